@@ -155,23 +155,35 @@ void CBrowserWnd::OpenDocument(
     m_canvas.Invalidate();
     throw;
   }
+  ++m_openings;
   m_proxy.SetView(m_view, true);
 }
 
 void CBrowserWnd::CloseDocument() {
   if (!IsDocumentOpen()) return;
-  // Over a copy; a listener that another one removed meanwhile (and may
-  // have deleted) is not told.
-  const std::vector<IDocumentClosedListener*> listeners = m_closedListeners;
-  for (IDocumentClosedListener* listener : listeners) {
-    if (std::find(m_closedListeners.begin(), m_closedListeners.end(), listener) ==
-        m_closedListeners.end()) {
-      continue;
+  // A listener that closes the document while told (or opens another one,
+  // which closes it) does not hear of it again: the close it starts goes
+  // on without telling.
+  if (!m_tellingClosed) {
+    const uint64_t closing = m_openings;
+    m_tellingClosed = true;
+    struct Told {
+      bool& telling;
+      ~Told() { telling = false; }
+    } told{m_tellingClosed};
+    // Over a copy; a listener that another one removed meanwhile (and may
+    // have deleted) is not told.
+    const std::vector<IDocumentClosedListener*> listeners = m_closedListeners;
+    for (IDocumentClosedListener* listener : listeners) {
+      if (std::find(m_closedListeners.begin(), m_closedListeners.end(), listener) ==
+          m_closedListeners.end()) {
+        continue;
+      }
+      listener->DocumentClosed();
     }
-    listener->DocumentClosed();
+    // Closed by a listener, perhaps with another document open now.
+    if (!IsDocumentOpen() || m_openings != closing) return;
   }
-  // A listener may have closed the document itself.
-  if (!IsDocumentOpen()) return;
   if (!m_destroying) m_proxy.SetView(sgutil::TMngPointer<fenk::IBrowserView>(), true);
   ReleaseView();
   m_browserController = sgutil::TMngPointer<fenk::IBrowserController>();

@@ -206,6 +206,9 @@ class CBrowserWnd : public sgctls::CSubclassWnd, public sggui::IScrollListener {
   fenk::CBrowserViewProxy m_proxy;
   sgutil::TMngPointer<fenk::ITextPresentation> m_formattingInputB;
   bool m_destroying = false;
+  // DocumentClosed is being told; documents opened so far.
+  bool m_tellingClosed = false;
+  uint64_t m_openings = 0;
   CMouseMotionListener m_mouseMotion{*this};
   bool m_arrowOverSelection = false;
   int32_t m_cursorUpdates = 1;

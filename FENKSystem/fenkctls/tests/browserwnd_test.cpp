@@ -170,6 +170,38 @@ TEST_F(BrowserWnd, AListenerRemovedByAnotherWhileADocumentClosesIsNotTold) {
   EXPECT_EQ(kept.count, 1);
 }
 
+// Acts on the window when told.
+struct CActingListener : IDocumentClosedListener {
+  void DocumentClosed() override {
+    ++count;
+    if (act) act();
+  }
+  std::function<void()> act;
+  int count = 0;
+};
+
+TEST_F(BrowserWnd, AListenerThatClosesOrOpensWhileADocumentClosesIsToldOnce) {
+  CActingListener closer;
+  closer.act = [&] { window->CloseDocument(); };
+  window->AddDocumentClosedListener(&closer);
+  Open(new printfixture::CTextDocument(Texts(3)));
+  window->CloseDocument();
+  EXPECT_EQ(closer.count, 1);
+  EXPECT_FALSE(window->IsDocumentOpen());
+  window->RemoveDocumentClosedListener(&closer);
+
+  // One that opens another document leaves that one open.
+  CActingListener opener;
+  opener.act = [&] { Open(new printfixture::CTextDocument({u"another document"})); };
+  window->AddDocumentClosedListener(&opener);
+  Open(new printfixture::CTextDocument(Texts(3)));
+  window->CloseDocument();
+  EXPECT_EQ(opener.count, 1);
+  ASSERT_TRUE(window->IsDocumentOpen());
+  EXPECT_EQ(End(), 2 * 17);
+  window->RemoveDocumentClosedListener(&opener);
+}
+
 TEST_F(BrowserWnd, ClosingTheWindowOrDeletingItWithADocumentTellsTheListenersOnce) {
   CClosedCounter closed;
   window->AddDocumentClosedListener(&closed);
