@@ -66,6 +66,8 @@ bool CBrowserWnd::Create(uint32_t style, uint32_t exStyle, const sggui::CRect& b
 }
 
 void CBrowserWnd::ShowScrollBars(bool vertical, bool horizontal) {
+  // Before Create there are no bars to switch.
+  if (!m_canvas.IsCreated()) return;
   if (m_canvas.HasVerticalScrollBar() != vertical) m_canvas.EnableVerticalScrollBar(vertical);
   if (m_canvas.HasHorizontalScrollBar() != horizontal)
     m_canvas.EnableHorizontalScrollBar(horizontal);

@@ -221,6 +221,18 @@ TEST_F(BrowserWnd, ClosingTheWindowOrDeletingItWithADocumentTellsTheListenersOnc
   Open(new printfixture::CTextDocument(Texts(40)), 0, true);
   window.reset();
   EXPECT_EQ(again.count, 1);
+
+  // Never created: the document still closes once, the view before the
+  // canvas.
+  for (const bool multi : {false, true}) {
+    CClosedCounter uncreated;
+    window = std::make_unique<CBrowserWnd>(false);
+    window->AddDocumentClosedListener(&uncreated);
+    Open(new printfixture::CTextDocument(Texts(40)), 0, multi);
+    EXPECT_TRUE(window->IsDocumentOpen());
+    window.reset();
+    EXPECT_EQ(uncreated.count, 1);
+  }
 }
 
 TEST_F(BrowserWnd, SwitchingColumnsKeepsABackwardSelectionAndTheListenersAndShowsTheCaret) {
