@@ -95,6 +95,15 @@ TEST_F(MultiColumnView, ShiftingByTheMaximumRevealsTheCutOffColumnAndBackShowsCo
   EXPECT_EQ(columns->GetHorizontalOffset(), 0);
   EXPECT_EQ(columns->GetFirstShownColumn(), 0);
   EXPECT_EQ(columns->GetLastShownColumn(), 1);
+
+  // A resize keeps the revealed column in view, at the new maximum.
+  columns->ShiftColumnsForward();
+  wide->SetSize(wide->GetSize().cx - 20, 250);
+  EXPECT_EQ(columns->GetHorizontalOffset(), 270);
+  EXPECT_EQ(columns->GetFirstShownColumn(), 1);
+  EXPECT_EQ(columns->GetLastShownColumn(), 2);
+  wide->SetSize(wide->GetSize().cx + 20, 300);
+  EXPECT_EQ(columns->GetHorizontalOffset(), 250);
 }
 
 TEST_F(MultiColumnView, ColumnsGoOnWithTheLineAfterTheLastLineOfTheColumnBefore) {

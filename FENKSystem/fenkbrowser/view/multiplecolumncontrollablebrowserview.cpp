@@ -784,6 +784,9 @@ void CMultipleColumnControllableBrowserView::Size(const sggui::CSize& size) {
   if (size.cx == m_windowSize.cx && size.cy == m_windowSize.cy && HasLayout()) return;
   m_windowSize = size;
   const int32_t first = HasLayout() ? GetColumnStart(0) : -1;
+  // Columns shifted to reveal the cut-off one stay shifted, at the new
+  // maximum, while there is a second column with text to show.
+  const bool shifted = !m_rightToLeft && m_horizontalOffset != 0;
   SetUpColumns(TextWidth());
   SetOffset(StartSide());
   m_visibleRange = CVisibleRange();
@@ -794,6 +797,10 @@ void CMultipleColumnControllableBrowserView::Size(const sggui::CSize& size) {
     m_requestedTop = DocumentStart();
   }
   Relayout();
+  if (shifted && m_columnCount >= 2 && IsFilled(1) && GetMaxHorizontalOffset() > 0) {
+    SetOffset(GetMaxHorizontalOffset());
+    Invalidate();
+  }
   const sgutil::TMngPointer<IBrowserControllerStrategy> strategy = m_controller;
   if (strategy.Get() != nullptr) strategy->ViewResized();
 }
