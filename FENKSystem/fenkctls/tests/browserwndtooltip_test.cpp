@@ -110,8 +110,8 @@ platform::Image Compose(const std::vector<std::pair<platform::Rect, platform::Im
   for (const auto& [rect, image] : parts) {
     for (uint32_t y = 0; y < image.height; ++y) {
       for (uint32_t x = 0; x < image.width; ++x) {
-        const size_t at = size_t{y + static_cast<uint32_t>(rect.top - all.top)} * screen.width +
-                          x + static_cast<uint32_t>(rect.left - all.left);
+        const size_t at = size_t{y + static_cast<uint32_t>(rect.top - all.top)} * screen.width + x +
+                          static_cast<uint32_t>(rect.left - all.left);
         if (at < screen.pixels.size()) screen.pixels[at] = image.At(x, y);
       }
     }
@@ -126,9 +126,9 @@ TEST_F(BrowserWndToolTip, RestingOnALinkOfTheBrowserShowsItsContextAfterTheDelay
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
 
-  const platform::WindowHandle host = platform::CreateWindowEx(
-      0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, kLeft, kTop, 760, 240,
-      platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle host =
+      platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, kLeft,
+                               kTop, 760, 240, platform::kNoWindow, 0, 0, nullptr);
   ASSERT_NE(host, platform::kNoWindow);
 
   // The document: a paragraph whose "Word" carries a footnote link.
@@ -155,10 +155,11 @@ TEST_F(BrowserWndToolTip, RestingOnALinkOfTheBrowserShowsItsContextAfterTheDelay
       std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, lengths, map)}));
 
   auto browser = std::make_unique<CBrowserWnd>(false);
-  ASSERT_TRUE(browser->Create(platform::kWsChild | platform::kWsVisible, 0,
-                              sggui::CRect(kBrowser.left, kBrowser.top, kBrowser.right - kBrowser.left,
-                                           kBrowser.bottom - kBrowser.top),
-                              host, 5, sggui::CRect(8, 6, 8, 6)));
+  ASSERT_TRUE(
+      browser->Create(platform::kWsChild | platform::kWsVisible, 0,
+                      sggui::CRect(kBrowser.left, kBrowser.top, kBrowser.right - kBrowser.left,
+                                   kBrowser.bottom - kBrowser.top),
+                      host, 5, sggui::CRect(8, 6, 8, 6)));
   browser->OpenDocument(
       sgutil::TMngPointer<fenk::IDocument>(document),
       sgutil::TMngPointer<fenk::ITextLinkProvider>(new printfixture::CFakeLinkProvider({footnote})),
@@ -168,7 +169,8 @@ TEST_F(BrowserWndToolTip, RestingOnALinkOfTheBrowserShowsItsContextAfterTheDelay
   const platform::WindowHandle canvas = browser->GetHookedWindow();
 
   CFENKOwnerDrawnStatic preview;
-  ASSERT_TRUE(preview.CreateControl(0, platform::kWsChild | platform::kWsVisible, kPreview, host, 7));
+  ASSERT_TRUE(
+      preview.CreateControl(0, platform::kWsChild | platform::kWsVisible, kPreview, host, 7));
   preview.SetFontInfoDecider(Decider());
   preview.SetTextSize(130);
   preview.SetText(codes);
@@ -187,8 +189,7 @@ TEST_F(BrowserWndToolTip, RestingOnALinkOfTheBrowserShowsItsContextAfterTheDelay
   browser->GetController()->AddListenerFor(kFootnote, &context);
 
   platform::SetForegroundWindow(host);
-  ASSERT_TRUE(
-      testsupport::PumpUntil([&] { return platform::GetForegroundWindow() == host; }));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return platform::GetForegroundWindow() == host; }));
   const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(host);
   testsupport::SaveSurface("browser-tooltip-host", shown);
 
@@ -209,7 +210,8 @@ TEST_F(BrowserWndToolTip, RestingOnALinkOfTheBrowserShowsItsContextAfterTheDelay
 
   // The pointer rests on the link's second code: the link is entered, the
   // tip waits for the delay and then shows beside the pointer.
-  const sggui::CRect code = browser->GetView()->GetCaretRect(static_cast<int32_t>(footnote.GetStart()) + 2);
+  const sggui::CRect code =
+      browser->GetView()->GetCaretRect(static_cast<int32_t>(footnote.GetStart()) + 2);
   platform::Point rest{code.x + 3, code.y + code.height / 2};
   ASSERT_TRUE(platform::ClientToScreen(canvas, rest));
   ASSERT_TRUE(platform::SynthesizePointerMove(rest.x - 40, rest.y + 90));
