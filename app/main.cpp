@@ -1,8 +1,9 @@
 // Quillan's entry point. The application shell is not built yet: the program
 // reports which platform it stands on, opens the FENK session of the
 // installed unit and checks its core files, starts the research engine and
-// opens the session's research configuration, loads the built-in plug-in
-// modules and starts the eager plug-ins, and prints what it opened and
+// opens the session's research configuration, registers the application's
+// plug-in and preference stores, loads the built-in plug-in modules and
+// starts the eager plug-ins, and prints what it opened and
 // started. With a display it then shows the configuration's first Bible in
 // a reading window and ends when the window is closed; without one it ends
 // there.
@@ -14,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/utf.h"
 #include "pluginstartup.h"
+#include "preferenceregistration.h"
 #include "readingwindow.h"
 #include "researchsummary.h"
 #include "sgutil/core/exception.h"
@@ -63,6 +65,8 @@ int main() {
                  platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
     return 1;
   }
+  // The application plug-in and the preference stores join the eager start.
+  RegisterApplicationPreferenceExtensions();
   if (!StartPlugins(stdout, stderr)) return 1;
   if (!platform::IsDisplayOpen()) {
     std::printf("The reading window is not available yet.\n");
