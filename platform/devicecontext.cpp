@@ -339,7 +339,7 @@ Region Region::Ellipse(const Rect& box) {
   return result;
 }
 
-Region Region::Polygon(const Point* points, size_t count, int fillMode) {
+Region Region::Polygon(const Point* points, size_t count, int fillMode, const Rect* clip) {
   Region result;
   if (points == nullptr || count < 3) return result;
   struct SEdge {
@@ -359,6 +359,10 @@ Region Region::Polygon(const Point* points, size_t count, int fillMode) {
     bottom = std::max<int64_t>(bottom, int64_t(ay));
     if (ay == by) continue;
     edges.push_back(ay < by ? SEdge{ax, ay, bx, by, 1} : SEdge{bx, by, ax, ay, -1});
+  }
+  if (clip != nullptr) {
+    top = std::max<int64_t>(top, clip->top);
+    bottom = std::min<int64_t>(bottom, clip->bottom);
   }
   if (edges.empty() || bottom <= top) return result;
   // Edges sorted by their top, the active ones kept while the scan line
@@ -390,7 +394,9 @@ Region Region::Polygon(const Point* points, size_t count, int fillMode) {
       // Pixels whose centres lie in [x_k, x_k+1).
       const auto from = static_cast<int64_t>(std::ceil(crossings[k].first - 0.5));
       const auto to = static_cast<int64_t>(std::ceil(crossings[k + 1].first - 0.5));
-      if (from < to) runs.push_back({int32_t(from), int32_t(to)});
+      const int64_t left = clip != nullptr ? std::max<int64_t>(from, clip->left) : from;
+      const int64_t right = clip != nullptr ? std::min<int64_t>(to, clip->right) : to;
+      if (left < right) runs.push_back({int32_t(left), int32_t(right)});
     }
     region_rows::Normalise(runs);
   }

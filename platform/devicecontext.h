@@ -48,7 +48,9 @@ class Region {
   static constexpr int kAlternate = 1;
   static constexpr int kWinding = 2;
   static Region Ellipse(const Rect& box);
-  static Region Polygon(const Point* points, size_t count, int fillMode);
+  // With a clip rectangle, only the part inside it is rasterised (a
+  // polygon of far-flung points costs the rows of the clip only).
+  static Region Polygon(const Point* points, size_t count, int fillMode, const Rect* clip = nullptr);
 
   // The region moved by (dx, dy) (OffsetRgn), coordinates held to the int
   // range.

@@ -255,7 +255,11 @@ std::optional<platform::Region> CImageAdornment::CreateLinkRegion(const ure::CMu
       if (count < 3) return std::nullopt;
       std::vector<platform::Point> points(count);
       for (size_t i = 0; i < count; ++i) points[i] = {c[2 * i], c[2 * i + 1]};
-      return platform::Region::Polygon(points.data(), points.size(), platform::Region::kWinding);
+      // Only the part over the picture can be hit or seen; rasterising no
+      // more keeps a map of far-flung points cheap.
+      const sgmms::SImageSize size = m_player != nullptr ? m_player->GetImageSize() : sgmms::SImageSize{};
+      const platform::Rect picture{0, 0, size.width, size.height};
+      return platform::Region::Polygon(points.data(), points.size(), platform::Region::kWinding, &picture);
     }
     default:
       return std::nullopt;

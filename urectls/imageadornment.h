@@ -13,7 +13,9 @@
 // without links. Map entries come from library data: an entry whose
 // coordinates are too few for its shape (3 for a circle, 4 for a rectangle,
 // 6 for a polygon) or whose shape code is unknown has no region; it is
-// counted and listed but never framed nor hit. User-interface thread only.
+// counted and listed but never framed nor hit. Polygons are kept to the
+// picture's area, where alone they can be seen or hit. User-interface
+// thread only.
 
 #include <cstdint>
 #include <optional>

@@ -616,6 +616,10 @@ TEST(DeviceContext, EllipsesAndPolygonsHoldThePixelsWhoseCentresTheyCover) {
   const std::vector<Point> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   EXPECT_EQ(Region::Polygon(square.data(), square.size(), Region::kWinding), Region(Rect{0, 0, 10, 10}));
   EXPECT_TRUE(Region::Polygon(square.data(), 2, Region::kWinding).IsEmpty());
+  // Clipped, the polygon is its part inside the clip.
+  const Rect clip{3, -5, 30, 7};
+  EXPECT_EQ(Region::Polygon(star.data(), star.size(), Region::kWinding, &clip),
+            Region::Combine(winding, Region(clip), Region::kAnd));
   // Coordinates far out are held, not overflowed.
   const std::vector<Point> huge = {{std::numeric_limits<int32_t>::min(), 0}, {std::numeric_limits<int32_t>::max(), 0}, {0, 3}};
   EXPECT_TRUE(Region::Polygon(huge.data(), huge.size(), Region::kWinding).Contains(0, 1));
