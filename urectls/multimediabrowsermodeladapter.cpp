@@ -236,14 +236,16 @@ void CMultimediaBrowserModelAdapter::AddWithMerging(const fenk::CGraphicAdornmen
     return;
   }
   fenk::CGraphicAdornmentEntry found = same.front();
-  sgutil::TMngPointer<fenk::CCompositeAdornment> composite = found.Adornment.DynamicCast<fenk::CCompositeAdornment>();
+  // The graphic list holds the composite; a raw pointer serves here.
+  auto* composite = dynamic_cast<fenk::CCompositeAdornment*>(found.Adornment.Get());
   if (composite == nullptr) {
     Model().RemoveGraphicAdornment(found.Position, found.Kind, found.Alignment);
-    composite.Reset(new fenk::CCompositeAdornment());
+    composite = new fenk::CCompositeAdornment();
+    const sgutil::TMngPointer<fenk::IGraphicAdornment> owner(composite);
     composite->SetPart(found.Adornment, found.Id, PlaceOf(found.Alignment), false);
-    const int32_t id = NewId(composite, outside);
+    const int32_t id = NewId(owner, outside);
     Model().AddGraphicAdornment(
-        MakeEntry(composite, id, int32_t(entry.Position), int32_t(entry.TextPosition), entry.Kind, 4, m_imageAnchor, true));
+        MakeEntry(owner, id, int32_t(entry.Position), int32_t(entry.TextPosition), entry.Kind, 4, m_imageAnchor, true));
   } else if (found.Alignment == 4) {
     Model().RemoveGraphicAdornment(found.Position, found.Kind, found.Alignment);
     found.Alignment = 3;
@@ -254,16 +256,17 @@ void CMultimediaBrowserModelAdapter::AddWithMerging(const fenk::CGraphicAdornmen
   composite->GetPartInSlot(inPlace, place);
   if (inPlace == nullptr) {
     composite->SetPart(entry.Adornment, entry.Id, place, false);
-  } else if (auto list = inPlace.DynamicCast<CMultimediaAdornment>(); list != nullptr) {
+  } else if (auto* list = dynamic_cast<CMultimediaAdornment*>(inPlace.Get()); list != nullptr) {
     list->AddEntry(entry.Adornment, entry.Id);
   } else {
     const int32_t oldId = composite->GetSlotId(place);
     composite->RemovePart(place);
-    sgutil::TMngPointer<CMultimediaAdornment> created(new CMultimediaAdornment());
+    auto* created = new CMultimediaAdornment();
+    const sgutil::TMngPointer<fenk::IGraphicAdornment> owner(created);
     created->AddEntry(inPlace, oldId);
     created->AddEntry(entry.Adornment, entry.Id);
-    const int32_t id = NewId(created, outside);
-    composite->SetPart(created, id, place, false);
+    const int32_t id = NewId(owner, outside);
+    composite->SetPart(owner, id, place, false);
   }
 }
 
