@@ -80,8 +80,6 @@ sggui::CPoint Relative(const sggui::CPoint& origin, const sggui::CPoint& point) 
 
 }  // namespace image_assistant
 
-using namespace image_assistant;
-
 CImageAssistant::CImageAssistant(IGraphicIDToGraphicMapper* mapper, IToolTipSite* toolTip)
     : m_mapper(mapper), m_toolTip(toolTip) {}
 
@@ -168,7 +166,7 @@ bool CImageAssistant::ReadLink(int32_t index, ureapputil::CMultimediaMapLinkInfo
 }
 
 void CImageAssistant::FireExited(const ureapputil::CMultimediaMapLinkInfo& link, const sggui::CPoint& point) {
-  m_listeners.Fire(LinkExitedFirer(static_cast<int32_t>(m_graphicId), link, point));
+  m_listeners.Fire(image_assistant::LinkExitedFirer(static_cast<int32_t>(m_graphicId), link, point));
 }
 
 void CImageAssistant::CheckRegionEntered(const sggui::CPoint& origin, const sggui::CPoint& point) {
@@ -179,7 +177,7 @@ void CImageAssistant::CheckRegionEntered(const sggui::CPoint& origin, const sggu
   ureapputil::CMultimediaMapLinkInfo link;
   if (!ReadLink(region, link)) return;
   m_picture->SetCurrentLink(link, false);
-  m_listeners.Fire(LinkEnteredFirer(static_cast<int32_t>(m_graphicId), link, Relative(origin, point)));
+  m_listeners.Fire(image_assistant::LinkEnteredFirer(static_cast<int32_t>(m_graphicId), link, image_assistant::Relative(origin, point)));
 }
 
 void CImageAssistant::LeaveRegion(const sggui::CPoint& origin, const sggui::CPoint& point) {
@@ -187,7 +185,7 @@ void CImageAssistant::LeaveRegion(const sggui::CPoint& origin, const sggui::CPoi
   if (!ReadLink(m_hotRegion, link)) return;
   m_hotRegion = -1;
   m_picture->SetCurrentLink({}, false);
-  FireExited(link, Relative(origin, point));
+  FireExited(link, image_assistant::Relative(origin, point));
 }
 
 void CImageAssistant::CheckRegionExited(const sggui::CPoint& origin, const sggui::CPoint& point) {
@@ -201,7 +199,7 @@ void CImageAssistant::CheckRegionMouseMoved(const sggui::CPoint& origin, const s
   if (!ReadLink(m_hotRegion, link)) return;
   m_picture->SetCurrentLink(link, false);
   m_listeners.Fire(
-      LinkMouseMovedFirer(static_cast<int32_t>(m_graphicId), link, sggui::CPoint(mapped->x, mapped->y)));
+      image_assistant::LinkMouseMovedFirer(static_cast<int32_t>(m_graphicId), link, sggui::CPoint(mapped->x, mapped->y)));
 }
 
 void CImageAssistant::GraphicEntered(int32_t graphicId, const sggui::CPoint& origin, const sggui::CPoint& point) {
@@ -256,7 +254,7 @@ void CImageAssistant::GraphicMouseDown(int32_t graphicId, const sggui::CPoint& o
   m_picture->SetCurrentLink(link, true);
   m_pressed = true;
   m_pressedRegion = true;
-  m_listeners.Fire(LinkMouseDownFirer(static_cast<int32_t>(m_graphicId), link, point));
+  m_listeners.Fire(image_assistant::LinkMouseDownFirer(static_cast<int32_t>(m_graphicId), link, point));
 }
 
 void CImageAssistant::GraphicSelected(int32_t graphicId, const sggui::CPoint& origin, const sggui::CPoint& point) {
@@ -273,7 +271,7 @@ void CImageAssistant::GraphicSelected(int32_t graphicId, const sggui::CPoint& or
   ureapputil::CMultimediaMapLinkInfo link;
   if (!ReadLink(m_hotRegion, link)) return;
   m_picture->SetCurrentLink(link, true);
-  m_listeners.Fire(LinkSelectedFirer(static_cast<int32_t>(m_graphicId), link));
+  m_listeners.Fire(image_assistant::LinkSelectedFirer(static_cast<int32_t>(m_graphicId), link));
 }
 
 }  // namespace urectls

@@ -85,8 +85,6 @@ bool FileExists(ure::IMultimediaData& data, uint32_t item) {
 
 }  // namespace model_adapter
 
-using namespace model_adapter;
-
 CMultimediaBrowserModelAdapter::CMultimediaBrowserModelAdapter(
     sgutil::TMngPointer<fenk::IBrowserModel> model, sgutil::TMngPointer<ure::IDocumentIndex> index, int32_t documentId,
     sgutil::TMngPointer<ure::IMultimediaManager> firstManager, sgutil::TMngPointer<ure::IMultimediaManager> secondManager,
@@ -132,13 +130,13 @@ void CMultimediaBrowserModelAdapter::AddDocumentItems(const sgutil::TMngPointer<
     ure::CMultimediaIndexEntry& entry = entries[i];
     // One damaged entry is skipped; the document still shows the others.
     try {
-      const SItemInfo info = ItemInfo(*data, entry.itemIndex);
+      const model_adapter::SItemInfo info = model_adapter::ItemInfo(*data, entry.itemIndex);
       if (!m_showPictures) {
         if (info.mediaType == 1) removed[i] = true;
         continue;
       }
       if (info.mediaType != 1 || info.subtype != 2 || entry.marker != 0) continue;
-      const int32_t target = SingleLinkTarget(*data, entry.itemIndex, info.storage);
+      const int32_t target = model_adapter::SingleLinkTarget(*data, entry.itemIndex, info.storage);
       if (target < 0) continue;
       int32_t start = -1, end = -1;
       ComputeItemRange(*m_index, entry, start, end);
@@ -169,10 +167,10 @@ void CMultimediaBrowserModelAdapter::AddDocumentItems(const sgutil::TMngPointer<
       int32_t start = -1, end = -1;
       ComputeItemRange(*m_index, entry, start, end);
       if (start == -1 || end == -1) continue;
-      const SItemInfo info = ItemInfo(*data, entry.itemIndex);
+      const model_adapter::SItemInfo info = model_adapter::ItemInfo(*data, entry.itemIndex);
       const uint32_t r = entry.marker;
       if (r == 255) continue;
-      if ((info.storage == 2 || info.storage == 3) && !FileExists(*data, entry.itemIndex)) continue;
+      if ((info.storage == 2 || info.storage == 3) && !model_adapter::FileExists(*data, entry.itemIndex)) continue;
       sgutil::TMngPointer<fenk::IGraphicAdornment> adornment;
       std::array<double, 2> point{0, 0};
       bool flag = false;
@@ -216,7 +214,8 @@ void CMultimediaBrowserModelAdapter::AddDocumentItems(const sgutil::TMngPointer<
       record.extra = static_cast<int32_t>(entry.value);
       record.manager = manager;
       const int32_t id = NewId(adornment, record);
-      AddWithMerging(MakeEntry(adornment, id, start, end, Alignment(entry), Placement(entry), point, flag));
+      AddWithMerging(model_adapter::MakeEntry(adornment, id, start, end, model_adapter::Alignment(entry),
+                                              model_adapter::Placement(entry), point, flag));
     } catch (const sgutil::CException&) {
     } catch (const std::out_of_range&) {
     }
@@ -242,16 +241,16 @@ void CMultimediaBrowserModelAdapter::AddWithMerging(const fenk::CGraphicAdornmen
     Model().RemoveGraphicAdornment(found.Position, found.Kind, found.Alignment);
     composite = new fenk::CCompositeAdornment();
     const sgutil::TMngPointer<fenk::IGraphicAdornment> owner(composite);
-    composite->SetPart(found.Adornment, found.Id, PlaceOf(found.Alignment), false);
+    composite->SetPart(found.Adornment, found.Id, model_adapter::PlaceOf(found.Alignment), false);
     const int32_t id = NewId(owner, outside);
     Model().AddGraphicAdornment(
-        MakeEntry(owner, id, int32_t(entry.Position), int32_t(entry.TextPosition), entry.Kind, 4, m_imageAnchor, true));
+        model_adapter::MakeEntry(owner, id, int32_t(entry.Position), int32_t(entry.TextPosition), entry.Kind, 4, m_imageAnchor, true));
   } else if (found.Alignment == 4) {
     Model().RemoveGraphicAdornment(found.Position, found.Kind, found.Alignment);
     found.Alignment = 3;
     Model().AddGraphicAdornment(found);
   }
-  const int32_t place = PlaceOf(entry.Alignment);
+  const int32_t place = model_adapter::PlaceOf(entry.Alignment);
   sgutil::TMngPointer<fenk::IGraphicAdornment> inPlace;
   composite->GetPartInSlot(inPlace, place);
   if (inPlace == nullptr) {
