@@ -11,8 +11,10 @@
 // bit 2 kind-4 frames, bits 3-4 the zoom, bit 5 divisors of 0), bytes 1-4
 // two points to press and select, then the map bytes.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
