@@ -37,6 +37,22 @@ class CThreeParagraphIndex : public stubs::CStubDocumentIndex {
     GetParagraph(paragraph, uint32_t(number - 1));
     return true;
   }
+  bool FindParagraph(CTextRange& paragraph, int32_t position) override {
+    GetParagraph(paragraph, position < 20 ? 0 : position < 60 ? 1 : 2);
+    return true;
+  }
+  // Chapter 4 starts in paragraph 3; its other values would each point
+  // elsewhere if read in the wrong place.
+  bool FindChapterByNumber(int32_t number, CChapterInfo& chapter) override {
+    if (number != 4) return false;
+    chapter = CChapterInfo(1, 4, 25, 2, 65, 5, 30, 0, 1, 45);
+    return true;
+  }
+  bool FindVersesByNumber(int32_t chapter, int32_t verse, std::vector<CVerseInfo>& verses) override {
+    if (chapter != 4 || verse != 2) return false;
+    verses.push_back(CVerseInfo(1, 2, 0, 30, 10, 0, 0));
+    return true;
+  }
 };
 
 // The index entries of each document, over the fake data.
@@ -243,6 +259,14 @@ TEST_F(MultimediaBrowserModelAdapterTest, ParagraphRangesOfLocationKindFour) {
   CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 3, 0, 1, 2, 0, 0), start, end);
   EXPECT_EQ(end, 60);
   CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 9, 0, 1, 2, 0, 0), start, end);
+  EXPECT_EQ(start, -1);
+  // A chapter's and a verse's paragraph is the one that holds their text's
+  // start.
+  CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 0, 0, 4, 0, 0, 0), start, end);
+  EXPECT_EQ(start, 60);
+  CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 1, 0, 4, 2, 0, 0), start, end);
+  EXPECT_EQ(start, 20);
+  CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 1, 0, 4, 0, 0, 0), start, end);
   EXPECT_EQ(start, -1);
 }
 
