@@ -132,8 +132,9 @@ std::optional<platform::Point> CImageAssistant::Map(const sggui::CPoint& origin,
   const int64_t dx = int64_t{point.x} - origin.x;
   const int64_t dy = int64_t{point.y} - origin.y;
   if (dx < 0 || dy < 0) return std::nullopt;
-  const int64_t x = dx * m_scale[0] / m_scale[2];
-  const int64_t y = dy * m_scale[1] / m_scale[3];
+  // Both factors are below 2^32: their product fits 64 unsigned bits.
+  const uint64_t x = uint64_t(dx) * m_scale[0] / m_scale[2];
+  const uint64_t y = uint64_t(dy) * m_scale[1] / m_scale[3];
   if (x > INT32_MAX || y > INT32_MAX) return std::nullopt;
   return platform::Point{static_cast<int32_t>(x), static_cast<int32_t>(y)};
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,16 @@ TEST_F(ImageAssistantTest, ScaleValuesTakeOwnerPixelsToPicturePixels) {
   m_assistant.GraphicEntered(7, {0, 0}, {20, 20});
   m_assistant.GraphicMouseMoved(7, {0, 0}, {21, 20});
   EXPECT_EQ(m_recorder.events, (Events{"Entered 1 (20, 20)", "Moved 1 (42, 40)"}));
+}
+
+// The widest offsets times the widest multipliers overflow 63 bits: such a
+// point maps beyond every region, without a trap.
+TEST_F(ImageAssistantTest, TheWidestScaleValuesAndOffsetsMapWithoutOverflow) {
+  for (uint32_t& value : m_mapper.scale) value = UINT32_MAX;
+  const sggui::CPoint farOrigin(INT32_MIN, INT32_MIN);
+  EXPECT_EQ(m_assistant.HasImageMap(7), true);
+  EXPECT_EQ(m_assistant.RegionAt(farOrigin, {INT32_MAX, INT32_MAX}), -1);
+  EXPECT_EQ(m_assistant.RegionAt({0, 0}, {40, 40}), 1);
 }
 
 }  // namespace
