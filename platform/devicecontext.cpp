@@ -303,27 +303,33 @@ std::vector<std::pair<int32_t, int32_t>> Difference(const std::vector<std::pair<
 
 }  // namespace region_rows
 
-Region Region::Ellipse(const Rect& box) {
+Region Region::Ellipse(const Rect& box, const Rect* clip) {
   const int64_t left = region_rows::Held(std::min(box.left, box.right));
   const int64_t right = region_rows::Held(std::max(box.left, box.right)) - 1;
   const int64_t top = region_rows::Held(std::min(box.top, box.bottom));
   const int64_t bottom = region_rows::Held(std::max(box.top, box.bottom)) - 1;
+  // The rows and columns rasterised: the shape's, within the clip.
+  const int64_t fromX = clip != nullptr ? std::max<int64_t>(left, clip->left) : left;
+  const int64_t toX = clip != nullptr ? std::min<int64_t>(right, clip->right) : right;
+  const int64_t fromY = clip != nullptr ? std::max<int64_t>(top, clip->top) : top;
+  const int64_t toY = clip != nullptr ? std::min<int64_t>(bottom, clip->bottom) : bottom;
   Region result;
   if (right - left < 2 || bottom - top < 2) {
-    if (right > left && bottom > top) {
-      result.m_rects.push_back({int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)});
+    if (toX > fromX && toY > fromY) {
+      result.m_rects.push_back({int32_t(fromX), int32_t(fromY), int32_t(toX), int32_t(toY)});
     }
     return result;
   }
+  if (toX <= fromX || toY <= fromY) return result;
   // Pixel centres inside the ellipse inscribed in [left, right) × [top, bottom).
   const double cx = (double(left) + double(right)) / 2;
   const double cy = (double(top) + double(bottom)) / 2;
   const double rx = (double(right) - double(left)) / 2;
   const double ry = (double(bottom) - double(top)) / 2;
   region_rows::SRows rows;
-  rows.top = int32_t(top);
-  rows.runs.resize(size_t(bottom - top));
-  for (int64_t y = top; y < bottom; ++y) {
+  rows.top = int32_t(fromY);
+  rows.runs.resize(size_t(toY - fromY));
+  for (int64_t y = fromY; y < toY; ++y) {
     const double dy = (double(y) + 0.5 - cy) / ry;
     const double inside = 1 - dy * dy;
     if (inside <= 0) continue;
@@ -331,9 +337,9 @@ Region Region::Ellipse(const Rect& box) {
     // Pixels x with |x + 0.5 − cx| < half.
     const auto first = static_cast<int64_t>(std::floor(cx - half - 0.5)) + 1;
     const auto last = static_cast<int64_t>(std::ceil(cx + half - 0.5)) - 1;
-    const int64_t from = std::max(first, left);
-    const int64_t to = std::min(last + 1, right);
-    if (from < to) rows.runs[size_t(y - top)].push_back({int32_t(from), int32_t(to)});
+    const int64_t from = std::max(first, fromX);
+    const int64_t to = std::min(last + 1, toX);
+    if (from < to) rows.runs[size_t(y - fromY)].push_back({int32_t(from), int32_t(to)});
   }
   result.m_rects = region_rows::ToRects(rows);
   return result;

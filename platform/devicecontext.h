@@ -47,9 +47,9 @@ class Region {
   // held there.
   static constexpr int kAlternate = 1;
   static constexpr int kWinding = 2;
-  static Region Ellipse(const Rect& box);
   // With a clip rectangle, only the part inside it is rasterised (a
-  // polygon of far-flung points costs the rows of the clip only).
+  // shape far larger than the clip costs the rows of the clip only).
+  static Region Ellipse(const Rect& box, const Rect* clip = nullptr);
   static Region Polygon(const Point* points, size_t count, int fillMode, const Rect* clip = nullptr);
 
   // The region moved by (dx, dy) (OffsetRgn), coordinates held to the int

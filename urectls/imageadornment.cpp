@@ -234,17 +234,20 @@ void CImageAdornment::GetLinkToolTip(fenk::CFENKString& text, int32_t index) con
 
 std::optional<platform::Region> CImageAdornment::CreateLinkRegion(const ure::CMultipleLinkItem& entry) const {
   const std::vector<uint16_t>& c = entry.numbers;
+  // Circles and polygons are rasterised over the picture only, where alone
+  // they can be hit or seen: a map of many huge shapes stays cheap.
+  const sgmms::SImageSize size = m_player != nullptr ? m_player->GetImageSize() : sgmms::SImageSize{};
+  const platform::Rect picture{0, 0, size.width, size.height};
   switch (entry.flag) {
     case kCircle: {
       if (c.size() < 3) return std::nullopt;
       const int32_t x = c[0], y = c[1], r = c[2];
-      return platform::Region::Ellipse({x - r, y - r, x + r, y + r});
+      return platform::Region::Ellipse({x - r, y - r, x + r, y + r}, &picture);
     }
     case kRectangle: {
       if (c.size() < 4) return std::nullopt;
       if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0) {
         // The whole picture, its size held to 16 bits as the map's values are.
-        const sgmms::SImageSize size = m_player != nullptr ? m_player->GetImageSize() : sgmms::SImageSize{};
         return platform::Region(platform::Rect{0, 0, static_cast<uint16_t>(size.width), static_cast<uint16_t>(size.height)});
       }
       return platform::Region(platform::Rect{std::min(c[0], c[2]), std::min(c[1], c[3]), std::max(c[0], c[2]),
@@ -255,10 +258,6 @@ std::optional<platform::Region> CImageAdornment::CreateLinkRegion(const ure::CMu
       if (count < 3) return std::nullopt;
       std::vector<platform::Point> points(count);
       for (size_t i = 0; i < count; ++i) points[i] = {c[2 * i], c[2 * i + 1]};
-      // Only the part over the picture can be hit or seen; rasterising no
-      // more keeps a map of far-flung points cheap.
-      const sgmms::SImageSize size = m_player != nullptr ? m_player->GetImageSize() : sgmms::SImageSize{};
-      const platform::Rect picture{0, 0, size.width, size.height};
       return platform::Region::Polygon(points.data(), points.size(), platform::Region::kWinding, &picture);
     }
     default:

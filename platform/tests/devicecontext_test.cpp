@@ -616,10 +616,17 @@ TEST(DeviceContext, EllipsesAndPolygonsHoldThePixelsWhoseCentresTheyCover) {
   const std::vector<Point> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   EXPECT_EQ(Region::Polygon(square.data(), square.size(), Region::kWinding), Region(Rect{0, 0, 10, 10}));
   EXPECT_TRUE(Region::Polygon(square.data(), 2, Region::kWinding).IsEmpty());
-  // Clipped, the polygon is its part inside the clip.
+  // Clipped, a shape is its part inside the clip; one far larger than the
+  // clip costs the clip's rows only.
   const Rect clip{3, -5, 30, 7};
   EXPECT_EQ(Region::Polygon(star.data(), star.size(), Region::kWinding, &clip),
             Region::Combine(winding, Region(clip), Region::kAnd));
+  for (const Rect box : {Rect{30, 30, 51, 51}, Rect{0, 0, 7, 30}, Rect{4, 4, 6, 20}, Rect{40, 40, 50, 50}}) {
+    EXPECT_EQ(Region::Ellipse(box, &clip), Region::Combine(Region::Ellipse(box), Region(clip), Region::kAnd));
+  }
+  const Rect vast{-(1 << 24), -(1 << 24), 1 << 24, 1 << 24};
+  const Rect small{0, 0, 40, 30};
+  EXPECT_EQ(Region::Ellipse(vast, &small), Region(small));
   // Coordinates far out are held, not overflowed.
   const std::vector<Point> huge = {{std::numeric_limits<int32_t>::min(), 0}, {std::numeric_limits<int32_t>::max(), 0}, {0, 3}};
   EXPECT_TRUE(Region::Polygon(huge.data(), huge.size(), Region::kWinding).Contains(0, 1));

@@ -110,6 +110,20 @@ TEST_F(ImageAdornmentTest, RegionsFollowTheirShapesAndShortEntriesHaveNone) {
   EXPECT_NO_THROW(picture.Draw(graphics, sggui::CRect(0, 0, 62, 62), fenk::kDrawPressed, 0));
 }
 
+// Map values run to 65535: a circle of that radius spans 131,071 rows, and
+// a map may hold thousands of them. Its region covers the picture's rows
+// only.
+TEST_F(ImageAdornmentTest, AHugeCircleIsRasterisedOverThePictureOnly) {
+  CFakeMultimediaData data;
+  data.items.push_back({1, 1, 2, m_jpeg.bytes,
+                        MapBlock({MapEntry(u"Huge", u"", CImageAdornment::kCircle, {30, 30, 65535}, 1),
+                                  MapEntry(u"Far", u"", CImageAdornment::kCircle, {65535, 65535, 65535}, 1)}),
+                        {}});
+  CImageAdornment picture(&data, 0, false, {}, true);
+  EXPECT_EQ(*picture.GetLinkRegion(0), platform::Region(platform::Rect{0, 0, 60, 60}));
+  EXPECT_LE(picture.GetLinkRegion(1)->GetRects().size(), 60u);
+}
+
 TEST_F(ImageAdornmentTest, ScaledToItsRectangleTheFrameStaysTwoDevicePixelsAtAZoomOfATenth) {
   CImageAdornment picture(&m_data, 0, true, {}, true);
   ureapputil::CMultimediaMapLinkInfo whole;
