@@ -1,5 +1,6 @@
 #include "urectls/multimediabrowsermodeladapter.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -316,9 +317,17 @@ void CMultimediaBrowserModelAdapter::ComputeItemRange(ure::IDocumentIndex& index
   const int32_t b = entry.subNumber;
   // Paragraph records: (index, start, length, number); pages: (index,
   // number, start, length).
+  // A record from the index file whose start is negative or whose end
+  // passes the 32-bit range is damaged: its paragraph has no range.
+  const auto endOf = [](const CTextRange& paragraph) -> int64_t {
+    const int64_t from = paragraph.GetWord(1);
+    const int64_t to = from + paragraph.GetWord(2);
+    return from < 0 || to < from || to > INT32_MAX ? -1 : to;
+  };
   const auto take = [&](const CTextRange& paragraph) {
+    if (endOf(paragraph) == -1) return;
     start = paragraph.GetWord(1);
-    end = paragraph.GetWord(1) + paragraph.GetWord(2);
+    end = int32_t(endOf(paragraph));
   };
   const auto paragraphAt = [&](int32_t position) {
     CTextRange paragraph;
@@ -349,8 +358,9 @@ void CMultimediaBrowserModelAdapter::ComputeItemRange(ure::IDocumentIndex& index
       CTextRange first, last;
       if (a != 0 && index.FindParagraphByNumber(a, first)) {
         take(first);
-        if (b != 0 && index.FindParagraphByNumber(b, last) && last.GetWord(1) > first.GetWord(1)) {
-          end = last.GetWord(1) + last.GetWord(2);
+        if (start != -1 && b != 0 && index.FindParagraphByNumber(b, last) && last.GetWord(1) > first.GetWord(1) &&
+            endOf(last) != -1) {
+          end = int32_t(endOf(last));
         }
       }
       break;
@@ -363,10 +373,10 @@ void CMultimediaBrowserModelAdapter::ComputeItemRange(ure::IDocumentIndex& index
         take(paragraph);
         // A last paragraph before the first would end the range before it
         // starts; it counts only from the first on.
-        if (b != 0 && b >= a && uint32_t(b) <= count) {
+        if (start != -1 && b != 0 && b >= a && uint32_t(b) <= count) {
           CTextRange last;
           index.GetParagraph(last, uint32_t(b - 1));
-          end = last.GetWord(1) + last.GetWord(2);
+          if (endOf(last) >= start) end = int32_t(endOf(last));
         }
       }
       break;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 
@@ -268,6 +269,37 @@ TEST_F(MultimediaBrowserModelAdapterTest, ParagraphRangesOfLocationKindFour) {
   EXPECT_EQ(start, 20);
   CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 1, 0, 4, 0, 0, 0), start, end);
   EXPECT_EQ(start, -1);
+}
+
+// Paragraph records of a damaged index file: a negative start, an end past
+// the 32-bit range, and a last paragraph that ends before the first.
+class CDamagedParagraphIndex : public CThreeParagraphIndex {
+ public:
+  uint32_t GetParagraphCount() override { return 4; }
+  void GetParagraph(CTextRange& paragraph, uint32_t index) override {
+    static const CTextRange records[] = {CTextRange(0, -40, 10, 1), CTextRange(1, INT32_MAX - 5, 10, 2),
+                                         CTextRange(2, 50, 10, 3), CTextRange(3, 10, 5, 4)};
+    if (index >= 4) throw std::out_of_range("paragraph");
+    paragraph = records[index];
+  }
+};
+
+TEST_F(MultimediaBrowserModelAdapterTest, DamagedParagraphRecordsGiveNoRange) {
+  CDamagedParagraphIndex index;
+  struct Case {
+    uint16_t a;
+    uint8_t b;
+    int32_t start;
+    int32_t end;
+  };
+  const Case cases[] = {{1, 0, -1, -1}, {2, 0, -1, -1}, {1, 3, -1, -1}, {3, 2, 50, 60}, {3, 4, 50, 60}, {4, 0, 10, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << "-" << int(c.b));
+    int32_t start = 0, end = 0;
+    CMultimediaBrowserModelAdapter::ComputeItemRange(index, Entry(0, 4, 0, c.a, c.b, 0, 0), start, end);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(end, c.end);
+  }
 }
 
 // Counts the markers alive.
