@@ -8,6 +8,8 @@
 
 #include "fenkbrowser/model/compositeadornment.h"
 #include "librarystubs.h"
+#include "librarywriter/multimediawriter.h"
+#include "librarywriter/streams.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ureformats/multimedia/multimediadictionary.h"
 #include "ureformats/multimedia/multimediaindex.h"
@@ -162,6 +164,77 @@ TEST_F(MultimediaBrowserModelAdapterTest, ItemsAtOneSpotGatherIntoACompositeAndT
   EXPECT_EQ(first[0].Id, 3);
   EXPECT_EQ(first[0].Alignment, 3u);
   EXPECT_EQ(composite->GetSlotId(0), 1);
+  EXPECT_EQ(composite->GetSlotId(1), 5);
+  ASSERT_EQ(list->GetEntryCount(), 2);
+  EXPECT_EQ(list->GetEntryId(0), 2);
+  EXPECT_EQ(list->GetEntryId(1), 4);
+}
+
+// A multimedia set as its files hold it: the data and the index written
+// by the library's writers and read by the library's own readers.
+class CWrittenManager : public ure::IMultimediaManager {
+ public:
+  CWrittenManager(const std::string& dataFile, const std::string& indexFile)
+      : m_dataStream(librarywriter::StreamOver(dataFile)), m_indexStream(librarywriter::StreamOver(indexFile)) {
+    m_data.Reset(new ure::CMultimediaData(*m_dataStream, u""));
+    m_index.Reset(new ure::CMultimediaIndex(*m_indexStream));
+  }
+  int32_t GetKind() override { return 1; }
+  void GetRestrictions(fenk::CFENKString&, fenk::CFENKString&, int32_t&) override {}
+  fenk::CFENKString GetTitle() override { return {}; }
+  fenk::CFENKString GetSymbol() override { return {}; }
+  bool HasData() override { return true; }
+  bool HasIndex() override { return true; }
+  sgutil::TMngPointer<ure::IMultimediaIndex> GetIndex() override { return m_index; }
+  bool HasDictionary() override { return false; }
+  sgutil::TMngPointer<ure::IMultimediaDictionary> GetDictionary() override { return {}; }
+  sgutil::TMngPointer<ure::IMultimediaData> GetData() override { return m_data; }
+
+ private:
+  sgutil::TMngPointer<sgutil::TIRStream<char>> m_dataStream;
+  sgutil::TMngPointer<sgutil::TIRStream<char>> m_indexStream;
+  sgutil::TMngPointer<ure::IMultimediaData> m_data;
+  sgutil::TMngPointer<ure::IMultimediaIndex> m_index;
+};
+
+TEST_F(MultimediaBrowserModelAdapterTest, WrittenDataAndIndexFilesPlaceTheirItems) {
+  librarywriter::CMultimediaItem picture;
+  picture.majorType = 1;
+  picture.minorType = 2;
+  picture.storageKind = 1;
+  picture.content = tests::MakeJpeg(60, 60).bytes;
+  picture.tagged = MapBlock({MapEntry(u"Square", u"", CImageAdornment::kRectangle, {0, 0, 20, 20}, 1),
+                             MapEntry(u"Round", u"", CImageAdornment::kCircle, {40, 40, 10}, 2)});
+  librarywriter::CMultimediaItem wav;
+  wav.content = "RIFF";
+  librarywriter::CMultimediaDataWriter data;
+  data.chunks = librarywriter::MultimediaItemChunks({picture, wav, wav, wav});
+  librarywriter::CMultimediaIndexWriter index;
+  index.records.push_back({7,
+                           {librarywriter::MultimediaIndexEntry(4, 0, 2, 0, 0, 0, 40, 0),
+                            librarywriter::MultimediaIndexEntry(4, 0, 1, 0, 0, 0, 41, 1),
+                            librarywriter::MultimediaIndexEntry(4, 0, 1, 0, 0, 1, 42, 2),
+                            librarywriter::MultimediaIndexEntry(4, 0, 1, 0, 0, 1, 43, 3)}});
+  const sgutil::TMngPointer<ure::IMultimediaManager> manager(new CWrittenManager(data.Build(), index.Build()));
+  CMultimediaBrowserModelAdapter adapter(m_inner, m_index, 7, manager, {}, {}, {0.5, 0.25}, true, false);
+
+  ASSERT_EQ(adapter.GetGraphicCount(), 6);
+  ASSERT_NE(adapter.GetImageAdornment(0), nullptr);
+  EXPECT_TRUE(adapter.GetImageAdornment(0)->IsLoaded());
+  EXPECT_EQ(adapter.GetImageAdornment(0)->GetLinkCount(), 2);
+  EXPECT_EQ(adapter.GetGraphicRecord(0).extra, 40);
+  for (int32_t id : {1, 2, 4}) EXPECT_NE(adapter.GetGraphicAdornment(id).DynamicCast<CAudioAdornment>(), nullptr) << id;
+  EXPECT_EQ(adapter.GetGraphicRecord(4).itemId, 3);
+  const auto composite = adapter.GetGraphicAdornment(3).DynamicCast<fenk::CCompositeAdornment>();
+  ASSERT_NE(composite, nullptr);
+  const auto list = adapter.GetGraphicAdornment(5).DynamicCast<CMultimediaAdornment>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_THROW(adapter.GetGraphicRecord(6), std::out_of_range);
+  EXPECT_EQ(At(20).at(0).Id, 0);
+  const auto first = At(0);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].Id, 3);
+  EXPECT_EQ(first[0].Alignment, 3u);
   EXPECT_EQ(composite->GetSlotId(1), 5);
   ASSERT_EQ(list->GetEntryCount(), 2);
   EXPECT_EQ(list->GetEntryId(0), 2);
