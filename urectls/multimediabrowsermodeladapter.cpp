@@ -283,13 +283,35 @@ void CMultimediaBrowserModelAdapter::RemoveGraphicAdornment(uint32_t position, u
   for (const fenk::CGraphicAdornmentEntry& e : at) {
     if (e.Kind != kind || e.Alignment != alignment) continue;
     // An adornment from outside is let go with its entry: views that add
-    // and remove markers again and again would otherwise keep them all.
-    if (m_outsideIds.erase(e.Id) != 0) {
-      m_graphics[size_t(e.Id)].Reset();
-      m_records[size_t(e.Id)] = SGraphicRecord();
-    }
+    // and remove markers again and again would otherwise keep them all,
+    // also those gathered with others at one spot.
+    Release(e.Id, 0);
   }
   Model().RemoveGraphicAdornment(position, kind, alignment);
+}
+
+void CMultimediaBrowserModelAdapter::Release(int32_t id, int32_t depth) {
+  if (id < 0 || size_t(id) >= m_graphics.size()) return;
+  const auto letGo = [&] {
+    m_graphics[size_t(id)].Reset();
+    m_records[size_t(id)] = SGraphicRecord();
+  };
+  if (m_outsideIds.erase(id) != 0) {
+    letGo();
+    return;
+  }
+  // The adapter nests a list in a composite, and nothing deeper.
+  if (m_records[size_t(id)].itemId != -1 || depth > 1) return;
+  const sgutil::TMngPointer<fenk::IGraphicAdornment> adornment = m_graphics[size_t(id)];
+  if (const auto* composite = dynamic_cast<const fenk::CCompositeAdornment*>(adornment.Get())) {
+    for (int32_t slot = 0; slot < fenk::CCompositeAdornment::kSlotCount; ++slot) {
+      Release(composite->GetSlotId(slot), depth + 1);
+    }
+    letGo();
+  } else if (const auto* list = dynamic_cast<const CMultimediaAdornment*>(adornment.Get())) {
+    for (int32_t i = 0; i < list->GetEntryCount(); ++i) Release(list->GetEntryId(i), depth + 1);
+    letGo();
+  }
 }
 
 sgutil::TMngPointer<fenk::IGraphicAdornment> CMultimediaBrowserModelAdapter::GetGraphicAdornment(int32_t id) const {

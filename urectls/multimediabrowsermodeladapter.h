@@ -66,7 +66,9 @@ class CMultimediaBrowserModelAdapter : public fenk::CForwardingBrowserModel {
 
   // Gives the entry the next graphic id and places it as the adapter's own.
   void AddGraphicAdornment(const fenk::CGraphicAdornmentEntry& entry) override;
-  // Forwarded; an entry that was added from outside is let go as well.
+  // Forwarded; an entry that was added from outside is let go as well, and
+  // so is a composite or list the adapter made there, with what it holds
+  // from outside.
   void RemoveGraphicAdornment(uint32_t position, uint32_t kind, uint32_t alignment) override;
 
   void SetImageAnchor(std::array<double, 2> anchor) { m_imageAnchor = anchor; }
@@ -90,6 +92,9 @@ class CMultimediaBrowserModelAdapter : public fenk::CForwardingBrowserModel {
                         const sgutil::TMngPointer<IImageLinkStyleInfo>& style);
   int32_t NewId(const sgutil::TMngPointer<fenk::IGraphicAdornment>& adornment, const SGraphicRecord& record);
   void AddWithMerging(const fenk::CGraphicAdornmentEntry& entry);
+  // Lets an entry's adornment go when it came from outside; a composite or
+  // list the adapter made is let go with the outside adornments it holds.
+  void Release(int32_t id, int32_t depth);
 
   sgutil::TMngPointer<ure::IDocumentIndex> m_index;
   std::vector<SGraphicRecord> m_records;

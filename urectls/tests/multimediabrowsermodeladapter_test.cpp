@@ -407,5 +407,35 @@ TEST_F(MultimediaBrowserModelAdapterTest, OutsideAdornmentsRemovedAgainAreLetGo)
   EXPECT_EQ(adapter.GetGraphicRecord(10000).imageId, 0u);
 }
 
+// Markers added at one spot gather into a composite and a list; removing
+// the spot lets them go with their containers, and the document's own
+// item, kept by its id, stays.
+TEST_F(MultimediaBrowserModelAdapterTest, OutsideAdornmentsGatheredAtOneSpotAreLetGoWhenItIsRemoved) {
+  m_manager->data->items = {Wav()};
+  m_manager->index->records[7] = {Entry(0, 4, 0, 1, 0, 0, 0)};
+  CMultimediaBrowserModelAdapter adapter = Make();
+  for (int i = 0; i < 100; ++i) {
+    for (uint32_t placement : {1u, 1u, 2u}) {
+      fenk::CGraphicAdornmentEntry entry;
+      entry.Adornment.Reset(new CCountedMarker());
+      entry.Alignment = placement;
+      adapter.AddGraphicAdornment(entry);
+    }
+    ASSERT_EQ(CCountedMarker::alive, 3);
+    uint32_t kind = 0, alignment = 0;
+    {
+      const auto spot = At(0);
+      ASSERT_EQ(spot.size(), 1u);
+      kind = spot[0].Kind;
+      alignment = spot[0].Alignment;
+    }
+    adapter.RemoveGraphicAdornment(0, kind, alignment);
+    ASSERT_EQ(CCountedMarker::alive, 0);
+    ASSERT_TRUE(At(0).empty());
+  }
+  EXPECT_NE(adapter.GetGraphicAdornment(0).DynamicCast<CAudioAdornment>(), nullptr);
+  EXPECT_EQ(adapter.GetGraphicRecord(0).itemId, 0);
+}
+
 }  // namespace
 }  // namespace urectls
