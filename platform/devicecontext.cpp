@@ -379,6 +379,7 @@ Region Region::Polygon(const Point* points, size_t count, int fillMode, const Re
   rows.runs.resize(size_t(bottom - top));
   std::vector<const SEdge*> active;
   std::vector<std::pair<double, int>> crossings;
+  std::vector<int64_t> columns;
   size_t next = 0;
   for (int64_t y = top; y < bottom; ++y) {
     const double centre = double(y) + 0.5;
@@ -390,8 +391,36 @@ Region Region::Polygon(const Point* points, size_t count, int fillMode, const Re
       const double x = e->x0 + (centre - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
       crossings.push_back({x, e->direction});
     }
-    std::sort(crossings.begin(), crossings.end());
     auto& runs = rows.runs[size_t(y - top)];
+    // Many crossings over a narrow clip: counted per column in one sweep
+    // instead of sorted, so that a polygon of tens of thousands of points
+    // costs its crossings and the clip's width per row.
+    const int64_t width = clip != nullptr ? int64_t{clip->right} - clip->left : 0;
+    if (clip != nullptr && crossings.size() > 64 && width > 0 && width <= 16 * int64_t(crossings.size())) {
+      columns.assign(size_t(width), 0);
+      int64_t winding = 0;
+      for (const auto& [x, direction] : crossings) {
+        const int delta = fillMode == kWinding ? direction : 1;
+        const auto column = static_cast<int64_t>(std::ceil(x - 0.5)) - clip->left;
+        if (column <= 0) {
+          winding += delta;
+        } else if (column < width) {
+          columns[size_t(column)] += delta;
+        }
+      }
+      int64_t runStart = -1;
+      for (int64_t c = 0; c <= width; ++c) {
+        if (c < width) winding += columns[size_t(c)];
+        const bool inside = c < width && (fillMode == kWinding ? winding != 0 : (winding & 1) != 0);
+        if (inside && runStart < 0) runStart = c;
+        if (!inside && runStart >= 0) {
+          runs.push_back({int32_t(clip->left + runStart), int32_t(clip->left + c)});
+          runStart = -1;
+        }
+      }
+      continue;
+    }
+    std::sort(crossings.begin(), crossings.end());
     int winding = 0;
     for (size_t k = 0; k + 1 < crossings.size(); ++k) {
       winding += fillMode == kWinding ? crossings[k].second : 1;

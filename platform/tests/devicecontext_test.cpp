@@ -624,6 +624,24 @@ TEST(DeviceContext, EllipsesAndPolygonsHoldThePixelsWhoseCentresTheyCover) {
   for (const Rect box : {Rect{30, 30, 51, 51}, Rect{0, 0, 7, 30}, Rect{4, 4, 6, 20}, Rect{40, 40, 50, 50}}) {
     EXPECT_EQ(Region::Ellipse(box, &clip), Region::Combine(Region::Ellipse(box), Region(clip), Region::kAnd));
   }
+  // A polygon of many crossings per row over a narrow clip (counted column
+  // by column) holds the pixels the winding rule gives, as the unclipped
+  // one (sorted crossings) does.
+  std::vector<Point> zigzag;
+  for (int32_t i = 0; i < 300; ++i) zigzag.push_back({(i * 37) % 61 - 10, i % 2 == 0 ? -3 : 33 + i % 5});
+  const Rect narrow{0, 0, 40, 30};
+  for (const int mode : {Region::kWinding, Region::kAlternate}) {
+    const Region clipped = Region::Polygon(zigzag.data(), zigzag.size(), mode, &narrow);
+    EXPECT_EQ(clipped, Region::Combine(Region::Polygon(zigzag.data(), zigzag.size(), mode), Region(narrow),
+                                       Region::kAnd));
+    for (int32_t y = -1; y < 31; ++y) {
+      for (int32_t x = -1; x < 41; ++x) {
+        const int w = region_shapes::WindingAt(x, y, zigzag);
+        const bool inside = mode == Region::kWinding ? w != 0 : (w & 1) != 0;
+        ASSERT_EQ(clipped.Contains(x, y), inside && x >= 0 && x < 40 && y >= 0 && y < 30) << mode << ":" << x << "," << y;
+      }
+    }
+  }
   const Rect vast{-(1 << 24), -(1 << 24), 1 << 24, 1 << 24};
   const Rect small{0, 0, 40, 30};
   EXPECT_EQ(Region::Ellipse(vast, &small), Region(small));
