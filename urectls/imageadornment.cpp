@@ -72,6 +72,7 @@ void CImageAdornment::Load(ure::IMultimediaData* data, const std::u16string& pat
   m_loaded = false;
   m_hasLinkMap = false;
   m_links.Reset();
+  m_framedRegion.reset();
   if (data == nullptr) return;
   // Whatever the data, the conductor or the map throws leaves the
   // adornment without a picture: one damaged item must not stop the
@@ -179,7 +180,10 @@ void CImageAdornment::Draw(sggui::IGraphics& graphics, const sggui::CRect& rect,
       } else if (pressed) {
         index = 0;
       }
-      const std::optional<platform::Region> region = GetLinkRegion(link.GetMapValue());
+      if (!m_framedRegion || m_framedRegion->first != link.GetMapValue()) {
+        m_framedRegion.emplace(link.GetMapValue(), GetLinkRegion(link.GetMapValue()));
+      }
+      const std::optional<platform::Region>& region = m_framedRegion->second;
       if (framed && region) FrameRegion(*region, colors.GetColor(index).ToPlatformColor(), graphics, rect);
     }
   }

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/devicecontext.h"
 #include "sgutil/core/mngpointer.h"
@@ -106,6 +107,9 @@ class CImageAdornment : public CAbstractGraphicAdornment {
   bool m_pressed = false;
   int32_t m_frameSize[2] = {2, 2};
   sgutil::TMngPointer<IImageLinkStyleInfo> m_style;
+  // The region last framed, by its link's index: a polygon of many points
+  // is rasterised once, not on every paint.
+  std::optional<std::pair<int32_t, std::optional<platform::Region>>> m_framedRegion;
 };
 
 }  // namespace urectls

@@ -67,13 +67,22 @@ TEST_F(ImageAdornmentTest, DrawsThePictureAsDjpegDecodesItAndFramesTheCurrentLin
   picture.SetCurrentLink(round, false);
   picture.Draw(graphics, rect, fenk::kDrawNormal, 0);
   testsupport::SaveSurface("imageadornment-current-link", context.surface);
-  const platform::Region frame = picture.GetLinkRegion(1)->Frame(2, 2);
-  for (uint32_t y = 1; y < 60; ++y) {
-    for (uint32_t x = 1; x < 60; ++x) {
-      const uint32_t expected = frame.Contains(int32_t(x), int32_t(y)) ? kBlue : m_jpeg.decoded.At(x - 1, y - 1);
-      ASSERT_EQ(context.surface.At(5 + x, 5 + y), expected) << x << "," << y;
+  const auto expectFramed = [&](int32_t index) {
+    const platform::Region frame = picture.GetLinkRegion(index)->Frame(2, 2);
+    for (uint32_t y = 1; y < 60; ++y) {
+      for (uint32_t x = 1; x < 60; ++x) {
+        const uint32_t expected = frame.Contains(int32_t(x), int32_t(y)) ? kBlue : m_jpeg.decoded.At(x - 1, y - 1);
+        ASSERT_EQ(context.surface.At(5 + x, 5 + y), expected) << index << ":" << x << "," << y;
+      }
     }
-  }
+  };
+  expectFramed(1);
+  // Another current link: its own frame, the last one's gone.
+  ureapputil::CMultimediaMapLinkInfo square;
+  ASSERT_TRUE(picture.GetLink(0, square));
+  picture.SetCurrentLink(square, false);
+  picture.Draw(graphics, rect, fenk::kDrawNormal, 0);
+  expectFramed(0);
 }
 
 TEST_F(ImageAdornmentTest, RegionsFollowTheirShapesAndShortEntriesHaveNone) {
