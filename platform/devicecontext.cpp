@@ -201,6 +201,282 @@ Region Region::Combine(const Region& a, const Region& b, int mode) {
   return result;
 }
 
+namespace region_rows {
+
+// A region as rows of pixel runs [left, right), from row `top` on: the form
+// in which shapes are rasterised and frames cut out.
+struct SRows {
+  int32_t top = 0;
+  std::vector<std::vector<std::pair<int32_t, int32_t>>> runs;
+};
+
+constexpr int64_t kCoordinateLimit = int64_t{1} << 24;
+
+int64_t Held(int64_t value) { return std::clamp(value, -kCoordinateLimit, kCoordinateLimit); }
+
+// Rows to bands: each row's runs become rectangles one pixel high, and a
+// row whose runs equal the row above extends that row's band.
+std::vector<Rect> ToRects(const SRows& rows) {
+  std::vector<Rect> rects;
+  size_t bandStart = 0;
+  const std::vector<std::pair<int32_t, int32_t>>* previous = nullptr;
+  for (size_t i = 0; i < rows.runs.size(); ++i) {
+    const auto& runs = rows.runs[i];
+    const int32_t y = rows.top + static_cast<int32_t>(i);
+    if (runs.empty()) {
+      previous = nullptr;
+      continue;
+    }
+    if (previous != nullptr && *previous == runs) {
+      for (size_t k = bandStart; k < rects.size(); ++k) rects[k].bottom = y + 1;
+    } else {
+      bandStart = rects.size();
+      for (const auto& [left, right] : runs) rects.push_back({left, y, right, y + 1});
+    }
+    previous = &runs;
+  }
+  return rects;
+}
+
+// Sorted, merged runs of the intervals.
+void Normalise(std::vector<std::pair<int32_t, int32_t>>& runs) {
+  std::sort(runs.begin(), runs.end());
+  std::vector<std::pair<int32_t, int32_t>> merged;
+  for (const auto& run : runs) {
+    if (run.second <= run.first) continue;
+    if (!merged.empty() && run.first <= merged.back().second) {
+      merged.back().second = std::max(merged.back().second, run.second);
+    } else {
+      merged.push_back(run);
+    }
+  }
+  runs = std::move(merged);
+}
+
+SRows FromRects(const std::vector<Rect>& rects, int32_t top, int32_t bottom) {
+  SRows rows;
+  rows.top = top;
+  rows.runs.resize(size_t(int64_t{bottom} - top));
+  for (const Rect& r : rects) {
+    for (int32_t y = r.top; y < r.bottom; ++y) rows.runs[size_t(int64_t{y} - top)].push_back({r.left, r.right});
+  }
+  for (auto& runs : rows.runs) Normalise(runs);
+  return rows;
+}
+
+std::vector<std::pair<int32_t, int32_t>> Intersection(const std::vector<std::pair<int32_t, int32_t>>& a,
+                                                       const std::vector<std::pair<int32_t, int32_t>>& b) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const int32_t left = std::max(a[i].first, b[j].first);
+    const int32_t right = std::min(a[i].second, b[j].second);
+    if (left < right) out.push_back({left, right});
+    if (a[i].second < b[j].second) ++i; else ++j;
+  }
+  return out;
+}
+
+std::vector<std::pair<int32_t, int32_t>> Shifted(const std::vector<std::pair<int32_t, int32_t>>& runs, int32_t dx) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  out.reserve(runs.size());
+  for (const auto& [left, right] : runs) out.push_back({Saturate(int64_t{left} + dx), Saturate(int64_t{right} + dx)});
+  return out;
+}
+
+std::vector<std::pair<int32_t, int32_t>> Difference(const std::vector<std::pair<int32_t, int32_t>>& a,
+                                                     const std::vector<std::pair<int32_t, int32_t>>& b) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  size_t j = 0;
+  for (auto [left, right] : a) {
+    while (j < b.size() && b[j].second <= left) ++j;
+    size_t k = j;
+    while (left < right && k < b.size() && b[k].first < right) {
+      if (b[k].first > left) out.push_back({left, b[k].first});
+      left = std::max(left, b[k].second);
+      ++k;
+    }
+    if (left < right) out.push_back({left, right});
+  }
+  return out;
+}
+
+}  // namespace region_rows
+
+Region Region::Ellipse(const Rect& box, const Rect* clip) {
+  const int64_t left = region_rows::Held(std::min(box.left, box.right));
+  const int64_t right = region_rows::Held(std::max(box.left, box.right)) - 1;
+  const int64_t top = region_rows::Held(std::min(box.top, box.bottom));
+  const int64_t bottom = region_rows::Held(std::max(box.top, box.bottom)) - 1;
+  // The rows and columns rasterised: the shape's, within the clip.
+  const int64_t fromX = clip != nullptr ? std::max<int64_t>(left, clip->left) : left;
+  const int64_t toX = clip != nullptr ? std::min<int64_t>(right, clip->right) : right;
+  const int64_t fromY = clip != nullptr ? std::max<int64_t>(top, clip->top) : top;
+  const int64_t toY = clip != nullptr ? std::min<int64_t>(bottom, clip->bottom) : bottom;
+  Region result;
+  if (right - left < 2 || bottom - top < 2) {
+    if (toX > fromX && toY > fromY) {
+      result.m_rects.push_back({int32_t(fromX), int32_t(fromY), int32_t(toX), int32_t(toY)});
+    }
+    return result;
+  }
+  if (toX <= fromX || toY <= fromY) return result;
+  // Pixel centres inside the ellipse inscribed in [left, right) × [top, bottom).
+  const double cx = (double(left) + double(right)) / 2;
+  const double cy = (double(top) + double(bottom)) / 2;
+  const double rx = (double(right) - double(left)) / 2;
+  const double ry = (double(bottom) - double(top)) / 2;
+  region_rows::SRows rows;
+  rows.top = int32_t(fromY);
+  rows.runs.resize(size_t(toY - fromY));
+  for (int64_t y = fromY; y < toY; ++y) {
+    const double dy = (double(y) + 0.5 - cy) / ry;
+    const double inside = 1 - dy * dy;
+    if (inside <= 0) continue;
+    const double half = rx * std::sqrt(inside);
+    // Pixels x with |x + 0.5 − cx| < half.
+    const auto first = static_cast<int64_t>(std::floor(cx - half - 0.5)) + 1;
+    const auto last = static_cast<int64_t>(std::ceil(cx + half - 0.5)) - 1;
+    const int64_t from = std::max(first, fromX);
+    const int64_t to = std::min(last + 1, toX);
+    if (from < to) rows.runs[size_t(y - fromY)].push_back({int32_t(from), int32_t(to)});
+  }
+  result.m_rects = region_rows::ToRects(rows);
+  return result;
+}
+
+Region Region::Polygon(const Point* points, size_t count, int fillMode, const Rect* clip) {
+  Region result;
+  if (points == nullptr || count < 3) return result;
+  struct SEdge {
+    double x0, y0, x1, y1;
+    int direction;
+  };
+  std::vector<SEdge> edges;
+  edges.reserve(count);
+  int64_t top = region_rows::kCoordinateLimit;
+  int64_t bottom = -region_rows::kCoordinateLimit;
+  for (size_t i = 0; i < count; ++i) {
+    const Point& a = points[i];
+    const Point& b = points[(i + 1) % count];
+    const double ax = double(region_rows::Held(a.x)), ay = double(region_rows::Held(a.y));
+    const double bx = double(region_rows::Held(b.x)), by = double(region_rows::Held(b.y));
+    top = std::min<int64_t>(top, int64_t(ay));
+    bottom = std::max<int64_t>(bottom, int64_t(ay));
+    if (ay == by) continue;
+    edges.push_back(ay < by ? SEdge{ax, ay, bx, by, 1} : SEdge{bx, by, ax, ay, -1});
+  }
+  if (clip != nullptr) {
+    top = std::max<int64_t>(top, clip->top);
+    bottom = std::min<int64_t>(bottom, clip->bottom);
+  }
+  if (edges.empty() || bottom <= top) return result;
+  // Edges sorted by their top, the active ones kept while the scan line
+  // passes them: each row costs its own edges only.
+  std::sort(edges.begin(), edges.end(), [](const SEdge& a, const SEdge& b) { return a.y0 < b.y0; });
+  region_rows::SRows rows;
+  rows.top = int32_t(top);
+  rows.runs.resize(size_t(bottom - top));
+  std::vector<const SEdge*> active;
+  std::vector<std::pair<double, int>> crossings;
+  std::vector<int64_t> columns;
+  size_t next = 0;
+  for (int64_t y = top; y < bottom; ++y) {
+    const double centre = double(y) + 0.5;
+    while (next < edges.size() && edges[next].y0 <= centre) active.push_back(&edges[next++]);
+    std::erase_if(active, [&](const SEdge* e) { return e->y1 <= centre; });
+    crossings.clear();
+    for (const SEdge* e : active) {
+      if (e->y0 > centre) continue;
+      const double x = e->x0 + (centre - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
+      crossings.push_back({x, e->direction});
+    }
+    auto& runs = rows.runs[size_t(y - top)];
+    // Many crossings over a narrow clip: counted per column in one sweep
+    // instead of sorted, so that a polygon of tens of thousands of points
+    // costs its crossings and the clip's width per row.
+    const int64_t width = clip != nullptr ? int64_t{clip->right} - clip->left : 0;
+    if (clip != nullptr && crossings.size() > 64 && width > 0 && width <= 16 * int64_t(crossings.size())) {
+      columns.assign(size_t(width), 0);
+      int64_t winding = 0;
+      for (const auto& [x, direction] : crossings) {
+        const int delta = fillMode == kWinding ? direction : 1;
+        const auto column = static_cast<int64_t>(std::ceil(x - 0.5)) - clip->left;
+        if (column <= 0) {
+          winding += delta;
+        } else if (column < width) {
+          columns[size_t(column)] += delta;
+        }
+      }
+      int64_t runStart = -1;
+      for (int64_t c = 0; c <= width; ++c) {
+        if (c < width) winding += columns[size_t(c)];
+        const bool inside = c < width && (fillMode == kWinding ? winding != 0 : (winding & 1) != 0);
+        if (inside && runStart < 0) runStart = c;
+        if (!inside && runStart >= 0) {
+          runs.push_back({int32_t(clip->left + runStart), int32_t(clip->left + c)});
+          runStart = -1;
+        }
+      }
+      continue;
+    }
+    std::sort(crossings.begin(), crossings.end());
+    int winding = 0;
+    for (size_t k = 0; k + 1 < crossings.size(); ++k) {
+      winding += fillMode == kWinding ? crossings[k].second : 1;
+      const bool inside = fillMode == kWinding ? winding != 0 : (winding & 1) != 0;
+      if (!inside) continue;
+      // Pixels whose centres lie in [x_k, x_k+1).
+      const auto from = static_cast<int64_t>(std::ceil(crossings[k].first - 0.5));
+      const auto to = static_cast<int64_t>(std::ceil(crossings[k + 1].first - 0.5));
+      const int64_t left = clip != nullptr ? std::max<int64_t>(from, clip->left) : from;
+      const int64_t right = clip != nullptr ? std::min<int64_t>(to, clip->right) : to;
+      if (left < right) runs.push_back({int32_t(left), int32_t(right)});
+    }
+    region_rows::Normalise(runs);
+  }
+  result.m_rects = region_rows::ToRects(rows);
+  return result;
+}
+
+Region Region::Offset(int32_t dx, int32_t dy) const {
+  Region result = *this;
+  for (Rect& r : result.m_rects) {
+    r = {Saturate(int64_t{r.left} + dx), Saturate(int64_t{r.top} + dy), Saturate(int64_t{r.right} + dx),
+         Saturate(int64_t{r.bottom} + dy)};
+  }
+  std::erase_if(result.m_rects, [](const Rect& r) { return r.IsEmpty(); });
+  return result;
+}
+
+Region Region::Frame(int32_t width, int32_t height) const {
+  Region result;
+  Rect box;
+  if (GetBox(box) == kNullRegion) return result;
+  const int32_t w = std::clamp(width, 1, 1 << 20);
+  const int32_t h = std::clamp(height, 1, 1 << 20);
+  const region_rows::SRows rows = region_rows::FromRects(m_rects, box.top, box.bottom);
+  region_rows::SRows frame;
+  frame.top = box.top;
+  frame.runs.resize(rows.runs.size());
+  static const std::vector<std::pair<int32_t, int32_t>> kNone;
+  const auto rowAt = [&](int64_t i) -> const std::vector<std::pair<int32_t, int32_t>>& {
+    return i < 0 || i >= int64_t(rows.runs.size()) ? kNone : rows.runs[size_t(i)];
+  };
+  for (size_t i = 0; i < rows.runs.size(); ++i) {
+    const auto& runs = rows.runs[i];
+    if (runs.empty()) continue;
+    // What stays inside when the region moves by ±w and ±h.
+    auto inner = region_rows::Intersection(runs, region_rows::Shifted(runs, -w));
+    inner = region_rows::Intersection(inner, region_rows::Shifted(runs, w));
+    inner = region_rows::Intersection(inner, rowAt(int64_t(i) - h));
+    inner = region_rows::Intersection(inner, rowAt(int64_t(i) + h));
+    frame.runs[i] = region_rows::Difference(runs, inner);
+  }
+  result.m_rects = region_rows::ToRects(frame);
+  return result;
+}
+
 int Region::GetBox(Rect& box) const {
   if (m_rects.empty()) {
     box = {};
@@ -525,6 +801,16 @@ bool DeviceContext::FillRect(const Rect& rect, const Brush& brush) {
   }
   SelectBrush(previous);
   return done;
+}
+
+bool DeviceContext::FillRgn(const Region& region, const Brush& brush) {
+  bool done = true;
+  for (const Rect& r : region.GetRects()) done = FillRect(r, brush) && done;
+  return done;
+}
+
+bool DeviceContext::FrameRgn(const Region& region, const Brush& brush, int32_t width, int32_t height) {
+  return FillRgn(region.Frame(width, height), brush);
 }
 
 bool DeviceContext::InvertRect(const Rect& rect) { return Blt(LPtoDP(rect), nullptr, {}, kDstInvert); }
@@ -992,6 +1278,50 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
   }
   m_state.hasClip = hadClip;
   m_state.clip = clip;
+  return true;
+}
+
+bool DrawIconEx(DeviceContext& context, int32_t x, int32_t y, const Image& icon, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 || icon.width == 0 || icon.height == 0 ||
+      icon.pixels.size() != size_t{icon.width} * icon.height) {
+    return false;
+  }
+  Image& surface = context.surface;
+  if (surface.pixels.empty()) return true;
+  const Rect device = context.LPtoDP(Rect{x, y, Saturate(int64_t{x} + width), Saturate(int64_t{y} + height)});
+  if (device.IsEmpty()) return true;
+  // cairo wants premultiplied pixels; the surface's are opaque already.
+  std::vector<uint32_t> premultiplied(icon.pixels.size());
+  for (size_t i = 0; i < icon.pixels.size(); ++i) {
+    const uint32_t p = icon.pixels[i];
+    const uint32_t a = p >> 24;
+    const auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
+    premultiplied[i] = a << 24 | scale(p >> 16 & 0xFF) << 16 | scale(p >> 8 & 0xFF) << 8 | scale(p & 0xFF);
+  }
+  cairo_surface_t* source = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(premultiplied.data()), CAIRO_FORMAT_ARGB32, int(icon.width), int(icon.height),
+      int(icon.width * 4));
+  cairo_surface_t* target = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(surface.pixels.data()), CAIRO_FORMAT_ARGB32, int(surface.width),
+      int(surface.height), int(surface.width * 4));
+  cairo_t* cairo = cairo_create(target);
+  const Region drawable = context.GetDrawableRegion();
+  for (const Rect& r : drawable.GetRects()) {
+    cairo_rectangle(cairo, r.left, r.top, double(r.right) - r.left, double(r.bottom) - r.top);
+  }
+  cairo_clip(cairo);
+  cairo_translate(cairo, device.left, device.top);
+  cairo_scale(cairo, (double(device.right) - device.left) / icon.width,
+              (double(device.bottom) - device.top) / icon.height);
+  cairo_set_source_surface(cairo, source, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
+  cairo_rectangle(cairo, 0, 0, icon.width, icon.height);
+  cairo_fill(cairo);
+  cairo_destroy(cairo);
+  cairo_surface_flush(target);
+  cairo_surface_destroy(target);
+  cairo_surface_destroy(source);
   return true;
 }
 

@@ -37,8 +37,32 @@ class Region {
   static constexpr int kDiff = 4;
   static Region Combine(const Region& a, const Region& b, int mode);
 
+  // Shapes rasterised as the window system rasterises them: a pixel belongs
+  // to the shape when its centre lies inside. An ellipse fills the box
+  // (left, top, right − 1, bottom − 1), one pixel short at the right and at
+  // the bottom (CreateEllipticRgn); a box narrower or lower than 2 pixels
+  // gives its rectangle. A polygon closes itself and is filled by its
+  // winding number (non-zero) or by alternate crossings (CreatePolygonRgn);
+  // fewer than 3 points give an empty region. Coordinates beyond ±2^24 are
+  // held there.
+  static constexpr int kAlternate = 1;
+  static constexpr int kWinding = 2;
+  // With a clip rectangle, only the part inside it is rasterised (a
+  // shape far larger than the clip costs the rows of the clip only).
+  static Region Ellipse(const Rect& box, const Rect* clip = nullptr);
+  static Region Polygon(const Point* points, size_t count, int fillMode, const Rect* clip = nullptr);
+
+  // The region moved by (dx, dy) (OffsetRgn), coordinates held to the int
+  // range.
+  Region Offset(int32_t dx, int32_t dy) const;
+  // The pixels of the region within (width, height) of its outside: the
+  // region less what stays inside it when moved by ±width and ±height
+  // (the frame FrameRgn paints). Sizes below 1 count as 1.
+  Region Frame(int32_t width, int32_t height) const;
+
   // 1 empty, 2 one rectangle, 3 more (GetRgnBox's answers).
   int GetBox(Rect& box) const;
+  // PtInRegion.
   bool Contains(int32_t x, int32_t y) const;
   bool IsEmpty() const { return m_rects.empty(); }
   const std::vector<Rect>& GetRects() const { return m_rects; }
@@ -294,6 +318,13 @@ class DeviceContext {
                   int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight,
                   uint32_t rop);
   bool FillRect(const Rect& rect, const Brush& brush);
+  // The region in logical units, mapped rectangle by rectangle, filled with
+  // the brush (FillRgn), or only its frame of (width, height) logical units
+  // (FrameRgn).
+  bool FillRgn(const Region& region, const Brush& brush);
+  // The device pixels that drawing may touch: the surface and the clip.
+  Region GetDrawableRegion() const { return DrawableRegion(); }
+  bool FrameRgn(const Region& region, const Brush& brush, int32_t width, int32_t height);
   bool InvertRect(const Rect& rect);
   // The pen's outline and the brush's inside, with the mix mode.
   bool Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
@@ -377,6 +408,12 @@ class DeviceContext {
   std::vector<State> m_saved;
   mutable std::vector<Realisation> m_realisations;
 };
+
+// Draws an icon's picture (its alpha kept) stretched to (width, height)
+// logical units at (x, y), the mapping applied, clipped like any drawing,
+// smoothed by cairo when stretched (DrawIconEx with DI_NORMAL). Empty sizes
+// or pictures draw nothing.
+bool DrawIconEx(DeviceContext& context, int32_t x, int32_t y, const Image& icon, int32_t width, int32_t height);
 
 // The screen's context, for converting sizes: the screen's resolution, 96
 // pixels per inch, and no surface.

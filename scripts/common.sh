@@ -27,6 +27,8 @@ SG_PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-alsa
   gstreamer1.0-plugins-ugly
   libasound2-dev libjpeg62-turbo-dev libflac-dev
+  # The picture tests encode their JPEGs with cjpeg and compare with djpeg.
+  libjpeg-turbo-progs
   # The fast Fourier transforms of the audio decoder.
   libfftw3-dev
   # Fonts: the process's private fonts are fontconfig application fonts;

@@ -190,6 +190,34 @@ std::pair<char, uint32_t> Colour(const std::string& line, const std::string& fil
   return {line[0], static_cast<uint32_t>(std::stoul(line.substr(3), nullptr, 16))};
 }
 
+// A palette line of an icon or cursor, "C #RRGGBB" (opaque) or
+// "C #AARRGGBB": its character and 0xAARRGGBB colour.
+std::pair<char, uint32_t> AlphaColour(const std::string& line, const std::string& file, int number) {
+  if ((line.size() != 9 && line.size() != 11) ||
+      line.find_first_not_of("0123456789abcdefABCDEF", 3) != std::string::npos) {
+    Fail(file, number, "a colour is 'C #RRGGBB' or 'C #AARRGGBB'");
+  }
+  const auto value = static_cast<uint32_t>(std::stoul(line.substr(3), nullptr, 16));
+  return {line[0], line.size() == 9 ? 0xFF000000u | value : value};
+}
+
+// An icon's compiled form: u16 width, u16 height, then the pixels as
+// 0xAARRGGBB words, rows top down, all little-endian.
+std::vector<uint8_t> Icon(int width, const std::vector<std::string>& rows,
+                          const std::vector<std::pair<char, uint32_t>>& palette, const std::string& file, int line) {
+  std::vector<uint8_t> out;
+  Put16(out, static_cast<uint32_t>(width));
+  Put16(out, static_cast<uint32_t>(rows.size()));
+  for (const std::string& row : rows) {
+    for (int x = 0; x < width; ++x) {
+      const auto found = std::find_if(palette.begin(), palette.end(), [&](const auto& p) { return p.first == row[x]; });
+      if (found == palette.end()) Fail(file, line, std::string("no colour for '") + row[x] + "'");
+      Put32(out, found->second);
+    }
+  }
+  return out;
+}
+
 std::vector<Resource> Parse(const std::string& file) {
   std::ifstream in(file);
   if (!in) Fail(file, 0, "cannot be read");
@@ -247,6 +275,37 @@ std::vector<Resource> Parse(const std::string& file) {
       if (static_cast<int>(rows.size()) != height) Fail(file, header, "rows missing or too many");
       resource.kind = 2;
       resource.bytes = Bitmap(bits, width, rows, palette, file, header);
+    } else if (keyword == "icon" || keyword == "cursor") {
+      const bool cursor = keyword == "cursor";
+      int width = 0, height = 0, hotX = 0, hotY = 0;
+      if (!(words >> resource.name >> width >> height) || (cursor && !(words >> hotX >> hotY)) || width <= 0 ||
+          height <= 0 || width > 256 || height > 256 || hotX < 0 || hotY < 0 || hotX >= width || hotY >= height) {
+        Fail(file, number, cursor ? "cursor NAME WIDTH HEIGHT HOTX HOTY (sizes up to 256, the hot spot inside)"
+                                  : "icon NAME WIDTH HEIGHT (sizes up to 256)");
+      }
+      resource.name = CheckName(resource.name, file, number);
+      const int header = number;
+      std::vector<std::pair<char, uint32_t>> palette;
+      std::vector<std::string> rows;
+      for (;;) {
+        next(cursor ? "a cursor" : "an icon");
+        if (line == "end") break;
+        if (line.size() > 2 && line[1] == ' ' && line[2] == '#') {
+          palette.push_back(AlphaColour(line, file, number));
+        } else if (static_cast<int>(line.size()) == width) {
+          rows.push_back(line);
+        } else {
+          Fail(file, number, "a row of the picture's width or a colour 'C #AARRGGBB'");
+        }
+      }
+      if (static_cast<int>(rows.size()) != height) Fail(file, header, "rows missing or too many");
+      resource.kind = cursor ? 1 : 3;
+      if (cursor) {
+        Put16(resource.bytes, static_cast<uint32_t>(hotX));
+        Put16(resource.bytes, static_cast<uint32_t>(hotY));
+      }
+      const std::vector<uint8_t> picture = Icon(width, rows, palette, file, header);
+      resource.bytes.insert(resource.bytes.end(), picture.begin(), picture.end());
     } else if (keyword == "toolbar") {
       int width = 0, height = 0;
       if (!(words >> resource.name >> width >> height) || width <= 0 || height <= 0 ||

@@ -262,7 +262,10 @@ void CImagePlayer::Draw(sggui::IGraphics* graphics, const sggui::CRect& rectangl
   const int32_t borderY = platform::GetSystemMetrics(platform::kSmCyBorder);
   const int32_t areaWidth = rectangle.width;
   const int32_t areaHeight = rectangle.height;
-  const platform::ImageRect destination{borderX, borderY, areaWidth - 2 * borderX,
+  // Inside the border, from the context's origin (a picture drawn into a
+  // document sits where its graphics' origin was moved).
+  const platform::Point origin = context->LPtoDP(platform::Point{0, 0});
+  const platform::ImageRect destination{origin.x + borderX, origin.y + borderY, areaWidth - 2 * borderX,
                                         areaHeight - 2 * borderY};
   platform::ImageRect source{0, 0, m_width, m_height};
   if (!whole) {

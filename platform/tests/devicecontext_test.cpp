@@ -540,3 +540,168 @@ TEST(DeviceContext, ScaledContextMeasuresTextInLogicalUnits) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+namespace region_shapes {
+
+// The pixels whose centres a shape holds, the rule the regions follow.
+bool InEllipse(int32_t x, int32_t y, const Rect& box) {
+  const double cx = (box.left + box.right - 1) / 2.0;
+  const double cy = (box.top + box.bottom - 1) / 2.0;
+  const double rx = (box.right - 1 - box.left) / 2.0;
+  const double ry = (box.bottom - 1 - box.top) / 2.0;
+  const double dx = (x + 0.5 - cx) / rx;
+  const double dy = (y + 0.5 - cy) / ry;
+  return dx * dx + dy * dy < 1;
+}
+
+// Winding number of the polygon around a pixel's centre.
+int WindingAt(int32_t x, int32_t y, const std::vector<Point>& points) {
+  const double px = x + 0.5, py = y + 0.5;
+  int winding = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Point& a = points[i];
+    const Point& b = points[(i + 1) % points.size()];
+    if (a.y == b.y) continue;
+    const bool up = a.y < b.y;
+    const double y0 = up ? a.y : b.y, y1 = up ? b.y : a.y;
+    if (py < y0 || py >= y1) continue;
+    const double cross = a.x + (py - a.y) * double(b.x - a.x) / double(b.y - a.y);
+    if (cross <= px - 0.0) winding += up ? 1 : -1;
+  }
+  return winding;
+}
+
+}  // namespace region_shapes
+
+TEST(DeviceContext, EllipsesAndPolygonsHoldThePixelsWhoseCentresTheyCover) {
+  for (const Rect box : {Rect{30, 30, 51, 51}, Rect{2, 5, 40, 17}, Rect{0, 0, 7, 30}, Rect{10, 10, 3, 4}}) {
+    SCOPED_TRACE(testing::Message() << box.left << "," << box.top << "," << box.right << "," << box.bottom);
+    const Region ellipse = Region::Ellipse(box);
+    const Rect sorted{std::min(box.left, box.right), std::min(box.top, box.bottom), std::max(box.left, box.right),
+                      std::max(box.top, box.bottom)};
+    for (int32_t y = -1; y < 60; ++y) {
+      for (int32_t x = -1; x < 60; ++x) {
+        ASSERT_EQ(ellipse.Contains(x, y), region_shapes::InEllipse(x, y, sorted)) << x << "," << y;
+      }
+    }
+  }
+  // A circle of centre (40, 40) and radius 10, as an image map gives it,
+  // stops one pixel short at the right and the bottom.
+  Rect box;
+  EXPECT_EQ(Region::Ellipse({30, 30, 50, 50}).GetBox(box), kComplexRegion);
+  EXPECT_EQ(box, (Rect{30, 30, 49, 49}));
+  // Boxes too thin to round off are rectangles; empty ones are empty.
+  EXPECT_EQ(Region::Ellipse({4, 4, 6, 20}), Region(Rect{4, 4, 5, 19}));
+  EXPECT_TRUE(Region::Ellipse({4, 4, 4, 20}).IsEmpty());
+
+  // A pentagram: its centre has winding number 2, so the winding fill holds
+  // it and the alternate fill leaves it out.
+  const std::vector<Point> star = {{20, 2}, {32, 38}, {1, 15}, {39, 15}, {8, 38}};
+  const Region winding = Region::Polygon(star.data(), star.size(), Region::kWinding);
+  const Region alternate = Region::Polygon(star.data(), star.size(), Region::kAlternate);
+  EXPECT_TRUE(winding.Contains(20, 20));
+  EXPECT_FALSE(alternate.Contains(20, 20));
+  for (int32_t y = -1; y < 42; ++y) {
+    for (int32_t x = -1; x < 42; ++x) {
+      const int w = region_shapes::WindingAt(x, y, star);
+      ASSERT_EQ(winding.Contains(x, y), w != 0) << x << "," << y;
+      ASSERT_EQ(alternate.Contains(x, y), (w & 1) != 0) << x << "," << y;
+    }
+  }
+  // An axis-aligned polygon is its rectangle, edges excluded at the right
+  // and the bottom; fewer than three points hold nothing.
+  const std::vector<Point> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  EXPECT_EQ(Region::Polygon(square.data(), square.size(), Region::kWinding), Region(Rect{0, 0, 10, 10}));
+  EXPECT_TRUE(Region::Polygon(square.data(), 2, Region::kWinding).IsEmpty());
+  // Clipped, a shape is its part inside the clip; one far larger than the
+  // clip costs the clip's rows only.
+  const Rect clip{3, -5, 30, 7};
+  EXPECT_EQ(Region::Polygon(star.data(), star.size(), Region::kWinding, &clip),
+            Region::Combine(winding, Region(clip), Region::kAnd));
+  for (const Rect box : {Rect{30, 30, 51, 51}, Rect{0, 0, 7, 30}, Rect{4, 4, 6, 20}, Rect{40, 40, 50, 50}}) {
+    EXPECT_EQ(Region::Ellipse(box, &clip), Region::Combine(Region::Ellipse(box), Region(clip), Region::kAnd));
+  }
+  // A polygon of many crossings per row over a narrow clip (counted column
+  // by column) holds the pixels the winding rule gives, as the unclipped
+  // one (sorted crossings) does.
+  std::vector<Point> zigzag;
+  for (int32_t i = 0; i < 300; ++i) zigzag.push_back({(i * 37) % 61 - 10, i % 2 == 0 ? -3 : 33 + i % 5});
+  const Rect narrow{0, 0, 40, 30};
+  for (const int mode : {Region::kWinding, Region::kAlternate}) {
+    const Region clipped = Region::Polygon(zigzag.data(), zigzag.size(), mode, &narrow);
+    EXPECT_EQ(clipped, Region::Combine(Region::Polygon(zigzag.data(), zigzag.size(), mode), Region(narrow),
+                                       Region::kAnd));
+    for (int32_t y = -1; y < 31; ++y) {
+      for (int32_t x = -1; x < 41; ++x) {
+        const int w = region_shapes::WindingAt(x, y, zigzag);
+        const bool inside = mode == Region::kWinding ? w != 0 : (w & 1) != 0;
+        ASSERT_EQ(clipped.Contains(x, y), inside && x >= 0 && x < 40 && y >= 0 && y < 30) << mode << ":" << x << "," << y;
+      }
+    }
+  }
+  const Rect vast{-(1 << 24), -(1 << 24), 1 << 24, 1 << 24};
+  const Rect small{0, 0, 40, 30};
+  EXPECT_EQ(Region::Ellipse(vast, &small), Region(small));
+  // Coordinates far out are held, not overflowed.
+  const std::vector<Point> huge = {{std::numeric_limits<int32_t>::min(), 0}, {std::numeric_limits<int32_t>::max(), 0}, {0, 3}};
+  EXPECT_TRUE(Region::Polygon(huge.data(), huge.size(), Region::kWinding).Contains(0, 1));
+}
+
+TEST(DeviceContext, FrameRgnPaintsTheRegionsEdgeAtItsThicknessOnTheDevice) {
+  // The frame is what leaves the region when it moves by the thickness.
+  const Region circle = Region::Ellipse({4, 4, 30, 24});
+  const Region frame = circle.Frame(2, 3);
+  for (int32_t y = 0; y < 30; ++y) {
+    for (int32_t x = 0; x < 34; ++x) {
+      const bool inner = circle.Contains(x - 2, y) && circle.Contains(x + 2, y) && circle.Contains(x, y - 3) &&
+                         circle.Contains(x, y + 3);
+      ASSERT_EQ(frame.Contains(x, y), circle.Contains(x, y) && !inner) << x << "," << y;
+    }
+  }
+
+  // On a context scaled to a tenth, with its viewport origin at (5, 4) in
+  // device pixels, a frame of 20 logical units is 2 pixels thick.
+  DeviceContext context(40, 30);
+  context.SetMapMode(kMmAnisotropic);
+  context.SetWindowExt(10, 10);
+  context.SetViewportExt(1, 1);
+  context.SetViewportOrg(5, 4);
+  EXPECT_TRUE(context.FrameRgn(Region(Rect{0, 0, 200, 100}), {kBsSolid, 0xFF0000, 0}, 20, 20));
+  testsupport::SaveSurface("framergn-scaled", context.surface);
+  EXPECT_TRUE(testsupport::SurfaceMatches("framergn-scaled", context.surface, [](uint32_t x, uint32_t y) {
+    const bool outer = x >= 5 && x < 25 && y >= 4 && y < 14;
+    const bool inner = x >= 7 && x < 23 && y >= 6 && y < 12;
+    return outer && !inner ? Pixel(0xFF0000) : kWhite;
+  }));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(DeviceContext, DrawIconExBlendsTheIconsAlphaAtTheMappedPlace) {
+  Image icon{2, 2, {0xFFFF0000, 0x00000000, 0x80000000, 0xFF0000FF}};
+  DeviceContext context(8, 8);
+  context.SetViewportOrg(3, 2);
+  EXPECT_TRUE(DrawIconEx(context, 0, 0, icon, 2, 2));
+  EXPECT_EQ(context.surface.At(3, 2), 0xFFFF0000u);
+  EXPECT_EQ(context.surface.At(4, 2), kWhite);
+  EXPECT_NEAR(context.surface.At(3, 3) & 0xFF, 0x7F, 1);
+  EXPECT_EQ(context.surface.At(4, 3), 0xFF0000FFu);
+  EXPECT_EQ(context.surface.At(2, 2), kWhite);
+  // Stretched to four times the size it covers 8 × 8 pixels from the origin.
+  DeviceContext big(12, 12);
+  EXPECT_TRUE(DrawIconEx(big, 2, 2, icon, 8, 8));
+  EXPECT_EQ(big.surface.At(2, 2), 0xFFFF0000u);
+  EXPECT_EQ(big.surface.At(9, 9), 0xFF0000FFu);
+  EXPECT_EQ(big.surface.At(10, 10), kWhite);
+  EXPECT_FALSE(DrawIconEx(big, 0, 0, icon, 0, 8));
+}
+
+}  // namespace
+}  // namespace platform

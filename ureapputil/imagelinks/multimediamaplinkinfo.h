@@ -1,0 +1,60 @@
+#pragma once
+// CMultimediaMapLinkInfo: the link of one hot spot of a picture's image
+// map, copied out of the map so that it outlives the picture: the spot's
+// index in its map (-1 for no link), what the link leads to and the texts
+// and numbers that name the target. A plain value, copied freely.
+
+#include <cstdint>
+#include <vector>
+
+#include "fenkbase/strings/fenkstring.h"
+#include "fenkboimp/biblecitation.h"
+
+namespace ure {
+struct CContentLinkTarget;
+}
+
+namespace ureapputil {
+
+class CMultimediaMapLinkInfo {
+ public:
+  // Target kinds.
+  static constexpr int32_t kMultimediaItem = 0;
+  static constexpr int32_t kTargetText = 1;
+  static constexpr int32_t kPublicationCitation = 2;
+  static constexpr int32_t kBibleCitations = 3;
+
+  // No link: map value -1, nothing else set.
+  CMultimediaMapLinkInfo() = default;
+  // The link of map entry `index`. The link kind is the target's kind byte
+  // (so 4 and above for targets this program does not follow).
+  CMultimediaMapLinkInfo(int32_t index, const ure::CContentLinkTarget& target);
+
+  int32_t GetMapValue() const { return m_mapValue; }
+  int32_t GetTargetKind() const { return m_targetKind; }
+  int32_t GetLinkKind() const { return m_linkKind; }
+  const fenk::CFENKString& GetTargetText() const { return m_targetText; }
+  // Numbers 0 to 2: the kind-2 32-bit number, the item number or document
+  // id, the kind-2 16-bit number.
+  int32_t GetNumber(int32_t which) const { return which >= 0 && which < 3 ? m_numbers[which] : 0; }
+  // The multimedia item a kind-0 link leads to; false for other kinds.
+  bool GetItemNumber(int32_t& item) const;
+  // The Bible citations of a kind-3 link, appended; false for other kinds.
+  bool GetBibleCitations(std::vector<fenk::CBibleCitation>& citations) const;
+
+  friend bool operator==(const CMultimediaMapLinkInfo& a, const CMultimediaMapLinkInfo& b) {
+    return a.m_mapValue == b.m_mapValue && a.m_targetKind == b.m_targetKind && a.m_targetText == b.m_targetText &&
+           a.m_numbers[0] == b.m_numbers[0] && a.m_numbers[1] == b.m_numbers[1] && a.m_numbers[2] == b.m_numbers[2] &&
+           a.m_linkKind == b.m_linkKind;
+  }
+
+ private:
+  int32_t m_mapValue = -1;
+  int32_t m_targetKind = -1;
+  fenk::CFENKString m_targetText;
+  int32_t m_numbers[3] = {0, 0, 0};
+  int32_t m_linkKind = -1;
+  std::vector<fenk::CBibleCitation> m_citations;
+};
+
+}  // namespace ureapputil
