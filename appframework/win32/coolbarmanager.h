@@ -19,11 +19,8 @@
 #include "appframework/actions/contributionmanager.h"
 #include "appframework/win32/imenumanager.h"
 #include "appframework/win32/toolbarmanager.h"
+#include "sgctls/controls/rebar.h"
 #include "sgutil/core/mngpointer.h"
-
-namespace sgctls::controls {
-class CReBar;
-}
 
 namespace appframework {
 

@@ -15,12 +15,9 @@
 #include <map>
 
 #include "appframework/actions/contributionmanager.h"
+#include "sgctls/sgtoolbar.h"
 #include "sgctls/subclasswnd.h"
 #include "sgutil/core/mngpointer.h"
-
-namespace sgctls {
-class CSGToolBar;
-}
 
 namespace appframework {
 
