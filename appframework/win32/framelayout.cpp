@@ -4,6 +4,7 @@
 
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "sgctls/controls/menubar.h"
 #include "sgctls/controls/rebar.h"
 #include "sgctls/controls/statusbar.h"
 
@@ -19,6 +20,9 @@ int32_t FrameBarHeight(platform::WindowHandle bar) {
   }
   if (auto* rebar = dynamic_cast<sgctls::controls::CReBar*>(control); rebar != nullptr) {
     return rebar->GetIdealHeight();
+  }
+  if (auto* menu = dynamic_cast<sgctls::controls::CMenuBar*>(control); menu != nullptr) {
+    return menu->GetIdealHeight();
   }
   platform::Rect rect;
   platform::GetWindowRect(bar, rect);
