@@ -49,7 +49,7 @@ int main() {
       if (ure::HasResearchConfiguration(session.GetSession(), id)) {
         const auto configuration = ure::GetResearchConfiguration(session.GetSession(), id, true);
         std::printf("Research configuration \"%s\" is open.\n", platform::ToUtf8(id).c_str());
-        PrintResearchSummary(session.GetSession(), *configuration, stdout);
+        StartResearch(session.GetSession(), configuration, id, stdout);
       } else {
         std::printf("The session offers no default research configuration.\n");
       }

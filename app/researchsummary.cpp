@@ -9,7 +9,10 @@
 #include "ure/collections/ipublicationcollection.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/config/researchconfiguration.h"
+#include "ure/collections/ilibrary.h"
 #include "ure/publication/ipublication.h"
+#include "ureapputil/caches/cachedresearchconfiguration.h"
+#include "ureapputil/caches/cachedresearchobjectsprovider.h"
 
 namespace {
 
@@ -70,7 +73,7 @@ void PrintCollection(sgutil::CSession* session, ure::IResearchConfiguration& con
 }  // namespace
 
 void PrintResearchSummary(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
-                          std::FILE* out) {
+                          ure::IResearchConfiguration& opened, std::FILE* out) {
   for (uint32_t i = 0; i < configuration.GetLibraryCount(); ++i) {
     PrintCollection(session, configuration, "Library", configuration.GetLibraryID(i), out);
   }
@@ -87,9 +90,41 @@ void PrintResearchSummary(sgutil::CSession* session, ure::IResearchConfiguration
   }
   // The parts of the library that could not be read are named; the rest
   // is listed above.
-  if (auto* loaded = dynamic_cast<ure::CResearchConfiguration*>(&configuration)) {
+  if (auto* loaded = dynamic_cast<ure::CResearchConfiguration*>(&opened)) {
     for (const std::u16string& problem : loaded->GetLoadProblems()) {
       std::fprintf(out, "  Left out: %s\n", platform::ToUtf8(problem).c_str());
     }
   }
+}
+
+void StartResearch(sgutil::CSession* session,
+                   const sgutil::TMngPointer<ure::IResearchConfiguration>& opened,
+                   const std::u16string& id, std::FILE* out) {
+  sgutil::TMngPointer<ure::IResearchConfiguration> cached(
+      new ureapputil::CCachedResearchConfiguration(opened));
+  PrintResearchSummary(session, *cached, *opened, out);
+  if (cached->GetLibraryCount() == 0) {
+    std::fprintf(out, "No library is available.\n");
+    return;
+  }
+  ureapputil::CCachedResearchObjectsProvider provider(cached, id);
+  const auto library = provider.GetLibrary();
+  std::fprintf(out, "Current library: \"%s\" (%s).\n",
+               Text(session, cached->GetCollectionTitle(provider.GetLibraryId())).c_str(),
+               Text(session, cached->GetCollectionSymbol(provider.GetLibraryId())).c_str());
+  const auto bible = provider.GetPreferredBible();
+  if (bible != nullptr) {
+    std::fprintf(out, "Preferred Bible: \"%s\" (%s).\n", Text(session, bible->GetTitle()).c_str(),
+                 Text(session, bible->GetSymbol()).c_str());
+  } else {
+    std::fprintf(out, "Preferred Bible: none.\n");
+  }
+  const auto work = provider.GetPreferredReferenceWork();
+  if (work != nullptr) {
+    std::fprintf(out, "Preferred reference work: \"%s\" (%s).\n",
+                 Text(session, work->GetTitle()).c_str(), Text(session, work->GetSymbol()).c_str());
+  } else {
+    std::fprintf(out, "Preferred reference work: none.\n");
+  }
+  std::fprintf(out, "Multimedia managers: %zu.\n", provider.GetMultimediaManagers().size());
 }

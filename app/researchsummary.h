@@ -4,6 +4,9 @@
 // collections, each collection's publications and their documents.
 
 #include <cstdio>
+#include <string>
+
+#include "sgutil/core/mngpointer.h"
 
 namespace sgutil {
 class CSession;
@@ -13,7 +16,18 @@ namespace ure {
 class IResearchConfiguration;
 }
 
-// Writes the summary to `out`; a collection or publication that cannot be
-// opened is reported in its line and the summary goes on.
-void PrintResearchSummary(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
-                          std::FILE* out);
+// Writes the summary of `listed` to `out`; a collection or publication
+// that cannot be opened is reported in its line and the summary goes on.
+// `opened` is the configuration as loaded, which names the parts of the
+// library it could not read.
+void PrintResearchSummary(sgutil::CSession* session, ure::IResearchConfiguration& listed,
+                          ure::IResearchConfiguration& opened, std::FILE* out);
+
+// The research start of the program: makes the cached configuration over
+// the opened one and the research objects provider over that, prints the
+// summary through them, then the current library, its preferred Bible
+// and reference work and the number of multimedia managers that serve it.
+// The system's exceptions of making them pass.
+void StartResearch(sgutil::CSession* session,
+                   const sgutil::TMngPointer<ure::IResearchConfiguration>& opened,
+                   const std::u16string& id, std::FILE* out);

@@ -1,4 +1,5 @@
-// Random library views walked by the library view supplier with random
+// Random library views walked by the library view supplier and, after a
+// search with random results, by the occurrence supplier, with random
 // moves, opens, marks and look-ups; the body and what it checks:
 // ureapputil/tests/viewsupplierfuzzing.h.
 //   build/fuzz/fuzz/viewsupplier_fuzz -max_len=600 corpus/
@@ -9,5 +10,6 @@
 #include "ureapputil/tests/viewsupplierfuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return viewsupplierfuzzing::WalkViewSupplier(data, size);
+  viewsupplierfuzzing::WalkViewSupplier(data, size);
+  return viewsupplierfuzzing::WalkOccurrenceSupplier(data, size);
 }

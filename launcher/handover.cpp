@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr char16_t kHandoverMessageName[] = u"WM_SG_IPC_DDE_EXECUTE";
 constexpr uint32_t kAnswerWaitMs = 2000;
 constexpr std::size_t kMaxBlockSize = 64 * 1024;
 constexpr char16_t kExecuted = u'T';
@@ -19,11 +18,6 @@ constexpr char16_t kRefused = u'F';
 constexpr uint8_t kAnswered = 1;
 
 }  // namespace
-
-uint32_t InitIpcDdeExecuteMessage() {
-  static const uint32_t message = platform::RegisterWindowMessage(kHandoverMessageName);
-  return message;
-}
 
 std::size_t FindMainProgramWindows(const std::u16string& programPath,
                                    std::vector<SMainProgramWindow>& windows) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "sgutil/messages/handovermessage.h"
+
 namespace platform {
 class MessagePort;
 }
@@ -25,9 +27,9 @@ struct SMainProgramWindow {
   std::u16string programPath;
 };
 
-// Registers the handover message (once per process) and returns its number;
-// 0 when the message table cannot be used.
-uint32_t InitIpcDdeExecuteMessage();
+// The handover message is shared with the main program, which registers it
+// too (sgutil/messages/handovermessage.h).
+using sgutil::InitIpcDdeExecuteMessage;
 
 // Replaces windows by the running main programs of the program path
 // (compared ignoring case), oldest first, and answers their number.

@@ -10,7 +10,9 @@
 // messages.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -42,6 +44,16 @@ std::vector<Rect> ReadDisplayedWindowShape(WindowHandle window);
 bool DisplayHasInputFocus(WindowHandle window);
 // Waits until the server has handled every request sent so far.
 void SyncDisplay();
+
+// The resolution, in pixels per inch, at which the desktop lays out text:
+// the server's resource "Xft.dpi" (FindXftDpi), else 96, also without a
+// display.
+uint32_t GetDisplayPixelsPerInch();
+// The value of "Xft.dpi" in a resource-manager text (lines "name: value"),
+// rounded to whole pixels; nothing when the line is missing, its value is
+// not a plain decimal number or it lies outside 1 … 4800. The text comes
+// from the server and is untrusted.
+std::optional<uint32_t> FindXftDpi(std::string_view resources);
 
 // What a top-level window is to the display's window manager, which
 // places, stacks and decorates it by that: a dialog stays above its owner,

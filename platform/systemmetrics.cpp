@@ -14,6 +14,9 @@ int32_t GetSystemMetrics(int32_t index) {
     case kSmCxBorder:
     case kSmCyBorder:
       return 1;
+    case kSmCxEdge:
+    case kSmCyEdge:
+      return 2;
     case kSmCxDrag:
     case kSmCyDrag:
       return 4;

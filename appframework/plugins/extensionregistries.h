@@ -13,9 +13,10 @@
 #include "appframework/actions/actiondelegate.h"
 #include "appframework/actions/icontributionitem.h"
 #include "appframework/preferences/dynamicinstantiator.h"
-#include "appframework/workbench/perspectivedescriptor.h"
+#include "appframework/perspectives/perspectivedescriptor.h"
 #include "appframework/workbench/preferencepage.h"
-#include "appframework/workbench/workbenchpart.h"
+#include "appframework/parts/iworkbenchpart.h"
+#include "appframework/presentations/abstractpresentationfactory.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {

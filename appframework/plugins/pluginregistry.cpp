@@ -28,6 +28,14 @@ void CPluginRegistry::RegisterPlugin(const std::u16string& id, const std::u16str
   if (!activateOnDemand) m_eagerIds.push_back(id);
 }
 
+void CPluginRegistry::ReleaseForNextTest() {
+  m_startedPlugins.clear();
+  m_bundles.clear();
+  m_instantiators.clear();
+  m_names.clear();
+  m_eagerIds.clear();
+}
+
 bool CPluginRegistry::IsPluginAvailable(const std::u16string& id) const {
   return m_instantiators.contains(id);
 }

@@ -55,6 +55,12 @@ class CPluginRegistry {
   // The ids of the started plug-ins, in ascending order.
   std::vector<std::u16string> GetStartedPluginIds() const;
 
+  // For tests that give every test a preference tree of its own: forgets
+  // every registration and destroys the started plug-ins (and the stores
+  // they hold over the tree), so the next test starts them afresh. Call it
+  // while the tree the stores were made over still exists.
+  void ReleaseForNextTest();
+
  private:
   std::map<std::u16string, Instantiator> m_instantiators;
   std::map<std::u16string, sgutil::TMngPointer<CPlugin>> m_startedPlugins;

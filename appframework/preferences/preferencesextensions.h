@@ -33,6 +33,10 @@ class CPreferencesExtensions {
                                      const sgutil::TMngPointer<TDynamicInstantiator<CAbstractPreferenceInitializer>>& instantiator);
   // Made on the first request and kept; empty when none is registered.
   sgutil::TMngPointer<CAbstractPreferenceInitializer> GetPreferenceInitializer(const std::u16string& qualifier);
+  // For tests that give every test a preference tree of its own: drops the
+  // initializers made so far (they filled the old tree's default scope), so
+  // the next tree runs its initializers again. Registrations stay.
+  void ReleaseInitializersForNextTest() { m_initializers.clear(); }
   // Empty for a name that is not registered.
   sgutil::TMngPointer<IScope> GetScope(const std::u16string& name);
   sgutil::TMngPointer<internal::IScopeContextFactory> GetScopeContextFactory(const std::u16string& name);

@@ -9,6 +9,7 @@
 #include "appframework/actions/actiondelegate.h"
 #include "appframework/plugins/editorregistry.h"
 #include "appframework/plugins/extensionregistries.h"
+#include "appframework/presentations/workbenchpresentationfactory.h"
 #include "appframework/plugins/internal/bundleimpl.h"
 #include "appframework/plugins/pluginloader.h"
 #include "appframework/plugins/pluginregistry.h"
@@ -304,7 +305,7 @@ class CTestPart : public IWorkbenchPart {
   void SetFocus() override {}
 };
 
-class CTestPresentationFactory : public CAbstractPresentationFactory {};
+class CTestPresentationFactory : public CWorkbenchPresentationFactory {};
 
 TEST(WorkbenchPartExtensions, MakesANewPartOnEveryCallAndAnswersEmptyForUnknownIds) {
   ext::CWorkbenchPartExtensions parts;

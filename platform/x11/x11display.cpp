@@ -411,6 +411,23 @@ class X11Display final : public internal::DisplayBackend {
     Stash();
   }
 
+  // The root window's resource-manager text (at most 64 KiB); empty when
+  // the server holds none.
+  std::string ReadResources() {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection,
+        xcb_get_property(m_connection, 0, m_screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 16384),
+        nullptr);
+    Stash();
+    std::string text;
+    if (reply != nullptr && reply->format == 8) {
+      const int length = xcb_get_property_value_length(reply);
+      if (length > 0) text.assign(static_cast<const char*>(xcb_get_property_value(reply)), static_cast<size_t>(length));
+    }
+    std::free(reply);
+    return text;
+  }
+
   bool FakeInput(uint8_t type, uint8_t detail, int16_t x, int16_t y) {
     if (!m_testExtension) return false;
     xcb_test_fake_input(m_connection, type, detail, XCB_CURRENT_TIME, m_screen->root, x, y, 0);
@@ -1748,6 +1765,13 @@ Image ReadDisplayedWindow(WindowHandle window) {
 
 void SyncDisplay() {
   if (X11Display* display = Opened()) display->Sync();
+}
+
+uint32_t GetDisplayPixelsPerInch() {
+  constexpr uint32_t kDefaultPixelsPerInch = 96;
+  X11Display* display = Opened();
+  if (display == nullptr) return kDefaultPixelsPerInch;
+  return FindXftDpi(display->ReadResources()).value_or(kDefaultPixelsPerInch);
 }
 
 bool SynthesizePointerMove(int32_t x, int32_t y) {

@@ -3,6 +3,7 @@
 // categories, volume-set flag and presence of their file, and categories
 // in library order. Card number = publication index = entry.
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -177,7 +178,7 @@ class CFakeTOCPublication : public uretest::CStubEveryKind {
   bool FindEntryOfDocument(uint32_t document, const CPosition& position, uint32_t& entry) override {
     const auto entries = Entries(position);
     for (uint32_t e = 0; e < entries.size(); ++e) {
-      if (!entries[e].empty() && entries[e].front() == document) {
+      if (std::find(entries[e].begin(), entries[e].end(), document) != entries[e].end()) {
         entry = e;
         return true;
       }

@@ -19,6 +19,7 @@
 #include "fenkunit/fenkunit.h"
 #include "fenkunit/systemfiles.h"
 #include "queryfakes/queryfakes.h"
+#include "samplelibrary/documentsearch.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
 #include "sampleunit/sampleunit.h"
@@ -37,7 +38,9 @@
 #include "ureapputil/verses/versecitationindex.h"
 #include "ureapputil/views/librarycategoryview.h"
 #include "ureapputil/views/librarypublicationsview.h"
+#include "ureapputil/views/libraryviewoccurrencesupplier.h"
 #include "ureapputil/views/libraryviewsupplier.h"
+#include "uresearch/booleanstrategy.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
@@ -293,6 +296,89 @@ TEST_F(SmallLibraryTest, TheVerseIndexFindsTheVersesOfTheLibrarysBibles) {
     EXPECT_GE(places[bible].position, start);
     EXPECT_LT(places[bible].position, end);
   }
+}
+
+// A word search over three translations, counted per publication and book
+// of the library's publications view, against a count of the same words
+// in the verses the builder wrote: with document scope a book holds the
+// query when it holds both words, and its hits are the two words'
+// occurrences.
+TEST_F(SmallLibraryTest, TheOccurrenceSupplierCountsAWordSearchOverTheBibles) {
+  const std::vector<std::vector<samplelibrary::SVerse>> bibles = {
+      {{1, "Genesis", 1, 1, "Faith and love in the beginning."},
+       {1, "Genesis", 1, 2, "And love, love again."},
+       {43, "John", 3, 16, "For God so loved the world, by faith."}},
+      {{1, "Genesis", 1, 1, "In the beginning God created the heaven."},
+       {43, "John", 3, 16, "Faith works by love, and faith abides."}},
+      {{1, "Genesis", 1, 1, "Love was there."},
+       {43, "John", 3, 16, "Hope is there."}}};
+  samplelibrary::CVerseList kjv(bibles[0]);
+  samplelibrary::CVerseList asv(bibles[1]);
+  samplelibrary::CVerseList web(bibles[2]);
+  Build({{"KJV", "King James Version", &kjv},
+         {"ASV", "American Standard", &asv},
+         {"WEB", "World English", &web}});
+
+  // The brute-force count: per Bible and book, the words' occurrences in
+  // books that hold both.
+  std::vector<std::map<uint32_t, int32_t>> expected(bibles.size());
+  int32_t total = 0;
+  for (size_t bible = 0; bible < bibles.size(); ++bible) {
+    std::map<uint32_t, std::map<std::u16string, int32_t>> words;
+    for (const samplelibrary::SVerse& verse : bibles[bible]) {
+      for (const samplelibrary::SVerseWord& word :
+           samplelibrary::VerseWords(std::u16string(verse.text.begin(), verse.text.end()))) {
+        std::u16string lower = word.text;
+        for (char16_t& c : lower) {
+          if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        }
+        ++words[verse.book][lower];
+      }
+    }
+    for (auto& [book, counts] : words) {
+      if (counts[u"faith"] != 0 && counts[u"love"] != 0) {
+        expected[bible][book] = counts[u"faith"] + counts[u"love"];
+        total += expected[bible][book];
+      }
+    }
+  }
+  ASSERT_EQ(total, 4 + 3);
+
+  ure::CBooleanStrategy* strategy = new ure::CBooleanStrategy;
+  sgutil::TMngPointer<ure::ISearchStrategy> held(strategy);
+  const auto query =
+      samplelibrary::ParseQuery(*m_library->GetLibrarian(), *strategy, Text("faith love"));
+  sgutil::TMngPointer<ure::ILibraryView> view(
+      new ureapputil::CLibraryPublicationsView(m_library.Get(), false));
+  ureapputil::CLibraryViewOccurrenceSupplier supplier(m_library.DynamicCast<ure::ILibrary>(), view,
+                                                      {});
+  ASSERT_TRUE(supplier.RunSearch(held, 1, query, {}));
+  EXPECT_EQ(supplier.GetTotalOccurrenceCount(), total);
+
+  // The top level lists the Bibles with hits, with their counts.
+  ASSERT_EQ(supplier.GetRowCount(), 2);
+  for (int32_t row = 0; row < 2; ++row) {
+    SCOPED_TRACE(row);
+    int32_t count = 0;
+    EXPECT_TRUE(supplier.GetRowOccurrenceCount(row, count));
+    int32_t sum = 0;
+    for (const auto& [book, hits] : expected[static_cast<size_t>(row)]) sum += hits;
+    EXPECT_EQ(count, sum);
+  }
+  // The first Bible's first row with hits is Genesis, its first book.
+  ASSERT_TRUE(supplier.OpenRow(0));
+  ASSERT_TRUE(supplier.IsPublicationLevel());
+  ASSERT_EQ(supplier.GetRowCount(), 1);
+  ure::CDocumentTextReference reference;
+  ASSERT_TRUE(supplier.GetRowDocumentReference(0, reference));
+  EXPECT_EQ(reference.GetDocument(), 0);
+  int32_t count = 0;
+  EXPECT_TRUE(supplier.GetRowOccurrenceCount(0, count));
+  EXPECT_EQ(count, expected[0][1]);
+  int32_t start = -1;
+  int32_t end = -1;
+  EXPECT_TRUE(supplier.GetOccurrence(0, 0, start, end));
+  EXPECT_GE(start, 0);
 }
 
 }  // namespace ureapputil_smalllibrary_test

@@ -3,9 +3,11 @@
 // the input builds a view fake (random sections as parents, documents,
 // publications over table-of-contents positions with or without entries,
 // publications that cannot be provided) and then drives the supplier with
-// moves, opens, marks and look-ups. Every row handed to the supplier is
-// below its row count; every answer must stay inside the level it names.
-// A fault ends the process.
+// moves, opens, marks and look-ups. The occurrence supplier is driven the
+// same way after a search whose result tables (hits per publication, per
+// document, hit ranges) also come from the input. Every row handed to a
+// supplier is below its row count; every answer must stay inside the
+// level it names. A fault ends the process.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,9 @@
 #include <vector>
 
 #include "libraryviewfakes.h"
+#include "occurrencefakes.h"
 #include "ureapputil/views/ilocationsupplier.h"
+#include "ureapputil/views/libraryviewoccurrencesupplier.h"
 #include "ureapputil/views/libraryviewsupplier.h"
 
 namespace viewsupplierfuzzing {
@@ -38,16 +42,22 @@ class CByteSource {
 
 constexpr uint32_t kPublications = 4;
 
-inline void CheckRowAt(ureapputil::CLibraryViewSupplier& supplier, int32_t row) {
+inline void CheckRowAt(ureapputil::ILibraryViewSupplier& supplier, int32_t row) {
   Check(row >= 0 && row < supplier.GetRowCount());
   Check(supplier.GetRowKind(row) == 2);
 }
 
-inline int WalkViewSupplier(const uint8_t* data, std::size_t size) {
-  CByteSource bytes(data, size);
+struct SViewFixture {
+  sgutil::TMngPointer<ureapputil_occurrencefakes::CSearchViewLibrary> library;
+  sgutil::TMngPointer<ureapputil_viewfakes::CFakeLibraryView> view;
+  sgutil::TMngPointer<ureapputil_viewfakes::CFakeProvider> provider;
+  int32_t items = 0;
+};
+
+inline SViewFixture BuildViewFixture(CByteSource& bytes) {
   std::vector<ureapputil_viewfakes::SFakeCard> cards(kPublications);
-  sgutil::TMngPointer<ureapputil_viewfakes::CFakeViewLibrary> library(
-      new ureapputil_viewfakes::CFakeViewLibrary(cards, {}));
+  sgutil::TMngPointer<ureapputil_occurrencefakes::CSearchViewLibrary> library(
+      new ureapputil_occurrencefakes::CSearchViewLibrary(cards, {}));
   sgutil::TMngPointer<ureapputil_viewfakes::CFakeLibraryView> view(
       new ureapputil_viewfakes::CFakeLibraryView(library.Get()));
   sgutil::TMngPointer<ureapputil_viewfakes::CFakeProvider> provider(
@@ -57,7 +67,11 @@ inline int WalkViewSupplier(const uint8_t* data, std::size_t size) {
     const uint32_t documents = bytes.Next() % 5;
     std::vector<std::vector<uint32_t>> part;
     const uint32_t entries = bytes.Next() % 4;
-    for (uint32_t e = 0; e < entries && documents > 0; ++e) part.push_back({e % documents});
+    // Every second entry holds two documents where there are two.
+    for (uint32_t e = 0; e < entries && documents > 0; ++e) {
+      part.push_back({e % documents});
+      if (e % 2 == 1 && documents > 1) part.back().push_back((e + 1) % documents);
+    }
     provider->publications[p] = sgutil::TMngPointer<ure::IPublication>(
         new ureapputil_viewfakes::CFakeTOCPublication(documents, {{1, part}}));
   }
@@ -85,10 +99,13 @@ inline int WalkViewSupplier(const uint8_t* data, std::size_t size) {
     view->Add(parent, info);
   }
   view->Done();
-  ureapputil::CLibraryViewSupplier supplier(
-      library.DynamicCast<ure::ILibrary>(), view.DynamicCast<ure::ILibraryView>(),
-      provider.DynamicCast<ure::IPublicationCollectionObjectsProvider>(),
-      std::make_unique<ureapputil::CDummyLocationSupplier>());
+  return {library, view, provider, items};
+}
+
+// Moves, opens, marks and look-ups; an item made current by id must be
+// accepted unless the supplier shows only items with hits.
+inline void DriveSupplier(ureapputil::ILibraryViewSupplier& supplier, CByteSource& bytes,
+                          int32_t items, bool everyItem) {
 
   for (int steps = 0; steps < 200 && !bytes.AtEnd(); ++steps) {
     const uint8_t operation = bytes.Next();
@@ -120,7 +137,12 @@ inline int WalkViewSupplier(const uint8_t* data, std::size_t size) {
         }
         break;
       case 5:
-        Check(supplier.SetCurrentItem(static_cast<int32_t>(bytes.Next() % (items + 1)) - 1));
+        {
+          const int32_t id = static_cast<int32_t>(bytes.Next() % (items + 1)) - 1;
+          const bool made = supplier.SetCurrentItem(id);
+          Check(made || !everyItem);
+          Check(supplier.GetCurrentItemId() == id || !made);
+        }
         break;
       case 6:
         supplier.Reset();
@@ -156,6 +178,63 @@ inline int WalkViewSupplier(const uint8_t* data, std::size_t size) {
         break;
       }
     }
+  }
+}
+
+inline int WalkViewSupplier(const uint8_t* data, std::size_t size) {
+  CByteSource bytes(data, size);
+  const SViewFixture fixture = BuildViewFixture(bytes);
+  ureapputil::CLibraryViewSupplier supplier(
+      fixture.library.DynamicCast<ure::ILibrary>(), fixture.view.DynamicCast<ure::ILibraryView>(),
+      fixture.provider.DynamicCast<ure::IPublicationCollectionObjectsProvider>(),
+      std::make_unique<ureapputil::CDummyLocationSupplier>());
+  DriveSupplier(supplier, bytes, fixture.items, true);
+  return 0;
+}
+
+// The occurrence supplier over the same views, after a search whose hits
+// (any counts, negative ones too, document numbers past the publication,
+// hit ranges) the input gives.
+inline int WalkOccurrenceSupplier(const uint8_t* data, std::size_t size) {
+  CByteSource bytes(data, size);
+  const SViewFixture fixture = BuildViewFixture(bytes);
+  ureapputil_occurrencefakes::CFakeSearchLibrarian& librarian = fixture.library->librarian;
+  for (uint32_t p = 0; p < kPublications; ++p) {
+    const auto hits = static_cast<int32_t>(static_cast<int8_t>(bytes.Next()));
+    if (hits == 0) continue;
+    librarian.library.emplace_back(static_cast<int32_t>(p), hits);
+    for (int32_t d = 0, documents = bytes.Next() % 4; d < documents; ++d) {
+      const int32_t document = bytes.Next() % 7;
+      librarian.publications[static_cast<int32_t>(p)].emplace_back(
+          document, static_cast<int32_t>(static_cast<int8_t>(bytes.Next())));
+      for (int32_t r = 0, ranges = bytes.Next() % 3; r < ranges; ++r) {
+        librarian.positions[{static_cast<int32_t>(p), document}].emplace_back(bytes.Next(),
+                                                                           bytes.Next());
+      }
+    }
+  }
+  ureapputil::CLibraryViewOccurrenceSupplier supplier(
+      fixture.library.DynamicCast<ure::ILibrary>(), fixture.view.DynamicCast<ure::ILibraryView>(),
+      fixture.provider.DynamicCast<ure::IPublicationCollectionObjectsProvider>());
+  const bool found = supplier.RunSearch(
+      sgutil::TMngPointer<ure::ISearchStrategy>(new ureapputil_occurrencefakes::CFakeStrategy), 3,
+      sgutil::TMngPointer<ure::IQueryCondition>(new ureapputil_occurrencefakes::CFakeQuery), {});
+  Check(found == (supplier.GetTotalOccurrenceCount() != 0));
+  Check(supplier.GetTotalOccurrenceCount() >= 0);
+  for (int32_t row = 0; row < supplier.GetRowCount(); ++row) {
+    int32_t count = 0;
+    Check(supplier.GetRowOccurrenceCount(row, count) && count > 0);
+  }
+  DriveSupplier(supplier, bytes, fixture.items, false);
+  // Hit counts and ranges of whatever level the walk ended at.
+  for (int32_t row = 0; row < supplier.GetRowCount(); ++row) {
+    int32_t count = 0;
+    supplier.GetRowOccurrenceCount(row, count);
+    Check(count >= 0);
+    int32_t start = 0;
+    int32_t end = 0;
+    // At most three listings of a document with two ranges each.
+    for (int32_t hit = 0; supplier.GetOccurrence(row, hit, start, end); ++hit) Check(hit < 6);
   }
   return 0;
 }

@@ -16,6 +16,7 @@ TEST(ViewSupplierFuzzingTest, RandomViewsAndMovesStayWithinTheirLevels) {
     std::vector<uint8_t> input(static_cast<size_t>(random() % 400));
     for (uint8_t& byte : input) byte = static_cast<uint8_t>(random());
     EXPECT_EQ(viewsupplierfuzzing::WalkViewSupplier(input.data(), input.size()), 0);
+    EXPECT_EQ(viewsupplierfuzzing::WalkOccurrenceSupplier(input.data(), input.size()), 0);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "ure/library/ipublicationcard.h"
 #include "ure/ureexceptions.h"
 #include "ureapputil/collections/publicationcollectionobjectsprovider.h"
+#include "ureapputil/views/documentrowmoves.h"
 #include "ureapputil/views/locationsupplier.h"
 #include "ureapputil/views/viewgroupnames.h"
 
@@ -615,81 +616,12 @@ bool CLibraryViewSupplier::LocateDocument(const ure::CDocumentReference& documen
   return false;
 }
 
-void CLibraryViewSupplier::ClimbPastEnd(int32_t& row) {
-  while (m_current != -1 && row >= GetRowCount()) {
-    row = GetCurrentItemRow() + 1;
-    GoUpOneLevel();
-  }
-}
-
 bool CLibraryViewSupplier::GoToNextDocumentRow(int32_t& row) {
-  // Every pass moves one step on in tree order, so the walk ends at the
-  // last row of the top level. A row reached by a step or a climb has not
-  // been looked into yet: the next pass opens it when it can be opened.
-  for (;;) {
-    const int32_t count = GetRowCount();
-    if (m_current == -1 && row >= count) return false;
-    if (m_publicationLevel) {
-      if (row + 1 < count) {
-        ++row;
-        return true;
-      }
-      row = count;
-      ClimbPastEnd(row);
-    } else if (row >= 0 && row < count && CanOpenRow(row)) {
-      OpenRow(row);
-      row = 0;
-      if (GetRowCount() == 0) {
-        // A level entered without rows is left at once.
-        ClimbPastEnd(row);
-      } else {
-        if (GetRowKind(0) == kDocumentRow) return true;
-        continue;
-      }
-    } else if (row + 1 < count) {
-      ++row;
-      if (GetRowKind(row) == kDocumentRow) return true;
-      continue;
-    } else {
-      if (m_current == -1) return false;
-      row = count;
-      ClimbPastEnd(row);
-    }
-    if (row >= GetRowCount()) return false;
-    if (GetRowKind(row) == kDocumentRow) return true;
-  }
+  return MoveToNextDocumentRow(*this, row);
 }
 
 bool CLibraryViewSupplier::GoToPreviousDocumentRow(int32_t& row) {
-  for (;;) {
-    if (row > 0) {
-      --row;
-      if (IsPublicationLevel()) return true;
-      // Down to the last row of every level that can be opened; a level
-      // entered without rows is left at once and the walk goes on before it.
-      bool left = false;
-      while (!IsPublicationLevel() && CanOpenRow(row)) {
-        OpenRow(row);
-        const int32_t count = GetRowCount();
-        if (count == 0) {
-          row = GetCurrentItemRow();
-          GoUpOneLevel();
-          left = true;
-          break;
-        }
-        row = count - 1;
-      }
-      if (left) continue;
-      if (GetRowKind(row) == kDocumentRow) return true;
-      continue;
-    }
-    if (m_current == -1) return false;
-    while (m_current != -1 && row == 0) {
-      row = GetCurrentItemRow();
-      GoUpOneLevel();
-    }
-    if (m_current == -1 && row == 0) return false;
-  }
+  return MoveToPreviousDocumentRow(*this, row);
 }
 
 }  // namespace ureapputil

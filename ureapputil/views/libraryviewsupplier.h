@@ -111,8 +111,6 @@ class CLibraryViewSupplier : public ILibraryViewSupplier {
   // The item carries a table-of-contents position.
   static bool HasPosition(const ure::ILibraryView::CItem& item) { return item.GetTOCGroup() != 0; }
   static ure::IPublicationTOC::CPosition PositionOf(const ure::ILibraryView::CItem& item);
-  // Climbs while the current row is past its level's rows.
-  void ClimbPastEnd(int32_t& row);
 
   sgutil::TMngPointer<ure::ILibrary> m_library;
   sgutil::TMngPointer<ure::ILibraryView> m_view;

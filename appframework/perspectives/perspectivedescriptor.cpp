@@ -1,4 +1,4 @@
-#include "appframework/workbench/perspectivedescriptor.h"
+#include "appframework/perspectives/perspectivedescriptor.h"
 
 #include "appframework/actions/imagedescriptor.h"
 

@@ -1,0 +1,14 @@
+#include "appframework/parts/win32/mfcabstractviewpart.h"
+
+#include "appframework/win32/geometry.h"
+#include "sggui/iwindow.h"
+
+namespace appframework::ext::win32 {
+
+platform::WindowHandle CMFCAbstractViewPart::GetControlWnd() const {
+  const sggui::IWindow* control = GetControl();
+  if (control == nullptr || !control->IsCreated()) return platform::kNoWindow;
+  return GetWndFromWindow(*control);
+}
+
+}  // namespace appframework::ext::win32

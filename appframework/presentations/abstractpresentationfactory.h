@@ -1,0 +1,49 @@
+#pragma once
+// CAbstractPresentationFactory: decides how the workbench shows its part
+// stacks. Every editor stack, view stack and standalone view gets a new
+// presentation from the workbench's factory, made in the parent window with
+// the stack's site; the factory also tells the width of the sashes between
+// stacks. The workbench chooses one factory at start-up and keeps it while
+// it runs; factories hold no state. User-interface thread only.
+
+#include <cstdint>
+#include <string>
+
+#include "appframework/presentations/isizeprovider.h"
+#include "platform/message.h"
+#include "sgutil/core/mngpointer.h"
+
+namespace appframework {
+
+class CStackPresentation;
+class IStackPresentationSite;
+
+// Sash style bit: the sash lies between stacks one above the other.
+inline constexpr int32_t kSashHorizontal = 0x100;
+
+class CAbstractPresentationFactory {
+ public:
+  CAbstractPresentationFactory() = default;
+  virtual ~CAbstractPresentationFactory() = default;
+  CAbstractPresentationFactory(const CAbstractPresentationFactory&) = delete;
+  CAbstractPresentationFactory& operator=(const CAbstractPresentationFactory&) = delete;
+
+  // Each makes a new presentation; the window's creation failure throws
+  // sgutil::CException and nothing is made.
+  virtual sgutil::TMngPointer<CStackPresentation> CreateEditorPresentation(
+      platform::WindowHandle parent, const sgutil::TMngPointer<IStackPresentationSite>& site) = 0;
+  // The show-title flag is accepted and has no effect.
+  virtual sgutil::TMngPointer<CStackPresentation> CreateStandaloneViewPresentation(
+      platform::WindowHandle parent, const sgutil::TMngPointer<IStackPresentationSite>& site,
+      bool showTitle) = 0;
+  virtual sgutil::TMngPointer<CStackPresentation> CreateViewPresentation(
+      platform::WindowHandle parent, const sgutil::TMngPointer<IStackPresentationSite>& site) = 0;
+  // Empty for every factory of the workbench.
+  virtual std::u16string GetId() { return {}; }
+  // A hook for factories to come; empty here.
+  virtual sgutil::TMngPointer<ISizeProvider> SeventhHook(int32_t, int32_t) { return {}; }
+  // Pixels: twice the system's edge, the vertical one for kSashHorizontal.
+  virtual int32_t GetSashSize(int32_t style);
+};
+
+}  // namespace appframework
