@@ -483,8 +483,9 @@ WindowHandle MakeBox(WindowHandle owner, std::u16string_view text, std::u16strin
   const int32_t height = state.stripTop + 2 * kStripPadding + kButtonHeight;
 
   const Point at = Placement(owner, width, height);
-  const WindowHandle box = CreateWindowEx(0, kBoxClass, caption, kWsPopup, at.x, at.y, width, height,
-                                          owner, 0, 0, nullptr);
+  const uint32_t exStyle = (state.type & kMbRtlReading) != 0 ? kWsExLayoutRtl : 0;
+  const WindowHandle box = CreateWindowEx(exStyle, kBoxClass, caption, kWsPopup, at.x, at.y, width,
+                                          height, owner, 0, 0, nullptr);
   if (box == kNoWindow) return kNoWindow;
   SetWindowRole(box, WindowRole::kDialog);
   SetWindowLongPtr(box, kGwlpUserData, reinterpret_cast<intptr_t>(&state));

@@ -52,6 +52,10 @@ inline constexpr uint32_t kMbDefButton2 = 0x100;
 inline constexpr uint32_t kMbDefButton3 = 0x200;
 inline constexpr uint32_t kMbDefButton4 = 0x300;
 inline constexpr uint32_t kMbDefMask = 0xF00;
+// Right-aligned text, and reading from right to left: the box is laid out
+// mirrored (its window has kWsExLayoutRtl).
+inline constexpr uint32_t kMbRight = 0x80000;
+inline constexpr uint32_t kMbRtlReading = 0x100000;
 
 // The results, which are also the buttons' ids.
 inline constexpr int32_t kIdOk = 1;

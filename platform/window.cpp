@@ -241,13 +241,25 @@ intptr_t WriteData(Slots slots, std::vector<uint8_t>& extraBytes, int32_t index,
 }
 
 // Every window of the calling thread in the subtree of window (itself
-// first), marked as being destroyed.
-void MarkSubtreeLocked(internal::WindowObject& window, uint32_t threadId) {
+// first), marked as being destroyed; begun too when none of them is to
+// hear WM_DESTROY.
+void MarkSubtreeLocked(internal::WindowObject& window, uint32_t threadId, bool begun) {
   window.destroying = true;
+  if (begun) window.destroyBegun = true;
   for (WindowHandle child : window.children) {
     internal::WindowObject* found = internal::FindWindowLocked(child);
-    if (found != nullptr && found->threadId == threadId) MarkSubtreeLocked(*found, threadId);
+    if (found != nullptr && found->threadId == threadId) MarkSubtreeLocked(*found, threadId, begun);
   }
+}
+
+// Marks the window as having begun its destruction: false when it is gone
+// or had begun already.
+bool BeginDestroy(WindowHandle window) {
+  std::lock_guard<std::mutex> guard(internal::TableLock());
+  internal::WindowObject* found = internal::FindWindowLocked(window);
+  if (found == nullptr || found->destroyBegun) return false;
+  found->destroyBegun = true;
+  return true;
 }
 
 std::vector<WindowHandle> ChildrenOf(WindowHandle window) {
@@ -258,10 +270,13 @@ std::vector<WindowHandle> ChildrenOf(WindowHandle window) {
 
 uint32_t ThreadOf(WindowHandle window) { return GetWindowThreadProcessId(window, nullptr); }
 
+// WM_DESTROY to the window, then to its children top down. The children
+// are read after the window's WM_DESTROY returns: a child that its
+// procedure destroyed there went whole, and is gone from the list.
 void SendDestroyTopDown(WindowHandle window, uint32_t threadId) {
   SendMessage(window, kWmDestroy, 0, 0);
   for (WindowHandle child : ChildrenOf(window)) {
-    if (ThreadOf(child) == threadId) SendDestroyTopDown(child, threadId);
+    if (ThreadOf(child) == threadId && BeginDestroy(child)) SendDestroyTopDown(child, threadId);
   }
 }
 
@@ -319,7 +334,8 @@ void DestroyTree(WindowHandle window, bool sendDestroy) {
     std::lock_guard<std::mutex> guard(tables.lock);
     internal::WindowObject* found = internal::FindWindowLocked(window);
     if (found == nullptr) return;
-    MarkSubtreeLocked(*found, threadId);
+    MarkSubtreeLocked(*found, threadId, !sendDestroy);
+    found->destroyBegun = true;
     for (const Slot& slot : tables.slots) {
       if (slot.window && slot.window->owner == window && slot.window->threadId == threadId) {
         owned.push_back(slot.window->handle);
@@ -560,7 +576,7 @@ bool DestroyWindow(WindowHandle window) {
       SetLastError(kErrorAccessDenied);
       return Start::kRefused;
     }
-    return found.destroying ? Start::kUnderway : Start::kBegin;
+    return found.destroyBegun ? Start::kUnderway : Start::kBegin;
   });
   if (start == Start::kBegin) DestroyTree(window, true);
   return start != Start::kRefused;

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "appframework/actions/nullprogressmonitor.h"
+
 namespace appframework::internal {
 namespace runner_test {
 
@@ -12,7 +14,7 @@ namespace runner_test {
 class CFailingJob : public IRunnableWithProgress {
  public:
   explicit CFailingJob(bool fail) : m_fail(fail) {}
-  void Run(IProgressMonitor* monitor) override {
+  void Run(const sgutil::TMngPointer<IProgressMonitor>& monitor) override {
     ranOn = std::this_thread::get_id();
     monitor->BeginTask(u"job", 10);
     monitor->Worked(5);
@@ -41,6 +43,15 @@ TEST(RunnableWithProgressRunnerTest, AJobRunsOnAWorkerAndItsFailureReachesTheCal
   CRunnableWithProgressRunner second{sgutil::TMngPointer<IRunnableWithProgress>(fine)};
   EXPECT_NO_THROW(second.RunAndWait());
   EXPECT_NE(fine->ranOn, std::thread::id());
+}
+
+TEST(RunnableWithProgressRunnerTest, TheNullMonitorKeepsOnlyTheCancelFlag) {
+  CNullProgressMonitor monitor;
+  monitor.BeginTask(u"job", 3);
+  monitor.Worked(3);
+  EXPECT_FALSE(monitor.IsCanceled());
+  monitor.SetCanceled(true);
+  EXPECT_TRUE(monitor.IsCanceled());
 }
 
 }  // namespace runner_test

@@ -11,6 +11,7 @@
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "sgctls/controls/simplecontrols.h"
 
 namespace appframework {
 
@@ -70,6 +71,25 @@ sggui::CSize ComputeChildSize(platform::WindowHandle child, int32_t widthHint, i
     if (widthHint != -1 && widthHint < size.cx) size.cx = widthHint;
     if (heightHint != -1 && heightHint < size.cy) size.cy = heightHint;
     return size;
+  }
+  // The program's own controls share one window class: asked by kind.
+  if (const sgctls::controls::CControl* control = sgctls::controls::CControl::FromHandle(child)) {
+    if (dynamic_cast<const sgctls::controls::CButton*>(control) != nullptr) {
+      const sggui::CSize text = TextExtent(child);
+      return {text.cx + 12, text.cy + 8};
+    }
+    if (dynamic_cast<const sgctls::controls::CStaticText*>(control) != nullptr) {
+      sggui::CSize size = TextExtent(child);
+      if (widthHint != -1) size.cx = widthHint;
+      if (heightHint != -1) size.cy = heightHint;
+      return size;
+    }
+    if (dynamic_cast<const sgctls::controls::CProgressBar*>(control) != nullptr) {
+      sggui::CSize size{100, 22};
+      if (widthHint != -1 && widthHint < size.cx) size.cx = widthHint;
+      if (heightHint != -1 && heightHint < size.cy) size.cy = heightHint;
+      return size;
+    }
   }
   if (className == u"SGCanvasWindowClass") {
     auto* composite = dynamic_cast<ext::win32::CWin32Composite*>(

@@ -101,7 +101,8 @@ class CFixedSizeFlowLayout : public CLayout {
 
 }  // namespace internal
 
-// The preferred size of a child window, by its class: a button its text
+// The preferred size of a child window, by its class (the program's own
+// controls, which share one class, by their kind): a button its text
 // and a padding of 12 × 8; a static text its text, a hint replacing either
 // side; a progress bar 100 × 22, each side reduced to a smaller hint; a
 // composite what its own layout computes; anything else (0, 0).

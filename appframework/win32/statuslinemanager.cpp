@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "appframework/actions/iaction.h"
-#include "appframework/actions/progressmonitor.h"
 #include "appframework/actions/statuslinecontributionitem.h"
+#include "appframework/dialogs/progressmonitor.h"
 #include "appframework/win32/framelayout.h"
 #include "appframework/win32/menumanager.h"
 #include "appframework/win32/mfcmenumanager.h"

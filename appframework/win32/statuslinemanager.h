@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "appframework/actions/contributionmanager.h"
-#include "appframework/actions/progressmonitor.h"
+#include "appframework/dialogs/progressmonitor.h"
 #include "sgctls/controls/statusbar.h"
 #include "sggui/listeners.h"
 #include "sgutil/core/mngpointer.h"

@@ -2,12 +2,14 @@
 
 #include <utility>
 
+#include "appframework/actions/nullprogressmonitor.h"
+
 #include "sgutil/threads/waittime.h"
 
 namespace appframework::internal {
 
 CRunnableWithProgressRunner::CRunnableWithProgressRunner(const sgutil::TMngPointer<IRunnableWithProgress>& runnable)
-    : sgutil::CThread(1), m_runnable(runnable) {}
+    : sgutil::CThread(1), m_runnable(runnable), m_monitor(new CNullProgressMonitor) {}
 
 CRunnableWithProgressRunner::~CRunnableWithProgressRunner() { Join(sgutil::kInfinite); }
 
@@ -15,7 +17,7 @@ uint32_t CRunnableWithProgressRunner::Run() {
   // An exception leaving a worker would end the process: it goes to the
   // caller instead.
   try {
-    if (m_runnable != nullptr) m_runnable->Run(&m_monitor);
+    if (m_runnable != nullptr) m_runnable->Run(m_monitor);
   } catch (...) {
     m_failure = std::current_exception();
   }

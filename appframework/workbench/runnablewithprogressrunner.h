@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "appframework/actions/progressmonitor.h"
+#include "appframework/dialogs/progressmonitor.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/threads/thread.h"
 
@@ -27,7 +27,7 @@ class CRunnableWithProgressRunner : public sgutil::CThread {
 
  private:
   sgutil::TMngPointer<IRunnableWithProgress> m_runnable;
-  CNullProgressMonitor m_monitor;
+  sgutil::TMngPointer<IProgressMonitor> m_monitor;
   std::exception_ptr m_failure;
 };
 

@@ -55,7 +55,11 @@ struct WindowObject {
   std::vector<std::pair<std::u16string, intptr_t>> properties;  // upper-case names
   std::u16string text;
   Rect rect{};  // in the parent's client coordinates, or the screen's
-  bool destroying = false;  // DestroyWindow has begun for it
+  bool destroying = false;  // it goes with a window whose destruction has begun
+  // WM_DESTROY has gone or is going to it (or it is going without one):
+  // DestroyWindow has nothing more to do for it. Until then, destroying it
+  // from a parent's WM_DESTROY destroys it whole at once.
+  bool destroyBegun = false;
   uint64_t serial = 0;      // creation order: later windows lie on top
 
   // On the screen (screen.cpp). The surface is touched only on the

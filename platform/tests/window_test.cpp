@@ -135,6 +135,55 @@ TEST_F(Windows, DestructionGoesOwnedFirstThenDestroyTopDownAndNcDestroyBottomUp)
   EXPECT_FALSE(platform::IsWindow(owned));
 }
 
+// A parent's WM_DESTROY may destroy its children and free what their
+// procedures use, as window objects do: the child goes whole within that
+// call and hears nothing afterwards. Destroying it again, or destroying a
+// window whose destruction is under way, does nothing.
+TEST_F(Windows, AChildDestroyedFromItsParentsDestroyGoesWholeAtOnce) {
+  const WindowHandle parent = recorder.Create("P");
+  const WindowHandle a = recorder.Create("A", parent, platform::kWsChild);
+  const WindowHandle a1 = recorder.Create("A1", a, platform::kWsChild);
+  const WindowHandle b = recorder.Create("B", parent, platform::kWsChild);
+  auto* aState = new std::string("A's state");
+  auto* a1State = new std::string("A1's state");
+  platform::SetWindowLongPtr(a, platform::kGwlpUserData, reinterpret_cast<intptr_t>(aState));
+  platform::SetWindowLongPtr(a1, platform::kGwlpUserData, reinterpret_cast<intptr_t>(a1State));
+  recorder.Take();
+
+  std::vector<std::string> seen;
+  recorder.SetReaction([&](WindowHandle window, uint32_t message, platform::WParam,
+                           platform::LParam) -> std::optional<platform::LResult> {
+    // What a window object's procedure does: it reads its object.
+    if (const intptr_t state = platform::GetWindowLongPtr(window, platform::kGwlpUserData);
+        state != 0 && window != parent) {
+      seen.push_back(*reinterpret_cast<const std::string*>(state));
+    }
+    if (message == platform::kWmDestroy && window == parent) {
+      EXPECT_TRUE(platform::DestroyWindow(a));
+      EXPECT_FALSE(platform::IsWindow(a));
+      EXPECT_FALSE(platform::IsWindow(a1));
+      delete aState;
+      delete a1State;
+      platform::SetLastError(0);
+      EXPECT_FALSE(platform::DestroyWindow(a));
+      EXPECT_EQ(platform::GetLastError(), kErrorInvalidWindowHandle);
+    }
+    if (message == platform::kWmDestroy && window == b) {
+      EXPECT_TRUE(platform::DestroyWindow(b));
+      EXPECT_TRUE(platform::DestroyWindow(parent));
+      EXPECT_TRUE(platform::IsWindow(b));
+    }
+    return std::nullopt;
+  });
+  ASSERT_TRUE(platform::DestroyWindow(parent));
+  EXPECT_THAT(recorder.Take(),
+              ElementsAre("P:DESTROY", "A:DESTROY", "A1:DESTROY", "A1:NCDESTROY", "A:NCDESTROY",
+                          "B:DESTROY", "B:NCDESTROY", "P:NCDESTROY"));
+  EXPECT_THAT(seen, ElementsAre("A's state", "A1's state", "A1's state", "A's state"));
+  EXPECT_FALSE(platform::IsWindow(parent));
+  EXPECT_FALSE(platform::IsWindow(b));
+}
+
 TEST_F(Windows, AStaleHandleIsInvalidAndNeverNamesALaterWindow) {
   const WindowHandle first = recorder.Create("first");
   ASSERT_TRUE(platform::DestroyWindow(first));

@@ -14,11 +14,37 @@ void CTreeCtrl::SetTreeStyle(uint32_t style) {
 
 TreeItem CTreeCtrl::InsertItem(std::u16string_view text, TreeItem parent) {
   if (parent != 0 && !Valid(parent)) return 0;
-  m_nodes.push_back({std::u16string(text), parent, {}, false});
+  m_nodes.push_back({std::u16string(text), parent, {}, false, 0});
   const TreeItem item = static_cast<TreeItem>(m_nodes.size());
   (parent == 0 ? m_roots : m_nodes[static_cast<size_t>(parent - 1)].children).push_back(item);
   Invalidate();
   return item;
+}
+
+TreeItem CTreeCtrl::InsertItem(std::u16string_view text, TreeItem parent, intptr_t data) {
+  const TreeItem item = InsertItem(text, parent);
+  if (item != 0) m_nodes[static_cast<size_t>(item - 1)].data = data;
+  return item;
+}
+
+intptr_t CTreeCtrl::GetItemData(TreeItem item) const {
+  return Valid(item) ? m_nodes[static_cast<size_t>(item - 1)].data : 0;
+}
+
+bool CTreeCtrl::SetItemData(TreeItem item, intptr_t data) {
+  if (!Valid(item)) return false;
+  m_nodes[static_cast<size_t>(item - 1)].data = data;
+  return true;
+}
+
+TreeItem CTreeCtrl::GetFirstVisibleItem() const { return m_roots.empty() ? 0 : m_roots.front(); }
+
+TreeItem CTreeCtrl::GetNextVisibleItem(TreeItem item) const {
+  if (!Valid(item)) return 0;
+  const std::vector<VisibleItem> shown = GetVisibleItems();
+  const auto at = std::find_if(shown.begin(), shown.end(),
+                               [item](const VisibleItem& each) { return each.item == item; });
+  return at == shown.end() || at + 1 == shown.end() ? 0 : (at + 1)->item;
 }
 
 void CTreeCtrl::DeleteAllItems() {
@@ -75,8 +101,16 @@ bool CTreeCtrl::IsExpanded(TreeItem item) const {
 
 bool CTreeCtrl::SelectItem(TreeItem item) {
   if (item != 0 && !Valid(item)) return false;
+  const TreeItem previous = m_selected;
   m_selected = item;
   Invalidate();
+  if (previous != item && GetHandle() != platform::kNoWindow) {
+    NmTreeView changed;
+    changed.header.code = kTvnSelChanged;
+    changed.oldItem = previous;
+    changed.newItem = item;
+    SendNotify(changed.header);
+  }
   return true;
 }
 

@@ -28,6 +28,15 @@ inline constexpr uint32_t kTvhtOnItemLabel = 0x0004;
 
 enum class ETreeExpand { kCollapse, kExpand, kToggle };
 
+// WM_NOTIFY sent to the parent after the selection changed, by the user or
+// by SelectItem; the record names the items before and after.
+inline constexpr int32_t kTvnSelChanged = -451;
+struct NmTreeView {
+  NmHdr header;
+  TreeItem oldItem = 0;
+  TreeItem newItem = 0;
+};
+
 class CTreeCtrl : public CControl {
  public:
   explicit CTreeCtrl(uint32_t treeStyle = kTvsHasButtons | kTvsLinesAtRoot)
@@ -36,6 +45,11 @@ class CTreeCtrl : public CControl {
   uint32_t GetTreeStyle() const { return m_treeStyle; }
   void SetTreeStyle(uint32_t style);
   TreeItem InsertItem(std::u16string_view text, TreeItem parent = 0);
+  // The same, with a value the caller keeps with the item.
+  TreeItem InsertItem(std::u16string_view text, TreeItem parent, intptr_t data);
+  // 0 for an item that does not exist.
+  intptr_t GetItemData(TreeItem item) const;
+  bool SetItemData(TreeItem item, intptr_t data);
   void DeleteAllItems();
   std::u16string GetItemText(TreeItem item) const;
   TreeItem GetParentItem(TreeItem item) const;
@@ -45,6 +59,7 @@ class CTreeCtrl : public CControl {
   std::vector<TreeItem> GetRootItems() const;
   bool Expand(TreeItem item, ETreeExpand how);
   bool IsExpanded(TreeItem item) const;
+  // Tells the parent (kTvnSelChanged) when the selection changes.
   bool SelectItem(TreeItem item);
   TreeItem GetSelectedItem() const { return m_selected; }
   int32_t GetIndent() const { return 19; }
@@ -55,6 +70,9 @@ class CTreeCtrl : public CControl {
     int32_t depth;
   };
   std::vector<VisibleItem> GetVisibleItems() const;
+  // The first item shown, and the one shown after the item; 0 when none.
+  TreeItem GetFirstVisibleItem() const;
+  TreeItem GetNextVisibleItem(TreeItem item) const;
   // The whole row, or with textOnly the label (the first column's text
   // part); false for an item not shown.
   bool GetItemRect(TreeItem item, platform::Rect& rect, bool textOnly) const;
@@ -84,6 +102,7 @@ class CTreeCtrl : public CControl {
     TreeItem parent = 0;
     std::vector<TreeItem> children;
     bool expanded = false;
+    intptr_t data = 0;
   };
   bool Valid(TreeItem item) const {
     return item > 0 && static_cast<size_t>(item) <= m_nodes.size();
