@@ -20,6 +20,7 @@
 #include "appframework/perspectives/perspectivedescriptor.h"
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/preferences/scopedpreferencestore.h"
+#include "appframework/widgets/locale.h"
 #include "appframework/win32/coolbarmanager.h"
 #include "appframework/win32/framelayout.h"
 #include "appframework/win32/menumanager.h"
@@ -205,6 +206,20 @@ TEST_F(WorkbenchWindowTest, ConstructionMakesTheFrameAdvisorContentsAndBarsInOrd
   EXPECT_EQ(workbench.shell->composite.GetBounds(), sggui::CRect(0, 4, 4, 4));
 
   window.DisposeContents();
+}
+
+TEST_F(WorkbenchWindowTest, ARightToLeftLocaleMirrorsTheFrame) {
+  const sgutil::TMngPointer<ext::CLocale> previous = ext::CLocale::GetDefault();
+  for (const uint32_t codePage : {1255u, 1252u}) {
+    SCOPED_TRACE(codePage);
+    ext::CLocale::SetDefault(sgutil::TMngPointer<ext::CLocale>(new ext::CLocale(codePage, 0x040D)));
+    CWindowTestWorkbench local;
+    CWorkbenchWindow window(&local);
+    const intptr_t exStyle = platform::GetWindowLongPtr(local.shell->frame.GetHandle(), platform::kGwlExStyle);
+    EXPECT_EQ(exStyle & 0x00500000, codePage == 1255 ? 0x00500000 : 0);
+    window.DisposeContents();
+  }
+  ext::CLocale::SetDefault(previous);
 }
 
 TEST_F(WorkbenchWindowTest, AFrameThatCannotBeMadeFailsTheConstruction) {

@@ -6,6 +6,8 @@
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchpart.h"
 #include "appframework/perspectives/perspectivedescriptor.h"
+#include "appframework/widgets/componentorientation.h"
+#include "appframework/widgets/locale.h"
 #include "appframework/win32/coolbarmanager.h"
 #include "appframework/win32/menumanager.h"
 #include "appframework/win32/statuslinemanager.h"
@@ -17,6 +19,7 @@
 #include "appframework/workbench/windowstate.h"
 #include "appframework/workbench/workbenchwindowconfigurer.h"
 #include "platform/menu.h"
+#include "platform/window.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework::internal {
@@ -50,6 +53,14 @@ void WindowListenerFire(const std::vector<Listener*>& list, Call call) {
 CWorkbenchWindow::CWorkbenchWindow(IWorkbenchWindowHost* workbench) : m_workbench(workbench) {
   m_shell = m_workbench->CreateWindowShell(this);
   if (m_shell == nullptr || m_shell->GetShell() == nullptr) SG_THROW(sgutil::CException);
+  // A right-to-left locale mirrors the frame, though not its children: the
+  // bars and the page composite mirror themselves.
+  constexpr intptr_t kMirroredFrame = 0x00500000;
+  const platform::WindowHandle frame = m_shell->GetShell()->GetHandle();
+  const intptr_t exStyle = platform::GetWindowLongPtr(frame, platform::kGwlExStyle);
+  const bool leftToRight = ext::CComponentOrientation::GetOrientation(ext::CLocale::GetDefault())->IsLeftToRight();
+  platform::SetWindowLongPtr(frame, platform::kGwlExStyle,
+                             leftToRight ? (exStyle & ~kMirroredFrame) : (exStyle | kMirroredFrame));
   m_shell->SetWorkbenchWindow(this);
   m_windowConfigurer =
       sgutil::TMngPointer<CWorkbenchWindowConfigurer>(new CWorkbenchWindowConfigurer(this, m_workbench->GetWorkbenchConfigurer()));
