@@ -1,8 +1,9 @@
-// A workbench frame on a real display: a menu bar with "File", a cool bar
-// holding a tool bar of three buttons from a tool-bar resource, a status
-// line with "Ready" and an owner-drawn pane, and the page composite; the
-// action-bar advisor makes the action and fills the bars. Clicks open
-// "File" and run its action; a tool-bar click runs a mapped command.
+// A workbench window on a real display: its advisor makes a menu bar with
+// "File", a cool bar holding a tool bar of three buttons from a tool-bar
+// resource, a status line with "Ready" and an owner-drawn pane, and the
+// page composite; the action-bar advisor makes the action and fills the
+// bars. Clicks open "File" and run its action; a tool-bar click runs a
+// mapped command; the window closes maximised and saves its placement.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,14 @@
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/actionbaradvisor.h"
 #include "appframework/workbench/actionbarconfigurer.h"
+#include "appframework/preferences/scopecontexts.h"
+#include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
+#include "appframework/workbench/iworkbenchwindowhost.h"
+#include "appframework/workbench/workbenchwindow.h"
+#include "appframework/workbench/workbenchwindowconfigurer.h"
+#include "appframework/parts/iworkbenchpage.h"
+#include "preferencefixture.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/display.h"
 #include "platform/menu.h"
@@ -112,32 +120,80 @@ class CFrameAdvisor : public CActionBarAdvisor {
   }
 };
 
-class CNoWindowConfigurer : public IWorkbenchWindowConfigurer {
+// The frame as the workbench makes it, with the menu bar and the page
+// composite that the window's contents put into it.
+class CFrameWindowShell : public internal::IWorkbenchWindowShell {
  public:
-  sgctls::controls::CReBar* CreateCoolBarControl(platform::WindowHandle) override { return nullptr; }
-  platform::MenuHandle CreateMenuBar() override { return platform::kNoMenu; }
-  internal::win32::CMFCPageComposite* CreatePageComposite(ext::win32::CWin32Shell*) override { return nullptr; }
-  sgctls::controls::CStatusBar* CreateStatusLineControl(platform::WindowHandle) override { return nullptr; }
-  sgutil::TMngPointer<IActionBarConfigurer> GetActionBarConfigurer() override { return {}; }
-  sggui::CPoint GetInitialSize() const override { return {}; }
-  bool GetShowCoolBar() const override { return true; }
-  bool GetShowFastViewBars() const override { return true; }
-  bool GetShowMenuBar() const override { return true; }
-  bool GetShowPerspectiveBar() const override { return true; }
-  bool GetShowProgressIndicator() const override { return false; }
-  bool GetShowStatusLine() const override { return true; }
-  void SetInitialSize(const sggui::CPoint&) override {}
-  void SetShowCoolBar(bool) override {}
-  void SetShowFastViewBars(bool) override {}
-  void SetShowMenuBar(bool) override {}
-  void SetShowPerspectiveBar(bool) override {}
-  void SetShowProgressIndicator(bool) override {}
-  void SetShowStatusLine(bool) override {}
-  IWorkbenchWindow* GetWindow() override { return nullptr; }
-  sgutil::TMngPointer<IWorkbenchConfigurer> GetWorkbenchConfigurer() override { return {}; }
-  std::u16string GetTitle() override { return {}; }
-  void SetTitle(const std::u16string&) override {}
-  sgutil::TMngPointer<IStatus> SaveState() override { return sgutil::TMngPointer<IStatus>(new CStatus(0)); }
+  ext::win32::CWin32Shell* GetShell() override { return &frame; }
+  internal::win32::CMFCPageComposite* GetPageComposite() override { return &composite; }
+  void SetWorkbenchWindow(internal::CWorkbenchWindow*) override {}
+
+  CFrameShell frame;
+  controls::CMenuBar menuBar;
+  internal::win32::CMFCPageComposite composite;
+};
+
+class CFrameWindowAdvisor : public internal::IWorkbenchWindowAdvisor {
+ public:
+  CFrameWindowAdvisor(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer, CFrameWindowShell& shell)
+      : m_configurer(configurer), m_shell(shell) {}
+  void PreWindowOpen() override {}
+  void CreateWindowContents(ext::win32::CWin32Shell* shell) override {
+    menu = platform::CreateMenu();
+    platform::SetMenu(shell->GetHandle(), menu);
+    m_shell.menuBar.Create(shell->GetHandle(), internal::win32::kMenuBarId);
+    m_configurer->CreateCoolBarControl(shell->GetHandle());
+    m_configurer->CreateStatusLineControl(shell->GetHandle());
+    m_configurer->CreatePageComposite(shell);
+  }
+  sgutil::TMngPointer<CActionBarAdvisor> CreateActionBarAdvisor(
+      const sgutil::TMngPointer<IActionBarConfigurer>& configurer) override {
+    advisor = sgutil::TMngPointer<CFrameAdvisor>(new CFrameAdvisor(configurer));
+    return sgutil::TMngPointer<CActionBarAdvisor>(advisor);
+  }
+  bool PreWindowShellClose() override { return true; }
+  void PostWindowClose() override {}
+  void Dispose() override {}
+
+  platform::MenuHandle menu = platform::kNoMenu;
+  sgutil::TMngPointer<CFrameAdvisor> advisor;
+
+ private:
+  sgutil::TMngPointer<IWorkbenchWindowConfigurer> m_configurer;
+  CFrameWindowShell& m_shell;
+};
+
+class CFrameWorkbenchConfigurer : public IWorkbenchConfigurer {
+ public:
+  bool GetSaveAndRestore() const override { return true; }
+  void SetSaveAndRestore(bool) override {}
+};
+
+class CFrameWorkbench : public internal::IWorkbenchWindowHost {
+ public:
+  internal::IWorkbenchWindowShell* CreateWindowShell(internal::CWorkbenchWindow*) override {
+    return shell.frame.Create(u"Workbench", platform::kWsVisible, {160, 120, 800, 560}, platform::kNoWindow)
+               ? &shell
+               : nullptr;
+  }
+  sgutil::TMngPointer<IWorkbenchConfigurer> GetWorkbenchConfigurer() override {
+    return sgutil::TMngPointer<IWorkbenchConfigurer>(new CFrameWorkbenchConfigurer());
+  }
+  sgutil::TMngPointer<internal::IWorkbenchWindowAdvisor> CreateWorkbenchWindowAdvisor(
+      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer) override {
+    advisor = sgutil::TMngPointer<CFrameWindowAdvisor>(new CFrameWindowAdvisor(configurer, shell));
+    return sgutil::TMngPointer<internal::IWorkbenchWindowAdvisor>(advisor);
+  }
+  std::u16string GetInitialWindowPerspectiveId() override { return u"p.research"; }
+  sgutil::TMngPointer<IWorkbenchPage> CreatePage(internal::CWorkbenchWindow*, const std::u16string&, bool) override {
+    return {};
+  }
+  IPreferenceStore& GetPreferenceStore() override { return store; }
+
+  CFrameWindowShell shell;
+  sgutil::TMngPointer<CFrameWindowAdvisor> advisor;
+  CScopedPreferenceStore store{sgutil::TMngPointer<IScopeContext>(new CInstanceScope()), u"WorkbenchPreferences",
+                               u"WorkbenchPreferences"};
 };
 
 struct SFrameShown {
@@ -207,30 +263,25 @@ void ClickAt(platform::Point screen) {
   platform::SyncDisplay();
 }
 
-TEST(WorkbenchFrameDisplayTest, TheBarsShowAndClicksRunTheAction) {
+class WorkbenchFrameDisplayTest : public preferencetest::PreferenceTest {};
+
+TEST_F(WorkbenchFrameDisplayTest, TheBarsShowAndClicksRunTheAction) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
 
-  CFrameShell frame;
-  ASSERT_TRUE(frame.Create(u"Workbench", platform::kWsVisible, {160, 120, 800, 560}, platform::kNoWindow));
-  sgutil::TMngPointer<internal::CActionBarConfigurer> configurer(new internal::CActionBarConfigurer(
-      sgutil::TMngPointer<IWorkbenchWindowConfigurer>(new CNoWindowConfigurer())));
+  // The window makes its contents: menu bar, cool bar, status line, page
+  // composite; the workbench then fills and updates the bars.
+  CFrameWorkbench workbench;
+  sgutil::TMngPointer<internal::CWorkbenchWindow> window(new internal::CWorkbenchWindow(&workbench));
+  CFrameShell& frame = workbench.shell.frame;
+  controls::CMenuBar& menuBar = workbench.shell.menuBar;
+  const sgutil::TMngPointer<internal::CActionBarConfigurer> configurer = window->GetActionBarConfigurer();
   frame.configurer = configurer.Get();
-
-  // The window's contents: menu bar, cool bar, status line, page composite.
-  const platform::MenuHandle menu = platform::CreateMenu();
-  platform::SetMenu(frame.GetHandle(), menu);
-  platform::SetMenuStyle(menu, platform::kMnsNotifyByPos);
-  controls::CMenuBar menuBar;
-  ASSERT_TRUE(menuBar.Create(frame.GetHandle(), internal::win32::kMenuBarId));
-  configurer->GetCoolBar()->CreateControl(frame.GetHandle());
-  configurer->GetStatusLine()->CreateControl(frame.GetHandle());
-  internal::win32::CMFCPageComposite page;
-  ASSERT_TRUE(page.Create(frame.GetHandle(), {0, 0, 10, 10}, platform::kWsVisible, internal::win32::kPageCompositeId));
-
-  CFrameAdvisor advisor{sgutil::TMngPointer<IActionBarConfigurer>(configurer)};
-  advisor.FillActionBars(14);
+  const platform::MenuHandle menu = workbench.advisor->menu;
+  EXPECT_EQ(platform::GetMenuStyle(menu) & platform::kMnsNotifyByPos, platform::kMnsNotifyByPos);
+  window->FillActionBars(14);
+  CFrameAdvisor& advisor = *workbench.advisor->advisor;
   configurer->GetMenuBar()->AttachMenu(menu);
   configurer->GetMenuBar()->SetMenuBound(false);
   configurer->GetMenuBar()->Update(true);
@@ -278,8 +329,18 @@ TEST(WorkbenchFrameDisplayTest, TheBarsShowAndClicksRunTheAction) {
   ClickAt(buttonCentre);
   EXPECT_TRUE(testsupport::PumpUntil([&] { return advisor.a1->runs == 2; }));
 
-  advisor.Dispose();
-  configurer->Dispose();
+  // Closing maximised saves the normal rectangle.
+  platform::ShowWindow(frame.GetHandle(), platform::kSwShowMaximized);
+  EXPECT_TRUE(window->Close());
+  EXPECT_TRUE(workbench.store.GetBoolean(u"ShowMaximized"));
+  EXPECT_EQ(workbench.store.GetInt(u"left"), 160);
+  EXPECT_EQ(workbench.store.GetInt(u"topLeft"), 120);
+  EXPECT_EQ(workbench.store.GetInt(u"right"), 800);
+  EXPECT_EQ(workbench.store.GetInt(u"bottom"), 560);
+
+  window->DisposeContents();
+  EXPECT_TRUE(configurer->IsDisposed());
+  frame.configurer = nullptr;
   platform::SetMenu(frame.GetHandle(), platform::kNoMenu);
   platform::DestroyMenu(menu);
 }
