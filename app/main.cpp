@@ -2,8 +2,10 @@
 // reports which platform it stands on, opens the FENK session of the
 // installed unit and checks its core files, starts the research engine and
 // opens the session's research configuration, loads the built-in plug-in
-// modules and starts the eager plug-ins, prints what it opened and started,
-// and ends.
+// modules and starts the eager plug-ins, and prints what it opened and
+// started. With a display it then shows the configuration's first Bible in
+// a reading window and ends when the window is closed; without one it ends
+// there.
 
 #include <cstdio>
 #include <exception>
@@ -12,6 +14,7 @@
 #include "platform/display.h"
 #include "platform/utf.h"
 #include "pluginstartup.h"
+#include "readingwindow.h"
 #include "researchsummary.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/core/platforminfo.h"
@@ -41,13 +44,14 @@ int main() {
     std::fprintf(stderr, "The FENK session cannot be opened: %s\n", error.what());
     return 1;
   }
+  sgutil::TMngPointer<ure::IResearchConfiguration> configuration;
   try {
     if (!ure::InitializeResearchConfigurations(session.GetSession())) {
       std::printf("The session offers no research configuration.\n");
     } else {
       const std::u16string id = ure::GetDefaultResearchConfigurationId(session.GetSession());
       if (ure::HasResearchConfiguration(session.GetSession(), id)) {
-        const auto configuration = ure::GetResearchConfiguration(session.GetSession(), id, true);
+        configuration = ure::GetResearchConfiguration(session.GetSession(), id, true);
         std::printf("Research configuration \"%s\" is open.\n", platform::ToUtf8(id).c_str());
         StartResearch(session.GetSession(), configuration, id, stdout);
       } else {
@@ -60,6 +64,14 @@ int main() {
     return 1;
   }
   if (!StartPlugins(stdout, stderr)) return 1;
-  std::printf("The reading window is not available yet.\n");
-  return 0;
+  if (!platform::IsDisplayOpen()) {
+    std::printf("The reading window is not available yet.\n");
+    return 0;
+  }
+  if (configuration.Get() == nullptr) {
+    std::printf("No research configuration: the reading window has nothing to show.\n");
+    return 0;
+  }
+  std::fflush(stdout);
+  return RunReadingWindow(session.GetSession(), *configuration, stdout, stderr) ? 0 : 1;
 }

@@ -8,6 +8,7 @@ int32_t GetSystemMetrics(int32_t index) {
   switch (index) {
     case kSmCxVScroll:
     case kSmCyHScroll:
+    case kSmCyVScroll:
     case kSmCyVThumb:
     case kSmCxHThumb:
       return 17;
@@ -31,6 +32,7 @@ int32_t GetDragThreshold() { return std::max(GetSystemMetrics(kSmCxDrag), GetSys
 
 uint32_t GetSysColor(int32_t index) {
   switch (index) {
+    case kColorWindow: return 0xFFFFFF;
     case kColorBtnFace: return 0xC0C0C0;
     case kColorBtnShadow: return 0x808080;
     default: return 0x000000;

@@ -9,6 +9,7 @@ namespace platform {
 
 inline constexpr int32_t kSmCxVScroll = 2;  // width of a vertical scroll bar
 inline constexpr int32_t kSmCyHScroll = 3;  // height of a horizontal scroll bar
+inline constexpr int32_t kSmCyVScroll = 20;  // height of a vertical scroll bar's arrow
 inline constexpr int32_t kSmCxBorder = 5;   // width of a window border
 inline constexpr int32_t kSmCyBorder = 6;   // height of a window border
 inline constexpr int32_t kSmCyVThumb = 9;   // least height of a vertical bar's thumb
@@ -28,8 +29,9 @@ int32_t GetSystemMetrics(int32_t index);
 int32_t GetDragThreshold();
 
 // System colours by their numbers, as Windows colour values (0x00BBGGRR):
-// the classic style's window text (black), button face (light grey) and
+// the classic style's window background (white), window text (black), button face (light grey) and
 // button shadow (grey).
+inline constexpr int32_t kColorWindow = 5;
 inline constexpr int32_t kColorWindowText = 8;
 inline constexpr int32_t kColorBtnFace = 15;
 inline constexpr int32_t kColorBtnShadow = 16;

@@ -272,6 +272,8 @@ class TScopeExit {
 
 void CProgressMonitorDialog::Run(bool fork, bool cancelable,
                                  const sgutil::TMngPointer<IRunnableWithProgress>& runnable) {
+  // Refused before anything is shown or disabled.
+  if (runnable == nullptr) SG_THROW(sgutil::CLogicException);
   m_runnable = runnable;
   m_fork = fork;
   const platform::WindowHandle parent = GetParentShell();

@@ -15,6 +15,7 @@
 #include "platform/sync.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "sgutil/core/exception.h"
 
 namespace appframework {
 namespace progress_test {
@@ -146,6 +147,10 @@ TEST_F(ProgressDialogTest, AThrowingJobLeavesRunOnThisThreadWithTheParentEnabled
     bool ran = false;
     dialog.Run(fork, false, Job([&](IProgressMonitor&) { ran = true; }));
     EXPECT_TRUE(ran);
+    // No operation at all is refused without a trace.
+    EXPECT_THROW(dialog.Run(fork, true, {}), sgutil::CLogicException);
+    EXPECT_TRUE(platform::IsWindowEnabled(m_parent));
+    EXPECT_EQ(dialog.GetShell(), platform::kNoWindow);
   }
 }
 

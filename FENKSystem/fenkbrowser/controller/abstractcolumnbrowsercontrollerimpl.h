@@ -97,6 +97,10 @@ class CAbstractColumnBrowserControllerImpl : public IBrowserControllerStrategy,
   void KeyTyped(const sggui::CKeyEvent& event) override;
   void SelectionChanged() override;
 
+  // Whether a press of the select button is under way (a selection being
+  // made, or a press inside the selection).
+  bool IsSelectButtonDown() const { return m_selecting || m_dragPending; }
+
   // The word around the caret of an empty selection; throws
   // sgutil::CException with a selection or without a word there.
   virtual std::pair<int32_t, int32_t> GetWordRangeAtCaret();

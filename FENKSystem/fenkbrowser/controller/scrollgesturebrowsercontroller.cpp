@@ -82,7 +82,7 @@ void CScrollGestureBrowserController::RememberCaretX() {
 
 sggui::CRect CScrollGestureBrowserController::RawCaretRect(int32_t position, bool lineEnd) {
   if (m_view == nullptr || position < 0) return {};
-  const sggui::CInsets insets = WindowInsets();
+  // The view answers window pixels, its client area already at the insets.
   // The end of the text has no code of its own: the caret stands after the
   // last code. Nothing lies before the start of the text.
   if (position >= DocumentEnd() && position > DocumentStart()) lineEnd = true;
@@ -92,8 +92,6 @@ sggui::CRect CScrollGestureBrowserController::RawCaretRect(int32_t position, boo
   if (lineEnd) {
     rect.x = IsRightToLeft() ? rect.x - kGestureCaretWidth : rect.x + rect.width;
   }
-  rect.x += insets.left;
-  rect.y += insets.top;
   return rect;
 }
 
@@ -643,9 +641,7 @@ void CScrollGestureBrowserController::TrackPressedMove(const sggui::CPoint& poin
   if (point.x > m_goalPoint.x) m_dragForward = true;
   if (point.x < m_goalPoint.x) m_dragForward = false;
   m_goalPoint = point;
-  const sggui::CInsets insets = WindowInsets();
-  const sggui::CInsets margins = ViewMargins();
-  if (point.y < insets.top + margins.top || point.y > m_view->GetSize().cy - insets.bottom - margins.bottom) {
+  if (IsBeyondScrollEdge(point)) {
     if (!m_timer.IsRunning()) m_timer.Start();
   } else {
     m_timer.Stop();
@@ -687,6 +683,12 @@ void CScrollGestureBrowserController::TimerExpired() {
   TrackPressedMove(point);
   AutoScroll(point);
   if (StillAttached(token)) ExtendSelectionTo(point);
+}
+
+bool CScrollGestureBrowserController::IsBeyondScrollEdge(const sggui::CPoint& point) {
+  const sggui::CInsets insets = WindowInsets();
+  const sggui::CInsets margins = ViewMargins();
+  return point.y < insets.top + margins.top || point.y > m_view->GetSize().cy - insets.bottom - margins.bottom;
 }
 
 void CScrollGestureBrowserController::AutoScroll(const sggui::CPoint& point) {

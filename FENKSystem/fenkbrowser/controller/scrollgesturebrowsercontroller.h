@@ -60,7 +60,11 @@ class CScrollGestureBrowserController : public CAbstractColumnBrowserControllerI
   int32_t PreviousStop(int32_t position) override;
   int32_t NextStop(int32_t position) override;
 
- private:
+  // Whether a drag at the point runs the auto-scroll timer: above or
+  // below the text area here.
+  virtual bool IsBeyondScrollEdge(const sggui::CPoint& point);
+  // One step of the auto-scroll while a drag lies beyond the edge.
+  virtual void AutoScroll(const sggui::CPoint& point);
   // Moves the caret one line up or down at the goal x; extend keeps the
   // anchor.
   void MoveLine(bool down, bool extend);
@@ -72,7 +76,6 @@ class CScrollGestureBrowserController : public CAbstractColumnBrowserControllerI
   void ClearHovers();
   bool IsLinkPressed();
   bool IsGraphicPressed();
-  void AutoScroll(const sggui::CPoint& point);
   // A move while the button is down: the drag threshold, the direction,
   // the goal point and the timer.
   void TrackPressedMove(const sggui::CPoint& point);

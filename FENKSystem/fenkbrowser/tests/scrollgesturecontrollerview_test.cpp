@@ -109,6 +109,27 @@ TEST_F(ControllerOnView, KeysOnTheRealViewReachTheDocumentEndsLineEndsAndComeBac
   EXPECT_EQ(view->GetSelectionCaret(), start);
 }
 
+TEST_F(ControllerOnView, WithTheBarOnTheLeftTheCaretStandsWhereTheViewPutsItsCode) {
+  // Right-to-left reading puts the vertical bar, and so the client area's
+  // left inset, on the left.
+  canvas->SetRightToLeftReading(true);
+  ShowWithController(WrappingText());
+  ASSERT_GT(canvas->GetInsets().left, 0);
+  const std::vector<uint32_t> lines = VisibleLines();
+  ASSERT_GE(lines.size(), 3u);
+  const auto at = static_cast<int32_t>(lines[1]) + 10;
+  const sggui::CRect code = view->GetCaretRect(at);
+  const sggui::CRect caret = controller.ComputeCaretRect(at);
+  EXPECT_EQ(caret.x, code.x);
+  EXPECT_EQ(caret.y, code.y);
+  // Down and Up at the goal x come back to the same code.
+  view->SetSelection(at, at, false, false);
+  controller.RememberCaretX();
+  Key(0xFD37);
+  Key(0xFD36);
+  EXPECT_EQ(view->GetSelectionCaret(), at);
+}
+
 TEST_F(ControllerOnView, DraggingBelowTheRealViewScrollsLineByLineUntilThePointerComesBack) {
   ShowWithController(TwoHundredParagraphs());
   canvas->SetFocus();

@@ -45,6 +45,7 @@
 #include "fenkbrowser/view/ibrowserviewport.h"
 #include "fenkbrowser/view/ibrowserviewsite.h"
 #include "sggui/color.h"
+#include "sggui/iscrollbar.h"
 #include "sggui/listeners.h"
 #include "sgutil/core/collection.h"
 #include "sgutil/core/mngpointer.h"
@@ -225,6 +226,29 @@ class CAbstractControllableBrowserViewImpl : public IBrowserView,
   void TextAdornmentsChanged() override { Invalidate(); }
 
  protected:
+  // Keeps a view among the listeners of its scroll bar for the view's
+  // life: the registration goes with the view even when the bar is hidden
+  // by then (the other column mode took the window) or when the view's
+  // construction fails after it.
+  class CScrollBarRegistration {
+   public:
+    CScrollBarRegistration() = default;
+    ~CScrollBarRegistration() {
+      if (m_bar != nullptr) m_bar->RemoveScrollListener(m_listener);
+    }
+    CScrollBarRegistration(const CScrollBarRegistration&) = delete;
+    CScrollBarRegistration& operator=(const CScrollBarRegistration&) = delete;
+    void Register(sggui::IScrollBar& bar, sggui::IScrollListener* listener) {
+      bar.AddScrollListener(listener);
+      m_bar = &bar;
+      m_listener = listener;
+    }
+
+   private:
+    sggui::IScrollBar* m_bar = nullptr;
+    sggui::IScrollListener* m_listener = nullptr;
+  };
+
   // The margins of the {top, left, bottom, right} record.
   int32_t TopMargin() const { return m_margins.x; }
   int32_t LeftMargin() const { return m_margins.y; }

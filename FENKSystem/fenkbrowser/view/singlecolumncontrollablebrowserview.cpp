@@ -48,7 +48,7 @@ CSingleColumnControllableBrowserView::CSingleColumnControllableBrowserView(
   if (showMode != 3 && initialPosition == DocumentEnd()) showMode = 3;
   if (m_window->HasVerticalScrollBar()) {
     sggui::IScrollBar& bar = m_window->GetVerticalScrollBar();
-    bar.AddScrollListener(this);
+    m_barRegistration.Register(bar, this);
     // An empty document still has a range: [0, 0]; a document past what an
     // int holds scrolls over the positions an int holds.
     sggui::CScrollRange range;
@@ -63,9 +63,8 @@ CSingleColumnControllableBrowserView::CSingleColumnControllableBrowserView(
   TellLayoutChanged();
 }
 
-CSingleColumnControllableBrowserView::~CSingleColumnControllableBrowserView() {
-  if (m_window->HasVerticalScrollBar()) m_window->GetVerticalScrollBar().RemoveScrollListener(this);
-}
+// The bar registration lets go of the bar.
+CSingleColumnControllableBrowserView::~CSingleColumnControllableBrowserView() = default;
 
 // --- Layout ---
 

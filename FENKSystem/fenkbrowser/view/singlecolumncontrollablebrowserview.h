@@ -73,6 +73,7 @@ class CSingleColumnControllableBrowserView : public CAbstractControllableBrowser
   virtual sgutil::TMngPointer<CBrowserHitTestResult> HitTest(const sggui::CPoint& point);
 
  private:
+  CScrollBarRegistration m_barRegistration;
   void Centre(int32_t position);
   // The first line of the text area, its hidden part and what lies below
   // it: sets the visible range, the offsets and the visible positions,

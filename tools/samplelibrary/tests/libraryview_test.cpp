@@ -17,8 +17,10 @@
 #include "fenkbrowser/model/browserdocument.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/text/textpresentations.h"
+#include "fenkbrowser/view/multiplecolumncontrollablebrowserview.h"
 #include "fenkbrowser/view/singlecolumncontrollablebrowserview.h"
 #include "fenkbrowser/win32/win32fenkscrollcanvas.h"
+#include "fenkctls/browserwnd.h"
 #include "guiwindow/testdisplay.h"
 #include "libraryfixture.h"
 #include "platform/display.h"
@@ -203,6 +205,93 @@ TEST_F(LibraryView, AWheelNotchShowsGenesisThreeLinesLower) {
   EXPECT_EQ(thumbRows, thumb);
   EXPECT_GE(firstRow, 0);
   EXPECT_LT(firstRow, height / 4);
+}
+
+// The browser window over the same book, as the program shows it.
+class LibraryBrowserWindow : public LibraryView {
+ protected:
+  static constexpr int32_t kWindowWidth = 968;
+  static constexpr int32_t kWindowHeight = 220;
+
+  ~LibraryBrowserWindow() override { window.reset(); }
+
+  void OpenInWindow(const sgutil::TMngPointer<fenk::IDocument>& document, uint16_t language) {
+    const sgutil::TMngPointer<fenk::CFontScriptMap> map(new fenk::CFontScriptMap());
+    for (uint32_t variant = 0; variant < 4; ++variant) {
+      fenk::CFontInfo font;
+      font.SetFontByName(u"DejaVu Sans", static_cast<int32_t>(variant));
+      for (const uint32_t script : {9u, 26u, 7u, 8u}) map->SetFontInfo(script, variant, font);
+    }
+    auto* styles = new fenkapputil::CDocumentStyleInfoAdapter(
+        sgutil::TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource({})));
+    styles->SetFontScriptMap(map);
+    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0,
+                                      kWindowWidth, kWindowHeight, platform::kNoWindow, 0, 0, nullptr);
+    window = std::make_unique<fenkctls::CBrowserWnd>(false);
+    window->Create(platform::kWsVisible, 0, sggui::CRect(0, 0, kWindowWidth, kWindowHeight), parent, 1,
+                   sggui::CRect(0, 4, 0, 4));
+    window->OpenDocument(document, printfixture::NoLinks(), sgutil::TMngPointer<fenk::IDocumentStyleInfo>(styles),
+                         sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(),
+                         sgutil::TMngPointer<fenk::IFontInfoDecider>(
+                             new fenk::CFontInfoDecider(sgutil::TMngPointer<fenk::IFontScriptMap>(map), language)),
+                         sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>(), 0, 0, 0, false, 1,
+                         sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()));
+  }
+
+  // Pixels that are not the window colour in the columns [left, right).
+  static int32_t Dark(const platform::Image& image, int32_t left, int32_t right, int32_t bottom) {
+    int32_t dark = 0;
+    for (int32_t y = 0; y < bottom; ++y) {
+      for (int32_t x = left; x < right; ++x) dark += (image.At(x, y) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+    }
+    return dark;
+  }
+
+  std::unique_ptr<fenkctls::CBrowserWnd> window;
+};
+
+TEST_F(LibraryBrowserWindow, GenesisShowsInOneColumnAndThenInThreeThatGoOnLineAfterLine) {
+  const auto library = LibraryView::Open(Build(GenesisOne()));
+  sgutil::TMngPointer<ure::IPublication> publication;
+  library->GetPublication(publication, 0);
+  ASSERT_NE(publication, nullptr);
+  OpenInWindow(publication->GetDocument(0), publication->GetLanguage());
+  ASSERT_TRUE(window->IsDocumentOpen());
+  EXPECT_EQ(window->GetView()->GetFirstVisiblePosition(), 0);
+  const platform::Image single = testsupport::ReadDisplayedWindowWhenPainted(parent);
+  testsupport::SaveSurface("browserwnd-genesis-one-column", single);
+  const int32_t bar = platform::GetSystemMetrics(platform::kSmCxVScroll);
+  EXPECT_GT(Dark(single, 0, 300, kWindowHeight), 1000) << "text in the column";
+  // One column runs the window's width: its lines reach past 650 pixels.
+  EXPECT_GT(Dark(single, 650, kWindowWidth - bar, kWindowHeight), 100);
+
+  window->SetMultiColumn(true);
+  auto* columns = dynamic_cast<fenk::CMultipleColumnControllableBrowserView*>(window->GetRenderState());
+  ASSERT_NE(columns, nullptr);
+  ASSERT_EQ(columns->GetColumnCount(), 3);
+  ASSERT_EQ(columns->GetFullColumnCount(), 3);
+  // The line after column 0's last line opens column 1, and so on.
+  ASSERT_GT(columns->GetColumnEnd(0), 0);
+  EXPECT_EQ(columns->GetColumnStart(1), columns->GetColumnEnd(0));
+  EXPECT_EQ(columns->GetColumnStart(2), columns->GetColumnEnd(1));
+  EXPECT_EQ(columns->GetColumnStart(0), 0);
+  const platform::Image three = testsupport::ReadDisplayedWindowWhenPainted(parent);
+  testsupport::SaveSurface("browserwnd-genesis-three-columns", three);
+  const int32_t bottom = kWindowHeight - platform::GetSystemMetrics(platform::kSmCyHScroll);
+  for (int32_t c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c);
+    const int32_t left = 4 + 325 * c;
+    EXPECT_GT(Dark(three, left, left + 300, bottom), 1000) << "text in the column";
+    // The gap after the column stays empty.
+    if (c < 2) {
+      EXPECT_EQ(Dark(three, left + 302, left + 323, bottom), 0);
+    }
+  }
+  // Column 1 begins with what follows column 0's last line: its first line
+  // is the caret's line at the column's start.
+  const sggui::CRect opening = columns->GetCaretRect(columns->GetColumnStart(1));
+  EXPECT_GE(opening.x, 4 + 325);
+  EXPECT_LT(opening.y, 30);
 }
 
 }  // namespace samplelibrary::libraryviewtest
