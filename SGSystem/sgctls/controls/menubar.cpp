@@ -31,6 +31,16 @@ char16_t MenuBarMnemonic(const std::u16string& text) {
   return 0;
 }
 
+// The character a key stands for as a mnemonic: virtual keys of letters and
+// digits are their upper-case characters; every other key (function keys,
+// the keypad, whose codes share the lower-case letters' values) stands for
+// none.
+char16_t MenuBarKeyCharacter(platform::WParam key) {
+  const bool letter = key >= u'A' && key <= u'Z';
+  const bool digit = key >= u'0' && key <= u'9';
+  return letter || digit ? static_cast<char16_t>(key) : 0;
+}
+
 }  // namespace
 
 bool CMenuBar::Create(platform::WindowHandle frame, int32_t id) {
@@ -73,6 +83,7 @@ int32_t CMenuBar::HitTest(platform::Point point) const {
 }
 
 int32_t CMenuBar::FindMnemonic(char16_t character) const {
+  if (character == 0) return -1;
   const platform::MenuHandle menu = GetMenu();
   const char16_t wanted = MenuBarUpper(character);
   for (int32_t i = 0; i < GetItemCount(); ++i) {
@@ -146,7 +157,7 @@ bool CMenuBar::PreTranslateMessage(const platform::Message& message) {
         }
         return true;
       }
-      if (const int32_t item = FindMnemonic(static_cast<char16_t>(key)); item >= 0) {
+      if (const int32_t item = FindMnemonic(MenuBarKeyCharacter(key)); item >= 0) {
         OpenItem(item);
         return true;
       }
@@ -182,15 +193,22 @@ bool CMenuBar::PreTranslateMessage(const platform::Message& message) {
         case kVkDown:
         case kVkUp:
         case kVkReturn: OpenItem(m_hot); return true;
-        case kVkEscape: LeaveMenuMode(); return true;
+        case kVkEscape:
+        case kMenuBarVkF10: LeaveMenuMode(); return true;
         default:
-          if (const int32_t item = FindMnemonic(static_cast<char16_t>(key)); item >= 0) {
+          if (const int32_t item = FindMnemonic(MenuBarKeyCharacter(key)); item >= 0) {
             OpenItem(item);
             return true;
           }
           return true;  // menu mode keeps the keys
       }
     }
+    case platform::kWmLButtonDown:
+    case platform::kWmRButtonDown:
+    case platform::kWmMButtonDown:
+      // A click anywhere but on the bar ends menu mode; the click goes on.
+      if (m_menuMode && message.window != GetHandle()) LeaveMenuMode();
+      return false;
     default:
       return false;
   }

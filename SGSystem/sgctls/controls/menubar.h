@@ -40,7 +40,9 @@ class CMenuBar : public CControl {
   void OpenItem(int32_t index);
   // The bar's keys: F10 and a lone Alt enter or leave menu mode, Alt with
   // a mnemonic opens that entry, and in menu mode Left and Right move,
-  // Down, Up and Enter open and Escape leaves. True when the key was used.
+  // Down, Up and Enter open and Escape leaves; a click off the bar leaves
+  // too. Only letter and digit keys are mnemonics. True when the key was
+  // used.
   bool PreTranslateMessage(const platform::Message& message);
   int32_t GetIdealHeight() const;
 

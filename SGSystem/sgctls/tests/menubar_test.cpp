@@ -73,5 +73,36 @@ TEST_F(MenuBarTest, F10AndALoneAltEnterMenuModeWhereArrowsMoveAndEscapeLeaves) {
   EXPECT_FALSE(bar.IsInMenuMode());
 }
 
+TEST_F(MenuBarTest, OnlyLetterAndDigitKeysAreMnemonicsAndMenuModeEndsByF10OrAClickElsewhere) {
+  // An entry chosen at once; F5's code (0x74) is the lower-case 't'.
+  platform::AppendMenu(menu, platform::kMfString, 200, u"&Tools");
+  constexpr platform::WParam kF5 = 0x74;
+  EXPECT_FALSE(Key(platform::kWmSysKeyDown, kF5));
+
+  EXPECT_TRUE(Key(platform::kWmKeyDown, 0x79));
+  ASSERT_TRUE(bar.IsInMenuMode());
+  EXPECT_TRUE(Key(platform::kWmKeyDown, kF5));  // kept, chooses nothing
+  EXPECT_TRUE(bar.IsInMenuMode());
+  EXPECT_EQ(bar.GetHotItem(), 0);
+  EXPECT_TRUE(Key(platform::kWmKeyDown, 0x79));  // F10 again leaves
+  EXPECT_FALSE(bar.IsInMenuMode());
+
+  EXPECT_TRUE(Key(platform::kWmKeyDown, 0x79));
+  ASSERT_TRUE(bar.IsInMenuMode());
+  EXPECT_FALSE(bar.PreTranslateMessage({frame, platform::kWmLButtonDown, 0, 0, 0}));
+  EXPECT_FALSE(bar.IsInMenuMode());
+  EXPECT_EQ(bar.GetHotItem(), -1);
+  EXPECT_FALSE(Key(platform::kWmKeyDown, kVkLeft));  // the keys are the frame's again
+
+  // The letter itself still chooses the entry.
+  EXPECT_TRUE(Key(platform::kWmSysKeyDown, 'T'));
+  platform::Message posted;
+  bool command = false;
+  while (platform::PeekMessage(posted, frame, platform::kWmCommand, platform::kWmCommand, platform::kPmRemove)) {
+    command = command || (posted.message == platform::kWmCommand && posted.wParam == 200);
+  }
+  EXPECT_TRUE(command);
+}
+
 }  // namespace menubar_test
 }  // namespace sgctls::controls
