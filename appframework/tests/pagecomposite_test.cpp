@@ -90,6 +90,15 @@ class PageCompositeTest : public ::testing::Test {
   CActivationLog activation;
 };
 
+TEST_F(PageCompositeTest, TabOutsideTheCompositeIsLeftToItsWindow) {
+  const platform::WindowHandle outside = Child(frame, u"PageTestControl", platform::kWsTabStop);
+  platform::SetFocus(outside);
+  EXPECT_FALSE(Key(platform::kVkTab));
+  EXPECT_FALSE(composite.PreTranslateMessage({outside, platform::kWmKeyUp, platform::kVkTab, 0, 0}));
+  EXPECT_EQ(platform::GetFocus(), outside);
+  EXPECT_EQ(activation.log.size(), 0u);
+}
+
 TEST_F(PageCompositeTest, TabLeavesThePartAtItsEndsOrWrapsInsideIt) {
   platform::SetFocus(first);
   EXPECT_TRUE(Key(platform::kVkTab));

@@ -125,7 +125,10 @@ bool CMFCPageComposite::NavigateArrow(const platform::Message& message, platform
 bool CMFCPageComposite::NavigateTab(const platform::Message& message, platform::WindowHandle focus,
                                     platform::WindowHandle part) {
   if (focus == platform::kNoWindow || focus == GetHandle()) return true;
-  if (message.message != platform::kWmKeyDown || part == platform::kNoWindow) return true;
+  // A focus outside the composite (another bar of the frame, a modeless
+  // window) keeps its Tab.
+  if (part == platform::kNoWindow) return false;
+  if (message.message != platform::kWmKeyDown) return true;
   std::vector<platform::WindowHandle> stops;
   if (PageIsTabStop(part)) stops.push_back(part);
   PageCollectTabStops(part, stops);
