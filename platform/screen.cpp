@@ -5,6 +5,7 @@
 #include <atomic>
 #include <atomic>
 #include <limits>
+#include <optional>
 #include <functional>
 #include <unordered_map>
 #include <utility>
@@ -857,9 +858,22 @@ void SetScreenArea(const Rect& screen, const Rect& workArea) {
 bool ShowWindow(WindowHandle window, int32_t command) {
   const bool minimise = command == kSwShowMinimized || command == kSwMinimize;
   const bool restore = command == kSwShowNormal || command == kSwRestore;
+  const bool maximise = command == kSwShowMaximized;
+  // A maximised window covers the work area and goes back to its normal
+  // rectangle when restored; the moves come after the table is let go.
+  std::optional<Rect> moveTo;
+  const Rect workArea = maximise ? GetWorkArea() : Rect{};
   const bool was = WithWindow(window, false, [&](internal::WindowObject& found) {
     const bool was = (found.style & kWsVisible) != 0;
-    if (found.parent == kNoWindow && (minimise || restore)) found.iconic = minimise;
+    if (found.parent == kNoWindow && (minimise || restore || maximise)) found.iconic = minimise;
+    if (found.parent == kNoWindow && maximise && !found.maximized) {
+      found.maximized = true;
+      found.normalRect = found.rect;
+      moveTo = workArea;
+    } else if (found.parent == kNoWindow && restore && found.maximized) {
+      found.maximized = false;
+      moveTo = found.normalRect;
+    }
     if (command == kSwHide) {
       found.style &= ~kWsVisible;
     } else {
@@ -872,6 +886,10 @@ bool ShowWindow(WindowHandle window, int32_t command) {
     }
     return was;
   });
+  if (moveTo) {
+    const Rect& r = *moveTo;
+    MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, true);
+  }
   if (internal::DisplayBackend* display = g_display.load(); display != nullptr && IsTopLevel(window)) {
     display->ShowTopLevel(window, command != kSwHide);
     if (minimise) display->MinimiseTopLevel(window);
@@ -885,8 +903,8 @@ bool IsIconic(WindowHandle window) {
 
 bool GetWindowPlacement(WindowHandle window, WindowPlacement& placement) {
   return WithWindow(window, false, [&](internal::WindowObject& found) {
-    placement.showCommand = found.iconic ? kSwShowMinimized : kSwShowNormal;
-    placement.normalPosition = found.rect;
+    placement.showCommand = found.iconic ? kSwShowMinimized : found.maximized ? kSwShowMaximized : kSwShowNormal;
+    placement.normalPosition = found.maximized ? found.normalRect : found.rect;
     return true;
   });
 }

@@ -97,18 +97,20 @@ bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int3
 inline constexpr int32_t kSwHide = 0;
 inline constexpr int32_t kSwShowNormal = 1;
 inline constexpr int32_t kSwShowMinimized = 2;
+inline constexpr int32_t kSwShowMaximized = 3;
 inline constexpr int32_t kSwShow = 5;
 inline constexpr int32_t kSwMinimize = 6;
 inline constexpr int32_t kSwRestore = 9;
 // Whether the window was visible before. kSwShowMinimized and kSwMinimize
 // show a top-level window minimised (visible and iconic: on a display the
-// window manager turns it into an icon), kSwShowNormal and kSwRestore show
+// window manager turns it into an icon), kSwShowMaximized shows it over the
+// work area (its normal rectangle kept), kSwShowNormal and kSwRestore show
 // it in its normal state again; every other command but kSwHide shows the
 // window and leaves its state.
 bool ShowWindow(WindowHandle window, int32_t command);
 bool IsIconic(WindowHandle window);
-// The state a top-level window shows in (kSwShowMinimized or
-// kSwShowNormal) and its rectangle in that normal state. Setting it moves
+// The state a top-level window shows in (kSwShowMinimized,
+// kSwShowMaximized or kSwShowNormal) and its rectangle in the normal state. Setting it moves
 // the window to the rectangle and shows it with the command.
 struct WindowPlacement {
   int32_t showCommand = kSwShowNormal;

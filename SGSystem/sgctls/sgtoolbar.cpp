@@ -422,6 +422,23 @@ platform::LResult CSGToolBar::WindowProc(uint32_t message, platform::WParam wPar
     case kWmIdleUpdateCmdUI:
       OnUpdateCmdUI(dynamic_cast<ICommandStateTarget*>(FromHandle(GetParentWindow())), wParam != 0);
       return 0;
+    case kTbButtonCount:
+      return GetButtonCount();
+    case kTbGetButton: {
+      const auto index = static_cast<size_t>(wParam);
+      if (index >= m_buttons.size() || lParam == 0) return 0;
+      *reinterpret_cast<TbButton*>(lParam) = m_buttons[index];
+      return 1;
+    }
+    case kTbEnableButton:
+    case kTbCheckButton: {
+      const int32_t index = CommandToIndex(static_cast<uint32_t>(wParam));
+      if (index < 0) return 0;
+      const uint8_t bit = message == kTbEnableButton ? kTbStateEnabled : kTbStateChecked;
+      const uint8_t state = GetButtonState(index);
+      SetButtonState(index, lParam != 0 ? static_cast<uint8_t>(state | bit) : static_cast<uint8_t>(state & ~bit));
+      return 1;
+    }
     case platform::kWmMouseLeave:
       if (m_hot != -1) {
         m_hot = -1;

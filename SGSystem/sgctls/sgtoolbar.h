@@ -58,6 +58,16 @@ inline constexpr uint32_t kCbrsFloating = 0x0004;
 // commands nobody answers for.
 inline constexpr uint32_t kWmIdleUpdateCmdUI = 0x0363;
 
+// Queries and changes by message, by command id: TB_BUTTONCOUNT answers
+// the number of buttons; TB_GETBUTTON (wParam the index, lParam a
+// TbButton*) copies a button and answers 1, 0 for an index out of range;
+// TB_ENABLEBUTTON and TB_CHECKBUTTON (wParam the command, lParam non-zero to
+// enable or check) answer 1, 0 when no button has the command.
+inline constexpr uint32_t kTbEnableButton = 0x0401;
+inline constexpr uint32_t kTbCheckButton = 0x0402;
+inline constexpr uint32_t kTbGetButton = 0x0417;
+inline constexpr uint32_t kTbButtonCount = 0x0418;
+
 // The version of the control layer that the tool bar's separator sizes
 // follow (major × 100 + minor).
 inline constexpr int32_t kToolBarControlVersion = 600;

@@ -12,6 +12,7 @@
 namespace appframework {
 
 class IEditorReference;
+class IPerspectiveDescriptor;
 
 class IWorkbenchPage {
  public:
@@ -20,11 +21,15 @@ class IWorkbenchPage {
   // False when the user refused (a cancelled save prompt).
   virtual bool CloseAllEditors(bool save) = 0;
   virtual bool CloseEditor(IEditorPart* editor, bool save) = 0;
+  // Closes the page with its parts; false when the user refused.
+  virtual bool Close() = 0;
   // Empty when none.
   virtual sgutil::TMngPointer<IEditorPart> GetActiveEditor() = 0;
   virtual sgutil::TMngPointer<IWorkbenchPart> GetActivePart() = 0;
   // In the page's order.
   virtual std::vector<sgutil::TMngPointer<IEditorReference>> GetEditorReferences() = 0;
+  // The page's perspective; empty while it has none.
+  virtual sgutil::TMngPointer<IPerspectiveDescriptor> GetPerspective() = 0;
   virtual void HideView(IViewPart* view) = 0;
   virtual bool IsPartVisible(IWorkbenchPart* part) = 0;
 };

@@ -45,6 +45,8 @@ class IPropertyListener {
 class IWorkbenchPartSite {
  public:
   virtual ~IWorkbenchPartSite() = default;
+  // The id of the part's extension (the view or editor id).
+  virtual std::u16string GetId() = 0;
 };
 
 class IAdaptable {

@@ -9,6 +9,7 @@
 
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchpartreference.h"
+#include "appframework/perspectives/perspectivedescriptor.h"
 #include "appframework/parts/viewpart.h"
 #include "appframework/presentations/ipresentablepart.h"
 #include "appframework/presentations/stackpresentation.h"
@@ -151,6 +152,8 @@ class CFakePresentablePart : public IPresentablePart, public internal::IPresenta
 // was active before it, as the page's activation order does.
 class CFakePage : public IWorkbenchPage {
  public:
+  bool Close() override { return true; }
+  sgutil::TMngPointer<IPerspectiveDescriptor> GetPerspective() override { return {}; }
   void Activate(IWorkbenchPart* part) override {
     m_activations.push_back(part);
     std::erase(m_order, part);

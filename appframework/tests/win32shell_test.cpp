@@ -380,7 +380,7 @@ TEST_F(ShellTest, ListenersHooksAndTheWindowsBookkeeping) {
 
   EXPECT_EQ(appframework::internal::win32::CMenuToMenuManagerMapper::ForWindow(shell),
             &m_shell.GetMenuMapper());
-  m_shell.GetCommandMapper().Map(0xE140, u"save");
+  m_shell.GetCommandMapper().SetActionId(0xE140, u"save");
   EXPECT_EQ(m_shell.GetCommandMapper().Lookup(0xE140), u"save");
   EXPECT_EQ(m_shell.GetCommandMapper().Lookup(0xE141), u"");
 

@@ -116,7 +116,10 @@ TEST(WorkbenchPart, ListenersRemovedDuringARoundAreSkippedAndAddedOnesWaitForThe
   EXPECT_EQ(log, (PartPropertyLog{{3, 0x102}, {4, 0x102}}));
 }
 
-class CTestSite : public IViewSite {};
+class CTestSite : public IViewSite {
+ public:
+  std::u16string GetId() override { return u"v.test"; }
+};
 
 TEST(ViewPart, TheSiteIsTheOneGivenToInitAndTheAdapterAnswersBothPartTypes) {
   CPartTestView view;

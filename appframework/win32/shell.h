@@ -49,6 +49,7 @@ class CShell : public sgctls::controls::CControl {
   virtual bool IsMaximized() const;
 
   IShellExtraListener* GetExtraListener() const { return m_extraListener; }
+  sggui::IWindowListener* GetWindowListener() const { return m_windowListener; }
 
  protected:
   // False once the shell is destroyed. A listener, a runnable or an action

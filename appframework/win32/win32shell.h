@@ -18,8 +18,10 @@
 
 #include "appframework/actions/iaction.h"
 #include "appframework/actions/icontributionitem.h"
+#include "appframework/win32/coolbarmanager.h"
 #include "appframework/win32/menutomenumanagermapper.h"
 #include "appframework/win32/shell.h"
+#include "appframework/win32/toolbarmanager.h"
 #include "appframework/win32/win32commandidtoactionmapper.h"
 #include "platform/messagequeue.h"
 #include "sgappshare/sgbitmapmenucontroller.h"
@@ -75,6 +77,9 @@ class CWin32Shell : public CShell {
   sgappshare::CSGBitmapMenuController& GetBitmapMenuController() { return m_controller; }
   appframework::internal::win32::CMenuToMenuManagerMapper& GetMenuMapper() { return m_menuMapper; }
   CWin32CommandIDToActionMapper& GetCommandMapper() { return m_commandMapper; }
+  // The maps from the frame's tool bars and cool bar to their managers.
+  appframework::internal::win32::CToolBarToToolBarManagerMapper& GetToolBarMapper() { return m_toolBarMapper; }
+  appframework::internal::CCoolBarToCoolBarManagerMapper& GetCoolBarMapper() { return m_coolBarMapper; }
   // A pop-up shown over the context menu; an empty manager is ignored, and
   // so is a pop without a push.
   void PushPopup(const sgutil::TMngPointer<CMenuManager>& manager);
@@ -100,6 +105,8 @@ class CWin32Shell : public CShell {
   appframework::internal::win32::CMenuToMenuManagerMapper m_menuMapper;
   ShellPreTranslateHook m_preTranslateHook = nullptr;
   CWin32CommandIDToActionMapper m_commandMapper;
+  appframework::internal::win32::CToolBarToToolBarManagerMapper m_toolBarMapper;
+  appframework::internal::CCoolBarToCoolBarManagerMapper m_coolBarMapper;
 };
 
 }  // namespace appframework::ext::win32

@@ -72,6 +72,8 @@ struct WindowObject {
   std::optional<Region> shape;              // client coordinates; none: the whole window
   uint8_t opacity = 255;                    // 255 opaque
   bool iconic = false;                      // minimised
+  bool maximized = false;                   // covering the work area
+  Rect normalRect{};                        // where a maximised window goes back to
   bool redrawOff = false;                   // WM_SETREDRAW with FALSE
   WindowRole role = WindowRole::kNormal;
   Point minimumSize{};  // what WM_GETMINMAXINFO answered at creation

@@ -90,6 +90,24 @@ TEST_F(Screen, GeometryMapsChildrenThroughTheirParentsAndFindsTheTopmostWindow) 
   EXPECT_FALSE(GetWindowRect(WindowHandle{12345}, rect));
 }
 
+TEST_F(Screen, AMaximisedWindowCoversTheWorkAreaAndKeepsItsNormalRectangle) {
+  const WindowHandle top = Make("top", kNoWindow, kWsVisible, {100, 50, 400, 250});
+  ShowWindow(top, kSwShowMaximized);
+  Rect rect;
+  GetWindowRect(top, rect);
+  EXPECT_EQ(rect, GetWorkArea());
+  WindowPlacement placement;
+  ASSERT_TRUE(GetWindowPlacement(top, placement));
+  EXPECT_EQ(placement.showCommand, kSwShowMaximized);
+  EXPECT_EQ(placement.normalPosition, (Rect{100, 50, 400, 250}));
+  ShowWindow(top, kSwShowMaximized);  // again: the normal rectangle stays
+  ShowWindow(top, kSwRestore);
+  GetWindowRect(top, rect);
+  EXPECT_EQ(rect, (Rect{100, 50, 400, 250}));
+  ASSERT_TRUE(GetWindowPlacement(top, placement));
+  EXPECT_EQ(placement.showCommand, kSwShowNormal);
+}
+
 TEST_F(Screen, InvalidRegionsBecomePaintMessagesAfterPostedOnesAndEndWhenValidated) {
   const WindowHandle top = Make("top", kNoWindow, kWsVisible, {0, 0, 40, 30});
   Pump();

@@ -1,0 +1,349 @@
+// A workbench window on a real display: its advisor makes a menu bar with
+// "File", a cool bar holding a tool bar of three buttons from a tool-bar
+// resource, a status line with "Ready" and an owner-drawn pane, and the
+// page composite; the action-bar advisor makes the action and fills the
+// bars. Clicks open "File" and run its action; a tool-bar click runs a
+// mapped command; the window closes maximised and saves its placement.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "appframework/actions/action.h"
+#include "appframework/actions/actioncontributionitem.h"
+#include "appframework/win32/coolbarmanager.h"
+#include "appframework/win32/framelayout.h"
+#include "appframework/win32/menumanager.h"
+#include "appframework/win32/mfcstatusbarcontributionitem.h"
+#include "appframework/win32/pagecomposite.h"
+#include "appframework/win32/statuslinemanager.h"
+#include "appframework/win32/toolbarmanager.h"
+#include "appframework/win32/win32shell.h"
+#include "appframework/workbench/actionbaradvisor.h"
+#include "appframework/workbench/actionbarconfigurer.h"
+#include "appframework/preferences/scopecontexts.h"
+#include "appframework/preferences/scopedpreferencestore.h"
+#include "appframework/workbench/iworkbenchwindowconfigurer.h"
+#include "appframework/workbench/iworkbenchwindowhost.h"
+#include "appframework/workbench/workbenchwindow.h"
+#include "appframework/workbench/workbenchwindowconfigurer.h"
+#include "appframework/parts/iworkbenchpage.h"
+#include "preferencefixture.h"
+#include "guiwindow/testdisplay.h"
+#include "platform/display.h"
+#include "platform/menu.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "sgctls/controls/menubar.h"
+#include "sgctls/controls/popupmenu.h"
+#include "sgctls/sgtoolbar.h"
+#include "surfacecheck/surfacecheck.h"
+
+namespace appframework {
+namespace frame_display_test {
+
+namespace controls = sgctls::controls;
+
+class CFrameAction : public CAction {
+ public:
+  CFrameAction(const std::u16string& id, const std::u16string& text) : CAction(text) { SetId(id); }
+  void Run() override { ++runs; }
+  int runs = 0;
+};
+
+// The frame as the workbench window's shell routes commands: a menu entry
+// through the menu-item map, any other command through the command map to
+// the window's global actions; it lays out its bars when sized.
+class CFrameShell : public ext::win32::CWin32Shell {
+ public:
+  internal::CActionBarConfigurer* configurer = nullptr;
+
+ protected:
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+    if (message == platform::kWmMenuCommand) {
+      auto* action = dynamic_cast<IAction*>(
+          FindContributionItem(static_cast<platform::MenuHandle>(lParam), static_cast<int32_t>(wParam)));
+      if (action != nullptr && action->IsEnabled()) action->Run();
+      return 0;
+    }
+    if (message == platform::kWmCommand && configurer != nullptr &&
+        configurer->RunCommand(GetCommandMapper(), static_cast<uint32_t>(wParam & 0xFFFF))) {
+      return 0;
+    }
+    const platform::LResult result = CWin32Shell::WindowProc(message, wParam, lParam);
+    if (message == platform::kWmSize) internal::win32::RecalcFrameLayout(GetHandle());
+    return result;
+  }
+};
+
+// A pane that draws itself: a green block.
+class CBlockPane : public ext::win32::CMFCStatusBarContributionItem {
+ public:
+  CBlockPane() : CMFCStatusBarContributionItem(u"block") {}
+  void DrawPane(controls::CStatusBar*, controls::DrawItemStruct& record) override {
+    ++draws;
+    controls::FillSolid(*record.context, record.rect, 0x0000A000);
+  }
+  int32_t GetPaneWidth(controls::CStatusBar*) override { return 90; }
+  int draws = 0;
+};
+
+class CFrameAdvisor : public CActionBarAdvisor {
+ public:
+  using CActionBarAdvisor::CActionBarAdvisor;
+  sgutil::TMngPointer<CFrameAction> a1;
+  sgutil::TMngPointer<CBlockPane> pane;
+
+ protected:
+  void MakeActions(IWorkbenchWindow*) override {
+    a1 = sgutil::TMngPointer<CFrameAction>(new CFrameAction(u"a1", u"&Open a1"));
+    Register(sgutil::TMngPointer<IAction>(a1));
+  }
+  void FillMenuBar(const sgutil::TMngPointer<IMenuManager>& menuBar) override {
+    sgutil::TMngPointer<CMenuManager> file(new CMenuManager(u"&File", u"file"));
+    file->Add(GetAction(u"a1"));
+    menuBar->Add(ContributionItemPtr(file));
+  }
+  void FillCoolBar(const sgutil::TMngPointer<ICoolBarManager>& coolBar) override {
+    auto* manager = dynamic_cast<CCoolBarManager*>(coolBar.Get());
+    sgutil::TMngPointer<CToolBarManager> toolBar(new CToolBarManager());
+    sgctls::CSGToolBar* bar = toolBar->CreateControl(manager->GetControl()->GetHandle());
+    bar->LoadToolBar(300, 0);
+    toolBar->Add(GetAction(u"a1"));
+    coolBar->AddToolBar(sgutil::TMngPointer<IToolBarManager>(toolBar));
+  }
+  void FillStatusLine(const sgutil::TMngPointer<IStatusLineManager>& statusLine) override {
+    pane = sgutil::TMngPointer<CBlockPane>(new CBlockPane());
+    statusLine->Add(ContributionItemPtr(pane));
+  }
+};
+
+// The frame as the workbench makes it, with the menu bar and the page
+// composite that the window's contents put into it.
+class CFrameWindowShell : public internal::IWorkbenchWindowShell {
+ public:
+  ext::win32::CWin32Shell* GetShell() override { return &frame; }
+  internal::win32::CMFCPageComposite* GetPageComposite() override { return &composite; }
+  void SetWorkbenchWindow(internal::CWorkbenchWindow*) override {}
+
+  CFrameShell frame;
+  controls::CMenuBar menuBar;
+  internal::win32::CMFCPageComposite composite;
+};
+
+class CFrameWindowAdvisor : public internal::IWorkbenchWindowAdvisor {
+ public:
+  CFrameWindowAdvisor(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer, CFrameWindowShell& shell)
+      : m_configurer(configurer), m_shell(shell) {}
+  void PreWindowOpen() override {}
+  void CreateWindowContents(ext::win32::CWin32Shell* shell) override {
+    menu = platform::CreateMenu();
+    platform::SetMenu(shell->GetHandle(), menu);
+    m_shell.menuBar.Create(shell->GetHandle(), internal::win32::kMenuBarId);
+    m_configurer->CreateCoolBarControl(shell->GetHandle());
+    m_configurer->CreateStatusLineControl(shell->GetHandle());
+    m_configurer->CreatePageComposite(shell);
+  }
+  sgutil::TMngPointer<CActionBarAdvisor> CreateActionBarAdvisor(
+      const sgutil::TMngPointer<IActionBarConfigurer>& configurer) override {
+    advisor = sgutil::TMngPointer<CFrameAdvisor>(new CFrameAdvisor(configurer));
+    return sgutil::TMngPointer<CActionBarAdvisor>(advisor);
+  }
+  bool PreWindowShellClose() override { return true; }
+  void PostWindowClose() override {}
+  void Dispose() override {}
+
+  platform::MenuHandle menu = platform::kNoMenu;
+  sgutil::TMngPointer<CFrameAdvisor> advisor;
+
+ private:
+  sgutil::TMngPointer<IWorkbenchWindowConfigurer> m_configurer;
+  CFrameWindowShell& m_shell;
+};
+
+class CFrameWorkbenchConfigurer : public IWorkbenchConfigurer {
+ public:
+  bool GetSaveAndRestore() const override { return true; }
+  void SetSaveAndRestore(bool) override {}
+};
+
+class CFrameWorkbench : public internal::IWorkbenchWindowHost {
+ public:
+  internal::IWorkbenchWindowShell* CreateWindowShell(internal::CWorkbenchWindow*) override {
+    return shell.frame.Create(u"Workbench", platform::kWsVisible, {160, 120, 800, 560}, platform::kNoWindow)
+               ? &shell
+               : nullptr;
+  }
+  sgutil::TMngPointer<IWorkbenchConfigurer> GetWorkbenchConfigurer() override {
+    return sgutil::TMngPointer<IWorkbenchConfigurer>(new CFrameWorkbenchConfigurer());
+  }
+  sgutil::TMngPointer<internal::IWorkbenchWindowAdvisor> CreateWorkbenchWindowAdvisor(
+      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer) override {
+    advisor = sgutil::TMngPointer<CFrameWindowAdvisor>(new CFrameWindowAdvisor(configurer, shell));
+    return sgutil::TMngPointer<internal::IWorkbenchWindowAdvisor>(advisor);
+  }
+  std::u16string GetInitialWindowPerspectiveId() override { return u"p.research"; }
+  sgutil::TMngPointer<IWorkbenchPage> CreatePage(internal::CWorkbenchWindow*, const std::u16string&, bool) override {
+    return {};
+  }
+  IPreferenceStore& GetPreferenceStore() override { return store; }
+
+  CFrameWindowShell shell;
+  sgutil::TMngPointer<CFrameWindowAdvisor> advisor;
+  CScopedPreferenceStore store{sgutil::TMngPointer<IScopeContext>(new CInstanceScope()), u"WorkbenchPreferences",
+                               u"WorkbenchPreferences"};
+};
+
+struct SFrameShown {
+  platform::Rect place{};
+  platform::Image image;
+};
+
+SFrameShown FrameReadShown(platform::WindowHandle window) {
+  SFrameShown shown;
+  platform::GetWindowRect(window, shown.place);
+  shown.image = testsupport::ReadDisplayedWindowWhenPainted(window);
+  return shown;
+}
+
+platform::Image FrameCompose(const std::vector<SFrameShown>& windows) {
+  platform::Rect all = windows.front().place;
+  for (const SFrameShown& each : windows) {
+    all = {std::min(all.left, each.place.left), std::min(all.top, each.place.top),
+           std::max(all.right, each.place.right), std::max(all.bottom, each.place.bottom)};
+  }
+  platform::Image composed;
+  composed.width = static_cast<uint32_t>(all.right - all.left);
+  composed.height = static_cast<uint32_t>(all.bottom - all.top);
+  composed.pixels.assign(size_t{composed.width} * composed.height, 0xFF606060);
+  for (const SFrameShown& each : windows) {
+    const auto left = static_cast<uint32_t>(each.place.left - all.left);
+    const auto top = static_cast<uint32_t>(each.place.top - all.top);
+    for (uint32_t y = 0; y < each.image.height && top + y < composed.height; ++y) {
+      for (uint32_t x = 0; x < each.image.width && left + x < composed.width; ++x) {
+        composed.pixels[size_t{top + y} * composed.width + left + x] = each.image.At(x, y);
+      }
+    }
+  }
+  return composed;
+}
+
+// While "File" is open: look at the frame and its pop-up, then click the
+// pop-up's first entry.
+struct SOpenMenu {
+  platform::WindowHandle frame = platform::kNoWindow;
+  SFrameShown before;
+  platform::Point firstEntry{};
+  platform::Image composed;
+  int idles = 0;
+};
+SOpenMenu* g_openMenu = nullptr;
+
+bool FrameLookAndChoose(uint32_t, platform::WindowHandle, uint32_t message, platform::WParam, platform::LParam,
+                        platform::LResult*) {
+  if (message != controls::kWmEnterIdle || g_openMenu == nullptr || g_openMenu->idles++ > 0) return false;
+  const platform::WindowHandle popup = platform::WindowFromPoint(g_openMenu->firstEntry);
+  if (popup != platform::kNoWindow && popup != g_openMenu->frame) {
+    // The frame as it was before: the pop-up covers part of it now.
+    g_openMenu->composed = FrameCompose({g_openMenu->before, FrameReadShown(popup)});
+  }
+  platform::SynthesizePointerMove(g_openMenu->firstEntry.x, g_openMenu->firstEntry.y);
+  platform::SynthesizeButton(1, true);
+  platform::SynthesizeButton(1, false);
+  platform::SyncDisplay();
+  return false;
+}
+
+void ClickAt(platform::Point screen) {
+  platform::SynthesizePointerMove(screen.x, screen.y);
+  platform::SynthesizeButton(1, true);
+  platform::SynthesizeButton(1, false);
+  platform::SyncDisplay();
+}
+
+class WorkbenchFrameDisplayTest : public preferencetest::PreferenceTest {};
+
+TEST_F(WorkbenchFrameDisplayTest, TheBarsShowAndClicksRunTheAction) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+
+  // The window makes its contents: menu bar, cool bar, status line, page
+  // composite; the workbench then fills and updates the bars.
+  CFrameWorkbench workbench;
+  sgutil::TMngPointer<internal::CWorkbenchWindow> window(new internal::CWorkbenchWindow(&workbench));
+  CFrameShell& frame = workbench.shell.frame;
+  controls::CMenuBar& menuBar = workbench.shell.menuBar;
+  const sgutil::TMngPointer<internal::CActionBarConfigurer> configurer = window->GetActionBarConfigurer();
+  frame.configurer = configurer.Get();
+  const platform::MenuHandle menu = workbench.advisor->menu;
+  EXPECT_EQ(platform::GetMenuStyle(menu) & platform::kMnsNotifyByPos, platform::kMnsNotifyByPos);
+  window->FillActionBars(14);
+  CFrameAdvisor& advisor = *workbench.advisor->advisor;
+  configurer->GetMenuBar()->AttachMenu(menu);
+  configurer->GetMenuBar()->SetMenuBound(false);
+  configurer->GetMenuBar()->Update(true);
+  configurer->GetCoolBar()->Update(true);
+  configurer->GetStatusLine()->SetMessage(u"Ready");
+  configurer->GetStatusLine()->Update(true);
+  frame.GetCommandMapper().SetActionId(0xE123, u"a1");
+  internal::win32::RecalcFrameLayout(frame.GetHandle());
+
+  ASSERT_EQ(platform::GetMenuString(menu, 0), u"&File");
+  sgctls::CSGToolBar* toolBar = dynamic_cast<sgctls::CSGToolBar*>(
+      controls::CControl::FromHandle(configurer->GetCoolBar()->GetControl()->GetBandWindow(0)));
+  ASSERT_NE(toolBar, nullptr);
+  EXPECT_EQ(toolBar->GetButtonCount(), 3);
+  EXPECT_EQ(configurer->GetStatusLine()->GetControl()->GetText(0), u"Ready");
+
+  const SFrameShown shown = FrameReadShown(frame.GetHandle());
+  ASSERT_GT(shown.image.width, 0u);
+  testsupport::SaveSurface("appframework-workbench-frame", shown.image);
+  EXPECT_GT(advisor.pane->draws, 0);
+
+  // Click "File", then its first entry.
+  const platform::Rect file = menuBar.GetItemRect(0);
+  platform::Point fileCentre{(file.left + file.right) / 2, (file.top + file.bottom) / 2};
+  platform::ClientToScreen(menuBar.GetHandle(), fileCentre);
+  platform::Point below{file.left + 20, file.bottom + 10};
+  platform::ClientToScreen(menuBar.GetHandle(), below);
+  SOpenMenu open;
+  open.frame = frame.GetHandle();
+  open.before = shown;
+  open.firstEntry = below;
+  g_openMenu = &open;
+  frame.SetMessageHook(&FrameLookAndChoose);
+  ClickAt(fileCentre);
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return advisor.a1->runs == 1; }));
+  g_openMenu = nullptr;
+  frame.SetMessageHook(nullptr);
+  EXPECT_GE(open.idles, 1);
+  if (open.composed.width > 0) testsupport::SaveSurface("appframework-workbench-frame-file-open", open.composed);
+
+  // The tool bar's first button is command 0xE123, mapped to "a1".
+  const platform::Rect button = toolBar->GetItemRect(0);
+  platform::Point buttonCentre{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+  platform::ClientToScreen(toolBar->GetHandle(), buttonCentre);
+  ClickAt(buttonCentre);
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return advisor.a1->runs == 2; }));
+
+  // Closing maximised saves the normal rectangle.
+  platform::ShowWindow(frame.GetHandle(), platform::kSwShowMaximized);
+  EXPECT_TRUE(window->Close());
+  EXPECT_TRUE(workbench.store.GetBoolean(u"ShowMaximized"));
+  EXPECT_EQ(workbench.store.GetInt(u"left"), 160);
+  EXPECT_EQ(workbench.store.GetInt(u"topLeft"), 120);
+  EXPECT_EQ(workbench.store.GetInt(u"right"), 800);
+  EXPECT_EQ(workbench.store.GetInt(u"bottom"), 560);
+
+  window->DisposeContents();
+  EXPECT_TRUE(configurer->IsDisposed());
+  frame.configurer = nullptr;
+  platform::SetMenu(frame.GetHandle(), platform::kNoMenu);
+  platform::DestroyMenu(menu);
+}
+
+}  // namespace frame_display_test
+}  // namespace appframework

@@ -1,0 +1,76 @@
+#pragma once
+// How the application shapes the workbench and one of its windows: the
+// workbench configurer (whether the workbench saves and restores its
+// state) and the window configurer (which bars the window shows, its size
+// and title, the making of its bars and page composite, and the saving of
+// its placement). User-interface thread only.
+
+#include <string>
+
+#include "appframework/actions/status.h"
+#include "platform/menu.h"
+#include "sggui/rect.h"
+#include "sgutil/core/mngpointer.h"
+
+namespace sgctls::controls {
+class CReBar;
+class CStatusBar;
+}  // namespace sgctls::controls
+
+namespace appframework {
+
+class IActionBarConfigurer;
+class IWorkbenchWindow;
+
+namespace ext::win32 {
+class CWin32Shell;
+}
+namespace internal::win32 {
+class CMFCPageComposite;
+}
+
+class IWorkbenchConfigurer {
+ public:
+  virtual ~IWorkbenchConfigurer() = default;
+  virtual bool GetSaveAndRestore() const = 0;
+  virtual void SetSaveAndRestore(bool saveAndRestore) = 0;
+};
+
+class IWorkbenchWindowConfigurer {
+ public:
+  virtual ~IWorkbenchWindowConfigurer() = default;
+  // The cool bar of the action-bar configurer's cool-bar manager, made in
+  // the parent.
+  virtual sgctls::controls::CReBar* CreateCoolBarControl(platform::WindowHandle parent) = 0;
+  // The menu bar of the action-bar configurer's menu manager for the
+  // window's shell.
+  virtual platform::MenuHandle CreateMenuBar() = 0;
+  // Throws sgutil::CException when the composite's window cannot be made.
+  virtual internal::win32::CMFCPageComposite* CreatePageComposite(ext::win32::CWin32Shell* shell) = 0;
+  // The status line of the action-bar configurer's status-line manager,
+  // made in the parent.
+  virtual sgctls::controls::CStatusBar* CreateStatusLineControl(platform::WindowHandle parent) = 0;
+  virtual sgutil::TMngPointer<IActionBarConfigurer> GetActionBarConfigurer() = 0;
+  virtual sggui::CPoint GetInitialSize() const = 0;
+  virtual bool GetShowCoolBar() const = 0;
+  virtual bool GetShowFastViewBars() const = 0;
+  virtual bool GetShowMenuBar() const = 0;
+  virtual bool GetShowPerspectiveBar() const = 0;
+  virtual bool GetShowProgressIndicator() const = 0;
+  virtual bool GetShowStatusLine() const = 0;
+  virtual void SetInitialSize(const sggui::CPoint& size) = 0;
+  virtual void SetShowCoolBar(bool show) = 0;
+  virtual void SetShowFastViewBars(bool show) = 0;
+  virtual void SetShowMenuBar(bool show) = 0;
+  virtual void SetShowPerspectiveBar(bool show) = 0;
+  virtual void SetShowProgressIndicator(bool show) = 0;
+  virtual void SetShowStatusLine(bool show) = 0;
+  virtual IWorkbenchWindow* GetWindow() = 0;
+  virtual sgutil::TMngPointer<IWorkbenchConfigurer> GetWorkbenchConfigurer() = 0;
+  virtual std::u16string GetTitle() = 0;
+  virtual void SetTitle(const std::u16string& title) = 0;
+  // Saves the window's placement; always OK.
+  virtual sgutil::TMngPointer<IStatus> SaveState() = 0;
+};
+
+}  // namespace appframework

@@ -1,0 +1,7 @@
+#include "appframework/workbench/workbenchexception.h"
+
+namespace appframework {
+
+SG_DEFINE_EXCEPTION(CWorkbenchException, sgutil::CException)
+
+}  // namespace appframework

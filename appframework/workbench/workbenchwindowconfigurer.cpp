@@ -1,0 +1,77 @@
+#include "appframework/workbench/workbenchwindowconfigurer.h"
+
+#include "appframework/parts/iworkbenchpage.h"
+#include "appframework/perspectives/perspectivedescriptor.h"
+#include "appframework/win32/coolbarmanager.h"
+#include "appframework/win32/framelayout.h"
+#include "appframework/win32/menumanager.h"
+#include "appframework/win32/pagecomposite.h"
+#include "appframework/win32/statuslinemanager.h"
+#include "appframework/win32/win32shell.h"
+#include "appframework/workbench/actionbarconfigurer.h"
+#include "appframework/workbench/iworkbenchwindowhost.h"
+#include "appframework/workbench/workbenchwindow.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "sgutil/core/exception.h"
+
+namespace appframework::internal {
+
+CWorkbenchWindowConfigurer::CWorkbenchWindowConfigurer(CWorkbenchWindow* window,
+                                                       const sgutil::TMngPointer<IWorkbenchConfigurer>& workbench)
+    : m_window(window), m_workbenchConfigurer(workbench) {}
+
+sgctls::controls::CReBar* CWorkbenchWindowConfigurer::CreateCoolBarControl(platform::WindowHandle parent) {
+  const auto bars = m_window->GetActionBarConfigurer();
+  if (bars == nullptr || bars->GetCoolBar() == nullptr) return nullptr;
+  return bars->GetCoolBar()->CreateControl(parent);
+}
+
+platform::MenuHandle CWorkbenchWindowConfigurer::CreateMenuBar() {
+  const auto bars = m_window->GetActionBarConfigurer();
+  ext::win32::CWin32Shell* shell = m_window->GetShell();
+  if (bars == nullptr || bars->GetMenuBar() == nullptr || shell == nullptr) return platform::kNoMenu;
+  return bars->GetMenuBar()->CreateMenuBar(shell->GetHandle());
+}
+
+internal::win32::CMFCPageComposite* CWorkbenchWindowConfigurer::CreatePageComposite(ext::win32::CWin32Shell* shell) {
+  IWorkbenchWindowShell* frame = m_window->GetWindowShell();
+  win32::CMFCPageComposite* composite = frame != nullptr ? frame->GetPageComposite() : nullptr;
+  platform::Rect client{};
+  if (composite == nullptr || shell == nullptr || !platform::GetClientRect(shell->GetHandle(), client) ||
+      !composite->Create(shell->GetHandle(), client, platform::kWsChild | platform::kWsVisible | 0x00800000,
+                         win32::kPageCompositeId)) {
+    SG_THROW(sgutil::CException);
+  }
+  composite->SetBounds(sggui::CRect(0, 4, 4, 4));
+  return composite;
+}
+
+sgctls::controls::CStatusBar* CWorkbenchWindowConfigurer::CreateStatusLineControl(platform::WindowHandle parent) {
+  const auto bars = m_window->GetActionBarConfigurer();
+  if (bars == nullptr || bars->GetStatusLine() == nullptr) return nullptr;
+  return bars->GetStatusLine()->CreateControl(parent, 0).Get();
+}
+
+sgutil::TMngPointer<IActionBarConfigurer> CWorkbenchWindowConfigurer::GetActionBarConfigurer() {
+  return sgutil::TMngPointer<IActionBarConfigurer>(m_window->GetActionBarConfigurer());
+}
+
+IWorkbenchWindow* CWorkbenchWindowConfigurer::GetWindow() { return m_window; }
+
+std::u16string CWorkbenchWindowConfigurer::GetTitle() {
+  ext::win32::CWin32Shell* shell = m_window->GetShell();
+  return shell != nullptr ? platform::GetWindowText(shell->GetHandle()) : std::u16string();
+}
+
+void CWorkbenchWindowConfigurer::SetTitle(const std::u16string& title) {
+  ext::win32::CWin32Shell* shell = m_window->GetShell();
+  if (shell != nullptr) platform::SetWindowText(shell->GetHandle(), title);
+}
+
+sgutil::TMngPointer<IStatus> CWorkbenchWindowConfigurer::SaveState() {
+  m_window->SaveWindowState(m_workbenchConfigurer);
+  return sgutil::TMngPointer<IStatus>(new CStatus(0));
+}
+
+}  // namespace appframework::internal
