@@ -2,14 +2,15 @@
 // CAbstractPresentationFactory: decides how the workbench shows its part
 // stacks. Every editor stack, view stack and standalone view gets a new
 // presentation from the workbench's factory, made in the parent window with
-// the stack's site; the factory also tells the width of the sashes between
-// stacks. The workbench chooses one factory at start-up and keeps it while
+// the stack's site; the factory also makes the window's status line and
+// tells the width of the sashes between stacks. The workbench chooses one factory at start-up and keeps it while
 // it runs; factories hold no state. User-interface thread only.
 
 #include <cstdint>
 #include <string>
 
 #include "appframework/presentations/isizeprovider.h"
+#include "appframework/win32/statuslinemanager.h"
 #include "platform/message.h"
 #include "sgutil/core/mngpointer.h"
 
@@ -38,6 +39,14 @@ class CAbstractPresentationFactory {
       bool showTitle) = 0;
   virtual sgutil::TMngPointer<CStackPresentation> CreateViewPresentation(
       platform::WindowHandle parent, const sgutil::TMngPointer<IStackPresentationSite>& site) = 0;
+  // A new status-line manager, without its bar.
+  virtual sgutil::TMngPointer<IStatusLineManager> CreateStatusLineManager();
+  // The manager's bar, made in the parent (the frame) with the frame's
+  // status-bar id and the default locale's reading direction; the frame lays
+  // itself out again. A manager the factory did not make, or a bar whose
+  // window cannot be made, throws sgutil::CException.
+  virtual sgutil::TMngPointer<CStatusLineManager::CStatusLineManagerImpl> CreateStatusLineControl(
+      const sgutil::TMngPointer<IStatusLineManager>& manager, platform::WindowHandle parent);
   // Empty for every factory of the workbench.
   virtual std::u16string GetId() { return {}; }
   // A hook for factories to come; empty here.

@@ -15,6 +15,8 @@
 #include "appframework/presentations/win32/win32iconimage.h"
 #include "appframework/presentations/workbencheditorpresentation.h"
 #include "appframework/presentations/workbenchpresentationfactory.h"
+#include "appframework/widgets/locale.h"
+#include "appframework/win32/statuslinemanager.h"
 #include "appframework/win32/win32composite.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/win32/mfcimagelistimage.h"
@@ -26,6 +28,7 @@
 #include "platform/screen.h"
 #include "platform/systemmetrics.h"
 #include "platform/window.h"
+#include "sgutil/core/exception.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace appframework {
@@ -504,6 +507,32 @@ TEST(PresentationFactory, FactoriesMakeTheirPresentationsAndTellTheSashSize) {
   }
   EXPECT_GT(workbench.GetSashSize(0), 0);
   platform::DestroyWindow(parent);
+}
+
+TEST(PresentationFactory, TheStatusLineIsTheManagersBarInTheFrameReadingAsTheDefaultLocale) {
+  const platform::WindowHandle frame = platform::CreateWindowEx(
+      0, u"Static", u"", 0, 0, 0, 400, 300, platform::kNoWindow, 0, 0, nullptr);
+  const sgutil::TMngPointer<ext::CLocale> previous = ext::CLocale::GetDefault();
+  CWorkbenchPresentationFactory factory;
+  for (const uint32_t codePage : {1255u, 1252u}) {
+    SCOPED_TRACE(codePage);
+    ext::CLocale::SetDefault(sgutil::TMngPointer<ext::CLocale>(new ext::CLocale(codePage, 0x040D)));
+    const sgutil::TMngPointer<IStatusLineManager> manager = factory.CreateStatusLineManager();
+    auto* made = dynamic_cast<CStatusLineManager*>(manager.Get());
+    ASSERT_NE(made, nullptr);
+    const auto bar = factory.CreateStatusLineControl(manager, frame);
+    ASSERT_NE(bar.Get(), nullptr);
+    EXPECT_EQ(made->GetControl(), bar.Get());
+    EXPECT_EQ(platform::GetParent(bar->GetHandle()), frame);
+    EXPECT_EQ(platform::GetWindowLongPtr(bar->GetHandle(), platform::kGwlpId), kStatusBarId);
+    const intptr_t exStyle = platform::GetWindowLongPtr(bar->GetHandle(), platform::kGwlExStyle);
+    EXPECT_EQ(exStyle & 0x402000, codePage == 1255 ? 0x402000 : 0);
+    made->DestroyControl();
+  }
+  ext::CLocale::SetDefault(previous);
+  // A bar whose window cannot be made (its frame is gone) throws.
+  platform::DestroyWindow(frame);
+  EXPECT_THROW(factory.CreateStatusLineControl(factory.CreateStatusLineManager(), frame), sgutil::CException);
 }
 
 // A part's window: filled with the colour (0x00BBGGRR) kept in its user data.
