@@ -49,8 +49,8 @@ class CAbstractPresentationFactory {
       const sgutil::TMngPointer<IStatusLineManager>& manager, platform::WindowHandle parent);
   // Empty for every factory of the workbench.
   virtual std::u16string GetId() { return {}; }
-  // A hook for factories to come; empty here.
-  virtual sgutil::TMngPointer<ISizeProvider> SeventhHook(int32_t, int32_t) { return {}; }
+  // Kept for factories to come: nothing calls it; empty here.
+  virtual sgutil::TMngPointer<ISizeProvider> ReservedSizeProviderHook(int32_t, int32_t) { return {}; }
   // Pixels: twice the system's edge, the vertical one for kSashHorizontal.
   virtual int32_t GetSashSize(int32_t style);
 };

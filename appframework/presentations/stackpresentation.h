@@ -42,7 +42,9 @@ class CStackPresentation : public ISizeProvider {
   // The window the stack's window operations use; kNoWindow when the
   // presentation offers none.
   virtual platform::WindowHandle GetControl() = 0;
-  virtual void SeventhHook(int32_t) {}
+  // ReservedHook1 to ReservedHook5 are kept for presentations to come:
+  // nothing calls them, and every presentation here leaves them empty.
+  virtual void ReservedHook1(int32_t) {}
   // A part that is not among the presentation's parts is still cleared as
   // current part and its records are dropped.
   virtual void RemovePart(const sgutil::TMngPointer<IPresentablePart>& part) = 0;
@@ -51,11 +53,11 @@ class CStackPresentation : public ISizeProvider {
   virtual void SetActive(int32_t state) = 0;
   // In the parent's client coordinates.
   virtual void SetBounds(const sggui::CRect& bounds) = 0;
-  virtual void TwelfthHook(int32_t value) = 0;
+  virtual void ReservedHook2(int32_t value) = 0;
   virtual void SetVisible(bool visible) = 0;
-  virtual void FirstTrailingHook() = 0;
-  virtual void SecondTrailingHook() {}
-  virtual void ThirdTrailingHook() = 0;
+  virtual void ReservedHook3() = 0;
+  virtual void ReservedHook4() {}
+  virtual void ReservedHook5() = 0;
   virtual sgutil::TMngPointer<IStackPresentationSite> GetSite() { return m_site; }
 
  private:

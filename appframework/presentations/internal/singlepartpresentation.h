@@ -27,10 +27,10 @@ class CSinglePartPresentation : public CStackPresentation {
   void SelectPart(const sgutil::TMngPointer<IPresentablePart>& part) override;
   void SetActive(int32_t state) override;
   void SetBounds(const sggui::CRect& bounds) override;
-  void TwelfthHook(int32_t) override {}
+  void ReservedHook2(int32_t) override {}
   void SetVisible(bool visible) override;
-  void FirstTrailingHook() override {}
-  void ThirdTrailingHook() override {}
+  void ReservedHook3() override {}
+  void ReservedHook5() override {}
 
   const sgutil::TMngPointer<IPresentablePart>& GetCurrentPart() const { return m_current; }
 

@@ -52,10 +52,10 @@ class CTabbedPresentation : public CStackPresentation, public sgctls::CDocumentT
   void SelectPart(const sgutil::TMngPointer<IPresentablePart>& part) override;
   void SetActive(int32_t state) override;
   void SetBounds(const sggui::CRect& bounds) override;
-  void TwelfthHook(int32_t) override {}
+  void ReservedHook2(int32_t) override {}
   void SetVisible(bool visible) override;
-  void FirstTrailingHook() override {}
-  void ThirdTrailingHook() override {}
+  void ReservedHook3() override {}
+  void ReservedHook5() override {}
 
   // The tab control's events.
   void ItemSelected(int32_t index) override;
