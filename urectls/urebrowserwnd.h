@@ -117,6 +117,8 @@ class CUREBrowserWnd : public fenkctls::CBrowserWnd,
   fenkctls::CFENKToolTip* GetToolTip() const { return m_toolTip.Get(); }
   CImageAssistant* GetImageAssistant() const { return m_imageAssistant.get(); }
   sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() const { return m_index; }
+  const sgutil::TMngPointer<sggui::ICursor>& GetLinkCursor() const { return m_linkCursor; }
+  const sgutil::TMngPointer<sggui::ICursor>& GetArrowCursor() const { return m_arrowCursor; }
   // The language of the shown document, 0xFFFF without one.
   uint16_t GetDocumentLanguage();
 
@@ -162,7 +164,8 @@ class CUREBrowserWnd : public fenkctls::CBrowserWnd,
  protected:
   // The tooltip listener is told the text at the client point; an empty
   // text hides the tip.
-  void ShowContextText(const sggui::CPoint& point, int32_t first, int32_t second, const fenk::CFENKString& text);
+  virtual void ShowContextText(const sggui::CPoint& point, int32_t first, int32_t second,
+                               const fenk::CFENKString& text);
   void HideToolTip(const sggui::CPoint& point, int32_t first, int32_t second, bool clearShown);
   // The base window's own cursor choice, switched off while the pointer is
   // on a link or graphic; calls that do not change the state do nothing.
