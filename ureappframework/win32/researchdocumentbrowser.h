@@ -24,6 +24,9 @@
 #include "sgctls/accessibility/itexttospeechlistener.h"
 #include "sgctls/controls/tooltipctrl.h"
 #include "sgutil/core/mngpointer.h"
+#include "ure/multimedia/imultimediamanager.h"
+#include "ure/search/idocumentindex.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureappframework/accessibility/speakableitemsreader.h"
 #include "ureappframework/browser/compoundwordfunctor.h"
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
@@ -31,12 +34,6 @@
 
 namespace ure {
 class CDocumentReference;
-class IDocumentIndex;
-class IMultimediaManager;
-}  // namespace ure
-
-namespace ureapputil {
-class IResearchObjectsProvider;
 }
 
 namespace ureappframework {

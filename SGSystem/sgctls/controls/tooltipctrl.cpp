@@ -22,6 +22,7 @@ CToolTipCtrl::~CToolTipCtrl() = default;
 
 bool CToolTipCtrl::Create(platform::WindowHandle owner, uint32_t style) {
   if (!CreateControl(platform::kWsExNoActivate, platform::kWsPopup | style, {0, 0, 1, 1}, owner, 0)) return false;
+  m_owner = owner;
   platform::SetWindowRole(GetHandle(), platform::WindowRole::kToolTip);
   return true;
 }
@@ -50,8 +51,8 @@ void CToolTipCtrl::DelTool(uint32_t id) {
 
 std::u16string CToolTipCtrl::ToolText(const STool& tool) {
   if (!tool.callback) return tool.text;
-  const platform::WindowHandle owner = GetParentWindow();
-  if (owner == platform::kNoWindow) return {};
+  const platform::WindowHandle owner = m_owner;
+  if (owner == platform::kNoWindow || GetHandle() == platform::kNoWindow) return {};
   SToolTipDispInfo info;
   info.header.from = GetHandle();
   info.header.idFrom = tool.id;

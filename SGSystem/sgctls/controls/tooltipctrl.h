@@ -76,6 +76,8 @@ class CToolTipCtrl : public CControl {
   std::u16string ToolText(const STool& tool);
   void PlaceAndShow();
 
+  // The window asked for texts.
+  platform::WindowHandle m_owner = platform::kNoWindow;
   std::vector<STool> m_tools;
   platform::Point m_position{0, 0};
   bool m_active = false;

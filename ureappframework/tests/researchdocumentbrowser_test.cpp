@@ -1,0 +1,245 @@
+#include "ureappframework/win32/researchdocumentbrowser.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fenksystem/sessionunit.h"
+#include "librarystubs.h"
+#include "platform/window.h"
+#include "printfixture/browserfixtures.h"
+#include "printfixture/printfixture.h"
+#include "sgutil/core/exception.h"
+#include "ure/records/documentindexcitations.h"
+#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
+#include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/researchannotationmodel.h"
+
+namespace ureappframework {
+namespace research_browser_test {
+namespace {
+
+// The active editor of the tests: adapts to its annotation model.
+class CAnnotatedEditor : public appframework::IAdaptable {
+ public:
+  void* GetAdapter(const std::type_info& type) override {
+    if (type == typeid(IResearchAnnotationModel)) return static_cast<IResearchAnnotationModel*>(&model);
+    return nullptr;
+  }
+  CResearchAnnotationModel model;
+};
+
+void KeepEditor(void*) {}
+
+// Records what it was asked to open.
+class CRecordingOpenHandler : public IResearchDocumentOpenHandler {
+ public:
+  bool IsAccessibleMode() override { return false; }
+  void OpenDocumentReference(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&,
+                             const ure::CDocumentTextReference&, int32_t, int32_t, bool) override {
+    ++opened;
+  }
+  void PlayAudioItem(const sgutil::TMngPointer<ure::IMultimediaManager>&, int32_t) override { ++opened; }
+  void OpenImageMapLink(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&,
+                        const ureapputil::CMultimediaMapLinkInfo&,
+                        const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+    ++opened;
+  }
+  int opened = 0;
+};
+
+// Two text citations over every range.
+class CTwoCitationsIndex : public stubs::CStubDocumentIndex {
+ public:
+  void GetTextCitations(int32_t, int32_t, std::vector<ure::CDocumentIndexTextCitationInfo>& citations) override {
+    citations.clear();
+    citations.emplace_back(0, ure::CDocumentTextCitationInfo(4711), 0, 0);
+    citations.emplace_back(0, ure::CDocumentTextCitationInfo(4712), 0, 0);
+  }
+};
+
+class CMenuShell : public ITargetMenuShell {
+ public:
+  int32_t TrackTargetMenu(const std::vector<std::u16string>& shown, platform::Point) override {
+    items = shown;
+    if (whileOpen) whileOpen();
+    return 0;
+  }
+  std::function<void()> whileOpen;
+  std::vector<std::u16string> items;
+};
+
+class ResearchDocumentBrowser : public ::testing::Test {
+ protected:
+  ResearchDocumentBrowser() : session(fenksystem::kTestSessionName), map(new fenk::CFontScriptMap()) {
+    fenk::CFontInfo font;
+    for (int32_t variant = 0; variant < 4; ++variant) {
+      font.SetFontByName(u"DejaVu Sans", variant);
+      for (const uint32_t script : {9u, 26u}) map->SetFontInfo(script, variant, font);
+    }
+    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0, 600, 400,
+                                      platform::kNoWindow, 0, 0, nullptr);
+    browser = std::make_unique<CResearchDocumentBrowser>(false);
+    EXPECT_TRUE(browser->Create(3, parent, {}, 10, false, 0, 0, sggui::CRect(0, 0, 600, 400),
+                                sggui::CRect(8, 6, 8, 6)));
+    SetActiveEditorLookup([this] {
+      return sgutil::TMngPointer<appframework::IAdaptable>(&editor, &KeepEditor);
+    });
+  }
+  ~ResearchDocumentBrowser() override {
+    SetActiveEditorLookup({});
+    browser.reset();
+    platform::DestroyWindow(parent);
+  }
+
+  CResearchDocumentBrowser::SSimpleContent Content(const std::vector<std::u16string>& paragraphs) {
+    CResearchDocumentBrowser::SSimpleContent content;
+    content.document = sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(paragraphs));
+    content.links = printfixture::NoLinks();
+    content.styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(
+        new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
+    content.decider = sgutil::TMngPointer<fenk::IFontInfoDecider>(
+        new fenk::CFontInfoDecider(sgutil::TMngPointer<fenk::IFontScriptMap>(map), 0));
+    return content;
+  }
+  void ShowThreeParagraphs() {
+    browser->SetSimpleContent(Content({u"The first paragraph of the fixture document.",
+                                       u"A second one, somewhat longer than the first of them.",
+                                       u"And the third."}));
+  }
+  int32_t Caret() { return browser->GetView()->GetSelectionCaret(); }
+
+  printfixture::CPrintSession session;
+  sgutil::TMngPointer<fenk::CFontScriptMap> map;
+  platform::WindowHandle parent = platform::kNoWindow;
+  std::unique_ptr<CResearchDocumentBrowser> browser;
+  CAnnotatedEditor editor;
+};
+
+SLinkTarget Internal(int32_t position, int32_t length) {
+  SLinkTarget target;
+  target.position = position;
+  target.length = length;
+  target.internal = true;
+  return target;
+}
+
+TEST_F(ResearchDocumentBrowser, AnInternalTargetMovesTheCaretAndLeavesOneCitationMark) {
+  ShowThreeParagraphs();
+  editor.model.AddAnnotation(CreateSearchAnnotation(), PositionPointer(new appframework::CPosition(2, 2)));
+  EXPECT_FALSE(browser->OpenTargets({Internal(40, 10)})) << "nothing was opened";
+  EXPECT_EQ(Caret(), 40);
+  ASSERT_EQ(editor.model.GetAnnotationCount(), 1u);
+  const auto mark = editor.model.GetAnnotationsBegin();
+  EXPECT_EQ(mark->second.first->GetType(), kCitationAnnotationType);
+  EXPECT_EQ(mark->second.second->GetOffset(), 40);
+  EXPECT_EQ(mark->second.second->GetLength(), 10);
+}
+
+TEST_F(ResearchDocumentBrowser, TargetsOutsideTheDocumentAndEmptyListsChangeNothing) {
+  ShowThreeParagraphs();
+  browser->GetView()->SetSelection(12, 12, false, false);
+  const int32_t length = static_cast<int32_t>(browser->GetDocument()->GetTextLength());
+  const std::vector<SLinkTarget> bad = {Internal(length + 10, 2), Internal(0, -4), Internal(0x7FFFFFF0, 0x40),
+                                        Internal(-2, 2), Internal(length - 2, 4)};
+  for (const SLinkTarget& target : bad) {
+    SCOPED_TRACE(target.position);
+    EXPECT_FALSE(browser->OpenTargets({target}));
+    EXPECT_EQ(Caret(), 12);
+    EXPECT_EQ(editor.model.GetAnnotationCount(), 0u);
+  }
+  EXPECT_FALSE(browser->OpenTargets({}));
+  // The whole text is a valid target.
+  EXPECT_FALSE(browser->OpenTargets({Internal(0, length)}));
+  EXPECT_EQ(editor.model.GetAnnotationCount(), 1u);
+}
+
+TEST_F(ResearchDocumentBrowser, WithoutAnOpenHandlerNothingOpensAndExternalTargetsAnswerFalse) {
+  ShowThreeParagraphs();
+  EXPECT_EQ(browser->GetOpenHandler(), nullptr);
+  ureapputil::CMultimediaMapLinkInfo region;
+  browser->LinkSelected(0, region);
+  SLinkTarget external;
+  external.position = 4;
+  external.documentId = 99;
+  EXPECT_FALSE(browser->OpenTargets({external}));
+  // With a handler but no research objects, an external target resolves to
+  // nothing.
+  CRecordingOpenHandler handler;
+  CResearchDocumentBrowser::SContent content;
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"One paragraph."});
+  content.openHandler = &handler;
+  browser->SetContent(content);
+  EXPECT_NE(browser->GetOpenHandler(), nullptr);
+  EXPECT_FALSE(browser->OpenTargets({external}));
+  browser->LinkSelected(0, region);
+  EXPECT_EQ(handler.opened, 0);
+  browser->CloseDocument();
+  EXPECT_EQ(browser->GetOpenHandler(), nullptr) << "the handler goes with the content";
+}
+
+TEST_F(ResearchDocumentBrowser, AMenuThatReplacesTheContentOrDestroysTheBrowserChoosesNothing) {
+  CResearchDocumentBrowser::SContent content;
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"Cited twice here."});
+  content.index = sgutil::TMngPointer<ure::IDocumentIndex>(new CTwoCitationsIndex());
+  CMenuShell shell;
+  browser->SetTargetMenuShell(&shell);
+  browser->SetContent(content);
+
+  int32_t chosen = -1;
+  bool cancelled = false;
+  EXPECT_TRUE(browser->ChooseTextCitationTarget(0, 10, chosen, cancelled));
+  EXPECT_EQ(chosen, 0);
+  // Documents the library does not hold keep their items, labelled so.
+  EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"Unavailable document", u"Unavailable document"}));
+
+  shell.whileOpen = [&] { browser->SetSimpleContent(Content({u"Other content."})); };
+  EXPECT_FALSE(browser->ChooseTextCitationTarget(0, 10, chosen, cancelled));
+  EXPECT_TRUE(cancelled);
+
+  browser->SetContent(content);
+  shell.whileOpen = [&] { browser.reset(); };
+  CResearchDocumentBrowser* gone = browser.get();
+  EXPECT_FALSE(gone->ChooseTextCitationTarget(0, 10, chosen, cancelled));
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(browser, nullptr);
+}
+
+TEST_F(ResearchDocumentBrowser, TheWordAtTheCaretAndWordStarts) {
+  browser->SetSimpleContent(Content({u"alpha beta"}));
+  browser->GetView()->SetSelection(14, 14, false, false);
+  // The caret in "beta": the word starts after "alpha " (six codes).
+  EXPECT_EQ(browser->GetWordAtCaret().size(), 4u);
+  EXPECT_EQ(browser->WordStartAt(14), 12);
+  EXPECT_EQ(browser->WordStartAt(12), 12);
+  EXPECT_EQ(browser->WordStartAt(4), 0);
+  EXPECT_EQ(browser->WordStartAt(10), 0) << "a blank joins, and belongs to the word before it";
+  const int32_t end = static_cast<int32_t>(browser->GetDocument()->GetTextLength());
+  EXPECT_EQ(browser->WordStartAt(end), end);
+  EXPECT_EQ(browser->WordStartAt(end + 40), end + 40);
+  browser->GetView()->SetSelection(0, 6, false, false);
+  EXPECT_THROW(browser->GetWordAtCaret(), sgutil::CException);
+}
+
+TEST_F(ResearchDocumentBrowser, TheStandardTooltipAsksForItsTextAndTakesAtMost79Units) {
+  ShowThreeParagraphs();
+  sgctls::controls::CToolTipCtrl& tip = browser->GetStandardToolTip();
+  ASSERT_NE(tip.GetHandle(), platform::kNoWindow);
+  browser->SetToolTipText(std::u16string(200, u'x'));
+  tip.TrackPosition({100, 100});
+  tip.TrackActivate(CResearchDocumentBrowser::kStandardToolId, true);
+  EXPECT_EQ(tip.GetShownText(), std::u16string(79, u'x'));
+  EXPECT_TRUE(tip.IsTipVisible());
+  browser->SetToolTipText(u"Genesis 1:1");
+  tip.Update();
+  EXPECT_EQ(tip.GetShownText(), u"Genesis 1:1");
+  tip.TrackActivate(CResearchDocumentBrowser::kStandardToolId, false);
+  EXPECT_FALSE(tip.IsTipVisible());
+}
+
+}  // namespace
+}  // namespace research_browser_test
+}  // namespace ureappframework
