@@ -13,9 +13,11 @@
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/threads/timer.h"
 #include "ure/records/documentindexcitations.h"
 #include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 #include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/linkcontextproviders.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 
 namespace ureappframework {
@@ -70,6 +72,25 @@ class CMenuShell : public ITargetMenuShell {
   }
   std::function<void()> whileOpen;
   std::vector<std::u16string> items;
+};
+
+class CFixedText : public fenkapputil::IContextTextProvider {
+ public:
+  fenk::CFENKString GetText() override { return u"note"; }
+  int32_t GetLanguage() override { return 0; }
+  bool IsSingleBlock() override { return false; }
+};
+
+class CCountingFactory : public ILinkContextProviderFactory {
+ public:
+  sgutil::TMngPointer<fenkapputil::IContextTextProvider> CreateProvider(
+      const fenk::CTextLink&, const sgutil::TMngPointer<fenk::IDocument>&,
+      const sgutil::TMngPointer<ure::IDocumentIndex>&,
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&) override {
+    ++made;
+    return sgutil::TMngPointer<fenkapputil::IContextTextProvider>(new CFixedText());
+  }
+  int made = 0;
 };
 
 class ResearchDocumentBrowser : public ::testing::Test {
@@ -222,6 +243,44 @@ TEST_F(ResearchDocumentBrowser, TheWordAtTheCaretAndWordStarts) {
   EXPECT_EQ(browser->WordStartAt(end + 40), end + 40);
   browser->GetView()->SetSelection(0, 6, false, false);
   EXPECT_THROW(browser->GetWordAtCaret(), sgutil::CException);
+}
+
+TEST_F(ResearchDocumentBrowser, ALinkOfAKindWithAFactoryGetsItsContextTipUnlessJustFollowed) {
+  CCountingFactory footnotes;
+  SetLinkContextProviderFactory(1, &footnotes);
+  CResearchDocumentBrowser::SContent content;
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"A footnote here."});
+  content.index = sgutil::TMngPointer<ure::IDocumentIndex>(new CTwoCitationsIndex());
+  browser->SetContent(content);
+  sgutil::CTimer& timer = browser->GetToolTipListener()->m_timer;
+
+  browser->LinkEntered(fenk::CTextLink(4, 12, 1, 0), sggui::CPoint(30, 10));
+  EXPECT_EQ(footnotes.made, 1);
+  EXPECT_TRUE(timer.IsRunning()) << "the tip waits for its delay";
+  timer.Stop();
+  browser->LinkEntered(fenk::CTextLink(4, 12, 5, 0), sggui::CPoint(30, 10));
+  EXPECT_FALSE(timer.IsRunning()) << "an internal reference has no tip";
+
+  browser->SetLinkJustFollowed();
+  browser->LinkEntered(fenk::CTextLink(4, 12, 1, 0), sggui::CPoint(30, 10));
+  EXPECT_EQ(footnotes.made, 1);
+  browser->LinkEntered(fenk::CTextLink(4, 12, 1, 0), sggui::CPoint(30, 10));
+  EXPECT_EQ(footnotes.made, 2) << "the flag lasts for one entry";
+  timer.Stop();
+
+  // Without an index (a plain document) no tip is asked for.
+  browser->SetSimpleContent(Content({u"Plain."}));
+  browser->LinkEntered(fenk::CTextLink(0, 4, 1, 0), sggui::CPoint(30, 10));
+  EXPECT_EQ(footnotes.made, 2);
+  SetLinkContextProviderFactory(1, nullptr);
+}
+
+TEST_F(ResearchDocumentBrowser, DestroyingTheWindowFirstLeavesTheObjectSafeToDelete) {
+  ShowThreeParagraphs();
+  platform::DestroyWindow(browser->GetHookedWindow());
+  EXPECT_FALSE(browser->IsDocumentOpen());
+  EXPECT_EQ(browser->GetStandardToolTip().GetHandle(), platform::kNoWindow);
+  browser.reset();
 }
 
 TEST_F(ResearchDocumentBrowser, TheStandardTooltipAsksForItsTextAndTakesAtMost79Units) {

@@ -22,6 +22,7 @@
 #include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "ureappframework/accessibility/iaccessiblebrowserview.h"
 #include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/linkcontextproviders.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 
 namespace ureappframework {
@@ -325,6 +326,36 @@ fenk::CFENKString CResearchDocumentBrowser::GetWordAtCaret() {
   fenk::CFENKString word = codes.substr(start, end - start);
   while (!word.empty() && (word.back() == 64357 || word.back() == 64358)) word.pop_back();
   return word;
+}
+
+// --- Text links ---
+
+void CResearchDocumentBrowser::LinkEntered(const fenk::CTextLink& link, const sggui::CPoint& point) {
+  urectls::CUREBrowserWnd::LinkEntered(link, point);
+  if (m_index != nullptr && !m_linkJustFollowed && GetToolTipListener() != nullptr) {
+    if (ILinkContextProviderFactory* factory = GetLinkContextProviderFactory(link.GetKind())) {
+      const sgutil::TMngPointer<fenkapputil::IContextTextProvider> provider =
+          factory->CreateProvider(link, m_document, m_index, m_researchObjects);
+      if (provider != nullptr) {
+        GetToolTipListener()->ContextChanged(point.x, point.y, static_cast<int32_t>(link.GetStart()),
+                                             static_cast<int32_t>(link.GetEnd()), provider);
+      }
+    }
+  }
+  m_linkJustFollowed = false;
+}
+
+void CResearchDocumentBrowser::LinkMouseMoved(const fenk::CTextLink& link, const sggui::CPoint& point) {
+  fenkctls::CFENKToolTipListener* listener = GetToolTipListener();
+  if (listener == nullptr || (GetToolTip() != nullptr && GetToolTip()->IsTipVisible())) return;
+  if (listener->IsTipShown()) return;
+  SetCursorTracking(true);
+  listener->m_timer.Stop();
+  if (m_linkJustFollowed) {
+    SetCursorTracking(false);
+    return;
+  }
+  LinkEntered(link, point);
 }
 
 // --- Image-map regions ---

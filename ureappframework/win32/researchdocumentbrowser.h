@@ -143,9 +143,21 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
 
   void CreateToolTip(sgutil::TMngPointer<fenkctls::CFENKToolTip>& holder) override;
 
+  // --- text links: the context tip of the link's kind ---
+  // After the window's own handling, a document with index shows the
+  // context text its kind's factory gives, unless the link was just
+  // followed.
+  void LinkEntered(const fenk::CTextLink& link, const sggui::CPoint& point) override;
+  void LinkMouseMoved(const fenk::CTextLink& link, const sggui::CPoint& point) override;
+  // Marks the link as just followed, so that the pointer still on it
+  // shows no tip until it enters a link again.
+  void SetLinkJustFollowed() { m_linkJustFollowed = true; }
+
   // --- image-map regions: opened through the open handler ---
   void LinkSelected(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link) override;
   using urectls::CUREBrowserWnd::LinkSelected;
+  using urectls::CUREBrowserWnd::LinkEntered;
+  using urectls::CUREBrowserWnd::LinkMouseMoved;
 
   // --- sgctls::accessibility::ITextToSpeechListener: passed on ---
   void SpeakingStarted() override;
@@ -190,6 +202,7 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   sgctls::accessibility::ITextToSpeechListener* m_speechListener = nullptr;
   bool m_stopReadingOnFocusLoss = true;
   ITargetMenuShell* m_menuShell = nullptr;
+  bool m_linkJustFollowed = false;
   // Bumped whenever the content changes; false once the browser is gone.
   uint64_t m_contentGeneration = 0;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
