@@ -164,76 +164,137 @@ platform::Image Compose(const platform::Rect& hostRect, const platform::Image& h
   return screen;
 }
 
-using UREBrowserWnd = fenkctls::testing_support::SampleFontsTest;
+class UREBrowserWnd : public fenkctls::testing_support::SampleFontsTest {
+ protected:
+  UREBrowserWnd() {
+    host = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, kLeft, kTop, 600,
+                                    400, platform::kNoWindow, 0, 0, nullptr);
+    map.Reset(new fenk::CFontScriptMap());
+    for (int32_t variant = 0; variant < 4; ++variant) {
+      fenk::CFontInfo font;
+      font.SetFontByName(u"DejaVu Sans", variant);
+      for (const uint32_t script : {9u, 26u}) map->SetFontInfo(script, variant, font);
+    }
+    printfixture::SStyleLengths lengths;
+    lengths.size = 140;
+    lengths.spaceAfter = 60;
+    styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, lengths, map)}));
+    browser = std::make_unique<CRecordingBrowserWnd>();
+    EXPECT_TRUE(browser->Create(platform::kWsChild | platform::kWsVisible, 0, sggui::CRect(0, 0, 600, 400), host, 5,
+                                sggui::CRect(8, 6, 8, 6)));
+  }
+  ~UREBrowserWnd() override {
+    browser.reset();
+    platform::DestroyWindow(host);
+  }
+
+  printfixture::CTextDocument* NewDocument() {
+    return new printfixture::CTextDocument(
+        {u"The sound of the temple bells was heard across the valley in the morning.",
+         u"A plan of the city shows its square market and its round well.",
+         u"Travellers wrote of both for many years afterwards."});
+  }
+  // Shows the document with a lone audio marker (item 1, paragraph 1) and a
+  // picture whose map has a square region 0 and a circle region 1 (item 0,
+  // paragraph 2); finds their graphic ids.
+  void ShowWithMedia() {
+    printfixture::CTextDocument* document = NewDocument();
+    std::vector<int32_t> starts = {0};
+    for (uint32_t at = 0; at < document->GetTextLength(); at = document->GetParagraphEnd(at)) {
+      starts.push_back(int32_t(document->GetParagraphEnd(at)));
+      if (starts.back() <= int32_t(at)) break;
+    }
+    ASSERT_EQ(starts.size(), 4u);
+    const tests::SJpeg jpeg = tests::MakeJpeg(60, 60);
+    manager->data->items = {
+        {1, 1, 2, jpeg.bytes,
+         tests::MapBlock({tests::MapEntry(Codes(u"Market"), u"", CImageAdornment::kRectangle, {0, 0, 20, 20}, 1),
+                          tests::MapEntry(Codes(u"Well"), u"", CImageAdornment::kCircle, {40, 40, 12}, 1)}),
+         {}},
+        {0, 0, 0, "RIFF", {}, {}}};
+    // Item and map texts are FENK text.
+    manager->data->descriptions[1] = Codes(u"Temple bells");
+    manager->index->entries = {AtParagraph(1, 1), AtParagraph(0, 2)};
+    browser->SetDocument(sgutil::TMngPointer<fenk::IDocument>(document),
+                         sgutil::TMngPointer<fenk::ITextLinkProvider>(new printfixture::CFakeLinkProvider({})),
+                         styles, sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(new CLinkColors()), {}, Decider(), {},
+                         manager, {}, sgutil::TMngPointer<ure::IDocumentIndex>(new CParagraphIndex(starts)),
+                         kDocumentId, 0, 0, 0, false, 1,
+                         sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()), true,
+                         false);
+    CMultimediaBrowserModelAdapter* model = browser->GetMultimediaModel();
+    ASSERT_NE(model, nullptr);
+    for (int32_t id = 0; id < model->GetGraphicCount(); ++id) {
+      if (model->GetGraphicAdornment(id).DynamicCast<CAudioAdornment>() != nullptr) audioId = id;
+      if (model->GetImageAdornment(id) != nullptr) pictureId = id;
+    }
+    ASSERT_NE(audioId, -1);
+    ASSERT_NE(pictureId, -1);
+  }
+
+  platform::WindowHandle host = platform::kNoWindow;
+  sgutil::TMngPointer<fenk::CFontScriptMap> map;
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles;
+  sgutil::TMngPointer<CManager> manager{new CManager};
+  std::unique_ptr<CRecordingBrowserWnd> browser;
+  int32_t audioId = -1;
+  int32_t pictureId = -1;
+};
+
+TEST_F(UREBrowserWnd, WithoutMultimediaTheModelPlacesNothingButShowsWhatIsAdded) {
+  browser->SetDocument(sgutil::TMngPointer<fenk::IDocument>(NewDocument()), printfixture::NoLinks(), styles, {},
+                       Decider(), {}, 0, 0, 0, false, 1, {});
+  CMultimediaBrowserModelAdapter* model = browser->GetMultimediaModel();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetGraphicCount(), 0);
+  EXPECT_NE(browser->GetModel(), static_cast<fenk::IBrowserModel*>(model)) << "the document's own model";
+  fenk::CGraphicAdornmentEntry entry;
+  entry.Adornment.Reset(new CAudioAdornment(true));
+  browser->AddGraphicAdornment(entry);
+  EXPECT_EQ(model->GetGraphicCount(), 1);
+  EXPECT_EQ(browser->GetGraphicRecord(0).itemId, -1);
+  EXPECT_FALSE(browser->OnGraphicSelected(0, sggui::CPoint(2, 2)));
+  browser->CloseDocument();
+  EXPECT_EQ(browser->GetMultimediaModel(), nullptr);
+  EXPECT_EQ(browser->GetImageAssistant(), nullptr);
+}
+
+TEST_F(UREBrowserWnd, OnlyAPictureWithAnImageMapTakesSelectionsAndItsScaleComesFromTheView) {
+  ShowWithMedia();
+  EXPECT_FALSE(browser->OnGraphicSelected(audioId, sggui::CPoint(2, 2))) << "a marker";
+  EXPECT_FALSE(browser->OnGraphicMouseDown(audioId, sggui::CPoint(2, 2)));
+  uint32_t multiplierX = 7;
+  uint32_t multiplierY = 7;
+  uint32_t divisorX = 7;
+  uint32_t divisorY = 7;
+  EXPECT_EQ(browser->GetGraphicAtPosition(audioId, multiplierX, multiplierY, divisorX, divisorY), nullptr);
+  EXPECT_EQ(multiplierX + multiplierY + divisorX + divisorY, 0u);
+  ASSERT_NE(browser->GetGraphicAtPosition(pictureId, multiplierX, multiplierY, divisorX, divisorY), nullptr);
+  const sggui::CRect bounds = browser->GetView()->GetGraphicBounds(pictureId);
+  EXPECT_EQ(divisorX, uint32_t(bounds.width));
+  EXPECT_EQ(divisorY, uint32_t(bounds.height));
+  EXPECT_GT(multiplierX, 0u);
+  EXPECT_TRUE(browser->OnGraphicSelected(pictureId, sggui::CPoint(bounds.x + 1, bounds.y + 1)));
+  // An id past the graphics names no picture.
+  EXPECT_EQ(browser->GetGraphicAtPosition(99, multiplierX, multiplierY, divisorX, divisorY), nullptr);
+}
 
 TEST_F(UREBrowserWnd, MarkersPicturesAndHotSpotsGiveTheirCursorsAndTips) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
-
-  const platform::WindowHandle host = platform::CreateWindowEx(
-      0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, kLeft, kTop, 600, 400, platform::kNoWindow, 0, 0,
-      nullptr);
+  // The window of the fixture was made before the display was opened.
+  browser.reset();
+  platform::DestroyWindow(host);
+  host = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, kLeft, kTop, 600,
+                                  400, platform::kNoWindow, 0, 0, nullptr);
   ASSERT_NE(host, platform::kNoWindow);
-
-  auto* document = new printfixture::CTextDocument(
-      {u"The sound of the temple bells was heard across the valley in the morning.",
-       u"A plan of the city shows its square market and its round well.",
-       u"Travellers wrote of both for many years afterwards."});
-  std::vector<int32_t> starts = {0};
-  for (uint32_t at = 0; at < document->GetTextLength(); at = document->GetParagraphEnd(at)) {
-    starts.push_back(int32_t(document->GetParagraphEnd(at)));
-    if (starts.back() <= int32_t(at)) break;
-  }
-  ASSERT_EQ(starts.size(), 4u);
-
-  sgutil::TMngPointer<CManager> manager(new CManager);
-  const tests::SJpeg jpeg = tests::MakeJpeg(60, 60);
-  manager->data->items = {
-      {1, 1, 2, jpeg.bytes,
-       tests::MapBlock({tests::MapEntry(Codes(u"Market"), u"", CImageAdornment::kRectangle, {0, 0, 20, 20}, 1),
-                        tests::MapEntry(Codes(u"Well"), u"", CImageAdornment::kCircle, {40, 40, 12}, 1)}),
-       {}},
-      {0, 0, 0, "RIFF", {}, {}}};
-  manager->data->descriptions[1] = Codes(u"Temple bells");
-  manager->index->entries = {AtParagraph(1, 1), AtParagraph(0, 2)};
-
-  sgutil::TMngPointer<fenk::CFontScriptMap> map(new fenk::CFontScriptMap());
-  for (int32_t variant = 0; variant < 4; ++variant) {
-    fenk::CFontInfo font;
-    font.SetFontByName(u"DejaVu Sans", variant);
-    for (const uint32_t script : {9u, 26u}) map->SetFontInfo(script, variant, font);
-  }
-  printfixture::SStyleLengths lengths;
-  lengths.size = 140;
-  lengths.spaceAfter = 60;
-  const sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles(
-      new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, lengths, map)}));
-
-  auto browser = std::make_unique<CRecordingBrowserWnd>();
+  browser = std::make_unique<CRecordingBrowserWnd>();
   ASSERT_TRUE(browser->Create(platform::kWsChild | platform::kWsVisible, 0, sggui::CRect(0, 0, 600, 400), host, 5,
                               sggui::CRect(8, 6, 8, 6)));
   browser->GetToolTip()->SetInitialDelay(200);
-  browser->SetDocument(sgutil::TMngPointer<fenk::IDocument>(document),
-                       sgutil::TMngPointer<fenk::ITextLinkProvider>(new printfixture::CFakeLinkProvider({})), styles,
-                       sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(new CLinkColors()), {}, Decider(), {}, manager,
-                       {}, sgutil::TMngPointer<ure::IDocumentIndex>(new CParagraphIndex(starts)), kDocumentId, 0, 0,
-                       0, false, 1,
-                       sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()), true,
-                       false);
+  ShowWithMedia();
   const platform::WindowHandle canvas = browser->GetHookedWindow();
-
-  // Which ids the marker and the picture got.
-  CMultimediaBrowserModelAdapter* model = browser->GetMultimediaModel();
-  ASSERT_NE(model, nullptr);
-  int32_t audioId = -1;
-  int32_t pictureId = -1;
-  for (int32_t id = 0; id < model->GetGraphicCount(); ++id) {
-    if (model->GetGraphicAdornment(id).DynamicCast<CAudioAdornment>() != nullptr) audioId = id;
-    if (model->GetImageAdornment(id) != nullptr) pictureId = id;
-  }
-  ASSERT_NE(audioId, -1);
-  ASSERT_NE(pictureId, -1);
 
   platform::SetForegroundWindow(host);
   ASSERT_TRUE(testsupport::PumpUntil([&] { return platform::GetForegroundWindow() == host; }));
@@ -288,9 +349,8 @@ TEST_F(UREBrowserWnd, MarkersPicturesAndHotSpotsGiveTheirCursorsAndTips) {
   ASSERT_TRUE(moveTo({picture.x + picture.width + 200, picture.y + picture.height + 150}));
   ASSERT_TRUE(testsupport::PumpUntil([&] { return !tip->IsTipVisible(); }));
 
-  browser.reset();
-  platform::DestroyWindow(host);
 }
+
 
 }  // namespace
 }  // namespace urectls::urebrowserwndtest
