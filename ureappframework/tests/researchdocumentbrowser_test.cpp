@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,9 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/threads/timer.h"
 #include "ure/records/documentindexcitations.h"
+#include "ureformats/multimedia/multimediadata.h"
+#include "ureformats/multimedia/multimediadictionary.h"
+#include "ureformats/multimedia/multimediaindex.h"
 #include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 #include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/linkcontextproviders.h"
@@ -61,6 +66,116 @@ class CTwoCitationsIndex : public stubs::CStubDocumentIndex {
     citations.emplace_back(0, ure::CDocumentTextCitationInfo(4711), 0, 0);
     citations.emplace_back(0, ure::CDocumentTextCitationInfo(4712), 0, 0);
   }
+};
+
+// Audio items only: every item is a wave file with no content.
+class CAudioData : public ure::IMultimediaData {
+ public:
+  uint32_t count = 2;
+  uint16_t GetLanguage() override { return 0; }
+  void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
+                     uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
+                     uint32_t& id) override {
+    if (index >= count) throw std::out_of_range("item");
+    storageKind = 0;
+    majorType = minorType = thirdType = 0;
+    firstText.clear();
+    secondText.clear();
+    id = index;
+  }
+  std::u16string GetItemLocation(uint32_t) override { return {}; }
+  uint32_t GetItemDataSize(uint32_t) override { return 4; }
+  uint32_t GetItemTaggedDataSize(uint32_t) override { return 0; }
+  uint32_t ReadItemData(uint32_t, uint32_t offset, uint32_t count, void* buffer) override {
+    static const char kRiff[] = "RIFF";
+    if (offset >= 4) return 0;
+    const uint32_t n = std::min<uint32_t>(count, 4 - offset);
+    std::copy_n(kRiff + offset, n, static_cast<char*>(buffer));
+    return n;
+  }
+  uint32_t ReadItemTaggedData(uint32_t, uint32_t, uint32_t, void*) override { return 0; }
+  uint32_t GetItemCount() override { return count; }
+  bool GetFirstItem(uint32_t& index) override {
+    index = 0;
+    return count > 0;
+  }
+  bool GetNextItem(uint32_t index, uint32_t& next) override {
+    next = index + 1;
+    return next < count;
+  }
+  int32_t FindItemById(uint32_t id) override { return id < count ? int32_t(id) : -1; }
+};
+
+class CAudioIndex : public ure::IMultimediaIndex {
+ public:
+  std::vector<ure::CMultimediaIndexEntry> entries;
+  uint16_t GetLanguage() override { return 0; }
+  uint32_t GetEntries(uint32_t, std::vector<ure::CMultimediaIndexEntry>& out) override {
+    out.insert(out.end(), entries.begin(), entries.end());
+    return uint32_t(entries.size());
+  }
+  uint32_t GetRecordCount() override { return 1; }
+  bool GetFirstId(uint32_t&) override { return false; }
+  bool GetNextId(uint32_t, uint32_t&) override { return false; }
+};
+
+class CAudioManager : public ure::IMultimediaManager {
+ public:
+  sgutil::TMngPointer<CAudioData> data{new CAudioData};
+  sgutil::TMngPointer<CAudioIndex> index{new CAudioIndex};
+  int32_t GetKind() override { return 1; }
+  void GetRestrictions(fenk::CFENKString&, fenk::CFENKString&, int32_t&) override {}
+  fenk::CFENKString GetTitle() override { return {}; }
+  fenk::CFENKString GetSymbol() override { return {}; }
+  bool HasData() override { return true; }
+  bool HasIndex() override { return true; }
+  sgutil::TMngPointer<ure::IMultimediaIndex> GetIndex() override { return index; }
+  bool HasDictionary() override { return false; }
+  sgutil::TMngPointer<ure::IMultimediaDictionary> GetDictionary() override { return {}; }
+  sgutil::TMngPointer<ure::IMultimediaData> GetData() override { return data; }
+};
+
+// One paragraph, number 1, over the whole text.
+class COneParagraphIndex : public CTwoCitationsIndex {
+ public:
+  explicit COneParagraphIndex(int32_t length) : m_length(length) {}
+  uint32_t GetParagraphCount() override { return 1; }
+  void GetParagraph(CTextRange& paragraph, uint32_t index) override {
+    if (index != 0) throw std::out_of_range("paragraph");
+    paragraph = CTextRange(0, 0, m_length, 1);
+  }
+  bool FindParagraphByNumber(int32_t number, CTextRange& paragraph) override {
+    if (number != 1) return false;
+    GetParagraph(paragraph, 0);
+    return true;
+  }
+  bool FindParagraph(CTextRange& paragraph, int32_t) override {
+    GetParagraph(paragraph, 0);
+    return true;
+  }
+
+ private:
+  int32_t m_length;
+};
+
+ure::CMultimediaIndexEntry AudioAtFirstParagraph(uint32_t item) {
+  ure::CMultimediaIndexEntry entry;
+  entry.marker = 0;
+  entry.kind = 4;
+  entry.itemIndex = item;
+  entry.number = 1;
+  entry.value = 0;
+  return entry;
+}
+
+class CRecordingAudioHandler : public CRecordingOpenHandler {
+ public:
+  void PlayAudioItem(const sgutil::TMngPointer<ure::IMultimediaManager>& manager, int32_t item) override {
+    played.push_back(item);
+    playedManager = manager.Get();
+  }
+  std::vector<int32_t> played;
+  ure::IMultimediaManager* playedManager = nullptr;
 };
 
 class CMenuShell : public ITargetMenuShell {
@@ -200,6 +315,29 @@ TEST_F(ResearchDocumentBrowser, WithoutAnOpenHandlerNothingOpensAndExternalTarge
   EXPECT_EQ(handler.opened, 0);
   browser->CloseDocument();
   EXPECT_EQ(browser->GetOpenHandler(), nullptr) << "the handler goes with the content";
+}
+
+TEST_F(ResearchDocumentBrowser, AnAudioMarkerPlaysThroughTheOpenHandlerAndWithoutOneNothingHappens) {
+  sgutil::TMngPointer<CAudioManager> manager(new CAudioManager);
+  manager->index->entries = {AudioAtFirstParagraph(1)};
+  CResearchDocumentBrowser::SContent content;
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"Listen to this."});
+  content.index = sgutil::TMngPointer<ure::IDocumentIndex>(
+      new COneParagraphIndex(static_cast<int32_t>(content.document->GetTextLength())));
+  content.firstSource = manager;
+  content.documentId = 3;
+  browser->SetContent(content);
+  ASSERT_EQ(browser->GetMultimediaModel()->GetGraphicCount(), 1);
+  ASSERT_EQ(browser->GetGraphicRecord(0).kind, 0);
+  ureapputil::CMultimediaMapLinkInfo region;
+  browser->LinkSelected(0, region);  // no handler: nothing, and no crash
+
+  CRecordingAudioHandler handler;
+  content.openHandler = &handler;
+  browser->SetContent(content);
+  browser->LinkSelected(0, region);
+  EXPECT_EQ(handler.played, (std::vector<int32_t>{1}));
+  EXPECT_EQ(handler.playedManager, manager.Get());
 }
 
 TEST_F(ResearchDocumentBrowser, AMenuThatReplacesTheContentOrDestroysTheBrowserChoosesNothing) {
