@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <stdexcept>
 #include <memory>
@@ -16,7 +17,15 @@
 #include "printfixture/printfixture.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/threads/timer.h"
+#include "ure/collections/ibiblecollection.h"
+#include "ure/collections/ipublicationcollectionobjectsprovider.h"
+#include "ure/collections/ireferenceworkcollection.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
+#include "ure/publication/ipublication.h"
+#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "ure/records/documentindexcitations.h"
+#include "ure/references/documenttextreference.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
 #include "ureformats/multimedia/multimediaindex.h"
@@ -178,6 +187,75 @@ class CRecordingAudioHandler : public CRecordingOpenHandler {
   ure::IMultimediaManager* playedManager = nullptr;
 };
 
+// A Bible collection that holds document 500 of language 1 as document 4
+// of publication 2.
+class COneBible : public stubs::TStubCollection<ure::IBibleCollection> {
+ public:
+  bool FindDocument(uint16_t language, uint32_t documentId, ure::CDocumentReference& reference) override {
+    if (language != 1 || documentId != 500) return false;
+    reference = ure::CDocumentReference(4, 2);
+    return true;
+  }
+  void GetBibleTitle(fenk::CFENKString&, uint32_t) override { stubs::Unused(); }
+  void GetBibleShortTitle(fenk::CFENKString&, uint32_t) override { stubs::Unused(); }
+  void GetBibleSymbol(fenk::CFENKString&, uint32_t) override { stubs::Unused(); }
+  uint16_t GetBibleLanguage(uint32_t) override { stubs::Unused(); }
+};
+
+// Research objects with no library and that Bible collection.
+class CBibleOnlyObjects : public ureapputil::IResearchObjectsProvider {
+ public:
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return {}; }
+  std::u16string GetResearchConfigurationId() override { return {}; }
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return {}; }
+  uint32_t GetLibraryId() override { return 0; }
+  sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return bibles; }
+  uint32_t GetBibleCollectionId() override { return 0; }
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return {}; }
+  uint32_t GetReferenceWorkCollectionId() override { return 0; }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override { return {}; }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&,
+                                                                    const fenk::CFENKString&) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
+  std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
+  std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
+  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override { return {}; }
+  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference&) override { return {}; }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return {}; }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IBibleCollection> bibles{new COneBible};
+};
+
+// Records the references it opens; in accessible mode when asked.
+class CReferenceHandler : public CRecordingOpenHandler {
+ public:
+  bool IsAccessibleMode() override { return accessible; }
+  void OpenDocumentReference(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&,
+                             const ure::CDocumentTextReference& reference, int32_t start, int32_t end,
+                             bool) override {
+    opened.push_back({reference.GetDocument(), reference.GetPublication(), start, end});
+  }
+  bool accessible = false;
+  std::vector<std::array<int32_t, 4>> opened;
+};
+
 class CMenuShell : public ITargetMenuShell {
  public:
   int32_t TrackTargetMenu(const std::vector<std::u16string>& shown, platform::Point) override {
@@ -315,6 +393,35 @@ TEST_F(ResearchDocumentBrowser, WithoutAnOpenHandlerNothingOpensAndExternalTarge
   EXPECT_EQ(handler.opened, 0);
   browser->CloseDocument();
   EXPECT_EQ(browser->GetOpenHandler(), nullptr) << "the handler goes with the content";
+}
+
+TEST_F(ResearchDocumentBrowser, AnotherDocumentsTargetOpensThroughTheHandlerWhenACollectionResolvesIt) {
+  CReferenceHandler handler;
+  CResearchDocumentBrowser::SContent content;
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"See the other place."});
+  content.researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects);
+  content.openHandler = &handler;
+  browser->SetContent(content);
+
+  SLinkTarget other;
+  other.language = 1;
+  other.documentId = 500;
+  other.position = 30;
+  other.length = 8;
+  EXPECT_TRUE(browser->OpenTargets({other}));
+  ASSERT_EQ(handler.opened.size(), 1u);
+  EXPECT_EQ(handler.opened[0], (std::array<int32_t, 4>{4, 2, 30, 38}));
+  other.documentId = 501;
+  EXPECT_FALSE(browser->OpenTargets({other})) << "no collection holds it";
+  EXPECT_EQ(handler.opened.size(), 1u);
+
+  // In accessible mode an internal target is opened like another one, and
+  // this one resolves to nothing: the caret stays.
+  handler.accessible = true;
+  browser->GetView()->SetSelection(6, 6, false, false);
+  EXPECT_FALSE(browser->OpenTargets({Internal(20, 4)}));
+  EXPECT_EQ(Caret(), 6);
+  EXPECT_EQ(editor.model.GetAnnotationCount(), 0u);
 }
 
 TEST_F(ResearchDocumentBrowser, AnAudioMarkerPlaysThroughTheOpenHandlerAndWithoutOneNothingHappens) {
