@@ -15,6 +15,7 @@
 #include "platform/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
+#include "sggui/inputevent.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/threads/timer.h"
 #include "ure/collections/ibiblecollection.h"
@@ -526,6 +527,55 @@ TEST_F(ResearchDocumentBrowser, DestroyingTheWindowFirstLeavesTheObjectSafeToDel
   EXPECT_FALSE(browser->IsDocumentOpen());
   EXPECT_EQ(browser->GetStandardToolTip().GetHandle(), platform::kNoWindow);
   browser.reset();
+}
+
+class CScrollCounter : public CResearchDocumentBrowser::IViewScrolledListener {
+ public:
+  void ViewScrolled() override { ++scrolled; }
+  int scrolled = 0;
+};
+
+class CSpeechCounter : public sgctls::accessibility::ITextToSpeechListener {
+ public:
+  void SpeakingStarted() override { ++events; }
+  void SpeakingEnded() override { ++events; }
+  void SpeakingPaused() override {}
+  void SpeakingResumed() override {}
+  void TextRangeReached(int32_t, int32_t) override {}
+  void SpeakRequested() override {}
+  void BookmarkReached(int32_t, const std::u16string&) override {}
+  int events = 0;
+};
+
+TEST_F(ResearchDocumentBrowser, ScrollsAndKeysReachTheViewScrolledListenerAndAJumpHidesTheTrackedTip) {
+  ShowThreeParagraphs();
+  CScrollCounter counter;
+  browser->SetViewScrolledListener(&counter);
+  int32_t moved = 0;
+  browser->ScrollIncrement(0, moved);
+  browser->KeyTyped(sggui::CKeyEvent(0, u'a', 0));
+  EXPECT_EQ(counter.scrolled, 2);
+
+  browser->SetToolTipText(u"Genesis 1:1");
+  browser->GetStandardToolTip().TrackActivate(CResearchDocumentBrowser::kStandardToolId, true);
+  ASSERT_TRUE(browser->GetStandardToolTip().IsTipVisible());
+  browser->ScrollTo(40, moved);
+  EXPECT_FALSE(browser->GetStandardToolTip().IsTipVisible());
+  EXPECT_EQ(counter.scrolled, 3);
+  browser->ClearViewScrolledListener(nullptr);
+  browser->ScrollIncrement(0, moved);
+  EXPECT_EQ(counter.scrolled, 3);
+
+  // The speech listener is removed only by itself.
+  CSpeechCounter speech;
+  CSpeechCounter other;
+  browser->SetTextToSpeechListener(&speech);
+  browser->RemoveTextToSpeechListener(&other);
+  browser->SpeakingStarted();
+  EXPECT_EQ(speech.events, 1);
+  browser->RemoveTextToSpeechListener(&speech);
+  browser->SpeakingEnded();
+  EXPECT_EQ(speech.events, 1);
 }
 
 TEST_F(ResearchDocumentBrowser, TheStandardTooltipAsksForItsTextAndTakesAtMost79Units) {

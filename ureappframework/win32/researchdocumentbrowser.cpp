@@ -144,6 +144,8 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
                                          content.start, end, false, 1, content.presentation);
   }
   m_document = content.document;
+  GetView()->SetScrollListener(this);
+  GetView()->SetKeyListener(this);
   RefreshLinkToolTip();
 }
 
@@ -166,6 +168,8 @@ void CResearchDocumentBrowser::SetContent(const SContent& content) {
 void CResearchDocumentBrowser::CloseDocument() {
   if (!IsDocumentOpen()) return;
   ++m_contentGeneration;
+  GetView()->RemoveScrollListener(this);
+  GetView()->RemoveKeyListener(this);
   urectls::CUREBrowserWnd::CloseDocument();
   m_document = {};
   m_index = {};
@@ -181,6 +185,15 @@ sgutil::TMngPointer<IResearchDocumentOpenHandler> CResearchDocumentBrowser::GetO
 
 int64_t CResearchDocumentBrowser::DocumentTextLength() {
   return m_document != nullptr ? int64_t{m_document->GetTextLength()} : 0;
+}
+
+void CResearchDocumentBrowser::OnScrolled() {
+  if (m_viewScrolledListener != nullptr) m_viewScrolledListener->ViewScrolled();
+}
+
+void CResearchDocumentBrowser::ScrollTo(int32_t position, int32_t& newPosition) {
+  m_standardToolTip.TrackActivate(kStandardToolId, false);
+  urectls::CUREBrowserWnd::ScrollTo(position, newPosition);
 }
 
 // --- Targets ---

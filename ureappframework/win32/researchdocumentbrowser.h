@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
+#include "fenkbrowser/ifenkkeylistener.h"
 #include "sgctls/accessibility/itexttospeechlistener.h"
 #include "sgctls/controls/tooltipctrl.h"
 #include "sgutil/core/mngpointer.h"
@@ -57,6 +58,7 @@ class ITargetMenuShell {
 };
 
 class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
+                                 public fenk::IFENKKeyListener,
                                  public sgctls::accessibility::ITextToSpeechListener,
                                  public accessibility::ISpeakableItemsListener {
  public:
@@ -84,6 +86,14 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
     sgutil::TMngPointer<urectls::IImageLinkStyleInfo> imageLinkStyle;
     int32_t documentId = -1;
     IResearchDocumentOpenHandler* openHandler = nullptr;
+  };
+
+  // Told when the view scrolled or a key was typed in it (the editor and
+  // the accessible part follow the reading position so).
+  class IViewScrolledListener {
+   public:
+    virtual ~IViewScrolledListener() = default;
+    virtual void ViewScrolled() = 0;
   };
 
   static constexpr uint32_t kStandardToolId = 0;
@@ -142,6 +152,17 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   bool IsReading() const { return m_reader.IsReading(); }
 
   void CreateToolTip(sgutil::TMngPointer<fenkctls::CFENKToolTip>& holder) override;
+
+  // One listener, not owned; cleared by ClearViewScrolledListener whatever
+  // its argument.
+  void SetViewScrolledListener(IViewScrolledListener* listener) { m_viewScrolledListener = listener; }
+  void ClearViewScrolledListener(IViewScrolledListener*) { m_viewScrolledListener = nullptr; }
+  void OnScrolled() override;
+  // A jump of the scroll bar first takes the standard tooltip's tracked tip
+  // away: it belongs to the place scrolled from.
+  void ScrollTo(int32_t position, int32_t& newPosition) override;
+  // --- fenk::IFENKKeyListener ---
+  void KeyTyped(const sggui::CKeyEvent&) override { OnScrolled(); }
 
   // --- text links: the context tip of the link's kind ---
   // After the window's own handling, a document with index shows the
@@ -203,6 +224,7 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   bool m_stopReadingOnFocusLoss = true;
   ITargetMenuShell* m_menuShell = nullptr;
   bool m_linkJustFollowed = false;
+  IViewScrolledListener* m_viewScrolledListener = nullptr;
   // Bumped whenever the content changes; false once the browser is gone.
   uint64_t m_contentGeneration = 0;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
