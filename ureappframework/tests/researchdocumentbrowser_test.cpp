@@ -12,6 +12,7 @@
 
 #include "fenksystem/sessionunit.h"
 #include "librarystubs.h"
+#include "platform/messagequeue.h"
 #include "platform/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
@@ -591,6 +592,11 @@ TEST_F(ResearchDocumentBrowser, TheStandardTooltipAsksForItsTextAndTakesAtMost79
   tip.Update();
   EXPECT_EQ(tip.GetShownText(), u"Genesis 1:1");
   tip.TrackActivate(CResearchDocumentBrowser::kStandardToolId, false);
+  EXPECT_FALSE(tip.IsTipVisible());
+  // Losing the focus takes the tip away.
+  tip.TrackActivate(CResearchDocumentBrowser::kStandardToolId, true);
+  ASSERT_TRUE(tip.IsTipVisible());
+  platform::SendMessage(browser->GetHookedWindow(), 0x0008, 0, 0);
   EXPECT_FALSE(tip.IsTipVisible());
 }
 

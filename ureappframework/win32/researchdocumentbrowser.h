@@ -146,6 +146,12 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   void SetToolTipFontInfoDeciderFactory(const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>& factory);
   void SetUseBrowserToolTipSettings(bool use) { m_useBrowserToolTipSettings = use; }
   void SetStopReadingOnFocusLoss(bool stop) { m_stopReadingOnFocusLoss = stop; }
+  // Whether selecting a link opens it (the research area view turns it off).
+  void SetOpenLinkOnSelection(bool open) { m_openLinkOnSelection = open; }
+  bool IsOpenLinkOnSelection() const { return m_openLinkOnSelection; }
+  // Asked by the research area view; the browser reads the same either way.
+  virtual void SetReadOnNavigation(bool) {}
+  virtual void SetAlwaysReadLinks(bool) {}
   void SetTextToSpeechListener(sgctls::accessibility::ITextToSpeechListener* listener) { m_speechListener = listener; }
   // Clears the listener only when it is that one.
   void RemoveTextToSpeechListener(sgctls::accessibility::ITextToSpeechListener* listener);
@@ -224,6 +230,7 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   bool m_stopReadingOnFocusLoss = true;
   ITargetMenuShell* m_menuShell = nullptr;
   bool m_linkJustFollowed = false;
+  bool m_openLinkOnSelection = true;
   IViewScrolledListener* m_viewScrolledListener = nullptr;
   // Bumped whenever the content changes; false once the browser is gone.
   uint64_t m_contentGeneration = 0;
