@@ -416,6 +416,15 @@ TEST_F(ResearchDocumentBrowser, AnotherDocumentsTargetOpensThroughTheHandlerWhen
   other.documentId = 501;
   EXPECT_FALSE(browser->OpenTargets({other})) << "no collection holds it";
   EXPECT_EQ(handler.opened.size(), 1u);
+  // A resolvable document with a range no document has opens nothing.
+  other.documentId = 500;
+  for (const std::array<int32_t, 2> range : {std::array<int32_t, 2>{30, -4}, std::array<int32_t, 2>{0x7FFFFFF0, 0x40}}) {
+    SCOPED_TRACE(range[1]);
+    other.position = range[0];
+    other.length = range[1];
+    EXPECT_FALSE(browser->OpenTargets({other}));
+  }
+  EXPECT_EQ(handler.opened.size(), 1u);
 
   // In accessible mode an internal target is opened like another one, and
   // this one resolves to nothing: the caret stays.

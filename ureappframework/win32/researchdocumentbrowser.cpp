@@ -205,11 +205,14 @@ bool CResearchDocumentBrowser::OpenTargets(const std::vector<SLinkTarget>& targe
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
   if (target.internal && (handler == nullptr || !handler->IsAccessibleMode())) return OpenInternalTarget(target);
   if (handler == nullptr) return false;
+  // The other document's length is not known here, but a negative length or
+  // an end past the largest position names no range of any document.
+  if (target.length < 0 || int64_t{target.position} + target.length > INT32_MAX) return false;
   ure::CDocumentReference reference;
   if (!ResolveTarget(target, reference)) return false;
   const ure::CDocumentTextReference textReference(reference, target.position, 0);
-  handler->OpenDocumentReference(m_researchObjects, textReference, target.position,
-                                 static_cast<int32_t>(int64_t{target.position} + target.length), false);
+  handler->OpenDocumentReference(m_researchObjects, textReference, target.position, target.position + target.length,
+                                 false);
   return true;
 }
 
