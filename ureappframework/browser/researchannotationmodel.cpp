@@ -69,7 +69,7 @@ void CResearchAnnotationModel::AnnotationChanged(const AnnotationPointer& annota
 void CResearchAnnotationModel::ModifyAnnotation(const AnnotationPointer& annotation, const PositionPointer& position,
                                                 bool notify) {
   if (position == nullptr) {
-    RemoveAnnotation(annotation);
+    RemoveAnnotation(annotation, notify);
     return;
   }
   const auto found = m_annotations.find(annotation.Get());

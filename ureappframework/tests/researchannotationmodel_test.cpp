@@ -59,6 +59,10 @@ TEST(ResearchAnnotationModel, AnAnnotationIsHeldOnceWithItsLastPositionAndOnlyCh
   EXPECT_EQ(listener.told, 3);
   model.RemoveAllAnnotations();
   EXPECT_EQ(listener.told, 3);
+  model.AddAnnotation(citation, At(8, 2), false);
+  model.ModifyAnnotation(citation, PositionPointer(), false);
+  EXPECT_EQ(model.GetAnnotationCount(), 0u);
+  EXPECT_EQ(listener.told, 3) << "a removal asked not to notify does not";
 
   model.RemoveAnnotationModelListener(&listener);
   model.AddAnnotation(citation, At(0, 2));
