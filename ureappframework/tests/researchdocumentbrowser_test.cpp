@@ -258,6 +258,19 @@ class CReferenceHandler : public CRecordingOpenHandler {
   std::vector<std::array<int32_t, 4>> opened;
 };
 
+// A library whose index cannot be opened: asking for its librarian fails.
+class CBrokenLibrary : public stubs::CStubLibrary {
+ public:
+  uint16_t GetLanguage() override { return 0; }
+  ure::ILibrarian* GetLibrarian() override { throw sgutil::CException(u"library", 1); }
+};
+
+class CBrokenLibraryObjects : public CBibleOnlyObjects {
+ public:
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
+  sgutil::TMngPointer<ure::ILibrary> library{new CBrokenLibrary};
+};
+
 class CMenuShell : public ITargetMenuShell {
  public:
   int32_t TrackTargetMenu(const std::vector<std::u16string>& shown, platform::Point) override {
@@ -471,6 +484,12 @@ TEST_F(ResearchDocumentBrowser, AMenuThatReplacesTheContentOrDestroysTheBrowserC
   EXPECT_TRUE(browser->ChooseTextCitationTarget(0, 10, chosen, cancelled));
   EXPECT_EQ(chosen, 0);
   // Documents the library does not hold keep their items, labelled so.
+  EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"Unavailable document", u"Unavailable document"}));
+  // So do the items of a library that fails while they are described.
+  content.researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBrokenLibraryObjects);
+  browser->SetContent(content);
+  shell.items.clear();
+  EXPECT_TRUE(browser->ChooseTextCitationTarget(0, 10, chosen, cancelled));
   EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"Unavailable document", u"Unavailable document"}));
 
   shell.whileOpen = [&] { browser->SetSimpleContent(Content({u"Other content."})); };

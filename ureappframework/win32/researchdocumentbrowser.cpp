@@ -276,17 +276,23 @@ bool CResearchDocumentBrowser::ChooseTextCitationTarget(int32_t start, int32_t e
   std::vector<std::u16string> items;
   for (const ure::CDocumentIndexTextCitationInfo& citation : citations) {
     std::u16string label = rdb::kUnavailableDocument;
-    ure::CDocumentReference reference;
-    ure::ILibrarian* librarian = library != nullptr ? library->GetLibrarian() : nullptr;
-    if (librarian != nullptr && citation.GetDocumentId() >= 0 &&
-        librarian->GetDocumentReference(static_cast<uint32_t>(citation.GetDocumentId()), reference)) {
-      const auto supplier = objects->GetDocumentDescriptionSupplier(reference);
-      if (supplier != nullptr) {
-        fenk::CFENKString description;
-        supplier->GetDescription(description, rdb::kTextCitationDescriptionKind,
-                                 supplier->GetDescriptionFormat(rdb::kTextCitationDescriptionKind), 0, -1);
-        label = description;
+    // Describing reads the library and the cited publication: one that
+    // fails to answer keeps its item, labelled like a document it lacks.
+    try {
+      ure::CDocumentReference reference;
+      ure::ILibrarian* librarian = library != nullptr ? library->GetLibrarian() : nullptr;
+      if (librarian != nullptr && citation.GetDocumentId() >= 0 &&
+          librarian->GetDocumentReference(static_cast<uint32_t>(citation.GetDocumentId()), reference)) {
+        const auto supplier = objects->GetDocumentDescriptionSupplier(reference);
+        if (supplier != nullptr) {
+          fenk::CFENKString description;
+          supplier->GetDescription(description, rdb::kTextCitationDescriptionKind,
+                                   supplier->GetDescriptionFormat(rdb::kTextCitationDescriptionKind), 0, -1);
+          label = description;
+        }
       }
+    } catch (const sgutil::CException&) {
+      label = rdb::kUnavailableDocument;
     }
     items.push_back(label);
   }
