@@ -38,6 +38,16 @@ class CSGSplitterWnd : public controls::CControl {
   platform::Rect GetRectAfter() const;
   void SetCustomColor(uint32_t color);
 
+  // The same operations under the names the workbench's sashes use.
+  void SetArea(const platform::Rect& area) { SetContainerRect(area); }
+  void MoveTo(int32_t coordinate) { SetPosition(coordinate); }
+  int32_t GetBarThickness() const { return GetThickness(); }
+  platform::Rect GetFirstPaneRect() const { return GetRectBefore(); }
+  platform::Rect GetSecondPaneRect() const { return GetRectAfter(); }
+  // Drag state: both false while no drag runs.
+  bool IsButtonDown() const { return m_buttonPressed; }
+  bool IsTrackingEnabled() const { return m_trackingEnabled; }
+
  protected:
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
                                platform::LParam lParam) override;

@@ -41,7 +41,14 @@ using partfakes::CFakeReference;
 using partfakes::CFakeView;
 using Presentable = sgutil::TMngPointer<CFakePresentablePart>;
 
-class CTestStackSite : public IStackPresentationSite {};
+class CTestStackSite : public IStackPresentationSite {
+ public:
+  void FlushLayout() override {}
+  std::vector<IPresentablePart*> GetPartList() override { return {}; }
+  std::u16string GetProperty(const std::u16string&) override { return {}; }
+  IPresentablePart* GetSelectedPart() override { return nullptr; }
+  void SelectPart(IPresentablePart*) override {}
+};
 
 platform::Image PresentationTestIcon(uint32_t colour) {
   platform::Image icon;
