@@ -24,10 +24,14 @@ class CSGSplitterWnd : public controls::CControl {
 
   CSGSplitterWnd();
   bool Create(platform::WindowHandle parent, int32_t id);
+  // The same, not shown yet.
+  bool CreateHidden(platform::WindowHandle parent, int32_t id);
 
   // horizontal: the bar lies across and moves up and down.
   void Configure(bool horizontal, int32_t minimumBefore, int32_t minimumAfter, int32_t adjustment);
   int32_t GetPosition() const { return m_position; }
+  // The bar's coordinate along its axis, in the parent's client
+  // coordinates, also after a drag.
   // Moves the bar there when the value lies within the container (ends
   // included); otherwise nothing happens.
   void SetPosition(int32_t position);

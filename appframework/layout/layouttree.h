@@ -11,6 +11,7 @@
 #include <deque>
 #include <string>
 
+#include "appframework/perspectives/ipagelayout.h"
 #include "appframework/presentations/isizeprovider.h"
 #include "platform/message.h"
 #include "sggui/rect.h"
@@ -24,8 +25,6 @@ class CLayoutTreeNode;
 class CPartSashContainer;
 class CPartStack;
 
-// The id of the editor area among the reference ids of view stacks.
-inline constexpr char16_t kEditorAreaId[] = u"org.eclipse.ui.editorss";
 // The ratio that stands for no share given; compared in single precision.
 inline constexpr float kNoRatio = 0.95f;
 

@@ -46,8 +46,7 @@ class CViewSashContainer : public CPartSashContainer {
   virtual bool ActivatePreviousPart(IWorkbenchPart* part);
   // The sash container (this or nested) among whose children stack is.
   virtual CPartSashContainer* FindContainerOfStack(CLayoutPart* stack);
-  // The layout part that directly holds the pane: this container, a child
-  // stack, or a nested container's answer.
+  // The child stack that holds the pane, or a nested container's answer.
   virtual sgutil::TMngPointer<CLayoutPart> FindContainerOfPane(CLayoutPart* pane);
   virtual void InsertIntoTree(const sgutil::TMngPointer<CLayoutTree>& leaf);
   // The first child view stack with the relationship and reference id; the

@@ -23,12 +23,11 @@ class CLayoutPartSash : public CLayoutPart {
   class CSashWnd : public sgctls::CSGSplitterWnd {
    public:
     explicit CSashWnd(CLayoutPartSash* sash) : m_sash(sash) {}
-    // A drag's end, reflected by the parent: the node takes the sizes.
-    bool OnReflectedCommand(uint32_t code);
 
    protected:
-    platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
-                                 platform::LParam lParam) override;
+    // The end of a drag (kSplitterMoved): the node takes the sizes; other
+    // codes go on to the parent.
+    bool OnCommandReflect(uint32_t code) override;
 
    private:
     CLayoutPartSash* m_sash;
