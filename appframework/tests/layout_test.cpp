@@ -15,6 +15,7 @@
 #include "appframework/layout/viewsashcontainer.h"
 #include "appframework/layout/viewstack.h"
 #include "appframework/win32/layoutpartsash.h"
+#include "appframework/win32/pagecomposite.h"
 #include "layoutfakes.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
@@ -471,6 +472,70 @@ TEST_F(LayoutTest, SashTakesDragsInParentCoordinatesAndClampsThem) {
   sash->DragEnded(-5);
   EXPECT_EQ(node.GetFirstSize(), 0);
   EXPECT_EQ(node.GetSecondSize(), 60);
+}
+
+// The page's keyboard activation, as the page answers the composite.
+class CLayoutTabActivation : public win32::IPartActivation {
+ public:
+  CLayoutTabActivation(CViewSashContainer& container, CLayoutTestPage& page) : m_container(container), m_page(page) {}
+  bool ActivateNextPart() override { return m_container.ActivateNextPart(Active()); }
+  bool ActivatePreviousPart() override { return m_container.ActivatePreviousPart(Active()); }
+  IWorkbenchPart* active = nullptr;
+
+ private:
+  IWorkbenchPart* Active() const { return m_page.activations.empty() ? active : m_page.activations.back(); }
+  CViewSashContainer& m_container;
+  CLayoutTestPage& m_page;
+};
+
+TEST_F(LayoutTest, TabAtTheEndOfAPartMovesTheFocusIntoTheNextStack) {
+  win32::CMFCPageComposite composite;
+  ASSERT_TRUE(composite.Create(parent.GetHandle(), {0, 0, 1000, 700}, platform::kWsVisible, 1));
+  CViewSashContainer layout(composite.GetHandle());
+  layout.Add(editorArea);
+  Stack library = StackWithView(u"library", kLayoutRight, 0.75f, kEditorAreaId);
+  Stack search = StackWithView(u"search", kLayoutBottom, 0.7f, kEditorAreaId);
+  layout.Add(library);
+  layout.Add(search);
+  // Each view's pane holds one control that takes the focus.
+  std::vector<platform::WindowHandle> stops;
+  for (const auto& view : views) {
+    const auto control = view->pane->GetControl(composite.GetHandle());
+    control->SetVisible(true);
+    stops.push_back(platform::CreateWindowEx(0, u"Static", u"", platform::kWsChild | platform::kWsVisible |
+                                             platform::kWsTabStop, 0, 0, 50, 20, control->GetHWND(), 7, 0, nullptr));
+  }
+  CLayoutTabActivation activation(layout, page);
+  activation.active = views[0]->View();
+  composite.SetPartActivation(&activation);
+  const auto tab = [&] {
+    return composite.PreTranslateMessage({platform::GetFocus(), platform::kWmKeyDown, platform::kVkTab, 0, 0});
+  };
+  platform::SetFocus(stops[0]);
+  EXPECT_TRUE(tab());
+  EXPECT_EQ(platform::GetFocus(), stops[1]);
+  EXPECT_EQ(page.activations, std::vector<IWorkbenchPart*>{views[1]->View()});
+  EXPECT_TRUE(tab());  // round to the first stack
+  EXPECT_EQ(platform::GetFocus(), stops[0]);
+  platform::SetKeyDown(platform::kVkShift, true);
+  EXPECT_TRUE(tab());
+  platform::SetKeyDown(platform::kVkShift, false);
+  EXPECT_EQ(platform::GetFocus(), stops[1]);
+  composite.SetPartActivation(nullptr);
+}
+
+TEST_F(LayoutTest, PresentablePartsDoNotKeepAReleasedPartAlive) {
+  SLayoutView view(&page, u"outline");
+  auto* presentable = dynamic_cast<CPresentablePart*>(view.part.Get());
+  EXPECT_EQ(presentable->GetTitle(), u"outline");
+  EXPECT_EQ(presentable->GetReferenceId(), u"outline");
+  sgutil::TWeakPointer<IViewPart> watch(view.reference->m_view);
+  view.reference->m_view.Release();  // the reference lets its view go
+  EXPECT_EQ(watch.Lock().Get(), nullptr);
+  EXPECT_EQ(presentable->GetPart().Get(), nullptr);
+  EXPECT_EQ(presentable->GetTitle(), u"");
+  EXPECT_FALSE(presentable->IsDirty());
+  presentable->SetFocus();
 }
 
 }  // namespace layout_test
