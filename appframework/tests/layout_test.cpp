@@ -538,5 +538,46 @@ TEST_F(LayoutTest, PresentablePartsDoNotKeepAReleasedPartAlive) {
   presentable->SetFocus();
 }
 
+// The stacks with the workbench's own presentations: tabs that show, place
+// and hide the panes, and let go of the parts when the stacks go.
+TEST(LayoutPresentationsTest, StacksDriveTheWorkbenchPresentations) {
+  CLayoutParent parent;
+  CLayoutTestPage page;
+  SLayoutView library(&page, u"Library");
+  SLayoutView search(&page, u"Search");
+  SLayoutView editor(&page, u"Genesis.doc");
+  for (SLayoutView* view : {&library, &search, &editor}) view->pane->GetControl(parent.GetHandle());
+  {
+    CViewStack views(false, true, kLayoutRight, 0.5f, kEditorAreaId, parent.GetHandle(),
+                     sgutil::TMngPointer<CStackPresentationSite>(
+                         new CStackPresentationSite(static_cast<ILayoutPage*>(&page))));
+    views.SetVisible(true);
+    views.AddPart(library.part);
+    views.AddPart(search.part);
+    views.SetBounds({0, 0, 400, 300});
+    views.SelectPart(library.part);
+    EXPECT_TRUE(library.pane->IsVisible());
+    views.SelectPart(search.part);
+    EXPECT_FALSE(library.pane->IsVisible());
+    EXPECT_TRUE(search.pane->IsVisible());
+    views.SelectPart(library.part);
+    const sggui::CRect shown = library.pane->GetExistingControl()->GetBounds();
+    EXPECT_GT(shown.width, 0);
+    EXPECT_LE(shown.y + shown.height, 300);
+    views.RemovePart(library.part);
+    views.RemovePart(search.part);
+    EXPECT_FALSE(views.IsVisible());
+    EXPECT_FALSE(views.HasParts());
+
+    CEditorStack editors(parent.GetHandle(), sgutil::TMngPointer<CStackPresentationSite>(
+                                                 new CStackPresentationSite(static_cast<ILayoutPage*>(&page))));
+    editors.AddEditor(editor.part);
+    editors.SetBounds({0, 300, 400, 300});
+    editors.SetVisible(true);
+    EXPECT_TRUE(editor.pane->IsVisible());
+    EXPECT_NE(editors.GetPresentationControl(), platform::kNoWindow);
+  }
+}
+
 }  // namespace layout_test
 }  // namespace appframework::internal
