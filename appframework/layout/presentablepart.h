@@ -19,11 +19,12 @@ class CPartPane;
 
 class CPresentablePart : public IPresentablePart, public IPresentablePartReference {
  public:
-  // An editor's: closeable, no view layout. The pane is not owned.
+  // An editor's: closeable, no view layout. The pane is not owned and must
+  // outlive the stack that shows the part.
   CPresentablePart(const sgutil::TMngPointer<IWorkbenchPart>& part,
                    const sgutil::TMngPointer<IEditorReference>& reference, CPartPane* pane);
   // A view's: its view layout is made with the flags (true, true, true,
-  // false). The pane is not owned.
+  // false). The pane as above.
   CPresentablePart(const sgutil::TMngPointer<IWorkbenchPart>& part,
                    const sgutil::TMngPointer<IViewReference>& reference, CPartPane* pane);
 
