@@ -551,10 +551,14 @@ TEST(LayoutPresentationsTest, StacksDriveTheWorkbenchPresentations) {
     CViewStack views(false, true, kLayoutRight, 0.5f, kEditorAreaId, parent.GetHandle(),
                      sgutil::TMngPointer<CStackPresentationSite>(
                          new CStackPresentationSite(static_cast<ILayoutPage*>(&page))));
+    views.SetBounds({0, 0, 400, 300});
     views.SetVisible(true);
     views.AddPart(library.part);
+    EXPECT_TRUE(library.pane->IsVisible());
+    // A part added to a stack on the screen is the one shown.
     views.AddPart(search.part);
-    views.SetBounds({0, 0, 400, 300});
+    EXPECT_FALSE(library.pane->IsVisible());
+    EXPECT_TRUE(search.pane->IsVisible());
     views.SelectPart(library.part);
     EXPECT_TRUE(library.pane->IsVisible());
     views.SelectPart(search.part);

@@ -29,8 +29,16 @@ void CSinglePartPresentation::DestroyComposite() {
 }
 
 void CSinglePartPresentation::AddPart(const sgutil::TMngPointer<IPresentablePart>& part) {
+  const sgutil::TMngPointer<IPresentablePart> previous = m_current;
   m_parts.push_back(part);
   m_current = part;
+  // On screen the new current part is shown at once: the stack's SelectPart
+  // that follows finds it current already and changes nothing.
+  if (m_visible && part.Get() != nullptr) {
+    if (previous.Get() != nullptr && previous.Get() != part.Get()) previous->SetVisible(false);
+    part->SetVisible(true);
+    part->SetBounds(m_bounds);
+  }
 }
 
 void CSinglePartPresentation::RemovePart(const sgutil::TMngPointer<IPresentablePart>& part) {

@@ -136,6 +136,7 @@ CTabbedPresentation::STabImage CTabbedPresentation::WorkOutImage(IPresentablePar
 
 void CTabbedPresentation::AddPart(const sgutil::TMngPointer<IPresentablePart>& part) {
   if (part.Get() == nullptr) return;
+  const sgutil::TMngPointer<IPresentablePart> previous = m_current;
   m_parts.push_back(part);
   m_current = part;
   const STabImage image = WorkOutImage(*part, false);
@@ -147,6 +148,14 @@ void CTabbedPresentation::AddPart(const sgutil::TMngPointer<IPresentablePart>& p
   if (slot != nullptr) part->RemovePropertyListener(slot.get());
   slot = std::make_unique<CPropertyListener>(this, part);
   part->AddPropertyListener(slot.get());
+  // On screen the new current part is shown at once: the stack's SelectPart
+  // that follows finds it current already and changes nothing.
+  if (m_visible) {
+    if (previous.Get() != nullptr && previous.Get() != part.Get()) previous->SetVisible(false);
+    part->SetVisible(true);
+    part->SetBounds({m_bounds.x, m_bounds.y + kTabStripHeight, m_bounds.width,
+                     m_bounds.height - kTabStripHeight});
+  }
 }
 
 void CTabbedPresentation::RemovePart(const sgutil::TMngPointer<IPresentablePart>& part) {
