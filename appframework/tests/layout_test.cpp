@@ -538,6 +538,23 @@ TEST_F(LayoutTest, PresentablePartsDoNotKeepAReleasedPartAlive) {
   presentable->SetFocus();
 }
 
+// The reference owns the pane; a stack may keep the part hidden after both
+// went.
+TEST_F(LayoutTest, AHiddenPartWhoseReferenceWentHasNoPane) {
+  Stack stack = NewStack(kLayoutRight, 0.5f, kEditorAreaId);
+  SLayoutView& view = AddView(stack, u"outline");
+  stack->RemovePart(view.part);
+  ASSERT_TRUE(stack->IsHidden(view.part));
+  ASSERT_EQ(stack->GetHiddenPanes(), std::vector<CPartPane*>{view.pane.Get()});
+  view.reference.Release();
+  view.pane.Release();
+  EXPECT_TRUE(stack->GetHiddenPanes().empty());
+  stack->DetachChildren();
+  view.part->SetVisible(false);
+  view.part->SetBounds({0, 0, 10, 10});
+  EXPECT_FALSE(stack->ContainsPartWithId(u"outline"));
+}
+
 // The stacks with the workbench's own presentations: tabs that show, place
 // and hide the panes, and let go of the parts when the stacks go.
 TEST(LayoutPresentationsTest, StacksDriveTheWorkbenchPresentations) {
