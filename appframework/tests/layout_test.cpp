@@ -585,7 +585,11 @@ TEST(LayoutPresentationsTest, StacksDriveTheWorkbenchPresentations) {
     const sggui::CRect shown = library.pane->GetExistingControl()->GetBounds();
     EXPECT_GT(shown.width, 0);
     EXPECT_LE(shown.y + shown.height, 300);
+    // The shown part goes: the other one takes its place on the screen.
     views.RemovePart(library.part);
+    EXPECT_TRUE(views.IsVisible());
+    EXPECT_TRUE(search.pane->IsVisible());
+    EXPECT_EQ(views.GetSite()->GetSelectedPart(), search.part.Get());
     views.RemovePart(search.part);
     EXPECT_FALSE(views.IsVisible());
     EXPECT_FALSE(views.HasParts());

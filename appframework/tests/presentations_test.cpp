@@ -148,8 +148,8 @@ TEST_F(PresentationTest, NewTabsGoFirstTheNewestIsCurrentAndNothingIsActivatedOr
 }
 
 // The stack selects a part right after adding it, which finds it current
-// already: a presentation on screen must show it when it is added.
-TEST_F(PresentationTest, APartAddedOnTheScreenIsShownAtOnceInPlaceOfTheOldOne) {
+// already: a presentation on screen shows a part as soon as it is current.
+TEST_F(PresentationTest, OnTheScreenAPartThatBecomesCurrentIsShownAtOnce) {
   for (const STabbedCase& each : kTabbedCases) {
     SCOPED_TRACE(each.name);
     m_page.m_activations.clear();
@@ -169,6 +169,13 @@ TEST_F(PresentationTest, APartAddedOnTheScreenIsShownAtOnceInPlaceOfTheOldOne) {
     EXPECT_EQ(b->m_bounds, (sggui::CRect{10, 48, 300, 172}));
     EXPECT_EQ(presentation->GetTabControl().GetCurrentItem(),
               presentation->GetTabControl().FindItem(b.Get()));
+    EXPECT_TRUE(m_page.m_activations.empty());
+    // So is the part that takes the place of a removed current part.
+    presentation->RemovePart(b);
+    EXPECT_EQ(presentation->GetCurrentPart().Get(), a.Get());
+    EXPECT_TRUE(a->m_visible);
+    EXPECT_EQ(presentation->GetTabControl().GetCurrentItem(),
+              presentation->GetTabControl().FindItem(a.Get()));
     EXPECT_TRUE(m_page.m_activations.empty());
     presentation->Dispose();
   }
@@ -505,6 +512,10 @@ TEST_F(PresentationTest, SinglePartPresentationsShowOnlyTheirCurrentPartOverTheW
     EXPECT_EQ(b->m_bounds, (sggui::CRect{10, 20, 300, 200}));
     presentation->SelectPart(a);
     EXPECT_FALSE(b->m_visible);
+    presentation->RemovePart(a);
+    EXPECT_TRUE(b->m_visible);
+    presentation->AddPart(a);
+    presentation->SelectPart(a);
     presentation->SetActive(kStackActive);
     EXPECT_EQ(m_page.m_activations, (std::vector<IWorkbenchPart*>{PartOf(a)}));
     presentation->RemovePart(a);

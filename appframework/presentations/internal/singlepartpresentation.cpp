@@ -47,6 +47,11 @@ void CSinglePartPresentation::RemovePart(const sgutil::TMngPointer<IPresentableP
   if (found != m_parts.end()) m_parts.erase(found);
   if (m_current.Get() == part.Get()) {
     m_current = m_parts.empty() ? sgutil::TMngPointer<IPresentablePart>() : m_parts.front();
+    // On screen the part that takes the removed one's place is shown.
+    if (m_visible && m_current.Get() != nullptr) {
+      m_current->SetVisible(true);
+      m_current->SetBounds(m_bounds);
+    }
   }
 }
 
