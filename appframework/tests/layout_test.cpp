@@ -472,6 +472,17 @@ TEST_F(LayoutTest, SashTakesDragsInParentCoordinatesAndClampsThem) {
   sash->DragEnded(-5);
   EXPECT_EQ(node.GetFirstSize(), 0);
   EXPECT_EQ(node.GetSecondSize(), 60);
+
+  // Saved sizes of any value on a node without extent, the sash on the
+  // screen: kept until the node is laid out, then bounded by it.
+  const int32_t huge = std::numeric_limits<int32_t>::max();
+  node.SetBounds({100, 0, 0, 300});
+  node.SetSashSizes(huge, huge);
+  EXPECT_EQ(node.GetFirstSize(), huge);
+  sash->DragEnded(huge);
+  node.SetBounds({100, 0, 504, 300});
+  EXPECT_EQ(node.GetFirstSize(), 500);
+  EXPECT_EQ(node.GetSecondSize(), 0);
 }
 
 // The page's keyboard activation, as the page answers the composite.
