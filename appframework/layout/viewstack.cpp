@@ -83,6 +83,11 @@ bool CViewStack::HasSizeProvider() { return GetSizeProvider() != nullptr; }
 
 void CViewStack::AddPart(const sgutil::TMngPointer<IPresentablePart>& part) {
   if (part.Get() == nullptr) return;
+  // A part shown already gets no second tab.
+  if (ContainsPart(part)) {
+    SelectPart(part);
+    return;
+  }
   std::erase_if(m_hiddenParts, [&](const auto& hidden) { return hidden.Get() == part.Get(); });
   m_site->AddPart(part);
   if (m_presentation.Get() != nullptr) m_presentation->AddPart(part);
@@ -96,7 +101,8 @@ void CViewStack::SelectPart(const sgutil::TMngPointer<IPresentablePart>& part) {
 }
 
 void CViewStack::RemovePart(const sgutil::TMngPointer<IPresentablePart>& part) {
-  if (part.Get() == nullptr) return;
+  // Another stack's part stays that stack's, and shown.
+  if (part.Get() == nullptr || !ContainsPart(part)) return;
   if (!IsHidden(part)) m_hiddenParts.push_back(part);
   part->SetVisible(false);
   m_site->RemovePart(part.Get());

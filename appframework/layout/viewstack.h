@@ -42,12 +42,12 @@ class CViewStack : public CPartStack {
   ISizeProvider* GetSizeProvider() override;
 
   // Shows the part: out of the hidden parts, into the site and the
-  // presentation, selected.
+  // presentation, selected. A part shown already is only selected.
   virtual void AddPart(const sgutil::TMngPointer<IPresentablePart>& part);
   virtual void SelectPart(const sgutil::TMngPointer<IPresentablePart>& part);
-  // Hides the part and keeps it as hidden; the first remaining part becomes
-  // the selection. A stack left without parts leaves its container's tree
-  // and hides.
+  // Hides a shown part and keeps it as hidden (nothing for any other
+  // part); the first remaining part becomes the selection. A stack left
+  // without parts leaves its container's tree and hides.
   virtual void RemovePart(const sgutil::TMngPointer<IPresentablePart>& part);
   virtual bool IsHidden(const sgutil::TMngPointer<IPresentablePart>& part);
   // True without presentation; else the presentation is made active and the

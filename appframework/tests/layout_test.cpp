@@ -353,6 +353,25 @@ TEST_F(LayoutTest, ViewStacksMakeTheirPresentationsAndTellTheirState) {
   EXPECT_EQ(factory->log.back(), "active 1");
 }
 
+TEST_F(LayoutTest, AViewStackListsAPartOnceAndRemovesOnlyItsOwn) {
+  Stack stack = StackWithView(u"notes", kLayoutRight, 0.5f, kEditorAreaId);
+  Stack other = StackWithView(u"outline", kLayoutLeft, 0.5f, kEditorAreaId);
+  SLayoutView& notes = *views[0];
+  SLayoutView& outline = *views[1];
+  stack->SetVisible(true);
+  other->SetVisible(true);
+  other->SelectPart(outline.part);
+  factory->log.clear();
+  stack->AddPart(notes.part);
+  EXPECT_EQ(stack->GetParts().size(), 1u);
+  EXPECT_EQ(factory->log, std::vector<std::string>{"select notes"});
+  stack->RemovePart(outline.part);
+  EXPECT_FALSE(stack->IsHidden(outline.part));
+  EXPECT_TRUE(outline.pane->IsVisible());
+  EXPECT_TRUE(stack->HasParts());
+  EXPECT_TRUE(stack->IsVisible());
+}
+
 TEST_F(LayoutTest, EditorStackSelectsRemovesAndRelaysOut) {
   std::vector<sgutil::TMngPointer<partfakes::CFakeReference>> references;
   std::vector<sgutil::TMngPointer<CEditorPane>> panes;
