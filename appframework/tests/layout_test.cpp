@@ -351,6 +351,16 @@ TEST_F(LayoutTest, ViewStacksMakeTheirPresentationsAndTellTheirState) {
   EXPECT_EQ(page.madeVisible, std::vector<IWorkbenchPartReference*>{view.reference.Get()});
   EXPECT_TRUE(stack->ActivateSelectedPart());
   EXPECT_EQ(factory->log.back(), "active 1");
+
+  // The site hears its parts: the layout property lays the page out again.
+  auto* fake = dynamic_cast<partfakes::CFakeView*>(view.View());
+  ASSERT_NE(fake, nullptr);
+  fake->FirePropertyChange(kPropertyIdTitle);
+  fake->FirePropertyChange(kPropertyIdLayout);
+  EXPECT_EQ(page.flushes, 1);
+  stack->RemovePart(view.part);
+  fake->FirePropertyChange(kPropertyIdLayout);
+  EXPECT_EQ(page.flushes, 1);
 }
 
 TEST_F(LayoutTest, AViewStackListsAPartOnceAndRemovesOnlyItsOwn) {
