@@ -1,0 +1,114 @@
+// Another instance for the synchronizer's tests: reads one command a line
+// and answers one line.
+//   open BLOCK MUTEX    makes its synchronizer over those names: "ok"
+//   listen              registers a new window: its token
+//   publish V1 C V LV   publishes an event from its window (or none):
+//                       "1" or "0"
+//   wait                waits for the synchronize message: "WPARAM LPARAM"
+//   hold MUTEX          takes the mutex and keeps it: "held"
+//   release             lets it go: "released"
+//   die-writing MUTEX BLOCK  takes the mutex, writes 77 as the target
+//                       document and ends without letting go
+//   vanish              ends at once, leaving its registrations behind
+
+#include <unistd.h>
+
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/messagequeue.h"
+#include "platform/sharedmemory.h"
+#include "platform/sync.h"
+#include "platform/utf.h"
+#include "platform/window.h"
+#include "ureappshare/synchronizer.h"
+#include "ureappshare/win32messagepostingsynchronizable.h"
+#include "ureapputil/synchronization/synchronizationevent.h"
+
+namespace {
+
+using ureappshare::CSynchronizer;
+using ureappshare::CWin32MessagePostingSynchronizable;
+
+std::u16string Wide(const std::string& text) { return platform::FromUtf8(text); }
+
+}  // namespace
+
+int main() {
+  std::unique_ptr<CSynchronizer> synchronizer;
+  std::unique_ptr<platform::Mutex> held;
+  platform::WindowHandle window = platform::kNoWindow;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream words(line);
+    std::string command;
+    words >> command;
+    if (command == "open") {
+      CSynchronizer::SOptions options;
+      std::string block, mutex;
+      words >> block >> mutex;
+      options.blockName = Wide(block);
+      options.mutexName = Wide(mutex);
+      options.lockTimeoutMs = 200;
+      synchronizer = std::make_unique<CSynchronizer>(options);
+      std::cout << (synchronizer->IsAvailable() ? "ok" : "unavailable") << std::endl;
+    } else if (command == "listen") {
+      window = platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 10, 10, platform::kNoWindow, 0,
+                                        0, nullptr);
+      const sgutil::TMngPointer<ureapputil::ISynchronizable> listener(
+          new CWin32MessagePostingSynchronizable(window));
+      synchronizer->AddListener(listener);
+      std::cout << CWin32MessagePostingSynchronizable(window).GetToken() << std::endl;
+    } else if (command == "publish") {
+      int32_t value1 = -1, chapter = -1, verse = -1, lastVerse = -1;
+      words >> value1 >> chapter >> verse >> lastVerse;
+      const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event(
+          new ureapputil::CSynchronizationEvent(sgutil::TMngPointer<ureapputil::ISynchronizable>(
+              new CWin32MessagePostingSynchronizable(window))));
+      event->SetValue1(value1);
+      event->SetChapter(chapter);
+      event->SetVerse(verse);
+      event->SetLastVerse(lastVerse);
+      std::cout << (synchronizer->Synchronize(event) ? "1" : "0") << std::endl;
+    } else if (command == "wait") {
+      platform::Message message;
+      const uint32_t number = ureappshare::GetSynchronizeMessage();
+      const int32_t got = platform::GetMessage(message, platform::kNoWindow, number, number);
+      std::cout << (got > 0 ? std::to_string(message.wParam) + " " + std::to_string(message.lParam)
+                            : std::string("none"))
+                << std::endl;
+    } else if (command == "hold") {
+      std::string mutex;
+      words >> mutex;
+      uint32_t error = 0;
+      held = platform::Mutex::OpenNamed(Wide(mutex), error);
+      const bool taken = held && held->Lock(platform::kInfinite) != platform::WaitResult::kFailed;
+      std::cout << (taken ? "held" : "failed") << std::endl;
+    } else if (command == "release") {
+      if (held) held->Unlock();
+      held.reset();
+      std::cout << "released" << std::endl;
+    } else if (command == "die-writing") {
+      std::string mutex, block;
+      words >> mutex >> block;
+      uint32_t error = 0;
+      std::unique_ptr<platform::Mutex> lock = platform::Mutex::OpenNamed(Wide(mutex), error);
+      std::unique_ptr<platform::SharedMemory> view = platform::SharedMemory::Open(Wide(block), error);
+      if (!lock || !view || lock->Lock(platform::kInfinite) == platform::WaitResult::kFailed) {
+        std::cout << "failed" << std::endl;
+        continue;
+      }
+      const int32_t target = 77;
+      std::memcpy(static_cast<uint8_t*>(view->Data()) + 524, &target, 4);
+      std::cout << "dying" << std::endl;
+      _exit(0);  // between two writes of an event, with the mutex held
+    } else if (command == "vanish") {
+      std::cout << "gone" << std::endl;
+      _exit(0);
+    }
+  }
+  return 0;
+}
