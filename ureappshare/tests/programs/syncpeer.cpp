@@ -5,6 +5,8 @@
 //   publish V1 C V LV   publishes an event from its window (or none):
 //                       "1" or "0"
 //   wait                waits for the synchronize message: "WPARAM LPARAM"
+//   serve               answers "r" to every synchronize message until one
+//                       with sequence -1: "done"
 //   hold MUTEX          takes the mutex and keeps it: "held"
 //   release             lets it go: "released"
 //   die-writing MUTEX BLOCK  takes the mutex, writes 77 as the target
@@ -80,6 +82,14 @@ int main() {
       std::cout << (got > 0 ? std::to_string(message.wParam) + " " + std::to_string(message.lParam)
                             : std::string("none"))
                 << std::endl;
+    } else if (command == "serve") {
+      platform::Message message;
+      const uint32_t number = ureappshare::GetSynchronizeMessage();
+      while (platform::GetMessage(message, platform::kNoWindow, number, number) > 0 &&
+             message.lParam != -1) {
+        std::cout << "r" << std::endl;
+      }
+      std::cout << "done" << std::endl;
     } else if (command == "hold") {
       std::string mutex;
       words >> mutex;
