@@ -22,7 +22,7 @@
 
 namespace ureappshare {
 
-namespace {
+namespace builderdetail {
 
 using Event = ureapputil::CSynchronizationEvent;
 using Index = ure::IDocumentIndex;
@@ -353,7 +353,9 @@ sgutil::TMngPointer<Event> Build(const SPlace& place, fenk::IDocument& document,
   return event;
 }
 
-}  // namespace
+}  // namespace builderdetail
+
+using namespace builderdetail;
 
 int32_t GetSentenceStart(fenk::IDocument& document, int32_t position) {
   const int32_t sentence = fenk::FindSentenceIndex(document, position);

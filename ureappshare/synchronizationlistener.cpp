@@ -6,13 +6,15 @@
 
 namespace ureappshare {
 
-namespace {
+namespace listenerdetail {
 
 sgutil::TMngPointer<ureapputil::ISynchronizable> ListenerOf(uint32_t token) {
   return CWin32MessagePostingSynchronizable::FromToken(token);
 }
 
-}  // namespace
+}  // namespace listenerdetail
+
+using namespace listenerdetail;
 
 CSynchronizationListener::CSynchronizationListener(CSynchronizer& synchronizer,
                                                    platform::WindowHandle window, FOpen open)

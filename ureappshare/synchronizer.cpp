@@ -19,7 +19,7 @@ namespace ureappshare {
 SG_DEFINE_EXCEPTION(CSynchronizerUnavailableException, sgutil::CResourceException,
                     u"The synchronization block is not available.");
 
-namespace {
+namespace synchronizerdetail {
 
 constexpr char16_t kTraceCategory[] = u"Synchronizer";
 
@@ -51,7 +51,9 @@ bool TellListener(uint32_t token, uint32_t sender, int32_t sequence) {
   return internal::PostToProcess(token, sender, sequence);
 }
 
-}  // namespace
+}  // namespace synchronizerdetail
+
+using namespace synchronizerdetail;
 
 const char16_t* GetSynchronizerBlockName() { return u"BFE63AC7-FFAE-3f87-E72C-0D3069542874"; }
 

@@ -15,7 +15,7 @@
 
 namespace ureappshare::internal {
 
-namespace {
+namespace tokentable {
 
 // Tokens carry the process id in 22 bits, which holds every id the system
 // hands out.
@@ -65,7 +65,9 @@ void DeliverWaitingMessages() {
   }
 }
 
-}  // namespace
+}  // namespace tokentable
+
+using namespace tokentable;
 
 uint32_t TokenOfWindow(platform::WindowHandle window) {
   if (window == platform::kNoWindow) return 0;

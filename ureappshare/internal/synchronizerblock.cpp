@@ -8,7 +8,7 @@
 
 namespace ureappshare::internal {
 
-namespace {
+namespace blockfields {
 
 using Event = ureapputil::CSynchronizationEvent;
 
@@ -141,7 +141,9 @@ fenk::CFENKString ReadText(BlockBytes block, std::size_t offset) {
   return text;
 }
 
-}  // namespace
+}  // namespace blockfields
+
+using namespace blockfields;
 
 bool IsBlockUnwritten(BlockBytes block) {
   return std::all_of(block.begin(), block.end(), [](uint8_t byte) { return byte == 0; });
