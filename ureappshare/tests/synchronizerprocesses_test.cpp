@@ -54,7 +54,9 @@ TEST_F(SynchronizerProcessesTest, AnotherProcessPublishesAndTheListeningWindowRe
   const platform::WindowHandle a = Listen();
   const std::unique_ptr<childprocess::ChildProgram> b = StartPeer();
   const std::string tokenB = b->Ask("listen");
-  ASSERT_EQ(b->Ask("publish 1234 3 16 16"), "1");
+  // B builds the event of a caret inside verse 16 of chapter 3 and marks the
+  // whole verse.
+  ASSERT_EQ(b->Ask("publish-built"), "1 1500 1600");
 
   platform::Message message;
   ASSERT_TRUE(synctest::TakeSynchronizeMessage(message));
@@ -69,6 +71,8 @@ TEST_F(SynchronizerProcessesTest, AnotherProcessPublishesAndTheListeningWindowRe
   EXPECT_EQ(event->GetChapter(), 3);
   EXPECT_EQ(event->GetVerse(), 16);
   EXPECT_EQ(event->GetLastVerse(), 16);
+  EXPECT_EQ(event->GetFirstParagraph(), 6);
+  EXPECT_EQ(event->GetTitle(), u"John");
   EXPECT_EQ(m_raw.U32(524), 1234u);
 
   ASSERT_EQ(b->Ask("publish 5 -1 -1 -1"), "1");

@@ -4,6 +4,10 @@
 //   listen              registers a new window: its token
 //   publish V1 C V LV   publishes an event from its window (or none):
 //                       "1" or "0"
+//   publish-built       builds the event of a caret inside John 3:16 of the
+//                       builders' fixture (paragraph 16 maps to document
+//                       1234, paragraph 7) and publishes it from its
+//                       window: "1 MARKSTART MARKEND" or "0"
 //   wait                waits for the synchronize message: "WPARAM LPARAM"
 //   serve               answers "r" to every synchronize message until one
 //                       with sequence -1: "done"
@@ -27,6 +31,7 @@
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "ureappshare/synchronizer.h"
+#include "ureappshare/tests/builderfixture.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"
 #include "ureapputil/synchronization/synchronizationevent.h"
 
@@ -75,6 +80,16 @@ int main() {
       event->SetVerse(verse);
       event->SetLastVerse(lastVerse);
       std::cout << (synchronizer->Synchronize(event) ? "1" : "0") << std::endl;
+    } else if (command == "publish-built") {
+      ureappshare::buildertest::SBuilderFixture fixture;
+      fixture.library.librarian.mapping = {{16, {1234, 7, -1, true}}};
+      fixture.sender = window;
+      const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event = fixture.Select(1550, 1550);
+      const bool published = event.Get() != nullptr && synchronizer->Synchronize(event);
+      std::cout << (published ? "1 " + std::to_string(fixture.markStart) + " " +
+                                    std::to_string(fixture.markEnd)
+                              : std::string("0"))
+                << std::endl;
     } else if (command == "wait") {
       platform::Message message;
       const uint32_t number = ureappshare::GetSynchronizeMessage();
