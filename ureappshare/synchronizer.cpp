@@ -78,12 +78,15 @@ class CSynchronizer::CBlockLock {
     if (synchronizer.m_mutex == nullptr) return;
     const platform::WaitResult result = synchronizer.m_mutex->Lock(synchronizer.m_lockTimeoutMs);
     m_locked = result == platform::WaitResult::kAcquired || result == platform::WaitResult::kAbandoned;
-    if (result == platform::WaitResult::kAbandoned && synchronizer.m_block != nullptr) {
-      const BlockBytes block(synchronizer.m_block, internal::kBlockSize);
-      if (!internal::IsBlockUnwritten(block)) {
-        internal::ClearEvent(block);
-        internal::NextSequence(block);
-      }
+    m_abandoned = result == platform::WaitResult::kAbandoned;
+    if (m_abandoned && synchronizer.m_block != nullptr) {
+      ClearAbandoned(BlockBytes(synchronizer.m_block, internal::kBlockSize));
+    }
+  }
+  static void ClearAbandoned(BlockBytes block) {
+    if (!internal::IsBlockUnwritten(block)) {
+      internal::ClearEvent(block);
+      internal::NextSequence(block);
     }
   }
   ~CBlockLock() {
@@ -94,10 +97,12 @@ class CSynchronizer::CBlockLock {
 
   // Whether the operation may touch the block.
   bool Holds() const { return m_locked && m_synchronizer.m_block != nullptr; }
+  bool WasAbandoned() const { return m_abandoned; }
 
  private:
   CSynchronizer& m_synchronizer;
   bool m_locked = false;
+  bool m_abandoned = false;
 };
 
 CSynchronizer& CSynchronizer::GetInstance() {
@@ -123,7 +128,11 @@ CSynchronizer::CSynchronizer(const SOptions& options) : m_lockTimeoutMs(options.
     return;
   }
   const BlockBytes block(static_cast<uint8_t*>(view->Data()), internal::kBlockSize);
-  if (internal::IsBlockUnwritten(block)) internal::WriteInitialImage(block);
+  if (internal::IsBlockUnwritten(block)) {
+    internal::WriteInitialImage(block);
+  } else if (lock.WasAbandoned()) {
+    CBlockLock::ClearAbandoned(block);
+  }
   m_view = std::move(view);
   m_block = block.data();
 }

@@ -28,7 +28,10 @@ class CListeners {
  public:
   CListeners() {
     std::string folder = (std::filesystem::temp_directory_path() / "sg-bench-sync-XXXXXX").string();
-    if (mkdtemp(folder.data()) != nullptr) setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    if (mkdtemp(folder.data()) != nullptr) {
+      m_folder = folder;
+      setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    }
     const std::string tail = std::to_string(getpid());
     m_options.blockName = platform::FromUtf8("sg-bench-sync-" + tail);
     m_options.mutexName = platform::FromUtf8("sg-bench-sync-mutex-" + tail);
@@ -49,6 +52,10 @@ class CListeners {
   ~CListeners() {
     for (int i = 0; i < kListeners; ++i) Post(i, -1);
     for (auto& peer : m_peers) peer->ReadLine();
+    m_peers.clear();
+    m_synchronizer.reset();
+    std::error_code ignored;
+    if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ignored);
   }
 
   bool Ready() const { return m_synchronizer->GetListenerCount() == kListeners; }
@@ -67,6 +74,7 @@ class CListeners {
   }
 
  private:
+  std::string m_folder;
   ureappshare::CSynchronizer::SOptions m_options;
   std::unique_ptr<ureappshare::CSynchronizer> m_synchronizer;
   std::vector<std::unique_ptr<childprocess::ChildProgram>> m_peers;

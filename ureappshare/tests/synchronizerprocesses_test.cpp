@@ -131,6 +131,16 @@ TEST_F(SynchronizerProcessesTest, AStoppedHolderMakesOperationsGiveUpAndADeadWri
   EXPECT_EQ(read->GetValue1(), -1);
   EXPECT_EQ(read->GetSequenceNumber(), 2);  // moved on: the message of 1 finds nothing
   EXPECT_EQ(m_synchronizer.GetEventForSequence(1).Get(), nullptr);
+
+  // An instance starting after such a writer clears the event as well.
+  const std::unique_ptr<childprocess::ChildProgram> second = StartPeer();
+  ASSERT_EQ(second->Ask("die-writing " + platform::ToUtf8(m_options.mutexName) + " " +
+                        platform::ToUtf8(m_options.blockName)),
+            "dying");
+  second->Wait();
+  const CSynchronizer starting(m_options);
+  EXPECT_EQ(m_raw.U32(524), 0xFFFFFFFFu);
+  EXPECT_EQ(m_raw.U32(520), 3u);
 }
 
 TEST_F(SynchronizerProcessesTest, InstancesStartingTogetherNeverLoseARegistration) {
