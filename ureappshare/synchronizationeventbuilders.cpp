@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "fenkbase/document/document.h"
+#include "fenkboimp/pubcluesinfo.h"
 #include "fenkbrowser/sentences/sentencefinder.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/library/ipublicationcard.h"
 #include "ure/publication/ipublication.h"
+#include "ure/publication/publicationreferenceformatinfo.h"
+#include "ure/references/publicationcitationbuilder.h"
 #include "ure/references/isynchronizereferenceresolver.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/search/idocumentindex.h"
@@ -234,6 +237,37 @@ void FillPublicationPart(Event& event, Index& index, ure::ILibrary& library, int
   }
 }
 
+const std::vector<uint32_t>& DescriptionParts() {
+  static const std::vector<uint32_t> parts{1, 3, 4, 5, 7, 8, 9, 10, 11};
+  return parts;
+}
+
+// The description of a document the librarian does not know, from its
+// index: in the publication's own style for a Bible book of a given
+// publication, else in the style the clues of the document's language give.
+fenk::CFENKString DescribeFromIndex(Index& index, int32_t start, int32_t length, bool bibleBook,
+                                   const sgutil::TMngPointer<ure::IPublication>& publication,
+                                   uint16_t language) {
+  ureapputil::CPublicationCitationFormatter formatter(
+      DescriptionParts(), ureapputil::CDocumentDescriptionFormat(0, 1, 0, 1, 0, 0));
+  std::vector<int> requested;
+  formatter.GetRequestedFields(requested);
+  ure::CPublicationCitationBuilder builder(std::vector<uint32_t>(requested.begin(), requested.end()));
+  ure::CPublicationCitationInfo citation;
+  builder.BuildFromDocumentIndex(index, start, length, citation);
+  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> formatInfo;
+  if (bibleBook && publication.Get() != nullptr) formatInfo = publication->GetReferenceFormatInfo();
+  if (formatInfo.Get() == nullptr) {
+    formatInfo = sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo>(
+        new ure::CPublicationReferenceFormatInfo(
+            sgutil::TMngPointer<fenk::IPubCluesInfo>(new fenk::CPubCluesInfo(language)), language,
+            0));
+  }
+  fenk::CFENKString text;
+  formatter.Format(text, citation, *formatInfo);
+  return text;
+}
+
 // What both builders share once the ends are known.
 struct SPlace {
   int32_t sourceDocument;
@@ -302,14 +336,14 @@ sgutil::TMngPointer<Event> Build(const SPlace& place, fenk::IDocument& document,
       fields.SetDescription(description);
     }
   }
-  // A document the librarian does not know would be described from the
-  // index with the given publication's reference format; that description
-  // is not made yet, and the place is still mapped.
-  (void)givenPublication;
-
   if (const fenk::IDocumentProperties* properties = document.GetProperties()) {
     fields.SetLanguage(properties->GetLanguage());
     fields.SetTitle(properties->GetTitle());
+  }
+  if (!found) {
+    fields.SetDescription(DescribeFromIndex(index, place.start, place.end - place.start,
+                                            IsBibleBook(index), givenPublication,
+                                            static_cast<uint16_t>(fields.GetLanguage())));
   }
 
   const std::optional<std::pair<int32_t, SMappedRange>> mapped = MapParagraphs(
@@ -431,7 +465,7 @@ fenk::CFENKString& FormatSynchronizationCitation(
     fenk::CFENKString& text, ure::ILibrary& library,
     const sgutil::TMngPointer<ure::IPublication>& publication,
     const ure::CDocumentTextReference& reference, const ure::CPublicationCitationInfo& citation) {
-  std::vector<uint32_t> parts{1, 3, 4, 5, 7, 8, 9, 10, 11};
+  std::vector<uint32_t> parts = DescriptionParts();
   if (publication.Get() != nullptr && reference.GetDocument() >= 0 &&
       publication->HasDocumentIndex(static_cast<uint32_t>(reference.GetDocument()))) {
     const sgutil::TMngPointer<Index> index =

@@ -17,7 +17,9 @@
 #include "ure/references/publicationcitationinfo.h"
 #include "ureappshare/synchronizationeventbuilders.h"
 #include "ureapputil/synchronization/synchronizationevent.h"
+#include "stubpublication.h"
 #include "ureapputil/tests/occurrencefakes.h"
+#include "ureapputil/tests/referenceformatfake.h"
 
 namespace ureappshare::buildertest {
 
@@ -36,9 +38,21 @@ class CBuilderIndex : public stubs::CStubDocumentIndex {
   bool HasVerses() override { return m_bible; }
   uint32_t GetChapterCount() override { return m_bible ? 1 : 0; }
   void GetChapter(CChapterInfo& chapter, uint32_t) override { chapter = Chapter3(); }
+  void GetVerse(CVerseInfo& verse, const CChapterInfo&, uint32_t index) override {
+    bool exact = false;
+    FindVerse(index == 15 ? 1500 : index == 0 ? 1100 : 1600, false, exact, verse);
+  }
   int32_t GetMainTextEnd() override { return 3000; }
   bool HasParagraphs() override { return true; }
   bool HasPages() override { return false; }
+  bool HasParagraphNumbers() override { return false; }
+  bool HasFootnotes() override { return false; }
+  bool HasIndexReferences() override { return false; }
+  int32_t GetIndexedTextLength() override { return 3000; }
+  uint32_t GetParagraphCount() override { return 30; }
+  void GetParagraph(CTextRange& paragraph, uint32_t index) override {
+    paragraph = CTextRange(static_cast<int32_t>(index), static_cast<int32_t>(index) * 100, 100, 0);
+  }
   bool FindParagraph(CTextRange& paragraph, int32_t position) override {
     paragraph = CTextRange(position / 100, position / 100 * 100, 100, 0);
     return true;
@@ -52,6 +66,7 @@ class CBuilderIndex : public stubs::CStubDocumentIndex {
     value = 43;
     return true;
   }
+  bool GetDocumentProperty2(int32_t&) override { return false; }
   bool GetDocumentProperty7(int32_t&) override { return false; }
   bool GetDocumentProperty8(int32_t&) override { return false; }
   bool GetDocumentDate(int32_t&, int32_t&, int32_t&) override { return false; }
@@ -125,8 +140,9 @@ class CBuilderLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibraria
       override {
     return sgutil::TMngPointer<ure::ISynchronizeReferenceResolver>(new CMappingResolver(mapping));
   }
+  bool knowsDocument = true;
   bool GetDocumentReference(uint32_t document, ure::CDocumentReference& reference) override {
-    if (document != 55) return false;
+    if (document != 55 || !knowsDocument) return false;
     reference = ure::CDocumentReference(55, 4);
     return true;
   }
@@ -159,6 +175,17 @@ class CBuilderDocument : public stubs::CStubDocument {
  private:
   fenk::CDocumentProperties m_properties{u"John", u"", u"", u"", u"", u"", u"", u"", false, 0x31,
                                          fenk::CModificationInfo()};
+};
+
+// A Bible whose reference format writes chapter and verse as "C:V".
+class CFormattedBible : public uretest::CStubPublication {
+ public:
+  int formatInfoAsked = 0;
+  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetReferenceFormatInfo() override {
+    ++formatInfoAsked;
+    return sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo>(
+        new ureapputil_test::CReferenceFormatFake());
+  }
 };
 
 // Sentences start every 10 bytes.

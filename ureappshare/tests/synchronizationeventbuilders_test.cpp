@@ -91,6 +91,22 @@ TEST(SynchronizationEventBuilders, APlaceTheResolverDoesNotKnowGivesNoEvent) {
   EXPECT_EQ(fixture.markEnd, -1);
 }
 
+TEST(SynchronizationEventBuilders, ADocumentTheLibrarianDoesNotKnowIsDescribedFromItsIndex) {
+  SBuilderFixture fixture;
+  fixture.library.librarian.mapping = {{16, {1234, 7, -1, true}}};
+  fixture.library.librarian.knowsDocument = false;
+  const TMngPointer<CFormattedBible> bible(new CFormattedBible);
+  const TMngPointer<CSynchronizationEvent> event = CreateSynchronizationEventForSelection(
+      55, fixture.document, fixture.index, fixture.library, bible, ure::CPublicationCitationInfo(),
+      1550, 1550, platform::kNoWindow, true, fixture.markStart, fixture.markEnd, TenByteSentences);
+  ASSERT_NE(event.Get(), nullptr);
+  // The Bible's own reference format, not the language's clues.
+  EXPECT_EQ(bible->formatInfoAsked, 1);
+  EXPECT_EQ(event->GetValue1(), 1234);
+  EXPECT_TRUE(fixture.library.librarian.formatted.empty());
+  EXPECT_EQ(event->GetPublicationKey(), u"");  // no card without the document's place
+}
+
 TEST(SynchronizationEventBuilders, ATextReferenceNeverEndsBeforeItStarts) {
   struct SCase {
     int32_t length;
