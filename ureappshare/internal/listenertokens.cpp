@@ -1,6 +1,7 @@
 #include "ureappshare/internal/listenertokens.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,9 @@ struct STokenTable {
   uint32_t used = 0;  // ordinals handed out at least once
   std::unique_ptr<platform::MessagePort> port;
   uint32_t portUsers = 0;
+  // The ports of other processes as last found, so that a publication does
+  // not list the runtime folder once per listener.
+  std::map<uint32_t, std::string> knownPorts;
 };
 
 STokenTable& Table() {
@@ -41,6 +45,24 @@ STokenTable& Table() {
   // found dead by the next publisher, like that of a process that crashed.
   static STokenTable* const table = new STokenTable;
   return *table;
+}
+
+// The port of the process: as last found, or found again with refresh.
+std::string PortOfProcess(uint32_t processId, bool refresh) {
+  STokenTable& table = Table();
+  {
+    const std::lock_guard guard(table.lock);
+    const auto known = table.knownPorts.find(processId);
+    if (!refresh && known != table.knownPorts.end()) return known->second;
+  }
+  std::string port = platform::FindProcessMessagePort(GetSynchronizeMessage(), processId);
+  const std::lock_guard guard(table.lock);
+  if (port.empty()) {
+    table.knownPorts.erase(processId);
+  } else {
+    table.knownPorts[processId] = port;
+  }
+  return port;
 }
 
 void DeliverWaitingMessages() {
@@ -133,21 +155,31 @@ void CloseListenerPort() {
 }
 
 bool IsProcessListening(uint32_t processId) {
-  const std::string port = platform::FindProcessMessagePort(GetSynchronizeMessage(), processId);
-  return !port.empty() && platform::IsMessagePortAlive(port);
+  // A port found earlier may be gone while the process, or another of that
+  // id, opened a new one: look again before calling it dead.
+  for (const bool refresh : {false, true}) {
+    const std::string port = PortOfProcess(processId, refresh);
+    if (!port.empty() && platform::IsMessagePortAlive(port)) return true;
+  }
+  return false;
 }
 
 bool PostToProcess(uint32_t target, uint32_t sender, int32_t sequence) {
   const uint32_t message = GetSynchronizeMessage();
-  const std::string port = platform::FindProcessMessagePort(message, ProcessOfToken(target));
-  if (port.empty()) return false;
   const uint64_t wParam = (static_cast<uint64_t>(sender) << 32) | static_cast<uint32_t>(sequence);
   const char16_t text[2] = {static_cast<char16_t>(target & 0xFFFF),
                             static_cast<char16_t>(target >> 16)};
-  // A port that takes no more senders now belongs to a live but busy
-  // process: it stays registered and misses this event.
-  return platform::PostPortMessage(port, message, kPortProgram, wParam,
-                                   std::u16string_view(text, 2)) != platform::kErrorFileNotFound;
+  for (const bool refresh : {false, true}) {
+    const std::string port = PortOfProcess(ProcessOfToken(target), refresh);
+    if (port.empty()) continue;
+    // A port that takes no more senders now belongs to a live but busy
+    // process: it stays registered and misses this event.
+    if (platform::PostPortMessage(port, message, kPortProgram, wParam,
+                                  std::u16string_view(text, 2)) != platform::kErrorFileNotFound) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace ureappshare::internal
