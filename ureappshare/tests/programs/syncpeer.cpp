@@ -8,9 +8,11 @@
 //                       builders' fixture (paragraph 16 maps to document
 //                       1234, paragraph 7) and publishes it from its
 //                       window: "1 MARKSTART MARKEND" or "0"
-//   wait                waits for the synchronize message: "WPARAM LPARAM"
+//   wait                waits for the synchronize message: "WPARAM LPARAM",
+//                       or "none" when none came within the safety net
 //   serve               answers "r" to every synchronize message until one
-//                       with sequence -1: "done"
+//                       with sequence -1: "done" (also when none came
+//                       within the safety net)
 //   hold MUTEX          takes the mutex and keeps it: "held"
 //   release             lets it go: "released"
 //   die-writing MUTEX BLOCK  takes the mutex, writes 77 as the target
@@ -32,6 +34,7 @@
 #include "platform/window.h"
 #include "ureappshare/synchronizer.h"
 #include "ureappshare/tests/builderfixture.h"
+#include "ureappshare/tests/synchronizertesting.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"
 #include "ureapputil/synchronization/synchronizationevent.h"
 
@@ -91,17 +94,16 @@ int main() {
                               : std::string("0"))
                 << std::endl;
     } else if (command == "wait") {
+      // Bounded, so that a message that never comes fails the test that
+      // waits for the answer instead of hanging it.
       platform::Message message;
-      const uint32_t number = ureappshare::GetSynchronizeMessage();
-      const int32_t got = platform::GetMessage(message, platform::kNoWindow, number, number);
-      std::cout << (got > 0 ? std::to_string(message.wParam) + " " + std::to_string(message.lParam)
-                            : std::string("none"))
+      const bool got = ureappshare::synctest::TakeSynchronizeMessage(message);
+      std::cout << (got ? std::to_string(message.wParam) + " " + std::to_string(message.lParam)
+                        : std::string("none"))
                 << std::endl;
     } else if (command == "serve") {
       platform::Message message;
-      const uint32_t number = ureappshare::GetSynchronizeMessage();
-      while (platform::GetMessage(message, platform::kNoWindow, number, number) > 0 &&
-             message.lParam != -1) {
+      while (ureappshare::synctest::TakeSynchronizeMessage(message) && message.lParam != -1) {
         std::cout << "r" << std::endl;
       }
       std::cout << "done" << std::endl;
