@@ -112,7 +112,11 @@ CSynchronizer& CSynchronizer::GetInstance() {
 
 CSynchronizer::CSynchronizer(const SOptions& options) : m_lockTimeoutMs(options.lockTimeoutMs) {
   uint32_t error = 0;
-  m_mutex = platform::Mutex::OpenNamed(options.mutexName, error);
+  // The block is met by every process of the user, whatever its runtime
+  // folder, so the lock that guards it must be met by all of them too: a
+  // lock of the runtime folder alone would let instances of two folders
+  // write the block at once.
+  m_mutex = platform::Mutex::OpenNamed(internal::MutexScopeName(options.mutexName), error);
   if (!m_mutex) {
     RecordFailure(u"mutex", error);
     return;

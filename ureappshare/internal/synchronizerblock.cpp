@@ -145,6 +145,10 @@ fenk::CFENKString ReadText(BlockBytes block, std::size_t offset) {
 
 using namespace blockfields;
 
+std::u16string MutexScopeName(std::u16string_view mutexName) {
+  return u"Global\\" + std::u16string(mutexName);
+}
+
 bool IsBlockUnwritten(BlockBytes block) {
   return std::all_of(block.begin(), block.end(), [](uint8_t byte) { return byte == 0; });
 }

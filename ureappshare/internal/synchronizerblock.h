@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "sgutil/core/mngpointer.h"
 
@@ -22,6 +24,11 @@ inline constexpr uint32_t kMaxListeners = 128;
 inline constexpr uint32_t kBlockFormat = 1;
 
 using BlockBytes = std::span<uint8_t, kBlockSize>;
+
+// The name under which the synchronizer opens its mutex: one that every
+// process of the user meets whatever its runtime folder, as they all meet
+// the block.
+std::u16string MutexScopeName(std::u16string_view mutexName);
 
 // Whether the block is still as the system made it (all zeros): nobody wrote
 // its first image yet.

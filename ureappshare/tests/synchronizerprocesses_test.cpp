@@ -3,7 +3,9 @@
 // the runtime folder with the test.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +143,30 @@ TEST_F(SynchronizerProcessesTest, AStoppedHolderMakesOperationsGiveUpAndADeadWri
   const CSynchronizer starting(m_options);
   EXPECT_EQ(m_raw.U32(524), 0xFFFFFFFFu);
   EXPECT_EQ(m_raw.U32(520), 3u);
+}
+
+TEST_F(SynchronizerProcessesTest, AnInstanceOfAnotherRuntimeFolderSharesTheBlockAndItsLock) {
+  std::string folder = (std::filesystem::temp_directory_path() / "sg-test-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  {
+    childprocess::ChildProgram other(SG_SYNC_PEER, {}, {"XDG_RUNTIME_DIR=" + folder});
+    ASSERT_EQ(other.Ask("open " + platform::ToUtf8(m_options.blockName) + " " +
+                        platform::ToUtf8(m_options.mutexName)),
+              "ok");
+    ASSERT_EQ(other.Ask("publish 42 -1 -1 -1"), "1");
+    EXPECT_EQ(m_raw.U32(524), 42u);  // one block for the user's processes
+
+    // So its writers must meet at one lock as well.
+    ASSERT_EQ(other.Ask("hold " + platform::ToUtf8(m_options.mutexName)), "held");
+    const TMngPointer<CSynchronizationEvent> event(
+        new CSynchronizationEvent(TMngPointer<ISynchronizable>()));
+    event->SetValue1(5);
+    EXPECT_FALSE(m_synchronizer.Synchronize(event));
+    EXPECT_EQ(m_raw.U32(524), 42u);
+    ASSERT_EQ(other.Ask("release"), "released");
+    EXPECT_TRUE(m_synchronizer.Synchronize(event));
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(SynchronizerProcessesTest, InstancesStartingTogetherNeverLoseARegistration) {

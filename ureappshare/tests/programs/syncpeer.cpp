@@ -32,6 +32,7 @@
 #include "platform/sync.h"
 #include "platform/utf.h"
 #include "platform/window.h"
+#include "ureappshare/internal/synchronizerblock.h"
 #include "ureappshare/synchronizer.h"
 #include "ureappshare/tests/builderfixture.h"
 #include "ureappshare/tests/synchronizertesting.h"
@@ -111,7 +112,7 @@ int main() {
       std::string mutex;
       words >> mutex;
       uint32_t error = 0;
-      held = platform::Mutex::OpenNamed(Wide(mutex), error);
+      held = platform::Mutex::OpenNamed(ureappshare::internal::MutexScopeName(Wide(mutex)), error);
       const bool taken = held && held->Lock(platform::kInfinite) != platform::WaitResult::kFailed;
       std::cout << (taken ? "held" : "failed") << std::endl;
     } else if (command == "release") {
@@ -122,7 +123,7 @@ int main() {
       std::string mutex, block;
       words >> mutex >> block;
       uint32_t error = 0;
-      std::unique_ptr<platform::Mutex> lock = platform::Mutex::OpenNamed(Wide(mutex), error);
+      std::unique_ptr<platform::Mutex> lock = platform::Mutex::OpenNamed(ureappshare::internal::MutexScopeName(Wide(mutex)), error);
       std::unique_ptr<platform::SharedMemory> view = platform::SharedMemory::Open(Wide(block), error);
       if (!lock || !view || lock->Lock(platform::kInfinite) == platform::WaitResult::kFailed) {
         std::cout << "failed" << std::endl;
