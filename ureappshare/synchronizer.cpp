@@ -51,6 +51,16 @@ bool TellListener(uint32_t token, uint32_t sender, int32_t sequence) {
   return internal::PostToProcess(token, sender, sequence);
 }
 
+// Drops the listener at the index. One of this process's own windows gave
+// the process's port one more user when it was registered: the port closes
+// with its last listener, so that a process whose windows are gone neither
+// answers for them nor leaves its port behind.
+void DropListener(BlockBytes block, uint32_t index) {
+  const uint32_t token = internal::ListenerAt(block, index);
+  internal::RemoveListenerAt(block, index);
+  if (token != 0 && internal::IsOwnToken(token)) internal::CloseListenerPort(token);
+}
+
 }  // namespace synchronizerdetail
 
 using namespace synchronizerdetail;
@@ -160,11 +170,11 @@ void CSynchronizer::AddListener(const sgutil::TMngPointer<ureapputil::ISynchroni
   if (token == 0 || !IsAvailable()) return;
   // The port is open before the token is listed: a publisher that finds no
   // port takes the listener for dead.
-  const bool own = internal::IsOwnToken(token) && internal::OpenListenerPort();
+  const bool own = internal::IsOwnToken(token) && internal::OpenListenerPort(token);
   const CBlockLock lock(*this);
   bool added = false;
   if (lock.Holds()) added = internal::AppendListener(BlockBytes(m_block, internal::kBlockSize), token);
-  if (!added && own) internal::CloseListenerPort();
+  if (!added && own) internal::CloseListenerPort(token);
   if (!lock.Holds()) SG_THROW(CSynchronizerUnavailableException);
   if (!added) SG_THROW(sgutil::CTooManyListenersException);
 }
@@ -180,7 +190,7 @@ void CSynchronizer::RemoveListener(
   for (uint32_t index = 0; index < count; ++index) {
     if (internal::ListenerAt(block, index) == token) {
       internal::RemoveListenerAt(block, index);
-      if (internal::IsOwnToken(token)) internal::CloseListenerPort();
+      if (internal::IsOwnToken(token)) internal::CloseListenerPort(token);
       return;
     }
   }
@@ -202,7 +212,7 @@ uint32_t CSynchronizer::RemoveDeadListeners() {
     if (IsListenerAlive(internal::ListenerAt(block, index))) {
       ++index;
     } else {
-      internal::RemoveListenerAt(block, index);
+      DropListener(block, index);
       ++dropped;
     }
   }
@@ -254,7 +264,7 @@ void CSynchronizer::PostSynchronizeMessage() {
     if (TellListener(internal::ListenerAt(block, index), sender, sequence)) {
       ++index;
     } else {
-      internal::RemoveListenerAt(block, index);
+      DropListener(block, index);
     }
   }
 }

@@ -34,7 +34,7 @@ struct STokenTable {
   std::array<platform::WindowHandle, kMaxOrdinals> windows{};
   uint32_t used = 0;  // ordinals handed out at least once
   std::unique_ptr<platform::MessagePort> port;
-  uint32_t portUsers = 0;
+  std::map<uint32_t, uint32_t> portUsers;  // registrations by listener token
   // The ports of other processes as last found, so that a publication does
   // not list the runtime folder once per listener.
   std::map<uint32_t, std::string> knownPorts;
@@ -134,7 +134,7 @@ bool IsOwnToken(uint32_t token) {
   return table.processId != 0 && ProcessOfToken(token) == table.processId;
 }
 
-bool OpenListenerPort() {
+bool OpenListenerPort(uint32_t token) {
   STokenTable& table = Table();
   const std::lock_guard guard(table.lock);
   if (!table.port) {
@@ -144,14 +144,17 @@ bool OpenListenerPort() {
     if (!port || !port->WatchInLoop(DeliverWaitingMessages)) return false;
     table.port = std::move(port);
   }
-  ++table.portUsers;
+  ++table.portUsers[token];
   return true;
 }
 
-void CloseListenerPort() {
+void CloseListenerPort(uint32_t token) {
   STokenTable& table = Table();
   const std::lock_guard guard(table.lock);
-  if (table.portUsers > 0 && --table.portUsers == 0) table.port.reset();
+  const auto users = table.portUsers.find(token);
+  if (users == table.portUsers.end()) return;
+  if (--users->second == 0) table.portUsers.erase(users);
+  if (table.portUsers.empty()) table.port.reset();
 }
 
 bool IsProcessListening(uint32_t processId) {

@@ -23,12 +23,15 @@ platform::WindowHandle WindowOfToken(uint32_t token);
 bool IsOwnToken(uint32_t token);
 inline uint32_t ProcessOfToken(uint32_t token) { return token >> kOrdinalBits; }
 
-// A listener of this process was registered or unregistered: the process's
-// port is open while it has listeners, so that publishers of other
-// processes reach them. False when the port cannot be opened; the listener
-// then hears only of this process's events.
-bool OpenListenerPort();
-void CloseListenerPort();
+// A listener of this process, by its token, was registered or
+// unregistered: the process's port is open while it has listeners, so that
+// publishers of other processes reach them. False when the port cannot be
+// opened; the listener then hears only of this process's events. Each
+// token counts its own registrations, so that a token dropped more often
+// than it was registered (a block that lists it twice) never closes the
+// port of the process's other listeners.
+bool OpenListenerPort(uint32_t token);
+void CloseListenerPort(uint32_t token);
 
 // Whether the process behind a token of another process still listens.
 bool IsProcessListening(uint32_t processId);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "childprocess/childprogram.h"
+#include "platform/messageport.h"
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "ureappshare/synchronizer.h"
@@ -108,6 +109,36 @@ TEST_F(SynchronizerProcessesTest, AKilledListenerIsDroppedAndTheOthersAreReached
   EXPECT_EQ(Slot(1), tokenC);
   EXPECT_EQ(m_synchronizer.RemoveDeadListeners(), 0u);
   platform::DestroyWindow(a);
+}
+
+TEST_F(SynchronizerProcessesTest, AProcessClosesItsPortWithItsLastListeningWindow) {
+  const std::unique_ptr<childprocess::ChildProgram> peer = StartPeer();
+  const uint32_t first = static_cast<uint32_t>(std::stoul(peer->Ask("listen")));
+  const uint32_t second = static_cast<uint32_t>(std::stoul(peer->Ask("listen")));
+  const uint32_t process = first >> 10;
+  const uint32_t number = GetSynchronizeMessage();
+  ASSERT_FALSE(platform::FindProcessMessagePort(number, process).empty());
+  // The block lists the second window twice, as a removal cut short by a
+  // process that died leaves it.
+  m_raw.SetU32(8 + 4 * 2, second);
+  m_raw.SetU32(4, 3);
+
+  // Dropping the second window twice leaves the first one its port.
+  ASSERT_EQ(peer->Ask("drop-window"), "dropped");
+  EXPECT_EQ(peer->Ask("purge"), "2");
+  EXPECT_EQ(m_synchronizer.GetListenerCount(), 1u);
+  EXPECT_EQ(Slot(0), first);
+  ASSERT_FALSE(platform::FindProcessMessagePort(number, process).empty());
+  ASSERT_TRUE(peer->Send("wait"));
+  const TMngPointer<CSynchronizationEvent> event(
+      new CSynchronizationEvent(TMngPointer<ISynchronizable>()));
+  ASSERT_TRUE(m_synchronizer.Synchronize(event));
+  EXPECT_EQ(peer->ReadLine(), "0 1");
+
+  // With its last listening window gone, nothing of the process stays.
+  ASSERT_EQ(peer->Ask("drop-window"), "dropped");
+  EXPECT_EQ(peer->Ask("purge"), "1");
+  EXPECT_TRUE(platform::FindProcessMessagePort(number, process).empty());
 }
 
 TEST_F(SynchronizerProcessesTest, AStoppedHolderMakesOperationsGiveUpAndADeadWriterLeavesNoEvent) {

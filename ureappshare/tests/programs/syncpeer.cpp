@@ -18,6 +18,9 @@
 //   die-writing MUTEX BLOCK  takes the mutex, writes 77 as the target
 //                       document and ends without letting go
 //   vanish              ends at once, leaving its registrations behind
+//   drop-window         destroys the window it registered last (without
+//                       unregistering it): "dropped"
+//   purge               drops the listeners whose windows are gone: how many
 
 #include <unistd.h>
 
@@ -26,6 +29,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/messagequeue.h"
 #include "platform/sharedmemory.h"
@@ -52,6 +56,7 @@ int main() {
   std::unique_ptr<CSynchronizer> synchronizer;
   std::unique_ptr<platform::Mutex> held;
   platform::WindowHandle window = platform::kNoWindow;
+  std::vector<platform::WindowHandle> listening;
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream words(line);
@@ -72,6 +77,7 @@ int main() {
       const sgutil::TMngPointer<ureapputil::ISynchronizable> listener(
           new CWin32MessagePostingSynchronizable(window));
       synchronizer->AddListener(listener);
+      listening.push_back(window);
       std::cout << CWin32MessagePostingSynchronizable(window).GetToken() << std::endl;
     } else if (command == "publish") {
       int32_t value1 = -1, chapter = -1, verse = -1, lastVerse = -1;
@@ -133,6 +139,14 @@ int main() {
       std::memcpy(static_cast<uint8_t*>(view->Data()) + 524, &target, 4);
       std::cout << "dying" << std::endl;
       _exit(0);  // between two writes of an event, with the mutex held
+    } else if (command == "drop-window") {
+      if (!listening.empty()) {
+        platform::DestroyWindow(listening.back());
+        listening.pop_back();
+      }
+      std::cout << "dropped" << std::endl;
+    } else if (command == "purge") {
+      std::cout << synchronizer->RemoveDeadListeners() << std::endl;
     } else if (command == "vanish") {
       std::cout << "gone" << std::endl;
       _exit(0);
