@@ -146,9 +146,10 @@ TEST_F(SynchronizerProcessesTest, AStoppedHolderMakesOperationsGiveUpAndADeadWri
   ASSERT_EQ(holder->Ask("hold " + platform::ToUtf8(m_options.mutexName)), "held");
   const TMngPointer<CSynchronizationEvent> event(
       new CSynchronizationEvent(TMngPointer<ISynchronizable>()));
-  EXPECT_FALSE(m_synchronizer.Synchronize(event));
-  EXPECT_EQ(m_synchronizer.ReadEvent().Get(), nullptr);
-  EXPECT_THROW(m_synchronizer.AddListener(CWin32MessagePostingSynchronizable::FromToken(1 << 10)),
+  CSynchronizer impatient(synctest::Impatient(m_options));
+  EXPECT_FALSE(impatient.Synchronize(event));
+  EXPECT_EQ(impatient.ReadEvent().Get(), nullptr);
+  EXPECT_THROW(impatient.AddListener(CWin32MessagePostingSynchronizable::FromToken(1 << 10)),
                CSynchronizerUnavailableException);
   ASSERT_EQ(holder->Ask("release"), "released");
   event->SetValue1(5);
@@ -192,7 +193,8 @@ TEST_F(SynchronizerProcessesTest, AnInstanceOfAnotherRuntimeFolderSharesTheBlock
     const TMngPointer<CSynchronizationEvent> event(
         new CSynchronizationEvent(TMngPointer<ISynchronizable>()));
     event->SetValue1(5);
-    EXPECT_FALSE(m_synchronizer.Synchronize(event));
+    CSynchronizer impatient(synctest::Impatient(m_options));
+    EXPECT_FALSE(impatient.Synchronize(event));
     EXPECT_EQ(m_raw.U32(524), 42u);
     ASSERT_EQ(other.Ask("release"), "released");
     EXPECT_TRUE(m_synchronizer.Synchronize(event));

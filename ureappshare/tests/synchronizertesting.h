@@ -18,12 +18,20 @@
 
 namespace ureappshare::synctest {
 
+// The synchronizer's own bound on the mutex wait: a holder that is merely
+// slow on a loaded machine never makes a test give up.
 inline CSynchronizer::SOptions UniqueOptions() {
   static int serial = 0;
   const std::string tail = std::to_string(getpid()) + "-" + std::to_string(++serial);
   CSynchronizer::SOptions options;
   options.blockName = platform::FromUtf8("sg-test-sync-" + tail);
   options.mutexName = platform::FromUtf8("sg-test-sync-mutex-" + tail);
+  return options;
+}
+
+// The same names with a short wait, for a test in which the wait is meant
+// to run out.
+inline CSynchronizer::SOptions Impatient(CSynchronizer::SOptions options) {
   options.lockTimeoutMs = 200;
   return options;
 }

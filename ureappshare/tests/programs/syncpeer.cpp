@@ -68,7 +68,6 @@ int main() {
       words >> block >> mutex;
       options.blockName = Wide(block);
       options.mutexName = Wide(mutex);
-      options.lockTimeoutMs = 200;
       synchronizer = std::make_unique<CSynchronizer>(options);
       std::cout << (synchronizer->IsAvailable() ? "ok" : "unavailable") << std::endl;
     } else if (command == "listen") {
