@@ -34,14 +34,20 @@ TEST(SynchronizationListener, OpensTheNewestEventOfOthersAndIgnoresItsOwn) {
       event->SetValue1(value);
       ASSERT_TRUE(synchronizer.Synchronize(event));
     };
-    publish(mine, 1);    // sequence 1: its own
-    publish(other, 2);   // sequence 2: replaced before it is handled
-    publish(other, 3);   // sequence 3
-    for (int i = 0; i < 3; ++i) {
+    const auto handleNext = [&] {
       platform::Message message;
       ASSERT_TRUE(synctest::TakeSynchronizeMessage(message));
       EXPECT_TRUE(listener.HandleMessage(message.message, message.wParam, message.lParam));
-    }
+    };
+    // Its own event is still the newest when its message is handled: only
+    // the sender check keeps it from being opened.
+    publish(mine, 1);
+    handleNext();
+    EXPECT_TRUE(opened.empty());
+    publish(other, 2);  // replaced before it is handled
+    publish(other, 3);
+    handleNext();
+    handleNext();
     EXPECT_FALSE(listener.HandleMessage(platform::kWmPaint, 0, 0));
   }
   EXPECT_EQ(opened, std::vector<int32_t>{3});
