@@ -1,6 +1,7 @@
 #include "ureappshare/synchronizationeventbuilders.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,14 @@ using Index = ure::IDocumentIndex;
 
 constexpr uint32_t kStartParagraphNumber = 8;
 constexpr uint32_t kEndParagraphNumber = 9;
+
+// The end of a range that the index gives by start and length. The index
+// comes from a file: an end beyond the positions a text can have (a damaged
+// index) is taken as the last of them rather than wrapping round.
+int32_t RangeEnd(int32_t start, int32_t length) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{start} + length, INT32_MIN, INT32_MAX));
+}
 
 // The index describes a Bible book when it holds chapters and verses.
 bool IsBibleBook(Index& index) {
@@ -72,10 +81,10 @@ SChapterAndVerse ChapterAndVerseAt(Index& index, int32_t position, bool exactOnl
 // its last.
 std::pair<int32_t, int32_t> VerseSpan(const Index::CVerseInfo& verse) {
   int32_t start = verse.GetTextStart();
-  int32_t end = verse.GetTextStart() + verse.GetTextLength();
+  int32_t end = RangeEnd(verse.GetTextStart(), verse.GetTextLength());
   if (verse.GetSecondLength() > 0) {
     start = std::min(start, verse.GetSecondStart());
-    end = std::max(end, verse.GetSecondStart() + verse.GetSecondLength());
+    end = std::max(end, RangeEnd(verse.GetSecondStart(), verse.GetSecondLength()));
   }
   return {start, end};
 }
@@ -93,7 +102,8 @@ void FillBiblePart(Event& event, Index& index, int32_t start, int32_t end, bool 
     if (withChapterParagraphs) {
       const int32_t chapterStart = ParagraphAt(index, chapter.GetTextStart());
       const int32_t here = ParagraphAt(index, start);
-      const int32_t chapterEnd = ParagraphAt(index, chapter.GetTextStart() + chapter.GetTextLength());
+      const int32_t chapterEnd =
+          ParagraphAt(index, RangeEnd(chapter.GetTextStart(), chapter.GetTextLength()));
       if (chapterStart >= 0 && here >= 0) event.SetParagraphInChapter(here - chapterStart);
       if (chapterStart >= 0 && chapterEnd >= 0) event.SetChapterParagraphs(chapterEnd - chapterStart);
     }
@@ -101,7 +111,7 @@ void FillBiblePart(Event& event, Index& index, int32_t start, int32_t end, bool 
       event.SetVerse(0);
       if (start == end) {
         highlightStart = chapter.GetLeadTextStart();
-        highlightEnd = chapter.GetLeadTextStart() + chapter.GetLeadTextLength();
+        highlightEnd = RangeEnd(chapter.GetLeadTextStart(), chapter.GetLeadTextLength());
       }
     } else if (first.verse) {
       event.SetVerse(first.verse->GetNumber());
@@ -232,7 +242,7 @@ void FillPublicationPart(Event& event, Index& index, ure::ILibrary& library, int
   Index::CTextRange paragraphPage;
   uint32_t place = 0;
   if (hasParagraph && index.FindParagraphPage(paragraph, paragraphPage, place) &&
-      paragraphPage.GetWord(1) == page.GetWord(1)) {
+      paragraphPage.GetWord(1) == page.GetWord(1) && place < INT32_MAX) {
     event.SetParagraphInPage(static_cast<int32_t>(place) + 1);
   }
 }

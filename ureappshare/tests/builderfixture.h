@@ -34,10 +34,15 @@ using ureapputil::CSynchronizationEvent;
 class CBuilderIndex : public stubs::CStubDocumentIndex {
  public:
   explicit CBuilderIndex(bool bible) : m_bible(bible) {}
+
+  // What the index reads from its file; a test may damage them.
+  CChapterInfo chapter3{0, 3, 0, 17, 1000, 2000, 1000, 100, 0, 0};
+  CVerseInfo verse16{15, 16, 0, 1500, 100, 0, 0};
+
   bool HasChapters() override { return m_bible; }
   bool HasVerses() override { return m_bible; }
   uint32_t GetChapterCount() override { return m_bible ? 1 : 0; }
-  void GetChapter(CChapterInfo& chapter, uint32_t) override { chapter = Chapter3(); }
+  void GetChapter(CChapterInfo& chapter, uint32_t) override { chapter = chapter3; }
   void GetVerse(CVerseInfo& verse, const CChapterInfo&, uint32_t index) override {
     bool exact = false;
     FindVerse(index == 15 ? 1500 : index == 0 ? 1100 : 1600, false, exact, verse);
@@ -82,7 +87,7 @@ class CBuilderIndex : public stubs::CStubDocumentIndex {
   bool FindChapter(int32_t position, bool, bool& exact, CChapterInfo& chapter) override {
     if (position < 1000 || position >= 3000) return false;
     exact = true;
-    chapter = Chapter3();
+    chapter = chapter3;
     return true;
   }
   bool FindVerse(int32_t position, bool, bool& exact, CVerseInfo& verse) override {
@@ -91,7 +96,7 @@ class CBuilderIndex : public stubs::CStubDocumentIndex {
     if (position < 1500) {
       verse = CVerseInfo(0, 1, 0, 1100, 400, 0, 0);
     } else if (position < 1600) {
-      verse = CVerseInfo(15, 16, 0, 1500, 100, 0, 0);
+      verse = verse16;
     } else {
       verse = CVerseInfo(16, 17, 0, 1600, 1400, 0, 0);
     }
@@ -99,7 +104,6 @@ class CBuilderIndex : public stubs::CStubDocumentIndex {
   }
 
  private:
-  static CChapterInfo Chapter3() { return CChapterInfo(0, 3, 0, 17, 1000, 2000, 1000, 100, 0, 0); }
   bool m_bible;
 };
 

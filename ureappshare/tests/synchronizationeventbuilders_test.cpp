@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "ureappshare/tests/builderfixture.h"
 
 namespace ureappshare {
@@ -48,6 +50,34 @@ TEST(SynchronizationEventBuilders, ACaretInAChapterHeadingIsVerseZeroAndMarksThe
   EXPECT_EQ(event->GetLastVerse(), 0);
   EXPECT_EQ(fixture.markStart, 1000);
   EXPECT_EQ(fixture.markEnd, 1100);
+}
+
+TEST(SynchronizationEventBuilders, RangesOfADamagedIndexEndAtTheLastPositionInsteadOfWrapping) {
+  constexpr int32_t kLast = INT32_MAX;
+  struct SCase {
+    const char* name;
+    int32_t caret;
+    int32_t verseLength, leadLength, chapterLength;
+    int32_t markEnd;
+  };
+  const SCase cases[] = {
+      {"verse", 1550, kLast, 100, 2000, kLast},
+      {"heading", 1050, 100, kLast, 2000, kLast},
+      {"chapter", 1550, 100, 100, kLast, 1600},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SBuilderFixture fixture;
+    fixture.library.librarian.mapping = {{16, {1234, 7, -1, true}}, {11, {1234, 2, -1, true}}};
+    fixture.index.verse16 = ure::IDocumentIndex::CVerseInfo(15, 16, 0, 1500, c.verseLength, 0, 0);
+    fixture.index.chapter3 =
+        ure::IDocumentIndex::CChapterInfo(0, 3, 0, 17, 1000, c.chapterLength, 1000, c.leadLength, 0, 0);
+    const TMngPointer<CSynchronizationEvent> event = fixture.Select(c.caret, c.caret);
+    ASSERT_NE(event.Get(), nullptr);
+    EXPECT_EQ(event->GetChapter(), 3);
+    EXPECT_EQ(fixture.markEnd, c.markEnd);
+    EXPECT_GE(event->GetChapterParagraphs(), 0);
+  }
 }
 
 TEST(SynchronizationEventBuilders, SourceParagraphsExtendTheTargetRangeWhileTheyFollowInOneDocument) {
