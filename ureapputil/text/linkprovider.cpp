@@ -59,11 +59,9 @@ void CLinkProvider::AddLink(int64_t s, int64_t n, int32_t kind, uint32_t a, uint
   // Records are library data: no length, or a range outside the text,
   // makes no link.
   if (n <= 0) return;
-  const int64_t e = s + n;
-  if (!(s < int64_t{b} && e > int64_t{a})) return;
   const int64_t start = std::max<int64_t>(s, 0);
-  const int64_t end = std::min<int64_t>(e, m_textEnd);
-  if (start >= end) return;
+  const int64_t end = std::min<int64_t>(s + n, m_textEnd);
+  if (start >= end || !(start < int64_t{b} && end > int64_t{a})) return;
   const auto linkStart = static_cast<uint32_t>(start);
   const fenk::CTextLink link(linkStart, static_cast<uint32_t>(end), kind, IsMarkedAt(linkStart) ? 1 : 0);
   if (AcceptLink(link)) links.push_back(link);
