@@ -193,10 +193,11 @@ bool CResearchQueryParseUtility::CAbstractItemLookupParser::FindTopic(const fenk
         if (!SameUnderCollation(collation, entry.data(), against.data(), n)) break;
       }
     }
-    if (entry.size() < wordSpace.size()) continue;
-    // A candidate ends where a word of the query ends.
+    if (entry.size() < word.size()) continue;
+    // A candidate ends where a word of the query ends (the first word's
+    // own end included: an entry that is the word under the collation).
     const size_t target = std::min(entry.size(), query.size());
-    size_t at = e;
+    size_t at = 0;
     while (at < target) {
       size_t next = bytes.Code(context.FindWordEnd(bytes.Begin(), bytes.End(), bytes.At(at), functor));
       if (next <= at) next = at + CharacterLength(query, at);

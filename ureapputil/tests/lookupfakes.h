@@ -251,10 +251,16 @@ class CLookupProvider final : public ureapputil::IResearchObjectsProvider {
   sgutil::TMngPointer<CLookupLibrary> library{new CLookupLibrary};
   sgutil::TMngPointer<CTopicWorkCollection> works{new CTopicWorkCollection};
   sgutil::TMngPointer<CFakeManagerCollection> managers{new CFakeManagerCollection};
+  // A real library and reference works in place of the fakes, when set.
+  sgutil::TMngPointer<ure::ILibrary> realLibrary;
+  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> realWorks;
+  std::vector<ure::CPublicationReference> realReferences;
 
   sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return {}; }
   std::u16string GetResearchConfigurationId() override { return {}; }
-  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override {
+    return realLibrary != nullptr ? realLibrary : sgutil::TMngPointer<ure::ILibrary>(library);
+  }
   uint32_t GetLibraryId() override { return 0; }
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return {}; }
   uint32_t GetBibleCollectionId() override { return 0; }
@@ -275,11 +281,13 @@ class CLookupProvider final : public ureapputil::IResearchObjectsProvider {
   std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
   sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
   std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override {
+    if (!realWorks.empty()) return realWorks;
     std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> out;
     for (const auto& work : works->works) out.emplace_back(work);
     return out;
   }
   std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override {
+    if (!realWorks.empty()) return realReferences;
     std::vector<ure::CPublicationReference> out;
     for (size_t i = 0; i < works->works.size(); ++i) out.emplace_back(static_cast<int32_t>(i), 2);
     return out;
