@@ -116,7 +116,8 @@ fenk::CFENKString CitationText(const fenk::CFENKString& rest, bool stopped, int3
   return rest.substr(0, std::min<size_t>(static_cast<size_t>(std::max(lastEnd, 0)), rest.size()));
 }
 
-bool VersePresent(uint8_t verse) { return verse != kAbsentVerse && verse != 0; }
+// Verse 0 is a psalm's superscription, a verse like any other.
+bool VersePresent(uint8_t verse) { return verse != kAbsentVerse; }
 
 }  // namespace itemlookup
 

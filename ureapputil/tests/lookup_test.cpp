@@ -300,6 +300,10 @@ TEST(MultimediaIndexRuleTest, BibleEntriesMatchTheirChaptersAndVerses) {
       {entry(0, 3, 0), fenk::CBibleCitation(1, 2, 10, 4, 1), true},
       {entry(0, 5, 0), fenk::CBibleCitation(1, 2, 10, 4, 1), false},
       {entry(2, 3, 5), fenk::CBibleCitation(1, 3, 5, 3, 5), false},
+      // Verse 0, a psalm's superscription, is a verse of its own.
+      {entry(1, 3, 0), fenk::CBibleCitation(19, 3, 0, 3, 0), true},
+      {entry(1, 3, 1), fenk::CBibleCitation(19, 3, 0, 3, 0), false},
+      {entry(1, 3, 4), fenk::CBibleCitation(19, 2, 5, 3, 0), false},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
