@@ -128,7 +128,7 @@ bool CResearchQueryParseUtility::LookupItems(CItemLookupParsers parsers, uint16_
   if (cancelled || found.empty()) return false;
   const char16_t separator = GetListSeparatorCode(language);
   CLookupItemList appended;
-  fenk::CFENKString text = displayText;
+  fenk::CFENKString text;
   bool first = true;
   for (auto& [position, item] : found) {
     if (item.hits.empty()) continue;

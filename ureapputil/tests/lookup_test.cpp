@@ -96,7 +96,8 @@ TEST_F(LookupTest, TheLongestTopicAtEachWordIsFoundWithItsHitsInQueryOrder) {
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.query);
     CLookupItemList items;
-    CFENKString display;
+    // What the display held before a successful lookup is replaced.
+    CFENKString display = c.keys.empty() ? CFENKString() : Text("earlier");
     EXPECT_EQ(Lookup(Text(c.query), items, display), !c.keys.empty());
     std::vector<CFENKString> keys;
     for (const auto& item : items) keys.push_back(item.keyText);
