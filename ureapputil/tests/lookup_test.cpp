@@ -177,7 +177,8 @@ TEST_F(LookupTest, ALookupThatAnswersItsOwnPositionDoesNotHoldTheScan) {
   const CFENKString query = Text("one two three");
   EXPECT_TRUE(CResearchQueryParseUtility::LookupItems({parser}, 0, query, callback, items, display));
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_LE(parser->calls, static_cast<int>(query.size()));
+  // Asked once at each word start, as if each answer had failed.
+  EXPECT_EQ(parser->calls, 3);
 }
 
 TEST_F(LookupTest, AManagerWithoutIndexStillLetsTheTopicsAndCitationsThrough) {
