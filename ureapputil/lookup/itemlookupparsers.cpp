@@ -138,7 +138,7 @@ CLookupItem& CResearchQueryParseUtility::CAbstractItemLookupParser::ItemFor(CLoo
       return item;
     }
   }
-  CLookupItem& added = items[position];
+  CLookupItem& added = items.emplace(position, CLookupItem{})->second;
   added.displayText = display;
   added.keyText = key;
   here = true;

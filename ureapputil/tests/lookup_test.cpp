@@ -120,6 +120,21 @@ TEST_F(LookupTest, TheLongestTopicAtEachWordIsFoundWithItsHitsInQueryOrder) {
   EXPECT_EQ(Hits(items[0]), (std::vector<std::vector<int32_t>>{{0, 0, 4}, {0, 0, 5}}));
 }
 
+TEST_F(LookupTest, TwoWorksWithDifferentTopicsAtOneWordGiveAnItemEach) {
+  // The first work's longest topic there is "alpha beta", the second's "alpha".
+  m_provider.works->works.emplace_back(new CTopicWork({{Text("alpha"), {9}}}));
+  CLookupItemList items;
+  CFENKString display;
+  ASSERT_TRUE(Lookup(Text("alpha beta gamma"), items, display));
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].keyText, Text("alpha beta"));
+  EXPECT_EQ(Hits(items[0]), (std::vector<std::vector<int32_t>>{{0, 0, 7}, {2, 0, 1, -1}}));
+  EXPECT_EQ(items[1].keyText, Text("alpha"));
+  EXPECT_EQ(items[1].displayText, Text("alpha"));
+  EXPECT_EQ(Hits(items[1]), (std::vector<std::vector<int32_t>>{{0, 1, 9}}));
+  EXPECT_EQ(display, Joined({Text("alpha beta"), Text("alpha")}));
+}
+
 TEST_F(LookupTest, AnOperatorCharacterStartsNoTopicAndACancelledLookupLeavesTheOutputs) {
   CFENKString operatorText;
   ure::CStandardBooleanSearchOperatorSet operators;
@@ -160,8 +175,9 @@ class CStandingParser final : public CResearchQueryParseUtility::IItemLookupPars
   bool Lookup(const CFENKString& query, size_t position, size_t& next, ureapputil::CLookupItemMap& items) override {
     ++calls;
     if (position == 0) {
-      items[0].keyText = query.substr(0, 1);
-      items[0].hits.push_back(CLookupHit::Topic(0, 1));
+      ureapputil::CLookupItem& item = items.emplace(0, ureapputil::CLookupItem{})->second;
+      item.keyText = query.substr(0, 1);
+      item.hits.push_back(CLookupHit::Topic(0, 1));
     }
     next = position;
     return true;
