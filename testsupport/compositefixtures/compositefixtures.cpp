@@ -188,6 +188,69 @@ sgutil::TMngPointer<ure::IPublicationCollection> CFakeResearchConfiguration::Get
   return collections.at(id);
 }
 
+bool CFakeBibleWalk::FindBookDocument(uint32_t book, uint32_t& document) {
+  auto it = std::find(books.begin(), books.end(), book);
+  if (it == books.end()) return false;
+  document = static_cast<uint32_t>(it - books.begin());
+  return true;
+}
+
+bool CFakeBibleWalk::ProcessScriptureText(const std::vector<fenk::CBibleCitation>& citations,
+                                          IScriptureTextProcessor& processor) {
+  processor.Begin(citations);
+  bool going = true;
+  for (const SWalkCitation& c : script) {
+    if (!(going = processor.BeginCitation(c.citation))) break;
+    for (std::size_t v = 0; going && v < c.verses.size(); ++v) {
+      const auto& pieces = c.verses[v];
+      ++versesHandedOn;
+      for (std::size_t p = 0; going && p < pieces.size(); ++p) {
+        const SVersePiece& piece = pieces[p];
+        const uint32_t flags = v + 1 == c.verses.size() && p + 1 == pieces.size() ? 4 : 0;
+        uint32_t out = 0;
+        going = processor.ProcessVerse(c.citation, static_cast<int32_t>(piece.document), piece.start,
+                                       piece.length, piece.headingOffset, piece.headingLength,
+                                       static_cast<int32_t>(p), static_cast<int32_t>(pieces.size()),
+                                       flags, out);
+        if (!going || (out & 1) == 0) continue;
+        int64_t from = piece.start;
+        const int64_t headingEnd = int64_t{piece.headingOffset} + piece.headingLength;
+        if ((out & 2) != 0 && headingEnd <= piece.length) from += headingEnd;
+        std::u16string text(static_cast<std::size_t>((piece.start + piece.length - from) / 2), u'\0');
+        text.resize(documents.at(piece.document)
+                        ->ReadText(text.data(), static_cast<uint32_t>(text.size()),
+                                   static_cast<uint32_t>(from)));
+        going = processor.ProcessText(c.citation, text.data(), static_cast<int32_t>(text.size()),
+                                      static_cast<int32_t>(p), static_cast<int32_t>(pieces.size()));
+      }
+    }
+    if (!going) break;
+    if (!(going = processor.EndCitation(c.citation))) break;
+  }
+  processor.End();
+  return going;
+}
+
+sgutil::TMngPointer<fenk::IDocument> CFakeBibleWalk::GetDocument(uint32_t document) {
+  return documents.at(document);
+}
+
+sgutil::TMngPointer<ure::IDocumentIndex> CFakeBibleWalk::GetDocumentIndex(uint32_t document) {
+  SIndexData data;
+  data.documentId = documentIds.at(document);
+  return sgutil::TMngPointer<ure::IDocumentIndex>(new CMemoryIndex(data));
+}
+
+bool CFakeLibrary::FindDocument(uint16_t lang, uint32_t documentId,
+                                ure::CDocumentReference& reference) {
+  if (lang != language ||
+      std::find(documentIds.begin(), documentIds.end(), documentId) == documentIds.end()) {
+    return false;
+  }
+  reference = ure::CDocumentReference(static_cast<int32_t>(documentId), 0);
+  return true;
+}
+
 std::string TocBytes(const std::vector<STocSegment>& segments,
                      const std::vector<STocMarkLink>& markLinks,
                      const std::vector<STocReference>& references, const std::string& bibleChunk,

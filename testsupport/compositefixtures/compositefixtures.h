@@ -215,6 +215,59 @@ class CFakeResearchConfiguration : public ure::IResearchConfiguration {
   bool FindMultimediaCollection(const fenk::CFENKString&, uint32_t&) override { return false; }
 };
 
+// A piece of a verse as the Bible walk hands it on: its place in a book
+// document and where its verse number lies relative to its start.
+struct SVersePiece {
+  uint32_t document = 0;
+  int32_t start = 0;
+  int32_t length = 0;
+  int32_t headingOffset = 0;
+  int32_t headingLength = 0;
+};
+// A citation of the walk: its verses, each a list of pieces.
+struct SWalkCitation {
+  fenk::CBibleCitation citation;
+  std::vector<std::vector<SVersePiece>> verses;
+};
+
+// A Bible whose walk is scripted: the books it has, the book documents
+// (with an index each, whose document id is given), and for each citation
+// the pieces to hand on. The walk stops at the first false answer and
+// reads a piece's text for ProcessText as the processor asks.
+class CFakeBibleWalk : public uretest::CStubPublication, public virtual ure::IBiblePublication {
+ public:
+  std::vector<uint32_t> books;
+  std::map<uint32_t, sgutil::TMngPointer<fenk::IDocument>> documents;
+  std::map<uint32_t, int32_t> documentIds;
+  std::vector<SWalkCitation> script;
+  fenk::CFENKString symbol;
+  int versesHandedOn = 0;
+
+  bool FindBookDocument(uint32_t book, uint32_t& document) override;
+  bool IsBookDocument(uint32_t) override { return false; }
+  bool GetCitationStart(const fenk::CBibleCitation&, uint32_t&, int32_t&) override { return false; }
+  bool GetCitationEnd(const fenk::CBibleCitation&, uint32_t&, int32_t&) override { return false; }
+  bool GetCitationRange(const fenk::CBibleCitation&, uint32_t&, int32_t&, int32_t&) override {
+    return false;
+  }
+  bool ProcessScriptureText(const std::vector<fenk::CBibleCitation>& citations,
+                            IScriptureTextProcessor& processor) override;
+  fenk::CFENKString GetSymbol() override { return symbol; }
+  uint16_t GetLanguage() override { return 0; }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(uint32_t document) override;
+  bool HasDocumentIndex(uint32_t document) override { return documentIds.count(document) != 0; }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(uint32_t document) override;
+};
+
+// A library of one language that finds the documents whose ids it holds.
+class CFakeLibrary : public stubs::CStubLibrary {
+ public:
+  uint16_t language = 0;
+  std::vector<uint32_t> documentIds;
+  uint16_t GetLanguage() override { return language; }
+  bool FindDocument(uint16_t lang, uint32_t documentId, ure::CDocumentReference& reference) override;
+};
+
 // The table of contents in plain records, written here by hand so that the
 // builder's writer is checked against an independent one.
 struct STocSegment {
