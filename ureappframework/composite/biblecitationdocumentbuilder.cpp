@@ -29,7 +29,7 @@ constexpr uint32_t kBibleLastPiece = 4;
 constexpr uint32_t kBibleWantText = 1;
 constexpr uint32_t kBibleAfterVerseNumber = 2;
 
-int32_t FormatterStyle(uint32_t options) {
+int32_t BibleFormatterStyle(uint32_t options) {
   if ((options & CBibleCitationDocumentBuilder::kStyle0) != 0) return 0;
   if ((options & CBibleCitationDocumentBuilder::kStyle1) != 0) return 1;
   if ((options & CBibleCitationDocumentBuilder::kStyle2) != 0) return 2;
@@ -54,7 +54,7 @@ CBibleCitationDocumentBuilder::CBibleCitationDocumentBuilder(
       m_maximumVerses(maximumVerses),
       m_monitor(monitor),
       m_bibleInfo(fenk::GetBibleInfo(u"ELQ")),
-      m_formatter(fenk::CreateELQBibleCitationFormatter(language, FormatterStyle(options),
+      m_formatter(fenk::CreateELQBibleCitationFormatter(language, BibleFormatterStyle(options),
                                                         (options & kUpperCase) != 0, true)) {}
 
 CBibleCitationDocumentBuilder::CBibleCitationDocumentBuilder(

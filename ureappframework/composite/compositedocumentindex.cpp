@@ -11,23 +11,23 @@ namespace ureappframework {
 
 namespace {
 
-[[noreturn]] void Refuse(const char16_t* operation) {
+[[noreturn]] void CompositeIndexRefuse(const char16_t* operation) {
   SG_THROW(sgutil::CNotSupportedException, operation);
 }
 
-[[noreturn]] void ThrowIndexOutOfRange(const char16_t* what) {
+[[noreturn]] void CompositeIndexOutOfRange(const char16_t* what) {
   SG_THROW(ure::CDocumentIndexElementIndexOutOfBounds, what);
 }
 
-bool Overlaps(int64_t start, int64_t length, int64_t a, int64_t b) {
+bool CompositeOverlaps(int64_t start, int64_t length, int64_t a, int64_t b) {
   return start < b && start + std::max<int64_t>(length, 1) > a;
 }
 
-bool Covers(int64_t start, int64_t length, int64_t p) {
+bool CompositeCovers(int64_t start, int64_t length, int64_t p) {
   return p >= start && (p < start + length || p == start);
 }
 
-uint8_t CitationByte(uint16_t value) { return value > 0xFF ? 0xFF : static_cast<uint8_t>(value); }
+uint8_t CompositeCitationByte(uint16_t value) { return value > 0xFF ? 0xFF : static_cast<uint8_t>(value); }
 
 }  // namespace
 
@@ -326,7 +326,7 @@ bool CCompositeDocumentIndex::HasDivisionOfKind6() { return AnySegment(kDivision
 bool CCompositeDocumentIndex::HasParagraphNumbers() { return AnySegment(kParagraphNumbersKind); }
 
 namespace {
-bool CompositeProperty(int32_t stored, int32_t& value) {
+bool CompositeIndexProperty(int32_t stored, int32_t& value) {
   if (stored == -1) return false;
   value = stored;
   return true;
@@ -334,13 +334,13 @@ bool CompositeProperty(int32_t stored, int32_t& value) {
 }  // namespace
 
 bool CCompositeDocumentIndex::GetDocumentID(int32_t& value) {
-  return CompositeProperty(m_properties.GetDocumentId(), value);
+  return CompositeIndexProperty(m_properties.GetDocumentId(), value);
 }
 bool CCompositeDocumentIndex::GetDocumentProperty2(int32_t& value) {
-  return CompositeProperty(m_properties.GetFirstValue(), value);
+  return CompositeIndexProperty(m_properties.GetFirstValue(), value);
 }
 bool CCompositeDocumentIndex::GetDocumentProperty3(int32_t& value) {
-  return CompositeProperty(m_properties.GetSecondValue(), value);
+  return CompositeIndexProperty(m_properties.GetSecondValue(), value);
 }
 bool CCompositeDocumentIndex::GetDocumentDate(int32_t& year, int32_t& month, int32_t& day) {
   const int32_t y = m_properties.GetYear();
@@ -353,10 +353,10 @@ bool CCompositeDocumentIndex::GetDocumentDate(int32_t& year, int32_t& month, int
   return true;
 }
 bool CCompositeDocumentIndex::GetDocumentProperty7(int32_t& value) {
-  return CompositeProperty(m_properties.GetThirdValue(), value);
+  return CompositeIndexProperty(m_properties.GetThirdValue(), value);
 }
 bool CCompositeDocumentIndex::GetDocumentProperty8(int32_t& value) {
-  return CompositeProperty(m_properties.GetFourthValue(), value);
+  return CompositeIndexProperty(m_properties.GetFourthValue(), value);
 }
 bool CCompositeDocumentIndex::GetDocumentPageRange(int32_t& firstPage, int32_t& lastPage) {
   if (m_firstPage == -1 && m_lastPage == -1) return false;
@@ -397,7 +397,7 @@ uint32_t CCompositeDocumentIndex::GetBibleCitationGroupCount() {
 
 void CCompositeDocumentIndex::GetBibleCitationGroup(uint32_t group, uint8_t& flag, int32_t& start,
                                                     int32_t& length) {
-  if (group >= m_bibleRanges.size()) ThrowIndexOutOfRange(u"Bible citation group out of bounds.");
+  if (group >= m_bibleRanges.size()) CompositeIndexOutOfRange(u"Bible citation group out of bounds.");
   start = static_cast<int32_t>(m_bibleRanges[group].start);
   length = static_cast<int32_t>(m_bibleRanges[group].length);
   flag = length == 2 ? 1 : 0;
@@ -405,7 +405,7 @@ void CCompositeDocumentIndex::GetBibleCitationGroup(uint32_t group, uint8_t& fla
 
 void CCompositeDocumentIndex::GetBibleCitationsOfGroup(
     uint32_t group, std::vector<ure::CDocumentIndexBibleCitation>& citations) {
-  if (group >= m_bibleRanges.size()) ThrowIndexOutOfRange(u"Bible citation group out of bounds.");
+  if (group >= m_bibleRanges.size()) CompositeIndexOutOfRange(u"Bible citation group out of bounds.");
   const SRange& r = m_bibleRanges[group];
   GetBibleCitations(static_cast<int32_t>(r.start), static_cast<int32_t>(r.start + r.length),
                     citations);
@@ -426,7 +426,7 @@ bool CCompositeDocumentIndex::FindBibleCitationRange(int32_t position, uint8_t& 
   uint32_t segment = 0;
   if (!FindSegment(position, segment)) return false;
   for (const SCompositeBibleCitation& c : m_toc.bibleCitations) {
-    if (c.segment == segment && Covers(c.compositeStart, c.compositeLength, position)) {
+    if (c.segment == segment && CompositeCovers(c.compositeStart, c.compositeLength, position)) {
       start = static_cast<int32_t>(c.compositeStart);
       length = static_cast<int32_t>(c.compositeLength);
       flag = 0;
@@ -470,10 +470,10 @@ void CCompositeDocumentIndex::GetBibleCitations(
     const SCompositeSegment& s = m_toc.segments[i];
     if (!s.HasDocument()) {
       for (const SCompositeBibleCitation& c : m_toc.bibleCitations) {
-        if (c.segment != i || !Overlaps(c.compositeStart, c.compositeLength, start, end)) continue;
-        citations.emplace_back(CitationByte(c.book), CitationByte(c.firstChapter),
-                               CitationByte(c.firstVerse), CitationByte(c.lastChapter),
-                               CitationByte(c.lastVerse), 0, static_cast<int32_t>(c.compositeStart),
+        if (c.segment != i || !CompositeOverlaps(c.compositeStart, c.compositeLength, start, end)) continue;
+        citations.emplace_back(CompositeCitationByte(c.book), CompositeCitationByte(c.firstChapter),
+                               CompositeCitationByte(c.firstVerse), CompositeCitationByte(c.lastChapter),
+                               CompositeCitationByte(c.lastVerse), 0, static_cast<int32_t>(c.compositeStart),
                                static_cast<int32_t>(c.compositeLength));
       }
       continue;
@@ -537,7 +537,7 @@ uint32_t CCompositeDocumentIndex::GetPublicationCitationBlockCount() {
 void CCompositeDocumentIndex::GetPublicationCitationBlock(uint32_t block, int32_t& start,
                                                           int32_t& length) {
   if (block >= m_publicationRanges.size()) {
-    ThrowIndexOutOfRange(u"Publication citation block out of bounds.");
+    CompositeIndexOutOfRange(u"Publication citation block out of bounds.");
   }
   start = static_cast<int32_t>(m_publicationRanges[block].start);
   length = static_cast<int32_t>(m_publicationRanges[block].length);
@@ -637,7 +637,7 @@ void CCompositeDocumentIndex::GetPublicationCitations(
 
 bool CCompositeDocumentIndex::FindPage(int32_t position, CTextRange& page, bool) {
   for (const CTextRange& p : m_pages) {
-    if (Covers(p.GetWord(2), p.GetWord(3), position)) {
+    if (CompositeCovers(p.GetWord(2), p.GetWord(3), position)) {
       page = p;
       return true;
     }
@@ -652,7 +652,7 @@ void CCompositeDocumentIndex::GetPageIndexes(int32_t start, int32_t end,
              u"An attempt was made to access non-indexed page information.");
   }
   for (const CTextRange& p : m_pages) {
-    if (Overlaps(p.GetWord(2), p.GetWord(3), start, end)) {
+    if (CompositeOverlaps(p.GetWord(2), p.GetWord(3), start, end)) {
       pages.push_back(static_cast<uint32_t>(p.GetWord(0)));
     }
   }
@@ -666,18 +666,18 @@ void CCompositeDocumentIndex::GetPageAndFootnoteIndexes(int32_t start, int32_t e
 }
 
 ure::IDocumentIndex::CTextRange CCompositeDocumentIndex::GetPage(uint32_t index) {
-  if (index >= m_pages.size()) ThrowIndexOutOfRange(u"Page out of bounds.");
+  if (index >= m_pages.size()) CompositeIndexOutOfRange(u"Page out of bounds.");
   return m_pages[index];
 }
 
 bool CCompositeDocumentIndex::FindPageByNumber(int32_t, CTextRange&) {
-  Refuse(u"FindFirstPageOfNumber ");
+  CompositeIndexRefuse(u"FindFirstPageOfNumber ");
 }
 uint32_t CCompositeDocumentIndex::GetPageParagraphCount(const CTextRange&) {
-  Refuse(u"GetPageParagraphCount ");
+  CompositeIndexRefuse(u"GetPageParagraphCount ");
 }
 void CCompositeDocumentIndex::GetPageParagraph(CTextRange&, const CTextRange&, uint32_t) {
-  Refuse(u"GetPageParagraph ");
+  CompositeIndexRefuse(u"GetPageParagraph ");
 }
 
 void CCompositeDocumentIndex::GetParagraphNumberRange(int32_t& first, int32_t& last,
@@ -697,19 +697,19 @@ void CCompositeDocumentIndex::GetParagraphNumberRange(int32_t& first, int32_t& l
 }
 
 bool CCompositeDocumentIndex::FindParagraphByNumber(int32_t, CTextRange&) {
-  Refuse(u"FindFirstParagraphNumber ");
+  CompositeIndexRefuse(u"FindFirstParagraphNumber ");
 }
 bool CCompositeDocumentIndex::FindDivision(CDivisionInfo&, int32_t) {
-  Refuse(u"GetSectionAtPosition ");
+  CompositeIndexRefuse(u"GetSectionAtPosition ");
 }
 void CCompositeDocumentIndex::GetDivision(CDivisionInfo&, uint32_t) {
-  Refuse(u"GetSectionAtIndex ");
+  CompositeIndexRefuse(u"GetSectionAtIndex ");
 }
 uint32_t CCompositeDocumentIndex::GetDivisionParagraphCount(const CDivisionInfo&) {
-  Refuse(u"GetSectionParagraphCount ");
+  CompositeIndexRefuse(u"GetSectionParagraphCount ");
 }
 void CCompositeDocumentIndex::GetDivisionParagraph(CTextRange&, const CDivisionInfo&, uint32_t) {
-  Refuse(u"GetSectionParagraph ");
+  CompositeIndexRefuse(u"GetSectionParagraph ");
 }
 
 bool CCompositeDocumentIndex::FindParagraph(CTextRange& paragraph, int32_t position) {
@@ -721,45 +721,45 @@ bool CCompositeDocumentIndex::FindParagraph(CTextRange& paragraph, int32_t posit
 }
 
 bool CCompositeDocumentIndex::FindParagraphPage(const CTextRange&, CTextRange&, uint32_t&) {
-  Refuse(u"GetParagraphPageInformation ");
+  CompositeIndexRefuse(u"GetParagraphPageInformation ");
 }
 
 void CCompositeDocumentIndex::GetParagraph(CTextRange& paragraph, uint32_t index) {
-  if (index >= m_paragraphs.size()) ThrowIndexOutOfRange(u"Paragraph out of bounds.");
+  if (index >= m_paragraphs.size()) CompositeIndexOutOfRange(u"Paragraph out of bounds.");
   paragraph = m_paragraphs[index];
 }
 
 void CCompositeDocumentIndex::GetWordTokenRange(const CWordPosition&, uint32_t&, uint32_t&) {
-  Refuse(u"GetWordPositionInfo ");
+  CompositeIndexRefuse(u"GetWordPositionInfo ");
 }
-uint32_t CCompositeDocumentIndex::GetChapterCount() { Refuse(u"GetChapterCount "); }
-void CCompositeDocumentIndex::GetChapter(CChapterInfo&, uint32_t) { Refuse(u"GetChapterAtIndex "); }
+uint32_t CCompositeDocumentIndex::GetChapterCount() { CompositeIndexRefuse(u"GetChapterCount "); }
+void CCompositeDocumentIndex::GetChapter(CChapterInfo&, uint32_t) { CompositeIndexRefuse(u"GetChapterAtIndex "); }
 void CCompositeDocumentIndex::GetVerse(CVerseInfo&, const CChapterInfo&, uint32_t) {
-  Refuse(u"GetVerseTextPosition ");
+  CompositeIndexRefuse(u"GetVerseTextPosition ");
 }
 bool CCompositeDocumentIndex::FindChapterByNumber(int32_t, CChapterInfo&) {
-  Refuse(u"FindChapter ");
+  CompositeIndexRefuse(u"FindChapter ");
 }
 bool CCompositeDocumentIndex::FindVersesByNumber(int32_t, int32_t, std::vector<CVerseInfo>&) {
-  Refuse(u"FindVerse ");
+  CompositeIndexRefuse(u"FindVerse ");
 }
 bool CCompositeDocumentIndex::FindChapter(int32_t, bool, bool&, CChapterInfo&) {
-  Refuse(u"GetChapterInfo ");
+  CompositeIndexRefuse(u"GetChapterInfo ");
 }
 bool CCompositeDocumentIndex::FindVerse(int32_t, bool, bool&, CVerseInfo&) {
-  Refuse(u"GetVerseInfo");
+  CompositeIndexRefuse(u"GetVerseInfo");
 }
 
 // ---- Text citations and general links ---------------------------------------------
 
 ure::CDocumentIndexTextCitationInfo CCompositeDocumentIndex::GetTextCitation(uint32_t index) {
-  if (index >= m_textCitations.size()) ThrowIndexOutOfRange(u"Text citation out of bounds.");
+  if (index >= m_textCitations.size()) CompositeIndexOutOfRange(u"Text citation out of bounds.");
   return m_textCitations[index];
 }
 
 bool CCompositeDocumentIndex::IsTextCitationAt(int32_t position) {
   return std::any_of(m_textCitations.begin(), m_textCitations.end(), [&](const auto& c) {
-    return Covers(c.GetThirdValue(), c.GetSecondValue(), position);
+    return CompositeCovers(c.GetThirdValue(), c.GetSecondValue(), position);
   });
 }
 
@@ -771,7 +771,7 @@ void CCompositeDocumentIndex::GetTextCitationsAt(
 void CCompositeDocumentIndex::GetTextCitations(
     int32_t start, int32_t end, std::vector<ure::CDocumentIndexTextCitationInfo>& citations) {
   for (const auto& c : m_textCitations) {
-    if (Overlaps(c.GetThirdValue(), c.GetSecondValue(), start, end)) citations.push_back(c);
+    if (CompositeOverlaps(c.GetThirdValue(), c.GetSecondValue(), start, end)) citations.push_back(c);
   }
 }
 
@@ -781,13 +781,13 @@ ure::IDocumentIndex::CGeneralLinkInfo CCompositeDocumentIndex::GetGeneralLinkOfT
 }
 
 ure::IDocumentIndex::CGeneralLinkInfo CCompositeDocumentIndex::GetGeneralLink(uint32_t index) {
-  if (index >= m_generalLinks.size()) ThrowIndexOutOfRange(u"General link out of bounds.");
+  if (index >= m_generalLinks.size()) CompositeIndexOutOfRange(u"General link out of bounds.");
   return m_generalLinks[index];
 }
 
 bool CCompositeDocumentIndex::IsGeneralLinkAt(int32_t position) {
   return std::any_of(m_generalLinks.begin(), m_generalLinks.end(), [&](const auto& l) {
-    return Covers(l.GetWord(1), l.GetWord(2), position);
+    return CompositeCovers(l.GetWord(1), l.GetWord(2), position);
   });
 }
 
@@ -809,7 +809,7 @@ void CCompositeDocumentIndex::GetGeneralLinksOfType(int32_t, int32_t, const fenk
 void CCompositeDocumentIndex::GetGeneralLinks(int32_t start, int32_t end,
                                               std::vector<CGeneralLinkInfo>& links) {
   for (const auto& l : m_generalLinks) {
-    if (Overlaps(l.GetWord(1), l.GetWord(2), start, end)) links.push_back(l);
+    if (CompositeOverlaps(l.GetWord(1), l.GetWord(2), start, end)) links.push_back(l);
   }
 }
 
@@ -820,13 +820,13 @@ void CCompositeDocumentIndex::GetGeneralLinkTypes(std::vector<fenk::CFENKString>
 // ---- Links of the builder and footnotes -------------------------------------------
 
 ure::IDocumentIndex::CElementInfo CCompositeDocumentIndex::GetRangeLink(uint32_t index) {
-  if (index >= m_links.size()) ThrowIndexOutOfRange(u"Link out of bounds.");
+  if (index >= m_links.size()) CompositeIndexOutOfRange(u"Link out of bounds.");
   return m_links[index];
 }
 
 bool CCompositeDocumentIndex::IsRangeLinkAt(int32_t position) {
   return std::any_of(m_links.begin(), m_links.end(),
-                     [&](const auto& l) { return Covers(l.GetWord(1), l.GetWord(2), position); });
+                     [&](const auto& l) { return CompositeCovers(l.GetWord(1), l.GetWord(2), position); });
 }
 
 void CCompositeDocumentIndex::GetRangeLinksAt(int32_t position, std::vector<CElementInfo>& links) {
@@ -836,7 +836,7 @@ void CCompositeDocumentIndex::GetRangeLinksAt(int32_t position, std::vector<CEle
 void CCompositeDocumentIndex::GetRangeLinks(int32_t start, int32_t end,
                                             std::vector<CElementInfo>& links) {
   for (const auto& l : m_links) {
-    if (Overlaps(l.GetWord(1), l.GetWord(2), start, end)) links.push_back(l);
+    if (CompositeOverlaps(l.GetWord(1), l.GetWord(2), start, end)) links.push_back(l);
   }
 }
 
@@ -858,13 +858,13 @@ void CCompositeDocumentIndex::GetRangeLinkTargets(int32_t start, int32_t end,
 }
 
 ure::IDocumentIndex::CElementInfo CCompositeDocumentIndex::GetFootnote(uint32_t index) {
-  if (index >= m_footnotes.size()) ThrowIndexOutOfRange(u"Footnote out of bounds.");
+  if (index >= m_footnotes.size()) CompositeIndexOutOfRange(u"Footnote out of bounds.");
   return m_footnotes[index];
 }
 
 bool CCompositeDocumentIndex::IsFootnoteAnchorAt(int32_t position) {
   return std::any_of(m_footnotes.begin(), m_footnotes.end(),
-                     [&](const auto& n) { return Covers(n.GetWord(1), n.GetWord(2), position); });
+                     [&](const auto& n) { return CompositeCovers(n.GetWord(1), n.GetWord(2), position); });
 }
 
 void CCompositeDocumentIndex::GetFootnotesAnchoredAt(int32_t position,
@@ -875,13 +875,13 @@ void CCompositeDocumentIndex::GetFootnotesAnchoredAt(int32_t position,
 void CCompositeDocumentIndex::GetFootnotesAnchoredIn(int32_t start, int32_t end,
                                                      std::vector<CElementInfo>& notes) {
   for (const auto& n : m_footnotes) {
-    if (Overlaps(n.GetWord(1), n.GetWord(2), start, end)) notes.push_back(n);
+    if (CompositeOverlaps(n.GetWord(1), n.GetWord(2), start, end)) notes.push_back(n);
   }
 }
 
 bool CCompositeDocumentIndex::IsFootnoteTextAt(int32_t position) {
   return std::any_of(m_footnotes.begin(), m_footnotes.end(), [&](const auto& n) {
-    return n.GetWord(3) >= 0 && Covers(n.GetWord(3), n.GetWord(4), position);
+    return n.GetWord(3) >= 0 && CompositeCovers(n.GetWord(3), n.GetWord(4), position);
   });
 }
 
@@ -893,67 +893,67 @@ void CCompositeDocumentIndex::GetFootnotesWithTextAt(int32_t position,
 void CCompositeDocumentIndex::GetFootnotesWithTextIn(int32_t start, int32_t end,
                                                      std::vector<CElementInfo>& notes) {
   for (const auto& n : m_footnotes) {
-    if (n.GetWord(3) >= 0 && Overlaps(n.GetWord(3), n.GetWord(4), start, end)) notes.push_back(n);
+    if (n.GetWord(3) >= 0 && CompositeOverlaps(n.GetWord(3), n.GetWord(4), start, end)) notes.push_back(n);
   }
 }
 
 // ---- What a composite does not hold ------------------------------------------------
 
 uint32_t CCompositeDocumentIndex::GetReferenceFootnoteCount() {
-  Refuse(u"GetReferenceFootnoteCount ");
+  CompositeIndexRefuse(u"GetReferenceFootnoteCount ");
 }
 ure::IDocumentIndex::CElementInfo CCompositeDocumentIndex::GetReferenceFootnote(uint32_t) {
-  Refuse(u"GetReferenceFootnote ");
+  CompositeIndexRefuse(u"GetReferenceFootnote ");
 }
 bool CCompositeDocumentIndex::IsReferenceFootnoteAnchorAt(int32_t) {
-  Refuse(u"IsReferenceFootnoteLink ");
+  CompositeIndexRefuse(u"IsReferenceFootnoteLink ");
 }
 void CCompositeDocumentIndex::GetReferenceFootnotesAnchoredAt(int32_t, std::vector<CElementInfo>&) {
-  Refuse(u"GetReferenceFootnotesFromLinkPos ");
+  CompositeIndexRefuse(u"GetReferenceFootnotesFromLinkPos ");
 }
 void CCompositeDocumentIndex::GetReferenceFootnotesAnchoredIn(int32_t, int32_t,
                                                               std::vector<CElementInfo>&) {
-  Refuse(u"GetReferenceFootnotesFromLinkPos ");
+  CompositeIndexRefuse(u"GetReferenceFootnotesFromLinkPos ");
 }
 bool CCompositeDocumentIndex::IsReferenceFootnoteTextAt(int32_t) {
-  Refuse(u"IsReferenceFootnoteBodyText ");
+  CompositeIndexRefuse(u"IsReferenceFootnoteBodyText ");
 }
 void CCompositeDocumentIndex::GetReferenceFootnotesWithTextAt(int32_t, std::vector<CElementInfo>&) {
-  Refuse(u"GetReferenceFootnotesFromBodyTextPos ");
+  CompositeIndexRefuse(u"GetReferenceFootnotesFromBodyTextPos ");
 }
 void CCompositeDocumentIndex::GetReferenceFootnotesWithTextIn(int32_t, int32_t,
                                                               std::vector<CElementInfo>&) {
-  Refuse(u"GetReferenceFootnotesFromBodyTextPos ");
+  CompositeIndexRefuse(u"GetReferenceFootnotesFromBodyTextPos ");
 }
-uint32_t CCompositeDocumentIndex::GetQuestionTextCount() { Refuse(u"GetQuestionTextCount "); }
+uint32_t CCompositeDocumentIndex::GetQuestionTextCount() { CompositeIndexRefuse(u"GetQuestionTextCount "); }
 ure::IDocumentIndex::CElementInfo CCompositeDocumentIndex::GetQuestionText(uint32_t) {
-  Refuse(u"GetQuestionText ");
+  CompositeIndexRefuse(u"GetQuestionText ");
 }
-bool CCompositeDocumentIndex::IsQuestionAt(int32_t) { Refuse(u"IsQuestionTextLink "); }
+bool CCompositeDocumentIndex::IsQuestionAt(int32_t) { CompositeIndexRefuse(u"IsQuestionTextLink "); }
 void CCompositeDocumentIndex::GetQuestionTextsAt(int32_t, std::vector<CElementInfo>&) {
-  Refuse(u"GetQuestionTextFromLinkPos ");
+  CompositeIndexRefuse(u"GetQuestionTextFromLinkPos ");
 }
 void CCompositeDocumentIndex::GetQuestionTexts(int32_t, int32_t, std::vector<CElementInfo>&) {
-  Refuse(u"GetQuestionTextFromLinkPos ");
+  CompositeIndexRefuse(u"GetQuestionTextFromLinkPos ");
 }
-bool CCompositeDocumentIndex::IsQuestionTargetAt(int32_t) { Refuse(u"IsQuestionTextBodyText "); }
+bool CCompositeDocumentIndex::IsQuestionTargetAt(int32_t) { CompositeIndexRefuse(u"IsQuestionTextBodyText "); }
 void CCompositeDocumentIndex::GetQuestionTextsByTargetAt(int32_t, std::vector<CElementInfo>&) {
-  Refuse(u"GetQuestionTextFromBodyTextPos ");
+  CompositeIndexRefuse(u"GetQuestionTextFromBodyTextPos ");
 }
 void CCompositeDocumentIndex::GetQuestionTextsByTarget(int32_t, int32_t,
                                                        std::vector<CElementInfo>&) {
-  Refuse(u"GetQuestionTextFromBodyTextPos ");
+  CompositeIndexRefuse(u"GetQuestionTextFromBodyTextPos ");
 }
-uint32_t CCompositeDocumentIndex::GetIndexReferenceCount() { Refuse(u"GetIndexReferenceCount "); }
+uint32_t CCompositeDocumentIndex::GetIndexReferenceCount() { CompositeIndexRefuse(u"GetIndexReferenceCount "); }
 ure::IDocumentIndex::CTextRange CCompositeDocumentIndex::GetIndexReference(uint32_t) {
-  Refuse(u"GetIndexReference ");
+  CompositeIndexRefuse(u"GetIndexReference ");
 }
-bool CCompositeDocumentIndex::IsIndexReferenceAt(int32_t) { Refuse(u"IsIndexReference "); }
+bool CCompositeDocumentIndex::IsIndexReferenceAt(int32_t) { CompositeIndexRefuse(u"IsIndexReference "); }
 bool CCompositeDocumentIndex::FindIndexReferenceByNumber(int32_t, CTextRange&) {
-  Refuse(u"FindIndexReference ");
+  CompositeIndexRefuse(u"FindIndexReference ");
 }
 bool CCompositeDocumentIndex::GetIndexReferencesAt(int32_t, std::vector<CTextRange>&) {
-  Refuse(u"FindIndexReferenceAtPosition ");
+  CompositeIndexRefuse(u"FindIndexReferenceAtPosition ");
 }
 
 bool CCompositeDocumentIndex::GetDivisionOfKind5Start(int32_t& position) {
@@ -966,16 +966,16 @@ bool CCompositeDocumentIndex::GetDivisionOfKind6Start(int32_t& position) {
   return HasDivisionOfKind6();
 }
 
-uint32_t CCompositeDocumentIndex::GetDatedTextCount() { Refuse(u"GetDatedTextCount "); }
+uint32_t CCompositeDocumentIndex::GetDatedTextCount() { CompositeIndexRefuse(u"GetDatedTextCount "); }
 ure::IDocumentIndex::CDatedTextInfo CCompositeDocumentIndex::GetDatedText(uint32_t) {
-  Refuse(u"GetDatedText ");
+  CompositeIndexRefuse(u"GetDatedText ");
 }
 ure::IDocumentIndex::CDatedTextInfo CCompositeDocumentIndex::GetDatedTextInDateOrder(uint32_t) {
-  Refuse(u"GetSortedDatedText ");
+  CompositeIndexRefuse(u"GetSortedDatedText ");
 }
 bool CCompositeDocumentIndex::GetDatedTextsOnDate(int32_t, int32_t, int32_t,
                                                   std::vector<CDatedTextInfo>&) {
-  Refuse(u"FindDatedText ");
+  CompositeIndexRefuse(u"FindDatedText ");
 }
 
 }  // namespace ureappframework

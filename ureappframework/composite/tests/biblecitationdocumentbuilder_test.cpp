@@ -16,7 +16,7 @@
 #include "ureappframework/composite/biblecitationdocumentbuilder.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
 
-namespace {
+namespace biblecitationdocumentbuilder_test {
 
 using namespace ureappframework;
 using compositefixtures::CFakeBibleWalk;
@@ -193,4 +193,4 @@ TEST_F(BibleCitationBuilder, CancelStopsAfterTheCurrentCitation) {
   EXPECT_EQ(walk->versesHandedOn, 1);
 }
 
-}  // namespace
+}  // namespace biblecitationdocumentbuilder_test

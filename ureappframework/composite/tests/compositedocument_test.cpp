@@ -15,7 +15,7 @@
 #include "ureappframework/composite/compositedocumentindex.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
 
-namespace {
+namespace compositedocument_test {
 
 using namespace ureappframework;
 using compositefixtures::CFakeResearchConfiguration;
@@ -490,4 +490,4 @@ TEST_F(CompositeLibrary, SegmentTableThatDoesNotFitTheStreamIsRefused) {
   EXPECT_THROW(Open(bare), CCompositeIndexedDocumentInvalidException);
 }
 
-}  // namespace
+}  // namespace compositedocument_test
