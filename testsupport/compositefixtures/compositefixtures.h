@@ -143,7 +143,7 @@ class CMemoryCollection : public stubs::TStubCollection<ure::IPublicationCollect
 // collections are set by id (0: none); the library list is given.
 class CFakeResearchConfiguration : public ure::IResearchConfiguration {
  public:
-  std::map<uint32_t, sgutil::TMngPointer<CMemoryCollection>> collections;
+  std::map<uint32_t, sgutil::TMngPointer<ure::IPublicationCollection>> collections;
   uint32_t currentLibrary = 0;
   uint32_t currentReferenceWorks = 0;
   uint32_t currentBibles = 0;
