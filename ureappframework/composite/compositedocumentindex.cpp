@@ -85,7 +85,12 @@ CCompositeDocumentIndex::CCompositeDocumentIndex(
   bySegment(m_toc.documentLinks);
   bySegment(m_toc.referenceLinks);
   bySegment(m_toc.bibleCitations);
-  for (uint32_t s = 0; s < m_toc.segments.size(); ++s) MergeSegment(s);
+  std::size_t documentLink = 0;
+  std::size_t referenceLink = 0;
+  std::size_t bibleCitation = 0;
+  for (uint32_t s = 0; s < m_toc.segments.size(); ++s) {
+    MergeSegment(s, documentLink, referenceLink, bibleCitation);
+  }
 
   for (const SCompositeMarkLink& link : m_toc.markLinks) {
     int32_t documentId = -1;
@@ -135,7 +140,15 @@ ure::IDocumentIndex* CCompositeDocumentIndex::SegmentIndex(uint32_t segment) {
   const SCompositeSegment& s = m_toc.segments[segment];
   if (!s.HasDocument()) return nullptr;
   std::optional<sgutil::TMngPointer<ure::IDocumentIndex>>& slot = m_segmentIndexes[segment];
-  if (!slot) slot = m_resolver.OpenIndex(s, m_toc.segmentReferences[segment]);
+  if (!slot) {
+    const SCompositeReference& r = m_toc.segmentReferences[segment];
+    const auto key = std::make_tuple(s.language, s.documentId, r.publication, r.document, r.collection);
+    auto found = m_openIndexes.find(key);
+    if (found == m_openIndexes.end()) {
+      found = m_openIndexes.emplace(key, m_resolver.OpenIndex(s, r)).first;
+    }
+    slot = found->second;
+  }
   return slot->Get();
 }
 
@@ -189,16 +202,27 @@ void CCompositeDocumentIndex::SegmentRange(uint32_t segment, int64_t a, int64_t 
   sb = std::min(p + s.sourceLength, b - base + p);
 }
 
-void CCompositeDocumentIndex::MergeSegment(uint32_t segment) {
+void CCompositeDocumentIndex::MergeSegment(uint32_t segment, std::size_t& documentLink,
+                                           std::size_t& referenceLink, std::size_t& bibleCitation) {
   const SCompositeSegment& s = m_toc.segments[segment];
-  for (const SCompositeDocumentLink& l : m_toc.documentLinks) {
-    if (l.segment == segment) m_publicationRanges.push_back({l.compositeStart, l.compositeLength, segment});
+  // The records are ordered by segment: each table is walked once.
+  for (; documentLink < m_toc.documentLinks.size() &&
+         m_toc.documentLinks[documentLink].segment == segment;
+       ++documentLink) {
+    const SCompositeDocumentLink& l = m_toc.documentLinks[documentLink];
+    m_publicationRanges.push_back({l.compositeStart, l.compositeLength, segment});
   }
-  for (const SCompositeReferenceLink& l : m_toc.referenceLinks) {
-    if (l.segment == segment) m_publicationRanges.push_back({l.compositeStart, l.compositeLength, segment});
+  for (; referenceLink < m_toc.referenceLinks.size() &&
+         m_toc.referenceLinks[referenceLink].segment == segment;
+       ++referenceLink) {
+    const SCompositeReferenceLink& l = m_toc.referenceLinks[referenceLink];
+    m_publicationRanges.push_back({l.compositeStart, l.compositeLength, segment});
   }
-  for (const SCompositeBibleCitation& c : m_toc.bibleCitations) {
-    if (c.segment == segment) m_bibleRanges.push_back({c.compositeStart, c.compositeLength, segment});
+  for (; bibleCitation < m_toc.bibleCitations.size() &&
+         m_toc.bibleCitations[bibleCitation].segment == segment;
+       ++bibleCitation) {
+    const SCompositeBibleCitation& c = m_toc.bibleCitations[bibleCitation];
+    m_bibleRanges.push_back({c.compositeStart, c.compositeLength, segment});
   }
   if (s.sourceLength < 3 || !s.HasDocument()) return;
   ure::IDocumentIndex* index = SegmentIndex(segment);

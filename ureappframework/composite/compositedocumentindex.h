@@ -17,6 +17,8 @@
 // referenced." from the query that needed it. Used by one thread at a time.
 
 #include <array>
+#include <map>
+#include <tuple>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -239,7 +241,8 @@ class CCompositeDocumentIndex : public ure::IDocumentIndex {
   ure::IDocumentIndex* SegmentIndex(uint32_t segment);
   bool AnySegment(EKind kind);
   int64_t ToComposite(uint32_t segment, int64_t source) const;
-  void MergeSegment(uint32_t segment);
+  void MergeSegment(uint32_t segment, std::size_t& documentLink, std::size_t& referenceLink,
+                    std::size_t& bibleCitation);
   bool FindSegment(int64_t position, uint32_t& segment) const;
   void SegmentRange(uint32_t segment, int64_t a, int64_t b, int64_t& sa, int64_t& sb) const;
   ure::CPublicationCitationInfo LinkCitation(uint32_t segment, bool& found);
@@ -252,6 +255,11 @@ class CCompositeDocumentIndex : public ure::IDocumentIndex {
   uint32_t m_textEnd = 0;
   SCompositeTableOfContents m_toc;
   std::vector<std::optional<sgutil::TMngPointer<ure::IDocumentIndex>>> m_segmentIndexes;
+  // Indexes already opened, by what names their document: the many
+  // segments of one source share one index.
+  std::map<std::tuple<uint16_t, uint32_t, uint32_t, uint32_t, uint32_t>,
+           sgutil::TMngPointer<ure::IDocumentIndex>>
+      m_openIndexes;
 
   std::vector<CTextRange> m_paragraphs;
   std::vector<CTextRange> m_pages;
