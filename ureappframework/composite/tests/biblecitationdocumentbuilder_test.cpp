@@ -161,11 +161,14 @@ TEST_F(BibleCitationBuilder, MaximumStopsTheWalkAfterThatManyVerses) {
   EXPECT_EQ(copied, 3u);
 }
 
-TEST_F(BibleCitationBuilder, VerseNumberBeyondItsPieceIsNotSkipped) {
+TEST_F(BibleCitationBuilder, VerseNumberThatIsNotInsideItsPieceIsNotSkipped) {
   const fenk::CBibleCitation one(kGenesis, 1, 1);
-  walk->script = {{one, {{{0, 0, 20, 10, 30}}}}};
+  // Beyond the piece, or the whole piece: read whole.
+  walk->script = {{one, {{{0, 0, 20, 10, 30}}}}, {one, {{{0, 20, 20, 0, 20}}}}};
   Run(0, true);
-  EXPECT_EQ(StreamText().substr(0, 10), u"#0abcdefgh");
+  const std::u16string text = StreamText();
+  EXPECT_NE(text.find(u"#0abcdefgh"), std::u16string::npos);
+  EXPECT_NE(text.find(u"#1abcdefgh"), std::u16string::npos);
 }
 
 TEST_F(BibleCitationBuilder, CaptionGathersTheVersesAsText) {
