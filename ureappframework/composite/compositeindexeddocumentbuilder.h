@@ -136,7 +136,7 @@ class CCompositeIndexedDocumentBuilder {
   sgutil::TMngPointer<CCompositeDocumentStream> m_streamOwner;
   CCompositeDocumentStream* m_stream;
   IDocumentSegmentListener* m_listener = nullptr;
-  int32_t m_value = 0;
+  [[maybe_unused]] int32_t m_value = 0;
   SCompositeTableOfContents m_toc;
   std::vector<uint32_t> m_documentMarks;
 };
