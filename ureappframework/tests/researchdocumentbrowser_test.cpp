@@ -1,0 +1,633 @@
+#include "ureappframework/win32/researchdocumentbrowser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <stdexcept>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fenksystem/sessionunit.h"
+#include "librarystubs.h"
+#include "platform/messagequeue.h"
+#include "platform/window.h"
+#include "printfixture/browserfixtures.h"
+#include "printfixture/printfixture.h"
+#include "sggui/inputevent.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/threads/timer.h"
+#include "ure/collections/ibiblecollection.h"
+#include "ure/collections/ipublicationcollectionobjectsprovider.h"
+#include "ure/collections/ireferenceworkcollection.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
+#include "ure/publication/ipublication.h"
+#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
+#include "ure/records/documentindexcitations.h"
+#include "ure/references/documenttextreference.h"
+#include "ureformats/multimedia/multimediadata.h"
+#include "ureformats/multimedia/multimediadictionary.h"
+#include "ureformats/multimedia/multimediaindex.h"
+#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
+#include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/linkcontextproviders.h"
+#include "ureappframework/browser/researchannotationmodel.h"
+
+namespace ureappframework {
+namespace research_browser_test {
+namespace {
+
+// The active editor of the tests: adapts to its annotation model.
+class CAnnotatedEditor : public appframework::IAdaptable {
+ public:
+  void* GetAdapter(const std::type_info& type) override {
+    if (type == typeid(IResearchAnnotationModel)) return static_cast<IResearchAnnotationModel*>(&model);
+    return nullptr;
+  }
+  CResearchAnnotationModel model;
+};
+
+void KeepEditor(void*) {}
+
+// Records what it was asked to open.
+class CRecordingOpenHandler : public IResearchDocumentOpenHandler {
+ public:
+  bool IsAccessibleMode() override { return false; }
+  void OpenDocumentReference(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&,
+                             const ure::CDocumentTextReference&, int32_t, int32_t, bool) override {
+    ++opened;
+  }
+  void PlayAudioItem(const sgutil::TMngPointer<ure::IMultimediaManager>&, int32_t) override { ++opened; }
+  void OpenImageMapLink(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&,
+                        const ureapputil::CMultimediaMapLinkInfo&,
+                        const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+    ++opened;
+  }
+  int opened = 0;
+};
+
+// Two text citations over every range.
+class CTwoCitationsIndex : public stubs::CStubDocumentIndex {
+ public:
+  void GetTextCitations(int32_t, int32_t, std::vector<ure::CDocumentIndexTextCitationInfo>& citations) override {
+    citations.clear();
+    citations.emplace_back(0, ure::CDocumentTextCitationInfo(4711), 0, 0);
+    citations.emplace_back(0, ure::CDocumentTextCitationInfo(4712), 0, 0);
+  }
+};
+
+// Audio items only: every item is a wave file with no content.
+class CAudioData : public ure::IMultimediaData {
+ public:
+  uint32_t count = 2;
+  uint16_t GetLanguage() override { return 0; }
+  void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
+                     uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
+                     uint32_t& id) override {
+    if (index >= count) throw std::out_of_range("item");
+    storageKind = 0;
+    majorType = minorType = thirdType = 0;
+    firstText.clear();
+    secondText.clear();
+    id = index;
+  }
+  std::u16string GetItemLocation(uint32_t) override { return {}; }
+  uint32_t GetItemDataSize(uint32_t) override { return 4; }
+  uint32_t GetItemTaggedDataSize(uint32_t) override { return 0; }
+  uint32_t ReadItemData(uint32_t, uint32_t offset, uint32_t count, void* buffer) override {
+    static const char kRiff[] = "RIFF";
+    if (offset >= 4) return 0;
+    const uint32_t n = std::min<uint32_t>(count, 4 - offset);
+    std::copy_n(kRiff + offset, n, static_cast<char*>(buffer));
+    return n;
+  }
+  uint32_t ReadItemTaggedData(uint32_t, uint32_t, uint32_t, void*) override { return 0; }
+  uint32_t GetItemCount() override { return count; }
+  bool GetFirstItem(uint32_t& index) override {
+    index = 0;
+    return count > 0;
+  }
+  bool GetNextItem(uint32_t index, uint32_t& next) override {
+    next = index + 1;
+    return next < count;
+  }
+  int32_t FindItemById(uint32_t id) override { return id < count ? int32_t(id) : -1; }
+};
+
+class CAudioIndex : public ure::IMultimediaIndex {
+ public:
+  std::vector<ure::CMultimediaIndexEntry> entries;
+  uint16_t GetLanguage() override { return 0; }
+  uint32_t GetEntries(uint32_t, std::vector<ure::CMultimediaIndexEntry>& out) override {
+    out.insert(out.end(), entries.begin(), entries.end());
+    return uint32_t(entries.size());
+  }
+  uint32_t GetRecordCount() override { return 1; }
+  bool GetFirstId(uint32_t&) override { return false; }
+  bool GetNextId(uint32_t, uint32_t&) override { return false; }
+};
+
+class CAudioManager : public ure::IMultimediaManager {
+ public:
+  sgutil::TMngPointer<CAudioData> data{new CAudioData};
+  sgutil::TMngPointer<CAudioIndex> index{new CAudioIndex};
+  int32_t GetKind() override { return 1; }
+  void GetRestrictions(fenk::CFENKString&, fenk::CFENKString&, int32_t&) override {}
+  fenk::CFENKString GetTitle() override { return {}; }
+  fenk::CFENKString GetSymbol() override { return {}; }
+  bool HasData() override { return true; }
+  bool HasIndex() override { return true; }
+  sgutil::TMngPointer<ure::IMultimediaIndex> GetIndex() override { return index; }
+  bool HasDictionary() override { return false; }
+  sgutil::TMngPointer<ure::IMultimediaDictionary> GetDictionary() override { return {}; }
+  sgutil::TMngPointer<ure::IMultimediaData> GetData() override { return data; }
+};
+
+// One paragraph, number 1, over the whole text.
+class COneParagraphIndex : public CTwoCitationsIndex {
+ public:
+  explicit COneParagraphIndex(int32_t length) : m_length(length) {}
+  uint32_t GetParagraphCount() override { return 1; }
+  void GetParagraph(CTextRange& paragraph, uint32_t index) override {
+    if (index != 0) throw std::out_of_range("paragraph");
+    paragraph = CTextRange(0, 0, m_length, 1);
+  }
+  bool FindParagraphByNumber(int32_t number, CTextRange& paragraph) override {
+    if (number != 1) return false;
+    GetParagraph(paragraph, 0);
+    return true;
+  }
+  bool FindParagraph(CTextRange& paragraph, int32_t) override {
+    GetParagraph(paragraph, 0);
+    return true;
+  }
+
+ private:
+  int32_t m_length;
+};
+
+ure::CMultimediaIndexEntry AudioAtFirstParagraph(uint32_t item) {
+  ure::CMultimediaIndexEntry entry;
+  entry.marker = 0;
+  entry.kind = 4;
+  entry.itemIndex = item;
+  entry.number = 1;
+  entry.value = 0;
+  return entry;
+}
+
+class CRecordingAudioHandler : public CRecordingOpenHandler {
+ public:
+  void PlayAudioItem(const sgutil::TMngPointer<ure::IMultimediaManager>& manager, int32_t item) override {
+    played.push_back(item);
+    playedManager = manager.Get();
+  }
+  std::vector<int32_t> played;
+  ure::IMultimediaManager* playedManager = nullptr;
+};
+
+// A Bible collection that holds document 500 of language 1 as document 4
+// of publication 2.
+class COneBible : public stubs::TStubCollection<ure::IBibleCollection> {
+ public:
+  bool FindDocument(uint16_t language, uint32_t documentId, ure::CDocumentReference& reference) override {
+    if (language != 1 || documentId != 500) return false;
+    reference = ure::CDocumentReference(4, 2);
+    return true;
+  }
+  void GetBibleTitle(fenk::CFENKString&, uint32_t) override { stubs::Unused(); }
+  void GetBibleShortTitle(fenk::CFENKString&, uint32_t) override { stubs::Unused(); }
+  void GetBibleSymbol(fenk::CFENKString&, uint32_t) override { stubs::Unused(); }
+  uint16_t GetBibleLanguage(uint32_t) override { stubs::Unused(); }
+};
+
+// Research objects with no library and that Bible collection.
+class CBibleOnlyObjects : public ureapputil::IResearchObjectsProvider {
+ public:
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return {}; }
+  std::u16string GetResearchConfigurationId() override { return {}; }
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return {}; }
+  uint32_t GetLibraryId() override { return 0; }
+  sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return bibles; }
+  uint32_t GetBibleCollectionId() override { return 0; }
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return {}; }
+  uint32_t GetReferenceWorkCollectionId() override { return 0; }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override { return {}; }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&,
+                                                                    const fenk::CFENKString&) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
+  std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
+  std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
+  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override { return {}; }
+  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference&) override { return {}; }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return {}; }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IBibleCollection> bibles{new COneBible};
+};
+
+// Records the references it opens; in accessible mode when asked.
+class CReferenceHandler : public CRecordingOpenHandler {
+ public:
+  bool IsAccessibleMode() override { return accessible; }
+  void OpenDocumentReference(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&,
+                             const ure::CDocumentTextReference& reference, int32_t start, int32_t end,
+                             bool) override {
+    opened.push_back({reference.GetDocument(), reference.GetPublication(), start, end});
+  }
+  bool accessible = false;
+  std::vector<std::array<int32_t, 4>> opened;
+};
+
+// A library whose index cannot be opened: asking for its librarian fails.
+class CBrokenLibrary : public stubs::CStubLibrary {
+ public:
+  uint16_t GetLanguage() override { return 0; }
+  ure::ILibrarian* GetLibrarian() override { throw sgutil::CException(u"library", 1); }
+};
+
+class CBrokenLibraryObjects : public CBibleOnlyObjects {
+ public:
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
+  sgutil::TMngPointer<ure::ILibrary> library{new CBrokenLibrary};
+};
+
+class CMenuShell : public ITargetMenuShell {
+ public:
+  int32_t TrackTargetMenu(const std::vector<std::u16string>& shown, platform::Point) override {
+    items = shown;
+    if (whileOpen) whileOpen();
+    return 0;
+  }
+  std::function<void()> whileOpen;
+  std::vector<std::u16string> items;
+};
+
+class CFixedText : public fenkapputil::IContextTextProvider {
+ public:
+  fenk::CFENKString GetText() override { return u"note"; }
+  int32_t GetLanguage() override { return 0; }
+  bool IsSingleBlock() override { return false; }
+};
+
+class CCountingFactory : public ILinkContextProviderFactory {
+ public:
+  sgutil::TMngPointer<fenkapputil::IContextTextProvider> CreateProvider(
+      const fenk::CTextLink&, const sgutil::TMngPointer<fenk::IDocument>&,
+      const sgutil::TMngPointer<ure::IDocumentIndex>&,
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&) override {
+    ++made;
+    return sgutil::TMngPointer<fenkapputil::IContextTextProvider>(new CFixedText());
+  }
+  int made = 0;
+};
+
+class ResearchDocumentBrowser : public ::testing::Test {
+ protected:
+  ResearchDocumentBrowser() : session(fenksystem::kTestSessionName), map(new fenk::CFontScriptMap()) {
+    fenk::CFontInfo font;
+    for (int32_t variant = 0; variant < 4; ++variant) {
+      font.SetFontByName(u"DejaVu Sans", variant);
+      for (const uint32_t script : {9u, 26u}) map->SetFontInfo(script, variant, font);
+    }
+    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0, 600, 400,
+                                      platform::kNoWindow, 0, 0, nullptr);
+    browser = std::make_unique<CResearchDocumentBrowser>(false);
+    EXPECT_TRUE(browser->Create(3, parent, {}, 10, false, 0, 0, sggui::CRect(0, 0, 600, 400),
+                                sggui::CRect(8, 6, 8, 6)));
+    SetActiveEditorLookup([this] {
+      return sgutil::TMngPointer<appframework::IAdaptable>(&editor, &KeepEditor);
+    });
+  }
+  ~ResearchDocumentBrowser() override {
+    SetActiveEditorLookup({});
+    browser.reset();
+    platform::DestroyWindow(parent);
+  }
+
+  CResearchDocumentBrowser::SSimpleContent Content(const std::vector<std::u16string>& paragraphs) {
+    CResearchDocumentBrowser::SSimpleContent content;
+    content.document = sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(paragraphs));
+    content.links = printfixture::NoLinks();
+    content.styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(
+        new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
+    content.decider = sgutil::TMngPointer<fenk::IFontInfoDecider>(
+        new fenk::CFontInfoDecider(sgutil::TMngPointer<fenk::IFontScriptMap>(map), 0));
+    return content;
+  }
+  void ShowThreeParagraphs() {
+    browser->SetSimpleContent(Content({u"The first paragraph of the fixture document.",
+                                       u"A second one, somewhat longer than the first of them.",
+                                       u"And the third."}));
+  }
+  int32_t Caret() { return browser->GetView()->GetSelectionCaret(); }
+
+  printfixture::CPrintSession session;
+  sgutil::TMngPointer<fenk::CFontScriptMap> map;
+  platform::WindowHandle parent = platform::kNoWindow;
+  std::unique_ptr<CResearchDocumentBrowser> browser;
+  CAnnotatedEditor editor;
+};
+
+SLinkTarget Internal(int32_t position, int32_t length) {
+  SLinkTarget target;
+  target.position = position;
+  target.length = length;
+  target.internal = true;
+  return target;
+}
+
+TEST_F(ResearchDocumentBrowser, AnInternalTargetMovesTheCaretAndLeavesOneCitationMark) {
+  ShowThreeParagraphs();
+  editor.model.AddAnnotation(CreateSearchAnnotation(), PositionPointer(new appframework::CPosition(2, 2)));
+  EXPECT_FALSE(browser->OpenTargets({Internal(40, 10)})) << "nothing was opened";
+  EXPECT_EQ(Caret(), 40);
+  ASSERT_EQ(editor.model.GetAnnotationCount(), 1u);
+  const auto mark = editor.model.GetAnnotationsBegin();
+  EXPECT_EQ(mark->second.first->GetType(), kCitationAnnotationType);
+  EXPECT_EQ(mark->second.second->GetOffset(), 40);
+  EXPECT_EQ(mark->second.second->GetLength(), 10);
+}
+
+TEST_F(ResearchDocumentBrowser, TargetsOutsideTheDocumentAndEmptyListsChangeNothing) {
+  ShowThreeParagraphs();
+  browser->GetView()->SetSelection(12, 12, false, false);
+  const int32_t length = static_cast<int32_t>(browser->GetDocument()->GetTextLength());
+  const std::vector<SLinkTarget> bad = {Internal(length + 10, 2), Internal(0, -4), Internal(0x7FFFFFF0, 0x40),
+                                        Internal(-2, 2), Internal(length - 2, 4)};
+  for (const SLinkTarget& target : bad) {
+    SCOPED_TRACE(target.position);
+    EXPECT_FALSE(browser->OpenTargets({target}));
+    EXPECT_EQ(Caret(), 12);
+    EXPECT_EQ(editor.model.GetAnnotationCount(), 0u);
+  }
+  EXPECT_FALSE(browser->OpenTargets({}));
+  // The whole text is a valid target.
+  EXPECT_FALSE(browser->OpenTargets({Internal(0, length)}));
+  EXPECT_EQ(editor.model.GetAnnotationCount(), 1u);
+}
+
+TEST_F(ResearchDocumentBrowser, WithoutAnOpenHandlerNothingOpensAndExternalTargetsAnswerFalse) {
+  ShowThreeParagraphs();
+  EXPECT_EQ(browser->GetOpenHandler(), nullptr);
+  ureapputil::CMultimediaMapLinkInfo region;
+  browser->LinkSelected(0, region);
+  SLinkTarget external;
+  external.position = 4;
+  external.documentId = 99;
+  EXPECT_FALSE(browser->OpenTargets({external}));
+  // With a handler but no research objects, an external target resolves to
+  // nothing.
+  CRecordingOpenHandler handler;
+  CResearchDocumentBrowser::SContent content;
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"One paragraph."});
+  content.openHandler = &handler;
+  browser->SetContent(content);
+  EXPECT_NE(browser->GetOpenHandler(), nullptr);
+  EXPECT_FALSE(browser->OpenTargets({external}));
+  browser->LinkSelected(0, region);
+  EXPECT_EQ(handler.opened, 0);
+  browser->CloseDocument();
+  EXPECT_EQ(browser->GetOpenHandler(), nullptr) << "the handler goes with the content";
+}
+
+TEST_F(ResearchDocumentBrowser, AnotherDocumentsTargetOpensThroughTheHandlerWhenACollectionResolvesIt) {
+  CReferenceHandler handler;
+  CResearchDocumentBrowser::SContent content;
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"See the other place."});
+  content.researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects);
+  content.openHandler = &handler;
+  browser->SetContent(content);
+
+  SLinkTarget other;
+  other.language = 1;
+  other.documentId = 500;
+  other.position = 30;
+  other.length = 8;
+  EXPECT_TRUE(browser->OpenTargets({other}));
+  ASSERT_EQ(handler.opened.size(), 1u);
+  EXPECT_EQ(handler.opened[0], (std::array<int32_t, 4>{4, 2, 30, 38}));
+  other.documentId = 501;
+  EXPECT_FALSE(browser->OpenTargets({other})) << "no collection holds it";
+  EXPECT_EQ(handler.opened.size(), 1u);
+  // A resolvable document with a range no document has opens nothing.
+  other.documentId = 500;
+  for (const std::array<int32_t, 2> range : {std::array<int32_t, 2>{30, -4}, std::array<int32_t, 2>{0x7FFFFFF0, 0x40}}) {
+    SCOPED_TRACE(range[1]);
+    other.position = range[0];
+    other.length = range[1];
+    EXPECT_FALSE(browser->OpenTargets({other}));
+  }
+  EXPECT_EQ(handler.opened.size(), 1u);
+
+  // In accessible mode an internal target is opened like another one, and
+  // this one resolves to nothing: the caret stays.
+  handler.accessible = true;
+  browser->GetView()->SetSelection(6, 6, false, false);
+  EXPECT_FALSE(browser->OpenTargets({Internal(20, 4)}));
+  EXPECT_EQ(Caret(), 6);
+  EXPECT_EQ(editor.model.GetAnnotationCount(), 0u);
+}
+
+TEST_F(ResearchDocumentBrowser, AnAudioMarkerPlaysThroughTheOpenHandlerAndWithoutOneNothingHappens) {
+  sgutil::TMngPointer<CAudioManager> manager(new CAudioManager);
+  manager->index->entries = {AudioAtFirstParagraph(1)};
+  CResearchDocumentBrowser::SContent content;
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"Listen to this."});
+  content.index = sgutil::TMngPointer<ure::IDocumentIndex>(
+      new COneParagraphIndex(static_cast<int32_t>(content.document->GetTextLength())));
+  content.firstSource = manager;
+  content.documentId = 3;
+  browser->SetContent(content);
+  ASSERT_EQ(browser->GetMultimediaModel()->GetGraphicCount(), 1);
+  ASSERT_EQ(browser->GetGraphicRecord(0).kind, 0);
+  ureapputil::CMultimediaMapLinkInfo region;
+  browser->LinkSelected(0, region);  // no handler: nothing, and no crash
+
+  CRecordingAudioHandler handler;
+  content.openHandler = &handler;
+  browser->SetContent(content);
+  browser->LinkSelected(0, region);
+  EXPECT_EQ(handler.played, (std::vector<int32_t>{1}));
+  EXPECT_EQ(handler.playedManager, manager.Get());
+}
+
+TEST_F(ResearchDocumentBrowser, AMenuThatReplacesTheContentOrDestroysTheBrowserChoosesNothing) {
+  CResearchDocumentBrowser::SContent content;
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"Cited twice here."});
+  content.index = sgutil::TMngPointer<ure::IDocumentIndex>(new CTwoCitationsIndex());
+  CMenuShell shell;
+  browser->SetTargetMenuShell(&shell);
+  browser->SetContent(content);
+
+  int32_t chosen = -1;
+  bool cancelled = false;
+  EXPECT_TRUE(browser->ChooseTextCitationTarget(0, 10, chosen, cancelled));
+  EXPECT_EQ(chosen, 0);
+  // Documents the library does not hold keep their items, labelled so.
+  EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"Unavailable document", u"Unavailable document"}));
+  // So do the items of a library that fails while they are described.
+  content.researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBrokenLibraryObjects);
+  browser->SetContent(content);
+  shell.items.clear();
+  EXPECT_TRUE(browser->ChooseTextCitationTarget(0, 10, chosen, cancelled));
+  EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"Unavailable document", u"Unavailable document"}));
+
+  shell.whileOpen = [&] { browser->SetSimpleContent(Content({u"Other content."})); };
+  EXPECT_FALSE(browser->ChooseTextCitationTarget(0, 10, chosen, cancelled));
+  EXPECT_TRUE(cancelled);
+
+  browser->SetContent(content);
+  shell.whileOpen = [&] { browser.reset(); };
+  CResearchDocumentBrowser* gone = browser.get();
+  EXPECT_FALSE(gone->ChooseTextCitationTarget(0, 10, chosen, cancelled));
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(browser, nullptr);
+}
+
+TEST_F(ResearchDocumentBrowser, TheWordAtTheCaretAndWordStarts) {
+  browser->SetSimpleContent(Content({u"alpha beta"}));
+  browser->GetView()->SetSelection(14, 14, false, false);
+  // The caret in "beta": the word starts after "alpha " (six codes).
+  EXPECT_EQ(browser->GetWordAtCaret().size(), 4u);
+  EXPECT_EQ(browser->WordStartAt(14), 12);
+  EXPECT_EQ(browser->WordStartAt(12), 12);
+  EXPECT_EQ(browser->WordStartAt(4), 0);
+  EXPECT_EQ(browser->WordStartAt(10), 0) << "a blank joins, and belongs to the word before it";
+  const int32_t end = static_cast<int32_t>(browser->GetDocument()->GetTextLength());
+  EXPECT_EQ(browser->WordStartAt(end), end);
+  EXPECT_EQ(browser->WordStartAt(end + 40), end + 40);
+  browser->GetView()->SetSelection(0, 6, false, false);
+  EXPECT_THROW(browser->GetWordAtCaret(), sgutil::CException);
+}
+
+TEST_F(ResearchDocumentBrowser, ALinkOfAKindWithAFactoryGetsItsContextTipUnlessJustFollowed) {
+  CCountingFactory footnotes;
+  SetLinkContextProviderFactory(1, &footnotes);
+  CResearchDocumentBrowser::SContent content;
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"A footnote here."});
+  content.index = sgutil::TMngPointer<ure::IDocumentIndex>(new CTwoCitationsIndex());
+  browser->SetContent(content);
+  sgutil::CTimer& timer = browser->GetToolTipListener()->m_timer;
+
+  browser->LinkEntered(fenk::CTextLink(4, 12, 1, 0), sggui::CPoint(30, 10));
+  EXPECT_EQ(footnotes.made, 1);
+  EXPECT_TRUE(timer.IsRunning()) << "the tip waits for its delay";
+  timer.Stop();
+  browser->LinkEntered(fenk::CTextLink(4, 12, 5, 0), sggui::CPoint(30, 10));
+  EXPECT_FALSE(timer.IsRunning()) << "an internal reference has no tip";
+
+  browser->SetLinkJustFollowed();
+  browser->LinkEntered(fenk::CTextLink(4, 12, 1, 0), sggui::CPoint(30, 10));
+  EXPECT_EQ(footnotes.made, 1);
+  browser->LinkEntered(fenk::CTextLink(4, 12, 1, 0), sggui::CPoint(30, 10));
+  EXPECT_EQ(footnotes.made, 2) << "the flag lasts for one entry";
+  timer.Stop();
+
+  // Without an index (a plain document) no tip is asked for.
+  browser->SetSimpleContent(Content({u"Plain."}));
+  browser->LinkEntered(fenk::CTextLink(0, 4, 1, 0), sggui::CPoint(30, 10));
+  EXPECT_EQ(footnotes.made, 2);
+  SetLinkContextProviderFactory(1, nullptr);
+}
+
+TEST_F(ResearchDocumentBrowser, DestroyingTheWindowFirstLeavesTheObjectSafeToDelete) {
+  ShowThreeParagraphs();
+  platform::DestroyWindow(browser->GetHookedWindow());
+  EXPECT_FALSE(browser->IsDocumentOpen());
+  EXPECT_EQ(browser->GetStandardToolTip().GetHandle(), platform::kNoWindow);
+  browser.reset();
+}
+
+class CScrollCounter : public CResearchDocumentBrowser::IViewScrolledListener {
+ public:
+  void ViewScrolled() override { ++scrolled; }
+  int scrolled = 0;
+};
+
+class CSpeechCounter : public sgctls::accessibility::ITextToSpeechListener {
+ public:
+  void SpeakingStarted() override { ++events; }
+  void SpeakingEnded() override { ++events; }
+  void SpeakingPaused() override {}
+  void SpeakingResumed() override {}
+  void TextRangeReached(int32_t, int32_t) override {}
+  void SpeakRequested() override {}
+  void BookmarkReached(int32_t, const std::u16string&) override {}
+  int events = 0;
+};
+
+TEST_F(ResearchDocumentBrowser, ScrollsAndKeysReachTheViewScrolledListenerAndAJumpHidesTheTrackedTip) {
+  ShowThreeParagraphs();
+  CScrollCounter counter;
+  browser->SetViewScrolledListener(&counter);
+  int32_t moved = 0;
+  browser->ScrollIncrement(0, moved);
+  browser->KeyTyped(sggui::CKeyEvent(0, u'a', 0));
+  EXPECT_EQ(counter.scrolled, 2);
+
+  browser->SetToolTipText(u"Genesis 1:1");
+  browser->GetStandardToolTip().TrackActivate(CResearchDocumentBrowser::kStandardToolId, true);
+  ASSERT_TRUE(browser->GetStandardToolTip().IsTipVisible());
+  browser->ScrollTo(40, moved);
+  EXPECT_FALSE(browser->GetStandardToolTip().IsTipVisible());
+  EXPECT_EQ(counter.scrolled, 3);
+  browser->ClearViewScrolledListener(nullptr);
+  browser->ScrollIncrement(0, moved);
+  EXPECT_EQ(counter.scrolled, 3);
+
+  // The speech listener is removed only by itself.
+  CSpeechCounter speech;
+  CSpeechCounter other;
+  browser->SetTextToSpeechListener(&speech);
+  browser->RemoveTextToSpeechListener(&other);
+  browser->SpeakingStarted();
+  EXPECT_EQ(speech.events, 1);
+  browser->RemoveTextToSpeechListener(&speech);
+  browser->SpeakingEnded();
+  EXPECT_EQ(speech.events, 1);
+}
+
+TEST_F(ResearchDocumentBrowser, TheStandardTooltipAsksForItsTextAndTakesAtMost79Units) {
+  ShowThreeParagraphs();
+  sgctls::controls::CToolTipCtrl& tip = browser->GetStandardToolTip();
+  ASSERT_NE(tip.GetHandle(), platform::kNoWindow);
+  browser->SetToolTipText(std::u16string(200, u'x'));
+  tip.TrackPosition({100, 100});
+  tip.TrackActivate(CResearchDocumentBrowser::kStandardToolId, true);
+  EXPECT_EQ(tip.GetShownText(), std::u16string(79, u'x'));
+  EXPECT_TRUE(tip.IsTipVisible());
+  browser->SetToolTipText(u"Genesis 1:1");
+  tip.Update();
+  EXPECT_EQ(tip.GetShownText(), u"Genesis 1:1");
+  tip.TrackActivate(CResearchDocumentBrowser::kStandardToolId, false);
+  EXPECT_FALSE(tip.IsTipVisible());
+  // Losing the focus takes the tip away.
+  tip.TrackActivate(CResearchDocumentBrowser::kStandardToolId, true);
+  ASSERT_TRUE(tip.IsTipVisible());
+  platform::SendMessage(browser->GetHookedWindow(), 0x0008, 0, 0);
+  EXPECT_FALSE(tip.IsTipVisible());
+}
+
+}  // namespace
+}  // namespace research_browser_test
+}  // namespace ureappframework

@@ -1,0 +1,460 @@
+#include "ureappframework/win32/researchdocumentbrowser.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "appframework/parts/iworkbenchpart.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbrowser/text/textpresentations.h"
+#include "fenkboimp/suggestedlinebreakinfo.h"
+#include "platform/message.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "sgutil/core/exception.h"
+#include "ure/collections/ibiblecollection.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/collections/ipublicationcollection.h"
+#include "ure/collections/ireferenceworkcollection.h"
+#include "ure/library/ilibrarian.h"
+#include "ure/references/documenttextreference.h"
+#include "ure/search/idocumentindex.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
+#include "ureappframework/accessibility/iaccessiblebrowserview.h"
+#include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/linkcontextproviders.h"
+#include "ureappframework/browser/researchannotationmodel.h"
+
+namespace ureappframework {
+
+namespace research_document_browser {
+
+constexpr uint32_t kWmKillFocus = 0x0008;
+constexpr uint32_t kWmSettingChange = 0x001A;
+constexpr int32_t kTextCitationDescriptionKind = 5;
+constexpr char16_t kUnavailableDocument[] = u"Unavailable document";
+
+// Reads [start, end) of the document as FENK codes; empty for a range the
+// document does not have.
+fenk::CFENKString ReadCodes(fenk::IDocument& document, int64_t start, int64_t end) {
+  const int64_t length = document.GetTextLength();
+  start = std::clamp<int64_t>(start, 0, length);
+  end = std::clamp<int64_t>(end, start, length);
+  if (end - start < 2) return {};
+  fenk::CFENKString codes(static_cast<size_t>((end - start) / 2), u'\0');
+  const uint32_t read =
+      document.ReadText(codes.data(), static_cast<uint32_t>(codes.size()), static_cast<uint32_t>(start));
+  codes.resize(std::min<size_t>(read, codes.size()));
+  return codes;
+}
+
+fenk::ILanguageCharacterInfo* CharacterInfoOf(fenk::IDocument& document) {
+  fenk::IDocumentProperties* properties = document.GetProperties();
+  if (properties == nullptr) return nullptr;
+  try {
+    return fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(properties->GetLanguage());
+  } catch (const sgutil::CException&) {
+    // No FENK system started or no information for the language: every
+    // code below 64000 counts as a word character.
+    return nullptr;
+  }
+}
+
+void DoNotDeleteOpenHandler(void*) {}
+
+}  // namespace research_document_browser
+
+namespace rdb = research_document_browser;
+
+CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords)
+    : urectls::CUREBrowserWnd(selectWholeWords, nullptr) {
+  SetArrowOverSelection(true);
+}
+
+CResearchDocumentBrowser::~CResearchDocumentBrowser() {
+  *m_alive = false;
+  if (IsDocumentOpen()) CloseDocument();
+  m_reader.StopSpeaking();
+  m_standardToolTip.DestroyControl();
+}
+
+bool CResearchDocumentBrowser::Create(int32_t id, platform::WindowHandle parent,
+                                      const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>& toolTipDeciders,
+                                      int32_t toolTipPointSize, bool useBrowserToolTipSettings, uint32_t style,
+                                      uint32_t exStyle, const sggui::CRect& rect, const sggui::CRect& margins) {
+  m_toolTipDeciders = toolTipDeciders;
+  m_toolTipPointSize = toolTipPointSize;
+  m_useBrowserToolTipSettings = useBrowserToolTipSettings;
+  if (!urectls::CUREBrowserWnd::Create(style, exStyle, rect, parent, id, margins)) return false;
+  if (!m_standardToolTip.Create(GetHookedWindow(), 0)) return false;
+  m_standardToolTip.AddTool(kStandardToolId, sgctls::controls::CToolTipCtrl::kTextCallback);
+  return true;
+}
+
+void CResearchDocumentBrowser::CreateToolTip(sgutil::TMngPointer<fenkctls::CFENKToolTip>& holder) {
+  sgutil::TMngPointer<fenk::IFontInfoDeciderFactory> deciders = m_toolTipDeciders;
+  if (deciders == nullptr) deciders.Reset(new urectls::CSingletonFontInfoDeciderSingleton());
+  m_linkToolTip.Reset(new fenkctls::CFENKToolTip(
+      sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()), deciders,
+      sgutil::TMngPointer<fenk::ISuggestedLineBreakInfoFactory>(new fenk::CSuggestedLineBreakInfoFactory()), {},
+      m_toolTipPointSize / 72.0 * 723.0, 2892.0, 1928.0, 2, true));
+  holder = m_linkToolTip;
+}
+
+void CResearchDocumentBrowser::RefreshLinkToolTip() {
+  if (m_linkToolTip == nullptr) return;
+  m_linkToolTip->SetSize(m_toolTipPointSize / 72.0 * 723.0);
+  if (m_toolTipDeciders != nullptr) m_linkToolTip->SetFontInfoDeciderFactory(m_toolTipDeciders);
+}
+
+void CResearchDocumentBrowser::SetToolTipFontPointSize(int32_t size) {
+  m_toolTipPointSize = size;
+  RefreshLinkToolTip();
+}
+
+void CResearchDocumentBrowser::SetToolTipFontInfoDeciderFactory(
+    const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>& factory) {
+  m_toolTipDeciders = factory;
+  RefreshLinkToolTip();
+}
+
+void CResearchDocumentBrowser::RemoveTextToSpeechListener(sgctls::accessibility::ITextToSpeechListener* listener) {
+  if (m_speechListener == listener) m_speechListener = nullptr;
+}
+
+// --- Content ---
+
+void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content, bool withMultimedia,
+                                                   const SContent* research) {
+  if (IsDocumentOpen()) CloseDocument();
+  ++m_contentGeneration;
+  const uint32_t textLength = content.document != nullptr ? content.document->GetTextLength() : 0;
+  const uint32_t end = content.end != 0 ? content.end : textLength;
+  m_rangeStart = static_cast<int32_t>(content.start);
+  m_rangeEnd = static_cast<int32_t>(end);
+  if (withMultimedia && research != nullptr) {
+    urectls::CUREBrowserWnd::SetDocument(
+        content.document, content.links, content.styles, content.linkStyles, research->imageLinkStyle,
+        content.decider, content.characterInfo, research->firstSource, research->secondSource, research->index,
+        research->documentId, content.initialPosition, content.start, end, false, 1, content.presentation, true,
+        false);
+  } else {
+    urectls::CUREBrowserWnd::SetDocument(content.document, content.links, content.styles, content.linkStyles,
+                                         content.decider, content.characterInfo, content.initialPosition,
+                                         content.start, end, false, 1, content.presentation);
+  }
+  m_document = content.document;
+  GetView()->SetScrollListener(this);
+  GetView()->SetKeyListener(this);
+  RefreshLinkToolTip();
+}
+
+void CResearchDocumentBrowser::SetSimpleContent(const SSimpleContent& content) {
+  ShowContentDocument(content, false, nullptr);
+  m_index = {};
+  m_firstSource = {};
+  m_secondSource = {};
+}
+
+void CResearchDocumentBrowser::SetContent(const SContent& content) {
+  ShowContentDocument(content, true, &content);
+  m_index = content.index;
+  m_researchObjects = content.researchObjects;
+  m_firstSource = content.firstSource;
+  m_secondSource = content.secondSource;
+  m_openHandler = content.openHandler;
+}
+
+void CResearchDocumentBrowser::CloseDocument() {
+  if (!IsDocumentOpen()) return;
+  ++m_contentGeneration;
+  GetView()->RemoveScrollListener(this);
+  GetView()->RemoveKeyListener(this);
+  urectls::CUREBrowserWnd::CloseDocument();
+  m_document = {};
+  m_index = {};
+  m_firstSource = {};
+  m_secondSource = {};
+  m_openHandler = nullptr;
+}
+
+sgutil::TMngPointer<IResearchDocumentOpenHandler> CResearchDocumentBrowser::GetOpenHandler() {
+  if (m_openHandler == nullptr) return {};
+  return sgutil::TMngPointer<IResearchDocumentOpenHandler>(m_openHandler, &rdb::DoNotDeleteOpenHandler);
+}
+
+int64_t CResearchDocumentBrowser::DocumentTextLength() {
+  return m_document != nullptr ? int64_t{m_document->GetTextLength()} : 0;
+}
+
+void CResearchDocumentBrowser::OnScrolled() {
+  if (m_viewScrolledListener != nullptr) m_viewScrolledListener->ViewScrolled();
+}
+
+void CResearchDocumentBrowser::ScrollTo(int32_t position, int32_t& newPosition) {
+  m_standardToolTip.TrackActivate(kStandardToolId, false);
+  urectls::CUREBrowserWnd::ScrollTo(position, newPosition);
+}
+
+// --- Targets ---
+
+bool CResearchDocumentBrowser::OpenTargets(const std::vector<SLinkTarget>& targets) {
+  // An index whose tables disagree gives no target; that opens nothing.
+  if (targets.empty()) return false;
+  const SLinkTarget& target = targets.front();
+  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
+  if (target.internal && (handler == nullptr || !handler->IsAccessibleMode())) return OpenInternalTarget(target);
+  if (handler == nullptr) return false;
+  // The other document's length is not known here, but a negative length or
+  // an end past the largest position names no range of any document.
+  if (target.length < 0 || int64_t{target.position} + target.length > INT32_MAX) return false;
+  ure::CDocumentReference reference;
+  if (!ResolveTarget(target, reference)) return false;
+  const ure::CDocumentTextReference textReference(reference, target.position, 0);
+  handler->OpenDocumentReference(m_researchObjects, textReference, target.position, target.position + target.length,
+                                 false);
+  return true;
+}
+
+bool CResearchDocumentBrowser::OpenInternalTarget(const SLinkTarget& target) {
+  // Index records are library data: the range must lie in the text.
+  const int64_t length = DocumentTextLength();
+  if (!IsDocumentOpen() || target.position < 0 || target.position > length || target.length < 0 ||
+      target.length > length - target.position) {
+    return false;
+  }
+  fenk::IBrowserView* view = GetView();
+  view->ShowPosition(target.position, target.position < m_rangeEnd ? 2 : 0);
+  view->SetSelection(target.position, target.position, false, false);
+  const sgutil::TMngPointer<appframework::IAdaptable> editor = GetActiveEditor();
+  if (editor == nullptr) return false;
+  if (auto* model = static_cast<IResearchAnnotationModel*>(editor->GetAdapter(typeid(IResearchAnnotationModel)))) {
+    model->RemoveAllAnnotations();
+    model->AddAnnotation(CreateCitationAnnotation(),
+                         PositionPointer(new appframework::CPosition(target.position, target.length)));
+  }
+  if (auto* reader = static_cast<accessibility::IAccessibleBrowserView*>(
+          editor->GetAdapter(typeid(accessibility::IAccessibleBrowserView)))) {
+    reader->ReadRange(target.position, target.position + target.length, fenk::CFENKString());
+  }
+  return false;
+}
+
+bool CResearchDocumentBrowser::ResolveTarget(const SLinkTarget& target, ure::CDocumentReference& reference) {
+  if (m_researchObjects == nullptr) return false;
+  const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
+  if (library != nullptr && library->GetLanguage() == target.language) {
+    if (ure::ILibrarian* librarian = library->GetLibrarian()) {
+      if (librarian->GetDocumentReference(target.documentId, reference)) return true;
+    }
+  }
+  const auto bibles = m_researchObjects->GetBibleCollection();
+  if (bibles != nullptr && bibles->FindDocument(target.language, target.documentId, reference)) return true;
+  const auto works = m_researchObjects->GetReferenceWorkCollection();
+  if (works != nullptr && works->FindDocument(target.language, target.documentId, reference)) return true;
+  return false;
+}
+
+bool CResearchDocumentBrowser::ChooseTextCitationTarget(int32_t start, int32_t end, int32_t& chosen,
+                                                        bool& cancelled) {
+  cancelled = false;
+  chosen = -1;
+  if (m_index == nullptr) return false;
+  std::vector<ure::CDocumentIndexTextCitationInfo> citations;
+  m_index->GetTextCitations(start, end, citations);
+  if (citations.empty()) return false;
+  if (citations.size() == 1) {
+    chosen = 0;
+    return true;
+  }
+  // Everything used after the menu is taken now: the menu's message loop
+  // may run a new SetContent or destroy this browser.
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  sgutil::TMngPointer<ure::ILibrary> library;
+  if (objects != nullptr) library = objects->GetLibrary();
+  ITargetMenuShell* shell = m_menuShell;
+  std::vector<std::u16string> items;
+  for (const ure::CDocumentIndexTextCitationInfo& citation : citations) {
+    std::u16string label = rdb::kUnavailableDocument;
+    // Describing reads the library and the cited publication: one that
+    // fails to answer keeps its item, labelled like a document it lacks.
+    try {
+      ure::CDocumentReference reference;
+      ure::ILibrarian* librarian = library != nullptr ? library->GetLibrarian() : nullptr;
+      if (librarian != nullptr && citation.GetDocumentId() >= 0 &&
+          librarian->GetDocumentReference(static_cast<uint32_t>(citation.GetDocumentId()), reference)) {
+        const auto supplier = objects->GetDocumentDescriptionSupplier(reference);
+        if (supplier != nullptr) {
+          fenk::CFENKString description;
+          supplier->GetDescription(description, rdb::kTextCitationDescriptionKind,
+                                   supplier->GetDescriptionFormat(rdb::kTextCitationDescriptionKind), 0, -1);
+          label = description;
+        }
+      }
+    } catch (const sgutil::CException&) {
+      label = rdb::kUnavailableDocument;
+    }
+    items.push_back(label);
+  }
+  if (shell == nullptr) {
+    cancelled = true;
+    return false;
+  }
+  platform::Point point{0, 0};
+  if (IsDocumentOpen()) {
+    const sggui::CRect caret = GetView()->GetCaretRect(GetView()->GetSelectionCaret());
+    point = {caret.x + 5, caret.y + caret.height + 5};
+    platform::ClientToScreen(GetHookedWindow(), point);
+  }
+  const std::shared_ptr<bool> alive = m_alive;
+  const uint64_t generation = m_contentGeneration;
+  const int32_t choice = shell->TrackTargetMenu(items, point);
+  if (!*alive || generation != m_contentGeneration || choice < 0 ||
+      static_cast<size_t>(choice) >= citations.size()) {
+    cancelled = true;
+    return false;
+  }
+  chosen = choice;
+  return true;
+}
+
+// --- Words ---
+
+int32_t CResearchDocumentBrowser::WordStartAt(int32_t position) {
+  if (m_document == nullptr || position >= m_rangeEnd || position < m_rangeStart) return position;
+  // A word longer than this is not a word anybody points at; the scan reads
+  // a bounded window around the position.
+  constexpr int64_t kWindowBytes = 2 * 512;
+  const int64_t from = std::max<int64_t>(m_rangeStart, position - kWindowBytes) & ~int64_t{1};
+  const int64_t to = std::min<int64_t>(m_rangeEnd, int64_t{position} + kWindowBytes);
+  const fenk::CFENKString codes = rdb::ReadCodes(*m_document, from, to);
+  const CCompoundWordFunctor functor(rdb::CharacterInfoOf(*m_document));
+  return CompoundWordStartAt(codes, static_cast<int32_t>(from), position, m_rangeEnd, functor);
+}
+
+fenk::CFENKString CResearchDocumentBrowser::GetWordAtCaret() {
+  if (HasSelection()) throw sgutil::CException(u"win32\\researchdocumentbrowser", 4346);
+  if (m_document == nullptr || !IsDocumentOpen()) return {};
+  const int32_t caret = GetView()->GetSelectionCaret();
+  if (caret < m_rangeStart || caret >= m_rangeEnd) return {};
+  constexpr int64_t kWindowBytes = 2 * 512;
+  const int64_t from = std::max<int64_t>(m_rangeStart, caret - kWindowBytes) & ~int64_t{1};
+  const int64_t to = std::min<int64_t>(m_rangeEnd, int64_t{caret} + kWindowBytes);
+  const fenk::CFENKString codes = rdb::ReadCodes(*m_document, from, to);
+  const CCompoundWordFunctor functor(rdb::CharacterInfoOf(*m_document));
+  size_t start = 0;
+  size_t end = 0;
+  if (!functor.GetWordAt(codes, static_cast<size_t>((caret - from) / 2), start, end)) return {};
+  fenk::CFENKString word = codes.substr(start, end - start);
+  while (!word.empty() && (word.back() == 64357 || word.back() == 64358)) word.pop_back();
+  return word;
+}
+
+// --- Text links ---
+
+void CResearchDocumentBrowser::LinkEntered(const fenk::CTextLink& link, const sggui::CPoint& point) {
+  urectls::CUREBrowserWnd::LinkEntered(link, point);
+  if (m_index != nullptr && !m_linkJustFollowed && GetToolTipListener() != nullptr) {
+    if (ILinkContextProviderFactory* factory = GetLinkContextProviderFactory(link.GetKind())) {
+      const sgutil::TMngPointer<fenkapputil::IContextTextProvider> provider =
+          factory->CreateProvider(link, m_document, m_index, m_researchObjects);
+      if (provider != nullptr) {
+        GetToolTipListener()->ContextChanged(point.x, point.y, static_cast<int32_t>(link.GetStart()),
+                                             static_cast<int32_t>(link.GetEnd()), provider);
+      }
+    }
+  }
+  m_linkJustFollowed = false;
+}
+
+void CResearchDocumentBrowser::LinkMouseMoved(const fenk::CTextLink& link, const sggui::CPoint& point) {
+  fenkctls::CFENKToolTipListener* listener = GetToolTipListener();
+  if (listener == nullptr || (GetToolTip() != nullptr && GetToolTip()->IsTipVisible())) return;
+  if (listener->IsTipShown()) return;
+  SetCursorTracking(true);
+  listener->m_timer.Stop();
+  if (m_linkJustFollowed) {
+    SetCursorTracking(false);
+    return;
+  }
+  LinkEntered(link, point);
+}
+
+// --- Image-map regions ---
+
+void CResearchDocumentBrowser::LinkSelected(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link) {
+  urectls::CUREBrowserWnd::LinkSelected(graphicId, link);
+  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
+  if (handler == nullptr) return;
+  const urectls::SGraphicRecord record = GetGraphicRecord(graphicId);
+  if (record.kind == 0) {
+    handler->PlayAudioItem(record.manager, record.itemId);
+  } else if (record.kind == 1 || record.kind == 3) {
+    handler->OpenImageMapLink(m_researchObjects, link, record.manager);
+  }
+}
+
+// --- Speech events, passed on ---
+
+void CResearchDocumentBrowser::SpeakingStarted() {
+  if (m_speechListener != nullptr) m_speechListener->SpeakingStarted();
+}
+void CResearchDocumentBrowser::SpeakingEnded() {
+  if (m_speechListener != nullptr) m_speechListener->SpeakingEnded();
+}
+void CResearchDocumentBrowser::SpeakingPaused() {
+  if (m_speechListener != nullptr) m_speechListener->SpeakingPaused();
+}
+void CResearchDocumentBrowser::SpeakingResumed() {
+  if (m_speechListener != nullptr) m_speechListener->SpeakingResumed();
+}
+void CResearchDocumentBrowser::TextRangeReached(int32_t start, int32_t end) {
+  if (m_speechListener != nullptr) m_speechListener->TextRangeReached(start, end);
+}
+void CResearchDocumentBrowser::SpeakRequested() {
+  if (m_speechListener != nullptr) m_speechListener->SpeakRequested();
+}
+void CResearchDocumentBrowser::BookmarkReached(int32_t value, const std::u16string& name) {
+  if (m_speechListener != nullptr) m_speechListener->BookmarkReached(value, name);
+}
+
+// --- Messages ---
+
+platform::LResult CResearchDocumentBrowser::WindowProc(uint32_t message, platform::WParam wParam,
+                                                       platform::LParam lParam) {
+  switch (message) {
+    case platform::kWmNotify: {
+      auto* header = reinterpret_cast<sgctls::controls::NmHdr*>(lParam);
+      if (header != nullptr && header->code == sgctls::controls::kTtnNeedTextW &&
+          header->idFrom == kStandardToolId && header->from == m_standardToolTip.GetHandle()) {
+        auto* info = reinterpret_cast<sgctls::controls::SToolTipDispInfo*>(lParam);
+        const size_t count = std::min(m_toolTipText.size(), sgctls::controls::kToolTipTextMax - 1);
+        std::copy_n(m_toolTipText.data(), count, info->buffer);
+        info->buffer[count] = 0;
+        return 0;
+      }
+      break;
+    }
+    case rdb::kWmKillFocus: {
+      const platform::LResult result = urectls::CUREBrowserWnd::WindowProc(message, wParam, lParam);
+      if (m_standardToolTip.GetHandle() != platform::kNoWindow) m_standardToolTip.Hide();
+      if (m_stopReadingOnFocusLoss) m_reader.Stop();
+      return result;
+    }
+    case rdb::kWmSettingChange: {
+      const platform::LResult result = urectls::CUREBrowserWnd::WindowProc(message, wParam, lParam);
+      if (!m_useBrowserToolTipSettings) RefreshLinkToolTip();
+      return result;
+    }
+    case platform::kWmDestroy:
+      if (IsDocumentOpen()) CloseDocument();
+      m_standardToolTip.DestroyControl();
+      m_reader.StopSpeaking();
+      break;
+    default:
+      break;
+  }
+  return urectls::CUREBrowserWnd::WindowProc(message, wParam, lParam);
+}
+
+}  // namespace ureappframework

@@ -1,0 +1,240 @@
+#pragma once
+// CResearchDocumentBrowser: the window in which the application shows a
+// document of the library. A research browser window that knows the
+// content it shows (document, index, research objects, the object that
+// opens links), moves the caret to internal targets and marks them with a
+// citation annotation in the active editor's model, opens other targets
+// and image-map regions through its open handler, answers the word at the
+// caret and keeps a standard tooltip of its own (tool 0, whose text it
+// gives on request).
+//
+// The open handler is not owned; without one nothing opens. Targets come
+// from the document index, a library file: a target outside the document
+// is not followed. A pop-up menu runs a nested message loop in which the
+// content may change or the browser go: what is used after it is copied
+// before, and the choice is dropped unless the browser lives and shows the
+// same content. User-interface thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fenkbase/strings/fenkstring.h"
+#include "fenkbrowser/ifenkkeylistener.h"
+#include "sgctls/accessibility/itexttospeechlistener.h"
+#include "sgctls/controls/tooltipctrl.h"
+#include "sgutil/core/mngpointer.h"
+#include "ure/multimedia/imultimediamanager.h"
+#include "ure/search/idocumentindex.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureappframework/accessibility/speakableitemsreader.h"
+#include "ureappframework/browser/compoundwordfunctor.h"
+#include "ureappframework/browser/iresearchdocumentopenhandler.h"
+#include "urectls/urebrowserwnd.h"
+
+namespace ure {
+class CDocumentReference;
+}
+
+namespace ureappframework {
+
+// A place a link leads to: a range of this document (internal) or of the
+// document of a global id in a language.
+struct SLinkTarget {
+  int32_t position = -1;
+  int32_t length = 0;
+  uint16_t language = 0;
+  uint32_t documentId = 0;
+  bool internal = false;
+};
+
+// Where the browser's pop-up menus are shown: the frame's shell. Answers
+// the chosen item's index, -1 when the user cancelled.
+class ITargetMenuShell {
+ public:
+  virtual ~ITargetMenuShell() = default;
+  virtual int32_t TrackTargetMenu(const std::vector<std::u16string>& items, platform::Point screenPoint) = 0;
+};
+
+class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
+                                 public fenk::IFENKKeyListener,
+                                 public sgctls::accessibility::ITextToSpeechListener,
+                                 public accessibility::ISpeakableItemsListener {
+ public:
+  // The content of a document without index (the navigation browser's).
+  struct SSimpleContent {
+    sgutil::TMngPointer<fenk::IDocument> document;
+    sgutil::TMngPointer<fenk::ITextLinkProvider> links;
+    sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles;
+    sgutil::TMngPointer<fenk::ITextLinkStyleInfo> linkStyles;
+    sgutil::TMngPointer<fenk::IFontInfoDecider> decider;
+    sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo> characterInfo;
+    sgutil::TMngPointer<fenk::ITextPresentation> presentation;
+    int32_t initialPosition = 0;
+    uint32_t start = 0;
+    // 0: to the document's end.
+    uint32_t end = 0;
+  };
+  // A document of the library with its index, research objects, multimedia
+  // and open handler (not owned; may be null).
+  struct SContent : SSimpleContent {
+    sgutil::TMngPointer<ure::IDocumentIndex> index;
+    sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects;
+    sgutil::TMngPointer<ure::IMultimediaManager> firstSource;
+    sgutil::TMngPointer<ure::IMultimediaManager> secondSource;
+    sgutil::TMngPointer<urectls::IImageLinkStyleInfo> imageLinkStyle;
+    int32_t documentId = -1;
+    IResearchDocumentOpenHandler* openHandler = nullptr;
+  };
+
+  // Told when the view scrolled or a key was typed in it (the editor and
+  // the accessible part follow the reading position so).
+  class IViewScrolledListener {
+   public:
+    virtual ~IViewScrolledListener() = default;
+    virtual void ViewScrolled() = 0;
+  };
+
+  static constexpr uint32_t kStandardToolId = 0;
+
+  explicit CResearchDocumentBrowser(bool selectWholeWords);
+  ~CResearchDocumentBrowser() override;
+
+  // The window and its standard tooltip; false when either cannot be made.
+  bool Create(int32_t id, platform::WindowHandle parent,
+              const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>& toolTipDeciders, int32_t toolTipPointSize,
+              bool useBrowserToolTipSettings, uint32_t style, uint32_t exStyle, const sggui::CRect& rect,
+              const sggui::CRect& margins);
+  using urectls::CUREBrowserWnd::Create;
+
+  virtual void SetSimpleContent(const SSimpleContent& content);
+  virtual void SetContent(const SContent& content);
+  void CloseDocument() override;
+
+  // The open handler, empty when none: a managed pointer that does not own it.
+  sgutil::TMngPointer<IResearchDocumentOpenHandler> GetOpenHandler();
+  sgutil::TMngPointer<ure::IDocumentIndex> GetIndex() const { return m_index; }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument() const { return m_document; }
+
+  // Follows the first target. An internal one (unless the open handler is
+  // in accessible mode) moves the caret there, marks it with a citation
+  // annotation in the active editor's annotation model and answers false;
+  // another opens through the open handler and answers true when it did.
+  // An empty list, a target outside the document and a target no
+  // collection resolves change nothing and answer false.
+  virtual bool OpenTargets(const std::vector<SLinkTarget>& targets);
+
+  // Of the document's text citations over [start, end): the only one, or the
+  // one the user chooses from a menu (cancelled set when the menu was
+  // dismissed or the content changed meanwhile). False when none is chosen.
+  bool ChooseTextCitationTarget(int32_t start, int32_t end, int32_t& chosen, bool& cancelled);
+  void SetTargetMenuShell(ITargetMenuShell* shell) { m_menuShell = shell; }
+
+  // The word around the caret as FENK text without trailing 64357 and
+  // 64358; empty when there is none. Throws sgutil::CException when text
+  // is selected.
+  virtual fenk::CFENKString GetWordAtCaret();
+  // The start of the compound word that holds the position; the position
+  // unchanged at or past the end of the shown range and between words.
+  int32_t WordStartAt(int32_t position);
+
+  // The standard tooltip's text, handed over when it asks.
+  void SetToolTipText(const std::u16string& text) { m_toolTipText = text; }
+  sgctls::controls::CToolTipCtrl& GetStandardToolTip() { return m_standardToolTip; }
+  void SetToolTipFontPointSize(int32_t size);
+  void SetToolTipFontInfoDeciderFactory(const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>& factory);
+  void SetUseBrowserToolTipSettings(bool use) { m_useBrowserToolTipSettings = use; }
+  void SetStopReadingOnFocusLoss(bool stop) { m_stopReadingOnFocusLoss = stop; }
+  // Whether selecting a link opens it (the research area view turns it off).
+  void SetOpenLinkOnSelection(bool open) { m_openLinkOnSelection = open; }
+  bool IsOpenLinkOnSelection() const { return m_openLinkOnSelection; }
+  // Asked by the research area view; the browser reads the same either way.
+  virtual void SetReadOnNavigation(bool) {}
+  virtual void SetAlwaysReadLinks(bool) {}
+  void SetTextToSpeechListener(sgctls::accessibility::ITextToSpeechListener* listener) { m_speechListener = listener; }
+  // Clears the listener only when it is that one.
+  void RemoveTextToSpeechListener(sgctls::accessibility::ITextToSpeechListener* listener);
+  bool IsReading() const { return m_reader.IsReading(); }
+
+  void CreateToolTip(sgutil::TMngPointer<fenkctls::CFENKToolTip>& holder) override;
+
+  // One listener, not owned; cleared by ClearViewScrolledListener whatever
+  // its argument.
+  void SetViewScrolledListener(IViewScrolledListener* listener) { m_viewScrolledListener = listener; }
+  void ClearViewScrolledListener(IViewScrolledListener*) { m_viewScrolledListener = nullptr; }
+  void OnScrolled() override;
+  // A jump of the scroll bar first takes the standard tooltip's tracked tip
+  // away: it belongs to the place scrolled from.
+  void ScrollTo(int32_t position, int32_t& newPosition) override;
+  // --- fenk::IFENKKeyListener ---
+  void KeyTyped(const sggui::CKeyEvent&) override { OnScrolled(); }
+
+  // --- text links: the context tip of the link's kind ---
+  // After the window's own handling, a document with index shows the
+  // context text its kind's factory gives, unless the link was just
+  // followed.
+  void LinkEntered(const fenk::CTextLink& link, const sggui::CPoint& point) override;
+  void LinkMouseMoved(const fenk::CTextLink& link, const sggui::CPoint& point) override;
+  // Marks the link as just followed, so that the pointer still on it
+  // shows no tip until it enters a link again.
+  void SetLinkJustFollowed() { m_linkJustFollowed = true; }
+
+  // --- image-map regions: opened through the open handler ---
+  void LinkSelected(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link) override;
+  using urectls::CUREBrowserWnd::LinkSelected;
+  using urectls::CUREBrowserWnd::LinkEntered;
+  using urectls::CUREBrowserWnd::LinkMouseMoved;
+
+  // --- sgctls::accessibility::ITextToSpeechListener: passed on ---
+  void SpeakingStarted() override;
+  void SpeakingEnded() override;
+  void SpeakingPaused() override;
+  void SpeakingResumed() override;
+  void TextRangeReached(int32_t start, int32_t end) override;
+  void SpeakRequested() override;
+  void BookmarkReached(int32_t value, const std::u16string& name) override;
+
+  // --- accessibility::ISpeakableItemsListener ---
+  void ItemSpoken(int32_t, int32_t) override {}
+  void PositionSpoken(int32_t) override {}
+
+ protected:
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+
+ private:
+  void RefreshLinkToolTip();
+  void ShowContentDocument(const SSimpleContent& content, bool withMultimedia, const SContent* research);
+  // The shown document's text length in bytes; 0 without one.
+  int64_t DocumentTextLength();
+  bool OpenInternalTarget(const SLinkTarget& target);
+  bool ResolveTarget(const SLinkTarget& target, ure::CDocumentReference& reference);
+
+  sgutil::TMngPointer<fenk::IDocument> m_document;
+  sgutil::TMngPointer<ure::IDocumentIndex> m_index;
+  sgutil::TMngPointer<ure::IMultimediaManager> m_firstSource;
+  sgutil::TMngPointer<ure::IMultimediaManager> m_secondSource;
+  int32_t m_rangeStart = 0;
+  int32_t m_rangeEnd = 0;
+  std::u16string m_toolTipText;
+  sgctls::controls::CToolTipCtrl m_standardToolTip;
+  sgutil::TMngPointer<fenkctls::CFENKToolTip> m_linkToolTip;
+  bool m_useBrowserToolTipSettings = false;
+  sgutil::TMngPointer<fenk::IFontInfoDeciderFactory> m_toolTipDeciders;
+  int32_t m_toolTipPointSize = 0;
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
+  IResearchDocumentOpenHandler* m_openHandler = nullptr;
+  accessibility::CSpeakableItemsReader m_reader{this};
+  accessibility::CSpeakableItemsReader m_audioFileReader{this};
+  sgctls::accessibility::ITextToSpeechListener* m_speechListener = nullptr;
+  bool m_stopReadingOnFocusLoss = true;
+  ITargetMenuShell* m_menuShell = nullptr;
+  bool m_linkJustFollowed = false;
+  bool m_openLinkOnSelection = true;
+  IViewScrolledListener* m_viewScrolledListener = nullptr;
+  // Bumped whenever the content changes; false once the browser is gone.
+  uint64_t m_contentGeneration = 0;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace ureappframework
