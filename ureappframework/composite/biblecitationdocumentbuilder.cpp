@@ -220,15 +220,11 @@ bool CBibleCitationDocumentBuilder::ProcessVerse(const fenk::CBibleCitation&, in
     if (lastOfCitation) {
       while (!text.empty() && IsBibleBlank(text.back())) text.pop_back();
     }
-    // The verse number is skipped only when it lies inside the piece and
-    // leaves text after it: a "heading" that reaches the piece's end is
-    // the verse itself (an index whose verse record is the verse's text).
+    // The verse number is skipped only when it lies inside the piece.
     int64_t skip = 0;
     if ((m_options & kKeepVerseNumbers) == 0 || m_firstVerse) {
       const int64_t headingEnd = int64_t{verseStart} + verseLength;
-      if (verseStart >= 0 && verseLength >= 0 && headingEnd / 2 < static_cast<int64_t>(text.size())) {
-        skip = headingEnd / 2;
-      }
+      if (verseStart >= 0 && verseLength >= 0 && headingEnd <= pieceLength) skip = headingEnd / 2;
     }
     if (skip > static_cast<int64_t>(text.size())) skip = static_cast<int64_t>(text.size());
     WritePiece(static_cast<int32_t>(pieceStart + skip * 2), text.substr(static_cast<std::size_t>(skip)),

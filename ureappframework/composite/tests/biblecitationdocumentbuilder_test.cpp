@@ -161,14 +161,11 @@ TEST_F(BibleCitationBuilder, MaximumStopsTheWalkAfterThatManyVerses) {
   EXPECT_EQ(copied, 3u);
 }
 
-TEST_F(BibleCitationBuilder, VerseNumberThatIsNotInsideItsPieceIsNotSkipped) {
+TEST_F(BibleCitationBuilder, VerseNumberBeyondItsPieceIsNotSkipped) {
   const fenk::CBibleCitation one(kGenesis, 1, 1);
-  // Beyond the piece, or the whole piece: read whole.
-  walk->script = {{one, {{{0, 0, 20, 10, 30}}}}, {one, {{{0, 20, 20, 0, 20}}}}};
+  walk->script = {{one, {{{0, 0, 20, 10, 30}}}}};
   Run(0, true);
-  const std::u16string text = StreamText();
-  EXPECT_NE(text.find(u"#0abcdefgh"), std::u16string::npos);
-  EXPECT_NE(text.find(u"#1abcdefgh"), std::u16string::npos);
+  EXPECT_EQ(StreamText().substr(0, 10), u"#0abcdefgh");
 }
 
 TEST_F(BibleCitationBuilder, CaptionGathersTheVersesAsText) {

@@ -139,13 +139,14 @@ TEST_F(CompositeDisplay, ThreeCitationsShowWithTheLongVerseReadFromItsBook) {
   std::u16string source(40, u'\0');
   bible->GetDocument(0)->ReadText(source.data(), 40, external->sourceStart);
   EXPECT_EQ(shown, source);
-  // The one-verse citations bring their verses.
+  // Every verse is there, the chapter's first one included.
   const std::u16string all = [&] {
     std::u16string codes(document->GetTextLength() / 2, u'\0');
     document->ReadText(codes.data(), static_cast<uint32_t>(codes.size()), 0);
     return codes;
   }();
-  for (const char16_t* verse : {u"For God so loved the world", u"The LORD is my shepherd"}) {
+  for (const char16_t* verse : {u"For God so loved the world", u"In the beginning God created",
+                                u"there be light", u"The LORD is my shepherd"}) {
     EXPECT_NE(all.find(fenk::ConvertWStringToFENK(Session(), verse, 0, 0)), std::u16string::npos);
   }
 
