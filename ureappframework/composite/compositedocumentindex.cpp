@@ -1,6 +1,7 @@
 #include "ureappframework/composite/compositedocumentindex.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "appframework/dialogs/progressmonitor.h"
@@ -28,6 +29,12 @@ bool CompositeCovers(int64_t start, int64_t length, int64_t p) {
 }
 
 uint8_t CompositeCitationByte(uint16_t value) { return value > 0xFF ? 0xFF : static_cast<uint8_t>(value); }
+
+// The end of the code at a position (or of a range), held to the largest
+// position: callers' positions come from stored places.
+int32_t CompositeRangeEnd(int32_t start, int64_t length) {
+  return static_cast<int32_t>(std::min<int64_t>(int64_t{start} + length, INT32_MAX));
+}
 
 }  // namespace
 
@@ -480,7 +487,7 @@ uint32_t CCompositeDocumentIndex::CountBibleCitations(int32_t start, int32_t end
 
 void CCompositeDocumentIndex::GetBibleCitationsAt(
     int32_t position, std::vector<ure::CDocumentIndexBibleCitation>& citations) {
-  GetBibleCitations(position, position + 2, citations);
+  GetBibleCitations(position, CompositeRangeEnd(position, 2), citations);
 }
 
 void CCompositeDocumentIndex::GetBibleCitations(
@@ -572,7 +579,7 @@ void CCompositeDocumentIndex::GetPublicationCitationsOfBlock(
   int32_t start = 0;
   int32_t length = 0;
   GetPublicationCitationBlock(block, start, length);
-  GetPublicationCitations(start, start + length, escaped, out);
+  GetPublicationCitations(start, CompositeRangeEnd(start, length), escaped, out);
 }
 
 bool CCompositeDocumentIndex::FindPublicationCitationBlock(int32_t position, uint32_t& block) {
@@ -614,7 +621,7 @@ bool CCompositeDocumentIndex::FindPublicationCitationRange(int32_t position, int
 
 void CCompositeDocumentIndex::GetPublicationCitationsAt(
     int32_t position, bool escaped, std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) {
-  GetPublicationCitations(position, position + 2, escaped, out);
+  GetPublicationCitations(position, CompositeRangeEnd(position, 2), escaped, out);
 }
 
 void CCompositeDocumentIndex::GetPublicationCitations(
@@ -789,7 +796,7 @@ bool CCompositeDocumentIndex::IsTextCitationAt(int32_t position) {
 
 void CCompositeDocumentIndex::GetTextCitationsAt(
     int32_t position, std::vector<ure::CDocumentIndexTextCitationInfo>& citations) {
-  GetTextCitations(position, position + 2, citations);
+  GetTextCitations(position, CompositeRangeEnd(position, 2), citations);
 }
 
 void CCompositeDocumentIndex::GetTextCitations(
@@ -822,7 +829,7 @@ void CCompositeDocumentIndex::GetGeneralLinksOfTypeAt(int32_t, const fenk::CFENK
 
 void CCompositeDocumentIndex::GetGeneralLinksAt(int32_t position,
                                                 std::vector<CGeneralLinkInfo>& links) {
-  GetGeneralLinks(position, position + 2, links);
+  GetGeneralLinks(position, CompositeRangeEnd(position, 2), links);
 }
 
 void CCompositeDocumentIndex::GetGeneralLinksOfType(int32_t, int32_t, const fenk::CFENKString&,
@@ -854,7 +861,7 @@ bool CCompositeDocumentIndex::IsRangeLinkAt(int32_t position) {
 }
 
 void CCompositeDocumentIndex::GetRangeLinksAt(int32_t position, std::vector<CElementInfo>& links) {
-  GetRangeLinks(position, position + 2, links);
+  GetRangeLinks(position, CompositeRangeEnd(position, 2), links);
 }
 
 void CCompositeDocumentIndex::GetRangeLinks(int32_t start, int32_t end,
@@ -871,7 +878,7 @@ bool CCompositeDocumentIndex::IsRangeLinkTargetAt(int32_t position) {
 
 void CCompositeDocumentIndex::GetRangeLinkTargetsAt(int32_t position,
                                                     std::vector<CElementInfo>& links) {
-  GetRangeLinkTargets(position, position + 2, links);
+  GetRangeLinkTargets(position, CompositeRangeEnd(position, 2), links);
 }
 
 void CCompositeDocumentIndex::GetRangeLinkTargets(int32_t start, int32_t end,
@@ -893,7 +900,7 @@ bool CCompositeDocumentIndex::IsFootnoteAnchorAt(int32_t position) {
 
 void CCompositeDocumentIndex::GetFootnotesAnchoredAt(int32_t position,
                                                      std::vector<CElementInfo>& notes) {
-  GetFootnotesAnchoredIn(position, position + 2, notes);
+  GetFootnotesAnchoredIn(position, CompositeRangeEnd(position, 2), notes);
 }
 
 void CCompositeDocumentIndex::GetFootnotesAnchoredIn(int32_t start, int32_t end,
@@ -911,7 +918,7 @@ bool CCompositeDocumentIndex::IsFootnoteTextAt(int32_t position) {
 
 void CCompositeDocumentIndex::GetFootnotesWithTextAt(int32_t position,
                                                      std::vector<CElementInfo>& notes) {
-  GetFootnotesWithTextIn(position, position + 2, notes);
+  GetFootnotesWithTextIn(position, CompositeRangeEnd(position, 2), notes);
 }
 
 void CCompositeDocumentIndex::GetFootnotesWithTextIn(int32_t start, int32_t end,

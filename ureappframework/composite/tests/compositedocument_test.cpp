@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,36 @@ TEST_F(CompositeLibrary, OpenedDocumentReadsBothSeamsAndIndexTranslatesPositions
   }
   EXPECT_THROW(index->GetChapterCount(), sgutil::CNotSupportedException);
   EXPECT_THROW(document->GetPageStart(0), sgutil::CNotSupportedException);
+}
+
+TEST_F(CompositeLibrary, QueriesAtTheLargestPositionsFindNothing) {
+  // Positions come from stored places; the code after the largest one
+  // must not wrap round to the text's start.
+  auto stream = NewCompositeStream();
+  CCompositeIndexedDocumentBuilder builder(stream);
+  BuildAcceptanceDocument(builder);
+  ASSERT_TRUE(Open(stream));
+  for (int32_t at : {INT32_MAX, INT32_MAX - 1, INT32_MAX - 2}) {
+    SCOPED_TRACE(at);
+    std::vector<ure::CDocumentIndexBibleCitation> bible;
+    index->GetBibleCitationsAt(at, bible);
+    std::vector<ure::CDocumentIndexPublicationCitationInfo> publications;
+    index->GetPublicationCitationsAt(at, false, publications);
+    std::vector<ure::CDocumentIndexTextCitationInfo> texts;
+    index->GetTextCitationsAt(at, texts);
+    std::vector<ure::IDocumentIndex::CGeneralLinkInfo> general;
+    index->GetGeneralLinksAt(at, general);
+    std::vector<ure::IDocumentIndex::CElementInfo> elements;
+    index->GetRangeLinksAt(at, elements);
+    index->GetRangeLinkTargetsAt(at, elements);
+    index->GetFootnotesAnchoredAt(at, elements);
+    index->GetFootnotesWithTextAt(at, elements);
+    EXPECT_TRUE(bible.empty());
+    EXPECT_TRUE(publications.empty());
+    EXPECT_TRUE(texts.empty());
+    EXPECT_TRUE(general.empty());
+    EXPECT_TRUE(elements.empty());
+  }
 }
 
 TEST_F(CompositeLibrary, DocumentAndIndexReadTheSameDocumentOfTwoLibraries) {
