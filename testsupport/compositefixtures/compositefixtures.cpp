@@ -85,6 +85,38 @@ bool CMemoryIndex::GetDocumentID(int32_t& value) {
   return true;
 }
 
+void CMemoryIndex::GetParagraphNumberRange(int32_t& first, int32_t& last, bool& numbered) {
+  first = 0;
+  last = 0;
+  for (const auto& [start, length, number] : m_data.paragraphs) {
+    if (first == 0 || number < first) first = number;
+    last = std::max(last, number);
+  }
+  numbered = m_data.paragraphNumberFlag;
+}
+
+bool CMemoryIndex::FindParagraph(CTextRange& paragraph, int32_t position) {
+  for (uint32_t i = 0; i < m_data.paragraphs.size(); ++i) {
+    const auto& [start, length, number] = m_data.paragraphs[i];
+    if (position >= start && position < start + length) {
+      paragraph = CTextRange(static_cast<int32_t>(i), start, length, number);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CMemoryIndex::FindPage(int32_t position, CTextRange& page, bool) {
+  for (uint32_t i = 0; i < m_data.pages.size(); ++i) {
+    const auto& [number, start, length] = m_data.pages[i];
+    if (position >= start && position < start + length) {
+      page = CTextRange(static_cast<int32_t>(i), number, start, length);
+      return true;
+    }
+  }
+  return false;
+}
+
 void CMemoryIndex::GetPageIndexes(int32_t start, int32_t end, std::vector<uint32_t>& pages) {
   for (uint32_t i = 0; i < m_data.pages.size(); ++i) {
     const auto& [number, s, length] = m_data.pages[i];

@@ -69,6 +69,10 @@ struct SIndexData {
   std::vector<std::tuple<int32_t, int32_t, int32_t>> footnotes;
   // (start, length) of a group and the citation it holds
   std::vector<std::tuple<int32_t, int32_t, fenk::CBibleCitation>> bibleGroups;
+  // (start, length, printed number) of numbered paragraphs, and the flag
+  // the index reports with their range
+  std::vector<std::tuple<int32_t, int32_t, int32_t>> paragraphs;
+  bool paragraphNumberFlag = false;
 };
 
 class CMemoryIndex : public stubs::CStubDocumentIndex {
@@ -85,8 +89,11 @@ class CMemoryIndex : public stubs::CStubDocumentIndex {
   bool HasPublicationCitations() override { return false; }
   bool HasParagraphs() override { return true; }
   bool HasDivisionOfKind6() override { return false; }
-  bool HasParagraphNumbers() override { return false; }
+  bool HasParagraphNumbers() override { return !m_data.paragraphs.empty(); }
   bool GetDocumentID(int32_t& value) override;
+  void GetParagraphNumberRange(int32_t& first, int32_t& last, bool& numbered) override;
+  bool FindParagraph(CTextRange& paragraph, int32_t position) override;
+  bool FindPage(int32_t position, CTextRange& page, bool footnoteAnchor) override;
   uint32_t GetPageCount() override { return static_cast<uint32_t>(m_data.pages.size()); }
   void GetPageIndexes(int32_t start, int32_t end, std::vector<uint32_t>& pages) override;
   CTextRange GetPage(uint32_t index) override;

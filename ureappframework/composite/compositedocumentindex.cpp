@@ -79,6 +79,7 @@ CCompositeDocumentIndex::CCompositeDocumentIndex(
   m_toc.segments = document.GetSegments();
   m_toc.segmentReferences.resize(m_toc.segments.size());
   m_segmentIndexes.resize(m_toc.segments.size());
+  m_segmentNumberFlags.resize(m_toc.segments.size(), 0);
   m_language = document.GetProperties()->GetLanguage();
   m_textEnd = document.GetTextLength();
 
@@ -126,7 +127,7 @@ CCompositeDocumentIndex::CCompositeDocumentIndex(
           if (source->FindParagraph(paragraph, static_cast<int32_t>(q))) {
             number = paragraph.GetWord(3);
             CTextRange page;
-            if (m_paragraphNumberFlag && source->HasPages() &&
+            if (m_segmentNumberFlags[segment] != 0 && source->HasPages() &&
                 source->FindPage(static_cast<int32_t>(q), page, false) &&
                 paragraph.GetWord(1) < page.GetWord(2)) {
               number = 0;
@@ -249,6 +250,7 @@ void CCompositeDocumentIndex::MergeSegment(uint32_t segment, std::size_t& docume
     int32_t first = 0;
     int32_t last = 0;
     index->GetParagraphNumberRange(first, last, m_paragraphNumberFlag);
+    m_segmentNumberFlags[segment] = m_paragraphNumberFlag ? 1 : 0;
   }
   if (index->HasFootnotes()) {
     std::vector<CElementInfo> notes;

@@ -264,6 +264,9 @@ class CCompositeDocumentIndex : public ure::IDocumentIndex {
   std::vector<CTextRange> m_paragraphs;
   std::vector<CTextRange> m_pages;
   bool m_paragraphNumberFlag = false;
+  // The flag each segment's source reported with its paragraph numbers
+  // (the paragraph rule asks the source of the paragraph's own segment).
+  std::vector<char> m_segmentNumberFlags;
   std::vector<CElementInfo> m_footnotes;
   std::vector<ure::CDocumentIndexTextCitationInfo> m_textCitations;
   std::vector<CGeneralLinkInfo> m_generalLinks;

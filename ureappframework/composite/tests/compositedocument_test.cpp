@@ -242,6 +242,45 @@ TEST_F(CompositeLibrary, QueriesAtTheLargestPositionsFindNothing) {
   }
 }
 
+TEST_F(CompositeLibrary, ParagraphNumbersFollowTheirOwnSourcesFlag) {
+  // Document 5 numbers its paragraphs and flags them: a paragraph that
+  // starts before the page holding the copied start keeps no number.
+  // Document 6, copied later, numbers its paragraphs without the flag.
+  SIndexData flagged;
+  flagged.documentId = 5;
+  flagged.pages = {{1, 1000, 300}};
+  flagged.paragraphs = {{0, 1600, 5}};
+  flagged.paragraphNumberFlag = true;
+  auto numbered = sgutil::TMngPointer<fenk::IDocument>(new CMemoryDocument(PlainCodes(800, 0x0600), 0));
+  library->Add(0, 5, 2, numbered, sgutil::TMngPointer<ure::IDocumentIndex>(new CMemoryIndex(flagged)));
+  SIndexData plain;
+  plain.documentId = 6;
+  plain.paragraphs = {{0, 400, 9}};
+  auto later = sgutil::TMngPointer<fenk::IDocument>(new CMemoryDocument(PlainCodes(200, 0x0700), 0));
+  library->Add(0, 6, 3, later, sgutil::TMngPointer<ure::IDocumentIndex>(new CMemoryIndex(plain)));
+
+  auto stream = NewCompositeStream();
+  CCompositeIndexedDocumentBuilder builder(stream);
+  builder.AppendDocumentRange(0, 5, numbered, 1000, 100);
+  builder.AppendText(0, u"\xFB68");
+  builder.AppendDocumentRange(0, 6, later, 0, 40);
+  builder.WriteTableOfContents();
+  ASSERT_TRUE(Open(stream));
+  ASSERT_EQ(index->GetParagraphCount(), 2u);
+  ure::IDocumentIndex::CTextRange paragraph;
+  index->GetParagraph(paragraph, 0);
+  EXPECT_EQ(paragraph.GetWord(3), 0);
+  index->GetParagraph(paragraph, 1);
+  EXPECT_EQ(paragraph.GetWord(3), 9);
+  int32_t first = 0;
+  int32_t last = 0;
+  bool flag = true;
+  index->GetParagraphNumberRange(first, last, flag);
+  EXPECT_EQ(first, 9);
+  EXPECT_EQ(last, 9);
+  EXPECT_FALSE(flag);
+}
+
 TEST_F(CompositeLibrary, DocumentAndIndexReadTheSameDocumentOfTwoLibraries) {
   // Library 2 (the collection ID's) and library 1 (current, first in the
   // list) both hold id 7 of language 0, with other text and notes.
