@@ -55,18 +55,19 @@ void CCompositeDocument::CheckSegments() {
   for (const SCompositeSegment& s : m_segments) {
     if (s.compositeStart != expected) ThrowDamagedSegments("gap or overlap");
     if (s.compositeLength == 0 || s.compositeLength % 2 != 0) ThrowDamagedSegments("length");
-    if (s.compositeLength > kCompositeNone - 1 - s.compositeStart) ThrowDamagedSegments("too long");
+    if (s.compositeLength > kCompositeLargestEnd - s.compositeStart) ThrowDamagedSegments("too long");
+    const bool sourceFits =
+        s.sourceLength <= kCompositeLargestEnd && s.sourceStart <= kCompositeLargestEnd - s.sourceLength;
     if (s.IsExternal()) {
       if (!s.HasDocument() || s.sourceLength != s.compositeLength) {
         ThrowDamagedSegments("external range");
       }
-      if (s.sourceStart > kCompositeNone - 1 - s.sourceLength) ThrowDamagedSegments("source range");
+      if (!sourceFits) ThrowDamagedSegments("source range");
     } else {
       if (s.streamStart > streamText || s.compositeLength > streamText - s.streamStart) {
         ThrowDamagedSegments("text beyond the stream");
       }
-      if (s.HasDocument() &&
-          (s.sourceLength > s.compositeLength || s.sourceStart > kCompositeNone - 1 - s.sourceLength)) {
+      if (s.HasDocument() && (s.sourceLength > s.compositeLength || !sourceFits)) {
         ThrowDamagedSegments("source range");
       }
     }

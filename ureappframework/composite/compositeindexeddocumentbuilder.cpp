@@ -122,7 +122,7 @@ void CCompositeIndexedDocumentBuilder::AddSegment(uint16_t language, uint32_t st
   const uint64_t prefixBytes = uint64_t{prefix.size()} * 2;
   const uint64_t compositeLength =
       document == nullptr && !prefix.empty() ? prefixBytes : uint64_t{sourceLength} + prefixBytes;
-  if (uint64_t{segment.compositeStart} + compositeLength >= kCompositeNone) {
+  if (uint64_t{segment.compositeStart} + compositeLength > kCompositeLargestEnd) {
     ThrowBuilderInvalid(u"Composite document is too long.", __LINE__);
   }
   segment.compositeLength = static_cast<uint32_t>(compositeLength);
@@ -268,10 +268,15 @@ void CCompositeIndexedDocumentBuilder::AppendExternalDocumentRange(uint16_t lang
     ThrowBuilderInvalid(u"Invalid document ID number referenced.", __LINE__);
   }
   m_documentMarks.push_back(GetSegmentCount());
-  const uint32_t even = length & ~uint32_t{1};
-  if (even == 0 || start == kCompositeNone) return;
-  AddSegment(language, kCompositeNone, documentId, start & ~uint32_t{1}, even, SCompositeReference{},
-             nullptr, fenk::CFENKString());
+  // The source is not at hand: the range is held to whole codes and to the
+  // positions a document index can be asked about (the read gives blanks
+  // where the source proves shorter).
+  const uint32_t from = start & ~uint32_t{1};
+  if (from >= kCompositeLargestEnd) return;
+  const uint32_t even = std::min(length, kCompositeLargestEnd - from) & ~uint32_t{1};
+  if (even == 0) return;
+  AddSegment(language, kCompositeNone, documentId, from, even, SCompositeReference{}, nullptr,
+             fenk::CFENKString());
   TellListener();
 }
 

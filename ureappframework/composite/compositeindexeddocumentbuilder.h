@@ -102,7 +102,9 @@ class CCompositeIndexedDocumentBuilder {
                            const sgutil::TMngPointer<fenk::IDocument>& document, uint32_t start,
                            uint32_t length);
   // A range that stays in its source document (rounded down to whole
-  // codes); the composite document reads it on demand.
+  // codes, and held below 2^31, where index positions end); the composite
+  // document reads it on demand. A composite text that would grow past
+  // 2^31 - 2 bytes is refused ("Composite document is too long.").
   void AppendExternalDocumentRange(uint16_t language, uint32_t documentId, uint32_t start,
                                    uint32_t length);
 

@@ -23,6 +23,9 @@ namespace ureappframework {
 SG_DECLARE_EXCEPTION(CCompositeIndexedDocumentInvalidException, sgutil::CFormatException);
 
 inline constexpr uint32_t kCompositeNone = 0xFFFFFFFF;
+// The largest end of a composite text or of a source range: positions go
+// to document indexes as signed 32-bit values.
+inline constexpr uint32_t kCompositeLargestEnd = 0x7FFFFFFE;
 // The document area that holds the table of contents.
 inline constexpr uint32_t kCompositeTocArea = 25;
 

@@ -502,6 +502,22 @@ TEST(CompositeBuilder, SegmentsAndRecords) {
   EXPECT_EQ(more.GetSegmentStart(6), builder.GetTextEnd());
 }
 
+TEST(CompositeBuilder, PositionsStayWithinWhatAnIndexCanBeAsked) {
+  // Document indexes take signed 32-bit positions: an external range is
+  // held below 2^31, and a text that would grow past it is refused.
+  auto stream = NewCompositeStream();
+  CCompositeIndexedDocumentBuilder builder(stream);
+  builder.AppendExternalDocumentRange(0, 9, 0x90000000, 100);
+  EXPECT_EQ(builder.GetSegmentCount(), 0u);
+  builder.AppendExternalDocumentRange(0, 9, 0x7FFFF000, 0x10000);
+  ASSERT_EQ(builder.GetSegmentCount(), 1u);
+  EXPECT_EQ(builder.GetTableOfContents().segments[0].sourceLength, 0xFFEu);
+  EXPECT_THROW(builder.AppendExternalDocumentRange(0, 9, 0, 0x7FFFF100),
+               CCompositeIndexedDocumentInvalidException);
+  EXPECT_EQ(builder.GetSegmentCount(), 1u);
+  EXPECT_EQ(builder.GetTextEnd(), 0xFFEu);
+}
+
 TEST(CompositeBuilder, CopiedRangeAtParagraphStartTakesTheSourceStyle) {
   auto source = sgutil::TMngPointer<fenk::IDocument>(
       new CMemoryDocument(u"\xFA83" + PlainCodes(300, 0x100), 0));
@@ -549,6 +565,8 @@ TEST_F(CompositeLibrary, SegmentTableThatDoesNotFitTheStreamIsRefused) {
       compositefixtures::TocBytes({{0, kNone, kNone, 0, 0, 20, 20}}, {}, {}),  // beyond the text
       compositefixtures::TocBytes({{0, kNone, kNone, 2, 0, 4, 4}}, {}, {}),    // a gap
       compositefixtures::TocBytes({{0, 8, 0, 0, kNone, 10, 12}}, {}, {}),      // prefix on external
+      compositefixtures::TocBytes({{0, 8, 0, 0, kNone, 0x80000000, 0x80000000}}, {}, {}),  // too long
+      compositefixtures::TocBytes({{0, 8, 0x7FFFFF00, 0, kNone, 0x200, 0x200}}, {}, {}),   // source too far
   };
   for (const std::string& bytes : tables) {
     sgutil::TMemStream<char> area;
