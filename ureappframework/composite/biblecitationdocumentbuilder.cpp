@@ -213,7 +213,13 @@ bool CBibleCitationDocumentBuilder::ProcessVerse(const fenk::CBibleCitation&, in
     m_currentDocument = bookDocument;
   }
   if (m_document != nullptr && pieceLength > 0 && pieceStart >= 0) {
-    std::u16string text(static_cast<uint32_t>(pieceLength) / 2, u'\0');
+    // The piece comes from the Bible's index: read no more than the book
+    // holds after its start.
+    const uint32_t bookLength = m_document->GetTextLength();
+    const uint32_t held = static_cast<uint32_t>(pieceStart) < bookLength
+                              ? bookLength - static_cast<uint32_t>(pieceStart)
+                              : 0;
+    std::u16string text(std::min(static_cast<uint32_t>(pieceLength), held) / 2, u'\0');
     text.resize(m_document->ReadText(text.data(), static_cast<uint32_t>(text.size()),
                                      static_cast<uint32_t>(pieceStart)));
     const bool lastOfCitation = (flags & kBibleLastPiece) != 0;

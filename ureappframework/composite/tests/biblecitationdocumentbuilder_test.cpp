@@ -168,6 +168,18 @@ TEST_F(BibleCitationBuilder, VerseNumberBeyondItsPieceIsNotSkipped) {
   EXPECT_EQ(StreamText().substr(0, 10), u"#0abcdefgh");
 }
 
+TEST_F(BibleCitationBuilder, PieceLongerThanItsBookReadsWhatTheBookHolds) {
+  // The Bible's index claims a piece of nearly 2 GB from verse 9 on.
+  const fenk::CBibleCitation one(kGenesis, 1, 10);
+  walk->script = {{one, {{{0, 180, 0x7FFFFFF0, 0, 4}}}}};
+  Run(0, false);
+  const auto& segments = builder->GetTableOfContents().segments;
+  ASSERT_EQ(segments.size(), 2u);  // the verse, then the citation's paragraph end
+  EXPECT_TRUE(segments[0].IsExternal());
+  EXPECT_EQ(segments[0].sourceStart, 184u);
+  EXPECT_EQ(segments[0].sourceLength, 5016u);
+}
+
 TEST_F(BibleCitationBuilder, CaptionGathersTheVersesAsText) {
   const fenk::CBibleCitation two(kGenesis, 1, 1, 1, 2);
   walk->script = {{two, {Verse(0), Verse(1)}}};
