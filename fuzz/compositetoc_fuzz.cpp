@@ -44,11 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         new compositefixtures::CFakeResearchConfiguration);
     sgutil::TMngPointer<compositefixtures::CMemoryCollection> library(
         new compositefixtures::CMemoryCollection);
+    compositefixtures::SIndexData data;
+    data.documentId = 7;
+    data.pages = {{1, 0, 4000}};
+    data.footnotes = {{100, 200, 20}};
     library->Add(0, 7, 0,
                  sgutil::TMngPointer<fenk::IDocument>(
                      new compositefixtures::CMemoryDocument(std::u16string(3000, u'b') + u"\xFB68")),
-                 sgutil::TMngPointer<ure::IDocumentIndex>(
-                     new compositefixtures::CMemoryIndex({7, {{1, 0, 4000}}, {{100, 200, 20}}, {}})));
+                 sgutil::TMngPointer<ure::IDocumentIndex>(new compositefixtures::CMemoryIndex(data)));
     made->collections[1] = library;
     made->currentLibrary = 1;
     made->libraries = {1};
