@@ -28,7 +28,7 @@ constexpr uint32_t kTopicCount = 50000;
 constexpr uint32_t kWorks = 10;
 constexpr uint32_t kQueryWords = 30;
 
-fenksystem::CCollationFENKSystem& System() {
+fenksystem::CCollationFENKSystem& LookupSystem() {
   static auto* system = new fenksystem::CCollationFENKSystem();
   return *system;
 }
@@ -56,7 +56,7 @@ std::string QueryWord(uint32_t i) {
 class CSortedTopicWork final : public uretest::CStubEveryKind {
  public:
   explicit CSortedTopicWork(std::vector<fenk::CFENKString> topics) : m_topics(std::move(topics)) {
-    fenk::IStringCompare& collation = System().English();
+    fenk::IStringCompare& collation = LookupSystem().English();
     std::sort(m_topics.begin(), m_topics.end(), [&](const auto& a, const auto& b) {
       return collation.Compare(a.data(), static_cast<uint32_t>(a.size()), b.data(), static_cast<uint32_t>(b.size())) == 1;
     });
@@ -66,7 +66,7 @@ class CSortedTopicWork final : public uretest::CStubEveryKind {
   bool FindCleanedKeyword(const fenk::CFENKString& text, const ure::IEntryCleaner& cleaner, uint32_t& keyword) override {
     fenk::CFENKString cleaned;
     if (!cleaner.CleanAll(text, cleaner.GetLevelCount(), cleaned)) cleaned = text;
-    fenk::IStringCompare& collation = System().English();
+    fenk::IStringCompare& collation = LookupSystem().English();
     const auto it = std::lower_bound(m_topics.begin(), m_topics.end(), cleaned, [&](const auto& a, const auto& b) {
       return collation.Compare(a.data(), static_cast<uint32_t>(a.size()), b.data(), static_cast<uint32_t>(b.size())) == 1;
     });
@@ -84,7 +84,7 @@ class CSortedTopicWork final : public uretest::CStubEveryKind {
 
 struct SLookupSetup {
   SLookupSetup() {
-    System();
+    LookupSystem();
     for (uint32_t w = 0; w < kWorks; ++w) {
       std::vector<fenk::CFENKString> topics;
       topics.reserve(kTopicCount);
