@@ -1,0 +1,253 @@
+// The workbench page headless: part events and their order, activation,
+// showing and hiding views, switching perspectives, mouse activation and
+// the page's layout.
+
+#include "appframework/workbench/workbenchpage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "appframework/layout/viewpane.h"
+#include "appframework/layout/viewsashcontainer.h"
+#include "appframework/layout/viewstack.h"
+#include "appframework/parts/viewreference.h"
+#include "appframework/win32/win32shell.h"
+#include "appframework/workbench/workbenchexception.h"
+#include "appframework/workbench/workbenchwindow.h"
+#include "platform/screen.h"
+#include "workbenchfixture.h"
+
+namespace appframework::workbenchtest {
+namespace {
+
+class WorkbenchPageTest : public WorkbenchTest {
+ protected:
+  WorkbenchPageTest() {
+    CPlatformUI::CreateWorkbench(nullptr, advisor);
+    window = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
+    page = window->GetActivePage();
+    internalPage = dynamic_cast<internal::CWorkbenchPage*>(page.Get());
+    page->AddPartListener(static_cast<IPartListener*>(&parts));
+    page->AddPartListener(static_cast<IPartListener2*>(&parts));
+    window->AddPerspectiveListener(&perspectives);
+  }
+  ~WorkbenchPageTest() override {
+    page->RemovePartListener(static_cast<IPartListener*>(&parts));
+    page->RemovePartListener(static_cast<IPartListener2*>(&parts));
+    window->RemovePerspectiveListener(&perspectives);
+  }
+
+  internal::CViewReference& Reference(const std::u16string& id) {
+    return *dynamic_cast<internal::CViewReference*>(page->FindViewReference(id).Get());
+  }
+  internal::CViewStack* StackOf(const std::u16string& id) {
+    return dynamic_cast<internal::CViewStack*>(Reference(id).GetPane()->GetContainer());
+  }
+  std::u16string ActiveId() {
+    const auto part = page->GetActivePart();
+    return part.Get() != nullptr ? part->GetSite()->GetId() : u"-";
+  }
+  internal::CViewSashContainer& Container() {
+    return *dynamic_cast<internal::CViewSashContainer*>(
+        internalPage->GetCurrentPerspective()->GetViewSashContainer().Get());
+  }
+
+  sgutil::TMngPointer<IWorkbenchWindow> window;
+  sgutil::TMngPointer<IWorkbenchPage> page;
+  internal::CWorkbenchPage* internalPage = nullptr;
+  Log partLog;
+  Log perspectiveLog;
+  CPartLog parts{partLog};
+  CPerspectiveLog perspectives{perspectiveLog};
+};
+
+TEST_F(WorkbenchPageTest, PartEventsReachTheFirstKindFirstAndListenersRemovedMeanwhileAreSkipped) {
+  ASSERT_EQ(ActiveId(), kLeftView);
+  Log lateLog;
+  CPartLog late(lateLog);
+  page->AddPartListener(static_cast<IPartListener*>(&late));
+  page->AddPartListener(static_cast<IPartListener*>(&late));  // kept once
+  parts.page = page.Get();
+  parts.removeOnActivation = &late;
+
+  page->ShowView(kBottomView);
+  // The view opens, then becomes visible (the pane and the page both tell
+  // it); the first kind never hears of visibility.
+  ASSERT_GE(partLog.size(), 3u);
+  EXPECT_EQ(Log(partLog.begin(), partLog.begin() + 3),
+            (Log{"opened t.view.bottom", "opened2 t.view.bottom", "visible2 t.view.bottom"}));
+  EXPECT_EQ(std::count_if(partLog.begin(), partLog.end(), [](const std::string& each) {
+              return each.rfind("visible ", 0) == 0;
+            }),
+            0);
+  partLog.clear();
+  page->Activate(page->FindView(kBottomView).Get());
+  EXPECT_EQ(partLog, (Log{"deactivated t.view.left", "deactivated2 t.view.left", "activated t.view.bottom",
+                          "activated2 t.view.bottom"}));
+  // The late listener heard the deactivation once; it was removed before
+  // the activation reached it.
+  EXPECT_EQ(lateLog, (Log{"opened t.view.bottom", "deactivated t.view.left"}));
+  page->RemovePartListener(static_cast<IPartListener*>(&late));  // not listed: nothing happens
+}
+
+TEST_F(WorkbenchPageTest, ShowViewOfAVisibleViewOnlyActivatesIt) {
+  const auto left = page->FindView(kLeftView);
+  page->ShowView(kBottomView);
+  partLog.clear();
+  const sggui::CRect before = StackOf(kLeftView)->GetBounds();
+  EXPECT_EQ(page->ShowView(kLeftView).Get(), left.Get());
+  EXPECT_EQ(ActiveId(), kLeftView);
+  EXPECT_EQ(std::count(partLog.begin(), partLog.end(), "visible2 t.view.left"), 0);
+  EXPECT_EQ(StackOf(kLeftView)->GetBounds(), before);
+  EXPECT_EQ(page->ShowView(kLeftView, u"second", 1), nullptr);  // never shows anything
+}
+
+TEST_F(WorkbenchPageTest, AViewWithAPlaceholderGoesToItsStackWhichEntersTheLayout) {
+  EXPECT_EQ(page->FindView(kBottomView), nullptr);
+  const auto view = page->ShowView(kBottomView);
+  ASSERT_NE(view, nullptr);
+  internal::CViewStack* stack = StackOf(kBottomView);
+  ASSERT_NE(stack, nullptr);
+  EXPECT_NE(stack->FindPlaceholder(kBottomView), nullptr);
+  EXPECT_TRUE(Container().IsInTree(stack));
+  EXPECT_TRUE(page->IsPartVisible(view.Get()));
+  EXPECT_NE(stack, StackOf(kLeftView));
+
+  // A view without a placeholder goes to the perspective's first stack.
+  const auto other = page->ShowView(kOtherView);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(StackOf(kOtherView), nullptr);
+  EXPECT_TRUE(page->IsPartVisible(other.Get()));
+}
+
+TEST_F(WorkbenchPageTest, AHiddenViewComesBackInItsStack) {
+  page->ShowView(kBottomView);
+  page->ShowView(kOtherView);  // into the left view's stack
+  ASSERT_EQ(StackOf(kOtherView), StackOf(kLeftView));
+  const auto left = page->FindView(kLeftView);
+  page->HideView(left.Get());
+  EXPECT_FALSE(page->IsPartVisible(left.Get()));
+  partLog.clear();
+  EXPECT_EQ(page->ShowView(kLeftView).Get(), left.Get());
+  EXPECT_TRUE(page->IsPartVisible(left.Get()));
+  EXPECT_NE(std::find(partLog.begin(), partLog.end(), "visible2 t.view.left"), partLog.end());
+  EXPECT_EQ(ActiveId(), kLeftView);
+}
+
+TEST_F(WorkbenchPageTest, HidingTheActiveViewTellsTwiceAndActivatesTheNextPart) {
+  page->ShowView(kBottomView);
+  page->Activate(page->FindView(kLeftView).Get());
+  perspectiveLog.clear();
+  internal::CViewStack* stack = StackOf(kLeftView);
+  page->HideView(page->FindView(kLeftView).Get());
+  EXPECT_EQ(perspectiveLog, (Log{"changed t.view.left viewHide", "changed viewHide"}));
+  EXPECT_EQ(ActiveId(), kBottomView);
+  // The stack's last view went: the stack leaves the layout.
+  EXPECT_FALSE(Container().IsInTree(stack));
+  EXPECT_FALSE(stack->IsVisible());
+
+  // Hiding the last view leaves no part active.
+  page->HideView(page->FindView(kBottomView).Get());
+  EXPECT_EQ(ActiveId(), u"-");
+}
+
+TEST_F(WorkbenchPageTest, AViewThatCannotBeMadeLeavesNothingBehind) {
+  const auto references = internalPage->GetViewFactory().GetViewReferences();
+  partLog.clear();
+  perspectiveLog.clear();
+  EXPECT_EQ(page->ShowView(u"no.such.view"), nullptr);
+  EXPECT_EQ(page->FindViewReference(u"no.such.view"), nullptr);
+  EXPECT_EQ(internalPage->GetViewFactory().GetViewReferences().size(), references.size());
+  EXPECT_TRUE(partLog.empty());
+  EXPECT_TRUE(perspectiveLog.empty());
+  EXPECT_EQ(ActiveId(), kLeftView);
+}
+
+TEST_F(WorkbenchPageTest, SwitchingPerspectivesTellsWhatChanged) {
+  const auto registry = ext::CPerspectiveRegistry::GetInstance();
+  const auto research = registry->FindPerspectiveWithId(kResearchPerspective);
+  const auto reading = registry->FindPerspectiveWithId(kReadingPerspective);
+
+  page->SetPerspective(reading);
+  EXPECT_EQ(perspectiveLog, (Log{"deactivated t.perspective.research", "opened t.perspective.reading",
+                                 "activated t.perspective.reading"}));
+  // The active view is still a view of the page: it stays active.
+  EXPECT_EQ(ActiveId(), kLeftView);
+  EXPECT_TRUE(page->IsPartVisible(page->FindView(kOtherView).Get()));
+  perspectiveLog.clear();
+  page->SetPerspective(research);
+  EXPECT_EQ(perspectiveLog, (Log{"deactivated t.perspective.reading", "activated t.perspective.research"}));
+  EXPECT_EQ(ActiveId(), kLeftView);
+  perspectiveLog.clear();
+  page->SetPerspective(research);
+  EXPECT_TRUE(perspectiveLog.empty());
+}
+
+TEST_F(WorkbenchPageTest, AnUnregisteredPerspectiveThrowsBeforeAnythingChanges) {
+  const sgutil::TMngPointer<IPerspectiveDescriptor> missing(
+      new internal::CPerspectiveDescriptor(u"t.perspective.missing", u"Missing", u"", {}));
+  const auto perspective = internalPage->GetCurrentPerspective();
+  internal::CViewStack* stack = StackOf(kLeftView);
+  const sggui::CRect bounds = stack->GetBounds();
+  partLog.clear();
+  EXPECT_THROW(page->SetPerspective(missing), CWorkbenchException);
+  EXPECT_TRUE(perspectiveLog.empty());
+  EXPECT_TRUE(partLog.empty());
+  EXPECT_EQ(internalPage->GetCurrentPerspective().Get(), perspective.Get());
+  EXPECT_TRUE(stack->IsVisible());
+  EXPECT_EQ(stack->GetBounds(), bounds);
+  EXPECT_TRUE(internalPage->IsLaidOut());
+  // The listeners are still there.
+  page->SetPerspective(ext::CPerspectiveRegistry::GetInstance()->FindPerspectiveWithId(kReadingPerspective));
+  EXPECT_FALSE(perspectiveLog.empty());
+}
+
+TEST_F(WorkbenchPageTest, AMouseClickActivatesThePartWhoseWindowItIs) {
+  page->ShowView(kBottomView);
+  const auto bottom = page->FindView(kBottomView);
+  partLog.clear();
+  // A window that is no part's.
+  CEvent elsewhere;
+  elsewhere.type = kEventMouseActivate;
+  elsewhere.source = window->GetShell()->GetHandle();
+  internalPage->HandleEvent(elsewhere);
+  EXPECT_TRUE(partLog.empty());
+  EXPECT_EQ(ActiveId(), kLeftView);
+
+  CEvent click;
+  click.type = kEventMouseActivate;
+  click.source = Reference(kBottomView).GetPane()->GetExistingControl()->GetHWND();
+  internalPage->HandleEvent(click);
+  EXPECT_EQ(ActiveId(), kBottomView);
+}
+
+TEST_F(WorkbenchPageTest, AResizeWhileMinimisedWaitsForTheNextUpdate) {
+  const platform::WindowHandle frame = window->GetShell()->GetHandle();
+  platform::ShowWindow(frame, platform::kSwMinimize);
+  internalPage->HandleResize(sggui::CSize(300, 200));
+  EXPECT_FALSE(internalPage->IsLaidOut());
+  platform::ShowWindow(frame, platform::kSwRestore);
+  internalPage->UpdateLayout();
+  EXPECT_TRUE(internalPage->IsLaidOut());
+}
+
+TEST_F(WorkbenchPageTest, ConstructingAPageForAnUnknownPerspectiveThrows) {
+  auto* internalWindow = dynamic_cast<internal::CWorkbenchWindow*>(window.Get());
+  EXPECT_THROW(internal::CWorkbenchPage(internalWindow, u"t.perspective.missing", false), CWorkbenchException);
+  EXPECT_EQ(window->GetActivePage().Get(), page.Get());
+}
+
+TEST_F(WorkbenchPageTest, ClosingTellsOfThePageAndItsPerspectivesAndReleasesTheViews) {
+  const auto left = page->FindView(kLeftView);
+  partLog.clear();
+  EXPECT_TRUE(page->Close());
+  EXPECT_EQ(partLog, (Log{"deactivated t.view.left", "deactivated2 t.view.left"}));
+  EXPECT_EQ(perspectiveLog, (Log{"closed t.perspective.research"}));
+  EXPECT_EQ(page->FindView(kLeftView), nullptr);
+  EXPECT_EQ(ActiveId(), u"-");
+}
+
+}  // namespace
+}  // namespace appframework::workbenchtest
