@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "appframework/layout/viewpane.h"
 #include "appframework/layout/viewsashcontainer.h"
 #include "appframework/layout/viewstack.h"
 #include "appframework/parts/viewreference.h"
 #include "appframework/win32/win32shell.h"
+#include "guiwindow/nullgraphics.h"
 #include "appframework/workbench/workbenchexception.h"
 #include "appframework/workbench/workbenchwindow.h"
 #include "platform/screen.h"
@@ -147,6 +149,12 @@ TEST_F(WorkbenchPageTest, HidingTheActiveViewTellsTwiceAndActivatesTheNextPart) 
   // The stack's last view went: the stack leaves the layout.
   EXPECT_FALSE(Container().IsInTree(stack));
   EXPECT_FALSE(stack->IsVisible());
+  // Shown again, the view brings its stack back.
+  page->ShowView(kLeftView);
+  EXPECT_TRUE(Container().IsInTree(stack));
+  EXPECT_TRUE(stack->IsVisible());
+  EXPECT_TRUE(page->IsPartVisible(page->FindView(kLeftView).Get()));
+  page->HideView(page->FindView(kLeftView).Get());
 
   // Hiding the last view leaves no part active.
   page->HideView(page->FindView(kBottomView).Get());
@@ -231,6 +239,39 @@ TEST_F(WorkbenchPageTest, AResizeWhileMinimisedWaitsForTheNextUpdate) {
   platform::ShowWindow(frame, platform::kSwRestore);
   internalPage->UpdateLayout();
   EXPECT_TRUE(internalPage->IsLaidOut());
+}
+
+// Records the rectangles filled and the brush's colour.
+class CFillLog : public testsupport::CNullGraphics {
+ public:
+  void SetBrush(const sggui::CBrush& brush) override { colour = brush.GetColor(); }
+  void FillRectangle(const sggui::CRect& rect) override { filled.push_back(rect); }
+  sggui::CColor colour;
+  std::vector<sggui::CRect> filled;
+};
+
+TEST_F(WorkbenchPageTest, TheCompositeMarginsArePaintedWithTheButtonFace) {
+  internal::win32::CMFCPageComposite& composite = *internalPage->GetPageComposite();
+  platform::Rect client{};
+  ASSERT_TRUE(platform::GetClientRect(composite.GetHandle(), client));
+  const int32_t w = client.right;
+  const int32_t h = client.bottom;
+  struct SCase {
+    sggui::CRect margins;  // top, left, bottom, right
+    std::vector<sggui::CRect> expected;
+  };
+  const std::vector<SCase> cases = {
+      {sggui::CRect(0, 4, 4, 4), {{0, 0, 4, h}, {w - 4, 0, 4, h}, {4, h - 4, w - 8, 4}}},
+      {sggui::CRect(2, 3, 5, 7), {{0, 0, 3, h}, {w - 7, 0, 7, h}, {3, 0, w - 10, 2}, {3, h - 5, w - 10, 5}}},
+      {sggui::CRect(0, 0, 0, 0), {}},
+  };
+  for (const SCase& each : cases) {
+    composite.SetBounds(each.margins);
+    CFillLog graphics;
+    internalPage->Paint(graphics);
+    EXPECT_EQ(graphics.filled, each.expected);
+    EXPECT_EQ(graphics.colour, sggui::CColor(0xC0, 0xC0, 0xC0));
+  }
 }
 
 TEST_F(WorkbenchPageTest, ConstructingAPageForAnUnknownPerspectiveThrows) {
