@@ -8,7 +8,7 @@
 namespace appframework {
 
 namespace {
-constexpr int32_t kNothingRestored = 1;
+constexpr int32_t kAdvisorNothingRestored = 1;
 }
 
 CWorkbenchAdvisor::~CWorkbenchAdvisor() = default;
@@ -27,7 +27,7 @@ internal::win32::CMFCPageComposite* CWorkbenchAdvisor::CreateWindowContents(
 }
 
 void CWorkbenchAdvisor::OpenWindows() {
-  if (m_configurer->GetSaveAndRestore() && m_configurer->RestoreState()->GetCode() != kNothingRestored) return;
+  if (m_configurer->GetSaveAndRestore() && m_configurer->RestoreState()->GetCode() != kAdvisorNothingRestored) return;
   m_configurer->OpenFirstTimeWindow();
 }
 

@@ -11,14 +11,13 @@
 #include <cstdint>
 #include <string>
 
+#include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {
 
 class IActionBarConfigurer;
-class IWorkbenchConfigurer;
 class IWorkbenchWindow;
-class IWorkbenchWindowConfigurer;
 class CWorkbenchWindowAdvisor;
 
 namespace ext::win32 {

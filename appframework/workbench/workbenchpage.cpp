@@ -114,7 +114,7 @@ class PartVisibleFirer : public ext::TResilientListenerCollection<IPartListener2
 
 namespace {
 
-constexpr char16_t kViewHide[] = u"viewHide";
+constexpr char16_t kPageViewHideChange[] = u"viewHide";
 
 // Whether the foreground window belongs to the process of the window.
 bool PageOwnsActiveWindow(platform::WindowHandle own) {
@@ -453,7 +453,7 @@ void CWorkbenchPage::HideView(IViewPart* view) {
   const sgutil::TMngPointer<CViewReference> reference = ViewReferenceOf(view);
   if (reference.Get() != nullptr && reference->GetPane()->IsVisible()) {
     const sgutil::TMngPointer<IPerspectiveDescriptor> descriptor = GetPerspective();
-    m_window->FirePerspectiveChanged(this, descriptor.Get(), reference.Get(), kViewHide);
+    m_window->FirePerspectiveChanged(this, descriptor.Get(), reference.Get(), kPageViewHideChange);
   }
   if (view != nullptr && static_cast<IWorkbenchPart*>(view) == m_activePart.Lock().Get() && !ActivateNextPart()) {
     DeactivateActivePart();
@@ -469,7 +469,7 @@ void CWorkbenchPage::InternalHideView(IViewPart* view) {
   if (stack != nullptr && part.Get() != nullptr) stack->RemovePart(sgutil::TMngPointer<IPresentablePart>(part));
   RefreshLayout();
   const sgutil::TMngPointer<IPerspectiveDescriptor> descriptor = GetPerspective();
-  m_window->FirePerspectiveChanged(this, descriptor.Get(), kViewHide);
+  m_window->FirePerspectiveChanged(this, descriptor.Get(), kPageViewHideChange);
 }
 
 // Perspectives.
