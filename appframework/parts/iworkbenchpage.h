@@ -11,6 +11,7 @@
 
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iviewpart.h"
+#include "appframework/widgets/iselection.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {
@@ -35,7 +36,27 @@ class IPartService {
   virtual void RemovePartListener(IPartListener* listener) = 0;
 };
 
-class IWorkbenchPage : public IPartService {
+// Hears that a part's selection changed; not owned.
+class ISelectionListener {
+ public:
+  virtual ~ISelectionListener() = default;
+  virtual void SelectionChanged(IWorkbenchPart* part, const sgutil::TMngPointer<ISelection>& selection) = 0;
+};
+
+class ISelectionService {
+ public:
+  virtual ~ISelectionService() = default;
+  // A listener already added is not added again.
+  virtual void AddSelectionListener(ISelectionListener* listener) = 0;
+  // The selection of the part with the id, or of the active part; empty
+  // when there is none.
+  virtual sgutil::TMngPointer<ISelection> GetSelection(const std::u16string& partId) = 0;
+  virtual sgutil::TMngPointer<ISelection> GetSelection() = 0;
+  // Removing a listener that is not there does nothing.
+  virtual void RemoveSelectionListener(ISelectionListener* listener) = 0;
+};
+
+class IWorkbenchPage : public IPartService, public ISelectionService {
  public:
   // Makes the part active and gives it the focus.
   virtual void Activate(IWorkbenchPart* part) = 0;

@@ -43,6 +43,10 @@ class CNullWorkbenchPage : public IWorkbenchPage {
   sgutil::TMngPointer<IViewPart> ShowView(const std::u16string&, const std::u16string&, int32_t) override { return {}; }
   sgutil::TMngPointer<IViewPart> ShowView(const std::u16string&) override { return {}; }
   void ActivateDefaultPart() override {}
+  void AddSelectionListener(ISelectionListener*) override {}
+  sgutil::TMngPointer<ISelection> GetSelection(const std::u16string&) override { return {}; }
+  sgutil::TMngPointer<ISelection> GetSelection() override { return {}; }
+  void RemoveSelectionListener(ISelectionListener*) override {}
 };
 
 }  // namespace appframework::testpages

@@ -1,5 +1,7 @@
 #include "appframework/workbench/workbenchpage.h"
 
+#include <algorithm>
+
 #include "appframework/layout/editorsashcontainer.h"
 #include "appframework/layout/editorstack.h"
 #include "appframework/layout/presentablepart.h"
@@ -188,6 +190,20 @@ IWorkbenchWindow* CWorkbenchPage::GetWorkbenchWindow() { return m_window; }
 sgutil::TMngPointer<IPerspectiveDescriptor> CWorkbenchPage::GetPerspective() {
   if (m_currentPerspective.Get() == nullptr) return {};
   return m_currentPerspective->GetDescriptor();
+}
+
+// The selection service.
+
+void CWorkbenchPage::AddSelectionListener(ISelectionListener* listener) {
+  if (listener != nullptr && std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) ==
+                                 m_selectionListeners.end()) {
+    m_selectionListeners.push_back(listener);
+  }
+}
+
+void CWorkbenchPage::RemoveSelectionListener(ISelectionListener* listener) {
+  const auto found = std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener);
+  if (found != m_selectionListeners.end()) m_selectionListeners.erase(found);
 }
 
 // Parts and references.

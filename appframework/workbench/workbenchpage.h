@@ -71,6 +71,13 @@ class CWorkbenchPage : public IWorkbenchPage,
   void RemovePartListener(IPartListener2* listener) override { m_partListeners2.Remove(listener); }
   void RemovePartListener(IPartListener* listener) override { m_partListeners.Remove(listener); }
 
+  // The selection service: the page keeps its listeners and tells them
+  // nothing; it knows of no selection.
+  void AddSelectionListener(ISelectionListener* listener) override;
+  sgutil::TMngPointer<ISelection> GetSelection(const std::u16string& /*partId*/) override { return {}; }
+  sgutil::TMngPointer<ISelection> GetSelection() override { return {}; }
+  void RemoveSelectionListener(ISelectionListener* listener) override;
+
   // The page.
   void Activate(IWorkbenchPart* part) override;
   void BringToTop(IWorkbenchPart* /*part*/) override {}
@@ -175,6 +182,7 @@ class CWorkbenchPage : public IWorkbenchPage,
   win32::CMFCPageComposite* m_pageComposite = nullptr;
   ext::TResilientListenerCollection<IPartListener> m_partListeners;
   ext::TResilientListenerCollection<IPartListener2> m_partListeners2;
+  std::vector<ISelectionListener*> m_selectionListeners;
   // The part is owned by its reference.
   sgutil::TWeakPointer<IWorkbenchPart> m_activePart;
   CEditorManager m_editorManager;
