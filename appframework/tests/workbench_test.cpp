@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "appframework/preferences/product.h"
@@ -282,6 +283,41 @@ TEST_F(WorkbenchTest, WindowsAreListedInTheOrderOpenedAndTheFirstIsActive) {
   EXPECT_EQ(workbench->GetActiveWorkbenchWindow().Get(), first.Get());
   EXPECT_EQ(second->GetActivePage()->GetPerspective()->GetId(), kReadingPerspective);
   EXPECT_TRUE(workbench->Close());
+}
+
+
+// Throws from the hook it is told to, after noting the frame it was given.
+class CFailingAdvisor : public CRecordingAdvisor {
+ public:
+  explicit CFailingAdvisor(std::string hook) : m_hook(std::move(hook)) {}
+  void PreWindowOpen(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer) override {
+    frame = configurer->GetWindow()->GetShell()->GetHandle();
+    FailAt("PreWindowOpen");
+  }
+  void PostWindowOpen(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>&) override { FailAt("PostWindowOpen"); }
+  void PostStartup() override { FailAt("PostStartup"); }
+
+  platform::WindowHandle frame = platform::kNoWindow;
+
+ private:
+  void FailAt(const char* hook) {
+    if (m_hook == hook) SG_THROW(CWorkbenchException, u"refused");
+  }
+  std::string m_hook;
+};
+
+TEST_F(WorkbenchTest, AStartThatFailsLeavesNeitherWorkbenchNorFrame) {
+  for (const char* hook : {"PreWindowOpen", "PostWindowOpen", "PostStartup"}) {
+    SCOPED_TRACE(hook);
+    const sgutil::TMngPointer<CFailingAdvisor> failing(new CFailingAdvisor(hook));
+    EXPECT_THROW(CPlatformUI::CreateWorkbench(nullptr, failing), CWorkbenchException);
+    EXPECT_EQ(CPlatformUI::GetWorkbench(), nullptr);
+    ASSERT_NE(failing->frame, platform::kNoWindow);
+    EXPECT_FALSE(platform::IsWindow(failing->frame));
+  }
+  // The next start is a whole one.
+  ASSERT_EQ(CPlatformUI::CreateWorkbench(nullptr, advisor), 0);
+  EXPECT_NE(CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow(), nullptr);
 }
 
 }  // namespace
