@@ -231,6 +231,17 @@ TEST_F(WorkbenchTest, TheSavedWindowComesBackOnlyWhenSavingIsOnAndAPlacementWasS
   }
 }
 
+TEST_F(WorkbenchTest, ASavedPerspectiveNoLongerRegisteredRestoresTheInitialOne) {
+  const ScreenArea screen;
+  StorePlacement(100, 100, 900, 700);
+  CPlatformUI::GetPreferenceStore()->SetValue(u"defaultPerspectiveId", std::u16string(u"t.perspective.gone"));
+  advisor->saveAndRestore = true;
+  ASSERT_EQ(CPlatformUI::CreateWorkbench(nullptr, advisor), 0);
+  const auto window = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
+  EXPECT_NE(std::find(advisor->log.begin(), advisor->log.end(), "PostWindowRestore"), advisor->log.end());
+  EXPECT_EQ(window->GetActivePage()->GetPerspective()->GetId(), kResearchPerspective);
+}
+
 TEST_F(WorkbenchTest, TheFirstWindowShowsWithTheStartupCommand) {
   const CStartupApplication application(platform::kSwShowMaximized);
   CPlatformUI::CreateWorkbench(nullptr, advisor);
