@@ -23,6 +23,10 @@ int32_t GetSystemMetrics(int32_t index) {
       return 4;
     case kSmCxMenuCheck:
       return 13;
+    case kSmCyCaption:
+      return 18;
+    case kSmCxIcon:
+      return 32;
     default:
       return 0;
   }

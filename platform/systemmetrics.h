@@ -19,6 +19,8 @@ inline constexpr int32_t kSmCyEdge = 46;   // height of a sunken 3-D edge
 inline constexpr int32_t kSmCxDrag = 68;    // horizontal move that starts a drag
 inline constexpr int32_t kSmCyDrag = 69;    // vertical move that starts a drag
 inline constexpr int32_t kSmCxMenuCheck = 71;  // width of a menu item's check mark
+inline constexpr int32_t kSmCyCaption = 4;   // height of a window's caption
+inline constexpr int32_t kSmCxIcon = 11;     // width of a large icon
 
 // The metric's value; 0 for a number not listed here.
 int32_t GetSystemMetrics(int32_t index);

@@ -22,7 +22,7 @@
 
 namespace appframework::layoutfakes {
 
-class CLayoutTestPage : public IWorkbenchPage, public internal::ILayoutPage {
+class CLayoutTestPage : public testpages::CNullWorkbenchPage, public internal::ILayoutPage {
  public:
   void Activate(IWorkbenchPart* part) override { activations.push_back(part); }
   bool CloseAllEditors(bool) override { return true; }

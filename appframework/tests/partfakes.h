@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "appframework/parts/iworkbenchpage.h"
+#include "nullpage.h"
 #include "appframework/parts/iworkbenchpartreference.h"
 #include "appframework/perspectives/perspectivedescriptor.h"
 #include "appframework/parts/viewpart.h"
@@ -150,7 +151,7 @@ class CFakePresentablePart : public IPresentablePart, public internal::IPresenta
 // Records what it is asked. Closing an editor removes it from the stack's
 // presentation (as the editor stack would) and activates the editor that
 // was active before it, as the page's activation order does.
-class CFakePage : public IWorkbenchPage {
+class CFakePage : public testpages::CNullWorkbenchPage {
  public:
   bool Close() override { return true; }
   sgutil::TMngPointer<IPerspectiveDescriptor> GetPerspective() override { return {}; }

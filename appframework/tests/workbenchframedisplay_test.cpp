@@ -25,7 +25,11 @@
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
-#include "appframework/workbench/iworkbenchwindowhost.h"
+#include "appframework/workbench/platformui.h"
+#include "appframework/workbench/workbench.h"
+#include "appframework/workbench/workbenchconfigurer.h"
+#include "appframework/workbench/workbenchwindowadvisor.h"
+#include "workbenchfixture.h"
 #include "appframework/workbench/workbenchwindow.h"
 #include "appframework/workbench/workbenchwindowconfigurer.h"
 #include "appframework/parts/iworkbenchpage.h"
@@ -51,31 +55,6 @@ class CFrameAction : public CAction {
   CFrameAction(const std::u16string& id, const std::u16string& text) : CAction(text) { SetId(id); }
   void Run() override { ++runs; }
   int runs = 0;
-};
-
-// The frame as the workbench window's shell routes commands: a menu entry
-// through the menu-item map, any other command through the command map to
-// the window's global actions; it lays out its bars when sized.
-class CFrameShell : public ext::win32::CWin32Shell {
- public:
-  internal::CActionBarConfigurer* configurer = nullptr;
-
- protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
-    if (message == platform::kWmMenuCommand) {
-      auto* action = dynamic_cast<IAction*>(
-          FindContributionItem(static_cast<platform::MenuHandle>(lParam), static_cast<int32_t>(wParam)));
-      if (action != nullptr && action->IsEnabled()) action->Run();
-      return 0;
-    }
-    if (message == platform::kWmCommand && configurer != nullptr &&
-        configurer->RunCommand(GetCommandMapper(), static_cast<uint32_t>(wParam & 0xFFFF))) {
-      return 0;
-    }
-    const platform::LResult result = CWin32Shell::WindowProc(message, wParam, lParam);
-    if (message == platform::kWmSize) internal::win32::RecalcFrameLayout(GetHandle());
-    return result;
-  }
 };
 
 // A pane that draws itself: a green block.
@@ -120,80 +99,41 @@ class CFrameAdvisor : public CActionBarAdvisor {
   }
 };
 
-// The frame as the workbench makes it, with the menu bar and the page
-// composite that the window's contents put into it.
-class CFrameWindowShell : public internal::IWorkbenchWindowShell {
+// The window's contents: a menu bar with a native menu, the cool bar, the
+// status line and the page composite.
+class CFrameWindowAdvisor : public CWorkbenchWindowAdvisor {
  public:
-  ext::win32::CWin32Shell* GetShell() override { return &frame; }
-  internal::win32::CMFCPageComposite* GetPageComposite() override { return &composite; }
-  void SetWorkbenchWindow(internal::CWorkbenchWindow*) override {}
-
-  CFrameShell frame;
-  controls::CMenuBar menuBar;
-  internal::win32::CMFCPageComposite composite;
-};
-
-class CFrameWindowAdvisor : public internal::IWorkbenchWindowAdvisor {
- public:
-  CFrameWindowAdvisor(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer, CFrameWindowShell& shell)
-      : m_configurer(configurer), m_shell(shell) {}
-  void PreWindowOpen() override {}
-  void CreateWindowContents(ext::win32::CWin32Shell* shell) override {
+  using CWorkbenchWindowAdvisor::CWorkbenchWindowAdvisor;
+  ~CFrameWindowAdvisor() override { platform::DestroyMenu(menu); }
+  internal::win32::CMFCPageComposite* CreateWindowContents(ext::win32::CWin32Shell* shell) override {
     menu = platform::CreateMenu();
     platform::SetMenu(shell->GetHandle(), menu);
-    m_shell.menuBar.Create(shell->GetHandle(), internal::win32::kMenuBarId);
-    m_configurer->CreateCoolBarControl(shell->GetHandle());
-    m_configurer->CreateStatusLineControl(shell->GetHandle());
-    m_configurer->CreatePageComposite(shell);
+    menuBar.Create(shell->GetHandle(), internal::win32::kMenuBarId);
+    GetWindowConfigurer()->CreateCoolBarControl(shell->GetHandle());
+    GetWindowConfigurer()->CreateStatusLineControl(shell->GetHandle());
+    return GetWindowConfigurer()->CreatePageComposite(shell);
   }
   sgutil::TMngPointer<CActionBarAdvisor> CreateActionBarAdvisor(
       const sgutil::TMngPointer<IActionBarConfigurer>& configurer) override {
     advisor = sgutil::TMngPointer<CFrameAdvisor>(new CFrameAdvisor(configurer));
     return sgutil::TMngPointer<CActionBarAdvisor>(advisor);
   }
-  bool PreWindowShellClose() override { return true; }
-  void PostWindowClose() override {}
-  void Dispose() override {}
 
   platform::MenuHandle menu = platform::kNoMenu;
+  controls::CMenuBar menuBar;
   sgutil::TMngPointer<CFrameAdvisor> advisor;
-
- private:
-  sgutil::TMngPointer<IWorkbenchWindowConfigurer> m_configurer;
-  CFrameWindowShell& m_shell;
 };
 
-class CFrameWorkbenchConfigurer : public IWorkbenchConfigurer {
+class CFrameWorkbenchAdvisor : public CWorkbenchAdvisor {
  public:
-  bool GetSaveAndRestore() const override { return true; }
-  void SetSaveAndRestore(bool) override {}
-};
-
-class CFrameWorkbench : public internal::IWorkbenchWindowHost {
- public:
-  internal::IWorkbenchWindowShell* CreateWindowShell(internal::CWorkbenchWindow*) override {
-    return shell.frame.Create(u"Workbench", platform::kWsVisible, {160, 120, 800, 560}, platform::kNoWindow)
-               ? &shell
-               : nullptr;
-  }
-  sgutil::TMngPointer<IWorkbenchConfigurer> GetWorkbenchConfigurer() override {
-    return sgutil::TMngPointer<IWorkbenchConfigurer>(new CFrameWorkbenchConfigurer());
-  }
-  sgutil::TMngPointer<internal::IWorkbenchWindowAdvisor> CreateWorkbenchWindowAdvisor(
+  sgutil::TMngPointer<CWorkbenchWindowAdvisor> CreateWorkbenchWindowAdvisor(
       const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer) override {
-    advisor = sgutil::TMngPointer<CFrameWindowAdvisor>(new CFrameWindowAdvisor(configurer, shell));
-    return sgutil::TMngPointer<internal::IWorkbenchWindowAdvisor>(advisor);
+    advisor = sgutil::TMngPointer<CFrameWindowAdvisor>(new CFrameWindowAdvisor(configurer));
+    return sgutil::TMngPointer<CWorkbenchWindowAdvisor>(advisor);
   }
-  std::u16string GetInitialWindowPerspectiveId() override { return u"p.research"; }
-  sgutil::TMngPointer<IWorkbenchPage> CreatePage(internal::CWorkbenchWindow*, const std::u16string&, bool) override {
-    return {};
-  }
-  IPreferenceStore& GetPreferenceStore() override { return store; }
+  std::u16string GetInitialWindowPerspectiveId() override { return workbenchtest::kResearchPerspective; }
 
-  CFrameWindowShell shell;
   sgutil::TMngPointer<CFrameWindowAdvisor> advisor;
-  CScopedPreferenceStore store{sgutil::TMngPointer<IScopeContext>(new CInstanceScope()), u"WorkbenchPreferences",
-                               u"WorkbenchPreferences"};
 };
 
 struct SFrameShown {
@@ -263,7 +203,7 @@ void ClickAt(platform::Point screen) {
   platform::SyncDisplay();
 }
 
-class WorkbenchFrameDisplayTest : public preferencetest::PreferenceTest {};
+class WorkbenchFrameDisplayTest : public workbenchtest::WorkbenchTest {};
 
 TEST_F(WorkbenchFrameDisplayTest, TheBarsShowAndClicksRunTheAction) {
   testsupport::CTestDisplay display;
@@ -272,16 +212,21 @@ TEST_F(WorkbenchFrameDisplayTest, TheBarsShowAndClicksRunTheAction) {
 
   // The window makes its contents: menu bar, cool bar, status line, page
   // composite; the workbench then fills and updates the bars.
-  CFrameWorkbench workbench;
+  sgutil::TMngPointer<CFrameWorkbenchAdvisor> workbenchAdvisor(new CFrameWorkbenchAdvisor());
+  workbenchAdvisor->InternalBasicInitialize(
+      sgutil::TMngPointer<IWorkbenchConfigurer>(new internal::CWorkbenchConfigurer()));
+  workbenchAdvisor->GetWorkbenchConfigurer()->SetSaveAndRestore(true);
+  internal::CWorkbench workbench(workbenchAdvisor);
   sgutil::TMngPointer<internal::CWorkbenchWindow> window(new internal::CWorkbenchWindow(&workbench));
-  CFrameShell& frame = workbench.shell.frame;
-  controls::CMenuBar& menuBar = workbench.shell.menuBar;
+  ext::win32::CWin32Shell& frame = *window->GetShell();
+  platform::MoveWindow(frame.GetHandle(), 160, 120, 640, 440, false);
+  platform::ShowWindow(frame.GetHandle(), platform::kSwShow);
+  controls::CMenuBar& menuBar = workbenchAdvisor->advisor->menuBar;
   const sgutil::TMngPointer<internal::CActionBarConfigurer> configurer = window->GetActionBarConfigurer();
-  frame.configurer = configurer.Get();
-  const platform::MenuHandle menu = workbench.advisor->menu;
+  const platform::MenuHandle menu = workbenchAdvisor->advisor->menu;
   EXPECT_EQ(platform::GetMenuStyle(menu) & platform::kMnsNotifyByPos, platform::kMnsNotifyByPos);
   window->FillActionBars(14);
-  CFrameAdvisor& advisor = *workbench.advisor->advisor;
+  CFrameAdvisor& advisor = *workbenchAdvisor->advisor->advisor;
   configurer->GetMenuBar()->AttachMenu(menu);
   configurer->GetMenuBar()->SetMenuBound(false);
   configurer->GetMenuBar()->Update(true);
@@ -332,17 +277,16 @@ TEST_F(WorkbenchFrameDisplayTest, TheBarsShowAndClicksRunTheAction) {
   // Closing maximised saves the normal rectangle.
   platform::ShowWindow(frame.GetHandle(), platform::kSwShowMaximized);
   EXPECT_TRUE(window->Close());
-  EXPECT_TRUE(workbench.store.GetBoolean(u"ShowMaximized"));
-  EXPECT_EQ(workbench.store.GetInt(u"left"), 160);
-  EXPECT_EQ(workbench.store.GetInt(u"topLeft"), 120);
-  EXPECT_EQ(workbench.store.GetInt(u"right"), 800);
-  EXPECT_EQ(workbench.store.GetInt(u"bottom"), 560);
+  const sgutil::TMngPointer<IPreferenceStore> store = CPlatformUI::GetPreferenceStore();
+  EXPECT_TRUE(store->GetBoolean(u"ShowMaximized"));
+  EXPECT_EQ(store->GetInt(u"left"), 160);
+  EXPECT_EQ(store->GetInt(u"topLeft"), 120);
+  EXPECT_EQ(store->GetInt(u"right"), 800);
+  EXPECT_EQ(store->GetInt(u"bottom"), 560);
 
-  window->DisposeContents();
-  EXPECT_TRUE(configurer->IsDisposed());
-  frame.configurer = nullptr;
   platform::SetMenu(frame.GetHandle(), platform::kNoMenu);
-  platform::DestroyMenu(menu);
+  platform::DestroyWindow(frame.GetHandle());
+  EXPECT_TRUE(configurer->IsDisposed());
 }
 
 }  // namespace frame_display_test

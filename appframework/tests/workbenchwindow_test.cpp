@@ -1,7 +1,6 @@
-// A workbench window with stand-ins for the workbench, the application's
-// window advisor, the frame and the page: construction order, the close
-// order (advisor, page, placement, bars), the saved placement, the
-// listener lists and long jobs on a worker thread.
+// A workbench window of a workbench with the application's advisors: the
+// construction order, the close order (advisor, page, placement, bars),
+// the saved placement, the listener lists and long jobs on a worker thread.
 
 #include "appframework/workbench/workbenchwindow.h"
 
@@ -16,45 +15,28 @@
 #include "appframework/actions/action.h"
 #include "appframework/parts/ipartlistener.h"
 #include "appframework/parts/iworkbenchpage.h"
-#include "appframework/parts/iworkbenchpartreference.h"
 #include "appframework/perspectives/perspectivedescriptor.h"
-#include "appframework/preferences/scopecontexts.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/widgets/locale.h"
-#include "appframework/win32/coolbarmanager.h"
-#include "appframework/win32/framelayout.h"
-#include "appframework/win32/menumanager.h"
+#include "appframework/win32/mfcworkbenchwindowshell.h"
 #include "appframework/win32/pagecomposite.h"
-#include "appframework/win32/statuslinemanager.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/actionbaradvisor.h"
 #include "appframework/workbench/actionbarconfigurer.h"
-#include "appframework/workbench/iworkbenchwindowhost.h"
+#include "appframework/workbench/platformui.h"
+#include "appframework/workbench/workbench.h"
+#include "appframework/workbench/workbenchconfigurer.h"
 #include "appframework/workbench/workbenchexception.h"
+#include "appframework/workbench/workbenchwindowadvisor.h"
 #include "appframework/workbench/workbenchwindowconfigurer.h"
 #include "platform/screen.h"
 #include "platform/window.h"
-#include "preferencefixture.h"
+#include "workbenchfixture.h"
 
 namespace appframework::internal {
 namespace workbenchwindow_test {
 
 using Log = std::vector<std::string>;
-
-class CWindowTestShell : public IWorkbenchWindowShell {
- public:
-  CWindowTestShell() {
-    frame.Create(u"Workbench", platform::kWsVisible, {0, 0, 10, 10}, platform::kNoWindow);
-    platform::MoveWindow(frame.GetHandle(), 40, 30, 600, 400, false);
-  }
-  ext::win32::CWin32Shell* GetShell() override { return &frame; }
-  win32::CMFCPageComposite* GetPageComposite() override { return &composite; }
-  void SetWorkbenchWindow(CWorkbenchWindow* told) override { window = told; }
-
-  ext::win32::CWin32Shell frame;
-  win32::CMFCPageComposite composite;
-  CWorkbenchWindow* window = nullptr;
-};
 
 class CWindowTestActionBarAdvisor : public CActionBarAdvisor {
  public:
@@ -76,19 +58,20 @@ class CWindowTestActionBarAdvisor : public CActionBarAdvisor {
   Log& m_log;
 };
 
-class CWindowTestAdvisor : public IWorkbenchWindowAdvisor {
+class CWindowTestAdvisor : public CWorkbenchWindowAdvisor {
  public:
   CWindowTestAdvisor(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer, Log& log)
-      : m_configurer(configurer), m_log(log) {}
+      : CWorkbenchWindowAdvisor(configurer), m_log(log) {}
   void PreWindowOpen() override {
     m_log.push_back("PreWindowOpen");
-    m_configurer->SetShowPerspectiveBar(false);
+    GetWindowConfigurer()->SetShowPerspectiveBar(false);
   }
-  void CreateWindowContents(ext::win32::CWin32Shell* shell) override {
+  win32::CMFCPageComposite* CreateWindowContents(ext::win32::CWin32Shell* shell) override {
     m_log.push_back("CreateWindowContents");
-    coolBar = m_configurer->CreateCoolBarControl(shell->GetHandle()) != nullptr;
-    statusLine = m_configurer->CreateStatusLineControl(shell->GetHandle()) != nullptr;
-    composite = m_configurer->CreatePageComposite(shell);
+    coolBar = GetWindowConfigurer()->CreateCoolBarControl(shell->GetHandle()) != nullptr;
+    statusLine = GetWindowConfigurer()->CreateStatusLineControl(shell->GetHandle()) != nullptr;
+    composite = GetWindowConfigurer()->CreatePageComposite(shell);
+    return composite;
   }
   sgutil::TMngPointer<CActionBarAdvisor> CreateActionBarAdvisor(
       const sgutil::TMngPointer<IActionBarConfigurer>& configurer) override {
@@ -108,104 +91,67 @@ class CWindowTestAdvisor : public IWorkbenchWindowAdvisor {
   win32::CMFCPageComposite* composite = nullptr;
 
  private:
-  sgutil::TMngPointer<IWorkbenchWindowConfigurer> m_configurer;
   Log& m_log;
 };
 
-class CWindowTestPage : public IWorkbenchPage {
+// The application's advisor, with a window advisor of its own.
+class CWindowTestWorkbenchAdvisor : public CWorkbenchAdvisor {
  public:
-  CWindowTestPage(const std::u16string& perspectiveId, Log& log)
-      : m_perspective(new CPerspectiveDescriptor(perspectiveId, u"Research", u"", {})), m_log(log) {}
-  void Activate(IWorkbenchPart*) override {}
-  bool CloseAllEditors(bool) override { return true; }
-  bool CloseEditor(IEditorPart*, bool) override { return true; }
-  bool Close() override {
-    m_log.push_back("page.Close");
-    return allowClose;
+  sgutil::TMngPointer<CWorkbenchWindowAdvisor> CreateWorkbenchWindowAdvisor(
+      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer) override {
+    advisor = sgutil::TMngPointer<CWindowTestAdvisor>(new CWindowTestAdvisor(configurer, log));
+    return sgutil::TMngPointer<CWorkbenchWindowAdvisor>(advisor);
   }
-  sgutil::TMngPointer<IEditorPart> GetActiveEditor() override { return {}; }
-  sgutil::TMngPointer<IWorkbenchPart> GetActivePart() override { return {}; }
-  std::vector<sgutil::TMngPointer<IEditorReference>> GetEditorReferences() override { return {}; }
-  sgutil::TMngPointer<IPerspectiveDescriptor> GetPerspective() override {
-    return sgutil::TMngPointer<IPerspectiveDescriptor>(m_perspective);
-  }
-  void HideView(IViewPart*) override {}
-  bool IsPartVisible(IWorkbenchPart*) override { return true; }
-
-  bool allowClose = true;
-
- private:
-  sgutil::TMngPointer<CPerspectiveDescriptor> m_perspective;
-  Log& m_log;
-};
-
-class CWindowTestConfigurer : public IWorkbenchConfigurer {
- public:
-  bool GetSaveAndRestore() const override { return saveAndRestore; }
-  void SetSaveAndRestore(bool value) override { saveAndRestore = value; }
-  bool saveAndRestore = true;
-};
-
-class CWindowTestWorkbench : public IWorkbenchWindowHost {
- public:
-  IWorkbenchWindowShell* CreateWindowShell(CWorkbenchWindow*) override { return shell.get(); }
-  sgutil::TMngPointer<IWorkbenchConfigurer> GetWorkbenchConfigurer() override {
-    return sgutil::TMngPointer<IWorkbenchConfigurer>(configurer);
-  }
-  sgutil::TMngPointer<IWorkbenchWindowAdvisor> CreateWorkbenchWindowAdvisor(
-      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& windowConfigurer) override {
-    advisor = sgutil::TMngPointer<CWindowTestAdvisor>(new CWindowTestAdvisor(windowConfigurer, log));
-    return sgutil::TMngPointer<IWorkbenchWindowAdvisor>(advisor);
-  }
-  std::u16string GetInitialWindowPerspectiveId() override { return u"p.research"; }
-  sgutil::TMngPointer<IWorkbenchPage> CreatePage(CWorkbenchWindow*, const std::u16string& perspectiveId,
-                                                 bool) override {
-    if (perspectiveId == u"p.missing") SG_THROW(CWorkbenchException, u"no perspective p.missing");
-    page = sgutil::TMngPointer<CWindowTestPage>(new CWindowTestPage(perspectiveId, log));
-    return sgutil::TMngPointer<IWorkbenchPage>(page);
-  }
-  IPreferenceStore& GetPreferenceStore() override { return store; }
+  std::u16string GetInitialWindowPerspectiveId() override { return workbenchtest::kResearchPerspective; }
 
   Log log;
-  std::unique_ptr<CWindowTestShell> shell = std::make_unique<CWindowTestShell>();
-  sgutil::TMngPointer<CWindowTestConfigurer> configurer{new CWindowTestConfigurer()};
   sgutil::TMngPointer<CWindowTestAdvisor> advisor;
-  sgutil::TMngPointer<CWindowTestPage> page;
-  CScopedPreferenceStore store{sgutil::TMngPointer<IScopeContext>(new CInstanceScope()), u"WorkbenchPreferences",
-                               u"WorkbenchPreferences"};
 };
 
-class WorkbenchWindowTest : public preferencetest::PreferenceTest {
+// A workbench (not the global one) with the advisor, saving its window.
+class WorkbenchWindowTest : public workbenchtest::WorkbenchTest {
  protected:
-  CWindowTestWorkbench workbench;
+  WorkbenchWindowTest() {
+    workbenchAdvisor->InternalBasicInitialize(configurer);
+    configurer->SetSaveAndRestore(true);
+  }
+
+  static platform::WindowHandle Frame(CWorkbenchWindow& window) { return window.GetShell()->GetHandle(); }
+  static IPreferenceStore& Store() { return *CPlatformUI::GetPreferenceStore(); }
+
+  sgutil::TMngPointer<CWindowTestWorkbenchAdvisor> workbenchAdvisor{new CWindowTestWorkbenchAdvisor()};
+  sgutil::TMngPointer<IWorkbenchConfigurer> configurer{new CWorkbenchConfigurer()};
+  CWorkbench workbench{workbenchAdvisor};
 };
 
 TEST_F(WorkbenchWindowTest, ConstructionMakesTheFrameAdvisorContentsAndBarsInOrder) {
   CWorkbenchWindow window(&workbench);
-  EXPECT_EQ(workbench.log, (Log{"PreWindowOpen", "CreateWindowContents", "CreateActionBarAdvisor"}));
-  EXPECT_EQ(workbench.shell->window, &window);
-  EXPECT_EQ(window.GetShell(), &workbench.shell->frame);
+  EXPECT_EQ(workbenchAdvisor->log, (Log{"PreWindowOpen", "CreateWindowContents", "CreateActionBarAdvisor"}));
+  auto* shell = dynamic_cast<CMFCWorkbenchWindowShell*>(window.GetShell());
+  ASSERT_NE(shell, nullptr);
+  EXPECT_EQ(shell->GetWorkbenchWindow(), &window);
+  EXPECT_EQ(window.GetWorkbench(), &workbench);
+  EXPECT_FALSE(platform::IsWindowVisible(Frame(window)));  // shown by the workbench
 
-  const auto configurer = window.GetWindowConfigurer();
-  EXPECT_TRUE(configurer->GetShowCoolBar());
-  EXPECT_TRUE(configurer->GetShowFastViewBars());
-  EXPECT_TRUE(configurer->GetShowMenuBar());
-  EXPECT_FALSE(configurer->GetShowPerspectiveBar());  // the advisor's PreWindowOpen
-  EXPECT_FALSE(configurer->GetShowProgressIndicator());
-  EXPECT_TRUE(configurer->GetShowStatusLine());
-  EXPECT_EQ(configurer->GetInitialSize(), sggui::CPoint(0, 0));
-  EXPECT_EQ(configurer->GetWindow(), &window);
-  configurer->SetTitle(u"Quillan – Genesis");
-  EXPECT_EQ(configurer->GetTitle(), u"Quillan – Genesis");
+  const auto windowConfigurer = window.GetWindowConfigurer();
+  EXPECT_TRUE(windowConfigurer->GetShowCoolBar());
+  EXPECT_TRUE(windowConfigurer->GetShowFastViewBars());
+  EXPECT_TRUE(windowConfigurer->GetShowMenuBar());
+  EXPECT_FALSE(windowConfigurer->GetShowPerspectiveBar());  // the advisor's PreWindowOpen
+  EXPECT_FALSE(windowConfigurer->GetShowProgressIndicator());
+  EXPECT_TRUE(windowConfigurer->GetShowStatusLine());
+  EXPECT_EQ(windowConfigurer->GetInitialSize(), sggui::CPoint(0, 0));
+  EXPECT_EQ(windowConfigurer->GetWindow(), &window);
+  EXPECT_EQ(configurer->GetWindowConfigurer(&window).Get(), windowConfigurer.Get());
+  windowConfigurer->SetTitle(u"Quillan – Genesis");
+  EXPECT_EQ(windowConfigurer->GetTitle(), u"Quillan – Genesis");
 
   // The contents: bars and a page composite over the frame's client area.
-  EXPECT_TRUE(workbench.advisor->coolBar);
-  EXPECT_TRUE(workbench.advisor->statusLine);
-  ASSERT_EQ(workbench.advisor->composite, &workbench.shell->composite);
-  EXPECT_EQ(platform::GetParent(workbench.shell->composite.GetHandle()), workbench.shell->frame.GetHandle());
-  EXPECT_EQ(workbench.shell->composite.GetBounds(), sggui::CRect(0, 4, 4, 4));
-
-  window.DisposeContents();
+  EXPECT_TRUE(workbenchAdvisor->advisor->coolBar);
+  EXPECT_TRUE(workbenchAdvisor->advisor->statusLine);
+  ASSERT_EQ(workbenchAdvisor->advisor->composite, &shell->GetPageComposite());
+  EXPECT_EQ(platform::GetParent(shell->GetPageComposite().GetHandle()), Frame(window));
+  EXPECT_EQ(shell->GetPageComposite().GetBounds(), sggui::CRect(0, 4, 4, 4));
 }
 
 TEST_F(WorkbenchWindowTest, ARightToLeftLocaleMirrorsTheFrame) {
@@ -213,85 +159,73 @@ TEST_F(WorkbenchWindowTest, ARightToLeftLocaleMirrorsTheFrame) {
   for (const uint32_t codePage : {1255u, 1252u}) {
     SCOPED_TRACE(codePage);
     ext::CLocale::SetDefault(sgutil::TMngPointer<ext::CLocale>(new ext::CLocale(codePage, 0x040D)));
-    CWindowTestWorkbench local;
-    CWorkbenchWindow window(&local);
-    const intptr_t exStyle = platform::GetWindowLongPtr(local.shell->frame.GetHandle(), platform::kGwlExStyle);
+    CWorkbenchWindow window(&workbench);
+    const intptr_t exStyle = platform::GetWindowLongPtr(Frame(window), platform::kGwlExStyle);
     EXPECT_EQ(exStyle & 0x00500000, codePage == 1255 ? 0x00500000 : 0);
-    window.DisposeContents();
   }
   ext::CLocale::SetDefault(previous);
 }
 
-TEST_F(WorkbenchWindowTest, AFrameThatCannotBeMadeFailsTheConstruction) {
-  workbench.shell.reset();
-  EXPECT_THROW(CWorkbenchWindow window(&workbench), sgutil::CException);
-}
-
 TEST_F(WorkbenchWindowTest, ARefusedCloseWritesNothing) {
-  struct SCase {
-    const char* name;
-    bool advisorAllows;
-    bool pageAllows;
-    Log expected;
-  };
-  for (const SCase& each : {SCase{"advisor refuses", false, true, {"PreWindowShellClose"}},
-                            SCase{"page refuses", true, false, {"PreWindowShellClose", "page.Close"}}}) {
-    SCOPED_TRACE(each.name);
-    CWindowTestWorkbench local;
-    CWorkbenchWindow window(&local);
-    window.OpenPage(nullptr);
-    local.log.clear();
-    local.advisor->allowClose = each.advisorAllows;
-    local.page->allowClose = each.pageAllows;
-    EXPECT_FALSE(window.Close());
-    EXPECT_EQ(local.log, each.expected);
-    EXPECT_FALSE(local.store.Contains(u"topLeft"));
-    EXPECT_FALSE(local.store.Contains(u"defaultPerspectiveId"));
-    window.DisposeContents();
-  }
+  CWorkbenchWindow window(&workbench);
+  window.OpenPage(nullptr);
+  platform::ShowWindow(Frame(window), platform::kSwShow);
+  workbenchAdvisor->log.clear();
+  workbenchAdvisor->advisor->allowClose = false;
+  EXPECT_FALSE(window.Close());
+  EXPECT_EQ(workbenchAdvisor->log, (Log{"PreWindowShellClose"}));
+  EXPECT_FALSE(Store().Contains(u"topLeft"));
+  EXPECT_FALSE(Store().Contains(u"defaultPerspectiveId"));
+  EXPECT_NE(window.GetActivePage(), nullptr);
 }
 
 TEST_F(WorkbenchWindowTest, AMaximisedWindowClosesInOrderAndSavesItsNormalRectangle) {
   sgutil::TMngPointer<CWorkbenchWindow> window(new CWorkbenchWindow(&workbench));
   const sgutil::TMngPointer<IWorkbenchPage> page = window->OpenPage(nullptr);
-  EXPECT_EQ(page.Get(), workbench.page.Get());
-  platform::ShowWindow(workbench.shell->frame.GetHandle(), platform::kSwShowMaximized);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetPerspective()->GetId(), workbenchtest::kResearchPerspective);
+  platform::MoveWindow(Frame(*window), 40, 30, 600, 400, false);
+  platform::ShowWindow(Frame(*window), platform::kSwShowMaximized);
   window->FillActionBars(kFillMenuBar | kFillCoolBar | kFillStatusLine);
   const auto bars = window->GetActionBarConfigurer();
   EXPECT_NE(bars->FindGlobalAction(u"a1"), nullptr);
-  workbench.log.clear();
+  workbenchAdvisor->log.clear();
 
   EXPECT_TRUE(window->Close());
-  EXPECT_EQ(workbench.store.GetInt(u"topLeft"), 30);
-  EXPECT_EQ(workbench.store.GetInt(u"left"), 40);
-  EXPECT_EQ(workbench.store.GetInt(u"right"), 640);
-  EXPECT_EQ(workbench.store.GetInt(u"bottom"), 430);
-  EXPECT_TRUE(workbench.store.GetBoolean(u"ShowMaximized"));
-  EXPECT_EQ(workbench.store.GetString(u"defaultPerspectiveId"), u"p.research");
+  EXPECT_EQ(Store().GetInt(u"topLeft"), 30);
+  EXPECT_EQ(Store().GetInt(u"left"), 40);
+  EXPECT_EQ(Store().GetInt(u"right"), 640);
+  EXPECT_EQ(Store().GetInt(u"bottom"), 430);
+  EXPECT_TRUE(Store().GetBoolean(u"ShowMaximized"));
+  EXPECT_EQ(Store().GetString(u"defaultPerspectiveId"), workbenchtest::kResearchPerspective);
 
-  // The frame's destruction releases the advisors, then the bars.
-  window->DisposeContents();
-  EXPECT_EQ(workbench.log, (Log{"PreWindowShellClose", "page.Close", "actionBarAdvisor.Dispose", "advisor.Dispose",
-                                "PostWindowClose"}));
+  // The frame's destruction releases the advisors, then the bars, then the
+  // page; the frame is gone with its window.
+  platform::DestroyWindow(Frame(*window));
+  EXPECT_EQ(workbenchAdvisor->log, (Log{"PreWindowShellClose", "actionBarAdvisor.Dispose", "advisor.Dispose",
+                                        "PostWindowClose"}));
   EXPECT_TRUE(bars->IsDisposed());
   EXPECT_EQ(window->GetActionBarConfigurer(), nullptr);
-  window->DisposeContents();  // a second destroy message does nothing
+  EXPECT_EQ(window->GetActivePage(), nullptr);
+  EXPECT_EQ(window->GetShell(), nullptr);
+  window->DisposeContents();  // a second teardown does nothing
 }
 
 TEST_F(WorkbenchWindowTest, AWindowWithoutAPageClosesAndSavesItsPlacement) {
   CWorkbenchWindow window(&workbench);
+  platform::MoveWindow(Frame(window), 40, 30, 600, 400, false);
+  platform::ShowWindow(Frame(window), platform::kSwShow);
   EXPECT_THROW(window.OpenPage(u"p.missing", nullptr), CWorkbenchException);
   EXPECT_EQ(window.GetActivePage(), nullptr);
   EXPECT_TRUE(window.Close());
-  EXPECT_EQ(workbench.store.GetInt(u"left"), 40);
-  EXPECT_FALSE(workbench.store.GetBoolean(u"ShowMaximized"));
-  EXPECT_FALSE(workbench.store.Contains(u"defaultPerspectiveId"));
+  EXPECT_EQ(Store().GetInt(u"left"), 40);
+  EXPECT_FALSE(Store().GetBoolean(u"ShowMaximized"));
+  EXPECT_FALSE(Store().Contains(u"defaultPerspectiveId"));
 
   // With saving off the placement goes back to its defaults.
-  workbench.configurer->saveAndRestore = false;
+  configurer->SetSaveAndRestore(false);
   EXPECT_TRUE(window.GetWindowConfigurer()->SaveState()->GetCode() == 0);
-  EXPECT_EQ(workbench.store.GetInt(u"left"), 0);
-  window.DisposeContents();
+  EXPECT_EQ(Store().GetInt(u"left"), 0);
 }
 
 // Records what it was told; may remove (and delete) another listener, or
@@ -360,10 +294,12 @@ TEST_F(WorkbenchWindowTest, ListenersAreToldOnceAndOnesRemovedDuringAnEventAreSk
   a.removeAndDelete = &b;
   c.removeSelf = true;
   window.OpenPage(nullptr);
-  EXPECT_EQ(told, (Log{"a activated", "c activated", "a opened", "a perspective p.research"}));
+  // The page tells of its perspective while it is made, the window then of
+  // the page and again of its perspective.
+  EXPECT_EQ(told, (Log{"a perspective opened", "c perspective opened", "a perspective t.perspective.research",
+                       "a activated", "a opened", "a perspective t.perspective.research"}));
 
   window.RemovePageListener(&c);  // not listed any more: nothing happens
-  window.DisposeContents();
 }
 
 class CFailingWindowJob : public IRunnableWithProgress {
@@ -383,7 +319,6 @@ TEST_F(WorkbenchWindowTest, RunPassesAJobsFailureToTheCaller) {
   EXPECT_THROW(window.Run(true, false, sgutil::TMngPointer<IRunnableWithProgress>(job)), std::runtime_error);
   EXPECT_NE(job->ranOn, std::thread::id());
   EXPECT_NE(job->ranOn, std::this_thread::get_id());
-  window.DisposeContents();
 }
 
 }  // namespace workbenchwindow_test

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "appframework/win32/coolbarmanager.h"
+#include "appframework/win32/menumanager.h"
+#include "appframework/win32/statuslinemanager.h"
 #include "appframework/workbench/actionbaradvisor.h"
 
 namespace appframework {

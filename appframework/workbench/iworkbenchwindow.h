@@ -21,9 +21,7 @@ class IWorkbenchPartReference;
 namespace ext::win32 {
 class CWin32Shell;
 }
-namespace internal {
-class IWorkbenchWindowHost;
-}
+class IWorkbench;
 
 class IPerspectiveListener {
  public:
@@ -68,8 +66,11 @@ class IWorkbenchWindow : public IPageService {
   // refused, and then nothing was saved.
   virtual bool Close() = 0;
   virtual ext::win32::CWin32Shell* GetShell() = 0;
-  virtual internal::IWorkbenchWindowHost* GetWorkbench() = 0;
+  virtual IWorkbench* GetWorkbench() = 0;
   virtual bool IsApplicationMenu(const std::u16string& menuId) = 0;
+  // A new active page showing the perspective, laid out, its default part
+  // active. Throws CWorkbenchException for a perspective that is not
+  // registered; the window keeps the page it had.
   virtual sgutil::TMngPointer<IWorkbenchPage> OpenPage(const std::u16string& perspectiveId, IAdaptable* input) = 0;
   // With the application's initial perspective.
   virtual sgutil::TMngPointer<IWorkbenchPage> OpenPage(IAdaptable* input) = 0;

@@ -20,7 +20,9 @@ class CStatusBar;
 namespace appframework {
 
 class IActionBarConfigurer;
+class IWorkbench;
 class IWorkbenchWindow;
+class IWorkbenchWindowConfigurer;
 
 namespace ext::win32 {
 class CWin32Shell;
@@ -29,10 +31,24 @@ namespace internal::win32 {
 class CMFCPageComposite;
 }
 
+// How the application's workbench advisor drives the start-up: whether
+// the workbench saves and restores its window, and the opening of the
+// first window.
 class IWorkbenchConfigurer {
  public:
   virtual ~IWorkbenchConfigurer() = default;
   virtual bool GetSaveAndRestore() const = 0;
+  // The configurer of a workbench window (a CWorkbenchWindow); null for
+  // null.
+  virtual sgutil::TMngPointer<IWorkbenchWindowConfigurer> GetWindowConfigurer(IWorkbenchWindow* window) = 0;
+  // CPlatformUI::GetWorkbench.
+  virtual sgutil::TMngPointer<IWorkbench> GetWorkbench() = 0;
+  // A window with the initial perspective, shown with the application's
+  // start-up show command and painted at once.
+  virtual void OpenFirstTimeWindow() = 0;
+  // The saved window, reopened where it was; code 0 when it was, 1 when
+  // nothing (usable) was saved.
+  virtual sgutil::TMngPointer<IStatus> RestoreState() = 0;
   virtual void SetSaveAndRestore(bool saveAndRestore) = 0;
 };
 

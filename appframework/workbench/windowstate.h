@@ -6,10 +6,12 @@
 // ("activePart"). The workbench's restore reads the same keys back, so
 // their names and meanings stay as they are. User-interface thread only.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "platform/message.h"
+#include "platform/screen.h"
 
 namespace appframework {
 
@@ -30,6 +32,15 @@ struct SWindowPageState {
 // the placement and the perspective and leaves "activePart".
 void SaveWindowState(platform::WindowHandle shell, bool saveAndRestore, IPreferenceStore& store,
                      const SWindowPageState* page);
+
+// The saved placement as the restored window takes it: empty when one of
+// the four edges is missing, or when they make no window (no width or
+// height, or an edge beyond ±32767: the store is the user's to edit).
+// Otherwise the rectangle, no larger than the work area of the monitor
+// nearest it, is moved back onto that work area when it lies (almost)
+// wholly outside it. Shown maximised when "ShowMaximized" says so; a
+// start-up show command other than kSwShowNormal wins.
+std::optional<platform::WindowPlacement> ReadSavedPlacement(IPreferenceStore& store, int32_t startupShowCommand);
 
 }  // namespace internal
 }  // namespace appframework

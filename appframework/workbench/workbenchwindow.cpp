@@ -14,11 +14,18 @@
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/actionbaradvisor.h"
 #include "appframework/workbench/actionbarconfigurer.h"
-#include "appframework/workbench/iworkbenchwindowhost.h"
+#include "appframework/workbench/platformui.h"
+#include "appframework/workbench/workbench.h"
+#include "appframework/workbench/workbenchadvisor.h"
+#include "appframework/workbench/workbenchpage.h"
+#include "appframework/workbench/workbenchwindowadvisor.h"
+#include "appframework/win32/mfcworkbenchwindowshell.h"
+#include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/workbench/runnablewithprogressrunner.h"
 #include "appframework/workbench/windowstate.h"
 #include "appframework/workbench/workbenchwindowconfigurer.h"
 #include "platform/menu.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "sgutil/core/exception.h"
 
@@ -50,36 +57,58 @@ void WindowListenerFire(const std::vector<Listener*>& list, Call call) {
 
 }  // namespace
 
-CWorkbenchWindow::CWorkbenchWindow(IWorkbenchWindowHost* workbench) : m_workbench(workbench) {
-  m_shell = m_workbench->CreateWindowShell(this);
-  if (m_shell == nullptr || m_shell->GetShell() == nullptr) SG_THROW(sgutil::CException);
+CWorkbenchWindow::CWorkbenchWindow(CWorkbench* workbench) : m_workbench(workbench) {
+  // The frame deletes itself with its window; until it is shown it stays
+  // hidden.
+  auto* shell = new CMFCWorkbenchWindowShell();
+  const platform::Rect work = platform::GetWorkArea();
+  const platform::Rect initial{work.left + (work.right - work.left) / 8, work.top + (work.bottom - work.top) / 8,
+                               work.right - (work.right - work.left) / 8, work.bottom - (work.bottom - work.top) / 8};
+  if (!shell->Create(u"", platform::kWsOverlapped, initial, platform::kNoWindow)) {
+    delete shell;
+    SG_THROW(sgutil::CException);
+  }
+  m_shell = shell;
   // A right-to-left locale mirrors the frame, though not its children: the
   // bars and the page composite mirror themselves.
   constexpr intptr_t kMirroredFrame = 0x00500000;
-  const platform::WindowHandle frame = m_shell->GetShell()->GetHandle();
+  const platform::WindowHandle frame = m_shell->GetHandle();
   const intptr_t exStyle = platform::GetWindowLongPtr(frame, platform::kGwlExStyle);
   const bool leftToRight = ext::CComponentOrientation::GetOrientation(ext::CLocale::GetDefault())->IsLeftToRight();
   platform::SetWindowLongPtr(frame, platform::kGwlExStyle,
                              leftToRight ? (exStyle & ~kMirroredFrame) : (exStyle | kMirroredFrame));
   m_shell->SetWorkbenchWindow(this);
-  m_windowConfigurer =
-      sgutil::TMngPointer<CWorkbenchWindowConfigurer>(new CWorkbenchWindowConfigurer(this, m_workbench->GetWorkbenchConfigurer()));
-  m_windowAdvisor = m_workbench->CreateWorkbenchWindowAdvisor(sgutil::TMngPointer<IWorkbenchWindowConfigurer>(m_windowConfigurer));
-  if (m_windowAdvisor != nullptr) m_windowAdvisor->PreWindowOpen();
-  m_actionBarConfigurer = sgutil::TMngPointer<CActionBarConfigurer>(
-      new CActionBarConfigurer(sgutil::TMngPointer<IWorkbenchWindowConfigurer>(m_windowConfigurer)));
-  if (m_windowAdvisor != nullptr) m_windowAdvisor->CreateWindowContents(m_shell->GetShell());
-  // Menu choices arrive as WM_MENUCOMMAND with the item's position, which
-  // the frame maps back to the item's contribution.
-  const platform::MenuHandle menu = platform::GetMenu(m_shell->GetShell()->GetHandle());
-  if (menu != platform::kNoMenu) platform::SetMenuStyle(menu, platform::kMnsNotifyByPos);
-  if (m_windowAdvisor != nullptr) {
-    m_actionBarAdvisor =
-        m_windowAdvisor->CreateActionBarAdvisor(sgutil::TMngPointer<IActionBarConfigurer>(m_actionBarConfigurer));
+  // A hook that throws leaves no frame behind that would call back into
+  // this half-made window.
+  try {
+    m_windowConfigurer = sgutil::TMngPointer<CWorkbenchWindowConfigurer>(
+        new CWorkbenchWindowConfigurer(this, GetWorkbenchConfigurer()));
+    m_windowAdvisor = m_workbench->GetAdvisor()->CreateWorkbenchWindowAdvisor(
+        sgutil::TMngPointer<IWorkbenchWindowConfigurer>(m_windowConfigurer));
+    if (m_windowAdvisor.Get() != nullptr) m_windowAdvisor->PreWindowOpen();
+    m_actionBarConfigurer = sgutil::TMngPointer<CActionBarConfigurer>(new CActionBarConfigurer(
+        sgutil::TMngPointer<IWorkbenchWindowConfigurer>(m_windowConfigurer)));
+    if (m_windowAdvisor.Get() != nullptr) m_windowAdvisor->CreateWindowContents(m_shell);
+    // Menu choices arrive as WM_MENUCOMMAND with the item's position, which
+    // the frame maps back to the item's contribution.
+    const platform::MenuHandle menu = platform::GetMenu(m_shell->GetHandle());
+    if (menu != platform::kNoMenu) platform::SetMenuStyle(menu, platform::kMnsNotifyByPos);
+    if (m_windowAdvisor.Get() != nullptr) {
+      m_actionBarAdvisor = m_windowAdvisor->CreateAndKeepActionBarAdvisor(
+          sgutil::TMngPointer<IActionBarConfigurer>(m_actionBarConfigurer));
+    }
+  } catch (...) {
+    m_shell->SetWorkbenchWindow(nullptr);
+    platform::DestroyWindow(m_shell->GetHandle());
+    m_shell = nullptr;
+    throw;
   }
 }
 
 CWorkbenchWindow::~CWorkbenchWindow() {
+  // A frame still open goes with the window; its destruction tears the
+  // contents down first.
+  if (m_shell != nullptr) platform::DestroyWindow(m_shell->GetHandle());
   m_actionBarAdvisor = {};
   m_windowAdvisor = {};
   m_pageListeners.clear();
@@ -89,6 +118,12 @@ CWorkbenchWindow::~CWorkbenchWindow() {
   m_actionBarConfigurer = {};
   m_windowConfigurer = {};
   m_activePage = {};
+}
+
+IWorkbench* CWorkbenchWindow::GetWorkbench() { return m_workbench; }
+
+sgutil::TMngPointer<IWorkbenchConfigurer> CWorkbenchWindow::GetWorkbenchConfigurer() const {
+  return m_workbench->GetAdvisor()->GetWorkbenchConfigurer();
 }
 
 void CWorkbenchWindow::AddPageListener(IPageListener* listener) { WindowListenerAdd(m_pageListeners, listener); }
@@ -111,7 +146,7 @@ void CWorkbenchWindow::RemovePerspectiveListener(IPerspectiveListener* listener)
   if (auto* third = dynamic_cast<IPerspectiveListener3*>(listener)) WindowListenerRemove(m_perspectiveListeners3, third);
 }
 
-ext::win32::CWin32Shell* CWorkbenchWindow::GetShell() { return m_shell != nullptr ? m_shell->GetShell() : nullptr; }
+ext::win32::CWin32Shell* CWorkbenchWindow::GetShell() { return m_shell; }
 
 void CWorkbenchWindow::SetActivePage(const sgutil::TMngPointer<IWorkbenchPage>& page) {
   m_activePage = page;
@@ -119,12 +154,19 @@ void CWorkbenchWindow::SetActivePage(const sgutil::TMngPointer<IWorkbenchPage>& 
 }
 
 sgutil::TMngPointer<IWorkbenchPage> CWorkbenchWindow::OpenPage(const std::u16string& perspectiveId, bool restoring) {
-  sgutil::TMngPointer<IWorkbenchPage> page = m_workbench->CreatePage(this, perspectiveId, restoring);
-  SetActivePage(page);
+  const sgutil::TMngPointer<CWorkbenchPage> page(new CWorkbenchPage(this, perspectiveId, restoring));
+  SetActivePage(sgutil::TMngPointer<IWorkbenchPage>(page));
   FirePageOpened(page.Get());
   const sgutil::TMngPointer<IPerspectiveDescriptor> perspective = page->GetPerspective();
   FirePerspectiveActivated(page.Get(), perspective.Get());
-  return page;
+  if (restoring) {
+    page->LayoutPage();
+  } else {
+    page->EnsureLayout();
+  }
+  const sgutil::TMngPointer<IWorkbenchPart> active = page->GetActivePart();
+  if (active.Get() == nullptr || !page->IsPartVisible(active.Get())) page->ActivateDefaultPart();
+  return sgutil::TMngPointer<IWorkbenchPage>(page);
 }
 
 sgutil::TMngPointer<IWorkbenchPage> CWorkbenchWindow::OpenPage(const std::u16string& perspectiveId,
@@ -133,7 +175,7 @@ sgutil::TMngPointer<IWorkbenchPage> CWorkbenchWindow::OpenPage(const std::u16str
 }
 
 sgutil::TMngPointer<IWorkbenchPage> CWorkbenchWindow::OpenPage(IAdaptable* input) {
-  OpenPage(m_workbench->GetInitialWindowPerspectiveId(), input);
+  OpenPage(m_workbench->GetAdvisor()->GetInitialWindowPerspectiveId(), input);
   return m_activePage;
 }
 
@@ -157,7 +199,7 @@ bool CWorkbenchWindow::Close() {
   return true;
 }
 
-void CWorkbenchWindow::SaveWindowState() { SaveWindowState(m_workbench->GetWorkbenchConfigurer()); }
+void CWorkbenchWindow::SaveWindowState() { SaveWindowState(GetWorkbenchConfigurer()); }
 
 void CWorkbenchWindow::SaveWindowState(const sgutil::TMngPointer<IWorkbenchConfigurer>& configurer) {
   ext::win32::CWin32Shell* shell = GetShell();
@@ -174,7 +216,7 @@ void CWorkbenchWindow::SaveWindowState(const sgutil::TMngPointer<IWorkbenchConfi
     page = &pageState;
   }
   const bool saveAndRestore = configurer != nullptr && configurer->GetSaveAndRestore();
-  internal::SaveWindowState(shell->GetHandle(), saveAndRestore, m_workbench->GetPreferenceStore(), page);
+  internal::SaveWindowState(shell->GetHandle(), saveAndRestore, *CPlatformUI::GetPreferenceStore(), page);
 }
 
 void CWorkbenchWindow::FillActionBars(uint32_t flags) {
@@ -182,16 +224,24 @@ void CWorkbenchWindow::FillActionBars(uint32_t flags) {
 }
 
 void CWorkbenchWindow::DisposeContents() {
-  if (m_windowAdvisor != nullptr) {
-    if (m_actionBarAdvisor != nullptr) m_actionBarAdvisor->Dispose();
+  if (m_windowAdvisor.Get() != nullptr) {
+    m_windowAdvisor->DisposeAdvisors();
     m_actionBarAdvisor = {};
-    m_windowAdvisor->Dispose();
     m_windowAdvisor->PostWindowClose();
     m_windowAdvisor = {};
   }
-  if (m_actionBarConfigurer != nullptr) m_actionBarConfigurer->Dispose();
+  if (m_actionBarConfigurer.Get() != nullptr) m_actionBarConfigurer->Dispose();
   m_actionBarConfigurer = {};
   m_windowConfigurer = {};
+  // The page's parts live in the frame's page composite, which goes with
+  // the frame.
+  m_activePage = {};
+}
+
+void CWorkbenchWindow::ShellDestroyed() {
+  if (auto* page = dynamic_cast<CWorkbenchPage*>(m_activePage.Get())) page->ForgetComposite();
+  DisposeContents();
+  m_shell = nullptr;
 }
 
 void CWorkbenchWindow::FirePageActivated(IWorkbenchPage* page) {

@@ -9,7 +9,7 @@
 #include "appframework/win32/statuslinemanager.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/actionbarconfigurer.h"
-#include "appframework/workbench/iworkbenchwindowhost.h"
+#include "appframework/win32/mfcworkbenchwindowshell.h"
 #include "appframework/workbench/workbenchwindow.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -35,8 +35,8 @@ platform::MenuHandle CWorkbenchWindowConfigurer::CreateMenuBar() {
 }
 
 internal::win32::CMFCPageComposite* CWorkbenchWindowConfigurer::CreatePageComposite(ext::win32::CWin32Shell* shell) {
-  IWorkbenchWindowShell* frame = m_window->GetWindowShell();
-  win32::CMFCPageComposite* composite = frame != nullptr ? frame->GetPageComposite() : nullptr;
+  CMFCWorkbenchWindowShell* frame = m_window->GetWindowShell();
+  win32::CMFCPageComposite* composite = frame != nullptr ? &frame->GetPageComposite() : nullptr;
   platform::Rect client{};
   if (composite == nullptr || shell == nullptr || !platform::GetClientRect(shell->GetHandle(), client) ||
       !composite->Create(shell->GetHandle(), client, platform::kWsChild | platform::kWsVisible | 0x00800000,

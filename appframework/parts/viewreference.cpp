@@ -1,0 +1,126 @@
+#include "appframework/parts/viewreference.h"
+
+#include "appframework/layout/presentablepart.h"
+#include "appframework/layout/viewpane.h"
+#include "appframework/plugins/extensionregistries.h"
+#include "appframework/win32/pagecomposite.h"
+#include "appframework/win32/win32composite.h"
+#include "appframework/workbench/workbenchpage.h"
+
+namespace appframework::internal {
+
+// What a view knows of its place: the view's id.
+class CViewReference::CSite : public IViewSite {
+ public:
+  explicit CSite(std::u16string id) : m_id(std::move(id)) {}
+  std::u16string GetId() override { return m_id; }
+
+ private:
+  std::u16string m_id;
+};
+
+sgutil::TMngPointer<CViewReference> CViewReference::Create(CWorkbenchPage* page, const std::u16string& id,
+                                                           const std::u16string& name,
+                                                           const std::u16string& secondaryId, IMemento* memento) {
+  sgutil::TMngPointer<CViewReference> reference(new CViewReference(page, id, name, secondaryId, memento));
+  reference->m_self = sgutil::TWeakPointer<CViewReference>(reference);
+  return reference;
+}
+
+CViewReference::CViewReference(CWorkbenchPage* page, const std::u16string& id, const std::u16string& name,
+                               const std::u16string& secondaryId, IMemento* memento)
+    : m_page(page), m_id(id), m_name(name), m_secondaryId(secondaryId), m_memento(memento) {}
+
+CViewReference::~CViewReference() {
+  m_presentablePart = {};
+  m_view = {};
+  m_pane = {};
+}
+
+void CViewReference::AddPartPropertyListener(IPropertyListener* /*listener*/) {}
+
+void CViewReference::AddPropertyListener(IPropertyListener* listener) {
+  if (m_view.Get() != nullptr) m_view->AddPropertyListener(listener);
+}
+
+void CViewReference::RemovePartPropertyListener(IPropertyListener* /*listener*/) {}
+
+void CViewReference::RemovePropertyListener(IPropertyListener* listener) {
+  if (m_view.Get() != nullptr) m_view->RemovePropertyListener(listener);
+}
+
+std::u16string CViewReference::GetContentDescription() {
+  auto* part = dynamic_cast<IWorkbenchPart2*>(m_view.Get());
+  return part != nullptr ? part->GetContentDescription() : std::u16string();
+}
+
+IWorkbenchPage* CViewReference::GetPage() { return m_page; }
+
+sgutil::TMngPointer<IWorkbenchPart> CViewReference::GetPart(bool restore) {
+  return sgutil::TMngPointer<IWorkbenchPart>(GetView(restore));
+}
+
+std::u16string CViewReference::GetPartName() {
+  auto* part = dynamic_cast<IWorkbenchPart2*>(m_view.Get());
+  return part != nullptr ? part->GetPartName() : m_name;
+}
+
+std::u16string CViewReference::GetTitle() { return m_view.Get() != nullptr ? m_view->GetTitle() : std::u16string(); }
+
+sgutil::TMngPointer<CImage> CViewReference::GetTitleImage() {
+  return m_view.Get() != nullptr ? m_view->GetTitleImage() : sgutil::TMngPointer<CImage>();
+}
+
+std::u16string CViewReference::GetTitleToolTip() {
+  return m_view.Get() != nullptr ? m_view->GetTitleToolTip() : std::u16string();
+}
+
+sgutil::TMngPointer<CViewPane> CViewReference::GetPane() {
+  if (m_pane.Get() == nullptr) m_pane = sgutil::TMngPointer<CViewPane>(new CViewPane(this));
+  return m_pane;
+}
+
+sgutil::TMngPointer<CPresentablePart> CViewReference::GetPresentablePart() {
+  if (m_presentablePart.Get() == nullptr && m_view.Get() != nullptr) {
+    m_presentablePart = sgutil::TMngPointer<CPresentablePart>(new CPresentablePart(
+        sgutil::TMngPointer<IWorkbenchPart>(m_view), sgutil::TMngPointer<IViewReference>(m_self.Lock()),
+        GetPane().Get()));
+  }
+  return m_presentablePart;
+}
+
+sgutil::TMngPointer<IViewPart> CViewReference::GetView(bool restore) {
+  if (m_view.Get() == nullptr && restore) m_view = MakeView();
+  return m_view;
+}
+
+sgutil::TMngPointer<IViewPart> CViewReference::MakeView() {
+  const sgutil::TMngPointer<IViewPart> view =
+      ext::CWorkbenchPartExtensions::GetInstance()->CreatePart(m_id).DynamicCast<IViewPart>();
+  if (view.Get() == nullptr) return {};
+  const sgutil::TMngPointer<CViewPane> pane = GetPane();
+  try {
+    view->Init(sgutil::TMngPointer<IViewSite>(new CSite(m_id)), m_memento);
+    const sgutil::TMngPointer<ext::win32::CWin32Composite> control = pane->GetControl(m_page->GetCompositeWindow());
+    view->CreatePartControl(control.Get());
+    // A click into the view activates it.
+    control->AddListener(m_page);
+  } catch (...) {
+    pane->DisposeControl();
+    throw;
+  }
+  m_view = view;
+  m_page->FirePartOpened(this);
+  return view;
+}
+
+void CViewReference::ReleaseView() {
+  if (m_view.Get() == nullptr) return;
+  const sgutil::TMngPointer<IViewPart> view = m_view;
+  m_presentablePart = {};
+  m_view = {};
+  view->Dispose();
+  if (m_pane.Get() != nullptr) m_pane->DisposeControl();
+}
+
+}  // namespace appframework::internal

@@ -1,0 +1,79 @@
+#pragma once
+// CViewReference: a page's reference to one view, before and after the view
+// exists. It makes the view's pane on first request and the view when asked
+// with restore true: the part comes from the workbench-part extensions, is
+// given its site and its window in the pane's composite, and the page hears
+// of its mouse activations and tells its part listeners that it opened.
+// ReleaseView disposes of the view and lets it go; the reference stays.
+// A reference is made through Create, so that its presentable part can keep
+// it (weakly). User-interface thread only.
+
+#include <string>
+
+#include "appframework/parts/iworkbenchpartreference.h"
+#include "appframework/perspectives/viewfactory.h"
+#include "sgutil/core/mngpointer.h"
+
+namespace appframework::internal {
+
+class CPresentablePart;
+class CViewPane;
+class CWorkbenchPage;
+
+class CViewReference : public IViewReference, public IViewReleaser {
+ public:
+  // The page outlives the reference; the memento may be null.
+  static sgutil::TMngPointer<CViewReference> Create(CWorkbenchPage* page, const std::u16string& id,
+                                                    const std::u16string& name, const std::u16string& secondaryId,
+                                                    IMemento* memento);
+  ~CViewReference() override;
+  CViewReference(const CViewReference&) = delete;
+  CViewReference& operator=(const CViewReference&) = delete;
+
+  void AddPartPropertyListener(IPropertyListener* listener) override;
+  void AddPropertyListener(IPropertyListener* listener) override;
+  std::u16string GetContentDescription() override;
+  std::u16string GetId() override { return m_id; }
+  IWorkbenchPage* GetPage() override;
+  sgutil::TMngPointer<IWorkbenchPart> GetPart(bool restore) override;
+  // The view's name once it exists, the registered name before.
+  std::u16string GetPartName() override;
+  std::u16string GetPartProperty(const std::u16string& /*key*/) override { return {}; }
+  std::u16string GetTitle() override;
+  sgutil::TMngPointer<CImage> GetTitleImage() override;
+  std::u16string GetTitleToolTip() override;
+  bool IsDirty() override { return false; }
+  void RemovePartPropertyListener(IPropertyListener* listener) override;
+  void RemovePropertyListener(IPropertyListener* listener) override;
+  std::u16string GetSecondaryId() override { return m_secondaryId; }
+  // With restore, makes the view when it does not exist: empty when no
+  // extension makes a view under the id; what the view's Init or
+  // CreatePartControl throws passes on, and nothing of the view is kept.
+  sgutil::TMngPointer<IViewPart> GetView(bool restore) override;
+  uint8_t GetCreationFlag() override { return 0; }
+  void ReleaseView() override;
+
+  // Made on first request.
+  sgutil::TMngPointer<CViewPane> GetPane();
+  // Made on first request once the view exists; empty before.
+  sgutil::TMngPointer<CPresentablePart> GetPresentablePart();
+
+ private:
+  class CSite;
+
+  CViewReference(CWorkbenchPage* page, const std::u16string& id, const std::u16string& name,
+                 const std::u16string& secondaryId, IMemento* memento);
+  sgutil::TMngPointer<IViewPart> MakeView();
+
+  CWorkbenchPage* m_page;
+  std::u16string m_id;
+  std::u16string m_name;
+  std::u16string m_secondaryId;
+  IMemento* m_memento;
+  sgutil::TWeakPointer<CViewReference> m_self;
+  sgutil::TMngPointer<CViewPane> m_pane;
+  sgutil::TMngPointer<IViewPart> m_view;
+  sgutil::TMngPointer<CPresentablePart> m_presentablePart;
+};
+
+}  // namespace appframework::internal

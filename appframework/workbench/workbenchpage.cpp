@@ -1,0 +1,684 @@
+#include "appframework/workbench/workbenchpage.h"
+
+#include <algorithm>
+
+#include "appframework/layout/editorsashcontainer.h"
+#include "appframework/layout/editorstack.h"
+#include "appframework/layout/presentablepart.h"
+#include "appframework/layout/stackpresentationsite.h"
+#include "appframework/layout/viewpane.h"
+#include "appframework/layout/viewstack.h"
+#include "appframework/parts/ipartlistener.h"
+#include "appframework/parts/viewreference.h"
+#include "appframework/perspectives/perspectivedescriptor.h"
+#include "appframework/perspectives/perspectiveimpl.h"
+#include "appframework/plugins/extensionregistries.h"
+#include "appframework/preferences/scopedpreferencestore.h"
+#include "appframework/win32/framelayout.h"
+#include "appframework/win32/mfcworkbenchwindowshell.h"
+#include "appframework/workbench/iworkbenchwindowconfigurer.h"
+#include "appframework/workbench/pagelayouthost.h"
+#include "appframework/workbench/platformui.h"
+#include "appframework/workbench/workbench.h"
+#include "appframework/workbench/workbenchadvisor.h"
+#include "appframework/workbench/workbenchexception.h"
+#include "appframework/workbench/workbenchwindow.h"
+#include "platform/screen.h"
+#include "platform/systemmetrics.h"
+#include "platform/window.h"
+#include "sggui/color.h"
+#include "sggui/igraphics.h"
+
+namespace appframework::internal {
+
+// The part events: each firer hands its one argument to one operation of
+// the listeners it is applied to.
+class PartOpenedFirer : public ext::TResilientListenerCollection<IPartListener>::Functor {
+ public:
+  explicit PartOpenedFirer(IWorkbenchPart* part) : m_part(part) {}
+  void operator()(IPartListener* listener) override { listener->PartOpened(m_part); }
+
+ private:
+  IWorkbenchPart* m_part;
+};
+
+class PartOpened2Firer : public ext::TResilientListenerCollection<IPartListener2>::Functor {
+ public:
+  explicit PartOpened2Firer(IWorkbenchPartReference* reference) : m_reference(reference) {}
+  void operator()(IPartListener2* listener) override { listener->PartOpened(m_reference); }
+
+ private:
+  IWorkbenchPartReference* m_reference;
+};
+
+class PartActivatedFirer : public ext::TResilientListenerCollection<IPartListener>::Functor {
+ public:
+  explicit PartActivatedFirer(IWorkbenchPart* part) : m_part(part) {}
+  void operator()(IPartListener* listener) override { listener->PartActivated(m_part); }
+
+ private:
+  IWorkbenchPart* m_part;
+};
+
+class PartActivated2Firer : public ext::TResilientListenerCollection<IPartListener2>::Functor {
+ public:
+  explicit PartActivated2Firer(IWorkbenchPartReference* reference) : m_reference(reference) {}
+  void operator()(IPartListener2* listener) override { listener->PartActivated(m_reference); }
+
+ private:
+  IWorkbenchPartReference* m_reference;
+};
+
+class PartDeactivatedFirer : public ext::TResilientListenerCollection<IPartListener>::Functor {
+ public:
+  explicit PartDeactivatedFirer(IWorkbenchPart* part) : m_part(part) {}
+  void operator()(IPartListener* listener) override { listener->PartDeactivated(m_part); }
+
+ private:
+  IWorkbenchPart* m_part;
+};
+
+class PartDeactivated2Firer : public ext::TResilientListenerCollection<IPartListener2>::Functor {
+ public:
+  explicit PartDeactivated2Firer(IWorkbenchPartReference* reference) : m_reference(reference) {}
+  void operator()(IPartListener2* listener) override { listener->PartDeactivated(m_reference); }
+
+ private:
+  IWorkbenchPartReference* m_reference;
+};
+
+class PartClosedFirer : public ext::TResilientListenerCollection<IPartListener>::Functor {
+ public:
+  explicit PartClosedFirer(IWorkbenchPart* part) : m_part(part) {}
+  void operator()(IPartListener* listener) override { listener->PartClosed(m_part); }
+
+ private:
+  IWorkbenchPart* m_part;
+};
+
+class PartClosed2Firer : public ext::TResilientListenerCollection<IPartListener2>::Functor {
+ public:
+  explicit PartClosed2Firer(IWorkbenchPartReference* reference) : m_reference(reference) {}
+  void operator()(IPartListener2* listener) override { listener->PartClosed(m_reference); }
+
+ private:
+  IWorkbenchPartReference* m_reference;
+};
+
+class PartVisibleFirer : public ext::TResilientListenerCollection<IPartListener2>::Functor {
+ public:
+  explicit PartVisibleFirer(IWorkbenchPartReference* reference) : m_reference(reference) {}
+  void operator()(IPartListener2* listener) override { listener->PartVisible(m_reference); }
+
+ private:
+  IWorkbenchPartReference* m_reference;
+};
+
+namespace {
+
+constexpr char16_t kPageViewHideChange[] = u"viewHide";
+
+// Whether the foreground window belongs to the process of the window.
+bool PageOwnsActiveWindow(platform::WindowHandle own) {
+  const platform::WindowHandle active = platform::GetForegroundWindow();
+  if (active == platform::kNoWindow || own == platform::kNoWindow) return false;
+  uint32_t activeProcess = 0;
+  platform::GetWindowThreadProcessId(active, &activeProcess);
+  uint32_t ownProcess = 0;
+  platform::GetWindowThreadProcessId(own, &ownProcess);
+  return activeProcess == ownProcess;
+}
+
+}  // namespace
+
+CWorkbenchPage::CWorkbenchPage(CWorkbenchWindow* window, const std::u16string& perspectiveId, bool restore)
+    : m_window(window), m_layoutHost(std::make_unique<CPageLayoutHost>(*this)) {
+  m_editorArea = sgutil::TMngPointer<CEditorSashContainer>(new CEditorSashContainer());
+  if (CMFCWorkbenchWindowShell* shell = m_window->GetWindowShell()) m_pageComposite = &shell->GetPageComposite();
+  const sgutil::TMngPointer<CStackPresentationSite> site(new CStackPresentationSite(static_cast<ILayoutPage*>(this)));
+  m_editorStack = sgutil::TMngPointer<CEditorStack>(new CEditorStack(GetCompositeWindow(), site));
+  m_editorArea->SetEditorStack(m_editorStack);
+
+  sgutil::TMngPointer<IPerspectiveDescriptor> descriptor =
+      ext::CPerspectiveRegistry::GetInstance()->FindPerspectiveWithId(perspectiveId);
+  if (descriptor.Get() == nullptr && restore) {
+    const auto found = m_perspectives.find(perspectiveId);
+    if (found != m_perspectives.end()) descriptor = found->second->GetDescriptor();
+  }
+  if (descriptor.Get() == nullptr) {
+    SG_THROW(CWorkbenchException, u"Failed to create page because perspective is not registered");
+  }
+  InternalSetPerspective(descriptor, restore);
+
+  if (m_pageComposite != nullptr) {
+    m_pageComposite->SetWindowListener(this);
+    m_pageComposite->SetPaintListener(this);
+    m_pageComposite->SetPartActivation(this);
+  }
+  if (CMFCWorkbenchWindowShell* shell = m_window->GetWindowShell()) {
+    win32::RecalcFrameLayout(shell->GetHandle());
+    if (restore) {
+      LayoutPage();
+      platform::UpdateWindow(shell->GetHandle());
+    }
+  }
+}
+
+CWorkbenchPage::~CWorkbenchPage() {
+  ForgetComposite();
+  m_editorStack = {};
+  m_editorArea = {};
+  m_currentPerspective = {};
+  m_perspectives.clear();
+  m_viewFactory.ReleaseAll();
+}
+
+void CWorkbenchPage::ForgetComposite() {
+  if (m_pageComposite == nullptr) return;
+  m_pageComposite->SetWindowListener(nullptr);
+  m_pageComposite->SetPaintListener(nullptr);
+  m_pageComposite->SetPartActivation(nullptr);
+  m_pageComposite = nullptr;
+}
+
+platform::WindowHandle CWorkbenchPage::GetCompositeWindow() const {
+  return m_pageComposite != nullptr ? m_pageComposite->GetHandle() : platform::kNoWindow;
+}
+
+IWorkbenchWindow* CWorkbenchPage::GetWorkbenchWindow() { return m_window; }
+
+sgutil::TMngPointer<IPerspectiveDescriptor> CWorkbenchPage::GetPerspective() {
+  if (m_currentPerspective.Get() == nullptr) return {};
+  return m_currentPerspective->GetDescriptor();
+}
+
+// The selection service.
+
+void CWorkbenchPage::AddSelectionListener(ISelectionListener* listener) {
+  if (listener != nullptr && std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) ==
+                                 m_selectionListeners.end()) {
+    m_selectionListeners.push_back(listener);
+  }
+}
+
+void CWorkbenchPage::RemoveSelectionListener(ISelectionListener* listener) {
+  const auto found = std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener);
+  if (found != m_selectionListeners.end()) m_selectionListeners.erase(found);
+}
+
+// Parts and references.
+
+sgutil::TMngPointer<CViewReference> CWorkbenchPage::ViewReferenceOf(IWorkbenchPart* part) {
+  auto* view = dynamic_cast<IViewPart*>(part);
+  if (view == nullptr) return {};
+  return m_viewFactory.FindReferenceOfView(view).DynamicCast<CViewReference>();
+}
+
+sgutil::TMngPointer<IWorkbenchPartReference> CWorkbenchPage::GetPartReference(IWorkbenchPart* part) {
+  if (part == nullptr) return {};
+  if (auto* view = dynamic_cast<IViewPart*>(part)) {
+    return sgutil::TMngPointer<IWorkbenchPartReference>(m_viewFactory.FindReferenceOfView(view));
+  }
+  return sgutil::TMngPointer<IWorkbenchPartReference>(m_editorManager.FindEditorReference(part));
+}
+
+void CWorkbenchPage::AddViewReference(const sgutil::TMngPointer<IViewReference>& reference) {
+  m_viewFactory.AddReference(reference);
+}
+
+sgutil::TMngPointer<IViewPart> CWorkbenchPage::FindView(const std::u16string& id) {
+  const sgutil::TMngPointer<IViewReference> reference = m_viewFactory.FindReference(id);
+  return reference.Get() != nullptr ? reference->GetView(false) : sgutil::TMngPointer<IViewPart>();
+}
+
+sgutil::TMngPointer<IViewReference> CWorkbenchPage::FindViewReference(const std::u16string& id) {
+  return m_viewFactory.FindReference(id);
+}
+
+sgutil::TMngPointer<IViewReference> CWorkbenchPage::FindViewReference(const std::u16string& id,
+                                                                      const std::u16string& secondaryId) {
+  return m_viewFactory.FindReference(id, secondaryId);
+}
+
+// Part events.
+
+void CWorkbenchPage::FirePartOpened(IWorkbenchPartReference* reference) {
+  const sgutil::TMngPointer<IWorkbenchPart> part = reference->GetPart(false);
+  PartOpenedFirer first(part.Get());
+  m_partListeners.Fire(first);
+  PartOpened2Firer second(reference);
+  m_partListeners2.Fire(second);
+}
+
+void CWorkbenchPage::FirePartActivated(IWorkbenchPartReference* reference) {
+  const sgutil::TMngPointer<IWorkbenchPart> part = reference->GetPart(false);
+  PartActivatedFirer first(part.Get());
+  m_partListeners.Fire(first);
+  PartActivated2Firer second(reference);
+  m_partListeners2.Fire(second);
+}
+
+void CWorkbenchPage::FirePartDeactivated(IWorkbenchPartReference* reference) {
+  const sgutil::TMngPointer<IWorkbenchPart> part = reference->GetPart(false);
+  PartDeactivatedFirer first(part.Get());
+  m_partListeners.Fire(first);
+  PartDeactivated2Firer second(reference);
+  m_partListeners2.Fire(second);
+}
+
+void CWorkbenchPage::FirePartClosed(IWorkbenchPartReference* reference) {
+  const sgutil::TMngPointer<IWorkbenchPart> part = reference->GetPart(false);
+  PartClosedFirer first(part.Get());
+  m_partListeners.Fire(first);
+  PartClosed2Firer second(reference);
+  m_partListeners2.Fire(second);
+}
+
+void CWorkbenchPage::FirePartVisible(IWorkbenchPartReference* reference) {
+  PartVisibleFirer firer(reference);
+  m_partListeners2.Fire(firer);
+}
+
+// Activation.
+
+void CWorkbenchPage::DeactivateActivePart() {
+  const sgutil::TMngPointer<IWorkbenchPart> active = m_activePart.Lock();
+  m_activePart = {};
+  if (active.Get() == nullptr) return;
+  const sgutil::TMngPointer<IWorkbenchPartReference> reference = GetPartReference(active.Get());
+  if (reference.Get() != nullptr) FirePartDeactivated(reference.Get());
+}
+
+void CWorkbenchPage::SetActivePart(IWorkbenchPart* part) {
+  if (m_activePart.Lock().Get() != nullptr) DeactivateActivePart();
+  const sgutil::TMngPointer<IWorkbenchPartReference> reference = GetPartReference(part);
+  if (reference.Get() == nullptr) return;
+  m_activePart = sgutil::TWeakPointer<IWorkbenchPart>(reference->GetPart(false));
+  FirePartActivated(reference.Get());
+}
+
+void CWorkbenchPage::RequestActivation(IWorkbenchPart* part) {
+  if (part != m_activePart.Lock().Get()) SetActivePart(part);
+}
+
+void CWorkbenchPage::Activate(IWorkbenchPart* part) {
+  const sgutil::TMngPointer<IWorkbenchPartReference> reference = GetPartReference(part);
+  if (reference.Get() == nullptr) return;
+  const sgutil::TMngPointer<IWorkbenchPart> active = m_activePart.Lock();
+  if (part == active.Get()) {
+    if (!PageOwnsActiveWindow(GetCompositeWindow())) return;
+    const sgutil::TMngPointer<CViewReference> view = ViewReferenceOf(part);
+    const platform::WindowHandle paneWindow =
+        view.Get() != nullptr && view->GetPane()->GetExistingControl().Get() != nullptr
+            ? view->GetPane()->GetExistingControl()->GetHWND()
+            : platform::kNoWindow;
+    for (platform::WindowHandle focus = platform::GetFocus(); focus != platform::kNoWindow;
+         focus = platform::GetParent(focus)) {
+      if (focus == paneWindow) return;
+    }
+    part->SetFocus();
+    return;
+  }
+  if (active.Get() != nullptr) DeactivateActivePart();
+  m_activePart = sgutil::TWeakPointer<IWorkbenchPart>(reference->GetPart(false));
+  if (dynamic_cast<IEditorPart*>(part) == nullptr) {
+    const sgutil::TMngPointer<CViewReference> view = ViewReferenceOf(part);
+    if (view.Get() != nullptr) {
+      auto* stack = dynamic_cast<CViewStack*>(view->GetPane()->GetContainer());
+      const sgutil::TMngPointer<CPresentablePart> presentable = view->GetPresentablePart();
+      if (stack != nullptr && presentable.Get() != nullptr) {
+        stack->SelectPart(sgutil::TMngPointer<IPresentablePart>(presentable));
+      }
+    }
+  }
+  if (PageOwnsActiveWindow(GetCompositeWindow())) part->SetFocus();
+  FirePartActivated(reference.Get());
+}
+
+void CWorkbenchPage::ActivateDefaultPart() {
+  if (m_currentPerspective.Get() != nullptr && m_currentPerspective->ActivateDefaultPart()) return;
+  if (m_activePart.Lock().Get() == nullptr) return;
+  DeactivateActivePart();
+  platform::SetFocus(platform::kNoWindow);
+}
+
+bool CWorkbenchPage::ActivateNextPart() {
+  return m_currentPerspective.Get() != nullptr && m_currentPerspective->ActivateNextPart(m_activePart.Lock().Get());
+}
+
+bool CWorkbenchPage::ActivatePreviousPart() {
+  return m_currentPerspective.Get() != nullptr &&
+         m_currentPerspective->ActivatePreviousPart(m_activePart.Lock().Get());
+}
+
+bool CWorkbenchPage::IsPartVisible(IWorkbenchPart* part) {
+  if (part != nullptr && part == m_activeEditor.Get()) return IsEditorAreaVisible();
+  const sgutil::TMngPointer<CViewReference> view = ViewReferenceOf(part);
+  return view.Get() != nullptr && view->GetPane()->IsVisible();
+}
+
+// Closing.
+
+bool CWorkbenchPage::Close() {
+  // No editor is open on this page, so there is nothing to save.
+  CloseAllEditors(false);
+  if (m_pageComposite != nullptr) m_pageComposite->SetWindowListener(nullptr);
+  if (m_activePart.Lock().Get() != nullptr) DeactivateActivePart();
+  m_window->FirePageClosed(this);
+  for (const auto& [id, perspective] : m_perspectives) {
+    m_window->FirePerspectiveClosed(this, perspective->GetDescriptor().Get());
+  }
+  CWorkbenchAdvisor* advisor = nullptr;
+  if (auto* workbench = dynamic_cast<CWorkbench*>(m_window->GetWorkbench())) advisor = workbench->GetAdvisor();
+  const sgutil::TMngPointer<IWorkbenchConfigurer> configurer =
+      advisor != nullptr ? advisor->GetWorkbenchConfigurer() : sgutil::TMngPointer<IWorkbenchConfigurer>();
+  if (configurer.Get() != nullptr && configurer->GetSaveAndRestore()) {
+    if (auto* store = dynamic_cast<IPersistentPreferenceStore*>(CPlatformUI::GetPreferenceStore().Get())) {
+      store->Save();
+    }
+  }
+  m_perspectives.clear();
+  m_viewFactory.ReleaseAll();
+  return true;
+}
+
+// Views.
+
+sgutil::TMngPointer<IViewPart> CWorkbenchPage::ShowView(const std::u16string& /*id*/,
+                                                        const std::u16string& /*secondaryId*/, int32_t /*mode*/) {
+  return {};
+}
+
+sgutil::TMngPointer<IViewPart> CWorkbenchPage::ShowView(const std::u16string& id) {
+  return InternalShowView(id, false);
+}
+
+sgutil::TMngPointer<IViewPart> CWorkbenchPage::InternalShowView(const std::u16string& id, bool deferLayout) {
+  sgutil::TMngPointer<CViewReference> reference = m_viewFactory.FindReference(id).DynamicCast<CViewReference>();
+  bool madeHere = false;
+  if (reference.Get() == nullptr) {
+    const std::u16string name = ext::CWorkbenchPartExtensions::GetInstance()->GetName(id);
+    reference = CViewReference::Create(this, id, name, u"", nullptr);
+    madeHere = true;
+  }
+  const sgutil::TMngPointer<CPerspectiveImpl> perspective = m_currentPerspective;
+  const sgutil::TMngPointer<CViewPane> pane = reference->GetPane();
+
+  sgutil::TMngPointer<IViewPart> view = reference->GetView(false);
+  if (view.Get() != nullptr && IsPartVisible(view.Get())) {
+    Activate(view.Get());
+    return view;
+  }
+  if (view.Get() != nullptr) {
+    auto* stack = dynamic_cast<CViewStack*>(pane->GetContainer());
+    if (stack != nullptr && stack->IsVisible()) {
+      const sgutil::TMngPointer<CPresentablePart> part = reference->GetPresentablePart();
+      const sgutil::TMngPointer<IPresentablePart> presentable(part);
+      if (part.Get() != nullptr && stack->IsHidden(presentable)) {
+        stack->AddPart(presentable);
+        pane->SetVisible(true);
+      }
+      FirePartVisible(reference.Get());
+      Activate(view.Get());
+      return view;
+    }
+  }
+
+  // A view that cannot be made leaves no reference made here and changes
+  // no layout.
+  view = reference->GetView(true);
+  if (view.Get() == nullptr) return {};
+  if (madeHere) AddViewReference(sgutil::TMngPointer<IViewReference>(reference));
+
+  const sgutil::TMngPointer<IPresentablePart> presentable(reference->GetPresentablePart());
+  const IPerspectiveHost::LayoutPart placeholderPart =
+      pane->GetContainer() == nullptr && perspective.Get() != nullptr ? perspective->FindPlaceholder(id)
+                                                                      : IPerspectiveHost::LayoutPart();
+  const sgutil::TMngPointer<CPartPlaceholder> placeholder = placeholderPart.DynamicCast<CPartPlaceholder>();
+  if (placeholder.Get() != nullptr) {
+    const IPerspectiveHost::LayoutPart stackPart = m_layoutHost->GetContainer(placeholderPart);
+    auto* stack = dynamic_cast<CViewStack*>(stackPart.Get());
+    if (stack != nullptr && pane->GetContainer() == nullptr) {
+      pane->SetContainer(stack);
+      const bool showedParts = stack->HasVisiblePart();
+      const sgutil::TMngPointer<CViewLayout> layout = reference->GetPresentablePart()->GetViewLayout();
+      const sgutil::TMngPointer<CViewLayout> reserved = placeholder->GetViewLayout();
+      if (layout.Get() != nullptr && reserved.Get() != nullptr) {
+        layout->SetCloseable(reserved->IsCloseable());
+        layout->SetThirdFlag(reserved->GetThirdFlag());
+      }
+      stack->AddPart(presentable);
+      if (!showedParts) perspective->AttachStack(stackPart);
+    }
+    pane->SetVisible(true);
+  } else if (perspective.Get() != nullptr) {
+    perspective->AddViewPane(sgutil::TMngPointer<IViewReference>(reference));
+    pane->SetVisible(true);
+  }
+
+  m_laidOut = false;
+  if (!deferLayout) {
+    UpdateLayout();
+    if (perspective.Get() != nullptr) perspective->ShowLayout(true);
+  }
+  FirePartVisible(reference.Get());
+  return view;
+}
+
+void CWorkbenchPage::HideView(IViewPart* view) {
+  const sgutil::TMngPointer<CViewReference> reference = ViewReferenceOf(view);
+  if (reference.Get() != nullptr && reference->GetPane()->IsVisible()) {
+    const sgutil::TMngPointer<IPerspectiveDescriptor> descriptor = GetPerspective();
+    m_window->FirePerspectiveChanged(this, descriptor.Get(), reference.Get(), kPageViewHideChange);
+  }
+  if (view != nullptr && static_cast<IWorkbenchPart*>(view) == m_activePart.Lock().Get() && !ActivateNextPart()) {
+    DeactivateActivePart();
+  }
+  InternalHideView(view);
+}
+
+void CWorkbenchPage::InternalHideView(IViewPart* view) {
+  const sgutil::TMngPointer<CViewReference> reference = ViewReferenceOf(view);
+  if (reference.Get() == nullptr || !reference->GetPane()->IsVisible()) return;
+  auto* stack = dynamic_cast<CViewStack*>(reference->GetPane()->GetContainer());
+  const sgutil::TMngPointer<CPresentablePart> part = reference->GetPresentablePart();
+  if (stack != nullptr && part.Get() != nullptr) stack->RemovePart(sgutil::TMngPointer<IPresentablePart>(part));
+  RefreshLayout();
+  const sgutil::TMngPointer<IPerspectiveDescriptor> descriptor = GetPerspective();
+  m_window->FirePerspectiveChanged(this, descriptor.Get(), kPageViewHideChange);
+}
+
+// Perspectives.
+
+void CWorkbenchPage::SetPerspective(const sgutil::TMngPointer<IPerspectiveDescriptor>& descriptor) {
+  InternalSetPerspective(descriptor, true);
+}
+
+void CWorkbenchPage::InternalSetPerspective(const sgutil::TMngPointer<IPerspectiveDescriptor>& descriptor,
+                                            bool /*restoring*/) {
+  if (descriptor.Get() == nullptr) SG_THROW(CWorkbenchException, u"Failed to show perspective because it is not registered");
+  if (m_currentPerspective.Get() != nullptr && m_currentPerspective->GetDescriptor().Get() == descriptor.Get()) return;
+  const std::u16string id = descriptor->GetId();
+  const auto found = m_perspectives.find(id);
+  // The factory is found before anything changes: a perspective that
+  // cannot be built leaves the page as it was.
+  sgutil::TMngPointer<IPerspectiveFactory> factory;
+  if (found == m_perspectives.end()) {
+    factory = ext::CPerspectiveRegistry::GetInstance()->CreatePerspectiveFactory(id);
+    if (factory.Get() == nullptr) {
+      SG_THROW(CWorkbenchException, u"Failed to show perspective because it is not registered");
+    }
+  }
+  const sgutil::TMngPointer<CPerspectiveImpl> previous = m_currentPerspective;
+  if (previous.Get() != nullptr) m_window->FirePerspectiveDeactivated(this, previous->GetDescriptor().Get());
+  m_laidOut = false;
+
+  if (found == m_perspectives.end()) {
+    if (previous.Get() != nullptr) HidePerspective();
+    const sgutil::TMngPointer<CPerspectiveImpl> perspective(new CPerspectiveImpl(descriptor, m_layoutHost.get()));
+    factory->CreateInitialLayout(perspective.Get());
+    m_perspectives[id] = perspective;
+    m_currentPerspective = perspective;
+    perspective->ShowEditorArea(perspective->IsEditorAreaVisible());
+    perspective->CreateLayoutControls();
+    m_window->FirePerspectiveOpened(this, descriptor.Get());
+    m_window->FirePerspectiveActivated(this, descriptor.Get());
+    perspective->ShowLayout(true);
+    if (!m_laidOut) LayoutPage();
+    perspective->ResetRootSplit(true);
+    if (m_activeEditor.Get() != nullptr && IsEditorAreaVisible()) {
+      m_editorStack->SetVisible(true);
+      if (static_cast<IWorkbenchPart*>(m_activeEditor.Get()) == m_activePart.Lock().Get()) return;
+    }
+    const sgutil::TMngPointer<IWorkbenchPart> active = m_activePart.Lock();
+    if (active.Get() != nullptr) {
+      const sgutil::TMngPointer<IWorkbenchPartSite> site = active->GetSite();
+      if (site.Get() != nullptr && FindView(site->GetId()).Get() != nullptr) return;
+    }
+    ActivateDefaultPart();
+    return;
+  }
+
+  if (previous.Get() != nullptr) HidePerspective();
+  m_currentPerspective = found->second;
+  m_currentPerspective->CreateLayoutControls();
+  if (previous.Get() != nullptr) m_currentPerspective->ShowLayout(true);
+  m_window->FirePerspectiveActivated(this, m_currentPerspective->GetDescriptor().Get());
+  UpdateLayout();
+  UpdateActivePartAfterSwitch();
+}
+
+void CWorkbenchPage::HidePerspective() {
+  m_currentPerspective->ShowLayout(false);
+  if (m_activeEditor.Get() != nullptr) {
+    m_editorArea->SetVisible(false);
+    m_editorStack->SetVisible(false);
+  }
+}
+
+void CWorkbenchPage::UpdateActivePartAfterSwitch() {
+  m_currentPerspective->ShowLayout(true);
+  if (m_activeEditor.Get() != nullptr && IsEditorAreaVisible()) {
+    m_editorStack->SetVisible(true);
+    if (static_cast<IWorkbenchPart*>(m_activeEditor.Get()) == m_activePart.Lock().Get()) return;
+  }
+  const sgutil::TMngPointer<IWorkbenchPart> active = m_activePart.Lock();
+  if (active.Get() != nullptr) {
+    const sgutil::TMngPointer<IWorkbenchPartSite> site = active->GetSite();
+    const sgutil::TMngPointer<IViewPart> view =
+        site.Get() != nullptr ? FindView(site->GetId()) : sgutil::TMngPointer<IViewPart>();
+    if (view.Get() != nullptr && IsPartVisible(view.Get())) return;
+  }
+  ActivateDefaultPart();
+}
+
+void CWorkbenchPage::ResetPerspective() {
+  m_currentPerspective->ResetRootSplit(false);
+  m_laidOut = false;
+  EnsureLayout();
+  m_currentPerspective->ResetRootSplit(true);
+}
+
+bool CWorkbenchPage::IsEditorAreaVisible() {
+  return m_currentPerspective.Get() != nullptr && m_currentPerspective->IsEditorAreaShown();
+}
+
+void CWorkbenchPage::SetEditorAreaVisible(bool visible) {
+  if (IsEditorAreaVisible() == visible) return;
+  m_currentPerspective->ShowEditorArea(visible);
+  if (m_pageComposite != nullptr) {
+    platform::ShowWindow(m_pageComposite->GetHandle(), visible ? platform::kSwShow : platform::kSwHide);
+    win32::RecalcFrameLayout(platform::GetParent(m_pageComposite->GetHandle()));
+  }
+  LayoutPage();
+}
+
+// Layout.
+
+bool CWorkbenchPage::CanLayOut() {
+  const sgutil::TMngPointer<IWorkbenchPage> active = m_window->GetActivePage();
+  ext::win32::CWin32Shell* shell = m_window->GetShell();
+  return active.Get() != nullptr && shell != nullptr && !platform::IsIconic(shell->GetHandle());
+}
+
+void CWorkbenchPage::LayoutPage() {
+  if (m_currentPerspective.Get() == nullptr) return;
+  platform::Rect client{};
+  if (m_pageComposite != nullptr) platform::GetClientRect(m_pageComposite->GetHandle(), client);
+  m_currentPerspective->LayoutInto(client.left, client.top, client.right, client.bottom);
+  m_laidOut = true;
+}
+
+void CWorkbenchPage::EnsureLayout() {
+  if (!m_laidOut) LayoutPage();
+}
+
+void CWorkbenchPage::HandleResize(const sggui::CSize& /*size*/) {
+  if (CanLayOut()) {
+    LayoutPage();
+  } else {
+    m_laidOut = false;
+  }
+}
+
+void CWorkbenchPage::UpdateLayout() {
+  if (m_laidOut) return;
+  platform::Rect client{};
+  if (m_pageComposite != nullptr) platform::GetClientRect(m_pageComposite->GetHandle(), client);
+  HandleResize(sggui::CSize(client.right - client.left, client.bottom - client.top));
+}
+
+void CWorkbenchPage::InvalidateLayout() {
+  m_laidOut = false;
+  UpdateLayout();
+}
+
+void CWorkbenchPage::RefreshLayout() {
+  m_laidOut = false;
+  if (CanLayOut()) UpdateLayout();
+}
+
+void CWorkbenchPage::FlushLayout() {
+  m_laidOut = false;
+  LayoutPage();
+}
+
+// The composite's events.
+
+void CWorkbenchPage::GainedFocus() {
+  const sgutil::TMngPointer<IWorkbenchPart> active = m_activePart.Lock();
+  if (active.Get() != nullptr) active->SetFocus();
+}
+
+void CWorkbenchPage::Paint(sggui::IGraphics& graphics) {
+  if (m_pageComposite == nullptr) return;
+  // The margins as the composite keeps them: top, left, bottom, right.
+  const sggui::CRect margins = m_pageComposite->GetBounds();
+  const int32_t top = margins.x;
+  const int32_t left = margins.y;
+  const int32_t bottom = margins.width;
+  const int32_t right = margins.height;
+  platform::Rect client{};
+  platform::GetClientRect(m_pageComposite->GetHandle(), client);
+  const int32_t width = client.right - client.left;
+  const int32_t height = client.bottom - client.top;
+  const uint32_t face = platform::GetSysColor(platform::kColorBtnFace);
+  graphics.SetBrush(sggui::CBrush(sggui::CColor(static_cast<uint8_t>(face), static_cast<uint8_t>(face >> 8),
+                                                static_cast<uint8_t>(face >> 16))));
+  if (left != 0) graphics.FillRectangle(sggui::CRect(0, 0, left, height));
+  if (right != 0) graphics.FillRectangle(sggui::CRect(width - right, 0, right, height));
+  if (top != 0) graphics.FillRectangle(sggui::CRect(left, 0, width - right - left, top));
+  if (bottom != 0) graphics.FillRectangle(sggui::CRect(left, height - bottom, width - right - left, bottom));
+}
+
+void CWorkbenchPage::HandleEvent(CEvent& event) {
+  if (event.type != kEventMouseActivate || m_currentPerspective.Get() == nullptr) return;
+  const sgutil::TMngPointer<IWorkbenchPart> part = m_currentPerspective->FindPartByControl(event.source);
+  if (part.Get() == nullptr) return;
+  // The window holds the page: a listener that closes the window while it
+  // hears of the activation must not free the page under this call.
+  const sgutil::TMngPointer<IWorkbenchPage> keep = m_window->GetActivePage();
+  Activate(part.Get());
+}
+
+}  // namespace appframework::internal

@@ -1,0 +1,200 @@
+#pragma once
+// CWorkbenchPage: the content of one workbench window: its views (through
+// the view factory), its editors (through the editor manager), the
+// perspectives shown in it and the current one, the editor area and the
+// active part. It is the window's part service: part events go to the
+// listeners of IPartListener first, then to those of IPartListener2, and
+// every change of the active part tells the old part's deactivation before
+// the new one's activation. It lays the current perspective out into the
+// window's page composite, whose window, paint and mouse-activation events
+// it hears.
+//
+// Lifecycle: made by its window with a perspective id (throws
+// CWorkbenchException, leaving nothing behind, for one that is not
+// registered) → parts shown, hidden and activated, perspectives switched
+// → Close → destroyed with the window's last reference; the destructor
+// fires nothing. Editors are not opened on this page yet: it holds none,
+// and Close has nothing to save. User-interface thread only.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appframework/layout/editorsashcontainer.h"
+#include "appframework/layout/ilayoutpage.h"
+#include "appframework/parts/editormanager.h"
+#include "appframework/parts/iworkbenchpage.h"
+#include "appframework/perspectives/perspectiveimpl.h"
+#include "appframework/perspectives/viewfactory.h"
+#include "appframework/win32/pagecomposite.h"
+#include "appframework/win32/win32composite.h"
+#include "appframework/workbench/resilientlistenercollection.h"
+#include "sggui/listeners.h"
+#include "sgutil/core/mngpointer.h"
+
+namespace appframework {
+
+class IPartListener;
+class IPartListener2;
+class IPerspectiveDescriptor;
+
+namespace internal {
+
+class CEditorSashContainer;
+class CEditorStack;
+class CPageLayoutHost;
+class CPerspectiveImpl;
+class CViewReference;
+class CWorkbenchWindow;
+
+class CWorkbenchPage : public IWorkbenchPage,
+                       public sggui::IWindowListener,
+                       public sggui::IPaintListener,
+                       public IListener,
+                       public ILayoutPage,
+                       public win32::IPartActivation {
+ public:
+  // Shows the perspective (restoring: from the saved layout, which this
+  // page does not keep yet). Throws CWorkbenchException for an id that is
+  // not registered; nothing is left then.
+  CWorkbenchPage(CWorkbenchWindow* window, const std::u16string& perspectiveId, bool restore);
+  ~CWorkbenchPage() override;
+  CWorkbenchPage(const CWorkbenchPage&) = delete;
+  CWorkbenchPage& operator=(const CWorkbenchPage&) = delete;
+
+  // The part service.
+  void AddPartListener(IPartListener2* listener) override { m_partListeners2.Add(listener); }
+  void AddPartListener(IPartListener* listener) override { m_partListeners.Add(listener); }
+  sgutil::TMngPointer<IWorkbenchPart> GetActivePart() override { return m_activePart.Lock(); }
+  void RemovePartListener(IPartListener2* listener) override { m_partListeners2.Remove(listener); }
+  void RemovePartListener(IPartListener* listener) override { m_partListeners.Remove(listener); }
+
+  // The selection service: the page keeps its listeners and tells them
+  // nothing; it knows of no selection.
+  void AddSelectionListener(ISelectionListener* listener) override;
+  sgutil::TMngPointer<ISelection> GetSelection(const std::u16string& /*partId*/) override { return {}; }
+  sgutil::TMngPointer<ISelection> GetSelection() override { return {}; }
+  void RemoveSelectionListener(ISelectionListener* listener) override;
+
+  // The page.
+  void Activate(IWorkbenchPart* part) override;
+  void BringToTop(IWorkbenchPart* /*part*/) override {}
+  bool CloseAllEditors(bool /*save*/) override { return true; }
+  bool CloseEditor(IEditorPart* /*editor*/, bool /*save*/) override { return true; }
+  bool Close() override;
+  sgutil::TMngPointer<IViewPart> FindView(const std::u16string& id) override;
+  sgutil::TMngPointer<IViewReference> FindViewReference(const std::u16string& id,
+                                                        const std::u16string& secondaryId) override;
+  sgutil::TMngPointer<IViewReference> FindViewReference(const std::u16string& id) override;
+  sgutil::TMngPointer<IEditorPart> GetActiveEditor() override { return m_activeEditor; }
+  std::vector<sgutil::TMngPointer<IEditorReference>> GetEditorReferences() override {
+    return m_editorManager.GetEditors();
+  }
+  sgutil::TMngPointer<IPerspectiveDescriptor> GetPerspective() override;
+  IWorkbenchWindow* GetWorkbenchWindow() override;
+  // Fires "viewHide" with the view's reference, moves the activation on
+  // when the view is active, then hides it and fires "viewHide" again.
+  void HideView(IViewPart* view) override;
+  bool IsEditorAreaVisible() override;
+  bool IsPartVisible(IWorkbenchPart* part) override;
+  void ResetPerspective() override;
+  void SavePerspective() override {}
+  void SavePerspectiveAs(const sgutil::TMngPointer<IPerspectiveDescriptor>& /*descriptor*/) override {}
+  void SetEditorAreaVisible(bool visible) override;
+  void SetPerspective(const sgutil::TMngPointer<IPerspectiveDescriptor>& descriptor) override;
+  // Shows nothing: views with a secondary id are not shown this way.
+  sgutil::TMngPointer<IViewPart> ShowView(const std::u16string& id, const std::u16string& secondaryId,
+                                          int32_t mode) override;
+  sgutil::TMngPointer<IViewPart> ShowView(const std::u16string& id) override;
+  void ActivateDefaultPart() override;
+
+  // With deferLayout the caller lays the page out later.
+  sgutil::TMngPointer<IViewPart> InternalShowView(const std::u16string& id, bool deferLayout);
+  // Hides the view's pane without telling of the activation.
+  void InternalHideView(IViewPart* view);
+  // Switches to the perspective, building it on first use. Throws
+  // CWorkbenchException, changing nothing, when the id has neither a
+  // perspective on this page nor a registered factory.
+  void InternalSetPerspective(const sgutil::TMngPointer<IPerspectiveDescriptor>& descriptor, bool restoring);
+
+  // Part events: the part (when it exists; none is made) to the first
+  // kind, then the reference to the second kind.
+  void FirePartOpened(IWorkbenchPartReference* reference);
+  void FirePartActivated(IWorkbenchPartReference* reference);
+  void FirePartDeactivated(IWorkbenchPartReference* reference);
+  void FirePartClosed(IWorkbenchPartReference* reference);
+  // To the second kind only.
+  void FirePartVisible(IWorkbenchPartReference* reference) override;
+
+  // Activation.
+  sgutil::TMngPointer<IWorkbenchPartReference> GetPartReference(IWorkbenchPart* part);
+  void RequestActivation(IWorkbenchPart* part);
+  void SetActivePart(IWorkbenchPart* part);
+  void DeactivateActivePart();
+  bool ActivateNextPart() override;
+  bool ActivatePreviousPart() override;
+
+  // Layout.
+  void LayoutPage();
+  void EnsureLayout();
+  void HandleResize(const sggui::CSize& size);
+  void UpdateLayout();
+  void InvalidateLayout();
+  void RefreshLayout();
+  void HidePerspective();
+  void UpdateActivePartAfterSwitch();
+  bool IsLaidOut() const { return m_laidOut; }
+  bool IsDeferringUpdates() override { return m_deferralCount > 0; }
+  void FlushLayout() override;
+
+  sgutil::TMngPointer<CEditorSashContainer> GetEditorArea() const { return m_editorArea; }
+  void AddViewReference(const sgutil::TMngPointer<IViewReference>& reference);
+  CViewFactory& GetViewFactory() { return m_viewFactory; }
+  // The perspective shown; empty only while the page is made.
+  sgutil::TMngPointer<CPerspectiveImpl> GetCurrentPerspective() const { return m_currentPerspective; }
+  win32::CMFCPageComposite* GetPageComposite() const { return m_pageComposite; }
+  platform::WindowHandle GetCompositeWindow() const;
+  // The frame and its composite are gone: the page stops listening to the
+  // composite and lays nothing out any more.
+  void ForgetComposite();
+
+  // The page composite's events.
+  void LostFocus() override {}
+  void GainedFocus() override;
+  void Size(const sggui::CSize& size) override { HandleResize(size); }
+  void Move(const sggui::CPoint& /*location*/) override {}
+  void Closed() override {}
+  // Fills the composite's margins with the button face.
+  void Paint(sggui::IGraphics& graphics) override;
+  // A mouse press in a part's window activates that part; one in no
+  // part's window does nothing.
+  void HandleEvent(CEvent& event) override;
+
+ private:
+  sgutil::TMngPointer<CViewReference> ViewReferenceOf(IWorkbenchPart* part);
+  // Whether the page's window has an active page and is not minimised.
+  bool CanLayOut();
+
+  CWorkbenchWindow* m_window;
+  sgutil::TMngPointer<IEditorPart> m_activeEditor;
+  win32::CMFCPageComposite* m_pageComposite = nullptr;
+  ext::TResilientListenerCollection<IPartListener> m_partListeners;
+  ext::TResilientListenerCollection<IPartListener2> m_partListeners2;
+  std::vector<ISelectionListener*> m_selectionListeners;
+  // The part is owned by its reference.
+  sgutil::TWeakPointer<IWorkbenchPart> m_activePart;
+  CEditorManager m_editorManager;
+  CViewFactory m_viewFactory;
+  std::unique_ptr<CPageLayoutHost> m_layoutHost;
+  std::map<std::u16string, sgutil::TMngPointer<CPerspectiveImpl>> m_perspectives;
+  sgutil::TMngPointer<CPerspectiveImpl> m_currentPerspective;
+  bool m_laidOut = false;
+  sgutil::TMngPointer<CEditorSashContainer> m_editorArea;
+  sgutil::TMngPointer<CEditorStack> m_editorStack;
+  int32_t m_deferralCount = 0;
+};
+
+}  // namespace internal
+}  // namespace appframework
