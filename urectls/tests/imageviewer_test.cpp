@@ -6,19 +6,13 @@
 #include <limits>
 #include <vector>
 
-#include "fenkbase/system/fenksystem.h"
-#include "fenkbase/system/fenksystemsession.h"
-#include "fenkbrowser/text/fenkpreparedtext.h"
-#include "sgutil/sessions/sessionmanager.h"
-#include "fenksystem/sessionunit.h"
-#include "fenkunit/fenkunit.h"
-#include "sampleunit/sampleunit.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "sgutil/messages/toomanylistenersexception.h"
 #include "surfacecheck/surfacecheck.h"
+#include "urectls/tests/fenksession.h"
 #include "urectls/tests/picturefixtures.h"
 #include "urectls/viewercursors.h"
 
@@ -67,34 +61,6 @@ class RecordingLinks : public ureapputil::IImageLinkEventListener {
   }
 };
 
-// The FENK system that the link tips lay their text out with, opened once
-// for the program and shut at its end: shutting the session down between
-// tests would take the session's players from the tests that run later.
-class CFenkSessionEnvironment : public testing::Environment {
- public:
-  void Open() {
-    if (m_open) return;
-    fenkunit::InstallSampleUnit(m_unit, fenksystem::kTestSessionName);
-    fenk::InitializeFENKSystem();
-    m_holder.Open(fenksystem::kTestSessionName);
-    m_open = true;
-  }
-  void TearDown() override {
-    if (!m_open) return;
-    fenk::ResetSharedCharacterCache();
-    sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetSession(fenksystem::kTestSessionName);
-    if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
-  }
-
- private:
-  fenkunit::CFENKUnit m_unit;
-  fenk::CFENKSystemSession m_holder;
-  bool m_open = false;
-};
-CFenkSessionEnvironment* const s_fenkSession =
-    static_cast<CFenkSessionEnvironment*>(testing::AddGlobalTestEnvironment(new CFenkSessionEnvironment));
-void OpenFenkSession() { s_fenkSession->Open(); }
-
 class NoMenu : public sggui::IContextMenuListener {
  public:
   void ContextMenu(const sggui::CPoint&) override {}
@@ -104,7 +70,7 @@ class NoMenu : public sggui::IContextMenuListener {
 // 400 × 300 viewer.
 class ImageViewerTest : public testing::Test {
  protected:
-  explicit ImageViewerTest(bool visible = false) : m_parent((OpenFenkSession(), 400), 300, visible) {
+  explicit ImageViewerTest(bool visible = false) : m_parent((tests::OpenFenkSession(), 400), 300, visible) {
     m_jpeg = tests::MakeJpeg(200, 100);
     m_data.items.push_back(
         {1, 1, 2, m_jpeg.bytes,
@@ -296,7 +262,7 @@ TEST(ImageViewerDisplay, TheCentredPictureOnTheDisplay) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
-  OpenFenkSession();
+  tests::OpenFenkSession();
   tests::CFakeMultimediaData data;
   const tests::SJpeg jpeg = tests::MakeJpeg(200, 100);
   data.items.push_back(

@@ -58,6 +58,31 @@ std::u16string CTreeCtrl::GetItemText(TreeItem item) const {
   return Valid(item) ? m_nodes[static_cast<size_t>(item - 1)].text : std::u16string();
 }
 
+bool CTreeCtrl::SetItemText(TreeItem item, std::u16string_view text) {
+  if (!Valid(item)) return false;
+  m_nodes[static_cast<size_t>(item - 1)].text = std::u16string(text);
+  Invalidate();
+  return true;
+}
+
+bool CTreeCtrl::DeleteItem(TreeItem item) {
+  if (!Valid(item)) return false;
+  Node& node = m_nodes[static_cast<size_t>(item - 1)];
+  std::vector<TreeItem>& siblings =
+      node.parent == 0 ? m_roots : m_nodes[static_cast<size_t>(node.parent - 1)].children;
+  const auto found = std::find(siblings.begin(), siblings.end(), item);
+  if (found == siblings.end()) return false;
+  siblings.erase(found);
+  for (TreeItem at = m_selected; at != 0; at = GetParentItem(at)) {
+    if (at == item) {
+      m_selected = 0;
+      break;
+    }
+  }
+  Invalidate();
+  return true;
+}
+
 TreeItem CTreeCtrl::GetParentItem(TreeItem item) const {
   return Valid(item) ? m_nodes[static_cast<size_t>(item - 1)].parent : 0;
 }

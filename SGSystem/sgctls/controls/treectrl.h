@@ -52,6 +52,10 @@ class CTreeCtrl : public CControl {
   bool SetItemData(TreeItem item, intptr_t data);
   void DeleteAllItems();
   std::u16string GetItemText(TreeItem item) const;
+  bool SetItemText(TreeItem item, std::u16string_view text);
+  // Takes the item and its children out of the tree; their handles stay
+  // unique (a later item never reuses them) and answer as items of no tree.
+  bool DeleteItem(TreeItem item);
   TreeItem GetParentItem(TreeItem item) const;
   TreeItem GetChildItem(TreeItem item) const;
   TreeItem GetNextSiblingItem(TreeItem item) const;
