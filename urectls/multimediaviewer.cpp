@@ -16,6 +16,7 @@
 #include "sgutil/sessions/sessionmanager.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/multimedia/multimediadatatostreamadapter.h"
+#include "urectls/htmlviewer.h"
 #include "urectls/mediaparameters.h"
 #include "ureformats/multimedia/multimediadata.h"
 
@@ -168,7 +169,13 @@ class CMultimediaViewer::CMMDataPlaylistItem : public IPlaylistItem {
 
 // --- Creation and layout ---
 
-CMultimediaViewer::CMultimediaViewer(bool showPlaylist) : m_showPlaylist(showPlaylist) {}
+CMultimediaViewer::CMultimediaViewer(bool showPlaylist) : m_showPlaylist(showPlaylist) {
+  m_documentFactory = [](platform::WindowHandle parent, int32_t id) -> std::unique_ptr<IDocumentView> {
+    auto viewer = std::make_unique<CHTMLViewer>();
+    if (!viewer->Create(platform::kWsVisible | platform::kWsTabStop, parent, id)) return nullptr;
+    return viewer;
+  };
+}
 
 CMultimediaViewer::~CMultimediaViewer() {
   KillRefreshTimer();

@@ -13,8 +13,8 @@
 // media's own percentage, so the refresh never divides by a length of 0.
 //
 // Entries stay in the viewer's vector for its life; removing a tree item
-// only detaches it. The document view is made on first use by the factory
-// the owner sets (none: documents show nothing). User-interface thread
+// only detaches it. The document view is made on first use, a CHTMLViewer
+// unless the owner sets another factory. User-interface thread
 // only; the video player tells the viewer of the end of playback on that
 // thread.
 

@@ -17,6 +17,8 @@
 #include "ure/multimedia/imultimediamanager.h"
 #include "ureformats/multimedia/multimediadictionary.h"
 #include "ureformats/multimedia/multimediaindex.h"
+#include "urectls/htmlviewer.h"
+#include "urectls/tests/documentfixtures.h"
 #include "urectls/tests/fenksession.h"
 #include "urectls/tests/picturefixtures.h"
 
@@ -253,6 +255,24 @@ TEST_F(MultimediaViewerTest, RemovingTheOnlyEntryLeavesAnEmptyIdleList) {
   // Play/pause with nothing selected changes nothing.
   m_viewer.TogglePlayPause();
   EXPECT_FALSE(m_viewer.IsStarted());
+}
+
+TEST_F(MultimediaViewerTest, AnEmbeddedPdfSectionShowsItsPageInTheDocumentViewer) {
+  using namespace librarywriter;
+  CMultimediaViewer viewer(true);
+  ASSERT_TRUE(viewer.Create(m_owner.GetHandle(), platform::kWsVisible, 9));
+  platform::MoveWindow(viewer.GetHandle(), 0, 0, 640, 400, true);
+  const std::string sections =
+      ContentBlock(0, {{0, ItemList({StyledTextFields(u"Second", u"", 2, u"d2", NumberTarget(0))})}});
+  m_data->Push({1, CMultimediaViewer::kDocument, 2, tests::TwoPagePdf(), sections, u""}, u"Paper");
+  viewer.AddItem(m_manager, 0, {}, {});
+  viewer.PlayItemAt(1, false);
+  auto* document = dynamic_cast<CHTMLViewer*>(viewer.GetDocumentView());
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->GetShownPage(), 2);
+  const platform::Image page = document->Render(200, 200);
+  EXPECT_EQ(page.At(100, 100) & 0xFFFFFF, 0xFF0000u) << "page 2's mark";
+  viewer.Stop();
 }
 
 TEST(MultimediaViewerText, TimeTextsCarryTheRate) {
