@@ -9,6 +9,7 @@
 #include "platform/window.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/files/fileurl.h"
+#include "urectls/mhtreader.h"
 #include "ureformats/multimedia/multimediadata.h"
 
 namespace urectls {
@@ -83,7 +84,35 @@ bool CHTMLViewer::Create(uint32_t style, platform::WindowHandle parent, int32_t 
 void CHTMLViewer::Clear() {
   m_pdf.reset();
   m_svg.clear();
+  m_html.reset();
   m_page = 1;
+}
+
+namespace {
+
+// Page text as UTF-8: kept when it is UTF-8 already, else read as Latin-1
+// (the code page of the pages the library holds).
+std::string HtmlAsUtf8(std::string bytes) {
+  const std::u16string decoded = platform::FromUtf8(bytes);
+  if (platform::ToUtf8(decoded) == bytes) return bytes;
+  std::u16string latin;
+  for (const char unit : bytes) latin += char16_t(static_cast<unsigned char>(unit));
+  return platform::ToUtf8(latin);
+}
+
+}  // namespace
+
+void CHTMLViewer::SetDocumentText(const std::u16string& text) {
+  Clear();
+  m_html = platform::HtmlPage::Load(platform::ToUtf8(text));
+  Invalidate();
+}
+
+void CHTMLViewer::OnMouse(uint32_t message, platform::Point point, platform::WParam) {
+  if (message != platform::kWmLButtonUp || m_html == nullptr) return;
+  const std::optional<std::string> link = m_html->Click(point.x, point.y);
+  // Only research links lead anywhere: pages never navigate by themselves.
+  if (link && HtmlStartsWithoutCase(platform::FromUtf8(*link), u"fenkrs:")) Navigate(platform::FromUtf8(*link), 0);
 }
 
 void CHTMLViewer::ShowBlank() {
@@ -119,7 +148,10 @@ void CHTMLViewer::Navigate(const std::u16string& url, uint32_t) {
   const std::u16string path = HtmlPercentDecode(url.substr(7, hash == std::u16string::npos ? std::u16string::npos : hash - 7));
   const std::u16string fragment = hash == std::u16string::npos ? u"" : url.substr(hash);
   const std::u16string extension = HtmlLowerExtension(path);
-  const uint8_t format = extension == u".pdf" ? kPdf : extension == u".svg" ? kSvg : extension == u".mht" ? kMht : kHtmlText;
+  const uint8_t format = extension == u".pdf"   ? kPdf
+                         : extension == u".svg" ? kSvg
+                         : extension == u".mht" || extension == u".mhtml" ? kMht
+                                                                           : kHtmlText;
   std::ifstream in(platform::ToUtf8(path), std::ios::binary);
   if (!in) return;
   in.seekg(0, std::ios::end);
@@ -172,6 +204,17 @@ bool CHTMLViewer::ShowBytes(std::vector<uint8_t> bytes, uint8_t format, const st
   } else if (format == kSvg) {
     m_svg = std::move(bytes);
     shown = !m_svg.empty();
+  } else if (format == kHtmlText || format == kMht) {
+    std::string page(bytes.begin(), bytes.end());
+    if (format == kMht) {
+      try {
+        page = ReadMhtPage(page);
+      } catch (const sgutil::CException&) {
+        return false;
+      }
+    }
+    m_html = platform::HtmlPage::Load(HtmlAsUtf8(std::move(page)));
+    shown = m_html != nullptr;
   }
   Invalidate();
   return shown;
@@ -220,6 +263,8 @@ platform::Image CHTMLViewer::Render(int32_t width, int32_t height) {
     page = m_pdf->RenderPage(m_page, width, height);
   } else if (!m_svg.empty()) {
     page = platform::RenderSvg(m_svg, width, height);
+  } else if (m_html != nullptr) {
+    page = m_html->Render(width, height, 0);
   }
   if (!page) return picture;
   // Centred.

@@ -1,9 +1,10 @@
 #pragma once
-// CHTMLViewer: the document viewer of the research UI. It shows PDF pages
-// and SVG pictures of the library's multimedia items and of files, drawn
-// into its own window by the platform's document renderers, and turns a
-// research link ("FENKRS:" + text, in any case) into message
-// kResearchLinkMessage to its parent instead of navigating.
+// CHTMLViewer: the document viewer of the research UI. It shows HTML and
+// MHT pages, PDF pages and SVG pictures of the library's multimedia items
+// and of files, drawn into its own window by the platform's document
+// renderers, and turns a research link ("FENKRS:" + text, in any case),
+// clicked in a page or navigated to, into message kResearchLinkMessage to
+// its parent instead of navigating. Other links in pages lead nowhere.
 //
 // Embedded documents are read from memory: nothing is written to disk, so
 // no file of another user or an older library can stand in for an item.
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "platform/documentrender.h"
+#include "platform/htmlrender.h"
 #include "platform/image.h"
 #include "sgctls/controls/control.h"
 #include "urectls/idocumentview.h"
@@ -55,6 +57,9 @@ class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
   const std::u16string& GetLastResearchLink() const { return m_researchLink; }
   // The 1-based page a PDF shows, 0 for anything else.
   int32_t GetShownPage() const { return m_pdf != nullptr ? m_page : 0; }
+  // Shows the HTML text as the current page.
+  void SetDocumentText(const std::u16string& text);
+  bool HasPage() const { return m_html != nullptr; }
   // What the viewer would draw in its client area now.
   platform::Image Render(int32_t width, int32_t height);
 
@@ -71,6 +76,7 @@ class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
   // not sent).
   virtual void OnResearchLink(const std::u16string& text);
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
+  void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override;
 
  private:
   void Clear();
@@ -85,6 +91,7 @@ class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
   std::unique_ptr<platform::PdfDocument> m_pdf;
   int32_t m_page = 1;
   std::vector<uint8_t> m_svg;
+  std::unique_ptr<platform::HtmlPage> m_html;
 };
 
 }  // namespace urectls

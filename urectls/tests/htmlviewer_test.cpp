@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/messagequeue.h"
+#include "platform/screen.h"
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "surfacecheck/surfacecheck.h"
@@ -158,6 +159,43 @@ TEST_F(HTMLViewerTest, ResearchLinksAreSentInOrderAndNavigateNowhere) {
   platform::Message message;
   EXPECT_FALSE(platform::PeekMessage(message, m_parent.GetHandle(), kResearchLinkMessage, kResearchLinkMessage,
                                      platform::kPmRemove));
+}
+
+TEST_F(HTMLViewerTest, AClickOnAResearchLinkInAPageIsSentAndTheViewerStays) {
+  platform::MoveWindow(m_viewer.GetHandle(), 0, 0, 300, 200, true);
+  CFakeMultimediaData data;
+  data.items.push_back({1, 3, CHTMLViewer::kHtmlText,
+                        "<html><body style=\"margin:0\"><a href=\"FENKRS:abc\" style=\"display:block;height:40px\">"
+                        "Research</a><p><a href=\"https://example.invalid/\">Web</a></p></body></html>",
+                        "", u""});
+  m_viewer.ShowMultimediaItem(&data, 0, u"", 0);
+  ASSERT_TRUE(m_viewer.HasPage());
+  const platform::Image before = m_viewer.Render(300, 200);
+  testsupport::SaveSurface("htmlviewer-page", before);
+  platform::SendMessage(m_viewer.GetHandle(), platform::kWmLButtonDown, 0, sgctls::controls::LParamFromPoint({20, 10}));
+  platform::SendMessage(m_viewer.GetHandle(), platform::kWmLButtonUp, 0, sgctls::controls::LParamFromPoint({20, 10}));
+  EXPECT_EQ(m_parent.links, std::vector<std::u16string>{u"abc"});
+  EXPECT_TRUE(m_viewer.HasPage()) << "navigates nowhere";
+  // A web link in the page leads nowhere either.
+  platform::SendMessage(m_viewer.GetHandle(), platform::kWmLButtonUp, 0, sgctls::controls::LParamFromPoint({15, 70}));
+  EXPECT_EQ(m_parent.links.size(), 1u);
+  EXPECT_EQ(m_viewer.Render(300, 200).pixels, before.pixels);
+}
+
+TEST_F(HTMLViewerTest, AnMhtItemShowsItsPage) {
+  const std::string mht =
+      "Content-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/html\r\n"
+      "Content-Transfer-Encoding: quoted-printable\r\n\r\n<html><body style=3D\"background:#204080\">"
+      "Page</body></html>\r\n--b--\r\n";
+  CFakeMultimediaData data;
+  data.items.push_back({1, 3, CHTMLViewer::kMht, mht, "", u""});
+  data.items.push_back({1, 3, CHTMLViewer::kMht, "not mime", "", u""});
+  m_viewer.ShowMultimediaItem(&data, 0, u"", 14);
+  ASSERT_TRUE(m_viewer.HasPage());
+  EXPECT_EQ(m_viewer.Render(100, 60).At(90, 50) & 0xFFFFFF, 0x204080u);
+  m_viewer.ShowMultimediaItem(&data, 1, u"", 14);
+  EXPECT_FALSE(m_viewer.HasContent());
+  EXPECT_FALSE(m_viewer.HasPage());
 }
 
 }  // namespace htmlviewer_test
