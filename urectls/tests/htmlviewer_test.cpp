@@ -182,6 +182,17 @@ TEST_F(HTMLViewerTest, AClickOnAResearchLinkInAPageIsSentAndTheViewerStays) {
   EXPECT_EQ(m_viewer.Render(300, 200).pixels, before.pixels);
 }
 
+TEST_F(HTMLViewerTest, DocumentTextShowsAtOnceWithoutWaitingForAPage) {
+  // Nothing is pumped: a message queued before the call is still there.
+  platform::PostMessage(m_parent.GetHandle(), platform::kWmUser + 7, 0, 0);
+  m_viewer.SetDocumentText(u"<html><body style=\"background:#00ff00\">Text</body></html>");
+  EXPECT_TRUE(m_viewer.HasPage());
+  EXPECT_EQ(m_viewer.Render(40, 30).At(35, 25) & 0xFFFFFF, 0x00FF00u);
+  platform::Message message;
+  EXPECT_TRUE(platform::PeekMessage(message, m_parent.GetHandle(), platform::kWmUser + 7, platform::kWmUser + 7,
+                                    platform::kPmRemove));
+}
+
 TEST_F(HTMLViewerTest, AnMhtItemShowsItsPage) {
   const std::string mht =
       "Content-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/html\r\n"

@@ -165,6 +165,30 @@ TEST_F(ImageViewerTest, ALargePictureGetsBarsKeysAndWheelScrollByLinesAndPages) 
   testsupport::SaveSurface("imageviewer-scrolled", platform::CaptureWindow(m_viewer.GetHandle()));
 }
 
+TEST_F(ImageViewerTest, ThumbTrackingReadsTheBarsFullPosition) {
+  const tests::SJpeg wide = tests::MakeJpeg(5000, 100);
+  m_data.items.push_back({1, 1, 2, wide.bytes, tests::MapBlock({}), {}});
+  m_viewer.SetImage(&m_data, 1, {}, 20.0f, 0, 0, false, true, true);
+  ASSERT_TRUE(m_viewer.HasHorizontalBar());
+  platform::WindowHandle bar = platform::kNoWindow;
+  for (auto child = platform::GetWindow(m_viewer.GetHandle(), platform::kGwChild); child != platform::kNoWindow;
+       child = platform::GetWindow(child, platform::kGwHwndNext)) {
+    if ((platform::GetWindowLongPtr(child, platform::kGwlStyle) & platform::kSbsVert) == 0) bar = child;
+  }
+  ASSERT_NE(bar, platform::kNoWindow);
+  const platform::Rect view = m_viewer.GetViewRect();
+  const int32_t total = 5000 * 20;
+  const int32_t visible = view.right - view.left;
+  const int32_t target = (total - visible) * 9 / 10;  // past 65,535
+  platform::SetScrollTrackPosition(bar, target);
+  platform::SendMessage(m_viewer.GetHandle(), platform::kWmHScroll,
+                        platform::WParam(platform::kSbThumbTrack) | (platform::WParam(target & 0xFFFF) << 16),
+                        static_cast<platform::LParam>(bar));
+  int32_t x = 0, y = 0;
+  m_viewer.GetScrollPosition(x, y);
+  EXPECT_NEAR(x, target, visible);
+}
+
 TEST_F(ImageViewerTest, ZoomsOutOfRangeAreClampedAndDivideNothing) {
   const float zooms[] = {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 1e9f,
                          std::numeric_limits<float>::infinity()};
