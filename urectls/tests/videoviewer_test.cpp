@@ -10,7 +10,9 @@
 #include "platform/mediapipeline.h"
 #include "platform/messagequeue.h"
 #include "platform/utf.h"
+#include "platform/screen.h"
 #include "platform/window.h"
+#include "surfacecheck/surfacecheck.h"
 #include "sgmms/ivideoplayer.h"
 #include "testenvironment/temporaryfolder.h"
 #include "urectls/tests/picturefixtures.h"
@@ -153,6 +155,33 @@ TEST_F(VideoViewerTest, APausedPlayerHeldElsewhereLetsGoOfTheDestroyedWindow) {
     platform::DispatchMessage(message);
   }
   kept.Reset();
+}
+
+TEST(VideoViewerDisplay, AFrameOfTheClipOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  sgctls::controls::CControl frame;
+  frame.CreateControl(0, platform::kWsPopup | platform::kWsVisible, {60, 40, 380, 280}, platform::kNoWindow, 0);
+  CVideoViewer viewer;
+  ASSERT_TRUE(viewer.Create(platform::kWsVisible, frame.GetHandle(), 7));
+  platform::MoveWindow(viewer.GetHandle(), 0, 0, 320, 240, true);
+  ASSERT_TRUE(viewer.OpenFileAndPlay(CClip::Get().Path(), 0, 10'000'000));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return viewer.GetPosition() >= 5'000'000; }));
+  viewer.TogglePause();
+  platform::InvalidateRect(viewer.GetHandle(), nullptr, false);
+  const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(frame.GetHandle());
+  testsupport::SaveSurface("videoviewer-display", shown);
+  ASSERT_EQ(shown.width, 320u);
+  // The test pattern's bars: the first is light grey, the third cyan-ish
+  // (no red), across the top two thirds.
+  const uint32_t first = shown.At(20, 60);
+  EXPECT_GT((first >> 16) & 0xFF, 0x80u);
+  EXPECT_GT(first & 0xFF, 0x80u);
+  const uint32_t third = shown.At(20 + 2 * 320 / 7, 60);
+  EXPECT_LT((third >> 16) & 0xFF, 0x60u);
+  EXPECT_GT((third >> 8) & 0xFF, 0x80u);
+  viewer.Close();
 }
 
 }  // namespace videoviewer_test
