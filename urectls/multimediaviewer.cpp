@@ -192,6 +192,10 @@ bool CMultimediaViewer::Create(platform::WindowHandle parent, uint32_t style, in
   if (!CreateControl(0, style | platform::kWsChild, {0, 0, 0, 0}, parent, id)) return false;
   const platform::WindowHandle self = GetHandle();
   if (!m_tree.Create(platform::kWsChild | platform::kWsVisible, {0, 0, 0, 0}, self, kTreeId)) return false;
+  if (!m_sash.Create(self, kSashId)) return false;
+  // A bar that moves sideways; the playlist keeps its width when the
+  // viewer is resized.
+  m_sash.Configure(false, 100, 100, sgctls::CSGSplitterWnd::kAdjustKeepAfter);
   m_tree.GetTreeCtrl().SetTreeStyle(sgctls::controls::kTvsLinesAtRoot | sgctls::controls::kTvsFullRowSelect);
   m_tree.GetHeaderCtrl().InsertItem(0, u"", 200);
   m_tree.GetHeaderCtrl().InsertItem(1, u"", 100);
@@ -226,7 +230,9 @@ platform::Rect CMultimediaViewer::MediaArea() const {
   platform::GetClientRect(GetHandle(), client);
   const int32_t bandTop = client.bottom - 2 * kBandMargin - kBandInner;
   platform::Rect area{client.left, client.top, client.right, std::max(client.top, bandTop)};
-  if (m_showPlaylist) area.right = client.right - (client.right - client.left) / 4;
+  if (m_showPlaylist) {
+    area.right = m_sashPlaced ? m_sash.GetRectBefore().right : client.right - (client.right - client.left) / 4;
+  }
   return area;
 }
 
@@ -263,13 +269,19 @@ void CMultimediaViewer::Layout() {
   const int32_t width = client.right - client.left;
   const int32_t sliderWidth = std::max(0, width - 48 - (platform::IsWindowEnabled(m_slider.GetHandle()) ? m_timeWidth : 0));
   platform::MoveWindow(m_slider.GetHandle(), 24, bandTop + 2, sliderWidth, kBandInner, true);
-  const platform::Rect media = MediaArea();
   if (m_showPlaylist) {
-    platform::MoveWindow(m_tree.GetHandle(), media.right, client.top, client.right - media.right,
-                         std::max(0, bandTop - client.top), true);
+    m_sash.SetContainerRect({client.left, client.top, client.right, std::max(client.top, bandTop)});
+    // The playlist takes the right quarter at first.
+    if (!m_sashPlaced) m_sash.SetPosition(client.right - (client.right - client.left) / 4);
+    m_sashPlaced = true;
+    const platform::Rect pane = m_sash.GetRectAfter();
+    platform::MoveWindow(m_tree.GetHandle(), pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top,
+                         true);
     FitColumns();
   }
+  const platform::Rect media = MediaArea();
   platform::ShowWindow(m_tree.GetHandle(), m_showPlaylist ? platform::kSwShow : platform::kSwHide);
+  platform::ShowWindow(m_sash.GetHandle(), m_showPlaylist ? platform::kSwShow : platform::kSwHide);
   const auto place = [&](platform::WindowHandle window) {
     platform::MoveWindow(window, media.left, media.top, media.right - media.left,
                          std::max(0, media.bottom - media.top), true);
@@ -1148,6 +1160,14 @@ platform::LResult CMultimediaViewer::WindowProc(uint32_t message, platform::WPar
       else if (hit == kSlowerElement) Slower();
       return 0;
     }
+    case platform::kWmCommand:
+      if ((wParam & 0xFFFF) == kSashId && (wParam >> 16) == sgctls::kSplitterMoved) {
+        Layout();
+        platform::UpdateWindow(GetHandle());
+        NotifyOwner(kSashMoved);
+        return 0;
+      }
+      return CControl::WindowProc(message, wParam, lParam);
     case platform::kWmNotify: {
       const auto* header = reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
       if (header != nullptr && header->code == sgctls::controls::kNmDblClk) {

@@ -7,7 +7,8 @@
 // with a seek slider, the slower and faster buttons and the time text.
 //
 // The owner (the parent) hears WM_COMMAND with the viewer's id and the
-// codes kEntryStarted (an entry started by the user or the owner) and
+// codes kSashMoved (the sash between media and playlist was moved),
+// kEntryStarted (an entry started by the user or the owner) and
 // kPlaybackStopped (Stop). Times are 100-ns counts. A clip range whose
 // length is not known (embedded media, a duration not read yet) takes the
 // media's own percentage, so the refresh never divides by a length of 0.
@@ -28,6 +29,7 @@
 #include "platform/image.h"
 #include "sgctls/bitmapslider.h"
 #include "sgctls/columntree.h"
+#include "sgctls/splitterwnd.h"
 #include "sgctls/controls/control.h"
 #include "sgmms/ivideoplayer.h"
 #include "sgutil/core/mngpointer.h"
@@ -76,6 +78,7 @@ using MediaRecord = std::variant<std::monostate, SVideoClipRecord, SAudioSegment
 class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVideoPlayerListener {
  public:
   static constexpr int32_t kTreeId = 5500;
+  static constexpr int32_t kSashId = 5501;
   static constexpr int32_t kSliderId = 5502;
   static constexpr int32_t kImageViewerId = 5503;
   static constexpr int32_t kVideoViewerId = 5504;
@@ -148,6 +151,7 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
   int64_t GetClipStart() const { return m_clipStart; }
   int64_t GetClipLength() const { return m_clipLength; }
   sgctls::CColumnTreeWnd& GetTree() { return m_tree; }
+  sgctls::CSGSplitterWnd& GetSash() { return m_sash; }
   sgctls::CBitmapSlider& GetSlider() { return m_slider; }
   CImageViewer& GetImageViewer() { return m_imageViewer; }
   CVideoViewer& GetVideoViewer() { return m_videoViewer; }
@@ -202,6 +206,7 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
 
   std::vector<sgutil::TMngPointer<IPlaylistItem>> m_entries;
   std::vector<int64_t> m_markers;
+  sgctls::CSGSplitterWnd m_sash;
   sgctls::CColumnTreeWnd m_tree;
   CImageViewer m_imageViewer;
   CVideoViewer m_videoViewer;
@@ -218,6 +223,7 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
   int32_t m_timeWidth = 0;
   int32_t m_timeHeight = 0;
   bool m_durationFilled = false;
+  bool m_sashPlaced = false;
   int64_t m_clipStart = -1;
   int64_t m_clipLength = -1;
   bool m_showPlaylist;

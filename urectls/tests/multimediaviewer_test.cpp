@@ -275,6 +275,16 @@ TEST_F(MultimediaViewerTest, AnEmbeddedPdfSectionShowsItsPageInTheDocumentViewer
   viewer.Stop();
 }
 
+TEST_F(MultimediaViewerTest, TheSashStartsAtAQuarterAndMovingItTellsTheOwner) {
+  const platform::Rect media = m_viewer.GetSash().GetRectBefore();
+  EXPECT_EQ(media.right, 640 - 640 / 4);
+  platform::SendMessage(m_viewer.GetHandle(), platform::kWmCommand,
+                        sgctls::controls::MakeCommandWParam(CMultimediaViewer::kSashId, sgctls::kSplitterMoved), 0);
+  EXPECT_EQ(m_owner.codes, std::vector<uint32_t>{CMultimediaViewer::kSashMoved});
+  m_viewer.ShowPlaylist(false);
+  EXPECT_FALSE(platform::GetWindowLongPtr(m_viewer.GetTree().GetHandle(), platform::kGwlStyle) & platform::kWsVisible);
+}
+
 TEST(MultimediaViewerText, TimeTextsCarryTheRate) {
   EXPECT_EQ(CMultimediaViewer::TimeText(1.5, 75 * 10'000'000LL), u"(1.50x) 1:15");
   EXPECT_EQ(CMultimediaViewer::TimeText(1.0, 5 * 10'000'000LL), u"0:05");
