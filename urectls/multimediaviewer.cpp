@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "platform/messagequeue.h"
+#include "sgctls/dataproviderhandler.h"
+#include "sggui/stringdataprovider.h"
+#include "platform/utf.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "sgmms/iaudioplayer.h"
@@ -1083,6 +1086,61 @@ bool CMultimediaViewer::KeyDown(int32_t key) {
   }
 }
 
+// --- Context menu ---
+
+namespace {
+
+class CPlaylistLinkText : public sggui::IFlavoredDataProviderFactory {
+ public:
+  explicit CPlaylistLinkText(std::string text) : m_text(std::move(text)) {}
+  sgutil::TMngPointer<sggui::IFlavoredDataProvider> CreateDataProvider() override {
+    return sgutil::TMngPointer<sggui::IFlavoredDataProvider>(new sggui::CStringDataProvider(m_text));
+  }
+
+ private:
+  std::string m_text;
+};
+
+}  // namespace
+
+uint32_t CMultimediaViewer::ChooseMenuCommand(const std::vector<sgctls::controls::MenuEntry>& entries,
+                                              platform::Point screen) {
+  return sgctls::controls::TrackPopupMenu(entries, sgctls::controls::kTpmReturnCmd | sgctls::controls::kTpmRightButton,
+                                          screen, GetHandle(), nullptr);
+}
+
+void CMultimediaViewer::ContextMenu(platform::Point screen) {
+  sgctls::controls::CTreeCtrl& tree = m_tree.GetTreeCtrl();
+  platform::Point at = screen;
+  platform::ScreenToClient(tree.GetHandle(), at);
+  uint32_t where = 0;
+  const TreeItem item = tree.HitTest(at, where);
+  if (item == 0) return;
+  tree.SelectItem(item);
+  std::vector<sgctls::controls::MenuEntry> entries = {{kCopyMultimediaHyperlink, 0, u"Copy as Multimedia Hyperlink"}};
+  const bool subEntry = tree.GetParentItem(item) != 0;
+  if (!subEntry) {
+    const TreeItem currentTop = tree.GetParentItem(m_current) != 0 ? tree.GetParentItem(m_current) : m_current;
+    entries.push_back({0, platform::kMfSeparator, u""});
+    entries.push_back({kSeekToCurrentPosition, item == currentTop && m_current != 0 ? 0u : sgctls::controls::kMfGrayed,
+                       u"Seek to Current Position"});
+  }
+  const uint32_t command = ChooseMenuCommand(entries, screen);
+  if (command == kSeekToCurrentPosition && VideoShown()) {
+    // From the clip to the whole video at the same place.
+    const int64_t position = m_videoViewer.GetPosition();
+    const bool paused = m_notPlaying;
+    PlayEntry(item);
+    m_videoViewer.PlayRange(position, -1, sgmms::kUnitMediaTime, !paused);
+    m_notPlaying = paused;
+  } else if (command == kCopyMultimediaHyperlink) {
+    const IPlaylistItem* entry = EntryOf(item);
+    if (entry == nullptr) return;
+    CPlaylistLinkText text(platform::ToUtf8(ure::FormatMultimediaLink(entry->GetLink())));
+    sgctls::CDataProviderHandler(text, 1).CopyDataToClipboard();
+  }
+}
+
 // --- Painting and messages ---
 
 void CMultimediaViewer::PaintViewer() {
@@ -1160,6 +1218,13 @@ platform::LResult CMultimediaViewer::WindowProc(uint32_t message, platform::WPar
       else if (hit == kSlowerElement) Slower();
       return 0;
     }
+    case platform::kWmContextMenu:
+      if (static_cast<platform::WindowHandle>(wParam) == m_tree.GetHandle() ||
+          static_cast<platform::WindowHandle>(wParam) == m_tree.GetTreeCtrl().GetHandle()) {
+        ContextMenu(sgctls::controls::PointFromLParam(lParam));
+        return 0;
+      }
+      return CControl::WindowProc(message, wParam, lParam);
     case platform::kWmCommand:
       if ((wParam & 0xFFFF) == kSashId && (wParam >> 16) == sgctls::kSplitterMoved) {
         Layout();

@@ -31,6 +31,7 @@
 #include "sgctls/columntree.h"
 #include "sgctls/splitterwnd.h"
 #include "sgctls/controls/control.h"
+#include "sgctls/controls/popupmenu.h"
 #include "sgmms/ivideoplayer.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/multimedia/contentdata.h"
@@ -87,6 +88,9 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
   static constexpr uint32_t kSashMoved = 0x590;
   static constexpr uint32_t kEntryStarted = 0x591;
   static constexpr uint32_t kPlaybackStopped = 0x592;
+  // Commands of the playlist's context menu.
+  static constexpr uint32_t kCopyMultimediaHyperlink = 1238;
+  static constexpr uint32_t kSeekToCurrentPosition = 1239;
   // Media types of items.
   static constexpr uint8_t kAudio = 0;
   static constexpr uint8_t kPicture = 1;
@@ -175,9 +179,14 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
  protected:
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
                                platform::LParam lParam) override;
+  // Shows the context menu at the screen point and answers the chosen
+  // command, 0 for none.
+  virtual uint32_t ChooseMenuCommand(const std::vector<sgctls::controls::MenuEntry>& entries,
+                                     platform::Point screen);
 
  private:
   void NotifyOwner(uint32_t code);
+  void ContextMenu(platform::Point screen);
   void Layout();
   void FitColumns();
   platform::Rect MediaArea() const;

@@ -11,6 +11,8 @@
 #include "platform/mediapipeline.h"
 #include "platform/messagequeue.h"
 #include "platform/utf.h"
+#include "platform/clipboard.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
@@ -283,6 +285,55 @@ TEST_F(MultimediaViewerTest, TheSashStartsAtAQuarterAndMovingItTellsTheOwner) {
   EXPECT_EQ(m_owner.codes, std::vector<uint32_t>{CMultimediaViewer::kSashMoved});
   m_viewer.ShowPlaylist(false);
   EXPECT_FALSE(platform::GetWindowLongPtr(m_viewer.GetTree().GetHandle(), platform::kGwlStyle) & platform::kWsVisible);
+}
+
+// The context menu's choice made by the test.
+class CMenuChoosingViewer : public CMultimediaViewer {
+ public:
+  CMenuChoosingViewer() : CMultimediaViewer(true) {}
+  uint32_t choice = 0;
+  std::vector<sgctls::controls::MenuEntry> shown;
+
+ protected:
+  uint32_t ChooseMenuCommand(const std::vector<sgctls::controls::MenuEntry>& entries, platform::Point) override {
+    shown = entries;
+    return choice;
+  }
+};
+
+TEST_F(MultimediaViewerTest, TheContextMenuCopiesTheEntrysLinkAndOffersSeekingOnlyForTheCurrentItem) {
+  using namespace librarywriter;
+  CMenuChoosingViewer viewer;
+  ASSERT_TRUE(viewer.Create(m_owner.GetHandle(), platform::kWsVisible, 9));
+  platform::MoveWindow(viewer.GetHandle(), 0, 0, 640, 400, true);
+  const uint32_t values[4] = {1, 0, 0, 0};
+  m_data->Push({1, CMultimediaViewer::kVideo, 3, "",
+                ContentBlock(0, {{0, ItemList({ExtendedTimedItem(u"Opening", u"", 0, 0, 20'000'000, values,
+                                                                   NumberTarget(0))})}}),
+                u""},
+               u"Film");
+  ure::CMultimediaLink link;
+  link.SetMultimediaSymbol(u"mm");
+  link.SetMultimediaIndex(0);
+  viewer.AddItem(m_manager, 0, link, {});
+  sgctls::controls::CTreeCtrl& tree = viewer.GetTree().GetTreeCtrl();
+  platform::Rect row{};
+  ASSERT_TRUE(tree.GetItemRect(tree.GetFirstVisibleItem(), row, true));
+  platform::Point screen{row.left + 2, row.top + 2};
+  platform::ClientToScreen(tree.GetHandle(), screen);
+
+  viewer.choice = CMultimediaViewer::kCopyMultimediaHyperlink;
+  platform::SendMessage(viewer.GetHandle(), platform::kWmContextMenu, static_cast<platform::WParam>(tree.GetHandle()),
+                        sgctls::controls::LParamFromPoint(screen));
+  ASSERT_EQ(viewer.shown.size(), 3u);
+  EXPECT_EQ(viewer.shown[2].id, CMultimediaViewer::kSeekToCurrentPosition);
+  EXPECT_NE(viewer.shown[2].flags & sgctls::controls::kMfGrayed, 0u) << "not the current item";
+  ASSERT_TRUE(platform::OpenClipboard(m_owner.GetHandle()));
+  const auto copied = platform::GetClipboardData(1);
+  platform::CloseClipboard();
+  ASSERT_TRUE(copied.has_value());
+  const std::string text(copied->begin(), copied->end());
+  EXPECT_EQ(text.c_str(), platform::ToUtf8(ure::FormatMultimediaLink(link)));
 }
 
 TEST(MultimediaViewerText, TimeTextsCarryTheRate) {
