@@ -18,7 +18,9 @@
 #include "sgutil/resources/applicationresources.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "ure/multimedia/imultimediamanager.h"
+#include "sgmmutil/waveoutdevice.h"
 #include "ure/multimedia/multimediadatatostreamadapter.h"
+#include "ure/multimedia/wavedecoder.h"
 #include "urectls/htmlviewer.h"
 #include "urectls/mediaparameters.h"
 #include "ureformats/multimedia/multimediadata.h"
@@ -219,6 +221,13 @@ bool CMultimediaViewer::Create(platform::WindowHandle parent, uint32_t style, in
   m_slider.SetBitmapThumb(&thumb, &thumbActive, true, sgctls::kTransparentFromPixel);
   m_slider.SetMargin(2, 2, 2, 2);
   m_slider.Enable(false);
+  if (sgmmutil::CWaveOutDevice::IsDevicePresent()) {
+    try {
+      m_waveOut = std::make_unique<sgmmutil::CWaveOutDevice>();
+    } catch (const sgutil::CException&) {
+      // The viewer works without one; embedded wave items stay silent.
+    }
+  }
   m_buttons[0] = PlaylistBitmap(1226);
   m_buttons[1] = PlaylistBitmap(1229);
   m_buttons[2] = PlaylistBitmap(1232);
@@ -725,6 +734,16 @@ void CMultimediaViewer::PlayWholeItem(ure::IMultimediaData* data, uint32_t item)
         }
       } else if (header.format == 3) {
         Stop();
+      } else {
+        HideMediaViewers(true, true, false);
+        if (m_waveOut != nullptr) {
+          try {
+            ure::CWAVDecoder sound(data, item);
+            m_waveOut->Play(sound);
+          } catch (const sgutil::CException&) {
+            // A sound the device cannot play stays silent.
+          }
+        }
       }
       break;
     default:

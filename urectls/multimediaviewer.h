@@ -43,6 +43,9 @@
 namespace sgmms {
 class IAudioPlayer;
 }
+namespace sgmmutil {
+class CWaveOutDevice;
+}
 namespace ure {
 class IMultimediaData;
 class IMultimediaManager;
@@ -223,6 +226,8 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
   DocumentViewFactory m_documentFactory;
   sgutil::TMngPointer<sgmms::IAudioPlayer> m_audioPlayer;
   std::unique_ptr<sgutil::TIRStream<char>> m_audioStream;
+  // Absent on a machine without a wave-out device.
+  std::unique_ptr<sgmmutil::CWaveOutDevice> m_waveOut;
   sgctls::CBitmapSlider m_slider;
   platform::Image m_buttons[3];  // disabled, enabled, hot
   int32_t m_hotElement = 0;

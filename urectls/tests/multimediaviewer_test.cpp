@@ -336,6 +336,21 @@ TEST_F(MultimediaViewerTest, TheContextMenuCopiesTheEntrysLinkAndOffersSeekingOn
   EXPECT_EQ(text.c_str(), platform::ToUtf8(ure::FormatMultimediaLink(link)));
 }
 
+TEST_F(MultimediaViewerTest, AudioThatCannotPlayLeavesTheTransportIdle) {
+  Add({0, CMultimediaViewer::kAudio, 3, "not an mp3 stream", "", u""}, u"Stream");
+  Add({1, CMultimediaViewer::kAudio, 3, "ID3", "", u""}, u"Kind one");
+  Add({0, CMultimediaViewer::kAudio, 0, "RIFF?", "", u""}, u"Damaged wave");
+  for (const int32_t index : {0, 1}) {
+    SCOPED_TRACE(index);
+    m_viewer.PlayItemAt(index, false);
+    EXPECT_FALSE(m_viewer.IsStarted());
+    EXPECT_TRUE(m_viewer.IsNotPlaying());
+    EXPECT_EQ(m_viewer.GetAudioPlayer(), nullptr);
+  }
+  m_viewer.PlayItemAt(2, false);  // silent, and nothing leaves the viewer
+  m_viewer.Stop();
+}
+
 TEST(MultimediaViewerText, TimeTextsCarryTheRate) {
   EXPECT_EQ(CMultimediaViewer::TimeText(1.5, 75 * 10'000'000LL), u"(1.50x) 1:15");
   EXPECT_EQ(CMultimediaViewer::TimeText(1.0, 5 * 10'000'000LL), u"0:05");
