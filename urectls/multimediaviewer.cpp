@@ -17,7 +17,9 @@
 #include "sgutil/files/fileurl.h"
 #include "sgutil/resources/applicationresources.h"
 #include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/files/path.h"
 #include "ure/multimedia/imultimediamanager.h"
+#include "ure/multimedia/multimediamanager.h"
 #include "sgmmutil/waveoutdevice.h"
 #include "ure/multimedia/multimediadatatostreamadapter.h"
 #include "ure/multimedia/wavedecoder.h"
@@ -129,8 +131,10 @@ class CMultimediaViewer::CMMDataPlaylistItem : public IPlaylistItem {
     std::u16string path;
     if (header.kind == 2 || header.kind == 3) {
       const std::u16string location = data->GetItemLocation(m_item);
-      // Links to other multimedia sets are not followed from sub-entries.
-      if (PlaylistIsLink(location)) return;
+      if (PlaylistIsLink(location)) {
+        m_viewer->PlayLink(location);
+        return;
+      }
       path = PlaylistFilePath(location);
       if (path.empty() || !sgutil::FileExists(path)) return;
       if (const auto* segment = std::get_if<SAudioSegmentRecord>(&m_content)) {
@@ -657,7 +661,10 @@ void CMultimediaViewer::PlayWholeItem(ure::IMultimediaData* data, uint32_t item)
   const SItemHeader header = PlaylistHeader(*data, item);
   if (header.kind == 2 || header.kind == 3) {
     const std::u16string location = data->GetItemLocation(item);
-    if (PlaylistIsLink(location)) return;  // other multimedia sets are not opened here
+    if (PlaylistIsLink(location)) {
+      PlayLink(location);
+      return;
+    }
     const std::u16string path = PlaylistFilePath(location);
     if (path.empty()) return;
     if (!sgutil::FileExists(path)) {
@@ -857,6 +864,26 @@ void CMultimediaViewer::PlayAudioFile(const std::u16string& path, uint8_t format
     m_audioPlayer->SetPositions(start, start + duration, true);
   }
   Layout();
+}
+
+void CMultimediaViewer::PlayLink(const std::u16string& text) {
+  ure::CMultimediaLink link;
+  try {
+    if (!ure::ParseMultimediaLink(text, link)) return;
+  } catch (const sgutil::CException&) {
+    return;
+  }
+  const std::u16string path = link.GetPath();
+  if (path.empty() || link.GetMultimediaIndex() < 0) return;
+  const std::u16string base =
+      sgutil::CPath::Combine(sgutil::CPath::GetFolder(path), sgutil::CPath::GetFileTitle(path));
+  const sgutil::TMngPointer<ure::IMultimediaManager> manager(
+      new ure::CMultimediaManager(sgutil::CSessionManager::GetInstance().GetDefaultSession(), u"", base));
+  if (!manager->HasData()) return;
+  const sgutil::TMngPointer<ure::IMultimediaData> data = manager->GetData();
+  if (data == nullptr || static_cast<uint32_t>(link.GetMultimediaIndex()) >= data->GetItemCount()) return;
+  m_linkedManager = manager;
+  PlayWholeItem(data.Get(), static_cast<uint32_t>(link.GetMultimediaIndex()));
 }
 
 // --- Refresh, slider and seeking ---

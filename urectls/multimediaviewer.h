@@ -173,6 +173,9 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
   void PlayVideoFile(const std::u16string& path, int32_t segmentFormat, int64_t start, int64_t duration,
                      int32_t firstFrame, int32_t frameCount);
   void PlayAudioFile(const std::u16string& path, uint8_t format, int64_t start, int64_t duration);
+  // Plays the whole item that a multimedia link ("mmlink:…") names in its
+  // own multimedia set; nothing for a link without a path or an item.
+  void PlayLink(const std::u16string& text);
   // Plays a tree item's entry (the transport's common step).
   void PlayEntry(sgctls::controls::TreeItem item);
 
@@ -226,6 +229,8 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
   DocumentViewFactory m_documentFactory;
   sgutil::TMngPointer<sgmms::IAudioPlayer> m_audioPlayer;
   std::unique_ptr<sgutil::TIRStream<char>> m_audioStream;
+  // The set a followed multimedia link opened, kept while its item shows.
+  sgutil::TMngPointer<ure::IMultimediaManager> m_linkedManager;
   // Absent on a machine without a wave-out device.
   std::unique_ptr<sgmmutil::CWaveOutDevice> m_waveOut;
   sgctls::CBitmapSlider m_slider;

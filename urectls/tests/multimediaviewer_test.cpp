@@ -351,6 +351,21 @@ TEST_F(MultimediaViewerTest, AudioThatCannotPlayLeavesTheTransportIdle) {
   m_viewer.Stop();
 }
 
+// Links whose set cannot be opened, or that name no item, play nothing and
+// raise nothing (the test session has no file redirection for sets).
+TEST_F(MultimediaViewerTest, AMultimediaLinkThatCannotBeFollowedPlaysNothing) {
+  ure::CMultimediaLink link;
+  link.SetPath(u"/nonexistent/other.mmdb");
+  link.SetMultimediaIndex(0);
+  link.SetMultimediaSymbol(u"other");
+  Add({2, CMultimediaViewer::kPicture, 2, "", "", ure::FormatMultimediaLink(link)}, u"Missing set");
+  Add({2, CMultimediaViewer::kPicture, 2, "", "", u"mmlink:?garbage"}, u"Damaged link");
+  for (const int32_t index : {0, 1}) {
+    m_viewer.PlayItemAt(index, false);
+    EXPECT_FALSE(m_viewer.GetImageViewer().HasImage()) << index;
+  }
+}
+
 TEST(MultimediaViewerText, TimeTextsCarryTheRate) {
   EXPECT_EQ(CMultimediaViewer::TimeText(1.5, 75 * 10'000'000LL), u"(1.50x) 1:15");
   EXPECT_EQ(CMultimediaViewer::TimeText(1.0, 5 * 10'000'000LL), u"0:05");
