@@ -3,25 +3,32 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fenkbase/fonts/defaultfontscriptmap.h"
+#include "fenkboimp/suggestedlinebreakinfo.h"
+#include "fenkbrowser/fonts/fontinfodeciderfactory.h"
+#include "fenkbrowser/text/textpresentations.h"
+#include "fenkctls/fenktooltip.h"
+#include "fenkctls/fenktooltiplistener.h"
 #include "platform/messagequeue.h"
-#include "sgctls/dataproviderhandler.h"
-#include "sggui/stringdataprovider.h"
-#include "platform/utf.h"
 #include "platform/screen.h"
+#include "platform/utf.h"
 #include "platform/window.h"
+#include "sgctls/dataproviderhandler.h"
+#include "sgctls/subclasswnd.h"
+#include "sggui/stringdataprovider.h"
 #include "sgmms/iaudioplayer.h"
 #include "sgmms/mmconductor.h"
 #include "sgmms/sgmms.h"
+#include "sgmmutil/waveoutdevice.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/files/fileurl.h"
+#include "sgutil/files/path.h"
 #include "sgutil/resources/applicationresources.h"
 #include "sgutil/sessions/sessionmanager.h"
-#include "sgutil/files/path.h"
 #include "ure/multimedia/imultimediamanager.h"
-#include "ure/multimedia/multimediamanager.h"
-#include "sgmmutil/waveoutdevice.h"
 #include "ure/multimedia/multimediadatatostreamadapter.h"
+#include "ure/multimedia/multimediamanager.h"
 #include "ure/multimedia/wavedecoder.h"
 #include "urectls/htmlviewer.h"
 #include "urectls/mediaparameters.h"
@@ -178,6 +185,40 @@ class CMultimediaViewer::CMMDataPlaylistItem : public IPlaylistItem {
 
 // --- Creation and layout ---
 
+// Sees the tree's messages first, as a message filter of the viewer would:
+// the viewer's keys work while the tree has the focus, and the pointer over
+// the tree drives the playlist's tooltip.
+class CMultimediaViewer::CTreeHook : public sgctls::CSubclassWnd {
+ public:
+  explicit CTreeHook(CMultimediaViewer& viewer) : m_viewer(viewer) {}
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
+    switch (message) {
+      case platform::kWmKeyDown:
+        m_viewer.HideToolTip();
+        if (m_viewer.KeyDown(static_cast<int32_t>(wParam), true)) return 0;
+        break;
+      case platform::kWmMouseMove:
+        m_viewer.TreeMouseMoved(sgctls::controls::PointFromLParam(lParam));
+        break;
+      case platform::kWmLButtonDown:
+      case platform::kWmLButtonUp:
+      case platform::kWmRButtonDown:
+      case platform::kWmRButtonUp:
+      case platform::kWmMButtonDown:
+      case platform::kWmMButtonUp:
+        m_viewer.HideToolTip();
+        break;
+      default:
+        break;
+    }
+    return CSubclassWnd::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  CMultimediaViewer& m_viewer;
+};
+
 CMultimediaViewer::CMultimediaViewer(bool showPlaylist) : m_showPlaylist(showPlaylist) {
   m_documentFactory = [](platform::WindowHandle parent, int32_t id) -> std::unique_ptr<IDocumentView> {
     auto viewer = std::make_unique<CHTMLViewer>();
@@ -194,6 +235,8 @@ CMultimediaViewer::~CMultimediaViewer() {
   if (m_audioPlayer != nullptr) m_audioPlayer->Close();
   m_audioPlayer.Reset();
   m_documentView.reset();
+  m_treeHook.reset();
+  m_toolTipListener.reset();
   DestroyControl();
 }
 
@@ -209,6 +252,19 @@ bool CMultimediaViewer::Create(platform::WindowHandle parent, uint32_t style, in
   m_tree.GetHeaderCtrl().InsertItem(0, u"", 200);
   m_tree.GetHeaderCtrl().InsertItem(1, u"", 100);
   m_tree.UpdateColumns();
+  const sgutil::TMngPointer<fenk::IFontScriptMap> scripts(new fenk::CDefaultFontScriptMap());
+  m_toolTip = std::make_unique<fenkctls::CFENKToolTip>(
+      sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()),
+      sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>(
+          new fenk::CFontInfoDeciderFactory(scripts)),
+      sgutil::TMngPointer<fenk::ISuggestedLineBreakInfoFactory>(
+          new fenk::CSuggestedLineBreakInfoFactory()),
+      sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>(), 100.0, 2892.0, 2892.0, 0,
+      true);
+  if (!m_toolTip->Create(self, fenkctls::kTtsAlwaysTip)) return false;
+  m_toolTipListener = std::make_unique<fenkctls::CFENKToolTipListener>(m_toolTip.get(), self);
+  m_treeHook = std::make_unique<CTreeHook>(*this);
+  m_treeHook->HookWindow(m_tree.GetTreeCtrl().GetHandle());
   if (!m_imageViewer.Create(0, self, kImageViewerId)) return false;
   if (!m_videoViewer.Create(0, self, kVideoViewerId)) return false;
   platform::EnableWindow(m_videoViewer.GetHandle(), false);
@@ -1077,13 +1133,39 @@ void CMultimediaViewer::StepFrame(int64_t count) {
   m_videoViewer.GetPlayer()->StepFrames(count);
 }
 
-bool CMultimediaViewer::KeyDown(int32_t key) {
+std::u16string CMultimediaViewer::GetToolTipText(TreeItem item) {
+  std::u16string text = m_tree.GetTreeCtrl().GetItemText(item);
+  std::replace(text.begin(), text.end(), u'\t', u' ');
+  return text;
+}
+
+void CMultimediaViewer::TreeMouseMoved(platform::Point point) {
+  if (m_toolTipListener == nullptr) return;
+  uint32_t where = 0;
+  const TreeItem item = m_tree.GetTreeCtrl().HitTest(point, where);
+  if (item == m_tipItem) return;
+  m_tipItem = item;
+  // The listener waits its delay from the new item on, or hides for none.
+  platform::Point at = point;
+  platform::MapWindowPoints(m_tree.GetTreeCtrl().GetHandle(), GetHandle(), &at, 1);
+  m_toolTipListener->TextContextChanged(at.x, at.y, item, -1,
+                                        item != 0 ? GetToolTipText(item) : u"", 0, true);
+}
+
+void CMultimediaViewer::HideToolTip() {
+  m_tipItem = 0;
+  if (m_toolTipListener != nullptr)
+    m_toolTipListener->TextContextChanged(0, 0, -1, -1, u"", 0, true);
+}
+
+bool CMultimediaViewer::KeyDown(int32_t key, bool fromTree) {
   const bool shift = platform::GetKeyState(platform::kVkShift) < 0;
   const bool control = platform::GetKeyState(platform::kVkControl) < 0;
   const bool alt = platform::GetKeyState(platform::kVkMenu) < 0;
   namespace keys = sgctls::controls;
   switch (key) {
     case keys::kVkReturn: {
+      if (!fromTree) return false;
       const TreeItem selected = m_tree.GetTreeCtrl().GetSelectedItem();
       if (selected == 0) return false;
       PlayEntry(selected);
@@ -1104,6 +1186,8 @@ bool CMultimediaViewer::KeyDown(int32_t key) {
         if (m_current == 0 || m_tree.GetTreeCtrl().GetParentItem(m_current) != 0) return false;
         SkipToMarker(sign > 0);
       } else {
+        // Without a video the plain arrows stay the tree's.
+        if (!VideoShown()) return false;
         StepFrame(sign);
       }
       return true;
@@ -1117,6 +1201,7 @@ bool CMultimediaViewer::KeyDown(int32_t key) {
       PlayNext();
       return true;
     case keys::kVkDelete:
+      if (!fromTree) return false;
       RemoveSelectedEntry();
       return true;
     case 0x6B:  // numeric-pad plus
@@ -1240,9 +1325,10 @@ platform::LResult CMultimediaViewer::WindowProc(uint32_t message, platform::WPar
       SliderMoved(static_cast<int32_t>(lParam));
       return 0;
     case platform::kWmKeyDown:
-      if (KeyDown(static_cast<int32_t>(wParam))) return 0;
+      if (KeyDown(static_cast<int32_t>(wParam), false)) return 0;
       return CControl::WindowProc(message, wParam, lParam);
     case platform::kWmMouseMove: {
+      if (m_tipItem != 0) HideToolTip();
       const int32_t hot = HitBand(sgctls::controls::PointFromLParam(lParam));
       if (hot != m_hotElement) {
         m_hotElement = hot;
@@ -1293,6 +1379,7 @@ platform::LResult CMultimediaViewer::WindowProc(uint32_t message, platform::WPar
     }
     case platform::kWmDestroy:
       Stop();
+      HideToolTip();
       if (m_documentView != nullptr) m_documentView.reset();
       return CControl::WindowProc(message, wParam, lParam);
     default:

@@ -40,6 +40,10 @@
 #include "urectls/imageviewer.h"
 #include "urectls/videoviewer.h"
 
+namespace fenkctls {
+class CFENKToolTip;
+class CFENKToolTipListener;
+}  // namespace fenkctls
 namespace sgmms {
 class IAudioPlayer;
 }
@@ -150,6 +154,12 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
   void Faster();
   // The Delete key on the tree.
   void RemoveSelectedEntry();
+  // What the playlist's tooltip shows for a tree item: all its columns, so
+  // that a title or time cut off by a narrow pane can still be read.
+  std::u16string GetToolTipText(sgctls::controls::TreeItem item);
+  // The playlist's tooltip, null before Create.
+  fenkctls::CFENKToolTip* GetToolTip() { return m_toolTip.get(); }
+  fenkctls::CFENKToolTipListener* GetToolTipListener() { return m_toolTipListener.get(); }
 
   void OnPlaybackFinished() override;
 
@@ -212,12 +222,17 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
   void SeekRelative(int64_t delta);
   void SkipToMarker(bool forward);
   void StepFrame(int64_t count);
-  bool KeyDown(int32_t key);
+  // Enter and Delete act only on keys that came from the tree.
+  bool KeyDown(int32_t key, bool fromTree);
+  void TreeMouseMoved(platform::Point point);
+  void HideToolTip();
   sgctls::controls::TreeItem ItemAtFlatIndex(int32_t index) const;
   int32_t FlatIndexOf(sgctls::controls::TreeItem item) const;
   IPlaylistItem* EntryOf(sgctls::controls::TreeItem item) const;
   void SetCurrentTreeText(const std::u16string& suffix);
   bool VideoShown() const;
+
+  class CTreeHook;
 
   std::vector<sgutil::TMngPointer<IPlaylistItem>> m_entries;
   std::vector<int64_t> m_markers;
@@ -250,6 +265,12 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
   bool m_started = false;
   bool m_notPlaying = true;
   bool m_videoListening = false;
+  // The tip before its listener, which borrows it.
+  std::unique_ptr<fenkctls::CFENKToolTip> m_toolTip;
+  std::unique_ptr<fenkctls::CFENKToolTipListener> m_toolTipListener;
+  sgctls::controls::TreeItem m_tipItem = 0;
+  // Keys and pointer moves of the tree reach the viewer before the tree.
+  std::unique_ptr<CTreeHook> m_treeHook;
 };
 
 }  // namespace urectls

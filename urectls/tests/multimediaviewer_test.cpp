@@ -5,24 +5,26 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fenkctls/fenktooltip.h"
+#include "fenkctls/fenktooltiplistener.h"
 #include "guiwindow/testdisplay.h"
 #include "librarywriter/contentblockwriter.h"
+#include "platform/clipboard.h"
 #include "platform/lasterror.h"
 #include "platform/mediapipeline.h"
 #include "platform/messagequeue.h"
-#include "platform/utf.h"
-#include "platform/clipboard.h"
 #include "platform/screen.h"
+#include "platform/utf.h"
 #include "platform/window.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ure/multimedia/imultimediamanager.h"
-#include "ureformats/multimedia/multimediadictionary.h"
-#include "ureformats/multimedia/multimediaindex.h"
 #include "urectls/htmlviewer.h"
 #include "urectls/tests/documentfixtures.h"
 #include "urectls/tests/fenksession.h"
 #include "urectls/tests/picturefixtures.h"
+#include "ureformats/multimedia/multimediadictionary.h"
+#include "ureformats/multimedia/multimediaindex.h"
 
 namespace urectls {
 namespace multimediaviewer_test {
@@ -257,6 +259,73 @@ TEST_F(MultimediaViewerTest, RemovingTheOnlyEntryLeavesAnEmptyIdleList) {
   // Play/pause with nothing selected changes nothing.
   m_viewer.TogglePlayPause();
   EXPECT_FALSE(m_viewer.IsStarted());
+}
+
+TEST_F(MultimediaViewerTest, EnterAndDeleteInTheTreeReachTheViewerAndPlainArrowsStayTheTrees) {
+  using namespace librarywriter;
+  const std::string sections =
+      ContentBlock(0, {{0, ItemList({StyledTextFields(u"Intro", u"", 0, u"", NumberTarget(0))})}});
+  Add({0, CMultimediaViewer::kPicture, 2, tests::MakeJpeg(40, 30).bytes, "", u""}, u"Picture");
+  Add({1, CMultimediaViewer::kDocument, 2, "%PDF", sections, u""}, u"Paper");
+  sgctls::controls::CTreeCtrl& tree = m_viewer.GetTree().GetTreeCtrl();
+  const auto press = [](platform::WindowHandle window, int32_t key) {
+    platform::SendMessage(window, platform::kWmKeyDown, static_cast<platform::WParam>(key), 0);
+  };
+  const sgctls::controls::TreeItem picture = tree.GetRootItems()[0];
+  const sgctls::controls::TreeItem paper = tree.GetRootItems()[1];
+  tree.SelectItem(picture);
+
+  // Keys the viewer's own window gets leave the playlist alone.
+  press(m_viewer.GetHandle(), sgctls::controls::kVkReturn);
+  press(m_viewer.GetHandle(), sgctls::controls::kVkDelete);
+  EXPECT_FALSE(m_viewer.IsStarted());
+  EXPECT_EQ(m_viewer.GetItemCount(), 3);
+
+  press(tree.GetHandle(), sgctls::controls::kVkReturn);
+  EXPECT_TRUE(m_viewer.IsStarted());
+  EXPECT_EQ(m_viewer.GetCurrentIndex(), 0);
+  EXPECT_EQ(m_owner.codes, std::vector<uint32_t>{CMultimediaViewer::kEntryStarted});
+
+  tree.SelectItem(paper);
+  press(tree.GetHandle(), sgctls::controls::kVkRight);
+  EXPECT_TRUE(tree.IsExpanded(paper));
+  press(tree.GetHandle(), sgctls::controls::kVkDelete);
+  EXPECT_EQ(m_viewer.GetItemCount(), 1);
+  EXPECT_EQ(TreeText(0), u"Picture");
+  m_viewer.Stop();
+}
+
+TEST_F(MultimediaViewerTest, ThePlaylistTooltipShowsTheWholeTextOfTheItemUnderThePointer) {
+  using namespace librarywriter;
+  const std::string sections = ContentBlock(
+      0, {{0, ItemList({StyledTextFields(u"Second", u"", 2, u"d2", NumberTarget(0))})}});
+  Add({1, CMultimediaViewer::kDocument, 2, "%PDF", sections, u""}, u"Paper");
+  sgctls::controls::CTreeCtrl& tree = m_viewer.GetTree().GetTreeCtrl();
+  const sgctls::controls::TreeItem paper = tree.GetRootItems()[0];
+  tree.Expand(paper, sgctls::controls::ETreeExpand::kExpand);
+  const sgctls::controls::TreeItem second = tree.GetChildItem(paper);
+  EXPECT_EQ(m_viewer.GetToolTipText(second), u"Second 2");
+  platform::Rect row{};
+  ASSERT_TRUE(tree.GetItemRect(second, row, true));
+  const auto move = [&](int32_t x, int32_t y) {
+    platform::SendMessage(
+        tree.GetHandle(), platform::kWmMouseMove, 0,
+        static_cast<platform::LParam>((static_cast<uint32_t>(y) << 16) | static_cast<uint16_t>(x)));
+  };
+  fenkctls::CFENKToolTipListener& listener = *m_viewer.GetToolTipListener();
+  move(row.left + 2, (row.top + row.bottom) / 2);
+  EXPECT_TRUE(listener.m_timer.IsRunning());
+  listener.TimerExpired();  // the delay has passed
+  EXPECT_TRUE(m_viewer.GetToolTip()->IsTipVisible());
+  // Below the last item the tip goes; a click hides it too.
+  move(row.left + 2, row.bottom + 40);
+  EXPECT_FALSE(m_viewer.GetToolTip()->IsTipVisible());
+  EXPECT_FALSE(listener.m_timer.IsRunning());
+  move(row.left + 2, (row.top + row.bottom) / 2);
+  listener.TimerExpired();
+  ASSERT_TRUE(m_viewer.GetToolTip()->IsTipVisible());
+  platform::SendMessage(tree.GetHandle(), platform::kWmLButtonDown, 0, 0);
+  EXPECT_FALSE(m_viewer.GetToolTip()->IsTipVisible());
 }
 
 TEST_F(MultimediaViewerTest, AnEmbeddedPdfSectionShowsItsPageInTheDocumentViewer) {
