@@ -31,6 +31,7 @@
 #include "ure/multimedia/multimediamanager.h"
 #include "ure/multimedia/wavedecoder.h"
 #include "urectls/htmlviewer.h"
+#include "urectls/iconresources.h"
 #include "urectls/mediaparameters.h"
 #include "ureformats/multimedia/multimediadata.h"
 
@@ -249,6 +250,14 @@ bool CMultimediaViewer::Create(platform::WindowHandle parent, uint32_t style, in
   // viewer is resized.
   m_sash.Configure(false, 100, 100, sgctls::CSGSplitterWnd::kAdjustKeepAfter);
   m_tree.GetTreeCtrl().SetTreeStyle(sgctls::controls::kTvsLinesAtRoot | sgctls::controls::kTvsFullRowSelect);
+  // Image 1 + media type is the icon of an entry.
+  std::vector<platform::Image> icons;
+  for (const uint16_t id : {1221, 1203, 1209, 1211, 1223}) {
+    const std::shared_ptr<const platform::Image> icon = LoadSharedIcon(id);
+    icons.push_back(icon != nullptr ? *icon
+                                    : platform::Image{16, 16, std::vector<uint32_t>(256, 0)});
+  }
+  m_tree.GetTreeCtrl().SetImageList(std::move(icons));
   m_tree.GetHeaderCtrl().InsertItem(0, u"", 200);
   m_tree.GetHeaderCtrl().InsertItem(1, u"", 100);
   m_tree.UpdateColumns();
@@ -389,6 +398,7 @@ int32_t CMultimediaViewer::AddItem(const sgutil::TMngPointer<ure::IMultimediaMan
   const fenk::CFENKString title(header.title.begin(), header.title.end());
   sgctls::controls::CTreeCtrl& tree = m_tree.GetTreeCtrl();
   const TreeItem top = tree.InsertItem(header.title, 0, static_cast<intptr_t>(m_entries.size()));
+  tree.SetItemImage(top, 1 + header.mediaType);
   m_entries.push_back(sgutil::TMngPointer<IPlaylistItem>(
       new CMMDataPlaylistItem(manager, item, link, header.mediaType, -1, this, title, {})));
   const int32_t flat = FlatIndexOf(top);
@@ -413,7 +423,8 @@ int32_t CMultimediaViewer::AddItem(const sgutil::TMngPointer<ure::IMultimediaMan
                           MediaRecord record) {
     ure::CMultimediaLink subLink = link;
     subLink.SetMapIndexes({static_cast<int32_t>(index)});
-    tree.InsertItem(text, top, static_cast<intptr_t>(m_entries.size()));
+    tree.SetItemImage(tree.InsertItem(text, top, static_cast<intptr_t>(m_entries.size())),
+                      1 + header.mediaType);
     m_entries.push_back(sgutil::TMngPointer<IPlaylistItem>(new CMMDataPlaylistItem(
         manager, item, subLink, header.mediaType, static_cast<int32_t>(index), this, subTitle, std::move(record))));
     if (!filter.empty()) tree.Expand(top, sgctls::controls::ETreeExpand::kExpand);

@@ -230,6 +230,14 @@ TEST_F(MultimediaViewerTest, SubEntriesShowTheirTextsAndASectionOpensItsPage) {
   EXPECT_EQ(TreeText(4), u"Intro\t0");
   EXPECT_EQ(TreeText(5), u"Second\t2");
   EXPECT_EQ(m_viewer.GetItemCount(), 6);
+  // Every item shows the icon of its media type, sub-entries too.
+  sgctls::controls::CTreeCtrl& tree = m_viewer.GetTree().GetTreeCtrl();
+  const auto film = tree.GetRootItems()[0];
+  const auto paper = tree.GetRootItems()[1];
+  EXPECT_EQ(tree.GetItemImage(film), 1 + CMultimediaViewer::kVideo);
+  EXPECT_EQ(tree.GetItemImage(tree.GetChildItem(film)), 1 + CMultimediaViewer::kVideo);
+  EXPECT_EQ(tree.GetItemImage(tree.GetChildItem(paper)), 1 + CMultimediaViewer::kDocument);
+  EXPECT_EQ(tree.GetImageSlotWidth(), 19);
 
   // Only record 1 with a filter.
   EXPECT_EQ(Add({1, CMultimediaViewer::kDocument, 2, "%PDF", sections, u""}, u"Filtered", {1}), 6);
