@@ -4,7 +4,10 @@
 #include <litehtml/litehtml.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -215,7 +218,86 @@ HtmlPage::~HtmlPage() {
   if (m_data != nullptr) m_data->document.reset();
 }
 
+namespace html_nesting {
+
+// litehtml's work grows with the square of the nesting depth: a page of a
+// few thousand nested elements holds the caller for minutes. Real pages
+// stay far below this.
+constexpr int32_t kMaxDepth = 512;
+
+// Elements that never hold others, or whose end tag pages may leave out
+// (an unclosed list item does not nest the next one).
+constexpr std::array<std::string_view, 33> kNotNesting = {
+    "area",    "base",     "br",     "col",   "embed", "hr",    "img",   "input", "link",
+    "meta",    "param",    "source", "track", "wbr",   "p",     "li",    "dt",    "dd",
+    "option",  "optgroup", "tr",     "td",    "th",    "thead", "tbody", "tfoot", "colgroup",
+    "caption", "rb",       "rt",     "rp",    "html",  "body"};
+// Elements whose content is text up to their end tag.
+constexpr std::array<std::string_view, 4> kRawText = {"script", "style", "textarea", "title"};
+
+bool Contains(const auto& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// An upper bound of the depth of open elements, counted from start and end
+// tags as they stand; false when it passes kMaxDepth.
+bool NestingFits(std::string_view html) {
+  int32_t depth = 0;
+  size_t at = 0;
+  while ((at = html.find('<', at)) != std::string_view::npos) {
+    ++at;
+    if (at >= html.size()) break;
+    if (html.compare(at, 3, "!--") == 0) {
+      const size_t end = html.find("-->", at + 3);
+      if (end == std::string_view::npos) break;
+      at = end + 3;
+      continue;
+    }
+    const bool closing = html[at] == '/';
+    if (closing) ++at;
+    std::string name;
+    while (at < html.size() && std::isalnum(static_cast<unsigned char>(html[at])) &&
+           name.size() < 16) {
+      name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[at++])));
+    }
+    if (name.empty()) continue;
+    // The rest of the tag, quoted values may hold '>'.
+    char quote = 0;
+    bool selfClosing = false;
+    for (; at < html.size(); ++at) {
+      const char c = html[at];
+      if (quote != 0) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '>') {
+        selfClosing = html[at - 1] == '/';
+        break;
+      }
+    }
+    if (closing) {
+      if (!Contains(kNotNesting, name)) depth = std::max(0, depth - 1);
+      continue;
+    }
+    if (Contains(kRawText, name)) {
+      const size_t end = html.find("</", at);
+      at = end == std::string_view::npos ? html.size() : end;
+      while (at != html.size() && html.compare(at + 2, name.size(), name) != 0) {
+        const size_t next = html.find("</", at + 2);
+        at = next == std::string_view::npos ? html.size() : next;
+      }
+      continue;
+    }
+    if (selfClosing || Contains(kNotNesting, name)) continue;
+    if (++depth > kMaxDepth) return false;
+  }
+  return true;
+}
+
+}  // namespace html_nesting
+
 std::unique_ptr<HtmlPage> HtmlPage::Load(std::string_view html) {
+  if (!html_nesting::NestingFits(html)) return nullptr;
   auto data = std::make_unique<Data>();
   data->context.load_master_stylesheet(kHtmlMasterStyles);
   const std::string text(html);

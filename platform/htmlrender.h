@@ -17,7 +17,8 @@ namespace platform {
 
 class HtmlPage {
  public:
-  // The UTF-8 text of the page.
+  // The UTF-8 text of the page; nothing for a page nested too deeply to
+  // lay out in reasonable time.
   static std::unique_ptr<HtmlPage> Load(std::string_view html);
   ~HtmlPage();
   HtmlPage(const HtmlPage&) = delete;
