@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "fenkbase/fonts/defaultfontscriptmap.h"
 #include "fenkboimp/suggestedlinebreakinfo.h"
@@ -868,8 +869,22 @@ void CMultimediaViewer::ShowDocument(ure::IMultimediaData* data, uint32_t item, 
   Layout();
 }
 
+namespace {
+
+// Clip times come from library data: a range that is negative or whose end
+// passes 64 bits plays the whole file instead.
+void PlaylistWholeUnlessRange(int64_t& start, int64_t& duration) {
+  if (start < 0 || duration < 0 || duration > std::numeric_limits<int64_t>::max() - start) {
+    start = -1;
+    duration = -1;
+  }
+}
+
+}  // namespace
+
 void CMultimediaViewer::PlayVideoFile(const std::u16string& path, int32_t segmentFormat, int64_t start,
                                       int64_t duration, int32_t firstFrame, int32_t frameCount) {
+  PlaylistWholeUnlessRange(start, duration);
   KillRefreshTimer();
   SetTimeText(u"");
   m_slider.Enable(true);
@@ -904,6 +919,7 @@ void CMultimediaViewer::PlayVideoFile(const std::u16string& path, int32_t segmen
 }
 
 void CMultimediaViewer::PlayAudioFile(const std::u16string& path, uint8_t format, int64_t start, int64_t duration) {
+  PlaylistWholeUnlessRange(start, duration);
   KillRefreshTimer();
   SetTimeText(u"");
   m_videoViewer.Close();

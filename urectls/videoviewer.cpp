@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -98,7 +99,8 @@ bool CVideoViewer::OpenFile(const std::u16string& path) {
 
 bool CVideoViewer::OpenFileAndPlay(const std::u16string& path, int64_t start, int64_t length) {
   if (!OpenFile(path)) return false;
-  if (start == -1 || length == -1) {
+  // A range that is negative or passes 64 bits plays the whole file.
+  if (start < 0 || length < 0 || length > std::numeric_limits<int64_t>::max() - start) {
     const int64_t duration = m_player->GetDuration(sgmms::kUnitMediaTime);
     m_player->SetPositions(0, duration - 1, sgmms::kUnitMediaTime, true);
   } else {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "fenkctls/fenktooltip.h"
 #include "fenkctls/fenktooltiplistener.h"
@@ -210,6 +211,27 @@ TEST_F(MultimediaViewerTest, AnEmbeddedVideoOfUnknownRangeLengthNeverDividesByIt
     Tick(1);
     ASSERT_GE(m_viewer.GetSlider().GetPos(), 0);
     ASSERT_LE(m_viewer.GetSlider().GetPos(), 100);
+  }
+  m_viewer.Stop();
+}
+
+TEST_F(MultimediaViewerTest, ClipRangesOfTheDataThatPassSixtyFourBitsPlayTheWholeFile) {
+  using namespace librarywriter;
+  const uint32_t clipValues[4] = {1, 0, 0, 0};
+  const std::string clips = ContentBlock(
+      0, {{0, ItemList({ExtendedTimedItem(u"Far", u"", 0, std::numeric_limits<int64_t>::max() - 10,
+                                          1000, clipValues, NumberTarget(0)),
+                        ExtendedTimedItem(u"Before", u"", 0, -5, 10'000'000, clipValues,
+                                          NumberTarget(0))})}});
+  Add({3, CMultimediaViewer::kVideo, 3, "", clips, u"file://" + Wide(CClips::Get().Long())},
+      u"Film");
+  for (const int32_t flat : {1, 2}) {
+    SCOPED_TRACE(flat);
+    m_viewer.PlayItemAt(flat, false);
+    EXPECT_EQ(m_viewer.GetClipStart(), -1);
+    EXPECT_TRUE(m_viewer.GetVideoViewer().IsPlaying());
+    Tick(2);
+    EXPECT_LE(m_viewer.GetSlider().GetPos(), 100);
   }
   m_viewer.Stop();
 }
