@@ -259,6 +259,10 @@ bool CMultimediaViewer::Create(platform::WindowHandle parent, uint32_t style, in
                                     : platform::Image{16, 16, std::vector<uint32_t>(256, 0)});
   }
   m_tree.GetTreeCtrl().SetImageList(std::move(icons));
+  m_tree.GetTreeCtrl().SetBkColor(
+      sgctls::controls::GetControlColor(sgctls::controls::kColor3DDkShadow));
+  m_tree.GetTreeCtrl().SetTextColor(
+      sgctls::controls::GetControlColor(sgctls::controls::kColorBtnHighlight));
   m_tree.GetHeaderCtrl().InsertItem(0, u"", 200);
   m_tree.GetHeaderCtrl().InsertItem(1, u"", 100);
   m_tree.UpdateColumns();

@@ -65,7 +65,7 @@ void CColumnTreeCtrl::PostPaintItem(platform::DeviceContext& context, controls::
   if (textBkColor != GetBkColor()) controls::FillSolid(context, text, textBkColor);
   controls::DrawTextLine(context, {text.left + 2, text.top + 1, text.right - 2, text.bottom - 1},
                          first, textColor, controls::ETextAlign::kLeft, true);
-  const uint32_t others = fullRow ? textColor : controls::GetControlColor(controls::kColorWindowText);
+  const uint32_t others = fullRow ? textColor : GetTextColor();
   // Only as many parts as the header has columns.
   const std::u16string whole = GetItemText(item);
   int32_t left = m_widths[0];

@@ -84,6 +84,18 @@ bool CTreeCtrl::DeleteItem(TreeItem item) {
   return true;
 }
 
+void CTreeCtrl::SetBkColor(uint32_t color) {
+  m_bkColor = color;
+  m_hasBkColor = true;
+  Invalidate();
+}
+
+void CTreeCtrl::SetTextColor(uint32_t color) {
+  m_textColor = color;
+  m_hasTextColor = true;
+  Invalidate();
+}
+
 void CTreeCtrl::SetImageList(std::vector<platform::Image> images) {
   m_images = std::move(images);
   Invalidate();
@@ -323,9 +335,9 @@ void CTreeCtrl::OnPaint(platform::DeviceContext& context, const platform::Rect& 
       const int32_t cy = top + height / 2;
       const platform::Rect box{cx - 4, cy - 4, cx + 5, cy + 5};
       FrameRect(context, box, GetControlColor(kColorBtnShadow));
-      FillSolid(context, {cx - 2, cy, cx + 3, cy + 1}, GetControlColor(kColorWindowText));
+      FillSolid(context, {cx - 2, cy, cx + 3, cy + 1}, GetTextColor());
       if (!IsExpanded(item)) {
-        FillSolid(context, {cx, cy - 2, cx + 1, cy + 3}, GetControlColor(kColorWindowText));
+        FillSolid(context, {cx, cy - 2, cx + 1, cy + 3}, GetTextColor());
       }
     }
     const int32_t image = m_nodes[static_cast<size_t>(item - 1)].image;
@@ -337,7 +349,7 @@ void CTreeCtrl::OnPaint(platform::DeviceContext& context, const platform::Rect& 
     }
     const bool selected = item == m_selected;
     const uint32_t textColor =
-        selected && focused ? GetControlColor(kColorHighlightText) : GetControlColor(kColorWindowText);
+        selected && focused ? GetControlColor(kColorHighlightText) : GetTextColor();
     const uint32_t textBk = selected && focused ? GetControlColor(kColorHighlight)
                             : selected          ? GetControlColor(kColorBtnFace)
                                                 : GetBkColor();

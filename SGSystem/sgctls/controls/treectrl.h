@@ -91,7 +91,13 @@ class CTreeCtrl : public CControl {
   // part); false for an item not shown.
   bool GetItemRect(TreeItem item, platform::Rect& rect, bool textOnly) const;
   TreeItem HitTest(platform::Point point, uint32_t& flags) const;
-  uint32_t GetBkColor() const { return GetControlColor(kColorWindow); }
+  // The window and window-text colours of the system until set.
+  uint32_t GetBkColor() const { return m_hasBkColor ? m_bkColor : GetControlColor(kColorWindow); }
+  uint32_t GetTextColor() const {
+    return m_hasTextColor ? m_textColor : GetControlColor(kColorWindowText);
+  }
+  void SetBkColor(uint32_t color);
+  void SetTextColor(uint32_t color);
 
  protected:
   // The label text of an item (all of it here).
@@ -133,6 +139,10 @@ class CTreeCtrl : public CControl {
   std::vector<TreeItem> m_roots;
   TreeItem m_selected = 0;
   std::vector<platform::Image> m_images;
+  uint32_t m_bkColor = 0;
+  uint32_t m_textColor = 0;
+  bool m_hasBkColor = false;
+  bool m_hasTextColor = false;
 };
 
 // Header notifications (WM_NOTIFY), with the item.

@@ -173,6 +173,30 @@ TEST(ColumnTreeTest, ItemsShowTheirPicturesBeforeTheLabelAndAClickOnOneSelects) 
   EXPECT_EQ(ctrl.GetSelectedItem(), red);
 }
 
+TEST(ColumnTreeTest, TheBackgroundAndTextColoursSetAreDrawn) {
+  Fixture f;
+  controls::CTreeCtrl& ctrl = f.tree.GetTreeCtrl();
+  ctrl.InsertItem(u"Wide text here\t12:34");
+  ctrl.SetBkColor(0x404040);
+  ctrl.SetTextColor(0xFFFFFF);
+  const platform::Image shown = f.Shown();
+  testsupport::SaveSurface("columntree-colours", shown);
+  const int32_t height = ctrl.GetItemHeight();
+  EXPECT_EQ(shown.At(290, static_cast<uint32_t>(height * 3)) & 0xFFFFFF, 0x404040u);
+  // Both columns' texts are drawn light on the dark background.
+  const auto light = [&](int32_t left, int32_t right) {
+    for (int32_t y = 2; y < height - 2; ++y) {
+      for (int32_t x = left; x < right; ++x) {
+        if ((shown.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) & 0xFF) > 0xC0)
+          return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(light(20, 100));
+  EXPECT_TRUE(light(120, 180));
+}
+
 TEST(ColumnTreeTest, AutoSizeCountsExpandedBranchesWhenAsked) {
   Fixture f;
   controls::CTreeCtrl& ctrl = f.tree.GetTreeCtrl();
