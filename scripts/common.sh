@@ -69,6 +69,10 @@ SG_PACKAGES=(
   # reads them out at the library's build time; the program never reads them.
   sword-text-kjv sword-text-web sword-text-sparv sword-dict-naves sword-comm-mhcc
   libsword-utils
+  # The document viewer draws HTML and MHT pages through litehtml, PDF pages
+  # through poppler and SVG pictures through librsvg, all on cairo; its SVG
+  # test compares with rsvg-convert's picture.
+  liblitehtml-dev libpoppler-cpp-dev librsvg2-dev librsvg2-bin
 )
 
 sg_install_missing() {

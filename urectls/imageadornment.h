@@ -67,6 +67,9 @@ class CImageAdornment : public CAbstractGraphicAdornment {
   // Reloads the picture and its map.
   void Load(ure::IMultimediaData* data, const std::u16string& path);
   bool IsLoaded() const { return m_loaded; }
+  // The player that holds the picture and its view state (zoom, fit mode,
+  // scroll position); empty until a load succeeds.
+  const sgutil::TMngPointer<sgmms::IImagePlayer>& GetImagePlayer() const { return m_player; }
 
   bool HasLinkMap() const { return m_hasLinkMap; }
   void SetCurrentLink(const ureapputil::CMultimediaMapLinkInfo& link, bool pressed);

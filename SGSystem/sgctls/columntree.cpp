@@ -65,7 +65,7 @@ void CColumnTreeCtrl::PostPaintItem(platform::DeviceContext& context, controls::
   if (textBkColor != GetBkColor()) controls::FillSolid(context, text, textBkColor);
   controls::DrawTextLine(context, {text.left + 2, text.top + 1, text.right - 2, text.bottom - 1},
                          first, textColor, controls::ETextAlign::kLeft, true);
-  const uint32_t others = fullRow ? textColor : controls::GetControlColor(controls::kColorWindowText);
+  const uint32_t others = fullRow ? textColor : GetTextColor();
   // Only as many parts as the header has columns.
   const std::u16string whole = GetItemText(item);
   int32_t left = m_widths[0];
@@ -84,6 +84,10 @@ void CColumnTreeCtrl::OnMouse(uint32_t message, platform::Point point, platform:
   const bool down = message == platform::kWmLButtonDown;
   uint32_t flags = 0;
   const controls::TreeItem item = HitTest(point, flags);
+  if (item != 0 && flags == controls::kTvhtOnItemIcon) {
+    DefaultMouse(message, point);
+    return;
+  }
   if (item != 0 && (flags & (controls::kTvhtOnItemLabel | controls::kTvhtOnItemRight)) != 0) {
     platform::Rect label;
     GetItemRect(item, label, true);
@@ -241,7 +245,7 @@ int32_t CColumnTreeWnd::GetItemTextWidth(controls::TreeItem item, int32_t column
   if (ColumnText(m_tree.GetItemText(item), column, part)) width = TextWidth(m_tree, part);
   if (column == 0) {
     const bool linesAtRoot = (m_tree.GetTreeStyle() & controls::kTvsLinesAtRoot) != 0;
-    width += m_tree.GetIndent() * (depth + (linesAtRoot ? 1 : 0));
+    width += m_tree.GetIndent() * (depth + (linesAtRoot ? 1 : 0)) + m_tree.GetImageSlotWidth();
   }
   if (expandedOnly && !m_tree.IsExpanded(item)) return width;
   for (controls::TreeItem child = m_tree.GetChildItem(item); child != 0;

@@ -58,6 +58,8 @@ uint32_t GetControlColor(int32_t index) {
       return 0x6A240A;
     case kColorGrayText:
       return 0x808080;
+    case kColor3DDkShadow:
+      return 0x404040;
     case kColorMenuHilight:
       return 0xFF9933;
     default:

@@ -94,6 +94,7 @@ inline constexpr int32_t kColorBtnShadow = 16;
 inline constexpr int32_t kColorGrayText = 17;
 inline constexpr int32_t kColorBtnText = 18;
 inline constexpr int32_t kColorBtnHighlight = 20;
+inline constexpr int32_t kColor3DDkShadow = 21;
 inline constexpr int32_t kColorMenuHilight = 29;
 inline constexpr int32_t kColorMenuBar = 30;
 uint32_t GetControlColor(int32_t index);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/devicecontext.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 
@@ -14,7 +15,7 @@ void CTreeCtrl::SetTreeStyle(uint32_t style) {
 
 TreeItem CTreeCtrl::InsertItem(std::u16string_view text, TreeItem parent) {
   if (parent != 0 && !Valid(parent)) return 0;
-  m_nodes.push_back({std::u16string(text), parent, {}, false, 0});
+  m_nodes.push_back({std::u16string(text), parent, {}, false, 0, 0});
   const TreeItem item = static_cast<TreeItem>(m_nodes.size());
   (parent == 0 ? m_roots : m_nodes[static_cast<size_t>(parent - 1)].children).push_back(item);
   Invalidate();
@@ -56,6 +57,64 @@ void CTreeCtrl::DeleteAllItems() {
 
 std::u16string CTreeCtrl::GetItemText(TreeItem item) const {
   return Valid(item) ? m_nodes[static_cast<size_t>(item - 1)].text : std::u16string();
+}
+
+bool CTreeCtrl::SetItemText(TreeItem item, std::u16string_view text) {
+  if (!Valid(item)) return false;
+  m_nodes[static_cast<size_t>(item - 1)].text = std::u16string(text);
+  Invalidate();
+  return true;
+}
+
+bool CTreeCtrl::DeleteItem(TreeItem item) {
+  if (!Valid(item)) return false;
+  Node& node = m_nodes[static_cast<size_t>(item - 1)];
+  std::vector<TreeItem>& siblings =
+      node.parent == 0 ? m_roots : m_nodes[static_cast<size_t>(node.parent - 1)].children;
+  const auto found = std::find(siblings.begin(), siblings.end(), item);
+  if (found == siblings.end()) return false;
+  siblings.erase(found);
+  for (TreeItem at = m_selected; at != 0; at = GetParentItem(at)) {
+    if (at == item) {
+      m_selected = 0;
+      break;
+    }
+  }
+  Invalidate();
+  return true;
+}
+
+void CTreeCtrl::SetBkColor(uint32_t color) {
+  m_bkColor = color;
+  m_hasBkColor = true;
+  Invalidate();
+}
+
+void CTreeCtrl::SetTextColor(uint32_t color) {
+  m_textColor = color;
+  m_hasTextColor = true;
+  Invalidate();
+}
+
+void CTreeCtrl::SetImageList(std::vector<platform::Image> images) {
+  m_images = std::move(images);
+  Invalidate();
+}
+
+int32_t CTreeCtrl::GetImageSlotWidth() const {
+  // The picture and a gap of 3 before the label.
+  return m_images.empty() ? 0 : static_cast<int32_t>(m_images.front().width) + 3;
+}
+
+bool CTreeCtrl::SetItemImage(TreeItem item, int32_t image) {
+  if (!Valid(item)) return false;
+  m_nodes[static_cast<size_t>(item - 1)].image = image;
+  Invalidate();
+  return true;
+}
+
+int32_t CTreeCtrl::GetItemImage(TreeItem item) const {
+  return Valid(item) ? m_nodes[static_cast<size_t>(item - 1)].image : -1;
 }
 
 TreeItem CTreeCtrl::GetParentItem(TreeItem item) const {
@@ -140,8 +199,12 @@ std::vector<CTreeCtrl::VisibleItem> CTreeCtrl::GetVisibleItems() const {
   return shown;
 }
 
-int32_t CTreeCtrl::LabelLeft(int32_t depth) const {
+int32_t CTreeCtrl::IndentLeft(int32_t depth) const {
   return GetIndent() * (depth + ((m_treeStyle & kTvsLinesAtRoot) != 0 ? 1 : 0));
+}
+
+int32_t CTreeCtrl::LabelLeft(int32_t depth) const {
+  return IndentLeft(depth) + GetImageSlotWidth();
 }
 
 int32_t CTreeCtrl::LabelWidth(TreeItem item) const {
@@ -177,13 +240,16 @@ TreeItem CTreeCtrl::HitTest(platform::Point point, uint32_t& flags) const {
   const std::vector<VisibleItem> shown = GetVisibleItems();
   const size_t row = static_cast<size_t>(point.y / GetItemHeight());
   if (row >= shown.size()) return 0;
+  const int32_t indentLeft = IndentLeft(shown[row].depth);
   const int32_t left = LabelLeft(shown[row].depth);
   const TreeItem item = shown[row].item;
   if (point.x >= left + LabelWidth(item)) {
     flags = kTvhtOnItemRight;
   } else if (point.x >= left) {
     flags = kTvhtOnItemLabel;
-  } else if (point.x >= left - GetIndent() && (m_treeStyle & kTvsHasButtons) != 0 &&
+  } else if (point.x >= indentLeft) {
+    flags = kTvhtOnItemIcon;
+  } else if (point.x >= indentLeft - GetIndent() && (m_treeStyle & kTvsHasButtons) != 0 &&
              !ChildrenOf(item).empty()) {
     flags = kTvhtOnItemButton;
   } else {
@@ -200,8 +266,8 @@ void CTreeCtrl::DefaultMouse(uint32_t message, platform::Point point) {
   if (item == 0) return;
   if (flags == kTvhtOnItemButton && down) {
     Expand(item, ETreeExpand::kToggle);
-  } else if (flags == kTvhtOnItemLabel || ((m_treeStyle & kTvsFullRowSelect) != 0 &&
-                                           flags == kTvhtOnItemRight)) {
+  } else if (flags == kTvhtOnItemLabel || flags == kTvhtOnItemIcon ||
+             ((m_treeStyle & kTvsFullRowSelect) != 0 && flags == kTvhtOnItemRight)) {
     if (down) {
       SelectItem(item);
     } else if (message == platform::kWmLButtonDblClk) {
@@ -260,22 +326,30 @@ void CTreeCtrl::OnPaint(platform::DeviceContext& context, const platform::Rect& 
     if (top >= client.bottom) break;
     const TreeItem item = shown[row].item;
     const platform::Rect rowRect{0, top, client.right, top + height};
+    const int32_t indentLeft = IndentLeft(shown[row].depth);
     const int32_t left = LabelLeft(shown[row].depth);
     const platform::Rect label{left, top, left + LabelWidth(item), top + height};
     if ((m_treeStyle & kTvsHasButtons) != 0 && !ChildrenOf(item).empty() &&
         (shown[row].depth > 0 || (m_treeStyle & kTvsLinesAtRoot) != 0)) {
-      const int32_t cx = left - GetIndent() / 2;
+      const int32_t cx = indentLeft - GetIndent() / 2;
       const int32_t cy = top + height / 2;
       const platform::Rect box{cx - 4, cy - 4, cx + 5, cy + 5};
       FrameRect(context, box, GetControlColor(kColorBtnShadow));
-      FillSolid(context, {cx - 2, cy, cx + 3, cy + 1}, GetControlColor(kColorWindowText));
+      FillSolid(context, {cx - 2, cy, cx + 3, cy + 1}, GetTextColor());
       if (!IsExpanded(item)) {
-        FillSolid(context, {cx, cy - 2, cx + 1, cy + 3}, GetControlColor(kColorWindowText));
+        FillSolid(context, {cx, cy - 2, cx + 1, cy + 3}, GetTextColor());
       }
+    }
+    const int32_t image = m_nodes[static_cast<size_t>(item - 1)].image;
+    if (image >= 0 && static_cast<size_t>(image) < m_images.size()) {
+      const platform::Image& picture = m_images[static_cast<size_t>(image)];
+      platform::DrawIconEx(
+          context, indentLeft, top + (height - static_cast<int32_t>(picture.height)) / 2, picture,
+          static_cast<int32_t>(picture.width), static_cast<int32_t>(picture.height));
     }
     const bool selected = item == m_selected;
     const uint32_t textColor =
-        selected && focused ? GetControlColor(kColorHighlightText) : GetControlColor(kColorWindowText);
+        selected && focused ? GetControlColor(kColorHighlightText) : GetTextColor();
     const uint32_t textBk = selected && focused ? GetControlColor(kColorHighlight)
                             : selected          ? GetControlColor(kColorBtnFace)
                                                 : GetBkColor();

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/image.h"
 #include "sgctls/controls/control.h"
 
 namespace sgctls::controls {
@@ -21,6 +22,7 @@ inline constexpr uint32_t kTvsFullRowSelect = 0x1000;
 
 // Hit-test answers.
 inline constexpr uint32_t kTvhtNowhere = 0x0001;
+inline constexpr uint32_t kTvhtOnItemIcon = 0x0002;
 inline constexpr uint32_t kTvhtOnItemIndent = 0x0008;
 inline constexpr uint32_t kTvhtOnItemButton = 0x0010;
 inline constexpr uint32_t kTvhtOnItemRight = 0x0020;
@@ -52,6 +54,18 @@ class CTreeCtrl : public CControl {
   bool SetItemData(TreeItem item, intptr_t data);
   void DeleteAllItems();
   std::u16string GetItemText(TreeItem item) const;
+  bool SetItemText(TreeItem item, std::u16string_view text);
+  // Takes the item and its children out of the tree; their handles stay
+  // unique (a later item never reuses them) and answer as items of no tree.
+  bool DeleteItem(TreeItem item);
+  // Pictures of one size shown before the labels; every item shows one,
+  // image 0 until SetItemImage gives another. An empty list shows none.
+  void SetImageList(std::vector<platform::Image> images);
+  // The width the pictures take before a label, 0 without pictures.
+  int32_t GetImageSlotWidth() const;
+  bool SetItemImage(TreeItem item, int32_t image);
+  // -1 for an item that does not exist.
+  int32_t GetItemImage(TreeItem item) const;
   TreeItem GetParentItem(TreeItem item) const;
   TreeItem GetChildItem(TreeItem item) const;
   TreeItem GetNextSiblingItem(TreeItem item) const;
@@ -77,7 +91,13 @@ class CTreeCtrl : public CControl {
   // part); false for an item not shown.
   bool GetItemRect(TreeItem item, platform::Rect& rect, bool textOnly) const;
   TreeItem HitTest(platform::Point point, uint32_t& flags) const;
-  uint32_t GetBkColor() const { return GetControlColor(kColorWindow); }
+  // The window and window-text colours of the system until set.
+  uint32_t GetBkColor() const { return m_hasBkColor ? m_bkColor : GetControlColor(kColorWindow); }
+  uint32_t GetTextColor() const {
+    return m_hasTextColor ? m_textColor : GetControlColor(kColorWindowText);
+  }
+  void SetBkColor(uint32_t color);
+  void SetTextColor(uint32_t color);
 
  protected:
   // The label text of an item (all of it here).
@@ -103,11 +123,14 @@ class CTreeCtrl : public CControl {
     std::vector<TreeItem> children;
     bool expanded = false;
     intptr_t data = 0;
+    int32_t image = 0;
   };
   bool Valid(TreeItem item) const {
     return item > 0 && static_cast<size_t>(item) <= m_nodes.size();
   }
   const std::vector<TreeItem>& ChildrenOf(TreeItem item) const;
+  // Where an item of the depth starts (its picture, else its label).
+  int32_t IndentLeft(int32_t depth) const;
   int32_t LabelLeft(int32_t depth) const;
   int32_t LabelWidth(TreeItem item) const;
 
@@ -115,6 +138,11 @@ class CTreeCtrl : public CControl {
   std::vector<Node> m_nodes;
   std::vector<TreeItem> m_roots;
   TreeItem m_selected = 0;
+  std::vector<platform::Image> m_images;
+  uint32_t m_bkColor = 0;
+  uint32_t m_textColor = 0;
+  bool m_hasBkColor = false;
+  bool m_hasTextColor = false;
 };
 
 // Header notifications (WM_NOTIFY), with the item.

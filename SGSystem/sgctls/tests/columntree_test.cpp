@@ -139,6 +139,64 @@ TEST(ColumnTreeTest, ClicksBeyondTheFirstTextSelectOnlyOutsideTheFirstColumn) {
   EXPECT_EQ(f.owner.doubleClicks, 1);
 }
 
+TEST(ColumnTreeTest, ItemsShowTheirPicturesBeforeTheLabelAndAClickOnOneSelects) {
+  Fixture f;
+  controls::CTreeCtrl& ctrl = f.tree.GetTreeCtrl();
+  const controls::TreeItem plain = ctrl.InsertItem(u"A\t1");
+  const controls::TreeItem red = ctrl.InsertItem(u"A\t1");
+  f.tree.AutoSizeColumn(0, false);
+  const int32_t withoutPictures = f.tree.GetColumnWidth(0);
+  const auto square = [](uint32_t colour) {
+    return platform::Image{16, 16, std::vector<uint32_t>(256, colour)};
+  };
+  ctrl.SetImageList({square(0xFF0000FF), square(0xFFFF0000)});
+  EXPECT_EQ(ctrl.GetImageSlotWidth(), 19);
+  EXPECT_TRUE(ctrl.SetItemImage(red, 1));
+  EXPECT_EQ(ctrl.GetItemImage(plain), 0);
+  EXPECT_EQ(ctrl.GetItemImage(99), -1);
+  f.tree.AutoSizeColumn(0, false);
+  EXPECT_EQ(f.tree.GetColumnWidth(0), withoutPictures + 19);
+
+  const platform::Image shown = f.Shown();
+  testsupport::SaveSurface("columntree-pictures", shown);
+  const int32_t height = ctrl.GetItemHeight();
+  // The picture sits after the indent, the label after the picture.
+  EXPECT_EQ(shown.At(19 + 8, static_cast<uint32_t>(height / 2)) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(shown.At(19 + 8, static_cast<uint32_t>(height + height / 2)) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_FALSE(f.Inked(shown, 0, 2, 18));
+  EXPECT_TRUE(f.Inked(shown, 0, 38, 50));
+  uint32_t where = 0;
+  EXPECT_EQ(ctrl.HitTest({19 + 8, height + 2}, where), red);
+  EXPECT_EQ(where, controls::kTvhtOnItemIcon);
+  platform::SendMessage(ctrl.GetHandle(), platform::kWmLButtonDown, 0,
+                        LParamFromPoint({19 + 8, height + 2}));
+  EXPECT_EQ(ctrl.GetSelectedItem(), red);
+}
+
+TEST(ColumnTreeTest, TheBackgroundAndTextColoursSetAreDrawn) {
+  Fixture f;
+  controls::CTreeCtrl& ctrl = f.tree.GetTreeCtrl();
+  ctrl.InsertItem(u"Wide text here\t12:34");
+  ctrl.SetBkColor(0x404040);
+  ctrl.SetTextColor(0xFFFFFF);
+  const platform::Image shown = f.Shown();
+  testsupport::SaveSurface("columntree-colours", shown);
+  const int32_t height = ctrl.GetItemHeight();
+  EXPECT_EQ(shown.At(290, static_cast<uint32_t>(height * 3)) & 0xFFFFFF, 0x404040u);
+  // Both columns' texts are drawn light on the dark background.
+  const auto light = [&](int32_t left, int32_t right) {
+    for (int32_t y = 2; y < height - 2; ++y) {
+      for (int32_t x = left; x < right; ++x) {
+        if ((shown.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) & 0xFF) > 0xC0)
+          return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(light(20, 100));
+  EXPECT_TRUE(light(120, 180));
+}
+
 TEST(ColumnTreeTest, AutoSizeCountsExpandedBranchesWhenAsked) {
   Fixture f;
   controls::CTreeCtrl& ctrl = f.tree.GetTreeCtrl();

@@ -1,0 +1,286 @@
+#include "urectls/htmlviewer.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/messagequeue.h"
+#include "platform/utf.h"
+#include "platform/window.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/files/fileurl.h"
+#include "urectls/mhtreader.h"
+#include "ureformats/multimedia/multimediadata.h"
+
+namespace urectls {
+
+namespace {
+
+constexpr uint32_t kDocumentBackground = 0x808080;
+// Documents larger than this are not read whole into memory.
+constexpr uint32_t kMaxDocumentBytes = 256u << 20;
+
+bool HtmlStartsWithoutCase(const std::u16string& text, std::u16string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char16_t a = text[i], b = prefix[i];
+    if (a >= u'A' && a <= u'Z') a = char16_t(a - u'A' + u'a');
+    if (b >= u'A' && b <= u'Z') b = char16_t(b - u'A' + u'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+// "%XX" escapes decoded as UTF-8 bytes; a "%" without two hexadecimal
+// digits stays.
+std::u16string HtmlPercentDecode(std::u16string_view text) {
+  std::string bytes;
+  const auto hex = [](char16_t unit) -> int {
+    if (unit >= u'0' && unit <= u'9') return unit - u'0';
+    if (unit >= u'A' && unit <= u'F') return unit - u'A' + 10;
+    if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
+    return -1;
+  };
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      bytes += char(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+      i += 2;
+      continue;
+    }
+    if (!bytes.empty()) {
+      out += platform::FromUtf8(bytes);
+      bytes.clear();
+    }
+    out += text[i];
+  }
+  if (!bytes.empty()) out += platform::FromUtf8(bytes);
+  return out;
+}
+
+std::u16string HtmlLowerExtension(const std::u16string& path) {
+  const size_t dot = path.rfind(u'.');
+  const size_t slash = path.find_last_of(u"/\\");
+  if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash)) return u"";
+  std::u16string extension = path.substr(dot);
+  for (char16_t& unit : extension) {
+    if (unit >= u'A' && unit <= u'Z') unit = char16_t(unit - u'A' + u'a');
+  }
+  return extension;
+}
+
+}  // namespace
+
+CHTMLViewer::CHTMLViewer() = default;
+
+CHTMLViewer::~CHTMLViewer() { DestroyControl(); }
+
+bool CHTMLViewer::Create(uint32_t style, platform::WindowHandle parent, int32_t id) {
+  if (!CreateControl(0, style | platform::kWsChild, {0, 0, 0, 0}, parent, id)) return false;
+  Navigate(u"about:blank", 0);
+  return true;
+}
+
+void CHTMLViewer::Clear() {
+  m_pdf.reset();
+  m_svg.clear();
+  m_html.reset();
+  m_page = 1;
+}
+
+namespace {
+
+// Page text as UTF-8: kept when it is UTF-8 already, else read as Latin-1
+// (the code page of the pages the library holds).
+std::string HtmlAsUtf8(std::string bytes) {
+  const std::u16string decoded = platform::FromUtf8(bytes);
+  if (platform::ToUtf8(decoded) == bytes) return bytes;
+  std::u16string latin;
+  for (const char unit : bytes) latin += char16_t(static_cast<unsigned char>(unit));
+  return platform::ToUtf8(latin);
+}
+
+}  // namespace
+
+void CHTMLViewer::SetDocumentText(const std::u16string& text) {
+  Clear();
+  m_html = platform::HtmlPage::Load(platform::ToUtf8(text));
+  Invalidate();
+}
+
+void CHTMLViewer::OnMouse(uint32_t message, platform::Point point, platform::WParam) {
+  if (message != platform::kWmLButtonUp || m_html == nullptr) return;
+  const std::optional<std::string> link = m_html->Click(point.x, point.y);
+  // Only research links lead anywhere: pages never navigate by themselves.
+  if (link && HtmlStartsWithoutCase(platform::FromUtf8(*link), u"fenkrs:")) Navigate(platform::FromUtf8(*link), 0);
+}
+
+void CHTMLViewer::ShowBlank() {
+  if (m_hasContent) {
+    m_hasContent = false;
+    m_title.clear();
+    m_subtitle.clear();
+  }
+  Navigate(u"about:blank", 0);
+}
+
+void CHTMLViewer::OnResearchLink(const std::u16string& text) {
+  m_researchLink = text;
+  if (text.empty()) return;
+  const platform::WindowHandle parent = GetParentWindow();
+  if (parent == platform::kNoWindow) return;
+  platform::SendMessage(parent, kResearchLinkMessage, static_cast<platform::WParam>(GetHandle()),
+                        reinterpret_cast<platform::LParam>(&m_researchLink));
+}
+
+void CHTMLViewer::Navigate(const std::u16string& url, uint32_t) {
+  if (HtmlStartsWithoutCase(url, u"fenkrs:")) {
+    OnResearchLink(url.substr(7));
+    return;
+  }
+  if (HtmlStartsWithoutCase(url, u"about:blank")) {
+    Clear();
+    Invalidate();
+    return;
+  }
+  if (!HtmlStartsWithoutCase(url, u"file://")) return;
+  const size_t hash = url.find(u'#');
+  const std::u16string path = HtmlPercentDecode(url.substr(7, hash == std::u16string::npos ? std::u16string::npos : hash - 7));
+  const std::u16string fragment = hash == std::u16string::npos ? u"" : url.substr(hash);
+  const std::u16string extension = HtmlLowerExtension(path);
+  const uint8_t format = extension == u".pdf"   ? kPdf
+                         : extension == u".svg" ? kSvg
+                         : extension == u".mht" || extension == u".mhtml" ? kMht
+                                                                           : kHtmlText;
+  std::ifstream in(platform::ToUtf8(path), std::ios::binary);
+  if (!in) return;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0 || uint64_t(size) > kMaxDocumentBytes) return;
+  in.seekg(0);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), size);
+  if (!in) return;
+  ShowBytes(std::move(bytes), format, fragment);
+}
+
+void CHTMLViewer::NavigateFile(const std::u16string& url, const std::u16string& title,
+                               const std::u16string& subtitle, uint32_t flags) {
+  m_title = title;
+  m_subtitle = subtitle;
+  Navigate(url, flags);
+  m_hasContent = true;
+}
+
+void CHTMLViewer::ShowMultimediaItem(ure::IMultimediaData* data, uint32_t item, const std::u16string& fragment,
+                                     uint32_t) {
+  m_hasContent = false;
+  m_title.clear();
+  m_subtitle.clear();
+  Clear();
+  uint8_t format = 0;
+  try {
+    uint32_t kind = 0, id = 0;
+    uint8_t media = 0, third = 0;
+    data->GetItemHeader(item, kind, media, format, third, m_title, m_subtitle, id);
+    const uint32_t size = data->GetItemDataSize(item);
+    if (size > kMaxDocumentBytes) return;
+    std::vector<uint8_t> bytes(size);
+    bytes.resize(data->ReadItemData(item, 0, size, bytes.data()));
+    if (ShowBytes(std::move(bytes), format, fragment)) m_hasContent = true;
+  } catch (const sgutil::CException&) {
+    // An item the data does not hold, or damaged data: nothing shows.
+  }
+  Invalidate();
+}
+
+bool CHTMLViewer::ShowBytes(std::vector<uint8_t> bytes, uint8_t format, const std::u16string& fragment) {
+  Clear();
+  bool shown = false;
+  if (format == kPdf) {
+    m_pdf = platform::PdfDocument::Load(bytes);
+    shown = m_pdf != nullptr;
+    if (shown) ApplyFragment(fragment);
+  } else if (format == kSvg) {
+    m_svg = std::move(bytes);
+    shown = !m_svg.empty();
+  } else if (format == kHtmlText || format == kMht) {
+    std::string page(bytes.begin(), bytes.end());
+    if (format == kMht) {
+      try {
+        page = ReadMhtPage(page);
+      } catch (const sgutil::CException&) {
+        return false;
+      }
+    }
+    m_html = platform::HtmlPage::Load(HtmlAsUtf8(std::move(page)));
+    shown = m_html != nullptr;
+  }
+  Invalidate();
+  return shown;
+}
+
+void CHTMLViewer::ApplyFragment(const std::u16string& fragment) {
+  if (m_pdf == nullptr) return;
+  // "#toolbar=0&navpanes=0&nameddest=d2&page=2": a named destination that
+  // the document has wins over the page.
+  std::u16string rest = fragment.empty() || fragment[0] != u'#' ? fragment : fragment.substr(1);
+  std::optional<int32_t> page;
+  std::optional<int32_t> named;
+  while (!rest.empty()) {
+    const size_t end = rest.find(u'&');
+    const std::u16string pair = rest.substr(0, end);
+    rest = end == std::u16string::npos ? u"" : rest.substr(end + 1);
+    const size_t equals = pair.find(u'=');
+    if (equals == std::u16string::npos) continue;
+    const std::u16string name = pair.substr(0, equals);
+    const std::u16string value = HtmlPercentDecode(pair.substr(equals + 1));
+    if (name == u"page") {
+      int64_t number = 0;
+      bool digits = !value.empty() && value.size() <= 9;
+      for (const char16_t unit : value) {
+        if (unit < u'0' || unit > u'9') digits = false;
+        else number = number * 10 + (unit - u'0');
+      }
+      if (digits) page = static_cast<int32_t>(number);
+    } else if (name == u"nameddest") {
+      const auto destinations = m_pdf->GetNamedDestinations();
+      const auto found = destinations.find(platform::ToUtf8(value));
+      if (found != destinations.end()) named = found->second;
+    }
+  }
+  const int32_t chosen = named.value_or(page.value_or(1));
+  m_page = std::clamp(chosen, 1, std::max(1, m_pdf->GetPageCount()));
+}
+
+platform::Image CHTMLViewer::Render(int32_t width, int32_t height) {
+  platform::Image picture{uint32_t(std::max(width, 0)), uint32_t(std::max(height, 0)), {}};
+  picture.pixels.assign(size_t(picture.width) * picture.height, 0xFFFFFFFF);
+  if (width <= 0 || height <= 0) return picture;
+  std::optional<platform::Image> page;
+  if (m_pdf != nullptr) {
+    for (uint32_t& pixel : picture.pixels) pixel = 0xFF000000 | kDocumentBackground;
+    page = m_pdf->RenderPage(m_page, width, height);
+  } else if (!m_svg.empty()) {
+    page = platform::RenderSvg(m_svg, width, height);
+  } else if (m_html != nullptr) {
+    page = m_html->Render(width, height, 0);
+  }
+  if (!page) return picture;
+  // Centred.
+  const uint32_t left = (picture.width - std::min(page->width, picture.width)) / 2;
+  const uint32_t top = (picture.height - std::min(page->height, picture.height)) / 2;
+  for (uint32_t y = 0; y < std::min(page->height, picture.height); ++y) {
+    std::copy_n(&page->pixels[size_t(y) * page->width], std::min(page->width, picture.width),
+                &picture.pixels[size_t(top + y) * picture.width + left]);
+  }
+  return picture;
+}
+
+void CHTMLViewer::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
+  const platform::Image picture = Render(client.right - client.left, client.bottom - client.top);
+  platform::DrawImage(context, picture, {0, 0, int32_t(picture.width), int32_t(picture.height)},
+                      {client.left, client.top, int32_t(picture.width), int32_t(picture.height)});
+}
+
+}  // namespace urectls

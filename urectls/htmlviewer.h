@@ -1,0 +1,97 @@
+#pragma once
+// CHTMLViewer: the document viewer of the research UI. It shows HTML and
+// MHT pages, PDF pages and SVG pictures of the library's multimedia items
+// and of files, drawn into its own window by the platform's document
+// renderers, and turns a research link ("FENKRS:" + text, in any case),
+// clicked in a page or navigated to, into message kResearchLinkMessage to
+// its parent instead of navigating. Other links in pages lead nowhere.
+//
+// Embedded documents are read from memory: nothing is written to disk, so
+// no file of another user or an older library can stand in for an item.
+// Nothing keeps or clears a navigation history. The research link's text
+// lives in the viewer and the message is sent, not posted, so the parent
+// reads it before the viewer handles another link (wParam: the viewer's
+// window, lParam: the address of a std::u16string).
+//
+// Document text that arrives before a page can show it is kept and shown
+// when the page is drawn; no call waits for anything. User-interface thread
+// only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/documentrender.h"
+#include "platform/htmlrender.h"
+#include "platform/image.h"
+#include "sgctls/controls/control.h"
+#include "urectls/idocumentview.h"
+
+namespace urectls {
+
+inline constexpr uint32_t kResearchLinkMessage = 0x0400 + 250;
+
+class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
+ public:
+  // Format bytes of document items.
+  static constexpr uint8_t kHtmlText = 0;
+  static constexpr uint8_t kMht = 1;
+  static constexpr uint8_t kPdf = 2;
+  static constexpr uint8_t kSvg = 4;
+
+  CHTMLViewer();
+  ~CHTMLViewer() override;
+
+  bool Create(uint32_t style, platform::WindowHandle parent, int32_t id);
+
+  // "about:blank", "FENKRS:…" or a "file://" URL (percent-encoded) with
+  // open parameters after "#" ("page=", "nameddest=").
+  void Navigate(const std::u16string& url, uint32_t flags);
+  void NavigateFile(const std::u16string& url, const std::u16string& title, const std::u16string& subtitle,
+                    uint32_t flags);
+  bool HasContent() const { return m_hasContent; }
+  std::u16string GetTitle() const { return m_title; }
+  std::u16string GetSubtitle() const { return m_subtitle; }
+  const std::u16string& GetLastResearchLink() const { return m_researchLink; }
+  // The 1-based page a PDF shows, 0 for anything else.
+  int32_t GetShownPage() const { return m_pdf != nullptr ? m_page : 0; }
+  // Shows the HTML text as the current page.
+  void SetDocumentText(const std::u16string& text);
+  bool HasPage() const { return m_html != nullptr; }
+  // What the viewer would draw in its client area now.
+  platform::Image Render(int32_t width, int32_t height);
+
+  // --- IDocumentView ---
+  platform::WindowHandle GetWindow() const override { return GetHandle(); }
+  void ShowBlank() override;
+  void StopNavigation() override {}
+  void NavigateFile(const std::u16string& url, uint32_t flags) override { NavigateFile(url, u"", u"", flags); }
+  void ShowMultimediaItem(ure::IMultimediaData* data, uint32_t item, const std::u16string& fragment,
+                          uint32_t flags) override;
+
+ protected:
+  // Tells the parent of a research link's text (empty texts are kept but
+  // not sent).
+  virtual void OnResearchLink(const std::u16string& text);
+  void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
+  void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override;
+
+ private:
+  void Clear();
+  // Shows a document of the bytes by its kind; false when it cannot.
+  bool ShowBytes(std::vector<uint8_t> bytes, uint8_t format, const std::u16string& fragment);
+  void ApplyFragment(const std::u16string& fragment);
+
+  std::u16string m_title;
+  std::u16string m_subtitle;
+  bool m_hasContent = false;
+  std::u16string m_researchLink;
+  std::unique_ptr<platform::PdfDocument> m_pdf;
+  int32_t m_page = 1;
+  std::vector<uint8_t> m_svg;
+  std::unique_ptr<platform::HtmlPage> m_html;
+};
+
+}  // namespace urectls

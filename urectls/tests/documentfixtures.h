@@ -1,0 +1,13 @@
+#pragma once
+// Documents of the document viewer's tests: a two-page PDF written here
+// (page 1 a small blue square low left, page 2 a large red square in the
+// middle, the named destination "d2" on page 2), and an SVG picture.
+
+#include <string>
+
+namespace urectls::tests {
+
+std::string TwoPagePdf();
+std::string CircleSvg();
+
+}  // namespace urectls::tests

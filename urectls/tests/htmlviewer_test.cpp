@@ -1,0 +1,213 @@
+#include "urectls/htmlviewer.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/utf.h"
+#include "platform/window.h"
+#include "surfacecheck/surfacecheck.h"
+#include "testenvironment/temporaryfolder.h"
+#include "urectls/mediaparameters.h"
+#include "urectls/tests/documentfixtures.h"
+#include "urectls/tests/picturefixtures.h"
+
+namespace urectls {
+namespace htmlviewer_test {
+
+using tests::CFakeMultimediaData;
+
+// The parent: the research links it is sent, copied as they arrive.
+class Parent : public sgctls::controls::CControl {
+ public:
+  Parent() { CreateControl(0, platform::kWsPopup, {0, 0, 300, 300}, platform::kNoWindow, 0); }
+  std::vector<std::u16string> links;
+
+ protected:
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+    if (message == kResearchLinkMessage) {
+      links.push_back(*reinterpret_cast<const std::u16string*>(lParam));
+      return 0;
+    }
+    return CControl::WindowProc(message, wParam, lParam);
+  }
+};
+
+std::string RunText(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    pclose(pipe);
+  }
+  return text;
+}
+
+uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
+
+class HTMLViewerTest : public testing::Test {
+ protected:
+  HTMLViewerTest() { EXPECT_TRUE(m_viewer.Create(platform::kWsVisible, m_parent.GetHandle(), 5506)); }
+  Parent m_parent;
+  CHTMLViewer m_viewer;
+};
+
+TEST_F(HTMLViewerTest, AnEmbeddedPdfOpensAtItsNamedDestinationOrPage) {
+  testenvironment::CTemporaryFolder folder;
+  const std::string pdf = tests::TwoPagePdf();
+  std::ofstream(folder.Native("two.pdf"), std::ios::binary) << pdf;
+  // The writer's file as another reader sees it.
+  const std::string dests = RunText("pdfinfo -dests '" + folder.Native("two.pdf").string() + "'");
+  EXPECT_NE(dests.find("   2 [ Fit"), std::string::npos) << dests;
+  EXPECT_NE(dests.find("\"d2\""), std::string::npos) << dests;
+
+  CFakeMultimediaData data;
+  data.items.push_back({1, 3, CHTMLViewer::kPdf, pdf, "", u""});
+  const struct {
+    const char16_t* fragment;
+    int32_t page;
+  } rows[] = {{u"#nameddest=d2&page=1", 2}, {u"#page=2", 2}, {u"#page=1", 1}, {u"#nameddest=none", 1},
+              {u"#page=99", 2}, {u"#page=x", 1}, {u"", 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(platform::ToUtf8(row.fragment));
+    m_viewer.ShowMultimediaItem(&data, 0, row.fragment, 14);
+    EXPECT_TRUE(m_viewer.HasContent());
+    EXPECT_EQ(m_viewer.GetShownPage(), row.page);
+  }
+  m_viewer.ShowMultimediaItem(&data, 0, u"#nameddest=d2", 14);
+  const platform::Image page2 = m_viewer.Render(200, 200);
+  testsupport::SaveSurface("htmlviewer-pdf-page2", page2);
+  EXPECT_EQ(page2.At(100, 100) & 0xFFFFFF, 0xFF0000u) << "page 2's red square";
+  EXPECT_EQ(page2.At(30, 170) & 0xFFFFFF, 0xFFFFFFu) << "not page 1's blue one";
+
+  // The same from the file, whose name needs escaping.
+  std::ofstream(folder.Native("a#b %.pdf"), std::ios::binary) << pdf;
+  m_viewer.NavigateFile(DocumentFileUrl(platform::FromUtf8(folder.Native("a#b %.pdf").string()), false, 0, u"d2"),
+                        14);
+  EXPECT_EQ(m_viewer.GetShownPage(), 2);
+  m_viewer.ShowBlank();
+  EXPECT_FALSE(m_viewer.HasContent());
+  EXPECT_EQ(m_viewer.GetShownPage(), 0);
+}
+
+TEST_F(HTMLViewerTest, DamagedDocumentsShowNothing) {
+  CFakeMultimediaData data;
+  std::string pdf = tests::TwoPagePdf();
+  data.items.push_back({1, 3, CHTMLViewer::kPdf, pdf.substr(0, pdf.size() / 3), "", u""});
+  data.items.push_back({1, 3, CHTMLViewer::kSvg, "<svg", "", u""});
+  data.items.push_back({1, 3, 3, "?", "", u""});
+  for (uint32_t item = 0; item < 4; ++item) {
+    SCOPED_TRACE(item);
+    m_viewer.ShowMultimediaItem(&data, item, u"#page=1", 14);
+    const platform::Image shown = m_viewer.Render(50, 40);
+    EXPECT_EQ(shown.At(25, 20), 0xFFFFFFFFu);
+  }
+}
+
+TEST_F(HTMLViewerTest, AnSvgItemShowsAsRsvgConvertDrawsIt) {
+  testenvironment::CTemporaryFolder folder;
+  const std::string svg = tests::CircleSvg();
+  std::ofstream(folder.Native("circle.svg"), std::ios::binary) << svg;
+  const std::string png = folder.Native("circle.png").string();
+  ASSERT_EQ(std::system(("rsvg-convert -w 100 -h 80 -o '" + png + "' '" + folder.Native("circle.svg").string() + "'").c_str()), 0);
+  cairo_surface_t* reference = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(reference), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_image_surface_get_width(reference), 100);
+
+  CFakeMultimediaData data;
+  data.items.push_back({1, 3, CHTMLViewer::kSvg, svg, "", u""});
+  m_viewer.ShowMultimediaItem(&data, 0, u"#page=1", 14);
+  ASSERT_TRUE(m_viewer.HasContent());
+  const platform::Image shown = m_viewer.Render(100, 80);
+  testsupport::SaveSurface("htmlviewer-svg", shown);
+  const unsigned char* pixels = cairo_image_surface_get_data(reference);
+  const int stride = cairo_image_surface_get_stride(reference);
+  int differing = 0;
+  for (uint32_t y = 0; y < 80; ++y) {
+    for (uint32_t x = 0; x < 100; ++x) {
+      const uint32_t expected = *reinterpret_cast<const uint32_t*>(pixels + y * stride + x * 4);
+      const uint32_t actual = shown.At(x, y);
+      for (const int shift : {0, 8, 16}) {
+        if (std::abs(int(Channel(expected, shift)) - int(Channel(actual, shift))) > 8) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  }
+  cairo_surface_destroy(reference);
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(shown.At(50, 40) & 0xFFFFFF, 0x2050C0u);
+}
+
+TEST_F(HTMLViewerTest, ResearchLinksAreSentInOrderAndNavigateNowhere) {
+  CFakeMultimediaData data;
+  data.items.push_back({1, 3, CHTMLViewer::kPdf, tests::TwoPagePdf(), "", u""});
+  m_viewer.ShowMultimediaItem(&data, 0, u"#page=2", 14);
+  m_viewer.Navigate(u"FENKRS:abc", 0);
+  m_viewer.Navigate(u"fenkrs:second", 0);
+  m_viewer.Navigate(u"FENKRS:", 0);
+  EXPECT_EQ(m_parent.links, (std::vector<std::u16string>{u"abc", u"second"}));
+  EXPECT_EQ(m_viewer.GetLastResearchLink(), u"");
+  EXPECT_EQ(m_viewer.GetShownPage(), 2) << "the page stays";
+  // Sent, not posted: nothing of the viewer's waits in the queue.
+  platform::Message message;
+  EXPECT_FALSE(platform::PeekMessage(message, m_parent.GetHandle(), kResearchLinkMessage, kResearchLinkMessage,
+                                     platform::kPmRemove));
+}
+
+TEST_F(HTMLViewerTest, AClickOnAResearchLinkInAPageIsSentAndTheViewerStays) {
+  platform::MoveWindow(m_viewer.GetHandle(), 0, 0, 300, 200, true);
+  CFakeMultimediaData data;
+  data.items.push_back({1, 3, CHTMLViewer::kHtmlText,
+                        "<html><body style=\"margin:0\"><a href=\"FENKRS:abc\" style=\"display:block;height:40px\">"
+                        "Research</a><p><a href=\"https://example.invalid/\">Web</a></p></body></html>",
+                        "", u""});
+  m_viewer.ShowMultimediaItem(&data, 0, u"", 0);
+  ASSERT_TRUE(m_viewer.HasPage());
+  const platform::Image before = m_viewer.Render(300, 200);
+  testsupport::SaveSurface("htmlviewer-page", before);
+  platform::SendMessage(m_viewer.GetHandle(), platform::kWmLButtonDown, 0, sgctls::controls::LParamFromPoint({20, 10}));
+  platform::SendMessage(m_viewer.GetHandle(), platform::kWmLButtonUp, 0, sgctls::controls::LParamFromPoint({20, 10}));
+  EXPECT_EQ(m_parent.links, std::vector<std::u16string>{u"abc"});
+  EXPECT_TRUE(m_viewer.HasPage()) << "navigates nowhere";
+  // A web link in the page leads nowhere either.
+  platform::SendMessage(m_viewer.GetHandle(), platform::kWmLButtonUp, 0, sgctls::controls::LParamFromPoint({15, 70}));
+  EXPECT_EQ(m_parent.links.size(), 1u);
+  EXPECT_EQ(m_viewer.Render(300, 200).pixels, before.pixels);
+}
+
+TEST_F(HTMLViewerTest, DocumentTextShowsAtOnceWithoutWaitingForAPage) {
+  // Nothing is pumped: a message queued before the call is still there.
+  platform::PostMessage(m_parent.GetHandle(), platform::kWmUser + 7, 0, 0);
+  m_viewer.SetDocumentText(u"<html><body style=\"background:#00ff00\">Text</body></html>");
+  EXPECT_TRUE(m_viewer.HasPage());
+  EXPECT_EQ(m_viewer.Render(40, 30).At(35, 25) & 0xFFFFFF, 0x00FF00u);
+  platform::Message message;
+  EXPECT_TRUE(platform::PeekMessage(message, m_parent.GetHandle(), platform::kWmUser + 7, platform::kWmUser + 7,
+                                    platform::kPmRemove));
+}
+
+TEST_F(HTMLViewerTest, AnMhtItemShowsItsPage) {
+  const std::string mht =
+      "Content-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/html\r\n"
+      "Content-Transfer-Encoding: quoted-printable\r\n\r\n<html><body style=3D\"background:#204080\">"
+      "Page</body></html>\r\n--b--\r\n";
+  CFakeMultimediaData data;
+  data.items.push_back({1, 3, CHTMLViewer::kMht, mht, "", u""});
+  data.items.push_back({1, 3, CHTMLViewer::kMht, "not mime", "", u""});
+  m_viewer.ShowMultimediaItem(&data, 0, u"", 14);
+  ASSERT_TRUE(m_viewer.HasPage());
+  EXPECT_EQ(m_viewer.Render(100, 60).At(90, 50) & 0xFFFFFF, 0x204080u);
+  m_viewer.ShowMultimediaItem(&data, 1, u"", 14);
+  EXPECT_FALSE(m_viewer.HasContent());
+  EXPECT_FALSE(m_viewer.HasPage());
+}
+
+}  // namespace htmlviewer_test
+}  // namespace urectls
