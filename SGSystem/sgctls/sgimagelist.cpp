@@ -1,5 +1,6 @@
 #include "sgctls/sgimagelist.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -129,6 +130,39 @@ bool CSGImageList::CreateFromBmpData(std::span<const uint8_t> bmp, int32_t look)
   m_width = static_cast<int32_t>(width);
   m_height = static_cast<int32_t>(height);
   return true;
+}
+
+bool CSGImageList::Create(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t initial, int32_t grow) {
+  DeleteImageList();
+  if (width < 1 || height < 1) return false;
+  m_width = width;
+  m_height = height;
+  m_bits = bitsPerPixel <= 4 ? 4 : 32;
+  m_images.reserve(static_cast<size_t>(std::max(initial, 0) + std::max(grow, 0)));
+  return true;
+}
+
+int32_t CSGImageList::Add(const platform::Image& picture) {
+  if (m_width < 1 || m_height < 1 || picture.width == 0 || picture.height == 0 ||
+      picture.pixels.size() != size_t{picture.width} * picture.height) {
+    return -1;
+  }
+  platform::Image scaled;
+  scaled.width = static_cast<uint32_t>(m_width);
+  scaled.height = static_cast<uint32_t>(m_height);
+  scaled.pixels.resize(size_t{scaled.width} * scaled.height);
+  for (uint32_t y = 0; y < scaled.height; ++y) {
+    const uint32_t sy = static_cast<uint32_t>(uint64_t{y} * picture.height / scaled.height);
+    for (uint32_t x = 0; x < scaled.width; ++x) {
+      const uint32_t sx = static_cast<uint32_t>(uint64_t{x} * picture.width / scaled.width);
+      uint32_t pixel = picture.At(sx, sy);
+      // Sixteen colours with a mask: a pixel is clear or opaque.
+      if (m_bits == 4) pixel = (pixel >> 24) >= 0x80 ? (pixel | 0xFF000000u) : 0;
+      scaled.pixels[size_t{y} * scaled.width + x] = pixel;
+    }
+  }
+  m_images.push_back(std::move(scaled));
+  return static_cast<int32_t>(m_images.size() - 1);
 }
 
 void CSGImageList::DeleteImageList() {

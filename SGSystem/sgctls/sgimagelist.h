@@ -36,6 +36,16 @@ class CSGImageList {
   // The same from a BMP file's bytes.
   bool CreateFromBmpData(std::span<const uint8_t> bmp, int32_t look);
 
+  // An empty list of width × height pictures in the colour depth (4 bits:
+  // sixteen colours and a mask, so that a picture's pixels are either
+  // clear or opaque; else 32 bits with alpha). The initial size and growth
+  // are a hint of how many pictures follow. False for a size below 1.
+  bool Create(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t initial, int32_t grow);
+  // Appends the picture, scaled to the list's size; its index, or -1 for
+  // an empty picture or a list that was not created.
+  int32_t Add(const platform::Image& picture);
+  int32_t GetBitsPerPixel() const { return m_bits; }
+
   void DeleteImageList();
   bool IsEmpty() const { return m_images.empty(); }
   int32_t GetImageCount() const { return static_cast<int32_t>(m_images.size()); }
@@ -56,6 +66,7 @@ class CSGImageList {
   std::vector<platform::Image> m_images;
   int32_t m_width = 0;
   int32_t m_height = 0;
+  int32_t m_bits = 32;
 };
 
 }  // namespace sgctls

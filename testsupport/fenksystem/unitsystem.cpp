@@ -250,10 +250,21 @@ fenk::IFENKCharCaseConversion* CUnitFENKSystem::GetCharCaseConversion(sgutil::CS
   return nullptr;
 }
 fenk::IFENKCharCaseConversion* CUnitFENKSystem::GetCharCaseConversion() { return nullptr; }
-NOT_OFFERED(bool, IsLanguageAvailable, uint16_t, sgutil::CSession*)
-NOT_OFFERED(bool, IsLanguageAvailable, uint16_t)
 NOT_OFFERED(fenk::IFENKNormalize*, GetNormalize, const std::u16string&, sgutil::CSession*)
 NOT_OFFERED(fenk::IFENKNormalize*, GetNormalize, const std::u16string&)
 #undef NOT_OFFERED
+
+// A language is available when the unit gives its character information
+// (the entry cleaners ask before they use the language's rules).
+bool CUnitFENKSystem::IsLanguageAvailable(uint16_t language, sgutil::CSession*) {
+  return IsLanguageAvailable(language);
+}
+bool CUnitFENKSystem::IsLanguageAvailable(uint16_t language) {
+  try {
+    return GetLanguageCharacterInfo(language) != nullptr;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 }  // namespace fenksystem

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,6 +87,8 @@ class CScriptedLibrarian final : public ure::ILibrarian {
   using FAnswer = std::function<SLibrarianAnswer(const fenk::CFENKString& text)>;
   explicit CScriptedLibrarian(FAnswer answer) : m_answer(std::move(answer)) {}
 
+  std::map<uint32_t, ure::CDocumentReference> documents;
+
   uint16_t GetLanguage() override { return 0; }
   bool IsAvailable() override { return true; }
   bool Evaluate(const ure::CSearchSettings&, ure::ISearchStrategy&,
@@ -105,7 +108,13 @@ class CScriptedLibrarian final : public ure::ILibrarian {
   std::u16string GetWordCleanerKind() override { return u""; }
   sgutil::TMngPointer<ure::ISynchronizeReferenceResolver> CreateSynchronizeReferenceResolver()
       override;
-  bool GetDocumentReference(uint32_t, ure::CDocumentReference&) override { return false; }
+  // The document of an id from `documents`.
+  bool GetDocumentReference(uint32_t id, ure::CDocumentReference& reference) override {
+    const auto it = documents.find(id);
+    if (it == documents.end()) return false;
+    reference = it->second;
+    return true;
+  }
   bool GetDocumentID(const ure::CDocumentReference&, uint32_t&) override { return false; }
   bool GetDocumentModificationInfo(const ure::CDocumentReference&,
                                    fenk::CModificationInfo&) override {

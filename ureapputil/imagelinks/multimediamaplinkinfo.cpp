@@ -1,6 +1,12 @@
 #include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 
+#include "fenkbase/document/document.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/library/ilibrarian.h"
 #include "ure/multimedia/contentdata.h"
+#include "ure/publication/ipublication.h"
+#include "ure/references/publicationcitationinfo.h"
+#include "ure/ureexceptions.h"
 
 namespace ureapputil {
 
@@ -22,6 +28,62 @@ bool CMultimediaMapLinkInfo::GetItemNumber(int32_t& item) const {
 bool CMultimediaMapLinkInfo::GetBibleCitations(std::vector<fenk::CBibleCitation>& citations) const {
   if (m_targetKind != kBibleCitations) return false;
   citations.insert(citations.end(), m_citations.begin(), m_citations.end());
+  return true;
+}
+
+bool CMultimediaMapLinkInfo::FillPublicationCitation(ure::ILibrary& library, bool& found,
+                                                     ure::CPublicationCitationInfo& citation) const {
+  found = false;
+  if (m_targetKind != kPublicationCitation) return false;
+  const auto documentId = static_cast<uint32_t>(GetDocumentId());
+  citation.GetNumberList().assign(1, documentId);
+  ure::ILibrarian* librarian = library.GetLibrarian();
+  ure::CDocumentReference reference;
+  if (librarian == nullptr || !librarian->GetDocumentReference(documentId, reference)) return true;
+  try {
+    citation.GetTextReferences().assign(1, ure::CDocumentTextReference(reference, -1, -1));
+    sgutil::TMngPointer<ure::IPublication> publication;
+    library.GetPublication(publication, static_cast<uint32_t>(reference.GetPublication()));
+    if (publication != nullptr) publication->GetDocument(static_cast<uint32_t>(reference.GetDocument()));
+  } catch (const ure::CPublicationNotAvailableException&) {
+    return true;
+  }
+  const int32_t first = GetFirstPlaceValue();
+  const int32_t second = GetSecondPlaceValue();
+  switch (GetPlaceType()) {
+    case 0:
+      citation.SetNumber(16, first);
+      break;
+    case 1:
+      citation.SetNumber(16, first);
+      citation.SetNumber(14, second);
+      break;
+    case 2:
+      citation.SetNumber(20, first);
+      break;
+    case 3:
+      citation.SetNumber(10, first);
+      if (second != 0) citation.SetNumber(11, second);
+      break;
+    case 4:
+      citation.SetNumber(8, first);
+      if (second != 0) citation.SetNumber(9, second);
+      break;
+    case 5:
+      citation.SetNumber(20, first);
+      citation.SetNumber(10, second);
+      break;
+    case 6:
+      citation.SetNumber(20, first);
+      citation.SetNumber(8, second);
+      break;
+    case 7:
+      citation.SetIdentifier(1);
+      break;
+    default:
+      break;
+  }
+  found = true;
   return true;
 }
 

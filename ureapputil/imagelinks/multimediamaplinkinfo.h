@@ -11,8 +11,10 @@
 #include "fenkboimp/biblecitation.h"
 
 namespace ure {
+class CPublicationCitationInfo;
+class ILibrary;
 struct CContentLinkTarget;
-}
+}  // namespace ure
 
 namespace ureapputil {
 
@@ -41,6 +43,22 @@ class CMultimediaMapLinkInfo {
   bool GetItemNumber(int32_t& item) const;
   // The Bible citations of a kind-3 link, appended; false for other kinds.
   bool GetBibleCitations(std::vector<fenk::CBibleCitation>& citations) const;
+
+  // A kind-2 link: the document id it leads to, the place type (0 to 7)
+  // and the first and second place values (the second 0 for none).
+  int32_t GetDocumentId() const { return m_numbers[0]; }
+  int32_t GetPlaceType() const { return (m_numbers[2] >> 8) & 0xFF; }
+  int32_t GetFirstPlaceValue() const { return m_numbers[1]; }
+  int32_t GetSecondPlaceValue() const { return m_numbers[2] & 0xFF; }
+
+  // A kind-2 link as a publication citation: the document ids become the
+  // link's document id, and when the library's librarian knows that id the
+  // document's text reference and the citation numbers of the place type
+  // are filled and `found` is set. False for other kinds. A publication
+  // that cannot be provided leaves `found` clear; other failures of the
+  // library pass.
+  bool FillPublicationCitation(ure::ILibrary& library, bool& found,
+                               ure::CPublicationCitationInfo& citation) const;
 
   friend bool operator==(const CMultimediaMapLinkInfo& a, const CMultimediaMapLinkInfo& b) {
     return a.m_mapValue == b.m_mapValue && a.m_targetKind == b.m_targetKind && a.m_targetText == b.m_targetText &&

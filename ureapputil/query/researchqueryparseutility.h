@@ -32,15 +32,66 @@ namespace ure {
 class IBiblePublication;
 class IConditionClauseParser;
 class ILibrarian;
+class ILibrary;
+class IReferenceWorkCollection;
 class IQueryCondition;
 class ISearchCancelledCallback;
 }  // namespace ure
 
 namespace ureapputil {
 
+class CLookupItemList;
+class CVerseCitationIndex;
+class IResearchObjectsProvider;
+
 class CResearchQueryParseUtility {
  public:
   CResearchQueryParseUtility() = delete;
+
+  // The item lookup parsers of LookupItems (ureapputil/lookup/itemlookupparsers.h).
+  class IItemLookupParser;
+  class CAbstractItemLookupParser;
+  class CRefworkItemLookupParser;
+  class CMultimediaItemLookupParser;
+  using CItemLookupParsers = std::vector<sgutil::TMngPointer<IItemLookupParser>>;
+
+  // The references written in the query: with a parser per entry of the
+  // reference-work collection (when given; an entry that cannot be
+  // provided is skipped) and per multimedia manager of the provider,
+  // LookupItems in the library's language. The verse index, when given,
+  // must outlive the call.
+  static bool LookupReferences(ure::ILibrary& library, IResearchObjectsProvider& provider,
+                               CVerseCitationIndex* verses, const fenk::CFENKString& query,
+                               sgutil::TMngPointer<ure::IReferenceWorkCollection> collection,
+                               ure::ISearchCancelledCallback& callback, CLookupItemList& items,
+                               fenk::CFENKString& displayText);
+  // Scans the query with each available parser in turn: at every word
+  // start a lookup, which moves the scan past what it matched; a lookup
+  // that does not move the scan counts as failed. The items with hits are
+  // appended in the order of their positions in the query, their key
+  // texts joined in the display text by the list separator and a space.
+  // False, with the outputs untouched, when nothing was found or the
+  // search was cancelled.
+  static bool LookupItems(CItemLookupParsers parsers, uint16_t language, const fenk::CFENKString& query,
+                          ure::ISearchCancelledCallback& callback, CLookupItemList& items,
+                          fenk::CFENKString& displayText);
+
+  // The whole text as a reference-work topic and as a multimedia
+  // dictionary term, merged into one item where the key texts agree but
+  // for case; items are appended. False, outputs untouched, when neither
+  // knows the text.
+  static bool LookupTopicsInText(ure::ILibrary& library, IResearchObjectsProvider& provider,
+                                 const fenk::CFENKString& text, CLookupItemList& items,
+                                 fenk::CFENKString& displayText);
+  // One item for the first form of the text (trimmed, then its language
+  // variant) that some reference work has as a topic, with the documents
+  // of that topic in every reference work.
+  static bool LookupTopicInReferenceWorks(IResearchObjectsProvider& provider, const fenk::CFENKString& text,
+                                          CLookupItemList& items, fenk::CFENKString& displayText);
+  // One item with the items of the library's loaded multimedia managers
+  // whose dictionary has the text.
+  static bool LookupTopicInMultimedia(IResearchObjectsProvider& provider, const fenk::CFENKString& text,
+                                      CLookupItemList& items);
 
   // An empty query answers false with the outputs untouched; a parse error
   // answers false with the range [errorStart, errorEnd) of the normalised

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@
 #include "fenkboimp/pubcluesinfo.h"
 #include "fenkunit/fenkunit.h"
 #include "fenkunit/systemfiles.h"
+#include "lookupfakes.h"
 #include "queryfakes/queryfakes.h"
 #include "samplelibrary/documentsearch.h"
 #include "samplelibrary/librarybuilder.h"
+#include "samplelibrary/topicreader.h"
 #include "samplelibrary/versesource.h"
 #include "sampleunit/sampleunit.h"
 #include "sgcodec/sgcodec.h"
@@ -34,6 +37,7 @@
 #include "ure/ureexceptions.h"
 #include "ureapputil/collections/cachedpublicationcollectionobjectsprovider.h"
 #include "ureapputil/descriptions/publicationdocumentdescriptionsupplierfactory.h"
+#include "ureapputil/lookup/lookupitems.h"
 #include "ureapputil/query/researchqueryparseutility.h"
 #include "ureapputil/verses/versecitationindex.h"
 #include "ureapputil/views/librarycategoryview.h"
@@ -89,7 +93,8 @@ class SmallLibraryTest : public ::testing::Test {
     return Build({{"KJV", "King James Version", &verses}});
   }
 
-  ure::CLibrary& Build(const std::vector<samplelibrary::STranslation>& translations) {
+  ure::CLibrary& Build(const std::vector<samplelibrary::STranslation>& translations,
+                       const std::vector<samplelibrary::SReferenceWork>& works = {}) {
     samplelibrary::SLibraryContext context;
     context.session = Session();
     context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
@@ -97,7 +102,7 @@ class SmallLibraryTest : public ::testing::Test {
       return fenk::ConvertWStringToFENK(Session(), text, language, 0);
     };
     context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-    const auto files = samplelibrary::LibraryFiles(translations, context);
+    const auto files = samplelibrary::LibraryFiles(translations, context, works);
     for (const auto& [name, bytes] : files) m_research->Put("RESEARCH", name, bytes);
     m_library = sgutil::TMngPointer<ure::CLibrary>(new ure::CLibrary(
         Session(), m_research->Folder("RESEARCH") + u"\\Sample", u"Sample", 7, u"", u""));
@@ -379,6 +384,61 @@ TEST_F(SmallLibraryTest, TheOccurrenceSupplierCountsAWordSearchOverTheBibles) {
   int32_t end = -1;
   EXPECT_TRUE(supplier.GetOccurrence(0, 0, start, end));
   EXPECT_GE(start, 0);
+}
+
+// A topical work of three topics beside the King James verses: the word
+// picked in a document and the typed query both find the topic LIGHT.
+TEST_F(SmallLibraryTest, LookingUpLightFindsTheTopicWithItsDocuments) {
+  samplelibrary::CVerseList verses(
+      {{1, "Genesis", 1, 3, "And God said, Let there be light: and there was light."},
+       {43, "John", 1, 5, "And the light shineth in darkness."}});
+  std::istringstream topicsText(
+      "$$$AARON\n<entryFree n=\"AARON\"> <def> Brother of Moses</def> </entryFree>\n"
+      "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> Created <ref osisRef=\"Gen.1.3\">Ge 1:3</ref></def> "
+      "</entryFree>\n"
+      "$$$LOVE\n<entryFree n=\"LOVE\"> <def> Of God</def> </entryFree>\n");
+  samplelibrary::CTopicReader topics(topicsText);
+  Build({{"KJV", "King James Version", &verses}}, {{"NAVE", "Nave's Topical Bible", &topics}});
+  ure::CResearchConfiguration configuration(Session(), true, false);
+  ASSERT_TRUE(configuration.Open(
+      sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
+  ASSERT_EQ(configuration.GetReferenceWorkCollectionCount(), 1u);
+  const uint32_t collectionId = configuration.GetReferenceWorkCollectionID(0);
+  const auto collection = configuration.GetReferenceWorkCollection(collectionId);
+  ASSERT_NE(collection, nullptr);
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> nave;
+  collection->GetReferenceWorkPublication(nave, 0);
+  ASSERT_NE(nave, nullptr);
+
+  lookupfakes::CLookupProvider provider;
+  provider.realLibrary = m_library;
+  provider.realWorks = {nave};
+  provider.realReferences = {ure::CPublicationReference(0, collectionId)};
+  ureapputil::CLookupItemList items;
+  CFENKString display;
+  // The sample unit's topic cleaner keeps the case, so the picked word is
+  // looked up as the topic is written.
+  ASSERT_TRUE(CResearchQueryParseUtility::LookupTopicsInText(*m_library, provider, Text(" LIGHT "), items, display));
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_EQ(items[0].hits.size(), 1u);
+  EXPECT_EQ(items[0].hits[0].kind, ureapputil::CLookupHit::kTopicDocument);
+  EXPECT_EQ(items[0].hits[0].reference, ure::CDocumentReference(1, 0, collectionId));
+  CFENKString title;
+  nave->GetDocumentTitle(1, title);
+  EXPECT_EQ(title, Text("LIGHT"));
+
+  // The typed query finds it at its word under the collation, with the
+  // same document.
+  items.clear();
+  display.clear();
+  queryfakes::CCountingCallback callback;
+  ASSERT_TRUE(CResearchQueryParseUtility::LookupReferences(*m_library, provider, nullptr, Text("the light of"),
+                                                           collection, callback, items, display));
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].keyText, Text("LIGHT"));
+  EXPECT_EQ(items[0].displayText, Text("light"));
+  ASSERT_EQ(items[0].hits.size(), 1u);
+  EXPECT_EQ(items[0].hits[0].value2, 1);
 }
 
 }  // namespace ureapputil_smalllibrary_test

@@ -1,0 +1,12 @@
+// Document index records of every link group through the link provider;
+// the body and what it checks: ureapputil/tests/linkfuzzing.h.
+//   build/fuzz/fuzz/linkprovider_fuzz -max_len=600 corpus/
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ureapputil/tests/linkfuzzing.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  return linkfuzzing::RunLinkRecords(data, size);
+}

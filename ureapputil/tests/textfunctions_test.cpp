@@ -1,0 +1,188 @@
+// The text functions over the standard unit's English data (markers,
+// cleaning, language variants, words at document positions) and a map
+// link's publication citation over a library fake.
+
+#include "ureapputil/text/textfunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fenkdocument/textdocument.h"
+#include "fenksystem/standardsystem.h"
+#include "fenkunit/systemfiles.h"
+#include "linkfakes.h"
+#include "ure/multimedia/contentdata.h"
+#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
+
+namespace ureapputil_textfunctions_test {
+
+using fenk::CFENKString;
+using namespace ureapputil;
+
+constexpr char16_t kSpace = 0xFB61;
+constexpr uint16_t kEnglish = 0;
+
+CFENKString Text(const std::string& ascii) { return fenkunit::LatinCodes(ascii); }
+
+class TextFunctionsTest : public ::testing::Test {
+ protected:
+  fenksystem::CStandardFENKSystem m_standard;
+};
+
+TEST(TextMarkerTest, MarkersAreFoundAndReplacedWith0xFB72StandingForTheCodeBeforeIt) {
+  const CFENKString abc = Text("abcd");
+  struct SCase {
+    CFENKString text;
+    uint32_t start;
+    int32_t found;
+    CFENKString replaced;
+  };
+  const SCase cases[] = {
+      {abc.substr(0, 3) + u'\xFB72', 0, 2, abc.substr(0, 2) + kSpace + u'\xFB72'},
+      {u'\xFB72' + abc, 0, 0, kSpace + abc},
+      {abc + u'\xFB68' + abc + u'\xFB93', 0, 4, abc + kSpace + abc + kSpace},
+      {abc + u'\xFB68' + abc + u'\xFB93', 5, 9, abc + kSpace + abc + kSpace},
+      {abc, 0, -1, abc},
+      {abc, 4, -1, abc},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    EXPECT_EQ(FindTextMarker(c.text, c.start), c.found);
+    CFENKString text = c.text;
+    ReplaceTextMarkers(text);
+    EXPECT_EQ(text, c.replaced);
+  }
+  EXPECT_THROW(FindTextMarker(abc, 5), std::out_of_range);
+}
+
+TEST(TextMarkerTest, TheLengthBeforeAMarkerIsReadFromTheDocumentAndABackwardsRangeIsEmpty) {
+  fenkdocument::CTextDocument document(Text("one two") + u'\xFB68' + Text("three"));
+  EXPECT_EQ(GetTextLengthBeforeMarker(document, 0, 26), 14);
+  EXPECT_EQ(GetTextLengthBeforeMarker(document, 16, 26), 10);
+  EXPECT_EQ(GetTextLengthBeforeMarker(document, 2, 8), 6);
+  const int reads = document.Reads();
+  EXPECT_EQ(GetTextLengthBeforeMarker(document, 20, 10), 0);
+  EXPECT_EQ(GetTextLengthBeforeMarker(document, 10, 10), 0);
+  EXPECT_EQ(document.Reads(), reads);
+}
+
+TEST_F(TextFunctionsTest, LookupTextsAreCleanedAndTheirVariantsExtracted) {
+  struct SCase {
+    CFENKString text;
+    CFENKString cleaned;
+  };
+  const CFENKString word = Text("word");
+  const SCase cases[] = {
+      {CFENKString(3, u'\xFB59'), u""},
+      {u'\xFB59' + word + u'\xFB5A' + word + u'\xFB62', word + kSpace + word},
+      // Control codes go, attribute codes stay, 0xFBF6 stays inside.
+      {word + u'\xFA20' + u'\xFC41' + word + u'\xFBF6' + word, word + u'\xFC41' + word + u'\xFBF6' + word},
+      {u'\xFBF6' + word + u'\xFBF7', word},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    CFENKString text = c.text;
+    CleanLookupText(text, kEnglish);
+    EXPECT_EQ(text, c.cleaned);
+  }
+
+  const CFENKString a = Text("ab");
+  const CFENKString b = Text("cd");
+  const CFENKString variantText = a + u'\xFBF6' + b + u'\xFBF7' + a;
+  EXPECT_EQ(ExtractLanguageVariant(kEnglish, variantText), variantText);
+  EXPECT_EQ(ExtractLanguageVariant(kVariantLanguage, variantText), u'\xFBF6' + b);
+  // With a blank, the text runs up to the first 0xFBF7 after the last blank.
+  const CFENKString spaced = a + u'\xFBF7' + kSpace + b + u'\xFBF7' + a;
+  EXPECT_EQ(ExtractLanguageVariant(kVariantLanguage, spaced), a + u'\xFBF7' + kSpace + b);
+
+  EXPECT_EQ(CharactersToCodes(Text("abc"), 2), 2u);
+  EXPECT_EQ(CharactersToCodes(Text("abc"), 9), 3u);
+}
+
+TEST_F(TextFunctionsTest, TheWordAtAPositionIsTheWholeWordTrimmed) {
+  fenkdocument::CTextDocument document(Text("light of life") + u'\xFB68' + Text("x") + u'\xFB6A', kEnglish);
+  struct SCase {
+    uint32_t position;
+    CFENKString word;
+  };
+  const SCase cases[] = {
+      {0, Text("light")}, {6, Text("light")}, {10, Text("light")},  // its blank belongs to it
+      {14, Text("of")},   {20, Text("life")}, {26, u""},            // the line end
+      {100, u""},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.position);
+    EXPECT_EQ(GetWordAt(document, c.position), c.word);
+  }
+  fenkdocument::CTextDocument lineEnd(CFENKString(1, u'\xFB68') + Text("a"), kEnglish);
+  EXPECT_EQ(GetWordAt(lineEnd, 0), u"");
+}
+
+ure::CContentLinkTarget PlaceTarget(uint32_t document, uint8_t placeType, uint16_t first, uint8_t second) {
+  ure::CContentLinkTarget target;
+  target.kind = 2;
+  target.number32 = document;
+  target.byte1 = placeType;
+  target.number = first;
+  target.byte2 = second;
+  return target;
+}
+
+TEST(MapLinkTest, APlaceLinkFillsTheCitationOfItsOwnDocument) {
+  linkfakes::CLinkLibrary library;
+  library.librarian.documents[4711] = ure::CDocumentReference(12, 3);
+  library.librarian.documents[815] = ure::CDocumentReference(40, 5);
+  library.unavailable = {5};
+
+  ure::CPublicationCitationInfo citation;
+  bool found = false;
+  const CMultimediaMapLinkInfo link(1, PlaceTarget(4711, 3, 17, 19));
+  ASSERT_TRUE(link.FillPublicationCitation(library, found, citation));
+  EXPECT_TRUE(found);
+  EXPECT_EQ(citation.GetNumberList(), std::vector<uint32_t>{4711});
+  ASSERT_EQ(citation.GetTextReferences().size(), 1u);
+  EXPECT_EQ(citation.GetTextReferences()[0].GetDocument(), 12);
+  EXPECT_EQ(citation.GetNumber(10), 17);
+  EXPECT_EQ(citation.GetNumber(11), 19);
+
+  // The publication of 815 cannot be provided: true, not found.
+  ure::CPublicationCitationInfo other;
+  const CMultimediaMapLinkInfo unavailable(2, PlaceTarget(815, 0, 4, 0));
+  EXPECT_TRUE(unavailable.FillPublicationCitation(library, found, other));
+  EXPECT_FALSE(found);
+  EXPECT_EQ(other.GetNumberList(), std::vector<uint32_t>{815});
+
+  // An unknown id: true, not found; another kind: false.
+  EXPECT_TRUE(CMultimediaMapLinkInfo(3, PlaceTarget(99, 0, 4, 0)).FillPublicationCitation(library, found, other));
+  EXPECT_FALSE(found);
+  ure::CContentLinkTarget text;
+  text.kind = 1;
+  EXPECT_FALSE(CMultimediaMapLinkInfo(4, text).FillPublicationCitation(library, found, other));
+}
+
+TEST(MapLinkTest, ThePlaceTypeSetsItsCitationNumbers) {
+  linkfakes::CLinkLibrary library;
+  library.librarian.documents[1] = ure::CDocumentReference(1, 1);
+  struct SCase {
+    uint8_t type;
+    uint8_t second;
+    std::vector<std::pair<uint32_t, int32_t>> numbers;
+  };
+  const SCase cases[] = {
+      {0, 9, {{16, 30}, {14, -1}}}, {1, 9, {{16, 30}, {14, 9}}},          {2, 9, {{20, 30}}},
+      {3, 0, {{10, 30}, {11, -1}}}, {4, 9, {{8, 30}, {9, 9}}},            {5, 9, {{20, 30}, {10, 9}}},
+      {6, 9, {{20, 30}, {8, 9}}},   {7, 9, {{8, -1}, {10, -1}, {20, -1}}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(int{c.type});
+    ure::CPublicationCitationInfo citation;
+    bool found = false;
+    EXPECT_TRUE(CMultimediaMapLinkInfo(0, PlaceTarget(1, c.type, 30, c.second))
+                    .FillPublicationCitation(library, found, citation));
+    EXPECT_TRUE(found);
+    for (const auto& [field, value] : c.numbers) EXPECT_EQ(citation.GetNumber(field), value) << field;
+  }
+}
+
+}  // namespace ureapputil_textfunctions_test
