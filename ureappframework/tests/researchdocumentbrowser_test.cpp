@@ -28,6 +28,7 @@
 #include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "ure/records/documentindexcitations.h"
 #include "ure/references/documenttextreference.h"
+#include "ure/references/publicationcitationinfo.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
 #include "ureformats/multimedia/multimediaindex.h"
@@ -60,13 +61,29 @@ class CRecordingOpenHandler : public IResearchDocumentOpenHandler {
                              const ure::CDocumentTextReference&, int32_t, int32_t, bool) override {
     ++opened;
   }
+  void OpenDocumentReference(const ObjectsPointer& provider, const ure::CDocumentTextReference& reference) override {
+    OpenDocumentReference(provider, reference, -1, -1, false);
+  }
   void PlayAudioItem(const sgutil::TMngPointer<ure::IMultimediaManager>&, int32_t) override { ++opened; }
   void OpenImageMapLink(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&,
                         const ureapputil::CMultimediaMapLinkInfo&,
                         const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
     ++opened;
   }
+  void OpenMultimedia(const ObjectsPointer&, const std::u16string&, const std::u16string&, int32_t,
+                      int32_t) override {
+    ++opened;
+  }
+  void OpenMultipleTargets(const ObjectsPointer&, const std::u16string&) override { ++opened; }
+  void OpenUrlInput(const ObjectsPointer&, const std::u16string&, const std::u16string&) override { ++opened; }
+  void OpenUrlInput(const std::u16string&, const std::u16string&) override { ++opened; }
+  void ReportCitationNotAvailable(const sgutil::TMngPointer<ure::ILibrary>&,
+                                  const ure::CPublicationCitationInfo& citation) override {
+    reported.push_back(citation.GetSymbol());
+  }
+  void ReportPublicationNotAvailable(uint16_t, const std::u16string& title) override { reported.push_back(title); }
   int opened = 0;
+  std::vector<std::u16string> reported;
 };
 
 // Two text citations over every range.
@@ -249,6 +266,7 @@ class CBibleOnlyObjects : public ureapputil::IResearchObjectsProvider {
 class CReferenceHandler : public CRecordingOpenHandler {
  public:
   bool IsAccessibleMode() override { return accessible; }
+  using CRecordingOpenHandler::OpenDocumentReference;
   void OpenDocumentReference(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&,
                              const ure::CDocumentTextReference& reference, int32_t start, int32_t end,
                              bool) override {
