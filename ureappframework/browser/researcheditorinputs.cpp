@@ -48,7 +48,8 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
 std::u16string FrameworkBundleText(const std::u16string& key) {
   sgutil::TMngPointer<appframework::ext::CResourceBundle> bundle =
       appframework::ext::CResourceBundle::GetBundle(research_inputs::kBundleId);
-  if (bundle == nullptr) {
+  // Made again when the interface language changed since.
+  if (bundle == nullptr || bundle->GetLocale().Get() != appframework::ext::CLocale::GetDefault().Get()) {
     bundle.Reset(new research_inputs::CFrameworkBundle());
     appframework::ext::CResourceBundle::RegisterBundle(bundle);
   }
