@@ -33,7 +33,13 @@
 #include "ureformats/multimedia/multimediadictionary.h"
 #include "ureformats/multimedia/multimediaindex.h"
 #include "ureapputil/imagelinks/multimediamaplinkinfo.h"
+#include "appframework/widgets/display.h"
+#include "biblebookfixture.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/researchdocumenteditoropenhandler.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/browser/standinpage.h"
 #include "ureappframework/browser/linkcontextproviders.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 
@@ -294,8 +300,9 @@ class CMenuShell : public ITargetMenuShell {
   int32_t TrackTargetMenu(const std::vector<std::u16string>& shown, platform::Point) override {
     items = shown;
     if (whileOpen) whileOpen();
-    return 0;
+    return choice;
   }
+  int32_t choice = 0;
   std::function<void()> whileOpen;
   std::vector<std::u16string> items;
 };
@@ -648,4 +655,206 @@ TEST_F(ResearchDocumentBrowser, TheStandardTooltipAsksForItsTextAndTakesAtMost79
 
 }  // namespace
 }  // namespace research_browser_test
+}  // namespace ureappframework
+
+namespace ureappframework {
+namespace research_browser_links_test {
+namespace {
+
+using research_browser_test::CBibleOnlyObjects;
+using research_browser_test::CMenuShell;
+using research_browser_test::CRecordingOpenHandler;
+using research_browser_test::ResearchDocumentBrowser;
+
+// A library of two citing publications, A (entry 1) and B (entry 2).
+class CCitingLibrary : public stubs::CStubLibrary {
+ public:
+  uint16_t GetLanguage() override { return 0; }
+  ure::CDocumentReference& MakeDocumentReference(ure::CDocumentReference& reference, uint32_t entry,
+                                                 int32_t document) override {
+    reference = ure::CDocumentReference(document, static_cast<int32_t>(entry), 9);
+    return reference;
+  }
+  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t entry) override {
+    symbol = fenk::UnicodeToFENK(entry == 1 ? u"A" : u"B", 0xFFFF, 0);
+  }
+  fenk::CFENKString& ApplyLinkUrlPrefixOverride(fenk::CFENKString& result, const fenk::CFENKString& link,
+                                                bool& replaced) override {
+    replaced = false;
+    result = link;
+    return result;
+  }
+};
+
+class CLibraryObjects : public CBibleOnlyObjects {
+ public:
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
+  sgutil::TMngPointer<ure::ILibrary> library{new CCitingLibrary};
+};
+
+// Index tables that have no record for any link, web links with fixed
+// addresses and publication citations of a fixed list.
+class CEmptyTablesIndex : public bible_fixture::CBookIndex {
+ public:
+  CEmptyTablesIndex() : CBookIndex(bible_fixture::MakeBook(1, 3)) {}
+  bool HasFootnotes() override { return true; }
+  void GetFootnotesAnchoredIn(int32_t, int32_t, std::vector<CElementInfo>& notes) override { notes.clear(); }
+  bool HasRangeLinks() override { return true; }
+  void GetRangeLinksAt(int32_t, std::vector<CElementInfo>& links) override { links.clear(); }
+  bool HasQuestionTexts() override { return true; }
+  void GetQuestionTextsAt(int32_t, std::vector<CElementInfo>& questions) override { questions.clear(); }
+  bool HasGeneralLinks() override { return true; }
+  void GetGeneralLinksAt(int32_t position, std::vector<CGeneralLinkInfo>& links) override {
+    links.clear();
+    if (position >= 0 && static_cast<size_t>(position) < urls.size()) {
+      links.emplace_back(0, position, 2, 0, 0, fenk::UnicodeToFENK(urls[static_cast<size_t>(position)], 0xFFFF, 0));
+    }
+  }
+  bool HasPublicationCitations() override { return true; }
+  void GetPublicationCitationsAt(int32_t, bool, std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) override {
+    out = citations;
+  }
+  std::vector<std::u16string> urls;
+  std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
+};
+
+class CKeptEditor : public IStandInEditor {
+ public:
+  explicit CKeptEditor(sgutil::TMngPointer<appframework::IEditorInput> input) : m_input(std::move(input)) {}
+  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
+  void Activate() override {}
+
+ private:
+  sgutil::TMngPointer<appframework::IEditorInput> m_input;
+};
+
+class ResearchBrowserLinks : public ResearchDocumentBrowser {
+ protected:
+  CResearchDocumentBrowser::SContent BookContent(const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                                 const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
+                                                 IResearchDocumentOpenHandler* handler) {
+    CResearchDocumentBrowser::SContent content;
+    static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"unused"});
+    content.document.Reset(printfixture::CTextDocument::FromCodes(book.codes));
+    content.links = {};
+    content.index = index;
+    content.researchObjects = objects;
+    content.openHandler = handler;
+    return content;
+  }
+  bible_fixture::SBook book = bible_fixture::MakeBook(1, 3);
+};
+
+TEST_F(ResearchBrowserLinks, LinksWhoseIndexTablesHoldNoRecordOpenNothingAndStillCountAsFollowed) {
+  CRecordingOpenHandler handler;
+  sgutil::TMngPointer<ure::IDocumentIndex> index(new CEmptyTablesIndex());
+  browser->SetContent(BookContent(index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects),
+                                  &handler));
+  for (const int32_t kind : {1, 5, 6, 42, 150}) {
+    SCOPED_TRACE(kind);
+    browser->LinkEntered(fenk::CTextLink(4, 6, kind, 0), sggui::CPoint(1, 1));
+    EXPECT_FALSE(browser->IsLinkJustFollowed());
+    browser->LinkSelected(fenk::CTextLink(4, 6, kind, 0));
+    EXPECT_TRUE(browser->IsLinkJustFollowed());
+  }
+  EXPECT_EQ(handler.opened, 0);
+}
+
+TEST_F(ResearchBrowserLinks, AnUnavailablePublicationIsReportedByItsCitationOrAsUnknown) {
+  CRecordingOpenHandler handler;
+  auto* tables = new CEmptyTablesIndex();
+  sgutil::TMngPointer<ure::IDocumentIndex> index(tables);
+  browser->SetContent(BookContent(index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects),
+                                  &handler));
+  browser->LinkSelected(fenk::CTextLink(4, 6, 4, 0));
+  ure::CPublicationCitationInfo citation;
+  citation.SetSymbol(u"xyz");
+  tables->citations.emplace_back(citation, 4, 2);
+  browser->LinkSelected(fenk::CTextLink(4, 6, 4, 0));
+  EXPECT_EQ(handler.reported, (std::vector<std::u16string>{u"", u"xyz"}));
+  EXPECT_EQ(handler.opened, 0);
+}
+
+TEST_F(ResearchBrowserLinks, OnlyWebAddressesOfTheAllowedSchemesReachTheOpenerEachAsOneArgument) {
+  CRecordingOpenHandler handler;
+  auto* tables = new CEmptyTablesIndex();
+  tables->urls = {u"https://example.org/a b", u"file:///usr/bin/xterm", u"/bin/sh", u"javascript:x", u"HTTP://X"};
+  sgutil::TMngPointer<ure::IDocumentIndex> index(tables);
+  browser->SetContent(BookContent(index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects),
+                                  &handler));
+  std::vector<std::u16string> opened;
+  browser->SetWebLinkOpener([&opened](const std::u16string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  for (uint32_t position = 0; position < tables->urls.size(); ++position) {
+    browser->LinkSelected(fenk::CTextLink(position, position + 2, 9, 0));
+  }
+  EXPECT_EQ(opened, (std::vector<std::u16string>{u"https://example.org/a b", u"HTTP://X"}));
+}
+
+TEST_F(ResearchBrowserLinks, AVerseOneLinkOffersTheChaptersCitersThenTheVersesAndOpensTheChoiceOnce) {
+  sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(new bible_fixture::CFakeVerseCitations());
+  citations->cited[{1, 0}] = {{1, 10, 0, 0}};
+  citations->cited[{1, 1}] = {{2, 20, 6, 1}};
+  CStandInPage& page = CStandInPage::GetInstance();
+  page.CloseAllEditors();
+  page.RegisterEditor(u"doc", [](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+    return sgutil::TMngPointer<IStandInEditor>(new CKeptEditor(input));
+  });
+  CResearchDocumentEditorOpenHandler handler(u"doc", u"image", u"html", {}, false, platform::kNoWindow);
+  CMenuShell shell;
+  shell.choice = 1;
+  browser->SetTargetMenuShell(&shell);
+  CResearchDocumentBrowser::SContent content =
+      BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new bible_fixture::CBookIndex(book)),
+                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
+  content.bibleBook = 43;
+  content.verseCitations = citations;
+  browser->SetContent(content);
+
+  const uint32_t verse1 = static_cast<uint32_t>(book.verses[0][0].GetTextStart());
+  std::vector<fenk::CTextLink> links;
+  browser->GetModel()->GetTextLinkProvider()->GetLinksOverlappingRange(verse1, verse1 + 2, links);
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].GetKind(), 7);
+  for (int round = 0; round < 2; ++round) {
+    browser->LinkSelected(links[0]);
+    ASSERT_EQ(shell.items.size(), 2u);
+    EXPECT_EQ(shell.items[0].substr(0, 1), u"A");
+    EXPECT_EQ(shell.items[1].substr(0, 1), u"B");
+    appframework::CDisplay::GetDefault()->DispatchPending();
+  }
+  ASSERT_EQ(page.GetEditors().size(), 1u);
+  auto* input = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(
+      page.GetEditors()[0]->GetEditorInput().Get());
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->GetDocumentReference().GetPublication(), 2);
+  EXPECT_EQ(input->GetDocumentReference().GetDocument(), 20);
+  EXPECT_EQ(input->GetDocumentReference().GetTextStart(), 6);
+  page.RegisterEditor(u"doc", {});
+  page.CloseAllEditors();
+}
+
+TEST_F(ResearchBrowserLinks, NewContentWhileTheTargetMenuIsOpenDropsTheChoice) {
+  sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(new bible_fixture::CFakeVerseCitations());
+  citations->cited[{1, 2}] = {{1, 10, 0, 2}, {2, 20, 6, 2}};
+  CRecordingOpenHandler handler;
+  CMenuShell shell;
+  CResearchDocumentBrowser::SContent content =
+      BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new bible_fixture::CBookIndex(book)),
+                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
+  content.bibleBook = 43;
+  content.verseCitations = citations;
+  shell.whileOpen = [&] { browser->SetContent(content); };
+  browser->SetTargetMenuShell(&shell);
+  browser->SetContent(content);
+  const uint32_t verse2 = static_cast<uint32_t>(book.verses[0][1].GetTextStart());
+  browser->LinkSelected(fenk::CTextLink(verse2, verse2 + 2, 7, 0));
+  EXPECT_EQ(shell.items.size(), 2u);
+  EXPECT_EQ(handler.opened, 0);
+}
+
+}  // namespace
+}  // namespace research_browser_links_test
 }  // namespace ureappframework

@@ -240,6 +240,7 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // Marks the link as just followed, so that the pointer still on it
   // shows no tip until it enters a link again.
   void SetLinkJustFollowed() { m_linkJustFollowed = true; }
+  bool IsLinkJustFollowed() const { return m_linkJustFollowed; }
 
   // --- image-map regions: opened through the open handler ---
   void LinkSelected(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link) override;
