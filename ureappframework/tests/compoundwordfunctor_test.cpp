@@ -9,6 +9,7 @@
 #include "ureappframework/tests/wordstartfuzzing.h"
 
 namespace ureappframework {
+namespace compound_word_functor_test {
 namespace {
 
 constexpr char16_t kBreak = 0xFB68;     // paragraph end: ends words
@@ -92,4 +93,5 @@ TEST(CompoundWordFunctor, FuzzBodyHoldsOverRandomTextsAndPositions) {
 }
 
 }  // namespace
+}  // namespace compound_word_functor_test
 }  // namespace ureappframework

@@ -13,6 +13,7 @@
 #include "ureappframework/browser/rangeselection.h"
 
 namespace ureappframework {
+namespace research_annotation_model_test {
 namespace {
 
 PositionPointer At(int32_t offset, int32_t length) {
@@ -187,4 +188,5 @@ TEST(LineAdornment, DrawsTwoEtchedLinesAcrossTheMiddleOfItsRectangle) {
 }
 
 }  // namespace
+}  // namespace research_annotation_model_test
 }  // namespace ureappframework

@@ -10,6 +10,7 @@
 #include "appframework/plugins/pluginregistry.h"
 
 namespace ureappframework {
+namespace script_font_preference_test {
 namespace {
 
 constexpr char16_t kPrinterText[] = u"sg.ui.researchBrowserPlugin/PrinterText";
@@ -63,4 +64,5 @@ TEST_F(ScriptBasedFontPreferenceManager, TheFrameworkPluginRegistersUnderItsId) 
 }
 
 }  // namespace
+}  // namespace script_font_preference_test
 }  // namespace ureappframework
