@@ -118,8 +118,6 @@ std::vector<ure::CDocumentTextReference> ResolvePublicationCitationTargets(
   std::vector<ure::CDocumentTextReference> result;
   std::vector<ure::CPublicationCitationInfo> accessible;
   if (!FilterAccessibleCitations(library, citations, accessible, report)) return result;
-  ure::ILibrarian* librarian = library->GetLibrarian();
-  if (librarian == nullptr) return result;
   // Citations that carry their places need no librarian.
   for (const ure::CPublicationCitationInfo& citation : accessible) {
     if (!citation.GetTextReferences().empty()) {
@@ -127,6 +125,8 @@ std::vector<ure::CDocumentTextReference> ResolvePublicationCitationTargets(
       continue;
     }
     if (ct::Cancelled(monitor)) break;
+    ure::ILibrarian* librarian = library->GetLibrarian();
+    if (librarian == nullptr) break;
     if (!ResolveCitationsToTargets(*librarian, {citation}, result, monitor) && ct::Cancelled(monitor)) break;
   }
   return result;

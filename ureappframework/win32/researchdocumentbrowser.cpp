@@ -1,6 +1,7 @@
 #include "ureappframework/win32/researchdocumentbrowser.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "appframework/parts/iworkbenchpart.h"
@@ -25,6 +26,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "platform/urlopener.h"
 #include "ure/publication/ipublication.h"
+#include "ure/references/publicationreference.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/accessibility/iaccessiblebrowserview.h"
@@ -449,6 +451,9 @@ void CResearchDocumentBrowser::LinkSelected(const fenk::CTextLink& link) {
         OpenTargets(rdb::TargetsOf(notes, false));
         break;
       }
+      case 0:
+        OpenBibleCitationLink(link);
+        break;
       case 3:
         OpenPublicationCitationLink(link);
         break;
@@ -673,6 +678,77 @@ bool CResearchDocumentBrowser::OpenTextCitationLink(const fenk::CTextLink& link)
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
   if (handler == nullptr) return true;
   handler->OpenDocumentReference(objects, ure::CDocumentTextReference(reference, -1, 0));
+  return true;
+}
+
+bool CResearchDocumentBrowser::OpenBibleCitationLink(const fenk::CTextLink& link) {
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  if (index == nullptr || objects == nullptr || !index->HasBibleCitations()) return false;
+  std::vector<ure::CDocumentIndexBibleCitation> citations;
+  index->GetBibleCitationsAt(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), citations);
+  if (citations.empty()) return false;
+  size_t chosen = 0;
+  if (citations.size() > 1) {
+    std::vector<std::u16string> items;
+    for (const ure::CDocumentIndexBibleCitation& citation : citations) {
+      std::string label = std::to_string(citation.GetBook()) + " " + std::to_string(citation.GetStartChapter());
+      if (citation.GetStartVerse() != 0 && citation.GetStartVerse() != 255) {
+        label += ":" + std::to_string(citation.GetStartVerse());
+      }
+      items.emplace_back(label.begin(), label.end());
+    }
+    const int32_t choice = TrackMenu(items);
+    if (choice < 0) return false;
+    chosen = static_cast<size_t>(choice);
+  }
+  const ure::CDocumentIndexBibleCitation& citation = citations[chosen];
+  std::vector<int32_t> books;
+  const sgutil::TMngPointer<ure::IBiblePublication> bible = GetAvailableBibleBooks(books);
+  if (bible == nullptr) return false;
+  // The Bible's place among the research objects' Bibles names its
+  // publication and collection.
+  const std::vector<sgutil::TMngPointer<ure::IBiblePublication>> bibles = objects->GetBibles();
+  const std::vector<ure::CPublicationReference> references = objects->GetBibleReferences();
+  std::optional<ure::CPublicationReference> publication;
+  for (size_t i = 0; i < bibles.size() && i < references.size(); ++i) {
+    if (bibles[i].Get() == bible.Get()) publication = references[i];
+  }
+  uint32_t document = 0;
+  if (!publication || !bible->FindBookDocument(citation.GetBook(), document)) return false;
+  const sgutil::TMngPointer<ure::IDocumentIndex> bookIndex = bible->GetDocumentIndex(document);
+  if (bookIndex == nullptr) return false;
+  int64_t start = -1;
+  int64_t end = -1;
+  if (citation.GetStartVerse() != 0) {
+    std::vector<ure::IDocumentIndex::CVerseInfo> first;
+    const int32_t verse = citation.GetStartVerse() == 255 ? -1 : citation.GetStartVerse();
+    if (!bookIndex->FindVersesByNumber(citation.GetStartChapter(), verse, first) || first.empty()) return false;
+    start = first.front().GetTextStart();
+    std::vector<ure::IDocumentIndex::CVerseInfo> last;
+    const int32_t endVerse = citation.GetEndVerse() == 255 ? -1 : citation.GetEndVerse();
+    if (bookIndex->FindVersesByNumber(citation.GetEndChapter(), endVerse, last) && !last.empty()) {
+      end = int64_t{last.back().GetTextStart()} + last.back().GetTextLength();
+    }
+  } else {
+    ure::IDocumentIndex::CChapterInfo first;
+    if (!bookIndex->FindChapterByNumber(citation.GetStartChapter(), first)) return false;
+    start = first.GetTextStart();
+    // A citation of whole chapters covers its last chapter too.
+    ure::IDocumentIndex::CChapterInfo last;
+    if (bookIndex->FindChapterByNumber(citation.GetEndChapter(), last)) {
+      end = int64_t{last.GetTextStart()} + last.GetTextLength();
+    }
+  }
+  if (start < 0 || start > INT32_MAX) return false;
+  if (end < start || end > INT32_MAX) end = -1;
+  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
+  if (handler == nullptr) return true;
+  handler->OpenDocumentReference(
+      objects,
+      ure::CDocumentTextReference(static_cast<int32_t>(document), publication->GetPublication(),
+                                  publication->GetCollection(), static_cast<int32_t>(start), 0),
+      static_cast<int32_t>(start), end < 0 ? -1 : static_cast<int32_t>(end), false);
   return true;
 }
 

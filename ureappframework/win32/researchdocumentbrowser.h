@@ -174,6 +174,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // outside the document.
   virtual bool OpenInternalReferenceLink(const fenk::CTextLink& link, int32_t& start, int32_t& end);
   virtual bool OpenTextCitationLink(const fenk::CTextLink& link);
+  // The Bible citation at the link (the one chosen from a menu when
+  // several) opens in the research objects' Bible with its verses marked.
+  virtual bool OpenBibleCitationLink(const fenk::CTextLink& link);
   // The publication citations at the link: each resolved reference is one
   // choice; the chosen one opens with its range marked.
   virtual bool OpenPublicationCitationLink(const fenk::CTextLink& link);
