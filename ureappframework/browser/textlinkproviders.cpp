@@ -13,6 +13,10 @@ namespace text_link_providers {
 
 // Codes of the block 0xFA00..0xFBFF end number texts (styles, blanks,
 // paragraph ends) without being part of the number.
+// The longest chapter of the Bible has 176 verses: a count past this is a
+// damaged record, and walking it would stall the view.
+constexpr uint32_t kMaxVersesPerChapter = 1000;
+
 bool IsTrailingCode(char16_t code) { return code >= 0xFA00 && code <= 0xFBFF; }
 
 bool ByPosition(const fenk::CTextLink& a, const fenk::CTextLink& b) {
@@ -176,12 +180,14 @@ void CPublicationIndexTextLinkProvider::GetLinksOverlappingRangeHelper(uint32_t 
         // The chapter's number text: its third range.
         const int64_t numberStart = chapter.GetWord(8);
         const int64_t numberLength = chapter.GetWord(9);
-        const int64_t chapterStart = numberLength > 0 ? std::min<int64_t>(numberStart, chapter.GetTextStart())
-                                                      : chapter.GetTextStart();
+        const int64_t chapterStart = numberLength > 0 && numberStart >= 0
+                                         ? std::min<int64_t>(numberStart, chapter.GetTextStart())
+                                         : chapter.GetTextStart();
         if (n != static_cast<uint32_t>(first.GetIndex()) && chapterStart >= int64_t{end}) break;
         AddNumberLink(numberStart, numberLength, start, end, links, chapter.GetNumber(), 0);
         if (!m_index->HasVerses()) continue;
-        const uint32_t verses = static_cast<uint32_t>(std::max(chapter.GetVerseCount(), 0));
+        const uint32_t verses =
+            std::min(static_cast<uint32_t>(std::max(chapter.GetVerseCount(), 0)), tlp::kMaxVersesPerChapter);
         for (uint32_t v = n == static_cast<uint32_t>(first.GetIndex()) ? firstVerse : 0; v < verses; ++v) {
           ure::IDocumentIndex::CVerseInfo verse;
           m_index->GetVerse(verse, chapter, v);

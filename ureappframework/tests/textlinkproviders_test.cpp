@@ -155,3 +155,24 @@ TEST(RecordLinkRange, OverlappedRangesAreCutBackAndTheNewOneTakesItsPlace) {
 }  // namespace
 }  // namespace text_link_providers_test
 }  // namespace ureappframework
+
+#include <random>
+
+#include "publicationindexlinkfuzzing.h"
+
+namespace ureappframework {
+namespace text_link_providers_test {
+namespace {
+
+TEST(PublicationIndexLinkFuzzing, RandomRecordsGiveLinksInsideTheTextAndTheRange) {
+  std::mt19937 random(95);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<uint8_t> input(static_cast<size_t>(random() % 300));
+    for (uint8_t& byte : input) byte = static_cast<uint8_t>(random());
+    ASSERT_EQ(publication_index_link_fuzzing::Run(input.data(), input.size()), 0);
+  }
+}
+
+}  // namespace
+}  // namespace text_link_providers_test
+}  // namespace ureappframework
