@@ -37,6 +37,7 @@
 #include "biblebookfixture.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/standinpage.h"
@@ -664,6 +665,7 @@ namespace {
 using research_browser_test::CBibleOnlyObjects;
 using research_browser_test::CMenuShell;
 using research_browser_test::CRecordingOpenHandler;
+using research_browser_test::CReferenceHandler;
 using research_browser_test::ResearchDocumentBrowser;
 
 // A library of two citing publications, A (entry 1) and B (entry 2).
@@ -791,6 +793,37 @@ TEST_F(ResearchBrowserLinks, OnlyWebAddressesOfTheAllowedSchemesReachTheOpenerEa
     browser->LinkSelected(fenk::CTextLink(position, position + 2, 9, 0));
   }
   EXPECT_EQ(opened, (std::vector<std::u16string>{u"https://example.org/a b", u"HTTP://X"}));
+}
+
+TEST_F(ResearchBrowserLinks, EachMenuItemOfAPublicationCitationOpensItsOwnPlace) {
+  CReferenceHandler handler;
+  auto* tables = new CEmptyTablesIndex();
+  ure::CPublicationCitationInfo none;  // names nothing: no item
+  none.SetTitle(u"Gone");
+  ure::CPublicationCitationInfo two;
+  two.SetTitle(u"Two");
+  two.GetTextReferences().emplace_back(4, 2, 9, 10, 6);
+  two.GetTextReferences().emplace_back(5, 2, 9, 0, 0);
+  ure::CPublicationCitationInfo third;
+  third.SetTitle(u"Third");
+  third.GetTextReferences().emplace_back(8, 3, 9, 20, 4);
+  tables->citations = {{none, 0, 2}, {two, 0, 2}, {third, 0, 2}};
+  sgutil::TMngPointer<ure::IDocumentIndex> index(tables);
+  CMenuShell shell;
+  browser->SetTargetMenuShell(&shell);
+  browser->SetContent(BookContent(index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects),
+                                  &handler));
+  std::vector<std::u16string> warned;
+  SetCitationWarningSink([&warned](const std::u16string& title, const std::u16string&) { warned.push_back(title); });
+  for (const int32_t choice : {0, 1, 2, 7}) {
+    shell.choice = choice;
+    browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+  }
+  SetCitationWarningSink({});
+  // The citation that names nothing is reported at each click.
+  EXPECT_EQ(warned.size(), 4u);
+  EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"Two (1)", u"Two (2)", u"Third"}));
+  EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{4, 2, 10, 16}, {5, 2, -1, -1}, {8, 3, 20, 24}}));
 }
 
 TEST_F(ResearchBrowserLinks, AVerseOneLinkOffersTheChaptersCitersThenTheVersesAndOpensTheChoiceOnce) {

@@ -762,23 +762,28 @@ bool CResearchDocumentBrowser::OpenPublicationCitationLink(const fenk::CTextLink
                                    citations);
   // Each reference a citation resolves to is one choice, labelled by its
   // citation: the chosen item is the place that opens.
+  const std::shared_ptr<bool> alive = m_alive;
+  const uint64_t generation = m_contentGeneration;
   std::vector<std::u16string> items;
   std::vector<ure::CDocumentTextReference> targets;
   for (const ure::CDocumentIndexPublicationCitationInfo& citation : citations) {
     std::vector<ure::CPublicationCitationInfo> one{citation};
     const std::vector<ure::CDocumentTextReference> references =
         ResolvePublicationCitationTargets(library, one, true);
-    for (const ure::CDocumentTextReference& reference : references) {
+    for (size_t i = 0; i < references.size(); ++i) {
       std::u16string label = citation.GetTitle().empty() ? citation.GetSymbol() : citation.GetTitle();
+      // Places of one citation are told apart by their place in it.
       if (references.size() > 1) {
-        const std::string place = std::to_string(targets.size() + 1);
+        const std::string place = std::to_string(i + 1);
         label += u" (" + std::u16string(place.begin(), place.end()) + u")";
       }
       items.push_back(label);
-      targets.push_back(reference);
+      targets.push_back(references[i]);
     }
   }
-  if (targets.empty()) return false;
+  // A warning box about an inaccessible publication runs a message loop of
+  // its own, in which the content may change or the browser go.
+  if (!*alive || generation != m_contentGeneration || targets.empty()) return false;
   const int32_t chosen = targets.size() == 1 ? 0 : TrackMenu(items);
   if (chosen < 0) return false;
   const ure::CDocumentTextReference& target = targets[static_cast<size_t>(chosen)];
