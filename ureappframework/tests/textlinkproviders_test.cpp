@@ -157,6 +157,7 @@ TEST(RecordLinkRange, OverlappedRangesAreCutBackAndTheNewOneTakesItsPlace) {
 }  // namespace ureappframework
 
 #include <random>
+#include <stdexcept>
 
 #include "publicationindexlinkfuzzing.h"
 
@@ -171,6 +172,41 @@ TEST(PublicationIndexLinkFuzzing, RandomRecordsGiveLinksInsideTheTextAndTheRange
     for (uint8_t& byte : input) byte = static_cast<uint8_t>(random());
     ASSERT_EQ(publication_index_link_fuzzing::Run(input.data(), input.size()), 0);
   }
+}
+
+}  // namespace
+}  // namespace text_link_providers_test
+}  // namespace ureappframework
+
+namespace ureappframework {
+namespace text_link_providers_test {
+namespace {
+
+// Squares its keys; refuses key 13.
+class CSquares : public sgutil::TFIFOMappedCache<int, int> {
+ public:
+  CSquares() : TFIFOMappedCache(2) {}
+  int made = 0;
+
+ protected:
+  int Create(const int& key) override {
+    if (key == 13) throw std::runtime_error("refused");
+    ++made;
+    return key * key;
+  }
+};
+
+TEST(FIFOMappedCache, ReplacesInInsertionOrderAndAFailedCreateLeavesItAsItWas) {
+  CSquares cache;
+  EXPECT_EQ(cache.Get(2), 4);
+  EXPECT_EQ(cache.Get(3), 9);
+  EXPECT_EQ(cache.Get(2), 4);  // a hit does not keep 2 longer
+  EXPECT_THROW(cache.Get(13), std::runtime_error);
+  EXPECT_EQ(cache.Get(4), 16);  // replaces 2, the first in
+  EXPECT_EQ(cache.Get(3), 9);
+  EXPECT_EQ(cache.made, 3);
+  EXPECT_EQ(cache.Get(2), 4);
+  EXPECT_EQ(cache.made, 4);
 }
 
 }  // namespace
