@@ -638,7 +638,9 @@ void CResearchDocumentBrowser::OpenWebLink(const fenk::CTextLink& link) {
   // Library text decides only which address opens, never what runs.
   if (!platform::IsOpenableWebUrl(url)) return;
   if (m_webLinkOpener) {
-    m_webLinkOpener(url);
+    // Called on a copy: the opener may outlive this browser.
+    const WebLinkOpener opener = m_webLinkOpener;
+    opener(url);
   } else {
     platform::OpenWebUrl(url);
   }
