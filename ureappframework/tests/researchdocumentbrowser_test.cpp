@@ -28,11 +28,19 @@
 #include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "ure/records/documentindexcitations.h"
 #include "ure/references/documenttextreference.h"
+#include "ure/references/publicationcitationinfo.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
 #include "ureformats/multimedia/multimediaindex.h"
 #include "ureapputil/imagelinks/multimediamaplinkinfo.h"
+#include "appframework/widgets/display.h"
+#include "biblebookfixture.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/publicationcitationtargets.h"
+#include "ureappframework/browser/researchdocumenteditoropenhandler.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/browser/standinpage.h"
 #include "ureappframework/browser/linkcontextproviders.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 
@@ -60,13 +68,29 @@ class CRecordingOpenHandler : public IResearchDocumentOpenHandler {
                              const ure::CDocumentTextReference&, int32_t, int32_t, bool) override {
     ++opened;
   }
+  void OpenDocumentReference(const ObjectsPointer& provider, const ure::CDocumentTextReference& reference) override {
+    OpenDocumentReference(provider, reference, -1, -1, false);
+  }
   void PlayAudioItem(const sgutil::TMngPointer<ure::IMultimediaManager>&, int32_t) override { ++opened; }
   void OpenImageMapLink(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&,
                         const ureapputil::CMultimediaMapLinkInfo&,
                         const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
     ++opened;
   }
+  void OpenMultimedia(const ObjectsPointer&, const std::u16string&, const std::u16string&, int32_t,
+                      int32_t) override {
+    ++opened;
+  }
+  void OpenMultipleTargets(const ObjectsPointer&, const std::u16string&) override { ++opened; }
+  void OpenUrlInput(const ObjectsPointer&, const std::u16string&, const std::u16string&) override { ++opened; }
+  void OpenUrlInput(const std::u16string&, const std::u16string&) override { ++opened; }
+  void ReportCitationNotAvailable(const sgutil::TMngPointer<ure::ILibrary>&,
+                                  const ure::CPublicationCitationInfo& citation) override {
+    reported.push_back(citation.GetSymbol());
+  }
+  void ReportPublicationNotAvailable(uint16_t, const std::u16string& title) override { reported.push_back(title); }
   int opened = 0;
+  std::vector<std::u16string> reported;
 };
 
 // Two text citations over every range.
@@ -249,6 +273,7 @@ class CBibleOnlyObjects : public ureapputil::IResearchObjectsProvider {
 class CReferenceHandler : public CRecordingOpenHandler {
  public:
   bool IsAccessibleMode() override { return accessible; }
+  using CRecordingOpenHandler::OpenDocumentReference;
   void OpenDocumentReference(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&,
                              const ure::CDocumentTextReference& reference, int32_t start, int32_t end,
                              bool) override {
@@ -276,8 +301,9 @@ class CMenuShell : public ITargetMenuShell {
   int32_t TrackTargetMenu(const std::vector<std::u16string>& shown, platform::Point) override {
     items = shown;
     if (whileOpen) whileOpen();
-    return 0;
+    return choice;
   }
+  int32_t choice = 0;
   std::function<void()> whileOpen;
   std::vector<std::u16string> items;
 };
@@ -504,6 +530,63 @@ TEST_F(ResearchDocumentBrowser, AMenuThatReplacesTheContentOrDestroysTheBrowserC
   EXPECT_EQ(browser, nullptr);
 }
 
+// A link of kind 42 over the first word, heard by listeners that may drop
+// one another.
+class CWordLink : public fenk::CTextLinkProviderAdapter {
+ public:
+  void GetLinksOverlappingRange(uint32_t, uint32_t, std::vector<fenk::CTextLink>& links) override {
+    links.assign(1, fenk::CTextLink(0, 8, 42, 0));
+  }
+};
+
+class CDroppingListener : public fenk::ITextLinkEventListener {
+ public:
+  void LinkEntered(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  void LinkExited(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  void LinkSelected(const fenk::CTextLink&) override {
+    ++heard;
+    if (onSelected) onSelected();
+  }
+  void LinkMouseMoved(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  void LinkMouseDown(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  std::function<void()> onSelected;
+  int heard = 0;
+};
+
+TEST_F(ResearchDocumentBrowser, AListenerDroppedOrContentReplacedByAnEarlierListenerHearsNothing) {
+  CResearchDocumentBrowser::SSimpleContent content = Content({u"Linked words here."});
+  content.links.Reset(new CWordLink());
+  browser->SetSimpleContent(content);
+  fenk::IBrowserController* controller = browser->GetController();
+
+  // The first listener removes and deletes the second.
+  CDroppingListener first;
+  auto* second = new CDroppingListener();
+  controller->AddListenerFor(42, &first);
+  controller->AddListenerFor(42, second);
+  first.onSelected = [&] {
+    controller->RemoveListenerFor(42, second);
+    delete second;
+    second = nullptr;
+  };
+  EXPECT_TRUE(browser->OpenLinkAtSelection(2));
+  EXPECT_EQ(first.heard, 1);
+  controller->RemoveListenerFor(42, &first);
+
+  // The first listener replaces the content: the second hears nothing.
+  CDroppingListener replacing;
+  CDroppingListener after;
+  controller->AddListenerFor(42, &replacing);
+  controller->AddListenerFor(42, &after);
+  replacing.onSelected = [&] { browser->SetSimpleContent(content); };
+  EXPECT_TRUE(browser->OpenLinkAtSelection(2));
+  EXPECT_EQ(replacing.heard, 1);
+  EXPECT_EQ(after.heard, 0);
+  controller = browser->GetController();
+  controller->RemoveListenerFor(42, &replacing);
+  controller->RemoveListenerFor(42, &after);
+}
+
 TEST_F(ResearchDocumentBrowser, TheWordAtTheCaretAndWordStarts) {
   browser->SetSimpleContent(Content({u"alpha beta"}));
   browser->GetView()->SetSelection(14, 14, false, false);
@@ -630,4 +713,238 @@ TEST_F(ResearchDocumentBrowser, TheStandardTooltipAsksForItsTextAndTakesAtMost79
 
 }  // namespace
 }  // namespace research_browser_test
+}  // namespace ureappframework
+
+namespace ureappframework {
+namespace research_browser_links_test {
+namespace {
+
+using research_browser_test::CBibleOnlyObjects;
+using research_browser_test::CMenuShell;
+using research_browser_test::CRecordingOpenHandler;
+using research_browser_test::CReferenceHandler;
+using research_browser_test::ResearchDocumentBrowser;
+
+// A library of two citing publications, A (entry 1) and B (entry 2).
+class CCitingLibrary : public stubs::CStubLibrary {
+ public:
+  uint16_t GetLanguage() override { return 0; }
+  ure::CDocumentReference& MakeDocumentReference(ure::CDocumentReference& reference, uint32_t entry,
+                                                 int32_t document) override {
+    reference = ure::CDocumentReference(document, static_cast<int32_t>(entry), 9);
+    return reference;
+  }
+  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t entry) override {
+    symbol = fenk::UnicodeToFENK(entry == 1 ? u"A" : u"B", 0xFFFF, 0);
+  }
+  fenk::CFENKString& ApplyLinkUrlPrefixOverride(fenk::CFENKString& result, const fenk::CFENKString& link,
+                                                bool& replaced) override {
+    replaced = false;
+    result = link;
+    return result;
+  }
+};
+
+class CLibraryObjects : public CBibleOnlyObjects {
+ public:
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
+  sgutil::TMngPointer<ure::ILibrary> library{new CCitingLibrary};
+};
+
+// Index tables that have no record for any link, web links with fixed
+// addresses and publication citations of a fixed list.
+class CEmptyTablesIndex : public bible_fixture::CBookIndex {
+ public:
+  CEmptyTablesIndex() : CBookIndex(bible_fixture::MakeBook(1, 3)) {}
+  bool HasFootnotes() override { return true; }
+  void GetFootnotesAnchoredIn(int32_t, int32_t, std::vector<CElementInfo>& notes) override { notes.clear(); }
+  bool HasRangeLinks() override { return true; }
+  void GetRangeLinksAt(int32_t, std::vector<CElementInfo>& links) override { links.clear(); }
+  bool HasQuestionTexts() override { return true; }
+  void GetQuestionTextsAt(int32_t, std::vector<CElementInfo>& questions) override { questions.clear(); }
+  bool HasGeneralLinks() override { return true; }
+  void GetGeneralLinksAt(int32_t position, std::vector<CGeneralLinkInfo>& links) override {
+    links.clear();
+    if (position >= 0 && static_cast<size_t>(position) < urls.size()) {
+      links.emplace_back(0, position, 2, 0, 0, fenk::UnicodeToFENK(urls[static_cast<size_t>(position)], 0xFFFF, 0));
+    }
+  }
+  bool HasPublicationCitations() override { return true; }
+  void GetPublicationCitationsAt(int32_t, bool, std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) override {
+    out = citations;
+  }
+  std::vector<std::u16string> urls;
+  std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
+};
+
+class CKeptEditor : public IStandInEditor {
+ public:
+  explicit CKeptEditor(sgutil::TMngPointer<appframework::IEditorInput> input) : m_input(std::move(input)) {}
+  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
+  void Activate() override {}
+
+ private:
+  sgutil::TMngPointer<appframework::IEditorInput> m_input;
+};
+
+class ResearchBrowserLinks : public ResearchDocumentBrowser {
+ protected:
+  CResearchDocumentBrowser::SContent BookContent(const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                                 const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
+                                                 IResearchDocumentOpenHandler* handler) {
+    CResearchDocumentBrowser::SContent content;
+    static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"unused"});
+    content.document.Reset(printfixture::CTextDocument::FromCodes(book.codes));
+    content.links = {};
+    content.index = index;
+    content.researchObjects = objects;
+    content.openHandler = handler;
+    return content;
+  }
+  bible_fixture::SBook book = bible_fixture::MakeBook(1, 3);
+};
+
+TEST_F(ResearchBrowserLinks, LinksWhoseIndexTablesHoldNoRecordOpenNothingAndStillCountAsFollowed) {
+  CRecordingOpenHandler handler;
+  sgutil::TMngPointer<ure::IDocumentIndex> index(new CEmptyTablesIndex());
+  browser->SetContent(BookContent(index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects),
+                                  &handler));
+  for (const int32_t kind : {1, 5, 6, 42, 150}) {
+    SCOPED_TRACE(kind);
+    browser->LinkEntered(fenk::CTextLink(4, 6, kind, 0), sggui::CPoint(1, 1));
+    EXPECT_FALSE(browser->IsLinkJustFollowed());
+    browser->LinkSelected(fenk::CTextLink(4, 6, kind, 0));
+    EXPECT_TRUE(browser->IsLinkJustFollowed());
+  }
+  EXPECT_EQ(handler.opened, 0);
+}
+
+TEST_F(ResearchBrowserLinks, AnUnavailablePublicationIsReportedByItsCitationOrAsUnknown) {
+  CRecordingOpenHandler handler;
+  auto* tables = new CEmptyTablesIndex();
+  sgutil::TMngPointer<ure::IDocumentIndex> index(tables);
+  browser->SetContent(BookContent(index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects),
+                                  &handler));
+  browser->LinkSelected(fenk::CTextLink(4, 6, 4, 0));
+  ure::CPublicationCitationInfo citation;
+  citation.SetSymbol(u"xyz");
+  tables->citations.emplace_back(citation, 4, 2);
+  browser->LinkSelected(fenk::CTextLink(4, 6, 4, 0));
+  EXPECT_EQ(handler.reported, (std::vector<std::u16string>{u"", u"xyz"}));
+  EXPECT_EQ(handler.opened, 0);
+}
+
+TEST_F(ResearchBrowserLinks, OnlyWebAddressesOfTheAllowedSchemesReachTheOpenerEachAsOneArgument) {
+  CRecordingOpenHandler handler;
+  auto* tables = new CEmptyTablesIndex();
+  tables->urls = {u"https://example.org/a b", u"file:///usr/bin/xterm", u"/bin/sh", u"javascript:x", u"HTTP://X"};
+  sgutil::TMngPointer<ure::IDocumentIndex> index(tables);
+  browser->SetContent(BookContent(index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects),
+                                  &handler));
+  std::vector<std::u16string> opened;
+  browser->SetWebLinkOpener([&opened](const std::u16string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  for (uint32_t position = 0; position < tables->urls.size(); ++position) {
+    browser->LinkSelected(fenk::CTextLink(position, position + 2, 9, 0));
+  }
+  EXPECT_EQ(opened, (std::vector<std::u16string>{u"https://example.org/a b", u"HTTP://X"}));
+}
+
+TEST_F(ResearchBrowserLinks, EachMenuItemOfAPublicationCitationOpensItsOwnPlace) {
+  CReferenceHandler handler;
+  auto* tables = new CEmptyTablesIndex();
+  ure::CPublicationCitationInfo none;  // names nothing: no item
+  none.SetTitle(u"Gone");
+  ure::CPublicationCitationInfo two;
+  two.SetTitle(u"Two");
+  two.GetTextReferences().emplace_back(4, 2, 9, 10, 6);
+  two.GetTextReferences().emplace_back(5, 2, 9, 0, 0);
+  ure::CPublicationCitationInfo third;
+  third.SetTitle(u"Third");
+  third.GetTextReferences().emplace_back(8, 3, 9, 20, 4);
+  tables->citations = {{none, 0, 2}, {two, 0, 2}, {third, 0, 2}};
+  sgutil::TMngPointer<ure::IDocumentIndex> index(tables);
+  CMenuShell shell;
+  browser->SetTargetMenuShell(&shell);
+  browser->SetContent(BookContent(index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects),
+                                  &handler));
+  std::vector<std::u16string> warned;
+  SetCitationWarningSink([&warned](const std::u16string& title, const std::u16string&) { warned.push_back(title); });
+  for (const int32_t choice : {0, 1, 2, 7}) {
+    shell.choice = choice;
+    browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+  }
+  SetCitationWarningSink({});
+  // The citation that names nothing is reported at each click.
+  EXPECT_EQ(warned.size(), 4u);
+  EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"Two (1)", u"Two (2)", u"Third"}));
+  EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{4, 2, 10, 16}, {5, 2, -1, -1}, {8, 3, 20, 24}}));
+}
+
+TEST_F(ResearchBrowserLinks, AVerseOneLinkOffersTheChaptersCitersThenTheVersesAndOpensTheChoiceOnce) {
+  sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(new bible_fixture::CFakeVerseCitations());
+  citations->cited[{1, 0}] = {{1, 10, 0, 0}};
+  citations->cited[{1, 1}] = {{2, 20, 6, 1}};
+  CStandInPage& page = CStandInPage::GetInstance();
+  page.CloseAllEditors();
+  page.RegisterEditor(u"doc", [](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+    return sgutil::TMngPointer<IStandInEditor>(new CKeptEditor(input));
+  });
+  CResearchDocumentEditorOpenHandler handler(u"doc", u"image", u"html", {}, false, platform::kNoWindow);
+  CMenuShell shell;
+  shell.choice = 1;
+  browser->SetTargetMenuShell(&shell);
+  CResearchDocumentBrowser::SContent content =
+      BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new bible_fixture::CBookIndex(book)),
+                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
+  content.bibleBook = 43;
+  content.verseCitations = citations;
+  browser->SetContent(content);
+
+  const uint32_t verse1 = static_cast<uint32_t>(book.verses[0][0].GetTextStart());
+  std::vector<fenk::CTextLink> links;
+  browser->GetModel()->GetTextLinkProvider()->GetLinksOverlappingRange(verse1, verse1 + 2, links);
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].GetKind(), 7);
+  for (int round = 0; round < 2; ++round) {
+    browser->LinkSelected(links[0]);
+    ASSERT_EQ(shell.items.size(), 2u);
+    EXPECT_EQ(shell.items[0].substr(0, 1), u"A");
+    EXPECT_EQ(shell.items[1].substr(0, 1), u"B");
+    appframework::CDisplay::GetDefault()->DispatchPending();
+  }
+  ASSERT_EQ(page.GetEditors().size(), 1u);
+  auto* input = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(
+      page.GetEditors()[0]->GetEditorInput().Get());
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->GetDocumentReference().GetPublication(), 2);
+  EXPECT_EQ(input->GetDocumentReference().GetDocument(), 20);
+  EXPECT_EQ(input->GetDocumentReference().GetTextStart(), 6);
+  page.RegisterEditor(u"doc", {});
+  page.CloseAllEditors();
+}
+
+TEST_F(ResearchBrowserLinks, NewContentWhileTheTargetMenuIsOpenDropsTheChoice) {
+  sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(new bible_fixture::CFakeVerseCitations());
+  citations->cited[{1, 2}] = {{1, 10, 0, 2}, {2, 20, 6, 2}};
+  CRecordingOpenHandler handler;
+  CMenuShell shell;
+  CResearchDocumentBrowser::SContent content =
+      BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new bible_fixture::CBookIndex(book)),
+                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
+  content.bibleBook = 43;
+  content.verseCitations = citations;
+  shell.whileOpen = [&] { browser->SetContent(content); };
+  browser->SetTargetMenuShell(&shell);
+  browser->SetContent(content);
+  const uint32_t verse2 = static_cast<uint32_t>(book.verses[0][1].GetTextStart());
+  browser->LinkSelected(fenk::CTextLink(verse2, verse2 + 2, 7, 0));
+  EXPECT_EQ(shell.items.size(), 2u);
+  EXPECT_EQ(handler.opened, 0);
+}
+
+}  // namespace
+}  // namespace research_browser_links_test
 }  // namespace ureappframework

@@ -1,6 +1,7 @@
 #include "ureappframework/win32/researchdocumentbrowser.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "appframework/parts/iworkbenchpart.h"
@@ -20,6 +21,14 @@
 #include "ure/search/idocumentindex.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
+#include "ureapputil/text/linkprovider.h"
+#include "fenkappframework/systemfonttext.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "platform/urlopener.h"
+#include "ure/publication/ipublication.h"
+#include "ure/references/publicationreference.h"
+#include "ure/references/publicationcitationinfo.h"
+#include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/accessibility/iaccessiblebrowserview.h"
 #include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/linkcontextproviders.h"
@@ -33,6 +42,23 @@ constexpr uint32_t kWmKillFocus = 0x0008;
 constexpr uint32_t kWmSettingChange = 0x001A;
 constexpr int32_t kTextCitationDescriptionKind = 5;
 constexpr char16_t kUnavailableDocument[] = u"Unavailable document";
+constexpr size_t kBibleBookCount = 66;
+
+// The targets of footnotes (internal) and reference footnotes and question
+// texts (their documents), from the records' second range.
+std::vector<SLinkTarget> TargetsOf(const std::vector<ure::IDocumentIndex::CElementInfo>& records, bool internal) {
+  std::vector<SLinkTarget> targets;
+  for (const ure::IDocumentIndex::CElementInfo& record : records) {
+    SLinkTarget target;
+    target.position = record.GetWord(3);
+    target.length = record.GetWord(4);
+    target.language = record.GetShortValue();
+    target.documentId = static_cast<uint32_t>(record.GetLongValue());
+    target.internal = internal || record.GetLongValue() < 0;
+    targets.push_back(target);
+  }
+  return targets;
+}
 
 // Reads [start, end) of the document as FENK codes; empty for a range the
 // document does not have.
@@ -128,20 +154,54 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
                                                    const SContent* research) {
   if (IsDocumentOpen()) CloseDocument();
   ++m_contentGeneration;
+  m_caretLimit = -1;
   const uint32_t textLength = content.document != nullptr ? content.document->GetTextLength() : 0;
   const uint32_t end = content.end != 0 ? content.end : textLength;
   m_rangeStart = static_cast<int32_t>(content.start);
   m_rangeEnd = static_cast<int32_t>(end);
+  const int32_t initial = std::min<int32_t>(content.initialPosition, static_cast<int32_t>(end));
   if (withMultimedia && research != nullptr) {
+    sgutil::TMngPointer<fenk::ITextLinkProvider> links;
+    if (research->index != nullptr) {
+      // The document's own links, then in Bible text the verses other
+      // documents cite, then the content's extra links.
+      if (m_library != nullptr) {
+        std::vector<int32_t> books;
+        GetAvailableBibleBooks(books);
+        // A Bible that lacks books shows citations of its books only.
+        if (!books.empty() && books.size() < rdb::kBibleBookCount) {
+          links.Reset(new ureapputil::CLinkProvider(m_library, content.document, content.start, end,
+                                                    research->index, books));
+        } else {
+          links.Reset(
+              new ureapputil::CLinkProvider(m_library, content.document, content.start, end, research->index));
+        }
+      }
+      if (research->bibleBook > 0) {
+        sgutil::TMngPointer<IVerseCitations> citations = research->verseCitations;
+        if (citations == nullptr) citations = MakeLibraryVerseCitations(m_library);
+        m_publicationIndexLinks.Reset(new CPublicationIndexTextLinkProvider(
+            citations, links, research->index, content.document, research->bibleBook));
+        links = m_publicationIndexLinks;
+      }
+      if (content.links != nullptr) {
+        links = links != nullptr
+                    ? sgutil::TMngPointer<fenk::ITextLinkProvider>(new CCombinedTextLinkProvider(links, content.links))
+                    : content.links;
+      }
+    } else {
+      links = content.links;
+    }
+    if (links == nullptr) links.Reset(new fenk::CTextLinkProviderAdapter());
     urectls::CUREBrowserWnd::SetDocument(
-        content.document, content.links, content.styles, content.linkStyles, research->imageLinkStyle,
-        content.decider, content.characterInfo, research->firstSource, research->secondSource, research->index,
-        research->documentId, content.initialPosition, content.start, end, false, 1, content.presentation, true,
-        false);
+        content.document, links, content.styles, content.linkStyles, research->imageLinkStyle, content.decider,
+        content.characterInfo, research->firstSource, research->secondSource, research->index, research->documentId,
+        initial, content.start, end, false, 1, content.presentation, research->showPictures,
+        research->keepLinkedPictures);
   } else {
     urectls::CUREBrowserWnd::SetDocument(content.document, content.links, content.styles, content.linkStyles,
-                                         content.decider, content.characterInfo, content.initialPosition,
-                                         content.start, end, false, 1, content.presentation);
+                                         content.decider, content.characterInfo, initial, content.start, end, false,
+                                         1, content.presentation);
   }
   m_document = content.document;
   GetView()->SetScrollListener(this);
@@ -150,6 +210,9 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
 }
 
 void CResearchDocumentBrowser::SetSimpleContent(const SSimpleContent& content) {
+  m_researchObjects = {};
+  m_library = {};
+  m_openHandler = nullptr;
   ShowContentDocument(content, false, nullptr);
   m_index = {};
   m_firstSource = {};
@@ -157,12 +220,16 @@ void CResearchDocumentBrowser::SetSimpleContent(const SSimpleContent& content) {
 }
 
 void CResearchDocumentBrowser::SetContent(const SContent& content) {
+  if (IsDocumentOpen()) CloseDocument();
+  // The open context first: the link providers are made from its library.
+  m_researchObjects = content.researchObjects;
+  m_library = {};
+  if (m_researchObjects != nullptr) m_library = m_researchObjects->GetLibrary();
+  m_openHandler = content.openHandler;
   ShowContentDocument(content, true, &content);
   m_index = content.index;
-  m_researchObjects = content.researchObjects;
   m_firstSource = content.firstSource;
   m_secondSource = content.secondSource;
-  m_openHandler = content.openHandler;
 }
 
 void CResearchDocumentBrowser::CloseDocument() {
@@ -176,6 +243,8 @@ void CResearchDocumentBrowser::CloseDocument() {
   m_firstSource = {};
   m_secondSource = {};
   m_openHandler = nullptr;
+  m_publicationIndexLinks = {};
+  m_caretLimit = -1;
 }
 
 sgutil::TMngPointer<IResearchDocumentOpenHandler> CResearchDocumentBrowser::GetOpenHandler() {
@@ -315,6 +384,436 @@ bool CResearchDocumentBrowser::ChooseTextCitationTarget(int32_t start, int32_t e
     return false;
   }
   chosen = choice;
+  return true;
+}
+
+// --- Following text links ---
+
+sgutil::TMngPointer<ure::IBiblePublication> CResearchDocumentBrowser::GetAvailableBibleBooks(
+    std::vector<int32_t>& books) {
+  sgutil::TMngPointer<ure::IBiblePublication> bible;
+  if (m_researchObjects != nullptr) bible = m_researchObjects->GetPreferredBible();
+  if (bible != nullptr && bible.Get() != m_currentBible.Get()) {
+    m_currentBible = bible;
+    m_availableBibleBooks.clear();
+    for (uint32_t book = 1; book <= rdb::kBibleBookCount; ++book) {
+      uint32_t document = 0;
+      if (bible->FindBookDocument(book, document)) m_availableBibleBooks.push_back(static_cast<int32_t>(book));
+    }
+  }
+  books = m_availableBibleBooks;
+  return bible;
+}
+
+int32_t CResearchDocumentBrowser::GetCaretLimit() {
+  if (m_document == nullptr) return -1;
+  if (m_caretLimit == -1) {
+    // The first position whose code begins a word: what the caret can reach
+    // first when the range begins with markers and blanks.
+    m_caretLimit = m_rangeStart;
+    const int64_t to = std::min<int64_t>(m_rangeEnd, int64_t{m_rangeStart} + 2 * 4096);
+    const fenk::CFENKString codes = rdb::ReadCodes(*m_document, m_rangeStart, to);
+    const CCompoundWordFunctor functor(rdb::CharacterInfoOf(*m_document));
+    for (size_t i = 0; i < codes.size(); ++i) {
+      if (functor.IsWordCharacter(codes[i])) {
+        m_caretLimit = m_rangeStart + static_cast<int32_t>(2 * i);
+        break;
+      }
+    }
+  }
+  return m_caretLimit;
+}
+
+void CResearchDocumentBrowser::LinkSelected(const fenk::CTextLink& link) {
+  if (!IsDocumentOpen()) return;
+  GetView()->SetSelection(static_cast<int32_t>(link.GetStart()), static_cast<int32_t>(link.GetStart()), false,
+                          true);
+  fenk::CTextLink marked = link;
+  marked.SetFlag(1);
+  MarkLink(marked);
+  if (m_linkEventHook != nullptr && m_linkEventHook->LinkSelected(link)) return;
+  // The index, held here: opening may run a message loop that replaces it.
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
+  const std::shared_ptr<bool> alive = m_alive;
+  if (index != nullptr) {
+    const int32_t start = static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX));
+    const int32_t end = static_cast<int32_t>(std::min<uint32_t>(link.GetEnd(), INT32_MAX));
+    switch (link.GetKind()) {
+      case 1: {
+        std::vector<ure::IDocumentIndex::CElementInfo> notes;
+        if (index->HasFootnotes()) index->GetFootnotesAnchoredIn(start, end, notes);
+        OpenTargets(rdb::TargetsOf(notes, true));
+        break;
+      }
+      case 2: {
+        std::vector<ure::IDocumentIndex::CElementInfo> notes;
+        if (index->HasReferenceFootnotes()) index->GetReferenceFootnotesAnchoredIn(start, end, notes);
+        OpenTargets(rdb::TargetsOf(notes, false));
+        break;
+      }
+      case 0:
+        OpenBibleCitationLink(link);
+        break;
+      case 3:
+        OpenPublicationCitationLink(link);
+        break;
+      case 4:
+        // Never opens a document, and the tip stays as it is.
+        ReportUnavailableCitation(link);
+        return;
+      case 5: {
+        int32_t targetStart = -1;
+        int32_t targetEnd = -1;
+        OpenInternalReferenceLink(link, targetStart, targetEnd);
+        break;
+      }
+      case 6: {
+        std::vector<ure::IDocumentIndex::CElementInfo> questions;
+        if (index->HasQuestionTexts()) index->GetQuestionTextsAt(start, questions);
+        OpenTargets(rdb::TargetsOf(questions, true));
+        break;
+      }
+      case CPublicationIndexTextLinkProvider::kPublicationIndexLink:
+        OpenPublicationIndexLink(link);
+        break;
+      case 8:
+        OpenTextCitationLink(link);
+        break;
+      case 9:
+        OpenWebLink(link);
+        break;
+      default:
+        break;
+    }
+  }
+  if (!*alive) return;
+  m_standardToolTip.TrackActivate(kStandardToolId, false);
+  if (GetToolTipListener() != nullptr) GetToolTipListener()->m_timer.Stop();
+  m_linkJustFollowed = true;
+}
+
+bool CResearchDocumentBrowser::OpenLinkAtSelection(int32_t position) {
+  if (!IsDocumentOpen() || GetModel() == nullptr || position < 0) return false;
+  std::vector<fenk::CTextLink> links;
+  GetModel()->GetTextLinkProvider()->GetLinksOverlappingRange(static_cast<uint32_t>(position),
+                                                              static_cast<uint32_t>(position) + 2, links);
+  if (links.empty()) return false;
+  const fenk::CTextLink link = links.front();
+  std::vector<fenk::ITextLinkEventListener*> listeners;
+  GetController()->GetListenersFor(link.GetKind(), listeners);
+  // A listener may run a message loop in which this browser goes, its
+  // content changes or another listener is removed and deleted: only the
+  // ones still registered for the same content hear the link.
+  const std::shared_ptr<bool> alive = m_alive;
+  const uint64_t generation = m_contentGeneration;
+  for (size_t i = 0; i < listeners.size(); ++i) {
+    if (i > 0) {
+      if (!*alive || generation != m_contentGeneration) break;
+      std::vector<fenk::ITextLinkEventListener*> registered;
+      GetController()->GetListenersFor(link.GetKind(), registered);
+      if (std::find(registered.begin(), registered.end(), listeners[i]) == registered.end()) continue;
+    }
+    listeners[i]->LinkSelected(link);
+  }
+  return true;
+}
+
+bool CResearchDocumentBrowser::OpenAndReadLinkAtSelection(int32_t position) {
+  if (!IsDocumentOpen() || GetModel() == nullptr || position < 0) return false;
+  std::vector<fenk::CTextLink> links;
+  GetModel()->GetTextLinkProvider()->GetLinksOverlappingRange(static_cast<uint32_t>(position),
+                                                              static_cast<uint32_t>(position) + 2, links);
+  if (links.empty()) return false;
+  LinkSelected(links.front());
+  return true;
+}
+
+int32_t CResearchDocumentBrowser::TrackMenu(const std::vector<std::u16string>& items) {
+  ITargetMenuShell* shell = m_menuShell;
+  if (shell == nullptr || items.empty()) return -1;
+  platform::Point point{0, 0};
+  if (IsDocumentOpen()) {
+    const sggui::CRect caret = GetView()->GetCaretRect(GetView()->GetSelectionCaret());
+    point = {caret.x + 5, caret.y + caret.height + 5};
+    platform::ClientToScreen(GetHookedWindow(), point);
+  }
+  const std::shared_ptr<bool> alive = m_alive;
+  const uint64_t generation = m_contentGeneration;
+  const int32_t choice = shell->TrackTargetMenu(items, point);
+  if (!*alive || generation != m_contentGeneration || choice < 0 || static_cast<size_t>(choice) >= items.size()) {
+    return -1;
+  }
+  return choice;
+}
+
+int32_t CResearchDocumentBrowser::ChooseLinkTarget(const std::vector<IVerseCitations::SCitingDocument>& targets) {
+  if (targets.empty()) return -1;
+  if (targets.size() == 1) return 0;
+  const sgutil::TMngPointer<ure::ILibrary> library = m_library;
+  const uint16_t language = GetDocumentLanguage();
+  std::vector<std::u16string> items;
+  for (const IVerseCitations::SCitingDocument& target : targets) {
+    fenk::CFENKString symbol;
+    // A publication the library cannot describe keeps its place, without symbol.
+    try {
+      if (library != nullptr) library->GetEntrySymbol(symbol, target.publication);
+    } catch (const sgutil::CException&) {
+      symbol.clear();
+    }
+    std::u16string item = fenkappframework::ToMenuFontText(symbol, language, 1);
+    if (!item.empty()) item += u"  ";
+    std::string verse = std::to_string(target.verse);
+    item += std::u16string(verse.begin(), verse.end());
+    items.push_back(item);
+  }
+  return TrackMenu(items);
+}
+
+void CResearchDocumentBrowser::OpenPublicationIndexLink(const fenk::CTextLink& link) {
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  const sgutil::TMngPointer<ure::ILibrary> library = m_library;
+  const sgutil::TMngPointer<CPublicationIndexTextLinkProvider> publicationIndex = m_publicationIndexLinks;
+  if (index == nullptr || publicationIndex == nullptr || !index->HasChapters()) return;
+  const sgutil::TMngPointer<IVerseCitations> citations = publicationIndex->GetVerseCitations();
+  if (citations == nullptr) return;
+  const int32_t position = static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX));
+  bool exact = false;
+  ure::IDocumentIndex::CChapterInfo chapter;
+  if (!index->FindChapter(position, true, exact, chapter) || !exact) return;
+  const int32_t book = publicationIndex->GetBook();
+  std::vector<IVerseCitations::SCitingDocument> targets;
+  bool onVerse = false;
+  ure::IDocumentIndex::CVerseInfo verse;
+  if (index->HasVerses()) {
+    bool verseExact = false;
+    onVerse = index->FindVerse(position, true, verseExact, verse) && verse.Contains(position);
+  }
+  if (onVerse && verse.GetNumber() != 1) {
+    citations->FindCitingDocuments(book, chapter.GetNumber(), verse.GetNumber(), targets);
+  } else {
+    // The chapter's citations first, then those of its verse 1.
+    if (chapter.GetWord(9) > 0) citations->FindCitingDocuments(book, chapter.GetNumber(), 0, targets);
+    if (onVerse) citations->FindCitingDocuments(book, chapter.GetNumber(), 1, targets);
+  }
+  const int32_t chosen = ChooseLinkTarget(targets);
+  if (chosen < 0 || library == nullptr) return;
+  const IVerseCitations::SCitingDocument& target = targets[static_cast<size_t>(chosen)];
+  ure::CDocumentReference reference;
+  library->MakeDocumentReference(reference, target.publication, static_cast<int32_t>(target.document));
+  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
+  if (handler == nullptr) return;
+  handler->OpenDocumentReference(objects, ure::CDocumentTextReference(reference, target.position, 0), -1, -1, false);
+}
+
+void CResearchDocumentBrowser::ReportUnavailableCitation(const fenk::CTextLink& link) {
+  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
+  const sgutil::TMngPointer<ure::ILibrary> library = m_library;
+  if (handler == nullptr) return;
+  std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
+  if (m_index != nullptr && m_index->HasPublicationCitations()) {
+    m_index->GetPublicationCitationsAt(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), false,
+                                       citations);
+  }
+  if (!citations.empty()) {
+    handler->ReportCitationNotAvailable(library, citations.front());
+  } else {
+    handler->ReportPublicationNotAvailable(library != nullptr ? library->GetLanguage() : 0, std::u16string());
+  }
+}
+
+void CResearchDocumentBrowser::OpenWebLink(const fenk::CTextLink& link) {
+  const int32_t start = static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX));
+  std::vector<ure::IDocumentIndex::CGeneralLinkInfo> links;
+  if (!m_index->HasGeneralLinks()) return;
+  m_index->GetGeneralLinksAt(start, links);
+  if (links.empty()) return;
+  fenk::CFENKString target = links.front().GetText();
+  if (m_library != nullptr) {
+    fenk::CFENKString rewritten;
+    bool replaced = false;
+    target = m_library->ApplyLinkUrlPrefixOverride(rewritten, target, replaced);
+  }
+  const std::u16string url = fenk::FENKToWString(target, 0xFFFF, 0);
+  // Library text decides only which address opens, never what runs.
+  if (!platform::IsOpenableWebUrl(url)) return;
+  if (m_webLinkOpener) {
+    // Called on a copy: the opener may outlive this browser.
+    const WebLinkOpener opener = m_webLinkOpener;
+    opener(url);
+  } else {
+    platform::OpenWebUrl(url);
+  }
+}
+
+bool CResearchDocumentBrowser::OpenInternalReferenceLink(const fenk::CTextLink& link, int32_t& start, int32_t& end) {
+  if (m_index == nullptr || !m_index->HasRangeLinks()) return false;
+  std::vector<ure::IDocumentIndex::CElementInfo> records;
+  m_index->GetRangeLinksAt(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), records);
+  if (records.empty()) return false;
+  const int64_t length = DocumentTextLength();
+  const int64_t targetStart = records.front().GetWord(3);
+  const int64_t targetLength = records.front().GetWord(4);
+  if (targetStart < 0 || targetStart > length || targetLength < 0 || targetLength > length - targetStart) return false;
+  start = static_cast<int32_t>(targetStart);
+  end = static_cast<int32_t>(targetStart + targetLength);
+  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
+  if (handler != nullptr && handler->IsAccessibleMode()) {
+    const ure::CDocumentTextReference reference = m_index->MakeTextReference(start, 0);
+    if (reference.GetDocument() >= 0) {
+      handler->OpenDocumentReference(m_researchObjects, reference, start, end, true);
+      return true;
+    }
+  }
+  int32_t scrolled = 0;
+  ScrollTo(start, scrolled);
+  GetView()->SetSelection(start, start, false, true);
+  return true;
+}
+
+bool CResearchDocumentBrowser::OpenTextCitationLink(const fenk::CTextLink& link) {
+  if (m_index == nullptr || !m_index->HasTextCitations() || link.GetKind() != 8) return false;
+  int32_t chosen = -1;
+  bool cancelled = false;
+  const int32_t start = static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX));
+  const int32_t end = static_cast<int32_t>(std::min<uint32_t>(link.GetEnd(), INT32_MAX));
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  const sgutil::TMngPointer<ure::ILibrary> library = m_library;
+  if (!ChooseTextCitationTarget(start, end, chosen, cancelled) || cancelled) return false;
+  std::vector<ure::CDocumentIndexTextCitationInfo> citations;
+  index->GetTextCitations(start, end, citations);
+  if (chosen < 0 || static_cast<size_t>(chosen) >= citations.size() || library == nullptr) return false;
+  ure::CDocumentIndexTextCitationInfo& citation = citations[static_cast<size_t>(chosen)];
+  ure::ILibrarian* librarian = library->GetLibrarian();
+  ure::CDocumentReference reference;
+  if (librarian == nullptr || citation.GetDocumentId() < 0 ||
+      !librarian->GetDocumentReference(static_cast<uint32_t>(citation.GetDocumentId()), reference)) {
+    return false;
+  }
+  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
+  if (handler == nullptr) return true;
+  handler->OpenDocumentReference(objects, ure::CDocumentTextReference(reference, -1, 0));
+  return true;
+}
+
+bool CResearchDocumentBrowser::OpenBibleCitationLink(const fenk::CTextLink& link) {
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  if (index == nullptr || objects == nullptr || !index->HasBibleCitations()) return false;
+  std::vector<ure::CDocumentIndexBibleCitation> citations;
+  index->GetBibleCitationsAt(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), citations);
+  if (citations.empty()) return false;
+  size_t chosen = 0;
+  if (citations.size() > 1) {
+    std::vector<std::u16string> items;
+    for (const ure::CDocumentIndexBibleCitation& citation : citations) {
+      std::string label = std::to_string(citation.GetBook()) + " " + std::to_string(citation.GetStartChapter());
+      if (citation.GetStartVerse() != 0 && citation.GetStartVerse() != 255) {
+        label += ":" + std::to_string(citation.GetStartVerse());
+      }
+      items.emplace_back(label.begin(), label.end());
+    }
+    const int32_t choice = TrackMenu(items);
+    if (choice < 0) return false;
+    chosen = static_cast<size_t>(choice);
+  }
+  const ure::CDocumentIndexBibleCitation& citation = citations[chosen];
+  std::vector<int32_t> books;
+  const sgutil::TMngPointer<ure::IBiblePublication> bible = GetAvailableBibleBooks(books);
+  if (bible == nullptr) return false;
+  // The Bible's place among the research objects' Bibles names its
+  // publication and collection.
+  const std::vector<sgutil::TMngPointer<ure::IBiblePublication>> bibles = objects->GetBibles();
+  const std::vector<ure::CPublicationReference> references = objects->GetBibleReferences();
+  std::optional<ure::CPublicationReference> publication;
+  for (size_t i = 0; i < bibles.size() && i < references.size(); ++i) {
+    if (bibles[i].Get() == bible.Get()) publication = references[i];
+  }
+  uint32_t document = 0;
+  if (!publication || !bible->FindBookDocument(citation.GetBook(), document)) return false;
+  const sgutil::TMngPointer<ure::IDocumentIndex> bookIndex = bible->GetDocumentIndex(document);
+  if (bookIndex == nullptr) return false;
+  int64_t start = -1;
+  int64_t end = -1;
+  if (citation.GetStartVerse() != 0) {
+    std::vector<ure::IDocumentIndex::CVerseInfo> first;
+    const int32_t verse = citation.GetStartVerse() == 255 ? -1 : citation.GetStartVerse();
+    if (!bookIndex->FindVersesByNumber(citation.GetStartChapter(), verse, first) || first.empty()) return false;
+    start = first.front().GetTextStart();
+    std::vector<ure::IDocumentIndex::CVerseInfo> last;
+    const int32_t endVerse = citation.GetEndVerse() == 255 ? -1 : citation.GetEndVerse();
+    if (bookIndex->FindVersesByNumber(citation.GetEndChapter(), endVerse, last) && !last.empty()) {
+      end = int64_t{last.back().GetTextStart()} + last.back().GetTextLength();
+    }
+  } else {
+    ure::IDocumentIndex::CChapterInfo first;
+    if (!bookIndex->FindChapterByNumber(citation.GetStartChapter(), first)) return false;
+    start = first.GetTextStart();
+    // A citation of whole chapters covers its last chapter too.
+    ure::IDocumentIndex::CChapterInfo last;
+    if (bookIndex->FindChapterByNumber(citation.GetEndChapter(), last)) {
+      end = int64_t{last.GetTextStart()} + last.GetTextLength();
+    }
+  }
+  if (start < 0 || start > INT32_MAX) return false;
+  if (end < start || end > INT32_MAX) end = -1;
+  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
+  if (handler == nullptr) return true;
+  handler->OpenDocumentReference(
+      objects,
+      ure::CDocumentTextReference(static_cast<int32_t>(document), publication->GetPublication(),
+                                  publication->GetCollection(), static_cast<int32_t>(start), 0),
+      static_cast<int32_t>(start), end < 0 ? -1 : static_cast<int32_t>(end), false);
+  return true;
+}
+
+bool CResearchDocumentBrowser::OpenPublicationCitationLink(const fenk::CTextLink& link) {
+  if (m_index == nullptr || !m_index->HasPublicationCitations()) return false;
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  const sgutil::TMngPointer<ure::ILibrary> library = m_library;
+  std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
+  index->GetPublicationCitationsAt(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), false,
+                                   citations);
+  // Each reference a citation resolves to is one choice, labelled by its
+  // citation: the chosen item is the place that opens.
+  const std::shared_ptr<bool> alive = m_alive;
+  const uint64_t generation = m_contentGeneration;
+  std::vector<std::u16string> items;
+  std::vector<ure::CDocumentTextReference> targets;
+  for (const ure::CDocumentIndexPublicationCitationInfo& citation : citations) {
+    std::vector<ure::CPublicationCitationInfo> one{citation};
+    const std::vector<ure::CDocumentTextReference> references =
+        ResolvePublicationCitationTargets(library, one, true);
+    for (size_t i = 0; i < references.size(); ++i) {
+      std::u16string label = citation.GetTitle().empty() ? citation.GetSymbol() : citation.GetTitle();
+      // Places of one citation are told apart by their place in it.
+      if (references.size() > 1) {
+        const std::string place = std::to_string(i + 1);
+        label += u" (" + std::u16string(place.begin(), place.end()) + u")";
+      }
+      items.push_back(label);
+      targets.push_back(references[i]);
+    }
+  }
+  // A warning box about an inaccessible publication runs a message loop of
+  // its own, in which the content may change or the browser go.
+  if (!*alive || generation != m_contentGeneration || targets.empty()) return false;
+  const int32_t chosen = targets.size() == 1 ? 0 : TrackMenu(items);
+  if (chosen < 0) return false;
+  const ure::CDocumentTextReference& target = targets[static_cast<size_t>(chosen)];
+  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
+  if (handler == nullptr) return true;
+  int32_t start = -1;
+  int32_t end = -1;
+  if (target.GetTextStart() >= 0 && target.GetTextLength() > 0 &&
+      int64_t{target.GetTextStart()} + target.GetTextLength() <= INT32_MAX) {
+    start = target.GetTextStart();
+    end = target.GetTextStart() + target.GetTextLength();
+  }
+  handler->OpenDocumentReference(objects, ure::CDocumentTextReference(target, target.GetTextStart(), 0), start, end,
+                                 false);
   return true;
 }
 

@@ -16,6 +16,7 @@
 // same content. User-interface thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,10 +32,13 @@
 #include "ureappframework/accessibility/speakableitemsreader.h"
 #include "ureappframework/browser/compoundwordfunctor.h"
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
+#include "ureappframework/browser/textlinkproviders.h"
 #include "urectls/urebrowserwnd.h"
 
 namespace ure {
 class CDocumentReference;
+class IBiblePublication;
+class ILibrary;
 }
 
 namespace ureappframework {
@@ -77,9 +81,18 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
     uint32_t end = 0;
   };
   // A document of the library with its index, research objects, multimedia
-  // and open handler (not owned; may be null).
+  // and open handler (not owned; may be null). With an index the browser
+  // makes the document's links itself (from the index, and in Bible text
+  // the publication-index links); `links` is then an extra provider whose
+  // links follow them (may be empty).
   struct SContent : SSimpleContent {
     sgutil::TMngPointer<ure::IDocumentIndex> index;
+    // The Bible book the document holds; 0 when it is no Bible text.
+    int32_t bibleBook = 0;
+    // Who cites the verses of a Bible text; empty: the library's index.
+    sgutil::TMngPointer<IVerseCitations> verseCitations;
+    bool showPictures = true;
+    bool keepLinkedPictures = false;
     sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects;
     sgutil::TMngPointer<ure::IMultimediaManager> firstSource;
     sgutil::TMngPointer<ure::IMultimediaManager> secondSource;
@@ -87,6 +100,16 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
     int32_t documentId = -1;
     IResearchDocumentOpenHandler* openHandler = nullptr;
   };
+
+  // May take over the following of a text link before the browser does.
+  class ILinkEventHook {
+   public:
+    virtual ~ILinkEventHook() = default;
+    // True when the hook handled the link: the browser then does nothing more.
+    virtual bool LinkSelected(const fenk::CTextLink& link) = 0;
+  };
+  // Opens a web address outside the program; false when it did not.
+  using WebLinkOpener = std::function<bool(const std::u16string&)>;
 
   // Told when the view scrolled or a key was typed in it (the editor and
   // the accessible part follow the reading position so).
@@ -116,6 +139,47 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   sgutil::TMngPointer<IResearchDocumentOpenHandler> GetOpenHandler();
   sgutil::TMngPointer<ure::IDocumentIndex> GetIndex() const { return m_index; }
   sgutil::TMngPointer<fenk::IDocument> GetDocument() const { return m_document; }
+
+  // Not owned; null removes it.
+  void SetLinkEventHook(ILinkEventHook* hook) { m_linkEventHook = hook; }
+  ILinkEventHook* GetLinkEventHook() const { return m_linkEventHook; }
+  // Replaces the desktop's opener of web links (tests); empty restores it.
+  void SetWebLinkOpener(WebLinkOpener opener) { m_webLinkOpener = std::move(opener); }
+
+  // The research objects' Bible, and the books it has (1 to 66 at most);
+  // the list is rebuilt when the Bible changed.
+  sgutil::TMngPointer<ure::IBiblePublication> GetAvailableBibleBooks(std::vector<int32_t>& books);
+  // The first position the caret may take in the shown range (the first
+  // word's start); -1 without a document.
+  int32_t GetCaretLimit();
+
+  // --- following text links ---
+  // The browser's text-link listener: marks the link, lets the hook take
+  // it, else opens its target by kind (Bible and publication citations,
+  // footnotes, questions, internal references, text citations, kind-7
+  // targets, web links; kind 4 reports the publication as not available),
+  // then hides the tracked tip and suppresses the next link tip.
+  void LinkSelected(const fenk::CTextLink& link) override;
+  // The first link over [position, position + 2) to every listener of its
+  // kind; false when there is none.
+  bool OpenLinkAtSelection(int32_t position);
+  // The same link to this browser alone.
+  bool OpenAndReadLinkAtSelection(int32_t position);
+  // One target: 0; none: -1; several: the one the user chooses from a
+  // menu of publication symbols and verses, -1 when dismissed or when the
+  // content changed while the menu was open.
+  int32_t ChooseLinkTarget(const std::vector<IVerseCitations::SCitingDocument>& targets);
+  // Moves the caret to the target of the internal reference at the link
+  // (start and end set to it); false when the index has none or it lies
+  // outside the document.
+  virtual bool OpenInternalReferenceLink(const fenk::CTextLink& link, int32_t& start, int32_t& end);
+  virtual bool OpenTextCitationLink(const fenk::CTextLink& link);
+  // The Bible citation at the link (the one chosen from a menu when
+  // several) opens in the research objects' Bible with its verses marked.
+  virtual bool OpenBibleCitationLink(const fenk::CTextLink& link);
+  // The publication citations at the link: each resolved reference is one
+  // choice; the chosen one opens with its range marked.
+  virtual bool OpenPublicationCitationLink(const fenk::CTextLink& link);
 
   // Follows the first target. An internal one (unless the open handler is
   // in accessible mode) moves the caret there, marks it with a citation
@@ -179,10 +243,10 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // Marks the link as just followed, so that the pointer still on it
   // shows no tip until it enters a link again.
   void SetLinkJustFollowed() { m_linkJustFollowed = true; }
+  bool IsLinkJustFollowed() const { return m_linkJustFollowed; }
 
   // --- image-map regions: opened through the open handler ---
   void LinkSelected(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link) override;
-  using urectls::CUREBrowserWnd::LinkSelected;
   using urectls::CUREBrowserWnd::LinkEntered;
   using urectls::CUREBrowserWnd::LinkMouseMoved;
 
@@ -209,6 +273,12 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   int64_t DocumentTextLength();
   bool OpenInternalTarget(const SLinkTarget& target);
   bool ResolveTarget(const SLinkTarget& target, ure::CDocumentReference& reference);
+  void OpenPublicationIndexLink(const fenk::CTextLink& link);
+  void ReportUnavailableCitation(const fenk::CTextLink& link);
+  void OpenWebLink(const fenk::CTextLink& link);
+  // Shows the items at the caret; -1 when dismissed, when the browser went
+  // or its content changed meanwhile, or for a choice past the items.
+  int32_t TrackMenu(const std::vector<std::u16string>& items);
 
   sgutil::TMngPointer<fenk::IDocument> m_document;
   sgutil::TMngPointer<ure::IDocumentIndex> m_index;
@@ -224,6 +294,13 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   int32_t m_toolTipPointSize = 0;
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
   IResearchDocumentOpenHandler* m_openHandler = nullptr;
+  sgutil::TMngPointer<ure::ILibrary> m_library;
+  sgutil::TMngPointer<ure::IBiblePublication> m_currentBible;
+  std::vector<int32_t> m_availableBibleBooks;
+  ILinkEventHook* m_linkEventHook = nullptr;
+  sgutil::TMngPointer<CPublicationIndexTextLinkProvider> m_publicationIndexLinks;
+  WebLinkOpener m_webLinkOpener;
+  int32_t m_caretLimit = -1;
   accessibility::CSpeakableItemsReader m_reader{this};
   accessibility::CSpeakableItemsReader m_audioFileReader{this};
   sgctls::accessibility::ITextToSpeechListener* m_speechListener = nullptr;

@@ -1,0 +1,179 @@
+#include "ureappframework/browser/researchdocumenteditoropenhandler.h"
+
+#include "appframework/dialogs/messagebox.h"
+#include "fenkappframework/systemfonttext.h"
+#include "sgutil/core/exception.h"
+#include "ure/collections/ilibrary.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ure/library/ilibrarian.h"
+#include "ure/multimedia/imultimediamanager.h"
+#include "ure/multimedia/wavedecoder.h"
+#include "ure/references/documenttextreference.h"
+#include "ure/references/publicationcitationinfo.h"
+#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/browser/standinpage.h"
+#include "ureformats/multimedia/multimediadata.h"
+
+namespace ureappframework {
+
+namespace open_handler {
+
+// Replaces the first "%s" of the format by the text.
+std::u16string FormatWithTitle(const std::u16string& format, const std::u16string& title) {
+  const size_t at = format.find(u"%s");
+  if (at == std::u16string::npos) return format;
+  return format.substr(0, at) + title + format.substr(at + 2);
+}
+
+}  // namespace open_handler
+
+CResearchDocumentEditorOpenHandler::CResearchDocumentEditorOpenHandler(
+    const std::u16string& documentEditorId, const std::u16string& imageEditorId, const std::u16string& htmlEditorId,
+    const sgutil::TMngPointer<sgmmutil::CWaveOutDevice>& audioPlayer, bool accessibleMode,
+    platform::WindowHandle owner)
+    : m_documentEditorId(documentEditorId),
+      m_imageEditorId(imageEditorId),
+      m_htmlEditorId(htmlEditorId),
+      m_accessibleMode(accessibleMode),
+      m_owner(owner),
+      m_audioPlayer(audioPlayer) {}
+
+void CResearchDocumentEditorOpenHandler::OpenDocumentReference(const ObjectsPointer& provider,
+                                                               const ure::CDocumentTextReference& reference,
+                                                               int32_t start, int32_t end, bool) {
+  sgutil::TMngPointer<CAnnotatedResearchDocumentReferenceEditorInput> input(
+      new CAnnotatedResearchDocumentReferenceEditorInput(provider, reference));
+  // A range that ends before it starts marks nothing.
+  if (start != -1 && start >= 0 && end >= start) {
+    input->GetAnnotationModel()->AddAnnotation(CreateCitationAnnotation(),
+                                               PositionPointer(new appframework::CPosition(start, end - start)));
+  }
+  OpenEditor(input, m_documentEditorId);
+}
+
+void CResearchDocumentEditorOpenHandler::OpenDocumentReference(const ObjectsPointer& provider,
+                                                               const ure::CDocumentTextReference& reference) {
+  OpenDocumentReference(provider, reference, -1, -1, false);
+}
+
+void CResearchDocumentEditorOpenHandler::OpenMultimedia(const ObjectsPointer& provider, const std::u16string& text,
+                                                        const std::u16string& managerName, int32_t item,
+                                                        int32_t secondItem) {
+  OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(
+                 new CMultimediaEditorInput(provider, text, managerName, item, secondItem)),
+             m_imageEditorId);
+}
+
+void CResearchDocumentEditorOpenHandler::OpenImageMapLink(const ObjectsPointer& provider,
+                                                          const ureapputil::CMultimediaMapLinkInfo& link,
+                                                          const ManagerPointer& manager) {
+  int32_t item = -1;
+  if (link.GetTargetKind() != 0 || !link.GetItemNumber(item) || manager == nullptr || item < 0) return;
+  const sgutil::TMngPointer<ure::IMultimediaData> data = manager->GetData();
+  if (data == nullptr) return;
+  uint32_t storage = 0;
+  uint8_t major = 0;
+  uint8_t minor = 0;
+  uint8_t third = 0;
+  std::u16string first;
+  std::u16string second;
+  uint32_t id = 0;
+  data->GetItemHeader(static_cast<uint32_t>(item), storage, major, minor, third, first, second, id);
+  std::u16string editorId;
+  if (major == 1) {
+    editorId = m_imageEditorId;
+  } else if (major == 3) {
+    editorId = m_htmlEditorId;
+  } else {
+    return;
+  }
+  const fenk::CFENKString symbol = manager->GetSymbol();
+  OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(new CMultimediaEditorInput(
+                 provider, fenkappframework::ToCaptionFontText(manager->GetTitle(), 0xFFFF, 0),
+                 std::u16string(symbol.begin(), symbol.end()), item, link.GetMapValue())),
+             editorId);
+}
+
+void CResearchDocumentEditorOpenHandler::PlayAudioItem(const ManagerPointer& manager, int32_t item) {
+  if (manager == nullptr || item < 0) return;
+  const sgutil::TMngPointer<ure::IMultimediaData> data = manager->GetData();
+  if (data == nullptr) return;
+  try {
+    uint32_t storage = 0;
+    uint8_t major = 0;
+    uint8_t minor = 0;
+    uint8_t third = 0;
+    std::u16string first;
+    std::u16string second;
+    uint32_t id = 0;
+    data->GetItemHeader(static_cast<uint32_t>(item), storage, major, minor, third, first, second, id);
+    if (major != 0 || (minor != 0 && minor != 2) || !HasAudioPlayer()) return;
+    ure::CWAVDecoder decoder(data.Get(), static_cast<uint32_t>(item));
+    PlayAudio(decoder);
+  } catch (const sgutil::CException&) {
+    // A damaged item or a device that cannot play: the click does nothing.
+  }
+}
+
+void CResearchDocumentEditorOpenHandler::OpenUrlInput(const ObjectsPointer& provider, const std::u16string& url,
+                                                      const std::u16string& title) {
+  OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(new CURLEditorInput(provider, url, title)),
+             m_htmlEditorId);
+}
+
+void CResearchDocumentEditorOpenHandler::OpenUrlInput(const std::u16string& url, const std::u16string& title) {
+  OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(new CURLEditorInput(url, title)), m_htmlEditorId);
+}
+
+std::u16string CResearchDocumentEditorOpenHandler::CitationPublicationTitle(
+    ure::ILibrary* library, const ure::CPublicationCitationInfo& citation) {
+  if (library != nullptr) {
+    try {
+      if (ure::ILibrarian* librarian = library->GetLibrarian()) {
+        for (const uint32_t documentId : citation.GetNumberList()) {
+          ure::CDocumentReference reference;
+          if (!librarian->GetDocumentReference(documentId, reference) || reference.GetPublication() < 0) continue;
+          fenk::CFENKString title;
+          library->GetEntryTitle(title, static_cast<uint32_t>(reference.GetPublication()));
+          return fenkappframework::ToMessageFontText(title, library->GetLanguage(), 1);
+        }
+      }
+    } catch (const sgutil::CException&) {
+      // A library that cannot answer names no publication; the citation's
+      // own texts follow.
+    }
+  }
+  if (!citation.GetTitle().empty()) return citation.GetTitle();
+  return citation.GetSymbol();
+}
+
+void CResearchDocumentEditorOpenHandler::ReportCitationNotAvailable(const sgutil::TMngPointer<ure::ILibrary>& library,
+                                                                    const ure::CPublicationCitationInfo& citation) {
+  uint16_t language = 0;
+  if (library != nullptr) language = library->GetLanguage();
+  ReportPublicationNotAvailable(language, CitationPublicationTitle(library.Get(), citation));
+}
+
+void CResearchDocumentEditorOpenHandler::ReportPublicationNotAvailable(uint16_t, const std::u16string& title) {
+  const std::u16string boxTitle = FrameworkBundleText(u"ERROR_PUBLICATIONNOTAVAILABLETITLE");
+  const std::u16string message =
+      title.empty() ? FrameworkBundleText(u"ERROR_UNKNOWNPUBLICATIONNOTAVAILABLE")
+                    : open_handler::FormatWithTitle(FrameworkBundleText(u"ERROR_PUBLICATIONNOTAVAILABLE"), title);
+  ShowWarning(boxTitle, message);
+}
+
+void CResearchDocumentEditorOpenHandler::ShowWarning(const std::u16string& title, const std::u16string& message) {
+  appframework::OpenWarning(m_owner, title, message);
+}
+
+void CResearchDocumentEditorOpenHandler::OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
+                                                    const std::u16string& editorId) {
+  CStandInPage::GetInstance().PostOpenEditor(input, editorId);
+}
+
+bool CResearchDocumentEditorOpenHandler::PlayAudio(sgmmutil::CWaveOutDevice::IWaveSource& source) {
+  return HasAudioPlayer() && m_audioPlayer->Play(source);
+}
+
+}  // namespace ureappframework

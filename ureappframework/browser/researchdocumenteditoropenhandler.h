@@ -1,0 +1,75 @@
+#pragma once
+// CResearchDocumentEditorOpenHandler: the open handler of the research
+// editors. It makes the editor input of a request, chooses the editor by
+// its id (documents, images, HTML and URLs) and posts the opening to the
+// page, which reuses an open editor whose input is equal. WAV sounds play
+// on the wave-out device without an editor. Made by its owner with the
+// editor ids of the preferences and the mode flag (true for the research
+// browser's editors and the accessible part). User-interface thread only.
+
+#include <cstdint>
+#include <string>
+
+#include "appframework/parts/ieditorinput.h"
+#include "platform/message.h"
+#include "sgmmutil/waveoutdevice.h"
+#include "sgutil/core/mngpointer.h"
+#include "ureappframework/browser/iresearchdocumentopenhandler.h"
+
+namespace ureappframework {
+
+class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
+ public:
+  // The audio player may be empty (no sound is played then).
+  CResearchDocumentEditorOpenHandler(const std::u16string& documentEditorId, const std::u16string& imageEditorId,
+                                     const std::u16string& htmlEditorId,
+                                     const sgutil::TMngPointer<sgmmutil::CWaveOutDevice>& audioPlayer,
+                                     bool accessibleMode, platform::WindowHandle owner);
+
+  bool IsAccessibleMode() override { return m_accessibleMode; }
+  void OpenDocumentReference(const ObjectsPointer& provider, const ure::CDocumentTextReference& reference,
+                             int32_t start, int32_t end, bool accessible) override;
+  void OpenDocumentReference(const ObjectsPointer& provider, const ure::CDocumentTextReference& reference) override;
+  void OpenMultimedia(const ObjectsPointer& provider, const std::u16string& text, const std::u16string& managerName,
+                      int32_t item, int32_t secondItem) override;
+  // A multimedia item (picture or HTML) opens in its viewer; other targets
+  // of image-map regions open nothing yet.
+  void OpenImageMapLink(const ObjectsPointer& provider, const ureapputil::CMultimediaMapLinkInfo& link,
+                        const ManagerPointer& manager) override;
+  // WAV items (minor types 0 and 2) play; a sound that cannot be played is
+  // dropped quietly.
+  void PlayAudioItem(const ManagerPointer& manager, int32_t item) override;
+  // Needs the look-up dialog, which the application does not have yet:
+  // opens nothing.
+  void OpenMultipleTargets(const ObjectsPointer&, const std::u16string&) override {}
+  void OpenUrlInput(const ObjectsPointer& provider, const std::u16string& url, const std::u16string& title) override;
+  void OpenUrlInput(const std::u16string& url, const std::u16string& title) override;
+  void ReportCitationNotAvailable(const sgutil::TMngPointer<ure::ILibrary>& library,
+                                  const ure::CPublicationCitationInfo& citation) override;
+  void ReportPublicationNotAvailable(uint16_t language, const std::u16string& title) override;
+
+  // Posts the opening of the input in the editor of the id.
+  virtual void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
+                          const std::u16string& editorId);
+  virtual bool HasAudioPlayer() { return m_audioPlayer != nullptr; }
+  virtual bool PlayAudio(sgmmutil::CWaveOutDevice::IWaveSource& source);
+
+  // The publication title a not-available report names: of the first
+  // document id the librarian resolves, else the citation's own title,
+  // else its symbol.
+  static std::u16string CitationPublicationTitle(ure::ILibrary* library, const ure::CPublicationCitationInfo& citation);
+
+ protected:
+  // Shows the modal warning box over the owner window.
+  virtual void ShowWarning(const std::u16string& title, const std::u16string& message);
+
+ private:
+  std::u16string m_documentEditorId;
+  std::u16string m_imageEditorId;
+  std::u16string m_htmlEditorId;
+  bool m_accessibleMode;
+  platform::WindowHandle m_owner;
+  sgutil::TMngPointer<sgmmutil::CWaveOutDevice> m_audioPlayer;
+};
+
+}  // namespace ureappframework

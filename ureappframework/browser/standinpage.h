@@ -1,0 +1,60 @@
+#pragma once
+// CStandInPage: the page the research editors open in until the
+// workbench's own page opens editors. An editor is made by the factory
+// registered for its id, as a top-level window of its own; a request for
+// an input equal to an open editor's (IEditorInput::Equals) brings that
+// editor forward instead of making another. Requests are posted to the
+// display (message 0x8000) and carried out when the message loop runs, as
+// the workbench's runner does, so an editor never opens inside the
+// operation that asked for it.
+//
+// Editors are kept until CloseEditor or CloseAllEditors. User-interface
+// thread only.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "appframework/parts/ieditorinput.h"
+#include "sgutil/core/mngpointer.h"
+
+namespace ureappframework {
+
+class IStandInEditor {
+ public:
+  virtual ~IStandInEditor() = default;
+  virtual sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() = 0;
+  // Brings the editor's window forward.
+  virtual void Activate() = 0;
+};
+
+class CStandInPage {
+ public:
+  // Makes the editor of an input; empty when it cannot.
+  using EditorFactory =
+      std::function<sgutil::TMngPointer<IStandInEditor>(const sgutil::TMngPointer<appframework::IEditorInput>&)>;
+
+  static CStandInPage& GetInstance();
+
+  // Replaces the id's factory; an empty function removes it.
+  void RegisterEditor(const std::u16string& editorId, EditorFactory factory);
+  // Opens at once: an open editor with an equal input (activated when
+  // asked), else a new one of the id's factory; empty for an id without
+  // factory or a factory that makes nothing.
+  sgutil::TMngPointer<IStandInEditor> OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
+                                                 const std::u16string& editorId, bool activate);
+  // Posts OpenEditor to the default display; false when the post failed.
+  bool PostOpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string& editorId);
+  const std::vector<sgutil::TMngPointer<IStandInEditor>>& GetEditors() const { return m_editors; }
+  void CloseEditor(IStandInEditor* editor);
+  void CloseAllEditors() { m_editors.clear(); }
+
+ private:
+  sgutil::TMngPointer<IStandInEditor> FindEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input);
+
+  std::map<std::u16string, EditorFactory> m_factories;
+  std::vector<sgutil::TMngPointer<IStandInEditor>> m_editors;
+};
+
+}  // namespace ureappframework
