@@ -42,6 +42,7 @@
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/standinpage.h"
 #include "ureappframework/browser/linkcontextproviders.h"
+#include "ureappframework/browser/linkresolution.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 
 namespace ureappframework {
@@ -888,6 +889,90 @@ TEST_F(ResearchBrowserLinks, NewContentWhileTheTargetMenuIsOpenDropsTheChoice) {
   EXPECT_EQ(handler.opened, 0);
 }
 
+TEST_F(ResearchBrowserLinks, APublicationIndexLinkResolvesToTheChosenCiterWithoutOpeningIt) {
+  sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(new bible_fixture::CFakeVerseCitations());
+  citations->cited[{1, 2}] = {{1, 10, 0, 2}, {2, 20, 6, 2}};
+  CRecordingOpenHandler handler;
+  CMenuShell shell;
+  CResearchDocumentBrowser::SContent content =
+      BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new bible_fixture::CBookIndex(book)),
+                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
+  content.bibleBook = 43;
+  content.verseCitations = citations;
+  browser->SetTargetMenuShell(&shell);
+  browser->SetContent(content);
+  const int32_t verse2 = book.verses[0][1].GetTextStart();
+  ure::CDocumentTextReference reference;
+  bool cancelled = true;
+  shell.choice = 1;
+  ASSERT_TRUE(browser->ResolvePublicationIndexLink(verse2, reference, cancelled));
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(reference.GetPublication(), 2);
+  EXPECT_EQ(reference.GetDocument(), 20);
+  EXPECT_EQ(reference.GetTextStart(), 6);
+  EXPECT_EQ(reference.GetTextLength(), 0);
+  shell.choice = -1;
+  EXPECT_FALSE(browser->ResolvePublicationIndexLink(verse2, reference, cancelled));
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(reference.GetDocument(), -1);
+  // Verse 3 has no citer: nothing to choose, nothing cancelled.
+  EXPECT_FALSE(browser->ResolvePublicationIndexLink(book.verses[0][2].GetTextStart(), reference, cancelled));
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(handler.opened, 0);
+}
+
 }  // namespace
 }  // namespace research_browser_links_test
+}  // namespace ureappframework
+
+namespace ureappframework {
+namespace footnote_link_test {
+namespace {
+
+using Note = ure::IDocumentIndex::CElementInfo;
+
+// Footnotes of document (7, 3): at 10 a note of its own text; reference
+// notes at 20 (a document of the Bible collection), 30 (an id nobody
+// holds) and 40 (no library-wide id).
+class CNotesIndex : public stubs::CStubDocumentIndex {
+ public:
+  bool HasFootnotes() override { return true; }
+  bool HasReferenceFootnotes() override { return true; }
+  bool IsFootnoteAnchorAt(int32_t position) override { return position == 10; }
+  void GetFootnotesAnchoredAt(int32_t, std::vector<Note>& notes) override {
+    notes.assign(1, Note(10, 0, 0, 0, 0, 100, 20, 0, 0));
+  }
+  bool IsReferenceFootnoteAnchorAt(int32_t position) override { return position >= 20 && position <= 40; }
+  void GetReferenceFootnotesAnchoredAt(int32_t position, std::vector<Note>& notes) override {
+    const int32_t id = position == 20 ? 500 : position == 30 ? 999 : -1;
+    notes.assign(1, Note(position, 1, id, 0, 0, 30, 5, 0, 0));
+  }
+  ure::CDocumentTextReference MakeTextReference(int32_t start, int32_t length) override {
+    return ure::CDocumentTextReference(ure::CDocumentReference(7, 3), start, length);
+  }
+};
+
+TEST(FootnoteLink, ResolvesToTheNotesDocumentOrAnswersFalse) {
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new research_browser_test::CBibleOnlyObjects);
+  CNotesIndex index;
+  struct SCase {
+    int32_t position;
+    bool found;
+    std::array<int32_t, 4> reference;  // document, publication, start, length
+  };
+  const SCase cases[] = {
+      {10, true, {7, 3, 100, 20}},  {20, true, {4, 2, 30, 5}}, {30, false, {-1, -1, -1, -1}},
+      {40, true, {7, 3, 30, 5}},    {50, false, {-1, -1, -1, -1}},
+  };
+  for (const SCase& c : cases) {
+    ure::CDocumentTextReference reference(ure::CDocumentReference(9, 9), 1, 1);
+    EXPECT_EQ(ResolveFootnoteLink(objects, index, c.position, reference), c.found) << c.position;
+    const std::array<int32_t, 4> got{reference.GetDocument(), reference.GetPublication(),
+                                     c.found ? reference.GetTextStart() : -1, c.found ? reference.GetTextLength() : -1};
+    EXPECT_EQ(got, c.reference) << c.position;
+  }
+}
+
+}  // namespace
+}  // namespace footnote_link_test
 }  // namespace ureappframework
