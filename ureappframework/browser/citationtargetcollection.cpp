@@ -8,6 +8,7 @@
 #include "ure/library/ilibrarian.h"
 #include "ure/search/idocumentindex.h"
 #include "ure/ureexceptions.h"
+#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 
 namespace ureappframework {
 
@@ -142,6 +143,16 @@ void CollectPublicationCitationTargets(ure::ILibrarian& librarian, ure::IDocumen
     return librarian.GetDocumentID(reference, id);
   };
   CollectPublicationCitationTargets(std::move(citations), services, reachable, unreachable, monitor);
+}
+
+bool CollectImageLinkCitationTarget(const ureapputil::CMultimediaMapLinkInfo& info, ure::ILibrary& library,
+                                    std::vector<ure::CDocumentIndexPublicationCitationInfo>& available,
+                                    std::vector<ure::CDocumentIndexPublicationCitationInfo>& unavailable) {
+  ure::CPublicationCitationInfo citation;
+  bool found = false;
+  if (!info.FillPublicationCitation(library, found, citation)) return false;
+  (found ? available : unavailable).emplace_back(citation, 0, 0);
+  return found;
 }
 
 }  // namespace ureappframework

@@ -23,7 +23,12 @@ class IProgressMonitor;
 namespace ure {
 class IDocumentIndex;
 class ILibrarian;
+class ILibrary;
 }  // namespace ure
+
+namespace ureapputil {
+class CMultimediaMapLinkInfo;
+}
 
 namespace ureappframework {
 
@@ -61,5 +66,13 @@ void CollectPublicationCitationTargets(ure::ILibrarian& librarian, ure::IDocumen
                                        std::vector<ure::CDocumentIndexPublicationCitationInfo>& reachable,
                                        std::vector<ure::CDocumentIndexPublicationCitationInfo>& unreachable,
                                        appframework::IProgressMonitor* monitor = nullptr);
+
+// The publication citation of an image-map link (target kind 2), filed
+// into `available` when the library holds its document, else into
+// `unavailable`; the answer tells which. False, filing nothing, for other
+// kinds.
+bool CollectImageLinkCitationTarget(const ureapputil::CMultimediaMapLinkInfo& info, ure::ILibrary& library,
+                                    std::vector<ure::CDocumentIndexPublicationCitationInfo>& available,
+                                    std::vector<ure::CDocumentIndexPublicationCitationInfo>& unavailable);
 
 }  // namespace ureappframework

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "appframework/dialogs/progressmonitor.h"
+#include "librarystubs.h"
+#include "ure/multimedia/contentdata.h"
 #include "ure/ureexceptions.h"
+#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 
 namespace ureappframework {
 namespace {
@@ -130,6 +133,31 @@ TEST_F(CitationCollection, CancellingStopsAfterTheMemberAtHand) {
   Collect({CitationAt(10, 1, {5}), CitationAt(20, 2, {6}), CitationAt(30, 3, {7})}, &monitor);
   EXPECT_EQ(monitor.m_worked, 2);
   EXPECT_EQ(Identifiers(reachable), (std::vector<int32_t>{1, 2}));
+}
+
+// A library without an index: no document id is known.
+class CIndexlessLibrary : public stubs::CStubLibrary {
+ public:
+  ure::ILibrarian* GetLibrarian() override { return nullptr; }
+};
+
+TEST(ImageLinkCitation, APlaceLinkIsFiledByWhetherTheLibraryHoldsItsDocument) {
+  CIndexlessLibrary library;
+  std::vector<Citation> available;
+  std::vector<Citation> unavailable;
+  ure::CContentLinkTarget target;
+  target.kind = ureapputil::CMultimediaMapLinkInfo::kPublicationCitation;
+  target.number32 = 4711;
+  EXPECT_FALSE(CollectImageLinkCitationTarget(ureapputil::CMultimediaMapLinkInfo(1, target), library, available,
+                                              unavailable));
+  EXPECT_TRUE(available.empty());
+  ASSERT_EQ(unavailable.size(), 1u);
+  EXPECT_EQ(unavailable[0].GetNumberList(), std::vector<uint32_t>{4711});
+
+  target.kind = ureapputil::CMultimediaMapLinkInfo::kMultimediaItem;
+  EXPECT_FALSE(CollectImageLinkCitationTarget(ureapputil::CMultimediaMapLinkInfo(1, target), library, available,
+                                              unavailable));
+  EXPECT_EQ(unavailable.size(), 1u);
 }
 
 }  // namespace
