@@ -108,13 +108,15 @@ class CTwoCitationsIndex : public stubs::CStubDocumentIndex {
 class CAudioData : public ure::IMultimediaData {
  public:
   uint32_t count = 2;
+  uint8_t minor = 0;
   uint16_t GetLanguage() override { return 0; }
   void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
                      uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
                      uint32_t& id) override {
     if (index >= count) throw std::out_of_range("item");
     storageKind = 0;
-    majorType = minorType = thirdType = 0;
+    majorType = thirdType = 0;
+    minorType = minor;
     firstText.clear();
     secondText.clear();
     id = index;
@@ -975,4 +977,64 @@ TEST(FootnoteLink, ResolvesToTheNotesDocumentOrAnswersFalse) {
 
 }  // namespace
 }  // namespace footnote_link_test
+}  // namespace ureappframework
+
+namespace ureappframework {
+namespace mp3_sound_test {
+namespace {
+
+struct SSounds {
+  int started = 0;
+  int stopped = 0;
+  bool playing = false;
+};
+
+class CFakeSound : public ISoundPlayer {
+ public:
+  explicit CFakeSound(SSounds& sounds) : m_sounds(sounds) {}
+  bool IsPlaying() override { return m_sounds.playing; }
+  void Stop() override {
+    ++m_sounds.stopped;
+    m_sounds.playing = false;
+  }
+
+ private:
+  SSounds& m_sounds;
+};
+
+class CMp3Handler : public CResearchDocumentEditorOpenHandler {
+ public:
+  CMp3Handler() : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false, platform::kNoWindow) {}
+  std::unique_ptr<ISoundPlayer> StartMp3(const sgutil::TMngPointer<ure::IMultimediaData>&, uint32_t,
+                                         uint32_t) override {
+    ++sounds.started;
+    sounds.playing = true;
+    return std::make_unique<CFakeSound>(sounds);
+  }
+  SSounds sounds;
+};
+
+TEST(Mp3Sound, ARequestWhileTheSoundPlaysStopsItAndOneAfterItEndedStartsTheNext) {
+  sgutil::TMngPointer<research_browser_test::CAudioManager> manager(new research_browser_test::CAudioManager);
+  manager->data->minor = 3;
+  CMp3Handler handler;
+  handler.PlayAudioItem(manager, 0);
+  EXPECT_EQ(handler.sounds.started, 1);
+  handler.PlayAudioItem(manager, 1);  // while it plays: stops, starts nothing
+  EXPECT_EQ(handler.sounds.started, 1);
+  EXPECT_EQ(handler.sounds.stopped, 1);
+  handler.PlayAudioItem(manager, 1);
+  EXPECT_EQ(handler.sounds.started, 2);
+  handler.sounds.playing = false;  // the sound ends by itself
+  handler.PlayAudioItem(manager, 0);
+  EXPECT_EQ(handler.sounds.started, 3);
+  EXPECT_EQ(handler.sounds.stopped, 1);
+  // A WAV item never reaches the MP3 player.
+  manager->data->minor = 0;
+  handler.PlayAudioItem(manager, 0);
+  EXPECT_EQ(handler.sounds.started, 3);
+}
+
+}  // namespace
+}  // namespace mp3_sound_test
 }  // namespace ureappframework
