@@ -26,7 +26,7 @@ uint32_t Record(uint32_t number, int errnoValue, std::string_view message) {
   last.number = number;
   last.errnoValue = errnoValue;
   const std::size_t length = std::min(message.size(), sizeof last.message - 1);
-  if (length > 0) std::memcpy(last.message, message.data(), length);
+  message.copy(last.message, length);
   last.message[length] = '\0';
   return number;
 }

@@ -25,6 +25,7 @@
 #include "platform/internal/portpacket.h"
 #include "platform/internal/runtimefolder.h"
 #include "platform/lasterror.h"
+#include "platform/messagequeue.h"
 #include "platform/utf.h"
 
 namespace platform {
@@ -135,6 +136,7 @@ MessagePort::MessagePort(int socket, std::string path, uint32_t message,
       m_programPath(std::move(programPath)) {}
 
 MessagePort::~MessagePort() {
+  if (m_watched) RemoveLoopDescriptor(m_socket);
   unlink(m_path.c_str());
   close(m_socket);
 }
@@ -184,6 +186,12 @@ std::unique_ptr<MessagePort> MessagePort::Open(uint32_t message, std::u16string_
       new MessagePort(socket.Release(), path, message, programFile));
 }
 
+bool MessagePort::WatchInLoop(std::function<void()> onWaiting) {
+  m_watched = AddLoopDescriptor(m_socket, POLLIN,
+                                [onWaiting = std::move(onWaiting)](int, short) { onWaiting(); });
+  return m_watched;
+}
+
 std::unique_ptr<PortMessage> MessagePort::Receive() {
   FileDescriptor connection(accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC));
   if (connection.Get() < 0) return nullptr;
@@ -219,13 +227,11 @@ std::vector<std::string> FindMessagePorts(uint32_t message, std::u16string_view 
   return ports;
 }
 
-uint32_t SendPortMessage(const std::string& port, uint32_t message,
-                         std::u16string_view programPath, uint64_t wParam,
-                         std::u16string_view text, uint32_t timeoutMs, uint8_t& answer) {
-  const std::u16string programFile = ProgramFile(programPath);
-  if (text.size() > kMaxPortText || programFile.size() > internal::kMaxPortPathUnits) {
-    return SetLastError(kErrorInvalidParameter);
-  }
+namespace {
+
+// Connects to the port; 0 with the connection, else the error (a refused
+// port's file removed).
+uint32_t ConnectPort(const std::string& port, FileDescriptor& connection) {
   sockaddr_un address{};
   if (!FillAddress(port, address)) return SetLastError(kErrorFilenameExcedRange);
   FileDescriptor socket(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
@@ -237,23 +243,97 @@ uint32_t SendPortMessage(const std::string& port, uint32_t message,
       unlink(port.c_str());
       return SetLastErrorFromErrno(error, kErrorFileNotFound);
     }
+    if (error == ENOENT) return SetLastErrorFromErrno(error, kErrorFileNotFound);
     if (error == EAGAIN) return SetLastErrorFromErrno(error, kErrorBusy);
     return SetLastErrorFromErrno(error);
   }
+  connection = std::move(socket);
+  return kErrorSuccess;
+}
+
+// Connects and hands the message's one packet over.
+uint32_t DeliverPortPacket(const std::string& port, uint32_t message,
+                           std::u16string_view programPath, uint64_t wParam,
+                           std::u16string_view text, FileDescriptor& connection) {
+  const std::u16string programFile = ProgramFile(programPath);
+  if (text.size() > kMaxPortText || programFile.size() > internal::kMaxPortPathUnits) {
+    return SetLastError(kErrorInvalidParameter);
+  }
+  const uint32_t error = ConnectPort(port, connection);
+  if (error != kErrorSuccess) return error;
   const std::vector<unsigned char> packet =
       internal::MakePortPacket(message, wParam, programFile, text);
-  const ssize_t sent = send(socket.Get(), packet.data(), packet.size(), MSG_NOSIGNAL);
+  const ssize_t sent = send(connection.Get(), packet.data(), packet.size(), MSG_NOSIGNAL);
   if (sent != static_cast<ssize_t>(packet.size())) {
-    const int error = errno;
-    if (error == EAGAIN) return SetLastErrorFromErrno(error, kErrorBusy);
-    return SetLastErrorFromErrno(error, kErrorBrokenPipe);
+    const int sendError = errno;
+    if (sendError == EAGAIN) return SetLastErrorFromErrno(sendError, kErrorBusy);
+    return SetLastErrorFromErrno(sendError, kErrorBrokenPipe);
   }
-  if (!WaitReadable(socket.Get(), timeoutMs)) return SetLastError(kErrorTimeout);
+  return kErrorSuccess;
+}
+
+}  // namespace
+
+uint32_t SendPortMessage(const std::string& port, uint32_t message,
+                         std::u16string_view programPath, uint64_t wParam,
+                         std::u16string_view text, uint32_t timeoutMs, uint8_t& answer) {
+  FileDescriptor connection(-1);
+  const uint32_t error = DeliverPortPacket(port, message, programPath, wParam, text, connection);
+  if (error != kErrorSuccess) return error;
+  if (!WaitReadable(connection.Get(), timeoutMs)) return SetLastError(kErrorTimeout);
   uint8_t reply = 0;
-  const ssize_t received = recv(socket.Get(), &reply, 1, MSG_DONTWAIT);
+  const ssize_t received = recv(connection.Get(), &reply, 1, MSG_DONTWAIT);
   if (received != 1) return SetLastError(kErrorBrokenPipe);
   answer = reply;
   return kErrorSuccess;
+}
+
+uint32_t PostPortMessage(const std::string& port, uint32_t message,
+                         std::u16string_view programPath, uint64_t wParam,
+                         std::u16string_view text) {
+  // The packet stays queued on the receiver's side of the connection when
+  // this side closes, so the receiver still reads it whole.
+  FileDescriptor connection(-1);
+  return DeliverPortPacket(port, message, programPath, wParam, text, connection);
+}
+
+bool IsMessagePortAlive(const std::string& port) {
+  FileDescriptor connection(-1);
+  const uint32_t error = ConnectPort(port, connection);
+  return error == kErrorSuccess || error == kErrorBusy;
+}
+
+std::string FindProcessMessagePort(uint32_t message, uint32_t processId) {
+  std::string found;
+  std::string folder;
+  if (internal::RuntimeFolder(false, folder) != kErrorSuccess) return found;
+  DIR* directory = opendir(folder.c_str());
+  if (!directory) return found;
+  char head[16];
+  std::snprintf(head, sizeof head, "port-%04" PRIx32 "-", message);
+  char tail[24];
+  std::snprintf(tail, sizeof tail, "-%" PRIu32, processId);
+  const std::size_t headLength = std::strlen(head);
+  const std::size_t tailLength = std::strlen(tail);
+  std::string newest;
+  while (const dirent* entry = readdir(directory)) {
+    const std::string_view name(entry->d_name);
+    // port-<message>-<hash>-<start time>-<pid>: the start time, fixed width,
+    // orders the names of one process by age.
+    if (name.size() > headLength + tailLength && name.starts_with(head) && name.ends_with(tail)) {
+      const std::string_view rest = name.substr(headLength);
+      const std::size_t hashEnd = rest.find('-');
+      if (hashEnd == std::string_view::npos) continue;
+      const std::string_view stamp = rest.substr(hashEnd + 1);
+      if (stamp.size() != 16 + tailLength) continue;
+      if (newest.empty() || stamp > newest) {
+        newest = std::string(stamp);
+        found = folder + "/" + entry->d_name;
+      }
+    }
+  }
+  closedir(directory);
+  return found;
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 // nothing left by a dead receiver stands in the way of a live one.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,11 @@ class MessagePort {
   // Readable (for poll, AddLoopDescriptor) when a sender is waiting.
   int Descriptor() const { return m_socket; }
 
+  // Calls onWaiting on the calling thread's message loop whenever a sender
+  // waits, until the port closes, which must happen on that thread. False
+  // when the thread's loop cannot take the port.
+  bool WatchInLoop(std::function<void()> onWaiting);
+
   // Takes the next waiting sender's message. Null when nobody waits, and for
   // a sender that sends nothing within a second, a packet that is not a
   // message of this port's number and program, or a text longer than
@@ -78,6 +84,7 @@ class MessagePort {
   std::string m_path;
   uint32_t m_message;
   std::u16string m_programPath;
+  bool m_watched = false;
 };
 
 // The ports of the message number for the program path (compared as stored
@@ -97,5 +104,26 @@ std::vector<std::string> FindMessagePorts(uint32_t message, std::u16string_view 
 uint32_t SendPortMessage(const std::string& port, uint32_t message,
                          std::u16string_view programPath, uint64_t wParam,
                          std::u16string_view text, uint32_t timeoutMs, uint8_t& answer);
+
+// The port of the message number that the process opened, whatever program
+// path it serves (the newest when it opened several); empty when it has none.
+// For messages to a chosen process, such as one that holds a window that
+// another process named by its process id.
+std::string FindProcessMessagePort(uint32_t message, uint32_t processId);
+
+// Sends the message to the port as SendPortMessage does and returns as soon
+// as the packet is handed over, without waiting for an answer (a window
+// message posted rather than sent). 0; else kErrorFileNotFound for a port
+// whose receiver is gone (its file is then removed), kErrorBusy for a port
+// that takes no more senders now, kErrorInvalidParameter for a text longer
+// than kMaxPortText, or the system's error.
+uint32_t PostPortMessage(const std::string& port, uint32_t message,
+                         std::u16string_view programPath, uint64_t wParam,
+                         std::u16string_view text);
+
+// Whether a receiver takes connections at the port now; a port left by a
+// process that ended refuses, and its file is then removed. The receiver
+// sees the probe as a sender that hung up at once (Receive answers null).
+bool IsMessagePortAlive(const std::string& port);
 
 }  // namespace platform

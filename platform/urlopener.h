@@ -3,7 +3,8 @@
 // desktop's opener (xdg-open) is started with the address as its one
 // argument, never through a command shell. Only absolute http, https and
 // mailto addresses (scheme compared without case) without control
-// characters are opened: a library text that names a local program, a
+// characters, invisible formatting or direction marks, or lone surrogates
+// are opened: a library text that names a local program, a
 // file or another scheme's handler opens nothing.
 
 #include <string>

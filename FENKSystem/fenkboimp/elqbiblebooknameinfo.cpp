@@ -69,6 +69,36 @@ CELQBibleBookNameInfo::CELQBibleBookNameInfo(sgutil::CSession* session, uint16_t
   m_main = ReadNames(session, internal::LanguageFilePath(session, language, kMainFile));
   m_standard = ReadNames(session, internal::LanguageFilePath(session, language, kStandardFile));
   m_additional = ReadNames(session, internal::LanguageFilePath(session, language, kAdditionalFile));
+  IndexForms();
+}
+
+uint32_t CELQBibleBookNameInfo::Hash(std::u16string_view text) {
+  // FNV-1a over the codes.
+  uint32_t hash = 2166136261u;
+  for (const char16_t code : text) hash = (hash ^ code) * 16777619u;
+  return hash;
+}
+
+size_t CELQBibleBookNameInfo::SlotOf(std::u16string_view text, uint32_t hash) const {
+  const size_t mask = m_slots.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const uint32_t entry = m_slots[slot];
+    if (entry == 0) return slot;
+    const SForm& form = m_forms[entry - 1];
+    if (form.hash == hash && FormText(form) == text) return slot;
+  }
+}
+
+void CELQBibleBookNameInfo::IndexForms() {
+  // At most half the slots are taken, so every probe ends at an empty one.
+  size_t size = 16;
+  while (size < m_forms.size() * 2) size *= 2;
+  m_slots.assign(size, 0);
+  for (uint32_t index = 0; index < m_forms.size(); ++index) {
+    const SForm& form = m_forms[index];
+    uint32_t& slot = m_slots[SlotOf(FormText(form), form.hash)];
+    if (slot == 0) slot = index + 1;
+  }
 }
 
 CELQBibleBookNameInfo::~CELQBibleBookNameInfo() = default;
@@ -88,8 +118,8 @@ std::unique_ptr<CELQBibleBookNameInfo::SNameTable> CELQBibleBookNameInfo::ReadNa
     const std::u16string separator = internal::ReadEntryCodes(strings, 0);
     if (!separator.empty()) table->separator = separator[0];
     table->names.assign(m_bookCount, CFENKString());
-    // One key is lowered in place form after form; the map copies it only
-    // when it names a book for the first time.
+    // One key is lowered in place form after form and appended to the
+    // forms' text.
     CFENKString key;
     for (uint32_t book = 1; book < entries && book <= m_bookCount; ++book) {
       CFENKString name = internal::ReadEntryCodes(strings, book);
@@ -102,7 +132,9 @@ std::unique_ptr<CELQBibleBookNameInfo::SNameTable> CELQBibleBookNameInfo::ReadNa
         m_maxNameLength = std::max(m_maxNameLength, static_cast<uint32_t>(form.size()));
         key.assign(form);
         key.MakeLowerWith(*m_characters);
-        m_books.try_emplace(key, book);
+        m_forms.push_back({static_cast<uint32_t>(m_formText.size()),
+                           static_cast<uint32_t>(key.size()), book, Hash(key)});
+        m_formText += key;
       });
       table->names[book - 1] = std::move(name);
     }
@@ -135,8 +167,8 @@ bool CELQBibleBookNameInfo::GetBookName(uint32_t book, uint32_t kind, CFENKStrin
 uint32_t CELQBibleBookNameInfo::GetBookNumber(const CFENKString& name) const {
   CFENKString key(name);
   key.MakeLowerWith(*m_characters);
-  const auto found = m_books.find(key);
-  return found == m_books.end() ? 0 : found->second;
+  const uint32_t entry = m_slots[SlotOf(key, Hash(key))];
+  return entry == 0 ? 0 : m_forms[entry - 1].book;
 }
 
 }  // namespace fenk

@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "fenkboimp/ibiblebooknameinfo.h"
@@ -56,15 +56,39 @@ class CELQBibleBookNameInfo : public IBibleBookNameInfo {
     char16_t separator = 0;
   };
 
+  // A lowered form in m_formText, the book it names and its text's hash.
+  struct SForm {
+    uint32_t start;
+    uint32_t length;
+    uint32_t book;
+    uint32_t hash;
+  };
+
   std::unique_ptr<SNameTable> ReadNames(sgutil::CSession* session, const std::u16string& path);
   static bool FindForm(const SNameTable* table, uint32_t book, uint32_t form, CFENKString& name);
+  std::u16string_view FormText(const SForm& form) const {
+    return std::u16string_view(m_formText).substr(form.start, form.length);
+  }
+  static uint32_t Hash(std::u16string_view text);
+  // Fills the hash table of the forms; of equal texts the one read first
+  // is entered.
+  void IndexForms();
+  // The position in m_slots of the text's form, or of the empty slot where
+  // it would go.
+  size_t SlotOf(std::u16string_view text, uint32_t hash) const;
 
   ILanguageCharacterInfo* m_characters;
   uint32_t m_bookCount;
   std::unique_ptr<SNameTable> m_main;
   std::unique_ptr<SNameTable> m_standard;
   std::unique_ptr<SNameTable> m_additional;
-  std::unordered_map<std::u16string, uint32_t> m_books;
+  // Every form's lowered text, one after the other, the forms in the order
+  // read, and an open-addressing hash table of form numbers + 1 (0 for an
+  // empty slot) whose size is a power of two: a few allocations for the
+  // thousand forms of a language rather than one or two per form.
+  std::u16string m_formText;
+  std::vector<SForm> m_forms;
+  std::vector<uint32_t> m_slots;
   uint32_t m_maxNameLength = 0;
 };
 

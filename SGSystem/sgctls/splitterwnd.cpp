@@ -24,6 +24,10 @@ bool CSGSplitterWnd::Create(platform::WindowHandle parent, int32_t id) {
                        parent, id);
 }
 
+bool CSGSplitterWnd::CreateHidden(platform::WindowHandle parent, int32_t id) {
+  return CreateControl(0, platform::kWsChild | platform::kWsClipSiblings, {}, parent, id);
+}
+
 void CSGSplitterWnd::Configure(bool horizontal, int32_t minimumBefore, int32_t minimumAfter,
                                int32_t adjustment) {
   m_horizontal = horizontal;
@@ -106,7 +110,11 @@ void CSGSplitterWnd::SetContainerRect(const platform::Rect& container) {
     Place();
     return;
   }
-  if (m_adjustment != kAdjustKeepAfter && m_adjustment != kAdjustKeepBefore) return;
+  if (m_adjustment != kAdjustKeepAfter && m_adjustment != kAdjustKeepBefore) {
+    // The bar stays where it is and only spans the new container.
+    Place();
+    return;
+  }
   const platform::Rect bar = BarRect();
   const int32_t barStart = m_horizontal ? bar.top : bar.left;
   const int32_t thickness = GetThickness();
@@ -165,9 +173,10 @@ void CSGSplitterWnd::Track(platform::Point point, bool leftDown) {
   if (m_cancelled || !m_buttonPressed) {
     if (platform::GetCapture() == GetHandle()) platform::ReleaseCapture();
     if (leftDown) return;
+    // A drag that was cancelled ends here: idle again.
     m_cancelled = false;
     m_trackerShown = false;
-    m_trackingEnabled = true;
+    m_trackingEnabled = false;
     m_buttonPressed = false;
     return;
   }
@@ -209,7 +218,8 @@ void CSGSplitterWnd::EndDrag() {
   const platform::Rect rect = TrackerRect(m_lastTracker);
   platform::MoveWindow(GetHandle(), rect.left, rect.top, rect.right - rect.left,
                        rect.bottom - rect.top, true);
-  m_position = m_horizontal ? rect.top - m_container.top : rect.left - m_container.left;
+  // In the parent's coordinates, as everywhere else.
+  m_position = m_horizontal ? rect.top : rect.left;
   Notify(kSplitterMoved);
 }
 
@@ -238,6 +248,7 @@ void CSGSplitterWnd::OnMouse(uint32_t message, platform::Point point, platform::
     case platform::kWmLButtonUp:
       Track(point, (keys & kMkLButton) != 0);
       m_buttonPressed = false;
+      m_trackingEnabled = false;
       EndDrag();
       m_grab = {};
       GiveFocusBack();

@@ -24,10 +24,14 @@ class CSGSplitterWnd : public controls::CControl {
 
   CSGSplitterWnd();
   bool Create(platform::WindowHandle parent, int32_t id);
+  // The same, not shown yet.
+  bool CreateHidden(platform::WindowHandle parent, int32_t id);
 
   // horizontal: the bar lies across and moves up and down.
   void Configure(bool horizontal, int32_t minimumBefore, int32_t minimumAfter, int32_t adjustment);
   int32_t GetPosition() const { return m_position; }
+  // The bar's coordinate along its axis, in the parent's client
+  // coordinates, also after a drag.
   // Moves the bar there when the value lies within the container (ends
   // included); otherwise nothing happens.
   void SetPosition(int32_t position);
@@ -37,6 +41,16 @@ class CSGSplitterWnd : public controls::CControl {
   platform::Rect GetRectBefore() const;
   platform::Rect GetRectAfter() const;
   void SetCustomColor(uint32_t color);
+
+  // The same operations under the names the workbench's sashes use.
+  void SetArea(const platform::Rect& area) { SetContainerRect(area); }
+  void MoveTo(int32_t coordinate) { SetPosition(coordinate); }
+  int32_t GetBarThickness() const { return GetThickness(); }
+  platform::Rect GetFirstPaneRect() const { return GetRectBefore(); }
+  platform::Rect GetSecondPaneRect() const { return GetRectAfter(); }
+  // Drag state: both false while no drag runs.
+  bool IsButtonDown() const { return m_buttonPressed; }
+  bool IsTrackingEnabled() const { return m_trackingEnabled; }
 
  protected:
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam,

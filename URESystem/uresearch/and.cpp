@@ -79,12 +79,12 @@ bool CAnd::FindNextDocument(COccurrence& out, int32_t& count) {
 }
 
 bool CAnd::FindNext(COccurrence& out, int32_t& count) {
-  m_scope.limit = m_scope.own;
+  m_scope.LimitToOwn();
   return Core(out, false, count, nullptr);
 }
 
 bool CAnd::FindNextOccurrences(COccurrence& out, int32_t& count, COccurrenceList& list) {
-  m_scope.limit = m_scope.own;
+  m_scope.LimitToOwn();
   return Core(out, false, count, &list);
 }
 
@@ -137,10 +137,10 @@ bool CAnd::Core(COccurrence& out, bool limited, int32_t& count, COccurrenceList*
       if (count == 0) out = m_scope.LimitUnit(m_operands[mark].position);
       size_t e = mark;
       do {
-        m_operands[e].Consume(m_scope.move, *m_scope.own, key, count, list);
+        m_operands[e].Consume(m_scope, key, count, list);
         if (m_operands[e].has &&
-            m_scope.own->IsBefore(m_scope.OwnUnit(m_operands[m_leader].position),
-                                  m_operands[e].position))
+            m_scope.OwnBefore(m_scope.OwnUnit(m_operands[m_leader].position),
+                              m_operands[e].position))
           m_leader = e;
         e = Next(e);
       } while (e != mark);
@@ -157,7 +157,7 @@ bool CAnd::Core(COccurrence& out, bool limited, int32_t& count, COccurrenceList*
       mark = n;
     }
     if (!m_operands[n].has) break;
-    if (count == 0 || m_scope.limit->IsSameUnit(m_scope.LimitUnit(out), m_operands[n].position)) {
+    if (count == 0 || m_scope.InLimitUnit(m_scope.LimitUnit(out), m_operands[n].position)) {
       n = Next(n);
       if (!m_operands[n].has) break;
       if (m_scope.BeforeUnit(m_operands[n].position, key)) {

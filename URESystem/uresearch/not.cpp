@@ -139,7 +139,7 @@ bool CNot::Core(COccurrence& out, bool limited, int32_t& count, COccurrenceList*
     const COccurrence unit = m_scope.OwnUnit(m_left->position);
     if (!m_right->has || !m_scope.InUnit(unit, m_right->position)) {
       if (count == 0) out = m_scope.LimitUnit(m_left->position);
-      m_left->Consume(m_scope.move, *m_scope.own, unit, count, list);
+      m_left->Consume(m_scope, unit, count, list);
     } else {
       m_left->Advance(m_scope.move, list != nullptr);
     }

@@ -125,8 +125,8 @@ bool COr::Find(const COccurrence& start, bool limited, COccurrence& out, int32_t
   const COccurrence startUnit = m_scope.LimitUnit(start);
   SEntry* last = nullptr;
   for (SEntry* e = m_order.Take(); e != nullptr; e = m_order.Take()) {
-    if (m_scope.limit->IsSameUnit(startUnit, e->position) ||
-        (e != last && m_scope.limit->IsBefore(startUnit, e->position))) {
+    if (m_scope.InLimitUnit(startUnit, e->position) ||
+        (e != last && m_scope.LimitBefore(startUnit, e->position))) {
       Insert(e);
       return Core(out, limited, count, list);
     }
@@ -176,7 +176,7 @@ bool COr::MergedCore(COccurrence& out, bool limited, int32_t& count, COccurrence
     // Every operand's hits in the unit, in the order of their positions.
     SEntry* m = nullptr;
     for (;;) {
-      n->Consume(m_scope.move, *m_scope.own, mark, count, list);
+      n->Consume(m_scope, mark, count, list);
       Insert(n);
       m = m_order.Take();
       if (m == nullptr || m == n || m->pending == 0 || !m_scope.InUnit(mark, m->position)) break;

@@ -118,8 +118,8 @@ bool CXor::Find(const COccurrence& start, bool limited, COccurrence& out, int32_
   std::vector<SEntry*>& group = m_group;
   while (TakeGroup(group)) {
     SEntry* head = group.front();
-    if (m_scope.limit->IsSameUnit(startUnit, head->position) ||
-        (head != last && m_scope.limit->IsBefore(startUnit, head->position))) {
+    if (m_scope.InLimitUnit(startUnit, head->position) ||
+        (head != last && m_scope.LimitBefore(startUnit, head->position))) {
       InsertGroup(group);
       return Core(out, limited, count, list);
     }
@@ -154,7 +154,7 @@ bool CXor::Core(COccurrence& out, bool limited, int32_t& count, COccurrenceList*
     }
     if (group.size() == 1) {
       if (count == 0) out = m_scope.LimitUnit(head->position);
-      head->Consume(m_scope.move, *m_scope.own, m_scope.OwnUnit(head->position), count, list);
+      head->Consume(m_scope, m_scope.OwnUnit(head->position), count, list);
       Insert(head);
       continue;
     }

@@ -18,8 +18,9 @@
 // With SG_SAMPLE_SOURCE naming a folder of exported texts as scripts/run
 // makes them (KJV.txt, WEB.txt, RV.txt, Nave.txt, MHCC.txt), the same
 // queries also run over the whole sample library built from them
-// (SearchLibrary/…), against the same yardstick times over the King James
-// Version alone.
+// (SearchLibrary/…), beside the yardsticks over the same paragraphs: every
+// verse of the three Bibles and every paragraph of the reference works, one
+// document each, with the words the library's index holds for it.
 //
 // The text comes from SG_KJV_TEXT (the exporter's output, as
 // `mod2imp engKJV2006eb -s` writes it) or, without it, from running the
@@ -145,6 +146,67 @@ struct SVerseWords {
   }
 };
 
+// The paragraphs (verses) the query matches and its hits, counted in the
+// words: the matching words of a matched paragraph, one hit per phrase (its
+// words within one sentence).
+std::pair<double, double> CountedIn(const std::vector<SVerseWords>& paragraphs,
+                                    const SQuery& query) {
+  double verses = 0;
+  double hits = 0;
+  for (const SVerseWords& verse : paragraphs) {
+    size_t found = 0;
+    switch (query.kind) {
+      case EKind::kAnd: {
+        bool all = true;
+        for (const auto& word : query.words) {
+          const size_t count = verse.Count(word);
+          all = all && count > 0;
+          found += count;
+        }
+        if (!all) found = 0;
+        break;
+      }
+      case EKind::kOr:
+        for (const auto& word : query.words) found += verse.Count(word);
+        break;
+      case EKind::kNot:
+        found = verse.Count(query.words[1]) > 0 ? 0 : verse.Count(query.words[0]);
+        break;
+      case EKind::kPrefix:
+        for (const auto& word : verse.words) found += word.text.starts_with(query.words[0]);
+        break;
+      case EKind::kPhrase: {
+        const auto& words = verse.words;
+        const size_t n = query.words.size();
+        for (size_t k = 0; k + n <= words.size(); ++k) {
+          bool match = true;
+          for (size_t j = 0; j < n && match; ++j) {
+            match = words[k + j].text == query.words[j] &&
+                    words[k + j].sentence == words[k].sentence;
+          }
+          if (match) ++found;
+        }
+        break;
+      }
+    }
+    if (found > 0) {
+      ++verses;
+      hits += static_cast<double>(found);
+    }
+  }
+  return {verses, hits};
+}
+
+// A paragraph's words as the yardsticks index them: one line, the words
+// separated by blanks.
+void WriteLine(std::ostream& lines, const SVerseWords& paragraph) {
+  const auto& words = paragraph.words;
+  for (size_t k = 0; k < words.size(); ++k) {
+    lines << (k == 0 ? "" : " ") << platform::ToUtf8(words[k].text);
+  }
+  lines << '\n';
+}
+
 struct SYardstick {
   double buildSeconds = 0;
   double bytes = 0;
@@ -197,13 +259,9 @@ class CKjv {
     std::ofstream lines(m_folder / "verses.txt");
     while (reader.Next(verse)) {
       m_verses.push_back({samplelibrary::VerseWords(platform::FromUtf8(verse.text))});
-      const auto& words = m_verses.back().words;
-      for (size_t k = 0; k < words.size(); ++k) {
-        lines << (k == 0 ? "" : " ") << platform::ToUtf8(words[k].text);
-      }
-      lines << '\n';
+      WriteLine(lines, m_verses.back());
     }
-    std::ofstream queries(m_folder / "queries.txt");
+    std::ofstream queries(QueriesFile());
     for (const SQuery& query : Queries()) queries << query.yardstick << '\n';
   }
   CKjv(const CKjv&) = delete;
@@ -215,6 +273,8 @@ class CKjv {
     if (!m_folder.empty()) folders.push_back(m_folder);
     return folders;
   }
+
+  std::filesystem::path QueriesFile() const { return m_folder / "queries.txt"; }
 
   // Why the benchmarks cannot run; empty when they can.
   const std::string& SkipReason() const { return m_skipReason; }
@@ -275,66 +335,20 @@ class CKjv {
   const SYardstick& Xapian() {
     if (!m_xapian) {
       m_xapian = std::make_unique<SYardstick>(
-          RunYardstick("xapiansearch.py", m_folder / "verses.txt", m_folder / "queries.txt"));
+          RunYardstick("xapiansearch.py", m_folder / "verses.txt", QueriesFile()));
     }
     return *m_xapian;
   }
   const SYardstick& Sqlite() {
     if (!m_sqlite) {
       m_sqlite = std::make_unique<SYardstick>(
-          RunYardstick("sqlitesearch.py", m_folder / "verses.txt", m_folder / "queries.txt"));
+          RunYardstick("sqlitesearch.py", m_folder / "verses.txt", QueriesFile()));
     }
     return *m_sqlite;
   }
 
-  // The verses the query matches and its hits, counted in the text: the
-  // matching words of a matched verse, one hit per phrase (its words within
-  // one sentence).
   std::pair<double, double> Counted(const SQuery& query) const {
-    double verses = 0;
-    double hits = 0;
-    for (const SVerseWords& verse : m_verses) {
-      size_t found = 0;
-      switch (query.kind) {
-        case EKind::kAnd: {
-          bool all = true;
-          for (const auto& word : query.words) {
-            const size_t count = verse.Count(word);
-            all = all && count > 0;
-            found += count;
-          }
-          if (!all) found = 0;
-          break;
-        }
-        case EKind::kOr:
-          for (const auto& word : query.words) found += verse.Count(word);
-          break;
-        case EKind::kNot:
-          found = verse.Count(query.words[1]) > 0 ? 0 : verse.Count(query.words[0]);
-          break;
-        case EKind::kPrefix:
-          for (const auto& word : verse.words) found += word.text.starts_with(query.words[0]);
-          break;
-        case EKind::kPhrase: {
-          const auto& words = verse.words;
-          const size_t n = query.words.size();
-          for (size_t k = 0; k + n <= words.size(); ++k) {
-            bool match = true;
-            for (size_t j = 0; j < n && match; ++j) {
-              match = words[k + j].text == query.words[j] &&
-                      words[k + j].sentence == words[k].sentence;
-            }
-            if (match) ++found;
-          }
-          break;
-        }
-      }
-      if (found > 0) {
-        ++verses;
-        hits += static_cast<double>(found);
-      }
-    }
-    return {verses, hits};
+    return CountedIn(m_verses, query);
   }
 
  private:
@@ -400,8 +414,44 @@ void BuildKjvLibrary(benchmark::State& state) {
 }
 BENCHMARK(BuildKjvLibrary)->Unit(benchmark::kSecond)->Iterations(1);
 
+// A source handed to the library's builder that keeps the words of each
+// paragraph it hands out, as the library's index holds them.
+class CRecordingVerses final : public samplelibrary::IVerseSource {
+ public:
+  CRecordingVerses(samplelibrary::IVerseSource& source, std::vector<SVerseWords>& paragraphs)
+      : m_source(source), m_paragraphs(paragraphs) {}
+  bool Next(samplelibrary::SVerse& verse) override {
+    if (!m_source.Next(verse)) return false;
+    m_paragraphs.push_back({samplelibrary::VerseWords(platform::FromUtf8(verse.text))});
+    return true;
+  }
+
+ private:
+  samplelibrary::IVerseSource& m_source;
+  std::vector<SVerseWords>& m_paragraphs;
+};
+
+class CRecordingDocuments final : public samplelibrary::IReferenceSource {
+ public:
+  CRecordingDocuments(samplelibrary::IReferenceSource& source,
+                      std::vector<SVerseWords>& paragraphs)
+      : m_source(source), m_paragraphs(paragraphs) {}
+  bool Next(samplelibrary::SReferenceDocument& document) override {
+    if (!m_source.Next(document)) return false;
+    for (const auto& paragraph : document.paragraphs) {
+      m_paragraphs.push_back({samplelibrary::VerseWords(platform::FromUtf8(paragraph.text))});
+    }
+    return true;
+  }
+
+ private:
+  samplelibrary::IReferenceSource& m_source;
+  std::vector<SVerseWords>& m_paragraphs;
+};
+
 // The whole sample library, built once from SG_SAMPLE_SOURCE's texts in
-// the King James Version's session.
+// the King James Version's session, and the yardsticks over its
+// paragraphs.
 class CWholeLibrary {
  public:
   explicit CWholeLibrary(CKjv& kjv) : m_kjv(kjv) {}
@@ -424,17 +474,21 @@ class CWholeLibrary {
                            {"RV.txt", "RV", "Reina-Valera 1909", 1}};
     std::vector<std::unique_ptr<std::ifstream>> streams;
     std::vector<std::unique_ptr<samplelibrary::CExportedModuleReader>> readers;
+    std::vector<std::unique_ptr<CRecordingVerses>> recorders;
     std::vector<samplelibrary::STranslation> translations;
     for (const SText& text : texts) {
       streams.push_back(std::make_unique<std::ifstream>(folder / text.file, std::ios::binary));
       if (!*streams.back()) return nullptr;
       readers.push_back(std::make_unique<samplelibrary::CExportedModuleReader>(*streams.back()));
-      translations.push_back({text.symbol, text.title, readers.back().get(), text.language});
+      recorders.push_back(std::make_unique<CRecordingVerses>(*readers.back(), m_paragraphs));
+      translations.push_back({text.symbol, text.title, recorders.back().get(), text.language});
     }
     std::ifstream topicsIn(folder / "Nave.txt", std::ios::binary);
     std::ifstream commentaryIn(folder / "MHCC.txt", std::ios::binary);
-    samplelibrary::CTopicReader topics(topicsIn);
-    samplelibrary::CCommentaryReader commentary(commentaryIn);
+    samplelibrary::CTopicReader topicReader(topicsIn);
+    samplelibrary::CCommentaryReader commentaryReader(commentaryIn);
+    CRecordingDocuments topics(topicReader, m_paragraphs);
+    CRecordingDocuments commentary(commentaryReader, m_paragraphs);
     std::vector<samplelibrary::SReferenceWork> works;
     if (topicsIn) works.push_back({"NAVE", "Nave's Topical Bible", &topics, kEnglish, true});
     if (commentaryIn) {
@@ -456,13 +510,34 @@ class CWholeLibrary {
         u"Sample", 7, u"", u"");
     m_librarian = m_library->CreateLibrarian();
     m_failed = false;
+    std::ofstream lines(Paragraphs());
+    for (const SVerseWords& paragraph : m_paragraphs) WriteLine(lines, paragraph);
     return m_librarian.Get();
   }
 
   ure::CBooleanStrategy& Strategy() { return m_strategy; }
 
+  // Xapian over the library's paragraphs, run once.
+  const SYardstick& Xapian() {
+    if (!m_xapian) {
+      m_xapian = std::make_unique<SYardstick>(
+          RunYardstick("xapiansearch.py", Paragraphs(), m_kjv.QueriesFile()));
+    }
+    return *m_xapian;
+  }
+
+  std::pair<double, double> Counted(const SQuery& query) const {
+    return CountedIn(m_paragraphs, query);
+  }
+
  private:
+  std::filesystem::path Paragraphs() const {
+    return m_kjv.LibraryFolder().parent_path() / "whole-paragraphs.txt";
+  }
+
   CKjv& m_kjv;
+  std::vector<SVerseWords> m_paragraphs;
+  std::unique_ptr<SYardstick> m_xapian;
   std::unique_ptr<ure::CLibrary> m_library;
   sgutil::TMngPointer<ure::ILibrarian> m_librarian;
   ure::CBooleanStrategy m_strategy;
@@ -531,8 +606,8 @@ void SearchKjv(benchmark::State& state, const SQuery& query) {
   state.counters["ratio_fts5"] = ours / sqlite->second.first;
 }
 
-// The same query over the whole sample library, against the yardsticks'
-// times over the King James Version.
+// The same query over the whole sample library, beside Xapian over the
+// same paragraphs.
 void SearchLibrary(benchmark::State& state, const SQuery& query) {
   if (Skipped(state)) return;
   CKjv& kjv = Kjv();
@@ -561,14 +636,20 @@ void SearchLibrary(benchmark::State& state, const SQuery& query) {
     for (const auto& row : rows) hits += std::get<2>(row);
   }
   const double ours = total.count() / static_cast<double>(state.iterations());
+  const auto [verses, counted] = whole->Counted(query);
   state.counters["ours_ms"] = ours;
   state.counters["ours_first_ms"] = firstRuns[query.yardstick];
   state.counters["hits"] = hits;
-  const auto xapian = kjv.Xapian().queries.find(query.yardstick);
-  if (xapian != kjv.Xapian().queries.end()) {
-    state.counters["xapian_kjv_ms"] = xapian->second.first;
-    state.counters["ratio_xapian"] = ours / xapian->second.first;
+  state.counters["text_verses"] = verses;
+  state.counters["text_hits"] = counted;
+  const auto xapian = whole->Xapian().queries.find(query.yardstick);
+  if (xapian == whole->Xapian().queries.end()) {
+    state.SkipWithError("a yardstick did not run (python3-xapian, /usr/bin/python3)");
+    return;
   }
+  state.counters["xapian_ms"] = xapian->second.first;
+  state.counters["xapian_verses"] = xapian->second.second;
+  state.counters["ratio_xapian"] = ours / xapian->second.first;
 }
 
 // A query as long as a query may be, of different wildcard words that each

@@ -132,5 +132,44 @@ TEST(MessagePort, PortOfADeadProcessIsRemovedBySendersOnly) {
   EXPECT_TRUE(FindMessagePorts(kMessage, kProgram).empty());
 }
 
+TEST(MessagePort, PostedMessageArrivesAfterTheSenderLeftAndProcessPortIsFoundByItsId) {
+  const auto other = OpenPort(kProgram);
+  const auto port = OpenPort(u"");
+  const std::string address = FindProcessMessagePort(kMessage, static_cast<uint32_t>(getpid()));
+  // The newest port of the process, whatever program each serves.
+  ASSERT_FALSE(address.empty());
+  EXPECT_EQ(address, FindMessagePorts(kMessage, u"").at(0));
+  EXPECT_TRUE(FindProcessMessagePort(kMessage + 1, static_cast<uint32_t>(getpid())).empty());
+  EXPECT_TRUE(FindProcessMessagePort(kMessage, static_cast<uint32_t>(getpid()) + 1).empty());
+
+  EXPECT_TRUE(IsMessagePortAlive(address));
+  // The probe reads as a sender that hung up: nothing to take.
+  EXPECT_EQ(port->Receive(), nullptr);
+  ASSERT_EQ(PostPortMessage(address, kMessage, u"", 0x0000000500000007ull, u"AB"), kErrorSuccess);
+  const std::unique_ptr<PortMessage> message = port->Receive();
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->WParam(), 0x0000000500000007ull);
+  EXPECT_EQ(message->Text(), u"AB");
+  EXPECT_FALSE(message->SenderWaits());
+}
+
+TEST(MessagePort, PostToAPortOfADeadProcessIsRefusedAndRemovesIt) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    uint32_t error = 0;
+    MessagePort::Open(kMessage, u"", error).release();
+    _exit(error == kErrorSuccess ? 0 : 1);  // ends without closing the port
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(status, 0);
+  const std::string address = FindProcessMessagePort(kMessage, static_cast<uint32_t>(child));
+  ASSERT_FALSE(address.empty());
+  EXPECT_FALSE(IsMessagePortAlive(address));
+  EXPECT_TRUE(FindProcessMessagePort(kMessage, static_cast<uint32_t>(child)).empty());
+  EXPECT_EQ(PostPortMessage(address, kMessage, u"", 0, u"x"), kErrorFileNotFound);
+}
+
 }  // namespace
 }  // namespace platform

@@ -22,6 +22,10 @@ struct SIndexedVerse {
   uint32_t number = 0;
   uint32_t start = 0;
   uint32_t length = 0;
+  // The printed verse number (the record's second range), its offset from
+  // the verse's start; none when the length is 0.
+  uint32_t numberOffset = 0;
+  uint32_t numberLength = 0;
 };
 
 struct SIndexedChapter {

@@ -43,12 +43,9 @@ void CStandInPage::RegisterEditor(const std::u16string& editorId, EditorFactory 
 sgutil::TMngPointer<IStandInEditor> CStandInPage::OpenEditor(
     const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string& editorId, bool activate) {
   if (input == nullptr) return {};
-  for (const sgutil::TMngPointer<IStandInEditor>& editor : m_editors) {
-    const sgutil::TMngPointer<appframework::IEditorInput> shown = editor->GetEditorInput();
-    if (shown != nullptr && shown->Equals(input.Get())) {
-      if (activate) editor->Activate();
-      return editor;
-    }
+  if (const sgutil::TMngPointer<IStandInEditor> open = FindEditor(input); open != nullptr) {
+    if (activate) open->Activate();
+    return open;
   }
   const auto factory = m_factories.find(editorId);
   if (factory == m_factories.end()) return {};
@@ -57,9 +54,26 @@ sgutil::TMngPointer<IStandInEditor> CStandInPage::OpenEditor(
   const EditorFactory make = factory->second;
   sgutil::TMngPointer<IStandInEditor> editor = make(input);
   if (editor == nullptr) return {};
+  // A request for an equal input that ran in that loop has opened its
+  // editor already: that one stays, the one made here goes.
+  if (const sgutil::TMngPointer<IStandInEditor> open = FindEditor(input); open != nullptr) {
+    if (activate) open->Activate();
+    return open;
+  }
   m_editors.push_back(editor);
   if (activate) editor->Activate();
   return editor;
+}
+
+sgutil::TMngPointer<IStandInEditor> CStandInPage::FindEditor(
+    const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+  // Walked over a copy: an input's Equals may close an editor.
+  const std::vector<sgutil::TMngPointer<IStandInEditor>> editors = m_editors;
+  for (const sgutil::TMngPointer<IStandInEditor>& editor : editors) {
+    const sgutil::TMngPointer<appframework::IEditorInput> shown = editor->GetEditorInput();
+    if (shown != nullptr && shown->Equals(input.Get())) return editor;
+  }
+  return {};
 }
 
 bool CStandInPage::PostOpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,

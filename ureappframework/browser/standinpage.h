@@ -51,6 +51,8 @@ class CStandInPage {
   void CloseAllEditors() { m_editors.clear(); }
 
  private:
+  sgutil::TMngPointer<IStandInEditor> FindEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input);
+
   std::map<std::u16string, EditorFactory> m_factories;
   std::vector<sgutil::TMngPointer<IStandInEditor>> m_editors;
 };

@@ -168,11 +168,33 @@ TEST(StandInPage, APostedRequestOpensWhenTheLoopRunsAndAnEqualInputReusesTheEdit
   page.CloseAllEditors();
 }
 
+TEST(StandInPage, AnEqualInputOpenedWhileTheFactoryRunsKeepsOneEditor) {
+  // The factory runs a loop in which an earlier request for the same input
+  // is carried out.
+  CStandInPage& page = CStandInPage::GetInstance();
+  page.CloseAllEditors();
+  int made = 0;
+  page.RegisterEditor(u"doc", [&page, &made](const InputPointer& input) {
+    if (++made == 1) page.OpenEditor(input, u"doc", false);
+    return sgutil::TMngPointer<IStandInEditor>(new CKeptEditor(input));
+  });
+  const InputPointer input(
+      new CResearchDocumentReferenceEditorInput(Objects(), ure::CDocumentTextReference(4, 2, 0, 0)));
+  const sgutil::TMngPointer<IStandInEditor> opened = page.OpenEditor(input, u"doc", true);
+  ASSERT_EQ(page.GetEditors().size(), 1u);
+  EXPECT_EQ(opened.Get(), page.GetEditors()[0].Get());
+  EXPECT_EQ(static_cast<CKeptEditor*>(opened.Get())->activated, 1);
+  page.RegisterEditor(u"doc", {});
+  page.CloseAllEditors();
+}
+
 TEST(WebLinks, OnlyAbsoluteHttpHttpsAndMailtoAddressesOpen) {
   const std::vector<std::pair<std::u16string, bool>> rows = {
       {u"https://example.org/a b", true}, {u"file:///usr/bin/xterm", false}, {u"/bin/sh", false},
       {u"javascript:x", false},          {u"HTTP://X", true},               {u"mailto:a@b.c", true},
       {u"https://a\nb", false},          {u"http:relative", false},         {u"-https://x", false},
+      {u"https://a\u202Eexe.b", false},   {u"https://a\u200Bb", false},      {u"https://a\xD800" u"b", false},
+      {u"https://a\xDC00", false},        {u"https://a\U0001F600", true},
   };
   for (const auto& [url, openable] : rows) {
     SCOPED_TRACE(std::string(url.begin(), url.end()));

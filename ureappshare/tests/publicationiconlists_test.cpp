@@ -8,11 +8,34 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
 
 #include "sgctls/sgimagelist.h"
+#include "sgutil/resources/applicationresources.h"
 #include "surfacecheck/surfacecheck.h"
 
+void RegisterUreAppShareResources();
+
 namespace ureappshare_iconlists_test {
+
+// The pixels of icon `id` as its resource stores them: width and height,
+// then 32-bit pixels, all little-endian.
+std::vector<uint32_t> IconResourcePixels(uint16_t id, bool large) {
+  RegisterUreAppShareResources();
+  std::u16string name = u"L";
+  for (const char c : std::to_string(id)) name += static_cast<char16_t>(c);
+  const auto bytes = large ? sgutil::FindApplicationResource(3, sgutil::CResourceName(name))
+                           : sgutil::FindApplicationResource(3, sgutil::CResourceName(id));
+  std::vector<uint32_t> pixels;
+  if (!bytes) return pixels;
+  for (size_t at = 4; at + 4 <= bytes->size(); at += 4) {
+    pixels.push_back(uint32_t{(*bytes)[at]} | uint32_t{(*bytes)[at + 1]} << 8 | uint32_t{(*bytes)[at + 2]} << 16 |
+                     uint32_t{(*bytes)[at + 3]} << 24);
+  }
+  return pixels;
+}
 
 using ureappshare::GetPublicationIconIndex;
 
@@ -94,6 +117,24 @@ TEST(IconListTest, TheListsHoldTheirIconsInOrderAtTheChosenSize) {
       EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p >> 24 == 0; })) << i;
       EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p >> 24 == 0xFF; })) << i;
     }
+  }
+  // Each place holds its own icon.
+  const std::array<uint16_t, 22> documentIcons = {12010, 12021, 12027, 12028, 12033, 12034, 12035, 12036,
+                                                  12039, 12040, 12031, 12032, 12043, 12044, 12045, 12046,
+                                                  12029, 12030, 12041, 12042, 12037, 12038};
+  const std::array<uint16_t, 19> multimediaIcons = {12014, 12019, 12018, 12025, 12023, 12016, 12026,
+                                                    12022, 12010, 12021, 12012, 12009, 12011, 12013,
+                                                    12047, 12024, 12015, 12017, 12020};
+  for (size_t i = 0; i < documentIcons.size(); ++i) {
+    SCOPED_TRACE(documentIcons[i]);
+    EXPECT_EQ(documents.GetImage(static_cast<int32_t>(i)).pixels, IconResourcePixels(documentIcons[i], false));
+    EXPECT_EQ(documentsLarge.GetImage(static_cast<int32_t>(i)).pixels, IconResourcePixels(documentIcons[i], true));
+  }
+  for (size_t i = 0; i < multimediaIcons.size(); ++i) {
+    SCOPED_TRACE(multimediaIcons[i]);
+    EXPECT_EQ(multimedia.GetImage(static_cast<int32_t>(i)).pixels, IconResourcePixels(multimediaIcons[i], false));
+    EXPECT_EQ(multimediaLarge.GetImage(static_cast<int32_t>(i)).pixels,
+              IconResourcePixels(multimediaIcons[i], true));
   }
   testsupport::SaveSurface("ureappshare_iconlists",
                            ContactSheet({&documents, &multimedia, &documentsLarge, &multimediaLarge}));

@@ -9,15 +9,15 @@ namespace captions {
 constexpr char16_t kCaptionMark = 0xFA9C;
 constexpr char16_t kOpeningBracket = 0x087E;
 constexpr char16_t kClosingBracket = 0x087F;
-constexpr char16_t kRegularSpace = 0xFB61;
+constexpr char16_t kCaptionSpace = 0xFB61;
 
 fenk::CFENKString Opening(const fenk::CFENKString& text) {
-  if (text.empty()) return fenk::CFENKString{kCaptionMark, kOpeningBracket, kRegularSpace};
+  if (text.empty()) return fenk::CFENKString{kCaptionMark, kOpeningBracket, kCaptionSpace};
   return kCaptionMark + text;
 }
 
 fenk::CFENKString Closing(const fenk::CFENKString& text) {
-  if (text.empty()) return fenk::CFENKString{kRegularSpace, kClosingBracket};
+  if (text.empty()) return fenk::CFENKString{kCaptionSpace, kClosingBracket};
   return text;
 }
 

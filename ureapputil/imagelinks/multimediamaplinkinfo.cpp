@@ -1,5 +1,8 @@
 #include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "fenkbase/document/document.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/ilibrarian.h"
@@ -18,6 +21,33 @@ CMultimediaMapLinkInfo::CMultimediaMapLinkInfo(int32_t index, const ure::CConten
                 static_cast<int32_t>(target.byte1) << 8 | target.byte2},
       m_linkKind(target.kind),
       m_citations(target.citations) {}
+
+CMultimediaMapLinkInfo& CMultimediaMapLinkInfo::operator=(const CMultimediaMapLinkInfo& other) {
+  if (this == &other) return *this;
+  m_targetKind = other.m_targetKind;
+  m_targetText = other.m_targetText;
+  std::copy(std::begin(other.m_numbers), std::end(other.m_numbers), std::begin(m_numbers));
+  m_linkKind = other.m_linkKind;
+  m_citations = other.m_citations;
+  m_mapValue = other.m_mapValue;
+  return *this;
+}
+
+void CMultimediaMapLinkInfo::GetTarget(CMultimediaLinkTarget& target) const {
+  target.kind = m_targetKind;
+  target.text = m_targetText;
+  target.value1 = GetDocumentId();
+  target.value2 = GetFirstPlaceValue();
+  target.value3 = GetSecondPlaceValue();
+  target.placeType = GetPlaceType();
+  target.citations = m_citations;
+}
+
+bool CMultimediaMapLinkInfo::GetText(fenk::CFENKString& text) const {
+  if (m_targetKind != kTargetText) return false;
+  text = m_targetText;
+  return true;
+}
 
 bool CMultimediaMapLinkInfo::GetItemNumber(int32_t& item) const {
   if (m_targetKind != kMultimediaItem) return false;

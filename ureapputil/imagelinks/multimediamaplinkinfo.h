@@ -18,6 +18,25 @@ struct CContentLinkTarget;
 
 namespace ureapputil {
 
+// What a map link leads to: the link without its index in the map. The
+// values mean what CMultimediaMapLinkInfo's accessors say for each kind.
+struct CMultimediaLinkTarget {
+  int32_t kind = -1;
+  // Kind 1: the link text.
+  fenk::CFENKString text;
+  // Kind 2: the document id.
+  int32_t value1 = 0;
+  // Kind 0: the document number; kind 2: the first place value.
+  int32_t value2 = 0;
+  // Kind 2: the second place value (0 for none) and the place type (0 to 7).
+  int32_t value3 = 0;
+  int32_t placeType = 0;
+  // Kind 3.
+  std::vector<fenk::CBibleCitation> citations;
+
+  bool operator==(const CMultimediaLinkTarget&) const = default;
+};
+
 class CMultimediaMapLinkInfo {
  public:
   // Target kinds.
@@ -31,6 +50,11 @@ class CMultimediaMapLinkInfo {
   // The link of map entry `index`. The link kind is the target's kind byte
   // (so 4 and above for targets this program does not follow).
   CMultimediaMapLinkInfo(int32_t index, const ure::CContentLinkTarget& target);
+  CMultimediaMapLinkInfo(const CMultimediaMapLinkInfo& other) = default;
+  CMultimediaMapLinkInfo(CMultimediaMapLinkInfo&& other) noexcept = default;
+  // Member-wise, the map value last; a link assigned to itself stays.
+  CMultimediaMapLinkInfo& operator=(const CMultimediaMapLinkInfo& other);
+  CMultimediaMapLinkInfo& operator=(CMultimediaMapLinkInfo&& other) noexcept = default;
 
   int32_t GetMapValue() const { return m_mapValue; }
   int32_t GetTargetKind() const { return m_targetKind; }
@@ -41,6 +65,13 @@ class CMultimediaMapLinkInfo {
   int32_t GetNumber(int32_t which) const { return which >= 0 && which < 3 ? m_numbers[which] : 0; }
   // The multimedia item a kind-0 link leads to; false for other kinds.
   bool GetItemNumber(int32_t& item) const;
+  // Everything but the map value.
+  void GetTarget(CMultimediaLinkTarget& target) const;
+  // The document number of a kind-0 link (its item number); false for
+  // other kinds.
+  bool GetDocumentNumber(int32_t& number) const { return GetItemNumber(number); }
+  // The text of a kind-1 link; false for other kinds.
+  bool GetText(fenk::CFENKString& text) const;
   // The Bible citations of a kind-3 link, appended; false for other kinds.
   bool GetBibleCitations(std::vector<fenk::CBibleCitation>& citations) const;
 

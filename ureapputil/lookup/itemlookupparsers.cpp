@@ -32,14 +32,14 @@ namespace itemlookup {
 
 using Utility = CResearchQueryParseUtility;
 
-constexpr char16_t kRegularSpace = 0xFB61;
-constexpr char16_t kSpanOpen = 0xFBE4;
-constexpr char16_t kPlainSpan = 0xFA3D;
-constexpr char16_t kUpperSpan = 0xFA34;
-constexpr uint32_t kIgnoredClass = 0x40;
+constexpr char16_t kItemSpace = 0xFB61;
+constexpr char16_t kItemSpanOpen = 0xFBE4;
+constexpr char16_t kItemPlainSpan = 0xFA3D;
+constexpr char16_t kItemUpperSpan = 0xFA34;
+constexpr uint32_t kItemIgnoredClass = 0x40;
 constexpr uint8_t kAbsentVerse = 255;
 // The Bible category key: the FENK text "bi".
-const fenk::CFENKString& BibleCategoryKey() {
+const fenk::CFENKString& ItemBibleCategoryKey() {
   static const fenk::CFENKString key{0x081D, 0x0831};
   return key;
 }
@@ -77,7 +77,7 @@ class CQueryBytes {
   std::vector<char> m_bytes;
 };
 
-size_t CharacterLength(const fenk::CFENKString& text, size_t position) {
+size_t ItemCharacterLength(const fenk::CFENKString& text, size_t position) {
   fenk::IScriptsInfo& scripts = *fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
   const size_t rest = text.size() - position;
   const uint32_t length = scripts.GetFirstCharacterLength(text.data() + position, static_cast<uint32_t>(rest));
@@ -86,7 +86,7 @@ size_t CharacterLength(const fenk::CFENKString& text, size_t position) {
 
 bool IsOperatorAt(const fenk::CFENKString& text, size_t position) {
   return position < text.size() &&
-         Utility::IsSearchOperatorText(text.substr(position, CharacterLength(text, position)));
+         Utility::IsSearchOperatorText(text.substr(position, ItemCharacterLength(text, position)));
 }
 
 // Equal under the collation (its equivalent letters), or code by code
@@ -116,7 +116,8 @@ fenk::CFENKString CitationText(const fenk::CFENKString& rest, bool stopped, int3
   return rest.substr(0, std::min<size_t>(static_cast<size_t>(std::max(lastEnd, 0)), rest.size()));
 }
 
-bool VersePresent(uint8_t verse) { return verse != kAbsentVerse && verse != 0; }
+// Verse 0 is a psalm's superscription, a verse like any other.
+bool VersePresent(uint8_t verse) { return verse != kAbsentVerse; }
 
 }  // namespace itemlookup
 
@@ -137,7 +138,7 @@ CLookupItem& CResearchQueryParseUtility::CAbstractItemLookupParser::ItemFor(CLoo
       return item;
     }
   }
-  CLookupItem& added = items[position];
+  CLookupItem& added = items.emplace(position, CLookupItem{})->second;
   added.displayText = display;
   added.keyText = key;
   here = true;
@@ -175,10 +176,10 @@ bool CResearchQueryParseUtility::CAbstractItemLookupParser::FindTopic(const fenk
   uint32_t start = 0;
   if (FindEntry(word, cleaner, start)) candidates.push_back(word);
   // The entries that begin with the first word follow where it stands.
-  const fenk::CFENKString wordSpace = word + kRegularSpace;
+  const fenk::CFENKString wordSpace = word + kItemSpace;
   fenk::CFENKString cleanedWordSpace;
   const bool wordCleans = cleaner.CleanAll(word, cleaner.GetLevelCount(), cleanedWordSpace);
-  if (wordCleans) cleanedWordSpace += kRegularSpace;
+  if (wordCleans) cleanedWordSpace += kItemSpace;
   const uint32_t count = GetEntryCount();
   for (uint32_t i = start; i < count; ++i) {
     fenk::CFENKString entry;
@@ -200,7 +201,7 @@ bool CResearchQueryParseUtility::CAbstractItemLookupParser::FindTopic(const fenk
     size_t at = 0;
     while (at < target) {
       size_t next = bytes.Code(context.FindWordEnd(bytes.Begin(), bytes.End(), bytes.At(at), functor));
-      if (next <= at) next = at + CharacterLength(query, at);
+      if (next <= at) next = at + ItemCharacterLength(query, at);
       size_t wordEnd = next;
       while (wordEnd > at && fenk::IsWhiteSpaceCode(query[wordEnd - 1])) --wordEnd;
       if (wordEnd == target) {
@@ -304,7 +305,7 @@ bool CResearchQueryParseUtility::CRefworkItemLookupParser::LookupBibleCitationsA
   if (m_verses == nullptr) return false;
   fenk::CFENKString category;
   m_collection->GetReferenceWorkCategory(category, m_entry);
-  if (category != BibleCategoryKey()) return false;
+  if (category != ItemBibleCategoryKey()) return false;
   const fenk::CFENKString rest = query.substr(position);
   bool stopped = false;
   int32_t stop = 0;
@@ -337,7 +338,7 @@ bool CResearchQueryParseUtility::CRefworkItemLookupParser::LookupBibleCitationsA
     fenk::CFENKString display = formatted;
     if (citations.size() == 1) {
       display = text;
-      while (!display.empty() && (display.back() == kRegularSpace || display.back() == separator)) display.pop_back();
+      while (!display.empty() && (display.back() == kItemSpace || display.back() == separator)) display.pop_back();
     }
     bool here = false;
     CLookupItem& item = ItemFor(items, position, formatted, display, false, here);
@@ -408,7 +409,7 @@ bool CResearchQueryParseUtility::CMultimediaItemLookupParser::GetEntryDisplayTex
   CleanLookupText(text, language);
   fenk::ILanguageCharacterInfo& characters = *fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language);
   text.erase(std::remove_if(text.begin(), text.end(),
-                            [&](char16_t code) { return (characters.GetCharacterProperties(code) & kIgnoredClass) != 0; }),
+                            [&](char16_t code) { return (characters.GetCharacterProperties(code) & kItemIgnoredClass) != 0; }),
              text.end());
   return true;
 }
@@ -420,11 +421,11 @@ bool CResearchQueryParseUtility::CMultimediaItemLookupParser::FindEntry(const fe
   fenk::CFENKString entry;
   if (!GetEntryText(index, entry)) return false;
   fenk::CFENKString compared = text;
-  if (entry.size() > 3 && entry[0] == kSpanOpen) {
+  if (entry.size() > 3 && entry[0] == kItemSpanOpen) {
     const char16_t style = entry[1];
     entry = entry.substr(2, entry.size() - 3);
-    if (style == kPlainSpan || style == kUpperSpan) compared = WithoutTopicMarkup(compared);
-    if (style == kUpperSpan) compared = UpperFor(compared, GetLanguage());
+    if (style == kItemPlainSpan || style == kItemUpperSpan) compared = WithoutTopicMarkup(compared);
+    if (style == kItemUpperSpan) compared = UpperFor(compared, GetLanguage());
   }
   return !entry.empty() && entry == compared;
 }
@@ -528,7 +529,7 @@ bool CResearchQueryParseUtility::CMultimediaItemLookupParser::LookupBibleCitatio
     fenk::CFENKString display = formatted;
     if (citations.size() == 1) {
       display = text;
-      while (!display.empty() && (display.back() == kRegularSpace || display.back() == separator)) display.pop_back();
+      while (!display.empty() && (display.back() == kItemSpace || display.back() == separator)) display.pop_back();
     }
     bool here = false;
     CLookupItem& item = ItemFor(items, position, formatted, display, false, here);

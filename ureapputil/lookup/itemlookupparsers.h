@@ -38,8 +38,10 @@ namespace ureapputil {
 
 class CVerseCitationIndex;
 
-// Positions are code offsets into the query.
-using CLookupItemMap = std::map<size_t, CLookupItem>;
+// Positions are code offsets into the query. Parsers of different works
+// may find different items at one position: each keeps its own entry,
+// in the order found.
+using CLookupItemMap = std::multimap<size_t, CLookupItem>;
 
 class CResearchQueryParseUtility::IItemLookupParser {
  public:

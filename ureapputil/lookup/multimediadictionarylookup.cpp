@@ -11,26 +11,26 @@ namespace ureapputil {
 
 namespace dictionarylookup {
 
-constexpr char16_t kSpanOpen = 0xFBE4;
-constexpr char16_t kSpanClose = 0xFBE5;
-constexpr char16_t kPlainSpan = 0xFA3D;
-constexpr char16_t kUpperSpan = 0xFA34;
+constexpr char16_t kFormSpanOpen = 0xFBE4;
+constexpr char16_t kFormSpanClose = 0xFBE5;
+constexpr char16_t kFormPlainSpan = 0xFA3D;
+constexpr char16_t kFormUpperSpan = 0xFA34;
 constexpr size_t kFormCount = 6;
 
-fenk::CFENKString WithoutAttributes(fenk::CFENKString text) {
+fenk::CFENKString FormWithoutAttributes(fenk::CFENKString text) {
   text.erase(std::remove_if(text.begin(), text.end(), [](char16_t code) { return fenk::AllFenkAttributes(code); }),
              text.end());
   return text;
 }
 
-fenk::CFENKString Span(char16_t style, const fenk::CFENKString& text) {
-  fenk::CFENKString span{kSpanOpen, style};
+fenk::CFENKString FormSpan(char16_t style, const fenk::CFENKString& text) {
+  fenk::CFENKString span{kFormSpanOpen, style};
   span += text;
-  span += kSpanClose;
+  span += kFormSpanClose;
   return span;
 }
 
-fenk::CFENKString Upper(fenk::CFENKString text, uint16_t language) {
+fenk::CFENKString FormUpper(fenk::CFENKString text, uint16_t language) {
   text.MakeUpper(language);
   return text;
 }
@@ -58,12 +58,12 @@ std::vector<fenk::CFENKString> CMultimediaDictionaryLookup::Forms(const fenk::CF
   fenk::CFENKString prepared = term;
   PrepareText(prepared, m_dataLanguage);
   forms.push_back(prepared);
-  forms.push_back(Span(kPlainSpan, WithoutAttributes(term)));
-  forms.push_back(Span(kUpperSpan, WithoutAttributes(Upper(term, m_dataLanguage))));
+  forms.push_back(FormSpan(kFormPlainSpan, FormWithoutAttributes(term)));
+  forms.push_back(FormSpan(kFormUpperSpan, FormWithoutAttributes(FormUpper(term, m_dataLanguage))));
   const fenk::CFENKString variant = ExtractLanguageVariant(dictionaryLanguage, term);
   forms.push_back(variant);
-  forms.push_back(Span(kPlainSpan, WithoutAttributes(variant)));
-  forms.push_back(Span(kUpperSpan, WithoutAttributes(Upper(variant, m_dataLanguage))));
+  forms.push_back(FormSpan(kFormPlainSpan, FormWithoutAttributes(variant)));
+  forms.push_back(FormSpan(kFormUpperSpan, FormWithoutAttributes(FormUpper(variant, m_dataLanguage))));
   return forms;
 }
 

@@ -24,8 +24,8 @@ namespace ureapputil {
 
 namespace querylookups {
 
-constexpr char16_t kRegularSpace = 0xFB61;
-constexpr char16_t kVariantClose = 0xFBF7;
+constexpr char16_t kScanSpace = 0xFB61;
+constexpr char16_t kScanVariantClose = 0xFBF7;
 
 size_t LookupCharacterLength(const fenk::CFENKString& text, size_t position) {
   fenk::IScriptsInfo& scripts = *fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
@@ -64,7 +64,7 @@ class CScanUnits {
   size_t NextWordStart(size_t position) const {
     const size_t unitEnd = UnitEnd(position);
     if (IsOperatorCharacterAt(m_query, position)) return position + LookupCharacterLength(m_query, position);
-    if (unitEnd < m_query.size() && m_query[unitEnd] == kVariantClose) {
+    if (unitEnd < m_query.size() && m_query[unitEnd] == kScanVariantClose) {
       const size_t second = UnitEnd(unitEnd);
       return second < m_query.size() ? UnitEnd(second) : second;
     }
@@ -84,7 +84,7 @@ class CScanUnits {
 void AppendJoined(fenk::CFENKString& text, bool& first, char16_t separator, const fenk::CFENKString& part) {
   if (!first) {
     text += separator;
-    text += kRegularSpace;
+    text += kScanSpace;
   }
   first = false;
   text += part;
@@ -128,7 +128,7 @@ bool CResearchQueryParseUtility::LookupItems(CItemLookupParsers parsers, uint16_
   if (cancelled || found.empty()) return false;
   const char16_t separator = GetListSeparatorCode(language);
   CLookupItemList appended;
-  fenk::CFENKString text = displayText;
+  fenk::CFENKString text;
   bool first = true;
   for (auto& [position, item] : found) {
     if (item.hits.empty()) continue;

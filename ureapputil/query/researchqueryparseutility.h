@@ -68,8 +68,8 @@ class CResearchQueryParseUtility {
   // Scans the query with each available parser in turn: at every word
   // start a lookup, which moves the scan past what it matched; a lookup
   // that does not move the scan counts as failed. The items with hits are
-  // appended in the order of their positions in the query, their key
-  // texts joined in the display text by the list separator and a space.
+  // appended in the order of their positions in the query; the display
+  // text becomes their key texts joined by the list separator and a space.
   // False, with the outputs untouched, when nothing was found or the
   // search was cancelled.
   static bool LookupItems(CItemLookupParsers parsers, uint16_t language, const fenk::CFENKString& query,

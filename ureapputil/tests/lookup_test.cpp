@@ -96,7 +96,8 @@ TEST_F(LookupTest, TheLongestTopicAtEachWordIsFoundWithItsHitsInQueryOrder) {
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.query);
     CLookupItemList items;
-    CFENKString display;
+    // What the display held before a successful lookup is replaced.
+    CFENKString display = c.keys.empty() ? CFENKString() : Text("earlier");
     EXPECT_EQ(Lookup(Text(c.query), items, display), !c.keys.empty());
     std::vector<CFENKString> keys;
     for (const auto& item : items) keys.push_back(item.keyText);
@@ -117,6 +118,21 @@ TEST_F(LookupTest, TheLongestTopicAtEachWordIsFoundWithItsHitsInQueryOrder) {
   ASSERT_TRUE(Lookup(Text("alpha gamma alpha"), items, display));
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(Hits(items[0]), (std::vector<std::vector<int32_t>>{{0, 0, 4}, {0, 0, 5}}));
+}
+
+TEST_F(LookupTest, TwoWorksWithDifferentTopicsAtOneWordGiveAnItemEach) {
+  // The first work's longest topic there is "alpha beta", the second's "alpha".
+  m_provider.works->works.emplace_back(new CTopicWork({{Text("alpha"), {9}}}));
+  CLookupItemList items;
+  CFENKString display;
+  ASSERT_TRUE(Lookup(Text("alpha beta gamma"), items, display));
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].keyText, Text("alpha beta"));
+  EXPECT_EQ(Hits(items[0]), (std::vector<std::vector<int32_t>>{{0, 0, 7}, {2, 0, 1, -1}}));
+  EXPECT_EQ(items[1].keyText, Text("alpha"));
+  EXPECT_EQ(items[1].displayText, Text("alpha"));
+  EXPECT_EQ(Hits(items[1]), (std::vector<std::vector<int32_t>>{{0, 1, 9}}));
+  EXPECT_EQ(display, Joined({Text("alpha beta"), Text("alpha")}));
 }
 
 TEST_F(LookupTest, AnOperatorCharacterStartsNoTopicAndACancelledLookupLeavesTheOutputs) {
@@ -159,8 +175,9 @@ class CStandingParser final : public CResearchQueryParseUtility::IItemLookupPars
   bool Lookup(const CFENKString& query, size_t position, size_t& next, ureapputil::CLookupItemMap& items) override {
     ++calls;
     if (position == 0) {
-      items[0].keyText = query.substr(0, 1);
-      items[0].hits.push_back(CLookupHit::Topic(0, 1));
+      ureapputil::CLookupItem& item = items.emplace(0, ureapputil::CLookupItem{})->second;
+      item.keyText = query.substr(0, 1);
+      item.hits.push_back(CLookupHit::Topic(0, 1));
     }
     next = position;
     return true;
@@ -176,7 +193,8 @@ TEST_F(LookupTest, ALookupThatAnswersItsOwnPositionDoesNotHoldTheScan) {
   const CFENKString query = Text("one two three");
   EXPECT_TRUE(CResearchQueryParseUtility::LookupItems({parser}, 0, query, callback, items, display));
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_LE(parser->calls, static_cast<int>(query.size()));
+  // Asked once at each word start, as if each answer had failed.
+  EXPECT_EQ(parser->calls, 3);
 }
 
 TEST_F(LookupTest, AManagerWithoutIndexStillLetsTheTopicsAndCitationsThrough) {
@@ -300,6 +318,10 @@ TEST(MultimediaIndexRuleTest, BibleEntriesMatchTheirChaptersAndVerses) {
       {entry(0, 3, 0), fenk::CBibleCitation(1, 2, 10, 4, 1), true},
       {entry(0, 5, 0), fenk::CBibleCitation(1, 2, 10, 4, 1), false},
       {entry(2, 3, 5), fenk::CBibleCitation(1, 3, 5, 3, 5), false},
+      // Verse 0, a psalm's superscription, is a verse of its own.
+      {entry(1, 3, 0), fenk::CBibleCitation(19, 3, 0, 3, 0), true},
+      {entry(1, 3, 1), fenk::CBibleCitation(19, 3, 0, 3, 0), false},
+      {entry(1, 3, 4), fenk::CBibleCitation(19, 2, 5, 3, 0), false},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));

@@ -86,8 +86,10 @@ class CScriptedParser final : public ureapputil::CResearchQueryParseUtility::IIt
     const int64_t target = static_cast<int64_t>(position) + moves[(answer >> 1) % 5];
     next = static_cast<size_t>(std::max<int64_t>(target, 0));
     if ((answer & 1) == 0) return false;
-    items[position].keyText = query.substr(position, 1);
-    if ((answer & 0x20) != 0) items[position].AddHit(ureapputil::CLookupHit::Topic(0, answer));
+    auto at = items.find(position);
+    if (at == items.end()) at = items.emplace(position, ureapputil::CLookupItem{});
+    at->second.keyText = query.substr(position, 1);
+    if ((answer & 0x20) != 0) at->second.AddHit(ureapputil::CLookupHit::Topic(0, answer));
     return true;
   }
   size_t calls = 0;

@@ -185,4 +185,64 @@ TEST(MapLinkTest, ThePlaceTypeSetsItsCitationNumbers) {
   }
 }
 
+TEST(MapLinkTest, EachKindGivesItsOwnTargetAndAnAssignedLinkIsTheSame) {
+  ure::CContentLinkTarget document;
+  document.kind = 0;
+  document.number = 42;
+  ure::CContentLinkTarget text;
+  text.kind = 1;
+  text.text = Text("see");
+  ure::CContentLinkTarget verses;
+  verses.kind = 3;
+  verses.citations = {fenk::CBibleCitation(1, 3, 5, 3, 9)};
+  struct SCase {
+    CMultimediaMapLinkInfo link;
+    CMultimediaLinkTarget target;
+    bool hasNumber;
+    bool hasText;
+    bool hasCitations;
+  };
+  const SCase cases[] = {
+      {CMultimediaMapLinkInfo(0, document), {0, {}, 0, 42, 0, 0, {}}, true, false, false},
+      {CMultimediaMapLinkInfo(1, text), {1, Text("see"), 0, 0, 0, 0, {}}, false, true, false},
+      {CMultimediaMapLinkInfo(2, PlaceTarget(4711, 5, 17, 19)), {2, {}, 4711, 17, 19, 5, {}}, false, false, false},
+      {CMultimediaMapLinkInfo(3, verses), {3, {}, 0, 0, 0, 0, verses.citations}, false, false, true},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.target.kind);
+    CMultimediaLinkTarget target;
+    c.link.GetTarget(target);
+    EXPECT_EQ(target, c.target);
+    int32_t number = -7;
+    EXPECT_EQ(c.link.GetDocumentNumber(number), c.hasNumber);
+    EXPECT_EQ(number, c.hasNumber ? 42 : -7);
+    CFENKString linkText = Text("kept");
+    EXPECT_EQ(c.link.GetText(linkText), c.hasText);
+    EXPECT_EQ(linkText, c.hasText ? Text("see") : Text("kept"));
+    std::vector<fenk::CBibleCitation> citations;
+    EXPECT_EQ(c.link.GetBibleCitations(citations), c.hasCitations);
+    EXPECT_EQ(citations, c.target.citations);
+
+    // Copied, assigned over another link and to itself: the same link.
+    const auto same = [&](const CMultimediaMapLinkInfo& link) {
+      CMultimediaLinkTarget held;
+      link.GetTarget(held);
+      return link == c.link && held == c.target;
+    };
+    CMultimediaMapLinkInfo assigned(9, text);
+    assigned = c.link;
+    EXPECT_TRUE(same(assigned));
+    const CMultimediaMapLinkInfo& self = assigned;
+    assigned = self;
+    EXPECT_TRUE(same(assigned));
+    CMultimediaMapLinkInfo copy(c.link);
+    const CMultimediaMapLinkInfo moved(std::move(copy));
+    EXPECT_TRUE(same(moved));
+  }
+  CMultimediaLinkTarget none;
+  CMultimediaMapLinkInfo().GetTarget(none);
+  EXPECT_EQ(none, CMultimediaLinkTarget{});
+  EXPECT_EQ(CMultimediaMapLinkInfo().GetMapValue(), -1);
+}
+
 }  // namespace ureapputil_textfunctions_test

@@ -19,8 +19,8 @@ constexpr char16_t kLineEndMarker = 0xFB68;
 constexpr char16_t kSecondMarker = 0xFB93;
 constexpr char16_t kPrecedingMarker = 0xFB72;
 constexpr char16_t kTextEndCode = 0xFB6A;
-constexpr char16_t kVariantOpen = 0xFBF6;
-constexpr char16_t kVariantClose = 0xFBF7;
+constexpr char16_t kMarkerVariantOpen = 0xFBF6;
+constexpr char16_t kMarkerVariantClose = 0xFBF7;
 constexpr int32_t kMarkerSearchLimit = 8192;
 // How far around a position the word search reads: a word is never longer.
 constexpr uint32_t kWordWindowCodes = 1024;
@@ -114,8 +114,8 @@ fenk::CFENKString ExtractLanguageVariant(uint16_t language, const fenk::CFENKStr
   fenk::CFENKString copy;
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t code = text[i];
-    if (code == kVariantClose && i >= afterBlank) break;
-    if (!hasBlank && code == kVariantOpen) copy.clear();
+    if (code == kMarkerVariantClose && i >= afterBlank) break;
+    if (!hasBlank && code == kMarkerVariantOpen) copy.clear();
     copy += code;
   }
   return copy;

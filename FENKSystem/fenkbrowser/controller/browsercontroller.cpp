@@ -134,7 +134,7 @@ void CBrowserController::AddGraphicAdornmentListener(IGraphicAdornmentListener* 
 }
 
 void CBrowserController::RemoveGraphicAdornmentListener(IGraphicAdornmentListener* listener) {
-  if (m_hoveredGraphic != -1) {
+  if (m_hoveredGraphic != -1 && listener != nullptr) {
     const std::shared_ptr<bool> alive = m_alive;
     listener->GraphicExited(m_hoveredGraphic);
     if (!*alive) return;

@@ -73,7 +73,9 @@ TEST(BrowserController, GraphicEventsReachTheListenersAndAHoveredGraphicExitsOnR
                        "a selected 7 3,4", "b selected 7 3,4", "a moved 7 3,4", "b moved 7 3,4",
                        "a down 7 3,4", "b down 7 3,4", "a entered 7 3,4", "b entered 7 3,4"}));
   heard.clear();
-  // While 7 is hovered, a listener removed hears its exit, registered or not.
+  // While 7 is hovered, a listener removed hears its exit, registered or not;
+  // removing no listener at all is harmless.
+  controller.RemoveGraphicAdornmentListener(nullptr);
   controller.RemoveGraphicAdornmentListener(&stranger);
   controller.RemoveGraphicAdornmentListener(&a);
   EXPECT_EQ(heard, (std::vector<std::string>{"stranger exited 7 0,0", "a exited 7 0,0"}));

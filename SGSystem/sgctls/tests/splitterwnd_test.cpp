@@ -124,5 +124,43 @@ TEST(SplitterTest, KeepingThePaneBeforeLeavesTheBarUntilThePaneAfterReachesItsMi
   EXPECT_EQ(f.bar.GetRectBefore().bottom, 90);
 }
 
+TEST(SplitterTest, CancelledDragEndsIdle) {
+  Fixture f;
+  f.Mouse(platform::kWmLButtonDown, 2, true);
+  f.Mouse(platform::kWmMouseMove, 60, true);
+  platform::SendMessage(f.bar.GetHandle(), platform::kWmKeyDown, controls::kVkEscape, 0);
+  f.Mouse(platform::kWmLButtonUp, 60, false);
+  EXPECT_FALSE(f.bar.IsButtonDown());
+  EXPECT_FALSE(f.bar.IsTrackingEnabled());
+  platform::UpdateWindow(f.owner.GetHandle());
+  const platform::Image before = platform::CaptureWindow(f.owner.GetHandle());
+  f.Mouse(platform::kWmMouseMove, 80, false);
+  f.Mouse(platform::kWmLButtonUp, 80, false);
+  const platform::Image after = platform::CaptureWindow(f.owner.GetHandle());
+  EXPECT_EQ(after.At(150, 181), before.At(150, 181));  // no tracker
+  EXPECT_TRUE(f.owner.codes.empty());
+  EXPECT_FALSE(f.bar.IsButtonDown());
+  EXPECT_FALSE(f.bar.IsTrackingEnabled());
+  EXPECT_EQ(f.bar.GetPosition(), 100);
+}
+
+TEST(SplitterTest, PositionStaysInParentCoordinatesAfterADrag) {
+  Owner owner;
+  CSGSplitterWnd bar;
+  bar.Create(owner.GetHandle(), kBarId);
+  bar.Configure(false, 0, 0, CSGSplitterWnd::kAdjustNone);
+  bar.SetArea({50, 0, 200, 300});
+  bar.MoveTo(100);
+  platform::SendMessage(bar.GetHandle(), platform::kWmLButtonDown, 1, LParamFromPoint({1, 10}));
+  platform::SendMessage(bar.GetHandle(), platform::kWmMouseMove, 1, LParamFromPoint({31, 10}));
+  platform::SendMessage(bar.GetHandle(), platform::kWmLButtonUp, 0, LParamFromPoint({31, 10}));
+  EXPECT_EQ(bar.GetPosition(), 130);
+  // Resize mode 0: the bar keeps its place and only spans the new area.
+  bar.SetArea({50, 0, 200, 250});
+  EXPECT_EQ(bar.GetPosition(), 130);
+  EXPECT_EQ(bar.GetFirstPaneRect(), (platform::Rect{50, 0, 130, 250}));
+  EXPECT_EQ(bar.GetSecondPaneRect(), (platform::Rect{134, 0, 200, 250}));
+}
+
 }  // namespace splitterwnd_test
 }  // namespace sgctls

@@ -160,9 +160,13 @@ void CPublication::WalkCitation(const fenk::CBibleCitation& citation, uint32_t b
       int32_t verseLength = 0;
       bool exact = false;
       IDocumentIndex::CVerseInfo found;
+      // The verse's record at the piece's start hands over its printed
+      // number (the record's second range), which a processor may ask to
+      // have the text start after; the record's text range is the whole
+      // verse, and starting after it would leave nothing.
       if (index.FindVerse(start, false, exact, found)) {
-        verseStart = found.GetTextStart() - start;
-        verseLength = found.GetTextLength();
+        verseStart = found.GetSecondStart() - start;
+        verseLength = found.GetSecondLength();
       }
       const uint32_t flags = atEnd && p + 1 == count ? kLastPiece : 0;
       uint32_t outFlags = 0;
@@ -175,7 +179,10 @@ void CPublication::WalkCitation(const fenk::CBibleCitation& citation, uint32_t b
       const int64_t end = int64_t{start} + length;
       int64_t from = start;
       if ((outFlags & kAfterVerseRecord) != 0) {
-        from = int64_t{start} + verseStart + verseLength;
+        // A number outside the piece (a later piece of the verse) skips
+        // nothing; one reaching past it leaves nothing.
+        const int64_t after = int64_t{start} + verseStart + verseLength;
+        if (verseStart >= 0) from = std::min(after, end);
       }
       const uint32_t codes = from < end ? static_cast<uint32_t>((end - from) / 2) : 0;
       text.assign(codes, u'\0');

@@ -256,8 +256,8 @@ class CPublication : public virtual IBiblePublication,
                         int32_t& end) override;
   // Flags of the processor's ProcessVerse: kLastPiece in, on the last piece
   // of the citation's last verse; kWantText out, to be handed the piece's
-  // text; with it kAfterVerseRecord, to have the text start after the verse
-  // record that begins at the piece (its number, say).
+  // text; with it kAfterVerseRecord, to have the text start after the
+  // printed number of the verse that begins at the piece.
   static constexpr uint32_t kLastPiece = 4;
   static constexpr uint32_t kWantText = 1;
   static constexpr uint32_t kAfterVerseRecord = 2;

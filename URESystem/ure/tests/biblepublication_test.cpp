@@ -51,7 +51,8 @@ librarywriter::SPublicationDocument BookDocument(const fenk::IBibleInfo& bible, 
       chapter.leadLength = kVerseCodes * 2;
     }
     for (uint32_t v = 1; v <= bible.GetVerseCount(book, c); ++v) {
-      chapter.verses.push_back({v, static_cast<uint32_t>(text.size() * 2), kVerseCodes * 2});
+      // The verse's first code stands for its printed number.
+      chapter.verses.push_back({v, static_cast<uint32_t>(text.size() * 2), kVerseCodes * 2, 0, 2});
       text.append(kVerseCodes, Code(c, v));
     }
     chapter.length = static_cast<uint32_t>(text.size() * 2) - chapter.start;
@@ -176,6 +177,40 @@ TEST_F(BiblePublication, WalksEveryVerseOfARangeOnceAcrossChapters) {
   EXPECT_THAT(recorder.verses, ElementsAreArray(Expected(1, 1, lastOfOne - 1, 2, 2)));
   EXPECT_THAT(recorder.flags, ElementsAre(0, 0, 0, CPublication::kLastPiece));
   EXPECT_THAT(recorder.calls, ElementsAre("begin", "citation", "end citation", "end"));
+}
+
+TEST_F(BiblePublication, AVerseNumberIsHandedOverAndCanBeSkipped) {
+  // Asks for the text after each verse's printed number.
+  class CAfterNumber : public IBiblePublication::IScriptureTextProcessor {
+   public:
+    void Begin(const std::vector<fenk::CBibleCitation>&) override {}
+    bool BeginCitation(const fenk::CBibleCitation&) override { return true; }
+    bool EndCitation(const fenk::CBibleCitation&) override { return true; }
+    bool ProcessVerse(const fenk::CBibleCitation&, int32_t, int32_t, int32_t length,
+                      int32_t numberStart, int32_t numberLength, int32_t, int32_t, uint32_t,
+                      uint32_t& outFlags) override {
+      numbers.emplace_back(numberStart, numberLength);
+      lengths.push_back(length);
+      outFlags = CPublication::kWantText | CPublication::kAfterVerseRecord;
+      return true;
+    }
+    bool ProcessText(const fenk::CBibleCitation&, const char16_t* codes, int32_t count, int32_t,
+                     int32_t) override {
+      texts.emplace_back(codes, static_cast<size_t>(count));
+      return true;
+    }
+    void End() override {}
+
+    std::vector<std::pair<int32_t, int32_t>> numbers;
+    std::vector<int32_t> lengths;
+    std::vector<std::u16string> texts;
+  } processor;
+  EXPECT_TRUE(m_publication->ProcessScriptureText({fenk::CBibleCitation(1, 1, 1, 1, 2)}, processor));
+  const int32_t verseBytes = kVerseCodes * 2;
+  EXPECT_THAT(processor.lengths, ElementsAre(verseBytes, verseBytes));
+  EXPECT_THAT(processor.numbers, ElementsAre(std::make_pair(0, 2), std::make_pair(0, 2)));
+  EXPECT_THAT(processor.texts, ElementsAre(std::u16string(kVerseCodes - 1, Code(1, 1)),
+                                           std::u16string(kVerseCodes - 1, Code(1, 2))));
 }
 
 TEST_F(BiblePublication, AHeadingIsTheLeadTextOfItsChapterInARange) {

@@ -47,8 +47,26 @@ bool SOperand::Advance(EMove move, bool collect) {
   return Take(e.FindNext(position, pending));
 }
 
-void SOperand::Consume(EMove move, const IOccurrenceUtil& own, const COccurrence& unit,
-                       int32_t& count, COccurrenceList* target) {
+int KeyFieldsOfScope(int32_t scope) {
+  switch (scope) {
+    case kDocumentScope:
+      return 2;
+    case kSectionScope:
+      return 3;
+    case kParagraphScope:
+      return 4;
+    case kSentenceScope:
+      return 5;
+    case kAdjacentScope:
+      return 0;
+    default:
+      // Every other number gives the publication scope.
+      return 1;
+  }
+}
+
+void SOperand::Consume(const SOperatorScope& scope, const COccurrence& unit, int32_t& count,
+                       COccurrenceList* target) {
   do {
     count += pending;
     pending = 0;
@@ -56,24 +74,27 @@ void SOperand::Consume(EMove move, const IOccurrenceUtil& own, const COccurrence
       COccurrence occurrence;
       while (list.TakeFirst(occurrence)) target->Add(occurrence);
     }
-    Advance(move, target != nullptr);
-  } while (has && own.IsSameUnit(unit, position));
+    Advance(scope.move, target != nullptr);
+  } while (has && scope.InUnit(unit, position));
 }
 
 void SOperatorScope::SetScope(int32_t number) {
   scope = number;
   own = &GetOccurrenceUtil(number);
+  ownKeys = KeyFieldsOfScope(number);
   move = MoveForScope(number);
-  if (limit == nullptr) limit = own;
+  if (limit == nullptr) LimitToOwn();
 }
 
 void SOperatorScope::SetLimit(int32_t limitScope) {
   if (limitScope == kPublicationScope) {
     limit = &GetOccurrenceUtil(kPublicationScope);
+    limitKeys = 1;
   } else if (limitScope == kDocumentScope) {
     limit = &GetOccurrenceUtil(kDocumentScope);
+    limitKeys = 2;
   } else {
-    limit = own;
+    LimitToOwn();
   }
 }
 
@@ -94,14 +115,8 @@ COccurrence SOperatorScope::Prepared(IExpression& self, COccurrence start,
 
 const COccurrence& SOperatorScope::Within(const COccurrence& start) {
   this->start = OwnUnit(start);
-  limit = own;
+  LimitToOwn();
   return this->start;
-}
-
-bool SOperatorScope::PastLimit(const COccurrence& position, bool limited, int32_t count,
-                               const COccurrence& out) const {
-  if (limited) return !limit->IsSameUnit(LimitUnit(start), position);
-  return count > 0 && !limit->IsSameUnit(LimitUnit(out), position);
 }
 
 void AppendJoined(fenk::CFENKString& text, char16_t operatorCode,

@@ -18,6 +18,8 @@ enum class EMove { kPublication, kDocument, kOwn };
 
 EMove MoveForScope(int32_t scope);
 
+struct SOperatorScope;
+
 // One operand and its current hit.
 struct SOperand {
   explicit SOperand(const TExpressionPointer& expression) : operand(expression) {}
@@ -33,32 +35,101 @@ struct SOperand {
   bool Position(EMove move, const COccurrence& at, bool collect);
   // Moves the operand to its next hit.
   bool Advance(EMove move, bool collect);
-  // Adds the operand's hits inside the unit (a unit start of `own`) to the
-  // count, moving their occurrences into `list` when one is given.
-  void Consume(EMove move, const IOccurrenceUtil& own, const COccurrence& unit, int32_t& count,
+  // Adds the operand's hits inside the unit (a unit start of the scope's
+  // own scope) to the count, moving their occurrences into `list` when one
+  // is given.
+  void Consume(const SOperatorScope& scope, const COccurrence& unit, int32_t& count,
                COccurrenceList* list);
 
  private:
   bool Take(bool found);
 };
 
-// The scope and limit state of an operator.
+// The number of leading key fields (publication on) that name a unit of the
+// scope, as the scope's utility compares them; 0 for the adjacent scope,
+// whose units are not named by key fields.
+int KeyFieldsOfScope(int32_t scope);
+
+// The order of two positions on their first `keys` key fields (1 to 5), as
+// unsigned numbers (-1, 0, 1): what the key scopes' utilities answer,
+// without a virtual call for every step of a walk.
+inline int CompareKeyFields(const COccurrence& a, const COccurrence& b, int keys) {
+  if (a.publication != b.publication) return a.publication < b.publication ? -1 : 1;
+  if (keys == 1) return 0;
+  if (a.document != b.document) return a.document < b.document ? -1 : 1;
+  if (keys == 2) return 0;
+  if (a.section != b.section) return a.section < b.section ? -1 : 1;
+  if (keys == 3) return 0;
+  if (a.paragraph != b.paragraph) return a.paragraph < b.paragraph ? -1 : 1;
+  if (keys == 4) return 0;
+  if (a.sentence != b.sentence) return a.sentence < b.sentence ? -1 : 1;
+  return 0;
+}
+
+// Clears the fields after the first `keys` key fields (1 to 5).
+inline COccurrence& ClearAfterKeyFields(COccurrence& position, int keys) {
+  switch (keys) {
+    case 1:
+      position.document = 0;
+      [[fallthrough]];
+    case 2:
+      position.section = 0;
+      [[fallthrough]];
+    case 3:
+      position.paragraph = 0;
+      [[fallthrough]];
+    case 4:
+      position.sentence = 0;
+      [[fallthrough]];
+    default:
+      position.word = 0;
+      position.span1 = 0;
+      position.span2 = 0;
+  }
+  return position;
+}
+
+// The scope and limit state of an operator. The unit tests of the key
+// scopes are answered inline; the adjacent scope's through its utility.
 struct SOperatorScope {
   SOperatorScope() { SetScope(kParagraphScope); }
 
   void SetScope(int32_t number);
   // The limit utility of a limit scope: publication, document or own.
   void SetLimit(int32_t limitScope);
+  // The own scope as the limit.
+  void LimitToOwn() {
+    limit = own;
+    limitKeys = ownKeys;
+  }
 
   // The unit start of the position in the own scope and in the limit.
-  COccurrence OwnUnit(COccurrence position) const { return own->Truncate(position); }
-  COccurrence LimitUnit(COccurrence position) const { return limit->Truncate(position); }
+  COccurrence OwnUnit(COccurrence position) const {
+    return ownKeys != 0 ? ClearAfterKeyFields(position, ownKeys) : own->Truncate(position);
+  }
+  COccurrence LimitUnit(COccurrence position) const {
+    return limitKeys != 0 ? ClearAfterKeyFields(position, limitKeys) : limit->Truncate(position);
+  }
   bool InUnit(const COccurrence& unit, const COccurrence& position) const {
-    return own->IsSameUnit(unit, position);
+    return ownKeys != 0 ? CompareKeyFields(unit, position, ownKeys) == 0
+                        : own->IsSameUnit(unit, position);
   }
   // The position lies in a unit before the unit start.
   bool BeforeUnit(const COccurrence& position, const COccurrence& unit) const {
-    return own->IsAfter(unit, position);
+    return ownKeys != 0 ? CompareKeyFields(unit, position, ownKeys) > 0
+                        : own->IsAfter(unit, position);
+  }
+  // a's own unit comes before b's.
+  bool OwnBefore(const COccurrence& a, const COccurrence& b) const {
+    return ownKeys != 0 ? CompareKeyFields(a, b, ownKeys) < 0 : own->IsBefore(a, b);
+  }
+  // The limit's unit tests.
+  bool InLimitUnit(const COccurrence& unit, const COccurrence& position) const {
+    return limitKeys != 0 ? CompareKeyFields(unit, position, limitKeys) == 0
+                          : limit->IsSameUnit(unit, position);
+  }
+  bool LimitBefore(const COccurrence& a, const COccurrence& b) const {
+    return limitKeys != 0 ? CompareKeyFields(a, b, limitKeys) < 0 : limit->IsBefore(a, b);
   }
   // The start of a find-first that prepares the operator: the start
   // truncated by the utility, with which the operator is prepared for the
@@ -83,12 +154,18 @@ struct SOperatorScope {
   // The call must end before the position: limited and outside the limit
   // unit of the start, or past the limit unit of the first hit.
   bool PastLimit(const COccurrence& position, bool limited, int32_t count,
-                 const COccurrence& out) const;
+                 const COccurrence& out) const {
+    if (limited) return !InLimitUnit(LimitUnit(start), position);
+    return count > 0 && !InLimitUnit(LimitUnit(out), position);
+  }
 
   COccurrence start;
   int32_t scope = kParagraphScope;
   const IOccurrenceUtil* own = nullptr;
   const IOccurrenceUtil* limit = nullptr;
+  // The key fields of own and limit (KeyFieldsOfScope).
+  int ownKeys = 0;
+  int limitKeys = 0;
   EMove move = EMove::kOwn;
   bool preparingSelf = false;
   bool preparedByParent = false;

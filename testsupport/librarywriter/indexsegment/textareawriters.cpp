@@ -113,7 +113,9 @@ SChapterAreas WriteChapterAreas(const std::vector<SIndexedChapter>& chapters, bo
   std::vector<std::vector<uint32_t>> chapterRecords;
   std::vector<std::vector<uint32_t>> verses;
   for (const SIndexedChapter& c : chapters) {
-    for (const SIndexedVerse& v : c.verses) verses.push_back({v.number, v.start / 2, v.length / 2, 0, 0});
+    for (const SIndexedVerse& v : c.verses) {
+      verses.push_back({v.number, v.start / 2, v.length / 2, v.numberOffset / 2, v.numberLength / 2});
+    }
     chapterRecords.push_back({c.number, c.start / 2, c.length / 2, (c.leadStart - c.start) / 2,
                               c.leadLength / 2, 0, 0,
                               verseEnds ? static_cast<uint32_t>(verses.size()) : 0});
