@@ -5,6 +5,7 @@
 #include "appframework/dialogs/messagebox.h"
 #include "platform/mediapipeline.h"
 #include "sgutil/files/filesystem.h"
+#include "fenkappframework/fenklocale.h"
 #include "fenkappframework/systemfonttext.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
@@ -130,6 +131,58 @@ void CResearchDocumentEditorOpenHandler::PlayAudioItem(const ManagerPointer& man
     PlayAudio(decoder);
   } catch (const sgutil::CException&) {
     // A damaged item or a device that cannot play: the click does nothing.
+  }
+}
+
+void CResearchDocumentEditorOpenHandler::OpenMultipleTargets(const ObjectsPointer& provider,
+                                                             const std::u16string& text) {
+  if (m_lookupDialog == nullptr) return;
+  const sgutil::TMngPointer<fenkappframework::CFENKLocale> locale = fenkappframework::CFENKLocale::GetInstance();
+  SLookupSelection selection;
+  if (!m_lookupDialog->Show(provider, FrameworkBundleText(u"LOOKUP_TITLE"), FrameworkBundleText(u"OK"),
+                            FrameworkBundleText(u"CANCEL"), text, locale != nullptr && locale->IsRightToLeft(),
+                            selection)) {
+    return;
+  }
+  if (selection.kind == SLookupSelection::kDocuments) {
+    if (selection.references.empty()) return;
+    if (selection.references.size() == 1) {
+      OpenDocumentReference(provider, selection.references.front());
+      return;
+    }
+    OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(
+                   new CResearchMultipleDocumentEditorInput(provider, selection.references)),
+               m_documentEditorId);
+    return;
+  }
+  // Several items make a generated document, which is not built yet; one
+  // item plays or opens.
+  if (selection.kind != SLookupSelection::kMultimediaItems || selection.items.size() != 1 || provider == nullptr) {
+    return;
+  }
+  const ManagerPointer manager = provider->GetMultimediaManager(selection.symbol, selection.number);
+  if (manager == nullptr || manager->GetData() == nullptr) return;
+  const int32_t item = selection.items.front();
+  if (item < 0) return;
+  uint32_t storage = 0;
+  uint8_t major = 0;
+  uint8_t minor = 0;
+  uint8_t third = 0;
+  std::u16string first;
+  std::u16string second;
+  uint32_t id = 0;
+  try {
+    manager->GetData()->GetItemHeader(static_cast<uint32_t>(item), storage, major, minor, third, first, second, id);
+  } catch (const sgutil::CException&) {
+    return;
+  }
+  if (major == 0) {
+    // WAV or MP3 alike, as from a document.
+    PlayAudioItem(manager, item);
+  } else if (major == 1) {
+    const fenk::CFENKString name = manager->GetSymbol();
+    OpenMultimedia(provider, std::u16string(selection.symbol.begin(), selection.symbol.end()),
+                   std::u16string(name.begin(), name.end()), item, -1);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/message.h"
 #include "sgmmutil/waveoutdevice.h"
 #include "sgutil/core/mngpointer.h"
+#include "ureappframework/browser/ilookupdialog.h"
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
 
 namespace ure {
@@ -55,9 +56,13 @@ class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
   // sound plays stops it and starts nothing, one after it has ended starts
   // the new sound. A sound that cannot be played is dropped quietly.
   void PlayAudioItem(const ManagerPointer& manager, int32_t item) override;
-  // Needs the look-up dialog, which the application does not have yet:
-  // opens nothing.
-  void OpenMultipleTargets(const ObjectsPointer&, const std::u16string&) override {}
+  // Shows the look-up dialog over the text; after OK one chosen document
+  // opens as itself, several as one multiple-document editor; one chosen
+  // audio item plays as from a document, one image opens in its viewer.
+  // Nothing chosen, or no dialog set, opens nothing.
+  void OpenMultipleTargets(const ObjectsPointer& provider, const std::u16string& text) override;
+  // The look-up dialog; not owned, may be null.
+  void SetLookupDialog(ILookupDialog* dialog) { m_lookupDialog = dialog; }
   void OpenUrlInput(const ObjectsPointer& provider, const std::u16string& url, const std::u16string& title) override;
   void OpenUrlInput(const std::u16string& url, const std::u16string& title) override;
   void ReportCitationNotAvailable(const sgutil::TMngPointer<ure::ILibrary>& library,
@@ -90,6 +95,7 @@ class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
   bool m_accessibleMode;
   platform::WindowHandle m_owner;
   sgutil::TMngPointer<sgmmutil::CWaveOutDevice> m_audioPlayer;
+  ILookupDialog* m_lookupDialog = nullptr;
   // The last MP3 sound started.
   std::unique_ptr<ISoundPlayer> m_mp3Player;
 };

@@ -1014,6 +1014,78 @@ class CMp3Handler : public CResearchDocumentEditorOpenHandler {
   SSounds sounds;
 };
 
+class CScriptedLookup : public ILookupDialog {
+ public:
+  bool Show(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&, const std::u16string&,
+            const std::u16string&, const std::u16string&, const std::u16string& text, bool,
+            SLookupSelection& chosen) override {
+    shownText = text;
+    chosen = selection;
+    return ok;
+  }
+  bool ok = true;
+  SLookupSelection selection;
+  std::u16string shownText;
+};
+
+class CEditorRecorder : public CMp3Handler {
+ public:
+  void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string&) override {
+    inputs.push_back(input);
+  }
+  std::vector<sgutil::TMngPointer<appframework::IEditorInput>> inputs;
+};
+
+class CManagerObjects : public research_browser_test::CBibleOnlyObjects {
+ public:
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+    return manager;
+  }
+  sgutil::TMngPointer<research_browser_test::CAudioManager> manager{new research_browser_test::CAudioManager};
+};
+
+TEST(LookupTargets, TheChosenDocumentsOpenAsOneEditorAndASingleSoundPlays) {
+  CScriptedLookup lookup;
+  CEditorRecorder handler;
+  sgutil::TMngPointer<CManagerObjects> objects(new CManagerObjects);
+  objects->manager->data->minor = 3;
+  handler.OpenMultipleTargets(objects, u"light");  // no dialog yet: nothing
+  handler.SetLookupDialog(&lookup);
+  const ure::CDocumentTextReference a(ure::CDocumentReference(1, 2), 0, 0);
+  const ure::CDocumentTextReference b(ure::CDocumentReference(3, 2), 0, 0);
+  struct SCase {
+    bool ok;
+    int32_t kind;
+    std::vector<ure::CDocumentTextReference> references;
+    std::vector<int32_t> items;
+    size_t editors;  // after the case
+    int sounds;
+  };
+  const SCase cases[] = {
+      {false, 0, {a}, {}, 0, 0},     // cancelled
+      {true, 0, {}, {}, 0, 0},       // OK with nothing chosen
+      {true, 1, {}, {}, 0, 0},
+      {true, 0, {a}, {}, 1, 0},      // one document
+      {true, 0, {a, b}, {}, 2, 0},   // two: one multiple-document editor
+      {true, 1, {}, {1}, 2, 1},      // one MP3 item plays as from a document
+  };
+  for (const SCase& c : cases) {
+    lookup.ok = c.ok;
+    lookup.selection.kind = c.kind;
+    lookup.selection.references = c.references;
+    lookup.selection.items = c.items;
+    handler.OpenMultipleTargets(objects, u"light");
+    EXPECT_EQ(handler.inputs.size(), c.editors);
+    EXPECT_EQ(handler.sounds.started, c.sounds);
+  }
+  EXPECT_EQ(lookup.shownText, u"light");
+  ASSERT_EQ(handler.inputs.size(), 2u);
+  EXPECT_NE(dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.inputs[0].Get()), nullptr);
+  auto* multiple = dynamic_cast<CResearchMultipleDocumentEditorInput*>(handler.inputs[1].Get());
+  ASSERT_NE(multiple, nullptr);
+  EXPECT_EQ(multiple->GetDocumentReferences().size(), 2u);
+}
+
 TEST(Mp3Sound, ARequestWhileTheSoundPlaysStopsItAndOneAfterItEndedStartsTheNext) {
   sgutil::TMngPointer<research_browser_test::CAudioManager> manager(new research_browser_test::CAudioManager);
   manager->data->minor = 3;
