@@ -28,7 +28,8 @@ SCitationMerge MergeOf(const SCitationCollectionServices& services, const Citati
 // The document ids a citation names: its own, or those of the places the
 // librarian resolves it to (kept in the citation). False when it names
 // none.
-bool IdsOf(const SCitationCollectionServices& services, Citation& citation, std::vector<uint32_t>& ids) {
+bool IdsOf(const SCitationCollectionServices& services, Citation& citation,
+           std::vector<uint32_t>& ids) {
   ids.clear();
   if (!citation.GetNumberList().empty()) {
     ids = citation.GetNumberList();
@@ -50,13 +51,12 @@ uint64_t MergeKey(int32_t value, uint32_t firstId) {
 
 }  // namespace citation_collection
 
-namespace cc = citation_collection;
-
-void CollectPublicationCitationTargets(std::vector<ure::CDocumentIndexPublicationCitationInfo> citations,
-                                       const SCitationCollectionServices& services,
-                                       std::vector<ure::CDocumentIndexPublicationCitationInfo>& reachable,
-                                       std::vector<ure::CDocumentIndexPublicationCitationInfo>& unreachable,
-                                       appframework::IProgressMonitor* monitor) {
+void CollectPublicationCitationTargets(
+    std::vector<ure::CDocumentIndexPublicationCitationInfo> citations,
+    const SCitationCollectionServices& services,
+    std::vector<ure::CDocumentIndexPublicationCitationInfo>& reachable,
+    std::vector<ure::CDocumentIndexPublicationCitationInfo>& unreachable,
+    appframework::IProgressMonitor* monitor) {
   reachable.clear();
   unreachable.clear();
   // (merge value, first document id) of the merge-marked citations already
@@ -68,27 +68,29 @@ void CollectPublicationCitationTargets(std::vector<ure::CDocumentIndexPublicatio
     std::vector<uint32_t> ids;
     bool haveIds = false;
     bool firstMatch = true;
-    std::vector<cc::Citation> group;
+    std::vector<citation_collection::Citation> group;
     size_t j = 0;
-    for (; go && g + j < citations.size() && cc::SameLink(citations[g], citations[g + j]); ++j) {
-      cc::Citation& c = citations[g + j];
+    for (; go && g + j < citations.size() &&
+           citation_collection::SameLink(citations[g], citations[g + j]);
+         ++j) {
+      citation_collection::Citation& c = citations[g + j];
       try {
         if (!c.GetTextReferences().empty()) {
           reachable.push_back(c);
         } else if (services.librarianLanguage != services.indexLanguage) {
           unreachable.push_back(c);
         } else if (j == 0) {
-          if (cc::IdsOf(services, c, ids)) {
+          if (citation_collection::IdsOf(services, c, ids)) {
             haveIds = true;
             group.push_back(c);
           } else {
             unreachable.push_back(c);
           }
-        } else if (!haveIds || !cc::MergeOf(services, c).merge) {
+        } else if (!haveIds || !citation_collection::MergeOf(services, c).merge) {
           group.push_back(c);
         } else {
           std::vector<uint32_t> own;
-          const bool named = cc::IdsOf(services, c, own);
+          const bool named = citation_collection::IdsOf(services, c, own);
           const bool matches = named && std::any_of(own.begin(), own.end(), [&](uint32_t id) {
                                  return std::find(ids.begin(), ids.end(), id) != ids.end();
                                });
@@ -106,26 +108,28 @@ void CollectPublicationCitationTargets(std::vector<ure::CDocumentIndexPublicatio
         go = !monitor->IsCanceled();
       }
     }
-    for (const cc::Citation& x : group) {
-      const SCitationMerge merge = cc::MergeOf(services, x);
+    for (const citation_collection::Citation& x : group) {
+      const SCitationMerge merge = citation_collection::MergeOf(services, x);
       const bool dropped =
           merge.merge && (merge.value == -1 || (!x.GetNumberList().empty() &&
-                                                placed.count(cc::MergeKey(merge.value, x.GetNumberList().front())) != 0));
+                                                placed.count(citation_collection::MergeKey(
+                                                    merge.value, x.GetNumberList().front())) != 0));
       if (!dropped) reachable.push_back(x);
     }
-    for (const cc::Citation& x : group) {
-      const SCitationMerge merge = cc::MergeOf(services, x);
-      if (merge.merge && !x.GetNumberList().empty()) placed.insert(cc::MergeKey(merge.value, x.GetNumberList().front()));
+    for (const citation_collection::Citation& x : group) {
+      const SCitationMerge merge = citation_collection::MergeOf(services, x);
+      if (merge.merge && !x.GetNumberList().empty())
+        placed.insert(citation_collection::MergeKey(merge.value, x.GetNumberList().front()));
     }
     g += std::max<size_t>(j, 1);
   }
 }
 
-void CollectPublicationCitationTargets(ure::ILibrarian& librarian, ure::IDocumentIndex& index, int32_t start,
-                                       int32_t end,
-                                       std::vector<ure::CDocumentIndexPublicationCitationInfo>& reachable,
-                                       std::vector<ure::CDocumentIndexPublicationCitationInfo>& unreachable,
-                                       appframework::IProgressMonitor* monitor) {
+void CollectPublicationCitationTargets(
+    ure::ILibrarian& librarian, ure::IDocumentIndex& index, int32_t start, int32_t end,
+    std::vector<ure::CDocumentIndexPublicationCitationInfo>& reachable,
+    std::vector<ure::CDocumentIndexPublicationCitationInfo>& unreachable,
+    appframework::IProgressMonitor* monitor) {
   std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
   if (start == end) {
     index.GetPublicationCitationsAt(start, true, citations);
@@ -142,12 +146,14 @@ void CollectPublicationCitationTargets(ure::ILibrarian& librarian, ure::IDocumen
   services.documentId = [&librarian](const ure::CDocumentReference& reference, uint32_t& id) {
     return librarian.GetDocumentID(reference, id);
   };
-  CollectPublicationCitationTargets(std::move(citations), services, reachable, unreachable, monitor);
+  CollectPublicationCitationTargets(std::move(citations), services, reachable, unreachable,
+                                    monitor);
 }
 
-bool CollectImageLinkCitationTarget(const ureapputil::CMultimediaMapLinkInfo& info, ure::ILibrary& library,
-                                    std::vector<ure::CDocumentIndexPublicationCitationInfo>& available,
-                                    std::vector<ure::CDocumentIndexPublicationCitationInfo>& unavailable) {
+bool CollectImageLinkCitationTarget(
+    const ureapputil::CMultimediaMapLinkInfo& info, ure::ILibrary& library,
+    std::vector<ure::CDocumentIndexPublicationCitationInfo>& available,
+    std::vector<ure::CDocumentIndexPublicationCitationInfo>& unavailable) {
   ure::CPublicationCitationInfo citation;
   bool found = false;
   if (!info.FillPublicationCitation(library, found, citation)) return false;

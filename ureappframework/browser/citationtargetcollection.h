@@ -45,34 +45,38 @@ struct SCitationCollectionServices {
   uint16_t indexLanguage = 0;
   // The places a citation names, with their text ranges; throws
   // ure::CPublicationNotAvailableException for an unusable publication.
-  std::function<bool(const ure::CPublicationCitationInfo&, std::vector<ure::CDocumentTextReference>&)> resolve;
+  std::function<bool(const ure::CPublicationCitationInfo&,
+                     std::vector<ure::CDocumentTextReference>&)>
+      resolve;
   // The library-wide id of a document.
   std::function<bool(const ure::CDocumentReference&, uint32_t&)> documentId;
   // The merge marks of a citation; none when unset.
   std::function<SCitationMerge(const ure::CDocumentIndexPublicationCitationInfo&)> mergeOf;
 };
 
-void CollectPublicationCitationTargets(std::vector<ure::CDocumentIndexPublicationCitationInfo> citations,
-                                       const SCitationCollectionServices& services,
-                                       std::vector<ure::CDocumentIndexPublicationCitationInfo>& reachable,
-                                       std::vector<ure::CDocumentIndexPublicationCitationInfo>& unreachable,
-                                       appframework::IProgressMonitor* monitor = nullptr);
+void CollectPublicationCitationTargets(
+    std::vector<ure::CDocumentIndexPublicationCitationInfo> citations,
+    const SCitationCollectionServices& services,
+    std::vector<ure::CDocumentIndexPublicationCitationInfo>& reachable,
+    std::vector<ure::CDocumentIndexPublicationCitationInfo>& unreachable,
+    appframework::IProgressMonitor* monitor = nullptr);
 
 // The citations at `start` when start equals end, else those of
 // [start, end), sorted as above through the library's librarian. The
 // index's records carry no merge marks.
-void CollectPublicationCitationTargets(ure::ILibrarian& librarian, ure::IDocumentIndex& index, int32_t start,
-                                       int32_t end,
-                                       std::vector<ure::CDocumentIndexPublicationCitationInfo>& reachable,
-                                       std::vector<ure::CDocumentIndexPublicationCitationInfo>& unreachable,
-                                       appframework::IProgressMonitor* monitor = nullptr);
+void CollectPublicationCitationTargets(
+    ure::ILibrarian& librarian, ure::IDocumentIndex& index, int32_t start, int32_t end,
+    std::vector<ure::CDocumentIndexPublicationCitationInfo>& reachable,
+    std::vector<ure::CDocumentIndexPublicationCitationInfo>& unreachable,
+    appframework::IProgressMonitor* monitor = nullptr);
 
 // The publication citation of an image-map link (target kind 2), filed
 // into `available` when the library holds its document, else into
 // `unavailable`; the answer tells which. False, filing nothing, for other
 // kinds.
-bool CollectImageLinkCitationTarget(const ureapputil::CMultimediaMapLinkInfo& info, ure::ILibrary& library,
-                                    std::vector<ure::CDocumentIndexPublicationCitationInfo>& available,
-                                    std::vector<ure::CDocumentIndexPublicationCitationInfo>& unavailable);
+bool CollectImageLinkCitationTarget(
+    const ureapputil::CMultimediaMapLinkInfo& info, ure::ILibrary& library,
+    std::vector<ure::CDocumentIndexPublicationCitationInfo>& available,
+    std::vector<ure::CDocumentIndexPublicationCitationInfo>& unavailable);
 
 }  // namespace ureappframework

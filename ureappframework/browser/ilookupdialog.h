@@ -35,8 +35,9 @@ class ILookupDialog {
   virtual ~ILookupDialog() = default;
   // True when the dialog ended with OK; the selection is then filled.
   virtual bool Show(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                    const std::u16string& title, const std::u16string& okText, const std::u16string& cancelText,
-                    const std::u16string& text, bool rightToLeft, SLookupSelection& selection) = 0;
+                    const std::u16string& title, const std::u16string& okText,
+                    const std::u16string& cancelText, const std::u16string& text, bool rightToLeft,
+                    SLookupSelection& selection) = 0;
 };
 
 }  // namespace ureappframework

@@ -11,8 +11,8 @@
 
 namespace ureappframework {
 
-bool ResolveLinkTargetDocument(ureapputil::IResearchObjectsProvider& objects, uint16_t language, uint32_t documentId,
-                               ure::CDocumentReference& reference) {
+bool ResolveLinkTargetDocument(ureapputil::IResearchObjectsProvider& objects, uint16_t language,
+                               uint32_t documentId, ure::CDocumentReference& reference) {
   const sgutil::TMngPointer<ure::ILibrary> library = objects.GetLibrary();
   if (library != nullptr && library->GetLanguage() == language) {
     if (ure::ILibrarian* librarian = library->GetLibrarian()) {
@@ -27,12 +27,15 @@ bool ResolveLinkTargetDocument(ureapputil::IResearchObjectsProvider& objects, ui
 }
 
 bool ResolveFootnoteLink(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
-                         ure::IDocumentIndex& index, int32_t position, ure::CDocumentTextReference& reference) {
+                         ure::IDocumentIndex& index, int32_t position,
+                         ure::CDocumentTextReference& reference) {
   reference = ure::CDocumentTextReference();
   std::vector<ure::IDocumentIndex::CElementInfo> notes;
   bool own = true;
-  if (index.HasFootnotes() && index.IsFootnoteAnchorAt(position)) index.GetFootnotesAnchoredAt(position, notes);
-  if (notes.empty() && index.HasReferenceFootnotes() && index.IsReferenceFootnoteAnchorAt(position)) {
+  if (index.HasFootnotes() && index.IsFootnoteAnchorAt(position))
+    index.GetFootnotesAnchoredAt(position, notes);
+  if (notes.empty() && index.HasReferenceFootnotes() &&
+      index.IsReferenceFootnoteAnchorAt(position)) {
     index.GetReferenceFootnotesAnchoredAt(position, notes);
     own = false;
   }
@@ -48,7 +51,8 @@ bool ResolveFootnoteLink(const sgutil::TMngPointer<ureapputil::IResearchObjectsP
   }
   ure::CDocumentReference document;
   if (objects == nullptr ||
-      !ResolveLinkTargetDocument(*objects, note.GetShortValue(), static_cast<uint32_t>(note.GetLongValue()), document)) {
+      !ResolveLinkTargetDocument(*objects, note.GetShortValue(),
+                                 static_cast<uint32_t>(note.GetLongValue()), document)) {
     return false;
   }
   reference = ure::CDocumentTextReference(document, start, length);

@@ -13,6 +13,7 @@
 #include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 
 namespace ureappframework {
+namespace citation_collection_test {
 namespace {
 
 using Citation = ure::CDocumentIndexPublicationCitationInfo;
@@ -38,7 +39,8 @@ std::vector<int32_t> Identifiers(const std::vector<Citation>& citations) {
 class CitationCollection : public ::testing::Test {
  protected:
   CitationCollection() {
-    services.resolve = [](const ure::CPublicationCitationInfo& c, std::vector<ure::CDocumentTextReference>& out) {
+    services.resolve = [](const ure::CPublicationCitationInfo& c,
+                          std::vector<ure::CDocumentTextReference>& out) {
       if (c.GetIdentifier() == 900) throw ure::CPublicationNotAvailableException(u"gone", 0);
       if (c.GetIdentifier() < 100) return false;
       out.emplace_back(ure::CDocumentReference(c.GetIdentifier() + 1000, 2, 1), 0, 10);
@@ -54,7 +56,8 @@ class CitationCollection : public ::testing::Test {
     };
   }
 
-  void Collect(const std::vector<Citation>& citations, appframework::IProgressMonitor* monitor = nullptr) {
+  void Collect(const std::vector<Citation>& citations,
+               appframework::IProgressMonitor* monitor = nullptr) {
     CollectPublicationCitationTargets(citations, services, reachable, unreachable, monitor);
   }
 
@@ -69,8 +72,8 @@ TEST_F(CitationCollection, AMergeMarkedMemberNamingTheLinksDocumentReplacesTheMe
   // marked and names another document; 4 and 5 are marked and name
   // document 6: 4 empties the group. Link at 20: 6 is not marked.
   merges = {{3, {true, 1}}, {4, {true, 2}}, {5, {true, 3}}};
-  Collect({CitationAt(10, 1, {5, 6}), CitationAt(10, 2, {9}), CitationAt(10, 3, {7}), CitationAt(10, 4, {6}),
-           CitationAt(10, 5, {8, 5}), CitationAt(20, 6, {7})});
+  Collect({CitationAt(10, 1, {5, 6}), CitationAt(10, 2, {9}), CitationAt(10, 3, {7}),
+           CitationAt(10, 4, {6}), CitationAt(10, 5, {8, 5}), CitationAt(20, 6, {7})});
   EXPECT_EQ(Identifiers(reachable), (std::vector<int32_t>{4, 5, 6}));
   EXPECT_TRUE(unreachable.empty());
 }
@@ -95,8 +98,8 @@ TEST_F(CitationCollection, CitationsTheLibraryCannotReachAreFiledApart) {
 
 TEST_F(CitationCollection, AMergeMarkedCitationIsKeptOncePerValueAndDocumentOverTheRange) {
   merges = {{1, {true, 7}}, {2, {true, 7}}, {3, {true, 8}}, {4, {true, -1}}, {5, {true, 7}}};
-  Collect({CitationAt(10, 1, {5}), CitationAt(20, 2, {5, 9}), CitationAt(30, 3, {5}), CitationAt(40, 4, {6}),
-           CitationAt(50, 5, {6})});
+  Collect({CitationAt(10, 1, {5}), CitationAt(20, 2, {5, 9}), CitationAt(30, 3, {5}),
+           CitationAt(40, 4, {6}), CitationAt(50, 5, {6})});
   EXPECT_EQ(Identifiers(reachable), (std::vector<int32_t>{1, 3, 5}));
 
   // Over a long range the same rule holds: one citation per value.
@@ -148,17 +151,18 @@ TEST(ImageLinkCitation, APlaceLinkIsFiledByWhetherTheLibraryHoldsItsDocument) {
   ure::CContentLinkTarget target;
   target.kind = ureapputil::CMultimediaMapLinkInfo::kPublicationCitation;
   target.number32 = 4711;
-  EXPECT_FALSE(CollectImageLinkCitationTarget(ureapputil::CMultimediaMapLinkInfo(1, target), library, available,
-                                              unavailable));
+  EXPECT_FALSE(CollectImageLinkCitationTarget(ureapputil::CMultimediaMapLinkInfo(1, target),
+                                              library, available, unavailable));
   EXPECT_TRUE(available.empty());
   ASSERT_EQ(unavailable.size(), 1u);
   EXPECT_EQ(unavailable[0].GetNumberList(), std::vector<uint32_t>{4711});
 
   target.kind = ureapputil::CMultimediaMapLinkInfo::kMultimediaItem;
-  EXPECT_FALSE(CollectImageLinkCitationTarget(ureapputil::CMultimediaMapLinkInfo(1, target), library, available,
-                                              unavailable));
+  EXPECT_FALSE(CollectImageLinkCitationTarget(ureapputil::CMultimediaMapLinkInfo(1, target),
+                                              library, available, unavailable));
   EXPECT_EQ(unavailable.size(), 1u);
 }
 
 }  // namespace
+}  // namespace citation_collection_test
 }  // namespace ureappframework
