@@ -12,6 +12,7 @@
 #include "ureapputil/text/linkprovider.h"
 #include "ure/collections/ilibrary.h"
 
+namespace publication_index_links_bench {
 namespace {
 
 using ureappframework::bible_fixture::CBookIndex;
@@ -86,3 +87,4 @@ void BM_BaseLinkProvider(benchmark::State& state) {
 BENCHMARK(BM_BaseLinkProvider);
 
 }  // namespace
+}  // namespace publication_index_links_bench

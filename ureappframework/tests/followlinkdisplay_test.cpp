@@ -192,6 +192,15 @@ TEST(FollowLinkDisplay, AClickOnAPublicationCitationOpensTheCitedDocumentInASeco
   }
   CStandInPage& page = CStandInPage::GetInstance();
   page.CloseAllEditors();
+  // The page outlives the test: its editor windows go with this scope, also
+  // when an assertion ends it early, and never after the display.
+  struct SPageReset {
+    CStandInPage& page;
+    ~SPageReset() {
+      page.RegisterEditor(u"doc", {});
+      page.CloseAllEditors();
+    }
+  } reset{page};
   page.RegisterEditor(u"doc", [map](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
     return sgutil::TMngPointer<IStandInEditor>(new CFrameEditor(input, map));
   });
@@ -223,8 +232,6 @@ TEST(FollowLinkDisplay, AClickOnAPublicationCitationOpensTheCitedDocumentInASeco
     std::cout << testsupport::SaveSurface("follow-link-citing", Shown(citing.Frame())) << "\n";
     std::cout << testsupport::SaveSurface("follow-link-opened", Shown(editor->Frame().Frame())) << "\n";
   }
-  page.RegisterEditor(u"doc", {});
-  page.CloseAllEditors();
 }
 
 }  // namespace

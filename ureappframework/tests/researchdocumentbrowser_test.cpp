@@ -533,6 +533,63 @@ TEST_F(ResearchDocumentBrowser, AMenuThatReplacesTheContentOrDestroysTheBrowserC
   EXPECT_EQ(browser, nullptr);
 }
 
+// A link of kind 42 over the first word, heard by listeners that may drop
+// one another.
+class CWordLink : public fenk::CTextLinkProviderAdapter {
+ public:
+  void GetLinksOverlappingRange(uint32_t, uint32_t, std::vector<fenk::CTextLink>& links) override {
+    links.assign(1, fenk::CTextLink(0, 8, 42, 0));
+  }
+};
+
+class CDroppingListener : public fenk::ITextLinkEventListener {
+ public:
+  void LinkEntered(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  void LinkExited(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  void LinkSelected(const fenk::CTextLink&) override {
+    ++heard;
+    if (onSelected) onSelected();
+  }
+  void LinkMouseMoved(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  void LinkMouseDown(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  std::function<void()> onSelected;
+  int heard = 0;
+};
+
+TEST_F(ResearchDocumentBrowser, AListenerDroppedOrContentReplacedByAnEarlierListenerHearsNothing) {
+  CResearchDocumentBrowser::SSimpleContent content = Content({u"Linked words here."});
+  content.links.Reset(new CWordLink());
+  browser->SetSimpleContent(content);
+  fenk::IBrowserController* controller = browser->GetController();
+
+  // The first listener removes and deletes the second.
+  CDroppingListener first;
+  auto* second = new CDroppingListener();
+  controller->AddListenerFor(42, &first);
+  controller->AddListenerFor(42, second);
+  first.onSelected = [&] {
+    controller->RemoveListenerFor(42, second);
+    delete second;
+    second = nullptr;
+  };
+  EXPECT_TRUE(browser->OpenLinkAtSelection(2));
+  EXPECT_EQ(first.heard, 1);
+  controller->RemoveListenerFor(42, &first);
+
+  // The first listener replaces the content: the second hears nothing.
+  CDroppingListener replacing;
+  CDroppingListener after;
+  controller->AddListenerFor(42, &replacing);
+  controller->AddListenerFor(42, &after);
+  replacing.onSelected = [&] { browser->SetSimpleContent(content); };
+  EXPECT_TRUE(browser->OpenLinkAtSelection(2));
+  EXPECT_EQ(replacing.heard, 1);
+  EXPECT_EQ(after.heard, 0);
+  controller = browser->GetController();
+  controller->RemoveListenerFor(42, &replacing);
+  controller->RemoveListenerFor(42, &after);
+}
+
 TEST_F(ResearchDocumentBrowser, TheWordAtTheCaretAndWordStarts) {
   browser->SetSimpleContent(Content({u"alpha beta"}));
   browser->GetView()->SetSelection(14, 14, false, false);

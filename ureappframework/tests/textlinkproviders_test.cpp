@@ -94,6 +94,7 @@ TEST_F(PublicationIndexLinks, ARangeInsideTheFirstChapterOfALongBookAsksOnlyAbou
   citations->citeAll = true;
   Make(150, 10);
   Links(0, static_cast<uint32_t>(VerseStart(1, 4)));
+  ASSERT_FALSE(citations->asked.empty());
   for (const auto& [chapter, verse] : citations->asked) EXPECT_EQ(chapter, 1) << verse;
 }
 

@@ -489,9 +489,23 @@ bool CResearchDocumentBrowser::OpenLinkAtSelection(int32_t position) {
   GetModel()->GetTextLinkProvider()->GetLinksOverlappingRange(static_cast<uint32_t>(position),
                                                               static_cast<uint32_t>(position) + 2, links);
   if (links.empty()) return false;
+  const fenk::CTextLink link = links.front();
   std::vector<fenk::ITextLinkEventListener*> listeners;
-  GetController()->GetListenersFor(links.front().GetKind(), listeners);
-  for (fenk::ITextLinkEventListener* listener : listeners) listener->LinkSelected(links.front());
+  GetController()->GetListenersFor(link.GetKind(), listeners);
+  // A listener may run a message loop in which this browser goes, its
+  // content changes or another listener is removed and deleted: only the
+  // ones still registered for the same content hear the link.
+  const std::shared_ptr<bool> alive = m_alive;
+  const uint64_t generation = m_contentGeneration;
+  for (size_t i = 0; i < listeners.size(); ++i) {
+    if (i > 0) {
+      if (!*alive || generation != m_contentGeneration) break;
+      std::vector<fenk::ITextLinkEventListener*> registered;
+      GetController()->GetListenersFor(link.GetKind(), registered);
+      if (std::find(registered.begin(), registered.end(), listeners[i]) == registered.end()) continue;
+    }
+    listeners[i]->LinkSelected(link);
+  }
   return true;
 }
 
@@ -633,7 +647,9 @@ void CResearchDocumentBrowser::OpenWebLink(const fenk::CTextLink& link) {
   // Library text decides only which address opens, never what runs.
   if (!platform::IsOpenableWebUrl(url)) return;
   if (m_webLinkOpener) {
-    m_webLinkOpener(url);
+    // Called on a copy: the opener may outlive this browser.
+    const WebLinkOpener opener = m_webLinkOpener;
+    opener(url);
   } else {
     platform::OpenWebUrl(url);
   }
