@@ -1,6 +1,11 @@
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 
+#include <algorithm>
+
 #include "appframework/dialogs/messagebox.h"
+#include "platform/mediapipeline.h"
+#include "sgutil/files/filesystem.h"
+#include "fenkappframework/fenklocale.h"
 #include "fenkappframework/systemfonttext.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
@@ -108,11 +113,76 @@ void CResearchDocumentEditorOpenHandler::PlayAudioItem(const ManagerPointer& man
     std::u16string second;
     uint32_t id = 0;
     data->GetItemHeader(static_cast<uint32_t>(item), storage, major, minor, third, first, second, id);
-    if (major != 0 || (minor != 0 && minor != 2) || !HasAudioPlayer()) return;
+    if (major != 0) return;
+    if (minor == 3) {
+      if (m_mp3Player != nullptr) {
+        // A second request while the sound plays stops it; after it has
+        // ended the request starts the new sound.
+        const bool playing = m_mp3Player->IsPlaying();
+        if (playing) m_mp3Player->Stop();
+        m_mp3Player.reset();
+        if (playing) return;
+      }
+      m_mp3Player = StartMp3(data, static_cast<uint32_t>(item), storage);
+      return;
+    }
+    if ((minor != 0 && minor != 2) || !HasAudioPlayer()) return;
     ure::CWAVDecoder decoder(data.Get(), static_cast<uint32_t>(item));
     PlayAudio(decoder);
   } catch (const sgutil::CException&) {
     // A damaged item or a device that cannot play: the click does nothing.
+  }
+}
+
+void CResearchDocumentEditorOpenHandler::OpenMultipleTargets(const ObjectsPointer& provider,
+                                                             const std::u16string& text) {
+  if (m_lookupDialog == nullptr) return;
+  const sgutil::TMngPointer<fenkappframework::CFENKLocale> locale = fenkappframework::CFENKLocale::GetInstance();
+  SLookupSelection selection;
+  if (!m_lookupDialog->Show(provider, FrameworkBundleText(u"LOOKUP_TITLE"), FrameworkBundleText(u"OK"),
+                            FrameworkBundleText(u"CANCEL"), text, locale != nullptr && locale->IsRightToLeft(),
+                            selection)) {
+    return;
+  }
+  if (selection.kind == SLookupSelection::kDocuments) {
+    if (selection.references.empty()) return;
+    if (selection.references.size() == 1) {
+      OpenDocumentReference(provider, selection.references.front());
+      return;
+    }
+    OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(
+                   new CResearchMultipleDocumentEditorInput(provider, selection.references)),
+               m_documentEditorId);
+    return;
+  }
+  // Several items make a generated document, which is not built yet; one
+  // item plays or opens.
+  if (selection.kind != SLookupSelection::kMultimediaItems || selection.items.size() != 1 || provider == nullptr) {
+    return;
+  }
+  const ManagerPointer manager = provider->GetMultimediaManager(selection.symbol, selection.number);
+  if (manager == nullptr || manager->GetData() == nullptr) return;
+  const int32_t item = selection.items.front();
+  if (item < 0) return;
+  uint32_t storage = 0;
+  uint8_t major = 0;
+  uint8_t minor = 0;
+  uint8_t third = 0;
+  std::u16string first;
+  std::u16string second;
+  uint32_t id = 0;
+  try {
+    manager->GetData()->GetItemHeader(static_cast<uint32_t>(item), storage, major, minor, third, first, second, id);
+  } catch (const sgutil::CException&) {
+    return;
+  }
+  if (major == 0) {
+    // WAV or MP3 alike, as from a document.
+    PlayAudioItem(manager, item);
+  } else if (major == 1) {
+    const fenk::CFENKString name = manager->GetSymbol();
+    OpenMultimedia(provider, std::u16string(selection.symbol.begin(), selection.symbol.end()),
+                   std::u16string(name.begin(), name.end()), item, -1);
   }
 }
 
@@ -170,6 +240,83 @@ void CResearchDocumentEditorOpenHandler::ShowWarning(const std::u16string& title
 void CResearchDocumentEditorOpenHandler::OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
                                                     const std::u16string& editorId) {
   CStandInPage::GetInstance().PostOpenEditor(input, editorId);
+}
+
+namespace open_handler_sound {
+
+// The content of one multimedia item, read on the pipeline's thread.
+class CItemByteSource : public platform::MediaByteSource {
+ public:
+  CItemByteSource(const sgutil::TMngPointer<ure::IMultimediaData>& data, uint32_t item)
+      : m_data(data), m_item(item), m_size(data->GetItemDataSize(item)) {}
+  uint64_t Size() override { return m_size; }
+  bool SetPointer(uint64_t position) override {
+    if (position > m_size) return false;
+    m_position = static_cast<uint32_t>(position);
+    return true;
+  }
+  size_t Read(uint8_t* buffer, size_t count) override {
+    const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(count, m_size - m_position));
+    if (wanted == 0) return 0;
+    try {
+      const uint32_t read = m_data->ReadItemData(m_item, m_position, wanted, buffer);
+      m_position += std::min(read, wanted);
+      return std::min(read, wanted);
+    } catch (const sgutil::CException&) {
+      return 0;
+    }
+  }
+
+ private:
+  sgutil::TMngPointer<ure::IMultimediaData> m_data;
+  uint32_t m_item;
+  uint32_t m_size;
+  uint32_t m_position = 0;
+};
+
+class CPipelinePlayer : public ISoundPlayer {
+ public:
+  CPipelinePlayer(std::unique_ptr<CItemByteSource> source, std::unique_ptr<platform::MediaPipeline> pipeline)
+      : m_source(std::move(source)), m_pipeline(std::move(pipeline)) {}
+  ~CPipelinePlayer() override { m_pipeline.reset(); }
+  bool IsPlaying() override {
+    int32_t code = 0;
+    while (m_pipeline->GetEvent(code)) {
+      if (code == platform::kMediaEventComplete || code == platform::kMediaEventErrorAbort) m_ended = true;
+    }
+    return !m_ended && m_pipeline->IsRunning();
+  }
+  void Stop() override { m_pipeline->Stop(); }
+
+ private:
+  // The source outlives the pipeline that reads it.
+  std::unique_ptr<CItemByteSource> m_source;
+  std::unique_ptr<platform::MediaPipeline> m_pipeline;
+  bool m_ended = false;
+};
+
+}  // namespace open_handler_sound
+
+std::unique_ptr<ISoundPlayer> CResearchDocumentEditorOpenHandler::StartMp3(
+    const sgutil::TMngPointer<ure::IMultimediaData>& data, uint32_t item, uint32_t storageKind) {
+  try {
+    std::unique_ptr<open_handler_sound::CItemByteSource> source;
+    std::unique_ptr<platform::MediaPipeline> pipeline;
+    if (storageKind == 0 || storageKind == 1) {
+      source = std::make_unique<open_handler_sound::CItemByteSource>(data, item);
+      pipeline = platform::MediaPipeline::OpenStream(*source);
+    } else {
+      std::u16string path;
+      if (!ure::CMultimediaData::GetFilePathFromUrl(data->GetItemLocation(item), path) || !sgutil::FileExists(path)) {
+        return nullptr;
+      }
+      pipeline = platform::MediaPipeline::OpenFile(path);
+    }
+    if (pipeline == nullptr || !pipeline->Run()) return nullptr;
+    return std::make_unique<open_handler_sound::CPipelinePlayer>(std::move(source), std::move(pipeline));
+  } catch (const sgutil::CException&) {
+    return nullptr;
+  }
 }
 
 bool CResearchDocumentEditorOpenHandler::PlayAudio(sgmmutil::CWaveOutDevice::IWaveSource& source) {

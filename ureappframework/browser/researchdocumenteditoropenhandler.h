@@ -8,15 +8,30 @@
 // browser's editors and the accessible part). User-interface thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "appframework/parts/ieditorinput.h"
 #include "platform/message.h"
 #include "sgmmutil/waveoutdevice.h"
 #include "sgutil/core/mngpointer.h"
+#include "ureappframework/browser/ilookupdialog.h"
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
 
+namespace ure {
+class IMultimediaData;
+}
+
 namespace ureappframework {
+
+// A sound playing through the media pipelines.
+class ISoundPlayer {
+ public:
+  virtual ~ISoundPlayer() = default;
+  // False once the sound has ended, failed or was stopped.
+  virtual bool IsPlaying() = 0;
+  virtual void Stop() = 0;
+};
 
 class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
  public:
@@ -36,12 +51,18 @@ class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
   // of image-map regions open nothing yet.
   void OpenImageMapLink(const ObjectsPointer& provider, const ureapputil::CMultimediaMapLinkInfo& link,
                         const ManagerPointer& manager) override;
-  // WAV items (minor types 0 and 2) play; a sound that cannot be played is
-  // dropped quietly.
+  // WAV items (minor types 0 and 2) play on the wave-out device, MP3 items
+  // (minor type 3) through the media pipelines: a request while an MP3
+  // sound plays stops it and starts nothing, one after it has ended starts
+  // the new sound. A sound that cannot be played is dropped quietly.
   void PlayAudioItem(const ManagerPointer& manager, int32_t item) override;
-  // Needs the look-up dialog, which the application does not have yet:
-  // opens nothing.
-  void OpenMultipleTargets(const ObjectsPointer&, const std::u16string&) override {}
+  // Shows the look-up dialog over the text; after OK one chosen document
+  // opens as itself, several as one multiple-document editor; one chosen
+  // audio item plays as from a document, one image opens in its viewer.
+  // Nothing chosen, or no dialog set, opens nothing.
+  void OpenMultipleTargets(const ObjectsPointer& provider, const std::u16string& text) override;
+  // The look-up dialog; not owned, may be null.
+  void SetLookupDialog(ILookupDialog* dialog) { m_lookupDialog = dialog; }
   void OpenUrlInput(const ObjectsPointer& provider, const std::u16string& url, const std::u16string& title) override;
   void OpenUrlInput(const std::u16string& url, const std::u16string& title) override;
   void ReportCitationNotAvailable(const sgutil::TMngPointer<ure::ILibrary>& library,
@@ -62,6 +83,10 @@ class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
  protected:
   // Shows the modal warning box over the owner window.
   virtual void ShowWarning(const std::u16string& title, const std::u16string& message);
+  // Starts an MP3 item: its content (storage kinds 0 and 1) or the file its
+  // location names. Null when it cannot start.
+  virtual std::unique_ptr<ISoundPlayer> StartMp3(const sgutil::TMngPointer<ure::IMultimediaData>& data,
+                                                 uint32_t item, uint32_t storageKind);
 
  private:
   std::u16string m_documentEditorId;
@@ -70,6 +95,9 @@ class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
   bool m_accessibleMode;
   platform::WindowHandle m_owner;
   sgutil::TMngPointer<sgmmutil::CWaveOutDevice> m_audioPlayer;
+  ILookupDialog* m_lookupDialog = nullptr;
+  // The last MP3 sound started.
+  std::unique_ptr<ISoundPlayer> m_mp3Player;
 };
 
 }  // namespace ureappframework

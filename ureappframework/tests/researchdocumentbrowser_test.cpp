@@ -42,6 +42,7 @@
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/standinpage.h"
 #include "ureappframework/browser/linkcontextproviders.h"
+#include "ureappframework/browser/linkresolution.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 
 namespace ureappframework {
@@ -107,13 +108,15 @@ class CTwoCitationsIndex : public stubs::CStubDocumentIndex {
 class CAudioData : public ure::IMultimediaData {
  public:
   uint32_t count = 2;
+  uint8_t minor = 0;
   uint16_t GetLanguage() override { return 0; }
   void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
                      uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
                      uint32_t& id) override {
     if (index >= count) throw std::out_of_range("item");
     storageKind = 0;
-    majorType = minorType = thirdType = 0;
+    majorType = thirdType = 0;
+    minorType = minor;
     firstText.clear();
     secondText.clear();
     id = index;
@@ -945,6 +948,222 @@ TEST_F(ResearchBrowserLinks, NewContentWhileTheTargetMenuIsOpenDropsTheChoice) {
   EXPECT_EQ(handler.opened, 0);
 }
 
+TEST_F(ResearchBrowserLinks, APublicationIndexLinkResolvesToTheChosenCiterWithoutOpeningIt) {
+  sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(new bible_fixture::CFakeVerseCitations());
+  citations->cited[{1, 2}] = {{1, 10, 0, 2}, {2, 20, 6, 2}};
+  CRecordingOpenHandler handler;
+  CMenuShell shell;
+  CResearchDocumentBrowser::SContent content =
+      BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new bible_fixture::CBookIndex(book)),
+                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
+  content.bibleBook = 43;
+  content.verseCitations = citations;
+  browser->SetTargetMenuShell(&shell);
+  browser->SetContent(content);
+  const int32_t verse2 = book.verses[0][1].GetTextStart();
+  ure::CDocumentTextReference reference;
+  bool cancelled = true;
+  shell.choice = 1;
+  ASSERT_TRUE(browser->ResolvePublicationIndexLink(verse2, reference, cancelled));
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(reference.GetPublication(), 2);
+  EXPECT_EQ(reference.GetDocument(), 20);
+  EXPECT_EQ(reference.GetTextStart(), 6);
+  EXPECT_EQ(reference.GetTextLength(), 0);
+  shell.choice = -1;
+  EXPECT_FALSE(browser->ResolvePublicationIndexLink(verse2, reference, cancelled));
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(reference.GetDocument(), -1);
+  // Verse 3 has no citer: nothing to choose, nothing cancelled.
+  EXPECT_FALSE(browser->ResolvePublicationIndexLink(book.verses[0][2].GetTextStart(), reference, cancelled));
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(handler.opened, 0);
+}
+
 }  // namespace
 }  // namespace research_browser_links_test
+}  // namespace ureappframework
+
+namespace ureappframework {
+namespace footnote_link_test {
+namespace {
+
+using Note = ure::IDocumentIndex::CElementInfo;
+
+// Footnotes of document (7, 3): at 10 a note of its own text; reference
+// notes at 20 (a document of the Bible collection), 30 (an id nobody
+// holds) and 40 (no library-wide id).
+class CNotesIndex : public stubs::CStubDocumentIndex {
+ public:
+  bool HasFootnotes() override { return true; }
+  bool HasReferenceFootnotes() override { return true; }
+  bool IsFootnoteAnchorAt(int32_t position) override { return position == 10; }
+  void GetFootnotesAnchoredAt(int32_t, std::vector<Note>& notes) override {
+    notes.assign(1, Note(10, 0, 0, 0, 0, 100, 20, 0, 0));
+  }
+  bool IsReferenceFootnoteAnchorAt(int32_t position) override { return position >= 20 && position <= 40; }
+  void GetReferenceFootnotesAnchoredAt(int32_t position, std::vector<Note>& notes) override {
+    const int32_t id = position == 20 ? 500 : position == 30 ? 999 : -1;
+    notes.assign(1, Note(position, 1, id, 0, 0, 30, 5, 0, 0));
+  }
+  ure::CDocumentTextReference MakeTextReference(int32_t start, int32_t length) override {
+    return ure::CDocumentTextReference(ure::CDocumentReference(7, 3), start, length);
+  }
+};
+
+TEST(FootnoteLink, ResolvesToTheNotesDocumentOrAnswersFalse) {
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new research_browser_test::CBibleOnlyObjects);
+  CNotesIndex index;
+  struct SCase {
+    int32_t position;
+    bool found;
+    std::array<int32_t, 4> reference;  // document, publication, start, length
+  };
+  const SCase cases[] = {
+      {10, true, {7, 3, 100, 20}},  {20, true, {4, 2, 30, 5}}, {30, false, {-1, -1, -1, -1}},
+      {40, true, {7, 3, 30, 5}},    {50, false, {-1, -1, -1, -1}},
+  };
+  for (const SCase& c : cases) {
+    ure::CDocumentTextReference reference(ure::CDocumentReference(9, 9), 1, 1);
+    EXPECT_EQ(ResolveFootnoteLink(objects, index, c.position, reference), c.found) << c.position;
+    const std::array<int32_t, 4> got{reference.GetDocument(), reference.GetPublication(),
+                                     c.found ? reference.GetTextStart() : -1, c.found ? reference.GetTextLength() : -1};
+    EXPECT_EQ(got, c.reference) << c.position;
+  }
+}
+
+}  // namespace
+}  // namespace footnote_link_test
+}  // namespace ureappframework
+
+namespace ureappframework {
+namespace mp3_sound_test {
+namespace {
+
+struct SSounds {
+  int started = 0;
+  int stopped = 0;
+  bool playing = false;
+};
+
+class CFakeSound : public ISoundPlayer {
+ public:
+  explicit CFakeSound(SSounds& sounds) : m_sounds(sounds) {}
+  bool IsPlaying() override { return m_sounds.playing; }
+  void Stop() override {
+    ++m_sounds.stopped;
+    m_sounds.playing = false;
+  }
+
+ private:
+  SSounds& m_sounds;
+};
+
+class CMp3Handler : public CResearchDocumentEditorOpenHandler {
+ public:
+  CMp3Handler() : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false, platform::kNoWindow) {}
+  std::unique_ptr<ISoundPlayer> StartMp3(const sgutil::TMngPointer<ure::IMultimediaData>&, uint32_t,
+                                         uint32_t) override {
+    ++sounds.started;
+    sounds.playing = true;
+    return std::make_unique<CFakeSound>(sounds);
+  }
+  SSounds sounds;
+};
+
+class CScriptedLookup : public ILookupDialog {
+ public:
+  bool Show(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&, const std::u16string&,
+            const std::u16string&, const std::u16string&, const std::u16string& text, bool,
+            SLookupSelection& chosen) override {
+    shownText = text;
+    chosen = selection;
+    return ok;
+  }
+  bool ok = true;
+  SLookupSelection selection;
+  std::u16string shownText;
+};
+
+class CEditorRecorder : public CMp3Handler {
+ public:
+  void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string&) override {
+    inputs.push_back(input);
+  }
+  std::vector<sgutil::TMngPointer<appframework::IEditorInput>> inputs;
+};
+
+class CManagerObjects : public research_browser_test::CBibleOnlyObjects {
+ public:
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+    return manager;
+  }
+  sgutil::TMngPointer<research_browser_test::CAudioManager> manager{new research_browser_test::CAudioManager};
+};
+
+TEST(LookupTargets, TheChosenDocumentsOpenAsOneEditorAndASingleSoundPlays) {
+  CScriptedLookup lookup;
+  CEditorRecorder handler;
+  sgutil::TMngPointer<CManagerObjects> objects(new CManagerObjects);
+  objects->manager->data->minor = 3;
+  handler.OpenMultipleTargets(objects, u"light");  // no dialog yet: nothing
+  handler.SetLookupDialog(&lookup);
+  const ure::CDocumentTextReference a(ure::CDocumentReference(1, 2), 0, 0);
+  const ure::CDocumentTextReference b(ure::CDocumentReference(3, 2), 0, 0);
+  struct SCase {
+    bool ok;
+    int32_t kind;
+    std::vector<ure::CDocumentTextReference> references;
+    std::vector<int32_t> items;
+    size_t editors;  // after the case
+    int sounds;
+  };
+  const SCase cases[] = {
+      {false, 0, {a}, {}, 0, 0},     // cancelled
+      {true, 0, {}, {}, 0, 0},       // OK with nothing chosen
+      {true, 1, {}, {}, 0, 0},
+      {true, 0, {a}, {}, 1, 0},      // one document
+      {true, 0, {a, b}, {}, 2, 0},   // two: one multiple-document editor
+      {true, 1, {}, {1}, 2, 1},      // one MP3 item plays as from a document
+  };
+  for (const SCase& c : cases) {
+    lookup.ok = c.ok;
+    lookup.selection.kind = c.kind;
+    lookup.selection.references = c.references;
+    lookup.selection.items = c.items;
+    handler.OpenMultipleTargets(objects, u"light");
+    EXPECT_EQ(handler.inputs.size(), c.editors);
+    EXPECT_EQ(handler.sounds.started, c.sounds);
+  }
+  EXPECT_EQ(lookup.shownText, u"light");
+  ASSERT_EQ(handler.inputs.size(), 2u);
+  EXPECT_NE(dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.inputs[0].Get()), nullptr);
+  auto* multiple = dynamic_cast<CResearchMultipleDocumentEditorInput*>(handler.inputs[1].Get());
+  ASSERT_NE(multiple, nullptr);
+  EXPECT_EQ(multiple->GetDocumentReferences().size(), 2u);
+}
+
+TEST(Mp3Sound, ARequestWhileTheSoundPlaysStopsItAndOneAfterItEndedStartsTheNext) {
+  sgutil::TMngPointer<research_browser_test::CAudioManager> manager(new research_browser_test::CAudioManager);
+  manager->data->minor = 3;
+  CMp3Handler handler;
+  handler.PlayAudioItem(manager, 0);
+  EXPECT_EQ(handler.sounds.started, 1);
+  handler.PlayAudioItem(manager, 1);  // while it plays: stops, starts nothing
+  EXPECT_EQ(handler.sounds.started, 1);
+  EXPECT_EQ(handler.sounds.stopped, 1);
+  handler.PlayAudioItem(manager, 1);
+  EXPECT_EQ(handler.sounds.started, 2);
+  handler.sounds.playing = false;  // the sound ends by itself
+  handler.PlayAudioItem(manager, 0);
+  EXPECT_EQ(handler.sounds.started, 3);
+  EXPECT_EQ(handler.sounds.stopped, 1);
+  // A WAV item never reaches the MP3 player.
+  manager->data->minor = 0;
+  handler.PlayAudioItem(manager, 0);
+  EXPECT_EQ(handler.sounds.started, 3);
+}
+
+}  // namespace
+}  // namespace mp3_sound_test
 }  // namespace ureappframework

@@ -28,6 +28,7 @@
 #include "ure/publication/ipublication.h"
 #include "ure/references/publicationreference.h"
 #include "ure/references/publicationcitationinfo.h"
+#include "ureappframework/browser/linkresolution.h"
 #include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/accessibility/iaccessiblebrowserview.h"
 #include "ureappframework/browser/activeeditor.h"
@@ -311,17 +312,7 @@ bool CResearchDocumentBrowser::OpenInternalTarget(const SLinkTarget& target) {
 
 bool CResearchDocumentBrowser::ResolveTarget(const SLinkTarget& target, ure::CDocumentReference& reference) {
   if (m_researchObjects == nullptr) return false;
-  const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
-  if (library != nullptr && library->GetLanguage() == target.language) {
-    if (ure::ILibrarian* librarian = library->GetLibrarian()) {
-      if (librarian->GetDocumentReference(target.documentId, reference)) return true;
-    }
-  }
-  const auto bibles = m_researchObjects->GetBibleCollection();
-  if (bibles != nullptr && bibles->FindDocument(target.language, target.documentId, reference)) return true;
-  const auto works = m_researchObjects->GetReferenceWorkCollection();
-  if (works != nullptr && works->FindDocument(target.language, target.documentId, reference)) return true;
-  return false;
+  return ResolveLinkTargetDocument(*m_researchObjects, target.language, target.documentId, reference);
 }
 
 bool CResearchDocumentBrowser::ChooseTextCitationTarget(int32_t start, int32_t end, int32_t& chosen,
@@ -570,17 +561,31 @@ int32_t CResearchDocumentBrowser::ChooseLinkTarget(const std::vector<IVerseCitat
 }
 
 void CResearchDocumentBrowser::OpenPublicationIndexLink(const fenk::CTextLink& link) {
-  const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  ure::CDocumentTextReference reference;
+  bool cancelled = false;
+  if (!ResolvePublicationIndexLink(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), reference,
+                                   cancelled)) {
+    return;
+  }
+  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
+  if (handler == nullptr) return;
+  handler->OpenDocumentReference(objects, reference, -1, -1, false);
+}
+
+bool CResearchDocumentBrowser::ResolvePublicationIndexLink(int32_t position, ure::CDocumentTextReference& reference,
+                                                           bool& cancelled) {
+  reference = ure::CDocumentTextReference();
+  cancelled = false;
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
   const sgutil::TMngPointer<ure::ILibrary> library = m_library;
   const sgutil::TMngPointer<CPublicationIndexTextLinkProvider> publicationIndex = m_publicationIndexLinks;
-  if (index == nullptr || publicationIndex == nullptr || !index->HasChapters()) return;
+  if (index == nullptr || publicationIndex == nullptr || !index->HasChapters()) return false;
   const sgutil::TMngPointer<IVerseCitations> citations = publicationIndex->GetVerseCitations();
-  if (citations == nullptr) return;
-  const int32_t position = static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX));
+  if (citations == nullptr) return false;
   bool exact = false;
   ure::IDocumentIndex::CChapterInfo chapter;
-  if (!index->FindChapter(position, true, exact, chapter) || !exact) return;
+  if (!index->FindChapter(position, true, exact, chapter) || !exact) return false;
   const int32_t book = publicationIndex->GetBook();
   std::vector<IVerseCitations::SCitingDocument> targets;
   bool onVerse = false;
@@ -597,13 +602,17 @@ void CResearchDocumentBrowser::OpenPublicationIndexLink(const fenk::CTextLink& l
     if (onVerse) citations->FindCitingDocuments(book, chapter.GetNumber(), 1, targets);
   }
   const int32_t chosen = ChooseLinkTarget(targets);
-  if (chosen < 0 || library == nullptr) return;
+  if (chosen < 0) {
+    // Only a menu the user dismissed is a cancellation.
+    cancelled = !targets.empty();
+    return false;
+  }
+  if (library == nullptr) return false;
   const IVerseCitations::SCitingDocument& target = targets[static_cast<size_t>(chosen)];
-  ure::CDocumentReference reference;
-  library->MakeDocumentReference(reference, target.publication, static_cast<int32_t>(target.document));
-  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
-  if (handler == nullptr) return;
-  handler->OpenDocumentReference(objects, ure::CDocumentTextReference(reference, target.position, 0), -1, -1, false);
+  ure::CDocumentReference document;
+  library->MakeDocumentReference(document, target.publication, static_cast<int32_t>(target.document));
+  reference = ure::CDocumentTextReference(document, target.position, 0);
+  return true;
 }
 
 void CResearchDocumentBrowser::ReportUnavailableCitation(const fenk::CTextLink& link) {

@@ -27,6 +27,7 @@
 #include "sgctls/controls/tooltipctrl.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/multimedia/imultimediamanager.h"
+#include "ure/references/documenttextreference.h"
 #include "ure/search/idocumentindex.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureappframework/accessibility/speakableitemsreader.h"
@@ -180,6 +181,10 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // The publication citations at the link: each resolved reference is one
   // choice; the chosen one opens with its range marked.
   virtual bool OpenPublicationCitationLink(const fenk::CTextLink& link);
+  // The document a kind-7 link at the position leads to (chosen from a menu
+  // when several cite it), at the citing place with length 0, without
+  // opening it; cancelled when the user dismissed the menu.
+  bool ResolvePublicationIndexLink(int32_t position, ure::CDocumentTextReference& reference, bool& cancelled);
 
   // Follows the first target. An internal one (unless the open handler is
   // in accessible mode) moves the caret there, marks it with a citation

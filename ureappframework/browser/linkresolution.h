@@ -1,0 +1,35 @@
+#pragma once
+// Finding the target of a link without opening it, for callers that only
+// want the place (the navigation browser).
+
+#include <cstdint>
+
+#include "sgutil/core/mngpointer.h"
+#include "ure/references/documenttextreference.h"
+
+namespace ure {
+class IDocumentIndex;
+}
+
+namespace ureapputil {
+class IResearchObjectsProvider;
+}
+
+namespace ureappframework {
+
+// The document a library-wide id names: through the library's librarian
+// when the language is the library's, else in the Bible collection, else
+// in the reference-work collection.
+bool ResolveLinkTargetDocument(ureapputil::IResearchObjectsProvider& objects, uint16_t language,
+                               uint32_t documentId, ure::CDocumentReference& reference);
+
+// The place the footnote anchored at `position` points to: for a note of
+// the shown document that document's own reference, for a reference note
+// the document its id names; the note's target range as text start and
+// length. False when no note is anchored there or its document is not
+// found; the reference is then empty.
+bool ResolveFootnoteLink(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
+                         ure::IDocumentIndex& index, int32_t position,
+                         ure::CDocumentTextReference& reference);
+
+}  // namespace ureappframework
