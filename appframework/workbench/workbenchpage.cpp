@@ -426,7 +426,11 @@ sgutil::TMngPointer<IViewPart> CWorkbenchPage::InternalShowView(const std::u16st
 
   // A view that cannot be made leaves no reference made here and changes
   // no layout.
-  view = reference->GetView(true);
+  try {
+    view = reference->GetView(true);
+  } catch (const CWorkbenchException&) {  // no view is registered under the id
+    return {};
+  }
   if (view.Get() == nullptr) return {};
   if (madeHere) AddViewReference(sgutil::TMngPointer<IViewReference>(reference));
 
