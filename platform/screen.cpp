@@ -321,17 +321,33 @@ LResult ScrollBarMouse(WindowHandle window, uint32_t message, LParam lParam) {
 // lock.
 void ComposeInto(internal::WindowObject& window, int32_t x, int32_t y, const Rect& area,
                  Point origin, Image& out) {
-  const Image& pixels = SurfaceLocked(window).surface;
+  // A window that has not drawn yet shows the white a new surface starts
+  // with; its surface is made when it first paints, not here.
+  const Image* pixels = window.surface ? &SurfaceLocked(window).surface : nullptr;
+  uint32_t width = static_cast<uint32_t>(std::max(Width(window.rect), 0));
+  uint32_t height = static_cast<uint32_t>(std::max(Height(window.rect), 0));
+  if (pixels != nullptr) {
+    width = pixels->width;
+    height = pixels->height;
+  } else if (uint64_t{width} * height > kMaxImagePixels) {
+    // Too large for a surface: it would have none to show.
+    width = 0;
+    height = 0;
+  }
   const int64_t left = std::max<int64_t>(area.left, x);
   const int64_t top = std::max<int64_t>(area.top, y);
-  const int64_t right = std::min<int64_t>(area.right, int64_t{x} + pixels.width);
-  const int64_t bottom = std::min<int64_t>(area.bottom, int64_t{y} + pixels.height);
+  const int64_t right = std::min<int64_t>(area.right, int64_t{x} + width);
+  const int64_t bottom = std::min<int64_t>(area.bottom, int64_t{y} + height);
   for (int64_t row = top; row < bottom; ++row) {
     if (right <= left) break;
-    const uint32_t* from = pixels.pixels.data() + static_cast<size_t>(row - y) * pixels.width +
-                           static_cast<size_t>(left - x);
     uint32_t* to = out.pixels.data() + static_cast<size_t>(row - origin.y) * out.width +
                    static_cast<size_t>(left - origin.x);
+    if (pixels == nullptr) {
+      std::fill_n(to, static_cast<size_t>(right - left), 0xFFFFFFFFu);
+      continue;
+    }
+    const uint32_t* from = pixels->pixels.data() + static_cast<size_t>(row - y) * pixels->width +
+                           static_cast<size_t>(left - x);
     std::copy_n(from, static_cast<size_t>(right - left), to);
   }
   std::vector<internal::WindowObject*> children;
@@ -345,8 +361,8 @@ void ComposeInto(internal::WindowObject& window, int32_t x, int32_t y, const Rec
   for (internal::WindowObject* child : children) {
     // A child shows only inside its parent.
     const Rect inside{std::max<int32_t>(area.left, x), std::max<int32_t>(area.top, y),
-                      std::min<int32_t>(area.right, static_cast<int32_t>(x + pixels.width)),
-                      std::min<int32_t>(area.bottom, static_cast<int32_t>(y + pixels.height))};
+                      std::min<int32_t>(area.right, static_cast<int32_t>(x + width)),
+                      std::min<int32_t>(area.bottom, static_cast<int32_t>(y + height))};
     if (inside.IsEmpty()) continue;
     const Rect placed = PlacedRectLocked(*child);
     ComposeInto(*child, x + placed.left, y + placed.top, inside, origin, out);

@@ -17,6 +17,12 @@ CPresentablePart::CPresentablePart(const sgutil::TMngPointer<IWorkbenchPart>& pa
 
 sgutil::TMngPointer<IWorkbenchPart> CPresentablePart::GetPart() const { return m_part.Lock(); }
 
+// A stack keeps its hidden parts after their references may have gone.
+CPartPane* CPresentablePart::GetPane() const {
+  if (m_editorReference.Lock().Get() == nullptr && m_viewReference.Lock().Get() == nullptr) return nullptr;
+  return m_pane;
+}
+
 void CPresentablePart::AddPropertyListener(IPropertyListener* listener) {
   if (const sgutil::TMngPointer<IWorkbenchPart> part = GetPart(); part.Get() != nullptr) {
     part->AddPropertyListener(listener);
@@ -73,7 +79,7 @@ bool CPresentablePart::IsDirty() {
 }
 
 void CPresentablePart::SetBounds(const sggui::CRect& bounds) {
-  if (m_pane != nullptr) m_pane->SetBounds(bounds);
+  if (CPartPane* pane = GetPane()) pane->SetBounds(bounds);
 }
 
 void CPresentablePart::SetFocus() {
@@ -81,7 +87,7 @@ void CPresentablePart::SetFocus() {
 }
 
 void CPresentablePart::SetVisible(bool visible) {
-  if (m_pane != nullptr) m_pane->SetVisible(visible);
+  if (CPartPane* pane = GetPane()) pane->SetVisible(visible);
 }
 
 sgutil::TMngPointer<IEditorReference> CPresentablePart::GetEditorReference() {

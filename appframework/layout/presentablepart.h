@@ -19,11 +19,12 @@ class CPartPane;
 
 class CPresentablePart : public IPresentablePart, public IPresentablePartReference {
  public:
-  // An editor's: closeable, no view layout. The pane is not owned.
+  // An editor's: closeable, no view layout. The pane is not owned: it
+  // belongs to the reference and is used only while the reference lives.
   CPresentablePart(const sgutil::TMngPointer<IWorkbenchPart>& part,
                    const sgutil::TMngPointer<IEditorReference>& reference, CPartPane* pane);
   // A view's: its view layout is made with the flags (true, true, true,
-  // false). The pane is not owned.
+  // false). The pane as above.
   CPresentablePart(const sgutil::TMngPointer<IWorkbenchPart>& part,
                    const sgutil::TMngPointer<IViewReference>& reference, CPartPane* pane);
 
@@ -48,7 +49,8 @@ class CPresentablePart : public IPresentablePart, public IPresentablePartReferen
 
   // The part while it lives; empty afterwards.
   sgutil::TMngPointer<IWorkbenchPart> GetPart() const;
-  CPartPane* GetPane() const { return m_pane; }
+  // Null once the reference, and with it the pane, is gone.
+  CPartPane* GetPane() const;
   // Empty for an editor.
   sgutil::TMngPointer<CViewLayout> GetViewLayout() const { return m_viewLayout; }
   // The reference's id, "" once the reference is gone.

@@ -83,6 +83,11 @@ bool CViewStack::HasSizeProvider() { return GetSizeProvider() != nullptr; }
 
 void CViewStack::AddPart(const sgutil::TMngPointer<IPresentablePart>& part) {
   if (part.Get() == nullptr) return;
+  // A part shown already gets no second tab.
+  if (ContainsPart(part)) {
+    SelectPart(part);
+    return;
+  }
   std::erase_if(m_hiddenParts, [&](const auto& hidden) { return hidden.Get() == part.Get(); });
   m_site->AddPart(part);
   if (m_presentation.Get() != nullptr) m_presentation->AddPart(part);
@@ -96,14 +101,21 @@ void CViewStack::SelectPart(const sgutil::TMngPointer<IPresentablePart>& part) {
 }
 
 void CViewStack::RemovePart(const sgutil::TMngPointer<IPresentablePart>& part) {
-  if (part.Get() == nullptr) return;
+  // Another stack's part stays that stack's, and shown.
+  if (part.Get() == nullptr || !ContainsPart(part)) return;
   if (!IsHidden(part)) m_hiddenParts.push_back(part);
   part->SetVisible(false);
   m_site->RemovePart(part.Get());
-  // The site keeps no selection of a part it no longer lists.
-  if (m_site->GetSelectedPart() == part.Get()) m_site->SelectPart(sgutil::TMngPointer<IPresentablePart>());
+  // The selection passes to the first remaining part, as the presentation's
+  // current part does; the site keeps no part it no longer lists.
+  if (m_site->GetSelectedPart() == part.Get()) {
+    const std::vector<sgutil::TMngPointer<IPresentablePart>> remaining = m_site->GetParts();
+    m_site->SelectPart(remaining.empty() ? sgutil::TMngPointer<IPresentablePart>() : remaining.front());
+  }
   if (m_presentation.Get() != nullptr) m_presentation->RemovePart(part);
-  if (!HasVisiblePart()) {
+  // Only the panes of the selected part are on the screen: a stack leaves
+  // the tree when no part is left, not when its shown part goes.
+  if (!HasParts()) {
     if (auto* container = dynamic_cast<CViewSashContainer*>(GetContainer())) container->RemoveFromTree(this);
     SetVisible(false);
   }

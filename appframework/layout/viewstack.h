@@ -4,7 +4,7 @@
 // left of, 2 right of, 3 above, 4 below) and takes the share `ratio` of the
 // node it shares with that part (0.95: no share given). It is in its
 // container's layout tree only while it shows parts: removing its last
-// visible part takes it out and hides it, remembering the side sizes of the
+// part takes it out and hides it, remembering the side sizes of the
 // node it left; Reinsert of its container puts it back. Parts removed stay
 // with the stack as hidden parts. User-interface thread only.
 
@@ -42,11 +42,12 @@ class CViewStack : public CPartStack {
   ISizeProvider* GetSizeProvider() override;
 
   // Shows the part: out of the hidden parts, into the site and the
-  // presentation, selected.
+  // presentation, selected. A part shown already is only selected.
   virtual void AddPart(const sgutil::TMngPointer<IPresentablePart>& part);
   virtual void SelectPart(const sgutil::TMngPointer<IPresentablePart>& part);
-  // Hides the part and keeps it as hidden; a stack left without a visible
-  // part leaves its container's tree and hides.
+  // Hides a shown part and keeps it as hidden (nothing for any other
+  // part); the first remaining part becomes the selection. A stack left
+  // without parts leaves its container's tree and hides.
   virtual void RemovePart(const sgutil::TMngPointer<IPresentablePart>& part);
   virtual bool IsHidden(const sgutil::TMngPointer<IPresentablePart>& part);
   // True without presentation; else the presentation is made active and the

@@ -15,6 +15,7 @@
 #include "appframework/layout/viewsashcontainer.h"
 #include "appframework/layout/viewstack.h"
 #include "appframework/win32/layoutpartsash.h"
+#include "appframework/win32/pagecomposite.h"
 #include "layoutfakes.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
@@ -350,6 +351,35 @@ TEST_F(LayoutTest, ViewStacksMakeTheirPresentationsAndTellTheirState) {
   EXPECT_EQ(page.madeVisible, std::vector<IWorkbenchPartReference*>{view.reference.Get()});
   EXPECT_TRUE(stack->ActivateSelectedPart());
   EXPECT_EQ(factory->log.back(), "active 1");
+
+  // The site hears its parts: the layout property lays the page out again.
+  auto* fake = dynamic_cast<partfakes::CFakeView*>(view.View());
+  ASSERT_NE(fake, nullptr);
+  fake->FirePropertyChange(kPropertyIdTitle);
+  fake->FirePropertyChange(kPropertyIdLayout);
+  EXPECT_EQ(page.flushes, 1);
+  stack->RemovePart(view.part);
+  fake->FirePropertyChange(kPropertyIdLayout);
+  EXPECT_EQ(page.flushes, 1);
+}
+
+TEST_F(LayoutTest, AViewStackListsAPartOnceAndRemovesOnlyItsOwn) {
+  Stack stack = StackWithView(u"notes", kLayoutRight, 0.5f, kEditorAreaId);
+  Stack other = StackWithView(u"outline", kLayoutLeft, 0.5f, kEditorAreaId);
+  SLayoutView& notes = *views[0];
+  SLayoutView& outline = *views[1];
+  stack->SetVisible(true);
+  other->SetVisible(true);
+  other->SelectPart(outline.part);
+  factory->log.clear();
+  stack->AddPart(notes.part);
+  EXPECT_EQ(stack->GetParts().size(), 1u);
+  EXPECT_EQ(factory->log, std::vector<std::string>{"select notes"});
+  stack->RemovePart(outline.part);
+  EXPECT_FALSE(stack->IsHidden(outline.part));
+  EXPECT_TRUE(outline.pane->IsVisible());
+  EXPECT_TRUE(stack->HasParts());
+  EXPECT_TRUE(stack->IsVisible());
 }
 
 TEST_F(LayoutTest, EditorStackSelectsRemovesAndRelaysOut) {
@@ -471,6 +501,147 @@ TEST_F(LayoutTest, SashTakesDragsInParentCoordinatesAndClampsThem) {
   sash->DragEnded(-5);
   EXPECT_EQ(node.GetFirstSize(), 0);
   EXPECT_EQ(node.GetSecondSize(), 60);
+
+  // Saved sizes of any value on a node without extent, the sash on the
+  // screen: kept until the node is laid out, then bounded by it.
+  const int32_t huge = std::numeric_limits<int32_t>::max();
+  node.SetBounds({100, 0, 0, 300});
+  node.SetSashSizes(huge, huge);
+  EXPECT_EQ(node.GetFirstSize(), huge);
+  sash->DragEnded(huge);
+  node.SetBounds({100, 0, 504, 300});
+  EXPECT_EQ(node.GetFirstSize(), 500);
+  EXPECT_EQ(node.GetSecondSize(), 0);
+}
+
+// The page's keyboard activation, as the page answers the composite.
+class CLayoutTabActivation : public win32::IPartActivation {
+ public:
+  CLayoutTabActivation(CViewSashContainer& container, CLayoutTestPage& page) : m_container(container), m_page(page) {}
+  bool ActivateNextPart() override { return m_container.ActivateNextPart(Active()); }
+  bool ActivatePreviousPart() override { return m_container.ActivatePreviousPart(Active()); }
+  IWorkbenchPart* active = nullptr;
+
+ private:
+  IWorkbenchPart* Active() const { return m_page.activations.empty() ? active : m_page.activations.back(); }
+  CViewSashContainer& m_container;
+  CLayoutTestPage& m_page;
+};
+
+TEST_F(LayoutTest, TabAtTheEndOfAPartMovesTheFocusIntoTheNextStack) {
+  win32::CMFCPageComposite composite;
+  ASSERT_TRUE(composite.Create(parent.GetHandle(), {0, 0, 1000, 700}, platform::kWsVisible, 1));
+  CViewSashContainer layout(composite.GetHandle());
+  layout.Add(editorArea);
+  Stack library = StackWithView(u"library", kLayoutRight, 0.75f, kEditorAreaId);
+  Stack search = StackWithView(u"search", kLayoutBottom, 0.7f, kEditorAreaId);
+  layout.Add(library);
+  layout.Add(search);
+  // Each view's pane holds one control that takes the focus.
+  std::vector<platform::WindowHandle> stops;
+  for (const auto& view : views) {
+    const auto control = view->pane->GetControl(composite.GetHandle());
+    control->SetVisible(true);
+    stops.push_back(platform::CreateWindowEx(0, u"Static", u"", platform::kWsChild | platform::kWsVisible |
+                                             platform::kWsTabStop, 0, 0, 50, 20, control->GetHWND(), 7, 0, nullptr));
+  }
+  CLayoutTabActivation activation(layout, page);
+  activation.active = views[0]->View();
+  composite.SetPartActivation(&activation);
+  const auto tab = [&] {
+    return composite.PreTranslateMessage({platform::GetFocus(), platform::kWmKeyDown, platform::kVkTab, 0, 0});
+  };
+  platform::SetFocus(stops[0]);
+  EXPECT_TRUE(tab());
+  EXPECT_EQ(platform::GetFocus(), stops[1]);
+  EXPECT_EQ(page.activations, std::vector<IWorkbenchPart*>{views[1]->View()});
+  EXPECT_TRUE(tab());  // round to the first stack
+  EXPECT_EQ(platform::GetFocus(), stops[0]);
+  platform::SetKeyDown(platform::kVkShift, true);
+  EXPECT_TRUE(tab());
+  platform::SetKeyDown(platform::kVkShift, false);
+  EXPECT_EQ(platform::GetFocus(), stops[1]);
+  composite.SetPartActivation(nullptr);
+}
+
+TEST_F(LayoutTest, PresentablePartsDoNotKeepAReleasedPartAlive) {
+  SLayoutView view(&page, u"outline");
+  auto* presentable = dynamic_cast<CPresentablePart*>(view.part.Get());
+  EXPECT_EQ(presentable->GetTitle(), u"outline");
+  EXPECT_EQ(presentable->GetReferenceId(), u"outline");
+  sgutil::TWeakPointer<IViewPart> watch(view.reference->m_view);
+  view.reference->m_view.Release();  // the reference lets its view go
+  EXPECT_EQ(watch.Lock().Get(), nullptr);
+  EXPECT_EQ(presentable->GetPart().Get(), nullptr);
+  EXPECT_EQ(presentable->GetTitle(), u"");
+  EXPECT_FALSE(presentable->IsDirty());
+  presentable->SetFocus();
+}
+
+// The reference owns the pane; a stack may keep the part hidden after both
+// went.
+TEST_F(LayoutTest, AHiddenPartWhoseReferenceWentHasNoPane) {
+  Stack stack = NewStack(kLayoutRight, 0.5f, kEditorAreaId);
+  SLayoutView& view = AddView(stack, u"outline");
+  stack->RemovePart(view.part);
+  ASSERT_TRUE(stack->IsHidden(view.part));
+  ASSERT_EQ(stack->GetHiddenPanes(), std::vector<CPartPane*>{view.pane.Get()});
+  view.reference.Release();
+  view.pane.Release();
+  EXPECT_TRUE(stack->GetHiddenPanes().empty());
+  stack->DetachChildren();
+  view.part->SetVisible(false);
+  view.part->SetBounds({0, 0, 10, 10});
+  EXPECT_FALSE(stack->ContainsPartWithId(u"outline"));
+}
+
+// The stacks with the workbench's own presentations: tabs that show, place
+// and hide the panes, and let go of the parts when the stacks go.
+TEST(LayoutPresentationsTest, StacksDriveTheWorkbenchPresentations) {
+  CLayoutParent parent;
+  CLayoutTestPage page;
+  SLayoutView library(&page, u"Library");
+  SLayoutView search(&page, u"Search");
+  SLayoutView editor(&page, u"Genesis.doc");
+  for (SLayoutView* view : {&library, &search, &editor}) view->pane->GetControl(parent.GetHandle());
+  {
+    CViewStack views(false, true, kLayoutRight, 0.5f, kEditorAreaId, parent.GetHandle(),
+                     sgutil::TMngPointer<CStackPresentationSite>(
+                         new CStackPresentationSite(static_cast<ILayoutPage*>(&page))));
+    views.SetBounds({0, 0, 400, 300});
+    views.SetVisible(true);
+    views.AddPart(library.part);
+    EXPECT_TRUE(library.pane->IsVisible());
+    // A part added to a stack on the screen is the one shown.
+    views.AddPart(search.part);
+    EXPECT_FALSE(library.pane->IsVisible());
+    EXPECT_TRUE(search.pane->IsVisible());
+    views.SelectPart(library.part);
+    EXPECT_TRUE(library.pane->IsVisible());
+    views.SelectPart(search.part);
+    EXPECT_FALSE(library.pane->IsVisible());
+    EXPECT_TRUE(search.pane->IsVisible());
+    views.SelectPart(library.part);
+    const sggui::CRect shown = library.pane->GetExistingControl()->GetBounds();
+    EXPECT_GT(shown.width, 0);
+    EXPECT_LE(shown.y + shown.height, 300);
+    // The shown part goes: the other one takes its place on the screen.
+    views.RemovePart(library.part);
+    EXPECT_TRUE(views.IsVisible());
+    EXPECT_TRUE(search.pane->IsVisible());
+    EXPECT_EQ(views.GetSite()->GetSelectedPart(), search.part.Get());
+    views.RemovePart(search.part);
+    EXPECT_FALSE(views.IsVisible());
+    EXPECT_FALSE(views.HasParts());
+
+    CEditorStack editors(parent.GetHandle(), sgutil::TMngPointer<CStackPresentationSite>(
+                                                 new CStackPresentationSite(static_cast<ILayoutPage*>(&page))));
+    editors.AddEditor(editor.part);
+    editors.SetBounds({0, 300, 400, 300});
+    editors.SetVisible(true);
+    EXPECT_TRUE(editor.pane->IsVisible());
+    EXPECT_NE(editors.GetPresentationControl(), platform::kNoWindow);
+  }
 }
 
 }  // namespace layout_test

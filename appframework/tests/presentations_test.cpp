@@ -147,6 +147,40 @@ TEST_F(PresentationTest, NewTabsGoFirstTheNewestIsCurrentAndNothingIsActivatedOr
   }
 }
 
+// The stack selects a part right after adding it, which finds it current
+// already: a presentation on screen shows a part as soon as it is current.
+TEST_F(PresentationTest, OnTheScreenAPartThatBecomesCurrentIsShownAtOnce) {
+  for (const STabbedCase& each : kTabbedCases) {
+    SCOPED_TRACE(each.name);
+    m_page.m_activations.clear();
+    const std::unique_ptr<internal::CTabbedPresentation> presentation = each.make(m_parent, m_site);
+    const Presentable a = each.editor ? Editor(u"A") : View(u"A");
+    const Presentable b = each.editor ? Editor(u"B") : View(u"B");
+    presentation->SetBounds({10, 20, 300, 200});
+    presentation->SetVisible(true);
+    presentation->AddPart(a);
+    presentation->SelectPart(a);
+    EXPECT_TRUE(a->m_visible);
+    EXPECT_EQ(a->m_bounds, (sggui::CRect{10, 48, 300, 172}));
+    presentation->AddPart(b);
+    presentation->SelectPart(b);
+    EXPECT_FALSE(a->m_visible);
+    EXPECT_TRUE(b->m_visible);
+    EXPECT_EQ(b->m_bounds, (sggui::CRect{10, 48, 300, 172}));
+    EXPECT_EQ(presentation->GetTabControl().GetCurrentItem(),
+              presentation->GetTabControl().FindItem(b.Get()));
+    EXPECT_TRUE(m_page.m_activations.empty());
+    // So is the part that takes the place of a removed current part.
+    presentation->RemovePart(b);
+    EXPECT_EQ(presentation->GetCurrentPart().Get(), a.Get());
+    EXPECT_TRUE(a->m_visible);
+    EXPECT_EQ(presentation->GetTabControl().GetCurrentItem(),
+              presentation->GetTabControl().FindItem(a.Get()));
+    EXPECT_TRUE(m_page.m_activations.empty());
+    presentation->Dispose();
+  }
+}
+
 TEST_F(PresentationTest, ATabShowsTheDirtyMarkAndFollowsTheNameAndDirtyProperties) {
   CStackableViewPresentation presentation(m_parent, m_site);
   const Presentable doc = View(u"Doc");
@@ -473,9 +507,15 @@ TEST_F(PresentationTest, SinglePartPresentationsShowOnlyTheirCurrentPartOverTheW
     EXPECT_TRUE(a->m_visible);
     presentation->AddPart(b);
     EXPECT_EQ(presentation->GetCurrentPart().Get(), b.Get());
-    EXPECT_TRUE(a->m_visible);  // only the stack hides it
+    EXPECT_FALSE(a->m_visible);
+    EXPECT_TRUE(b->m_visible);
+    EXPECT_EQ(b->m_bounds, (sggui::CRect{10, 20, 300, 200}));
     presentation->SelectPart(a);
     EXPECT_FALSE(b->m_visible);
+    presentation->RemovePart(a);
+    EXPECT_TRUE(b->m_visible);
+    presentation->AddPart(a);
+    presentation->SelectPart(a);
     presentation->SetActive(kStackActive);
     EXPECT_EQ(m_page.m_activations, (std::vector<IWorkbenchPart*>{PartOf(a)}));
     presentation->RemovePart(a);

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "appframework/preferences/product.h"
@@ -230,6 +231,17 @@ TEST_F(WorkbenchTest, TheSavedWindowComesBackOnlyWhenSavingIsOnAndAPlacementWasS
   }
 }
 
+TEST_F(WorkbenchTest, ASavedPerspectiveNoLongerRegisteredRestoresTheInitialOne) {
+  const ScreenArea screen;
+  StorePlacement(100, 100, 900, 700);
+  CPlatformUI::GetPreferenceStore()->SetValue(u"defaultPerspectiveId", std::u16string(u"t.perspective.gone"));
+  advisor->saveAndRestore = true;
+  ASSERT_EQ(CPlatformUI::CreateWorkbench(nullptr, advisor), 0);
+  const auto window = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
+  EXPECT_NE(std::find(advisor->log.begin(), advisor->log.end(), "PostWindowRestore"), advisor->log.end());
+  EXPECT_EQ(window->GetActivePage()->GetPerspective()->GetId(), kResearchPerspective);
+}
+
 TEST_F(WorkbenchTest, TheFirstWindowShowsWithTheStartupCommand) {
   const CStartupApplication application(platform::kSwShowMaximized);
   CPlatformUI::CreateWorkbench(nullptr, advisor);
@@ -282,6 +294,41 @@ TEST_F(WorkbenchTest, WindowsAreListedInTheOrderOpenedAndTheFirstIsActive) {
   EXPECT_EQ(workbench->GetActiveWorkbenchWindow().Get(), first.Get());
   EXPECT_EQ(second->GetActivePage()->GetPerspective()->GetId(), kReadingPerspective);
   EXPECT_TRUE(workbench->Close());
+}
+
+
+// Throws from the hook it is told to, after noting the frame it was given.
+class CFailingAdvisor : public CRecordingAdvisor {
+ public:
+  explicit CFailingAdvisor(std::string hook) : m_hook(std::move(hook)) {}
+  void PreWindowOpen(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer) override {
+    frame = configurer->GetWindow()->GetShell()->GetHandle();
+    FailAt("PreWindowOpen");
+  }
+  void PostWindowOpen(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>&) override { FailAt("PostWindowOpen"); }
+  void PostStartup() override { FailAt("PostStartup"); }
+
+  platform::WindowHandle frame = platform::kNoWindow;
+
+ private:
+  void FailAt(const char* hook) {
+    if (m_hook == hook) SG_THROW(CWorkbenchException, u"refused");
+  }
+  std::string m_hook;
+};
+
+TEST_F(WorkbenchTest, AStartThatFailsLeavesNeitherWorkbenchNorFrame) {
+  for (const char* hook : {"PreWindowOpen", "PostWindowOpen", "PostStartup"}) {
+    SCOPED_TRACE(hook);
+    const sgutil::TMngPointer<CFailingAdvisor> failing(new CFailingAdvisor(hook));
+    EXPECT_THROW(CPlatformUI::CreateWorkbench(nullptr, failing), CWorkbenchException);
+    EXPECT_EQ(CPlatformUI::GetWorkbench(), nullptr);
+    ASSERT_NE(failing->frame, platform::kNoWindow);
+    EXPECT_FALSE(platform::IsWindow(failing->frame));
+  }
+  // The next start is a whole one.
+  ASSERT_EQ(CPlatformUI::CreateWorkbench(nullptr, advisor), 0);
+  EXPECT_NE(CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow(), nullptr);
 }
 
 }  // namespace

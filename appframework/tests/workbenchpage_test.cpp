@@ -231,6 +231,43 @@ TEST_F(WorkbenchPageTest, AMouseClickActivatesThePartWhoseWindowItIs) {
   EXPECT_EQ(ActiveId(), kBottomView);
 }
 
+// Closes the window's frame when a part is activated.
+class CClosingPartListener : public IPartListener {
+ public:
+  explicit CClosingPartListener(platform::WindowHandle frame) : m_frame(frame) {}
+  void PartActivated(IWorkbenchPart*) override { platform::DestroyWindow(m_frame); }
+  void PartBroughtToTop(IWorkbenchPart*) override {}
+  void PartClosed(IWorkbenchPart*) override {}
+  void PartDeactivated(IWorkbenchPart*) override {}
+  void PartOpened(IWorkbenchPart*) override {}
+
+ private:
+  platform::WindowHandle m_frame;
+};
+
+TEST_F(WorkbenchTest, AListenerThatClosesTheWindowOnAClickLeavesThePageWhole) {
+  CPlatformUI::CreateWorkbench(nullptr, advisor);
+  const auto window = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
+  // Only the window holds the page, as when a click comes in.
+  auto* page = dynamic_cast<internal::CWorkbenchPage*>(window->GetActivePage().Get());
+  page->ShowView(kBottomView);
+  CClosingPartListener closing(window->GetShell()->GetHandle());
+  Log told;
+  CPartLog later(told);
+  page->AddPartListener(&closing);
+  page->AddPartListener(static_cast<IPartListener2*>(&later));
+  CEvent click;
+  click.type = kEventMouseActivate;
+  click.source = dynamic_cast<internal::CViewReference*>(page->FindViewReference(kBottomView).Get())
+                     ->GetPane()
+                     ->GetExistingControl()
+                     ->GetHWND();
+  page->HandleEvent(click);
+  EXPECT_EQ(window->GetShell(), nullptr);
+  EXPECT_EQ(window->GetActivePage(), nullptr);
+  EXPECT_FALSE(told.empty()) << "the listeners after the closing one still hear of the activation";
+}
+
 TEST_F(WorkbenchPageTest, AResizeWhileMinimisedWaitsForTheNextUpdate) {
   const platform::WindowHandle frame = window->GetShell()->GetHandle();
   platform::ShowWindow(frame, platform::kSwMinimize);

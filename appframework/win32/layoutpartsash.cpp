@@ -1,6 +1,7 @@
 #include "appframework/win32/layoutpartsash.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "appframework/layout/layoutpresentationfactory.h"
 #include "appframework/layout/layouttree.h"
@@ -13,6 +14,14 @@ namespace {
 
 constexpr int32_t kSashDefaultLimit = 50;
 constexpr int32_t kSashStyleSideBySide = 0x200;
+
+int32_t SashNarrow(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// A size from the start of the node; sizes not yet bounded by a layout may
+// lie beyond the int range, and the window ignores a place off its area.
+int32_t SashCoordinate(int32_t size, int32_t start) { return SashNarrow(int64_t{size} + start); }
 
 }  // namespace
 
@@ -43,7 +52,7 @@ void CLayoutPartSash::SetVisible(bool visible) {
   if (visible) {
     if (m_window.GetHandle() == platform::kNoWindow) CreateSashWindow(m_parentWindow);
     platform::ShowWindow(m_window.GetHandle(), platform::kSwShow);
-    m_window.MoveTo(m_firstSize + Start());
+    m_window.MoveTo(SashCoordinate(m_firstSize, Start()));
   } else if (m_window.GetHandle() != platform::kNoWindow) {
     platform::ShowWindow(m_window.GetHandle(), platform::kSwHide);
   }
@@ -60,7 +69,7 @@ void CLayoutPartSash::SetBounds(const sggui::CRect& bounds) {
 void CLayoutPartSash::SetSizes(int32_t first, int32_t second) {
   m_firstSize = first;
   m_secondSize = second;
-  if (m_visible && m_window.GetHandle() != platform::kNoWindow) m_window.MoveTo(first + Start());
+  if (m_visible && m_window.GetHandle() != platform::kNoWindow) m_window.MoveTo(SashCoordinate(first, Start()));
 }
 
 void CLayoutPartSash::SetLimits(int32_t minFirst, int32_t minSecond) {
@@ -77,9 +86,11 @@ int32_t CLayoutPartSash::GetThickness() {
 void CLayoutPartSash::DragEnded(int32_t position) {
   // The bar's position is in the parent's coordinates, like the node's
   // rectangle; a bar dropped beyond either end gives that side all.
-  const int32_t total = m_firstSize + m_secondSize;
-  const int32_t first = std::clamp(position - Start(), 0, std::max(total, 0));
-  m_node->SetSashSizes(first, total - first);
+  // Sizes restored from a saved layout are kept as they came until the
+  // node has an extent: add them wide.
+  const int64_t total = std::max<int64_t>(int64_t{m_firstSize} + m_secondSize, 0);
+  const int64_t first = std::clamp<int64_t>(int64_t{position} - Start(), 0, total);
+  m_node->SetSashSizes(SashNarrow(first), SashNarrow(total - first));
 }
 
 }  // namespace appframework::internal

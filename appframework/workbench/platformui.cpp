@@ -28,16 +28,23 @@ void SetApplication(IApplication* application) { platformui_state::application =
 CDisplay* CPlatformUI::GetDefaultDisplay() { return CDisplay::GetDefault(); }
 
 int32_t CPlatformUI::CreateWorkbench(CDisplay* /*display*/, const sgutil::TMngPointer<CWorkbenchAdvisor>& advisor) {
-  platformui_state::workbench = sgutil::TMngPointer<IWorkbench>(new internal::CWorkbench(advisor));
-  platformui_state::configurer = sgutil::TMngPointer<IWorkbenchConfigurer>(new internal::CWorkbenchConfigurer());
-  advisor->InternalBasicInitialize(platformui_state::configurer);
-  advisor->PreStartup();
-  advisor->OpenWindows();
-  advisor->PostStartup();
-  const sgutil::TMngPointer<IWorkbenchWindow> window = platformui_state::workbench->GetActiveWorkbenchWindow();
-  const sgutil::TMngPointer<IWorkbenchPage> page =
-      window.Get() != nullptr ? window->GetActivePage() : sgutil::TMngPointer<IWorkbenchPage>();
-  if (page.Get() != nullptr && page->GetActivePart().Get() == nullptr) page->ActivateDefaultPart();
+  // A start that fails leaves no workbench behind: its windows close with it
+  // and the exception goes on to the caller.
+  try {
+    platformui_state::workbench = sgutil::TMngPointer<IWorkbench>(new internal::CWorkbench(advisor));
+    platformui_state::configurer = sgutil::TMngPointer<IWorkbenchConfigurer>(new internal::CWorkbenchConfigurer());
+    advisor->InternalBasicInitialize(platformui_state::configurer);
+    advisor->PreStartup();
+    advisor->OpenWindows();
+    advisor->PostStartup();
+    const sgutil::TMngPointer<IWorkbenchWindow> window = platformui_state::workbench->GetActiveWorkbenchWindow();
+    const sgutil::TMngPointer<IWorkbenchPage> page =
+        window.Get() != nullptr ? window->GetActivePage() : sgutil::TMngPointer<IWorkbenchPage>();
+    if (page.Get() != nullptr && page->GetActivePart().Get() == nullptr) page->ActivateDefaultPart();
+  } catch (...) {
+    platformui_state::workbench = {};
+    throw;
+  }
   return 0;
 }
 

@@ -147,7 +147,12 @@ sgutil::TMngPointer<IStatus> CWorkbench::RestoreState() {
   const sgutil::TMngPointer<CWorkbenchWindow> window = MakeWindow();
   std::u16string perspectiveId = store->Contains(u"defaultPerspectiveId") ? store->GetString(u"defaultPerspectiveId")
                                                                            : std::u16string();
-  if (perspectiveId.empty()) perspectiveId = m_advisor->GetInitialWindowPerspectiveId();
+  // The store can be edited by hand: a perspective that is no longer
+  // registered gives way to the initial one instead of failing the start.
+  if (perspectiveId.empty() ||
+      ext::CPerspectiveRegistry::GetInstance()->FindPerspectiveWithId(perspectiveId).Get() == nullptr) {
+    perspectiveId = m_advisor->GetInitialWindowPerspectiveId();
+  }
   window->RestorePage(perspectiveId, nullptr);
   window->SetRestored(true);
   RunOpenHooks(*window);

@@ -678,7 +678,11 @@ void CWorkbenchPage::Paint(sggui::IGraphics& graphics) {
 void CWorkbenchPage::HandleEvent(CEvent& event) {
   if (event.type != kEventMouseActivate || m_currentPerspective.Get() == nullptr) return;
   const sgutil::TMngPointer<IWorkbenchPart> part = m_currentPerspective->FindPartByControl(event.source);
-  if (part.Get() != nullptr) Activate(part.Get());
+  if (part.Get() == nullptr) return;
+  // The window holds the page: a listener that closes the window while it
+  // hears of the activation must not free the page under this call.
+  const sgutil::TMngPointer<IWorkbenchPage> keep = m_window->GetActivePage();
+  Activate(part.Get());
 }
 
 }  // namespace appframework::internal

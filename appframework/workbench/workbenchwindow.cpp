@@ -78,21 +78,30 @@ CWorkbenchWindow::CWorkbenchWindow(CWorkbench* workbench) : m_workbench(workbenc
   platform::SetWindowLongPtr(frame, platform::kGwlExStyle,
                              leftToRight ? (exStyle & ~kMirroredFrame) : (exStyle | kMirroredFrame));
   m_shell->SetWorkbenchWindow(this);
-  m_windowConfigurer =
-      sgutil::TMngPointer<CWorkbenchWindowConfigurer>(new CWorkbenchWindowConfigurer(this, GetWorkbenchConfigurer()));
-  m_windowAdvisor = m_workbench->GetAdvisor()->CreateWorkbenchWindowAdvisor(
-      sgutil::TMngPointer<IWorkbenchWindowConfigurer>(m_windowConfigurer));
-  if (m_windowAdvisor.Get() != nullptr) m_windowAdvisor->PreWindowOpen();
-  m_actionBarConfigurer = sgutil::TMngPointer<CActionBarConfigurer>(
-      new CActionBarConfigurer(sgutil::TMngPointer<IWorkbenchWindowConfigurer>(m_windowConfigurer)));
-  if (m_windowAdvisor.Get() != nullptr) m_windowAdvisor->CreateWindowContents(m_shell);
-  // Menu choices arrive as WM_MENUCOMMAND with the item's position, which
-  // the frame maps back to the item's contribution.
-  const platform::MenuHandle menu = platform::GetMenu(m_shell->GetHandle());
-  if (menu != platform::kNoMenu) platform::SetMenuStyle(menu, platform::kMnsNotifyByPos);
-  if (m_windowAdvisor.Get() != nullptr) {
-    m_actionBarAdvisor = m_windowAdvisor->CreateAndKeepActionBarAdvisor(
-        sgutil::TMngPointer<IActionBarConfigurer>(m_actionBarConfigurer));
+  // A hook that throws leaves no frame behind that would call back into
+  // this half-made window.
+  try {
+    m_windowConfigurer = sgutil::TMngPointer<CWorkbenchWindowConfigurer>(
+        new CWorkbenchWindowConfigurer(this, GetWorkbenchConfigurer()));
+    m_windowAdvisor = m_workbench->GetAdvisor()->CreateWorkbenchWindowAdvisor(
+        sgutil::TMngPointer<IWorkbenchWindowConfigurer>(m_windowConfigurer));
+    if (m_windowAdvisor.Get() != nullptr) m_windowAdvisor->PreWindowOpen();
+    m_actionBarConfigurer = sgutil::TMngPointer<CActionBarConfigurer>(new CActionBarConfigurer(
+        sgutil::TMngPointer<IWorkbenchWindowConfigurer>(m_windowConfigurer)));
+    if (m_windowAdvisor.Get() != nullptr) m_windowAdvisor->CreateWindowContents(m_shell);
+    // Menu choices arrive as WM_MENUCOMMAND with the item's position, which
+    // the frame maps back to the item's contribution.
+    const platform::MenuHandle menu = platform::GetMenu(m_shell->GetHandle());
+    if (menu != platform::kNoMenu) platform::SetMenuStyle(menu, platform::kMnsNotifyByPos);
+    if (m_windowAdvisor.Get() != nullptr) {
+      m_actionBarAdvisor = m_windowAdvisor->CreateAndKeepActionBarAdvisor(
+          sgutil::TMngPointer<IActionBarConfigurer>(m_actionBarConfigurer));
+    }
+  } catch (...) {
+    m_shell->SetWorkbenchWindow(nullptr);
+    platform::DestroyWindow(m_shell->GetHandle());
+    m_shell = nullptr;
+    throw;
   }
 }
 

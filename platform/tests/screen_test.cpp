@@ -165,6 +165,32 @@ TEST_F(Screen, NestedChildrenAreComposedAtTheirPlaces) {
   DestroyWindow(top);
 }
 
+// A child that has not drawn yet shows white over its parent, also where
+// only part of it is composed, and what it draws later shows in its place.
+TEST_F(Screen, AChildThatHasNotDrawnShowsWhiteUntilItDraws) {
+  const WindowHandle top = CreateWindowEx(0, u"Static", u"", kWsPopup | kWsVisible, 0, 0, 60, 60,
+                                          kNoWindow, 0, 0, nullptr);
+  const WindowHandle child = CreateWindowEx(0, u"Static", u"", kWsChild | kWsVisible, 10, 10, 30,
+                                            70, top, 0, 0, nullptr);
+  DeviceContext* context = GetDC(top);
+  context->FillRect({0, 0, 60, 60}, Brush{kBsSolid, 0x00FF00u, 0});
+  ReleaseDC(top, context);
+  const Image part = internal::Compose(top, {20, 20, 60, 60});
+  EXPECT_EQ(part.At(0, 0), 0xFFFFFFFFu) << "the child at (20, 20)";
+  EXPECT_EQ(part.At(19, 39), 0xFFFFFFFFu) << "the child's last column, clipped by its parent";
+  EXPECT_EQ(part.At(20, 0), 0xFF00FF00u) << "the parent right of the child";
+
+  context = GetDC(child);
+  context->FillRect({0, 0, 30, 70}, Brush{kBsSolid, 0x0000FFu, 0});
+  ReleaseDC(child, context);
+  const Image whole = CaptureWindow(top);
+  EXPECT_EQ(whole.At(10, 10), 0xFFFF0000u);
+  EXPECT_EQ(whole.At(39, 59), 0xFFFF0000u);
+  EXPECT_EQ(whole.At(9, 10), 0xFF00FF00u);
+  EXPECT_EQ(whole.At(40, 10), 0xFF00FF00u);
+  DestroyWindow(top);
+}
+
 // A right-to-left parent counts its children's places from its right edge:
 // a child moved to x 10..60 of a 200-pixel parent lies at 140..190 of its
 // pixels, and points map through the mirrored client area both ways.

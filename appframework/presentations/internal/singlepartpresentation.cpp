@@ -29,8 +29,16 @@ void CSinglePartPresentation::DestroyComposite() {
 }
 
 void CSinglePartPresentation::AddPart(const sgutil::TMngPointer<IPresentablePart>& part) {
+  const sgutil::TMngPointer<IPresentablePart> previous = m_current;
   m_parts.push_back(part);
   m_current = part;
+  // On screen the new current part is shown at once: the stack's SelectPart
+  // that follows finds it current already and changes nothing.
+  if (m_visible && part.Get() != nullptr) {
+    if (previous.Get() != nullptr && previous.Get() != part.Get()) previous->SetVisible(false);
+    part->SetVisible(true);
+    part->SetBounds(m_bounds);
+  }
 }
 
 void CSinglePartPresentation::RemovePart(const sgutil::TMngPointer<IPresentablePart>& part) {
@@ -39,6 +47,11 @@ void CSinglePartPresentation::RemovePart(const sgutil::TMngPointer<IPresentableP
   if (found != m_parts.end()) m_parts.erase(found);
   if (m_current.Get() == part.Get()) {
     m_current = m_parts.empty() ? sgutil::TMngPointer<IPresentablePart>() : m_parts.front();
+    // On screen the part that takes the removed one's place is shown.
+    if (m_visible && m_current.Get() != nullptr) {
+      m_current->SetVisible(true);
+      m_current->SetBounds(m_bounds);
+    }
   }
 }
 

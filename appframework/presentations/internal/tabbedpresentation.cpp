@@ -136,6 +136,7 @@ CTabbedPresentation::STabImage CTabbedPresentation::WorkOutImage(IPresentablePar
 
 void CTabbedPresentation::AddPart(const sgutil::TMngPointer<IPresentablePart>& part) {
   if (part.Get() == nullptr) return;
+  const sgutil::TMngPointer<IPresentablePart> previous = m_current;
   m_parts.push_back(part);
   m_current = part;
   const STabImage image = WorkOutImage(*part, false);
@@ -147,6 +148,14 @@ void CTabbedPresentation::AddPart(const sgutil::TMngPointer<IPresentablePart>& p
   if (slot != nullptr) part->RemovePropertyListener(slot.get());
   slot = std::make_unique<CPropertyListener>(this, part);
   part->AddPropertyListener(slot.get());
+  // On screen the new current part is shown at once: the stack's SelectPart
+  // that follows finds it current already and changes nothing.
+  if (m_visible) {
+    if (previous.Get() != nullptr && previous.Get() != part.Get()) previous->SetVisible(false);
+    part->SetVisible(true);
+    part->SetBounds({m_bounds.x, m_bounds.y + kTabStripHeight, m_bounds.width,
+                     m_bounds.height - kTabStripHeight});
+  }
 }
 
 void CTabbedPresentation::RemovePart(const sgutil::TMngPointer<IPresentablePart>& part) {
@@ -159,9 +168,9 @@ void CTabbedPresentation::RemovePart(const sgutil::TMngPointer<IPresentablePart>
     m_adding = false;
     m_parts.erase(found);
   }
-  if (m_current.Get() == removed) {
-    m_current = m_parts.empty() ? sgutil::TMngPointer<IPresentablePart>() : m_parts.front();
-  } else if (m_current.Get() != nullptr) {
+  const bool removedCurrent = m_current.Get() == removed;
+  if (removedCurrent) m_current = m_parts.empty() ? sgutil::TMngPointer<IPresentablePart>() : m_parts.front();
+  if (m_current.Get() != nullptr) {
     // The control keeps the number of its selected tab, which after a tab
     // left of it went is the next tab: the shown part's tab stays selected.
     const int32_t tab = m_tabs.FindItem(m_current.Get());
@@ -190,6 +199,13 @@ void CTabbedPresentation::RemovePart(const sgutil::TMngPointer<IPresentablePart>
   if (listener != m_propertyListeners.end()) {
     if (removed != nullptr) removed->RemovePropertyListener(listener->second.get());
     m_propertyListeners.erase(listener);
+  }
+  // On screen the part that takes the removed one's place is shown, or the
+  // stack would show an empty area under a selected tab.
+  if (removedCurrent && m_visible && m_current.Get() != nullptr) {
+    m_current->SetVisible(true);
+    m_current->SetBounds({m_bounds.x, m_bounds.y + kTabStripHeight, m_bounds.width,
+                          m_bounds.height - kTabStripHeight});
   }
 }
 
