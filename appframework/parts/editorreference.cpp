@@ -188,15 +188,15 @@ void CEditorReference::ReleaseEditor() {
   for (IPropertyListener* listener : m_propertyListeners) editor->RemovePropertyListener(listener);
   m_presentablePart = {};
   m_part = {};
+  // The pane itself stays: a stack may still hold the presentable part,
+  // which reaches it, until it lets the part go.
   try {
     editor->Dispose();
   } catch (...) {
     if (m_pane.Get() != nullptr) m_pane->DisposeControl();
-    m_pane = {};
     throw;
   }
   if (m_pane.Get() != nullptr) m_pane->DisposeControl();
-  m_pane = {};
 }
 
 }  // namespace appframework::internal

@@ -63,7 +63,7 @@ class CEditorReference : public IEditorReference {
   bool IsPinned() override { return false; }
 
   // Disposes of the editor, its window and its presentable part; nothing
-  // when the editor does not exist.
+  // when the editor does not exist. The pane stays for the next editor.
   virtual void ReleaseEditor();
   // Made on first request.
   virtual sgutil::TMngPointer<CEditorPane> GetEditorPane();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "appframework/layout/editorpane.h"
+#include "appframework/layout/presentablepart.h"
 #include "appframework/layout/viewpane.h"
 #include "appframework/parts/editormanager.h"
 #include "appframework/parts/editorreference.h"
@@ -207,6 +208,19 @@ TEST_F(PartReferencesTest, AnEditorIsMadeOnceOnFirstRequestAfterItsPluginStarted
   EXPECT_EQ(g_partRecord.log.back(), "Dispose");
   EXPECT_EQ(reference->GetEditor(false).Get(), nullptr);
   EXPECT_EQ(reference->GetPresentablePart().Get(), nullptr);
+}
+
+TEST_F(PartReferencesTest, AStackStillHoldingAReleasedEditorsFaceReachesALivePane) {
+  // The stack lets go of the presentable part only after the release; until
+  // then it may lay it out.
+  const auto reference = Editor(kTestEditor, u"a");
+  reference->GetEditor(true);
+  const sgutil::TMngPointer<internal::CPresentablePart> face = reference->GetPresentablePart();
+  ASSERT_NE(face.Get(), nullptr);
+  reference->ReleaseEditor();
+  face->SetBounds(sggui::CRect(0, 0, 100, 80));
+  face->SetVisible(false);
+  EXPECT_EQ(reference->GetEditorPane()->GetExistingControl().Get(), nullptr);
 }
 
 TEST_F(PartReferencesTest, AFailedCreationKeepsNothingAndTheNextRequestMakesANewPart) {
