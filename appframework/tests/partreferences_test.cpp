@@ -295,6 +295,14 @@ TEST_F(PartReferencesTest, ReleasingAViewSavesItsStateUnderItsIdAndDisposesItEve
   EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 1);
 }
 
+TEST_F(PartReferencesTest, AViewWhoseSaveFailsDoesNotStopTheWorkbenchFromEnding) {
+  ASSERT_NE(page->ShowView(kTestView).Get(), nullptr);
+  g_partRecord.saveThrows = true;
+  CPlatformUI::Shutdown(advisor);
+  EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 1);
+  EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "~view"), 1);
+}
+
 TEST_F(PartReferencesTest, TheEditorManagerFindsEditorsByInputAndWalksOnInACircle) {
   internal::CEditorManager manager;
   const auto a = Editor(kPlainEditor, u"a");

@@ -170,7 +170,12 @@ CWorkbenchPage::~CWorkbenchPage() {
   m_editorArea = {};
   m_currentPerspective = {};
   m_perspectives.clear();
-  m_viewFactory.ReleaseAll();
+  // Every view is let go even when one fails to save its state; a page
+  // going away has nobody left to tell.
+  try {
+    m_viewFactory.ReleaseAll();
+  } catch (...) {
+  }
 }
 
 void CWorkbenchPage::ForgetComposite() {
