@@ -303,6 +303,15 @@ TEST_F(PartReferencesTest, AViewWhoseSaveFailsDoesNotStopTheWorkbenchFromEnding)
   EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "~view"), 1);
 }
 
+TEST_F(PartReferencesTest, AViewWhoseSaveFailsDoesNotKeepItsWindowFromClosing) {
+  ASSERT_NE(page->ShowView(kTestView).Get(), nullptr);
+  g_partRecord.saveThrows = true;
+  const auto window = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
+  EXPECT_TRUE(window->Close());
+  EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 1);
+  EXPECT_EQ(page->FindViewReference(kTestView).Get(), nullptr);
+}
+
 TEST_F(PartReferencesTest, TheEditorManagerFindsEditorsByInputAndWalksOnInACircle) {
   internal::CEditorManager manager;
   const auto a = Editor(kPlainEditor, u"a");

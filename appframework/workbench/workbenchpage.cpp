@@ -383,7 +383,12 @@ bool CWorkbenchPage::Close() {
     }
   }
   m_perspectives.clear();
-  m_viewFactory.ReleaseAll();
+  // A view that fails to save its state loses that state; it must not keep
+  // a page whose views are already gone from closing, nor its window.
+  try {
+    m_viewFactory.ReleaseAll();
+  } catch (...) {
+  }
   return true;
 }
 
