@@ -139,6 +139,18 @@ constexpr char16_t kTestView[] = u"tv";
 constexpr char16_t kTestEditor[] = u"te";
 constexpr char16_t kPlainEditor[] = u"te.plain";
 
+// A view that cannot be made, one whose Init may throw and one that works,
+// each in its own stack around the editor area.
+constexpr char16_t kFailingViewsPerspective[] = u"test.failingViews";
+class CFailingViewsPerspective : public IPerspectiveFactory {
+ public:
+  void CreateInitialLayout(IPageLayout* layout) override {
+    layout->AddView(u"v1", kLayoutLeft, 0.2f, layout->GetEditorArea());
+    layout->AddView(kTestView, kLayoutBottom, 0.7f, layout->GetEditorArea());
+    layout->AddView(kLeftView, kLayoutRight, 0.7f, layout->GetEditorArea());
+  }
+};
+
 void RegisterRecordingParts() {
   auto* parts = ext::CWorkbenchPartExtensions::GetInstance();
   if (!parts->GetName(kTestView).empty()) return;
@@ -160,6 +172,10 @@ void RegisterRecordingParts() {
                               new ext::TDynamicInstantiatorImpl<CRecordingContributor, IEditorActionBarContributor>()),
                           {});
   editors->RegisterEditor(kPlainEditor, {}, u"Plain editor", false, false, false, {}, {});
+  ext::CPerspectiveRegistry::GetInstance()->RegisterPerspective(
+      kFailingViewsPerspective, u"Failing views", u"", {},
+      sgutil::TMngPointer<ext::TDynamicInstantiator<IPerspectiveFactory>>(
+          new ext::TDynamicInstantiatorImpl<CFailingViewsPerspective, IPerspectiveFactory>()));
 }
 
 class PartReferencesTest : public WorkbenchTest {
@@ -310,6 +326,26 @@ TEST_F(PartReferencesTest, AViewWhoseSaveFailsDoesNotKeepItsWindowFromClosing) {
   EXPECT_TRUE(window->Close());
   EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 1);
   EXPECT_EQ(page->FindViewReference(kTestView).Get(), nullptr);
+}
+
+class PartReferencesLayoutTest : public WorkbenchTest {
+ protected:
+  PartReferencesLayoutTest() {
+    RegisterRecordingParts();
+    g_partRecord = {};
+  }
+};
+
+TEST_F(PartReferencesLayoutTest, ViewsThatCannotBeMadeStayOutOfTheirStackAndThePageOpens) {
+  g_partRecord.initThrows = true;
+  advisor->initialPerspective = kFailingViewsPerspective;
+  CPlatformUI::CreateWorkbench(nullptr, advisor);
+  const auto page = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow()->GetActivePage();
+  ASSERT_NE(page.Get(), nullptr);
+  EXPECT_NE(page->FindView(kLeftView).Get(), nullptr);
+  EXPECT_EQ(page->FindView(kTestView).Get(), nullptr);
+  EXPECT_EQ(page->FindView(u"v1").Get(), nullptr);
+  EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 1);
 }
 
 TEST_F(PartReferencesTest, TheEditorManagerFindsEditorsByInputAndWalksOnInACircle) {
