@@ -195,6 +195,14 @@ class PartReferencesTest : public WorkbenchTest {
   sgutil::TMngPointer<internal::CViewReference> View(const std::u16string& id) {
     return internal::CViewReference::Create(page, id, u"Test view", u"", &memento);
   }
+  size_t PageChildWindows() const {
+    size_t count = 0;
+    for (platform::WindowHandle child = platform::GetWindow(page->GetCompositeWindow(), platform::kGwChild);
+         child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
+      ++count;
+    }
+    return count;
+  }
   static bool Mirrored(const sgutil::TMngPointer<ext::win32::CWin32Composite>& control) {
     return (platform::GetWindowLongPtr(control->GetHWND(), platform::kGwlExStyle) & platform::kWsExLayoutRtl) != 0;
   }
@@ -243,6 +251,7 @@ TEST_F(PartReferencesTest, AFailedCreationKeepsNothingAndTheNextRequestMakesANew
   // A view and an editor whose Init throws, and ids that make nothing.
   const auto editor = Editor(kTestEditor, u"a");
   const auto view = View(kTestView);
+  const size_t children = PageChildWindows();
   g_partRecord.initThrows = true;
   EXPECT_THROW(editor->GetEditor(true), std::runtime_error);
   EXPECT_THROW(view->GetView(true), std::runtime_error);
@@ -250,6 +259,7 @@ TEST_F(PartReferencesTest, AFailedCreationKeepsNothingAndTheNextRequestMakesANew
   EXPECT_EQ(view->GetView(false).Get(), nullptr);
   EXPECT_EQ(editor->GetEditorPane()->GetExistingControl().Get(), nullptr);
   EXPECT_EQ(view->GetPane()->GetExistingControl().Get(), nullptr);
+  EXPECT_EQ(PageChildWindows(), children);
   // Init had run, so each part was disposed.
   EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 2);
 
@@ -263,6 +273,7 @@ TEST_F(PartReferencesTest, AFailedCreationKeepsNothingAndTheNextRequestMakesANew
   EXPECT_THROW(nothingView->GetView(true), sgutil::CException);
   EXPECT_EQ(nothingEditor->GetEditorPane()->GetExistingControl().Get(), nullptr);
   EXPECT_EQ(nothingView->GetPane()->GetExistingControl().Get(), nullptr);
+  EXPECT_EQ(PageChildWindows(), children + 2);  // the two parts made above
 }
 
 TEST_F(PartReferencesTest, APartsOrientationDecidesItsPaneWindowsDirection) {
