@@ -13,10 +13,19 @@ namespace appframework {
 // The site of an editor; its operations come with the part sites.
 class IEditorSite : public IWorkbenchPartSite {};
 
+// A part with content of its own that may hold unsaved changes.
+class ISaveablePart {
+ public:
+  virtual ~ISaveablePart() = default;
+  virtual bool IsDirty() = 0;
+};
+
 class IEditorPart : public virtual IWorkbenchPart2 {
  public:
   virtual sgutil::TMngPointer<IEditorInput> GetEditorInput() = 0;
   virtual sgutil::TMngPointer<IEditorSite> GetEditorSite() = 0;
+  // Gives the editor its site and its input, before CreatePartControl.
+  virtual void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) = 0;
 };
 
 }  // namespace appframework

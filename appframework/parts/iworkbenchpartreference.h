@@ -50,6 +50,10 @@ class IEditorReference : public virtual IWorkbenchPartReference {
   virtual sgutil::TMngPointer<IEditorInput> GetEditorInput() = 0;
   // With restore false an editor that was not made yet stays empty.
   virtual sgutil::TMngPointer<IEditorPart> GetEditor(bool restore) = 0;
+  virtual std::u16string GetFactoryId() = 0;
+  // The input's name, else the editor's title once it exists.
+  virtual std::u16string GetName() = 0;
+  virtual bool IsPinned() = 0;
 };
 
 }  // namespace appframework

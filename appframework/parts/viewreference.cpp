@@ -1,10 +1,16 @@
 #include "appframework/parts/viewreference.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "appframework/layout/presentablepart.h"
 #include "appframework/layout/viewpane.h"
+#include "appframework/parts/partorientation.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/win32/pagecomposite.h"
+#include "appframework/win32/profilememento.h"
 #include "appframework/win32/win32composite.h"
+#include "appframework/workbench/workbenchexception.h"
 #include "appframework/workbench/workbenchpage.h"
 
 namespace appframework::internal {
@@ -37,16 +43,42 @@ CViewReference::~CViewReference() {
   m_pane = {};
 }
 
-void CViewReference::AddPartPropertyListener(IPropertyListener* /*listener*/) {}
+namespace {
 
-void CViewReference::AddPropertyListener(IPropertyListener* listener) {
-  if (m_view.Get() != nullptr) m_view->AddPropertyListener(listener);
+bool AddReferenceListener(std::vector<IPropertyListener*>& list, IPropertyListener* listener) {
+  if (listener == nullptr || std::find(list.begin(), list.end(), listener) != list.end()) return false;
+  list.push_back(listener);
+  return true;
 }
 
-void CViewReference::RemovePartPropertyListener(IPropertyListener* /*listener*/) {}
+bool RemoveReferenceListener(std::vector<IPropertyListener*>& list, IPropertyListener* listener) {
+  const auto found = std::find(list.begin(), list.end(), listener);
+  if (found == list.end()) return false;
+  list.erase(found);
+  return true;
+}
+
+}  // namespace
+
+void CViewReference::AddPartPropertyListener(IPropertyListener* listener) {
+  AddReferenceListener(m_partPropertyListeners, listener);
+}
+
+void CViewReference::AddPropertyListener(IPropertyListener* listener) {
+  // The view, once it exists, tells the listener itself.
+  if (AddReferenceListener(m_propertyListeners, listener) && m_view.Get() != nullptr) {
+    m_view->AddPropertyListener(listener);
+  }
+}
+
+void CViewReference::RemovePartPropertyListener(IPropertyListener* listener) {
+  RemoveReferenceListener(m_partPropertyListeners, listener);
+}
 
 void CViewReference::RemovePropertyListener(IPropertyListener* listener) {
-  if (m_view.Get() != nullptr) m_view->RemovePropertyListener(listener);
+  if (RemoveReferenceListener(m_propertyListeners, listener) && m_view.Get() != nullptr) {
+    m_view->RemovePropertyListener(listener);
+  }
 }
 
 std::u16string CViewReference::GetContentDescription() {
@@ -94,33 +126,70 @@ sgutil::TMngPointer<IViewPart> CViewReference::GetView(bool restore) {
   return m_view;
 }
 
+sgutil::TMngPointer<IMemento> CViewReference::StateRoot() {
+  if (m_memento != nullptr) return sgutil::TMngPointer<IMemento>(m_memento, [](void*) {});  // the page owns it
+  return sgutil::TMngPointer<IMemento>(new ext::win32::CProfileMemento(u""));
+}
+
 sgutil::TMngPointer<IViewPart> CViewReference::MakeView() {
   const sgutil::TMngPointer<IViewPart> view =
       ext::CWorkbenchPartExtensions::GetInstance()->CreatePart(m_id).DynamicCast<IViewPart>();
-  if (view.Get() == nullptr) return {};
+  if (view.Get() == nullptr) SG_THROW(CWorkbenchException);
   const sgutil::TMngPointer<CViewPane> pane = GetPane();
+  bool initialised = false;
   try {
-    view->Init(sgutil::TMngPointer<IViewSite>(new CSite(m_id)), m_memento);
     const sgutil::TMngPointer<ext::win32::CWin32Composite> control = pane->GetControl(m_page->GetCompositeWindow());
-    view->CreatePartControl(control.Get());
     // A click into the view activates it.
     control->AddListener(m_page);
+    const sgutil::TMngPointer<IMemento> state = StateRoot()->GetChild(m_id);
+    // A part whose Init was called, even one that threw, may hold what it
+    // made there: it is disposed.
+    initialised = true;
+    view->Init(sgutil::TMngPointer<IViewSite>(new CSite(m_id)), state.Get());
+    ApplyPartOrientation(view.Get(), control->GetHWND());
+    view->CreatePartControl(control.Get());
   } catch (...) {
+    if (initialised) {
+      try {
+        view->Dispose();
+      } catch (...) {  // the first failure is the one to tell
+      }
+    }
     pane->DisposeControl();
     throw;
   }
+  for (IPropertyListener* listener : m_propertyListeners) view->AddPropertyListener(listener);
   m_view = view;
   m_page->FirePartOpened(this);
   return view;
 }
 
 void CViewReference::ReleaseView() {
-  if (m_view.Get() == nullptr) return;
+  if (m_view.Get() == nullptr) {
+    if (m_pane.Get() != nullptr) m_pane->DisposeControl();
+    return;
+  }
   const sgutil::TMngPointer<IViewPart> view = m_view;
+  std::exception_ptr saveFailure;
+  try {
+    const sgutil::TMngPointer<IMemento> root = StateRoot();
+    sgutil::TMngPointer<IMemento> state = root->GetChild(m_id);
+    if (state.Get() == nullptr) state = root->CreateChild(m_id);
+    view->SaveState(state.Get());
+  } catch (...) {
+    saveFailure = std::current_exception();
+  }
+  for (IPropertyListener* listener : m_propertyListeners) view->RemovePropertyListener(listener);
   m_presentablePart = {};
   m_view = {};
-  view->Dispose();
+  try {
+    view->Dispose();
+  } catch (...) {
+    if (m_pane.Get() != nullptr) m_pane->DisposeControl();
+    throw;
+  }
   if (m_pane.Get() != nullptr) m_pane->DisposeControl();
+  if (saveFailure) std::rethrow_exception(saveFailure);
 }
 
 }  // namespace appframework::internal

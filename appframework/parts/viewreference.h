@@ -4,11 +4,15 @@
 // with restore true: the part comes from the workbench-part extensions, is
 // given its site and its window in the pane's composite, and the page hears
 // of its mouse activations and tells its part listeners that it opened.
-// ReleaseView disposes of the view and lets it go; the reference stays.
+// The view's state lives in the memento's child named after the view id
+// (the application profile's root when the page gives no memento): Init
+// reads it, ReleaseView writes it, then disposes of the view, its window
+// and its presentable part and lets them go; the reference stays.
 // A reference is made through Create, so that its presentable part can keep
 // it (weakly). User-interface thread only.
 
 #include <string>
+#include <vector>
 
 #include "appframework/parts/iworkbenchpartreference.h"
 #include "appframework/perspectives/viewfactory.h"
@@ -22,7 +26,7 @@ class CWorkbenchPage;
 
 class CViewReference : public IViewReference, public IViewReleaser {
  public:
-  // The page outlives the reference; the memento may be null.
+  // The page and the memento outlive the reference; the memento may be null.
   static sgutil::TMngPointer<CViewReference> Create(CWorkbenchPage* page, const std::u16string& id,
                                                     const std::u16string& name, const std::u16string& secondaryId,
                                                     IMemento* memento);
@@ -46,11 +50,15 @@ class CViewReference : public IViewReference, public IViewReleaser {
   void RemovePartPropertyListener(IPropertyListener* listener) override;
   void RemovePropertyListener(IPropertyListener* listener) override;
   std::u16string GetSecondaryId() override { return m_secondaryId; }
-  // With restore, makes the view when it does not exist: empty when no
-  // extension makes a view under the id; what the view's Init or
-  // CreatePartControl throws passes on, and nothing of the view is kept.
+  // With restore, makes the view when it does not exist. When no extension
+  // makes a view under the id this throws CWorkbenchException; what the
+  // view's Init or CreatePartControl throws passes on. Either way nothing
+  // made for the view is kept: the part is disposed when Init had run and
+  // the pane's window is destroyed.
   sgutil::TMngPointer<IViewPart> GetView(bool restore) override;
   uint8_t GetCreationFlag() override { return 0; }
+  // The view's state is saved first; what SaveState throws passes on once
+  // the view, its window and its presentable part are gone.
   void ReleaseView() override;
 
   // Made on first request.
@@ -64,12 +72,15 @@ class CViewReference : public IViewReference, public IViewReleaser {
   CViewReference(CWorkbenchPage* page, const std::u16string& id, const std::u16string& name,
                  const std::u16string& secondaryId, IMemento* memento);
   sgutil::TMngPointer<IViewPart> MakeView();
+  sgutil::TMngPointer<IMemento> StateRoot();
 
   CWorkbenchPage* m_page;
   std::u16string m_id;
   std::u16string m_name;
   std::u16string m_secondaryId;
   IMemento* m_memento;
+  std::vector<IPropertyListener*> m_partPropertyListeners;
+  std::vector<IPropertyListener*> m_propertyListeners;
   sgutil::TWeakPointer<CViewReference> m_self;
   sgutil::TMngPointer<CViewPane> m_pane;
   sgutil::TMngPointer<IViewPart> m_view;

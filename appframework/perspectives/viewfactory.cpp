@@ -1,5 +1,7 @@
 #include "appframework/perspectives/viewfactory.h"
 
+#include <exception>
+
 namespace appframework::internal {
 
 void CViewFactory::AddReference(const sgutil::TMngPointer<IViewReference>& reference) {
@@ -22,12 +24,21 @@ std::vector<sgutil::TMngPointer<IViewReference>> CViewFactory::GetViewReferences
 }
 
 // Releasing a view may call back into the page, which may look here: the
-// map stays whole until every view is let go.
+// map stays whole until every view is let go. A view that fails to save
+// its state is let go all the same; the first failure passes on after all.
 void CViewFactory::ReleaseAll() {
+  std::exception_ptr failure;
   for (const sgutil::TMngPointer<IViewReference>& reference : GetViewReferences()) {
-    if (auto* releaser = dynamic_cast<IViewReleaser*>(reference.Get())) releaser->ReleaseView();
+    auto* releaser = dynamic_cast<IViewReleaser*>(reference.Get());
+    if (releaser == nullptr) continue;
+    try {
+      releaser->ReleaseView();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
   }
   m_references.clear();
+  if (failure) std::rethrow_exception(failure);
 }
 
 sgutil::TMngPointer<IViewReference> CViewFactory::FindReference(const std::u16string& id) const {

@@ -37,6 +37,7 @@ class CFakeEditorPart : public IEditorPart {
   std::u16string GetPartName() override { return m_name; }
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return {}; }
   sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return {}; }
+  void Init(const sgutil::TMngPointer<IEditorSite>&, const sgutil::TMngPointer<IEditorInput>&) override {}
 
  private:
   std::u16string m_name;
@@ -81,6 +82,9 @@ class CFakeReference : public IEditorReference, public IViewReference {
     return m_view;
   }
   uint8_t GetCreationFlag() override { return 0; }
+  std::u16string GetFactoryId() override { return {}; }
+  std::u16string GetName() override { return m_id; }
+  bool IsPinned() override { return false; }
 
   sgutil::TMngPointer<IEditorPart> m_editor;
   sgutil::TMngPointer<IEditorPart> m_editorToMake;  // becomes the editor on GetEditor(true)

@@ -162,6 +162,7 @@ class CPartTestEditor : public CWorkbenchPart, public IEditorPart {
   void SetFocus() override {}
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return {}; }
   sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return {}; }
+  void Init(const sgutil::TMngPointer<IEditorSite>&, const sgutil::TMngPointer<IEditorInput>&) override {}
 };
 
 TEST(WorkbenchPart, AnEditorOnTheBaseClassIsOneWorkbenchPart2) {

@@ -131,7 +131,12 @@ void CPageLayoutHost::AddPaneToStack(const LayoutPart& stack, const sgutil::TMng
   auto* viewStack = PageLayoutAs<CViewStack>(stack);
   CViewReference* view = PageLayoutReference(reference);
   if (viewStack == nullptr || view == nullptr) return;
-  view->GetView(true);
+  // A view that cannot be made stays out of the stack; the rest of the
+  // layout goes on.
+  try {
+    view->GetView(true);
+  } catch (const std::exception&) {
+  }
   const sgutil::TMngPointer<CPresentablePart> part = view->GetPresentablePart();
   if (part.Get() == nullptr) {
     view->GetPane()->SetContainer(nullptr);

@@ -170,7 +170,12 @@ CWorkbenchPage::~CWorkbenchPage() {
   m_editorArea = {};
   m_currentPerspective = {};
   m_perspectives.clear();
-  m_viewFactory.ReleaseAll();
+  // Every view is let go even when one fails to save its state; a page
+  // going away has nobody left to tell.
+  try {
+    m_viewFactory.ReleaseAll();
+  } catch (...) {
+  }
 }
 
 void CWorkbenchPage::ForgetComposite() {
@@ -378,7 +383,12 @@ bool CWorkbenchPage::Close() {
     }
   }
   m_perspectives.clear();
-  m_viewFactory.ReleaseAll();
+  // A view that fails to save its state loses that state; it must not keep
+  // a page whose views are already gone from closing, nor its window.
+  try {
+    m_viewFactory.ReleaseAll();
+  } catch (...) {
+  }
   return true;
 }
 
@@ -426,7 +436,11 @@ sgutil::TMngPointer<IViewPart> CWorkbenchPage::InternalShowView(const std::u16st
 
   // A view that cannot be made leaves no reference made here and changes
   // no layout.
-  view = reference->GetView(true);
+  try {
+    view = reference->GetView(true);
+  } catch (const CWorkbenchException&) {  // no view is registered under the id
+    return {};
+  }
   if (view.Get() == nullptr) return {};
   if (madeHere) AddViewReference(sgutil::TMngPointer<IViewReference>(reference));
 

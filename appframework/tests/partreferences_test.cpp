@@ -1,0 +1,406 @@
+// View and editor references headless: lazy creation and the plug-in that
+// is started first, failures that leave nothing behind, the reading
+// direction of the pane window, releasing with the saved state; and the
+// editor manager's lookups and its contributors.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "appframework/layout/editorpane.h"
+#include "appframework/layout/presentablepart.h"
+#include "appframework/layout/viewpane.h"
+#include "appframework/parts/editormanager.h"
+#include "appframework/parts/editorreference.h"
+#include "appframework/parts/viewreference.h"
+#include "appframework/plugins/editorregistry.h"
+#include "appframework/plugins/pluginregistry.h"
+#include "appframework/win32/profilememento.h"
+#include "appframework/workbench/editorinterfaces.h"
+#include "appframework/workbench/workbenchpage.h"
+#include "platform/screen.h"
+#include "workbenchfixture.h"
+
+namespace appframework::workbenchtest {
+namespace {
+
+// What the recording parts and the plug-in did, and how they should fail.
+struct PartReferencesRecord {
+  Log log;
+  bool initThrows = false;
+  bool saveThrows = false;
+  int32_t orientation = 0;
+  int contributorsMade = 0;
+};
+PartReferencesRecord g_partRecord;
+
+class CRecordingPlugin : public CPlugin {
+ public:
+  void Start(IBundleContext*) override { g_partRecord.log.push_back("start tp"); }
+};
+
+class CRecordingView : public CViewPart {
+ public:
+  ~CRecordingView() override { g_partRecord.log.push_back("~view"); }
+  void Init(const sgutil::TMngPointer<IViewSite>& site, IMemento* memento) override {
+    g_partRecord.log.push_back(memento != nullptr ? "Init state" : "Init");
+    if (g_partRecord.initThrows) throw std::runtime_error("init");
+    CViewPart::Init(site, memento);
+  }
+  void CreatePartControl(ext::win32::CWin32Composite*) override { g_partRecord.log.push_back("CreatePartControl"); }
+  void SetFocus() override { g_partRecord.log.push_back("SetFocus"); }
+  void SaveState(IMemento* memento) override {
+    g_partRecord.log.push_back("SaveState");
+    if (g_partRecord.saveThrows) throw std::runtime_error("save");
+    memento->PutString(u"k", u"v");
+  }
+  void Dispose() override {
+    g_partRecord.log.push_back("Dispose");
+    CViewPart::Dispose();
+  }
+  int32_t GetOrientation() override { return g_partRecord.orientation; }
+};
+
+class CRecordingEditor : public CWorkbenchPart, public IEditorPart {
+ public:
+  void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) override {
+    g_partRecord.log.push_back("Init");
+    if (g_partRecord.initThrows) throw std::runtime_error("init");
+    m_site = site;
+    m_input = input;
+  }
+  void CreatePartControl(ext::win32::CWin32Composite*) override { g_partRecord.log.push_back("CreatePartControl"); }
+  void SetFocus() override { g_partRecord.log.push_back("SetFocus"); }
+  void Dispose() override { g_partRecord.log.push_back("Dispose"); }
+  sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
+  sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return m_site; }
+  int32_t GetOrientation() override { return g_partRecord.orientation; }
+
+ private:
+  sgutil::TMngPointer<IEditorSite> m_site;
+  sgutil::TMngPointer<IEditorInput> m_input;
+};
+
+class CRecordingContributor : public IEditorActionBarContributor {
+ public:
+  CRecordingContributor() { ++g_partRecord.contributorsMade; }
+  void Init(IActionBars*, IWorkbenchPage*) override {}
+  void Dispose() override {}
+  void SetActiveEditor(IEditorPart*) override {}
+};
+
+// Inputs are equal when their names are.
+class CNamedInput : public IEditorInput {
+ public:
+  explicit CNamedInput(std::u16string name) : m_name(std::move(name)) {}
+  bool Equals(IEditorInput* other) override {
+    auto* named = dynamic_cast<CNamedInput*>(other);
+    return named != nullptr && named->m_name == m_name;
+  }
+
+ private:
+  std::u16string m_name;
+};
+
+// Children by type, values in a map; enough for a view's state.
+class CMapMemento : public IMemento {
+ public:
+  sgutil::TMngPointer<IMemento> CreateChild(const std::u16string& type) override {
+    ++created;
+    return children[type] = sgutil::TMngPointer<IMemento>(new CMapMemento());
+  }
+  sgutil::TMngPointer<IMemento> GetChild(const std::u16string& type) override {
+    const auto found = children.find(type);
+    return found != children.end() ? found->second : sgutil::TMngPointer<IMemento>();
+  }
+  std::vector<sgutil::TMngPointer<IMemento>> GetChildren(const std::u16string&) override { return {}; }
+  bool GetFloat(const std::u16string&, float&) override { return false; }
+  bool GetInteger(const std::u16string&, int32_t&) override { return false; }
+  bool GetString(const std::u16string& key, std::u16string& value) override {
+    const auto found = strings.find(key);
+    if (found == strings.end()) return false;
+    value = found->second;
+    return true;
+  }
+  void PutFloat(const std::u16string&, float) override {}
+  void PutInteger(const std::u16string&, int32_t) override {}
+  void PutString(const std::u16string& key, const std::u16string& value) override { strings[key] = value; }
+
+  std::map<std::u16string, sgutil::TMngPointer<IMemento>> children;
+  std::map<std::u16string, std::u16string> strings;
+  int created = 0;
+};
+
+constexpr char16_t kTestPlugin[] = u"tp";
+constexpr char16_t kTestView[] = u"tv";
+constexpr char16_t kTestEditor[] = u"te";
+constexpr char16_t kPlainEditor[] = u"te.plain";
+
+// A view that cannot be made, one whose Init may throw and one that works,
+// each in its own stack around the editor area.
+constexpr char16_t kFailingViewsPerspective[] = u"test.failingViews";
+class CFailingViewsPerspective : public IPerspectiveFactory {
+ public:
+  void CreateInitialLayout(IPageLayout* layout) override {
+    layout->AddView(u"v1", kLayoutLeft, 0.2f, layout->GetEditorArea());
+    layout->AddView(kTestView, kLayoutBottom, 0.7f, layout->GetEditorArea());
+    layout->AddView(kLeftView, kLayoutRight, 0.7f, layout->GetEditorArea());
+  }
+};
+
+void RegisterRecordingParts() {
+  auto* parts = ext::CWorkbenchPartExtensions::GetInstance();
+  if (!parts->GetName(kTestView).empty()) return;
+  ext::CPluginRegistry::GetInstance()->RegisterPlugin(
+      kTestPlugin, u"Test plug-in",
+      ext::CPluginRegistry::Instantiator(new ext::TDynamicInstantiatorImpl<CRecordingPlugin, CPlugin>()), true);
+  parts->RegisterPart(kTestView, u"Test view", kTestPlugin,
+                      ext::CWorkbenchPartExtensions::Instantiator(
+                          new ext::TDynamicInstantiatorImpl<CRecordingView, IWorkbenchPart>()));
+  parts->RegisterPart(kTestEditor, u"Test editor", kTestPlugin,
+                      ext::CWorkbenchPartExtensions::Instantiator(
+                          new ext::TDynamicInstantiatorImpl<CRecordingEditor, IWorkbenchPart>()));
+  parts->RegisterPart(kPlainEditor, u"Plain editor", u"",
+                      ext::CWorkbenchPartExtensions::Instantiator(
+                          new ext::TDynamicInstantiatorImpl<CRecordingEditor, IWorkbenchPart>()));
+  auto editors = ext::CEditorRegistry::GetInstance();
+  editors->RegisterEditor(kTestEditor, {}, u"Test editor", false, false, false,
+                          ext::ContributorInstantiator(
+                              new ext::TDynamicInstantiatorImpl<CRecordingContributor, IEditorActionBarContributor>()),
+                          {});
+  editors->RegisterEditor(kPlainEditor, {}, u"Plain editor", false, false, false, {}, {});
+  ext::CPerspectiveRegistry::GetInstance()->RegisterPerspective(
+      kFailingViewsPerspective, u"Failing views", u"", {},
+      sgutil::TMngPointer<ext::TDynamicInstantiator<IPerspectiveFactory>>(
+          new ext::TDynamicInstantiatorImpl<CFailingViewsPerspective, IPerspectiveFactory>()));
+}
+
+class PartReferencesTest : public WorkbenchTest {
+ protected:
+  PartReferencesTest() {
+    RegisterRecordingParts();
+    g_partRecord = {};
+    CPlatformUI::CreateWorkbench(nullptr, advisor);
+    page = dynamic_cast<internal::CWorkbenchPage*>(
+        CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow()->GetActivePage().Get());
+  }
+
+  sgutil::TMngPointer<internal::CEditorReference> Editor(const std::u16string& id, const std::u16string& input) {
+    return internal::CEditorReference::Create(page, page->GetCompositeWindow(), id, input, {},
+                                              sgutil::TMngPointer<IEditorInput>(new CNamedInput(input)), u"");
+  }
+  sgutil::TMngPointer<internal::CViewReference> View(const std::u16string& id) {
+    return internal::CViewReference::Create(page, id, u"Test view", u"", &memento);
+  }
+  size_t PageChildWindows() const {
+    size_t count = 0;
+    for (platform::WindowHandle child = platform::GetWindow(page->GetCompositeWindow(), platform::kGwChild);
+         child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
+      ++count;
+    }
+    return count;
+  }
+  static bool Mirrored(const sgutil::TMngPointer<ext::win32::CWin32Composite>& control) {
+    return (platform::GetWindowLongPtr(control->GetHWND(), platform::kGwlExStyle) & platform::kWsExLayoutRtl) != 0;
+  }
+
+  internal::CWorkbenchPage* page = nullptr;
+  CMapMemento memento;
+};
+
+TEST_F(PartReferencesTest, AnEditorIsMadeOnceOnFirstRequestAfterItsPluginStarted) {
+  const auto reference = Editor(kTestEditor, u"a");
+  EXPECT_EQ(reference->GetEditor(false).Get(), nullptr);
+  EXPECT_TRUE(g_partRecord.log.empty());
+  EXPECT_EQ(reference->GetTitle(), u"");
+  EXPECT_FALSE(reference->IsDirty());
+
+  const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(true);
+  ASSERT_NE(editor.Get(), nullptr);
+  EXPECT_EQ(g_partRecord.log, (Log{"start tp", "Init", "CreatePartControl"}));
+  EXPECT_EQ(reference->GetEditor(true).Get(), editor.Get());
+  EXPECT_EQ(g_partRecord.log.size(), 3u);
+  EXPECT_EQ(editor->GetEditorSite()->GetId(), kTestEditor);
+  EXPECT_TRUE(editor->GetEditorInput()->Equals(reference->GetEditorInput().Get()));
+  EXPECT_NE(reference->GetEditorPane()->GetExistingControl().Get(), nullptr);
+  EXPECT_NE(reference->GetPresentablePart().Get(), nullptr);
+
+  reference->ReleaseEditor();
+  EXPECT_EQ(g_partRecord.log.back(), "Dispose");
+  EXPECT_EQ(reference->GetEditor(false).Get(), nullptr);
+  EXPECT_EQ(reference->GetPresentablePart().Get(), nullptr);
+}
+
+TEST_F(PartReferencesTest, AStackStillHoldingAReleasedEditorsFaceReachesALivePane) {
+  // The stack lets go of the presentable part only after the release; until
+  // then it may lay it out.
+  const auto reference = Editor(kTestEditor, u"a");
+  reference->GetEditor(true);
+  const sgutil::TMngPointer<internal::CPresentablePart> face = reference->GetPresentablePart();
+  ASSERT_NE(face.Get(), nullptr);
+  reference->ReleaseEditor();
+  face->SetBounds(sggui::CRect(0, 0, 100, 80));
+  face->SetVisible(false);
+  EXPECT_EQ(reference->GetEditorPane()->GetExistingControl().Get(), nullptr);
+}
+
+TEST_F(PartReferencesTest, AFailedCreationKeepsNothingAndTheNextRequestMakesANewPart) {
+  // A view and an editor whose Init throws, and ids that make nothing.
+  const auto editor = Editor(kTestEditor, u"a");
+  const auto view = View(kTestView);
+  const size_t children = PageChildWindows();
+  g_partRecord.initThrows = true;
+  EXPECT_THROW(editor->GetEditor(true), std::runtime_error);
+  EXPECT_THROW(view->GetView(true), std::runtime_error);
+  EXPECT_EQ(editor->GetEditor(false).Get(), nullptr);
+  EXPECT_EQ(view->GetView(false).Get(), nullptr);
+  EXPECT_EQ(editor->GetEditorPane()->GetExistingControl().Get(), nullptr);
+  EXPECT_EQ(view->GetPane()->GetExistingControl().Get(), nullptr);
+  EXPECT_EQ(PageChildWindows(), children);
+  // Init had run, so each part was disposed.
+  EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 2);
+
+  g_partRecord.initThrows = false;
+  EXPECT_NE(editor->GetEditor(true).Get(), nullptr);
+  EXPECT_NE(view->GetView(true).Get(), nullptr);
+
+  const auto nothingEditor = Editor(u"v1", u"b");
+  const auto nothingView = View(u"v1");
+  EXPECT_THROW(nothingEditor->GetEditor(true), sgutil::CException);
+  EXPECT_THROW(nothingView->GetView(true), sgutil::CException);
+  EXPECT_EQ(nothingEditor->GetEditorPane()->GetExistingControl().Get(), nullptr);
+  EXPECT_EQ(nothingView->GetPane()->GetExistingControl().Get(), nullptr);
+  EXPECT_EQ(PageChildWindows(), children + 2);  // the two parts made above
+}
+
+TEST_F(PartReferencesTest, APartsOrientationDecidesItsPaneWindowsDirection) {
+  const struct {
+    int32_t orientation;
+    bool mirrored;
+  } cases[] = {{kOrientationRightToLeft, true}, {kOrientationLeftToRight, false}, {kOrientationNone, false}};
+  for (const auto& each : cases) {
+    g_partRecord.orientation = each.orientation;
+    const auto editor = Editor(kPlainEditor, u"a");
+    const auto view = View(kTestView);
+    editor->GetEditor(true);
+    view->GetView(true);
+    EXPECT_EQ(Mirrored(editor->GetEditorPane()->GetExistingControl()), each.mirrored) << each.orientation;
+    EXPECT_EQ(Mirrored(view->GetPane()->GetExistingControl()), each.mirrored) << each.orientation;
+    view->ReleaseView();
+    editor->ReleaseEditor();
+  }
+}
+
+TEST_F(PartReferencesTest, ReleasingAViewSavesItsStateUnderItsIdAndDisposesItEvenWhenTheSaveFails) {
+  const auto view = View(kTestView);
+  view->GetView(true);
+  EXPECT_EQ(g_partRecord.log.front(), "Init");  // no state saved yet
+  view->ReleaseView();
+  EXPECT_EQ(memento.created, 1);
+  std::u16string value;
+  ASSERT_NE(memento.GetChild(kTestView).Get(), nullptr);
+  EXPECT_TRUE(memento.GetChild(kTestView)->GetString(u"k", value));
+  EXPECT_EQ(value, u"v");
+  EXPECT_EQ(view->GetPane()->GetExistingControl().Get(), nullptr);
+  EXPECT_EQ(view->GetView(false).Get(), nullptr);
+  EXPECT_EQ(view->GetPresentablePart().Get(), nullptr);
+
+  // The next view reads that state; its save fails, and it goes all the same.
+  g_partRecord.log.clear();
+  view->GetView(true);
+  EXPECT_EQ(g_partRecord.log.front(), "Init state");
+  g_partRecord.saveThrows = true;
+  EXPECT_THROW(view->ReleaseView(), std::runtime_error);
+  EXPECT_EQ(memento.created, 1);  // the child existed
+  EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 1);
+  EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "~view"), 1);
+  EXPECT_EQ(view->GetPane()->GetExistingControl().Get(), nullptr);
+  view->ReleaseView();  // nothing left to release
+  EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 1);
+}
+
+TEST_F(PartReferencesTest, AViewWhoseSaveFailsDoesNotStopTheWorkbenchFromEnding) {
+  ASSERT_NE(page->ShowView(kTestView).Get(), nullptr);
+  g_partRecord.saveThrows = true;
+  CPlatformUI::Shutdown(advisor);
+  EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 1);
+  EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "~view"), 1);
+}
+
+TEST_F(PartReferencesTest, AViewWhoseSaveFailsDoesNotKeepItsWindowFromClosing) {
+  ASSERT_NE(page->ShowView(kTestView).Get(), nullptr);
+  g_partRecord.saveThrows = true;
+  const auto window = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
+  EXPECT_TRUE(window->Close());
+  EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 1);
+  EXPECT_EQ(page->FindViewReference(kTestView).Get(), nullptr);
+}
+
+class PartReferencesLayoutTest : public WorkbenchTest {
+ protected:
+  PartReferencesLayoutTest() {
+    RegisterRecordingParts();
+    g_partRecord = {};
+  }
+};
+
+TEST_F(PartReferencesLayoutTest, ViewsThatCannotBeMadeStayOutOfTheirStackAndThePageOpens) {
+  g_partRecord.initThrows = true;
+  advisor->initialPerspective = kFailingViewsPerspective;
+  CPlatformUI::CreateWorkbench(nullptr, advisor);
+  const auto page = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow()->GetActivePage();
+  ASSERT_NE(page.Get(), nullptr);
+  EXPECT_NE(page->FindView(kLeftView).Get(), nullptr);
+  EXPECT_EQ(page->FindView(kTestView).Get(), nullptr);
+  EXPECT_EQ(page->FindView(u"v1").Get(), nullptr);
+  EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 1);
+}
+
+TEST_F(PartReferencesTest, TheEditorManagerFindsEditorsByInputAndWalksOnInACircle) {
+  internal::CEditorManager manager;
+  const auto a = Editor(kPlainEditor, u"a");
+  const auto b1 = Editor(kPlainEditor, u"b");
+  const auto b2 = Editor(kPlainEditor, u"b");
+  for (const auto& each : {a, b1, b2}) manager.AddEditor(sgutil::TMngPointer<IEditorReference>(each));
+
+  CNamedInput b(u"b");
+  CNamedInput c(u"c");
+  const sgutil::TMngPointer<IEditorPart> found = manager.FindEditor(&b);
+  ASSERT_NE(found.Get(), nullptr);
+  EXPECT_EQ(found.Get(), b1->GetEditor(false).Get());  // the earlier, made now
+  EXPECT_EQ(b2->GetEditor(false).Get(), nullptr);
+  EXPECT_EQ(manager.FindEditor(&c).Get(), nullptr);
+  EXPECT_EQ(manager.FindEditorReference(found.Get()).Get(), static_cast<IEditorReference*>(b1.Get()));
+  EXPECT_EQ(manager.FindEditorPart(found.Get()).Get(), found.Get());
+
+  const struct {
+    IEditorReference* given;
+    IEditorReference* next;
+  } cases[] = {{a.Get(), b1.Get()}, {b1.Get(), b2.Get()}, {b2.Get(), a.Get()}};
+  for (const auto& each : cases) EXPECT_EQ(manager.GetNextEditor(each.given).Get(), each.next);
+
+  const auto unlisted = Editor(kPlainEditor, u"x");
+  manager.RemoveEditor(unlisted.Get());
+  EXPECT_EQ(manager.GetEditors().size(), 3u);
+  EXPECT_EQ(manager.GetNextEditor(unlisted.Get()).Get(), nullptr);
+  manager.RemoveEditor(a.Get());
+  manager.RemoveEditor(b1.Get());
+  EXPECT_EQ(manager.GetNextEditor(b2.Get()).Get(), nullptr);  // the only one
+}
+
+TEST_F(PartReferencesTest, OneContributorServesEveryEditorOfAnId) {
+  internal::CEditorManager manager;
+  const auto first = manager.GetActionBarContributor(kTestEditor);
+  ASSERT_NE(first.Get(), nullptr);
+  EXPECT_EQ(manager.GetActionBarContributor(kTestEditor).Get(), first.Get());
+  EXPECT_EQ(g_partRecord.contributorsMade, 1);
+  EXPECT_EQ(manager.GetActionBarContributor(kPlainEditor).Get(), nullptr);
+  EXPECT_EQ(manager.GetActionBarContributor(u"unknown").Get(), nullptr);
+  EXPECT_EQ(manager.GetActionBarContributor(u"unknown").Get(), nullptr);
+}
+
+}  // namespace
+}  // namespace appframework::workbenchtest
