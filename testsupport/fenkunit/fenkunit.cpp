@@ -164,7 +164,12 @@ std::u16string MemoryName(const std::u16string& relative) {
 }  // namespace
 
 void CFENKUnit::HoldInMemory(const std::u16string& relative, std::string bytes) {
-  m_inMemory[MemoryName(relative)] = std::make_shared<const std::string>(std::move(bytes));
+  HoldInMemory(relative, std::make_shared<const std::string>(std::move(bytes)));
+}
+
+void CFENKUnit::HoldInMemory(const std::u16string& relative,
+                             std::shared_ptr<const std::string> bytes) {
+  m_inMemory[MemoryName(relative)] = std::move(bytes);
 }
 
 void CFENKUnit::ReleaseFromMemory(const std::u16string& relative) {

@@ -104,6 +104,8 @@ class CFENKUnit {
   // or not the disk has the file, so that a fuzz target feeds a file without
   // writing it. Names compare ignoring ASCII case and the kind of slash.
   void HoldInMemory(const std::u16string& relative, std::string bytes);
+  // The same with bytes shared with the caller, who must not change them.
+  void HoldInMemory(const std::u16string& relative, std::shared_ptr<const std::string> bytes);
   void ReleaseFromMemory(const std::u16string& relative);
   // The bytes held under the name, or null.
   const std::string* FindInMemory(const std::u16string& relative) const;
