@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -30,7 +31,8 @@ class CHeldFiles {
         m_unit.GetRoot() / "unit" / platform::ToNativePath(relative);
     std::ifstream stream(file, std::ios::binary);
     if (!stream) throw std::runtime_error("cannot read " + file.string());
-    std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    auto bytes = std::make_shared<const std::string>(std::istreambuf_iterator<char>(stream),
+                                                     std::istreambuf_iterator<char>());
     m_unit.HoldInMemory(relative, bytes);
     m_standard[relative] = std::move(bytes);
   }
@@ -40,14 +42,14 @@ class CHeldFiles {
     m_unit.HoldInMemory(relative, std::move(bytes));
   }
 
-  // Puts the standard bytes of a held file back.
+  // Puts the standard bytes of a held file back (shared, not copied).
   void Restore(const std::u16string& relative) {
     m_unit.HoldInMemory(relative, m_standard.at(relative));
   }
 
  private:
   fenkunit::CFENKUnit& m_unit;
-  std::map<std::u16string, std::string> m_standard;
+  std::map<std::u16string, std::shared_ptr<const std::string>> m_standard;
 };
 
 }  // namespace fuzzing

@@ -164,6 +164,11 @@ std::u16string MemoryName(const std::u16string& relative) {
 }  // namespace
 
 void CFENKUnit::HoldInMemory(const std::u16string& relative, std::string bytes) {
+  HoldInMemory(relative, std::make_shared<const std::string>(std::move(bytes)));
+}
+
+void CFENKUnit::HoldInMemory(const std::u16string& relative,
+                             std::shared_ptr<const std::string> bytes) {
   m_inMemory[MemoryName(relative)] = std::move(bytes);
 }
 
@@ -173,7 +178,12 @@ void CFENKUnit::ReleaseFromMemory(const std::u16string& relative) {
 
 const std::string* CFENKUnit::FindInMemory(const std::u16string& relative) const {
   const auto found = m_inMemory.find(MemoryName(relative));
-  return found == m_inMemory.end() ? nullptr : &found->second;
+  return found == m_inMemory.end() ? nullptr : found->second.get();
+}
+
+std::shared_ptr<const std::string> CFENKUnit::ShareInMemory(const std::u16string& relative) const {
+  const auto found = m_inMemory.find(MemoryName(relative));
+  return found == m_inMemory.end() ? nullptr : found->second;
 }
 
 std::u16string CFENKUnit::WriteSystemFile(const std::u16string& name,

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -103,9 +104,15 @@ class CFENKUnit {
   // or not the disk has the file, so that a fuzz target feeds a file without
   // writing it. Names compare ignoring ASCII case and the kind of slash.
   void HoldInMemory(const std::u16string& relative, std::string bytes);
+  // The same with bytes shared with the caller, who must not change them.
+  void HoldInMemory(const std::u16string& relative, std::shared_ptr<const std::string> bytes);
   void ReleaseFromMemory(const std::u16string& relative);
   // The bytes held under the name, or null.
   const std::string* FindInMemory(const std::u16string& relative) const;
+  // The same bytes shared, or null: they stay alive for the holder even
+  // after the name is released or held again with other bytes, so that a
+  // stream opened over them needs no copy of its own.
+  std::shared_ptr<const std::string> ShareInMemory(const std::u16string& relative) const;
 
   // The standard system files of fenkunit/systemfiles.h: "SCRIPTS" (43
   // entries), "SCRIPT", "LANGUAGES.XML", the Latin "CHAR_DEF.INE" of
@@ -148,7 +155,7 @@ class CFENKUnit {
 
   std::filesystem::path m_root;
   std::vector<SSavedVariable> m_saved;
-  std::map<std::u16string, std::string> m_inMemory;  // by MemoryName
+  std::map<std::u16string, std::shared_ptr<const std::string>> m_inMemory;  // by MemoryName
 };
 
 }  // namespace fenkunit
