@@ -30,6 +30,7 @@
 #include "ureformats/multimedia/multimediaindex.h"
 #include "urectls/imageadornment.h"
 #include "urectls/mediaadornments.h"
+#include "urectls/tests/fenksession.h"
 #include "urectls/tests/picturefixtures.h"
 
 namespace urectls::urebrowserwndtest {
@@ -164,9 +165,12 @@ platform::Image Compose(const platform::Rect& hostRect, const platform::Image& h
   return screen;
 }
 
-class UREBrowserWnd : public fenkctls::testing_support::SampleFontsTest {
+// The sample unit's session stays open for the whole program (see
+// fenksession.h): the viewers' players live in it.
+class UREBrowserWnd : public ::testing::Test {
  protected:
   UREBrowserWnd() {
+    tests::OpenFenkSession();
     host = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, kLeft, kTop, 600,
                                     400, platform::kNoWindow, 0, 0, nullptr);
     map.Reset(new fenk::CFontScriptMap());
@@ -230,6 +234,14 @@ class UREBrowserWnd : public fenkctls::testing_support::SampleFontsTest {
     }
     ASSERT_NE(audioId, -1);
     ASSERT_NE(pictureId, -1);
+  }
+
+  static fenk::CFENKString Codes(const std::u16string& text) {
+    return fenk::WStringToFENK(text, fenkctls::testing_support::kEnglish, 0);
+  }
+  sgutil::TMngPointer<fenk::IFontInfoDecider> Decider() const {
+    return sgutil::TMngPointer<fenk::IFontInfoDecider>(
+        new fenk::CFontInfoDecider(map, fenkctls::testing_support::kEnglish));
   }
 
   platform::WindowHandle host = platform::kNoWindow;
