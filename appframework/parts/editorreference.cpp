@@ -109,7 +109,9 @@ sgutil::TMngPointer<CImage> CEditorReference::GetTitleImage() {
 }
 
 std::u16string CEditorReference::GetTitleToolTip() {
-  return m_part.Get() != nullptr ? m_part->GetTitleToolTip() : std::u16string();
+  std::u16string toolTip = m_input.Get() != nullptr ? m_input->GetToolTipText() : std::u16string();
+  if (toolTip.empty() && m_part.Get() != nullptr) toolTip = m_part->GetTitleToolTip();
+  return toolTip;
 }
 
 bool CEditorReference::IsDirty() {
@@ -118,8 +120,9 @@ bool CEditorReference::IsDirty() {
 }
 
 std::u16string CEditorReference::GetName() {
-  if (!m_partName.empty() || m_part.Get() == nullptr) return m_partName;
-  return m_part->GetTitle();
+  std::u16string name = m_input.Get() != nullptr ? m_input->GetName() : std::u16string();
+  if (name.empty() && m_part.Get() != nullptr) name = m_part->GetTitle();
+  return name;
 }
 
 sgutil::TMngPointer<CEditorPane> CEditorReference::GetEditorPane() {

@@ -46,6 +46,7 @@ class CEditorReference : public IEditorReference {
   std::u16string GetPartProperty(const std::u16string& key) override;
   std::u16string GetTitle() override;
   sgutil::TMngPointer<CImage> GetTitleImage() override;
+  // The input's tool tip, else the editor's once it exists.
   std::u16string GetTitleToolTip() override;
   bool IsDirty() override;
   void RemovePartPropertyListener(IPropertyListener* listener) override;
@@ -59,7 +60,7 @@ class CEditorReference : public IEditorReference {
   // run, and the pane's window is destroyed.
   sgutil::TMngPointer<IEditorPart> GetEditor(bool restore) override;
   std::u16string GetFactoryId() override { return m_factoryId; }
-  // The part name the page gave (the input's name), else the editor's title.
+  // The input's name, else the editor's title once it exists.
   std::u16string GetName() override;
   bool IsPinned() override { return false; }
 

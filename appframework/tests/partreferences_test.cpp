@@ -125,6 +125,10 @@ class CNamedInput : public IEditorInput {
     auto* named = dynamic_cast<CNamedInput*>(other);
     return named != nullptr && named->m_name == m_name;
   }
+  void* GetAdapter(const std::type_info&) override { return nullptr; }
+  bool Exists() override { return true; }
+  std::u16string GetName() override { return m_name; }
+  std::u16string GetToolTipText() override { return u"tip " + m_name; }
 
  private:
   std::u16string m_name;
@@ -241,6 +245,8 @@ TEST_F(PartReferencesTest, AnEditorIsMadeOnceOnFirstRequestAfterItsPluginStarted
   EXPECT_EQ(reference->GetEditor(false).Get(), nullptr);
   EXPECT_TRUE(g_partRecord.log.empty());
   EXPECT_EQ(reference->GetTitle(), u"");
+  EXPECT_EQ(reference->GetName(), u"a");
+  EXPECT_EQ(reference->GetTitleToolTip(), u"tip a");
   EXPECT_FALSE(reference->IsDirty());
 
   const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(true);
