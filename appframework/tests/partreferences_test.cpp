@@ -264,6 +264,12 @@ TEST_F(PartReferencesTest, AnEditorIsMadeOnceOnFirstRequestAfterItsPluginStarted
   EXPECT_EQ(g_partRecord.log.back(), "Dispose");
   EXPECT_EQ(reference->GetEditor(false).Get(), nullptr);
   EXPECT_EQ(reference->GetPresentablePart().Get(), nullptr);
+
+  // With state saved under the editor id, the next editor restores from it.
+  internal::CreateRootMemento()->CreateChild(kTestEditor)->PutString(u"k", u"v");
+  g_partRecord.log.clear();
+  reference->GetEditor(true);
+  EXPECT_EQ(g_partRecord.log, (Log{"RestoreState state", "Init", "CreatePartControl"}));
 }
 
 TEST_F(PartReferencesTest, AStackStillHoldingAReleasedEditorsFaceReachesALivePane) {
