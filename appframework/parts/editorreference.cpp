@@ -171,13 +171,13 @@ sgutil::TMngPointer<IEditorPart> CEditorReference::MakeEditor() {
     editor->Init(sgutil::TMngPointer<IEditorSite>(m_site), m_input);
     editor->CreatePartControl(control.Get());
   } catch (...) {
+    DisposeSite();
     if (initialised) {
       try {
         editor->Dispose();
       } catch (...) {  // the first failure is the one to tell
       }
     }
-    DisposeSite();
     pane->DisposeControl();
     throw;
   }
@@ -191,16 +191,15 @@ void CEditorReference::ReleaseEditor() {
   for (IPropertyListener* listener : m_propertyListeners) editor->RemovePropertyListener(listener);
   m_presentablePart = {};
   m_part = {};
+  DisposeSite();
   // The pane itself stays: a stack may still hold the presentable part,
   // which reaches it, until it lets the part go.
   try {
     editor->Dispose();
   } catch (...) {
-    DisposeSite();
     if (m_pane.Get() != nullptr) m_pane->DisposeControl();
     throw;
   }
-  DisposeSite();
   if (m_pane.Get() != nullptr) m_pane->DisposeControl();
 }
 
@@ -213,7 +212,8 @@ sgutil::TMngPointer<CEditorSite> CEditorReference::CreateSite(const std::u16stri
       new CEditorSite(m_page, control.Get(), window, m_editorId, m_partName, pluginId, actionBars));
 }
 
-// The editor is disposed first: it may still reach its menus until then.
+// The site knows the editor's context menus only by address, and an editor
+// may let them go in its Dispose: the site is disposed before the editor.
 void CEditorReference::DisposeSite() {
   const sgutil::TMngPointer<CEditorSite> site = m_site;
   m_site = {};

@@ -160,6 +160,7 @@ sgutil::TMngPointer<IViewPart> CViewReference::MakeView() {
     ApplyPartOrientation(view.Get(), control->GetHWND());
     view->CreatePartControl(control.Get());
   } catch (...) {
+    ForgetContextMenus();
     if (initialised) {
       try {
         view->Dispose();
@@ -194,6 +195,7 @@ void CViewReference::ReleaseView() {
   for (IPropertyListener* listener : m_propertyListeners) view->RemovePropertyListener(listener);
   m_presentablePart = {};
   m_view = {};
+  ForgetContextMenus();
   try {
     view->Dispose();
   } catch (...) {
@@ -206,7 +208,14 @@ void CViewReference::ReleaseView() {
   if (saveFailure) std::rethrow_exception(saveFailure);
 }
 
-// The view is disposed first: it may still reach its menus until then.
+// The site knows the view's context menus only by address, and a view may
+// let them go in its Dispose: they are disposed and forgotten before it.
+void CViewReference::ForgetContextMenus() {
+  if (m_site.Get() != nullptr) m_site->Dispose();
+}
+
+// The view is disposed before its action bars: it may still reach its own
+// menu and tool bar until then.
 void CViewReference::DisposeSite() {
   const sgutil::TMngPointer<CViewSite> site = m_site;
   const sgutil::TMngPointer<CViewPartActionBars> actionBars = m_actionBars;

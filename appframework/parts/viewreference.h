@@ -74,6 +74,8 @@ class CViewReference : public IViewReference, public IViewReleaser {
   sgutil::TMngPointer<CViewSite> GetSite() const { return m_site; }
 
  private:
+  // Disposes the context menus registered on the site.
+  void ForgetContextMenus();
   // Disposes and forgets the site and its action bars.
   void DisposeSite();
 

@@ -36,6 +36,8 @@ struct PartReferencesRecord {
   Log hooks;  // the contributors' hooks
   bool initThrows = false;
   bool saveThrows = false;
+  bool createThrows = false;        // after the context menu is registered
+  bool dropsMenusOnDispose = false;  // the part lets its context menu go
   int32_t orientation = 0;
   int contributorsMade = 0;
 };
@@ -59,6 +61,7 @@ class CRecordingView : public CViewPart {
   void CreatePartControl(ext::win32::CWin32Composite*) override {
     g_partRecord.log.push_back("CreatePartControl");
     GetViewSite()->RegisterContextMenu(contextMenu.Get(), nullptr);
+    if (g_partRecord.createThrows) throw std::runtime_error("create");
   }
   void SetFocus() override { g_partRecord.log.push_back("SetFocus"); }
   void SaveState(IMemento* memento) override {
@@ -68,6 +71,7 @@ class CRecordingView : public CViewPart {
   }
   void Dispose() override {
     g_partRecord.log.push_back("Dispose");
+    if (g_partRecord.dropsMenusOnDispose) contextMenu = {};
     CViewPart::Dispose();
   }
   int32_t GetOrientation() override { return g_partRecord.orientation; }
@@ -85,9 +89,17 @@ class CRecordingEditor : public CWorkbenchPart, public IEditorPart, public IPers
     m_site = site;
     m_input = input;
   }
-  void CreatePartControl(ext::win32::CWin32Composite*) override { g_partRecord.log.push_back("CreatePartControl"); }
+  void CreatePartControl(ext::win32::CWin32Composite*) override {
+    g_partRecord.log.push_back("CreatePartControl");
+    if (m_site.Get() != nullptr) m_site->RegisterContextMenu(contextMenu.Get(), nullptr);
+    if (g_partRecord.createThrows) throw std::runtime_error("create");
+  }
   void SetFocus() override { g_partRecord.log.push_back("SetFocus"); }
-  void Dispose() override { g_partRecord.log.push_back("Dispose"); }
+  void Dispose() override {
+    g_partRecord.log.push_back("Dispose");
+    if (g_partRecord.dropsMenusOnDispose) contextMenu = {};
+  }
+  sgutil::TMngPointer<CMenuManager> contextMenu{new CMenuManager()};
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
   sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return m_site; }
   void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {}
@@ -457,6 +469,32 @@ TEST_F(PartReferencesTest, ReleasingAViewDisposesItsBarsAndTheContextMenusOfItsS
   EXPECT_TRUE(bars->GetViewMenuManager()->IsDisposed());
   EXPECT_EQ(site->GetContextMenuId(contextMenu.Get()), u"");
   EXPECT_EQ(view->GetSite().Get(), nullptr);
+}
+
+// A part may let its context menus go in its Dispose, on release as well as
+// when its creation fails: the site, which knows them only by address, has
+// disposed them before.
+TEST_F(PartReferencesTest, APartMayLetItsContextMenusGoInDispose) {
+  g_partRecord.dropsMenusOnDispose = true;
+  for (const bool createThrows : {false, true}) {
+    SCOPED_TRACE(createThrows ? "creation fails" : "release");
+    g_partRecord.createThrows = createThrows;
+    g_partRecord.log.clear();
+    const auto view = View(kTestView);
+    const auto editor = Editor(kTestEditor, u"a");
+    if (createThrows) {
+      EXPECT_THROW(view->GetView(true), std::runtime_error);
+      EXPECT_THROW(editor->GetEditor(true), std::runtime_error);
+    } else {
+      view->GetView(true);
+      editor->GetEditor(true);
+      view->ReleaseView();
+      editor->ReleaseEditor();
+    }
+    EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 2);
+    EXPECT_EQ(view->GetSite().Get(), nullptr);
+    EXPECT_EQ(editor->GetSite().Get(), nullptr);
+  }
 }
 
 TEST_F(PartReferencesTest, TheEditorManagerFindsEditorsByInputAndWalksOnInACircle) {
