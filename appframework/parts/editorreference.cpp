@@ -130,6 +130,8 @@ sgutil::TMngPointer<CEditorPane> CEditorReference::GetEditorPane() {
   return m_pane;
 }
 
+sgutil::TMngPointer<CPartPane> CEditorReference::GetPane() { return GetEditorPane(); }
+
 sgutil::TMngPointer<CPresentablePart> CEditorReference::GetPresentablePart() {
   if (m_presentablePart.Get() == nullptr && m_part.Get() != nullptr) {
     m_presentablePart = sgutil::TMngPointer<CPresentablePart>(

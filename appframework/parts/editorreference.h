@@ -15,15 +15,17 @@
 
 #include "appframework/parts/editorsite.h"
 #include "appframework/parts/iworkbenchpartreference.h"
+#include "appframework/parts/workbenchpartreference.h"
 #include "platform/window.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework::internal {
 
 class CEditorPane;
+class CPartPane;
 class CPresentablePart;
 
-class CEditorReference : public IEditorReference {
+class CEditorReference : public CWorkbenchPartReference, public IEditorReference {
  public:
   // The page outlives the reference; the editor's pane window is made in
   // the parent window. The title image, when given, wins over the part's.
@@ -67,6 +69,8 @@ class CEditorReference : public IEditorReference {
   // Disposes of the editor, its window and its presentable part; nothing
   // when the editor does not exist. The pane stays for the next editor.
   virtual void ReleaseEditor();
+  // The editor's pane (GetEditorPane).
+  sgutil::TMngPointer<CPartPane> GetPane() override;
   // Made on first request.
   virtual sgutil::TMngPointer<CEditorPane> GetEditorPane();
   // The editor's site for the page, the pane's window, the page's window,
@@ -74,7 +78,7 @@ class CEditorReference : public IEditorReference {
   // bars of the editor id (none outside a workbench page).
   virtual sgutil::TMngPointer<CEditorSite> CreateSite(const std::u16string& pluginId);
   // Made on first request once the editor exists; empty before.
-  sgutil::TMngPointer<CPresentablePart> GetPresentablePart();
+  sgutil::TMngPointer<CPresentablePart> GetPresentablePart() override;
   // The site of the editor while it exists; empty before and after.
   sgutil::TMngPointer<CEditorSite> GetSite() const { return m_site; }
 

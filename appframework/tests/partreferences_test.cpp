@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -494,6 +495,40 @@ TEST_F(PartReferencesTest, APartMayLetItsContextMenusGoInDispose) {
     EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 2);
     EXPECT_EQ(view->GetSite().Get(), nullptr);
     EXPECT_EQ(editor->GetSite().Get(), nullptr);
+  }
+}
+
+// The layout reaches views and editors alike through their common base:
+// one pane each, and a face in a stack that always shows the part the
+// reference holds now.
+TEST_F(PartReferencesTest, ViewAndEditorReferencesGiveTheirPaneAndFaceThroughTheirBase) {
+  const auto view = View(kTestView);
+  const auto editor = Editor(kTestEditor, u"a");
+  const struct {
+    const char* kind;
+    internal::CWorkbenchPartReference* reference;
+    internal::CPartPane* pane;
+    std::function<void()> release;
+  } cases[] = {
+      {"view", view.Get(), view->CreatePane().Get(), [&] { view->ReleaseView(); }},
+      {"editor", editor.Get(), editor->GetEditorPane().Get(), [&] { editor->ReleaseEditor(); }},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.kind);
+    EXPECT_EQ(each.reference->GetPane().Get(), each.pane);
+    EXPECT_EQ(each.reference->GetPresentablePart().Get(), nullptr);
+    const sgutil::TMngPointer<IWorkbenchPart> first = each.reference->GetPart(true);
+    ASSERT_NE(first.Get(), nullptr);
+    ASSERT_NE(each.reference->GetPresentablePart().Get(), nullptr);
+    EXPECT_EQ(each.reference->GetPresentablePart()->GetPart().Get(), first.Get());
+    EXPECT_EQ(each.reference->GetPresentablePart()->GetPane(), each.pane);
+    each.release();
+    EXPECT_EQ(each.reference->GetPresentablePart().Get(), nullptr);
+    const sgutil::TMngPointer<IWorkbenchPart> second = each.reference->GetPart(true);
+    ASSERT_NE(second.Get(), nullptr);
+    EXPECT_NE(second.Get(), first.Get());
+    EXPECT_EQ(each.reference->GetPresentablePart()->GetPart().Get(), second.Get());
+    EXPECT_EQ(each.reference->GetPane().Get(), each.pane);
   }
 }
 

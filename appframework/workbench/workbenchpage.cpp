@@ -434,7 +434,7 @@ sgutil::TMngPointer<IViewPart> CWorkbenchPage::InternalShowView(const std::u16st
     madeHere = true;
   }
   const sgutil::TMngPointer<CPerspectiveImpl> perspective = m_currentPerspective;
-  const sgutil::TMngPointer<CViewPane> pane = reference->GetPane();
+  const sgutil::TMngPointer<CViewPane> pane = reference->CreatePane();
 
   sgutil::TMngPointer<IViewPart> view = reference->GetView(false);
   if (view.Get() != nullptr && IsPartVisible(view.Get())) {
