@@ -22,7 +22,9 @@
 #include "appframework/plugins/editorregistry.h"
 #include "appframework/plugins/pluginregistry.h"
 #include "appframework/win32/menumanager.h"
+#include "appframework/win32/menutomenumanagermapper.h"
 #include "appframework/win32/profilememento.h"
+#include "appframework/win32/win32shell.h"
 #include "appframework/workbench/editorinterfaces.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "platform/screen.h"
@@ -464,8 +466,16 @@ TEST_F(PartReferencesTest, ReleasingAViewDisposesItsBarsAndTheContextMenusOfItsS
   EXPECT_NE(bars->GetStatusLineManager().Get(), nullptr);  // the window's
   const sgutil::TMngPointer<CMenuManager> contextMenu = static_cast<CRecordingView*>(part.Get())->contextMenu;
   EXPECT_EQ(site->GetContextMenuId(contextMenu.Get()), kTestView);
+  // Shown once, the context menu is known to the window by its handle.
+  const platform::WindowHandle shell = page->GetWorkbenchWindow()->GetShell()->GetHandle();
+  auto* windowMenus = internal::win32::CMenuToMenuManagerMapper::ForWindow(shell);
+  ASSERT_NE(windowMenus, nullptr);
+  const platform::MenuHandle popup = contextMenu->CreateContextMenu(shell);
+  ASSERT_NE(popup, platform::kNoMenu);
+  EXPECT_EQ(windowMenus->GetManager(popup), static_cast<IMenuManager*>(contextMenu.Get()));
 
   view->ReleaseView();
+  EXPECT_EQ(windowMenus->GetManager(popup), nullptr);
   EXPECT_TRUE(contextMenu->IsDisposed());
   EXPECT_TRUE(bars->GetViewMenuManager()->IsDisposed());
   EXPECT_EQ(site->GetContextMenuId(contextMenu.Get()), u"");
