@@ -4,25 +4,18 @@
 
 #include "appframework/layout/editorpane.h"
 #include "appframework/layout/presentablepart.h"
+#include "appframework/parts/editorsite.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/partorientation.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/plugins/pluginregistry.h"
+#include "appframework/win32/profilememento.h"
 #include "appframework/win32/win32composite.h"
 #include "appframework/workbench/workbenchexception.h"
+#include "appframework/workbench/workbenchpage.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework::internal {
-
-// What an editor knows of its place: the editor's id.
-class CEditorReference::CSite : public IEditorSite {
- public:
-  explicit CSite(std::u16string id) : m_id(std::move(id)) {}
-  std::u16string GetId() override { return m_id; }
-
- private:
-  std::u16string m_id;
-};
 
 sgutil::TMngPointer<CEditorReference> CEditorReference::Create(IWorkbenchPage* page, platform::WindowHandle parent,
                                                                const std::u16string& editorId,
@@ -50,6 +43,7 @@ CEditorReference::CEditorReference(IWorkbenchPage* page, platform::WindowHandle 
 
 CEditorReference::~CEditorReference() {
   m_presentablePart = {};
+  m_site = {};
   m_pane = {};
   m_part = {};
 }
@@ -115,7 +109,9 @@ sgutil::TMngPointer<CImage> CEditorReference::GetTitleImage() {
 }
 
 std::u16string CEditorReference::GetTitleToolTip() {
-  return m_part.Get() != nullptr ? m_part->GetTitleToolTip() : std::u16string();
+  std::u16string toolTip = m_input.Get() != nullptr ? m_input->GetToolTipText() : std::u16string();
+  if (toolTip.empty() && m_part.Get() != nullptr) toolTip = m_part->GetTitleToolTip();
+  return toolTip;
 }
 
 bool CEditorReference::IsDirty() {
@@ -124,14 +120,17 @@ bool CEditorReference::IsDirty() {
 }
 
 std::u16string CEditorReference::GetName() {
-  if (!m_partName.empty() || m_part.Get() == nullptr) return m_partName;
-  return m_part->GetTitle();
+  std::u16string name = m_input.Get() != nullptr ? m_input->GetName() : std::u16string();
+  if (name.empty() && m_part.Get() != nullptr) name = m_part->GetTitle();
+  return name;
 }
 
 sgutil::TMngPointer<CEditorPane> CEditorReference::GetEditorPane() {
   if (m_pane.Get() == nullptr) m_pane = sgutil::TMngPointer<CEditorPane>(new CEditorPane(this));
   return m_pane;
 }
+
+sgutil::TMngPointer<CPartPane> CEditorReference::GetPane() { return GetEditorPane(); }
 
 sgutil::TMngPointer<CPresentablePart> CEditorReference::GetPresentablePart() {
   if (m_presentablePart.Get() == nullptr && m_part.Get() != nullptr) {
@@ -163,12 +162,18 @@ sgutil::TMngPointer<IEditorPart> CEditorReference::MakeEditor() {
     ApplyPartOrientation(editor.Get(), control->GetHWND());
     // A click into the editor activates it.
     if (auto* listener = dynamic_cast<IListener*>(m_page)) control->AddListener(listener);
-    // A part whose Init was called, even one that threw, may hold what it
-    // made there: it is disposed.
+    m_site = CreateSite(pluginId);
+    // A part whose Init (or RestoreState) was called, even one that threw,
+    // may hold what it made there: it is disposed.
     initialised = true;
-    editor->Init(sgutil::TMngPointer<IEditorSite>(new CSite(m_editorId)), m_input);
+    if (auto* persistable = dynamic_cast<IPersistableEditor*>(editor.Get())) {
+      const sgutil::TMngPointer<IMemento> state = CreateRootMemento()->GetChild(m_editorId);
+      persistable->RestoreState(state.Get());
+    }
+    editor->Init(sgutil::TMngPointer<IEditorSite>(m_site), m_input);
     editor->CreatePartControl(control.Get());
   } catch (...) {
+    DisposeSite();
     if (initialised) {
       try {
         editor->Dispose();
@@ -188,6 +193,7 @@ void CEditorReference::ReleaseEditor() {
   for (IPropertyListener* listener : m_propertyListeners) editor->RemovePropertyListener(listener);
   m_presentablePart = {};
   m_part = {};
+  DisposeSite();
   // The pane itself stays: a stack may still hold the presentable part,
   // which reaches it, until it lets the part go.
   try {
@@ -197,6 +203,23 @@ void CEditorReference::ReleaseEditor() {
     throw;
   }
   if (m_pane.Get() != nullptr) m_pane->DisposeControl();
+}
+
+sgutil::TMngPointer<CEditorSite> CEditorReference::CreateSite(const std::u16string& pluginId) {
+  const sgutil::TMngPointer<ext::win32::CWin32Composite> control = GetEditorPane()->GetExistingControl();
+  sgutil::TMngPointer<IActionBars2> actionBars;
+  if (auto* page = dynamic_cast<CWorkbenchPage*>(m_page)) actionBars = page->GetEditorActionBars(m_editorId);
+  IWorkbenchWindow* window = m_page != nullptr ? m_page->GetWorkbenchWindow() : nullptr;
+  return sgutil::TMngPointer<CEditorSite>(
+      new CEditorSite(m_page, control.Get(), window, m_editorId, m_partName, pluginId, actionBars));
+}
+
+// The site knows the editor's context menus only by address, and an editor
+// may let them go in its Dispose: the site is disposed before the editor.
+void CEditorReference::DisposeSite() {
+  const sgutil::TMngPointer<CEditorSite> site = m_site;
+  m_site = {};
+  if (site.Get() != nullptr) site->Dispose();
 }
 
 }  // namespace appframework::internal

@@ -6,24 +6,21 @@
 #include "appframework/layout/presentablepart.h"
 #include "appframework/layout/viewpane.h"
 #include "appframework/parts/partorientation.h"
+#include "appframework/parts/viewpartactionbars.h"
+#include "appframework/parts/viewsite.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/win32/pagecomposite.h"
+#include "appframework/win32/menumanager.h"
 #include "appframework/win32/profilememento.h"
+#include "appframework/win32/statuslinemanager.h"
+#include "appframework/win32/toolbarmanager.h"
 #include "appframework/win32/win32composite.h"
+#include "appframework/workbench/actionbarconfigurer.h"
 #include "appframework/workbench/workbenchexception.h"
 #include "appframework/workbench/workbenchpage.h"
+#include "appframework/workbench/workbenchwindow.h"
 
 namespace appframework::internal {
-
-// What a view knows of its place: the view's id.
-class CViewReference::CSite : public IViewSite {
- public:
-  explicit CSite(std::u16string id) : m_id(std::move(id)) {}
-  std::u16string GetId() override { return m_id; }
-
- private:
-  std::u16string m_id;
-};
 
 sgutil::TMngPointer<CViewReference> CViewReference::Create(CWorkbenchPage* page, const std::u16string& id,
                                                            const std::u16string& name,
@@ -39,6 +36,8 @@ CViewReference::CViewReference(CWorkbenchPage* page, const std::u16string& id, c
 
 CViewReference::~CViewReference() {
   m_presentablePart = {};
+  m_site = {};
+  m_actionBars = {};
   m_view = {};
   m_pane = {};
 }
@@ -107,16 +106,18 @@ std::u16string CViewReference::GetTitleToolTip() {
   return m_view.Get() != nullptr ? m_view->GetTitleToolTip() : std::u16string();
 }
 
-sgutil::TMngPointer<CViewPane> CViewReference::GetPane() {
+sgutil::TMngPointer<CViewPane> CViewReference::CreatePane() {
   if (m_pane.Get() == nullptr) m_pane = sgutil::TMngPointer<CViewPane>(new CViewPane(this));
   return m_pane;
 }
+
+sgutil::TMngPointer<CPartPane> CViewReference::GetPane() { return CreatePane(); }
 
 sgutil::TMngPointer<CPresentablePart> CViewReference::GetPresentablePart() {
   if (m_presentablePart.Get() == nullptr && m_view.Get() != nullptr) {
     m_presentablePart = sgutil::TMngPointer<CPresentablePart>(new CPresentablePart(
         sgutil::TMngPointer<IWorkbenchPart>(m_view), sgutil::TMngPointer<IViewReference>(m_self.Lock()),
-        GetPane().Get()));
+        CreatePane().Get()));
   }
   return m_presentablePart;
 }
@@ -132,29 +133,43 @@ sgutil::TMngPointer<IMemento> CViewReference::StateRoot() {
 }
 
 sgutil::TMngPointer<IViewPart> CViewReference::MakeView() {
-  const sgutil::TMngPointer<IViewPart> view =
-      ext::CWorkbenchPartExtensions::GetInstance()->CreatePart(m_id).DynamicCast<IViewPart>();
+  auto* extensions = ext::CWorkbenchPartExtensions::GetInstance();
+  const sgutil::TMngPointer<IViewPart> view = extensions->CreatePart(m_id).DynamicCast<IViewPart>();
   if (view.Get() == nullptr) SG_THROW(CWorkbenchException);
-  const sgutil::TMngPointer<CViewPane> pane = GetPane();
+  const sgutil::TMngPointer<CViewPane> pane = CreatePane();
   bool initialised = false;
   try {
     const sgutil::TMngPointer<ext::win32::CWin32Composite> control = pane->GetControl(m_page->GetCompositeWindow());
     // A click into the view activates it.
     control->AddListener(m_page);
+    IWorkbenchWindow* window = m_page->GetWorkbenchWindow();
+    sgutil::TMngPointer<IStatusLineManager> statusLine;
+    if (auto* workbenchWindow = dynamic_cast<CWorkbenchWindow*>(window)) {
+      const sgutil::TMngPointer<CActionBarConfigurer> bars = workbenchWindow->GetActionBarConfigurer();
+      if (bars.Get() != nullptr) statusLine = bars->GetStatusLineManager();
+    }
+    m_actionBars = sgutil::TMngPointer<CViewPartActionBars>(
+        new CViewPartActionBars(window, sgutil::TMngPointer<CMenuManager>(new CMenuManager()), 1,
+                                sgutil::TMngPointer<CToolBarManager>(new CToolBarManager()), statusLine));
+    m_site = sgutil::TMngPointer<CViewSite>(new CViewSite(m_page, control.Get(), window, m_id, m_secondaryId,
+                                                          extensions->GetName(m_id), extensions->GetPluginId(m_id),
+                                                          sgutil::TMngPointer<IActionBars>(m_actionBars)));
     const sgutil::TMngPointer<IMemento> state = StateRoot()->GetChild(m_id);
     // A part whose Init was called, even one that threw, may hold what it
     // made there: it is disposed.
     initialised = true;
-    view->Init(sgutil::TMngPointer<IViewSite>(new CSite(m_id)), state.Get());
+    view->Init(sgutil::TMngPointer<IViewSite>(m_site), state.Get());
     ApplyPartOrientation(view.Get(), control->GetHWND());
     view->CreatePartControl(control.Get());
   } catch (...) {
+    ForgetContextMenus();
     if (initialised) {
       try {
         view->Dispose();
       } catch (...) {  // the first failure is the one to tell
       }
     }
+    DisposeSite();
     pane->DisposeControl();
     throw;
   }
@@ -182,14 +197,34 @@ void CViewReference::ReleaseView() {
   for (IPropertyListener* listener : m_propertyListeners) view->RemovePropertyListener(listener);
   m_presentablePart = {};
   m_view = {};
+  ForgetContextMenus();
   try {
     view->Dispose();
   } catch (...) {
+    DisposeSite();
     if (m_pane.Get() != nullptr) m_pane->DisposeControl();
     throw;
   }
+  DisposeSite();
   if (m_pane.Get() != nullptr) m_pane->DisposeControl();
   if (saveFailure) std::rethrow_exception(saveFailure);
+}
+
+// The site knows the view's context menus only by address, and a view may
+// let them go in its Dispose: they are disposed and forgotten before it.
+void CViewReference::ForgetContextMenus() {
+  if (m_site.Get() != nullptr) m_site->Dispose();
+}
+
+// The view is disposed before its action bars: it may still reach its own
+// menu and tool bar until then.
+void CViewReference::DisposeSite() {
+  const sgutil::TMngPointer<CViewSite> site = m_site;
+  const sgutil::TMngPointer<CViewPartActionBars> actionBars = m_actionBars;
+  m_site = {};
+  m_actionBars = {};
+  if (site.Get() != nullptr) site->Dispose();
+  if (actionBars.Get() != nullptr) actionBars->Dispose();
 }
 
 }  // namespace appframework::internal

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -13,12 +14,17 @@
 #include "appframework/layout/editorpane.h"
 #include "appframework/layout/presentablepart.h"
 #include "appframework/layout/viewpane.h"
+#include "appframework/parts/editoractionbarcontributor.h"
 #include "appframework/parts/editormanager.h"
+#include "appframework/parts/editorpartactionbars.h"
 #include "appframework/parts/editorreference.h"
 #include "appframework/parts/viewreference.h"
 #include "appframework/plugins/editorregistry.h"
 #include "appframework/plugins/pluginregistry.h"
+#include "appframework/win32/menumanager.h"
+#include "appframework/win32/menutomenumanagermapper.h"
 #include "appframework/win32/profilememento.h"
+#include "appframework/win32/win32shell.h"
 #include "appframework/workbench/editorinterfaces.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "platform/screen.h"
@@ -30,8 +36,11 @@ namespace {
 // What the recording parts and the plug-in did, and how they should fail.
 struct PartReferencesRecord {
   Log log;
+  Log hooks;  // the contributors' hooks
   bool initThrows = false;
   bool saveThrows = false;
+  bool createThrows = false;        // after the context menu is registered
+  bool dropsMenusOnDispose = false;  // the part lets its context menu go
   int32_t orientation = 0;
   int contributorsMade = 0;
 };
@@ -45,12 +54,18 @@ class CRecordingPlugin : public CPlugin {
 class CRecordingView : public CViewPart {
  public:
   ~CRecordingView() override { g_partRecord.log.push_back("~view"); }
+  // Registered on the site once the view has its window.
+  sgutil::TMngPointer<CMenuManager> contextMenu{new CMenuManager()};
   void Init(const sgutil::TMngPointer<IViewSite>& site, IMemento* memento) override {
     g_partRecord.log.push_back(memento != nullptr ? "Init state" : "Init");
     if (g_partRecord.initThrows) throw std::runtime_error("init");
     CViewPart::Init(site, memento);
   }
-  void CreatePartControl(ext::win32::CWin32Composite*) override { g_partRecord.log.push_back("CreatePartControl"); }
+  void CreatePartControl(ext::win32::CWin32Composite*) override {
+    g_partRecord.log.push_back("CreatePartControl");
+    GetViewSite()->RegisterContextMenu(contextMenu.Get(), nullptr);
+    if (g_partRecord.createThrows) throw std::runtime_error("create");
+  }
   void SetFocus() override { g_partRecord.log.push_back("SetFocus"); }
   void SaveState(IMemento* memento) override {
     g_partRecord.log.push_back("SaveState");
@@ -59,24 +74,42 @@ class CRecordingView : public CViewPart {
   }
   void Dispose() override {
     g_partRecord.log.push_back("Dispose");
+    if (g_partRecord.dropsMenusOnDispose) contextMenu = {};
     CViewPart::Dispose();
   }
   int32_t GetOrientation() override { return g_partRecord.orientation; }
 };
 
-class CRecordingEditor : public CWorkbenchPart, public IEditorPart {
+class CRecordingEditor : public CWorkbenchPart, public IEditorPart, public IPersistableEditor {
  public:
+  void RestoreState(IMemento* memento) override {
+    g_partRecord.log.push_back(memento != nullptr ? "RestoreState state" : "RestoreState");
+  }
+  void SaveState(IMemento*) override {}
   void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) override {
     g_partRecord.log.push_back("Init");
     if (g_partRecord.initThrows) throw std::runtime_error("init");
     m_site = site;
     m_input = input;
   }
-  void CreatePartControl(ext::win32::CWin32Composite*) override { g_partRecord.log.push_back("CreatePartControl"); }
+  void CreatePartControl(ext::win32::CWin32Composite*) override {
+    g_partRecord.log.push_back("CreatePartControl");
+    if (m_site.Get() != nullptr) m_site->RegisterContextMenu(contextMenu.Get(), nullptr);
+    if (g_partRecord.createThrows) throw std::runtime_error("create");
+  }
   void SetFocus() override { g_partRecord.log.push_back("SetFocus"); }
-  void Dispose() override { g_partRecord.log.push_back("Dispose"); }
+  void Dispose() override {
+    g_partRecord.log.push_back("Dispose");
+    if (g_partRecord.dropsMenusOnDispose) contextMenu = {};
+  }
+  sgutil::TMngPointer<CMenuManager> contextMenu{new CMenuManager()};
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
   sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return m_site; }
+  void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {}
+  void DoSaveAs() override {}
+  bool IsDirty() override { return false; }
+  bool IsSaveAsAllowed() override { return false; }
+  bool IsSaveOnCloseNeeded() override { return false; }
   int32_t GetOrientation() override { return g_partRecord.orientation; }
 
  private:
@@ -84,12 +117,19 @@ class CRecordingEditor : public CWorkbenchPart, public IEditorPart {
   sgutil::TMngPointer<IEditorInput> m_input;
 };
 
-class CRecordingContributor : public IEditorActionBarContributor {
+class CRecordingContributor : public CEditorActionBarContributor {
  public:
   CRecordingContributor() { ++g_partRecord.contributorsMade; }
-  void Init(IActionBars*, IWorkbenchPage*) override {}
-  void Dispose() override {}
-  void SetActiveEditor(IEditorPart*) override {}
+  void ContributeToMenu(const sgutil::TMngPointer<IMenuManager>&) override { g_partRecord.hooks.push_back("menu"); }
+  void ContributeToStatusLine(const sgutil::TMngPointer<IStatusLineManager>&) override {
+    g_partRecord.hooks.push_back("status line");
+  }
+  void ContributeToToolBar(const sgutil::TMngPointer<IToolBarManager>&) override {
+    g_partRecord.hooks.push_back("tool bar");
+  }
+  void ContributeToCoolBar(const sgutil::TMngPointer<ICoolBarManager>&) override {
+    g_partRecord.hooks.push_back("cool bar");
+  }
 };
 
 // Inputs are equal when their names are.
@@ -100,6 +140,10 @@ class CNamedInput : public IEditorInput {
     auto* named = dynamic_cast<CNamedInput*>(other);
     return named != nullptr && named->m_name == m_name;
   }
+  void* GetAdapter(const std::type_info&) override { return nullptr; }
+  bool Exists() override { return true; }
+  std::u16string GetName() override { return m_name; }
+  std::u16string GetToolTipText() override { return u"tip " + m_name; }
 
  private:
   std::u16string m_name;
@@ -216,13 +260,16 @@ TEST_F(PartReferencesTest, AnEditorIsMadeOnceOnFirstRequestAfterItsPluginStarted
   EXPECT_EQ(reference->GetEditor(false).Get(), nullptr);
   EXPECT_TRUE(g_partRecord.log.empty());
   EXPECT_EQ(reference->GetTitle(), u"");
+  EXPECT_EQ(reference->GetName(), u"a");
+  EXPECT_EQ(reference->GetTitleToolTip(), u"tip a");
   EXPECT_FALSE(reference->IsDirty());
 
   const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(true);
   ASSERT_NE(editor.Get(), nullptr);
-  EXPECT_EQ(g_partRecord.log, (Log{"start tp", "Init", "CreatePartControl"}));
+  // Nothing was saved for the editor: it restores from no memento.
+  EXPECT_EQ(g_partRecord.log, (Log{"start tp", "RestoreState", "Init", "CreatePartControl"}));
   EXPECT_EQ(reference->GetEditor(true).Get(), editor.Get());
-  EXPECT_EQ(g_partRecord.log.size(), 3u);
+  EXPECT_EQ(g_partRecord.log.size(), 4u);
   EXPECT_EQ(editor->GetEditorSite()->GetId(), kTestEditor);
   EXPECT_TRUE(editor->GetEditorInput()->Equals(reference->GetEditorInput().Get()));
   EXPECT_NE(reference->GetEditorPane()->GetExistingControl().Get(), nullptr);
@@ -232,6 +279,12 @@ TEST_F(PartReferencesTest, AnEditorIsMadeOnceOnFirstRequestAfterItsPluginStarted
   EXPECT_EQ(g_partRecord.log.back(), "Dispose");
   EXPECT_EQ(reference->GetEditor(false).Get(), nullptr);
   EXPECT_EQ(reference->GetPresentablePart().Get(), nullptr);
+
+  // With state saved under the editor id, the next editor restores from it.
+  internal::CreateRootMemento()->CreateChild(kTestEditor)->PutString(u"k", u"v");
+  g_partRecord.log.clear();
+  reference->GetEditor(true);
+  EXPECT_EQ(g_partRecord.log, (Log{"RestoreState state", "Init", "CreatePartControl"}));
 }
 
 TEST_F(PartReferencesTest, AStackStillHoldingAReleasedEditorsFaceReachesALivePane) {
@@ -357,6 +410,136 @@ TEST_F(PartReferencesLayoutTest, ViewsThatCannotBeMadeStayOutOfTheirStackAndTheP
   EXPECT_EQ(page->FindView(kTestView).Get(), nullptr);
   EXPECT_EQ(page->FindView(u"v1").Get(), nullptr);
   EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 1);
+}
+
+TEST_F(PartReferencesTest, EditorsOfAnIdShareThePagesBarsThatTheirContributorFilledOnce) {
+  const auto first = Editor(kTestEditor, u"a");
+  const auto second = Editor(kTestEditor, u"b");
+  first->GetEditor(true);
+  second->GetEditor(true);
+  const sgutil::TMngPointer<internal::CEditorSite> site = first->GetSite();
+  ASSERT_NE(site.Get(), nullptr);
+  EXPECT_EQ(static_cast<IEditorSite*>(site.Get()), first->GetEditor(false)->GetEditorSite().Get());
+  EXPECT_EQ(site->GetId(), kTestEditor);
+  EXPECT_EQ(site->GetRegisteredName(), u"a");
+  EXPECT_EQ(site->GetPluginId(), kTestPlugin);
+  EXPECT_EQ(site->GetPage(), page);
+  EXPECT_EQ(site->GetWorkbenchWindow(), page->GetWorkbenchWindow());
+  EXPECT_EQ(site->GetShell(), first->GetEditorPane()->GetExistingControl().Get());
+
+  const sgutil::TMngPointer<IActionBars2> bars = site->GetActionBars();
+  ASSERT_NE(bars.Get(), nullptr);
+  EXPECT_EQ(second->GetSite()->GetActionBars().Get(), bars.Get());
+  EXPECT_EQ(page->GetEditorActionBars(kTestEditor).Get(), bars.Get());
+  EXPECT_NE(bars->GetMenuManager().Get(), nullptr);
+  EXPECT_NE(bars->GetCoolBarManager().Get(), nullptr);
+  EXPECT_EQ(g_partRecord.contributorsMade, 1);
+  EXPECT_EQ(g_partRecord.hooks, (Log{"menu", "tool bar", "cool bar", "status line"}));
+
+  // An editor kind without a contributor still has bars.
+  const auto plain = Editor(kPlainEditor, u"c");
+  plain->GetEditor(true);
+  ASSERT_NE(plain->GetSite()->GetActionBars().Get(), nullptr);
+  EXPECT_NE(plain->GetSite()->GetActionBars().Get(), bars.Get());
+
+  // Releasing the editor disposes its site with the menus registered there.
+  CMenuManager menu;
+  site->RegisterContextMenu(&menu, nullptr);
+  first->ReleaseEditor();
+  EXPECT_TRUE(menu.IsDisposed());
+  EXPECT_EQ(first->GetSite().Get(), nullptr);
+}
+
+TEST_F(PartReferencesTest, ReleasingAViewDisposesItsBarsAndTheContextMenusOfItsSite) {
+  const auto view = View(kTestView);
+  const sgutil::TMngPointer<IViewPart> part = view->GetView(true);
+  const sgutil::TMngPointer<internal::CViewSite> site = view->GetSite();
+  ASSERT_NE(site.Get(), nullptr);
+  EXPECT_EQ(static_cast<IViewSite*>(site.Get()), part->GetViewSite().Get());
+  EXPECT_EQ(site->GetId(), kTestView);
+  EXPECT_EQ(site->GetPluginId(), kTestPlugin);
+  EXPECT_EQ(site->GetRegisteredName(), u"Test view");
+  EXPECT_EQ(site->GetShell(), view->GetPane()->GetExistingControl().Get());
+  const auto bars = site->GetActionBars().DynamicCast<internal::CViewPartActionBars>();
+  ASSERT_NE(bars.Get(), nullptr);
+  EXPECT_EQ(bars->GetViewFlag(), 1);
+  EXPECT_NE(bars->GetStatusLineManager().Get(), nullptr);  // the window's
+  const sgutil::TMngPointer<CMenuManager> contextMenu = static_cast<CRecordingView*>(part.Get())->contextMenu;
+  EXPECT_EQ(site->GetContextMenuId(contextMenu.Get()), kTestView);
+  // Shown once, the context menu is known to the window by its handle.
+  const platform::WindowHandle shell = page->GetWorkbenchWindow()->GetShell()->GetHandle();
+  auto* windowMenus = internal::win32::CMenuToMenuManagerMapper::ForWindow(shell);
+  ASSERT_NE(windowMenus, nullptr);
+  const platform::MenuHandle popup = contextMenu->CreateContextMenu(shell);
+  ASSERT_NE(popup, platform::kNoMenu);
+  EXPECT_EQ(windowMenus->GetManager(popup), static_cast<IMenuManager*>(contextMenu.Get()));
+
+  view->ReleaseView();
+  EXPECT_EQ(windowMenus->GetManager(popup), nullptr);
+  EXPECT_TRUE(contextMenu->IsDisposed());
+  EXPECT_TRUE(bars->GetViewMenuManager()->IsDisposed());
+  EXPECT_EQ(site->GetContextMenuId(contextMenu.Get()), u"");
+  EXPECT_EQ(view->GetSite().Get(), nullptr);
+}
+
+// A part may let its context menus go in its Dispose, on release as well as
+// when its creation fails: the site, which knows them only by address, has
+// disposed them before.
+TEST_F(PartReferencesTest, APartMayLetItsContextMenusGoInDispose) {
+  g_partRecord.dropsMenusOnDispose = true;
+  for (const bool createThrows : {false, true}) {
+    SCOPED_TRACE(createThrows ? "creation fails" : "release");
+    g_partRecord.createThrows = createThrows;
+    g_partRecord.log.clear();
+    const auto view = View(kTestView);
+    const auto editor = Editor(kTestEditor, u"a");
+    if (createThrows) {
+      EXPECT_THROW(view->GetView(true), std::runtime_error);
+      EXPECT_THROW(editor->GetEditor(true), std::runtime_error);
+    } else {
+      view->GetView(true);
+      editor->GetEditor(true);
+      view->ReleaseView();
+      editor->ReleaseEditor();
+    }
+    EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 2);
+    EXPECT_EQ(view->GetSite().Get(), nullptr);
+    EXPECT_EQ(editor->GetSite().Get(), nullptr);
+  }
+}
+
+// The layout reaches views and editors alike through their common base:
+// one pane each, and a face in a stack that always shows the part the
+// reference holds now.
+TEST_F(PartReferencesTest, ViewAndEditorReferencesGiveTheirPaneAndFaceThroughTheirBase) {
+  const auto view = View(kTestView);
+  const auto editor = Editor(kTestEditor, u"a");
+  const struct {
+    const char* kind;
+    internal::CWorkbenchPartReference* reference;
+    internal::CPartPane* pane;
+    std::function<void()> release;
+  } cases[] = {
+      {"view", view.Get(), view->CreatePane().Get(), [&] { view->ReleaseView(); }},
+      {"editor", editor.Get(), editor->GetEditorPane().Get(), [&] { editor->ReleaseEditor(); }},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.kind);
+    EXPECT_EQ(each.reference->GetPane().Get(), each.pane);
+    EXPECT_EQ(each.reference->GetPresentablePart().Get(), nullptr);
+    const sgutil::TMngPointer<IWorkbenchPart> first = each.reference->GetPart(true);
+    ASSERT_NE(first.Get(), nullptr);
+    ASSERT_NE(each.reference->GetPresentablePart().Get(), nullptr);
+    EXPECT_EQ(each.reference->GetPresentablePart()->GetPart().Get(), first.Get());
+    EXPECT_EQ(each.reference->GetPresentablePart()->GetPane(), each.pane);
+    each.release();
+    EXPECT_EQ(each.reference->GetPresentablePart().Get(), nullptr);
+    const sgutil::TMngPointer<IWorkbenchPart> second = each.reference->GetPart(true);
+    ASSERT_NE(second.Get(), nullptr);
+    EXPECT_NE(second.Get(), first.Get());
+    EXPECT_EQ(each.reference->GetPresentablePart()->GetPart().Get(), second.Get());
+    EXPECT_EQ(each.reference->GetPane().Get(), each.pane);
+  }
 }
 
 TEST_F(PartReferencesTest, TheEditorManagerFindsEditorsByInputAndWalksOnInACircle) {

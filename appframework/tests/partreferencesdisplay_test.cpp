@@ -35,6 +35,11 @@ class CColouredEditor : public CWorkbenchPart, public IEditorPart {
   void Dispose() override { m_window.DestroyControl(); }
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
   sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return m_site; }
+  void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {}
+  void DoSaveAs() override {}
+  bool IsDirty() override { return false; }
+  bool IsSaveAsAllowed() override { return false; }
+  bool IsSaveOnCloseNeeded() override { return false; }
 
  private:
   CTestViewWindow m_window;
@@ -45,6 +50,10 @@ class CColouredEditor : public CWorkbenchPart, public IEditorPart {
 class CDisplayInput : public IEditorInput {
  public:
   bool Equals(IEditorInput* other) override { return other == this; }
+  void* GetAdapter(const std::type_info&) override { return nullptr; }
+  bool Exists() override { return true; }
+  std::u16string GetName() override { return u"Dokument"; }
+  std::u16string GetToolTipText() override { return {}; }
 };
 
 constexpr char16_t kColouredEditor[] = u"t.editor.coloured";
