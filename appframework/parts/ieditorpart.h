@@ -9,6 +9,8 @@
 
 namespace appframework {
 
+class IProgressMonitor;
+
 
 // The site of an editor; its operations come with the part sites.
 class IEditorSite : public IWorkbenchPartSite {};
@@ -17,7 +19,22 @@ class IEditorSite : public IWorkbenchPartSite {};
 class ISaveablePart {
  public:
   virtual ~ISaveablePart() = default;
+  // Saves the content; the part stays dirty when the save failed or was
+  // called off. The monitor is not owned.
+  virtual void DoSave(IProgressMonitor* monitor) = 0;
+  virtual void DoSaveAs() = 0;
   virtual bool IsDirty() = 0;
+  virtual bool IsSaveAsAllowed() = 0;
+  // Whether closing a dirty part should offer to save it.
+  virtual bool IsSaveOnCloseNeeded() = 0;
+};
+
+// An open editor that can show another input when it is asked to open
+// that input again.
+class IShowEditorInput {
+ public:
+  virtual ~IShowEditorInput() = default;
+  virtual void ShowEditorInput(const sgutil::TMngPointer<IEditorInput>& input) = 0;
 };
 
 class IEditorPart : public virtual IWorkbenchPart2 {
