@@ -141,16 +141,22 @@ void CWorkbenchPage::SaveViewStacks(CPerspectiveImpl& perspective, const std::u1
   IEclipsePreferences* root = PageStateRoot();
   auto* container = dynamic_cast<CPartSashContainer*>(perspective.GetViewSashContainer().Get());
   if (root == nullptr || container == nullptr) return;
+  // The first shown view of every stack, then the other shown views: the
+  // reader shows every view named here, and takes each stack's sash sizes
+  // from its first view.
   size_t number = 0;
-  for (CLayoutTreeIterator it(container->GetRoot()); *it != nullptr; ++it) {
-    if (!it->IsLeaf()) continue;
-    auto* stack = dynamic_cast<CViewStack*>(it->GetStack().Get());
-    if (stack == nullptr) continue;
-    const auto parts = stack->GetParts();
-    if (parts.empty()) continue;
-    const std::u16string id = PageStateViewId(parts.front());
-    PageStatePut(root, prefix + u"layout/mainWindow/view" + PageStateNumber(number++) + u"/id",
-                 [&id](IEclipsePreferences* node, const std::u16string& key) { node->Put(key, id); });
+  for (const bool firsts : {true, false}) {
+    for (CLayoutTreeIterator it(container->GetRoot()); *it != nullptr; ++it) {
+      if (!it->IsLeaf()) continue;
+      auto* stack = dynamic_cast<CViewStack*>(it->GetStack().Get());
+      if (stack == nullptr) continue;
+      const auto parts = stack->GetParts();
+      for (size_t i = firsts ? 0 : 1; i < (firsts ? std::min<size_t>(1, parts.size()) : parts.size()); ++i) {
+        const std::u16string id = PageStateViewId(parts[i]);
+        PageStatePut(root, prefix + u"layout/mainWindow/view" + PageStateNumber(number++) + u"/id",
+                     [&id](IEclipsePreferences* node, const std::u16string& key) { node->Put(key, id); });
+      }
+    }
   }
 }
 
@@ -324,12 +330,16 @@ void CWorkbenchPage::RestoreState() {
     }
 
     if (auto* container = dynamic_cast<CPartSashContainer*>(perspective->GetViewSashContainer().Get())) {
+      // A stack's first view comes first; its other views leave its node
+      // as that one set it.
+      std::set<CViewStack*> sized;
       for (const auto& viewId : firstShown) {
         const auto sizes = parentSizes.find(viewId);
         if (sizes == parentSizes.end()) continue;
         for (CLayoutTreeIterator it(container->GetRoot()); *it != nullptr; ++it) {
           auto* stack = it->IsLeaf() ? dynamic_cast<CViewStack*>(it->GetStack().Get()) : nullptr;
           if (stack == nullptr || !stack->ContainsPartWithId(viewId)) continue;
+          if (!sized.insert(stack).second) break;
           if (CLayoutTreeNode* parent = it.GetParent()) {
             if (rightToLeft) {
               parent->SetSashSizes(sizes->second.second, sizes->second.first);
