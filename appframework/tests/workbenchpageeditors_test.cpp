@@ -12,6 +12,7 @@
 #include "appframework/parts/workbenchpart.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/dialogs/messagebox.h"
+#include "appframework/workbench/openeditorrunner.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "workbenchfixture.h"
 
@@ -269,6 +270,25 @@ TEST_F(WorkbenchPageEditorsTest, BackAndForwardReopenAnEditorTheReuseClosed) {
   pageEditorSettings.throwWhenMade = false;
   history.MarkLocation(page->GetActiveEditor().Get());
   EXPECT_GE(history.GetSize(), 2);
+}
+
+TEST_F(WorkbenchPageEditorsTest, RunnersForOneInputOpenOneEditorAndNoneOnAClosedPage) {
+  SetEditorLimit(false);
+  const sgutil::TMngPointer<IWorkbenchPage> held = window->GetActivePage();
+  const sgutil::TMngPointer<IEditorInput> input(new CPageTestInput(u"A"));
+  ext::COpenEditorRunner first(input, kPageTestEditor, held);
+  ext::COpenEditorRunner second(sgutil::TMngPointer<IEditorInput>(new CPageTestInput(u"A")), kPageTestEditor, held);
+  EXPECT_EQ(first.Run(), 0u);
+  second.Run();
+  EXPECT_EQ(Names(), std::vector<std::u16string>{u"A"});
+  EXPECT_TRUE(ext::IsActiveEditorInput(input.Get()));
+  EXPECT_EQ(ext::GetActiveEditorInput().Get(), input.Get());
+
+  ASSERT_TRUE(page->Close());
+  ext::COpenEditorRunner late(sgutil::TMngPointer<IEditorInput>(new CPageTestInput(u"B")), kPageTestEditor, held);
+  late.Run();
+  EXPECT_TRUE(page->GetEditorReferences().empty());
+  EXPECT_FALSE(ext::IsActiveEditorInput(input.Get()));
 }
 
 }  // namespace

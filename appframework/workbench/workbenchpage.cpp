@@ -413,7 +413,9 @@ bool CWorkbenchPage::IsPartVisible(IWorkbenchPart* part) {
 // Closing.
 
 bool CWorkbenchPage::Close() {
+  if (m_closed) return true;
   if (!SaveAllEditors(!m_promptWithoutCancel)) return false;
+  m_closed = true;
   CloseAllEditors(false);
   if (m_navigationHistory != nullptr) m_navigationHistory->DisposeLocations();
   if (m_pageComposite != nullptr) m_pageComposite->SetWindowListener(nullptr);

@@ -162,6 +162,8 @@ class CWorkbenchPage : public IWorkbenchPage,
   CNavigationHistory& GetNavigationHistory();
   // The prompter asked instead of the message box; null restores the box.
   void SetSavePrompter(ISavePrompter* prompter) { m_prompter = prompter; }
+  // True once Close went through.
+  bool IsClosed() const { return m_closed; }
 
   // The navigation history's view of the page.
   sgutil::TMngPointer<IEditorPart> LookupEditor(const IEditorPart* editor) override {
@@ -283,6 +285,7 @@ class CWorkbenchPage : public IWorkbenchPage,
   ISavePrompter* m_prompter = nullptr;
   // While the shell is destroyed: save prompts offer no Cancel.
   bool m_promptWithoutCancel = false;
+  bool m_closed = false;
 };
 
 }  // namespace internal
