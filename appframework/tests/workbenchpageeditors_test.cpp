@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "appframework/actions/action.h"
 #include "appframework/parts/workbenchpart.h"
+#include "appframework/win32/win32shell.h"
+#include "appframework/workbench/actionbarconfigurer.h"
+#include "appframework/workbench/workbenchwindow.h"
+#include "platform/messagequeue.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/workbench/openeditorrunner.h"
@@ -289,6 +294,28 @@ TEST_F(WorkbenchPageEditorsTest, RunnersForOneInputOpenOneEditorAndNoneOnAClosed
   late.Run();
   EXPECT_TRUE(page->GetEditorReferences().empty());
   EXPECT_FALSE(ext::IsActiveEditorInput(input.Get()));
+}
+
+// Fails whenever it runs.
+class CFailingAction : public CAction {
+ public:
+  CFailingAction() : CAction(u"Scheitern") { SetId(u"t.action.failing"); }
+  void Run() override {
+    ++runs;
+    throw std::runtime_error("the command failed");
+  }
+  int runs = 0;
+};
+
+TEST_F(WorkbenchPageEditorsTest, ACommandThatThrowsStaysInsideTheWindowProcedure) {
+  auto* internalWindow = dynamic_cast<internal::CWorkbenchWindow*>(window.Get());
+  const sgutil::TMngPointer<CFailingAction> action(new CFailingAction());
+  internalWindow->GetActionBarConfigurer()->RegisterGlobalAction(sgutil::TMngPointer<IAction>(action));
+  window->GetShell()->GetCommandMapper().SetActionId(0xE150, u"t.action.failing");
+  EXPECT_EQ(platform::SendMessage(window->GetShell()->GetHandle(), platform::kWmCommand, 0xE150, 0), 0);
+  EXPECT_EQ(action->runs, 1);
+  // The window goes on working.
+  EXPECT_EQ(Open(u"A")->GetPartName(), u"A");
 }
 
 }  // namespace
