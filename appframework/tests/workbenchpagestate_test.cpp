@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "appframework/dialogs/messagebox.h"
 #include "appframework/layout/viewpane.h"
 #include "appframework/layout/viewstack.h"
 #include "appframework/parts/viewreference.h"
@@ -86,6 +87,24 @@ TEST_F(WorkbenchPageStateTest, AStackOfTwoViewsIsWrittenWithItsFirstViewTwiceAnd
   EXPECT_EQ(stack, StackOf(kOtherView));
   EXPECT_EQ(stack->GetParts().size(), 2u);
   EXPECT_EQ(stack->GetAllParts().size(), 2u);
+}
+
+TEST_F(WorkbenchPageStateTest, RightToLeftTheSidesAndRatiosAreWrittenMirrored) {
+  const uint32_t before = GetDefaultOrientation();
+  SetDefaultOrientation(kRightToLeft);
+  CPlatformUI::CreateWorkbench(nullptr, advisor);
+  Page()->SaveState();
+  SetDefaultOrientation(before);
+  IEclipsePreferences* layout = Saved()->Node(u"perspectives/perspective0/layout/mainWindow");
+  int views = 0;
+  for (int k = 0; k < 10; ++k) {
+    const std::u16string name = u"info" + std::u16string(1, static_cast<char16_t>(u'0' + k));
+    if (!layout->NodeExists(name) || layout->Node(name)->Get(u"part", u"") == u"org.eclipse.ui.editorss") continue;
+    ++views;
+    EXPECT_EQ(layout->Node(name)->GetInt(u"relationship", 0), kLayoutRight);  // written as the other side
+    EXPECT_NEAR(layout->Node(name)->GetFloat(u"ratio", 0), 0.7f, 1e-6);
+  }
+  EXPECT_EQ(views, 3);
 }
 
 TEST_F(WorkbenchPageStateTest, ADamagedTreeRestoresWhatItCan) {
