@@ -32,6 +32,24 @@ class CTwoViewsPerspective : public IPerspectiveFactory {
   }
 };
 
+constexpr char16_t kTwelveViewsPerspective[] = u"t.perspective.twelve";
+
+std::u16string TwelveViewId(int i) {
+  return u"t.view.n" + std::u16string(1, static_cast<char16_t>(u'a' + i));
+}
+
+// Twelve views, each placed beside the one before, alternating sides, so
+// that every view's place depends on an earlier one.
+class CTwelveViewsPerspective : public IPerspectiveFactory {
+ public:
+  void CreateInitialLayout(IPageLayout* layout) override {
+    layout->AddView(TwelveViewId(0), kLayoutLeft, 0.3f, layout->GetEditorArea());
+    for (int i = 1; i < 12; ++i) {
+      layout->AddView(TwelveViewId(i), i % 2 != 0 ? kLayoutBottom : kLayoutRight, 0.5f, TwelveViewId(i - 1));
+    }
+  }
+};
+
 class WorkbenchPageStateTest : public WorkbenchTest {
  protected:
   WorkbenchPageStateTest() {
@@ -40,6 +58,17 @@ class WorkbenchPageStateTest : public WorkbenchTest {
       registry->RegisterPerspective(kTwoViewsPerspective, u"Two", u"", {},
                                     sgutil::TMngPointer<ext::TDynamicInstantiator<IPerspectiveFactory>>(
                                         new ext::TDynamicInstantiatorImpl<CTwoViewsPerspective, IPerspectiveFactory>()));
+    }
+    if (registry->FindPerspectiveWithId(kTwelveViewsPerspective).Get() == nullptr) {
+      registry->RegisterPerspective(kTwelveViewsPerspective, u"Twelve", u"", {},
+                                    sgutil::TMngPointer<ext::TDynamicInstantiator<IPerspectiveFactory>>(
+                                        new ext::TDynamicInstantiatorImpl<CTwelveViewsPerspective, IPerspectiveFactory>()));
+      auto* parts = ext::CWorkbenchPartExtensions::GetInstance();
+      for (int i = 0; i < 12; ++i) {
+        parts->RegisterPart(TwelveViewId(i), u"View", u"",
+                            ext::CWorkbenchPartExtensions::Instantiator(
+                                new ext::TDynamicInstantiatorImpl<CBlueView, IWorkbenchPart>()));
+      }
     }
     advisor->initialPerspective = kTwoViewsPerspective;
     advisor->saveAndRestore = true;
@@ -105,6 +134,22 @@ TEST_F(WorkbenchPageStateTest, RightToLeftTheSidesAndRatiosAreWrittenMirrored) {
     EXPECT_NEAR(layout->Node(name)->GetFloat(u"ratio", 0), 0.7f, 1e-6);
   }
   EXPECT_EQ(views, 3);
+}
+
+TEST_F(WorkbenchPageStateTest, TwelveViewsComeBackInTheSamePlacesWhateverOrderTheNodeListsThem) {
+  advisor->initialPerspective = kTwelveViewsPerspective;
+  CPlatformUI::CreateWorkbench(nullptr, advisor);
+  std::vector<sggui::CRect> before;
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_NE(StackOf(TwelveViewId(i)), nullptr) << i;
+    before.push_back(StackOf(TwelveViewId(i))->GetBounds());
+  }
+  Restart();
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(StackOf(TwelveViewId(i)), nullptr);
+    EXPECT_EQ(StackOf(TwelveViewId(i))->GetBounds(), before[static_cast<size_t>(i)]);
+  }
 }
 
 TEST_F(WorkbenchPageStateTest, ADamagedTreeRestoresWhatItCan) {
