@@ -12,7 +12,7 @@
 // The yardsticks run once with /usr/bin/python3 and give their median time
 // per query, also in the thread's CPU time, which other processes on a busy
 // machine do not inflate (the searches' medians in CPU time are given beside
-// theirs); their verses are the words of the library's index (lower case,
+// theirs, with the medians of their wall-clock times); their verses are the words of the library's index (lower case,
 // broken at every character that is not a letter or digit), one line per
 // verse. The verses matched and the hits are also counted in the text, so
 // that a result that differs shows.
@@ -264,16 +264,25 @@ SYardstick RunYardstick(const char* script, const std::filesystem::path& verses,
   return result;
 }
 
-// The median of the runs' CPU times, Xapian's for the query and their
-// ratio.
-void CountCpu(benchmark::State& state, const std::vector<double>& cpu, const SYardstick& xapian,
-              const std::string& query) {
+// The medians of the runs' CPU and wall-clock times, Xapian's for the
+// query and their ratios: Xapian's times are medians too, which leave out
+// the runs that other processes interrupted, where a mean keeps them.
+void CountMedians(benchmark::State& state, const std::vector<double>& cpu,
+                  const std::vector<double>& wall, const SYardstick& xapian,
+                  const std::string& query) {
   const double ours = Median(cpu);
+  const double oursWall = Median(wall);
   state.counters["ours_cpu_ms"] = ours;
+  state.counters["ours_median_ms"] = oursWall;
   const auto found = xapian.cpu.find(query);
-  if (found == xapian.cpu.end() || found->second <= 0) return;
-  state.counters["xapian_cpu_ms"] = found->second;
-  state.counters["ratio_xapian_cpu"] = ours / found->second;
+  if (found != xapian.cpu.end() && found->second > 0) {
+    state.counters["xapian_cpu_ms"] = found->second;
+    state.counters["ratio_xapian_cpu"] = ours / found->second;
+  }
+  const auto walls = xapian.queries.find(query);
+  if (walls != xapian.queries.end() && walls->second.first > 0) {
+    state.counters["ratio_xapian_median"] = oursWall / walls->second.first;
+  }
 }
 
 // The sample unit's session, the exported text and the verses' words, the
@@ -600,6 +609,7 @@ void SearchKjv(benchmark::State& state, const SQuery& query) {
   // anything of its words' lists (as far as other queries did not).
   static std::map<std::string, double> firstRuns;
   std::vector<double> cpu;
+  std::vector<double> wall;
   for (auto _ : state) {
     const double cpuStart = ThreadMilliseconds();
     const auto start = std::chrono::steady_clock::now();
@@ -609,6 +619,7 @@ void SearchKjv(benchmark::State& state, const SQuery& query) {
         samplelibrary::EvaluateDocuments(librarian, strategy, condition, kVerseScope);
     const auto evaluated = std::chrono::steady_clock::now();
     cpu.push_back(ThreadMilliseconds() - cpuStart);
+    wall.push_back(std::chrono::duration<double, std::milli>(evaluated - start).count());
     evaluating += evaluated - parsed;
     parsing += parsed - start;
     firstRuns.try_emplace(query.yardstick,
@@ -641,7 +652,7 @@ void SearchKjv(benchmark::State& state, const SQuery& query) {
   state.counters["fts5_ms"] = sqlite->second.first;
   state.counters["fts5_verses"] = sqlite->second.second;
   state.counters["ratio_fts5"] = ours / sqlite->second.first;
-  CountCpu(state, cpu, kjv.Xapian(), query.yardstick);
+  CountMedians(state, cpu, wall, kjv.Xapian(), query.yardstick);
 }
 
 // The same query over the whole sample library, beside Xapian over the
@@ -662,6 +673,7 @@ void SearchLibrary(benchmark::State& state, const SQuery& query) {
   static std::map<std::string, double> firstRuns;
   std::chrono::duration<double, std::milli> total{0};
   std::vector<double> cpu;
+  std::vector<double> wall;
   for (auto _ : state) {
     const double cpuStart = ThreadMilliseconds();
     const auto start = std::chrono::steady_clock::now();
@@ -670,6 +682,7 @@ void SearchLibrary(benchmark::State& state, const SQuery& query) {
         samplelibrary::EvaluateDocuments(*librarian, strategy, condition, kVerseScope);
     const auto end = std::chrono::steady_clock::now();
     cpu.push_back(ThreadMilliseconds() - cpuStart);
+    wall.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     total += end - start;
     firstRuns.try_emplace(query.yardstick,
                           std::chrono::duration<double, std::milli>(end - start).count());
@@ -691,7 +704,7 @@ void SearchLibrary(benchmark::State& state, const SQuery& query) {
   state.counters["xapian_ms"] = xapian->second.first;
   state.counters["xapian_verses"] = xapian->second.second;
   state.counters["ratio_xapian"] = ours / xapian->second.first;
-  CountCpu(state, cpu, whole->Xapian(), query.yardstick);
+  CountMedians(state, cpu, wall, whole->Xapian(), query.yardstick);
 }
 
 // A query as long as a query may be, of different wildcard words that each
