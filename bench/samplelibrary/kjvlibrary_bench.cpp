@@ -12,10 +12,11 @@
 // The yardsticks run once with /usr/bin/python3 and give their median time
 // per query, also in the thread's CPU time, which other processes on a busy
 // machine do not inflate (the searches' medians in CPU time are given beside
-// theirs, with the medians of their wall-clock times); their verses are the words of the library's index (lower case,
-// broken at every character that is not a letter or digit), one line per
-// verse. The verses matched and the hits are also counted in the text, so
-// that a result that differs shows.
+// theirs, with the medians of their wall-clock times); their verses are the
+// words of the library's index (lower case, broken at every character that
+// is not a letter or digit), one line per verse. The verses matched and
+// the hits are also counted in the text, so that a result that differs
+// shows.
 //
 // With SG_SAMPLE_SOURCE naming a folder of exported texts as scripts/run
 // makes them (KJV.txt, WEB.txt, RV.txt, Nave.txt, MHCC.txt), the same
