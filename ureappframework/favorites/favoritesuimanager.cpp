@@ -1,0 +1,190 @@
+#include "ureappframework/favorites/favoritesuimanager.h"
+
+#include <exception>
+#include <memory>
+
+#include "appframework/parts/ieditorpart.h"
+#include "fenkbase/document/document.h"
+#include "fenkbrowser/view/ibrowserview.h"
+#include "sgutil/files/path.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/library/ilibrarian.h"
+#include "ure/publication/ipublication.h"
+#include "ure/search/idocumentindex.h"
+#include "ure/ureexceptions.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/favorites/favoritefile.h"
+#include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/researchannotationmodel.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/browser/standinpage.h"
+#include "ureappframework/favorites/favoritetexts.h"
+
+namespace ureappframework::favorites {
+
+namespace {
+
+constexpr uint32_t kFavoriteNoPosition = 0xFFFFFFFF;
+
+FavoritesInfoBar& InfoBar() {
+  static FavoritesInfoBar bar;
+  return bar;
+}
+
+// The input of the favorite's document, starting at its selection.
+CFavoritesUIManager::InputPointer MakeFavoriteInput(ureapputil::CFavoriteFile& favorite,
+                                                    const CFavoritesUIManager::ProviderPointer& provider) {
+  const ure::CDocumentTextReference reference(favorite.GetDocumentNumber(), favorite.GetPublicationIndex(),
+                                              provider->GetLibraryId(),
+                                              static_cast<int32_t>(favorite.GetSelectionStart()), 0);
+  return CFavoritesUIManager::InputPointer(new CAnnotatedResearchDocumentReferenceEditorInput(provider, reference));
+}
+
+void MarkFavorite(IResearchAnnotationModel& model, ureapputil::CFavoriteFile& favorite) {
+  if (favorite.GetSelectionStart() == kFavoriteNoPosition || favorite.GetSelectionLength() == 0) return;
+  model.AddAnnotation(CreateSynchronizationAnnotation(),
+                      PositionPointer(new appframework::CPosition(static_cast<int32_t>(favorite.GetSelectionStart()),
+                                                                  static_cast<int32_t>(favorite.GetSelectionLength()))));
+}
+
+bool KnowsDocument(ureapputil::CFavoriteFile& favorite, ure::ILibrary& library) {
+  ure::ILibrarian* librarian = library.GetLibrarian();
+  ure::CDocumentReference reference;
+  return favorite.GetDocumentId() != 0xFFFFFFFF && librarian != nullptr &&
+         librarian->GetDocumentReference(favorite.GetDocumentId(), reference);
+}
+
+}  // namespace
+
+void SetFavoritesInfoBar(FavoritesInfoBar bar) { InfoBar() = std::move(bar); }
+
+CFavoritesUIManager::~CFavoritesUIManager() = default;
+
+CFavoritesUIManager& CFavoritesUIManager::GetInstance() {
+  static const std::unique_ptr<CFavoritesUIManager> instance(new CFavoritesUIManager());
+  return *instance;
+}
+
+bool CFavoritesUIManager::OpenFavoriteFile(const std::u16string& path, uint16_t language,
+                                           const ProviderPointer& provider, const std::u16string& editorId) {
+  try {
+    ureapputil::CFavoriteFile favorite(path);
+    if (favorite.GetLanguage() != language) {
+      ReportNotFoundInLibrary(path);
+      return false;
+    }
+    return OpenFavorite(favorite, path, provider, editorId);
+  } catch (const std::exception&) {
+    ReportNotFoundInLibrary(path);
+    return false;
+  }
+}
+
+bool CFavoritesUIManager::UpdateFavorite(ureapputil::CFavoriteFile& favorite, ure::ILibrary& library) {
+  sgutil::TMngPointer<ure::IPublication> publication;
+  try {
+    library.GetPublication(publication, static_cast<uint32_t>(favorite.GetPublicationIndex()));
+  } catch (const ure::CPublicationNotAvailableException&) {
+    return false;
+  }
+  if (publication == nullptr) return false;
+  const auto number = static_cast<uint32_t>(favorite.GetDocumentNumber());
+  const sgutil::TMngPointer<fenk::IDocument> document = publication->GetDocument(number);
+  if (document == nullptr || !publication->HasDocumentIndex(number)) return false;
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = publication->GetDocumentIndex(number);
+  if (index == nullptr) return false;
+  favorite.Update(*document, *index, true);
+  return true;
+}
+
+bool CFavoritesUIManager::OpenFavorite(ureapputil::CFavoriteFile& favorite, const std::u16string& path,
+                                       const ProviderPointer& provider, const std::u16string& editorId) {
+  try {
+    sgutil::TMngPointer<ure::ILibrary> library;
+    if (provider != nullptr) library = provider->GetLibrary();
+    if (library == nullptr || !favorite.ResolveInLibrary(*library)) {
+      ReportNotFoundInLibrary(path);
+      return false;
+    }
+    InputPointer input;
+    if (KnowsDocument(favorite, *library)) input = MakeFavoriteInput(favorite, provider);
+    if (input != nullptr && IsShownInActiveEditor(favorite, input, *library)) {
+      // The document is in front already: move the highlight there. A
+      // failed update still shows the place the file holds, but answers
+      // false.
+      const bool shown = library->GetLanguage() == favorite.GetLanguage() &&
+                         (favorite.IsResolved() || favorite.ResolveInLibrary(*library)) &&
+                         UpdateFavorite(favorite, *library);
+      const sgutil::TMngPointer<appframework::IAdaptable> editor = GetActiveEditor();
+      if (editor != nullptr && favorite.GetSelectionStart() != kFavoriteNoPosition) {
+        if (auto* model = static_cast<IResearchAnnotationModel*>(editor->GetAdapter(typeid(IResearchAnnotationModel)))) {
+          model->RemoveAllAnnotations();
+          MarkFavorite(*model, favorite);
+        }
+        if (auto* view = static_cast<fenk::IBrowserView*>(editor->GetAdapter(typeid(fenk::IBrowserView)))) {
+          const auto start = static_cast<int32_t>(favorite.GetSelectionStart());
+          view->ShowPosition(start, 2);
+          view->SetSelection(start, start, false, true);
+        }
+      }
+      return shown;
+    }
+    if (input == nullptr) {
+      ReportNotFoundInLibrary(path);
+      return false;
+    }
+    if (!PrepareFavorite(favorite, *input, *library)) {
+      ReportNotFoundInLibrary(path);
+      return false;
+    }
+    // The editor opens where the favorite is now, which the update may have
+    // moved; the marks made on the first input go with it.
+    InputPointer opened = MakeFavoriteInput(favorite, provider);
+    opened->SetAnnotationModel(input->GetAnnotationModel());
+    return CStandInPage::GetInstance().OpenEditor(opened, editorId, true) != nullptr;
+  } catch (const std::exception&) {
+    ReportNotFoundInLibrary(path);
+    return false;
+  }
+}
+
+bool CFavoritesUIManager::IsShownInActiveEditor(ureapputil::CFavoriteFile& favorite, const InputPointer& input,
+                                                ure::ILibrary& library) {
+  if (input == nullptr || !KnowsDocument(favorite, library)) return false;
+  const sgutil::TMngPointer<appframework::IAdaptable> editor = GetActiveEditor();
+  if (editor == nullptr) return false;
+  // A workbench editor, or one of the stand-in page's.
+  sgutil::TMngPointer<appframework::IEditorInput> shown;
+  if (auto* part = static_cast<appframework::IEditorPart*>(editor->GetAdapter(typeid(appframework::IEditorPart)))) {
+    shown = part->GetEditorInput();
+  } else if (auto* standIn = dynamic_cast<IStandInEditor*>(editor.Get())) {
+    shown = standIn->GetEditorInput();
+  }
+  return shown != nullptr && shown->Equals(input.Get());
+}
+
+bool CFavoritesUIManager::PrepareFavorite(ureapputil::CFavoriteFile& favorite, appframework::IAdaptable& adaptable,
+                                          ure::ILibrary& library) {
+  if (library.GetLanguage() != favorite.GetLanguage()) return false;
+  if (!favorite.IsResolved() && !favorite.ResolveInLibrary(library)) return false;
+  if (!UpdateFavorite(favorite, library)) return false;
+  if (auto* model = static_cast<IResearchAnnotationModel*>(adaptable.GetAdapter(typeid(IResearchAnnotationModel)))) {
+    MarkFavorite(*model, favorite);
+  }
+  return true;
+}
+
+bool CFavoritesUIManager::PrintFavoriteFile(const std::u16string& path, uint16_t language,
+                                            const ProviderPointer& provider, const std::u16string& editorId) {
+  try {
+    return OpenFavoriteFile(path, language, provider, editorId);
+  } catch (...) {
+    return false;
+  }
+}
+
+void CFavoritesUIManager::ReportNotFoundInLibrary(const std::u16string& path) {
+  if (InfoBar()) InfoBar()(FormatFavoritesText(u"FAVORITES_NOTFOUNDINLIBRARY", sgutil::CPath::GetFileTitle(path)));
+}
+
+}  // namespace ureappframework::favorites

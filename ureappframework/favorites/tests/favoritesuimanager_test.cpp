@@ -1,0 +1,209 @@
+// Opening favorites: a moved favorite opens at its new place, a second
+// opening moves the highlight in the editor that shows it, and every
+// failure ends in the information bar.
+
+#include "ureappframework/favorites/favoritesuimanager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "favoritefixtures/favoritefixtures.h"
+#include "testenvironment/temporaryfolder.h"
+#include "fenkbase/styles/styleimpl.h"
+#include "ure/collections/ibiblecollection.h"
+#include "ure/collections/ipublicationcollectionobjectsprovider.h"
+#include "ure/collections/ireferenceworkcollection.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
+#include "ureapputil/favorites/favoritefile.h"
+#include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/researchannotationmodel.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/browser/standinpage.h"
+
+namespace ureappframework::favorites {
+namespace favoritesuimanager_test {
+namespace {
+
+using favoritefixtures::CFavoriteLibrary;
+using favoritefixtures::kFavoriteDocumentId;
+using favoritefixtures::PositionOf;
+
+const std::string kText = "Psalm one\nBlessed is the man that walketh not\nAmen";
+constexpr char16_t kEditorId[] = u"favorites.test.editor";
+
+class CFavoriteObjects : public ureapputil::IResearchObjectsProvider {
+ public:
+  explicit CFavoriteObjects(CFavoriteLibrary* library) : library(library) {}
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return {}; }
+  std::u16string GetResearchConfigurationId() override { return {}; }
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
+  uint32_t GetLibraryId() override { return 9; }
+  sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return {}; }
+  uint32_t GetBibleCollectionId() override { return 0; }
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return {}; }
+  uint32_t GetReferenceWorkCollectionId() override { return 0; }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override { return {}; }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&,
+                                                                    const fenk::CFENKString&) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
+  std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
+  std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
+  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override { return {}; }
+  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference&) override { return {}; }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override {
+    return library->Document();
+  }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override { return {}; }
+  sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<CFavoriteLibrary> library;
+};
+
+// A stand-in editor without a window: its input, adapted to the input's
+// annotation model.
+class CModelEditor : public IStandInEditor, public appframework::IAdaptable {
+ public:
+  explicit CModelEditor(sgutil::TMngPointer<appframework::IEditorInput> input) : m_input(std::move(input)) {}
+  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
+  void Activate() override {}
+  void* GetAdapter(const std::type_info& type) override {
+    return dynamic_cast<appframework::IAdaptable*>(m_input.Get())->GetAdapter(type);
+  }
+
+ private:
+  sgutil::TMngPointer<appframework::IEditorInput> m_input;
+};
+
+struct SMark {
+  int32_t offset;
+  int32_t length;
+  bool operator==(const SMark&) const = default;
+};
+
+std::vector<SMark> Marks(appframework::IAdaptable& editor) {
+  std::vector<SMark> marks;
+  auto* model = static_cast<IResearchAnnotationModel*>(editor.GetAdapter(typeid(IResearchAnnotationModel)));
+  for (auto it = model->GetAnnotationsBegin(); it != model->GetAnnotationsEnd(); ++it) {
+    EXPECT_EQ(it->second.first->GetType(), kSynchronizationAnnotationType);
+    marks.push_back({it->second.second->GetOffset(), it->second.second->GetLength()});
+  }
+  return marks;
+}
+
+class FavoritesUIManagerTest : public ::testing::Test {
+ protected:
+  FavoritesUIManagerTest() {
+    SetFavoritesInfoBar([this](const std::u16string& text) { m_bar.push_back(text); });
+    CStandInPage& page = CStandInPage::GetInstance();
+    page.CloseAllEditors();
+    page.RegisterEditor(kEditorId, [this](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+      m_made.push_back(sgutil::TMngPointer<CModelEditor>(new CModelEditor(input)));
+      return sgutil::TMngPointer<IStandInEditor>(m_made.back());
+    });
+    // The last editor made is the active one.
+    SetActiveEditorLookup([this]() -> sgutil::TMngPointer<appframework::IAdaptable> {
+      if (m_made.empty()) return {};
+      return sgutil::TMngPointer<appframework::IAdaptable>(m_made.back());
+    });
+  }
+  ~FavoritesUIManagerTest() override {
+    SetFavoritesInfoBar({});
+    SetActiveEditorLookup({});
+    CStandInPage::GetInstance().RegisterEditor(kEditorId, {});
+    CStandInPage::GetInstance().CloseAllEditors();
+  }
+  bool Open(const char* name, uint16_t language = 0) {
+    return CFavoritesUIManager::GetInstance().OpenFavoriteFile(m_folder.Windows(name), language, m_objects,
+                                                               kEditorId);
+  }
+  CModelEditor& Editor(std::size_t i) {
+    return *dynamic_cast<CModelEditor*>(CStandInPage::GetInstance().GetEditors().at(i).Get());
+  }
+  int32_t EditorStart(std::size_t i) {
+    return dynamic_cast<CResearchDocumentReferenceEditorInput*>(Editor(i).GetEditorInput().Get())
+        ->GetDocumentReference()
+        .GetTextStart();
+  }
+
+  testenvironment::CTemporaryFolder m_folder;
+  CFavoriteLibrary* m_library = new CFavoriteLibrary(kText);
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_objects{new CFavoriteObjects(m_library)};
+  std::vector<std::u16string> m_bar;
+  std::vector<sgutil::TMngPointer<CModelEditor>> m_made;
+};
+
+TEST_F(FavoritesUIManagerTest, AMovedFavoriteOpensAtItsNewPlaceAndASecondOpeningMovesTheHighlight) {
+  const uint32_t start = PositionOf(kText, "man that ");
+  ureapputil::CFavoriteFile created;
+  created.Create(m_folder.Windows("Psalm.sgfav"), *m_library, 0, kFavoriteDocumentId, start, 18, {});
+  const std::string changed = "Psalm one of the first book\nBlessed is the man that walketh not\nAmen";
+  m_library->SetText(changed);
+  const auto moved = static_cast<int32_t>(PositionOf(changed, "man that "));
+
+  ASSERT_TRUE(Open("Psalm.sgfav"));
+  ASSERT_EQ(CStandInPage::GetInstance().GetEditors().size(), 1u);
+  EXPECT_EQ(EditorStart(0), moved);
+  EXPECT_EQ(Marks(Editor(0)), (std::vector<SMark>{{moved, 18}}));
+  const std::string rewritten = m_folder.Get("Psalm.sgfav");
+  EXPECT_EQ(rewritten.substr(11, 4), std::string(reinterpret_cast<const char*>(&moved), 4));
+  EXPECT_EQ(static_cast<uint8_t>(rewritten[32]) & 0x01, 0);
+
+  // The document is in front now: no second editor, one highlight, and the
+  // file, up to date, is left alone.
+  ASSERT_TRUE(Open("Psalm.sgfav"));
+  EXPECT_EQ(CStandInPage::GetInstance().GetEditors().size(), 1u);
+  EXPECT_EQ(Marks(Editor(0)), (std::vector<SMark>{{moved, 18}}));
+  EXPECT_EQ(m_folder.Get("Psalm.sgfav"), rewritten);
+  EXPECT_TRUE(m_bar.empty());
+}
+
+TEST_F(FavoritesUIManagerTest, AFavoriteWithoutAPlaceOrWithAnEmptyStretchMarksNothing) {
+  ureapputil::CFavoriteFile created;
+  created.Create(m_folder.Windows("bare.sgfav"), *m_library, 0, kFavoriteDocumentId, 0xFFFFFFFF, 0, {});
+  ASSERT_TRUE(Open("bare.sgfav"));
+  EXPECT_EQ(EditorStart(0), -1);
+  EXPECT_TRUE(Marks(Editor(0)).empty());
+}
+
+TEST_F(FavoritesUIManagerTest, FailuresEndInTheInformationBar) {
+  ureapputil::CFavoriteFile created;
+  created.Create(m_folder.Windows("Psalm 23.sgfav"), *m_library, 0, kFavoriteDocumentId, 0, 10, {});
+  m_folder.Put("damaged.sgfav", "HLGS");
+  m_folder.Put("unknown.sgfav", std::string("HLGS\0\0\0\x39\x30\0\0\0\0\0\0\0\0\0\0", 19));
+  EXPECT_FALSE(Open("Psalm 23.sgfav", 3));  // another library language
+  EXPECT_FALSE(Open("damaged.sgfav"));
+  EXPECT_FALSE(Open("missing.sgfav"));
+  EXPECT_FALSE(Open("unknown.sgfav"));
+  EXPECT_FALSE(CFavoritesUIManager::GetInstance().PrintFavoriteFile(m_folder.Windows("damaged.sgfav"), 0, m_objects,
+                                                                   kEditorId));
+  EXPECT_EQ(m_bar, (std::vector<std::u16string>{
+                       u"Favorit konnte nicht geöffnet werden: Psalm 23",
+                       u"Favorit konnte nicht geöffnet werden: damaged",
+                       u"Favorit konnte nicht geöffnet werden: missing",
+                       u"Favorit konnte nicht geöffnet werden: unknown",
+                       u"Favorit konnte nicht geöffnet werden: damaged",
+                   }));
+  EXPECT_TRUE(CStandInPage::GetInstance().GetEditors().empty());
+}
+
+}  // namespace
+}  // namespace favoritesuimanager_test
+}  // namespace ureappframework::favorites
