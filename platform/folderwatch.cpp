@@ -15,8 +15,8 @@ namespace platform {
 
 namespace {
 
-constexpr uint32_t kFolderWatchMask =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t kFolderWatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                      IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 }  // namespace
 
@@ -87,7 +87,8 @@ bool FolderWatch::Poll(int timeoutMilliseconds) {
         m_folders.erase(event->wd);
         continue;
       }
-      if ((event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO)) && event->len != 0) {
+      if ((event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO)) &&
+          event->len != 0) {
         const auto parent = m_folders.find(event->wd);
         if (parent != m_folders.end()) AddTree(parent->second + "/" + event->name);
       }

@@ -28,14 +28,16 @@ bool CParagraphIndex::FindParagraph(CTextRange& paragraph, int32_t position) {
   }
   std::size_t end = m_codes.find(char16_t{0xFB68}, start);
   end = end == std::u16string::npos ? m_codes.size() : end + 1;
-  paragraph = CTextRange(index, static_cast<int32_t>(2 * start), static_cast<int32_t>(2 * (end - start)), 0);
+  paragraph = CTextRange(index, static_cast<int32_t>(2 * start),
+                         static_cast<int32_t>(2 * (end - start)), 0);
   return true;
 }
 
 sgutil::TMngPointer<fenk::IDocument> CFavoritePublication::GetDocument(uint32_t document) {
   if (document != kFavoriteDocumentNumber) return {};
   auto* text = new fenkdocument::CTextDocument(codes);
-  text->SetProperties(fenk::CDocumentProperties(u"", u"", u"", u"", u"", u"", u"", u"", false, 0, modification));
+  text->SetProperties(
+      fenk::CDocumentProperties(u"", u"", u"", u"", u"", u"", u"", u"", false, 0, modification));
   return sgutil::TMngPointer<fenk::IDocument>(text);
 }
 
@@ -48,7 +50,8 @@ CFavoriteLibrary::CFavoriteLibrary(std::string_view ascii, uint16_t language)
     : m_language(language),
       m_librarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }),
       m_publication(new CFavoritePublication) {
-  m_librarian.documents[kFavoriteDocumentId] = ure::CDocumentReference(kFavoriteDocumentNumber, kFavoritePublication);
+  m_librarian.documents[kFavoriteDocumentId] =
+      ure::CDocumentReference(kFavoriteDocumentNumber, kFavoritePublication);
   SetText(ascii);
 }
 
@@ -58,11 +61,13 @@ void CFavoriteLibrary::SetText(std::string_view ascii, bool keepId) {
   ++m_generation;
   std::u16string id = u"00000000-0000-4000-8000-000000000000";
   const std::u16string digits = u"0123456789ABCDEF";
-  for (uint32_t i = 0, value = m_generation; i < 8; ++i, value >>= 4) id[7 - i] = digits[value & 15];
+  for (uint32_t i = 0, value = m_generation; i < 8; ++i, value >>= 4)
+    id[7 - i] = digits[value & 15];
   m_publication->modification = fenk::CModificationInfo(sgutil::CUuid(id));
 }
 
-void CFavoriteLibrary::GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t entry) {
+void CFavoriteLibrary::GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
+                                      uint32_t entry) {
   publication.Reset();
   if (entry == static_cast<uint32_t>(kFavoritePublication)) publication = m_publication;
 }

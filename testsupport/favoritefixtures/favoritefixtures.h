@@ -37,7 +37,9 @@ class CParagraphIndex : public stubs::CStubDocumentIndex {
 class CFavoritePublication : public uretest::CStubPublication {
  public:
   sgutil::TMngPointer<fenk::IDocument> GetDocument(uint32_t document) override;
-  bool HasDocumentIndex(uint32_t document) override { return document == kFavoriteDocumentNumber && indexed; }
+  bool HasDocumentIndex(uint32_t document) override {
+    return document == kFavoriteDocumentNumber && indexed;
+  }
   sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(uint32_t document) override;
 
   std::u16string codes;
@@ -51,7 +53,9 @@ class CFavoriteLibrary : public stubs::CStubLibrary {
 
   // Replaces the document's text; a new modification id unless keepId.
   void SetText(std::string_view ascii, bool keepId = false);
-  sgutil::TMngPointer<fenk::IDocument> Document() { return m_publication->GetDocument(kFavoriteDocumentNumber); }
+  sgutil::TMngPointer<fenk::IDocument> Document() {
+    return m_publication->GetDocument(kFavoriteDocumentNumber);
+  }
   sgutil::TMngPointer<ure::IDocumentIndex> Index() {
     return m_publication->GetDocumentIndex(kFavoriteDocumentNumber);
   }

@@ -10,9 +10,9 @@
 #include "sgutil/streams/filestreamexceptions.h"
 #include "sgutil/text/stringutil.h"
 #include "ure/collections/ilibrary.h"
+#include "ureappframework/favorites/favoritetexts.h"
 #include "ureapputil/collections/ureapputilexceptions.h"
 #include "ureapputil/favorites/favoritefile.h"
-#include "ureappframework/favorites/favoritetexts.h"
 
 namespace ureappframework::favorites::win32 {
 
@@ -24,7 +24,9 @@ constexpr int kFavoritesWaitMilliseconds = 10;
 bool SameFavoritesExtension(const std::u16string& a, const std::u16string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    const auto lower = [](char16_t c) {
+      return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+    };
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
@@ -34,7 +36,8 @@ bool SameFavoritesExtension(const std::u16string& a, const std::u16string& b) {
 class CFavoritesItemProcessor : public sgutil::IDirectoryItemProcessor {
  public:
   using Accept = std::function<bool(const std::u16string&)>;
-  CFavoritesItemProcessor(std::vector<std::u16string>& folders, std::vector<std::u16string>& files, Accept accept)
+  CFavoritesItemProcessor(std::vector<std::u16string>& folders, std::vector<std::u16string>& files,
+                          Accept accept)
       : m_folders(folders), m_files(files), m_accept(std::move(accept)) {}
 
   bool ProcessItem(const sgutil::ISystemDirectoryItemInfo& item) override {
@@ -71,7 +74,8 @@ std::u16string FavoritesApplicationName() { return FavoritesText(u"FAVORITES_APP
 
 // A file that cannot be made or written, named by its own cause
 // (permission, a folder gone, a locked file), never as a path too long.
-void ReportUnwritable(const std::u16string& path, const sgutil::CException& failure, platform::WindowHandle owner) {
+void ReportUnwritable(const std::u16string& path, const sgutil::CException& failure,
+                      platform::WindowHandle owner) {
   std::u16string text = FormatFavoritesText(u"ERROR_FILECANNOTBECREATED", path);
   if (!failure.GetNativeCause().empty()) text += u": " + failure.GetNativeCause();
   ShowFavoritesWarning(owner, FavoritesApplicationName(), text);
@@ -87,7 +91,8 @@ CFavoritesManager& CFavoritesManager::GetInstance() {
 }
 
 bool CFavoritesManager::SetFavoritesFolder(const std::u16string& path) {
-  if (!sgutil::DirectoryExists(path)) SG_THROW(sgutil::CPathLogicException, u"Favorites folder does not exist");
+  if (!sgutil::DirectoryExists(path))
+    SG_THROW(sgutil::CPathLogicException, u"Favorites folder does not exist");
   if (path == m_folder) return false;
   m_folder = path;
   m_changed = true;
@@ -102,7 +107,8 @@ void CFavoritesManager::PollChangeNotification() {
 }
 
 bool CFavoritesManager::AcceptsFile(const std::u16string& path) const {
-  return m_acceptOtherFiles || SameFavoritesExtension(sgutil::CPath::GetExtension(path), m_extension);
+  return m_acceptOtherFiles ||
+         SameFavoritesExtension(sgutil::CPath::GetExtension(path), m_extension);
 }
 
 void CFavoritesManager::ListFolder(const std::u16string& path, std::vector<std::u16string>& folders,
@@ -111,7 +117,8 @@ void CFavoritesManager::ListFolder(const std::u16string& path, std::vector<std::
   files.clear();
   driveType = 3;
   if (!sgutil::DirectoryExists(path)) return;
-  CFavoritesItemProcessor processor(folders, files, [this](const std::u16string& file) { return AcceptsFile(file); });
+  CFavoritesItemProcessor processor(
+      folders, files, [this](const std::u16string& file) { return AcceptsFile(file); });
   try {
     sgutil::EnumerateDirectoryItems(path, processor, u"*.*", sgutil::kDirectoryItemAll);
   } catch (const sgutil::CPathLogicException&) {
@@ -119,16 +126,19 @@ void CFavoritesManager::ListFolder(const std::u16string& path, std::vector<std::
   }
 }
 
-bool CFavoritesManager::CreateFavorite(const std::u16string& path, uint32_t documentId, uint32_t start,
-                                       uint32_t length, ure::ILibrary& library, platform::WindowHandle owner) {
+bool CFavoritesManager::CreateFavorite(const std::u16string& path, uint32_t documentId,
+                                       uint32_t start, uint32_t length, ure::ILibrary& library,
+                                       platform::WindowHandle owner) {
   try {
     ureapputil::CFavoriteFile favorite;
     favorite.Create(path, library, library.GetLanguage(), documentId, start, length, {});
     return true;
   } catch (const sgutil::CPathTooLongException&) {
-    ShowFavoritesWarning(owner, FavoritesApplicationName(), FormatFavoritesText(u"ERROR_FILEPATHTOOLONGTOCREATE", path));
+    ShowFavoritesWarning(owner, FavoritesApplicationName(),
+                         FormatFavoritesText(u"ERROR_FILEPATHTOOLONGTOCREATE", path));
   } catch (const sgutil::CFileStreamDiskFullException&) {
-    ShowFavoritesWarning(owner, FavoritesApplicationName(), FormatFavoritesText(u"ERROR_DISKSPACEISFULL", m_folder));
+    ShowFavoritesWarning(owner, FavoritesApplicationName(),
+                         FormatFavoritesText(u"ERROR_DISKSPACEISFULL", m_folder));
   } catch (const ureapputil::CInvalidFavoriteFileException&) {
   } catch (const sgutil::CFileStreamOpenFailedException& failure) {
     ReportUnwritable(path, failure, owner);
@@ -138,22 +148,27 @@ bool CFavoritesManager::CreateFavorite(const std::u16string& path, uint32_t docu
     ReportUnwritable(path, failure, owner);
   } catch (const sgutil::CLogicException&) {
     // The library does not know the document, or it has no index.
-    ShowFavoritesWarning(owner, FavoritesApplicationName(), FavoritesText(u"ERROR_DOCUMENTCANNOTBEAFAVORITE"));
+    ShowFavoritesWarning(owner, FavoritesApplicationName(),
+                         FavoritesText(u"ERROR_DOCUMENTCANNOTBEAFAVORITE"));
   }
   return false;
 }
 
-std::u16string CFavoritesManager::MakeUniqueFavoritePath(const std::u16string& folder, const std::u16string& name,
+std::u16string CFavoritesManager::MakeUniqueFavoritePath(const std::u16string& folder,
+                                                         const std::u16string& name,
                                                          const std::u16string& extension) {
   std::u16string candidate = sgutil::CPath::Combine(folder, name + extension);
   for (uint32_t n = 2; sgutil::FileExists(candidate) || sgutil::DirectoryExists(candidate); ++n) {
-    candidate = sgutil::CPath::Combine(folder, name + u" (" + sgutil::UIntToWString(n, 10) + u")" + extension);
+    candidate = sgutil::CPath::Combine(
+        folder, name + u" (" + sgutil::UIntToWString(n, 10) + u")" + extension);
   }
   return candidate;
 }
 
-std::u16string CFavoritesManager::FavoriteNameFromText(const std::u16string& text, uint16_t language) {
-  return sgutil::CPath::MakeValidFileName(fenk::FENKToWString(fenk::CFENKString(text), language, -1), u".");
+std::u16string CFavoritesManager::FavoriteNameFromText(const std::u16string& text,
+                                                       uint16_t language) {
+  return sgutil::CPath::MakeValidFileName(
+      fenk::FENKToWString(fenk::CFENKString(text), language, -1), u".");
 }
 
 }  // namespace ureappframework::favorites::win32

@@ -63,12 +63,13 @@ class CFavoritesManager {
   // a warning box over owner (or the active window) naming the cause, when
   // it cannot: a path too long, a full disk, a file that cannot be made,
   // or a document the library cannot store as a favorite.
-  bool CreateFavorite(const std::u16string& path, uint32_t documentId, uint32_t start, uint32_t length,
-                      ure::ILibrary& library, platform::WindowHandle owner);
+  bool CreateFavorite(const std::u16string& path, uint32_t documentId, uint32_t start,
+                      uint32_t length, ure::ILibrary& library, platform::WindowHandle owner);
 
   // folder + name + extension, else with " (2)", " (3)" … before the
   // extension, the first that names neither a file nor a folder.
-  static std::u16string MakeUniqueFavoritePath(const std::u16string& folder, const std::u16string& name,
+  static std::u16string MakeUniqueFavoritePath(const std::u16string& folder,
+                                               const std::u16string& name,
                                                const std::u16string& extension);
   // A valid file name from a FENK text in its language: odd spaces made
   // plain, zero-width spaces dropped, invalid characters replaced by ".".

@@ -12,13 +12,13 @@
 #include "ure/publication/ipublication.h"
 #include "ure/search/idocumentindex.h"
 #include "ure/ureexceptions.h"
-#include "ureapputil/caches/iresearchobjectsprovider.h"
-#include "ureapputil/favorites/favoritefile.h"
 #include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/standinpage.h"
 #include "ureappframework/favorites/favoritetexts.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/favorites/favoritefile.h"
 
 namespace ureappframework::favorites {
 
@@ -26,25 +26,28 @@ namespace {
 
 constexpr uint32_t kFavoriteNoPosition = 0xFFFFFFFF;
 
-FavoritesInfoBar& InfoBar() {
+FavoritesInfoBar& FavoritesInfoBarSlot() {
   static FavoritesInfoBar bar;
   return bar;
 }
 
 // The input of the favorite's document, starting at its selection.
-CFavoritesUIManager::InputPointer MakeFavoriteInput(ureapputil::CFavoriteFile& favorite,
-                                                    const CFavoritesUIManager::ProviderPointer& provider) {
-  const ure::CDocumentTextReference reference(favorite.GetDocumentNumber(), favorite.GetPublicationIndex(),
-                                              provider->GetLibraryId(),
-                                              static_cast<int32_t>(favorite.GetSelectionStart()), 0);
-  return CFavoritesUIManager::InputPointer(new CAnnotatedResearchDocumentReferenceEditorInput(provider, reference));
+CFavoritesUIManager::InputPointer MakeFavoriteInput(
+    ureapputil::CFavoriteFile& favorite, const CFavoritesUIManager::ProviderPointer& provider) {
+  const ure::CDocumentTextReference reference(
+      favorite.GetDocumentNumber(), favorite.GetPublicationIndex(), provider->GetLibraryId(),
+      static_cast<int32_t>(favorite.GetSelectionStart()), 0);
+  return CFavoritesUIManager::InputPointer(
+      new CAnnotatedResearchDocumentReferenceEditorInput(provider, reference));
 }
 
 void MarkFavorite(IResearchAnnotationModel& model, ureapputil::CFavoriteFile& favorite) {
-  if (favorite.GetSelectionStart() == kFavoriteNoPosition || favorite.GetSelectionLength() == 0) return;
+  if (favorite.GetSelectionStart() == kFavoriteNoPosition || favorite.GetSelectionLength() == 0)
+    return;
   model.AddAnnotation(CreateSynchronizationAnnotation(),
-                      PositionPointer(new appframework::CPosition(static_cast<int32_t>(favorite.GetSelectionStart()),
-                                                                  static_cast<int32_t>(favorite.GetSelectionLength()))));
+                      PositionPointer(new appframework::CPosition(
+                          static_cast<int32_t>(favorite.GetSelectionStart()),
+                          static_cast<int32_t>(favorite.GetSelectionLength()))));
 }
 
 bool KnowsDocument(ureapputil::CFavoriteFile& favorite, ure::ILibrary& library) {
@@ -56,7 +59,7 @@ bool KnowsDocument(ureapputil::CFavoriteFile& favorite, ure::ILibrary& library) 
 
 }  // namespace
 
-void SetFavoritesInfoBar(FavoritesInfoBar bar) { InfoBar() = std::move(bar); }
+void SetFavoritesInfoBar(FavoritesInfoBar bar) { FavoritesInfoBarSlot() = std::move(bar); }
 
 CFavoritesUIManager::~CFavoritesUIManager() = default;
 
@@ -66,7 +69,8 @@ CFavoritesUIManager& CFavoritesUIManager::GetInstance() {
 }
 
 bool CFavoritesUIManager::OpenFavoriteFile(const std::u16string& path, uint16_t language,
-                                           const ProviderPointer& provider, const std::u16string& editorId) {
+                                           const ProviderPointer& provider,
+                                           const std::u16string& editorId) {
   try {
     ureapputil::CFavoriteFile favorite(path);
     if (favorite.GetLanguage() != language) {
@@ -80,7 +84,8 @@ bool CFavoritesUIManager::OpenFavoriteFile(const std::u16string& path, uint16_t 
   }
 }
 
-bool CFavoritesUIManager::UpdateFavorite(ureapputil::CFavoriteFile& favorite, ure::ILibrary& library) {
+bool CFavoritesUIManager::UpdateFavorite(ureapputil::CFavoriteFile& favorite,
+                                         ure::ILibrary& library) {
   sgutil::TMngPointer<ure::IPublication> publication;
   try {
     library.GetPublication(publication, static_cast<uint32_t>(favorite.GetPublicationIndex()));
@@ -97,8 +102,9 @@ bool CFavoritesUIManager::UpdateFavorite(ureapputil::CFavoriteFile& favorite, ur
   return true;
 }
 
-bool CFavoritesUIManager::OpenFavorite(ureapputil::CFavoriteFile& favorite, const std::u16string& path,
-                                       const ProviderPointer& provider, const std::u16string& editorId) {
+bool CFavoritesUIManager::OpenFavorite(ureapputil::CFavoriteFile& favorite,
+                                       const std::u16string& path, const ProviderPointer& provider,
+                                       const std::u16string& editorId) {
   try {
     sgutil::TMngPointer<ure::ILibrary> library;
     if (provider != nullptr) library = provider->GetLibrary();
@@ -117,11 +123,13 @@ bool CFavoritesUIManager::OpenFavorite(ureapputil::CFavoriteFile& favorite, cons
                          UpdateFavorite(favorite, *library);
       const sgutil::TMngPointer<appframework::IAdaptable> editor = GetActiveEditor();
       if (editor != nullptr && favorite.GetSelectionStart() != kFavoriteNoPosition) {
-        if (auto* model = static_cast<IResearchAnnotationModel*>(editor->GetAdapter(typeid(IResearchAnnotationModel)))) {
+        if (auto* model = static_cast<IResearchAnnotationModel*>(
+                editor->GetAdapter(typeid(IResearchAnnotationModel)))) {
           model->RemoveAllAnnotations();
           MarkFavorite(*model, favorite);
         }
-        if (auto* view = static_cast<fenk::IBrowserView*>(editor->GetAdapter(typeid(fenk::IBrowserView)))) {
+        if (auto* view =
+                static_cast<fenk::IBrowserView*>(editor->GetAdapter(typeid(fenk::IBrowserView)))) {
           const auto start = static_cast<int32_t>(favorite.GetSelectionStart());
           view->ShowPosition(start, 2);
           view->SetSelection(start, start, false, true);
@@ -148,14 +156,15 @@ bool CFavoritesUIManager::OpenFavorite(ureapputil::CFavoriteFile& favorite, cons
   }
 }
 
-bool CFavoritesUIManager::IsShownInActiveEditor(ureapputil::CFavoriteFile& favorite, const InputPointer& input,
-                                                ure::ILibrary& library) {
+bool CFavoritesUIManager::IsShownInActiveEditor(ureapputil::CFavoriteFile& favorite,
+                                                const InputPointer& input, ure::ILibrary& library) {
   if (input == nullptr || !KnowsDocument(favorite, library)) return false;
   const sgutil::TMngPointer<appframework::IAdaptable> editor = GetActiveEditor();
   if (editor == nullptr) return false;
   // A workbench editor, or one of the stand-in page's.
   sgutil::TMngPointer<appframework::IEditorInput> shown;
-  if (auto* part = static_cast<appframework::IEditorPart*>(editor->GetAdapter(typeid(appframework::IEditorPart)))) {
+  if (auto* part = static_cast<appframework::IEditorPart*>(
+          editor->GetAdapter(typeid(appframework::IEditorPart)))) {
     shown = part->GetEditorInput();
   } else if (auto* standIn = dynamic_cast<IStandInEditor*>(editor.Get())) {
     shown = standIn->GetEditorInput();
@@ -163,19 +172,22 @@ bool CFavoritesUIManager::IsShownInActiveEditor(ureapputil::CFavoriteFile& favor
   return shown != nullptr && shown->Equals(input.Get());
 }
 
-bool CFavoritesUIManager::PrepareFavorite(ureapputil::CFavoriteFile& favorite, appframework::IAdaptable& adaptable,
+bool CFavoritesUIManager::PrepareFavorite(ureapputil::CFavoriteFile& favorite,
+                                          appframework::IAdaptable& adaptable,
                                           ure::ILibrary& library) {
   if (library.GetLanguage() != favorite.GetLanguage()) return false;
   if (!favorite.IsResolved() && !favorite.ResolveInLibrary(library)) return false;
   if (!UpdateFavorite(favorite, library)) return false;
-  if (auto* model = static_cast<IResearchAnnotationModel*>(adaptable.GetAdapter(typeid(IResearchAnnotationModel)))) {
+  if (auto* model = static_cast<IResearchAnnotationModel*>(
+          adaptable.GetAdapter(typeid(IResearchAnnotationModel)))) {
     MarkFavorite(*model, favorite);
   }
   return true;
 }
 
 bool CFavoritesUIManager::PrintFavoriteFile(const std::u16string& path, uint16_t language,
-                                            const ProviderPointer& provider, const std::u16string& editorId) {
+                                            const ProviderPointer& provider,
+                                            const std::u16string& editorId) {
   try {
     return OpenFavoriteFile(path, language, provider, editorId);
   } catch (...) {
@@ -184,7 +196,9 @@ bool CFavoritesUIManager::PrintFavoriteFile(const std::u16string& path, uint16_t
 }
 
 void CFavoritesUIManager::ReportNotFoundInLibrary(const std::u16string& path) {
-  if (InfoBar()) InfoBar()(FormatFavoritesText(u"FAVORITES_NOTFOUNDINLIBRARY", sgutil::CPath::GetFileTitle(path)));
+  if (FavoritesInfoBarSlot())
+    FavoritesInfoBarSlot()(
+        FormatFavoritesText(u"FAVORITES_NOTFOUNDINLIBRARY", sgutil::CPath::GetFileTitle(path)));
 }
 
 }  // namespace ureappframework::favorites

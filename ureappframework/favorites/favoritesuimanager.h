@@ -45,12 +45,13 @@ class CFavoritesUIManager {
   // True when the favorite was shown. Every failure (not a favorite, another
   // library language, a document the library lacks or cannot index, any
   // exception) is reported in the information bar and answers false.
-  bool OpenFavoriteFile(const std::u16string& path, uint16_t language, const ProviderPointer& provider,
-                        const std::u16string& editorId);
+  bool OpenFavoriteFile(const std::u16string& path, uint16_t language,
+                        const ProviderPointer& provider, const std::u16string& editorId);
   bool OpenFavorite(ureapputil::CFavoriteFile& favorite, const std::u16string& path,
                     const ProviderPointer& provider, const std::u16string& editorId);
   // Whether the active editor's input shows the favorite's document.
-  bool IsShownInActiveEditor(ureapputil::CFavoriteFile& favorite, const InputPointer& input, ure::ILibrary& library);
+  bool IsShownInActiveEditor(ureapputil::CFavoriteFile& favorite, const InputPointer& input,
+                             ure::ILibrary& library);
   // Resolves and updates the favorite (rewriting its file when it moved)
   // and marks its stretch in the adaptable's annotation model; false when
   // the favorite cannot be shown in this library.
@@ -58,8 +59,8 @@ class CFavoritesUIManager {
                        ure::ILibrary& library);
   // The shell's "print" of a favorites file: opens it as OpenFavoriteFile
   // does; false, reported, when it does not open. Never throws.
-  bool PrintFavoriteFile(const std::u16string& path, uint16_t language, const ProviderPointer& provider,
-                         const std::u16string& editorId);
+  bool PrintFavoriteFile(const std::u16string& path, uint16_t language,
+                         const ProviderPointer& provider, const std::u16string& editorId);
   // Puts the failure text with the file's title in the information bar.
   void ReportNotFoundInLibrary(const std::u16string& path);
 

@@ -21,13 +21,14 @@ const std::map<std::u16string, std::u16string>& OwnFavoritesTexts() {
       {u"ERROR_FOLDERPATHTOOLONGTOCREATE", u"Der Pfad ist zu lang, um den Ordner anzulegen: %s"},
       {u"ERROR_DISKSPACEISFULL", u"Auf dem Datenträger ist kein Platz mehr für %s."},
       {u"ERROR_FILECANNOTBECREATED", u"Die Datei %s kann nicht angelegt werden"},
-      {u"ERROR_DOCUMENTCANNOTBEAFAVORITE", u"Dieses Dokument kann nicht als Favorit gespeichert werden."},
+      {u"ERROR_DOCUMENTCANNOTBEAFAVORITE",
+       u"Dieses Dokument kann nicht als Favorit gespeichert werden."},
       {u"FAVORITES_APPLICATIONNAME", u"Sorrelgate Library"},
   };
   return texts;
 }
 
-FavoritesWarningSink& WarningSink() {
+FavoritesWarningSink& FavoritesWarningSlot() {
   static FavoritesWarningSink sink;
   return sink;
 }
@@ -48,14 +49,17 @@ std::u16string FormatFavoritesText(const std::u16string& key, const std::u16stri
   return text;
 }
 
-void ShowFavoritesWarning(platform::WindowHandle owner, const std::u16string& title, const std::u16string& text) {
-  if (WarningSink()) {
-    WarningSink()(owner, title, text);
+void ShowFavoritesWarning(platform::WindowHandle owner, const std::u16string& title,
+                          const std::u16string& text) {
+  if (FavoritesWarningSlot()) {
+    FavoritesWarningSlot()(owner, title, text);
     return;
   }
   appframework::OpenWarning(owner, title, text);
 }
 
-void SetFavoritesWarningSink(FavoritesWarningSink sink) { WarningSink() = std::move(sink); }
+void SetFavoritesWarningSink(FavoritesWarningSink sink) {
+  FavoritesWarningSlot() = std::move(sink);
+}
 
 }  // namespace ureappframework::favorites

@@ -16,9 +16,10 @@ std::u16string FavoritesText(const std::u16string& key);
 // The text of the key with its first "%s" replaced by the argument.
 std::u16string FormatFavoritesText(const std::u16string& key, const std::u16string& argument);
 
-using FavoritesWarningSink =
-    std::function<void(platform::WindowHandle owner, const std::u16string& title, const std::u16string& text)>;
-void ShowFavoritesWarning(platform::WindowHandle owner, const std::u16string& title, const std::u16string& text);
+using FavoritesWarningSink = std::function<void(
+    platform::WindowHandle owner, const std::u16string& title, const std::u16string& text)>;
+void ShowFavoritesWarning(platform::WindowHandle owner, const std::u16string& title,
+                          const std::u16string& text);
 // Replaces the warning box; an empty function restores it.
 void SetFavoritesWarningSink(FavoritesWarningSink sink);
 

@@ -42,7 +42,8 @@ class CFavoriteText {
  public:
   explicit CFavoriteText(fenk::IDocument& document) : m_document(document) {
     m_codes.resize(document.GetTextLength() / 2);
-    if (!m_codes.empty()) m_codes.resize(document.ReadText(m_codes.data(), static_cast<uint32_t>(m_codes.size()), 0));
+    if (!m_codes.empty())
+      m_codes.resize(document.ReadText(m_codes.data(), static_cast<uint32_t>(m_codes.size()), 0));
   }
   uint64_t Length() const { return 2 * uint64_t{m_codes.size()}; }
   char16_t At(uint64_t position) const { return m_codes[static_cast<std::size_t>(position / 2)]; }
@@ -103,7 +104,8 @@ SAnchor MeasureAnchor(const CFavoriteText& text, ure::IDocumentIndex& index, uin
   ure::IDocumentIndex::CTextRange record;
   if (index.FindParagraph(record, static_cast<int32_t>(position))) {
     anchor.paragraph = static_cast<uint32_t>(record.GetWord(0));
-    paragraphStart = std::min<uint64_t>(static_cast<uint32_t>(record.GetWord(1)) & ~uint32_t{1}, position);
+    paragraphStart =
+        std::min<uint64_t>(static_cast<uint32_t>(record.GetWord(1)) & ~uint32_t{1}, position);
   }
   const uint64_t count = (position - paragraphStart) / 2;
   if (count == 1) {
@@ -196,9 +198,9 @@ std::u16string TemporaryPathFor(const std::u16string& path) {
 void WriteFavoriteBytes(const std::u16string& path, const std::string& bytes) {
   const std::u16string temporary = TemporaryPathFor(path);
   try {
-    sgutil::TFileStream<char> stream(temporary, sgutil::kFileStreamRead | sgutil::kFileStreamWrite |
-                                                    sgutil::kFileStreamCreate | sgutil::kFileStreamNoReadSharing |
-                                                    sgutil::kFileStreamNoWriteSharing);
+    sgutil::TFileStream<char> stream(
+        temporary, sgutil::kFileStreamRead | sgutil::kFileStreamWrite | sgutil::kFileStreamCreate |
+                       sgutil::kFileStreamNoReadSharing | sgutil::kFileStreamNoWriteSharing);
     stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
     stream.Flush();
     stream.Close();
@@ -208,8 +210,8 @@ void WriteFavoriteBytes(const std::u16string& path, const std::string& bytes) {
   }
   const uint32_t error = platform::MoveFileReplacing(temporary, path);
   if (error != platform::kErrorSuccess) {
-    sgutil::CFileSystemLogicException failure(u"The favorite could not replace " + path + u".", SG_SOURCE_FILE,
-                                              __LINE__);
+    sgutil::CFileSystemLogicException failure(u"The favorite could not replace " + path + u".",
+                                              SG_SOURCE_FILE, __LINE__);
     failure.SetNativeCause(sgutil::LastPlatformFailureCause());
     platform::DeleteFile(temporary);
     throw failure;
@@ -237,15 +239,17 @@ CFavoriteFile::CFavoriteFile(const std::u16string& path) {
 
 CFavoriteFile::~CFavoriteFile() = default;
 
-bool CFavoriteFile::Read(const std::u16string& path, uint16_t& language, uint32_t& documentId, uint32_t& start,
-                         uint32_t& length) {
+bool CFavoriteFile::Read(const std::u16string& path, uint16_t& language, uint32_t& documentId,
+                         uint32_t& start, uint32_t& length) {
   m_path = path;
   std::vector<uint8_t> bytes;
   {
-    sgutil::TFileStream<char> stream(path, sgutil::kFileStreamRead | sgutil::kFileStreamNoReadSharing |
+    sgutil::TFileStream<char> stream(path, sgutil::kFileStreamRead |
+                                               sgutil::kFileStreamNoReadSharing |
                                                sgutil::kFileStreamNoWriteSharing);
     bytes.resize(std::min<std::size_t>(stream.GetLength(), favoriteformat::kMaxReadSize));
-    if (!bytes.empty()) bytes.resize(stream.Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    if (!bytes.empty())
+      bytes.resize(stream.Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
   }
   favoriteformat::SContents contents;
   if (favoriteformat::Parse(bytes, contents) != favoriteformat::EParse::kRead) return false;
@@ -258,7 +262,8 @@ bool CFavoriteFile::Read(const std::u16string& path, uint16_t& language, uint32_
 }
 
 void CFavoriteFile::Create(const std::u16string& path, ure::ILibrary& library, uint16_t language,
-                           uint32_t documentId, uint32_t start, uint32_t length, const std::u16string& name) {
+                           uint32_t documentId, uint32_t start, uint32_t length,
+                           const std::u16string& name) {
   m_path = path;
   m_contents = favoriteformat::SContents();
   m_contents.language = language;
@@ -268,7 +273,8 @@ void CFavoriteFile::Create(const std::u16string& path, ure::ILibrary& library, u
 
   ure::ILibrarian* librarian = library.GetLibrarian();
   ure::CDocumentReference reference;
-  if (librarian == nullptr || documentId == kNoDocument || !librarian->GetDocumentReference(documentId, reference)) {
+  if (librarian == nullptr || documentId == kNoDocument ||
+      !librarian->GetDocumentReference(documentId, reference)) {
     ThrowUnknownDocument();
   }
   sgutil::TMngPointer<ure::IPublication> publication;

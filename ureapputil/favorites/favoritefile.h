@@ -57,8 +57,8 @@ class CFavoriteFile {
   // does not know the document id or the document has no index (nothing is
   // written); the file stream's and file layer's exceptions when writing
   // fails. On failure nothing at path changed.
-  void Create(const std::u16string& path, ure::ILibrary& library, uint16_t language, uint32_t documentId,
-              uint32_t start, uint32_t length, const std::u16string& name);
+  void Create(const std::u16string& path, ure::ILibrary& library, uint16_t language,
+              uint32_t documentId, uint32_t start, uint32_t length, const std::u16string& name);
   // Rewrites the file at path from the favorite; exceptions as Create's.
   void Save();
   // Looks the document id up in the library; the library text is taken

@@ -1,6 +1,8 @@
 // The favorites file: its bytes against an independent writer, damaged
 // files, re-anchoring after the document changed, and failed rewrites.
 
+#include "ureapputil/favorites/favoritefile.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -15,7 +17,6 @@
 #include "sgutil/streams/filestreamexceptions.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ureapputil/collections/ureapputilexceptions.h"
-#include "ureapputil/favorites/favoritefile.h"
 
 namespace ureapputil {
 namespace favoritefile_test {
@@ -102,9 +103,11 @@ TEST_F(FavoriteFileTest, CreateWritesTheHeaderAnchorsAndNameAsTheWriterDoes) {
 TEST_F(FavoriteFileTest, CreateOfAnUnknownOrUnindexedDocumentWritesNothing) {
   CFavoriteFile favorite;
   EXPECT_THROW(favorite.Create(Path(), m_library, 0, 12345, 0, 0, {}), sgutil::CLogicException);
-  EXPECT_THROW(favorite.Create(Path(), m_library, 0, 0xFFFFFFFF, 0, 0, {}), sgutil::CLogicException);
+  EXPECT_THROW(favorite.Create(Path(), m_library, 0, 0xFFFFFFFF, 0, 0, {}),
+               sgutil::CLogicException);
   m_library.Publication().indexed = false;
-  EXPECT_THROW(favorite.Create(Path(), m_library, 0, kFavoriteDocumentId, 0, 0, {}), sgutil::CLogicException);
+  EXPECT_THROW(favorite.Create(Path(), m_library, 0, kFavoriteDocumentId, 0, 0, {}),
+               sgutil::CLogicException);
   EXPECT_TRUE(std::filesystem::is_empty(m_folder.Root()));
 }
 
@@ -134,20 +137,25 @@ TEST_F(FavoriteFileTest, DamagedFilesReadAsFarAsTheyAreWhole) {
       {"wrong magic", "HLGT" + bare.substr(4), false, ""},
       {"version 1", bare.substr(0, 4) + '\1' + bare.substr(5), false, ""},
       {"shorter than the header", bare.substr(0, 18), false, ""},
-      {"name size 0xFFFFFFF0", named.substr(0, named.size() - 14) + FavoriteNameBody(u"Psalm", 0xFFFFFFF0), true,
+      {"name size 0xFFFFFFF0",
+       named.substr(0, named.size() - 14) + FavoriteNameBody(u"Psalm", 0xFFFFFFF0), true, ""},
+      {"odd name size", named.substr(0, named.size() - 14) + FavoriteNameBody(u"Psalm", 3), true,
        ""},
-      {"odd name size", named.substr(0, named.size() - 14) + FavoriteNameBody(u"Psalm", 3), true, ""},
-      {"unknown chunk past the end", bare + "XLGS" + "ABCD" + std::string("\xFF\0\0\0", 4) + "xy", true, ""},
+      {"unknown chunk past the end", bare + "XLGS" + "ABCD" + std::string("\xFF\0\0\0", 4) + "xy",
+       true, ""},
       {"anchors cut after the GUID", anchored.substr(0, 19 + 4 + 8 + 19), true, ""},
-      {"odd text size", FileWithAnchors(40, 6, [] {
-         SFavoriteAnchors anchors = FirstAnchors();
-         anchors.textSize = 5;
-         return anchors;
-       }()),
+      {"odd text size",
+       FileWithAnchors(40, 6,
+                       [] {
+                         SFavoriteAnchors anchors = FirstAnchors();
+                         anchors.textSize = 5;
+                         return anchors;
+                       }()),
        true, ""},
       {"anchors and name", named.substr(0, 23) + anchored.substr(23) + named.substr(23), true,
        named.substr(0, 23) + anchored.substr(23) + named.substr(23)},
-      {"unknown chunk between", anchored + "ABCD" + std::string("\2\0\0\0", 4) + "xy" + named.substr(23), true,
+      {"unknown chunk between",
+       anchored + "ABCD" + std::string("\2\0\0\0", 4) + "xy" + named.substr(23), true,
        anchored + named.substr(23)},
   };
   for (const SRow& row : rows) {

@@ -31,8 +31,8 @@ inline int RunFavoriteFile(const uint8_t* data, std::size_t size) {
   if (format::Parse(bytes, contents) == format::EParse::kRead) {
     const std::string saved = format::Serialize(contents);
     format::SContents again;
-    Check(format::Parse(std::span(reinterpret_cast<const uint8_t*>(saved.data()), saved.size()), again) ==
-          format::EParse::kRead);
+    Check(format::Parse(std::span(reinterpret_cast<const uint8_t*>(saved.data()), saved.size()),
+                        again) == format::EParse::kRead);
     Check(format::Serialize(again) == saved);
   }
 
@@ -41,7 +41,8 @@ inline int RunFavoriteFile(const uint8_t* data, std::size_t size) {
   if (file == nullptr) return 0;
   if (size != 0) std::fwrite(data, 1, size, file);
   std::fclose(file);
-  static favoritefixtures::CFavoriteLibrary library("Psalm one\nBlessed is the man that walketh not\nAmen");
+  static favoritefixtures::CFavoriteLibrary library(
+      "Psalm one\nBlessed is the man that walketh not\nAmen");
   ureapputil::CFavoriteFile favorite;
   uint16_t language = 0;
   uint32_t id = 0;

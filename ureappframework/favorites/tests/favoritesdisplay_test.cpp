@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/styles/styleimpl.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/pubcluesinfo.h"
 #include "fenkbrowser/text/textpresentations.h"
@@ -24,7 +25,6 @@
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/researchdataaccess.h"
 #include "testenvironment/temporaryfolder.h"
-#include "fenkbase/styles/styleimpl.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/collections/ireferenceworkcollection.h"
@@ -32,14 +32,14 @@
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/multimedia/imultimediamanagercollection.h"
-#include "ureapputil/caches/iresearchobjectsprovider.h"
-#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/standinpage.h"
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
@@ -49,41 +49,61 @@ namespace {
 
 class CLibraryObjects : public ureapputil::IResearchObjectsProvider {
  public:
-  explicit CLibraryObjects(sgutil::TMngPointer<ure::ILibrary> library) : m_library(std::move(library)) {}
-  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return {}; }
+  explicit CLibraryObjects(sgutil::TMngPointer<ure::ILibrary> library)
+      : m_library(std::move(library)) {}
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return {};
+  }
   std::u16string GetResearchConfigurationId() override { return {}; }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return m_library; }
   uint32_t GetLibraryId() override { return 1; }
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return {}; }
   uint32_t GetBibleCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return {}; }
-  uint32_t GetReferenceWorkCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override { return {}; }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&,
-                                                                    const fenk::CFENKString&) override {
+  uint32_t GetReferenceWorkCollectionId() override { return 0; }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&,
+                                                                    int32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(
+      const fenk::CFENKString&, const fenk::CFENKString&) override {
     return {};
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
   std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
   std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
-  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
-  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override { return {}; }
-  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
-  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
-  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference& reference) override {
+  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override {
+    return {};
+  }
+  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(
+      const ure::CDocumentReference& reference) override {
     sgutil::TMngPointer<ure::IPublication> publication;
     m_library->GetPublication(publication, static_cast<uint32_t>(reference.GetPublication()));
     if (publication == nullptr) return {};
     return publication->GetDocument(static_cast<uint32_t>(reference.GetDocument()));
   }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override { return {}; }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
   sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
       const ure::CDocumentReference&) override {
     return {};
@@ -97,28 +117,34 @@ class CLibraryObjects : public ureapputil::IResearchObjectsProvider {
 // document, opened at the input's start with its marked stretch selected.
 class CDocumentEditor : public IStandInEditor {
  public:
-  CDocumentEditor(sgutil::TMngPointer<appframework::IEditorInput> input, const sgutil::TMngPointer<fenk::CFontScriptMap>& map,
+  CDocumentEditor(sgutil::TMngPointer<appframework::IEditorInput> input,
+                  const sgutil::TMngPointer<fenk::CFontScriptMap>& map,
                   const std::vector<fenk::CDocumentStyle>& styles)
       : m_input(std::move(input)) {
     auto* reference = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(m_input.Get());
-    m_frame = platform::CreateWindowEx(0, u"Static", u"John", platform::kWsPopup | platform::kWsVisible, 40, 40, 760,
-                                       360, platform::kNoWindow, 0, 0, nullptr);
+    m_frame =
+        platform::CreateWindowEx(0, u"Static", u"John", platform::kWsPopup | platform::kWsVisible,
+                                 40, 40, 760, 360, platform::kNoWindow, 0, 0, nullptr);
     m_browser = std::make_unique<CResearchDocumentBrowser>(false);
-    m_browser->Create(3, m_frame, {}, 10, false, platform::kWsVisible, 0, sggui::CRect(0, 0, 760, 360),
-                      sggui::CRect(10, 8, 10, 8));
+    m_browser->Create(3, m_frame, {}, 10, false, platform::kWsVisible, 0,
+                      sggui::CRect(0, 0, 760, 360), sggui::CRect(10, 8, 10, 8));
     CResearchDocumentBrowser::SContent content;
-    content.document = reference->GetResearchObjectsProvider()->GetDocument(reference->GetDocumentReference());
-    content.styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource(styles));
+    content.document =
+        reference->GetResearchObjectsProvider()->GetDocument(reference->GetDocumentReference());
+    content.styles =
+        sgutil::TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource(styles));
     content.decider = sgutil::TMngPointer<fenk::IFontInfoDecider>(
         new fenk::CFontInfoDecider(sgutil::TMngPointer<fenk::IFontScriptMap>(map), 0));
-    content.presentation = sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation());
+    content.presentation =
+        sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation());
     content.initialPosition = reference->GetDocumentReference().GetTextStart();
     m_browser->SetContent(content);
     const auto model = reference->GetAnnotationModel();
     for (auto it = model->GetAnnotationsBegin(); it != model->GetAnnotationsEnd(); ++it) {
       const int32_t start = it->second.second->GetOffset();
       m_selection = {start, start + it->second.second->GetLength()};
-      m_browser->GetView()->SetSelection(start, start + it->second.second->GetLength(), true, false);
+      m_browser->GetView()->SetSelection(start, start + it->second.second->GetLength(), true,
+                                         false);
     }
   }
   ~CDocumentEditor() override {
@@ -155,15 +181,20 @@ class FavoritesDisplay : public fenkctls::testing_support::SampleFontsTest {
   static sgutil::CSession* Session() {
     return sgutil::CSessionManager::GetInstance().GetSession(fenksystem::kTestSessionName);
   }
-  static std::u16string Codes(const std::u16string& text) { return fenk::ConvertWStringToFENK(Session(), text, 0, 0); }
+  static std::u16string Codes(const std::u16string& text) {
+    return fenk::ConvertWStringToFENK(Session(), text, 0, 0);
+  }
   void BuildLibrary() {
     samplelibrary::CVerseList verses(
-        {{43, "John", 3, 15, "That whosoever believeth in him should not perish, but have eternal life."},
+        {{43, "John", 3, 15,
+          "That whosoever believeth in him should not perish, but have eternal life."},
          {43, "John", 3, 16,
-          "For God so loved the world, that he gave his only begotten Son, that whosoever believeth in him "
+          "For God so loved the world, that he gave his only begotten Son, that whosoever "
+          "believeth in him "
           "should not perish, but have everlasting life."},
          {43, "John", 3, 17,
-          "For God sent not his Son into the world to condemn the world; but that the world through him "
+          "For God sent not his Son into the world to condemn the world; but that the world "
+          "through him "
           "might be saved."}});
     samplelibrary::SLibraryContext context;
     context.session = Session();
@@ -172,11 +203,12 @@ class FavoritesDisplay : public fenkctls::testing_support::SampleFontsTest {
       return fenk::ConvertWStringToFENK(Session(), text, language, 0);
     };
     context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-    for (const auto& [name, bytes] : samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context)) {
+    for (const auto& [name, bytes] :
+         samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context)) {
       m_research->Put("RESEARCH", name, bytes);
     }
-    m_library = sgutil::TMngPointer<ure::CLibrary>(
-        new ure::CLibrary(Session(), m_research->Folder("RESEARCH") + u"\\Sample", u"Sample", 7, u"", u""));
+    m_library = sgutil::TMngPointer<ure::CLibrary>(new ure::CLibrary(
+        Session(), m_research->Folder("RESEARCH") + u"\\Sample", u"Sample", 7, u"", u""));
   }
 
   bool m_codecServices = false;
@@ -212,12 +244,15 @@ TEST_F(FavoritesDisplay, AFavoriteOfJohn316OpensWithTheVerseSelected) {
   }
   ASSERT_GE(number, 0);
   uint32_t documentId = 0;
-  ASSERT_TRUE(library->GetLibrarian()->GetDocumentID(ure::CDocumentReference(number, 0), documentId));
+  ASSERT_TRUE(
+      library->GetLibrarian()->GetDocumentID(ure::CDocumentReference(number, 0), documentId));
 
   testenvironment::CTemporaryFolder folder;
   win32::CFavoritesManager& manager = win32::CFavoritesManager::GetInstance();
-  const std::u16string path = win32::CFavoritesManager::MakeUniqueFavoritePath(folder.Windows(), u"John 3", u".sgfav");
-  ASSERT_TRUE(manager.CreateFavorite(path, documentId, start, end - start, *library, platform::kNoWindow));
+  const std::u16string path =
+      win32::CFavoritesManager::MakeUniqueFavoritePath(folder.Windows(), u"John 3", u".sgfav");
+  ASSERT_TRUE(
+      manager.CreateFavorite(path, documentId, start, end - start, *library, platform::kNoWindow));
 
   auto map = sgutil::TMngPointer<fenk::CFontScriptMap>(new fenk::CFontScriptMap());
   fenk::CFontInfo font;
@@ -226,7 +261,8 @@ TEST_F(FavoritesDisplay, AFavoriteOfJohn316OpensWithTheVerseSelected) {
     for (const uint32_t script : {9u, 26u}) map->SetFontInfo(script, variant, font);
   }
   std::vector<fenk::CDocumentStyle> styles;
-  for (int32_t style = 0; style < 62; ++style) styles.push_back(printfixture::MakeStyle(style, {}, map));
+  for (int32_t style = 0; style < 62; ++style)
+    styles.push_back(printfixture::MakeStyle(style, {}, map));
   CStandInPage& page = CStandInPage::GetInstance();
   page.CloseAllEditors();
   struct SPageReset {
@@ -241,9 +277,11 @@ TEST_F(FavoritesDisplay, AFavoriteOfJohn316OpensWithTheVerseSelected) {
   });
   std::vector<std::u16string> bar;
   SetFavoritesInfoBar([&](const std::u16string& text) { bar.push_back(text); });
-  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new CLibraryObjects(library));
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(
+      new CLibraryObjects(library));
 
-  ASSERT_TRUE(CFavoritesUIManager::GetInstance().OpenFavoriteFile(path, library->GetLanguage(), objects, u"doc"));
+  ASSERT_TRUE(CFavoritesUIManager::GetInstance().OpenFavoriteFile(path, library->GetLanguage(),
+                                                                  objects, u"doc"));
   SetFavoritesInfoBar({});
   EXPECT_TRUE(bar.empty());
   ASSERT_EQ(page.GetEditors().size(), 1u);
@@ -252,7 +290,9 @@ TEST_F(FavoritesDisplay, AFavoriteOfJohn316OpensWithTheVerseSelected) {
   EXPECT_EQ(editor->Selection().first, static_cast<int32_t>(start));
   EXPECT_GE(editor->Selection().second, static_cast<int32_t>(end));
   platform::SetForegroundWindow(editor->Frame());
-  std::cout << testsupport::SaveSurface("favorite-john-3-16", testsupport::ReadDisplayedWindowWhenPainted(editor->Frame()))
+  std::cout << testsupport::SaveSurface(
+                   "favorite-john-3-16",
+                   testsupport::ReadDisplayedWindowWhenPainted(editor->Frame()))
             << "\n";
 }
 

@@ -27,9 +27,10 @@ struct SWarning {
 class FavoritesManagerTest : public ::testing::Test {
  protected:
   FavoritesManagerTest() {
-    SetFavoritesWarningSink([this](platform::WindowHandle, const std::u16string& title, const std::u16string& text) {
-      m_warnings.push_back({title, text});
-    });
+    SetFavoritesWarningSink(
+        [this](platform::WindowHandle, const std::u16string& title, const std::u16string& text) {
+          m_warnings.push_back({title, text});
+        });
   }
   ~FavoritesManagerTest() override {
     SetFavoritesWarningSink({});
@@ -52,8 +53,8 @@ class FavoritesManagerTest : public ::testing::Test {
 };
 
 TEST_F(FavoritesManagerTest, ListsFavoritesAndFoldersFollowingLinksAndGivesUniqueNames) {
-  for (const char* name : {"Psalm.sgfav", "Psalm (2).sgfav", "b.SGFAV", ".d.sgfav", "c.txt", "x.lnk",
-                           "a.FavoritesFile", "inner/e.sgfav"}) {
+  for (const char* name : {"Psalm.sgfav", "Psalm (2).sgfav", "b.SGFAV", ".d.sgfav", "c.txt",
+                           "x.lnk", "a.FavoritesFile", "inner/e.sgfav"}) {
     m_folder.Put(name, "x");
   }
   std::filesystem::create_directory(m_folder.Native("x.sgfav"));
@@ -73,8 +74,8 @@ TEST_F(FavoritesManagerTest, ListsFavoritesAndFoldersFollowingLinksAndGivesUniqu
   EXPECT_EQ(drive, 3);
   // The linked folder lists as its target.
   EXPECT_EQ(Names(folders), (std::vector<std::u16string>{u"inner", u"inner", u"x.sgfav"}));
-  EXPECT_EQ(Names(files), (std::vector<std::u16string>{u"Psalm (2).sgfav", u"Psalm.sgfav", u"b.SGFAV",
-                                                      u"inner\\e.sgfav"}));
+  EXPECT_EQ(Names(files), (std::vector<std::u16string>{u"Psalm (2).sgfav", u"Psalm.sgfav",
+                                                       u"b.SGFAV", u"inner\\e.sgfav"}));
   manager.SetAcceptOtherFiles(true);
   manager.ListFolder(m_folder.Windows(), folders, files, drive);
   EXPECT_EQ(files.size(), 6u);  // with c.txt and a.FavoritesFile, never .d.sgfav or x.lnk
@@ -90,7 +91,8 @@ TEST_F(FavoritesManagerTest, ListsFavoritesAndFoldersFollowingLinksAndGivesUniqu
 
 TEST_F(FavoritesManagerTest, AChangeAnywhereInTheTreeSetsTheFlagAtTheNextPoll) {
   CFavoritesManager& manager = CFavoritesManager::GetInstance();
-  EXPECT_THROW(manager.SetFavoritesFolder(m_folder.Windows("missing")), sgutil::CPathLogicException);
+  EXPECT_THROW(manager.SetFavoritesFolder(m_folder.Windows("missing")),
+               sgutil::CPathLogicException);
   ASSERT_TRUE(manager.SetFavoritesFolder(m_folder.Windows()));
   EXPECT_TRUE(manager.HasChanged());
   EXPECT_FALSE(manager.SetFavoritesFolder(m_folder.Windows()));
@@ -116,8 +118,10 @@ TEST_F(FavoritesManagerTest, AChangeAnywhereInTheTreeSetsTheFlagAtTheNextPoll) {
 TEST_F(FavoritesManagerTest, CreatingAFavoriteWritesItOrTellsWhyNot) {
   favoritefixtures::CFavoriteLibrary library("In the beginning\nwas the word\n");
   CFavoritesManager& manager = CFavoritesManager::GetInstance();
-  const std::u16string path = CFavoritesManager::MakeUniqueFavoritePath(m_folder.Windows(), u"Psalm", u".sgfav");
-  ASSERT_TRUE(manager.CreateFavorite(path, favoritefixtures::kFavoriteDocumentId, 4, 10, library, platform::kNoWindow));
+  const std::u16string path =
+      CFavoritesManager::MakeUniqueFavoritePath(m_folder.Windows(), u"Psalm", u".sgfav");
+  ASSERT_TRUE(manager.CreateFavorite(path, favoritefixtures::kFavoriteDocumentId, 4, 10, library,
+                                     platform::kNoWindow));
   const std::string bytes = m_folder.Get("Psalm.sgfav");
   EXPECT_EQ(bytes.size(), 76u + 2 * 14);
   EXPECT_EQ(static_cast<uint8_t>(bytes[32]), 0x1F);
@@ -127,7 +131,8 @@ TEST_F(FavoritesManagerTest, CreatingAFavoriteWritesItOrTellsWhyNot) {
   for (uint32_t id : {12345u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(id);
     m_warnings.clear();
-    EXPECT_FALSE(manager.CreateFavorite(m_folder.Windows("u.sgfav"), id, 0, 0, library, platform::kNoWindow));
+    EXPECT_FALSE(manager.CreateFavorite(m_folder.Windows("u.sgfav"), id, 0, 0, library,
+                                        platform::kNoWindow));
     ASSERT_EQ(m_warnings.size(), 1u);
     EXPECT_FALSE(m_warnings[0].text.empty());
     EXPECT_FALSE(m_folder.Exists("u.sgfav"));
@@ -136,8 +141,8 @@ TEST_F(FavoritesManagerTest, CreatingAFavoriteWritesItOrTellsWhyNot) {
   // A file that cannot be made is named by its cause, not as too long.
   m_warnings.clear();
   const std::u16string unreachable = m_folder.Windows("gone/f.sgfav");
-  EXPECT_FALSE(manager.CreateFavorite(unreachable, favoritefixtures::kFavoriteDocumentId, 0, 0, library,
-                                      platform::kNoWindow));
+  EXPECT_FALSE(manager.CreateFavorite(unreachable, favoritefixtures::kFavoriteDocumentId, 0, 0,
+                                      library, platform::kNoWindow));
   ASSERT_EQ(m_warnings.size(), 1u);
   EXPECT_NE(m_warnings[0].text.find(unreachable), std::u16string::npos);
   EXPECT_NE(m_warnings[0].text.find(u"No such file or directory"), std::u16string::npos);

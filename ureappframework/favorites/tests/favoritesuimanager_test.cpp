@@ -10,20 +10,20 @@
 #include <vector>
 
 #include "favoritefixtures/favoritefixtures.h"
-#include "testenvironment/temporaryfolder.h"
 #include "fenkbase/styles/styleimpl.h"
+#include "testenvironment/temporaryfolder.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/multimedia/imultimediamanagercollection.h"
-#include "ureapputil/caches/iresearchobjectsprovider.h"
-#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
-#include "ureapputil/favorites/favoritefile.h"
 #include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/standinpage.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
+#include "ureapputil/favorites/favoritefile.h"
 
 namespace ureappframework::favorites {
 namespace favoritesuimanager_test {
@@ -39,37 +39,55 @@ constexpr char16_t kEditorId[] = u"favorites.test.editor";
 class CFavoriteObjects : public ureapputil::IResearchObjectsProvider {
  public:
   explicit CFavoriteObjects(CFavoriteLibrary* library) : library(library) {}
-  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return {}; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return {};
+  }
   std::u16string GetResearchConfigurationId() override { return {}; }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
   uint32_t GetLibraryId() override { return 9; }
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return {}; }
   uint32_t GetBibleCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return {}; }
-  uint32_t GetReferenceWorkCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override { return {}; }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&,
-                                                                    const fenk::CFENKString&) override {
+  uint32_t GetReferenceWorkCollectionId() override { return 0; }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&,
+                                                                    int32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(
+      const fenk::CFENKString&, const fenk::CFENKString&) override {
     return {};
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
   std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
   std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
-  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
-  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override { return {}; }
-  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
-  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
-  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference&) override { return {}; }
+  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override {
+    return {};
+  }
+  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
   sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override {
     return library->Document();
   }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override { return {}; }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
   sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
       const ure::CDocumentReference&) override {
     return {};
@@ -81,7 +99,8 @@ class CFavoriteObjects : public ureapputil::IResearchObjectsProvider {
 // annotation model.
 class CModelEditor : public IStandInEditor, public appframework::IAdaptable {
  public:
-  explicit CModelEditor(sgutil::TMngPointer<appframework::IEditorInput> input) : m_input(std::move(input)) {}
+  explicit CModelEditor(sgutil::TMngPointer<appframework::IEditorInput> input)
+      : m_input(std::move(input)) {}
   sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
   void Activate() override {}
   void* GetAdapter(const std::type_info& type) override {
@@ -100,7 +119,8 @@ struct SMark {
 
 std::vector<SMark> Marks(appframework::IAdaptable& editor) {
   std::vector<SMark> marks;
-  auto* model = static_cast<IResearchAnnotationModel*>(editor.GetAdapter(typeid(IResearchAnnotationModel)));
+  auto* model =
+      static_cast<IResearchAnnotationModel*>(editor.GetAdapter(typeid(IResearchAnnotationModel)));
   for (auto it = model->GetAnnotationsBegin(); it != model->GetAnnotationsEnd(); ++it) {
     EXPECT_EQ(it->second.first->GetType(), kSynchronizationAnnotationType);
     marks.push_back({it->second.second->GetOffset(), it->second.second->GetLength()});
@@ -114,10 +134,11 @@ class FavoritesUIManagerTest : public ::testing::Test {
     SetFavoritesInfoBar([this](const std::u16string& text) { m_bar.push_back(text); });
     CStandInPage& page = CStandInPage::GetInstance();
     page.CloseAllEditors();
-    page.RegisterEditor(kEditorId, [this](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
-      m_made.push_back(sgutil::TMngPointer<CModelEditor>(new CModelEditor(input)));
-      return sgutil::TMngPointer<IStandInEditor>(m_made.back());
-    });
+    page.RegisterEditor(
+        kEditorId, [this](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+          m_made.push_back(sgutil::TMngPointer<CModelEditor>(new CModelEditor(input)));
+          return sgutil::TMngPointer<IStandInEditor>(m_made.back());
+        });
     // The last editor made is the active one.
     SetActiveEditorLookup([this]() -> sgutil::TMngPointer<appframework::IAdaptable> {
       if (m_made.empty()) return {};
@@ -131,8 +152,8 @@ class FavoritesUIManagerTest : public ::testing::Test {
     CStandInPage::GetInstance().CloseAllEditors();
   }
   bool Open(const char* name, uint16_t language = 0) {
-    return CFavoritesUIManager::GetInstance().OpenFavoriteFile(m_folder.Windows(name), language, m_objects,
-                                                               kEditorId);
+    return CFavoritesUIManager::GetInstance().OpenFavoriteFile(m_folder.Windows(name), language,
+                                                               m_objects, kEditorId);
   }
   CModelEditor& Editor(std::size_t i) {
     return *dynamic_cast<CModelEditor*>(CStandInPage::GetInstance().GetEditors().at(i).Get());
@@ -145,7 +166,8 @@ class FavoritesUIManagerTest : public ::testing::Test {
 
   testenvironment::CTemporaryFolder m_folder;
   CFavoriteLibrary* m_library = new CFavoriteLibrary(kText);
-  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_objects{new CFavoriteObjects(m_library)};
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_objects{
+      new CFavoriteObjects(m_library)};
   std::vector<std::u16string> m_bar;
   std::vector<sgutil::TMngPointer<CModelEditor>> m_made;
 };
@@ -153,8 +175,10 @@ class FavoritesUIManagerTest : public ::testing::Test {
 TEST_F(FavoritesUIManagerTest, AMovedFavoriteOpensAtItsNewPlaceAndASecondOpeningMovesTheHighlight) {
   const uint32_t start = PositionOf(kText, "man that ");
   ureapputil::CFavoriteFile created;
-  created.Create(m_folder.Windows("Psalm.sgfav"), *m_library, 0, kFavoriteDocumentId, start, 18, {});
-  const std::string changed = "Psalm one of the first book\nBlessed is the man that walketh not\nAmen";
+  created.Create(m_folder.Windows("Psalm.sgfav"), *m_library, 0, kFavoriteDocumentId, start, 18,
+                 {});
+  const std::string changed =
+      "Psalm one of the first book\nBlessed is the man that walketh not\nAmen";
   m_library->SetText(changed);
   const auto moved = static_cast<int32_t>(PositionOf(changed, "man that "));
 
@@ -177,7 +201,8 @@ TEST_F(FavoritesUIManagerTest, AMovedFavoriteOpensAtItsNewPlaceAndASecondOpening
 
 TEST_F(FavoritesUIManagerTest, AFavoriteWithoutAPlaceOrWithAnEmptyStretchMarksNothing) {
   ureapputil::CFavoriteFile created;
-  created.Create(m_folder.Windows("bare.sgfav"), *m_library, 0, kFavoriteDocumentId, 0xFFFFFFFF, 0, {});
+  created.Create(m_folder.Windows("bare.sgfav"), *m_library, 0, kFavoriteDocumentId, 0xFFFFFFFF, 0,
+                 {});
   ASSERT_TRUE(Open("bare.sgfav"));
   EXPECT_EQ(EditorStart(0), -1);
   EXPECT_TRUE(Marks(Editor(0)).empty());
@@ -192,8 +217,8 @@ TEST_F(FavoritesUIManagerTest, FailuresEndInTheInformationBar) {
   EXPECT_FALSE(Open("damaged.sgfav"));
   EXPECT_FALSE(Open("missing.sgfav"));
   EXPECT_FALSE(Open("unknown.sgfav"));
-  EXPECT_FALSE(CFavoritesUIManager::GetInstance().PrintFavoriteFile(m_folder.Windows("damaged.sgfav"), 0, m_objects,
-                                                                   kEditorId));
+  EXPECT_FALSE(CFavoritesUIManager::GetInstance().PrintFavoriteFile(
+      m_folder.Windows("damaged.sgfav"), 0, m_objects, kEditorId));
   EXPECT_EQ(m_bar, (std::vector<std::u16string>{
                        u"Favorit konnte nicht geöffnet werden: Psalm 23",
                        u"Favorit konnte nicht geöffnet werden: damaged",

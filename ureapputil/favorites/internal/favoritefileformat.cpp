@@ -52,7 +52,8 @@ class CFavoriteCursor {
 };
 
 bool ReadAnchor(CFavoriteCursor& cursor, SAnchor& anchor) {
-  return cursor.Number(anchor.paragraph) && cursor.Number(anchor.word) && cursor.Number(anchor.offset);
+  return cursor.Number(anchor.paragraph) && cursor.Number(anchor.word) &&
+         cursor.Number(anchor.offset);
 }
 
 // The body of "0IMM" after its tag; the contents change only when the whole
@@ -67,8 +68,8 @@ bool ReadAnchorChunk(CFavoriteCursor& cursor, SContents& contents) {
   SAnchor start;
   SAnchor end;
   if (!cursor.Number(length) || !cursor.Number(version) || !cursor.Number(flags) ||
-      !cursor.Bytes(guid, sizeof guid) || !cursor.Number(textSize) || !cursor.Codes(textSize, text) ||
-      !ReadAnchor(cursor, start) || !ReadAnchor(cursor, end)) {
+      !cursor.Bytes(guid, sizeof guid) || !cursor.Number(textSize) ||
+      !cursor.Codes(textSize, text) || !ReadAnchor(cursor, start) || !ReadAnchor(cursor, end)) {
     return false;
   }
   contents.hasAnchors = true;
@@ -114,7 +115,8 @@ EParse Parse(std::span<const uint8_t> bytes, SContents& contents) {
   CFavoriteCursor cursor(bytes.first(std::min(bytes.size(), kMaxReadSize)));
   char magic[4];
   uint8_t version = 0xFF;
-  if (!cursor.Bytes(magic, sizeof magic) || std::memcmp(magic, "HLGS", 4) != 0) return EParse::kNotFavorite;
+  if (!cursor.Bytes(magic, sizeof magic) || std::memcmp(magic, "HLGS", 4) != 0)
+    return EParse::kNotFavorite;
   if (!cursor.Number(version) || version != 0) return EParse::kNotFavorite;
   if (cursor.Left() < kHeaderSize - 5) return EParse::kNotFavorite;
   cursor.Number(contents.language);
@@ -124,7 +126,8 @@ EParse Parse(std::span<const uint8_t> bytes, SContents& contents) {
   contents.hasExtension = false;
   // The marker is looked for only when at least 5 bytes follow the header.
   char marker[4];
-  if (cursor.Left() < 5 || !cursor.Bytes(marker, sizeof marker) || std::memcmp(marker, "XLGS", 4) != 0) {
+  if (cursor.Left() < 5 || !cursor.Bytes(marker, sizeof marker) ||
+      std::memcmp(marker, "XLGS", 4) != 0) {
     return EParse::kRead;
   }
   contents.hasExtension = true;
@@ -159,7 +162,8 @@ std::string Serialize(const SContents& contents) {
   Put(bytes, 45 + 2 * textCodes, 4);
   Put(bytes, 1, 1);
   Put(bytes, contents.flags, 2);
-  bytes.append(reinterpret_cast<const char*>(&contents.modificationId), sizeof contents.modificationId);
+  bytes.append(reinterpret_cast<const char*>(&contents.modificationId),
+               sizeof contents.modificationId);
   Put(bytes, 2 * textCodes, 2);
   PutCodes(bytes, contents.libraryText, textCodes);
   PutAnchor(bytes, contents.startAnchor);
