@@ -317,6 +317,14 @@ bool CFavoriteFile::ResolveInLibrary(ure::ILibrary& library) {
   return m_resolved;
 }
 
+bool CFavoriteFile::SelectionFitsText(fenk::IDocument& document) const {
+  const uint32_t start = m_contents.selectionStart;
+  if (start == kNoPosition) return true;
+  const uint64_t length = document.GetTextLength();
+  return start % 2 == 0 && m_contents.selectionLength % 2 == 0 && uint64_t{start} + 2 <= length &&
+         uint64_t{start} + m_contents.selectionLength <= length;
+}
+
 bool CFavoriteFile::IsUpToDate(fenk::IDocument& document) {
   return (m_contents.flags & kHasModificationId) != 0 && m_contents.modificationId.IsNotNil() &&
          CurrentModificationId(document) == m_contents.modificationId;
@@ -326,7 +334,9 @@ void CFavoriteFile::Update(fenk::IDocument& document, ure::IDocumentIndex& index
   using favoriteanchors::LocateAnchor;
   using favoriteanchors::MeasureAnchor;
   using favoriteanchors::SnapToWord;
-  if (IsUpToDate(document)) return;
+  // The file's claim to be up to date is trusted only for a place that
+  // lies inside the text: a damaged or foreign file is re-anchored.
+  if (IsUpToDate(document) && SelectionFitsText(document)) return;
   favoriteformat::SContents& c = m_contents;
   c.modificationId = CurrentModificationId(document);
   if (c.modificationId.IsNotNil()) {

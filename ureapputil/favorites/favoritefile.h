@@ -82,6 +82,10 @@ class CFavoriteFile {
   bool IsResolved() const { return m_resolved; }
 
  private:
+  // Whether the selection (when there is one) lies inside the document's
+  // text on whole codes.
+  bool SelectionFitsText(fenk::IDocument& document) const;
+
   std::u16string m_path;
   favoriteformat::SContents m_contents;
   int32_t m_publicationIndex = -1;

@@ -295,6 +295,40 @@ TEST_F(FavoriteFileTest, PositionsFromTheFileStayInsideTheText) {
   }
 }
 
+// A file that claims to be up to date (flag 0x10 and the document's own
+// modification id) is not believed when its place does not fit the text.
+TEST_F(FavoriteFileTest, AnUpToDateClaimWithAPlaceOutsideTheTextIsReanchored) {
+  const uint32_t start = PositionOf(kText, "word was");
+  SFavoriteAnchors anchors = FirstAnchors();
+  const uint32_t values[6] = {1, 2, 0, 1, 4, 0};
+  std::copy(values, values + 6, anchors.values);
+  struct SRow {
+    const char* name;
+    uint32_t start;
+    uint32_t length;
+  };
+  const std::vector<SRow> rows = {
+      {"start past the end", 5000, 18},
+      {"length past the end", start, 0xFFFFFFF0},
+      {"odd start", start + 1, 18},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    m_folder.Put("u.sgfav", FileWithAnchors(row.start, row.length, anchors));
+    CFavoriteFile favorite(Path("u.sgfav"));
+    Update(favorite);
+    EXPECT_EQ(favorite.GetSelectionStart(), start);
+    EXPECT_EQ(favorite.GetSelectionLength(), 18u);
+  }
+  // A place that fits is taken as it stands, and the file is not rewritten.
+  const std::string fitting = FileWithAnchors(start, 18, anchors);
+  m_folder.Put("u.sgfav", fitting);
+  CFavoriteFile favorite(Path("u.sgfav"));
+  Update(favorite);
+  EXPECT_EQ(favorite.GetSelectionStart(), start);
+  EXPECT_EQ(m_folder.Get("u.sgfav"), fitting);
+}
+
 // Lowers the process's file size limit for its life, as a disk that fills.
 class CFavoriteSizeLimit {
  public:
