@@ -7,6 +7,7 @@
 #include "fenkbase/document/document.h"
 #include "platform/errors.h"
 #include "platform/fileoperations.h"
+#include "platform/shortcut.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/streams/filestream.h"
 #include "ure/collections/ilibrary.h"
@@ -195,7 +196,13 @@ std::u16string TemporaryPathFor(const std::u16string& path) {
 // Writes the bytes to the temporary file, then moves it over the path in
 // one step; on any failure the temporary file goes and the path is as it
 // was.
-void WriteFavoriteBytes(const std::u16string& path, const std::string& bytes) {
+void WriteFavoriteBytes(const std::u16string& linkOrPath, const std::string& bytes) {
+  // A favorite reached through a symbolic link (a shortcut here) is
+  // rewritten where it lies; replacing the link would leave the favorite
+  // itself stale and the link gone.
+  std::u16string path = linkOrPath;
+  std::u16string target;
+  if (platform::ResolveShortcut(linkOrPath, target)) path = target;
   const std::u16string temporary = TemporaryPathFor(path);
   try {
     sgutil::TFileStream<char> stream(

@@ -329,6 +329,25 @@ TEST_F(FavoriteFileTest, AnUpToDateClaimWithAPlaceOutsideTheTextIsReanchored) {
   EXPECT_EQ(m_folder.Get("u.sgfav"), fitting);
 }
 
+// A favorite opened through a symbolic link is rewritten where it lies,
+// and the link stays a link.
+TEST_F(FavoriteFileTest, ARewriteThroughALinkChangesTheFavoriteItself) {
+  std::filesystem::create_directory(m_folder.Native("kept"));
+  const uint32_t start = PositionOf(kText, "word was");
+  CFavoriteFile created;
+  created.Create(Path("kept/f.sgfav"), m_library, 0, kFavoriteDocumentId, start, 18, {});
+  std::filesystem::create_symlink(m_folder.Native("kept/f.sgfav"), m_folder.Native("l.sgfav"));
+  const std::string changed = "Prologue first. " + kText;
+  m_library.SetText(changed);
+  CFavoriteFile favorite(Path("l.sgfav"));
+  Update(favorite);
+  EXPECT_TRUE(std::filesystem::is_symlink(m_folder.Native("l.sgfav")));
+  const uint32_t moved = PositionOf(changed, "word was");
+  EXPECT_EQ(m_folder.Get("kept/f.sgfav").substr(11, 4),
+            std::string(reinterpret_cast<const char*>(&moved), 4));
+  EXPECT_FALSE(m_folder.Exists("kept/.f.sgfav.tmp"));
+}
+
 // Lowers the process's file size limit for its life, as a disk that fills.
 class CFavoriteSizeLimit {
  public:
