@@ -152,6 +152,8 @@ TEST_F(FavoriteFileTest, DamagedFilesReadAsFarAsTheyAreWhole) {
                          return anchors;
                        }()),
        true, ""},
+      {"name only", named, true, named},
+      {"name after cut anchors", named + anchored.substr(23, 30), true, named},
       {"anchors and name", named.substr(0, 23) + anchored.substr(23) + named.substr(23), true,
        named.substr(0, 23) + anchored.substr(23) + named.substr(23)},
       {"unknown chunk between",

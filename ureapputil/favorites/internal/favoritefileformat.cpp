@@ -156,18 +156,25 @@ std::string Serialize(const SContents& contents) {
   Put(bytes, contents.documentId, 4);
   Put(bytes, contents.selectionStart, 4);
   Put(bytes, contents.selectionLength, 4);
-  if (!contents.hasExtension) return bytes;
-  const std::size_t textCodes = std::min<std::size_t>(contents.libraryText.size(), 0xFFFF / 2);
-  bytes += "XLGS0IMM";
-  Put(bytes, 45 + 2 * textCodes, 4);
-  Put(bytes, 1, 1);
-  Put(bytes, contents.flags, 2);
-  bytes.append(reinterpret_cast<const char*>(&contents.modificationId),
-               sizeof contents.modificationId);
-  Put(bytes, 2 * textCodes, 2);
-  PutCodes(bytes, contents.libraryText, textCodes);
-  PutAnchor(bytes, contents.startAnchor);
-  PutAnchor(bytes, contents.endAnchor);
+  // A marker with no chunk behind it reads as a header-only file anyway.
+  if (!contents.hasExtension || (!contents.hasAnchors && contents.name.empty())) return bytes;
+  bytes += "XLGS";
+  // Anchors that were never read or computed are not written as zeros: the
+  // next opening would take them for the start of the document, where the
+  // favorite's own place is anchored anew when the chunk is absent.
+  if (contents.hasAnchors) {
+    const std::size_t textCodes = std::min<std::size_t>(contents.libraryText.size(), 0xFFFF / 2);
+    bytes += "0IMM";
+    Put(bytes, 45 + 2 * textCodes, 4);
+    Put(bytes, 1, 1);
+    Put(bytes, contents.flags, 2);
+    bytes.append(reinterpret_cast<const char*>(&contents.modificationId),
+                 sizeof contents.modificationId);
+    Put(bytes, 2 * textCodes, 2);
+    PutCodes(bytes, contents.libraryText, textCodes);
+    PutAnchor(bytes, contents.startAnchor);
+    PutAnchor(bytes, contents.endAnchor);
+  }
   const std::size_t nameCodes = std::min<std::size_t>(contents.name.size(), 0x7FFFFFF0);
   if (nameCodes != 0) {
     bytes += "0NAM";

@@ -55,7 +55,8 @@ enum class EParse {
 EParse Parse(std::span<const uint8_t> bytes, SContents& contents);
 
 // The file as Save writes it: the header; with the extension, "XLGS", the
-// "0IMM" chunk (chunk version 1) and, for a non-empty name, "0NAM". A
+// "0IMM" chunk (chunk version 1) when there are anchors and, for a
+// non-empty name, "0NAM". A
 // library text or name too long for its size field is cut to fit.
 std::string Serialize(const SContents& contents);
 
