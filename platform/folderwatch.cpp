@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint32_t kFolderWatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                       IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr int kFolderWatchMaxReads = 64;
 
 }  // namespace
 
@@ -71,7 +72,9 @@ bool FolderWatch::Poll(int timeoutMilliseconds) {
   if (::poll(&entry, 1, timeoutMilliseconds) <= 0) return false;
   bool changed = false;
   alignas(inotify_event) char buffer[8192];
-  for (;;) {
+  // Events that keep coming while this runs wait for the next poll, so a
+  // busy tree cannot hold the caller here.
+  for (int reads = 0; reads < kFolderWatchMaxReads; ++reads) {
     const ssize_t count = ::read(m_descriptor, buffer, sizeof buffer);
     if (count <= 0) break;
     for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= count;) {
@@ -87,14 +90,32 @@ bool FolderWatch::Poll(int timeoutMilliseconds) {
         m_folders.erase(event->wd);
         continue;
       }
-      if ((event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO)) &&
-          event->len != 0) {
-        const auto parent = m_folders.find(event->wd);
-        if (parent != m_folders.end()) AddTree(parent->second + "/" + event->name);
+      if (!(event->mask & IN_ISDIR) || event->len == 0) continue;
+      const auto parent = m_folders.find(event->wd);
+      if (parent == m_folders.end()) continue;
+      const std::string path = parent->second + "/" + event->name;
+      if (event->mask & IN_MOVED_FROM) {
+        // A folder that left its place is no longer part of the tree; one
+        // that moved inside it is watched again at its new place below.
+        RemoveTree(path);
+      } else if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
+        AddTree(path);
       }
     }
   }
   return changed;
+}
+
+void FolderWatch::RemoveTree(const std::string& folder) {
+  const std::string below = folder + "/";
+  for (auto it = m_folders.begin(); it != m_folders.end();) {
+    if (it->second == folder || it->second.compare(0, below.size(), below) == 0) {
+      inotify_rm_watch(m_descriptor, it->first);
+      it = m_folders.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 }  // namespace platform

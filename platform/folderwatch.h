@@ -2,8 +2,9 @@
 // FolderWatch: tells that entries were made, removed or renamed anywhere in
 // a folder's tree (the change notification of a favorites folder). Built on
 // inotify: one watch per folder of the tree, folders that appear are
-// watched from the poll that sees them on. A queue overflow counts as a
-// change, and the tree is looked at again. Symbolic links are not followed.
+// watched from the poll that sees them on, folders moved out of the tree are
+// no longer watched. A queue overflow counts as a change, and the tree is
+// looked at again. Symbolic links are not followed.
 //
 // Nothing is watched until Open; Close (or the destructor) ends the watch.
 // One thread at a time.
@@ -35,6 +36,8 @@ class FolderWatch {
  private:
   // Watches the folder and the folders below it.
   void AddTree(const std::string& folder);
+  // Ends the watches of the folder and of the folders below it.
+  void RemoveTree(const std::string& folder);
 
   int m_descriptor = -1;
   std::string m_root;

@@ -42,6 +42,30 @@ TEST(FolderWatch, SeesChangesAnywhereInTheTreeAndInFoldersMadeSince) {
   EXPECT_FALSE(watch.IsOpen());
 }
 
+// A folder renamed inside the tree stays watched under its new name; one
+// moved out of it is no longer watched.
+TEST(FolderWatch, FollowsFoldersMovedInsideTheTreeAndDropsThoseMovedOut) {
+  testenvironment::CTemporaryFolder outside;
+  testenvironment::CTemporaryFolder folder;
+  folder.Put("a/inner/x.sgfav", "x");
+  folder.Put("b/inner/x.sgfav", "x");
+  FolderWatch watch;
+  ASSERT_TRUE(watch.Open(folder.Windows()));
+
+  std::filesystem::rename(folder.Native("a"), folder.Native("renamed"));
+  EXPECT_TRUE(watch.Poll(10));
+  std::filesystem::create_directory(folder.Native("renamed/inner/new"));
+  EXPECT_TRUE(watch.Poll(10));
+  folder.Put("renamed/inner/new/y.sgfav", "x");
+  EXPECT_TRUE(watch.Poll(10));
+
+  std::filesystem::rename(folder.Native("b"), outside.Native("b"));
+  EXPECT_TRUE(watch.Poll(10));
+  outside.Put("b/inner/y.sgfav", "x");
+  outside.Put("b/z.sgfav", "x");
+  EXPECT_FALSE(watch.Poll(0));
+}
+
 }  // namespace
 }  // namespace platform
 
