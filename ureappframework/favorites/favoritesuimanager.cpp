@@ -31,6 +31,16 @@ FavoritesInfoBar& FavoritesInfoBarSlot() {
   return bar;
 }
 
+FavoritesPrintHandler& FavoritesPrintSlot() {
+  static FavoritesPrintHandler handler;
+  return handler;
+}
+
+void ShowInFavoritesInfoBar(const std::u16string& key, const std::u16string& path) {
+  if (FavoritesInfoBarSlot())
+    FavoritesInfoBarSlot()(FormatFavoritesText(key, sgutil::CPath::GetFileTitle(path)));
+}
+
 // The input of the favorite's document, starting at its selection.
 CFavoritesUIManager::InputPointer MakeFavoriteInput(
     ureapputil::CFavoriteFile& favorite, const CFavoritesUIManager::ProviderPointer& provider) {
@@ -60,6 +70,10 @@ bool KnowsDocument(ureapputil::CFavoriteFile& favorite, ure::ILibrary& library) 
 }  // namespace
 
 void SetFavoritesInfoBar(FavoritesInfoBar bar) { FavoritesInfoBarSlot() = std::move(bar); }
+
+void SetFavoritesPrintHandler(FavoritesPrintHandler handler) {
+  FavoritesPrintSlot() = std::move(handler);
+}
 
 CFavoritesUIManager::~CFavoritesUIManager() = default;
 
@@ -188,17 +202,23 @@ bool CFavoritesUIManager::PrepareFavorite(ureapputil::CFavoriteFile& favorite,
 bool CFavoritesUIManager::PrintFavoriteFile(const std::u16string& path, uint16_t language,
                                             const ProviderPointer& provider,
                                             const std::u16string& editorId) {
+  // Opening reports its own failures; a favorite that opened but was not
+  // printed is said to be so, never answered as printed.
   try {
-    return OpenFavoriteFile(path, language, provider, editorId);
+    if (!OpenFavoriteFile(path, language, provider, editorId)) return false;
+    const sgutil::TMngPointer<appframework::IAdaptable> editor = GetActiveEditor();
+    if (editor != nullptr && FavoritesPrintSlot() && FavoritesPrintSlot()(*editor)) return true;
   } catch (...) {
-    return false;
   }
+  try {
+    ShowInFavoritesInfoBar(u"FAVORITES_NOTPRINTED", path);
+  } catch (...) {
+  }
+  return false;
 }
 
 void CFavoritesUIManager::ReportNotFoundInLibrary(const std::u16string& path) {
-  if (FavoritesInfoBarSlot())
-    FavoritesInfoBarSlot()(
-        FormatFavoritesText(u"FAVORITES_NOTFOUNDINLIBRARY", sgutil::CPath::GetFileTitle(path)));
+  ShowInFavoritesInfoBar(u"FAVORITES_NOTFOUNDINLIBRARY", path);
 }
 
 }  // namespace ureappframework::favorites

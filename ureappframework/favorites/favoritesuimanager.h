@@ -58,7 +58,9 @@ class CFavoritesUIManager {
   bool PrepareFavorite(ureapputil::CFavoriteFile& favorite, appframework::IAdaptable& adaptable,
                        ure::ILibrary& library);
   // The shell's "print" of a favorites file: opens it as OpenFavoriteFile
-  // does; false, reported, when it does not open. Never throws.
+  // does, then runs the print handler on the editor that shows it. False,
+  // reported in the information bar, when it does not open or nothing
+  // printed it (no handler, or the handler declined). Never throws.
   bool PrintFavoriteFile(const std::u16string& path, uint16_t language,
                          const ProviderPointer& provider, const std::u16string& editorId);
   // Puts the failure text with the file's title in the information bar.
@@ -76,5 +78,11 @@ class CFavoritesUIManager {
 // nowhere.
 using FavoritesInfoBar = std::function<void(const std::u16string& text)>;
 void SetFavoritesInfoBar(FavoritesInfoBar bar);
+
+// Prints what an editor shows (its print command, with the print dialog);
+// true when it did. Editors gain a print command with their action bars;
+// until the program installs one, a favorite cannot be printed.
+using FavoritesPrintHandler = std::function<bool(appframework::IAdaptable& editor)>;
+void SetFavoritesPrintHandler(FavoritesPrintHandler handler);
 
 }  // namespace ureappframework::favorites

@@ -13,6 +13,7 @@ namespace {
 const std::map<std::u16string, std::u16string>& OwnFavoritesTexts() {
   static const std::map<std::u16string, std::u16string> texts = {
       {u"FAVORITES_NOTFOUNDINLIBRARY", u"Favorit konnte nicht geöffnet werden: %s"},
+      {u"FAVORITES_NOTPRINTED", u"Favorit konnte nicht gedruckt werden: %s"},
       {u"ADD_TO_FAVORITES", u"Zu Favoriten hinzufügen"},
       {u"ERROR_CREATINGORRENAMINGFILETITLE", u"Favorit anlegen oder umbenennen"},
       {u"ERROR_CREATINGORRENAMINGFILE", u"Ein Dateiname darf keines dieser Zeichen enthalten: %s"},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,7 @@ class FavoritesUIManagerTest : public ::testing::Test {
   }
   ~FavoritesUIManagerTest() override {
     SetFavoritesInfoBar({});
+    SetFavoritesPrintHandler({});
     SetActiveEditorLookup({});
     CStandInPage::GetInstance().RegisterEditor(kEditorId, {});
     CStandInPage::GetInstance().CloseAllEditors();
@@ -227,6 +229,37 @@ TEST_F(FavoritesUIManagerTest, FailuresEndInTheInformationBar) {
                        u"Favorit konnte nicht geöffnet werden: damaged",
                    }));
   EXPECT_TRUE(CStandInPage::GetInstance().GetEditors().empty());
+}
+
+// Printing a favorite opens it and runs the print handler on the editor
+// that shows it; a favorite nothing printed is reported, never answered as
+// printed.
+TEST_F(FavoritesUIManagerTest, PrintingAFavoriteRunsThePrintHandlerOnItsEditor) {
+  ureapputil::CFavoriteFile created;
+  created.Create(m_folder.Windows("Psalm.sgfav"), *m_library, 0, kFavoriteDocumentId,
+                 PositionOf(kText, "Blessed"), 8, {});
+  const auto print = [this] {
+    return CFavoritesUIManager::GetInstance().PrintFavoriteFile(m_folder.Windows("Psalm.sgfav"),
+                                                                0, m_objects, kEditorId);
+  };
+  std::vector<appframework::IAdaptable*> printed;
+  SetFavoritesPrintHandler([&printed](appframework::IAdaptable& editor) {
+    printed.push_back(&editor);
+    return true;
+  });
+  EXPECT_TRUE(print());
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0], static_cast<appframework::IAdaptable*>(&Editor(0)));
+  EXPECT_TRUE(m_bar.empty());
+
+  // A handler that declines or throws, and none at all.
+  SetFavoritesPrintHandler([](appframework::IAdaptable&) { return false; });
+  EXPECT_FALSE(print());
+  SetFavoritesPrintHandler([](appframework::IAdaptable&) -> bool { throw std::runtime_error("x"); });
+  EXPECT_FALSE(print());
+  SetFavoritesPrintHandler({});
+  EXPECT_FALSE(print());
+  EXPECT_EQ(m_bar, std::vector<std::u16string>(3, u"Favorit konnte nicht gedruckt werden: Psalm"));
 }
 
 }  // namespace
