@@ -1,7 +1,5 @@
 #include "ureappframework/favorites/favoritesmanager.h"
 
-#include <functional>
-
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "platform/shortcut.h"
@@ -10,6 +8,7 @@
 #include "sgutil/streams/filestreamexceptions.h"
 #include "sgutil/text/stringutil.h"
 #include "ure/collections/ilibrary.h"
+#include "ureappframework/favorites/favoritesfilter.h"
 #include "ureappframework/favorites/favoritetexts.h"
 #include "ureapputil/collections/ureapputilexceptions.h"
 #include "ureapputil/favorites/favoritefile.h"
@@ -20,25 +19,12 @@ namespace {
 
 constexpr int kFavoritesWaitMilliseconds = 10;
 
-// Windows compares extensions ignoring case, letter by letter.
-bool SameFavoritesExtension(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char16_t c) {
-      return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-    };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // Sorts the entries of one folder walk into the two lists.
 class CFavoritesItemProcessor : public sgutil::IDirectoryItemProcessor {
  public:
-  using Accept = std::function<bool(const std::u16string&)>;
   CFavoritesItemProcessor(std::vector<std::u16string>& folders, std::vector<std::u16string>& files,
-                          Accept accept)
-      : m_folders(folders), m_files(files), m_accept(std::move(accept)) {}
+                          const CFavoritesFilter& filter)
+      : m_folders(folders), m_files(files), m_filter(filter) {}
 
   bool ProcessItem(const sgutil::ISystemDirectoryItemInfo& item) override {
     const std::u16string name = item.GetName();
@@ -48,18 +34,20 @@ class CFavoritesItemProcessor : public sgutil::IDirectoryItemProcessor {
       // A shortcut: its target is listed, never the link.
       if (sgutil::DirectoryExists(target)) {
         m_folders.push_back(target);
-      } else if (!item.IsHidden() && m_accept(target) && sgutil::FileExists(target)) {
+      } else if (!item.IsHidden() && m_filter.Accept(target, CFavoritesFilter::kFile) &&
+                 sgutil::FileExists(target)) {
         m_files.push_back(target);
       }
       return true;
     }
     if (item.IsDirectory()) {
-      if (name != u"." && name != u"..") m_folders.push_back(full);
+      if (name != u"." && name != u".." && m_filter.Accept(full, CFavoritesFilter::kFolder))
+        m_folders.push_back(full);
       return true;
     }
     // A Windows shortcut file cannot be followed here.
     if (sgutil::CPath::GetExtension(full) == u".lnk") return true;
-    if (!item.IsHidden() && m_accept(full)) m_files.push_back(full);
+    if (!item.IsHidden() && m_filter.Accept(full, CFavoritesFilter::kFile)) m_files.push_back(full);
     return true;
   }
   void EnumerationFinished() override {}
@@ -67,7 +55,7 @@ class CFavoritesItemProcessor : public sgutil::IDirectoryItemProcessor {
  private:
   std::vector<std::u16string>& m_folders;
   std::vector<std::u16string>& m_files;
-  Accept m_accept;
+  const CFavoritesFilter& m_filter;
 };
 
 std::u16string FavoritesApplicationName() { return FavoritesText(u"FAVORITES_APPLICATIONNAME"); }
@@ -106,19 +94,15 @@ void CFavoritesManager::PollChangeNotification() {
   if (m_watch.Poll(kFavoritesWaitMilliseconds)) m_changed = true;
 }
 
-bool CFavoritesManager::AcceptsFile(const std::u16string& path) const {
-  return m_acceptOtherFiles ||
-         SameFavoritesExtension(sgutil::CPath::GetExtension(path), m_extension);
-}
-
 void CFavoritesManager::ListFolder(const std::u16string& path, std::vector<std::u16string>& folders,
                                    std::vector<std::u16string>& files, int32_t& driveType) {
   folders.clear();
   files.clear();
   driveType = 3;
   if (!sgutil::DirectoryExists(path)) return;
-  CFavoritesItemProcessor processor(
-      folders, files, [this](const std::u16string& file) { return AcceptsFile(file); });
+  const CFavoritesFilter filter(platform::kNoWindow, true, m_acceptOtherFiles, m_folder,
+                                m_extension);
+  CFavoritesItemProcessor processor(folders, files, filter);
   try {
     sgutil::EnumerateDirectoryItems(path, processor, u"*.*", sgutil::kDirectoryItemAll);
   } catch (const sgutil::CPathLogicException&) {

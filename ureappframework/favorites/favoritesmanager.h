@@ -77,8 +77,6 @@ class CFavoritesManager {
 
  private:
   CFavoritesManager() = default;
-  // Whether a file counts as a favorite.
-  bool AcceptsFile(const std::u16string& path) const;
 
   bool m_acceptOtherFiles = false;
   std::u16string m_folder;

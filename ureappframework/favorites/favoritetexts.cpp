@@ -34,6 +34,11 @@ FavoritesWarningSink& FavoritesWarningSlot() {
   return sink;
 }
 
+FavoritesWarningSink& FavoritesErrorSlot() {
+  static FavoritesWarningSink sink;
+  return sink;
+}
+
 }  // namespace
 
 std::u16string FavoritesText(const std::u16string& key) {
@@ -62,5 +67,16 @@ void ShowFavoritesWarning(platform::WindowHandle owner, const std::u16string& ti
 void SetFavoritesWarningSink(FavoritesWarningSink sink) {
   FavoritesWarningSlot() = std::move(sink);
 }
+
+void ShowFavoritesError(platform::WindowHandle owner, const std::u16string& title,
+                        const std::u16string& text) {
+  if (FavoritesErrorSlot()) {
+    FavoritesErrorSlot()(owner, title, text);
+    return;
+  }
+  appframework::OpenError(owner, title, text);
+}
+
+void SetFavoritesErrorSink(FavoritesWarningSink sink) { FavoritesErrorSlot() = std::move(sink); }
 
 }  // namespace ureappframework::favorites

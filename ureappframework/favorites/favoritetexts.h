@@ -22,5 +22,9 @@ void ShowFavoritesWarning(platform::WindowHandle owner, const std::u16string& ti
                           const std::u16string& text);
 // Replaces the warning box; an empty function restores it.
 void SetFavoritesWarningSink(FavoritesWarningSink sink);
+// The same for error boxes.
+void ShowFavoritesError(platform::WindowHandle owner, const std::u16string& title,
+                        const std::u16string& text);
+void SetFavoritesErrorSink(FavoritesWarningSink sink);
 
 }  // namespace ureappframework::favorites

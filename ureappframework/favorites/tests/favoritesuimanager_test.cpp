@@ -239,8 +239,8 @@ TEST_F(FavoritesUIManagerTest, PrintingAFavoriteRunsThePrintHandlerOnItsEditor) 
   created.Create(m_folder.Windows("Psalm.sgfav"), *m_library, 0, kFavoriteDocumentId,
                  PositionOf(kText, "Blessed"), 8, {});
   const auto print = [this] {
-    return CFavoritesUIManager::GetInstance().PrintFavoriteFile(m_folder.Windows("Psalm.sgfav"),
-                                                                0, m_objects, kEditorId);
+    return CFavoritesUIManager::GetInstance().PrintFavoriteFile(m_folder.Windows("Psalm.sgfav"), 0,
+                                                                m_objects, kEditorId);
   };
   std::vector<appframework::IAdaptable*> printed;
   SetFavoritesPrintHandler([&printed](appframework::IAdaptable& editor) {
@@ -255,7 +255,8 @@ TEST_F(FavoritesUIManagerTest, PrintingAFavoriteRunsThePrintHandlerOnItsEditor) 
   // A handler that declines or throws, and none at all.
   SetFavoritesPrintHandler([](appframework::IAdaptable&) { return false; });
   EXPECT_FALSE(print());
-  SetFavoritesPrintHandler([](appframework::IAdaptable&) -> bool { throw std::runtime_error("x"); });
+  SetFavoritesPrintHandler(
+      [](appframework::IAdaptable&) -> bool { throw std::runtime_error("x"); });
   EXPECT_FALSE(print());
   SetFavoritesPrintHandler({});
   EXPECT_FALSE(print());
