@@ -58,6 +58,14 @@ class CFavoritesItemProcessor : public sgutil::IDirectoryItemProcessor {
   const CFavoritesFilter& m_filter;
 };
 
+class FavoritesFolderChangedFirer
+    : public sgutil::TCollection<CFavoritesManager::IFavoritesListener>::Functor {
+ public:
+  void operator()(CFavoritesManager::IFavoritesListener* listener) const override {
+    listener->FavoritesFolderChanged();
+  }
+};
+
 std::u16string FavoritesApplicationName() { return FavoritesText(u"FAVORITES_APPLICATIONNAME"); }
 
 // A file that cannot be made or written, named by its own cause
@@ -91,7 +99,9 @@ bool CFavoritesManager::SetFavoritesFolder(const std::u16string& path) {
 }
 
 void CFavoritesManager::PollChangeNotification() {
-  if (m_watch.Poll(kFavoritesWaitMilliseconds)) m_changed = true;
+  if (!m_watch.Poll(kFavoritesWaitMilliseconds)) return;
+  m_changed = true;
+  m_listeners.Fire(FavoritesFolderChangedFirer());
 }
 
 void CFavoritesManager::ListFolder(const std::u16string& path, std::vector<std::u16string>& folders,

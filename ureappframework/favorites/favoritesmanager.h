@@ -18,6 +18,7 @@
 
 #include "platform/folderwatch.h"
 #include "platform/message.h"
+#include "sgutil/core/collection.h"
 
 namespace ure {
 class ILibrary;
@@ -27,6 +28,13 @@ namespace ureappframework::favorites::win32 {
 
 class CFavoritesManager {
  public:
+  // Told after a poll that saw the folder's tree change.
+  class IFavoritesListener {
+   public:
+    virtual ~IFavoritesListener() = default;
+    virtual void FavoritesFolderChanged() = 0;
+  };
+
   virtual ~CFavoritesManager();
   CFavoritesManager(const CFavoritesManager&) = delete;
   CFavoritesManager& operator=(const CFavoritesManager&) = delete;
@@ -47,9 +55,14 @@ class CFavoritesManager {
   bool HasChanged() const { return m_changed; }
   void SetChanged(bool changed) { m_changed = changed; }
   // Waits at most 10 ms for a change of the folder's tree; sets the changed
-  // flag when there was one. Nothing without a watch.
+  // flag and tells the listeners when there was one. Nothing without a
+  // watch.
   void PollChangeNotification();
   void CloseChangeNotification() { m_watch.Close(); }
+  // Listeners are not owned; one must be removed before it goes. The menu
+  // needs none (it asks HasChanged).
+  void AddListener(IFavoritesListener* listener) { m_listeners.Add(listener); }
+  void RemoveListener(IFavoritesListener* listener) { m_listeners.Remove(listener); }
 
   // The sub-folders and the files of a folder that count as favorites
   // (those with the extension, in any case, and with acceptOtherFiles every
@@ -81,6 +94,7 @@ class CFavoritesManager {
   bool m_acceptOtherFiles = false;
   std::u16string m_folder;
   std::u16string m_extension = u".sgfav";
+  sgutil::TCollection<IFavoritesListener> m_listeners;
   platform::FolderWatch m_watch;
   bool m_changed = true;
 };

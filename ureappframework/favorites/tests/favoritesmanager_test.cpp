@@ -115,6 +115,30 @@ TEST_F(FavoritesManagerTest, AChangeAnywhereInTheTreeSetsTheFlagAtTheNextPoll) {
   EXPECT_FALSE(manager.HasChanged());
 }
 
+TEST_F(FavoritesManagerTest, ListenersAreToldOfEachPollThatSawAChange) {
+  struct CCounter : CFavoritesManager::IFavoritesListener {
+    void FavoritesFolderChanged() override { ++count; }
+    int count = 0;
+  } first, second;
+  CFavoritesManager& manager = CFavoritesManager::GetInstance();
+  manager.SetFavoritesFolder(m_folder.Windows());
+  manager.AddListener(&first);
+  manager.AddListener(&second);
+  manager.PollChangeNotification();
+  EXPECT_EQ(first.count, 0);
+  m_folder.Put("a.sgfav", "x");
+  m_folder.Put("b.sgfav", "x");
+  manager.PollChangeNotification();
+  EXPECT_EQ(first.count, 1);
+  EXPECT_EQ(second.count, 1);
+  manager.RemoveListener(&first);
+  m_folder.Put("c.sgfav", "x");
+  manager.PollChangeNotification();
+  manager.RemoveListener(&second);
+  EXPECT_EQ(first.count, 1);
+  EXPECT_EQ(second.count, 2);
+}
+
 TEST_F(FavoritesManagerTest, CreatingAFavoriteWritesItOrTellsWhyNot) {
   favoritefixtures::CFavoriteLibrary library("In the beginning\nwas the word\n");
   CFavoritesManager& manager = CFavoritesManager::GetInstance();
