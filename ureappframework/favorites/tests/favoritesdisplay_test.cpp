@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -40,6 +41,7 @@
 #include "ureappframework/win32/researchdocumentbrowser.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
+#include "ureapputil/favorites/favoritefile.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
@@ -290,10 +292,44 @@ TEST_F(FavoritesDisplay, AFavoriteOfJohn316OpensWithTheVerseSelected) {
   EXPECT_EQ(editor->Selection().first, static_cast<int32_t>(start));
   EXPECT_GE(editor->Selection().second, static_cast<int32_t>(end));
   platform::SetForegroundWindow(editor->Frame());
-  std::cout << testsupport::SaveSurface(
-                   "favorite-john-3-16",
-                   testsupport::ReadDisplayedWindowWhenPainted(editor->Frame()))
-            << "\n";
+  const platform::Image shot = testsupport::ReadDisplayedWindowWhenPainted(editor->Frame());
+  std::cout << testsupport::SaveSurface("favorite-john-3-16", shot) << "\n";
+  // The verse is marked on screen: its rows are mostly dark ground, and
+  // the unmarked verse after it is dark text on a light ground.
+  ASSERT_GT(shot.width, 100u);
+  std::vector<double> darkShare;
+  for (uint32_t y = 0; y < shot.height; ++y) {
+    uint32_t dark = 0;
+    for (uint32_t x = 0; x < shot.width - 40; ++x) {
+      const uint32_t pixel = shot.At(x, y);
+      const uint32_t luma =
+          ((pixel >> 16 & 0xFF) * 3 + (pixel >> 8 & 0xFF) * 6 + (pixel & 0xFF)) / 10;
+      if (luma < 96) ++dark;
+    }
+    darkShare.push_back(static_cast<double>(dark) / (shot.width - 40));
+  }
+  const auto firstMarked =
+      std::find_if(darkShare.begin(), darkShare.end(), [](double share) { return share > 0.5; });
+  ASSERT_NE(firstMarked, darkShare.end());
+  const auto afterMarks =
+      std::find_if(firstMarked, darkShare.end(), [](double share) { return share < 0.5; });
+  EXPECT_TRUE(std::any_of(afterMarks, darkShare.end(),
+                          [](double share) { return share > 0.01 && share < 0.3; }));
+  EXPECT_LT(std::count_if(darkShare.begin(), darkShare.end(), [](double s) { return s > 0.5; }),
+            static_cast<std::ptrdiff_t>(shot.height / 4));
+
+  // A favorite of another library language is not opened, and says so.
+  ureapputil::CFavoriteFile other;
+  const std::u16string otherPath =
+      win32::CFavoritesManager::MakeUniqueFavoritePath(folder.Windows(), u"John 3", u".sgfav");
+  other.Create(otherPath, *library, static_cast<uint16_t>(library->GetLanguage() + 1), documentId,
+               start, end - start, {});
+  SetFavoritesInfoBar([&](const std::u16string& text) { bar.push_back(text); });
+  EXPECT_FALSE(CFavoritesUIManager::GetInstance().OpenFavoriteFile(
+      otherPath, library->GetLanguage(), objects, u"doc"));
+  SetFavoritesInfoBar({});
+  EXPECT_EQ(bar, std::vector<std::u16string>{u"Favorit konnte nicht geöffnet werden: John 3 (2)"});
+  EXPECT_EQ(page.GetEditors().size(), 1u);
 }
 
 }  // namespace
