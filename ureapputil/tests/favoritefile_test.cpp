@@ -138,12 +138,13 @@ TEST_F(FavoriteFileTest, DamagedFilesReadAsFarAsTheyAreWhole) {
       {"version 1", bare.substr(0, 4) + '\1' + bare.substr(5), false, ""},
       {"shorter than the header", bare.substr(0, 18), false, ""},
       {"name size 0xFFFFFFF0",
-       named.substr(0, named.size() - 14) + FavoriteNameBody(u"Psalm", 0xFFFFFFF0), true, ""},
+       named.substr(0, named.size() - 14) + FavoriteNameBody(u"Psalm", 0xFFFFFFF0), true, bare},
       {"odd name size", named.substr(0, named.size() - 14) + FavoriteNameBody(u"Psalm", 3), true,
-       ""},
+       bare},
       {"unknown chunk past the end", bare + "XLGS" + "ABCD" + std::string("\xFF\0\0\0", 4) + "xy",
-       true, ""},
-      {"anchors cut after the GUID", anchored.substr(0, 19 + 4 + 8 + 19), true, ""},
+       true, bare},
+      {"anchors cut after the GUID", anchored.substr(0, 19 + 4 + 8 + 19), true,
+       anchored.substr(0, 19)},
       {"odd text size",
        FileWithAnchors(40, 6,
                        [] {
@@ -151,7 +152,7 @@ TEST_F(FavoriteFileTest, DamagedFilesReadAsFarAsTheyAreWhole) {
                          anchors.textSize = 5;
                          return anchors;
                        }()),
-       true, ""},
+       true, anchored.substr(0, 19)},
       {"name only", named, true, named},
       {"name after cut anchors", named + anchored.substr(23, 30), true, named},
       {"anchors and name", named.substr(0, 23) + anchored.substr(23) + named.substr(23), true,
