@@ -2,10 +2,12 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "appframework/parts/ieditorpart.h"
 #include "fenkbase/document/document.h"
 #include "fenkbrowser/view/ibrowserview.h"
+#include "platform/screen.h"
 #include "sgutil/files/path.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/ilibrarian.h"
@@ -25,6 +27,19 @@ namespace ureappframework::favorites {
 namespace {
 
 constexpr uint32_t kFavoriteNoPosition = 0xFFFFFFFF;
+
+// Shows the wait cursor while the favorite is read, re-anchored and saved.
+class CFavoritesWaitCursor {
+ public:
+  CFavoritesWaitCursor()
+      : m_previous(platform::SetCursor(platform::LoadCursor(0, platform::kIdcWait))) {}
+  ~CFavoritesWaitCursor() { platform::SetCursor(m_previous); }
+  CFavoritesWaitCursor(const CFavoritesWaitCursor&) = delete;
+  CFavoritesWaitCursor& operator=(const CFavoritesWaitCursor&) = delete;
+
+ private:
+  platform::CursorHandle m_previous;
+};
 
 FavoritesInfoBar& FavoritesInfoBarSlot() {
   static FavoritesInfoBar bar;
@@ -86,6 +101,7 @@ bool CFavoritesUIManager::OpenFavoriteFile(const std::u16string& path, uint16_t 
                                            const ProviderPointer& provider,
                                            const std::u16string& editorId) {
   try {
+    const CFavoritesWaitCursor wait;
     ureapputil::CFavoriteFile favorite(path);
     if (favorite.GetLanguage() != language) {
       ReportNotFoundInLibrary(path);
@@ -120,6 +136,7 @@ bool CFavoritesUIManager::OpenFavorite(ureapputil::CFavoriteFile& favorite,
                                        const std::u16string& path, const ProviderPointer& provider,
                                        const std::u16string& editorId) {
   try {
+    std::optional<CFavoritesWaitCursor> wait(std::in_place);
     sgutil::TMngPointer<ure::ILibrary> library;
     if (provider != nullptr) library = provider->GetLibrary();
     if (library == nullptr || !favorite.ResolveInLibrary(*library)) {
@@ -135,6 +152,7 @@ bool CFavoritesUIManager::OpenFavorite(ureapputil::CFavoriteFile& favorite,
       const bool shown = library->GetLanguage() == favorite.GetLanguage() &&
                          (favorite.IsResolved() || favorite.ResolveInLibrary(*library)) &&
                          UpdateFavorite(favorite, *library);
+      wait.reset();
       const sgutil::TMngPointer<appframework::IAdaptable> editor = GetActiveEditor();
       if (editor != nullptr && favorite.GetSelectionStart() != kFavoriteNoPosition) {
         if (auto* model = static_cast<IResearchAnnotationModel*>(
@@ -189,6 +207,7 @@ bool CFavoritesUIManager::IsShownInActiveEditor(ureapputil::CFavoriteFile& favor
 bool CFavoritesUIManager::PrepareFavorite(ureapputil::CFavoriteFile& favorite,
                                           appframework::IAdaptable& adaptable,
                                           ure::ILibrary& library) {
+  const CFavoritesWaitCursor wait;
   if (library.GetLanguage() != favorite.GetLanguage()) return false;
   if (!favorite.IsResolved() && !favorite.ResolveInLibrary(library)) return false;
   if (!UpdateFavorite(favorite, library)) return false;

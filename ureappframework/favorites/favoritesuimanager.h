@@ -6,7 +6,8 @@
 // document, else in a new document editor that opens at the favorite's
 // place as it is now. A favorite that cannot be opened is reported in the
 // information bar ("Favorit konnte nicht geöffnet werden: <title>"), never
-// in a message box. Stateless; user-interface thread only.
+// in a message box. The wait cursor shows while a favorite is read,
+// re-anchored and saved. Stateless; user-interface thread only.
 
 #include <cstdint>
 #include <functional>

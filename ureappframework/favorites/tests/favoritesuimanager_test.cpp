@@ -12,6 +12,7 @@
 
 #include "favoritefixtures/favoritefixtures.h"
 #include "fenkbase/styles/styleimpl.h"
+#include "platform/screen.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
@@ -137,6 +138,7 @@ class FavoritesUIManagerTest : public ::testing::Test {
     page.CloseAllEditors();
     page.RegisterEditor(
         kEditorId, [this](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+          m_cursorAtOpen = platform::GetCursor();
           m_made.push_back(sgutil::TMngPointer<CModelEditor>(new CModelEditor(input)));
           return sgutil::TMngPointer<IStandInEditor>(m_made.back());
         });
@@ -172,6 +174,7 @@ class FavoritesUIManagerTest : public ::testing::Test {
       new CFavoriteObjects(m_library)};
   std::vector<std::u16string> m_bar;
   std::vector<sgutil::TMngPointer<CModelEditor>> m_made;
+  platform::CursorHandle m_cursorAtOpen = platform::kNoCursor;
 };
 
 TEST_F(FavoritesUIManagerTest, AMovedFavoriteOpensAtItsNewPlaceAndASecondOpeningMovesTheHighlight) {
@@ -184,7 +187,12 @@ TEST_F(FavoritesUIManagerTest, AMovedFavoriteOpensAtItsNewPlaceAndASecondOpening
   m_library->SetText(changed);
   const auto moved = static_cast<int32_t>(PositionOf(changed, "man that "));
 
+  // The wait cursor shows while the favorite opens, and goes after.
+  const platform::CursorHandle before =
+      platform::SetCursor(platform::LoadCursor(0, platform::kIdcArrow));
   ASSERT_TRUE(Open("Psalm.sgfav"));
+  EXPECT_EQ(m_cursorAtOpen, platform::LoadCursor(0, platform::kIdcWait));
+  EXPECT_EQ(platform::SetCursor(before), platform::LoadCursor(0, platform::kIdcArrow));
   ASSERT_EQ(CStandInPage::GetInstance().GetEditors().size(), 1u);
   EXPECT_EQ(EditorStart(0), moved);
   EXPECT_EQ(Marks(Editor(0)), (std::vector<SMark>{{moved, 18}}));
