@@ -75,6 +75,23 @@ void MarkFavorite(IResearchAnnotationModel& model, ureapputil::CFavoriteFile& fa
                           static_cast<int32_t>(favorite.GetSelectionLength()))));
 }
 
+// Moves the highlight of an editor that shows the favorite's document to
+// the favorite and brings its place into view.
+void ShowFavoriteInEditor(appframework::IAdaptable& editor, ureapputil::CFavoriteFile& favorite) {
+  if (favorite.GetSelectionStart() == kFavoriteNoPosition) return;
+  if (auto* model = static_cast<IResearchAnnotationModel*>(
+          editor.GetAdapter(typeid(IResearchAnnotationModel)))) {
+    model->RemoveAllAnnotations();
+    MarkFavorite(*model, favorite);
+  }
+  if (auto* view =
+          static_cast<fenk::IBrowserView*>(editor.GetAdapter(typeid(fenk::IBrowserView)))) {
+    const auto start = static_cast<int32_t>(favorite.GetSelectionStart());
+    view->ShowPosition(start, 2);
+    view->SetSelection(start, start, false, true);
+  }
+}
+
 bool KnowsDocument(ureapputil::CFavoriteFile& favorite, ure::ILibrary& library) {
   ure::ILibrarian* librarian = library.GetLibrarian();
   ure::CDocumentReference reference;
@@ -154,19 +171,7 @@ bool CFavoritesUIManager::OpenFavorite(ureapputil::CFavoriteFile& favorite,
                          UpdateFavorite(favorite, *library);
       wait.reset();
       const sgutil::TMngPointer<appframework::IAdaptable> editor = GetActiveEditor();
-      if (editor != nullptr && favorite.GetSelectionStart() != kFavoriteNoPosition) {
-        if (auto* model = static_cast<IResearchAnnotationModel*>(
-                editor->GetAdapter(typeid(IResearchAnnotationModel)))) {
-          model->RemoveAllAnnotations();
-          MarkFavorite(*model, favorite);
-        }
-        if (auto* view =
-                static_cast<fenk::IBrowserView*>(editor->GetAdapter(typeid(fenk::IBrowserView)))) {
-          const auto start = static_cast<int32_t>(favorite.GetSelectionStart());
-          view->ShowPosition(start, 2);
-          view->SetSelection(start, start, false, true);
-        }
-      }
+      if (editor != nullptr) ShowFavoriteInEditor(*editor, favorite);
       return shown;
     }
     if (input == nullptr) {
@@ -181,7 +186,17 @@ bool CFavoritesUIManager::OpenFavorite(ureapputil::CFavoriteFile& favorite,
     // moved; the marks made on the first input go with it.
     InputPointer opened = MakeFavoriteInput(favorite, provider);
     opened->SetAnnotationModel(input->GetAnnotationModel());
-    return CStandInPage::GetInstance().OpenEditor(opened, editorId, true) != nullptr;
+    const sgutil::TMngPointer<IStandInEditor> editor =
+        CStandInPage::GetInstance().OpenEditor(opened, editorId, true);
+    if (editor == nullptr) return false;
+    // An editor that already showed the document (not the active one) was
+    // brought forward instead of a new one: its input is not the one made
+    // here, so the favorite is shown in it as in an active editor.
+    if (editor->GetEditorInput().Get() != opened.Get()) {
+      if (auto* adaptable = dynamic_cast<appframework::IAdaptable*>(editor.Get()))
+        ShowFavoriteInEditor(*adaptable, favorite);
+    }
+    return true;
   } catch (const std::exception&) {
     ReportNotFoundInLibrary(path);
     return false;

@@ -209,6 +209,30 @@ TEST_F(FavoritesUIManagerTest, AMovedFavoriteOpensAtItsNewPlaceAndASecondOpening
   EXPECT_TRUE(m_bar.empty());
 }
 
+// The document's editor is open but another one is in front: it is brought
+// forward with the favorite marked in it, not left at its old highlight.
+TEST_F(FavoritesUIManagerTest, AnEditorBehindTheActiveOneShowsTheFavoriteWhenBroughtForward) {
+  const uint32_t first = PositionOf(kText, "Blessed");
+  const uint32_t second = PositionOf(kText, "Amen");
+  ureapputil::CFavoriteFile created;
+  created.Create(m_folder.Windows("first.sgfav"), *m_library, 0, kFavoriteDocumentId, first, 8, {});
+  created.Create(m_folder.Windows("second.sgfav"), *m_library, 0, kFavoriteDocumentId, second, 4,
+                 {});
+  ASSERT_TRUE(Open("first.sgfav"));
+  // Another document's editor comes in front.
+  const ure::CDocumentTextReference other(7, 0, 9, 0, 0);
+  ASSERT_NE(CStandInPage::GetInstance().OpenEditor(
+                sgutil::TMngPointer<appframework::IEditorInput>(
+                    new CAnnotatedResearchDocumentReferenceEditorInput(m_objects, other)),
+                kEditorId, true),
+            nullptr);
+  ASSERT_EQ(CStandInPage::GetInstance().GetEditors().size(), 2u);
+
+  ASSERT_TRUE(Open("second.sgfav"));
+  EXPECT_EQ(CStandInPage::GetInstance().GetEditors().size(), 2u);
+  EXPECT_EQ(Marks(Editor(0)), (std::vector<SMark>{{static_cast<int32_t>(second), 4}}));
+}
+
 TEST_F(FavoritesUIManagerTest, AFavoriteWithoutAPlaceOrWithAnEmptyStretchMarksNothing) {
   ureapputil::CFavoriteFile created;
   created.Create(m_folder.Windows("bare.sgfav"), *m_library, 0, kFavoriteDocumentId, 0xFFFFFFFF, 0,
