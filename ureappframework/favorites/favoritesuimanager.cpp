@@ -1,5 +1,6 @@
 #include "ureappframework/favorites/favoritesuimanager.h"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -79,6 +80,10 @@ void MarkFavorite(IResearchAnnotationModel& model, ureapputil::CFavoriteFile& fa
 // the favorite and brings its place into view.
 void ShowFavoriteInEditor(appframework::IAdaptable& editor, ureapputil::CFavoriteFile& favorite) {
   if (favorite.GetSelectionStart() == kFavoriteNoPosition) return;
+  // A favorite that could not be brought up to date shows the place its
+  // file holds; one that no text position can express is not shown.
+  const uint64_t end = uint64_t{favorite.GetSelectionStart()} + favorite.GetSelectionLength();
+  if (end > static_cast<uint64_t>(INT32_MAX)) return;
   if (auto* model = static_cast<IResearchAnnotationModel*>(
           editor.GetAdapter(typeid(IResearchAnnotationModel)))) {
     model->RemoveAllAnnotations();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -231,6 +232,38 @@ TEST_F(FavoritesUIManagerTest, AnEditorBehindTheActiveOneShowsTheFavoriteWhenBro
   ASSERT_TRUE(Open("second.sgfav"));
   EXPECT_EQ(CStandInPage::GetInstance().GetEditors().size(), 2u);
   EXPECT_EQ(Marks(Editor(0)), (std::vector<SMark>{{static_cast<int32_t>(second), 4}}));
+}
+
+// In front already but not to be updated (its document lost its index):
+// the place the file holds is shown when it is one, never as a negative
+// position.
+TEST_F(FavoritesUIManagerTest, AFavoriteThatCannotBeUpdatedShowsOnlyAPlaceThatFits) {
+  const uint32_t start = PositionOf(kText, "Blessed");
+  ureapputil::CFavoriteFile created;
+  created.Create(m_folder.Windows("a.sgfav"), *m_library, 0, kFavoriteDocumentId, start, 8, {});
+  ASSERT_TRUE(Open("a.sgfav"));
+  m_library->Publication().indexed = false;
+  struct SRow {
+    const char* name;
+    uint32_t start;
+    uint32_t length;
+    std::vector<SMark> marks;
+  };
+  const std::vector<SRow> rows = {
+      {"a place inside", 10, 4, {{10, 4}}},
+      {"a start past 2^31", 0x80000000, 4, {{10, 4}}},
+      {"a length past 2^31", 10, 0x7FFFFFFE, {{10, 4}}},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string bytes = m_folder.Get("a.sgfav");
+    std::memcpy(bytes.data() + 11, &row.start, 4);
+    std::memcpy(bytes.data() + 15, &row.length, 4);
+    m_folder.Put("b.sgfav", bytes);
+    EXPECT_FALSE(Open("b.sgfav"));
+    EXPECT_EQ(CStandInPage::GetInstance().GetEditors().size(), 1u);
+    EXPECT_EQ(Marks(Editor(0)), row.marks);
+  }
 }
 
 TEST_F(FavoritesUIManagerTest, AFavoriteWithoutAPlaceOrWithAnEmptyStretchMarksNothing) {
