@@ -36,6 +36,21 @@ TEST(FavoritesHeader, ReadsTheFieldsOfAWholeHeaderOnly) {
   EXPECT_FALSE(ReadFavoritesFileHeader(folder.Windows("missing.sgfav"), language));
 }
 
+// The launcher and the program read one format: a whole favorite, with
+// its chunks, gives the launcher the header's language.
+TEST(FavoritesHeader, AWholeFavoriteGivesItsLanguage) {
+  testenvironment::CTemporaryFolder folder;
+  launcherwriters::SFavoriteFile file;
+  file.language = 0x0148;
+  file.extension = true;
+  file.chunks.push_back({"0IMM", launcherwriters::FavoriteAnchorBody({})});
+  file.chunks.push_back({"0NAM", launcherwriters::FavoriteNameBody(u"Psalm")});
+  folder.Put("whole.sgfav", launcherwriters::FavoriteFileBytes(file));
+  uint16_t language = 0;
+  EXPECT_TRUE(ReadFavoritesFileHeader(folder.Windows("whole.sgfav"), language));
+  EXPECT_EQ(language, 0x0148);
+}
+
 TEST(LanguageSymbols, TableByIndex) {
   EXPECT_EQ(SGLanguageInfoUtil::GetLanguageSymbol(0), u"E");
   EXPECT_EQ(SGLanguageInfoUtil::GetLanguageSymbol(72), u"G");

@@ -28,6 +28,42 @@ void PutNote(std::string& bytes, const std::string& owner, uint32_t type,
 
 }  // namespace
 
+std::string FavoriteAnchorBody(const SFavoriteAnchors& anchors) {
+  std::string body;
+  Put(body, anchors.version, 1);
+  Put(body, anchors.flags, 2);
+  body.append(reinterpret_cast<const char*>(anchors.guid), sizeof anchors.guid);
+  Put(body, anchors.textSize < 0 ? 2 * anchors.libraryText.size() : static_cast<uint64_t>(anchors.textSize), 2);
+  for (char16_t code : anchors.libraryText) Put(body, code, 2);
+  for (uint32_t value : anchors.values) Put(body, value, 4);
+  return body;
+}
+
+std::string FavoriteNameBody(const std::u16string& name, int64_t nameSize) {
+  std::string body;
+  Put(body, 0, 1);
+  Put(body, nameSize < 0 ? 2 * name.size() : static_cast<uint64_t>(nameSize), 4);
+  for (char16_t code : name) Put(body, code, 2);
+  return body;
+}
+
+std::string FavoriteFileBytes(const SFavoriteFile& file) {
+  std::string bytes = "HLGS";
+  Put(bytes, 0, 1);
+  Put(bytes, file.language, 2);
+  Put(bytes, file.documentId, 4);
+  Put(bytes, file.start, 4);
+  Put(bytes, file.length, 4);
+  if (!file.extension) return bytes;
+  bytes += "XLGS";
+  for (const SFavoriteChunk& chunk : file.chunks) {
+    bytes += chunk.tag;
+    Put(bytes, chunk.length < 0 ? chunk.body.size() : static_cast<uint64_t>(chunk.length), 4);
+    bytes += chunk.body;
+  }
+  return bytes;
+}
+
 std::string FavoritesHeader(uint16_t languageIndex, uint8_t byteAfterMagic) {
   std::string bytes = "HLGS";
   bytes += static_cast<char>(byteAfterMagic);

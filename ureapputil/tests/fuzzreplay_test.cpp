@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "fenksystem/collationsystem.h"
+#include "favoritefilefuzzing.h"
 #include "linkfuzzing.h"
 #include "lookupfuzzing.h"
 
@@ -33,6 +35,22 @@ TEST(FuzzReplayTest, GeneratedRecordsGiveLinksInsideTheTextAndTheRange) {
   for (int round = 0; round < 400; ++round) {
     const std::vector<uint8_t> input = Input(random, 300);
     EXPECT_EQ(linkfuzzing::RunLinkRecords(input.data(), input.size()), 0);
+  }
+}
+
+}  // namespace ureapputil_fuzzreplay_test
+
+namespace ureapputil_fuzzreplay_test {
+
+// Random bytes behind a favorites header, so that most reach the chunks.
+TEST(FuzzReplayTest, GeneratedFavoritesFilesReadAndStayInsideTheText) {
+  std::mt19937 random(111);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<uint8_t> input = Input(random, 120);
+    const uint8_t header[] = {'H', 'L', 'G', 'S', 0, 0, 0, 77, 0, 0, 0};
+    if (round % 4 != 0) input.insert(input.begin(), header, header + sizeof header);
+    if (round % 2 == 0 && input.size() >= 27) std::copy_n("XLGS0IMM", 8, input.begin() + 19);
+    EXPECT_EQ(favoritefilefuzzing::RunFavoriteFile(input.data(), input.size()), 0);
   }
 }
 
