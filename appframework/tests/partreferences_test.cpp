@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "appframework/actions/contributionitem.h"
 #include "appframework/layout/editorpane.h"
 #include "appframework/layout/presentablepart.h"
 #include "appframework/layout/viewpane.h"
@@ -41,10 +42,25 @@ struct PartReferencesRecord {
   bool saveThrows = false;
   bool createThrows = false;        // after the context menu is registered
   bool dropsMenusOnDispose = false;  // the part lets its context menu go
+  bool menuDisposeThrows = false;    // an item of the context menu throws
   int32_t orientation = 0;
   int contributorsMade = 0;
 };
 PartReferencesRecord g_partRecord;
+
+// A context-menu item whose Dispose may fail.
+class CFailingMenuItem : public CContributionItem {
+ public:
+  void Dispose() override {
+    if (g_partRecord.menuDisposeThrows) throw std::runtime_error("menu");
+  }
+};
+
+sgutil::TMngPointer<CMenuManager> MakeRecordingContextMenu() {
+  sgutil::TMngPointer<CMenuManager> menu(new CMenuManager());
+  menu->Add(ContributionItemPtr(new CFailingMenuItem()));
+  return menu;
+}
 
 class CRecordingPlugin : public CPlugin {
  public:
@@ -55,7 +71,7 @@ class CRecordingView : public CViewPart {
  public:
   ~CRecordingView() override { g_partRecord.log.push_back("~view"); }
   // Registered on the site once the view has its window.
-  sgutil::TMngPointer<CMenuManager> contextMenu{new CMenuManager()};
+  sgutil::TMngPointer<CMenuManager> contextMenu = MakeRecordingContextMenu();
   void Init(const sgutil::TMngPointer<IViewSite>& site, IMemento* memento) override {
     g_partRecord.log.push_back(memento != nullptr ? "Init state" : "Init");
     if (g_partRecord.initThrows) throw std::runtime_error("init");
@@ -102,7 +118,7 @@ class CRecordingEditor : public CWorkbenchPart, public IEditorPart, public IPers
     g_partRecord.log.push_back("Dispose");
     if (g_partRecord.dropsMenusOnDispose) contextMenu = {};
   }
-  sgutil::TMngPointer<CMenuManager> contextMenu{new CMenuManager()};
+  sgutil::TMngPointer<CMenuManager> contextMenu = MakeRecordingContextMenu();
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
   sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return m_site; }
   void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {}
@@ -511,6 +527,27 @@ TEST_F(PartReferencesTest, APartMayLetItsContextMenusGoInDispose) {
 // The layout reaches views and editors alike through their common base:
 // one pane each, and a face in a stack that always shows the part the
 // reference holds now.
+// A context menu that fails to go does not keep its part alive: the
+// release finishes, and the failure passes on afterwards.
+TEST_F(PartReferencesTest, AContextMenuThatFailsToGoDoesNotKeepItsPartAlive) {
+  const auto view = View(kTestView);
+  const auto editor = Editor(kTestEditor, u"a");
+  view->GetView(true);
+  editor->GetEditor(true);
+  g_partRecord.menuDisposeThrows = true;
+  g_partRecord.log.clear();
+  EXPECT_THROW(view->ReleaseView(), std::runtime_error);
+  EXPECT_THROW(editor->ReleaseEditor(), std::runtime_error);
+  EXPECT_EQ(g_partRecord.log, (Log{"SaveState", "Dispose", "~view", "Dispose"}));
+  EXPECT_EQ(view->GetView(false).Get(), nullptr);
+  EXPECT_EQ(editor->GetEditor(false).Get(), nullptr);
+  EXPECT_EQ(view->GetSite().Get(), nullptr);
+  EXPECT_EQ(editor->GetSite().Get(), nullptr);
+  EXPECT_EQ(view->GetPane()->GetExistingControl().Get(), nullptr);
+  EXPECT_EQ(editor->GetPane()->GetExistingControl().Get(), nullptr);
+  g_partRecord.menuDisposeThrows = false;
+}
+
 TEST_F(PartReferencesTest, ViewAndEditorReferencesGiveTheirPaneAndFaceThroughTheirBase) {
   const auto view = View(kTestView);
   const auto editor = Editor(kTestEditor, u"a");
