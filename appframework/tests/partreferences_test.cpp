@@ -43,6 +43,7 @@ struct PartReferencesRecord {
   bool createThrows = false;        // after the context menu is registered
   bool dropsMenusOnDispose = false;  // the part lets its context menu go
   bool menuDisposeThrows = false;    // an item of the context menu throws
+  bool contributorThrows = false;    // after its menu, at its tool bar
   int32_t orientation = 0;
   int contributorsMade = 0;
 };
@@ -141,6 +142,7 @@ class CRecordingContributor : public CEditorActionBarContributor {
     g_partRecord.hooks.push_back("status line");
   }
   void ContributeToToolBar(const sgutil::TMngPointer<IToolBarManager>&) override {
+    if (g_partRecord.contributorThrows) throw std::runtime_error("contributor");
     g_partRecord.hooks.push_back("tool bar");
   }
   void ContributeToCoolBar(const sgutil::TMngPointer<ICoolBarManager>&) override {
@@ -609,6 +611,20 @@ TEST_F(PartReferencesTest, TheEditorManagerFindsEditorsByInputAndWalksOnInACircl
   manager.RemoveEditor(a.Get());
   manager.RemoveEditor(b1.Get());
   EXPECT_EQ(manager.GetNextEditor(b2.Get()).Get(), nullptr);  // the only one
+}
+
+// A contributor whose Init fails is not asked again: what it put into the
+// window's bars would land there twice. The editor that met the failure
+// does not open; the next one of the id opens with the bars as they are.
+TEST_F(PartReferencesTest, AContributorWhoseInitFailsIsNotAskedAgain) {
+  g_partRecord.contributorThrows = true;
+  const auto first = Editor(kTestEditor, u"a");
+  const auto second = Editor(kTestEditor, u"b");
+  EXPECT_THROW(first->GetEditor(true), std::runtime_error);
+  EXPECT_EQ(first->GetEditor(false).Get(), nullptr);
+  ASSERT_NE(second->GetEditor(true).Get(), nullptr);
+  EXPECT_EQ(g_partRecord.hooks, (Log{"menu"}));
+  EXPECT_EQ(second->GetSite()->GetActionBars().Get(), page->GetEditorActionBars(kTestEditor).Get());
 }
 
 TEST_F(PartReferencesTest, OneContributorServesEveryEditorOfAnId) {
