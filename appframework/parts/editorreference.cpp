@@ -1,6 +1,7 @@
 #include "appframework/parts/editorreference.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "appframework/layout/editorpane.h"
 #include "appframework/layout/presentablepart.h"
@@ -173,7 +174,10 @@ sgutil::TMngPointer<IEditorPart> CEditorReference::MakeEditor() {
     editor->Init(sgutil::TMngPointer<IEditorSite>(m_site), m_input);
     editor->CreatePartControl(control.Get());
   } catch (...) {
-    DisposeSite();
+    try {
+      DisposeSite();
+    } catch (...) {  // the first failure is the one to tell
+    }
     if (initialised) {
       try {
         editor->Dispose();
@@ -193,7 +197,14 @@ void CEditorReference::ReleaseEditor() {
   for (IPropertyListener* listener : m_propertyListeners) editor->RemovePropertyListener(listener);
   m_presentablePart = {};
   m_part = {};
-  DisposeSite();
+  // A context menu that fails to go does not keep the editor alive: its
+  // failure passes on once the editor is gone.
+  std::exception_ptr menusFailure;
+  try {
+    DisposeSite();
+  } catch (...) {
+    menusFailure = std::current_exception();
+  }
   // The pane itself stays: a stack may still hold the presentable part,
   // which reaches it, until it lets the part go.
   try {
@@ -203,6 +214,7 @@ void CEditorReference::ReleaseEditor() {
     throw;
   }
   if (m_pane.Get() != nullptr) m_pane->DisposeControl();
+  if (menusFailure) std::rethrow_exception(menusFailure);
 }
 
 sgutil::TMngPointer<CEditorSite> CEditorReference::CreateSite(const std::u16string& pluginId) {

@@ -66,8 +66,10 @@ class CEditorReference : public CWorkbenchPartReference, public IEditorReference
   std::u16string GetName() override;
   bool IsPinned() override { return false; }
 
-  // Disposes of the editor, its window and its presentable part; nothing
-  // when the editor does not exist. The pane stays for the next editor.
+  // Disposes of the editor, its site (with the context menus registered
+  // there), its window and its presentable part; nothing when the editor
+  // does not exist. The pane stays for the next editor. What a context
+  // menu's disposal throws passes on once the editor is gone.
   virtual void ReleaseEditor();
   // The editor's pane (GetEditorPane).
   sgutil::TMngPointer<CPartPane> GetPane() override;

@@ -52,6 +52,9 @@ class IWorkbenchPartSite : public virtual IWorkbenchSite {
   virtual std::u16string GetRegisteredName() = 0;
   // Registers the menu manager (not owned) under the menu id, replacing an
   // id it had, and the provider as the selection provider of that menu id.
+  // The manager must live until the part is disposed: the site disposes it
+  // when the part's reference lets the part go, just before the part's
+  // Dispose, and knows no other way to forget it.
   virtual void RegisterContextMenu(const std::u16string& menuId, IMenuManager* menuManager,
                                    ISelectionProvider* selectionProvider) = 0;
   // Under the site's id; a manager already registered keeps its id, and

@@ -162,7 +162,10 @@ sgutil::TMngPointer<IViewPart> CViewReference::MakeView() {
     ApplyPartOrientation(view.Get(), control->GetHWND());
     view->CreatePartControl(control.Get());
   } catch (...) {
-    ForgetContextMenus();
+    try {
+      ForgetContextMenus();
+    } catch (...) {  // the first failure is the one to tell
+    }
     if (initialised) {
       try {
         view->Dispose();
@@ -185,19 +188,25 @@ void CViewReference::ReleaseView() {
     return;
   }
   const sgutil::TMngPointer<IViewPart> view = m_view;
-  std::exception_ptr saveFailure;
+  // What the save or the context menus throw passes on once the view is
+  // gone.
+  std::exception_ptr failure;
   try {
     const sgutil::TMngPointer<IMemento> root = StateRoot();
     sgutil::TMngPointer<IMemento> state = root->GetChild(m_id);
     if (state.Get() == nullptr) state = root->CreateChild(m_id);
     view->SaveState(state.Get());
   } catch (...) {
-    saveFailure = std::current_exception();
+    failure = std::current_exception();
   }
   for (IPropertyListener* listener : m_propertyListeners) view->RemovePropertyListener(listener);
   m_presentablePart = {};
   m_view = {};
-  ForgetContextMenus();
+  try {
+    ForgetContextMenus();
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
   try {
     view->Dispose();
   } catch (...) {
@@ -207,7 +216,7 @@ void CViewReference::ReleaseView() {
   }
   DisposeSite();
   if (m_pane.Get() != nullptr) m_pane->DisposeControl();
-  if (saveFailure) std::rethrow_exception(saveFailure);
+  if (failure) std::rethrow_exception(failure);
 }
 
 // The site knows the view's context menus only by address, and a view may

@@ -64,8 +64,9 @@ class CViewReference : public CWorkbenchPartReference, public IViewReference, pu
   // the pane's window is destroyed.
   sgutil::TMngPointer<IViewPart> GetView(bool restore) override;
   uint8_t GetCreationFlag() override { return 0; }
-  // The view's state is saved first; what SaveState throws passes on once
-  // the view, its window and its presentable part are gone.
+  // The view's state is saved first; what SaveState or a context menu's
+  // disposal throws passes on once the view, its window and its
+  // presentable part are gone.
   void ReleaseView() override;
 
   // The view's pane, made on first request.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "appframework/actions/contributionitem.h"
 #include "appframework/layout/editorpane.h"
 #include "appframework/layout/presentablepart.h"
 #include "appframework/layout/viewpane.h"
@@ -41,10 +42,26 @@ struct PartReferencesRecord {
   bool saveThrows = false;
   bool createThrows = false;        // after the context menu is registered
   bool dropsMenusOnDispose = false;  // the part lets its context menu go
+  bool menuDisposeThrows = false;    // an item of the context menu throws
+  bool contributorThrows = false;    // after its menu, at its tool bar
   int32_t orientation = 0;
   int contributorsMade = 0;
 };
 PartReferencesRecord g_partRecord;
+
+// A context-menu item whose Dispose may fail.
+class CFailingMenuItem : public CContributionItem {
+ public:
+  void Dispose() override {
+    if (g_partRecord.menuDisposeThrows) throw std::runtime_error("menu");
+  }
+};
+
+sgutil::TMngPointer<CMenuManager> MakeRecordingContextMenu() {
+  sgutil::TMngPointer<CMenuManager> menu(new CMenuManager());
+  menu->Add(ContributionItemPtr(new CFailingMenuItem()));
+  return menu;
+}
 
 class CRecordingPlugin : public CPlugin {
  public:
@@ -55,7 +72,7 @@ class CRecordingView : public CViewPart {
  public:
   ~CRecordingView() override { g_partRecord.log.push_back("~view"); }
   // Registered on the site once the view has its window.
-  sgutil::TMngPointer<CMenuManager> contextMenu{new CMenuManager()};
+  sgutil::TMngPointer<CMenuManager> contextMenu = MakeRecordingContextMenu();
   void Init(const sgutil::TMngPointer<IViewSite>& site, IMemento* memento) override {
     g_partRecord.log.push_back(memento != nullptr ? "Init state" : "Init");
     if (g_partRecord.initThrows) throw std::runtime_error("init");
@@ -102,7 +119,7 @@ class CRecordingEditor : public CWorkbenchPart, public IEditorPart, public IPers
     g_partRecord.log.push_back("Dispose");
     if (g_partRecord.dropsMenusOnDispose) contextMenu = {};
   }
-  sgutil::TMngPointer<CMenuManager> contextMenu{new CMenuManager()};
+  sgutil::TMngPointer<CMenuManager> contextMenu = MakeRecordingContextMenu();
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
   sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return m_site; }
   void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {}
@@ -125,6 +142,7 @@ class CRecordingContributor : public CEditorActionBarContributor {
     g_partRecord.hooks.push_back("status line");
   }
   void ContributeToToolBar(const sgutil::TMngPointer<IToolBarManager>&) override {
+    if (g_partRecord.contributorThrows) throw std::runtime_error("contributor");
     g_partRecord.hooks.push_back("tool bar");
   }
   void ContributeToCoolBar(const sgutil::TMngPointer<ICoolBarManager>&) override {
@@ -511,6 +529,27 @@ TEST_F(PartReferencesTest, APartMayLetItsContextMenusGoInDispose) {
 // The layout reaches views and editors alike through their common base:
 // one pane each, and a face in a stack that always shows the part the
 // reference holds now.
+// A context menu that fails to go does not keep its part alive: the
+// release finishes, and the failure passes on afterwards.
+TEST_F(PartReferencesTest, AContextMenuThatFailsToGoDoesNotKeepItsPartAlive) {
+  const auto view = View(kTestView);
+  const auto editor = Editor(kTestEditor, u"a");
+  view->GetView(true);
+  editor->GetEditor(true);
+  g_partRecord.menuDisposeThrows = true;
+  g_partRecord.log.clear();
+  EXPECT_THROW(view->ReleaseView(), std::runtime_error);
+  EXPECT_THROW(editor->ReleaseEditor(), std::runtime_error);
+  EXPECT_EQ(g_partRecord.log, (Log{"SaveState", "Dispose", "~view", "Dispose"}));
+  EXPECT_EQ(view->GetView(false).Get(), nullptr);
+  EXPECT_EQ(editor->GetEditor(false).Get(), nullptr);
+  EXPECT_EQ(view->GetSite().Get(), nullptr);
+  EXPECT_EQ(editor->GetSite().Get(), nullptr);
+  EXPECT_EQ(view->GetPane()->GetExistingControl().Get(), nullptr);
+  EXPECT_EQ(editor->GetPane()->GetExistingControl().Get(), nullptr);
+  g_partRecord.menuDisposeThrows = false;
+}
+
 TEST_F(PartReferencesTest, ViewAndEditorReferencesGiveTheirPaneAndFaceThroughTheirBase) {
   const auto view = View(kTestView);
   const auto editor = Editor(kTestEditor, u"a");
@@ -572,6 +611,20 @@ TEST_F(PartReferencesTest, TheEditorManagerFindsEditorsByInputAndWalksOnInACircl
   manager.RemoveEditor(a.Get());
   manager.RemoveEditor(b1.Get());
   EXPECT_EQ(manager.GetNextEditor(b2.Get()).Get(), nullptr);  // the only one
+}
+
+// A contributor whose Init fails is not asked again: what it put into the
+// window's bars would land there twice. The editor that met the failure
+// does not open; the next one of the id opens with the bars as they are.
+TEST_F(PartReferencesTest, AContributorWhoseInitFailsIsNotAskedAgain) {
+  g_partRecord.contributorThrows = true;
+  const auto first = Editor(kTestEditor, u"a");
+  const auto second = Editor(kTestEditor, u"b");
+  EXPECT_THROW(first->GetEditor(true), std::runtime_error);
+  EXPECT_EQ(first->GetEditor(false).Get(), nullptr);
+  ASSERT_NE(second->GetEditor(true).Get(), nullptr);
+  EXPECT_EQ(g_partRecord.hooks, (Log{"menu"}));
+  EXPECT_EQ(second->GetSite()->GetActionBars().Get(), page->GetEditorActionBars(kTestEditor).Get());
 }
 
 TEST_F(PartReferencesTest, OneContributorServesEveryEditorOfAnId) {

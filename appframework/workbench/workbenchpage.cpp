@@ -458,12 +458,13 @@ sgutil::TMngPointer<IActionBars2> CWorkbenchPage::GetEditorActionBars(const std:
   const sgutil::TMngPointer<IActionBars2> actionBars(new CEditorPartActionBars(
       m_window, bars->GetMenuManager(), bars->GetCoolBarManager(),
       sgutil::TMngPointer<IToolBarManager>(new CToolBarManager()), bars->GetStatusLineManager()));
-  // A contributor whose Init throws leaves no bars behind: the next editor
-  // of the id tries again.
   const sgutil::TMngPointer<IEditorActionBarContributor> contributor =
       m_editorManager.GetActionBarContributor(editorId);
-  if (contributor.Get() != nullptr) contributor->Init(actionBars.Get(), this);
+  // The contributor fills the bars once: one whose Init throws keeps what
+  // it put into the window's bars and is not asked again, so that nothing
+  // lands there twice; the failure passes to the editor being opened.
   m_editorActionBars.emplace(editorId, actionBars);
+  if (contributor.Get() != nullptr) contributor->Init(actionBars.Get(), this);
   return actionBars;
 }
 

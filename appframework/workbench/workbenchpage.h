@@ -231,7 +231,8 @@ class CWorkbenchPage : public IWorkbenchPage,
   // The action bars shared by the page's editors of the editor id, made on
   // the first request over the window's menu bar, cool bar and status line
   // and a tool bar of their own, and given to the id's contributor (its
-  // Init) then; empty when the window has no bars.
+  // Init) then, once even when that Init throws; empty when the window has
+  // no bars.
   sgutil::TMngPointer<IActionBars2> GetEditorActionBars(const std::u16string& editorId);
   void AddViewReference(const sgutil::TMngPointer<IViewReference>& reference);
   CViewFactory& GetViewFactory() { return m_viewFactory; }

@@ -3,6 +3,7 @@
 // manager, selection provider per menu id. Neither managers nor providers
 // are owned; DisposeMenus disposes each registered manager once.
 
+#include <exception>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,13 +38,22 @@ class CContextMenuRegistry {
   }
   bool IsEmpty() const { return m_menuIds.empty() && m_providers.empty(); }
   // Empties the maps first, so that a manager whose Dispose reaches the
-  // site again finds nothing registered.
+  // site again finds nothing registered. Every manager is disposed, also
+  // when one throws; the first failure passes on afterwards.
   void DisposeMenus() {
     std::vector<IMenuManager*> managers;
     for (const auto& entry : m_menuIds) managers.push_back(entry.first);
     m_menuIds.clear();
     m_providers.clear();
-    for (IMenuManager* manager : managers) static_cast<IContributionItem*>(manager)->Dispose();
+    std::exception_ptr failure;
+    for (IMenuManager* manager : managers) {
+      try {
+        static_cast<IContributionItem*>(manager)->Dispose();
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    }
+    if (failure) std::rethrow_exception(failure);
   }
 
  private:
