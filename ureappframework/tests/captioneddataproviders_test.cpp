@@ -10,6 +10,7 @@
 #include "printfixture/printfixture.h"
 #include "sggui/win32/win32dataflavor.h"
 #include "ureappframework/browser/captioneddocument.h"
+#include "ureappframework/browser/fenkcompositedocument.h"
 #include "ureappframework/browser/rtfhyperlinkdataprovider.h"
 
 namespace ureappframework {
@@ -158,6 +159,33 @@ TEST(CaptionedDocument, APlainCopyIsTheCaptionThenTheRange) {
     document.Reset();
     EXPECT_EQ(TextOf(captioned), row.expected);
   }
+}
+
+// Many small appends, literal and from documents, read back as the model
+// of them says; text-unit queries see the whole text after the last one.
+TEST(AppendedCompositeDocument, ManyAppendsReadBackWhole) {
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  sgutil::TMngPointer<fenk::IDocument> source(new CMemoryDocument(u"0123456789"));
+  fenk::CCompositeDocument composite(0);
+  std::u16string model;
+  for (int i = 0; i < 10000; ++i) {
+    if (i % 3 == 0) {
+      composite.AppendDocument(source, 5, 4);
+      model += u"23456";
+    } else {
+      const std::u16string piece(10, static_cast<char16_t>(u'a' + i % 26));
+      composite.AppendText(piece);
+      model += piece;
+    }
+  }
+  composite.AppendCode(0xFB6A);
+  model += u'\xFB6A';
+  EXPECT_EQ(TextOf(composite), model);
+  EXPECT_EQ(composite.GetParagraphEnd(0), composite.GetTextLength());
+  // Reads past the end give nothing; a read that runs over it is cut.
+  char16_t codes[4] = {};
+  EXPECT_EQ(composite.ReadText(codes, 4, composite.GetTextLength()), 0u);
+  EXPECT_EQ(composite.ReadText(codes, 4, composite.GetTextLength() - 2), 1u);
 }
 
 // Damaged verse records and a document whose characters do not move: the

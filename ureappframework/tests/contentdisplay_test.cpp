@@ -32,6 +32,7 @@
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/researchdataaccess.h"
 #include "ure/collections/library.h"
+#include "ureappframework/browser/captioneddocument.h"
 #include "ureappframework/browser/researchbrowsereditor.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/tests/contentproviderfakes.h"
@@ -222,6 +223,17 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
   EXPECT_EQ(citation.rfind(u"...God created the heaven and the earth.", 0), 0u) << platform::ToUtf8(citation);
   EXPECT_NE(citation.find(u"And the earth was..."), std::u16string::npos);
 
+  // Without a Bible to format it, the copy is the caption and the verse
+  // text with its marks, never a lone caption mark.
+  {
+    CCaptionedDocument copyWithoutBible(book, chapter.GetProvider().GetDocumentIndex(), {}, {},
+                                        static_cast<int32_t>(2 * first), static_cast<int32_t>(2 * last),
+                                        Codes(u"CAP"), 0, {});
+    std::u16string copied(copyWithoutBible.GetTextLength() / 2, u'\0');
+    copyWithoutBible.ReadText(copied.data(), static_cast<uint32_t>(copied.size()), 0);
+    EXPECT_EQ(copied.find(Codes(u"CAP")), 1u);
+    EXPECT_NE(copied.find(Codes(u"God created")), std::u16string::npos);
+  }
   // A captioned copy of the generated document starts with its caption.
   const size_t words = text.find(Codes(u"In the beginning God"));
   ASSERT_NE(words, std::u16string::npos);
@@ -239,6 +251,18 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
   const std::string link = AnsiOnClipboard();
   EXPECT_EQ(link.rfind("rslink:?", 0), 0u) << link;
   chapter.GetCopyFactory().SetLinkMode(0);
+
+  // A copy rendered after the browser let its document go still reads the
+  // text that was selected.
+  {
+    const auto late = chapter.GetCopyFactory().CreateDataProvider(true);
+    ASSERT_NE(late, nullptr);
+    chapter.GetBrowser().CloseDocument();
+    const int32_t size = late->GetDataSize(sggui::win32::GetUnicodeTextFlavor());
+    std::u16string units(static_cast<size_t>(size) / 2, u'\0');
+    late->GetData(sggui::win32::GetUnicodeTextFlavor(), units.data(), static_cast<uint32_t>(size));
+    EXPECT_NE(units.find(u"God created the heaven"), std::u16string::npos);
+  }
 }
 
 }  // namespace contentdisplay_test
