@@ -14,9 +14,9 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/references/researchlink.h"
 #include "ure/search/idocumentindex.h"
-#include "ureapputil/descriptions/captionsuppliers.h"
 #include "ureappframework/browser/captioneddocument.h"
 #include "ureappframework/browser/wordoffsets.h"
+#include "ureapputil/descriptions/captionsuppliers.h"
 
 namespace ureappframework {
 
@@ -30,7 +30,9 @@ class CModelDocument : public fenk::IDocument {
       : m_model(std::move(model)), m_document(*m_model->GetBrowserDocument()) {}
 
   fenk::IDocumentProperties* GetProperties() override { return m_document.GetProperties(); }
-  void SetProperties(const fenk::IDocumentProperties& properties) override { m_document.SetProperties(properties); }
+  void SetProperties(const fenk::IDocumentProperties& properties) override {
+    m_document.SetProperties(properties);
+  }
   uint32_t GetTextLength() override { return m_document.GetTextLength(); }
   uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
     return m_document.ReadText(buffer, count, position);
@@ -38,19 +40,31 @@ class CModelDocument : public fenk::IDocument {
   uint32_t ReadBytes(void* buffer, uint32_t count, uint32_t position) override {
     return m_document.ReadBytes(buffer, count, position);
   }
-  bool GetPreviousCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& lastCode) override {
+  bool GetPreviousCharacter(uint32_t position, uint32_t& start, uint32_t& end,
+                            char16_t& lastCode) override {
     return m_document.GetPreviousCharacter(position, start, end, lastCode);
   }
-  bool GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& lastCode) override {
+  bool GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end,
+                        char16_t& lastCode) override {
     return m_document.GetNextCharacter(position, start, end, lastCode);
   }
-  int GetParagraphStyle(uint32_t position) override { return m_document.GetParagraphStyle(position); }
+  int GetParagraphStyle(uint32_t position) override {
+    return m_document.GetParagraphStyle(position);
+  }
   uint32_t GetBlockStart(uint32_t position) override { return m_document.GetBlockStart(position); }
   uint32_t GetBlockEnd(uint32_t position) override { return m_document.GetBlockEnd(position); }
-  uint32_t GetParagraphStart(uint32_t position) override { return m_document.GetParagraphStart(position); }
-  uint32_t GetParagraphEnd(uint32_t position) override { return m_document.GetParagraphEnd(position); }
-  uint32_t GetSentenceStart(uint32_t position) override { return m_document.GetSentenceStart(position); }
-  uint32_t GetSentenceEnd(uint32_t position) override { return m_document.GetSentenceEnd(position); }
+  uint32_t GetParagraphStart(uint32_t position) override {
+    return m_document.GetParagraphStart(position);
+  }
+  uint32_t GetParagraphEnd(uint32_t position) override {
+    return m_document.GetParagraphEnd(position);
+  }
+  uint32_t GetSentenceStart(uint32_t position) override {
+    return m_document.GetSentenceStart(position);
+  }
+  uint32_t GetSentenceEnd(uint32_t position) override {
+    return m_document.GetSentenceEnd(position);
+  }
   uint32_t GetPageStart(uint32_t position) override { return m_document.GetPageStart(position); }
   uint32_t GetPageEnd(uint32_t position) override { return m_document.GetPageEnd(position); }
 
@@ -85,15 +99,19 @@ std::string ToNarrow(const std::u16string& text) {
 // --- CSGLCaptionedDataProvider ---
 
 CSGLCaptionedDataProvider::CSGLCaptionedDataProvider(
-    const sgutil::TMngPointer<fenk::IDocument>& source, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    const sgutil::TMngPointer<fenk::IDocument>& source,
+    const sgutil::TMngPointer<ure::IDocumentIndex>& index,
     const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styles,
-    const sgutil::TMngPointer<ure::IBiblePublication>& bible, const sgutil::TMngPointer<ure::ILibrary>& library,
-    int32_t start, int32_t end, const fenk::CFENKString& caption, uint32_t flags,
-    const sgutil::TMngPointer<fenk::ITextPresentation>& presentation, const fenk::SDataProviderFlags& switches)
-    : m_document(new CCaptionedDocument(source, index, bible, library, start, end, caption, flags, presentation)),
+    const sgutil::TMngPointer<ure::IBiblePublication>& bible,
+    const sgutil::TMngPointer<ure::ILibrary>& library, int32_t start, int32_t end,
+    const fenk::CFENKString& caption, uint32_t flags,
+    const sgutil::TMngPointer<fenk::ITextPresentation>& presentation,
+    const fenk::SDataProviderFlags& switches)
+    : m_document(new CCaptionedDocument(source, index, bible, library, start, end, caption, flags,
+                                        presentation)),
       m_styles(styles),
-      m_inner(new fenk::CDefaultFENKDataProvider(*m_document, *m_styles, 0, m_document->GetTextLength(),
-                                                 presentation, switches)) {}
+      m_inner(new fenk::CDefaultFENKDataProvider(
+          *m_document, *m_styles, 0, m_document->GetTextLength(), presentation, switches)) {}
 
 CSGLCaptionedDataProvider::~CSGLCaptionedDataProvider() {
   m_inner.Reset();
@@ -104,7 +122,8 @@ int32_t CSGLCaptionedDataProvider::GetFlavors(std::vector<sggui::IDataFlavor*>& 
   return m_inner->GetFlavors(flavors);
 }
 
-int32_t CSGLCaptionedDataProvider::GetData(const sggui::IDataFlavor& flavor, void* buffer, uint32_t size) {
+int32_t CSGLCaptionedDataProvider::GetData(const sggui::IDataFlavor& flavor, void* buffer,
+                                           uint32_t size) {
   return m_inner->GetData(flavor, buffer, size);
 }
 
@@ -119,10 +138,13 @@ bool CSGLCaptionedDataProvider::SupportsFlavor(const sggui::IDataFlavor& flavor)
 // --- CSGLCaptionedDataProviderFactory ---
 
 CSGLCaptionedDataProviderFactory::CSGLCaptionedDataProviderFactory(
-    fenkctls::CBrowserWnd* window, const sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier>& captions,
-    const sgutil::TMngPointer<ure::IDocumentIndex>& index, const sgutil::TMngPointer<ure::IBiblePublication>& bible,
+    fenkctls::CBrowserWnd* window,
+    const sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier>& captions,
+    const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    const sgutil::TMngPointer<ure::IBiblePublication>& bible,
     const sgutil::TMngPointer<ure::ILibrary>& library, uint32_t flags,
-    const sgutil::TMngPointer<fenk::ITextPresentation>& presentation, const fenk::SDataProviderFlags& switches)
+    const sgutil::TMngPointer<fenk::ITextPresentation>& presentation,
+    const fenk::SDataProviderFlags& switches)
     : m_window(window),
       m_captions(captions),
       m_index(index),
@@ -132,12 +154,13 @@ CSGLCaptionedDataProviderFactory::CSGLCaptionedDataProviderFactory(
       m_flags(flags),
       m_switches(switches) {}
 
-sgutil::TMngPointer<sggui::IFlavoredDataProvider> CSGLCaptionedDataProviderFactory::CreateDataProvider() {
+sgutil::TMngPointer<sggui::IFlavoredDataProvider>
+CSGLCaptionedDataProviderFactory::CreateDataProvider() {
   return CreateDataProvider((platform::GetKeyState(platform::kVkShift) & 0x8000) != 0);
 }
 
-bool CSGLCaptionedDataProviderFactory::GetSelection(sgutil::TMngPointer<fenk::IDocument>& document, int32_t& start,
-                                                    int32_t& end) {
+bool CSGLCaptionedDataProviderFactory::GetSelection(sgutil::TMngPointer<fenk::IDocument>& document,
+                                                    int32_t& start, int32_t& end) {
   if (m_window == nullptr || !m_window->IsDocumentOpen()) return false;
   int32_t anchor = 0;
   int32_t caret = 0;
@@ -151,35 +174,43 @@ bool CSGLCaptionedDataProviderFactory::GetSelection(sgutil::TMngPointer<fenk::ID
   return true;
 }
 
-sgutil::TMngPointer<sggui::IFlavoredDataProvider> CSGLCaptionedDataProviderFactory::CreateDataProvider(
-    bool captioned) {
+sgutil::TMngPointer<sggui::IFlavoredDataProvider>
+CSGLCaptionedDataProviderFactory::CreateDataProvider(bool captioned) {
   sgutil::TMngPointer<fenk::IDocument> document;
   int32_t start = 0;
   int32_t end = 0;
   if (!GetSelection(document, start, end)) return {};
-  const sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles = m_window->GetView()->GetStyleSource();
+  const sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles =
+      m_window->GetView()->GetStyleSource();
   if (styles == nullptr) return {};
   if (captioned && m_captions != nullptr) {
-    return sgutil::TMngPointer<sggui::IFlavoredDataProvider>(
-        new CSGLCaptionedDataProvider(document, m_index, styles, m_bible, m_library, start, end,
-                                      m_captions->GetCaption(start, end), m_flags, m_presentation, m_switches));
+    return sgutil::TMngPointer<sggui::IFlavoredDataProvider>(new CSGLCaptionedDataProvider(
+        document, m_index, styles, m_bible, m_library, start, end,
+        m_captions->GetCaption(start, end), m_flags, m_presentation, m_switches));
   }
   // The plain copy keeps what it reads alive itself.
   class CPlainCopy : public sggui::IFlavoredDataProvider {
    public:
-    CPlainCopy(sgutil::TMngPointer<fenk::IDocument> document, sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles,
-               int32_t start, int32_t end, const sgutil::TMngPointer<fenk::ITextPresentation>& presentation,
+    CPlainCopy(sgutil::TMngPointer<fenk::IDocument> document,
+               sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles, int32_t start, int32_t end,
+               const sgutil::TMngPointer<fenk::ITextPresentation>& presentation,
                const fenk::SDataProviderFlags& switches)
         : m_document(std::move(document)),
           m_styles(std::move(styles)),
-          m_inner(*m_document, *m_styles, static_cast<uint32_t>(start), static_cast<uint32_t>(end), presentation,
-                  switches) {}
-    int32_t GetFlavors(std::vector<sggui::IDataFlavor*>& flavors) override { return m_inner.GetFlavors(flavors); }
+          m_inner(*m_document, *m_styles, static_cast<uint32_t>(start), static_cast<uint32_t>(end),
+                  presentation, switches) {}
+    int32_t GetFlavors(std::vector<sggui::IDataFlavor*>& flavors) override {
+      return m_inner.GetFlavors(flavors);
+    }
     int32_t GetData(const sggui::IDataFlavor& flavor, void* buffer, uint32_t size) override {
       return m_inner.GetData(flavor, buffer, size);
     }
-    int32_t GetDataSize(const sggui::IDataFlavor& flavor) override { return m_inner.GetDataSize(flavor); }
-    bool SupportsFlavor(const sggui::IDataFlavor& flavor) override { return m_inner.SupportsFlavor(flavor); }
+    int32_t GetDataSize(const sggui::IDataFlavor& flavor) override {
+      return m_inner.GetDataSize(flavor);
+    }
+    bool SupportsFlavor(const sggui::IDataFlavor& flavor) override {
+      return m_inner.SupportsFlavor(flavor);
+    }
 
    private:
     sgutil::TMngPointer<fenk::IDocument> m_document;
@@ -196,7 +227,9 @@ std::u16string CResearchCaptionedDataProviderFactory::FormatSelectionLink() {
   const sgutil::TMngPointer<ure::IDocumentIndex> index = GetDocumentIndex();
   const sgutil::TMngPointer<ure::ILibrary> library = GetLibrary();
   int32_t documentId = -1;
-  if (index == nullptr || library == nullptr || !index->GetDocumentID(documentId) || documentId == -1) return {};
+  if (index == nullptr || library == nullptr || !index->GetDocumentID(documentId) ||
+      documentId == -1)
+    return {};
   sgutil::TMngPointer<fenk::IDocument> document;
   int32_t start = 0;
   int32_t end = 0;
@@ -228,8 +261,8 @@ std::u16string CResearchCaptionedDataProviderFactory::FormatSelectionLink() {
   return ure::FormatResearchLink(link);
 }
 
-sgutil::TMngPointer<sggui::IFlavoredDataProvider> CResearchCaptionedDataProviderFactory::CreateDataProvider(
-    bool captioned) {
+sgutil::TMngPointer<sggui::IFlavoredDataProvider>
+CResearchCaptionedDataProviderFactory::CreateDataProvider(bool captioned) {
   if (m_linkMode != 0) {
     const std::u16string text = FormatSelectionLink();
     if (!text.empty()) {

@@ -52,8 +52,8 @@ class CSGLCaptionedDataProvider : public sggui::IFlavoredDataProvider {
                             const sgutil::TMngPointer<ure::IDocumentIndex>& index,
                             const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styles,
                             const sgutil::TMngPointer<ure::IBiblePublication>& bible,
-                            const sgutil::TMngPointer<ure::ILibrary>& library, int32_t start, int32_t end,
-                            const fenk::CFENKString& caption, uint32_t flags,
+                            const sgutil::TMngPointer<ure::ILibrary>& library, int32_t start,
+                            int32_t end, const fenk::CFENKString& caption, uint32_t flags,
                             const sgutil::TMngPointer<fenk::ITextPresentation>& presentation,
                             const fenk::SDataProviderFlags& switches);
   ~CSGLCaptionedDataProvider() override;
@@ -78,13 +78,14 @@ class CSGLCaptionedDataProviderFactory : public sggui::IFlavoredDataProviderFact
   // Every pointer but the window may be empty; the flags go to the
   // captioned document (CCaptionedDocument::kKeepVerseNumbers and the
   // Bible-citation builder's options).
-  CSGLCaptionedDataProviderFactory(fenkctls::CBrowserWnd* window,
-                                   const sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier>& captions,
-                                   const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                   const sgutil::TMngPointer<ure::IBiblePublication>& bible,
-                                   const sgutil::TMngPointer<ure::ILibrary>& library, uint32_t flags,
-                                   const sgutil::TMngPointer<fenk::ITextPresentation>& presentation,
-                                   const fenk::SDataProviderFlags& switches);
+  CSGLCaptionedDataProviderFactory(
+      fenkctls::CBrowserWnd* window,
+      const sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier>& captions,
+      const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+      const sgutil::TMngPointer<ure::IBiblePublication>& bible,
+      const sgutil::TMngPointer<ure::ILibrary>& library, uint32_t flags,
+      const sgutil::TMngPointer<fenk::ITextPresentation>& presentation,
+      const fenk::SDataProviderFlags& switches);
 
   // Captioned exactly when Shift is down now.
   sgutil::TMngPointer<sggui::IFlavoredDataProvider> CreateDataProvider() override;

@@ -31,7 +31,8 @@ constexpr uint32_t kEndChapter = 17;
 fenk::CFENKString ReadCodes(fenk::IDocument& document, int64_t first, int64_t last) {
   if (last <= first) return {};
   fenk::CFENKString text(static_cast<size_t>((last - first) / 2), u'\0');
-  const uint32_t read = document.ReadText(text.data(), static_cast<uint32_t>(text.size()), static_cast<uint32_t>(first));
+  const uint32_t read = document.ReadText(text.data(), static_cast<uint32_t>(text.size()),
+                                          static_cast<uint32_t>(first));
   text.resize(std::min<size_t>(read, text.size()));
   return text;
 }
@@ -50,7 +51,8 @@ fenk::CFENKString Prefix(fenk::IDocument& source, const fenk::CFENKString& capti
 // every character is.
 bool IsShownCode(fenk::ITextPresentation* presentation, char16_t code, bool backward) {
   if (presentation == nullptr) return true;
-  const bool shown = backward ? presentation->IsVisibleBackward(code) : presentation->IsVisible(code);
+  const bool shown =
+      backward ? presentation->IsVisibleBackward(code) : presentation->IsVisible(code);
   return shown && !presentation->IsBlank(code);
 }
 
@@ -60,8 +62,8 @@ bool CCaptionedDocument::IsBibleText(ure::IDocumentIndex* index) {
   return index != nullptr && index->HasChapters() && index->HasVerses();
 }
 
-void CCaptionedDocument::TrimRange(fenk::IDocument& document, fenk::ITextPresentation* presentation, int64_t& first,
-                                   int64_t& last) {
+void CCaptionedDocument::TrimRange(fenk::IDocument& document, fenk::ITextPresentation* presentation,
+                                   int64_t& first, int64_t& last) {
   using captioned_document::IsShownCode;
   if (presentation != nullptr) presentation->Reset();
   while (last > first) {
@@ -85,17 +87,20 @@ void CCaptionedDocument::TrimRange(fenk::IDocument& document, fenk::ITextPresent
   }
 }
 
-fenk::CFENKString CCaptionedDocument::ReadWithoutVerseNumbers(fenk::IDocument& source, ure::IDocumentIndex& index,
-                                                             int64_t first, int64_t last) {
+fenk::CFENKString CCaptionedDocument::ReadWithoutVerseNumbers(fenk::IDocument& source,
+                                                              ure::IDocumentIndex& index,
+                                                              int64_t first, int64_t last) {
   const fenk::CFENKString all = captioned_document::ReadCodes(source, first, last);
   fenk::CFENKString text;
   int64_t position = first;
   while (position < last) {
     bool exact = false;
     ure::IDocumentIndex::CVerseInfo verse;
-    if (index.FindVerse(static_cast<int32_t>(position), false, exact, verse) && verse.GetSecondStart() <= position &&
+    if (index.FindVerse(static_cast<int32_t>(position), false, exact, verse) &&
+        verse.GetSecondStart() <= position &&
         position - verse.GetSecondStart() < verse.GetSecondLength()) {
-      position = std::max<int64_t>(int64_t{verse.GetSecondStart()} + verse.GetSecondLength(), position + 2);
+      position = std::max<int64_t>(int64_t{verse.GetSecondStart()} + verse.GetSecondLength(),
+                                   position + 2);
       continue;
     }
     const size_t at = static_cast<size_t>((position - first) / 2);
@@ -105,12 +110,13 @@ fenk::CFENKString CCaptionedDocument::ReadWithoutVerseNumbers(fenk::IDocument& s
   return text;
 }
 
-CCaptionedDocument::CCaptionedDocument(const sgutil::TMngPointer<fenk::IDocument>& source,
-                                       const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                       const sgutil::TMngPointer<ure::IBiblePublication>& bible,
-                                       const sgutil::TMngPointer<ure::ILibrary>& library, int32_t first,
-                                       int32_t last, const fenk::CFENKString& caption, uint32_t flags,
-                                       const sgutil::TMngPointer<fenk::ITextPresentation>& presentation)
+CCaptionedDocument::CCaptionedDocument(
+    const sgutil::TMngPointer<fenk::IDocument>& source,
+    const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    const sgutil::TMngPointer<ure::IBiblePublication>& bible,
+    const sgutil::TMngPointer<ure::ILibrary>& library, int32_t first, int32_t last,
+    const fenk::CFENKString& caption, uint32_t flags,
+    const sgutil::TMngPointer<fenk::ITextPresentation>& presentation)
     : fenk::CCompositeDocument(source->GetProperties()->GetLanguage()) {
   using namespace captioned_document;
   const uint16_t language = source->GetProperties()->GetLanguage();
@@ -128,12 +134,14 @@ CCaptionedDocument::CCaptionedDocument(const sgutil::TMngPointer<fenk::IDocument
   AppendCode(kCaptionMark);
   // Blank and hidden characters at the ends are no part of the copy.
   TrimRange(*source, presentation.Get(), from, to);
-  const fenk::CFENKString text = (flags & kKeepVerseNumbers) != 0 ? ReadCodes(*source, from, to)
-                                                                   : ReadWithoutVerseNumbers(*source, *index, from, to);
+  const fenk::CFENKString text = (flags & kKeepVerseNumbers) != 0
+                                     ? ReadCodes(*source, from, to)
+                                     : ReadWithoutVerseNumbers(*source, *index, from, to);
 
   ure::CPublicationCitationInfo info;
   ure::CPublicationCitationBuilder citationBuilder;
-  citationBuilder.BuildFromDocumentIndex(*index, static_cast<int32_t>(from), static_cast<int32_t>(to - from), info);
+  citationBuilder.BuildFromDocumentIndex(*index, static_cast<int32_t>(from),
+                                         static_cast<int32_t>(to - from), info);
   std::vector<fenk::CBibleCitation> citations;
   fenk::CFENKString marked = text;
   int32_t book = -1;
@@ -145,21 +153,25 @@ CCaptionedDocument::CCaptionedDocument(const sgutil::TMngPointer<fenk::IDocument
     const auto byte = [](int32_t value) { return static_cast<uint8_t>(value); };
     fenk::CBibleCitation citation(byte(book), byte(chapter), byte(verse));
     if (inByte(info.GetNumber(kEndChapter)) && inByte(info.GetNumber(kEndVerse))) {
-      citation = fenk::CBibleCitation(byte(book), byte(chapter), byte(verse), byte(info.GetNumber(kEndChapter)),
-                                      byte(info.GetNumber(kEndVerse)));
+      citation =
+          fenk::CBibleCitation(byte(book), byte(chapter), byte(verse),
+                               byte(info.GetNumber(kEndChapter)), byte(info.GetNumber(kEndVerse)));
     }
     int32_t verseStart = 0;
     int32_t verseLength = 0;
     if (citationBuilder.Locate(info, *index, verseStart, verseLength)) {
       citations.push_back(citation);
       int64_t verseFirst = std::clamp<int64_t>(verseStart, 0, length);
-      int64_t verseLast = std::clamp<int64_t>(int64_t{verseStart} + verseLength, verseFirst, length);
+      int64_t verseLast =
+          std::clamp<int64_t>(int64_t{verseStart} + verseLength, verseFirst, length);
       TrimRange(*source, presentation.Get(), verseFirst, verseLast);
       const fenk::IBibleVerseFormatInfo* format = fenk::GetBibleVerseFormatInfo(u"ELQ", language);
-      const fenk::CFENKString mark = format != nullptr ? format->GetOmissionMark() : fenk::CFENKString();
+      const fenk::CFENKString mark =
+          format != nullptr ? format->GetOmissionMark() : fenk::CFENKString();
       if (verseFirst < from) marked = mark + marked;
       if (to < verseLast) {
-        while (!marked.empty() && (marked.back() == kParagraphEnd || marked.back() == kLineEnd)) marked.pop_back();
+        while (!marked.empty() && (marked.back() == kParagraphEnd || marked.back() == kLineEnd))
+          marked.pop_back();
         marked += mark;
       }
     }
@@ -172,7 +184,8 @@ CCaptionedDocument::CCaptionedDocument(const sgutil::TMngPointer<fenk::IDocument
     builder.Begin(citations);
     builder.BeginCitation(citations.front());
     const fenk::CBibleCitation& front = citations.front();
-    const fenk::CBibleCitation verseCitation(front.GetBook(), front.GetStartChapter(), front.GetStartVerse());
+    const fenk::CBibleCitation verseCitation(front.GetBook(), front.GetStartChapter(),
+                                             front.GetStartVerse());
     builder.ProcessText(verseCitation, marked.data(), static_cast<int32_t>(marked.size()), 0, 1);
     builder.EndCitation(citations.front());
     builder.End();

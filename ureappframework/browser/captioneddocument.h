@@ -51,12 +51,13 @@ class CCaptionedDocument : public fenk::CCompositeDocument {
   static bool IsBibleText(ure::IDocumentIndex* index);
   // The codes of [first, last) without the printed verse numbers the index
   // records; a record that does not move the walk on counts as one code.
-  static fenk::CFENKString ReadWithoutVerseNumbers(fenk::IDocument& source, ure::IDocumentIndex& index,
-                                                   int64_t first, int64_t last);
+  static fenk::CFENKString ReadWithoutVerseNumbers(fenk::IDocument& source,
+                                                   ure::IDocumentIndex& index, int64_t first,
+                                                   int64_t last);
   // Moves both ends inward past characters the presentation hides or
   // shows blank; a step that does not move strictly inward ends the walk.
-  static void TrimRange(fenk::IDocument& document, fenk::ITextPresentation* presentation, int64_t& first,
-                        int64_t& last);
+  static void TrimRange(fenk::IDocument& document, fenk::ITextPresentation* presentation,
+                        int64_t& first, int64_t& last);
 };
 
 }  // namespace ureappframework

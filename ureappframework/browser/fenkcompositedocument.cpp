@@ -43,39 +43,60 @@ bool CCompositeDocument::GetPreviousCharacter(uint32_t position, uint32_t& start
   return Tokenizer().GetPreviousCharacter(position, start, end, lastCode);
 }
 
-bool CCompositeDocument::GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& lastCode) {
+bool CCompositeDocument::GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end,
+                                          char16_t& lastCode) {
   return Tokenizer().GetNextCharacter(position, start, end, lastCode);
 }
 
-int CCompositeDocument::GetParagraphStyle(uint32_t position) { return Tokenizer().GetParagraphStyle(position); }
-uint32_t CCompositeDocument::GetBlockStart(uint32_t position) { return Tokenizer().GetBlockStart(position); }
-uint32_t CCompositeDocument::GetBlockEnd(uint32_t position) { return Tokenizer().GetBlockEnd(position); }
-uint32_t CCompositeDocument::GetParagraphStart(uint32_t position) { return Tokenizer().GetParagraphStart(position); }
-uint32_t CCompositeDocument::GetParagraphEnd(uint32_t position) { return Tokenizer().GetParagraphEnd(position); }
-uint32_t CCompositeDocument::GetSentenceStart(uint32_t position) { return Tokenizer().GetSentenceStart(position); }
-uint32_t CCompositeDocument::GetSentenceEnd(uint32_t position) { return Tokenizer().GetSentenceEnd(position); }
-uint32_t CCompositeDocument::GetPageStart(uint32_t position) { return Tokenizer().GetPageStart(position); }
-uint32_t CCompositeDocument::GetPageEnd(uint32_t position) { return Tokenizer().GetPageEnd(position); }
+int CCompositeDocument::GetParagraphStyle(uint32_t position) {
+  return Tokenizer().GetParagraphStyle(position);
+}
+uint32_t CCompositeDocument::GetBlockStart(uint32_t position) {
+  return Tokenizer().GetBlockStart(position);
+}
+uint32_t CCompositeDocument::GetBlockEnd(uint32_t position) {
+  return Tokenizer().GetBlockEnd(position);
+}
+uint32_t CCompositeDocument::GetParagraphStart(uint32_t position) {
+  return Tokenizer().GetParagraphStart(position);
+}
+uint32_t CCompositeDocument::GetParagraphEnd(uint32_t position) {
+  return Tokenizer().GetParagraphEnd(position);
+}
+uint32_t CCompositeDocument::GetSentenceStart(uint32_t position) {
+  return Tokenizer().GetSentenceStart(position);
+}
+uint32_t CCompositeDocument::GetSentenceEnd(uint32_t position) {
+  return Tokenizer().GetSentenceEnd(position);
+}
+uint32_t CCompositeDocument::GetPageStart(uint32_t position) {
+  return Tokenizer().GetPageStart(position);
+}
+uint32_t CCompositeDocument::GetPageEnd(uint32_t position) {
+  return Tokenizer().GetPageEnd(position);
+}
 
-void CCompositeDocument::AppendDocument(const sgutil::TMngPointer<IDocument>& document, uint32_t count,
-                                        uint32_t start) {
+void CCompositeDocument::AppendDocument(const sgutil::TMngPointer<IDocument>& document,
+                                        uint32_t count, uint32_t start) {
   if (document == nullptr) return;
   m_keptDocuments.push_back(document);
   AppendDocument(*document, count, start);
 }
 
 void CCompositeDocument::AppendDocument(IDocument& document, uint32_t count, uint32_t start) {
-  AppendStream(sgutil::TMngPointer<sgutil::TIStream<char>>(new CDocumentToStreamAdapter(document)), count, start);
+  AppendStream(sgutil::TMngPointer<sgutil::TIStream<char>>(new CDocumentToStreamAdapter(document)),
+               count, start);
 }
 
-void CCompositeDocument::AppendStream(const sgutil::TMngPointer<sgutil::TIStream<char>>& stream, uint32_t count,
-                                      uint32_t start) {
+void CCompositeDocument::AppendStream(const sgutil::TMngPointer<sgutil::TIStream<char>>& stream,
+                                      uint32_t count, uint32_t start) {
   if (stream == nullptr || count == 0) return;
   m_text.AddPart(stream, start, count > UINT32_MAX / 2 ? UINT32_MAX & ~1u : count * 2);
   Changed();
 }
 
-void CCompositeDocument::AppendStream(sgutil::TIStream<char>& stream, uint32_t count, uint32_t start) {
+void CCompositeDocument::AppendStream(sgutil::TIStream<char>& stream, uint32_t count,
+                                      uint32_t start) {
   if (count == 0) return;
   m_text.AddPart(&stream, start, count > UINT32_MAX / 2 ? UINT32_MAX & ~1u : count * 2);
   Changed();

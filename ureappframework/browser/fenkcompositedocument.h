@@ -38,8 +38,10 @@ class CCompositeDocument : public IDocument {
   uint32_t GetTextLength() override;
   uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override;
   uint32_t ReadBytes(void* buffer, uint32_t count, uint32_t position) override;
-  bool GetPreviousCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& lastCode) override;
-  bool GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& lastCode) override;
+  bool GetPreviousCharacter(uint32_t position, uint32_t& start, uint32_t& end,
+                            char16_t& lastCode) override;
+  bool GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end,
+                        char16_t& lastCode) override;
   int GetParagraphStyle(uint32_t position) override;
   uint32_t GetBlockStart(uint32_t position) override;
   uint32_t GetBlockEnd(uint32_t position) override;
@@ -51,10 +53,12 @@ class CCompositeDocument : public IDocument {
   uint32_t GetPageEnd(uint32_t position) override;
 
   // `count` codes of the document from the byte position `start`.
-  void AppendDocument(const sgutil::TMngPointer<IDocument>& document, uint32_t count, uint32_t start);
+  void AppendDocument(const sgutil::TMngPointer<IDocument>& document, uint32_t count,
+                      uint32_t start);
   void AppendDocument(IDocument& document, uint32_t count, uint32_t start);
   // `count` codes of the stream from the byte `start`.
-  void AppendStream(const sgutil::TMngPointer<sgutil::TIStream<char>>& stream, uint32_t count, uint32_t start);
+  void AppendStream(const sgutil::TMngPointer<sgutil::TIStream<char>>& stream, uint32_t count,
+                    uint32_t start);
   void AppendStream(sgutil::TIStream<char>& stream, uint32_t count, uint32_t start);
   void AppendText(const CFENKString& text);
   void AppendCodes(const char16_t* codes, uint32_t count);

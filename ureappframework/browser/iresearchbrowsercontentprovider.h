@@ -58,13 +58,15 @@ class IResearchBrowserContentProvider {
   // copy with a caption then formats Bible text with their Bible).
   virtual bool HasResearchObjectsProvider() = 0;
   virtual bool HasLibrary() = 0;
-  virtual sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() = 0;
+  virtual sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>
+  GetResearchObjectsProvider() = 0;
   virtual sgutil::TMngPointer<ure::ILibrary> GetLibrary() = 0;
   virtual sgutil::TMngPointer<fenk::IDocument> GetDocument() = 0;
   // Empty for a document without index.
   virtual sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() = 0;
   virtual sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyleInfo() = 0;
-  virtual sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo() = 0;
+  virtual sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo>
+  GetPublicationReferenceFormatInfo() = 0;
   // The shown publication's multimedia; empty for generated documents.
   virtual sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() = 0;
   virtual sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> GetCaptionSupplier() = 0;
@@ -94,7 +96,8 @@ class IResearchBrowserContentProvider {
   // to the browser's listener. None of them is owned; they outlive the
   // provider's use of them.
   virtual void AttachToBrowser(fenk::IBrowserModel* adornments, fenk::IBrowserView* view,
-                               fenk::IBrowserController* linkEvents, fenk::ITextLinkEventListener* browserListener,
+                               fenk::IBrowserController* linkEvents,
+                               fenk::ITextLinkEventListener* browserListener,
                                IResearchDocumentOpenHandler* openHandler) = 0;
   // The model the browser uses: the default one or a wrapper of it.
   virtual sgutil::TMngPointer<fenk::IBrowserModel> CreateBrowserModel(

@@ -1,8 +1,7 @@
-#include "ureappframework/browser/iresearchbrowsercontentprovider.h"
-
 #include "appframework/parts/ieditorinput.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
+#include "ureappframework/browser/iresearchbrowsercontentprovider.h"
 #include "ureappframework/browser/researchdocumentreferencecontentprovider.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/researchmultipledocumentcontentprovider.h"

@@ -10,9 +10,9 @@
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/search/idocumentindex.h"
-#include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureappframework/browser/captioneddocument.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace ureappframework {
 
@@ -37,34 +37,39 @@ class CResearchBrowserEditor::CProviderBrowser : public CResearchDocumentBrowser
  public:
   explicit CProviderBrowser(IResearchBrowserContentProvider& provider)
       : CResearchDocumentBrowser(false), m_provider(provider) {}
-  sgutil::TMngPointer<fenk::IBrowserModel> MakeModel(const sgutil::TMngPointer<fenk::IDocument>& document,
-                                                     const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
-                                                     uint32_t start, uint32_t end) override {
-    return m_provider.CreateBrowserModel(CResearchDocumentBrowser::MakeModel(document, links, start, end));
+  sgutil::TMngPointer<fenk::IBrowserModel> MakeModel(
+      const sgutil::TMngPointer<fenk::IDocument>& document,
+      const sgutil::TMngPointer<fenk::ITextLinkProvider>& links, uint32_t start,
+      uint32_t end) override {
+    return m_provider.CreateBrowserModel(
+        CResearchDocumentBrowser::MakeModel(document, links, start, end));
   }
 
  private:
   IResearchBrowserContentProvider& m_provider;
 };
 
-CResearchBrowserEditor::CResearchBrowserEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
-                                               IResearchDocumentOpenHandler* openHandler,
-                                               const sgutil::TMngPointer<fenk::CFontScriptMap>& fonts,
-                                               const SPlacement& placement)
+CResearchBrowserEditor::CResearchBrowserEditor(
+    const sgutil::TMngPointer<appframework::IEditorInput>& input,
+    IResearchDocumentOpenHandler* openHandler,
+    const sgutil::TMngPointer<fenk::CFontScriptMap>& fonts, const SPlacement& placement)
     : m_input(input), m_provider(CreateResearchBrowserContentProvider(input.Get())) {
   if (m_provider == nullptr) {
-    throw sgutil::CException(u"No content provider takes the editor input.", u"researchbrowsereditor", __LINE__);
+    throw sgutil::CException(u"No content provider takes the editor input.",
+                             u"researchbrowsereditor", __LINE__);
   }
   IResearchBrowserContentProvider& provider = *m_provider;
   const sgutil::TMngPointer<fenk::IDocument> document = provider.GetDocument();
   const uint16_t language = document != nullptr ? document->GetProperties()->GetLanguage() : 0;
-  const std::u16string title = fenk::FENKToUnicode(provider.GetTitle(), language, 1) + u" - Quillan";
-  m_frame = platform::CreateWindowEx(0, u"Static", title, platform::kWsPopup | platform::kWsVisible, placement.left,
-                                     placement.top, placement.width, placement.height, platform::kNoWindow, 0, 0,
-                                     nullptr);
+  const std::u16string title =
+      fenk::FENKToUnicode(provider.GetTitle(), language, 1) + u" - Quillan";
+  m_frame = platform::CreateWindowEx(0, u"Static", title, platform::kWsPopup | platform::kWsVisible,
+                                     placement.left, placement.top, placement.width,
+                                     placement.height, platform::kNoWindow, 0, 0, nullptr);
   m_browser = std::make_unique<CProviderBrowser>(provider);
   m_browser->Create(1, m_frame, {}, 10, false, platform::kWsVisible, 0,
-                    sggui::CRect(0, 0, placement.width, placement.height), sggui::CRect(8, 12, 8, 12));
+                    sggui::CRect(0, 0, placement.width, placement.height),
+                    sggui::CRect(8, 12, 8, 12));
 
   CResearchDocumentBrowser::SContent content;
   content.document = document;
@@ -82,8 +87,9 @@ CResearchBrowserEditor::CResearchBrowserEditor(const sgutil::TMngPointer<appfram
   const int32_t length = document != nullptr ? static_cast<int32_t>(document->GetTextLength()) : 0;
   const int32_t selectionStart = std::clamp(provider.GetSelectionStart(), 0, length);
   const int32_t selectionEnd = std::clamp(provider.GetSelectionEnd(), selectionStart, length);
-  content.initialPosition = provider.GetStartPosition() != -1 ? std::clamp(provider.GetStartPosition(), 0, length)
-                                                              : selectionEnd;
+  content.initialPosition = provider.GetStartPosition() != -1
+                                ? std::clamp(provider.GetStartPosition(), 0, length)
+                                : selectionEnd;
   content.index = provider.GetDocumentIndex();
   if (content.index != nullptr && CCaptionedDocument::IsBibleText(content.index.Get())) {
     int32_t book = 0;
@@ -107,12 +113,13 @@ CResearchBrowserEditor::CResearchBrowserEditor(const sgutil::TMngPointer<appfram
   } else {
     m_browser->SetSimpleContent(content);
   }
-  if (selectionEnd > selectionStart) m_browser->GetView()->SetSelection(selectionStart, selectionEnd, true, false);
-  provider.AttachToBrowser(m_browser->GetMultimediaModel(), m_browser->GetView(), m_browser->GetController(),
-                           m_browser.get(), openHandler);
+  if (selectionEnd > selectionStart)
+    m_browser->GetView()->SetSelection(selectionStart, selectionEnd, true, false);
+  provider.AttachToBrowser(m_browser->GetMultimediaModel(), m_browser->GetView(),
+                           m_browser->GetController(), m_browser.get(), openHandler);
   m_copyFactory = std::make_unique<CResearchCaptionedDataProviderFactory>(
-      m_browser.get(), provider.GetCaptionSupplier(), content.index, bible, library, 0, content.presentation,
-      browser_editor::kCopySwitches);
+      m_browser.get(), provider.GetCaptionSupplier(), content.index, bible, library, 0,
+      content.presentation, browser_editor::kCopySwitches);
 }
 
 CResearchBrowserEditor::~CResearchBrowserEditor() {
@@ -126,7 +133,8 @@ void CResearchBrowserEditor::Activate() {
   platform::SetForegroundWindow(m_frame);
 }
 
-void RegisterResearchBrowserEditor(const std::u16string& editorId, IResearchDocumentOpenHandler* openHandler,
+void RegisterResearchBrowserEditor(const std::u16string& editorId,
+                                   IResearchDocumentOpenHandler* openHandler,
                                    const sgutil::TMngPointer<fenk::CFontScriptMap>& fonts,
                                    const CResearchBrowserEditor::SPlacement& first) {
   auto count = std::make_shared<int32_t>(0);
@@ -136,7 +144,8 @@ void RegisterResearchBrowserEditor(const std::u16string& editorId, IResearchDocu
         placement.left += 32 * (*count % 8);
         placement.top += 32 * (*count % 8);
         ++*count;
-        return sgutil::TMngPointer<IStandInEditor>(new CResearchBrowserEditor(input, openHandler, fonts, placement));
+        return sgutil::TMngPointer<IStandInEditor>(
+            new CResearchBrowserEditor(input, openHandler, fonts, placement));
       });
 }
 

@@ -39,7 +39,8 @@ class CResearchBrowserEditor : public IStandInEditor {
 
   CResearchBrowserEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
                          IResearchDocumentOpenHandler* openHandler,
-                         const sgutil::TMngPointer<fenk::CFontScriptMap>& fonts, const SPlacement& placement);
+                         const sgutil::TMngPointer<fenk::CFontScriptMap>& fonts,
+                         const SPlacement& placement);
   ~CResearchBrowserEditor() override;
   CResearchBrowserEditor(const CResearchBrowserEditor&) = delete;
   CResearchBrowserEditor& operator=(const CResearchBrowserEditor&) = delete;
@@ -64,7 +65,8 @@ class CResearchBrowserEditor : public IStandInEditor {
 
 // Registers the editor for the id on the stand-in page; every editor gets
 // the next placement, shifted a little.
-void RegisterResearchBrowserEditor(const std::u16string& editorId, IResearchDocumentOpenHandler* openHandler,
+void RegisterResearchBrowserEditor(const std::u16string& editorId,
+                                   IResearchDocumentOpenHandler* openHandler,
                                    const sgutil::TMngPointer<fenk::CFontScriptMap>& fonts,
                                    const CResearchBrowserEditor::SPlacement& first);
 

@@ -13,9 +13,9 @@
 #include "ure/publication/ipublication.h"
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/search/idocumentindex.h"
+#include "ureappframework/browser/researcheditorinputs.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureapputil/descriptions/captionsuppliers.h"
-#include "ureappframework/browser/researcheditorinputs.h"
 
 namespace ureappframework {
 
@@ -27,8 +27,8 @@ CResearchDocumentReferenceBrowserContentProvider::CResearchDocumentReferenceBrow
         adaptable->GetAdapter(typeid(IResearchDocumentReferenceEditorInput)));
   }
   if (m_input == nullptr) {
-    throw sgutil::CException(u"The editor input is no document reference.", u"researchdocumentreferencecontentprovider",
-                             __LINE__);
+    throw sgutil::CException(u"The editor input is no document reference.",
+                             u"researchdocumentreferencecontentprovider", __LINE__);
   }
   m_researchObjects = m_input->GetResearchObjectsProvider();
   if (m_researchObjects == nullptr) {
@@ -42,8 +42,10 @@ CResearchDocumentReferenceBrowserContentProvider::CResearchDocumentReferenceBrow
   m_documentIndex = m_researchObjects->GetDocumentIndex(document);
   m_styleInfo = m_researchObjects->GetThemeStyle(document);
   // The publication gives its reference format and its multimedia.
-  if (const auto configuration = m_researchObjects->GetResearchConfiguration(); configuration != nullptr) {
-    if (const auto collection = configuration->GetCollection(document.GetCollection()); collection != nullptr) {
+  if (const auto configuration = m_researchObjects->GetResearchConfiguration();
+      configuration != nullptr) {
+    if (const auto collection = configuration->GetCollection(document.GetCollection());
+        collection != nullptr) {
       sgutil::TMngPointer<ure::IPublication> publication;
       collection->GetPublication(publication, static_cast<uint32_t>(document.GetPublication()));
       if (publication != nullptr) {
@@ -53,7 +55,8 @@ CResearchDocumentReferenceBrowserContentProvider::CResearchDocumentReferenceBrow
     }
   }
   if (m_documentIndex != nullptr) m_documentIndex->GetDocumentID(m_documentId);
-  if (const auto supplier = m_researchObjects->GetDocumentDescriptionSupplier(document); supplier != nullptr) {
+  if (const auto supplier = m_researchObjects->GetDocumentDescriptionSupplier(document);
+      supplier != nullptr) {
     fenk::CFENKString prefix;
     fenk::CFENKString suffix;
     const auto library = m_researchObjects->GetLibrary();
@@ -76,7 +79,8 @@ CResearchDocumentReferenceBrowserContentProvider::CResearchDocumentReferenceBrow
   }
 }
 
-CResearchDocumentReferenceBrowserContentProvider::~CResearchDocumentReferenceBrowserContentProvider() {
+CResearchDocumentReferenceBrowserContentProvider::
+    ~CResearchDocumentReferenceBrowserContentProvider() {
   m_captionSupplier.Reset();
   m_multimediaManager.Reset();
   m_referenceFormatInfo.Reset();
@@ -95,15 +99,18 @@ sgutil::TMngPointer<ure::ILibrary> CResearchDocumentReferenceBrowserContentProvi
   return m_researchObjects->GetLibrary();
 }
 
-sgutil::TMngPointer<fenk::IDocument> CResearchDocumentReferenceBrowserContentProvider::GetDocument() {
+sgutil::TMngPointer<fenk::IDocument>
+CResearchDocumentReferenceBrowserContentProvider::GetDocument() {
   return m_document;
 }
 
-sgutil::TMngPointer<ure::IDocumentIndex> CResearchDocumentReferenceBrowserContentProvider::GetDocumentIndex() {
+sgutil::TMngPointer<ure::IDocumentIndex>
+CResearchDocumentReferenceBrowserContentProvider::GetDocumentIndex() {
   return m_documentIndex;
 }
 
-sgutil::TMngPointer<fenk::IDocumentStyleInfo> CResearchDocumentReferenceBrowserContentProvider::GetDocumentStyleInfo() {
+sgutil::TMngPointer<fenk::IDocumentStyleInfo>
+CResearchDocumentReferenceBrowserContentProvider::GetDocumentStyleInfo() {
   return m_styleInfo;
 }
 
@@ -112,7 +119,8 @@ CResearchDocumentReferenceBrowserContentProvider::GetPublicationReferenceFormatI
   return m_referenceFormatInfo;
 }
 
-sgutil::TMngPointer<ure::IMultimediaManager> CResearchDocumentReferenceBrowserContentProvider::GetMultimediaManager() {
+sgutil::TMngPointer<ure::IMultimediaManager>
+CResearchDocumentReferenceBrowserContentProvider::GetMultimediaManager() {
   return m_multimediaManager;
 }
 
@@ -121,16 +129,16 @@ CResearchDocumentReferenceBrowserContentProvider::GetCaptionSupplier() {
   return m_captionSupplier;
 }
 
-sgutil::TMngPointer<fenk::ITextLinkProvider> CResearchDocumentReferenceBrowserContentProvider::GetTextLinkProvider() {
+sgutil::TMngPointer<fenk::ITextLinkProvider>
+CResearchDocumentReferenceBrowserContentProvider::GetTextLinkProvider() {
   return {};
 }
 
-fenk::CFENKString CResearchDocumentReferenceBrowserContentProvider::Describe(int32_t kind, int32_t start,
-                                                                             int32_t length, int32_t labelStyle,
-                                                                             int32_t numberStyle) {
+fenk::CFENKString CResearchDocumentReferenceBrowserContentProvider::Describe(
+    int32_t kind, int32_t start, int32_t length, int32_t labelStyle, int32_t numberStyle) {
   const ure::CDocumentTextReference reference = m_input->GetDocumentReference();
-  const auto supplier = m_researchObjects->GetDocumentDescriptionSupplier(
-      ure::CDocumentReference(reference.GetDocument(), reference.GetPublication(), reference.GetCollection()));
+  const auto supplier = m_researchObjects->GetDocumentDescriptionSupplier(ure::CDocumentReference(
+      reference.GetDocument(), reference.GetPublication(), reference.GetCollection()));
   fenk::CFENKString text;
   if (supplier == nullptr) return text;
   ureapputil::CDocumentDescriptionFormat format = supplier->GetDescriptionFormat(kind);
@@ -140,10 +148,11 @@ fenk::CFENKString CResearchDocumentReferenceBrowserContentProvider::Describe(int
   return text;
 }
 
-fenk::CFENKString CResearchDocumentReferenceBrowserContentProvider::GetCaption(int32_t start, int32_t end) {
+fenk::CFENKString CResearchDocumentReferenceBrowserContentProvider::GetCaption(int32_t start,
+                                                                               int32_t end) {
   const ure::CDocumentTextReference reference = m_input->GetDocumentReference();
-  const auto supplier = m_researchObjects->GetDocumentDescriptionSupplier(
-      ure::CDocumentReference(reference.GetDocument(), reference.GetPublication(), reference.GetCollection()));
+  const auto supplier = m_researchObjects->GetDocumentDescriptionSupplier(ure::CDocumentReference(
+      reference.GetDocument(), reference.GetPublication(), reference.GetCollection()));
   fenk::CFENKString prefix;
   fenk::CFENKString suffix;
   const auto library = m_researchObjects->GetLibrary();
@@ -162,27 +171,32 @@ fenk::CFENKString CResearchDocumentReferenceBrowserContentProvider::GetFileNameB
   return Describe(3, 0, -1, 1, -1);
 }
 
-fenk::CFENKString CResearchDocumentReferenceBrowserContentProvider::GetTitle() { return Describe(5, 0, -1, -1, -1); }
+fenk::CFENKString CResearchDocumentReferenceBrowserContentProvider::GetTitle() {
+  return Describe(5, 0, -1, -1, -1);
+}
 
-fenk::CFENKString CResearchDocumentReferenceBrowserContentProvider::GetRangeCitation(int32_t start, int32_t end) {
+fenk::CFENKString CResearchDocumentReferenceBrowserContentProvider::GetRangeCitation(int32_t start,
+                                                                                     int32_t end) {
   return Describe(7, start, end - start, -1, -1);
 }
 
-fenk::CFENKString CResearchDocumentReferenceBrowserContentProvider::GetRangeCitationWithTitle(int32_t start,
-                                                                                              int32_t end) {
+fenk::CFENKString CResearchDocumentReferenceBrowserContentProvider::GetRangeCitationWithTitle(
+    int32_t start, int32_t end) {
   return Describe(1, start, end - start, 1, 0);
 }
 
-sgutil::TMngPointer<fenk::IBrowserModel> CResearchDocumentReferenceBrowserContentProvider::CreateBrowserModel(
+sgutil::TMngPointer<fenk::IBrowserModel>
+CResearchDocumentReferenceBrowserContentProvider::CreateBrowserModel(
     const sgutil::TMngPointer<fenk::IBrowserModel>& defaultModel) {
   sgutil::TMngPointer<ure::IDocumentIndex> index = m_documentIndex;
   if (index == nullptr) {
     const ure::CDocumentTextReference reference = m_input->GetDocumentReference();
-    index = m_researchObjects->GetDocumentIndex(
-        ure::CDocumentReference(reference.GetDocument(), reference.GetPublication(), reference.GetCollection()));
+    index = m_researchObjects->GetDocumentIndex(ure::CDocumentReference(
+        reference.GetDocument(), reference.GetPublication(), reference.GetCollection()));
   }
   if (index != nullptr) return defaultModel;
-  return sgutil::TMngPointer<fenk::IBrowserModel>(new fenk::CAdornmentDisabledBrowserModelAdapter(defaultModel));
+  return sgutil::TMngPointer<fenk::IBrowserModel>(
+      new fenk::CAdornmentDisabledBrowserModelAdapter(defaultModel));
 }
 
 }  // namespace ureappframework

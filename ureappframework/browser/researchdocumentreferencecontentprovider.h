@@ -19,7 +19,8 @@ class CResearchDocumentReferenceBrowserContentProvider : public IResearchBrowser
   // Throws sgutil::CException when the input is no document reference.
   explicit CResearchDocumentReferenceBrowserContentProvider(appframework::IEditorInput* input);
   ~CResearchDocumentReferenceBrowserContentProvider() override;
-  CResearchDocumentReferenceBrowserContentProvider(const CResearchDocumentReferenceBrowserContentProvider&) = delete;
+  CResearchDocumentReferenceBrowserContentProvider(
+      const CResearchDocumentReferenceBrowserContentProvider&) = delete;
   CResearchDocumentReferenceBrowserContentProvider& operator=(
       const CResearchDocumentReferenceBrowserContentProvider&) = delete;
 
@@ -30,7 +31,8 @@ class CResearchDocumentReferenceBrowserContentProvider : public IResearchBrowser
   sgutil::TMngPointer<fenk::IDocument> GetDocument() override;
   sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override;
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyleInfo() override;
-  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo() override;
+  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo()
+      override;
   sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override;
   sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> GetCaptionSupplier() override;
   sgutil::TMngPointer<fenk::ITextLinkProvider> GetTextLinkProvider() override;
@@ -59,7 +61,8 @@ class CResearchDocumentReferenceBrowserContentProvider : public IResearchBrowser
  private:
   // The description of kind over [start, start + length); empty without a
   // supplier.
-  fenk::CFENKString Describe(int32_t kind, int32_t start, int32_t length, int32_t labelStyle, int32_t numberStyle);
+  fenk::CFENKString Describe(int32_t kind, int32_t start, int32_t length, int32_t labelStyle,
+                             int32_t numberStyle);
 
   IResearchDocumentReferenceEditorInput* m_input = nullptr;
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;

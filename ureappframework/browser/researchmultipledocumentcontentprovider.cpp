@@ -13,11 +13,11 @@
 #include "ure/publication/publicationreferenceformatinfo.h"
 #include "ure/records/researchdocumentproperties.h"
 #include "ure/search/idocumentindex.h"
-#include "ureapputil/caches/iresearchobjectsprovider.h"
-#include "ureapputil/descriptions/captionsuppliers.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/composite/compositedocumentindex.h"
 #include "ureappframework/composite/compositetoc.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/descriptions/captionsuppliers.h"
 
 namespace ureappframework {
 
@@ -37,7 +37,8 @@ fenk::CFENKString BundleText(const char16_t* key, uint16_t language) {
 }
 
 ure::CDocumentReference DocumentOf(const ure::CDocumentTextReference& reference) {
-  return ure::CDocumentReference(reference.GetDocument(), reference.GetPublication(), reference.GetCollection());
+  return ure::CDocumentReference(reference.GetDocument(), reference.GetPublication(),
+                                 reference.GetCollection());
 }
 
 }  // namespace multiple_articles
@@ -61,8 +62,8 @@ const fenk::CFENKString& CResearchMultipleDocumentDataFieldProvider::BodyFieldNa
   return name;
 }
 
-void CResearchMultipleDocumentDataFieldProvider::ProvideDataField(const fenk::CFENKString& fieldName,
-                                                                  CCompositeIndexedDocumentBuilder& builder) {
+void CResearchMultipleDocumentDataFieldProvider::ProvideDataField(
+    const fenk::CFENKString& fieldName, CCompositeIndexedDocumentBuilder& builder) {
   if (fieldName == ContentsListFieldName()) {
     WriteContentsList(builder);
   } else if (fieldName == BodyFieldName()) {
@@ -70,17 +71,19 @@ void CResearchMultipleDocumentDataFieldProvider::ProvideDataField(const fenk::CF
   }
 }
 
-void CResearchMultipleDocumentDataFieldProvider::GetReferenceRange(const ure::CDocumentTextReference& reference,
-                                                                   fenk::IDocument* document, int32_t& start,
-                                                                   int32_t& length) {
+void CResearchMultipleDocumentDataFieldProvider::GetReferenceRange(
+    const ure::CDocumentTextReference& reference, fenk::IDocument* document, int32_t& start,
+    int32_t& length) {
   // Stored ranges may lie past the text they name today: only codes of the
   // document are ever read.
   const int64_t textLength = document != nullptr ? document->GetTextLength() : 0;
-  const int64_t from = std::clamp<int64_t>(reference.GetTextStart() == -1 ? 0 : reference.GetTextStart(), 0,
-                                           textLength) &
-                       ~int64_t{1};
+  const int64_t from =
+      std::clamp<int64_t>(reference.GetTextStart() == -1 ? 0 : reference.GetTextStart(), 0,
+                          textLength) &
+      ~int64_t{1};
   const int64_t left = textLength - from;
-  const int64_t count = reference.GetTextLength() < 0 ? left : std::min<int64_t>(reference.GetTextLength(), left);
+  const int64_t count =
+      reference.GetTextLength() < 0 ? left : std::min<int64_t>(reference.GetTextLength(), left);
   start = static_cast<int32_t>(from);
   length = static_cast<int32_t>(count & ~int64_t{1});
 }
@@ -91,7 +94,8 @@ fenk::CFENKString CResearchMultipleDocumentDataFieldProvider::FormatRangeCaption
   fenk::CFENKString suffix;
   if (withAffixes) GetCaptionAffixes(m_language, prefix, suffix);
   ureapputil::CCaptionedDocumentDescriptionSupplier supplier(
-      m_researchObjects->GetDocumentDescriptionSupplier(multiple_articles::DocumentOf(reference)), prefix, suffix);
+      m_researchObjects->GetDocumentDescriptionSupplier(multiple_articles::DocumentOf(reference)),
+      prefix, suffix);
   fenk::CFENKString text;
   supplier.GetDescription(text, 0, supplier.GetDescriptionFormat(0), reference.GetTextStart(),
                           reference.GetTextLength());
@@ -116,7 +120,8 @@ CResearchMultipleDocumentDataFieldProvider::Articles() {
   return m_articles;
 }
 
-void CResearchMultipleDocumentDataFieldProvider::WriteContentsList(CCompositeIndexedDocumentBuilder& builder) {
+void CResearchMultipleDocumentDataFieldProvider::WriteContentsList(
+    CCompositeIndexedDocumentBuilder& builder) {
   using namespace multiple_articles;
   // Contents line i leads to the mark'th document range the builder is
   // given: only articles with an id add one.
@@ -125,8 +130,8 @@ void CResearchMultipleDocumentDataFieldProvider::WriteContentsList(CCompositeInd
   for (const SArticle& article : Articles()) {
     if (!first) builder.AppendText(m_language, Codes({kParagraphEnd}));
     first = false;
-    const fenk::CFENKString line =
-        Codes({kCaptionStyle, kContentsBullet, kBlank}) + FormatRangeCaption(article.reference, false);
+    const fenk::CFENKString line = Codes({kCaptionStyle, kContentsBullet, kBlank}) +
+                                   FormatRangeCaption(article.reference, false);
     if (article.documentId != -1) {
       builder.AppendMarkLinkText(m_language, line, mark++);
     } else {
@@ -135,7 +140,8 @@ void CResearchMultipleDocumentDataFieldProvider::WriteContentsList(CCompositeInd
   }
 }
 
-void CResearchMultipleDocumentDataFieldProvider::WriteArticles(CCompositeIndexedDocumentBuilder& builder) {
+void CResearchMultipleDocumentDataFieldProvider::WriteArticles(
+    CCompositeIndexedDocumentBuilder& builder) {
   using namespace multiple_articles;
   bool first = true;
   for (const SArticle& article : Articles()) {
@@ -153,17 +159,20 @@ void CResearchMultipleDocumentDataFieldProvider::WriteArticles(CCompositeIndexed
         needBreak = true;
       }
     }
-    const ure::CDocumentTextReference range(multiple_articles::DocumentOf(article.reference), article.start, length);
+    const ure::CDocumentTextReference range(multiple_articles::DocumentOf(article.reference),
+                                            article.start, length);
     const fenk::CFENKString caption = FormatRangeCaption(range, true);
     const uint32_t start = static_cast<uint32_t>(article.start);
     const uint32_t end = start + static_cast<uint32_t>(length);
     if (article.documentId != -1) {
-      builder.AppendDocumentLinkText(m_language, static_cast<uint32_t>(article.documentId), start, end, caption);
+      builder.AppendDocumentLinkText(m_language, static_cast<uint32_t>(article.documentId), start,
+                                     end, caption);
     } else {
       // Without an id the caption links by the library reference; a
       // reference the builder cannot keep leaves the caption as text.
       try {
-        builder.AppendReferenceLinkText(m_language, multiple_articles::DocumentOf(range), start, end, caption);
+        builder.AppendReferenceLinkText(m_language, multiple_articles::DocumentOf(range), start,
+                                        end, caption);
       } catch (const CCompositeIndexedDocumentInvalidException&) {
         builder.AppendText(m_language, caption);
       }
@@ -171,15 +180,16 @@ void CResearchMultipleDocumentDataFieldProvider::WriteArticles(CCompositeIndexed
     builder.AppendText(m_language, Codes({kParagraphEnd}));
     if (article.documentId == -1) {
       fenk::CFENKString text(static_cast<size_t>(length / 2), u'\0');
-      const uint32_t read = article.document->ReadText(text.data(), static_cast<uint32_t>(text.size()), start);
+      const uint32_t read =
+          article.document->ReadText(text.data(), static_cast<uint32_t>(text.size()), start);
       text.resize(std::min<size_t>(read, text.size()));
       builder.AppendText(m_language, text);
     } else if (static_cast<uint32_t>(length) > builder.GetMaximumCopyLength()) {
-      builder.AppendExternalDocumentRange(m_language, static_cast<uint32_t>(article.documentId), start,
-                                          static_cast<uint32_t>(length));
+      builder.AppendExternalDocumentRange(m_language, static_cast<uint32_t>(article.documentId),
+                                          start, static_cast<uint32_t>(length));
     } else {
-      builder.AppendDocumentRange(m_language, static_cast<uint32_t>(article.documentId), article.document, start,
-                                  static_cast<uint32_t>(length));
+      builder.AppendDocumentRange(m_language, static_cast<uint32_t>(article.documentId),
+                                  article.document, start, static_cast<uint32_t>(length));
     }
     if (needBreak) builder.AppendText(m_language, Codes({kParagraphEnd}));
   }
@@ -208,7 +218,8 @@ CResearchMultipleDocumentBrowserContentProvider::CResearchMultipleDocumentBrowse
 
   sgutil::TMngPointer<sgutil::TIStream<char>> storage(new sgutil::TMemStream<char>());
   fenk::WriteEmptyFENKDocument(*storage, 80, 0);
-  sgutil::TMngPointer<CCompositeDocumentStream> stream(new CCompositeDocumentStream(storage, 512, true, 0));
+  sgutil::TMngPointer<CCompositeDocumentStream> stream(
+      new CCompositeDocumentStream(storage, 512, true, 0));
   stream->SetLanguage(language);
   {
     CResearchMultipleDocumentDataFieldProvider fields(m_researchObjects, references, language);
@@ -217,9 +228,11 @@ CResearchMultipleDocumentBrowserContentProvider::CResearchMultipleDocumentBrowse
     builder.AppendText(language, ApplyTitleAttributes(title));
     if (!references.empty()) {
       builder.AppendText(language, Codes({kParagraphEnd, kCaptionStyle}));
-      builder.AppendText(language, ApplyTitleAttributes(BundleText(u"MULTIPLE_ARTICLE_CONTENTS", language)));
+      builder.AppendText(language,
+                         ApplyTitleAttributes(BundleText(u"MULTIPLE_ARTICLE_CONTENTS", language)));
       builder.AppendText(language, Codes({kParagraphEnd}));
-      fields.ProvideDataField(CResearchMultipleDocumentDataFieldProvider::ContentsListFieldName(), builder);
+      fields.ProvideDataField(CResearchMultipleDocumentDataFieldProvider::ContentsListFieldName(),
+                              builder);
       builder.AppendText(language, Codes({kParagraphEnd, kParagraphEnd}));
       fields.ProvideDataField(CResearchMultipleDocumentDataFieldProvider::BodyFieldName(), builder);
     }
@@ -230,9 +243,9 @@ CResearchMultipleDocumentBrowserContentProvider::CResearchMultipleDocumentBrowse
     m_styleInfo = m_researchObjects->GetThemeStyle(DocumentOf(references.front()));
   }
   const uint32_t collection = references.empty() ? 0 : references.front().GetCollection();
-  const bool valid = OpenCompositeIndexedDocument(m_researchObjects->GetResearchConfiguration(), stream,
-                                                  ure::CResearchDocumentProperties(), m_document, m_documentIndex,
-                                                  nullptr, collection);
+  const bool valid = OpenCompositeIndexedDocument(m_researchObjects->GetResearchConfiguration(),
+                                                  stream, ure::CResearchDocumentProperties(),
+                                                  m_document, m_documentIndex, nullptr, collection);
   if (!valid) {
     m_documentIndex.Reset();
     return;
@@ -253,7 +266,8 @@ CResearchMultipleDocumentBrowserContentProvider::CResearchMultipleDocumentBrowse
   m_citationInfo.SetTitle(fenk::FENKToUnicode(title, language, 1));
 }
 
-CResearchMultipleDocumentBrowserContentProvider::~CResearchMultipleDocumentBrowserContentProvider() {
+CResearchMultipleDocumentBrowserContentProvider::
+    ~CResearchMultipleDocumentBrowserContentProvider() {
   m_referenceFormatInfo.Reset();
   m_captionSupplier.Reset();
   m_styleInfo.Reset();
@@ -274,7 +288,8 @@ uint16_t CResearchMultipleDocumentBrowserContentProvider::LibraryLanguage() {
 bool CResearchMultipleDocumentBrowserContentProvider::FirstDocumentLanguage(uint16_t& language) {
   const std::vector<ure::CDocumentTextReference>& references = m_input->GetDocumentReferences();
   if (references.empty()) return false;
-  const auto document = m_researchObjects->GetDocument(multiple_articles::DocumentOf(references.front()));
+  const auto document =
+      m_researchObjects->GetDocument(multiple_articles::DocumentOf(references.front()));
   if (document == nullptr) return false;
   language = document->GetProperties()->GetLanguage();
   return true;

@@ -24,15 +24,18 @@ namespace ureappframework {
 
 class CResearchMultipleDocumentEditorInput;
 
-class CResearchMultipleDocumentDataFieldProvider : public CCompositeIndexedDocumentBuilder::IDataFieldProvider,
-                                                   public CCompositeIndexedDocumentBuilder::IDocumentSegmentListener {
+class CResearchMultipleDocumentDataFieldProvider
+    : public CCompositeIndexedDocumentBuilder::IDataFieldProvider,
+      public CCompositeIndexedDocumentBuilder::IDocumentSegmentListener {
  public:
-  CResearchMultipleDocumentDataFieldProvider(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
-                                             std::vector<ure::CDocumentTextReference> references, uint16_t language);
+  CResearchMultipleDocumentDataFieldProvider(
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
+      std::vector<ure::CDocumentTextReference> references, uint16_t language);
 
   // The contents-list field writes the contents, the body field the
   // articles; other names write nothing.
-  void ProvideDataField(const fenk::CFENKString& fieldName, CCompositeIndexedDocumentBuilder& builder) override;
+  void ProvideDataField(const fenk::CFENKString& fieldName,
+                        CCompositeIndexedDocumentBuilder& builder) override;
   void SegmentStarted(uint32_t, uint32_t, uint32_t) override {}
 
   static const fenk::CFENKString& ContentsListFieldName();
@@ -40,11 +43,12 @@ class CResearchMultipleDocumentDataFieldProvider : public CCompositeIndexedDocum
 
   // The reference's range in its document, clamped to the text and to
   // whole codes: (start, length) in bytes.
-  void GetReferenceRange(const ure::CDocumentTextReference& reference, fenk::IDocument* document, int32_t& start,
-                         int32_t& length);
+  void GetReferenceRange(const ure::CDocumentTextReference& reference, fenk::IDocument* document,
+                         int32_t& start, int32_t& length);
   // The caption of the range: the opening text (with the caption mark),
   // the reference's description (kind 0) and the closing text, bold.
-  fenk::CFENKString FormatRangeCaption(const ure::CDocumentTextReference& reference, bool withAffixes);
+  fenk::CFENKString FormatRangeCaption(const ure::CDocumentTextReference& reference,
+                                       bool withAffixes);
 
  private:
   struct SArticle {
@@ -73,9 +77,10 @@ class CResearchMultipleDocumentBrowserContentProvider : public IResearchBrowserC
   // Throws sgutil::CException when the input holds no several documents.
   explicit CResearchMultipleDocumentBrowserContentProvider(appframework::IEditorInput* input);
   ~CResearchMultipleDocumentBrowserContentProvider() override;
-  CResearchMultipleDocumentBrowserContentProvider(const CResearchMultipleDocumentBrowserContentProvider&) = delete;
-  CResearchMultipleDocumentBrowserContentProvider& operator=(const CResearchMultipleDocumentBrowserContentProvider&) =
-      delete;
+  CResearchMultipleDocumentBrowserContentProvider(
+      const CResearchMultipleDocumentBrowserContentProvider&) = delete;
+  CResearchMultipleDocumentBrowserContentProvider& operator=(
+      const CResearchMultipleDocumentBrowserContentProvider&) = delete;
 
   bool HasResearchObjectsProvider() override { return true; }
   bool HasLibrary() override { return true; }
@@ -85,8 +90,11 @@ class CResearchMultipleDocumentBrowserContentProvider : public IResearchBrowserC
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override;
   sgutil::TMngPointer<fenk::IDocument> GetDocument() override { return m_document; }
   sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return m_documentIndex; }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyleInfo() override { return m_styleInfo; }
-  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo() override {
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyleInfo() override {
+    return m_styleInfo;
+  }
+  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo()
+      override {
     return m_referenceFormatInfo;
   }
   sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override { return {}; }

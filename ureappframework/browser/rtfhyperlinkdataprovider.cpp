@@ -95,7 +95,8 @@ int32_t CRTFHyperLinkDataProvider::GetDataSize(const sggui::IDataFlavor& flavor)
   return SupportsFlavor(flavor) ? static_cast<int32_t>(m_text.size() + 1) : 0;
 }
 
-int32_t CRTFHyperLinkDataProvider::GetData(const sggui::IDataFlavor& flavor, void* buffer, uint32_t size) {
+int32_t CRTFHyperLinkDataProvider::GetData(const sggui::IDataFlavor& flavor, void* buffer,
+                                           uint32_t size) {
   if (!SupportsFlavor(flavor) || buffer == nullptr) return 0;
   const uint32_t count = std::min<uint32_t>(size, static_cast<uint32_t>(m_text.size() + 1));
   std::memcpy(buffer, m_text.c_str(), count);

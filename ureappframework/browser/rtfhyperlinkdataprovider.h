@@ -17,7 +17,8 @@ namespace ureappframework {
 
 class CRTFHyperLinkDataProvider : public sggui::IFlavoredDataProvider {
  public:
-  CRTFHyperLinkDataProvider(uint16_t language, const std::u16string& text, const std::u16string& url);
+  CRTFHyperLinkDataProvider(uint16_t language, const std::u16string& text,
+                            const std::u16string& url);
 
   // The RTF flavour alone.
   int32_t GetFlavors(std::vector<sggui::IDataFlavor*>& flavors) override;

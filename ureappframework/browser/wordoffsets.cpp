@@ -40,7 +40,8 @@ bool IsWordOffsetBlank(char16_t code) {
          code == 0xFB93 || code == 0xFBF0;
 }
 
-void CountWordStarts(fenk::IDocument& document, int32_t from, int32_t to, int32_t& words, int32_t& pad) {
+void CountWordStarts(fenk::IDocument& document, int32_t from, int32_t to, int32_t& words,
+                     int32_t& pad) {
   words = 0;
   pad = 0;
   const int64_t length = document.GetTextLength();
@@ -68,11 +69,13 @@ void CountWordStarts(fenk::IDocument& document, int32_t from, int32_t to, int32_
   pad = static_cast<int32_t>(read - lastStart);
 }
 
-int32_t PositionFromWordOffsets(fenk::IDocument& document, int32_t paragraphs, int32_t words, int32_t pad,
-                                bool stopAtParagraphEnd) {
+int32_t PositionFromWordOffsets(fenk::IDocument& document, int32_t paragraphs, int32_t words,
+                                int32_t pad, bool stopAtParagraphEnd) {
   const int64_t length = document.GetTextLength();
   const int64_t last = std::max<int64_t>(length - 2, 0);
-  const auto clamped = [&](int64_t position) { return static_cast<int32_t>(std::clamp<int64_t>(position, 0, last)); };
+  const auto clamped = [&](int64_t position) {
+    return static_cast<int32_t>(std::clamp<int64_t>(position, 0, last));
+  };
   int64_t position = 0;
   // Every step moves forward by two bytes at least, so the walk ends with
   // the text whatever the count says.
@@ -89,8 +92,8 @@ int32_t PositionFromWordOffsets(fenk::IDocument& document, int32_t paragraphs, i
     position = end;
   }
   if (position >= length) return clamped(position);
-  const int64_t paragraphEnd =
-      std::clamp<int64_t>(document.GetParagraphEnd(static_cast<uint32_t>(position)), position, length);
+  const int64_t paragraphEnd = std::clamp<int64_t>(
+      document.GetParagraphEnd(static_cast<uint32_t>(position)), position, length);
   if (words == -1 && pad == -1) return clamped(paragraphEnd);
   words = std::max(words, 0);
   pad = std::max(pad, 0);

@@ -35,7 +35,8 @@ std::string FieldInstruction(const std::string& rtf, int& paragraphs) {
   paragraphs = 0;
   for (size_t i = 0; i < rtf.size(); ++i) {
     const char c = rtf[i];
-    if (c == '\\' && i + 1 < rtf.size() && (rtf[i + 1] == '\\' || rtf[i + 1] == '{' || rtf[i + 1] == '}')) {
+    if (c == '\\' && i + 1 < rtf.size() &&
+        (rtf[i + 1] == '\\' || rtf[i + 1] == '{' || rtf[i + 1] == '}')) {
       if (instructionDepth != -1) instruction += rtf[i + 1];
       ++i;
     } else if (c == '\\') {
@@ -89,7 +90,8 @@ TEST(RTFHyperLink, TheTextIsEscapedUnitByUnitAfterItsDirection) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.expected);
     CRTFHyperLinkDataProvider provider(row.language, row.text, u"http://example.org/");
-    EXPECT_NE(provider.GetText().find("{\\fldrslt{\\cf1\\ul " + row.expected + "}}"), std::string::npos)
+    EXPECT_NE(provider.GetText().find("{\\fldrslt{\\cf1\\ul " + row.expected + "}}"),
+              std::string::npos)
         << provider.GetText();
   }
 }
@@ -127,7 +129,9 @@ TEST(RTFHyperLink, OffersTheRTFFlavourAlone) {
   EXPECT_EQ(size, static_cast<int32_t>(provider.GetText().size() + 1));
   EXPECT_EQ(provider.GetDataSize(sggui::win32::GetUnicodeTextFlavor()), 0);
   std::string buffer(static_cast<size_t>(size), 'x');
-  EXPECT_EQ(provider.GetData(sggui::win32::GetRTFFlavor(), buffer.data(), static_cast<uint32_t>(size)), size);
+  EXPECT_EQ(
+      provider.GetData(sggui::win32::GetRTFFlavor(), buffer.data(), static_cast<uint32_t>(size)),
+      size);
   EXPECT_EQ(buffer.back(), '\0');
   // A short buffer is filled, never overrun.
   std::string small(10, 'x');
@@ -138,7 +142,10 @@ TEST(RTFHyperLink, OffersTheRTFFlavourAlone) {
 
 TEST(CaptionedDocument, APlainCopyIsTheCaptionThenTheRange) {
   printfixture::CPrintSession session(fenksystem::kTestSessionName);
-  const std::u16string source = u"\xFA83" u"abcdef\xFB68" u"ghij\xFB6A";
+  const std::u16string source =
+      u"\xFA83"
+      u"abcdef\xFB68"
+      u"ghij\xFB6A";
   const std::u16string caption = u"CAP";
   struct SRow {
     std::u16string caption;
@@ -146,10 +153,16 @@ TEST(CaptionedDocument, APlainCopyIsTheCaptionThenTheRange) {
     std::u16string expected;
   };
   const std::vector<SRow> rows = {
-      {caption, 4, 10, u"CAP\xFB68\xFA83" u"bcd"},
-      {u"", 4, 10, u"\xFA83" u"bcd"},
+      {caption, 4, 10,
+       u"CAP\xFB68\xFA83"
+       u"bcd"},
+      {u"", 4, 10,
+       u"\xFA83"
+       u"bcd"},
       {caption, 6, 6, u"CAP\xFB68\xFA83"},
-      {caption, 16, 200, u"CAP\xFB68\xFA80" u"ghij\xFB6A"},
+      {caption, 16, 200,
+       u"CAP\xFB68\xFA80"
+       u"ghij\xFB6A"},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.first);
@@ -197,7 +210,8 @@ TEST(CaptionedDocument, VerseNumberAndTrimWalksEndOnDamagedData) {
     bool FindVerse(int32_t position, bool, bool& exact, CVerseInfo& verse) override {
       exact = true;
       // Verse numbers at 4..8; elsewhere a record of length 0.
-      verse = position >= 4 && position < 8 ? CVerseInfo(0, 1, 0, 0, 100, 4, 4) : CVerseInfo(0, 1, 0, 0, 100, position, 0);
+      verse = position >= 4 && position < 8 ? CVerseInfo(0, 1, 0, 0, 100, 4, 4)
+                                            : CVerseInfo(0, 1, 0, 0, 100, position, 0);
       return true;
     }
   } index;
@@ -207,13 +221,15 @@ TEST(CaptionedDocument, VerseNumberAndTrimWalksEndOnDamagedData) {
   class CStuckDocument : public CMemoryDocument {
    public:
     using CMemoryDocument::CMemoryDocument;
-    bool GetPreviousCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& code) override {
+    bool GetPreviousCharacter(uint32_t position, uint32_t& start, uint32_t& end,
+                              char16_t& code) override {
       start = position;
       end = position;
       code = 0xFB61;
       return true;
     }
-    bool GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& code) override {
+    bool GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end,
+                          char16_t& code) override {
       start = position;
       end = position;
       code = 0xFB61;
@@ -234,7 +250,9 @@ TEST(CaptionedDocument, VerseNumberAndTrimWalksEndOnDamagedData) {
   EXPECT_EQ(first, 0);
   EXPECT_EQ(last, 12);
   // A well-behaved document loses its blanks at both ends.
-  CMemoryDocument blanks(u"\xFB61\xFB61" u"ab\xFB61\xFB61");
+  CMemoryDocument blanks(
+      u"\xFB61\xFB61"
+      u"ab\xFB61\xFB61");
   first = 0;
   last = 12;
   CCaptionedDocument::TrimRange(blanks, &presentation, first, last);

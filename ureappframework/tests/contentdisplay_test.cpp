@@ -48,15 +48,18 @@ using namespace ureappframework;
 // Bible by document number.
 class CLibraryObjects : public content_fakes::CObjects {
  public:
-  CLibraryObjects(const sgutil::TMngPointer<ure::CLibrary>& library, const sgutil::TMngPointer<ure::IBiblePublication>& bible)
+  CLibraryObjects(const sgutil::TMngPointer<ure::CLibrary>& library,
+                  const sgutil::TMngPointer<ure::IBiblePublication>& bible)
       : m_bible(bible) {
     this->library = library.DynamicCast<ure::ILibrary>();
     configuration->collections[1] = library.DynamicCast<ure::IPublicationCollection>();
   }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference& reference) override {
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(
+      const ure::CDocumentReference& reference) override {
     return m_bible->GetDocumentIndex(static_cast<uint32_t>(reference.GetDocument()));
   }
-  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference& reference) override {
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(
+      const ure::CDocumentReference& reference) override {
     return m_bible->GetDocument(static_cast<uint32_t>(reference.GetDocument()));
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return m_bible; }
@@ -67,7 +70,8 @@ class CLibraryObjects : public content_fakes::CObjects {
      public:
       explicit CBookNames(int32_t document) : m_document(document) {}
       ureapputil::CDocumentDescriptionFormat GetDescriptionFormat(int32_t) override { return {}; }
-      void GetDescription(fenk::CFENKString& text, int32_t, const ureapputil::CDocumentDescriptionFormat&, int32_t,
+      void GetDescription(fenk::CFENKString& text, int32_t,
+                          const ureapputil::CDocumentDescriptionFormat&, int32_t,
                           int32_t) override {
         text = fenk::WStringToFENK(m_document == 0 ? u"Genesis (KJV)" : u"John (KJV)", 0, 0);
       }
@@ -75,7 +79,8 @@ class CLibraryObjects : public content_fakes::CObjects {
      private:
       int32_t m_document;
     };
-    return sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier>(new CBookNames(reference.GetDocument()));
+    return sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier>(
+        new CBookNames(reference.GetDocument()));
   }
 
  private:
@@ -108,8 +113,10 @@ class ContentDisplay : public fenkctls::testing_support::SampleFontsTest {
          {1, "Genesis", 1, 2,
           "And the earth was without form, and void; and darkness was upon the face of the deep."},
          {1, "Genesis", 1, 3, "And God said, Let there be light: and there was light."},
-         {43, "John", 1, 1, "In the beginning was the Word, and the Word was with God, and the Word was God."},
-         {43, "John", 1, 5, "And the light shineth in darkness; and the darkness comprehended it not."}});
+         {43, "John", 1, 1,
+          "In the beginning was the Word, and the Word was with God, and the Word was God."},
+         {43, "John", 1, 5,
+          "And the light shineth in darkness; and the darkness comprehended it not."}});
     samplelibrary::SLibraryContext context;
     context.session = Session();
     context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
@@ -117,11 +124,12 @@ class ContentDisplay : public fenkctls::testing_support::SampleFontsTest {
       return fenk::ConvertWStringToFENK(Session(), text, language, 0);
     };
     context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-    for (const auto& [name, bytes] : samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context)) {
+    for (const auto& [name, bytes] :
+         samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context)) {
       m_research->Put("RESEARCH", name, bytes);
     }
-    m_library = sgutil::TMngPointer<ure::CLibrary>(
-        new ure::CLibrary(Session(), m_research->Folder("RESEARCH") + u"\\Sample", u"Sample", 7, u"", u""));
+    m_library = sgutil::TMngPointer<ure::CLibrary>(new ure::CLibrary(
+        Session(), m_research->Folder("RESEARCH") + u"\\Sample", u"Sample", 7, u"", u""));
     m_library->GetBiblePublication(m_bible, 0);
   }
 
@@ -135,10 +143,13 @@ class ContentDisplay : public fenkctls::testing_support::SampleFontsTest {
     return map;
   }
 
-  static std::u16string Codes(const std::u16string& text) { return fenk::ConvertWStringToFENK(Session(), text, 0, 0); }
+  static std::u16string Codes(const std::u16string& text) {
+    return fenk::ConvertWStringToFENK(Session(), text, 0, 0);
+  }
   static std::optional<std::vector<uint8_t>> OnClipboard(const sggui::IDataFlavor& flavor) {
     if (!platform::OpenClipboard(platform::kNoWindow)) return std::nullopt;
-    std::optional<std::vector<uint8_t>> data = platform::GetClipboardData(sggui::win32::GetClipboardFormat(flavor));
+    std::optional<std::vector<uint8_t>> data =
+        platform::GetClipboardData(sggui::win32::GetClipboardFormat(flavor));
     platform::CloseClipboard();
     return data;
   }
@@ -172,27 +183,31 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
   const ure::CDocumentTextReference john(1, 0, 1, -1, -1);
 
   // Genesis 1 through the document-reference provider.
-  CResearchBrowserEditor chapter(
-      sgutil::TMngPointer<appframework::IEditorInput>(new CResearchDocumentReferenceEditorInput(objects, genesis)),
-      nullptr, Fonts(), {40, 40, 720, 420});
+  CResearchBrowserEditor chapter(sgutil::TMngPointer<appframework::IEditorInput>(
+                                     new CResearchDocumentReferenceEditorInput(objects, genesis)),
+                                 nullptr, Fonts(), {40, 40, 720, 420});
   ASSERT_NE(chapter.GetProvider().GetDocumentIndex(), nullptr);
   EXPECT_GT(chapter.GetBrowser().GetDocument()->GetTextLength(), 200u);
-  const platform::Image chapterShot = testsupport::ReadDisplayedWindowWhenPainted(chapter.GetFrame());
+  const platform::Image chapterShot =
+      testsupport::ReadDisplayedWindowWhenPainted(chapter.GetFrame());
   std::cout << testsupport::SaveSurface("content-provider-bible-chapter", chapterShot) << "\n";
 
   // Genesis and John as one document, with a linked contents list.
-  CResearchBrowserEditor articles(sgutil::TMngPointer<appframework::IEditorInput>(
-                                      new CResearchMultipleDocumentEditorInput(objects, {genesis, john})),
-                                  nullptr, Fonts(), {780, 40, 720, 420});
+  CResearchBrowserEditor articles(
+      sgutil::TMngPointer<appframework::IEditorInput>(
+          new CResearchMultipleDocumentEditorInput(objects, {genesis, john})),
+      nullptr, Fonts(), {780, 40, 720, 420});
   const sgutil::TMngPointer<fenk::IDocument> composite = articles.GetProvider().GetDocument();
   std::u16string text(composite->GetTextLength() / 2, u'\0');
   composite->ReadText(text.data(), static_cast<uint32_t>(text.size()), 0);
   EXPECT_EQ(std::count(text.begin(), text.end(), u'\xCA2F'), 2);
   EXPECT_EQ(articles.GetProvider().GetDocumentIndex()->GetRangeLinkCount(), 2u);
-  for (const char16_t* verse : {u"In the beginning God created", u"the darkness comprehended it not"}) {
+  for (const char16_t* verse :
+       {u"In the beginning God created", u"the darkness comprehended it not"}) {
     EXPECT_NE(text.find(Codes(verse)), std::u16string::npos);
   }
-  const platform::Image articlesShot = testsupport::ReadDisplayedWindowWhenPainted(articles.GetFrame());
+  const platform::Image articlesShot =
+      testsupport::ReadDisplayedWindowWhenPainted(articles.GetFrame());
   std::cout << testsupport::SaveSurface("content-provider-multiple-articles", articlesShot) << "\n";
 
   // A range from inside verse 1 to inside verse 2 of Genesis.
@@ -203,8 +218,8 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
   const size_t last = bookText.find(Codes(u"without form"));
   ASSERT_NE(first, std::u16string::npos);
   ASSERT_NE(last, std::u16string::npos);
-  chapter.GetBrowser().GetView()->SetSelection(static_cast<int32_t>(2 * first), static_cast<int32_t>(2 * last), true,
-                                               false);
+  chapter.GetBrowser().GetView()->SetSelection(static_cast<int32_t>(2 * first),
+                                               static_cast<int32_t>(2 * last), true, false);
   sgctls::CDataProviderHandler copy(chapter.GetCopyFactory(), 1);
 
   // Plain: the selected words in every flavour of a copy.
@@ -220,15 +235,16 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
   sggui::win32::ClearClipboard();
   sggui::win32::CopyToClipboard(*chapter.GetCopyFactory().CreateDataProvider(true));
   const std::u16string citation = UnicodeOnClipboard();
-  EXPECT_EQ(citation.rfind(u"...God created the heaven and the earth.", 0), 0u) << platform::ToUtf8(citation);
+  EXPECT_EQ(citation.rfind(u"...God created the heaven and the earth.", 0), 0u)
+      << platform::ToUtf8(citation);
   EXPECT_NE(citation.find(u"And the earth was..."), std::u16string::npos);
 
   // Without a Bible to format it, the copy is the caption and the verse
   // text with its marks, never a lone caption mark.
   {
     CCaptionedDocument copyWithoutBible(book, chapter.GetProvider().GetDocumentIndex(), {}, {},
-                                        static_cast<int32_t>(2 * first), static_cast<int32_t>(2 * last),
-                                        Codes(u"CAP"), 0, {});
+                                        static_cast<int32_t>(2 * first),
+                                        static_cast<int32_t>(2 * last), Codes(u"CAP"), 0, {});
     std::u16string copied(copyWithoutBible.GetTextLength() / 2, u'\0');
     copyWithoutBible.ReadText(copied.data(), static_cast<uint32_t>(copied.size()), 0);
     EXPECT_EQ(copied.find(Codes(u"CAP")), 1u);
@@ -237,8 +253,8 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
   // A captioned copy of the generated document starts with its caption.
   const size_t words = text.find(Codes(u"In the beginning God"));
   ASSERT_NE(words, std::u16string::npos);
-  articles.GetBrowser().GetView()->SetSelection(static_cast<int32_t>(2 * words), static_cast<int32_t>(2 * words + 32),
-                                                true, false);
+  articles.GetBrowser().GetView()->SetSelection(static_cast<int32_t>(2 * words),
+                                                static_cast<int32_t>(2 * words + 32), true, false);
   sggui::win32::ClearClipboard();
   sggui::win32::CopyToClipboard(*articles.GetCopyFactory().CreateDataProvider(true));
   const std::u16string captioned = UnicodeOnClipboard();

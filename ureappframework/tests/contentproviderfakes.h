@@ -34,8 +34,9 @@ class CLanguageLibrary : public stubs::CStubLibrary {
 class CNamingDescriptions : public ureapputil::IDocumentDescriptionSupplier {
  public:
   ureapputil::CDocumentDescriptionFormat GetDescriptionFormat(int32_t) override { return {}; }
-  void GetDescription(fenk::CFENKString& text, int32_t kind, const ureapputil::CDocumentDescriptionFormat& format,
-                      int32_t start, int32_t length) override {
+  void GetDescription(fenk::CFENKString& text, int32_t kind,
+                      const ureapputil::CDocumentDescriptionFormat& format, int32_t start,
+                      int32_t length) override {
     const std::string named = "D" + std::to_string(kind) + ":" + std::to_string(start) + "," +
                               std::to_string(length) + "/" + std::to_string(format.LabelStyle) +
                               std::to_string(format.NumberStyle);
@@ -52,8 +53,8 @@ class CObjects : public ureapputil::IResearchObjectsProvider {
   }
   // Document `number` of publication 0 in collection 1; an index with the
   // id when id is not -2 (-1: an index without id).
-  ure::CDocumentTextReference Add(uint32_t number, int32_t id, const std::u16string& codes, int32_t start = -1,
-                                  int32_t length = -1) {
+  ure::CDocumentTextReference Add(uint32_t number, int32_t id, const std::u16string& codes,
+                                  int32_t start = -1, int32_t length = -1) {
     sgutil::TMngPointer<fenk::IDocument> document(new compositefixtures::CMemoryDocument(codes));
     sgutil::TMngPointer<ure::IDocumentIndex> index;
     if (id != -2) {
@@ -66,41 +67,59 @@ class CObjects : public ureapputil::IResearchObjectsProvider {
     return ure::CDocumentTextReference(static_cast<int32_t>(number), 0, 1, start, length);
   }
 
-  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return configuration; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return configuration;
+  }
   std::u16string GetResearchConfigurationId() override { return {}; }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
   uint32_t GetLibraryId() override { return 1; }
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return {}; }
   uint32_t GetBibleCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return {}; }
-  uint32_t GetReferenceWorkCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override { return {}; }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&,
-                                                                    const fenk::CFENKString&) override {
+  uint32_t GetReferenceWorkCollectionId() override { return 0; }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&,
+                                                                    int32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(
+      const fenk::CFENKString&, const fenk::CFENKString&) override {
     return {};
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
   std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
   std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
-  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
-  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override { return {}; }
-  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
-  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
-  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference& reference) override {
-    const auto found = documents.find(reference.GetDocument());
-    return found == documents.end() ? sgutil::TMngPointer<ure::IDocumentIndex>() : found->second.second;
+  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override {
+    return {};
   }
-  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference& reference) override {
+  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(
+      const ure::CDocumentReference& reference) override {
+    const auto found = documents.find(reference.GetDocument());
+    return found == documents.end() ? sgutil::TMngPointer<ure::IDocumentIndex>()
+                                    : found->second.second;
+  }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(
+      const ure::CDocumentReference& reference) override {
     const auto found = documents.find(reference.GetDocument());
     return found == documents.end() ? sgutil::TMngPointer<fenk::IDocument>() : found->second.first;
   }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override { return {}; }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
   sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
       const ure::CDocumentReference&) override {
     return descriptions;
@@ -108,10 +127,13 @@ class CObjects : public ureapputil::IResearchObjectsProvider {
 
   sgutil::TMngPointer<compositefixtures::CFakeResearchConfiguration> configuration{
       new compositefixtures::CFakeResearchConfiguration};
-  sgutil::TMngPointer<compositefixtures::CMemoryCollection> collection{new compositefixtures::CMemoryCollection};
+  sgutil::TMngPointer<compositefixtures::CMemoryCollection> collection{
+      new compositefixtures::CMemoryCollection};
   sgutil::TMngPointer<ure::ILibrary> library{new CLanguageLibrary};
-  sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> descriptions{new CNamingDescriptions};
-  std::map<int32_t, std::pair<sgutil::TMngPointer<fenk::IDocument>, sgutil::TMngPointer<ure::IDocumentIndex>>>
+  sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> descriptions{
+      new CNamingDescriptions};
+  std::map<int32_t, std::pair<sgutil::TMngPointer<fenk::IDocument>,
+                              sgutil::TMngPointer<ure::IDocumentIndex>>>
       documents;
 };
 

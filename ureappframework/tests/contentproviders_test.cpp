@@ -28,7 +28,9 @@ std::u16string TextOf(fenk::IDocument& document) {
   return codes;
 }
 
-size_t Count(const std::u16string& text, char16_t code) { return std::count(text.begin(), text.end(), code); }
+size_t Count(const std::u16string& text, char16_t code) {
+  return std::count(text.begin(), text.end(), code);
+}
 
 // A text of `count` codes: letters, a blank now and then, the end code last.
 std::u16string Article(size_t count, char16_t last, char16_t letter) {
@@ -43,12 +45,13 @@ class ContentProviders : public ::testing::Test {
   ContentProviders() : session(fenksystem::kTestSessionName) {}
   ~ContentProviders() override { appframework::ext::CLocale::SetDefault(english); }
   void German() {
-    appframework::ext::CLocale::SetDefault(
-        sgutil::TMngPointer<appframework::ext::CLocale>(new appframework::ext::CLocale(1252, 0x0407)));
+    appframework::ext::CLocale::SetDefault(sgutil::TMngPointer<appframework::ext::CLocale>(
+        new appframework::ext::CLocale(1252, 0x0407)));
   }
 
   printfixture::CPrintSession session;
-  sgutil::TMngPointer<appframework::ext::CLocale> english = appframework::ext::CLocale::GetDefault();
+  sgutil::TMngPointer<appframework::ext::CLocale> english =
+      appframework::ext::CLocale::GetDefault();
   sgutil::TMngPointer<CObjects> objects{new CObjects};
 };
 
@@ -73,7 +76,8 @@ TEST_F(ContentProviders, SeveralArticlesShowAsOneDocumentWithLinkedContents) {
   German();
   const std::u16string textA = Article(2048, 0xFB68, u'a');
   const std::u16string textB = Article(2500, 0xFB6A, u'b');
-  CResearchMultipleDocumentEditorInput input(objects, {objects->Add(1, 100, textA), objects->Add(2, 200, textB)});
+  CResearchMultipleDocumentEditorInput input(
+      objects, {objects->Add(1, 100, textA), objects->Add(2, 200, textB)});
   CResearchMultipleDocumentBrowserContentProvider provider(&input);
 
   ASSERT_NE(provider.GetDocumentIndex(), nullptr);
@@ -83,15 +87,16 @@ TEST_F(ContentProviders, SeveralArticlesShowAsOneDocumentWithLinkedContents) {
   EXPECT_NE(text.find(textA), std::u16string::npos);
   EXPECT_NE(text.find(textB.substr(0, textB.size() - 1) + u"\xFB68"), std::u16string::npos);
   const auto& segments = composite->GetSegments();
-  const auto external = std::find_if(segments.begin(), segments.end(), [](const SCompositeSegment& segment) {
-    return segment.IsExternal();
-  });
+  const auto external =
+      std::find_if(segments.begin(), segments.end(),
+                   [](const SCompositeSegment& segment) { return segment.IsExternal(); });
   ASSERT_NE(external, segments.end());
   EXPECT_EQ(external->documentId, 200u);
   EXPECT_EQ(external->sourceLength, 4998u);
-  const auto copied = std::find_if(segments.begin(), segments.end(), [](const SCompositeSegment& segment) {
-    return !segment.IsExternal() && segment.documentId == 100;
-  });
+  const auto copied =
+      std::find_if(segments.begin(), segments.end(), [](const SCompositeSegment& segment) {
+        return !segment.IsExternal() && segment.documentId == 100;
+      });
   ASSERT_NE(copied, segments.end());
   EXPECT_EQ(copied->sourceLength, 4096u);
 
@@ -113,9 +118,10 @@ TEST_F(ContentProviders, SeveralArticlesShowAsOneDocumentWithLinkedContents) {
   ASSERT_FALSE(caption.empty());
   EXPECT_EQ(caption[0], u'\xFA9C');
   EXPECT_EQ(fenk::FENKToUnicode(caption.substr(1), 0, 1), u"*** Mehrere Artikel ***");
-  uint32_t attributeFB53 = 0, bold = 0, italic = 0, underline = 0, doubleUnderline = 0, strike = 0, sub = 0, super = 0;
-  caption.GetTextAttributes(1, static_cast<uint32_t>(caption.size() - 1), attributeFB53, bold, italic, underline,
-                            doubleUnderline, strike, sub, super);
+  uint32_t attributeFB53 = 0, bold = 0, italic = 0, underline = 0, doubleUnderline = 0, strike = 0,
+           sub = 0, super = 0;
+  caption.GetTextAttributes(1, static_cast<uint32_t>(caption.size() - 1), attributeFB53, bold,
+                            italic, underline, doubleUnderline, strike, sub, super);
   // Bold over the letters (blanks carry no attribute).
   EXPECT_NE(bold, 0u);
   EXPECT_EQ(italic, 0u);
@@ -124,8 +130,8 @@ TEST_F(ContentProviders, SeveralArticlesShowAsOneDocumentWithLinkedContents) {
 
 TEST_F(ContentProviders, ArticlesWithoutIndexOrIdOrDocumentStillMakeThePage) {
   CResearchMultipleDocumentEditorInput input(
-      objects, {objects->Add(1, 100, u"one\xFB6A"), objects->Add(2, -2, u"two\xFB6A"), objects->Add(3, -1, u"three\xFB68"),
-                ure::CDocumentTextReference(9, 0, 1, -1, -1)});
+      objects, {objects->Add(1, 100, u"one\xFB6A"), objects->Add(2, -2, u"two\xFB6A"),
+                objects->Add(3, -1, u"three\xFB68"), ure::CDocumentTextReference(9, 0, 1, -1, -1)});
   CResearchMultipleDocumentBrowserContentProvider provider(&input);
   const std::u16string text = TextOf(*provider.GetDocument());
   for (const char16_t* article : {u"one\xFB68", u"two\xFB68", u"three\xFB68"}) {
@@ -183,7 +189,8 @@ TEST_F(ContentProviders, ADocumentReferenceShowsItsRangeAndDescribesItself) {
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.start);
-    CResearchDocumentReferenceEditorInput input(objects, objects->Add(1, 100, text, row.start, row.length));
+    CResearchDocumentReferenceEditorInput input(objects,
+                                                objects->Add(1, 100, text, row.start, row.length));
     CResearchDocumentReferenceBrowserContentProvider provider(&input);
     EXPECT_EQ(provider.GetStartPosition(), row.startPosition);
     EXPECT_EQ(provider.GetSelectionStart(), row.selectionStart);
@@ -211,8 +218,12 @@ TEST_F(ContentProviders, OnlyADocumentWithIndexKeepsItsAdornments) {
   CResearchDocumentReferenceEditorInput indexed(objects, objects->Add(1, 100, u"ab\xFB6A"));
   CResearchDocumentReferenceEditorInput plain(objects, objects->Add(2, -2, u"ab\xFB6A"));
   const sgutil::TMngPointer<fenk::IBrowserModel> model;
-  EXPECT_EQ(CResearchDocumentReferenceBrowserContentProvider(&indexed).CreateBrowserModel(model).Get(), nullptr);
-  EXPECT_NE(CResearchDocumentReferenceBrowserContentProvider(&plain).CreateBrowserModel(model).Get(), nullptr);
+  EXPECT_EQ(
+      CResearchDocumentReferenceBrowserContentProvider(&indexed).CreateBrowserModel(model).Get(),
+      nullptr);
+  EXPECT_NE(
+      CResearchDocumentReferenceBrowserContentProvider(&plain).CreateBrowserModel(model).Get(),
+      nullptr);
 }
 
 }  // namespace

@@ -25,12 +25,19 @@ TEST(WordOffsets, CountWordStartsCountsRunsOfBlanksAndThePadAfterTheLastRun) {
     int32_t pad;
   };
   const std::vector<SRow> rows = {
-      {u"ab\xFB61" u"cd", 1, 2},
-      {u"a\xFB61\xFB61" u"b", 1, 2},
+      {u"ab\xFB61"
+       u"cd",
+       1, 2},
+      {u"a\xFB61\xFB61"
+       u"b",
+       1, 2},
       {u"\xFB61", 0, 1},
       {u"", 0, 0},
       {u"abc", 0, 3},
-      {u"a\xFB93" u"b\xFBF0\xFB57" u"cd", 2, 3},
+      {u"a\xFB93"
+       u"b\xFBF0\xFB57"
+       u"cd",
+       2, 3},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(testing::PrintToString(std::vector<int>(row.codes.begin(), row.codes.end())));
@@ -44,7 +51,9 @@ TEST(WordOffsets, CountWordStartsCountsRunsOfBlanksAndThePadAfterTheLastRun) {
 }
 
 TEST(WordOffsets, CountWordStartsStaysInsideTheText) {
-  CMemoryDocument document(u"ab\xFB61" u"cd");
+  CMemoryDocument document(
+      u"ab\xFB61"
+      u"cd");
   int32_t words = -1;
   int32_t pad = -1;
   // Past the end, backwards and an odd length.
@@ -61,8 +70,9 @@ TEST(WordOffsets, CountWordStartsStaysInsideTheText) {
 
 // Every place of a text made with CountWordStarts leads back to itself.
 TEST(WordOffsets, PositionFromWordOffsetsInvertsCountWordStarts) {
-  const std::u16string text = std::u16string(u"In the") + kBlank + u"beginning" + kEnd + kEnd + u"God" + kBlank +
-                              kBlank + u"made it" + kEnd + u"x" + kBlank + u"y" + u"\xFB6A";
+  const std::u16string text = std::u16string(u"In the") + kBlank + u"beginning" + kEnd + kEnd +
+                              u"God" + kBlank + kBlank + u"made it" + kEnd + u"x" + kBlank + u"y" +
+                              u"\xFB6A";
   CMemoryDocument document(text);
   for (uint32_t position = 0; position < text.size() * 2 - 2; position += 2) {
     if (text[position / 2] == kEnd) continue;
@@ -72,11 +82,14 @@ TEST(WordOffsets, PositionFromWordOffsetsInvertsCountWordStarts) {
     for (uint32_t p = 0; p < start; p = document.GetParagraphEnd(p)) ++paragraphs;
     int32_t words = 0;
     int32_t pad = 0;
-    CountWordStarts(document, static_cast<int32_t>(start), static_cast<int32_t>(position), words, pad);
-    EXPECT_EQ(PositionFromWordOffsets(document, paragraphs, words, pad, false), static_cast<int32_t>(position));
+    CountWordStarts(document, static_cast<int32_t>(start), static_cast<int32_t>(position), words,
+                    pad);
+    EXPECT_EQ(PositionFromWordOffsets(document, paragraphs, words, pad, false),
+              static_cast<int32_t>(position));
   }
   // (-1, -1) names the paragraph's end.
-  EXPECT_EQ(PositionFromWordOffsets(document, 0, -1, -1, false), static_cast<int32_t>(2 * text.find(kEnd) + 2));
+  EXPECT_EQ(PositionFromWordOffsets(document, 0, -1, -1, false),
+            static_cast<int32_t>(2 * text.find(kEnd) + 2));
 }
 
 // Places from the clipboard or a favorites file: every answer lies in the
@@ -90,12 +103,13 @@ TEST(WordOffsets, PlacesFromOutsideAreBoundedByTheText) {
     int32_t expected;
   };
   const std::vector<SRow> rows = {
-      {0, 0, -50, 0},        {0, -3, 1, 2},        {INT_MAX, 1, 1, last}, {1, 0, 1000, last},
-      {-5, 1, 0, 6},         {0, INT_MAX, 0, 12},  {1, 0, 1, 14},
+      {0, 0, -50, 0}, {0, -3, 1, 2},       {INT_MAX, 1, 1, last}, {1, 0, 1000, last},
+      {-5, 1, 0, 6},  {0, INT_MAX, 0, 12}, {1, 0, 1, 14},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(testing::PrintToString(std::make_tuple(row.paragraphs, row.words, row.pad)));
-    EXPECT_EQ(PositionFromWordOffsets(document, row.paragraphs, row.words, row.pad, false), row.expected);
+    EXPECT_EQ(PositionFromWordOffsets(document, row.paragraphs, row.words, row.pad, false),
+              row.expected);
   }
   CMemoryDocument empty(u"");
   EXPECT_EQ(PositionFromWordOffsets(empty, 3, 2, 1, false), 0);
@@ -113,9 +127,11 @@ TEST(WordOffsets, StopAtParagraphEndHoldsAPlacePastTheLastWordAtTheEndCode) {
 
 TEST(WordOffsets, FuzzBodyRunsOverItsSeeds) {
   const std::vector<std::vector<uint8_t>> seeds = {
-      {0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0, 0xCE, 0xFF, 0xFF, 0xFF, 1, 3, 'a', 0, 0x61, 0xFB, 0x68, 0xFB, 'b', 0},
+      {0xFF, 0xFF, 0xFF, 0x7F, 1, 0,    0,    0,    0xCE, 0xFF, 0xFF,
+       0xFF, 1,    3,    'a',  0, 0x61, 0xFB, 0x68, 0xFB, 'b',  0},
       {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0},
-      {2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0, 9, 0x68, 0xFB, 0x68, 0xFB, 0x61, 0xFB, 'x', 0, 0x6A, 0xFB},
+      {2, 0, 0,    0,    2,    0,    0,    0,    2,   0, 0,    0,
+       0, 9, 0x68, 0xFB, 0x68, 0xFB, 0x61, 0xFB, 'x', 0, 0x6A, 0xFB},
   };
   for (const std::vector<uint8_t>& seed : seeds) fuzzing::FuzzWordOffsets(seed.data(), seed.size());
 }

@@ -27,11 +27,13 @@ inline int32_t ReadWordOffsetInt32(const uint8_t* data) {
 inline void FuzzWordOffsets(const uint8_t* data, size_t size) {
   if (size < 14) return;
   std::u16string codes;
-  for (size_t i = 14; i + 1 < size; i += 2) codes.push_back(static_cast<char16_t>(data[i] | data[i + 1] << 8));
+  for (size_t i = 14; i + 1 < size; i += 2)
+    codes.push_back(static_cast<char16_t>(data[i] | data[i + 1] << 8));
   compositefixtures::CMemoryDocument document(codes);
   const int32_t length = static_cast<int32_t>(codes.size() * 2);
-  const int32_t position = PositionFromWordOffsets(document, ReadWordOffsetInt32(data), ReadWordOffsetInt32(data + 4),
-                                                   ReadWordOffsetInt32(data + 8), (data[12] & 1) != 0);
+  const int32_t position =
+      PositionFromWordOffsets(document, ReadWordOffsetInt32(data), ReadWordOffsetInt32(data + 4),
+                              ReadWordOffsetInt32(data + 8), (data[12] & 1) != 0);
   if (position < 0 || position % 2 != 0 || position > std::max(length - 2, 0)) std::abort();
   const int32_t from = std::min<int32_t>(2 * data[12], length);
   const int32_t to = std::min<int32_t>(from + 2 * data[13], length);
