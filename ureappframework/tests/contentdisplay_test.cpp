@@ -268,6 +268,18 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
   EXPECT_EQ(link.rfind("rslink:?", 0), 0u) << link;
   chapter.GetCopyFactory().SetLinkMode(0);
 
+  // A selection made backwards copies the same; link mode over a generated
+  // document (no id) falls back to the ordinary copy.
+  chapter.GetBrowser().GetView()->SetSelection(static_cast<int32_t>(2 * last),
+                                               static_cast<int32_t>(2 * first), true, false);
+  copy.CopyDataToClipboard();
+  EXPECT_EQ(UnicodeOnClipboard(), plain);
+  articles.GetCopyFactory().SetLinkMode(1);
+  sggui::win32::ClearClipboard();
+  sggui::win32::CopyToClipboard(*articles.GetCopyFactory().CreateDataProvider(false));
+  EXPECT_EQ(AnsiOnClipboard().find("rslink:"), std::string::npos);
+  EXPECT_NE(UnicodeOnClipboard().find(u"In the beginning"), std::u16string::npos);
+
   // A copy rendered after the browser let its document go still reads the
   // text that was selected.
   {
