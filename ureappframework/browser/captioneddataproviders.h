@@ -21,6 +21,8 @@
 #include "fenkbrowser/export/dataproviders.h"
 #include "sggui/idataflavor.h"
 #include "sgutil/core/mngpointer.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/search/idocumentindex.h"
 
 namespace fenk {
 class IDocument;
@@ -34,9 +36,7 @@ class CBrowserWnd;
 
 namespace ure {
 class IBiblePublication;
-class IDocumentIndex;
-class ILibrary;
-}  // namespace ure
+}
 
 namespace ureapputil {
 class CResearchCaptionSupplier;

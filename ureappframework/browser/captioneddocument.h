@@ -17,19 +17,13 @@
 
 #include <cstdint>
 
+#include "fenkbase/document/itextpresentation.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "sgutil/core/mngpointer.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/publication/ipublication.h"
+#include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/fenkcompositedocument.h"
-
-namespace fenk {
-class ITextPresentation;
-}
-
-namespace ure {
-class IBiblePublication;
-class IDocumentIndex;
-class ILibrary;
-}  // namespace ure
 
 namespace ureappframework {
 

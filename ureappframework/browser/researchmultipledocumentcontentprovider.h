@@ -16,9 +16,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "fenkbase/document/document.h"
+#include "fenkbase/styles/styleimpl.h"
+#include "fenkbrowser/model/browsermodel.h"
+#include "fenkbrowser/model/textlink.h"
+#include "ure/multimedia/imultimediamanager.h"
+#include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/references/documenttextreference.h"
+#include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace ureappframework {
 

@@ -12,6 +12,7 @@
 #include "ureappframework/browser/captioneddocument.h"
 #include "ureappframework/browser/fenkcompositedocument.h"
 #include "ureappframework/browser/rtfhyperlinkdataprovider.h"
+#include "ureappframework/tests/captionedcopyfuzzing.h"
 
 namespace ureappframework {
 namespace captioned_data_test {
@@ -258,6 +259,16 @@ TEST(CaptionedDocument, VerseNumberAndTrimWalksEndOnDamagedData) {
   CCaptionedDocument::TrimRange(blanks, &presentation, first, last);
   EXPECT_EQ(first, 4);
   EXPECT_EQ(last, 8);
+}
+
+TEST(CaptionedDocument, FuzzBodyRunsOverItsSeeds) {
+  const std::vector<std::vector<uint8_t>> seeds = {
+      {1, 0, 0, 0, 7, 0, 0, 0, 3, 'a', 0, 'b', 0, 0x68, 0xFB, 'c', 0},
+      {0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0x85, 0xFA, 'x', 0},
+      {9, 0, 0, 0, 2, 0, 0, 0, 1, 'a', 0},
+  };
+  for (const std::vector<uint8_t>& seed : seeds)
+    fuzzing::FuzzCaptionedCopy(seed.data(), seed.size());
 }
 
 }  // namespace
