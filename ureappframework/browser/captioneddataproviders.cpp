@@ -5,6 +5,7 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
+#include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/ibrowserview.h"

@@ -4,6 +4,7 @@
 
 #include "appframework/parts/ieditorinput.h"
 #include "fenkbase/document/document.h"
+#include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/model/textlink.h"
 #include "sgutil/core/exception.h"

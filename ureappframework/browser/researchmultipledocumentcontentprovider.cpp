@@ -10,6 +10,7 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/memstream.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/config/iresearchconfiguration.h"
 #include "ure/publication/publicationreferenceformatinfo.h"
 #include "ure/records/researchdocumentproperties.h"
 #include "ure/search/idocumentindex.h"
