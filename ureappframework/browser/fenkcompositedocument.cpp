@@ -84,21 +84,36 @@ void CCompositeDocument::AppendDocument(const sgutil::TMngPointer<IDocument>& do
 }
 
 void CCompositeDocument::AppendDocument(IDocument& document, uint32_t count, uint32_t start) {
+  // Whole codes only: an odd start would read every later code askew.
+  start &= ~1u;
+  if (ClampedBytes(document.GetTextLength(), count, start) == 0) return;
   AppendStream(sgutil::TMngPointer<sgutil::TIStream<char>>(new CDocumentToStreamAdapter(document)),
                count, start);
 }
 
+uint32_t CCompositeDocument::ClampedBytes(uint32_t sourceLength, uint32_t& count, uint32_t start) {
+  // The combined stream goes on with the next piece where one delivers
+  // less than it claims: a piece longer than its source would move every
+  // later position. So a piece is cut to what its source holds now.
+  const uint32_t left = start < sourceLength ? sourceLength - start : 0;
+  count = std::min(count, left / 2);
+  return count * 2;
+}
+
 void CCompositeDocument::AppendStream(const sgutil::TMngPointer<sgutil::TIStream<char>>& stream,
                                       uint32_t count, uint32_t start) {
-  if (stream == nullptr || count == 0) return;
-  m_text.AddPart(stream, start, count > UINT32_MAX / 2 ? UINT32_MAX & ~1u : count * 2);
+  if (stream == nullptr) return;
+  const uint32_t bytes = ClampedBytes(stream->GetLength(), count, start);
+  if (bytes == 0) return;
+  m_text.AddPart(stream, start, bytes);
   Changed();
 }
 
 void CCompositeDocument::AppendStream(sgutil::TIStream<char>& stream, uint32_t count,
                                       uint32_t start) {
-  if (count == 0) return;
-  m_text.AddPart(&stream, start, count > UINT32_MAX / 2 ? UINT32_MAX & ~1u : count * 2);
+  const uint32_t bytes = ClampedBytes(stream.GetLength(), count, start);
+  if (bytes == 0) return;
+  m_text.AddPart(&stream, start, bytes);
   Changed();
 }
 

@@ -9,7 +9,8 @@
 // Positions are byte offsets (two a code); the append operations take
 // counts of codes. A document or stream appended by managed pointer is kept
 // alive by the composite; one appended by reference must outlive it. A
-// range is read as its source gives it: a source that became shorter reads
+// range is cut to what its source holds when it is appended (a document's
+// range also to whole codes); a source that becomes shorter later reads
 // short. SetProperties replaces the properties. One thread at a time.
 
 #include <cstdint>
@@ -65,6 +66,8 @@ class CCompositeDocument : public IDocument {
   void AppendCode(char16_t code);
 
  private:
+  // Cuts count (codes) to the source's bytes from start; the bytes left.
+  static uint32_t ClampedBytes(uint32_t sourceLength, uint32_t& count, uint32_t start);
   CDocumentTextTokenizer& Tokenizer();
   void Changed();
 

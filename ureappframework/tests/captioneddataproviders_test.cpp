@@ -12,6 +12,7 @@
 #include "ureappframework/browser/captioneddocument.h"
 #include "ureappframework/browser/fenkcompositedocument.h"
 #include "ureappframework/browser/rtfhyperlinkdataprovider.h"
+#include "ureappframework/tests/appendedcompositefuzzing.h"
 #include "ureappframework/tests/captionedcopyfuzzing.h"
 
 namespace ureappframework {
@@ -200,6 +201,38 @@ TEST(AppendedCompositeDocument, ManyAppendsReadBackWhole) {
   char16_t codes[4] = {};
   EXPECT_EQ(composite.ReadText(codes, 4, composite.GetTextLength()), 0u);
   EXPECT_EQ(composite.ReadText(codes, 4, composite.GetTextLength() - 2), 1u);
+}
+
+// A piece longer than its source, or starting inside a code or past the
+// source's end, is cut to what the source holds: the pieces after it keep
+// their places.
+TEST(AppendedCompositeDocument, PiecesAreCutToWhatTheirSourceHolds) {
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  sgutil::TMngPointer<fenk::IDocument> source(new CMemoryDocument(u"0123456789"));
+  CMemoryDocument borrowed(u"abc");
+  fenk::CCompositeDocument composite(0);
+  composite.AppendDocument(source, 8, 16);
+  composite.AppendDocument(source, 3, 3);
+  composite.AppendDocument(source, 5, 40);
+  composite.AppendDocument(borrowed, 100, 2);
+  composite.AppendText(u"x");
+  EXPECT_EQ(composite.GetTextLength(), 16u);
+  EXPECT_EQ(TextOf(composite), u"89123bcx");
+  char16_t code = 0;
+  ASSERT_EQ(composite.ReadText(&code, 1, 14), 1u);
+  EXPECT_EQ(code, u'x');
+  EXPECT_EQ(composite.GetParagraphEnd(0), composite.GetTextLength());
+}
+
+TEST(AppendedCompositeDocument, FuzzBodyRunsOverItsSeeds) {
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  const std::vector<std::vector<uint8_t>> seeds = {
+      {3, 'a', 0, 'b', 0, 0x68, 0xFB, 2, 1, 2, 3, 0, 200, 0, 5, 4, 4, 9, 9},
+      {0},
+      {1, 'z', 0, 4, 255, 255, 2, 0, 255, 1, 7, 0, 0, 3, 1},
+  };
+  for (const std::vector<uint8_t>& seed : seeds)
+    fuzzing::FuzzAppendedComposite(seed.data(), seed.size());
 }
 
 // Damaged verse records and a document whose characters do not move: the
