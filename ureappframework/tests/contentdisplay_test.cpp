@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compositefixtures/compositefixtures.h"
@@ -23,6 +25,7 @@
 #include "fenkctls/tests/samplefonts.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/clipboard.h"
+#include "platform/screen.h"
 #include "platform/utf.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
@@ -35,6 +38,7 @@
 #include "ureappframework/browser/captioneddocument.h"
 #include "ureappframework/browser/researchbrowsereditor.h"
 #include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/browser/wordoffsets.h"
 #include "ureappframework/tests/contentproviderfakes.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 #include "ureformats/internal/languagesymbol.h"
@@ -161,6 +165,15 @@ class ContentDisplay : public fenkctls::testing_support::SampleFontsTest {
     while (!text.empty() && text.back() == 0) text.pop_back();
     return text;
   }
+  // The number after "name=" in a research link's text; -1 without one.
+  static int64_t LinkValue(const std::string& link, const std::string& name) {
+    for (size_t at = link.find(name + "="); at != std::string::npos;
+         at = link.find(name + "=", at + 1)) {
+      if (at == 0 || link[at - 1] == '?' || link[at - 1] == '&')
+        return std::strtoll(link.c_str() + at + name.size() + 1, nullptr, 10);
+    }
+    return -1;
+  }
   static std::string AnsiOnClipboard() {
     const auto data = OnClipboard(sggui::win32::GetTextFlavor());
     return data ? std::string(data->begin(), data->end()).c_str() : std::string();
@@ -261,12 +274,42 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
   EXPECT_EQ(captioned.rfind(u"[ Multiple Articles ]", 0), 0u) << platform::ToUtf8(captioned);
   EXPECT_NE(captioned.find(u"In the beginning"), std::u16string::npos);
 
-  // Link mode: a research link as plain text.
+  // Link mode: a research link as plain text, whose paragraph and word
+  // offsets lead back to the selection's ends in the document.
   chapter.GetCopyFactory().SetLinkMode(1);
   copy.CopyDataToClipboard();
   const std::string link = AnsiOnClipboard();
   EXPECT_EQ(link.rfind("rslink:?", 0), 0u) << link;
+  EXPECT_NE(link.find("docid="), std::string::npos) << link;
+  EXPECT_EQ(LinkValue(link, "beginpos"), static_cast<int64_t>(first)) << link;
+  EXPECT_EQ(LinkValue(link, "endpos"), static_cast<int64_t>(last)) << link;
+  for (const auto& [end, position] : {std::pair{"begin", first}, std::pair{"end", last}}) {
+    SCOPED_TRACE(end);
+    const int64_t paragraph = LinkValue(link, std::string(end) + "par");
+    ASSERT_GE(paragraph, 1) << link;
+    EXPECT_EQ(PositionFromWordOffsets(
+                  *book, static_cast<int32_t>(paragraph - 1),
+                  static_cast<int32_t>(LinkValue(link, std::string(end) + "offset")),
+                  static_cast<int32_t>(LinkValue(link, std::string(end) + "pad")), false),
+              static_cast<int32_t>(2 * position))
+        << link;
+  }
   chapter.GetCopyFactory().SetLinkMode(0);
+
+  // The interface's copy reads Shift as the keyboard left it: held, the
+  // copy is captioned (the Bible's citation text); released, plain.
+  platform::SetKeyDown(platform::kVkShift, true);
+  const auto shifted = chapter.GetCopyFactory().CreateDataProvider();
+  platform::SetKeyDown(platform::kVkShift, false);
+  ASSERT_NE(shifted, nullptr);
+  sggui::win32::ClearClipboard();
+  sggui::win32::CopyToClipboard(*shifted);
+  EXPECT_EQ(UnicodeOnClipboard(), citation);
+  const auto unshifted = chapter.GetCopyFactory().CreateDataProvider();
+  ASSERT_NE(unshifted, nullptr);
+  sggui::win32::ClearClipboard();
+  sggui::win32::CopyToClipboard(*unshifted);
+  EXPECT_EQ(UnicodeOnClipboard(), plain);
 
   // A selection made backwards copies the same; link mode over a generated
   // document (no id) falls back to the ordinary copy.

@@ -153,15 +153,22 @@ TEST_F(ContentProviders, StoredRangesAreClampedToTheirDocument) {
       ure::CDocumentTextReference(1, 0, 1, 10, 1000000000),
       ure::CDocumentTextReference(1, 0, 1, 4, 7),
   };
-  const std::vector<std::u16string> expected = {u"", u"56789abcdefghij", u"234"};
+  // The article's text as it stands after its caption line: the clamped
+  // range, and the break its missing paragraph end asks for.
+  const std::vector<std::u16string> expected = {u"\xFB68\xFB6A",
+                                                u"\xFB68"
+                                                u"56789abcdefghij\xFB68\xFB6A",
+                                                u"\xFB68"
+                                                u"234\xFB68\xFB6A"};
   for (size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
     CResearchMultipleDocumentEditorInput input(objects, {rows[i]});
     CResearchMultipleDocumentBrowserContentProvider provider(&input);
     const std::u16string text = TextOf(*provider.GetDocument());
-    if (!expected[i].empty()) {
-      EXPECT_NE(text.find(expected[i]), std::u16string::npos);
-    }
+    ASSERT_GE(text.size(), expected[i].size());
+    EXPECT_EQ(text.substr(text.size() - expected[i].size()), expected[i]);
+    // Nothing but the source's codes, the layout's and the caption's.
+    EXPECT_EQ(Count(text, u'\0'), 0u);
     EXPECT_EQ(text.find(u"\xFB6A"), text.size() - 1);
   }
 }
