@@ -75,7 +75,9 @@ class CModelDocument : public fenk::IDocument {
 };
 
 // The paragraph holding the position, counted from 0 over the document's
-// paragraphs, and its start. Each step moves forward, so the walk ends.
+// own paragraphs, and its start: the walk PositionFromWordOffsets takes
+// back, so a link leads to the place it was made from whatever paragraph
+// table the index keeps. Each step moves forward, so the walk ends.
 void ParagraphAt(fenk::IDocument& document, int32_t position, int32_t& number, int32_t& start) {
   number = 0;
   int64_t at = 0;

@@ -29,7 +29,9 @@ constexpr char16_t kLastParagraphEnd = 0xFB6A;
 constexpr char16_t kCaptionStyle = 0xFA9C;
 constexpr char16_t kNavigationStyle = 0xFAAD;
 constexpr char16_t kBlank = 0xFB61;
-constexpr char16_t kContentsBullet = 0xCA2F;
+// The direction mark that opens a heading of left-to-right text; it shows
+// nothing (the blank after it indents the entry).
+constexpr char16_t kLeftToRightHeadingMark = 0xCA2F;
 
 fenk::CFENKString Codes(std::initializer_list<char16_t> codes) { return fenk::CFENKString(codes); }
 
@@ -131,7 +133,7 @@ void CResearchMultipleDocumentDataFieldProvider::WriteContentsList(
   for (const SArticle& article : Articles()) {
     if (!first) builder.AppendText(m_language, Codes({kParagraphEnd}));
     first = false;
-    const fenk::CFENKString line = Codes({kCaptionStyle, kContentsBullet, kBlank}) +
+    const fenk::CFENKString line = Codes({kCaptionStyle, kLeftToRightHeadingMark, kBlank}) +
                                    FormatRangeCaption(article.reference, false);
     if (article.documentId != -1) {
       builder.AppendMarkLinkText(m_language, line, mark++);

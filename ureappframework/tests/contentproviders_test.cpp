@@ -100,14 +100,15 @@ TEST_F(ContentProviders, SeveralArticlesShowAsOneDocumentWithLinkedContents) {
   ASSERT_NE(copied, segments.end());
   EXPECT_EQ(copied->sourceLength, 4096u);
 
-  // The contents: two lines with their bullet, each linked to its article.
+  // The contents: two lines, each opened by the heading direction mark and
+  // linked to its article.
   EXPECT_EQ(Count(text, 0xCA2F), 2u);
-  const uint32_t firstBullet = static_cast<uint32_t>(2 * text.find(u'\xCA2F'));
+  const uint32_t firstMark = static_cast<uint32_t>(2 * text.find(u'\xCA2F'));
   const auto index = provider.GetDocumentIndex();
   ASSERT_EQ(index->GetRangeLinkCount(), 2u);
   const auto first = index->GetRangeLink(0);
   const auto second = index->GetRangeLink(1);
-  EXPECT_EQ(static_cast<uint32_t>(first.GetWord(1)), firstBullet - 2);
+  EXPECT_EQ(static_cast<uint32_t>(first.GetWord(1)), firstMark - 2);
   EXPECT_LT(static_cast<uint32_t>(second.GetWord(1)), copied->compositeStart);
   EXPECT_EQ(static_cast<uint32_t>(first.GetWord(3)), copied->compositeStart);
   EXPECT_EQ(static_cast<uint32_t>(second.GetWord(3)), external->compositeStart);
