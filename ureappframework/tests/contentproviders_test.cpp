@@ -138,8 +138,14 @@ TEST_F(ContentProviders, ArticlesWithoutIndexOrIdOrDocumentStillMakeThePage) {
   for (const char16_t* article : {u"one\xFB68", u"two\xFB68", u"three\xFB68"}) {
     EXPECT_NE(text.find(article), std::u16string::npos) << std::string(article, article + 3);
   }
-  // Three contents lines and three captions.
+  // Three contents lines and three captions, each naming its range.
   EXPECT_EQ(Count(text, 0xCA2F), 3u);
+  std::u16string plain = text;
+  std::erase(plain, u'\xFC41');
+  size_t named = 0;
+  for (size_t at = plain.find(u"D0:"); at != std::u16string::npos; at = plain.find(u"D0:", at + 1))
+    ++named;
+  EXPECT_EQ(named, 6u);
   // The title even when the first document is gone.
   objects->documents.erase(1);
   EXPECT_FALSE(provider.GetTitle().empty());
