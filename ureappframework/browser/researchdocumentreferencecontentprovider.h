@@ -54,7 +54,9 @@ class CResearchDocumentReferenceBrowserContentProvider : public IResearchBrowser
   void AttachToBrowser(fenk::IBrowserModel*, fenk::IBrowserView*, fenk::IBrowserController*,
                        fenk::ITextLinkEventListener*, IResearchDocumentOpenHandler*) override {}
   // The default model for a document with index; without one, a model
-  // that keeps no adornments.
+  // that keeps no adornments. Our index does not tell a document's class,
+  // so every indexed library document keeps its annotations (citation
+  // marks included), not only those of one class.
   sgutil::TMngPointer<fenk::IBrowserModel> CreateBrowserModel(
       const sgutil::TMngPointer<fenk::IBrowserModel>& defaultModel) override;
 
