@@ -31,11 +31,15 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
       StoreText(u"ERROR_PUBLICATIONCANNOTBEACCESSEDTITLE", u"Fehler in Publikation");
       StoreText(u"ERROR_PUBLICATIONCANNOTBEACCESSED", u"Auf %s kann nicht zugegriffen werden.");
       StoreText(u"MULTIPLE_ARTICLE_TITLE", u"Mehrere Artikel");
+      StoreText(u"MULTIPLE_ARTICLE_CONTENTS", u"Inhalt");
+      StoreText(u"CAPTION_PREFIX", u"*** ");
+      StoreText(u"CAPTION_SUFFIX", u" ***");
       StoreText(u"EXTRACT_ALL_THESE_LINKS_FORMAT", u"%t (%n)");
       StoreText(u"OK", u"OK");
       StoreText(u"CANCEL", u"Abbrechen");
     } else {
       StoreText(u"MULTIPLE_ARTICLE_TITLE", u"Multiple Articles");
+      StoreText(u"MULTIPLE_ARTICLE_CONTENTS", u"Contents");
       StoreText(u"EXTRACT_ALL_THESE_LINKS_FORMAT", u"%t (%n)");
       StoreText(u"OK", u"OK");
       StoreText(u"CANCEL", u"Cancel");

@@ -1,0 +1,73 @@
+#pragma once
+// CResearchBrowserEditor: the document editor of the stand-in page until
+// the workbench's own editor exists: a top-level window per input, titled
+// by the content's title, holding a research document browser filled from
+// the input's content provider (document, index, links, multimedia, the
+// selection to restore) and a copy factory for its text (captions with
+// Shift, research links in link mode). RegisterResearchBrowserEditor makes
+// the stand-in page open it for an editor id.
+//
+// The open handler is not owned and outlives the editor. Construction
+// throws sgutil::CException for an input no provider takes, and passes the
+// provider's failures. User-interface thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "appframework/parts/ieditorinput.h"
+#include "fenkbase/fonts/fontscriptmap.h"
+#include "platform/window.h"
+#include "sgutil/core/mngpointer.h"
+#include "ureappframework/browser/captioneddataproviders.h"
+#include "ureappframework/browser/iresearchbrowsercontentprovider.h"
+#include "ureappframework/browser/standinpage.h"
+
+namespace ureappframework {
+
+class CResearchDocumentBrowser;
+class IResearchDocumentOpenHandler;
+
+class CResearchBrowserEditor : public IStandInEditor {
+ public:
+  struct SPlacement {
+    int32_t left = 40;
+    int32_t top = 40;
+    int32_t width = 720;
+    int32_t height = 480;
+  };
+
+  CResearchBrowserEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
+                         IResearchDocumentOpenHandler* openHandler,
+                         const sgutil::TMngPointer<fenk::CFontScriptMap>& fonts,
+                         const SPlacement& placement);
+  ~CResearchBrowserEditor() override;
+  CResearchBrowserEditor(const CResearchBrowserEditor&) = delete;
+  CResearchBrowserEditor& operator=(const CResearchBrowserEditor&) = delete;
+
+  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
+  void Activate() override;
+
+  platform::WindowHandle GetFrame() const { return m_frame; }
+  CResearchDocumentBrowser& GetBrowser() { return *m_browser; }
+  IResearchBrowserContentProvider& GetProvider() { return *m_provider; }
+  CResearchCaptionedDataProviderFactory& GetCopyFactory() { return *m_copyFactory; }
+
+ private:
+  class CProviderBrowser;
+
+  sgutil::TMngPointer<appframework::IEditorInput> m_input;
+  sgutil::TMngPointer<IResearchBrowserContentProvider> m_provider;
+  platform::WindowHandle m_frame = platform::kNoWindow;
+  std::unique_ptr<CResearchDocumentBrowser> m_browser;
+  std::unique_ptr<CResearchCaptionedDataProviderFactory> m_copyFactory;
+};
+
+// Registers the editor for the id on the stand-in page; every editor gets
+// the next placement, shifted a little.
+void RegisterResearchBrowserEditor(const std::u16string& editorId,
+                                   IResearchDocumentOpenHandler* openHandler,
+                                   const sgutil::TMngPointer<fenk::CFontScriptMap>& fonts,
+                                   const CResearchBrowserEditor::SPlacement& first);
+
+}  // namespace ureappframework
