@@ -15,6 +15,7 @@
 #include "ure/records/documentindexcitations.h"
 #include "ureappframework/accessibility/englishphoneticbiblebooknameinfo.h"
 #include "ureappframework/accessibility/spokenordinals.h"
+#include "ureappframework/accessibility/texttospeechpreprocessors.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 
 namespace ureappframework::accessibility {
@@ -206,9 +207,7 @@ fenk::CFENKString& CAudibleBibleCitationFormatter::FormatWithBookmarks(
   output.clear();
   SListState state;
   for (size_t i = 0; i < citations.size(); ++i) {
-    const std::string mark = std::to_string(citations[i].GetSecondValue());
-    const std::u16string element = u"<tts:bookmark mark=\"" + std::u16string(mark.begin(), mark.end()) + u"\"/>";
-    output += fenk::FENKXMLUtil::UnicodeToFENKXML(element);
+    output += speechmarkup::BookmarkElement(citations[i].GetSecondValue(), false);
     AppendListEntry(output, citations[i], i == 0, state);
   }
   return output;

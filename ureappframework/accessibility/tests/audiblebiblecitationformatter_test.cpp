@@ -12,6 +12,7 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/xml/fenkxmlutil.h"
+#include "ureappframework/accessibility/texttospeechpreprocessors.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/utf.h"
 #include "printfixture/printfixture.h"
@@ -77,11 +78,13 @@ TEST_F(AudibleBibleCitationFormatterTest, SpeaksListsWithMarksAndBookmarks) {
 
   formatter.FormatWithBookmarks(output, {ure::CDocumentIndexBibleCitation(kJohn, 3, 16, 0, 1234, 0),
                                          ure::CDocumentIndexBibleCitation(kRomans, 5, 8, 0, 2000, 0)});
-  const fenk::CFENKString first = fenk::FENKXMLUtil::UnicodeToFENKXML(u"<tts:bookmark mark=\"1234\"/>");
+  const fenk::CFENKString first = speechmarkup::BookmarkElement(1234, false);
   ASSERT_GE(output.size(), first.size());
   EXPECT_EQ(output.substr(0, first.size()), first);
   EXPECT_EQ(output[0], fenk::kMarkupOpen);
-  const fenk::CFENKString second = fenk::FENKXMLUtil::UnicodeToFENKXML(u"<tts:bookmark mark=\"2000\"/>");
+  fenk::CFENKXMLToUnicodeDataTransform transform;
+  EXPECT_EQ(platform::ToUtf8(fenk::FENKToUnicode(first, 0, 0, &transform)), "<tts:bookmark mark=\"1234\"/>");
+  const fenk::CFENKString second = speechmarkup::BookmarkElement(2000, false);
   const size_t at = output.find(second);
   ASSERT_NE(at, fenk::CFENKString::npos);
   EXPECT_EQ(Ascii(output.substr(first.size(), at - first.size())), "John 3 verse 16");
