@@ -17,6 +17,7 @@
 #include "speechfakes/fakevoice.h"
 #include "speechfakes/listitemiterator.h"
 #include "speechfakes/recordinglistener.h"
+#include "testenvironment/scopedwaveoutsetting.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ureappframework/accessibility/chainedtexttospeechitemiterator.h"
 #include "ureappframework/accessibility/plaintextspeakableitemiterator.h"
@@ -225,6 +226,61 @@ TEST_F(SpeakableItemsReaderTest, SavingEndsWithTheOutputClosedOnCancelTimeoutAnd
   // Each output is closed: the next reading is spoken.
   m_reader.Read(List({u"heard"}));
   EXPECT_EQ(Spoken().back(), u"heard");
+}
+
+uint32_t LittleEndian(const std::string& bytes, size_t at, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return value;
+}
+
+// Seconds of sound in a 22,050 Hz mono 16-bit WAV file, after checking its
+// header; -1 when the header is not that.
+double CheckedWaveSeconds(const std::string& wave) {
+  EXPECT_GT(wave.size(), 44u);
+  if (wave.size() <= 44) return -1;
+  EXPECT_EQ(wave.substr(0, 4), "RIFF");
+  EXPECT_EQ(wave.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(LittleEndian(wave, 20, 2), 1u);      // PCM
+  EXPECT_EQ(LittleEndian(wave, 22, 2), 1u);      // mono
+  EXPECT_EQ(LittleEndian(wave, 24, 4), 22050u);  // Hz
+  EXPECT_EQ(LittleEndian(wave, 34, 2), 16u);     // bits
+  EXPECT_EQ(LittleEndian(wave, 40, 4), wave.size() - 44);
+  return static_cast<double>(wave.size() - 44) / (22050.0 * 2);
+}
+
+// Through the system's synthesizer: the reading of three sentences as a
+// wave file, checked while the reader still holds it open, lasts what the
+// voice takes for the same text in one go.
+TEST(SpeakableItemsReaderSynthesizerTest, ReadAllWritesAWaveOfTheItems) {
+  testenvironment::CScopedWaveOutSetting device("null");
+  CTemporaryFolder folder;
+  CRecordingListener owner;
+  CSpeakableItemsReader reader(&owner);
+  const std::vector<std::u16string> sentences = {u"The first sentence is short.", u"A second one follows it.",
+                                                 u"And here the reading ends."};
+  const std::filesystem::path path = folder.Native("reading.wav");
+  ASSERT_EQ(reader.SetOutputToWaveFile(platform::FromUtf8(path.string())), sgctls::accessibility::S_OK);
+  ASSERT_TRUE(reader.ReadAll(List(sentences), {}));
+  EXPECT_EQ(owner.Calls().find("ended"), std::string::npos);
+  const std::string wave = ReadFile(path);
+  const double seconds = CheckedWaveSeconds(wave);
+  bool sound = false;
+  for (size_t i = 44; i + 1 < wave.size() && !sound; i += 2) sound = LittleEndian(wave, i, 2) != 0;
+  EXPECT_TRUE(sound);
+  reader.CloseOutputFile();
+  EXPECT_EQ(ReadFile(path), wave);
+
+  const std::filesystem::path reference = folder.Native("reference.wav");
+  {
+    std::unique_ptr<platform::SpeechVoice> voice = platform::SpeechVoice::Create();
+    ASSERT_NE(voice, nullptr);
+    ASSERT_EQ(voice->SetOutputToWaveFile(platform::FromUtf8(reference.string()), voice->GetOutputFormat()), 0u);
+    ASSERT_EQ(voice->Speak(sentences[0] + u" " + sentences[1] + u" " + sentences[2], platform::kSpeakIsNotXml), 0u);
+    voice->SetOutputToDevice();
+  }
+  const double expected = CheckedWaveSeconds(ReadFile(reference));
+  EXPECT_NEAR(seconds, expected, expected * 0.1);
 }
 
 }  // namespace
