@@ -22,13 +22,13 @@ namespace ureappframework::accessibility {
 
 namespace {
 
-constexpr char16_t kVersion[] = u"ELQ";
-constexpr char16_t kBlank = fenk::kRegularSpaceCode;
-constexpr uint8_t kNoVerse = fenk::CBibleCitation::kNoVerse;
-constexpr uint16_t kEnglish = 0;
-constexpr int64_t kNone = -1;
+constexpr char16_t kSpokenVersion[] = u"ELQ";
+constexpr char16_t kSpokenBlank = fenk::kRegularSpaceCode;
+constexpr uint8_t kSpokenNoVerse = fenk::CBibleCitation::kNoVerse;
+constexpr uint16_t kSpokenEnglish = 0;
+constexpr int64_t kNoneSpoken = -1;
 
-void AppendMark(fenk::CFENKString& output, uint32_t count, char16_t (fenk::IBibleCluesInfo::*first)(uint32_t) const,
+void AppendClueMark(fenk::CFENKString& output, uint32_t count, char16_t (fenk::IBibleCluesInfo::*first)(uint32_t) const,
                 const fenk::IBibleCluesInfo& clues) {
   if (count == 0) return;
   const char16_t mark = (clues.*first)(0);
@@ -38,9 +38,9 @@ void AppendMark(fenk::CFENKString& output, uint32_t count, char16_t (fenk::IBibl
 }  // namespace
 
 struct CAudibleBibleCitationFormatter::SListState {
-  int64_t book = kNone;
-  int64_t chapter = kNone;
-  int64_t verse = kNone;
+  int64_t book = kNoneSpoken;
+  int64_t chapter = kNoneSpoken;
+  int64_t verse = kNoneSpoken;
 };
 
 CAudibleBibleCitationFormatter::CAudibleBibleCitationFormatter(uint16_t language, int32_t style, bool upperCase,
@@ -54,13 +54,13 @@ CAudibleBibleCitationFormatter::CAudibleBibleCitationFormatter(sgutil::CSession*
       m_verseZeroWord(verseZeroWord),
       m_language(language),
       m_style(style),
-      m_bible(fenk::CFENKSystemObjectsProvider::GetBibleInfo(kVersion, session)),
-      m_bookNames(fenk::CFENKSystemObjectsProvider::GetBibleBookNameInfo(kVersion, language, session)),
-      m_clues(fenk::CFENKSystemObjectsProvider::GetBibleCluesInfo(kVersion, language, session)) {
+      m_bible(fenk::CFENKSystemObjectsProvider::GetBibleInfo(kSpokenVersion, session)),
+      m_bookNames(fenk::CFENKSystemObjectsProvider::GetBibleBookNameInfo(kSpokenVersion, language, session)),
+      m_clues(fenk::CFENKSystemObjectsProvider::GetBibleCluesInfo(kSpokenVersion, language, session)) {
   if (m_bible == nullptr || m_bookNames == nullptr || m_clues == nullptr) {
     SG_THROW(fenk::CFENKSystemNotInitializedException);
   }
-  if (language == kEnglish) {
+  if (language == kSpokenEnglish) {
     m_phoneticNames = std::make_unique<CEnglishPhoneticBibleBookNameInfo>(m_bookNames);
     m_bookNames = m_phoneticNames.get();
   }
@@ -116,18 +116,18 @@ fenk::CFENKString& CAudibleBibleCitationFormatter::Format(fenk::CFENKString& out
   const fenk::CFENKString name = BookName(citation);
   if (!name.empty()) {
     output += name;
-    output.push_back(kBlank);
+    output.push_back(kSpokenBlank);
   }
   if (chapters > 1) {
     output += Number(citation.GetStartChapter());
-    if (citation.GetStartVerse() != kNoVerse) output += Prelude(u"ACCESSIBILITY_VERSE_PRELUDE");
+    if (citation.GetStartVerse() != kSpokenNoVerse) output += Prelude(u"ACCESSIBILITY_VERSE_PRELUDE");
   }
-  if (citation.GetStartVerse() != kNoVerse) AppendVerse(output, citation.GetStartVerse());
+  if (citation.GetStartVerse() != kSpokenNoVerse) AppendVerse(output, citation.GetStartVerse());
   if (!citation.IsRange()) return output;
   const bool withinChapter = chapters < 2 || citation.GetEndChapter() == citation.GetStartChapter();
   // A range to "no verse" within its chapter has no end to speak: it is
   // spoken as its start rather than as "to 255".
-  if (withinChapter && citation.GetEndVerse() == kNoVerse) return output;
+  if (withinChapter && citation.GetEndVerse() == kSpokenNoVerse) return output;
   if (m_clues->GetEntry7ItemCount() > 0) output += Prelude(u"ACCESSIBILITY_RANGE_PRELUDE");
   if (withinChapter) {
     AppendVerse(output, citation.GetEndVerse());
@@ -135,7 +135,7 @@ fenk::CFENKString& CAudibleBibleCitationFormatter::Format(fenk::CFENKString& out
   }
   output += Prelude(u"ACCESSIBILITY_CHAPTER_PRELUDE");
   output += Number(citation.GetEndChapter());
-  if (citation.GetEndVerse() != kNoVerse) {
+  if (citation.GetEndVerse() != kSpokenNoVerse) {
     output += Prelude(u"ACCESSIBILITY_VERSE_PRELUDE");
     AppendVerse(output, citation.GetEndVerse());
   }
@@ -146,51 +146,51 @@ void CAudibleBibleCitationFormatter::AppendListEntry(fenk::CFENKString& output, 
                                                      bool first, SListState& state) {
   const uint32_t chapters = Chapters(citation);
   const uint8_t startVerse = citation.GetStartVerse();
-  const int64_t start = startVerse == kNoVerse ? kNone : startVerse;
+  const int64_t start = startVerse == kSpokenNoVerse ? kNoneSpoken : startVerse;
   if (!first && citation.GetBook() == state.book) {
-    if ((chapters == 1 || citation.GetStartChapter() == state.chapter) && state.verse != kNone &&
+    if ((chapters == 1 || citation.GetStartChapter() == state.chapter) && state.verse != kNoneSpoken &&
         start > state.verse) {
-      AppendMark(output, m_clues->GetEntry5ItemCount(), &fenk::IBibleCluesInfo::GetEntry5FirstCode, *m_clues);
+      AppendClueMark(output, m_clues->GetEntry5ItemCount(), &fenk::IBibleCluesInfo::GetEntry5FirstCode, *m_clues);
     } else {
-      AppendMark(output, m_clues->GetEntry9ItemCount(), &fenk::IBibleCluesInfo::GetEntry9FirstCode, *m_clues);
+      AppendClueMark(output, m_clues->GetEntry9ItemCount(), &fenk::IBibleCluesInfo::GetEntry9FirstCode, *m_clues);
     }
-    output.push_back(kBlank);
+    output.push_back(kSpokenBlank);
   } else {
     state.book = citation.GetBook();
-    state.chapter = kNone;
+    state.chapter = kNoneSpoken;
     if (!first && !output.empty()) {
-      AppendMark(output, m_clues->GetEntry9ItemCount(), &fenk::IBibleCluesInfo::GetEntry9FirstCode, *m_clues);
-      output.push_back(kBlank);
+      AppendClueMark(output, m_clues->GetEntry9ItemCount(), &fenk::IBibleCluesInfo::GetEntry9FirstCode, *m_clues);
+      output.push_back(kSpokenBlank);
     }
     const fenk::CFENKString name = BookName(citation);
     if (!name.empty()) {
       output += name;
-      output.push_back(kBlank);
+      output.push_back(kSpokenBlank);
     }
   }
   const bool chapterDue =
-      first || citation.GetStartChapter() != state.chapter || state.verse == kNone || start <= state.verse;
+      first || citation.GetStartChapter() != state.chapter || state.verse == kNoneSpoken || start <= state.verse;
   if (chapterDue && chapters > 1) {
     state.chapter = citation.GetStartChapter();
     output += Number(citation.GetStartChapter());
-    if (startVerse != kNoVerse) output += Prelude(u"ACCESSIBILITY_VERSE_PRELUDE");
+    if (startVerse != kSpokenNoVerse) output += Prelude(u"ACCESSIBILITY_VERSE_PRELUDE");
   }
-  if (startVerse != kNoVerse) state.verse = AppendVerse(output, startVerse) ? kNone : startVerse;
+  if (startVerse != kSpokenNoVerse) state.verse = AppendVerse(output, startVerse) ? kNoneSpoken : startVerse;
   if (!citation.IsRange()) return;
   const uint8_t endVerse = citation.GetEndVerse();
   const bool withinChapter = Chapters(citation) < 2 || citation.GetEndChapter() == state.chapter;
-  if (withinChapter && endVerse == kNoVerse) return;  // no end to speak, as in Format
+  if (withinChapter && endVerse == kSpokenNoVerse) return;  // no end to speak, as in Format
   output += Prelude(u"ACCESSIBILITY_RANGE_PRELUDE");
   if (withinChapter) {
-    state.verse = AppendVerse(output, endVerse) ? kNone : endVerse;
+    state.verse = AppendVerse(output, endVerse) ? kNoneSpoken : endVerse;
     return;
   }
   state.chapter = citation.GetEndChapter();
   output += Prelude(u"ACCESSIBILITY_CHAPTER_PRELUDE");
   output += Number(citation.GetEndChapter());
-  if (endVerse != kNoVerse) {
+  if (endVerse != kSpokenNoVerse) {
     output += Prelude(u"ACCESSIBILITY_VERSE_PRELUDE");
-    state.verse = AppendVerse(output, endVerse) ? kNone : endVerse;
+    state.verse = AppendVerse(output, endVerse) ? kNoneSpoken : endVerse;
   }
 }
 

@@ -15,8 +15,8 @@ namespace ureappframework::accessibility {
 
 namespace {
 
-constexpr char16_t kLineBreak = 0xFB68;
-constexpr char16_t kFullStop = 2115;
+constexpr char16_t kSpokenLineBreak = 0xFB68;
+constexpr char16_t kSpokenFullStop = 2115;
 constexpr uint32_t kOneCitationMaximumVerses = 50;
 
 std::vector<fenk::CBibleCitation> CitationsAt(ure::IDocumentIndex& index, const fenk::CTextLink& link) {
@@ -56,7 +56,7 @@ void CAudibleBibleCitationTextProvider::GetText(fenk::CFENKString& text) {
                                                 CBibleCitationDocumentBuilder::kNoMaximum, nullptr);
           bible->ProcessScriptureText({citations[i]}, builder);
           ureapputil::ReplaceTextMarkers(verses);
-          if (i > 0) m_text.push_back(kLineBreak);
+          if (i > 0) m_text.push_back(kSpokenLineBreak);
           m_text += verses;
         }
       }
@@ -85,8 +85,8 @@ void CAudibleMarginalReferenceTextProvider::GetText(fenk::CFENKString& text) {
       for (const fenk::CBibleCitation& citation : CitationsAt(*m_index, m_link)) {
         fenk::CFENKString spoken;
         m_text += formatter.Format(spoken, citation);
-        m_text.push_back(kFullStop);
-        m_text.push_back(kLineBreak);
+        m_text.push_back(kSpokenFullStop);
+        m_text.push_back(kSpokenLineBreak);
       }
     }
     m_computed = true;

@@ -22,7 +22,7 @@ constexpr char16_t kHiddenStart = 0xFB50;
 constexpr char16_t kHiddenEnd = 0xFB51;
 constexpr char16_t kSpanOpen = 0xFBE4;
 constexpr char16_t kSpanClose = 0xFBE5;
-constexpr uint16_t kEnglish = 0;
+constexpr uint16_t kMarkupEnglish = 0;
 
 bool IsWordBoundary(char16_t code) { return fenk::IsWhiteSpaceCode(code) || code == kSpanClose; }
 
@@ -34,9 +34,9 @@ fenk::CFENKString BookmarkElement(int64_t mark, bool documentForm) {
   const std::string digits = std::to_string(mark);
   fenk::CFENKString element;
   element.push_back(documentForm ? fenk::kDocumentMarkupOpen : fenk::kMarkupOpen);
-  element += fenk::UnicodeToFENK(u"tts:bookmark mark=", kEnglish, 0);
+  element += fenk::UnicodeToFENK(u"tts:bookmark mark=", kMarkupEnglish, 0);
   element.push_back(fenk::kDoubleQuote);
-  element += fenk::UnicodeToFENK(std::u16string(digits.begin(), digits.end()), kEnglish, 0);
+  element += fenk::UnicodeToFENK(std::u16string(digits.begin(), digits.end()), kMarkupEnglish, 0);
   element.push_back(fenk::kDoubleQuote);
   element.push_back(fenk::kSlash);
   element.push_back(documentForm ? fenk::kDocumentMarkupClose : fenk::kMarkupClose);
@@ -132,7 +132,7 @@ namespace {
 
 using namespace speechmarkup;
 
-struct SSteps {
+struct SSpeechSteps {
   uint16_t language = 0;
   bool markup = true;         // steps 2, 7, 8: FENK markup forms handled
   bool bookmarks = false;
@@ -141,7 +141,7 @@ struct SSteps {
   bool english = false;
 };
 
-fenk::CFENKString ReadRange(fenk::IDocument& document, uint32_t start, uint32_t end) {
+fenk::CFENKString ReadSpeechRange(fenk::IDocument& document, uint32_t start, uint32_t end) {
   if (end < start || end - start < 2) return {};
   const uint32_t length = document.GetTextLength();
   if (start >= length) return {};
@@ -151,7 +151,7 @@ fenk::CFENKString ReadRange(fenk::IDocument& document, uint32_t start, uint32_t 
   return codes;
 }
 
-std::u16string Prepare(fenk::CFENKString text, int64_t bookmarkBase, const SSteps& steps) {
+std::u16string PrepareSpeechMarkup(fenk::CFENKString text, int64_t bookmarkBase, const SSpeechSteps& steps) {
   bool documentForm = false;
   if (steps.markup) {
     documentForm = !fenk::FENKXMLUtil::IsMarkerBeforeMarkup(text);
@@ -174,34 +174,34 @@ std::u16string Prepare(fenk::CFENKString text, int64_t bookmarkBase, const SStep
 }  // namespace
 
 std::u16string CLanguageNeutralTextToSpeechPreprocessor::Preprocess(const fenk::CFENKString& text) {
-  return Prepare(text, 0, {.language = m_language, .markup = false});
+  return PrepareSpeechMarkup(text, 0, {.language = m_language, .markup = false});
 }
 
 std::u16string CEnglishTextToSpeechPreprocessor::Preprocess(const fenk::CFENKString& text) {
-  return Prepare(text, 0, {.language = kEnglish, .bookmarks = m_bookmarks, .english = true});
+  return PrepareSpeechMarkup(text, 0, {.language = kMarkupEnglish, .bookmarks = m_bookmarks, .english = true});
 }
 
 std::u16string CLanguageNeutralDocumentTextToSpeechPreprocessor::Preprocess(fenk::IDocument& document,
                                                                             uint32_t start, uint32_t end) {
-  return Prepare(ReadRange(document, start, end), start, {.language = m_language, .bookmarks = m_bookmarks});
+  return PrepareSpeechMarkup(ReadSpeechRange(document, start, end), start, {.language = m_language, .bookmarks = m_bookmarks});
 }
 
 std::u16string CEnglishDocumentTextToSpeechPreprocessor::Preprocess(fenk::IDocument& document, uint32_t start,
                                                                     uint32_t end) {
-  return Prepare(ReadRange(document, start, end), start,
-                 {.language = kEnglish, .bookmarks = m_bookmarks, .repair = true, .english = true});
+  return PrepareSpeechMarkup(ReadSpeechRange(document, start, end), start,
+                 {.language = kMarkupEnglish, .bookmarks = m_bookmarks, .repair = true, .english = true});
 }
 
 std::u16string CLanguageNeutralIndexedTextToSpeechPreprocessor::Preprocess(ure::IDocumentIndex*,
                                                                            fenk::IDocument& document,
                                                                            uint32_t start, uint32_t end) {
-  return Prepare(ReadRange(document, start, end), start, {.language = m_language, .markup = false});
+  return PrepareSpeechMarkup(ReadSpeechRange(document, start, end), start, {.language = m_language, .markup = false});
 }
 
 std::u16string CEnglishIndexedTextToSpeechPreprocessor::Preprocess(ure::IDocumentIndex*, fenk::IDocument& document,
                                                                    uint32_t start, uint32_t end) {
-  return Prepare(ReadRange(document, start, end), start,
-                 {.language = kEnglish,
+  return PrepareSpeechMarkup(ReadSpeechRange(document, start, end), start,
+                 {.language = kMarkupEnglish,
                   .bookmarks = m_bookmarks != 0,
                   .removeUnspoken = m_removeUnspoken != 0,
                   .repair = true,
