@@ -30,17 +30,39 @@ void SpeechParseAsFragment(const fenk::CFENKString& text) { fenk::FENKMiniXMLPar
 
 }  // namespace
 
-fenk::CFENKString BookmarkElement(int64_t mark, bool documentForm) {
-  const std::string digits = std::to_string(mark);
+namespace {
+
+// The codes of the bookmark's fixed text and of the ten digits, converted
+// once for a whole text rather than for every word.
+struct SBookmarkCodes {
+  fenk::CFENKString prefix = fenk::UnicodeToFENK(u"tts:bookmark mark=", kMarkupEnglish, 0);
+  fenk::CFENKString digits = fenk::UnicodeToFENK(u"0123456789", kMarkupEnglish, 0);
+};
+
+fenk::CFENKString BookmarkFromCodes(const SBookmarkCodes& codes, int64_t mark, bool documentForm) {
   fenk::CFENKString element;
   element.push_back(documentForm ? fenk::kDocumentMarkupOpen : fenk::kMarkupOpen);
-  element += fenk::UnicodeToFENK(u"tts:bookmark mark=", kMarkupEnglish, 0);
+  element += codes.prefix;
   element.push_back(fenk::kDoubleQuote);
-  element += fenk::UnicodeToFENK(std::u16string(digits.begin(), digits.end()), kMarkupEnglish, 0);
+  const std::string digits = std::to_string(mark);
+  for (const char digit : digits) {
+    const size_t at = digit == '-' ? std::string::npos : static_cast<size_t>(digit - '0');
+    if (at < codes.digits.size()) {
+      element.push_back(codes.digits[at]);
+    } else {
+      element += fenk::UnicodeToFENK(std::u16string(1, static_cast<char16_t>(digit)), kMarkupEnglish, 0);
+    }
+  }
   element.push_back(fenk::kDoubleQuote);
   element.push_back(fenk::kSlash);
   element.push_back(documentForm ? fenk::kDocumentMarkupClose : fenk::kMarkupClose);
   return element;
+}
+
+}  // namespace
+
+fenk::CFENKString BookmarkElement(int64_t mark, bool documentForm) {
+  return BookmarkFromCodes(SBookmarkCodes(), mark, documentForm);
 }
 
 void RemoveHiddenSpans(fenk::CFENKString& text) {
@@ -58,6 +80,7 @@ void RemoveHiddenSpans(fenk::CFENKString& text) {
 }
 
 void InsertWordBookmarks(fenk::CFENKString& text, int64_t base, bool documentForm) {
+  const SBookmarkCodes codes;
   // One pass from the end: inserting at a word's start leaves every
   // position before it, not yet visited, where it was.
   size_t at = text.size();
@@ -77,7 +100,7 @@ void InsertWordBookmarks(fenk::CFENKString& text, int64_t base, bool documentFor
     }
     size_t start = at - 1;
     while (start > 0 && !IsWordBoundary(text[start - 1])) --start;
-    text.insert(start, BookmarkElement(base + 2 * static_cast<int64_t>(start), documentForm));
+    text.insert(start, BookmarkFromCodes(codes, base + 2 * static_cast<int64_t>(start), documentForm));
     at = start;
   }
 }
@@ -151,8 +174,19 @@ fenk::CFENKString ReadSpeechRange(fenk::IDocument& document, uint32_t start, uin
   return codes;
 }
 
+// Whether the text brings markup or entities of its own; without them the
+// only markup is the bookmarks, which are well formed, and the repair has
+// nothing to find.
+bool HasOwnMarkup(const fenk::CFENKString& text) {
+  return std::any_of(text.begin(), text.end(), [](char16_t code) {
+    return code == fenk::kMarkupOpen || code == fenk::kMarkupClose || code == fenk::kDocumentMarkupOpen ||
+           code == fenk::kDocumentMarkupClose || code == fenk::kEntityStart || code == 0xFBE4;
+  });
+}
+
 std::u16string PrepareSpeechMarkup(fenk::CFENKString text, int64_t bookmarkBase, const SSpeechSteps& steps) {
   bool documentForm = false;
+  const bool repair = steps.repair && HasOwnMarkup(text);
   if (steps.markup) {
     documentForm = !fenk::FENKXMLUtil::IsMarkerBeforeMarkup(text);
     if (steps.bookmarks) InsertWordBookmarks(text, bookmarkBase, documentForm);
@@ -164,7 +198,7 @@ std::u16string PrepareSpeechMarkup(fenk::CFENKString text, int64_t bookmarkBase,
   if (!steps.markup) return fenk::FENKToUnicode(text, steps.language, 0);
   CleanMarkupSpans(text);
   if (documentForm) text = fenk::FENKXMLUtil::ToXMLText(text, false);
-  if (steps.repair) RepairMarkup(text, &SpeechParseAsFragment);
+  if (repair) RepairMarkup(text, &SpeechParseAsFragment);
   fenk::CFENKXMLToUnicodeDataTransform transform;
   std::u16string markup = fenk::FENKToUnicode(text, steps.language, 0, &transform);
   if (steps.english) ApplyEnglishRewrites(markup);
