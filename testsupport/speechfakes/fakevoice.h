@@ -30,6 +30,7 @@ struct SFakeEngine {
   // queued), as a voice writing to a file does; otherwise it only reports.
   bool finishesOnWait = false;
   int waits = 0;
+  uint32_t lastWaitMs = 0;  // the bound of the latest wait
   uint32_t streams = 0;
   std::vector<uint32_t> outstanding;  // requested, not ended
   std::vector<uint32_t> started;
@@ -85,8 +86,9 @@ class CFakeVoice : public platform::SpeechVoice {
     }
     return answer;
   }
-  bool WaitUntilDone(uint32_t) override {
+  bool WaitUntilDone(uint32_t milliseconds) override {
     ++m_engine->waits;
+    m_engine->lastWaitMs = milliseconds;
     if (m_engine->finishesOnWait && !m_engine->hangs) m_engine->FinishPurge();
     return m_engine->outstanding.empty();
   }

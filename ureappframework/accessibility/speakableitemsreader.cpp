@@ -45,8 +45,12 @@ void CSpeakableItemsReader::SpeakingEnded() {
   // ReadAll waits for each of its items itself; their ends continue nothing.
   if (m_readingAll) return;
   if (m_stopped) {
-    m_stopped = false;
     m_skipping = false;
+    // Inside the engine's Stop the owner is told once it has returned: an
+    // owner that lets go of the reader then takes no engine with it that
+    // is still at work.
+    if (m_insideEngineStop) return;
+    m_stopped = false;
     if (m_owner != nullptr) m_owner->SpeakingEnded();
     return;
   }
@@ -204,7 +208,11 @@ void CSpeakableItemsReader::Stop() {
   if (m_engine.IsSpeaking()) {
     m_stopped = true;
     FinishReading();
+    const bool outer = m_insideEngineStop;
+    m_insideEngineStop = true;
     m_engine.Stop();
+    m_insideEngineStop = outer;
+    // The owner hears the end here, last: it may destroy the reader.
     SettleAfterEngineStop();
     return;
   }

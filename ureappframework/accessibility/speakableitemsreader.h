@@ -92,7 +92,9 @@ class CSpeakableItemsReader : public sgctls::accessibility::ITextToSpeechListene
   virtual void FinishReading();
 
   // Ends the reading; the owner hears SpeakingEnded once when the engine
-  // was speaking, nothing otherwise.
+  // was speaking, nothing otherwise. That SpeakingEnded comes after the
+  // engine has stopped, as the last thing Stop does, so the owner may
+  // destroy the reader from inside it.
   void Stop();
   void SkipToNextItem();
   void RewindToPreviousItem();
@@ -130,6 +132,8 @@ class CSpeakableItemsReader : public sgctls::accessibility::ITextToSpeechListene
   sgutil::TMngPointer<sgutil::CFileStreamBuffer> m_textFile;
   // Set while ReadAll runs: the engine's events then belong to its items.
   bool m_readingAll = false;
+  // Set while Stop waits in the engine's Stop.
+  bool m_insideEngineStop = false;
 };
 
 }  // namespace ureappframework::accessibility

@@ -220,12 +220,43 @@ TEST_F(SpeakableItemsReaderTest, SavingEndsWithTheOutputClosedOnCancelTimeoutAnd
   EXPECT_FALSE(m_reader.ReadAllToWaveFile(platform::FromUtf8(m_folder.Native("r.wav").string()),
                                           List({u"a", u"b"}), {}));
   m_engine->hangs = false;
+  // The item's wait was given a bound (the fake answers at once).
+  EXPECT_GT(m_engine->lastWaitMs, 0u);
+  EXPECT_LT(m_engine->lastWaitMs, 0xFFFFFFFFu);
   EXPECT_EQ(m_engine->outputs.back(), "device");
   EXPECT_EQ(Spoken(), (std::vector<std::u16string>{u"a"}));
 
   // Each output is closed: the next reading is spoken.
   m_reader.Read(List({u"heard"}));
   EXPECT_EQ(Spoken().back(), u"heard");
+}
+
+// An owner may let go of the reader when it hears that a reading ended,
+// also the end that the reader's own Stop brings about.
+TEST(SpeakableItemsReaderLifetimeTest, TheOwnerMayDestroyTheReaderInsideTheEndOfAReading) {
+  for (const bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stopped while speaking" : "ran out");
+    auto engine = std::make_shared<SFakeEngine>();
+    CRecordingListener owner;
+    auto* reader = new CSpeakableItemsReader(&owner, [engine] { return std::make_unique<CFakeVoice>(engine); });
+    owner.onCall = [&reader](const std::string& call) {
+      if (call != "ended") return;
+      delete reader;
+      reader = nullptr;
+    };
+    reader->Read(List({u"only"}));
+    engine->Start(engine->streams);
+    PumpWaiting();
+    if (stopped) {
+      reader->Stop();
+    } else {
+      engine->End(engine->streams);
+      PumpWaiting();
+    }
+    EXPECT_EQ(reader, nullptr);
+    EXPECT_EQ(owner.Calls(), "requested started ended");
+    delete reader;
+  }
 }
 
 uint32_t LittleEndian(const std::string& bytes, size_t at, int size) {
