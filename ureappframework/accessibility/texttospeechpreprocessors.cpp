@@ -193,8 +193,8 @@ std::u16string PrepareSpeechMarkup(fenk::CFENKString text, int64_t bookmarkBase,
   }
   RemoveHiddenSpans(text);
   if (steps.removeUnspoken) text = fenk::RemoveCharactersOfClass(steps.language, text);
-  // No script data of this system maps a character to a sequence of
-  // codes, so there is nothing to expand.
+  // A ligature is spoken as the letters it joins.
+  text = fenk::ExpandCharacters(steps.language, text);
   if (!steps.markup) return fenk::FENKToUnicode(text, steps.language, 0);
   CleanMarkupSpans(text);
   if (documentForm) text = fenk::FENKXMLUtil::ToXMLText(text, false);

@@ -2,8 +2,9 @@
 // The speech-markup preprocessors: FENK text, a range of a document, or a
 // range of an indexed publication document turned into the Unicode speech
 // markup the reader hands to the engine. Hidden spans (0xFB50 ... 0xFB51)
-// and characters the language marks as unspoken are removed, FENK markup
-// spans are cleaned, and with bookmarks a "<tts:bookmark mark="N"/>" is put
+// and characters the language marks as unspoken are removed, ligatures are
+// split into the letters they join, FENK markup spans are cleaned, and
+// with bookmarks a "<tts:bookmark mark="N"/>" is put
 // before every word: N is the word's document position (two per code) for
 // document ranges and twice its code index for texts. The English classes
 // repair broken markup (deleting what the XML reader rejects, at least one

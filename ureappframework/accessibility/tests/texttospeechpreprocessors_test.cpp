@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,19 @@ TEST_F(TextToSpeechPreprocessorsTest, TextsBecomeMarkupWithBookmarksAndTheEnglis
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Utf8(c.preprocessor->Preprocess(Codes(c.text))), c.markup);
   }
+}
+
+// The language's character data splits the ligature code 0x0891 into "ae";
+// the voice is given the letters.
+TEST_F(TextToSpeechPreprocessorsTest, LigaturesAreSpokenAsTheLettersTheyJoin) {
+  const fenk::CFENKString text = Codes(u"C") + fenk::CFENKString(1, char16_t{0x0891}) + Codes(u"sar");
+  CEnglishTextToSpeechPreprocessor english(false);
+  CLanguageNeutralTextToSpeechPreprocessor neutral(0);
+  EXPECT_EQ(Utf8(english.Preprocess(text)), "Caesar");
+  EXPECT_EQ(Utf8(neutral.Preprocess(text)), "Caesar");
+  const std::unique_ptr<printfixture::CTextDocument> document(printfixture::CTextDocument::FromCodes(text));
+  CEnglishIndexedTextToSpeechPreprocessor indexed(true, false);
+  EXPECT_EQ(Utf8(indexed.Preprocess(nullptr, *document, 0, 10)), "<tts:bookmark mark=\"0\"/>Caesar");
 }
 
 TEST_F(TextToSpeechPreprocessorsTest, DocumentRangesAreMarkedWithTheirDocumentPositions) {
