@@ -11,6 +11,7 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/xml/fenkxmlexception.h"
+#include "fenkbase/xml/fenkxmlutil.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/utf.h"
 #include "printfixture/printfixture.h"
@@ -79,6 +80,24 @@ TEST_F(TextToSpeechPreprocessorsTest, DocumentRangesAreMarkedWithTheirDocumentPo
   EXPECT_EQ(english.Preprocess(document, 10, 8), u"");
   EXPECT_EQ(Utf8(indexed.Preprocess(nullptr, document, 16, 4000)), "three\n");
   EXPECT_EQ(indexed.Preprocess(nullptr, document, 4000, 4010), u"");
+}
+
+// An end tag of the document's own that closes nothing: the English
+// classes delete what the fenk-xml reader rejects, at the place it names in
+// the text as it stands then (bookmarks in it); the others pass it on.
+TEST_F(TextToSpeechPreprocessorsTest, EnglishRangesDeleteMarkupTheReaderRejects) {
+  const fenk::CFENKString endTag = fenk::CFENKString(1, fenk::kMarkupOpen) + fenk::CFENKString(1, fenk::kSlash) +
+                                   Codes(u"b") + fenk::CFENKString(1, fenk::kMarkupClose);
+  const fenk::CFENKString codes = Codes(u"One ") + endTag + Codes(u" two");
+  const std::unique_ptr<printfixture::CTextDocument> document(printfixture::CTextDocument::FromCodes(codes));
+  const uint32_t end = 2 * static_cast<uint32_t>(codes.size());
+  CEnglishDocumentTextToSpeechPreprocessor english(false);
+  CEnglishIndexedTextToSpeechPreprocessor indexed(true, true);
+  CLanguageNeutralDocumentTextToSpeechPreprocessor neutral(0, false);
+  EXPECT_EQ(Utf8(english.Preprocess(*document, 0, end)), "One  two");
+  EXPECT_EQ(Utf8(indexed.Preprocess(nullptr, *document, 0, end)),
+            "<tts:bookmark mark=\"0\"/>One <tts:bookmark mark=\"8\"/> <tts:bookmark mark=\"18\"/>two");
+  EXPECT_EQ(Utf8(neutral.Preprocess(*document, 0, end)), "One </b> two");
 }
 
 TEST_F(TextToSpeechPreprocessorsTest, HiddenAndMarkupSpansAreCleaned) {
