@@ -179,7 +179,12 @@ void CAudibleBibleCitationFormatter::AppendListEntry(fenk::CFENKString& output, 
   if (!citation.IsRange()) return;
   const uint8_t endVerse = citation.GetEndVerse();
   const bool withinChapter = Chapters(citation) < 2 || citation.GetEndChapter() == state.chapter;
-  if (withinChapter && endVerse == kSpokenNoVerse) return;  // no end to speak, as in Format
+  if (withinChapter && endVerse == kSpokenNoVerse) {
+    // No end to speak, as in Format; the range runs to the chapter's end,
+    // so a later verse of the chapter is not spoken as a list after it.
+    state.verse = kNoneSpoken;
+    return;
+  }
   output += Prelude(u"ACCESSIBILITY_RANGE_PRELUDE");
   if (withinChapter) {
     state.verse = AppendVerse(output, endVerse) ? kNoneSpoken : endVerse;

@@ -74,6 +74,10 @@ TEST_F(AudibleBibleCitationFormatterTest, SpeaksListsWithMarksAndBookmarks) {
             "John 3 verse 16, 18; 4 verse 2; Romans 5 verse 8");
   EXPECT_EQ(Ascii(formatter.FormatCollection(output, {{kJohn, 3, 16, 3, 20}, {kJohn, 3, 18}})),
             "John 3 verse 16 to 20; 3 verse 18");
+  // A range to the chapter's end is spoken as its start; what follows in
+  // the chapter names its chapter again.
+  EXPECT_EQ(Ascii(formatter.FormatCollection(output, {{kJohn, 3, 16, 3, kNoVerse}, {kJohn, 3, 18}})),
+            "John 3 verse 16; 3 verse 18");
   EXPECT_TRUE(formatter.FormatCollection(output, {}).empty());
 
   formatter.FormatWithBookmarks(output, {ure::CDocumentIndexBibleCitation(kJohn, 3, 16, 0, 1234, 0),
