@@ -60,7 +60,12 @@ void CSpeakableItemsReader::SpeakingEnded() {
   }
   if (m_iterator == nullptr) return;
   if (m_iterator->HasNext() && m_readingRequested) {
-    ReadNextItem();
+    // A text file set while the reading ran takes the rest of it.
+    if (m_textFile != nullptr) {
+      WriteRemainingItems();
+    } else {
+      ReadNextItem();
+    }
     return;
   }
   const IteratorPointer iterator = m_iterator;
@@ -105,9 +110,18 @@ void CSpeakableItemsReader::Read(const IteratorPointer& iterator) {
     ReadNextItem();
     return;
   }
+  WriteRemainingItems();
+}
+
+void CSpeakableItemsReader::WriteRemainingItems() {
   // Nothing is spoken, so no end event would carry the reading on: every
-  // item is written now.
-  while (m_iterator != nullptr && m_iterator->HasNext()) ReadNextItem();
+  // item is written now, and the reading ends however the writing does.
+  try {
+    while (m_iterator != nullptr && m_iterator->HasNext()) ReadNextItem();
+  } catch (...) {
+    FinishReading();
+    throw;
+  }
   if (m_iterator != nullptr) ReadNextItem();
 }
 
@@ -228,7 +242,12 @@ void CSpeakableItemsReader::SkipToNextItem() {
       SettleAfterEngineStop();
     }
     // The owner, told of the stop, may have ended the reading.
-    if (m_iterator != nullptr) ReadNextItem();
+    if (m_iterator == nullptr) return;
+    if (m_textFile != nullptr && m_readingRequested) {
+      WriteRemainingItems();
+    } else {
+      ReadNextItem();
+    }
     return;
   }
   const IteratorPointer iterator = m_iterator;

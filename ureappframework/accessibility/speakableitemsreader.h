@@ -119,6 +119,9 @@ class CSpeakableItemsReader : public sgctls::accessibility::ITextToSpeechListene
   // end. Returns the number of codes of the item read (0 at the end).
   size_t ReadNextItem();
   void ReadPreviousItem();
+  // With a text file set: writes the reading's items to its end and ends
+  // it, also when an item cannot be written (the exception passes on).
+  void WriteRemainingItems();
   void WriteToTextFile(const std::u16string& item);
   // After the engine's Stop: flags whose end event the engine dropped.
   void SettleAfterEngineStop();

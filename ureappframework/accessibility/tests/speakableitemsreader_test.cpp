@@ -199,6 +199,23 @@ TEST_F(SpeakableItemsReaderTest, WritesItemsToATextFileWithoutByteOrderMark) {
   m_reader.CloseTextFile();
   EXPECT_EQ(ReadFile(path), "one\r\nzw\xc3\xb6lf\r\nthree\r\n");
   EXPECT_TRUE(Spoken().empty());
+
+  // A text file set while a reading is spoken takes the rest of it, and
+  // the reading ends as usual.
+  m_reader.Read(List({u"spoken", u"second", u"third"}));
+  m_reader.SetOutputToTextFile(name);
+  FinishNewest();
+  EXPECT_FALSE(m_reader.IsReading());
+  EXPECT_EQ(EndsHeard(), 0);
+  EXPECT_EQ(ReadFile(path), "second\r\nthird\r\n");
+
+  // An item that cannot be written ends the reading too.
+  const std::u16string lone{u'x', char16_t{0xDC00}};
+  EXPECT_THROW(m_reader.Read(List({u"a", lone, u"c"})), sgutil::CFormatException);
+  EXPECT_FALSE(m_reader.IsReading());
+  EXPECT_FALSE(m_reader.IsReadingRequested());
+  m_reader.CloseTextFile();
+  EXPECT_EQ(Spoken(), std::vector<std::u16string>{u"spoken"});
 }
 
 TEST_F(SpeakableItemsReaderTest, SavingEndsWithTheOutputClosedOnCancelTimeoutAndBadText) {
