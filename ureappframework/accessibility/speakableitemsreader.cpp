@@ -75,19 +75,20 @@ void CSpeakableItemsReader::SpeakingEnded() {
 }
 
 void CSpeakableItemsReader::SpeakingPaused() {
-  if (m_owner != nullptr) m_owner->SpeakingPaused();
+  if (!m_readingAll && m_owner != nullptr) m_owner->SpeakingPaused();
 }
 
 void CSpeakableItemsReader::SpeakingResumed() {
-  if (m_owner != nullptr) m_owner->SpeakingResumed();
+  if (!m_readingAll && m_owner != nullptr) m_owner->SpeakingResumed();
 }
 
 void CSpeakableItemsReader::TextRangeReached(int32_t start, int32_t end) {
-  if (m_owner != nullptr) m_owner->TextRangeReached(start, end);
+  if (!m_readingAll && m_owner != nullptr) m_owner->TextRangeReached(start, end);
 }
 
 void CSpeakableItemsReader::SpeakRequested() {
-  if (m_owner != nullptr) m_owner->SpeakRequested();
+  // The requests of ReadAll's items are its own, as are their ends.
+  if (!m_readingAll && m_owner != nullptr) m_owner->SpeakRequested();
 }
 
 void CSpeakableItemsReader::BookmarkReached(int32_t value, const std::u16string& name) {

@@ -133,7 +133,8 @@ class CSpeakableItemsReader : public sgctls::accessibility::ITextToSpeechListene
   IteratorPointer m_iterator;
   bool m_readingRequested = false;
   sgutil::TMngPointer<sgutil::CFileStreamBuffer> m_textFile;
-  // Set while ReadAll runs: the engine's events then belong to its items.
+  // Set while ReadAll runs: the engine's events then belong to its items
+  // and reach no one.
   bool m_readingAll = false;
   // Set while Stop waits in the engine's Stop.
   bool m_insideEngineStop = false;

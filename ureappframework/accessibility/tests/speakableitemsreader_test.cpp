@@ -174,7 +174,10 @@ TEST_F(SpeakableItemsReaderTest, SkipAndRewindGoOnEvenWhenTheEngineDropsTheEndOf
 TEST_F(SpeakableItemsReaderTest, EventsOfReadAllDoNotReachALaterReading) {
   m_engine->finishesOnWait = true;
   EXPECT_TRUE(m_reader.ReadAll(List({u"s1", u"s2", u"s3"}), {}));
-  EXPECT_EQ(m_engine->waits >= 3, true);
+  EXPECT_GE(m_engine->waits, 3);
+  // The owner hears nothing of the saved items, neither now nor later.
+  PumpWaiting();
+  EXPECT_EQ(m_owner.Calls(), "");
   m_engine->finishesOnWait = false;
   // The second reading starts at once, before the loop ran.
   m_reader.Read(List({u"r1", u"r2", u"r3"}));
