@@ -171,6 +171,41 @@ TEST_F(SpeakableItemsReaderTest, SkipAndRewindGoOnEvenWhenTheEngineDropsTheEndOf
   EXPECT_EQ(Spoken().size(), skipsAtEnd);
 }
 
+// Single items of a view's own iterator: read once, the iterator left where
+// the call put it and not kept; a running reading is stopped first.
+TEST_F(SpeakableItemsReaderTest, ReadsOneItemOfAnotherIterator) {
+  CListItemIterator view({u"first", u"second", u"third"});
+  view.Next();
+  m_reader.Read(List({u"r1", u"r2"}));
+  m_engine->Start(m_engine->streams);
+  PumpWaiting();
+  m_reader.ReadCurrentItemOf(view);
+  EXPECT_EQ(EndsHeard(), 1);  // the running reading was stopped
+  EXPECT_EQ(Spoken(), (std::vector<std::u16string>{u"r1", u"first"}));
+  EXPECT_EQ(view.GetCurrentItem(), u"first");
+  FinishNewest();
+  EXPECT_EQ(EndsHeard(), 2);
+  EXPECT_FALSE(m_reader.IsReading());
+
+  m_reader.ReadNextItemOf(view);
+  EXPECT_EQ(Spoken().back(), u"second");
+  EXPECT_EQ(view.GetCurrentItem(), u"second");
+  FinishNewest();
+  EXPECT_EQ(EndsHeard(), 3);
+  EXPECT_FALSE(m_reader.HasNextItem());
+  EXPECT_TRUE(view.cursorMoves.empty());
+
+  // Into a text file the item is written and nothing waits for an end.
+  const std::filesystem::path path = m_folder.Native("item.txt");
+  m_reader.SetOutputToTextFile(platform::FromUtf8(path.string()));
+  m_reader.ReadNextItemOf(view);
+  m_reader.CloseTextFile();
+  EXPECT_EQ(ReadFile(path), "third\r\n");
+  EXPECT_FALSE(m_reader.IsReading());
+  EXPECT_FALSE(m_reader.IsReadingRequested());
+  EXPECT_EQ(Spoken().back(), u"second");
+}
+
 TEST_F(SpeakableItemsReaderTest, EventsOfReadAllDoNotReachALaterReading) {
   m_engine->finishesOnWait = true;
   EXPECT_TRUE(m_reader.ReadAll(List({u"s1", u"s2", u"s3"}), {}));
