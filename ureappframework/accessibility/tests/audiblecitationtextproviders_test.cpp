@@ -13,6 +13,7 @@
 #include "printfixture/printfixture.h"
 #include "fenkbase/styles/styleimpl.h"
 #include "ure/records/documentindexcitations.h"
+#include "ure/ureexceptions.h"
 #include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureappframework/accessibility/audiblebiblecitationformatter.h"
@@ -51,7 +52,11 @@ class CSelectingWalk : public CFakeBibleWalk {
 class CCitationsIndex : public stubs::CStubDocumentIndex {
  public:
   std::vector<ure::CDocumentIndexBibleCitation> citations;
-  void GetBibleCitationsAt(int32_t, std::vector<ure::CDocumentIndexBibleCitation>& out) override { out = citations; }
+  bool notIndexed = false;
+  void GetBibleCitationsAt(int32_t, std::vector<ure::CDocumentIndexBibleCitation>& out) override {
+    if (notIndexed) SG_THROW(ure::CDocumentIndexDataNotIndexed, u"not indexed");
+    out = citations;
+  }
 };
 
 // Only the Bible and the library are asked for.
@@ -135,6 +140,23 @@ TEST_F(AudibleCitationTextProvidersTest, ACitationLinkGivesEachCitationsVersesOn
   textProvider.GetText(again);
   EXPECT_EQ(again, text);
   EXPECT_EQ(walk->walks, 3);
+}
+
+// One citation goes through one builder straight into the text; an index
+// without citations throws and leaves the text to be asked for again.
+TEST_F(AudibleCitationTextProvidersTest, OneCitationIsOneWalkAndAnUnindexedDocumentIsAskedAgain) {
+  index->citations.erase(index->citations.begin() + 1, index->citations.end());
+  index->notIndexed = true;
+  CAudibleBibleCitationTextProvider textProvider(link, index, provider, true);
+  fenk::CFENKString text;
+  EXPECT_THROW(textProvider.GetText(text), ure::CDocumentIndexDataNotIndexed);
+  EXPECT_EQ(walk->walks, 0);
+  index->notIndexed = false;
+  textProvider.GetText(text);
+  EXPECT_EQ(walk->walks, 1);
+  EXPECT_NE(text.find(u"aaaaaaa"), fenk::CFENKString::npos);
+  EXPECT_EQ(text.find(u"bbbbbbb"), fenk::CFENKString::npos);
+  EXPECT_EQ(text.find(u'\xFB65'), fenk::CFENKString::npos);
 }
 
 TEST_F(AudibleCitationTextProvidersTest, AMarginalReferenceSpeaksEachCitationEndedByAFullStop) {
