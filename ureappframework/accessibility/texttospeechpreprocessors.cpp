@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
@@ -66,23 +68,36 @@ fenk::CFENKString BookmarkElement(int64_t mark, bool documentForm) {
 }
 
 void RemoveHiddenSpans(fenk::CFENKString& text) {
-  // From the end, so that each start takes the nearest end after it.
+  // From the end, so that each start takes the nearest end after it; the
+  // spans found (last first) are then left out in one forward copy, so a
+  // text of many spans costs no more than one of few.
+  std::vector<std::pair<size_t, size_t>> spans;
   size_t end = fenk::CFENKString::npos;
   for (size_t i = text.size(); i > 0; --i) {
     const char16_t code = text[i - 1];
     if (code == kHiddenEnd) {
       end = i - 1;
     } else if (code == kHiddenStart && end != fenk::CFENKString::npos) {
-      text.erase(i - 1, end - (i - 1) + 1);
+      spans.emplace_back(i - 1, end);
       end = fenk::CFENKString::npos;
     }
   }
+  if (spans.empty()) return;
+  fenk::CFENKString kept;
+  kept.reserve(text.size());
+  size_t from = 0;
+  for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
+    kept.append(text.data() + from, span->first - from);
+    from = span->second + 1;
+  }
+  kept.append(text.data() + from, text.size() - from);
+  text = std::move(kept);
 }
 
 void InsertWordBookmarks(fenk::CFENKString& text, int64_t base, bool documentForm) {
-  const SBookmarkCodes codes;
-  // One pass from the end: inserting at a word's start leaves every
-  // position before it, not yet visited, where it was.
+  // One pass from the end finds the word starts; the bookmarks then go in
+  // with one forward copy.
+  std::vector<size_t> starts;
   size_t at = text.size();
   while (at > 0) {
     const char16_t code = text[at - 1];
@@ -100,29 +115,45 @@ void InsertWordBookmarks(fenk::CFENKString& text, int64_t base, bool documentFor
     }
     size_t start = at - 1;
     while (start > 0 && !IsWordBoundary(text[start - 1])) --start;
-    text.insert(start, BookmarkFromCodes(codes, base + 2 * static_cast<int64_t>(start), documentForm));
+    starts.push_back(start);
     at = start;
   }
+  if (starts.empty()) return;
+  const SBookmarkCodes codes;
+  fenk::CFENKString marked;
+  marked.reserve(text.size() + starts.size() * 32);
+  size_t from = 0;
+  for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+    marked.append(text.data() + from, *start - from);
+    marked += BookmarkFromCodes(codes, base + 2 * static_cast<int64_t>(*start), documentForm);
+    from = *start;
+  }
+  marked.append(text.data() + from, text.size() - from);
+  text = std::move(marked);
 }
 
 void CleanMarkupSpans(fenk::CFENKString& text) {
+  fenk::CFENKString clean;
+  clean.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
     if (text[i] != kSpanOpen) {
-      ++i;
+      clean.push_back(text[i++]);
       continue;
     }
     const size_t close = text.find(kSpanClose, i + 1);
-    if (close == fenk::CFENKString::npos) return;
+    if (close == fenk::CFENKString::npos) {
+      // An unclosed span stays as it is, with all after it.
+      clean.append(text.data() + i, text.size() - i);
+      break;
+    }
     const char16_t type = close > i + 1 ? text[i + 1] : 0;
     if (type == fenk::kMarkupOpen || type == fenk::kDocumentMarkupOpen) {
-      text.erase(close, 1);
-      text.erase(i, 1);
-      i = close - 1;
-    } else {
-      text.erase(i, close - i + 1);
+      clean.append(text.data() + i + 1, close - i - 1);
     }
+    i = close + 1;
   }
+  text = std::move(clean);
 }
 
 void RepairMarkup(fenk::CFENKString& text, void (*parse)(const fenk::CFENKString&)) {

@@ -50,6 +50,13 @@ TEST_F(TextToSpeechPreprocessorsTest, TextsBecomeMarkupWithBookmarksAndTheEnglis
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Utf8(c.preprocessor->Preprocess(Codes(c.text))), c.markup);
   }
+  // A tag span is stepped over whole: no bookmark inside it, the word
+  // after it starts at the span's end, and the span keeps its content.
+  const auto code = [](char16_t value) { return fenk::CFENKString(1, value); };
+  const fenk::CFENKString span = Codes(u"ab") + code(0xFBE4) + code(fenk::kMarkupOpen) + Codes(u"i") +
+                                 code(fenk::kMarkupClose) + code(0xFBE5) + Codes(u"cd ef");
+  EXPECT_EQ(Utf8(englishMarked.Preprocess(span)),
+            "<tts:bookmark mark=\"0\"/>ab<i><tts:bookmark mark=\"14\"/>cd <tts:bookmark mark=\"20\"/>ef");
 }
 
 // The language's character data splits the ligature code 0x0891 into "ae";
