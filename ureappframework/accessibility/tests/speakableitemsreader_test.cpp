@@ -314,6 +314,20 @@ TEST(SpeakableItemsReaderLifetimeTest, TheOwnerMayDestroyTheReaderInsideTheEndOf
   }
 }
 
+// A reader destroyed in the middle of an item: the engine's later events
+// (queued, or made after) reach no one.
+TEST(SpeakableItemsReaderLifetimeTest, DestroyedWhileSpeakingItTellsNoOneAnythingMore) {
+  auto engine = std::make_shared<SFakeEngine>();
+  CRecordingListener owner;
+  {
+    CSpeakableItemsReader reader(&owner, [engine] { return std::make_unique<CFakeVoice>(engine); });
+    reader.Read(List({u"one", u"two"}));
+    engine->Start(engine->streams);
+  }
+  PumpWaiting();
+  EXPECT_EQ(owner.Calls(), "requested");
+}
+
 uint32_t LittleEndian(const std::string& bytes, size_t at, int size) {
   uint32_t value = 0;
   for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
