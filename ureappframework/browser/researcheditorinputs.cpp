@@ -37,12 +37,18 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
       StoreText(u"EXTRACT_ALL_THESE_LINKS_FORMAT", u"%t (%n)");
       StoreText(u"OK", u"OK");
       StoreText(u"CANCEL", u"Abbrechen");
+      StoreText(u"ACCESSIBILITY_VERSE_PRELUDE", u"Vers");
+      StoreText(u"ACCESSIBILITY_RANGE_PRELUDE", u"bis");
+      StoreText(u"ACCESSIBILITY_CHAPTER_PRELUDE", u"Kapitel");
     } else {
       StoreText(u"MULTIPLE_ARTICLE_TITLE", u"Multiple Articles");
       StoreText(u"MULTIPLE_ARTICLE_CONTENTS", u"Contents");
       StoreText(u"EXTRACT_ALL_THESE_LINKS_FORMAT", u"%t (%n)");
       StoreText(u"OK", u"OK");
       StoreText(u"CANCEL", u"Cancel");
+      StoreText(u"ACCESSIBILITY_VERSE_PRELUDE", u"verse");
+      StoreText(u"ACCESSIBILITY_RANGE_PRELUDE", u"to");
+      StoreText(u"ACCESSIBILITY_CHAPTER_PRELUDE", u"chapter");
     }
   }
 };

@@ -101,7 +101,9 @@ CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords)
 CResearchDocumentBrowser::~CResearchDocumentBrowser() {
   *m_alive = false;
   if (IsDocumentOpen()) CloseDocument();
-  m_reader.StopSpeaking();
+  // Silenced without telling anyone: the listeners may be gone already.
+  m_reader.Shutdown();
+  m_reader.FinishReading();
   m_standardToolTip.DestroyControl();
 }
 
@@ -957,7 +959,8 @@ platform::LResult CResearchDocumentBrowser::WindowProc(uint32_t message, platfor
     case platform::kWmDestroy:
       if (IsDocumentOpen()) CloseDocument();
       m_standardToolTip.DestroyControl();
-      m_reader.StopSpeaking();
+      m_reader.Shutdown();
+      m_reader.FinishReading();
       break;
     default:
       break;

@@ -224,7 +224,7 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   void SetTextToSpeechListener(sgctls::accessibility::ITextToSpeechListener* listener) { m_speechListener = listener; }
   // Clears the listener only when it is that one.
   void RemoveTextToSpeechListener(sgctls::accessibility::ITextToSpeechListener* listener);
-  bool IsReading() const { return m_reader.IsReading(); }
+  bool IsReading() { return m_reader.IsReading(); }
 
   void CreateToolTip(sgutil::TMngPointer<fenkctls::CFENKToolTip>& holder) override;
 
@@ -265,8 +265,8 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   void BookmarkReached(int32_t value, const std::u16string& name) override;
 
   // --- accessibility::ISpeakableItemsListener ---
-  void ItemSpoken(int32_t, int32_t) override {}
-  void PositionSpoken(int32_t) override {}
+  void SpeakableItemReached(int32_t, int32_t) override {}
+  void MoveCursorTo(int32_t) override {}
 
  protected:
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;

@@ -10,6 +10,7 @@ namespace {
 
 constexpr char16_t kPlainBlank = 0xFB61;
 constexpr uint32_t kIgnoredClass = 0x40;
+constexpr uint32_t kMaxExpansionCodes = 10;
 
 }  // namespace
 
@@ -35,6 +36,23 @@ CFENKString RemoveCharactersWithClassFlags(uint16_t language, const CFENKString&
   out.reserve(text.size());
   for (const char16_t code : text) {
     if ((info.GetCharacterProperties(code) & mask) == 0) out += code;
+  }
+  return out;
+}
+
+CFENKString ExpandCharacters(uint16_t language, const CFENKString& text) {
+  ILanguageCharacterInfo& info = *CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language);
+  CFENKString out;
+  out.reserve(text.size());
+  char16_t codes[kMaxExpansionCodes];
+  for (const char16_t code : text) {
+    uint32_t produced = 0;
+    if (info.HasLigatureSplit(code) && info.GetLigatureSplit(code, codes, kMaxExpansionCodes, produced) &&
+        produced > 1) {
+      out.append(codes, produced);
+    } else {
+      out += code;
+    }
   }
   return out;
 }

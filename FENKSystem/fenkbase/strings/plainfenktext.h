@@ -21,5 +21,9 @@ CFENKString RemoveCharactersOfClass(uint16_t language, const CFENKString& text);
 // The text without the codes whose class flags have any bit of the mask.
 CFENKString RemoveCharactersWithClassFlags(uint16_t language, const CFENKString& text,
                                            uint32_t mask);
+// The text with every character that the language's character data splits
+// into several codes (a ligature, at most 10 codes) replaced by those
+// codes; a split longer than that keeps the character.
+CFENKString ExpandCharacters(uint16_t language, const CFENKString& text);
 
 }  // namespace fenk

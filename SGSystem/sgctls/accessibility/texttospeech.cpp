@@ -201,9 +201,9 @@ HRESULT CTextToSpeech::Stop() {
   return result;
 }
 
-void CTextToSpeech::WaitUntilDone(uint32_t milliseconds) {
-  if (Initialize() != S_OK) return;
-  m_voice->WaitUntilDone(milliseconds);
+bool CTextToSpeech::WaitUntilDone(uint32_t milliseconds) {
+  if (Initialize() != S_OK) return false;
+  return m_voice->WaitUntilDone(milliseconds);
 }
 
 HRESULT CTextToSpeech::SetRate(int32_t rate) {

@@ -98,7 +98,9 @@ class CTextToSpeech {
   // before Stop returns. When the engine does not finish in time the
   // requests count as ended and their later events are dropped.
   HRESULT Stop();
-  void WaitUntilDone(uint32_t milliseconds);
+  // Waits up to the time (0xFFFFFFFF without limit) until the engine has
+  // nothing outstanding; false when it still has, or has no engine.
+  bool WaitUntilDone(uint32_t milliseconds);
 
  private:
   static platform::LResult WindowProcedure(platform::WindowHandle window, uint32_t message,

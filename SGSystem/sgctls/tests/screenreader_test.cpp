@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fakevoice.h"
+#include "speechfakes/fakevoice.h"
 #include "platform/lasterror.h"
 #include "platform/menu.h"
 #include "platform/messagequeue.h"

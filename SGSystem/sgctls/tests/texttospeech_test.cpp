@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "fakevoice.h"
+#include "speechfakes/fakevoice.h"
 #include "platform/messagequeue.h"
-#include "recordinglistener.h"
+#include "speechfakes/recordinglistener.h"
 
 namespace sgctls::accessibility {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/messagequeue.h"
 #include "platform/utf.h"
-#include "recordinglistener.h"
+#include "speechfakes/recordinglistener.h"
 #include "sgctls/accessibility/texttospeech.h"
 #include "testenvironment/scopedwaveoutsetting.h"
 #include "testenvironment/temporaryfolder.h"

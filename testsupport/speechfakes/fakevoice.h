@@ -26,6 +26,11 @@ struct SFakeEngine {
   // Answers a request; 0 takes it.
   std::function<uint32_t(const std::u16string&)> answer = [](const std::u16string&) { return 0u; };
   bool hangs = false;  // a purge never finishes
+  // A wait speaks what is outstanding to its end (start and end events
+  // queued), as a voice writing to a file does; otherwise it only reports.
+  bool finishesOnWait = false;
+  int waits = 0;
+  uint32_t lastWaitMs = 0;  // the bound of the latest wait
   uint32_t streams = 0;
   std::vector<uint32_t> outstanding;  // requested, not ended
   std::vector<uint32_t> started;
@@ -81,7 +86,12 @@ class CFakeVoice : public platform::SpeechVoice {
     }
     return answer;
   }
-  bool WaitUntilDone(uint32_t) override { return m_engine->outstanding.empty(); }
+  bool WaitUntilDone(uint32_t milliseconds) override {
+    ++m_engine->waits;
+    m_engine->lastWaitMs = milliseconds;
+    if (m_engine->finishesOnWait && !m_engine->hangs) m_engine->FinishPurge();
+    return m_engine->outstanding.empty();
+  }
   bool GetEvent(platform::SpeechEvent& event) override {
     if (m_engine->events.empty()) return false;
     event = m_engine->events.front();
