@@ -8,8 +8,10 @@
 // the code after it.
 //
 // Which codes are word characters comes from the language's character
-// information (a code without the word-break flags), or, without it, every
-// code below 64000; 64502 to 64504 always are. The blank 0xFB61 is a joiner:
+// information (a code without the word-break flags that is not one of the
+// language's opening marks, the codes whose class is that of the character
+// definitions' thirteenth entry), or, without it, every code below 64000;
+// 64502 to 64504 always are. The blank 0xFB61 is a joiner:
 // words joined by blanks make one compound. The scans work on a text in memory, bounded by its
 // size: document text is outside data, and any code at any place is
 // handled.
@@ -30,6 +32,9 @@ class CCompoundWordFunctor {
   explicit CCompoundWordFunctor(fenk::ILanguageCharacterInfo* info = nullptr) : m_info(info) {}
 
   bool IsWordCharacter(char16_t code) const;
+  // A code whose character class is the opening marks' (entry 13 of the
+  // language's character definitions, not reclassified later).
+  bool IsOpeningMark(char16_t code) const;
   static bool IsJoiner(char16_t code);
   static bool EndsWord(char16_t code);
 

@@ -1,6 +1,8 @@
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "appframework/dialogs/messagebox.h"
 #include "platform/mediapipeline.h"
@@ -16,6 +18,11 @@
 #include "ure/references/documenttextreference.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ureapputil/imagelinks/multimediamaplinkinfo.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ure/collections/ipublicationcollection.h"
+#include "ureappframework/browser/citationtargetcollection.h"
+#include "ureappframework/browser/linkresolution.h"
+#include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/standinpage.h"
 #include "ureformats/multimedia/multimediadata.h"
@@ -73,6 +80,14 @@ void CResearchDocumentEditorOpenHandler::OpenMultimedia(const ObjectsPointer& pr
 void CResearchDocumentEditorOpenHandler::OpenImageMapLink(const ObjectsPointer& provider,
                                                           const ureapputil::CMultimediaMapLinkInfo& link,
                                                           const ManagerPointer& manager) {
+  if (link.GetTargetKind() == 3) {
+    OpenImageMapBibleCitation(provider, link);
+    return;
+  }
+  if (link.GetTargetKind() == 2) {
+    OpenImageMapPublicationCitation(provider, link);
+    return;
+  }
   int32_t item = -1;
   if (link.GetTargetKind() != 0 || !link.GetItemNumber(item) || manager == nullptr || item < 0) return;
   const sgutil::TMngPointer<ure::IMultimediaData> data = manager->GetData();
@@ -98,6 +113,68 @@ void CResearchDocumentEditorOpenHandler::OpenImageMapLink(const ObjectsPointer& 
                  provider, fenkappframework::ToCaptionFontText(manager->GetTitle(), 0xFFFF, 0),
                  std::u16string(symbol.begin(), symbol.end()), item, link.GetMapValue())),
              editorId);
+}
+
+void CResearchDocumentEditorOpenHandler::OpenImageMapBibleCitation(const ObjectsPointer& provider,
+                                                                   const ureapputil::CMultimediaMapLinkInfo& link) {
+  std::vector<fenk::CBibleCitation> citations;
+  if (provider == nullptr || !link.GetBibleCitations(citations) || citations.empty()) return;
+  ure::CDocumentTextReference reference;
+  int32_t start = -1;
+  int32_t end = -1;
+  try {
+    if (!LocateBibleCitation(*provider, citations.front(), reference, start, end)) return;
+  } catch (const sgutil::CException&) {
+    // A Bible that cannot be read opens nothing; the region is only a picture.
+    return;
+  }
+  OpenDocumentReference(provider, reference, start, end, false);
+}
+
+void CResearchDocumentEditorOpenHandler::OpenImageMapPublicationCitation(
+    const ObjectsPointer& provider, const ureapputil::CMultimediaMapLinkInfo& link) {
+  if (provider == nullptr) return;
+  const sgutil::TMngPointer<ure::ILibrary> library = provider->GetLibrary();
+  if (library == nullptr) return;
+  std::vector<ure::CDocumentIndexPublicationCitationInfo> available;
+  std::vector<ure::CDocumentIndexPublicationCitationInfo> unavailable;
+  std::optional<ure::CDocumentTextReference> found;
+  try {
+    if (CollectImageLinkCitationTarget(link, *library, available, unavailable)) {
+      if (available.empty() || available.front().GetTextReferences().empty()) return;
+      const std::vector<ure::CPublicationCitationInfo> citations(available.begin(), available.end());
+      const std::vector<ure::CDocumentTextReference> targets =
+          ResolvePublicationCitationTargets(library, citations, true);
+      if (!targets.empty()) found = targets.front();
+    } else if (!unavailable.empty() && !unavailable.front().GetNumberList().empty()) {
+      // Not in the library: the first publication collection of the
+      // configuration that holds the document in the library's language.
+      const uint32_t id = unavailable.front().GetNumberList().front();
+      const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = provider->GetResearchConfiguration();
+      const uint32_t count = configuration != nullptr ? configuration->GetPublicationCollectionCount() : 0;
+      for (uint32_t i = 0; i < count && !found; ++i) {
+        const sgutil::TMngPointer<ure::IPublicationCollection> collection =
+            configuration->GetCollection(configuration->GetPublicationCollectionID(i));
+        ure::CDocumentReference document;
+        if (collection != nullptr && collection->FindDocument(library->GetLanguage(), id, document)) {
+          found = ure::CDocumentTextReference(document, -1, -1);
+        }
+      }
+    }
+  } catch (const sgutil::CException&) {
+    // A library or collection that cannot answer opens nothing.
+    return;
+  }
+  if (!found) return;
+  sgutil::TMngPointer<CAnnotatedResearchDocumentReferenceEditorInput> input(
+      new CAnnotatedResearchDocumentReferenceEditorInput(provider,
+                                                         ure::CDocumentTextReference(*found, found->GetTextStart(), 0)));
+  if (found->GetTextStart() >= 0 && found->GetTextLength() >= 0) {
+    input->GetAnnotationModel()->AddAnnotation(
+        CreateCitationAnnotation(),
+        PositionPointer(new appframework::CPosition(found->GetTextStart(), found->GetTextLength())));
+  }
+  OpenEditor(input, m_documentEditorId);
 }
 
 void CResearchDocumentEditorOpenHandler::PlayAudioItem(const ManagerPointer& manager, int32_t item) {

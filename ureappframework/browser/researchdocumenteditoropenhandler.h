@@ -47,8 +47,11 @@ class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
   void OpenDocumentReference(const ObjectsPointer& provider, const ure::CDocumentTextReference& reference) override;
   void OpenMultimedia(const ObjectsPointer& provider, const std::u16string& text, const std::u16string& managerName,
                       int32_t item, int32_t secondItem) override;
-  // A multimedia item (picture or HTML) opens in its viewer; other targets
-  // of image-map regions open nothing yet.
+  // A multimedia item (picture or HTML) opens in its viewer; Bible
+  // citations open the first one's verses in the research objects'
+  // Bible, marked; a publication citation opens its first place, marked
+  // (one the library lacks: in the first publication collection that
+  // holds its document). Target texts open nothing.
   void OpenImageMapLink(const ObjectsPointer& provider, const ureapputil::CMultimediaMapLinkInfo& link,
                         const ManagerPointer& manager) override;
   // WAV items (minor types 0 and 2) play on the wave-out device, MP3 items
@@ -89,6 +92,10 @@ class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
                                                  uint32_t item, uint32_t storageKind);
 
  private:
+  void OpenImageMapBibleCitation(const ObjectsPointer& provider, const ureapputil::CMultimediaMapLinkInfo& link);
+  void OpenImageMapPublicationCitation(const ObjectsPointer& provider,
+                                       const ureapputil::CMultimediaMapLinkInfo& link);
+
   std::u16string m_documentEditorId;
   std::u16string m_imageEditorId;
   std::u16string m_htmlEditorId;

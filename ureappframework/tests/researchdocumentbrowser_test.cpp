@@ -35,6 +35,7 @@
 #include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 #include "appframework/widgets/display.h"
 #include "biblebookfixture.h"
+#include "compositefixtures/compositefixtures.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/publicationcitationtargets.h"
@@ -97,6 +98,7 @@ class CRecordingOpenHandler : public IResearchDocumentOpenHandler {
 // Two text citations over every range.
 class CTwoCitationsIndex : public stubs::CStubDocumentIndex {
  public:
+  bool HasDivisionOfKind6() override { return false; }
   void GetTextCitations(int32_t, int32_t, std::vector<ure::CDocumentIndexTextCitationInfo>& citations) override {
     citations.clear();
     citations.emplace_back(0, ure::CDocumentTextCitationInfo(4711), 0, 0);
@@ -606,6 +608,15 @@ TEST_F(ResearchDocumentBrowser, TheWordAtTheCaretAndWordStarts) {
   EXPECT_THROW(browser->GetWordAtCaret(), sgutil::CException);
 }
 
+TEST_F(ResearchDocumentBrowser, TheCaretLimitIsTheLastPlaceTheCaretCanTake) {
+  EXPECT_EQ(browser->GetCaretLimit(), -1);
+  browser->SetSimpleContent(Content({u"alpha beta"}));
+  // "alpha beta" and the last paragraph's end: the caret stops before it.
+  EXPECT_EQ(browser->GetCaretLimit(), 20);
+  browser->CloseDocument();
+  EXPECT_EQ(browser->GetCaretLimit(), -1);
+}
+
 TEST_F(ResearchDocumentBrowser, ALinkOfAKindWithAFactoryGetsItsContextTipUnlessJustFollowed) {
   CCountingFactory footnotes;
   SetLinkContextProviderFactory(1, &footnotes);
@@ -726,6 +737,7 @@ using research_browser_test::CBibleOnlyObjects;
 using research_browser_test::CMenuShell;
 using research_browser_test::CRecordingOpenHandler;
 using research_browser_test::CReferenceHandler;
+using research_browser_test::CTwoCitationsIndex;
 using research_browser_test::ResearchDocumentBrowser;
 
 // A library of two citing publications, A (entry 1) and B (entry 2).
@@ -748,10 +760,15 @@ class CCitingLibrary : public stubs::CStubLibrary {
   }
 };
 
+// Every cited document is the same text: "abcdefghij" four times over
+// (80 bytes) and the last paragraph's end, 82 bytes in all.
 class CLibraryObjects : public CBibleOnlyObjects {
  public:
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return cited; }
   sgutil::TMngPointer<ure::ILibrary> library{new CCitingLibrary};
+  sgutil::TMngPointer<fenk::IDocument> cited{printfixture::CTextDocument::FromCodes(
+      u"abcdefghijabcdefghijabcdefghijabcdefghij\xFB6A")};
 };
 
 // Index tables that have no record for any link, web links with fixed
@@ -807,6 +824,130 @@ class ResearchBrowserLinks : public ResearchDocumentBrowser {
   bible_fixture::SBook book = bible_fixture::MakeBook(1, 3);
 };
 
+// The book's text, then from byte 20 on a part of kind 6 (an appendix).
+class CAppendixIndex : public bible_fixture::CBookIndex {
+ public:
+  CAppendixIndex() : CBookIndex(bible_fixture::MakeBook(1, 3)) {}
+  bool HasDivisionOfKind6() override { return true; }
+  uint32_t GetDivisionCount() override { return 2; }
+  void GetDivision(CDivisionInfo& division, uint32_t index) override {
+    division = index == 0 ? CDivisionInfo(0, 0, 1) : CDivisionInfo(1, 20, 6);
+  }
+};
+
+TEST_F(ResearchBrowserLinks, ContentShownToTheEndStopsBeforeThePartOfKind6) {
+  CRecordingOpenHandler handler;
+  CResearchDocumentBrowser::SContent content =
+      BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new CAppendixIndex()),
+                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects), &handler);
+  content.initialPosition = 30;
+  browser->SetContent(content);
+  EXPECT_EQ(browser->GetModel()->GetBrowserDocument()->GetEndPosition(), 20u);
+  EXPECT_LE(browser->GetView()->GetSelectionCaret(), 20);
+  // A given end is kept.
+  content.end = 24;
+  browser->SetContent(content);
+  EXPECT_EQ(browser->GetModel()->GetBrowserDocument()->GetEndPosition(), 24u);
+}
+
+// A Bible whose every book is document 30 + book, with verses of 20
+// bytes (chapter c, verse v at 1000 c + 20 v) and chapters of 1000.
+class CVersesIndex : public stubs::CStubDocumentIndex {
+ public:
+  bool FindVersesByNumber(int32_t chapter, int32_t verse, std::vector<CVerseInfo>& verses) override {
+    verses.assign(1, CVerseInfo(verse, verse, 0, 1000 * chapter + 20 * verse, 20, 0, 0));
+    return verse >= 0 && verse < 40;
+  }
+  bool FindChapterByNumber(int32_t number, CChapterInfo& chapter) override {
+    chapter = CChapterInfo(number, number, 0, 40, 1000 * number, 1000, 0, 0, 0, 0);
+    return number > 0;
+  }
+};
+
+class CVersesBible : public compositefixtures::CFakeBibleWalk {
+ public:
+  bool FindBookDocument(uint32_t book, uint32_t& document) override {
+    document = 30 + book;
+    return book != 2;
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(uint32_t) override {
+    return sgutil::TMngPointer<ure::IDocumentIndex>(new CVersesIndex());
+  }
+};
+
+class CBibleObjects : public CBibleOnlyObjects {
+ public:
+  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return bible; }
+  std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {bible}; }
+  std::vector<ure::CPublicationReference> GetBibleReferences() override { return {{7, 3}}; }
+  sgutil::TMngPointer<ure::IBiblePublication> bible{new CVersesBible};
+};
+
+// Two Bible citations at every position: John 3:16-17 and Genesis 1-2.
+class CTwoBibleCitationsIndex : public CTwoCitationsIndex {
+ public:
+  bool HasBibleCitations() override { return true; }
+  void GetBibleCitationsAt(int32_t, std::vector<ure::CDocumentIndexBibleCitation>& out) override {
+    out = {ure::CDocumentIndexBibleCitation(43, 3, 16, 3, 17, 0, 0, 0),
+           ure::CDocumentIndexBibleCitation(1, 1, 0, 2, 0, 0, 0, 0)};
+  }
+};
+
+TEST_F(ResearchBrowserLinks, ABibleCitationMenuNamesTheBooksAndTheChoiceOpensItsVersesOnly) {
+  CReferenceHandler handler;
+  CMenuShell shell;
+  browser->SetTargetMenuShell(&shell);
+  browser->SetContent(BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new CTwoBibleCitationsIndex()),
+                                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleObjects),
+                                  &handler));
+  for (const int32_t choice : {0, 1, -1}) {
+    shell.choice = choice;
+    browser->LinkSelected(fenk::CTextLink(0, 4, 0, 0));
+  }
+  ASSERT_EQ(shell.items.size(), 2u);
+  // The books by name, not by number.
+  EXPECT_EQ(shell.items[0].rfind(u"43", 0), std::u16string::npos) << std::string(shell.items[0].begin(), shell.items[0].end());
+  EXPECT_NE(shell.items[0].find(u"3:16"), std::u16string::npos);
+  EXPECT_EQ(shell.items[1].rfind(u"1 ", 0), std::u16string::npos);
+  // John 3:16-17 in document 73; Genesis 1-2 in document 31, both chapters.
+  EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{73, 7, 3320, 3360}, {31, 7, 1000, 3000}}));
+}
+
+TEST(ImageMapLinks, BibleCitationsOpenTheFirstOnesVersesAndTargetTextsOpenNothing) {
+  class CKeepingHandler : public CResearchDocumentEditorOpenHandler {
+   public:
+    CKeepingHandler() : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false, platform::kNoWindow) {}
+    void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string& id) override {
+      opened.emplace_back(input, id);
+    }
+    std::vector<std::pair<sgutil::TMngPointer<appframework::IEditorInput>, std::u16string>> opened;
+  };
+  CKeepingHandler handler;
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new CBibleObjects);
+  ure::CContentLinkTarget bibleTarget;
+  bibleTarget.kind = 3;
+  bibleTarget.citations = {fenk::CBibleCitation(43, 3, 16), fenk::CBibleCitation(1, 1, 1)};
+  handler.OpenImageMapLink(objects, ureapputil::CMultimediaMapLinkInfo(0, bibleTarget), {});
+  ASSERT_EQ(handler.opened.size(), 1u);
+  EXPECT_EQ(handler.opened[0].second, u"doc");
+  auto* input = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.opened[0].first.Get());
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->GetDocumentReference().GetDocument(), 73);
+  const auto model = input->GetAnnotationModel();
+  ASSERT_EQ(model->GetAnnotationCount(), 1u);
+  const auto position = model->GetPosition(model->GetAnnotationsBegin()->second.first);
+  EXPECT_EQ(position->GetOffset(), 3320);
+  EXPECT_EQ(position->GetLength(), 20);
+  // A book the Bible lacks, and a plain target text: nothing.
+  bibleTarget.citations = {fenk::CBibleCitation(2, 1, 1)};
+  handler.OpenImageMapLink(objects, ureapputil::CMultimediaMapLinkInfo(0, bibleTarget), {});
+  ure::CContentLinkTarget textTarget;
+  textTarget.kind = 1;
+  textTarget.text = u"somewhere";
+  handler.OpenImageMapLink(objects, ureapputil::CMultimediaMapLinkInfo(0, textTarget), {});
+  EXPECT_EQ(handler.opened.size(), 1u);
+}
+
 TEST_F(ResearchBrowserLinks, LinksWhoseIndexTablesHoldNoRecordOpenNothingAndStillCountAsFollowed) {
   CRecordingOpenHandler handler;
   sgutil::TMngPointer<ure::IDocumentIndex> index(new CEmptyTablesIndex());
@@ -861,7 +1002,7 @@ TEST_F(ResearchBrowserLinks, EachMenuItemOfAPublicationCitationOpensItsOwnPlace)
   ure::CPublicationCitationInfo none;  // names nothing: no item
   none.SetTitle(u"Gone");
   ure::CPublicationCitationInfo two;
-  two.SetTitle(u"Two");
+  two.SetTitle(u"Two %n\\1");
   two.GetTextReferences().emplace_back(4, 2, 9, 10, 6);
   two.GetTextReferences().emplace_back(5, 2, 9, 0, 0);
   ure::CPublicationCitationInfo third;
@@ -882,8 +1023,45 @@ TEST_F(ResearchBrowserLinks, EachMenuItemOfAPublicationCitationOpensItsOwnPlace)
   SetCitationWarningSink({});
   // The citation that names nothing is reported at each click.
   EXPECT_EQ(warned.size(), 4u);
-  EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"Two (1)", u"Two (2)", u"Third"}));
-  EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{4, 2, 10, 16}, {5, 2, -1, -1}, {8, 3, 20, 24}}));
+  // Each place with its own text, the text's own "%n" kept.
+  EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"Two %n\\1 (1)", u"Two %n\\1 (2)", u"Third"}));
+  EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{4, 2, 10, 16}, {5, 2, 0, 0}, {8, 3, 20, 24}}));
+}
+
+TEST_F(ResearchBrowserLinks, APublicationCitationSelectsItsRangeUnlessItCoversTheWholeText) {
+  CReferenceHandler handler;
+  auto* tables = new CEmptyTablesIndex();
+  sgutil::TMngPointer<ure::IDocumentIndex> index(tables);
+  browser->SetContent(BookContent(index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects),
+                                  &handler));
+  struct SRow {
+    int32_t start;
+    int32_t length;
+    int32_t selectedStart;
+    int32_t selectedEnd;
+  };
+  // The cited text is 82 bytes long; its last caret stop lies before the
+  // closing paragraph end.
+  const std::vector<SRow> rows = {
+      {10, 20, 10, 30},  // inside: selected
+      {0, 82, -1, -1},   // the whole text
+      {0, 80, -1, -1},   // every caret stop: the whole text too
+      {0, 40, 0, 40},    // the first half
+      {-1, -1, -1, -1},  // no range
+      {200, 4, -1, -1},  // outside the text: no selection
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.start);
+    ure::CPublicationCitationInfo citation;
+    citation.SetTitle(u"One");
+    citation.GetTextReferences().emplace_back(4, 2, 9, row.start, row.length);
+    tables->citations = {{citation, 0, 2}};
+    handler.opened.clear();
+    browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+    ASSERT_EQ(handler.opened.size(), 1u);
+    EXPECT_EQ(handler.opened[0][2], row.selectedStart);
+    EXPECT_EQ(handler.opened[0][3], row.selectedEnd);
+  }
 }
 
 TEST_F(ResearchBrowserLinks, AVerseOneLinkOffersTheChaptersCitersThenTheVersesAndOpensTheChoiceOnce) {

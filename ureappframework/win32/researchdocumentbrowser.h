@@ -150,8 +150,8 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // The research objects' Bible, and the books it has (1 to 66 at most);
   // the list is rebuilt when the Bible changed.
   sgutil::TMngPointer<ure::IBiblePublication> GetAvailableBibleBooks(std::vector<int32_t>& books);
-  // The first position the caret may take in the shown range (the first
-  // word's start); -1 without a document.
+  // The last position the caret may take in the shown range; -1 without a
+  // document or without any place for the caret.
   int32_t GetCaretLimit();
 
   // --- following text links ---
@@ -279,6 +279,12 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   bool OpenInternalTarget(const SLinkTarget& target);
   bool ResolveTarget(const SLinkTarget& target, ure::CDocumentReference& reference);
   void OpenPublicationIndexLink(const fenk::CTextLink& link);
+  // What to select in the document a publication citation opens: its
+  // reference's range, unless that covers every place the caret can take
+  // (then start and end stay).
+  void SelectionInTarget(const ure::CDocumentTextReference& target, fenk::IDocument& document,
+                         const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, int32_t& start,
+                         int32_t& end);
   void ReportUnavailableCitation(const fenk::CTextLink& link);
   void OpenWebLink(const fenk::CTextLink& link);
   // Shows the items at the caret; -1 when dismissed, when the browser went
@@ -286,6 +292,8 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   int32_t TrackMenu(const std::vector<std::u16string>& items);
 
   sgutil::TMngPointer<fenk::IDocument> m_document;
+  // Where the caret may stop: the content's line-break information.
+  sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo> m_characterInfo;
   sgutil::TMngPointer<ure::IDocumentIndex> m_index;
   sgutil::TMngPointer<ure::IMultimediaManager> m_firstSource;
   sgutil::TMngPointer<ure::IMultimediaManager> m_secondSource;
