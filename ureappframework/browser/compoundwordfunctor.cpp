@@ -25,7 +25,7 @@ bool CCompoundWordFunctor::IsWordCharacter(char16_t code) const {
   if (code >= 64502 && code <= 64504) return true;
   if (code > 63999) return false;
   if (m_info == nullptr) return true;
-  return (m_info->GetCharacterProperties(code) & fenk::kWordBreakFlags) == 0 && !IsOpeningMark(code);
+  return (m_info->GetCharacterProperties(code) & fenk::kWordBreakFlags) == 0 && (!m_compound || !IsOpeningMark(code));
 }
 
 bool CCompoundWordFunctor::IsOpeningMark(char16_t code) const {

@@ -28,8 +28,11 @@ namespace ureappframework {
 
 class CCompoundWordFunctor {
  public:
-  // info may be null; it must outlive the functor.
-  explicit CCompoundWordFunctor(fenk::ILanguageCharacterInfo* info = nullptr) : m_info(info) {}
+  // info may be null; it must outlive the functor. Without `compound` the
+  // language's opening marks count as word characters too (the plain word
+  // of the base scanning).
+  explicit CCompoundWordFunctor(fenk::ILanguageCharacterInfo* info = nullptr, bool compound = true)
+      : m_info(info), m_compound(compound) {}
 
   bool IsWordCharacter(char16_t code) const;
   // A code whose character class is the opening marks' (entry 13 of the
@@ -50,6 +53,7 @@ class CCompoundWordFunctor {
 
  private:
   fenk::ILanguageCharacterInfo* m_info;
+  bool m_compound;
 };
 
 // The start of the compound word that holds the byte position of a text

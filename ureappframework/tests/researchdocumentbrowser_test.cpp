@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fenksystem/sessionunit.h"
@@ -606,6 +607,33 @@ TEST_F(ResearchDocumentBrowser, TheWordAtTheCaretAndWordStarts) {
   EXPECT_EQ(browser->WordStartAt(end + 40), end + 40);
   browser->GetView()->SetSelection(0, 6, false, false);
   EXPECT_THROW(browser->GetWordAtCaret(), sgutil::CException);
+}
+
+TEST_F(ResearchDocumentBrowser, WordRangesAroundAPosition) {
+  browser->SetSimpleContent(Content({u"alpha beta"}));
+  struct SRow {
+    int32_t position;
+    bool found;
+    int32_t start;
+    int32_t end;
+  };
+  // "alpha beta" and the last paragraph's end (bytes 20 to 22); the blank
+  // joins, and belongs to the word before it.
+  const std::vector<SRow> rows = {
+      {0, true, 0, 12}, {8, true, 0, 12}, {10, true, 0, 12}, {12, true, 12, 20},
+      {18, true, 12, 20}, {20, false, -1, -1}, {40, false, -1, -1}, {-2, false, -1, -1},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.position);
+    for (const bool compound : {true, false}) {
+      int32_t start = -1;
+      int32_t end = -1;
+      const bool found = compound ? browser->GetCompoundWordAt(row.position, start, end)
+                                  : browser->GetWordAt(row.position, start, end);
+      // Nothing found leaves the range as it was.
+      EXPECT_EQ(std::make_tuple(found, start, end), std::make_tuple(row.found, row.start, row.end));
+    }
+  }
 }
 
 TEST_F(ResearchDocumentBrowser, TheCaretLimitIsTheLastPlaceTheCaretCanTake) {

@@ -955,6 +955,52 @@ int32_t CResearchDocumentBrowser::WordStartAt(int32_t position) {
   return CompoundWordStartAt(codes, static_cast<int32_t>(from), position, m_rangeEnd, functor);
 }
 
+bool CResearchDocumentBrowser::FindWordRange(int32_t position, int32_t& start, int32_t& end,
+                                             const CCompoundWordFunctor& functor) {
+  if (m_document == nullptr || position < m_rangeStart || position >= m_rangeEnd) return false;
+  constexpr int64_t kWindowBytes = 2 * 512;
+  const int64_t from = std::max<int64_t>(m_rangeStart, position - kWindowBytes) & ~int64_t{1};
+  const int64_t to = std::min<int64_t>(m_rangeEnd, int64_t{position} + kWindowBytes);
+  const fenk::CFENKString codes = rdb::ReadCodes(*m_document, from, to);
+  size_t first = 0;
+  size_t last = 0;
+  if (!functor.GetWordAt(codes, static_cast<size_t>((position - from) / 2), first, last)) return false;
+  const int64_t wordStart = from + 2 * static_cast<int64_t>(first);
+  const int64_t wordEnd = from + 2 * static_cast<int64_t>(last);
+  if (wordEnd <= position) return false;
+  start = static_cast<int32_t>(wordStart);
+  end = static_cast<int32_t>(wordEnd);
+  return true;
+}
+
+bool CResearchDocumentBrowser::WordWithoutLoneBreak(int32_t position, int32_t& start, int32_t& end, bool compound) {
+  if (m_document == nullptr) return false;
+  const CCompoundWordFunctor functor(rdb::CharacterInfoOf(*m_document), compound);
+  int32_t wordStart = 0;
+  int32_t wordEnd = 0;
+  if (!FindWordRange(position, wordStart, wordEnd, functor)) return false;
+  if (wordEnd - wordStart == 2) {
+    // A paragraph or line end alone is no word; neither is the text's last
+    // paragraph end.
+    const fenk::CFENKString code = rdb::ReadCodes(*m_document, wordStart, wordEnd);
+    if (!code.empty() && (code[0] == 0xFB68 || code[0] == 0xFB93 ||
+                          (code[0] == 0xFB6A && wordEnd >= DocumentTextLength()))) {
+      return false;
+    }
+  }
+  start = wordStart;
+  end = wordEnd;
+  return true;
+}
+
+bool CResearchDocumentBrowser::GetCompoundWordAt(int32_t position, int32_t& start, int32_t& end) {
+  return WordWithoutLoneBreak(position, start, end, true);
+}
+
+bool CResearchDocumentBrowser::GetWordAt(int32_t position, int32_t& start, int32_t& end) {
+  return WordWithoutLoneBreak(position, start, end, false);
+}
+
 fenk::CFENKString CResearchDocumentBrowser::GetWordAtCaret() {
   if (HasSelection()) throw sgutil::CException(u"win32\\researchdocumentbrowser", 4346);
   if (m_document == nullptr || !IsDocumentOpen()) return {};

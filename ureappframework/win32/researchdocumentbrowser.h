@@ -207,6 +207,14 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // The start of the compound word that holds the position; the position
   // unchanged at or past the end of the shown range and between words.
   int32_t WordStartAt(int32_t position);
+  // The compound word, or the plain word (the language's opening marks
+  // included), around the position as [start, end); false between words,
+  // outside the shown range and for a lone paragraph or line end.
+  virtual bool GetCompoundWordAt(int32_t position, int32_t& start, int32_t& end);
+  virtual bool GetWordAt(int32_t position, int32_t& start, int32_t& end);
+  // The word the functor finds around the position; true when it ends
+  // behind the position.
+  bool FindWordRange(int32_t position, int32_t& start, int32_t& end, const CCompoundWordFunctor& functor);
 
   // The standard tooltip's text, handed over when it asks.
   void SetToolTipText(const std::u16string& text) { m_toolTipText = text; }
@@ -279,6 +287,7 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   bool OpenInternalTarget(const SLinkTarget& target);
   bool ResolveTarget(const SLinkTarget& target, ure::CDocumentReference& reference);
   void OpenPublicationIndexLink(const fenk::CTextLink& link);
+  bool WordWithoutLoneBreak(int32_t position, int32_t& start, int32_t& end, bool compound);
   // What to select in the document a publication citation opens: its
   // reference's range, unless that covers every place the caret can take
   // (then start and end stay).
