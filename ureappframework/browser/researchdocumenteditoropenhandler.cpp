@@ -232,13 +232,20 @@ void CResearchDocumentEditorOpenHandler::OpenMultipleTargets(const ObjectsPointe
                m_documentEditorId);
     return;
   }
-  // Several items make a generated document, which is not built yet; one
-  // item plays or opens.
-  if (selection.kind != SLookupSelection::kMultimediaItems || selection.items.size() != 1 || provider == nullptr) {
+  if (selection.kind != SLookupSelection::kMultimediaItems || selection.items.empty() || provider == nullptr) {
     return;
   }
   const ManagerPointer manager = provider->GetMultimediaManager(selection.symbol, selection.number);
   if (manager == nullptr || manager->GetData() == nullptr) return;
+  if (selection.items.size() > 1) {
+    // Several items: one generated list of them.
+    std::vector<CMultimediaMultipleDocumentEditorInput::Item> items;
+    for (const int32_t each : selection.items) items.emplace_back(each, -1);
+    OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(
+                   new CMultimediaMultipleDocumentEditorInput(provider, manager, items, selection.caption)),
+               m_documentEditorId);
+    return;
+  }
   const int32_t item = selection.items.front();
   if (item < 0) return;
   uint32_t storage = 0;

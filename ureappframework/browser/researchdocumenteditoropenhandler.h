@@ -61,7 +61,8 @@ class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
   void PlayAudioItem(const ManagerPointer& manager, int32_t item) override;
   // Shows the look-up dialog over the text; after OK one chosen document
   // opens as itself, several as one multiple-document editor; one chosen
-  // audio item plays as from a document, one image opens in its viewer.
+  // audio item plays as from a document, one image opens in its viewer,
+  // several items open as one generated list.
   // Nothing chosen, or no dialog set, opens nothing.
   void OpenMultipleTargets(const ObjectsPointer& provider, const std::u16string& text) override;
   // The look-up dialog; not owned, may be null.

@@ -1331,6 +1331,7 @@ TEST(LookupTargets, TheChosenDocumentsOpenAsOneEditorAndASingleSoundPlays) {
       {true, 0, {a}, {}, 1, 0},      // one document
       {true, 0, {a, b}, {}, 2, 0},   // two: one multiple-document editor
       {true, 1, {}, {1}, 2, 1},      // one MP3 item plays as from a document
+      {true, 1, {}, {1, 0}, 3, 1},   // two items: one generated list
   };
   for (const SCase& c : cases) {
     lookup.ok = c.ok;
@@ -1342,11 +1343,14 @@ TEST(LookupTargets, TheChosenDocumentsOpenAsOneEditorAndASingleSoundPlays) {
     EXPECT_EQ(handler.sounds.started, c.sounds);
   }
   EXPECT_EQ(lookup.shownText, u"light");
-  ASSERT_EQ(handler.inputs.size(), 2u);
+  ASSERT_EQ(handler.inputs.size(), 3u);
   EXPECT_NE(dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.inputs[0].Get()), nullptr);
   auto* multiple = dynamic_cast<CResearchMultipleDocumentEditorInput*>(handler.inputs[1].Get());
   ASSERT_NE(multiple, nullptr);
   EXPECT_EQ(multiple->GetDocumentReferences().size(), 2u);
+  auto* media = dynamic_cast<CMultimediaMultipleDocumentEditorInput*>(handler.inputs[2].Get());
+  ASSERT_NE(media, nullptr);
+  EXPECT_EQ(media->GetItems(), (std::vector<CMultimediaMultipleDocumentEditorInput::Item>{{1, -1}, {0, -1}}));
 }
 
 TEST(Mp3Sound, ARequestWhileTheSoundPlaysStopsItAndOneAfterItEndedStartsTheNext) {
