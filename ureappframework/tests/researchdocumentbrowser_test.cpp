@@ -941,6 +941,70 @@ TEST_F(ResearchBrowserLinks, ABibleCitationMenuNamesTheBooksAndTheChoiceOpensIts
   EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{73, 7, 3320, 3360}, {31, 7, 1000, 3000}}));
 }
 
+// A library without index, and two publication collections of which the
+// second holds the document of id 4711.
+class CNoIndexLibrary : public stubs::CStubLibrary {
+ public:
+  uint16_t GetLanguage() override { return 0; }
+  ure::ILibrarian* GetLibrarian() override { return nullptr; }
+};
+
+class CFindingCollection : public stubs::TStubCollection<ure::IPublicationCollection> {
+ public:
+  explicit CFindingCollection(bool holds) : m_holds(holds) {}
+  bool FindDocument(uint16_t, uint32_t id, ure::CDocumentReference& reference) override {
+    if (!m_holds || id != 4711) return false;
+    reference = ure::CDocumentTextReference(12, 3, 6, 0, 0);
+    return true;
+  }
+
+ private:
+  bool m_holds;
+};
+
+class CTwoCollectionsConfiguration : public compositefixtures::CFakeResearchConfiguration {
+ public:
+  uint32_t GetPublicationCollectionCount() override { return 2; }
+  uint32_t GetPublicationCollectionID(uint32_t index) override { return index + 5; }
+};
+
+class CCollectionObjects : public CBibleOnlyObjects {
+ public:
+  CCollectionObjects() {
+    configuration->collections = {{5, sgutil::TMngPointer<ure::IPublicationCollection>(new CFindingCollection(false))},
+                                  {6, sgutil::TMngPointer<ure::IPublicationCollection>(new CFindingCollection(true))}};
+  }
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return configuration; }
+  sgutil::TMngPointer<ure::ILibrary> library{new CNoIndexLibrary};
+  sgutil::TMngPointer<CTwoCollectionsConfiguration> configuration{new CTwoCollectionsConfiguration};
+};
+
+TEST(ImageMapLinks, APublicationCitationTheLibraryLacksOpensInTheFirstCollectionHoldingIt) {
+  class CKeepingHandler : public CResearchDocumentEditorOpenHandler {
+   public:
+    CKeepingHandler() : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false, platform::kNoWindow) {}
+    void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string&) override {
+      opened.push_back(input);
+    }
+    std::vector<sgutil::TMngPointer<appframework::IEditorInput>> opened;
+  };
+  CKeepingHandler handler;
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new CCollectionObjects);
+  ure::CContentLinkTarget target;
+  target.kind = ureapputil::CMultimediaMapLinkInfo::kPublicationCitation;
+  target.number32 = 4711;
+  handler.OpenImageMapLink(objects, ureapputil::CMultimediaMapLinkInfo(1, target), {});
+  target.number32 = 4712;  // held nowhere
+  handler.OpenImageMapLink(objects, ureapputil::CMultimediaMapLinkInfo(1, target), {});
+  ASSERT_EQ(handler.opened.size(), 1u);
+  auto* input = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.opened[0].Get());
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->GetDocumentReference().GetDocument(), 12);
+  EXPECT_EQ(input->GetDocumentReference().GetCollection(), 6u);
+  EXPECT_EQ(input->GetAnnotationModel()->GetAnnotationCount(), 0u);
+}
+
 TEST(ImageMapLinks, BibleCitationsOpenTheFirstOnesVersesAndTargetTextsOpenNothing) {
   class CKeepingHandler : public CResearchDocumentEditorOpenHandler {
    public:
