@@ -96,7 +96,8 @@ fenk::ILanguageCharacterInfo* CharacterInfoOf(fenk::IDocument& document) {
   }
 }
 
-void DoNotDeleteOpenHandler(void*) {}
+// The deleter of managed pointers to what others own.
+void DoNotDelete(void*) {}
 
 // An item of a run of places: the format with "%t" as the item's own text
 // and "%n" as its place in the run, filled in one pass from the left, so
@@ -325,7 +326,7 @@ void CResearchDocumentBrowser::CloseDocument() {
 
 sgutil::TMngPointer<IResearchDocumentOpenHandler> CResearchDocumentBrowser::GetOpenHandler() {
   if (m_openHandler == nullptr) return {};
-  return sgutil::TMngPointer<IResearchDocumentOpenHandler>(m_openHandler, &rdb::DoNotDeleteOpenHandler);
+  return sgutil::TMngPointer<IResearchDocumentOpenHandler>(m_openHandler, &rdb::DoNotDelete);
 }
 
 int64_t CResearchDocumentBrowser::DocumentTextLength() {
@@ -924,7 +925,7 @@ void CResearchDocumentBrowser::SelectionInTarget(const ure::CDocumentTextReferen
   // reference that covers both is the whole text and needs no selection.
   // The caret stops are bounded steps, so a text without any stop ends the
   // walk at once.
-  const sgutil::TMngPointer<fenk::IDocument> unowned(&document, &rdb::DoNotDeleteOpenHandler);
+  const sgutil::TMngPointer<fenk::IDocument> unowned(&document, &rdb::DoNotDelete);
   fenk::CBrowserDocument stops(unowned, 0, static_cast<uint32_t>(length));
   fenk::CFENKCaretPositionIterator forward(m_characterInfo.Get(), &stops, 0);
   const uint32_t firstStop = forward.Normalize();
