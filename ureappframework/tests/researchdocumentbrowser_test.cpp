@@ -1120,6 +1120,66 @@ TEST_F(ResearchBrowserLinks, EachMenuItemOfAPublicationCitationOpensItsOwnPlace)
   EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{4, 2, 10, 16}, {5, 2, 0, 0}, {8, 3, 20, 24}}));
 }
 
+TEST_F(ResearchBrowserLinks, AWarningBoxOrAHookThatEndsTheBrowserOrItsContentEndsTheClick) {
+  CReferenceHandler handler;
+  auto* tables = new CEmptyTablesIndex();
+  // Two citations that name nothing, each worth a warning, then one place.
+  ure::CPublicationCitationInfo gone;
+  gone.SetTitle(u"Gone");
+  ure::CPublicationCitationInfo place;
+  place.SetTitle(u"Place");
+  place.GetTextReferences().emplace_back(8, 3, 9, 20, 4);
+  tables->citations = {{gone, 0, 2}, {gone, 0, 2}, {place, 0, 2}};
+  sgutil::TMngPointer<ure::IDocumentIndex> index(tables);
+  CMenuShell shell;
+  browser->SetTargetMenuShell(&shell);
+  const CResearchDocumentBrowser::SContent content = BookContent(
+      index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
+  browser->SetContent(content);
+  int warnings = 0;
+  std::function<void()> whileWarned;
+  SetCitationWarningSink([&](const std::u16string&, const std::u16string&) {
+    ++warnings;
+    if (whileWarned) whileWarned();
+  });
+  // The box's message loop shows other content: no second box, nothing opens.
+  whileWarned = [&] { browser->SetSimpleContent(Content({u"Other content."})); };
+  browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+  EXPECT_EQ(warnings, 1);
+  // The box's message loop destroys the browser: the same, clean under ASan.
+  browser->SetContent(content);
+  whileWarned = [&] { browser.reset(); };
+  CResearchDocumentBrowser* gone1 = browser.get();
+  gone1->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+  SetCitationWarningSink({});
+  EXPECT_EQ(warnings, 2);
+  EXPECT_EQ(browser, nullptr);
+  EXPECT_TRUE(handler.opened.empty());
+
+  // A hook that destroys the browser and leaves the link to it.
+  class CDestroyingHook : public CResearchDocumentBrowser::ILinkEventHook {
+   public:
+    explicit CDestroyingHook(std::unique_ptr<CResearchDocumentBrowser>& owner) : m_owner(owner) {}
+    bool LinkSelected(const fenk::CTextLink&) override {
+      m_owner.reset();
+      return false;
+    }
+
+   private:
+    std::unique_ptr<CResearchDocumentBrowser>& m_owner;
+  };
+  browser = std::make_unique<CResearchDocumentBrowser>(false);
+  ASSERT_TRUE(browser->Create(3, parent, {}, 10, false, 0, 0, sggui::CRect(0, 0, 600, 400),
+                              sggui::CRect(8, 6, 8, 6)));
+  browser->SetContent(content);
+  CDestroyingHook hook(browser);
+  browser->SetLinkEventHook(&hook);
+  CResearchDocumentBrowser* gone2 = browser.get();
+  gone2->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+  EXPECT_EQ(browser, nullptr);
+  EXPECT_TRUE(handler.opened.empty());
+}
+
 TEST_F(ResearchBrowserLinks, APublicationCitationSelectsItsRangeUnlessItCoversTheWholeText) {
   CReferenceHandler handler;
   auto* tables = new CEmptyTablesIndex();
@@ -1141,6 +1201,7 @@ TEST_F(ResearchBrowserLinks, APublicationCitationSelectsItsRangeUnlessItCoversTh
       {0, 40, 0, 40},    // the first half
       {-1, -1, -1, -1},  // no range
       {200, 4, -1, -1},  // outside the text: no selection
+      {10, 1000, -1, -1},  // runs past the text's end: no selection
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.start);

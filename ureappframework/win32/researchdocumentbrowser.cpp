@@ -495,10 +495,13 @@ void CResearchDocumentBrowser::LinkSelected(const fenk::CTextLink& link) {
   fenk::CTextLink marked = link;
   marked.SetFlag(1);
   MarkLink(marked);
+  // The hook, like every opening below, may run a message loop in which
+  // this browser goes.
+  const std::shared_ptr<bool> alive = m_alive;
   if (m_linkEventHook != nullptr && m_linkEventHook->LinkSelected(link)) return;
+  if (!*alive) return;
   // The index, held here: opening may run a message loop that replaces it.
   const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
-  const std::shared_ptr<bool> alive = m_alive;
   if (index != nullptr) {
     const int32_t start = static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX));
     const int32_t end = static_cast<int32_t>(std::min<uint32_t>(link.GetEnd(), INT32_MAX));
@@ -864,6 +867,10 @@ bool CResearchDocumentBrowser::OpenPublicationCitationLink(const fenk::CTextLink
     std::vector<ure::CPublicationCitationInfo> one{citation};
     const std::vector<ure::CDocumentTextReference> references =
         ResolvePublicationCitationTargets(library, one, true);
+    // A warning box about an inaccessible publication runs a message loop
+    // of its own: once the click's content or browser went, no further
+    // boxes follow.
+    if (!*alive || generation != m_contentGeneration) return false;
     for (size_t i = 0; i < references.size(); ++i) {
       std::u16string label = citation.GetTitle().empty() ? citation.GetSymbol() : citation.GetTitle();
       // Places of one citation are told apart by their place in it.
@@ -872,9 +879,7 @@ bool CResearchDocumentBrowser::OpenPublicationCitationLink(const fenk::CTextLink
       targets.push_back(references[i]);
     }
   }
-  // A warning box about an inaccessible publication runs a message loop of
-  // its own, in which the content may change or the browser go.
-  if (!*alive || generation != m_contentGeneration || targets.empty()) return false;
+  if (targets.empty()) return false;
   const int32_t chosen = targets.size() == 1 ? 0 : TrackMenu(items);
   if (chosen < 0) return false;
   const ure::CDocumentTextReference target = targets[static_cast<size_t>(chosen)];
@@ -936,6 +941,9 @@ void CResearchDocumentBrowser::SelectionInTarget(const ure::CDocumentTextReferen
   const uint32_t lastStop = next != fenk::CFENKCaretPositionIterator::kNoPosition ? next : previous;
   const int64_t last = lastStop == fenk::CFENKCaretPositionIterator::kNoPosition ? length : lastStop;
   const int64_t referenceEnd = referenceLength == -1 ? length : referenceStart + referenceLength;
+  // The reference is library data: a range that runs past the target's
+  // text selects nothing.
+  if (referenceEnd > document.GetTextLength()) return;
   if (referenceStart > first || referenceEnd < last) {
     start = static_cast<int32_t>(referenceStart);
     end = static_cast<int32_t>(referenceEnd);
