@@ -11,15 +11,18 @@
 #include <tuple>
 #include <vector>
 
+#include "fenkbrowser/text/textpresentations.h"
 #include "fenksystem/sessionunit.h"
 #include "librarystubs.h"
 #include "platform/messagequeue.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "sggui/inputevent.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/threads/timer.h"
+#include "surfacecheck/surfacecheck.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/collections/ireferenceworkcollection.h"
@@ -591,6 +594,43 @@ TEST_F(ResearchDocumentBrowser, AListenerDroppedOrContentReplacedByAnEarlierList
   controller = browser->GetController();
   controller->RemoveListenerFor(42, &replacing);
   controller->RemoveListenerFor(42, &after);
+}
+
+// Dark pixels of the browser's picture in a band of the line that holds
+// the position, from its caret on to the right.
+int DarkPixelsAfter(CResearchDocumentBrowser& browser, int32_t position, int32_t width, const char* name) {
+  const platform::WindowHandle window = browser.GetHookedWindow();
+  platform::ShowWindow(window, platform::kSwShow);
+  platform::InvalidateRect(window, nullptr, true);
+  platform::UpdateWindow(window);
+  const platform::Image shown = platform::CaptureWindow(window);
+  testsupport::SaveSurface(name, shown);
+  const sggui::CRect caret = browser.GetView()->GetCaretRect(position);
+  int dark = 0;
+  for (int32_t y = std::max(caret.y, 0); y < caret.y + caret.height && y < static_cast<int32_t>(shown.height); ++y) {
+    for (int32_t x = std::max(caret.x + 2, 0); x < caret.x + 2 + width && x < static_cast<int32_t>(shown.width); ++x) {
+      const uint32_t pixel = shown.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+      if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 128) ++dark;
+    }
+  }
+  return dark;
+}
+
+TEST_F(ResearchDocumentBrowser, AParagraphEndIsNotDrawnUnlessThePresentationShowsEveryCode) {
+  const std::u16string first = u"First paragraph.";
+  const int32_t paragraphEnd = static_cast<int32_t>(2 * first.size());
+  CResearchDocumentBrowser::SSimpleContent content = Content({first, u"Second."});
+  // Without a presentation of its own: as on screen, nothing behind the text.
+  browser->SetSimpleContent(content);
+  browser->GetView()->SetSelection(paragraphEnd + 2, paragraphEnd + 2, false, false);
+  EXPECT_EQ(DarkPixelsAfter(*browser, paragraphEnd, 14, "research-browser-paragraph-end"), 0);
+  // The text itself is seen where it is, and a presentation that shows
+  // every code draws the paragraph end's missing glyph there.
+  EXPECT_GT(DarkPixelsAfter(*browser, paragraphEnd - 2, 6, "research-browser-paragraph-end"), 0);
+  content.presentation.Reset(new fenk::CShowAllTextPresentation());
+  browser->SetSimpleContent(content);
+  browser->GetView()->SetSelection(paragraphEnd + 2, paragraphEnd + 2, false, false);
+  EXPECT_GT(DarkPixelsAfter(*browser, paragraphEnd, 14, "research-browser-paragraph-end-shown"), 0);
 }
 
 TEST_F(ResearchDocumentBrowser, TheWordAtTheCaretAndWordStarts) {

@@ -217,6 +217,14 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
   m_rangeStart = static_cast<int32_t>(content.start);
   m_rangeEnd = static_cast<int32_t>(end);
   const int32_t initial = std::min<int32_t>(content.initialPosition, static_cast<int32_t>(end));
+  // Without a presentation of its own the text shows as on screen: the
+  // view would otherwise show every code, paragraph ends and markers drawn
+  // as missing glyphs. A presentation keeps state, so each content gets
+  // its own.
+  const sgutil::TMngPointer<fenk::ITextPresentation> presentation =
+      content.presentation != nullptr
+          ? content.presentation
+          : sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation());
   if (withMultimedia && research != nullptr) {
     sgutil::TMngPointer<fenk::ITextLinkProvider> links;
     if (research->index != nullptr) {
@@ -253,12 +261,12 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
     urectls::CUREBrowserWnd::SetDocument(
         content.document, links, content.styles, content.linkStyles, research->imageLinkStyle, content.decider,
         content.characterInfo, research->firstSource, research->secondSource, research->index, research->documentId,
-        initial, content.start, end, false, 1, content.presentation, research->showPictures,
+        initial, content.start, end, false, 1, presentation, research->showPictures,
         research->keepLinkedPictures);
   } else {
     urectls::CUREBrowserWnd::SetDocument(content.document, content.links, content.styles, content.linkStyles,
                                          content.decider, content.characterInfo, initial, content.start, end, false,
-                                         1, content.presentation);
+                                         1, presentation);
   }
   m_document = content.document;
   m_characterInfo = content.characterInfo;

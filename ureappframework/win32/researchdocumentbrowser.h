@@ -75,6 +75,7 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
     sgutil::TMngPointer<fenk::ITextLinkStyleInfo> linkStyles;
     sgutil::TMngPointer<fenk::IFontInfoDecider> decider;
     sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo> characterInfo;
+    // Empty: the on-screen presentation.
     sgutil::TMngPointer<fenk::ITextPresentation> presentation;
     int32_t initialPosition = 0;
     uint32_t start = 0;
