@@ -14,6 +14,7 @@
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/multimedia/imultimediamanager.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
 #include "ure/multimedia/wavedecoder.h"
 #include "ure/references/documenttextreference.h"
 #include "ure/references/publicationcitationinfo.h"
@@ -36,6 +37,24 @@ std::u16string FormatWithTitle(const std::u16string& format, const std::u16strin
   const size_t at = format.find(u"%s");
   if (at == std::u16string::npos) return format;
   return format.substr(0, at) + title + format.substr(at + 2);
+}
+
+// Whether the library lists the publication whose media the manager holds
+// (its symbol, and its year when the manager names one) and can open it.
+bool HoldsManagersPublication(ure::ILibrary& library, ure::IMultimediaManager& manager) {
+  fenk::CFENKString librarySymbol;
+  fenk::CFENKString publicationSymbol;
+  int32_t year = 0;
+  manager.GetRestrictions(librarySymbol, publicationSymbol, year);
+  if (publicationSymbol.empty()) return false;
+  const uint32_t entries = library.GetEntryCount();
+  for (uint32_t entry = 0; entry < entries; ++entry) {
+    fenk::CFENKString symbol;
+    library.GetEntrySymbol(symbol, entry);
+    if (symbol != publicationSymbol || (year > 0 && library.GetEntryYear(entry) != year)) continue;
+    return library.IsEntryAvailable(entry);
+  }
+  return false;
 }
 
 }  // namespace open_handler
@@ -100,17 +119,38 @@ void CResearchDocumentEditorOpenHandler::OpenImageMapLink(const ObjectsPointer& 
   std::u16string second;
   uint32_t id = 0;
   data->GetItemHeader(static_cast<uint32_t>(item), storage, major, minor, third, first, second, id);
-  std::u16string editorId;
-  if (major == 1) {
-    editorId = m_imageEditorId;
-  } else if (major == 3) {
-    editorId = m_htmlEditorId;
-  } else {
+  if (major != 1 && major != 3) return;
+  const std::u16string editorId = major == 1 ? m_imageEditorId : m_htmlEditorId;
+  const fenk::CFENKString symbol = manager->GetSymbol();
+  // The title: that of the research objects' multimedia collection when it
+  // holds the manager.
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> collection;
+  fenk::CFENKString title;
+  try {
+    if (provider != nullptr) collection = provider->GetMultimediaManagerCollection();
+    uint32_t held = 0;
+    if (collection != nullptr && collection->FindMultimediaManager(symbol, held)) title = collection->GetTitle();
+    // A picture of a library manager (kind 1) opens as it is; one of a
+    // publication's manager (kind 2), and every HTML item, only when the
+    // library holds that publication and can open it, and then under the
+    // collection's title at least. Other managers open nothing.
+    const int32_t kind = manager->GetKind();
+    if (major == 3 || kind == 2) {
+      sgutil::TMngPointer<ure::ILibrary> library;
+      if (provider != nullptr) library = provider->GetLibrary();
+      if (library == nullptr || !open_handler::HoldsManagersPublication(*library, *manager)) return;
+      if (title.empty() && collection != nullptr) title = collection->GetTitle();
+    } else if (kind != 1) {
+      return;
+    }
+  } catch (const sgutil::CException&) {
+    // A library or collection that cannot answer opens nothing.
     return;
   }
-  const fenk::CFENKString symbol = manager->GetSymbol();
+  // The manager's own title where no collection names one.
+  if (title.empty()) title = manager->GetTitle();
   OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(new CMultimediaEditorInput(
-                 provider, fenkappframework::ToCaptionFontText(manager->GetTitle(), 0xFFFF, 0),
+                 provider, fenkappframework::ToCaptionFontText(title, 0xFFFF, 0),
                  std::u16string(symbol.begin(), symbol.end()), item, link.GetMapValue())),
              editorId);
 }

@@ -47,7 +47,11 @@ class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
   void OpenDocumentReference(const ObjectsPointer& provider, const ure::CDocumentTextReference& reference) override;
   void OpenMultimedia(const ObjectsPointer& provider, const std::u16string& text, const std::u16string& managerName,
                       int32_t item, int32_t secondItem) override;
-  // A multimedia item (picture or HTML) opens in its viewer; Bible
+  // A multimedia item (picture or HTML) opens in its viewer, titled by
+  // the research objects' multimedia collection when it holds the manager,
+  // else by the manager; a picture of a publication's manager (kind 2) and
+  // an HTML item only when the library holds that publication and can open
+  // it; pictures of managers of other kinds never. Bible
   // citations open the first one's verses in the research objects'
   // Bible, marked; a publication citation opens its first place, marked
   // (one the library lacks: in the first publication collection that

@@ -801,6 +801,8 @@ namespace ureappframework {
 namespace research_browser_links_test {
 namespace {
 
+using research_browser_test::CAudioData;
+using research_browser_test::CAudioManager;
 using research_browser_test::CBibleOnlyObjects;
 using research_browser_test::CMenuShell;
 using research_browser_test::CRecordingOpenHandler;
@@ -1019,6 +1021,153 @@ class CCollectionObjects : public CBibleOnlyObjects {
   sgutil::TMngPointer<ure::ILibrary> library{new CNoIndexLibrary};
   sgutil::TMngPointer<CTwoCollectionsConfiguration> configuration{new CTwoCollectionsConfiguration};
 };
+
+// Items of one major type, a manager of a kind and a publication, the
+// research objects' multimedia collection "Pictures" that may hold it, and
+// a library that may list and open its publication.
+class CTypedItems : public CAudioData {
+ public:
+  uint8_t major = 1;
+  void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
+                     uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
+                     uint32_t& id) override {
+    CAudioData::GetItemHeader(index, storageKind, majorType, minorType, thirdType, firstText, secondText, id);
+    majorType = major;
+  }
+};
+
+class CPublicationManager : public CAudioManager {
+ public:
+  CPublicationManager() { data.Reset(new CTypedItems); }
+  int32_t GetKind() override { return kind; }
+  void GetRestrictions(fenk::CFENKString& library, fenk::CFENKString& publication, int32_t& year) override {
+    library = u"lib";
+    publication = u"pub";
+    year = 2001;
+  }
+  fenk::CFENKString GetTitle() override { return fenk::UnicodeToFENK(u"Own", 0xFFFF, 0); }
+  fenk::CFENKString GetSymbol() override { return u"mm1"; }
+  sgutil::TMngPointer<ure::IMultimediaData> GetData() override { return data; }
+  int32_t kind = 1;
+  sgutil::TMngPointer<CTypedItems> data;
+};
+
+class CPicturesCollection : public ure::IMultimediaManagerCollection {
+ public:
+  bool holds = false;
+  fenk::CFENKString GetTitle() override { return fenk::UnicodeToFENK(u"Pictures", 0xFFFF, 0); }
+  fenk::CFENKString GetSymbol() override { return u"pictures"; }
+  uint32_t GetCount() override { return holds ? 1 : 0; }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(uint32_t) override { return {}; }
+  bool FindMultimediaManager(const fenk::CFENKString& symbol, uint32_t& index) override {
+    index = 0;
+    return holds && symbol == u"mm1";
+  }
+  void GetRestriction(uint32_t, fenk::CFENKString&, uint16_t&, fenk::CFENKString&, int32_t&) override {}
+  bool IsForLibrary(uint32_t, const fenk::CFENKString&) override { return true; }
+  bool MatchesRestriction(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+    return true;
+  }
+  bool IsLibraryEntry(uint32_t, const fenk::CFENKString&) override { return true; }
+  bool IsPublicationEntry(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+    return false;
+  }
+  bool AddMultimediaManager(const sgutil::TMngPointer<ure::IMultimediaManager>&) override { return false; }
+  bool AddMultimediaManager(const fenk::CFENKString&, const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+    return false;
+  }
+  bool AddMultimediaManager(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t,
+                            const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+    return false;
+  }
+  bool RemoveLibraryMultimediaManagers(const fenk::CFENKString&) override { return false; }
+  bool RemovePublicationMultimediaManagers(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
+                                           int32_t) override {
+    return false;
+  }
+  void RemoveAllLibraryMultimediaManagers() override {}
+  void RemoveAllPublicationMultimediaManagers() override {}
+};
+
+// Entry 0 "old" of 1990; entry 1 "pub", of the year given, open or not.
+class CPublicationsLibrary : public stubs::CStubLibrary {
+ public:
+  uint16_t GetLanguage() override { return 0; }
+  uint32_t GetEntryCount() override { return 2; }
+  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t entry) override { symbol = entry == 0 ? u"old" : u"pub"; }
+  int32_t GetEntryYear(uint32_t entry) override { return entry == 0 ? 1990 : year; }
+  bool IsEntryAvailable(uint32_t) override { return available; }
+  int32_t year = 2001;
+  bool available = true;
+};
+
+class CPicturesObjects : public CBibleOnlyObjects {
+ public:
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
+    return collection;
+  }
+  sgutil::TMngPointer<CPublicationsLibrary> library{new CPublicationsLibrary};
+  sgutil::TMngPointer<CPicturesCollection> collection{new CPicturesCollection};
+};
+
+TEST(ImageMapLinks, AMultimediaItemOpensUnderItsCollectionsTitleWhenItsManagerAndPublicationAllowIt) {
+  // Titles are converted for the caption font.
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  class CKeepingHandler : public CResearchDocumentEditorOpenHandler {
+   public:
+    CKeepingHandler() : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false, platform::kNoWindow) {}
+    void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string& id) override {
+      opened.emplace_back(input, id);
+    }
+    std::vector<std::pair<sgutil::TMngPointer<appframework::IEditorInput>, std::u16string>> opened;
+  };
+  struct SRow {
+    const char* what;
+    uint8_t major;
+    int32_t kind;
+    bool held;
+    int32_t year;
+    bool available;
+    std::u16string editor;  // empty: nothing opens
+    std::u16string title;
+  };
+  const SRow rows[] = {
+      {"library picture in the collection", 1, 1, true, 2001, true, u"image", u"Pictures"},
+      {"library picture elsewhere", 1, 1, false, 2001, true, u"image", u"Own"},
+      {"library picture, publication not listed", 1, 1, false, 1999, false, u"image", u"Own"},
+      {"publication picture", 1, 2, false, 2001, true, u"image", u"Pictures"},
+      {"publication picture, publication closed", 1, 2, false, 2001, false, u"", u""},
+      {"publication picture, other year", 1, 2, true, 1999, true, u"", u""},
+      {"picture of a manager of kind 0", 1, 0, true, 2001, true, u"", u""},
+      {"HTML item", 3, 1, true, 2001, true, u"html", u"Pictures"},
+      {"HTML item, publication closed", 3, 1, true, 2001, false, u"", u""},
+      {"audio item", 0, 1, true, 2001, true, u"", u""},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    CKeepingHandler handler;
+    sgutil::TMngPointer<CPicturesObjects> objects(new CPicturesObjects);
+    objects->collection->holds = row.held;
+    objects->library->year = row.year;
+    objects->library->available = row.available;
+    sgutil::TMngPointer<CPublicationManager> manager(new CPublicationManager);
+    manager->kind = row.kind;
+    manager->data->major = row.major;
+    ure::CContentLinkTarget target;
+    target.kind = ureapputil::CMultimediaMapLinkInfo::kMultimediaItem;
+    target.number = 1;
+    handler.OpenImageMapLink(objects, ureapputil::CMultimediaMapLinkInfo(0, target), manager);
+    ASSERT_EQ(handler.opened.size(), row.editor.empty() ? 0u : 1u);
+    if (handler.opened.empty()) continue;
+    EXPECT_EQ(handler.opened[0].second, row.editor);
+    auto* input = dynamic_cast<CMultimediaEditorInput*>(handler.opened[0].first.Get());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->GetName(), row.title);
+    EXPECT_EQ(input->GetManagerName(), u"mm1");
+    EXPECT_EQ(input->GetItem(), 1);
+  }
+}
 
 TEST(ImageMapLinks, APublicationCitationTheLibraryLacksOpensInTheFirstCollectionHoldingIt) {
   class CKeepingHandler : public CResearchDocumentEditorOpenHandler {
