@@ -123,3 +123,94 @@ class CCommandWindow : public IWorkbenchWindow {
 };
 
 }  // namespace appframework::commandfakes
+
+#include "appframework/parts/editorpartactionbars.h"
+#include "appframework/parts/iworkbenchsite.h"
+#include "appframework/parts/viewpartactionbars.h"
+
+namespace appframework::commandfakes {
+
+// A site of either kind that hands out its bars.
+template <class Site, class Bars>
+class TCommandSite : public Site {
+ public:
+  TCommandSite(IWorkbenchPage* page, sgutil::TMngPointer<Bars> bars) : m_page(page), m_bars(std::move(bars)) {}
+  void* GetAdapter(const std::type_info&) override { return nullptr; }
+  IWorkbenchPage* GetPage() override { return m_page; }
+  ISelectionProvider* GetSelectionProvider() override { return nullptr; }
+  ext::win32::CWin32Composite* GetShell() override { return nullptr; }
+  IWorkbenchWindow* GetWorkbenchWindow() override { return nullptr; }
+  void SetSelectionProvider(ISelectionProvider*) override {}
+  std::u16string GetId() override { return u"part"; }
+  sgutil::TMngPointer<IKeyBindingService> GetKeyBindingService() override { return {}; }
+  std::u16string GetPluginId() override { return {}; }
+  std::u16string GetRegisteredName() override { return {}; }
+  void RegisterContextMenu(const std::u16string&, IMenuManager*, ISelectionProvider*) override {}
+  void RegisterContextMenu(IMenuManager*, ISelectionProvider*) override {}
+  sgutil::TMngPointer<Bars> GetActionBars() override { return m_bars; }
+
+ private:
+  IWorkbenchPage* m_page;
+  sgutil::TMngPointer<Bars> m_bars;
+};
+
+class CCommandViewSite : public TCommandSite<IViewSite, IActionBars> {
+ public:
+  using TCommandSite::TCommandSite;
+  std::u16string GetSecondaryId() override { return {}; }
+};
+using CCommandEditorSite = TCommandSite<IEditorSite, IActionBars2>;
+
+// A view with its own action bars.
+class CCommandView : public partfakes::CFakeView {
+ public:
+  explicit CCommandView(IWorkbenchPage* page)
+      : m_bars(new internal::CViewPartActionBars(nullptr, {}, 1, {}, {})),
+        m_site(new CCommandViewSite(page, sgutil::TMngPointer<IActionBars>(m_bars))) {}
+  sgutil::TMngPointer<IWorkbenchPartSite> GetSite() override { return sgutil::TMngPointer<IWorkbenchPartSite>(m_site); }
+  internal::CViewPartActionBars& Bars() { return *m_bars; }
+
+ private:
+  sgutil::TMngPointer<internal::CViewPartActionBars> m_bars;
+  sgutil::TMngPointer<CCommandViewSite> m_site;
+};
+
+// An editor with the action bars of its kind; dirty when told, telling
+// its property listeners of the dirty property as editors do.
+class CCommandEditor : public partfakes::CFakeEditorPart {
+ public:
+  CCommandEditor(IWorkbenchPage* page, const std::u16string& name,
+                 sgutil::TMngPointer<internal::CEditorPartActionBars> bars)
+      : CFakeEditorPart(name), m_bars(std::move(bars)),
+        m_site(new CCommandEditorSite(page, sgutil::TMngPointer<IActionBars2>(m_bars))) {}
+  sgutil::TMngPointer<IWorkbenchPartSite> GetSite() override { return sgutil::TMngPointer<IWorkbenchPartSite>(m_site); }
+  void AddPropertyListener(IPropertyListener* listener) override { m_listeners.push_back(listener); }
+  void RemovePropertyListener(IPropertyListener* listener) override { std::erase(m_listeners, listener); }
+  bool IsDirty() override { return m_dirty; }
+  bool IsSaveAsAllowed() override { return m_saveAsAllowed; }
+  void DoSave(const sgutil::TMngPointer<IProgressMonitor>& monitor) override {
+    savedWithMonitor = monitor != nullptr;
+    SetDirty(false);
+  }
+  void SetDirty(bool dirty) {
+    m_dirty = dirty;
+    const std::vector<IPropertyListener*> copy = m_listeners;
+    for (IPropertyListener* listener : copy) listener->PropertyChanged(kPropertyIdDirty);
+  }
+  size_t PropertyListenerCount() const { return m_listeners.size(); }
+  internal::CEditorPartActionBars& Bars() { return *m_bars; }
+  bool savedWithMonitor = false;
+  bool m_saveAsAllowed = true;
+
+ private:
+  sgutil::TMngPointer<internal::CEditorPartActionBars> m_bars;
+  sgutil::TMngPointer<CCommandEditorSite> m_site;
+  std::vector<IPropertyListener*> m_listeners;
+  bool m_dirty = false;
+};
+
+inline sgutil::TMngPointer<internal::CEditorPartActionBars> NewEditorBars() {
+  return sgutil::TMngPointer<internal::CEditorPartActionBars>(new internal::CEditorPartActionBars(nullptr, {}, {}, {}, {}));
+}
+
+}  // namespace appframework::commandfakes
