@@ -66,7 +66,9 @@ CRetargetAction::CRetargetAction(const std::u16string& id, const std::u16string&
     : CRetargetActionBase(id, text) {}
 
 CRetargetAction::~CRetargetAction() {
-  if (m_handler != nullptr) m_handler->RemovePropertyChangeListener(this);
+  // The handler and the bars are held here, so they are still there to
+  // forget this listener.
+  Unbind();
 }
 
 void CRetargetAction::Run() {
