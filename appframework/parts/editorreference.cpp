@@ -4,25 +4,18 @@
 
 #include "appframework/layout/editorpane.h"
 #include "appframework/layout/presentablepart.h"
+#include "appframework/parts/editorsite.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/partorientation.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/plugins/pluginregistry.h"
+#include "appframework/win32/profilememento.h"
 #include "appframework/win32/win32composite.h"
 #include "appframework/workbench/workbenchexception.h"
+#include "appframework/workbench/workbenchpage.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework::internal {
-
-// What an editor knows of its place: the editor's id.
-class CEditorReference::CSite : public IEditorSite {
- public:
-  explicit CSite(std::u16string id) : m_id(std::move(id)) {}
-  std::u16string GetId() override { return m_id; }
-
- private:
-  std::u16string m_id;
-};
 
 sgutil::TMngPointer<CEditorReference> CEditorReference::Create(IWorkbenchPage* page, platform::WindowHandle parent,
                                                                const std::u16string& editorId,
@@ -50,6 +43,7 @@ CEditorReference::CEditorReference(IWorkbenchPage* page, platform::WindowHandle 
 
 CEditorReference::~CEditorReference() {
   m_presentablePart = {};
+  m_site = {};
   m_pane = {};
   m_part = {};
 }
@@ -163,10 +157,15 @@ sgutil::TMngPointer<IEditorPart> CEditorReference::MakeEditor() {
     ApplyPartOrientation(editor.Get(), control->GetHWND());
     // A click into the editor activates it.
     if (auto* listener = dynamic_cast<IListener*>(m_page)) control->AddListener(listener);
-    // A part whose Init was called, even one that threw, may hold what it
-    // made there: it is disposed.
+    m_site = CreateSite(pluginId);
+    // A part whose Init (or RestoreState) was called, even one that threw,
+    // may hold what it made there: it is disposed.
     initialised = true;
-    editor->Init(sgutil::TMngPointer<IEditorSite>(new CSite(m_editorId)), m_input);
+    if (auto* persistable = dynamic_cast<IPersistableEditor*>(editor.Get())) {
+      const sgutil::TMngPointer<IMemento> state = CreateRootMemento()->GetChild(m_editorId);
+      persistable->RestoreState(state.Get());
+    }
+    editor->Init(sgutil::TMngPointer<IEditorSite>(m_site), m_input);
     editor->CreatePartControl(control.Get());
   } catch (...) {
     if (initialised) {
@@ -175,6 +174,7 @@ sgutil::TMngPointer<IEditorPart> CEditorReference::MakeEditor() {
       } catch (...) {  // the first failure is the one to tell
       }
     }
+    DisposeSite();
     pane->DisposeControl();
     throw;
   }
@@ -193,10 +193,28 @@ void CEditorReference::ReleaseEditor() {
   try {
     editor->Dispose();
   } catch (...) {
+    DisposeSite();
     if (m_pane.Get() != nullptr) m_pane->DisposeControl();
     throw;
   }
+  DisposeSite();
   if (m_pane.Get() != nullptr) m_pane->DisposeControl();
+}
+
+sgutil::TMngPointer<CEditorSite> CEditorReference::CreateSite(const std::u16string& pluginId) {
+  const sgutil::TMngPointer<ext::win32::CWin32Composite> control = GetEditorPane()->GetExistingControl();
+  sgutil::TMngPointer<IActionBars2> actionBars;
+  if (auto* page = dynamic_cast<CWorkbenchPage*>(m_page)) actionBars = page->GetEditorActionBars(m_editorId);
+  IWorkbenchWindow* window = m_page != nullptr ? m_page->GetWorkbenchWindow() : nullptr;
+  return sgutil::TMngPointer<CEditorSite>(
+      new CEditorSite(m_page, control.Get(), window, m_editorId, m_partName, pluginId, actionBars));
+}
+
+// The editor is disposed first: it may still reach its menus until then.
+void CEditorReference::DisposeSite() {
+  const sgutil::TMngPointer<CEditorSite> site = m_site;
+  m_site = {};
+  if (site.Get() != nullptr) site->Dispose();
 }
 
 }  // namespace appframework::internal

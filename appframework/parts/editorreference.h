@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "appframework/parts/editorsite.h"
 #include "appframework/parts/iworkbenchpartreference.h"
 #include "platform/window.h"
 #include "sgutil/core/mngpointer.h"
@@ -67,11 +68,18 @@ class CEditorReference : public IEditorReference {
   virtual void ReleaseEditor();
   // Made on first request.
   virtual sgutil::TMngPointer<CEditorPane> GetEditorPane();
+  // The editor's site for the page, the pane's window, the page's window,
+  // the editor id, the part name and the plug-in id, with the page's action
+  // bars of the editor id (none outside a workbench page).
+  virtual sgutil::TMngPointer<CEditorSite> CreateSite(const std::u16string& pluginId);
   // Made on first request once the editor exists; empty before.
   sgutil::TMngPointer<CPresentablePart> GetPresentablePart();
+  // The site of the editor while it exists; empty before and after.
+  sgutil::TMngPointer<CEditorSite> GetSite() const { return m_site; }
 
  private:
-  class CSite;
+  // Disposes and forgets the site.
+  void DisposeSite();
 
   CEditorReference(IWorkbenchPage* page, platform::WindowHandle parent, const std::u16string& editorId,
                    const std::u16string& partName, const sgutil::TMngPointer<CImage>& titleImage,
@@ -92,6 +100,7 @@ class CEditorReference : public IEditorReference {
   sgutil::TWeakPointer<CEditorReference> m_self;
   sgutil::TMngPointer<CEditorPane> m_pane;
   sgutil::TMngPointer<CPresentablePart> m_presentablePart;
+  sgutil::TMngPointer<CEditorSite> m_site;
 };
 
 }  // namespace appframework::internal

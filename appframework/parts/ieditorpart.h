@@ -1,7 +1,7 @@
 #pragma once
 // Editors: parts that show an editor input; the page gives them their site
-// and input and asks them to save. Their base classes come with the editor
-// parts.
+// and input and asks them to save. Their base classes are CEditorPart and
+// its window-owning extensions (editorpart.h, abstracteditorpart.h).
 
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/iworkbenchpart.h"
@@ -9,23 +9,38 @@
 
 namespace appframework {
 
+class IProgressMonitor;
 
-// The site of an editor; its operations come with the part sites.
-class IEditorSite : public IWorkbenchPartSite {};
-
-// A part with content of its own that may hold unsaved changes.
+// A part with content of its own that may hold unsaved changes. Each
+// editor decides how it saves.
 class ISaveablePart {
  public:
   virtual ~ISaveablePart() = default;
+  // The monitor may be empty.
+  virtual void DoSave(const sgutil::TMngPointer<IProgressMonitor>& monitor) = 0;
+  virtual void DoSaveAs() = 0;
   virtual bool IsDirty() = 0;
+  virtual bool IsSaveAsAllowed() = 0;
+  // Whether closing the part should offer to save it.
+  virtual bool IsSaveOnCloseNeeded() = 0;
 };
 
-class IEditorPart : public virtual IWorkbenchPart2 {
+class IEditorPart : public virtual IWorkbenchPart2, public virtual ISaveablePart {
  public:
   virtual sgutil::TMngPointer<IEditorInput> GetEditorInput() = 0;
+  // Empty before Init, and when the site is no editor site.
   virtual sgutil::TMngPointer<IEditorSite> GetEditorSite() = 0;
-  // Gives the editor its site and its input, before CreatePartControl.
+  // Gives the editor its site and its input, before CreatePartControl. An
+  // editor that cannot show the input throws CPartInitException.
   virtual void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) = 0;
+};
+
+// An open editor that can be told to show an input again (the page tells it
+// when the input it was asked to open is the one it shows).
+class IShowEditorInput {
+ public:
+  virtual ~IShowEditorInput() = default;
+  virtual void ShowEditorInput(const sgutil::TMngPointer<IEditorInput>& input) = 0;
 };
 
 }  // namespace appframework

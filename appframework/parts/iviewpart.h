@@ -2,21 +2,13 @@
 // Views: parts the workbench initialises with a view site and, when the page
 // restores, with the memento the view saved last time (SaveState).
 
+#include "appframework/parts/ipersistable.h"
 #include "appframework/parts/iworkbenchpart.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {
 
 class IMemento;
-
-class IPersistable {
- public:
-  virtual ~IPersistable() = default;
-  virtual void SaveState(IMemento* memento) = 0;
-};
-
-// The site of a view; its operations come with the part sites.
-class IViewSite : public IWorkbenchPartSite {};
 
 class IViewPart : public virtual IWorkbenchPart, public IPersistable {
  public:

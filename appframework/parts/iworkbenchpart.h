@@ -18,6 +18,8 @@
 #include <typeinfo>
 
 #include "appframework/actions/image.h"
+#include "appframework/parts/iadaptable.h"
+#include "appframework/parts/iworkbenchsite.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {
@@ -39,21 +41,6 @@ class IPropertyListener {
   virtual ~IPropertyListener() = default;
   // The new value is read from the part.
   virtual void PropertyChanged(uint32_t propertyId) = 0;
-};
-
-// Where a part sits in its page; its operations come with the part sites.
-class IWorkbenchPartSite {
- public:
-  virtual ~IWorkbenchPartSite() = default;
-  // The id of the part's extension (the view or editor id).
-  virtual std::u16string GetId() = 0;
-};
-
-class IAdaptable {
- public:
-  virtual ~IAdaptable() = default;
-  // This object seen as the asked type, or null.
-  virtual void* GetAdapter(const std::type_info& type) = 0;
 };
 
 class IWorkbenchPart : public virtual IAdaptable {

@@ -6,24 +6,21 @@
 #include "appframework/layout/presentablepart.h"
 #include "appframework/layout/viewpane.h"
 #include "appframework/parts/partorientation.h"
+#include "appframework/parts/viewpartactionbars.h"
+#include "appframework/parts/viewsite.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/win32/pagecomposite.h"
+#include "appframework/win32/menumanager.h"
 #include "appframework/win32/profilememento.h"
+#include "appframework/win32/statuslinemanager.h"
+#include "appframework/win32/toolbarmanager.h"
 #include "appframework/win32/win32composite.h"
+#include "appframework/workbench/actionbarconfigurer.h"
 #include "appframework/workbench/workbenchexception.h"
 #include "appframework/workbench/workbenchpage.h"
+#include "appframework/workbench/workbenchwindow.h"
 
 namespace appframework::internal {
-
-// What a view knows of its place: the view's id.
-class CViewReference::CSite : public IViewSite {
- public:
-  explicit CSite(std::u16string id) : m_id(std::move(id)) {}
-  std::u16string GetId() override { return m_id; }
-
- private:
-  std::u16string m_id;
-};
 
 sgutil::TMngPointer<CViewReference> CViewReference::Create(CWorkbenchPage* page, const std::u16string& id,
                                                            const std::u16string& name,
@@ -39,6 +36,8 @@ CViewReference::CViewReference(CWorkbenchPage* page, const std::u16string& id, c
 
 CViewReference::~CViewReference() {
   m_presentablePart = {};
+  m_site = {};
+  m_actionBars = {};
   m_view = {};
   m_pane = {};
 }
@@ -132,8 +131,8 @@ sgutil::TMngPointer<IMemento> CViewReference::StateRoot() {
 }
 
 sgutil::TMngPointer<IViewPart> CViewReference::MakeView() {
-  const sgutil::TMngPointer<IViewPart> view =
-      ext::CWorkbenchPartExtensions::GetInstance()->CreatePart(m_id).DynamicCast<IViewPart>();
+  auto* extensions = ext::CWorkbenchPartExtensions::GetInstance();
+  const sgutil::TMngPointer<IViewPart> view = extensions->CreatePart(m_id).DynamicCast<IViewPart>();
   if (view.Get() == nullptr) SG_THROW(CWorkbenchException);
   const sgutil::TMngPointer<CViewPane> pane = GetPane();
   bool initialised = false;
@@ -141,11 +140,23 @@ sgutil::TMngPointer<IViewPart> CViewReference::MakeView() {
     const sgutil::TMngPointer<ext::win32::CWin32Composite> control = pane->GetControl(m_page->GetCompositeWindow());
     // A click into the view activates it.
     control->AddListener(m_page);
+    IWorkbenchWindow* window = m_page->GetWorkbenchWindow();
+    sgutil::TMngPointer<IStatusLineManager> statusLine;
+    if (auto* workbenchWindow = dynamic_cast<CWorkbenchWindow*>(window)) {
+      const sgutil::TMngPointer<CActionBarConfigurer> bars = workbenchWindow->GetActionBarConfigurer();
+      if (bars.Get() != nullptr) statusLine = bars->GetStatusLineManager();
+    }
+    m_actionBars = sgutil::TMngPointer<CViewPartActionBars>(
+        new CViewPartActionBars(window, sgutil::TMngPointer<CMenuManager>(new CMenuManager()), 1,
+                                sgutil::TMngPointer<CToolBarManager>(new CToolBarManager()), statusLine));
+    m_site = sgutil::TMngPointer<CViewSite>(new CViewSite(m_page, control.Get(), window, m_id, m_secondaryId,
+                                                          extensions->GetName(m_id), extensions->GetPluginId(m_id),
+                                                          sgutil::TMngPointer<IActionBars>(m_actionBars)));
     const sgutil::TMngPointer<IMemento> state = StateRoot()->GetChild(m_id);
     // A part whose Init was called, even one that threw, may hold what it
     // made there: it is disposed.
     initialised = true;
-    view->Init(sgutil::TMngPointer<IViewSite>(new CSite(m_id)), state.Get());
+    view->Init(sgutil::TMngPointer<IViewSite>(m_site), state.Get());
     ApplyPartOrientation(view.Get(), control->GetHWND());
     view->CreatePartControl(control.Get());
   } catch (...) {
@@ -155,6 +166,7 @@ sgutil::TMngPointer<IViewPart> CViewReference::MakeView() {
       } catch (...) {  // the first failure is the one to tell
       }
     }
+    DisposeSite();
     pane->DisposeControl();
     throw;
   }
@@ -185,11 +197,23 @@ void CViewReference::ReleaseView() {
   try {
     view->Dispose();
   } catch (...) {
+    DisposeSite();
     if (m_pane.Get() != nullptr) m_pane->DisposeControl();
     throw;
   }
+  DisposeSite();
   if (m_pane.Get() != nullptr) m_pane->DisposeControl();
   if (saveFailure) std::rethrow_exception(saveFailure);
+}
+
+// The view is disposed first: it may still reach its menus until then.
+void CViewReference::DisposeSite() {
+  const sgutil::TMngPointer<CViewSite> site = m_site;
+  const sgutil::TMngPointer<CViewPartActionBars> actionBars = m_actionBars;
+  m_site = {};
+  m_actionBars = {};
+  if (site.Get() != nullptr) site->Dispose();
+  if (actionBars.Get() != nullptr) actionBars->Dispose();
 }
 
 }  // namespace appframework::internal

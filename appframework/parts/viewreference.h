@@ -4,10 +4,13 @@
 // with restore true: the part comes from the workbench-part extensions, is
 // given its site and its window in the pane's composite, and the page hears
 // of its mouse activations and tells its part listeners that it opened.
-// The view's state lives in the memento's child named after the view id
-// (the application profile's root when the page gives no memento): Init
-// reads it, ReleaseView writes it, then disposes of the view, its window
-// and its presentable part and lets them go; the reference stays.
+// The view gets a view site with action bars of its own (a menu manager, a
+// tool-bar manager and the window's status line). The view's state lives
+// in the memento's child named after the view id (the application
+// profile's root when the page gives no memento): Init reads it,
+// ReleaseView writes it, then disposes of the view, its site (with the
+// context menus registered there), its action bars, its window and its
+// presentable part and lets them go; the reference stays.
 // A reference is made through Create, so that its presentable part can keep
 // it (weakly). User-interface thread only.
 
@@ -15,6 +18,8 @@
 #include <vector>
 
 #include "appframework/parts/iworkbenchpartreference.h"
+#include "appframework/parts/viewpartactionbars.h"
+#include "appframework/parts/viewsite.h"
 #include "appframework/perspectives/viewfactory.h"
 #include "sgutil/core/mngpointer.h"
 
@@ -65,9 +70,12 @@ class CViewReference : public IViewReference, public IViewReleaser {
   sgutil::TMngPointer<CViewPane> GetPane();
   // Made on first request once the view exists; empty before.
   sgutil::TMngPointer<CPresentablePart> GetPresentablePart();
+  // The site of the view while it exists; empty before and after.
+  sgutil::TMngPointer<CViewSite> GetSite() const { return m_site; }
 
  private:
-  class CSite;
+  // Disposes and forgets the site and its action bars.
+  void DisposeSite();
 
   CViewReference(CWorkbenchPage* page, const std::u16string& id, const std::u16string& name,
                  const std::u16string& secondaryId, IMemento* memento);
@@ -85,6 +93,8 @@ class CViewReference : public IViewReference, public IViewReleaser {
   sgutil::TMngPointer<CViewPane> m_pane;
   sgutil::TMngPointer<IViewPart> m_view;
   sgutil::TMngPointer<CPresentablePart> m_presentablePart;
+  sgutil::TMngPointer<CViewSite> m_site;
+  sgutil::TMngPointer<CViewPartActionBars> m_actionBars;
 };
 
 }  // namespace appframework::internal

@@ -38,6 +38,11 @@ class CFakeEditorPart : public IEditorPart {
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return {}; }
   sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return {}; }
   void Init(const sgutil::TMngPointer<IEditorSite>&, const sgutil::TMngPointer<IEditorInput>&) override {}
+  void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {}
+  void DoSaveAs() override {}
+  bool IsDirty() override { return false; }
+  bool IsSaveAsAllowed() override { return false; }
+  bool IsSaveOnCloseNeeded() override { return false; }
 
  private:
   std::u16string m_name;

@@ -13,11 +13,14 @@
 #include "appframework/layout/editorpane.h"
 #include "appframework/layout/presentablepart.h"
 #include "appframework/layout/viewpane.h"
+#include "appframework/parts/editoractionbarcontributor.h"
 #include "appframework/parts/editormanager.h"
+#include "appframework/parts/editorpartactionbars.h"
 #include "appframework/parts/editorreference.h"
 #include "appframework/parts/viewreference.h"
 #include "appframework/plugins/editorregistry.h"
 #include "appframework/plugins/pluginregistry.h"
+#include "appframework/win32/menumanager.h"
 #include "appframework/win32/profilememento.h"
 #include "appframework/workbench/editorinterfaces.h"
 #include "appframework/workbench/workbenchpage.h"
@@ -30,6 +33,7 @@ namespace {
 // What the recording parts and the plug-in did, and how they should fail.
 struct PartReferencesRecord {
   Log log;
+  Log hooks;  // the contributors' hooks
   bool initThrows = false;
   bool saveThrows = false;
   int32_t orientation = 0;
@@ -45,12 +49,17 @@ class CRecordingPlugin : public CPlugin {
 class CRecordingView : public CViewPart {
  public:
   ~CRecordingView() override { g_partRecord.log.push_back("~view"); }
+  // Registered on the site once the view has its window.
+  sgutil::TMngPointer<CMenuManager> contextMenu{new CMenuManager()};
   void Init(const sgutil::TMngPointer<IViewSite>& site, IMemento* memento) override {
     g_partRecord.log.push_back(memento != nullptr ? "Init state" : "Init");
     if (g_partRecord.initThrows) throw std::runtime_error("init");
     CViewPart::Init(site, memento);
   }
-  void CreatePartControl(ext::win32::CWin32Composite*) override { g_partRecord.log.push_back("CreatePartControl"); }
+  void CreatePartControl(ext::win32::CWin32Composite*) override {
+    g_partRecord.log.push_back("CreatePartControl");
+    GetViewSite()->RegisterContextMenu(contextMenu.Get(), nullptr);
+  }
   void SetFocus() override { g_partRecord.log.push_back("SetFocus"); }
   void SaveState(IMemento* memento) override {
     g_partRecord.log.push_back("SaveState");
@@ -64,8 +73,12 @@ class CRecordingView : public CViewPart {
   int32_t GetOrientation() override { return g_partRecord.orientation; }
 };
 
-class CRecordingEditor : public CWorkbenchPart, public IEditorPart {
+class CRecordingEditor : public CWorkbenchPart, public IEditorPart, public IPersistableEditor {
  public:
+  void RestoreState(IMemento* memento) override {
+    g_partRecord.log.push_back(memento != nullptr ? "RestoreState state" : "RestoreState");
+  }
+  void SaveState(IMemento*) override {}
   void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) override {
     g_partRecord.log.push_back("Init");
     if (g_partRecord.initThrows) throw std::runtime_error("init");
@@ -77,6 +90,11 @@ class CRecordingEditor : public CWorkbenchPart, public IEditorPart {
   void Dispose() override { g_partRecord.log.push_back("Dispose"); }
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
   sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return m_site; }
+  void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {}
+  void DoSaveAs() override {}
+  bool IsDirty() override { return false; }
+  bool IsSaveAsAllowed() override { return false; }
+  bool IsSaveOnCloseNeeded() override { return false; }
   int32_t GetOrientation() override { return g_partRecord.orientation; }
 
  private:
@@ -84,12 +102,19 @@ class CRecordingEditor : public CWorkbenchPart, public IEditorPart {
   sgutil::TMngPointer<IEditorInput> m_input;
 };
 
-class CRecordingContributor : public IEditorActionBarContributor {
+class CRecordingContributor : public CEditorActionBarContributor {
  public:
   CRecordingContributor() { ++g_partRecord.contributorsMade; }
-  void Init(IActionBars*, IWorkbenchPage*) override {}
-  void Dispose() override {}
-  void SetActiveEditor(IEditorPart*) override {}
+  void ContributeToMenu(const sgutil::TMngPointer<IMenuManager>&) override { g_partRecord.hooks.push_back("menu"); }
+  void ContributeToStatusLine(const sgutil::TMngPointer<IStatusLineManager>&) override {
+    g_partRecord.hooks.push_back("status line");
+  }
+  void ContributeToToolBar(const sgutil::TMngPointer<IToolBarManager>&) override {
+    g_partRecord.hooks.push_back("tool bar");
+  }
+  void ContributeToCoolBar(const sgutil::TMngPointer<ICoolBarManager>&) override {
+    g_partRecord.hooks.push_back("cool bar");
+  }
 };
 
 // Inputs are equal when their names are.
@@ -220,9 +245,10 @@ TEST_F(PartReferencesTest, AnEditorIsMadeOnceOnFirstRequestAfterItsPluginStarted
 
   const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(true);
   ASSERT_NE(editor.Get(), nullptr);
-  EXPECT_EQ(g_partRecord.log, (Log{"start tp", "Init", "CreatePartControl"}));
+  // Nothing was saved for the editor: it restores from no memento.
+  EXPECT_EQ(g_partRecord.log, (Log{"start tp", "RestoreState", "Init", "CreatePartControl"}));
   EXPECT_EQ(reference->GetEditor(true).Get(), editor.Get());
-  EXPECT_EQ(g_partRecord.log.size(), 3u);
+  EXPECT_EQ(g_partRecord.log.size(), 4u);
   EXPECT_EQ(editor->GetEditorSite()->GetId(), kTestEditor);
   EXPECT_TRUE(editor->GetEditorInput()->Equals(reference->GetEditorInput().Get()));
   EXPECT_NE(reference->GetEditorPane()->GetExistingControl().Get(), nullptr);
@@ -357,6 +383,68 @@ TEST_F(PartReferencesLayoutTest, ViewsThatCannotBeMadeStayOutOfTheirStackAndTheP
   EXPECT_EQ(page->FindView(kTestView).Get(), nullptr);
   EXPECT_EQ(page->FindView(u"v1").Get(), nullptr);
   EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 1);
+}
+
+TEST_F(PartReferencesTest, EditorsOfAnIdShareThePagesBarsThatTheirContributorFilledOnce) {
+  const auto first = Editor(kTestEditor, u"a");
+  const auto second = Editor(kTestEditor, u"b");
+  first->GetEditor(true);
+  second->GetEditor(true);
+  const sgutil::TMngPointer<internal::CEditorSite> site = first->GetSite();
+  ASSERT_NE(site.Get(), nullptr);
+  EXPECT_EQ(static_cast<IEditorSite*>(site.Get()), first->GetEditor(false)->GetEditorSite().Get());
+  EXPECT_EQ(site->GetId(), kTestEditor);
+  EXPECT_EQ(site->GetRegisteredName(), u"a");
+  EXPECT_EQ(site->GetPluginId(), kTestPlugin);
+  EXPECT_EQ(site->GetPage(), page);
+  EXPECT_EQ(site->GetWorkbenchWindow(), page->GetWorkbenchWindow());
+  EXPECT_EQ(site->GetShell(), first->GetEditorPane()->GetExistingControl().Get());
+
+  const sgutil::TMngPointer<IActionBars2> bars = site->GetActionBars();
+  ASSERT_NE(bars.Get(), nullptr);
+  EXPECT_EQ(second->GetSite()->GetActionBars().Get(), bars.Get());
+  EXPECT_EQ(page->GetEditorActionBars(kTestEditor).Get(), bars.Get());
+  EXPECT_NE(bars->GetMenuManager().Get(), nullptr);
+  EXPECT_NE(bars->GetCoolBarManager().Get(), nullptr);
+  EXPECT_EQ(g_partRecord.contributorsMade, 1);
+  EXPECT_EQ(g_partRecord.hooks, (Log{"menu", "tool bar", "cool bar", "status line"}));
+
+  // An editor kind without a contributor still has bars.
+  const auto plain = Editor(kPlainEditor, u"c");
+  plain->GetEditor(true);
+  ASSERT_NE(plain->GetSite()->GetActionBars().Get(), nullptr);
+  EXPECT_NE(plain->GetSite()->GetActionBars().Get(), bars.Get());
+
+  // Releasing the editor disposes its site with the menus registered there.
+  CMenuManager menu;
+  site->RegisterContextMenu(&menu, nullptr);
+  first->ReleaseEditor();
+  EXPECT_TRUE(menu.IsDisposed());
+  EXPECT_EQ(first->GetSite().Get(), nullptr);
+}
+
+TEST_F(PartReferencesTest, ReleasingAViewDisposesItsBarsAndTheContextMenusOfItsSite) {
+  const auto view = View(kTestView);
+  const sgutil::TMngPointer<IViewPart> part = view->GetView(true);
+  const sgutil::TMngPointer<internal::CViewSite> site = view->GetSite();
+  ASSERT_NE(site.Get(), nullptr);
+  EXPECT_EQ(static_cast<IViewSite*>(site.Get()), part->GetViewSite().Get());
+  EXPECT_EQ(site->GetId(), kTestView);
+  EXPECT_EQ(site->GetPluginId(), kTestPlugin);
+  EXPECT_EQ(site->GetRegisteredName(), u"Test view");
+  EXPECT_EQ(site->GetShell(), view->GetPane()->GetExistingControl().Get());
+  const auto bars = site->GetActionBars().DynamicCast<internal::CViewPartActionBars>();
+  ASSERT_NE(bars.Get(), nullptr);
+  EXPECT_EQ(bars->GetViewFlag(), 1);
+  EXPECT_NE(bars->GetStatusLineManager().Get(), nullptr);  // the window's
+  const sgutil::TMngPointer<CMenuManager> contextMenu = static_cast<CRecordingView*>(part.Get())->contextMenu;
+  EXPECT_EQ(site->GetContextMenuId(contextMenu.Get()), kTestView);
+
+  view->ReleaseView();
+  EXPECT_TRUE(contextMenu->IsDisposed());
+  EXPECT_TRUE(bars->GetViewMenuManager()->IsDisposed());
+  EXPECT_EQ(site->GetContextMenuId(contextMenu.Get()), u"");
+  EXPECT_EQ(view->GetSite().Get(), nullptr);
 }
 
 TEST_F(PartReferencesTest, TheEditorManagerFindsEditorsByInputAndWalksOnInACircle) {

@@ -35,6 +35,11 @@ class CColouredEditor : public CWorkbenchPart, public IEditorPart {
   void Dispose() override { m_window.DestroyControl(); }
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
   sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return m_site; }
+  void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {}
+  void DoSaveAs() override {}
+  bool IsDirty() override { return false; }
+  bool IsSaveAsAllowed() override { return false; }
+  bool IsSaveOnCloseNeeded() override { return false; }
 
  private:
   CTestViewWindow m_window;

@@ -10,6 +10,7 @@
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iselectionprovider.h"
 #include "appframework/parts/viewpart.h"
+#include "appframework/parts/viewsite.h"
 #include "appframework/parts/win32/mfcabstractviewpart.h"
 #include "appframework/win32/win32composite.h"
 #include "platform/window.h"
@@ -116,9 +117,9 @@ TEST(WorkbenchPart, ListenersRemovedDuringARoundAreSkippedAndAddedOnesWaitForThe
   EXPECT_EQ(log, (PartPropertyLog{{3, 0x102}, {4, 0x102}}));
 }
 
-class CTestSite : public IViewSite {
+class CTestSite : public internal::CViewSite {
  public:
-  std::u16string GetId() override { return u"v.test"; }
+  CTestSite() : CViewSite(nullptr, nullptr, nullptr, u"v.test", u"", u"", u"", {}) {}
 };
 
 TEST(ViewPart, TheSiteIsTheOneGivenToInitAndTheAdapterAnswersBothPartTypes) {
@@ -163,6 +164,11 @@ class CPartTestEditor : public CWorkbenchPart, public IEditorPart {
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return {}; }
   sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return {}; }
   void Init(const sgutil::TMngPointer<IEditorSite>&, const sgutil::TMngPointer<IEditorInput>&) override {}
+  void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {}
+  void DoSaveAs() override {}
+  bool IsDirty() override { return false; }
+  bool IsSaveAsAllowed() override { return false; }
+  bool IsSaveOnCloseNeeded() override { return false; }
 };
 
 TEST(WorkbenchPart, AnEditorOnTheBaseClassIsOneWorkbenchPart2) {

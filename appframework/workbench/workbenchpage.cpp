@@ -8,6 +8,7 @@
 #include "appframework/layout/stackpresentationsite.h"
 #include "appframework/layout/viewpane.h"
 #include "appframework/layout/viewstack.h"
+#include "appframework/parts/editorpartactionbars.h"
 #include "appframework/parts/ipartlistener.h"
 #include "appframework/parts/viewreference.h"
 #include "appframework/perspectives/perspectivedescriptor.h"
@@ -16,6 +17,8 @@
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/win32/framelayout.h"
 #include "appframework/win32/mfcworkbenchwindowshell.h"
+#include "appframework/win32/toolbarmanager.h"
+#include "appframework/workbench/actionbarconfigurer.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "appframework/workbench/pagelayouthost.h"
 #include "appframework/workbench/platformui.h"
@@ -390,6 +393,25 @@ bool CWorkbenchPage::Close() {
   } catch (...) {
   }
   return true;
+}
+
+// Editors.
+
+sgutil::TMngPointer<IActionBars2> CWorkbenchPage::GetEditorActionBars(const std::u16string& editorId) {
+  const auto known = m_editorActionBars.find(editorId);
+  if (known != m_editorActionBars.end()) return known->second;
+  const sgutil::TMngPointer<CActionBarConfigurer> bars = m_window->GetActionBarConfigurer();
+  if (bars.Get() == nullptr) return {};
+  const sgutil::TMngPointer<IActionBars2> actionBars(new CEditorPartActionBars(
+      m_window, bars->GetMenuManager(), bars->GetCoolBarManager(),
+      sgutil::TMngPointer<IToolBarManager>(new CToolBarManager()), bars->GetStatusLineManager()));
+  // A contributor whose Init throws leaves no bars behind: the next editor
+  // of the id tries again.
+  const sgutil::TMngPointer<IEditorActionBarContributor> contributor =
+      m_editorManager.GetActionBarContributor(editorId);
+  if (contributor.Get() != nullptr) contributor->Init(actionBars.Get(), this);
+  m_editorActionBars.emplace(editorId, actionBars);
+  return actionBars;
 }
 
 // Views.

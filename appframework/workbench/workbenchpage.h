@@ -150,6 +150,11 @@ class CWorkbenchPage : public IWorkbenchPage,
   void FlushLayout() override;
 
   sgutil::TMngPointer<CEditorSashContainer> GetEditorArea() const { return m_editorArea; }
+  // The action bars shared by the page's editors of the editor id, made on
+  // the first request over the window's menu bar, cool bar and status line
+  // and a tool bar of their own, and given to the id's contributor (its
+  // Init) then; empty when the window has no bars.
+  sgutil::TMngPointer<IActionBars2> GetEditorActionBars(const std::u16string& editorId);
   void AddViewReference(const sgutil::TMngPointer<IViewReference>& reference);
   CViewFactory& GetViewFactory() { return m_viewFactory; }
   // The perspective shown; empty only while the page is made.
@@ -189,6 +194,7 @@ class CWorkbenchPage : public IWorkbenchPage,
   CViewFactory m_viewFactory;
   std::unique_ptr<CPageLayoutHost> m_layoutHost;
   std::map<std::u16string, sgutil::TMngPointer<CPerspectiveImpl>> m_perspectives;
+  std::map<std::u16string, sgutil::TMngPointer<IActionBars2>> m_editorActionBars;
   sgutil::TMngPointer<CPerspectiveImpl> m_currentPerspective;
   bool m_laidOut = false;
   sgutil::TMngPointer<CEditorSashContainer> m_editorArea;

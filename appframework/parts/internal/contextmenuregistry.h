@@ -1,0 +1,54 @@
+#pragma once
+// The context menus a part registered on its site: menu id per menu
+// manager, selection provider per menu id. Neither managers nor providers
+// are owned; DisposeMenus disposes each registered manager once.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "appframework/parts/iselectionprovider.h"
+#include "appframework/win32/imenumanager.h"
+
+namespace appframework::internal {
+
+class CContextMenuRegistry {
+ public:
+  void Register(const std::u16string& menuId, IMenuManager* menuManager, ISelectionProvider* provider) {
+    m_menuIds[menuManager] = menuId;
+    m_providers[menuId] = provider;
+  }
+  // A manager already registered keeps its id; the provider of the site's
+  // id is replaced.
+  void RegisterUnderSiteId(const std::u16string& siteId, IMenuManager* menuManager, ISelectionProvider* provider) {
+    if (m_menuIds.count(menuManager) == 0) {
+      Register(siteId, menuManager, provider);
+      return;
+    }
+    m_providers[siteId] = provider;
+  }
+  std::u16string GetMenuId(IMenuManager* menuManager) const {
+    const auto found = m_menuIds.find(menuManager);
+    return found != m_menuIds.end() ? found->second : std::u16string();
+  }
+  ISelectionProvider* GetProvider(const std::u16string& menuId) const {
+    const auto found = m_providers.find(menuId);
+    return found != m_providers.end() ? found->second : nullptr;
+  }
+  bool IsEmpty() const { return m_menuIds.empty() && m_providers.empty(); }
+  // Empties the maps first, so that a manager whose Dispose reaches the
+  // site again finds nothing registered.
+  void DisposeMenus() {
+    std::vector<IMenuManager*> managers;
+    for (const auto& entry : m_menuIds) managers.push_back(entry.first);
+    m_menuIds.clear();
+    m_providers.clear();
+    for (IMenuManager* manager : managers) static_cast<IContributionItem*>(manager)->Dispose();
+  }
+
+ private:
+  std::map<IMenuManager*, std::u16string> m_menuIds;
+  std::map<std::u16string, ISelectionProvider*> m_providers;
+};
+
+}  // namespace appframework::internal
