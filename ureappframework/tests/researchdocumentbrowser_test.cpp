@@ -42,6 +42,9 @@
 #include "compositefixtures/compositefixtures.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/imenuadjuster.h"
+#include "appframework/actions/basicaction.h"
+#include "appframework/win32/menumanager.h"
 #include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
@@ -962,6 +965,73 @@ class CTwoBibleCitationsIndex : public CTwoCitationsIndex {
            ure::CDocumentIndexBibleCitation(1, 1, 0, 2, 0, 0, 0, 0)};
   }
 };
+
+// Adds an entry of its own, itself a numbered action (number 0), and
+// records what it was asked.
+class CRecordingAdjuster : public IMenuAdjuster {
+ public:
+  explicit CRecordingAdjuster(const char16_t* name) : m_name(name) {}
+  void AdjustMenu(const sgutil::TMngPointer<appframework::CMenuManager>& menu) override {
+    calls.push_back(std::u16string(u"adjust ") + m_name);
+    menu->Add(sgutil::TMngPointer<appframework::IAction>(new appframework::ext::CBasicAction(u"Extract all", {}, 0)));
+  }
+  bool PrepareToShow(const sgutil::TMngPointer<appframework::CMenuManager>& menu) override {
+    calls.push_back(std::u16string(u"prepare ") + m_name);
+    entries = menu->GetItems().size();
+    return false;
+  }
+  std::vector<std::u16string> calls;
+  size_t entries = 0;
+
+ private:
+  const char16_t* m_name;
+};
+
+TEST_F(ResearchBrowserLinks, EachCitationMenuPassesItsOwnAdjusterWhoseEntriesAreNoTargets) {
+  CReferenceHandler handler;
+  CMenuShell shell;
+  browser->SetTargetMenuShell(&shell);
+  auto* tables = new CEmptyTablesIndex();
+  ure::CPublicationCitationInfo one;
+  one.SetTitle(u"One");
+  one.GetTextReferences().emplace_back(4, 2, 9, 10, 6);
+  ure::CPublicationCitationInfo two;
+  two.SetTitle(u"Two");
+  two.GetTextReferences().emplace_back(8, 3, 9, 20, 4);
+  tables->citations = {{one, 0, 2}, {two, 0, 2}};
+  CRecordingAdjuster publications(u"publications");
+  CRecordingAdjuster bibles(u"bibles");
+  CResearchDocumentBrowser::SContent content = BookContent(
+      sgutil::TMngPointer<ure::IDocumentIndex>(tables),
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
+  content.publicationMenuAdjuster = &publications;
+  content.bibleMenuAdjuster = &bibles;
+  browser->SetContent(content);
+  // The adjuster's entry follows the targets; choosing it opens nothing,
+  // although its number is that of the first target.
+  shell.choice = 2;
+  browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+  EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"One", u"Two", u"Extract all"}));
+  EXPECT_TRUE(handler.opened.empty());
+  shell.choice = 1;
+  browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+  EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{8, 3, 20, 24}}));
+  EXPECT_EQ(publications.calls, (std::vector<std::u16string>{u"adjust publications", u"prepare publications",
+                                                              u"adjust publications", u"prepare publications"}));
+  EXPECT_EQ(publications.entries, 3u);
+  EXPECT_TRUE(bibles.calls.empty());
+
+  // The Bible citation menu gets the other one; plain content none.
+  content.index.Reset(new CTwoBibleCitationsIndex());
+  content.researchObjects.Reset(new CBibleObjects);
+  browser->SetContent(content);
+  shell.choice = 0;
+  browser->LinkSelected(fenk::CTextLink(0, 4, 0, 0));
+  EXPECT_EQ(bibles.calls, (std::vector<std::u16string>{u"adjust bibles", u"prepare bibles"}));
+  EXPECT_EQ(shell.items.size(), 3u);
+  browser->SetSimpleContent(Content({u"Plain."}));
+  EXPECT_EQ(publications.calls.size(), 4u);
+}
 
 TEST_F(ResearchBrowserLinks, ABibleCitationMenuNamesTheBooksAndTheChoiceOpensItsVersesOnly) {
   CReferenceHandler handler;

@@ -28,6 +28,10 @@
 #include "fenkappframework/systemfonttext.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "platform/beep.h"
+#include "appframework/actions/actioncontributionitem.h"
+#include "appframework/actions/basicaction.h"
+#include "appframework/win32/menumanager.h"
+#include "ureappframework/browser/imenuadjuster.h"
 #include "platform/urlopener.h"
 #include "ure/publication/ipublication.h"
 #include "fenkboimp/elqbiblecitationformatter.h"
@@ -275,10 +279,27 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
   RefreshLinkToolTip();
 }
 
+sgutil::TMngPointer<appframework::IAction> ITargetMenuShell::TrackTargetActionMenu(
+    const sgutil::TMngPointer<appframework::CMenuManager>& menu, platform::Point screenPoint) {
+  std::vector<std::u16string> texts;
+  std::vector<sgutil::TMngPointer<appframework::IAction>> actions;
+  for (const appframework::ContributionItemPtr& item : menu->GetItems()) {
+    const auto* entry = dynamic_cast<const appframework::CActionContributionItem*>(item.Get());
+    if (entry == nullptr || entry->GetAction() == nullptr) continue;
+    texts.push_back(entry->GetAction()->GetText());
+    actions.push_back(entry->GetAction());
+  }
+  const int32_t choice = TrackTargetMenu(texts, screenPoint);
+  if (choice < 0 || static_cast<size_t>(choice) >= actions.size()) return {};
+  return actions[static_cast<size_t>(choice)];
+}
+
 void CResearchDocumentBrowser::SetSimpleContent(const SSimpleContent& content) {
   m_researchObjects = {};
   m_library = {};
   m_openHandler = nullptr;
+  m_publicationMenuAdjuster = nullptr;
+  m_bibleMenuAdjuster = nullptr;
   ShowContentDocument(content, false, nullptr);
   m_index = {};
   m_firstSource = {};
@@ -292,6 +313,8 @@ void CResearchDocumentBrowser::SetContent(const SContent& content) {
   m_library = {};
   if (m_researchObjects != nullptr) m_library = m_researchObjects->GetLibrary();
   m_openHandler = content.openHandler;
+  m_publicationMenuAdjuster = content.publicationMenuAdjuster;
+  m_bibleMenuAdjuster = content.bibleMenuAdjuster;
   if (content.end == 0 && content.index != nullptr && content.document != nullptr &&
       content.index->HasDivisionOfKind6()) {
     // Shown to the end: the text ends before the document's first part
@@ -328,6 +351,8 @@ void CResearchDocumentBrowser::CloseDocument() {
   m_firstSource = {};
   m_secondSource = {};
   m_openHandler = nullptr;
+  m_publicationMenuAdjuster = nullptr;
+  m_bibleMenuAdjuster = nullptr;
   m_publicationIndexLinks = {};
   m_caretLimit = -1;
 }
@@ -603,7 +628,7 @@ bool CResearchDocumentBrowser::OpenAndReadLinkAtSelection(int32_t position) {
   return true;
 }
 
-int32_t CResearchDocumentBrowser::TrackMenu(const std::vector<std::u16string>& items) {
+int32_t CResearchDocumentBrowser::TrackMenu(const std::vector<std::u16string>& items, IMenuAdjuster* adjuster) {
   ITargetMenuShell* shell = m_menuShell;
   if (shell == nullptr || items.empty()) return -1;
   platform::Point point{0, 0};
@@ -612,13 +637,32 @@ int32_t CResearchDocumentBrowser::TrackMenu(const std::vector<std::u16string>& i
     point = {caret.x + 5, caret.y + caret.height + 5};
     platform::ClientToScreen(GetHookedWindow(), point);
   }
+  // One numbered action per item; the adjuster may add entries of its own,
+  // which are commands, never targets.
+  const sgutil::TMngPointer<appframework::CMenuManager> menu(new appframework::CMenuManager());
+  std::vector<sgutil::TMngPointer<appframework::IAction>> targets;
+  for (size_t i = 0; i < items.size(); ++i) {
+    targets.emplace_back(new appframework::ext::CBasicAction(items[i], {}, static_cast<int32_t>(i)));
+    menu->Add(targets.back());
+  }
+  bool dispose = true;
+  if (adjuster != nullptr) {
+    adjuster->AdjustMenu(menu);
+    dispose = adjuster->PrepareToShow(menu);
+  }
   const std::shared_ptr<bool> alive = m_alive;
   const uint64_t generation = m_contentGeneration;
-  const int32_t choice = shell->TrackTargetMenu(items, point);
-  if (!*alive || generation != m_contentGeneration || choice < 0 || static_cast<size_t>(choice) >= items.size()) {
-    return -1;
+  const sgutil::TMngPointer<appframework::IAction> chosen = shell->TrackTargetActionMenu(menu, point);
+  if (dispose) {
+    for (const appframework::ContributionItemPtr& item : menu->GetItems()) item->Dispose();
   }
-  return choice;
+  if (!*alive || generation != m_contentGeneration || chosen == nullptr) return -1;
+  const auto found = std::find_if(targets.begin(), targets.end(),
+                                  [&](const sgutil::TMngPointer<appframework::IAction>& target) {
+                                    return target.Get() == chosen.Get();
+                                  });
+  if (found == targets.end()) return -1;
+  return static_cast<int32_t>(found - targets.begin());
 }
 
 int32_t CResearchDocumentBrowser::ChooseLinkTarget(const std::vector<IVerseCitations::SCitingDocument>& targets) {
@@ -842,7 +886,7 @@ bool CResearchDocumentBrowser::OpenBibleCitationLink(const fenk::CTextLink& link
     for (const ure::CDocumentIndexBibleCitation& citation : citations) {
       items.push_back(rdb::BibleCitationLabel(citation, bibleLanguage, GetDocumentLanguage(), 0));
     }
-    const int32_t choice = TrackMenu(items);
+    const int32_t choice = TrackMenu(items, m_bibleMenuAdjuster);
     if (choice < 0) return false;
     chosen = static_cast<size_t>(choice);
   }
@@ -888,7 +932,7 @@ bool CResearchDocumentBrowser::OpenPublicationCitationLink(const fenk::CTextLink
     }
   }
   if (targets.empty()) return false;
-  const int32_t chosen = targets.size() == 1 ? 0 : TrackMenu(items);
+  const int32_t chosen = targets.size() == 1 ? 0 : TrackMenu(items, m_publicationMenuAdjuster);
   if (chosen < 0) return false;
   const ure::CDocumentTextReference target = targets[static_cast<size_t>(chosen)];
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();

@@ -42,7 +42,14 @@ class IBiblePublication;
 class ILibrary;
 }
 
+namespace appframework {
+class CMenuManager;
+class IAction;
+}  // namespace appframework
+
 namespace ureappframework {
+
+class IMenuAdjuster;
 
 // A place a link leads to: a range of this document (internal) or of the
 // document of a global id in a language.
@@ -60,6 +67,11 @@ class ITargetMenuShell {
  public:
   virtual ~ITargetMenuShell() = default;
   virtual int32_t TrackTargetMenu(const std::vector<std::u16string>& items, platform::Point screenPoint) = 0;
+  // Shows the menu as it stands after its adjuster; answers the chosen
+  // action, null when the user cancelled. By default the texts of its
+  // action items go to the list form above.
+  virtual sgutil::TMngPointer<appframework::IAction> TrackTargetActionMenu(
+      const sgutil::TMngPointer<appframework::CMenuManager>& menu, platform::Point screenPoint);
 };
 
 class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
@@ -101,6 +113,10 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
     sgutil::TMngPointer<urectls::IImageLinkStyleInfo> imageLinkStyle;
     int32_t documentId = -1;
     IResearchDocumentOpenHandler* openHandler = nullptr;
+    // Adjust the target menus of publication and of Bible citations; not
+    // owned, may be null.
+    IMenuAdjuster* publicationMenuAdjuster = nullptr;
+    IMenuAdjuster* bibleMenuAdjuster = nullptr;
   };
 
   // May take over the following of a text link before the browser does.
@@ -297,9 +313,10 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
                          int32_t& end);
   void ReportUnavailableCitation(const fenk::CTextLink& link);
   void OpenWebLink(const fenk::CTextLink& link);
-  // Shows the items at the caret; -1 when dismissed, when the browser went
-  // or its content changed meanwhile, or for a choice past the items.
-  int32_t TrackMenu(const std::vector<std::u16string>& items);
+  // Shows the items at the caret, as the adjuster (may be null) left the
+  // menu; -1 when dismissed, when the browser went or its content changed
+  // meanwhile, or for an entry that is not one of the items.
+  int32_t TrackMenu(const std::vector<std::u16string>& items, IMenuAdjuster* adjuster = nullptr);
 
   sgutil::TMngPointer<fenk::IDocument> m_document;
   // Where the caret may stop: the content's line-break information.
@@ -329,6 +346,8 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   sgctls::accessibility::ITextToSpeechListener* m_speechListener = nullptr;
   bool m_stopReadingOnFocusLoss = true;
   ITargetMenuShell* m_menuShell = nullptr;
+  IMenuAdjuster* m_publicationMenuAdjuster = nullptr;
+  IMenuAdjuster* m_bibleMenuAdjuster = nullptr;
   bool m_linkJustFollowed = false;
   bool m_openLinkOnSelection = true;
   IViewScrolledListener* m_viewScrolledListener = nullptr;
