@@ -245,7 +245,9 @@ CMultimediaMultipleDocumentEditorInput::CMultimediaMultipleDocumentEditorInput(
 bool CMultimediaMultipleDocumentEditorInput::Equals(appframework::IEditorInput* other) {
   if (other == this) return true;
   auto* media = dynamic_cast<CMultimediaMultipleDocumentEditorInput*>(other);
-  return media != nullptr && media->m_items == m_items;
+  // Item numbers count within one manager: the same numbers of another
+  // publication's media are other items.
+  return media != nullptr && media->m_manager.Get() == m_manager.Get() && media->m_items == m_items;
 }
 
 std::u16string CMultimediaMultipleDocumentEditorInput::GetName() {

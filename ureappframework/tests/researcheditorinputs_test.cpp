@@ -183,8 +183,12 @@ TEST(ResearchEditorInputs, MediaExtractAndDailyTextInputsCompareTheirKeys) {
   auto list = [](const ResearchObjectsPointer& objects, std::vector<Entry> entries, const char16_t* name) {
     return InputPointer(new CMultipleMultimediaEditorInput(objects, std::move(entries), name));
   };
-  auto items = [](std::vector<CMultimediaMultipleDocumentEditorInput::Item> chosen, const char16_t* caption) {
-    return InputPointer(new CMultimediaMultipleDocumentEditorInput(Objects(), {}, chosen, caption));
+  int otherManager = 0;
+  const sgutil::TMngPointer<ure::IMultimediaManager> manager(
+      reinterpret_cast<ure::IMultimediaManager*>(&otherManager), [](void*) {});
+  auto items = [](std::vector<CMultimediaMultipleDocumentEditorInput::Item> chosen, const char16_t* caption,
+                  const sgutil::TMngPointer<ure::IMultimediaManager>& from = {}) {
+    return InputPointer(new CMultimediaMultipleDocumentEditorInput(Objects(), from, chosen, caption));
   };
   const CExtractEditorInput::ItemPointer one(new CExtractEditorInput::ExtractItem);
   const CExtractEditorInput::ItemPointer lookalike(new CExtractEditorInput::ExtractItem);
@@ -213,6 +217,7 @@ TEST(ResearchEditorInputs, MediaExtractAndDailyTextInputsCompareTheirKeys) {
   const std::vector<SRow> rows = {
       {"media items in order", items({{1, 2}, {3, -1}}, u"x"), items({{1, 2}, {3, -1}}, u"y"), true},
       {"media items reversed", items({{1, 2}, {3, -1}}, u"x"), items({{3, -1}, {1, 2}}, u"x"), false},
+      {"media items of another manager", items({{1, 2}}, u"x"), items({{1, 2}}, u"x", manager), false},
       {"media lists, other name", list(Objects(), {a}, u"A"), list(Objects(), {a}, u"B"), true},
       {"media lists, other ids", list(Objects(), {a}, u"A"), list(Objects(), {b}, u"A"), false},
       {"media lists, other objects", list(Objects(), {a}, u"A"), list(second, {a}, u"A"), false},
