@@ -53,6 +53,9 @@ void BM_PublicationIndexLinksCached(benchmark::State& state) {
   const auto range = bench.ranges[bench.ranges.size() / 2];
   bench.provider->GetLinksOverlappingRange(range.first, range.second, links);
   for (auto _ : state) {
+    // The provider appends: each query starts from an empty list, as the
+    // view's do.
+    links.clear();
     bench.provider->GetLinksOverlappingRange(range.first, range.second, links);
     benchmark::DoNotOptimize(links.data());
   }
@@ -67,6 +70,7 @@ void BM_PublicationIndexLinksMissed(benchmark::State& state) {
   for (auto _ : state) {
     const auto range = bench.ranges[next];
     next = (next + 1) % bench.ranges.size();
+    links.clear();
     bench.provider->GetLinksOverlappingRange(range.first, range.second, links);
     benchmark::DoNotOptimize(links.data());
   }
@@ -80,6 +84,7 @@ void BM_BaseLinkProvider(benchmark::State& state) {
   for (auto _ : state) {
     const auto range = bench.ranges[next];
     next = (next + 1) % bench.ranges.size();
+    links.clear();
     bench.base->GetLinksOverlappingRange(range.first, range.second, links);
     benchmark::DoNotOptimize(links.data());
   }

@@ -191,6 +191,7 @@ void BM_LinksOfAScreen(benchmark::State& state) {
   for (int32_t i = 0; i < 20; ++i) provider.LinkSelected(fenk::CTextLink(i * 76, i * 76 + 20, 9, 0));
   std::vector<fenk::CTextLink> links;
   for (auto _ : state) {
+    links.clear();
     provider.GetLinksOverlappingRange(0, 2000, links);
     benchmark::DoNotOptimize(links.data());
   }

@@ -50,6 +50,8 @@ class DisplayBackend {
   virtual uint32_t DragDrop(IDragSource& /*source*/, uint32_t /*allowedEffects*/) {
     return kDropEffectNone;
   }
+  // Rings the display's bell; false when it cannot.
+  virtual bool Bell() { return false; }
 };
 
 // A cursor made by CreateCursor: its planes as they were given.

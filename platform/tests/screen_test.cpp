@@ -18,6 +18,7 @@
 
 #include "guiwindow/testdisplay.h"
 #include "surfacecheck/surfacecheck.h"
+#include "platform/beep.h"
 #include "platform/display.h"
 #include "platform/internal/display.h"
 #include "platform/lasterror.h"
@@ -1224,6 +1225,15 @@ TEST_F(Screen, ACreatedCursorShowsOnTheDisplay) {
   SyncDisplay();
   EXPECT_EQ(ReadDisplayedWindow(window).width, 60u);
   SetCursor(before);
+}
+
+// The bell rings on a display and nowhere headless.
+TEST_F(Screen, TheBellRingsOnlyOnADisplay) {
+  EXPECT_FALSE(Beep());
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  EXPECT_TRUE(Beep());
 }
 
 }  // namespace

@@ -496,6 +496,13 @@ class X11Display final : public internal::DisplayBackend {
     }
   }
 
+  bool Bell() override {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    // Volume 0: the server's own bell volume, as the user set it.
+    xcb_bell(m_connection, 0);
+    return xcb_flush(m_connection) > 0;
+  }
+
   void ClaimClipboard() override {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_clipboardOwner == 0) {

@@ -25,7 +25,21 @@ bool CCompoundWordFunctor::IsWordCharacter(char16_t code) const {
   if (code >= 64502 && code <= 64504) return true;
   if (code > 63999) return false;
   if (m_info == nullptr) return true;
-  return (m_info->GetCharacterProperties(code) & fenk::kWordBreakFlags) == 0;
+  return (m_info->GetCharacterProperties(code) & fenk::kWordBreakFlags) == 0 && (!m_compound || !IsOpeningMark(code));
+}
+
+bool CCompoundWordFunctor::IsOpeningMark(char16_t code) const {
+  // The language's opening marks of its thirteenth character entry keep
+  // that entry's class only when no later entry, script or fixed code
+  // classified them otherwise: no entry 11 or 12, no character type, and
+  // none of the kind bits of the property mask.
+  constexpr uint32_t kKindBits = 0x3FF0000;
+  if (m_info == nullptr || !m_info->IsInEntry13(code)) return false;
+  if (m_info->IsInEntry12(code) || m_info->IsInEntry11(code)) return false;
+  for (const int type : {1, 2, 3, 4, 8, 9}) {
+    if (m_info->IsCharacterOfType(code, type)) return false;
+  }
+  return (m_info->GetCharacterProperties(code) & kKindBits) == 0;
 }
 
 size_t CCompoundWordFunctor::ScanToWordEnd(std::u16string_view text, size_t from) const {

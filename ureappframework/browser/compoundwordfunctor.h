@@ -8,8 +8,10 @@
 // the code after it.
 //
 // Which codes are word characters comes from the language's character
-// information (a code without the word-break flags), or, without it, every
-// code below 64000; 64502 to 64504 always are. The blank 0xFB61 is a joiner:
+// information (a code without the word-break flags that is not one of the
+// language's opening marks, the codes whose class is that of the character
+// definitions' thirteenth entry), or, without it, every code below 64000;
+// 64502 to 64504 always are. The blank 0xFB61 is a joiner:
 // words joined by blanks make one compound. The scans work on a text in memory, bounded by its
 // size: document text is outside data, and any code at any place is
 // handled.
@@ -26,10 +28,16 @@ namespace ureappframework {
 
 class CCompoundWordFunctor {
  public:
-  // info may be null; it must outlive the functor.
-  explicit CCompoundWordFunctor(fenk::ILanguageCharacterInfo* info = nullptr) : m_info(info) {}
+  // info may be null; it must outlive the functor. Without `compound` the
+  // language's opening marks count as word characters too (the plain word
+  // of the base scanning).
+  explicit CCompoundWordFunctor(fenk::ILanguageCharacterInfo* info = nullptr, bool compound = true)
+      : m_info(info), m_compound(compound) {}
 
   bool IsWordCharacter(char16_t code) const;
+  // A code whose character class is the opening marks' (entry 13 of the
+  // language's character definitions, not reclassified later).
+  bool IsOpeningMark(char16_t code) const;
   static bool IsJoiner(char16_t code);
   static bool EndsWord(char16_t code);
 
@@ -45,6 +53,7 @@ class CCompoundWordFunctor {
 
  private:
   fenk::ILanguageCharacterInfo* m_info;
+  bool m_compound;
 };
 
 // The start of the compound word that holds the byte position of a text

@@ -7,6 +7,10 @@
 #include "sgutil/core/mngpointer.h"
 #include "ure/references/documenttextreference.h"
 
+namespace fenk {
+class CBibleCitation;
+}
+
 namespace ure {
 class IDocumentIndex;
 }
@@ -31,5 +35,15 @@ bool ResolveLinkTargetDocument(ureapputil::IResearchObjectsProvider& objects, ui
 bool ResolveFootnoteLink(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
                          ure::IDocumentIndex& index, int32_t position,
                          ure::CDocumentTextReference& reference);
+
+// Where a Bible citation lies in the research objects' preferred Bible:
+// the reference names the book's document in the Bible's publication and
+// collection, at the citation's first verse (its first chapter for a
+// citation of whole chapters) with length 0; [start, end) covers the
+// cited verses or chapters, the last one included (end -1 when the last
+// one is not found). False when there is no Bible, the Bible lacks the
+// book or the first verse, or the index places it outside the text.
+bool LocateBibleCitation(ureapputil::IResearchObjectsProvider& objects, const fenk::CBibleCitation& citation,
+                         ure::CDocumentTextReference& reference, int32_t& start, int32_t& end);
 
 }  // namespace ureappframework

@@ -3,6 +3,7 @@
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/dialogs/progressmonitor.h"
 #include "fenkappframework/systemfonttext.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/ilibrarian.h"
@@ -54,7 +55,22 @@ bool IsCitationAccessible(ure::ILibrary& library, const ure::CPublicationCitatio
     }
     return accessible;
   }
-  if (!citation.GetTitle().empty()) title = citation.GetTitle();
+  if (!citation.GetSymbol().empty()) {
+    // Only a symbol: the library's entry of that symbol, when it holds one
+    // and can open it.
+    const uint32_t entries = library.GetEntryCount();
+    for (uint32_t entry = 0; entry < entries; ++entry) {
+      fenk::CFENKString symbol;
+      library.GetEntrySymbol(symbol, entry);
+      if (fenk::FENKToWString(symbol, library.GetLanguage(), 0) != citation.GetSymbol()) continue;
+      if (library.IsEntryAvailable(entry)) return true;
+      fenk::CFENKString text;
+      library.GetEntryTitle(text, entry);
+      title = fenkappframework::ToMessageFontText(text, library.GetLanguage(), 1);
+      return false;
+    }
+  }
+  if (title.empty() && !citation.GetTitle().empty()) title = citation.GetTitle();
   return false;
 }
 

@@ -1,6 +1,8 @@
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "appframework/dialogs/messagebox.h"
 #include "platform/mediapipeline.h"
@@ -12,10 +14,16 @@
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/multimedia/imultimediamanager.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
 #include "ure/multimedia/wavedecoder.h"
 #include "ure/references/documenttextreference.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ureapputil/imagelinks/multimediamaplinkinfo.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ure/collections/ipublicationcollection.h"
+#include "ureappframework/browser/citationtargetcollection.h"
+#include "ureappframework/browser/linkresolution.h"
+#include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/standinpage.h"
 #include "ureformats/multimedia/multimediadata.h"
@@ -29,6 +37,24 @@ std::u16string FormatWithTitle(const std::u16string& format, const std::u16strin
   const size_t at = format.find(u"%s");
   if (at == std::u16string::npos) return format;
   return format.substr(0, at) + title + format.substr(at + 2);
+}
+
+// Whether the library lists the publication whose media the manager holds
+// (its symbol, and its year when the manager names one) and can open it.
+bool HoldsManagersPublication(ure::ILibrary& library, ure::IMultimediaManager& manager) {
+  fenk::CFENKString librarySymbol;
+  fenk::CFENKString publicationSymbol;
+  int32_t year = 0;
+  manager.GetRestrictions(librarySymbol, publicationSymbol, year);
+  if (publicationSymbol.empty()) return false;
+  const uint32_t entries = library.GetEntryCount();
+  for (uint32_t entry = 0; entry < entries; ++entry) {
+    fenk::CFENKString symbol;
+    library.GetEntrySymbol(symbol, entry);
+    if (symbol != publicationSymbol || (year > 0 && library.GetEntryYear(entry) != year)) continue;
+    return library.IsEntryAvailable(entry);
+  }
+  return false;
 }
 
 }  // namespace open_handler
@@ -73,6 +99,14 @@ void CResearchDocumentEditorOpenHandler::OpenMultimedia(const ObjectsPointer& pr
 void CResearchDocumentEditorOpenHandler::OpenImageMapLink(const ObjectsPointer& provider,
                                                           const ureapputil::CMultimediaMapLinkInfo& link,
                                                           const ManagerPointer& manager) {
+  if (link.GetTargetKind() == 3) {
+    OpenImageMapBibleCitation(provider, link);
+    return;
+  }
+  if (link.GetTargetKind() == 2) {
+    OpenImageMapPublicationCitation(provider, link);
+    return;
+  }
   int32_t item = -1;
   if (link.GetTargetKind() != 0 || !link.GetItemNumber(item) || manager == nullptr || item < 0) return;
   const sgutil::TMngPointer<ure::IMultimediaData> data = manager->GetData();
@@ -85,19 +119,102 @@ void CResearchDocumentEditorOpenHandler::OpenImageMapLink(const ObjectsPointer& 
   std::u16string second;
   uint32_t id = 0;
   data->GetItemHeader(static_cast<uint32_t>(item), storage, major, minor, third, first, second, id);
-  std::u16string editorId;
-  if (major == 1) {
-    editorId = m_imageEditorId;
-  } else if (major == 3) {
-    editorId = m_htmlEditorId;
-  } else {
+  if (major != 1 && major != 3) return;
+  const std::u16string editorId = major == 1 ? m_imageEditorId : m_htmlEditorId;
+  const fenk::CFENKString symbol = manager->GetSymbol();
+  // The title: that of the research objects' multimedia collection when it
+  // holds the manager.
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> collection;
+  fenk::CFENKString title;
+  try {
+    if (provider != nullptr) collection = provider->GetMultimediaManagerCollection();
+    uint32_t held = 0;
+    if (collection != nullptr && collection->FindMultimediaManager(symbol, held)) title = collection->GetTitle();
+    // A picture of a library manager (kind 1) opens as it is; one of a
+    // publication's manager (kind 2), and every HTML item, only when the
+    // library holds that publication and can open it, and then under the
+    // collection's title at least. Other managers open nothing.
+    const int32_t kind = manager->GetKind();
+    if (major == 3 || kind == 2) {
+      sgutil::TMngPointer<ure::ILibrary> library;
+      if (provider != nullptr) library = provider->GetLibrary();
+      if (library == nullptr || !open_handler::HoldsManagersPublication(*library, *manager)) return;
+      if (title.empty() && collection != nullptr) title = collection->GetTitle();
+    } else if (kind != 1) {
+      return;
+    }
+  } catch (const sgutil::CException&) {
+    // A library or collection that cannot answer opens nothing.
     return;
   }
-  const fenk::CFENKString symbol = manager->GetSymbol();
+  // The manager's own title where no collection names one.
+  if (title.empty()) title = manager->GetTitle();
   OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(new CMultimediaEditorInput(
-                 provider, fenkappframework::ToCaptionFontText(manager->GetTitle(), 0xFFFF, 0),
+                 provider, fenkappframework::ToCaptionFontText(title, 0xFFFF, 0),
                  std::u16string(symbol.begin(), symbol.end()), item, link.GetMapValue())),
              editorId);
+}
+
+void CResearchDocumentEditorOpenHandler::OpenImageMapBibleCitation(const ObjectsPointer& provider,
+                                                                   const ureapputil::CMultimediaMapLinkInfo& link) {
+  std::vector<fenk::CBibleCitation> citations;
+  if (provider == nullptr || !link.GetBibleCitations(citations) || citations.empty()) return;
+  ure::CDocumentTextReference reference;
+  int32_t start = -1;
+  int32_t end = -1;
+  try {
+    if (!LocateBibleCitation(*provider, citations.front(), reference, start, end)) return;
+  } catch (const sgutil::CException&) {
+    // A Bible that cannot be read opens nothing; the region is only a picture.
+    return;
+  }
+  OpenDocumentReference(provider, reference, start, end, false);
+}
+
+void CResearchDocumentEditorOpenHandler::OpenImageMapPublicationCitation(
+    const ObjectsPointer& provider, const ureapputil::CMultimediaMapLinkInfo& link) {
+  if (provider == nullptr) return;
+  const sgutil::TMngPointer<ure::ILibrary> library = provider->GetLibrary();
+  if (library == nullptr) return;
+  std::vector<ure::CDocumentIndexPublicationCitationInfo> available;
+  std::vector<ure::CDocumentIndexPublicationCitationInfo> unavailable;
+  std::optional<ure::CDocumentTextReference> found;
+  try {
+    if (CollectImageLinkCitationTarget(link, *library, available, unavailable)) {
+      if (available.empty() || available.front().GetTextReferences().empty()) return;
+      const std::vector<ure::CPublicationCitationInfo> citations(available.begin(), available.end());
+      const std::vector<ure::CDocumentTextReference> targets =
+          ResolvePublicationCitationTargets(library, citations, true);
+      if (!targets.empty()) found = targets.front();
+    } else if (!unavailable.empty() && !unavailable.front().GetNumberList().empty()) {
+      // Not in the library: the first publication collection of the
+      // configuration that holds the document in the library's language.
+      const uint32_t id = unavailable.front().GetNumberList().front();
+      const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = provider->GetResearchConfiguration();
+      const uint32_t count = configuration != nullptr ? configuration->GetPublicationCollectionCount() : 0;
+      for (uint32_t i = 0; i < count && !found; ++i) {
+        const sgutil::TMngPointer<ure::IPublicationCollection> collection =
+            configuration->GetCollection(configuration->GetPublicationCollectionID(i));
+        ure::CDocumentReference document;
+        if (collection != nullptr && collection->FindDocument(library->GetLanguage(), id, document)) {
+          found = ure::CDocumentTextReference(document, -1, -1);
+        }
+      }
+    }
+  } catch (const sgutil::CException&) {
+    // A library or collection that cannot answer opens nothing.
+    return;
+  }
+  if (!found) return;
+  sgutil::TMngPointer<CAnnotatedResearchDocumentReferenceEditorInput> input(
+      new CAnnotatedResearchDocumentReferenceEditorInput(provider,
+                                                         ure::CDocumentTextReference(*found, found->GetTextStart(), 0)));
+  if (found->GetTextStart() >= 0 && found->GetTextLength() >= 0) {
+    input->GetAnnotationModel()->AddAnnotation(
+        CreateCitationAnnotation(),
+        PositionPointer(new appframework::CPosition(found->GetTextStart(), found->GetTextLength())));
+  }
+  OpenEditor(input, m_documentEditorId);
 }
 
 void CResearchDocumentEditorOpenHandler::PlayAudioItem(const ManagerPointer& manager, int32_t item) {
@@ -155,13 +272,20 @@ void CResearchDocumentEditorOpenHandler::OpenMultipleTargets(const ObjectsPointe
                m_documentEditorId);
     return;
   }
-  // Several items make a generated document, which is not built yet; one
-  // item plays or opens.
-  if (selection.kind != SLookupSelection::kMultimediaItems || selection.items.size() != 1 || provider == nullptr) {
+  if (selection.kind != SLookupSelection::kMultimediaItems || selection.items.empty() || provider == nullptr) {
     return;
   }
   const ManagerPointer manager = provider->GetMultimediaManager(selection.symbol, selection.number);
   if (manager == nullptr || manager->GetData() == nullptr) return;
+  if (selection.items.size() > 1) {
+    // Several items: one generated list of them.
+    std::vector<CMultimediaMultipleDocumentEditorInput::Item> items;
+    for (const int32_t each : selection.items) items.emplace_back(each, -1);
+    OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(
+                   new CMultimediaMultipleDocumentEditorInput(provider, manager, items, selection.caption)),
+               m_documentEditorId);
+    return;
+  }
   const int32_t item = selection.items.front();
   if (item < 0) return;
   uint32_t storage = 0;

@@ -47,8 +47,15 @@ class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
   void OpenDocumentReference(const ObjectsPointer& provider, const ure::CDocumentTextReference& reference) override;
   void OpenMultimedia(const ObjectsPointer& provider, const std::u16string& text, const std::u16string& managerName,
                       int32_t item, int32_t secondItem) override;
-  // A multimedia item (picture or HTML) opens in its viewer; other targets
-  // of image-map regions open nothing yet.
+  // A multimedia item (picture or HTML) opens in its viewer, titled by
+  // the research objects' multimedia collection when it holds the manager,
+  // else by the manager; a picture of a publication's manager (kind 2) and
+  // an HTML item only when the library holds that publication and can open
+  // it; pictures of managers of other kinds never. Bible
+  // citations open the first one's verses in the research objects'
+  // Bible, marked; a publication citation opens its first place, marked
+  // (one the library lacks: in the first publication collection that
+  // holds its document). Target texts open nothing.
   void OpenImageMapLink(const ObjectsPointer& provider, const ureapputil::CMultimediaMapLinkInfo& link,
                         const ManagerPointer& manager) override;
   // WAV items (minor types 0 and 2) play on the wave-out device, MP3 items
@@ -58,7 +65,8 @@ class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
   void PlayAudioItem(const ManagerPointer& manager, int32_t item) override;
   // Shows the look-up dialog over the text; after OK one chosen document
   // opens as itself, several as one multiple-document editor; one chosen
-  // audio item plays as from a document, one image opens in its viewer.
+  // audio item plays as from a document, one image opens in its viewer,
+  // several items open as one generated list.
   // Nothing chosen, or no dialog set, opens nothing.
   void OpenMultipleTargets(const ObjectsPointer& provider, const std::u16string& text) override;
   // The look-up dialog; not owned, may be null.
@@ -89,6 +97,10 @@ class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
                                                  uint32_t item, uint32_t storageKind);
 
  private:
+  void OpenImageMapBibleCitation(const ObjectsPointer& provider, const ureapputil::CMultimediaMapLinkInfo& link);
+  void OpenImageMapPublicationCitation(const ObjectsPointer& provider,
+                                       const ureapputil::CMultimediaMapLinkInfo& link);
+
   std::u16string m_documentEditorId;
   std::u16string m_imageEditorId;
   std::u16string m_htmlEditorId;

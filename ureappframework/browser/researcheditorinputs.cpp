@@ -5,6 +5,11 @@
 #include "fenkappframework/systemfonttext.h"
 #include "fenkbase/document/document.h"
 #include "sgutil/core/exception.h"
+#include "ure/collections/ibiblecollection.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/collections/ireferenceworkcollection.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ure/multimedia/imultimediamanager.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace ureappframework {
@@ -34,6 +39,9 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
       StoreText(u"MULTIPLE_ARTICLE_CONTENTS", u"Inhalt");
       StoreText(u"CAPTION_PREFIX", u"*** ");
       StoreText(u"CAPTION_SUFFIX", u" ***");
+      StoreText(u"MULTIPLE_MULTIMEDIA_ITEMS_TITLE", u"Mehrere Multimedia-Elemente");
+      StoreText(u"EXTRACT_TITLE", u"Dokument mit herausgezogenen Texten");
+      StoreText(u"DAILYTEXT_TITLE", u"Text für %D");
       StoreText(u"EXTRACT_ALL_THESE_LINKS_FORMAT", u"%t (%n)");
       StoreText(u"OK", u"OK");
       StoreText(u"CANCEL", u"Abbrechen");
@@ -43,6 +51,9 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
     } else {
       StoreText(u"MULTIPLE_ARTICLE_TITLE", u"Multiple Articles");
       StoreText(u"MULTIPLE_ARTICLE_CONTENTS", u"Contents");
+      StoreText(u"MULTIPLE_MULTIMEDIA_ITEMS_TITLE", u"Multiple Multimedia Items");
+      StoreText(u"EXTRACT_TITLE", u"Document with Extracted Texts");
+      StoreText(u"DAILYTEXT_TITLE", u"Text for %D");
       StoreText(u"EXTRACT_ALL_THESE_LINKS_FORMAT", u"%t (%n)");
       StoreText(u"OK", u"OK");
       StoreText(u"CANCEL", u"Cancel");
@@ -52,6 +63,27 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
     }
   }
 };
+
+// A collection of the research objects by its id: the current library,
+// Bible or reference-work collection, else the configuration's.
+sgutil::TMngPointer<ure::IPublicationCollection> CollectionOf(ureapputil::IResearchObjectsProvider& objects,
+                                                               ure::IResearchConfiguration& configuration,
+                                                               uint32_t id) {
+  if (id == objects.GetLibraryId()) return objects.GetLibrary();
+  if (id == objects.GetBibleCollectionId()) return objects.GetBibleCollection();
+  if (id == objects.GetReferenceWorkCollectionId()) return objects.GetReferenceWorkCollection();
+  return configuration.GetCollection(id);
+}
+
+CDailyTextEditorInput::TitleFormatter& DailyTitleFormatter() {
+  static CDailyTextEditorInput::TitleFormatter formatter;
+  return formatter;
+}
+
+std::u16string Number(int value) {
+  const std::string text = std::to_string(value);
+  return std::u16string(text.begin(), text.end());
+}
 
 }  // namespace research_inputs
 
@@ -89,11 +121,41 @@ bool CResearchDocumentReferenceEditorInput::Equals(appframework::IEditorInput* o
   // by equal numbers.
   if (document->GetResearchObjectsProvider().Get() != m_provider.Get()) return false;
   const ure::CDocumentTextReference theirs = document->GetDocumentReference();
-  // Collections are compared by identity: a reference translated into
-  // another collection is another input here.
-  return theirs.GetDocument() == m_reference.GetDocument() &&
-         theirs.GetPublication() == m_reference.GetPublication() &&
-         theirs.GetCollection() == m_reference.GetCollection();
+  if (theirs.GetCollection() == m_reference.GetCollection()) {
+    return theirs.GetDocument() == m_reference.GetDocument() &&
+           theirs.GetPublication() == m_reference.GetPublication();
+  }
+  return EqualAcrossCollections(theirs);
+}
+
+bool CResearchDocumentReferenceEditorInput::EqualAcrossCollections(const ure::CDocumentTextReference& theirs) {
+  if (m_provider == nullptr) return false;
+  try {
+    const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = m_provider->GetResearchConfiguration();
+    if (configuration == nullptr) return false;
+    const uint32_t mine = m_reference.GetCollection();
+    const uint32_t other = theirs.GetCollection();
+    if (!configuration->HasCollection(mine) || !configuration->HasCollection(other)) return false;
+    // Two libraries never hold the same document.
+    if (configuration->GetCollectionKind(mine) == ure::IResearchConfiguration::kLibrary &&
+        configuration->GetCollectionKind(other) == ure::IResearchConfiguration::kLibrary) {
+      return false;
+    }
+    const auto own = research_inputs::CollectionOf(*m_provider, *configuration, mine);
+    const auto source = research_inputs::CollectionOf(*m_provider, *configuration, other);
+    if (own == nullptr || source == nullptr || theirs.GetPublication() < 0) return false;
+    ure::CDocumentReference translated;
+    if (!own->ImportDocumentReference(*source, static_cast<uint32_t>(theirs.GetPublication()), theirs.GetDocument(),
+                                      translated)) {
+      return false;
+    }
+    return translated.GetDocument() == m_reference.GetDocument() &&
+           translated.GetPublication() == m_reference.GetPublication() &&
+           translated.GetCollection() == mine;
+  } catch (const sgutil::CException&) {
+    // A collection that cannot be opened holds no equal document.
+    return false;
+  }
 }
 
 std::u16string CResearchDocumentReferenceEditorInput::GetName() {
@@ -181,6 +243,105 @@ bool CMultimediaEditorInput::Equals(appframework::IEditorInput* other) {
   auto* media = dynamic_cast<CMultimediaEditorInput*>(other);
   return media != nullptr && media->m_provider.Get() == m_provider.Get() && media->m_managerName == m_managerName &&
          media->m_item == m_item && media->m_secondItem == m_secondItem;
+}
+
+// --- Several multimedia items ---
+
+CMultimediaMultipleDocumentEditorInput::CMultimediaMultipleDocumentEditorInput(
+    const ResearchObjectsPointer& provider, const sgutil::TMngPointer<ure::IMultimediaManager>& manager,
+    const std::vector<Item>& items, const std::u16string& caption)
+    : m_provider(provider), m_manager(manager), m_items(items), m_caption(caption) {}
+
+bool CMultimediaMultipleDocumentEditorInput::Equals(appframework::IEditorInput* other) {
+  if (other == this) return true;
+  auto* media = dynamic_cast<CMultimediaMultipleDocumentEditorInput*>(other);
+  // Item numbers count within one manager: the same numbers of another
+  // publication's media are other items.
+  return media != nullptr && media->m_manager.Get() == m_manager.Get() && media->m_items == m_items;
+}
+
+std::u16string CMultimediaMultipleDocumentEditorInput::GetName() {
+  return FrameworkBundleText(u"MULTIPLE_MULTIMEDIA_ITEMS_TITLE");
+}
+
+// --- A multimedia list ---
+
+CMultipleMultimediaEditorInput::CMultipleMultimediaEditorInput(ResearchObjectsPointer provider,
+                                                               std::vector<SEntry> entries, std::u16string name)
+    : m_provider(std::move(provider)), m_entries(std::move(entries)), m_name(std::move(name)) {}
+
+bool CMultipleMultimediaEditorInput::Equals(appframework::IEditorInput* other) {
+  if (other == this) return true;
+  auto* adaptable = dynamic_cast<appframework::IAdaptable*>(other);
+  if (adaptable == nullptr) return false;
+  auto* list = static_cast<CMultipleMultimediaEditorInput*>(adaptable->GetAdapter(typeid(CMultipleMultimediaEditorInput)));
+  return list != nullptr && list->m_provider.Get() == m_provider.Get() && list->m_entries == m_entries;
+}
+
+// --- Extracts ---
+
+CExtractEditorInput::CExtractEditorInput(const ResearchObjectsPointer& provider,
+                                         const std::vector<ItemPointer>& items, bool grouped)
+    : m_provider(provider), m_items(items), m_grouped(grouped) {
+  if (m_provider != nullptr) m_libraryKey = m_provider->GetLibraryId();
+}
+
+bool CExtractEditorInput::Equals(appframework::IEditorInput* other) {
+  if (other == this) return true;
+  auto* extract = dynamic_cast<CExtractEditorInput*>(other);
+  if (extract == nullptr || extract->m_items.size() != m_items.size()) return false;
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    if (extract->m_items[i].Get() != m_items[i].Get()) return false;
+  }
+  return true;
+}
+
+std::u16string CExtractEditorInput::GetName() { return FrameworkBundleText(u"EXTRACT_TITLE"); }
+
+// --- Daily text ---
+
+void CDailyTextEditorInput::SetTitleFormatter(TitleFormatter formatter) {
+  research_inputs::DailyTitleFormatter() = std::move(formatter);
+}
+
+CDailyTextEditorInput::CDailyTextEditorInput(const ResearchObjectsPointer& provider, const std::tm& date,
+                                             int32_t first, int32_t second, int32_t third)
+    : m_provider(provider), m_date(date), m_first(first), m_second(second), m_third(third) {}
+
+bool CDailyTextEditorInput::Equals(appframework::IEditorInput* other) {
+  if (other == this) return true;
+  auto* daily = dynamic_cast<CDailyTextEditorInput*>(other);
+  return daily != nullptr && daily->m_provider.Get() == m_provider.Get() &&
+         daily->m_date.tm_mday == m_date.tm_mday && daily->m_date.tm_mon == m_date.tm_mon &&
+         daily->m_date.tm_year == m_date.tm_year && daily->m_first == m_first && daily->m_second == m_second &&
+         daily->m_third == m_third;
+}
+
+std::u16string CDailyTextEditorInput::GetName() {
+  if (m_named) return m_name;
+  uint16_t language = 0xFFFF;
+  try {
+    if (m_provider != nullptr && m_provider->GetLibrary() != nullptr) language = m_provider->GetLibrary()->GetLanguage();
+  } catch (const sgutil::CException&) {
+    language = 0xFFFF;
+  }
+  if (research_inputs::DailyTitleFormatter()) {
+    m_name = research_inputs::DailyTitleFormatter()(language, m_date);
+  } else {
+    const std::u16string date = research_inputs::Number(m_date.tm_mday) + u"." +
+                                research_inputs::Number(m_date.tm_mon + 1) + u"." +
+                                research_inputs::Number(m_date.tm_year + 1900);
+    m_name = FrameworkBundleText(u"DAILYTEXT_TITLE");
+    if (m_name.find(u"%D") == std::u16string::npos) {
+      m_name = date;
+    } else {
+      for (size_t at = m_name.find(u"%D"); at != std::u16string::npos; at = m_name.find(u"%D", at + date.size())) {
+        m_name.replace(at, 2, date);
+      }
+    }
+  }
+  m_named = true;
+  return m_name;
 }
 
 }  // namespace ureappframework

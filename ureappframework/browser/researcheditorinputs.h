@@ -9,20 +9,34 @@
 //   never equal;
 // - several documents: the same references in the same order;
 // - URLs: the same URL, whatever the title;
-// - a multimedia item: the same manager name and item numbers.
+// - a multimedia item: the same manager name and item numbers;
+// - several multimedia items: the same items in the same order;
+// - a multimedia list: the same research objects and equal entries;
+// - an extract: the very same item objects in the same order;
+// - a daily text: the same research objects, day and options.
+//
+// Two references to one document through different collections of the
+// same research objects (a publication of the library and the same one in
+// the Bible collection) are equal when the one collection translates the
+// other's reference into its own.
 //
 // An input of another class is never equal. Inputs do not change after
 // construction, except the cached name of the document inputs and the
 // annotated input's model. User-interface thread only.
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "appframework/parts/ieditorinput.h"
+#include "fenkboimp/biblecitation.h"
 #include "appframework/parts/iworkbenchpart.h"
 #include "sgutil/core/mngpointer.h"
+#include "ure/multimedia/imultimediamanager.h"
 #include "ure/references/documenttextreference.h"
+#include "ure/search/idocumentindex.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 
@@ -68,6 +82,9 @@ class CResearchDocumentReferenceEditorInput : public CResearchEditorInput,
   void* GetAdapter(const std::type_info& type) override;
 
  private:
+  // The shared-provider case of references through different collections.
+  bool EqualAcrossCollections(const ure::CDocumentTextReference& theirs);
+
   ResearchObjectsPointer m_provider;
   ure::CDocumentTextReference m_reference;
   bool m_named = false;
@@ -144,6 +161,130 @@ class CMultimediaEditorInput : public CResearchEditorInput {
   std::u16string m_managerName;
   int32_t m_item;
   int32_t m_secondItem;
+};
+
+// Several items of one multimedia manager, shown as one generated list.
+class CMultimediaMultipleDocumentEditorInput : public CResearchEditorInput {
+ public:
+  // An item: its number and its second number (a region of its map, or -1).
+  using Item = std::pair<int32_t, int32_t>;
+
+  CMultimediaMultipleDocumentEditorInput(const ResearchObjectsPointer& provider,
+                                         const sgutil::TMngPointer<ure::IMultimediaManager>& manager,
+                                         const std::vector<Item>& items, const std::u16string& caption);
+
+  bool Equals(appframework::IEditorInput* other) override;
+  // The bundle's "MULTIPLE_MULTIMEDIA_ITEMS_TITLE".
+  std::u16string GetName() override;
+  ResearchObjectsPointer GetResearchObjectsProvider() const { return m_provider; }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() const { return m_manager; }
+  const std::vector<Item>& GetItems() const { return m_items; }
+  const std::u16string& GetCaption() const { return m_caption; }
+
+ private:
+  ResearchObjectsPointer m_provider;
+  sgutil::TMngPointer<ure::IMultimediaManager> m_manager;
+  std::vector<Item> m_items;
+  std::u16string m_caption;
+};
+
+// The input of the multimedia viewer: groups of media found for one place.
+class CMultipleMultimediaEditorInput : public CResearchEditorInput {
+ public:
+  // A collection's name, a manager's key text, an item key and media ids.
+  struct SEntry {
+    std::u16string collection;
+    std::u16string manager;
+    int32_t item = -1;
+    std::vector<int32_t> media;
+    bool operator==(const SEntry&) const = default;
+  };
+
+  CMultipleMultimediaEditorInput(ResearchObjectsPointer provider, std::vector<SEntry> entries, std::u16string name);
+
+  bool Equals(appframework::IEditorInput* other) override;
+  std::u16string GetName() override { return m_name; }
+  ResearchObjectsPointer GetResearchObjectsProvider() const { return m_provider; }
+  std::vector<SEntry> GetEntries() const { return m_entries; }
+
+ private:
+  ResearchObjectsPointer m_provider;
+  std::vector<SEntry> m_entries;
+  std::u16string m_name;
+};
+
+// A generated document of texts taken out of documents (the extract dialog
+// and synchronization make them).
+class CExtractEditorInput : public CResearchEditorInput {
+ public:
+  // One extracted text.
+  struct ExtractItem {
+    int32_t kind = 0;
+    int32_t number = -1;
+    std::u16string text;
+    uint8_t labelled = 0;
+    int32_t page = -1;
+    int32_t paragraph = -1;
+    uint8_t extendToHeading = 0;
+    // Kind 1: the Bible citation.
+    sgutil::TMngPointer<fenk::CBibleCitation> citation;
+    // Kind 2: the passage (start and length -1: from the start, to the end).
+    ure::CDocumentTextReference textReference;
+    // Kinds 3 and 4: the question's or footnote's index record.
+    sgutil::TMngPointer<ure::IDocumentIndex::CElementInfo> reference;
+  };
+  using ItemPointer = sgutil::TMngPointer<ExtractItem>;
+
+  CExtractEditorInput(const ResearchObjectsPointer& provider, const std::vector<ItemPointer>& items, bool grouped);
+
+  // Items are compared by identity: equal-looking items made apart are
+  // other extracts.
+  bool Equals(appframework::IEditorInput* other) override;
+  // The bundle's "EXTRACT_TITLE".
+  std::u16string GetName() override;
+  ResearchObjectsPointer GetResearchObjectsProvider() const { return m_provider; }
+  const std::vector<ItemPointer>& GetItems() const { return m_items; }
+  bool IsGrouped() const { return m_grouped; }
+  // The id of the research objects' library when the input was made.
+  uint32_t GetLibraryKey() const { return m_libraryKey; }
+
+ private:
+  ResearchObjectsPointer m_provider;
+  std::vector<ItemPointer> m_items;
+  bool m_grouped;
+  uint32_t m_libraryKey = 0;
+};
+
+// The daily text of one date. Three options: the page's first position,
+// selection start and selection end.
+class CDailyTextEditorInput : public CResearchEditorInput {
+ public:
+  // Makes the page's title of a date in a language; set by the daily-text
+  // page. Without one the title is the bundle's "DAILYTEXT_TITLE" with
+  // the date as day.month.year.
+  using TitleFormatter = std::function<std::u16string(uint16_t language, const std::tm& date)>;
+  static void SetTitleFormatter(TitleFormatter formatter);
+
+  CDailyTextEditorInput(const ResearchObjectsPointer& provider, const std::tm& date, int32_t first, int32_t second,
+                        int32_t third);
+
+  bool Equals(appframework::IEditorInput* other) override;
+  // Made once, in the library's language.
+  std::u16string GetName() override;
+  ResearchObjectsPointer GetResearchObjectsProvider() const { return m_provider; }
+  std::tm GetDate() const { return m_date; }
+  int32_t GetFirstOption() const { return m_first; }
+  int32_t GetSecondOption() const { return m_second; }
+  int32_t GetThirdOption() const { return m_third; }
+
+ private:
+  ResearchObjectsPointer m_provider;
+  std::tm m_date;
+  int32_t m_first;
+  int32_t m_second;
+  int32_t m_third;
+  bool m_named = false;
+  std::u16string m_name;
 };
 
 // The text of a key of the framework's bundle; empty when the bundle or

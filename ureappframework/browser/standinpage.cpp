@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "appframework/parts/iworkbenchpart.h"
 #include "appframework/widgets/display.h"
 #include "sgutil/threads/thread.h"
+#include "ureappframework/browser/researchannotationmodel.h"
 
 namespace ureappframework {
 
@@ -27,6 +30,31 @@ class COpenRunner : public sgutil::CThread {
 
 }  // namespace stand_in_page
 
+namespace stand_in_page {
+
+// A request for an input equal to an open editor's drops the new input:
+// the citation marks it carries move into the open input's model, so that
+// the editor shows the place asked for now.
+void MoveCitationMarks(appframework::IEditorInput* from, appframework::IEditorInput* to) {
+  auto* fromAdaptable = dynamic_cast<appframework::IAdaptable*>(from);
+  auto* toAdaptable = dynamic_cast<appframework::IAdaptable*>(to);
+  if (fromAdaptable == nullptr || toAdaptable == nullptr) return;
+  auto* source = static_cast<IResearchAnnotationModel*>(fromAdaptable->GetAdapter(typeid(IResearchAnnotationModel)));
+  auto* target = static_cast<IResearchAnnotationModel*>(toAdaptable->GetAdapter(typeid(IResearchAnnotationModel)));
+  if (source == nullptr || target == nullptr || source == target) return;
+  std::vector<std::pair<AnnotationPointer, PositionPointer>> marks;
+  for (auto at = source->GetAnnotationsBegin(); at != source->GetAnnotationsEnd(); ++at) {
+    if (at->second.first != nullptr && at->second.first->GetType() == kCitationAnnotationType) {
+      marks.push_back(at->second);
+    }
+  }
+  if (marks.empty()) return;
+  RemoveAnnotationsOfType(kCitationAnnotationType, *target);
+  for (const auto& [annotation, position] : marks) target->AddAnnotation(annotation, position);
+}
+
+}  // namespace stand_in_page
+
 CStandInPage& CStandInPage::GetInstance() {
   static CStandInPage page;
   return page;
@@ -44,6 +72,8 @@ sgutil::TMngPointer<IStandInEditor> CStandInPage::OpenEditor(
     const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string& editorId, bool activate) {
   if (input == nullptr) return {};
   if (const sgutil::TMngPointer<IStandInEditor> open = FindEditor(input); open != nullptr) {
+    const sgutil::TMngPointer<appframework::IEditorInput> shown = open->GetEditorInput();
+    stand_in_page::MoveCitationMarks(input.Get(), shown.Get());
     if (activate) open->Activate();
     return open;
   }

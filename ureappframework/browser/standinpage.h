@@ -3,7 +3,8 @@
 // workbench's own page opens editors. An editor is made by the factory
 // registered for its id, as a top-level window of its own; a request for
 // an input equal to an open editor's (IEditorInput::Equals) brings that
-// editor forward instead of making another. Requests are posted to the
+// editor forward instead of making another, and the citation marks of the
+// request replace those of the open editor's annotation model. Requests are posted to the
 // display (message 0x8000) and carried out when the message loop runs, as
 // the workbench's runner does, so an editor never opens inside the
 // operation that asked for it.

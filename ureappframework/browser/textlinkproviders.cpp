@@ -64,7 +64,6 @@ CCombinedTextLinkProvider::CCombinedTextLinkProvider(const sgutil::TMngPointer<f
 
 void CCombinedTextLinkProvider::GetLinksOverlappingRange(uint32_t start, uint32_t end,
                                                          std::vector<fenk::CTextLink>& links) {
-  links.clear();
   if (m_primary != nullptr) m_primary->GetLinksOverlappingRange(start, end, links);
   if (m_secondary == nullptr) return;
   std::vector<fenk::CTextLink> second;
@@ -87,9 +86,12 @@ CPublicationIndexTextLinkProvider::CPublicationIndexTextLinkProvider(
 
 void CPublicationIndexTextLinkProvider::GetLinksOverlappingRange(uint32_t start, uint32_t end,
                                                                  std::vector<fenk::CTextLink>& links) {
-  // Flags are not cached: a link marked now shows so at once.
-  links = m_linkCache.Get({start, end});
-  for (fenk::CTextLink& link : links) link.SetFlag(IsMarkedAt(link.GetStart()) ? 1 : 0);
+  // Flags are not cached: a link marked now shows so at once. The cached
+  // list is appended after what the caller gathered already.
+  const size_t before = links.size();
+  const std::vector<fenk::CTextLink>& cached = m_linkCache.Get({start, end});
+  links.insert(links.end(), cached.begin(), cached.end());
+  for (size_t i = before; i < links.size(); ++i) links[i].SetFlag(IsMarkedAt(links[i].GetStart()) ? 1 : 0);
 }
 
 void CPublicationIndexTextLinkProvider::MarkLink(const fenk::CTextLink& link) {

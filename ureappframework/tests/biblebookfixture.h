@@ -48,6 +48,7 @@ inline SBook MakeBook(int32_t chapterCount, int32_t verseCount) {
 class CBookIndex : public stubs::CStubDocumentIndex {
  public:
   explicit CBookIndex(const SBook& book) : m_book(book) {}
+  bool HasDivisionOfKind6() override { return false; }
   bool HasChapters() override { return true; }
   bool HasVerses() override { return true; }
   uint32_t GetChapterCount() override { return static_cast<uint32_t>(m_book.chapters.size()); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fenksystem/testcharacterinfo.h"
 #include "ureappframework/tests/wordstartfuzzing.h"
 
 namespace ureappframework {
@@ -19,6 +20,31 @@ constexpr char16_t kKeepsWord = 64503;  // above 63999 but ends no word
 
 // "ab-" "cd" "ef": the hyphen binds to the word before it.
 const std::u16string kText = {u'a', u'b', kHyphen, u'c', u'd', kBreak, u'e', u'f'};
+
+// Character data in which '(' and '[' are in the thirteenth entry, '['
+// also in the twelfth, and '{' in the thirteenth with a kind bit set by a
+// later classification.
+class COpeningMarks : public fenksystem::CTestCharacterInfo {
+ public:
+  COpeningMarks() : CTestCharacterInfo(0) {}
+  bool IsInEntry13(char16_t code) override { return code == u'(' || code == u'[' || code == u'{'; }
+  bool IsInEntry12(char16_t code) override { return code == u'['; }
+  uint32_t GetCharacterProperties(char16_t code) override { return code == u'{' ? 0x40000 : 0; }
+};
+
+TEST(CompoundWordFunctor, OpeningMarksOfTheLanguageAreNoWordCharacters) {
+  COpeningMarks info;
+  const CCompoundWordFunctor functor(&info);
+  const std::vector<std::pair<char16_t, bool>> rows = {
+      {u'a', true}, {u'(', false}, {u'[', true}, {u'{', true}, {u')', true}};
+  for (const auto& [code, word] : rows) {
+    SCOPED_TRACE(static_cast<int>(code));
+    EXPECT_EQ(functor.IsWordCharacter(code), word);
+  }
+  // "(ab": the word starts after the mark.
+  const std::u16string text = {u'(', u'a', u'b'};
+  EXPECT_EQ(CompoundWordStartAt(text, 0, 4, 6, functor), 2);
+}
 
 TEST(CompoundWordFunctor, WordStartAtTableOfPositions) {
   const CCompoundWordFunctor functor;

@@ -50,6 +50,7 @@ class CQuietLibrary : public stubs::CStubLibrary {
 // The citing document's index: one publication citation with its place.
 class CCitationIndex : public stubs::CStubDocumentIndex {
  public:
+  bool HasDivisionOfKind6() override { return false; }
   bool HasPublicationCitations() override { return true; }
   uint32_t GetPublicationCitationBlockCount() override { return 0; }
   void GetPublicationCitationsAt(int32_t, bool, std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) override {

@@ -136,6 +136,7 @@ inline int Run(const uint8_t* data, size_t size) {
       fenk::CTextLink marked = links[reader.Byte() % links.size()];
       marked.SetFlag(1);
       provider.MarkLink(marked);
+      links.clear();
       provider.GetLinksOverlappingRange(start, end, links);
       bool flagged = false;
       for (const fenk::CTextLink& link : links) flagged = flagged || (link.GetStart() == marked.GetStart() && link.GetFlag() == 1);

@@ -8,17 +8,21 @@
 #include <stdexcept>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "fenkbrowser/text/textpresentations.h"
 #include "fenksystem/sessionunit.h"
 #include "librarystubs.h"
 #include "platform/messagequeue.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "sggui/inputevent.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/threads/timer.h"
+#include "surfacecheck/surfacecheck.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/collections/ireferenceworkcollection.h"
@@ -35,8 +39,12 @@
 #include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 #include "appframework/widgets/display.h"
 #include "biblebookfixture.h"
+#include "compositefixtures/compositefixtures.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/imenuadjuster.h"
+#include "appframework/actions/basicaction.h"
+#include "appframework/win32/menumanager.h"
 #include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
@@ -97,6 +105,7 @@ class CRecordingOpenHandler : public IResearchDocumentOpenHandler {
 // Two text citations over every range.
 class CTwoCitationsIndex : public stubs::CStubDocumentIndex {
  public:
+  bool HasDivisionOfKind6() override { return false; }
   void GetTextCitations(int32_t, int32_t, std::vector<ure::CDocumentIndexTextCitationInfo>& citations) override {
     citations.clear();
     citations.emplace_back(0, ure::CDocumentTextCitationInfo(4711), 0, 0);
@@ -590,6 +599,43 @@ TEST_F(ResearchDocumentBrowser, AListenerDroppedOrContentReplacedByAnEarlierList
   controller->RemoveListenerFor(42, &after);
 }
 
+// Dark pixels of the browser's picture in a band of the line that holds
+// the position, from its caret on to the right.
+int DarkPixelsAfter(CResearchDocumentBrowser& browser, int32_t position, int32_t width, const char* name) {
+  const platform::WindowHandle window = browser.GetHookedWindow();
+  platform::ShowWindow(window, platform::kSwShow);
+  platform::InvalidateRect(window, nullptr, true);
+  platform::UpdateWindow(window);
+  const platform::Image shown = platform::CaptureWindow(window);
+  testsupport::SaveSurface(name, shown);
+  const sggui::CRect caret = browser.GetView()->GetCaretRect(position);
+  int dark = 0;
+  for (int32_t y = std::max(caret.y, 0); y < caret.y + caret.height && y < static_cast<int32_t>(shown.height); ++y) {
+    for (int32_t x = std::max(caret.x + 2, 0); x < caret.x + 2 + width && x < static_cast<int32_t>(shown.width); ++x) {
+      const uint32_t pixel = shown.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+      if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 128) ++dark;
+    }
+  }
+  return dark;
+}
+
+TEST_F(ResearchDocumentBrowser, AParagraphEndIsNotDrawnUnlessThePresentationShowsEveryCode) {
+  const std::u16string first = u"First paragraph.";
+  const int32_t paragraphEnd = static_cast<int32_t>(2 * first.size());
+  CResearchDocumentBrowser::SSimpleContent content = Content({first, u"Second."});
+  // Without a presentation of its own: as on screen, nothing behind the text.
+  browser->SetSimpleContent(content);
+  browser->GetView()->SetSelection(paragraphEnd + 2, paragraphEnd + 2, false, false);
+  EXPECT_EQ(DarkPixelsAfter(*browser, paragraphEnd, 14, "research-browser-paragraph-end"), 0);
+  // The text itself is seen where it is, and a presentation that shows
+  // every code draws the paragraph end's missing glyph there.
+  EXPECT_GT(DarkPixelsAfter(*browser, paragraphEnd - 2, 6, "research-browser-paragraph-end"), 0);
+  content.presentation.Reset(new fenk::CShowAllTextPresentation());
+  browser->SetSimpleContent(content);
+  browser->GetView()->SetSelection(paragraphEnd + 2, paragraphEnd + 2, false, false);
+  EXPECT_GT(DarkPixelsAfter(*browser, paragraphEnd, 14, "research-browser-paragraph-end-shown"), 0);
+}
+
 TEST_F(ResearchDocumentBrowser, TheWordAtTheCaretAndWordStarts) {
   browser->SetSimpleContent(Content({u"alpha beta"}));
   browser->GetView()->SetSelection(14, 14, false, false);
@@ -604,6 +650,42 @@ TEST_F(ResearchDocumentBrowser, TheWordAtTheCaretAndWordStarts) {
   EXPECT_EQ(browser->WordStartAt(end + 40), end + 40);
   browser->GetView()->SetSelection(0, 6, false, false);
   EXPECT_THROW(browser->GetWordAtCaret(), sgutil::CException);
+}
+
+TEST_F(ResearchDocumentBrowser, WordRangesAroundAPosition) {
+  browser->SetSimpleContent(Content({u"alpha beta"}));
+  struct SRow {
+    int32_t position;
+    bool found;
+    int32_t start;
+    int32_t end;
+  };
+  // "alpha beta" and the last paragraph's end (bytes 20 to 22); the blank
+  // joins, and belongs to the word before it.
+  const std::vector<SRow> rows = {
+      {0, true, 0, 12}, {8, true, 0, 12}, {10, true, 0, 12}, {12, true, 12, 20},
+      {18, true, 12, 20}, {20, false, -1, -1}, {40, false, -1, -1}, {-2, false, -1, -1},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.position);
+    for (const bool compound : {true, false}) {
+      int32_t start = -1;
+      int32_t end = -1;
+      const bool found = compound ? browser->GetCompoundWordAt(row.position, start, end)
+                                  : browser->GetWordAt(row.position, start, end);
+      // Nothing found leaves the range as it was.
+      EXPECT_EQ(std::make_tuple(found, start, end), std::make_tuple(row.found, row.start, row.end));
+    }
+  }
+}
+
+TEST_F(ResearchDocumentBrowser, TheCaretLimitIsTheLastPlaceTheCaretCanTake) {
+  EXPECT_EQ(browser->GetCaretLimit(), -1);
+  browser->SetSimpleContent(Content({u"alpha beta"}));
+  // "alpha beta" and the last paragraph's end: the caret stops before it.
+  EXPECT_EQ(browser->GetCaretLimit(), 20);
+  browser->CloseDocument();
+  EXPECT_EQ(browser->GetCaretLimit(), -1);
 }
 
 TEST_F(ResearchDocumentBrowser, ALinkOfAKindWithAFactoryGetsItsContextTipUnlessJustFollowed) {
@@ -722,10 +804,13 @@ namespace ureappframework {
 namespace research_browser_links_test {
 namespace {
 
+using research_browser_test::CAudioData;
+using research_browser_test::CAudioManager;
 using research_browser_test::CBibleOnlyObjects;
 using research_browser_test::CMenuShell;
 using research_browser_test::CRecordingOpenHandler;
 using research_browser_test::CReferenceHandler;
+using research_browser_test::CTwoCitationsIndex;
 using research_browser_test::ResearchDocumentBrowser;
 
 // A library of two citing publications, A (entry 1) and B (entry 2).
@@ -748,10 +833,15 @@ class CCitingLibrary : public stubs::CStubLibrary {
   }
 };
 
+// Every cited document is the same text: "abcdefghij" four times over
+// (80 bytes) and the last paragraph's end, 82 bytes in all.
 class CLibraryObjects : public CBibleOnlyObjects {
  public:
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return cited; }
   sgutil::TMngPointer<ure::ILibrary> library{new CCitingLibrary};
+  sgutil::TMngPointer<fenk::IDocument> cited{printfixture::CTextDocument::FromCodes(
+      u"abcdefghijabcdefghijabcdefghijabcdefghij\xFB6A")};
 };
 
 // Index tables that have no record for any link, web links with fixed
@@ -807,6 +897,408 @@ class ResearchBrowserLinks : public ResearchDocumentBrowser {
   bible_fixture::SBook book = bible_fixture::MakeBook(1, 3);
 };
 
+// The book's text, then from byte 20 on a part of kind 6 (an appendix).
+class CAppendixIndex : public bible_fixture::CBookIndex {
+ public:
+  CAppendixIndex() : CBookIndex(bible_fixture::MakeBook(1, 3)) {}
+  bool HasDivisionOfKind6() override { return true; }
+  uint32_t GetDivisionCount() override { return 2; }
+  void GetDivision(CDivisionInfo& division, uint32_t index) override {
+    division = index == 0 ? CDivisionInfo(0, 0, 1) : CDivisionInfo(1, 20, 6);
+  }
+};
+
+TEST_F(ResearchBrowserLinks, ContentShownToTheEndStopsBeforeThePartOfKind6) {
+  CRecordingOpenHandler handler;
+  CResearchDocumentBrowser::SContent content =
+      BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new CAppendixIndex()),
+                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects), &handler);
+  content.initialPosition = 30;
+  browser->SetContent(content);
+  EXPECT_EQ(browser->GetModel()->GetBrowserDocument()->GetEndPosition(), 20u);
+  EXPECT_LE(browser->GetView()->GetSelectionCaret(), 20);
+  // A given end is kept.
+  content.end = 24;
+  browser->SetContent(content);
+  EXPECT_EQ(browser->GetModel()->GetBrowserDocument()->GetEndPosition(), 24u);
+}
+
+// A Bible whose every book is document 30 + book, with verses of 20
+// bytes (chapter c, verse v at 1000 c + 20 v) and chapters of 1000.
+class CVersesIndex : public stubs::CStubDocumentIndex {
+ public:
+  bool FindVersesByNumber(int32_t chapter, int32_t verse, std::vector<CVerseInfo>& verses) override {
+    verses.assign(1, CVerseInfo(verse, verse, 0, 1000 * chapter + 20 * verse, 20, 0, 0));
+    return verse >= 0 && verse < 40;
+  }
+  bool FindChapterByNumber(int32_t number, CChapterInfo& chapter) override {
+    chapter = CChapterInfo(number, number, 0, 40, 1000 * number, 1000, 0, 0, 0, 0);
+    return number > 0;
+  }
+};
+
+class CVersesBible : public compositefixtures::CFakeBibleWalk {
+ public:
+  bool FindBookDocument(uint32_t book, uint32_t& document) override {
+    document = 30 + book;
+    return book != 2;
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(uint32_t) override {
+    return sgutil::TMngPointer<ure::IDocumentIndex>(new CVersesIndex());
+  }
+};
+
+class CBibleObjects : public CBibleOnlyObjects {
+ public:
+  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return bible; }
+  std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {bible}; }
+  std::vector<ure::CPublicationReference> GetBibleReferences() override { return {{7, 3}}; }
+  sgutil::TMngPointer<ure::IBiblePublication> bible{new CVersesBible};
+};
+
+// Two Bible citations at every position: John 3:16-17 and Genesis 1-2.
+class CTwoBibleCitationsIndex : public CTwoCitationsIndex {
+ public:
+  bool HasBibleCitations() override { return true; }
+  void GetBibleCitationsAt(int32_t, std::vector<ure::CDocumentIndexBibleCitation>& out) override {
+    out = {ure::CDocumentIndexBibleCitation(43, 3, 16, 3, 17, 0, 0, 0),
+           ure::CDocumentIndexBibleCitation(1, 1, 0, 2, 0, 0, 0, 0)};
+  }
+};
+
+// Adds an entry of its own, itself a numbered action (number 0), and
+// records what it was asked.
+class CRecordingAdjuster : public IMenuAdjuster {
+ public:
+  explicit CRecordingAdjuster(const char16_t* name) : m_name(name) {}
+  void AdjustMenu(const sgutil::TMngPointer<appframework::CMenuManager>& menu) override {
+    calls.push_back(std::u16string(u"adjust ") + m_name);
+    menu->Add(sgutil::TMngPointer<appframework::IAction>(new appframework::ext::CBasicAction(u"Extract all", {}, 0)));
+  }
+  bool PrepareToShow(const sgutil::TMngPointer<appframework::CMenuManager>& menu) override {
+    calls.push_back(std::u16string(u"prepare ") + m_name);
+    entries = menu->GetItems().size();
+    return false;
+  }
+  std::vector<std::u16string> calls;
+  size_t entries = 0;
+
+ private:
+  const char16_t* m_name;
+};
+
+TEST_F(ResearchBrowserLinks, EachCitationMenuPassesItsOwnAdjusterWhoseEntriesAreNoTargets) {
+  CReferenceHandler handler;
+  CMenuShell shell;
+  browser->SetTargetMenuShell(&shell);
+  auto* tables = new CEmptyTablesIndex();
+  ure::CPublicationCitationInfo one;
+  one.SetTitle(u"One");
+  one.GetTextReferences().emplace_back(4, 2, 9, 10, 6);
+  ure::CPublicationCitationInfo two;
+  two.SetTitle(u"Two");
+  two.GetTextReferences().emplace_back(8, 3, 9, 20, 4);
+  tables->citations = {{one, 0, 2}, {two, 0, 2}};
+  CRecordingAdjuster publications(u"publications");
+  CRecordingAdjuster bibles(u"bibles");
+  CResearchDocumentBrowser::SContent content = BookContent(
+      sgutil::TMngPointer<ure::IDocumentIndex>(tables),
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
+  content.publicationMenuAdjuster = &publications;
+  content.bibleMenuAdjuster = &bibles;
+  browser->SetContent(content);
+  // The adjuster's entry follows the targets; choosing it opens nothing,
+  // although its number is that of the first target.
+  shell.choice = 2;
+  browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+  EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"One", u"Two", u"Extract all"}));
+  EXPECT_TRUE(handler.opened.empty());
+  shell.choice = 1;
+  browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+  EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{8, 3, 20, 24}}));
+  EXPECT_EQ(publications.calls, (std::vector<std::u16string>{u"adjust publications", u"prepare publications",
+                                                              u"adjust publications", u"prepare publications"}));
+  EXPECT_EQ(publications.entries, 3u);
+  EXPECT_TRUE(bibles.calls.empty());
+
+  // The Bible citation menu gets the other one; plain content none.
+  content.index.Reset(new CTwoBibleCitationsIndex());
+  content.researchObjects.Reset(new CBibleObjects);
+  browser->SetContent(content);
+  shell.choice = 0;
+  browser->LinkSelected(fenk::CTextLink(0, 4, 0, 0));
+  EXPECT_EQ(bibles.calls, (std::vector<std::u16string>{u"adjust bibles", u"prepare bibles"}));
+  EXPECT_EQ(shell.items.size(), 3u);
+  browser->SetSimpleContent(Content({u"Plain."}));
+  EXPECT_EQ(publications.calls.size(), 4u);
+}
+
+TEST_F(ResearchBrowserLinks, ABibleCitationMenuNamesTheBooksAndTheChoiceOpensItsVersesOnly) {
+  CReferenceHandler handler;
+  CMenuShell shell;
+  browser->SetTargetMenuShell(&shell);
+  browser->SetContent(BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new CTwoBibleCitationsIndex()),
+                                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleObjects),
+                                  &handler));
+  for (const int32_t choice : {0, 1, -1}) {
+    shell.choice = choice;
+    browser->LinkSelected(fenk::CTextLink(0, 4, 0, 0));
+  }
+  ASSERT_EQ(shell.items.size(), 2u);
+  // The books by name, not by number.
+  EXPECT_EQ(shell.items[0].rfind(u"43", 0), std::u16string::npos) << std::string(shell.items[0].begin(), shell.items[0].end());
+  EXPECT_NE(shell.items[0].find(u"3:16"), std::u16string::npos);
+  EXPECT_EQ(shell.items[1].rfind(u"1 ", 0), std::u16string::npos);
+  // John 3:16-17 in document 73; Genesis 1-2 in document 31, both chapters.
+  EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{73, 7, 3320, 3360}, {31, 7, 1000, 3000}}));
+}
+
+// A library without index, and two publication collections of which the
+// second holds the document of id 4711.
+class CNoIndexLibrary : public stubs::CStubLibrary {
+ public:
+  uint16_t GetLanguage() override { return 0; }
+  ure::ILibrarian* GetLibrarian() override { return nullptr; }
+};
+
+class CFindingCollection : public stubs::TStubCollection<ure::IPublicationCollection> {
+ public:
+  explicit CFindingCollection(bool holds) : m_holds(holds) {}
+  bool FindDocument(uint16_t, uint32_t id, ure::CDocumentReference& reference) override {
+    if (!m_holds || id != 4711) return false;
+    reference = ure::CDocumentTextReference(12, 3, 6, 0, 0);
+    return true;
+  }
+
+ private:
+  bool m_holds;
+};
+
+class CTwoCollectionsConfiguration : public compositefixtures::CFakeResearchConfiguration {
+ public:
+  uint32_t GetPublicationCollectionCount() override { return 2; }
+  uint32_t GetPublicationCollectionID(uint32_t index) override { return index + 5; }
+};
+
+class CCollectionObjects : public CBibleOnlyObjects {
+ public:
+  CCollectionObjects() {
+    configuration->collections = {{5, sgutil::TMngPointer<ure::IPublicationCollection>(new CFindingCollection(false))},
+                                  {6, sgutil::TMngPointer<ure::IPublicationCollection>(new CFindingCollection(true))}};
+  }
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return configuration; }
+  sgutil::TMngPointer<ure::ILibrary> library{new CNoIndexLibrary};
+  sgutil::TMngPointer<CTwoCollectionsConfiguration> configuration{new CTwoCollectionsConfiguration};
+};
+
+// Items of one major type, a manager of a kind and a publication, the
+// research objects' multimedia collection "Pictures" that may hold it, and
+// a library that may list and open its publication.
+class CTypedItems : public CAudioData {
+ public:
+  uint8_t major = 1;
+  void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
+                     uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
+                     uint32_t& id) override {
+    CAudioData::GetItemHeader(index, storageKind, majorType, minorType, thirdType, firstText, secondText, id);
+    majorType = major;
+  }
+};
+
+class CPublicationManager : public CAudioManager {
+ public:
+  CPublicationManager() { data.Reset(new CTypedItems); }
+  int32_t GetKind() override { return kind; }
+  void GetRestrictions(fenk::CFENKString& library, fenk::CFENKString& publication, int32_t& year) override {
+    library = u"lib";
+    publication = u"pub";
+    year = 2001;
+  }
+  fenk::CFENKString GetTitle() override { return fenk::UnicodeToFENK(u"Own", 0xFFFF, 0); }
+  fenk::CFENKString GetSymbol() override { return u"mm1"; }
+  sgutil::TMngPointer<ure::IMultimediaData> GetData() override { return data; }
+  int32_t kind = 1;
+  sgutil::TMngPointer<CTypedItems> data;
+};
+
+class CPicturesCollection : public ure::IMultimediaManagerCollection {
+ public:
+  bool holds = false;
+  fenk::CFENKString GetTitle() override { return fenk::UnicodeToFENK(u"Pictures", 0xFFFF, 0); }
+  fenk::CFENKString GetSymbol() override { return u"pictures"; }
+  uint32_t GetCount() override { return holds ? 1 : 0; }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(uint32_t) override { return {}; }
+  bool FindMultimediaManager(const fenk::CFENKString& symbol, uint32_t& index) override {
+    index = 0;
+    return holds && symbol == u"mm1";
+  }
+  void GetRestriction(uint32_t, fenk::CFENKString&, uint16_t&, fenk::CFENKString&, int32_t&) override {}
+  bool IsForLibrary(uint32_t, const fenk::CFENKString&) override { return true; }
+  bool MatchesRestriction(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+    return true;
+  }
+  bool IsLibraryEntry(uint32_t, const fenk::CFENKString&) override { return true; }
+  bool IsPublicationEntry(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+    return false;
+  }
+  bool AddMultimediaManager(const sgutil::TMngPointer<ure::IMultimediaManager>&) override { return false; }
+  bool AddMultimediaManager(const fenk::CFENKString&, const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+    return false;
+  }
+  bool AddMultimediaManager(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t,
+                            const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+    return false;
+  }
+  bool RemoveLibraryMultimediaManagers(const fenk::CFENKString&) override { return false; }
+  bool RemovePublicationMultimediaManagers(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
+                                           int32_t) override {
+    return false;
+  }
+  void RemoveAllLibraryMultimediaManagers() override {}
+  void RemoveAllPublicationMultimediaManagers() override {}
+};
+
+// Entry 0 "old" of 1990; entry 1 "pub", of the year given, open or not.
+class CPublicationsLibrary : public stubs::CStubLibrary {
+ public:
+  uint16_t GetLanguage() override { return 0; }
+  uint32_t GetEntryCount() override { return 2; }
+  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t entry) override { symbol = entry == 0 ? u"old" : u"pub"; }
+  int32_t GetEntryYear(uint32_t entry) override { return entry == 0 ? 1990 : year; }
+  bool IsEntryAvailable(uint32_t) override { return available; }
+  int32_t year = 2001;
+  bool available = true;
+};
+
+class CPicturesObjects : public CBibleOnlyObjects {
+ public:
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
+    return collection;
+  }
+  sgutil::TMngPointer<CPublicationsLibrary> library{new CPublicationsLibrary};
+  sgutil::TMngPointer<CPicturesCollection> collection{new CPicturesCollection};
+};
+
+TEST(ImageMapLinks, AMultimediaItemOpensUnderItsCollectionsTitleWhenItsManagerAndPublicationAllowIt) {
+  // Titles are converted for the caption font.
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  class CKeepingHandler : public CResearchDocumentEditorOpenHandler {
+   public:
+    CKeepingHandler() : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false, platform::kNoWindow) {}
+    void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string& id) override {
+      opened.emplace_back(input, id);
+    }
+    std::vector<std::pair<sgutil::TMngPointer<appframework::IEditorInput>, std::u16string>> opened;
+  };
+  struct SRow {
+    const char* what;
+    uint8_t major;
+    int32_t kind;
+    bool held;
+    int32_t year;
+    bool available;
+    std::u16string editor;  // empty: nothing opens
+    std::u16string title;
+  };
+  const SRow rows[] = {
+      {"library picture in the collection", 1, 1, true, 2001, true, u"image", u"Pictures"},
+      {"library picture elsewhere", 1, 1, false, 2001, true, u"image", u"Own"},
+      {"library picture, publication not listed", 1, 1, false, 1999, false, u"image", u"Own"},
+      {"publication picture", 1, 2, false, 2001, true, u"image", u"Pictures"},
+      {"publication picture, publication closed", 1, 2, false, 2001, false, u"", u""},
+      {"publication picture, other year", 1, 2, true, 1999, true, u"", u""},
+      {"picture of a manager of kind 0", 1, 0, true, 2001, true, u"", u""},
+      {"HTML item", 3, 1, true, 2001, true, u"html", u"Pictures"},
+      {"HTML item, publication closed", 3, 1, true, 2001, false, u"", u""},
+      {"audio item", 0, 1, true, 2001, true, u"", u""},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    CKeepingHandler handler;
+    sgutil::TMngPointer<CPicturesObjects> objects(new CPicturesObjects);
+    objects->collection->holds = row.held;
+    objects->library->year = row.year;
+    objects->library->available = row.available;
+    sgutil::TMngPointer<CPublicationManager> manager(new CPublicationManager);
+    manager->kind = row.kind;
+    manager->data->major = row.major;
+    ure::CContentLinkTarget target;
+    target.kind = ureapputil::CMultimediaMapLinkInfo::kMultimediaItem;
+    target.number = 1;
+    handler.OpenImageMapLink(objects, ureapputil::CMultimediaMapLinkInfo(0, target), manager);
+    ASSERT_EQ(handler.opened.size(), row.editor.empty() ? 0u : 1u);
+    if (handler.opened.empty()) continue;
+    EXPECT_EQ(handler.opened[0].second, row.editor);
+    auto* input = dynamic_cast<CMultimediaEditorInput*>(handler.opened[0].first.Get());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->GetName(), row.title);
+    EXPECT_EQ(input->GetManagerName(), u"mm1");
+    EXPECT_EQ(input->GetItem(), 1);
+  }
+}
+
+TEST(ImageMapLinks, APublicationCitationTheLibraryLacksOpensInTheFirstCollectionHoldingIt) {
+  class CKeepingHandler : public CResearchDocumentEditorOpenHandler {
+   public:
+    CKeepingHandler() : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false, platform::kNoWindow) {}
+    void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string&) override {
+      opened.push_back(input);
+    }
+    std::vector<sgutil::TMngPointer<appframework::IEditorInput>> opened;
+  };
+  CKeepingHandler handler;
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new CCollectionObjects);
+  ure::CContentLinkTarget target;
+  target.kind = ureapputil::CMultimediaMapLinkInfo::kPublicationCitation;
+  target.number32 = 4711;
+  handler.OpenImageMapLink(objects, ureapputil::CMultimediaMapLinkInfo(1, target), {});
+  target.number32 = 4712;  // held nowhere
+  handler.OpenImageMapLink(objects, ureapputil::CMultimediaMapLinkInfo(1, target), {});
+  ASSERT_EQ(handler.opened.size(), 1u);
+  auto* input = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.opened[0].Get());
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->GetDocumentReference().GetDocument(), 12);
+  EXPECT_EQ(input->GetDocumentReference().GetCollection(), 6u);
+  EXPECT_EQ(input->GetAnnotationModel()->GetAnnotationCount(), 0u);
+}
+
+TEST(ImageMapLinks, BibleCitationsOpenTheFirstOnesVersesAndTargetTextsOpenNothing) {
+  class CKeepingHandler : public CResearchDocumentEditorOpenHandler {
+   public:
+    CKeepingHandler() : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false, platform::kNoWindow) {}
+    void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string& id) override {
+      opened.emplace_back(input, id);
+    }
+    std::vector<std::pair<sgutil::TMngPointer<appframework::IEditorInput>, std::u16string>> opened;
+  };
+  CKeepingHandler handler;
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new CBibleObjects);
+  ure::CContentLinkTarget bibleTarget;
+  bibleTarget.kind = 3;
+  bibleTarget.citations = {fenk::CBibleCitation(43, 3, 16), fenk::CBibleCitation(1, 1, 1)};
+  handler.OpenImageMapLink(objects, ureapputil::CMultimediaMapLinkInfo(0, bibleTarget), {});
+  ASSERT_EQ(handler.opened.size(), 1u);
+  EXPECT_EQ(handler.opened[0].second, u"doc");
+  auto* input = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.opened[0].first.Get());
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->GetDocumentReference().GetDocument(), 73);
+  const auto model = input->GetAnnotationModel();
+  ASSERT_EQ(model->GetAnnotationCount(), 1u);
+  const auto position = model->GetPosition(model->GetAnnotationsBegin()->second.first);
+  EXPECT_EQ(position->GetOffset(), 3320);
+  EXPECT_EQ(position->GetLength(), 20);
+  // A book the Bible lacks, and a plain target text: nothing.
+  bibleTarget.citations = {fenk::CBibleCitation(2, 1, 1)};
+  handler.OpenImageMapLink(objects, ureapputil::CMultimediaMapLinkInfo(0, bibleTarget), {});
+  ure::CContentLinkTarget textTarget;
+  textTarget.kind = 1;
+  textTarget.text = u"somewhere";
+  handler.OpenImageMapLink(objects, ureapputil::CMultimediaMapLinkInfo(0, textTarget), {});
+  EXPECT_EQ(handler.opened.size(), 1u);
+}
+
 TEST_F(ResearchBrowserLinks, LinksWhoseIndexTablesHoldNoRecordOpenNothingAndStillCountAsFollowed) {
   CRecordingOpenHandler handler;
   sgutil::TMngPointer<ure::IDocumentIndex> index(new CEmptyTablesIndex());
@@ -861,7 +1353,7 @@ TEST_F(ResearchBrowserLinks, EachMenuItemOfAPublicationCitationOpensItsOwnPlace)
   ure::CPublicationCitationInfo none;  // names nothing: no item
   none.SetTitle(u"Gone");
   ure::CPublicationCitationInfo two;
-  two.SetTitle(u"Two");
+  two.SetTitle(u"Two %n\\1");
   two.GetTextReferences().emplace_back(4, 2, 9, 10, 6);
   two.GetTextReferences().emplace_back(5, 2, 9, 0, 0);
   ure::CPublicationCitationInfo third;
@@ -882,8 +1374,106 @@ TEST_F(ResearchBrowserLinks, EachMenuItemOfAPublicationCitationOpensItsOwnPlace)
   SetCitationWarningSink({});
   // The citation that names nothing is reported at each click.
   EXPECT_EQ(warned.size(), 4u);
-  EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"Two (1)", u"Two (2)", u"Third"}));
-  EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{4, 2, 10, 16}, {5, 2, -1, -1}, {8, 3, 20, 24}}));
+  // Each place with its own text, the text's own "%n" kept.
+  EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"Two %n\\1 (1)", u"Two %n\\1 (2)", u"Third"}));
+  EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{4, 2, 10, 16}, {5, 2, 0, 0}, {8, 3, 20, 24}}));
+}
+
+TEST_F(ResearchBrowserLinks, AWarningBoxOrAHookThatEndsTheBrowserOrItsContentEndsTheClick) {
+  CReferenceHandler handler;
+  auto* tables = new CEmptyTablesIndex();
+  // Two citations that name nothing, each worth a warning, then one place.
+  ure::CPublicationCitationInfo gone;
+  gone.SetTitle(u"Gone");
+  ure::CPublicationCitationInfo place;
+  place.SetTitle(u"Place");
+  place.GetTextReferences().emplace_back(8, 3, 9, 20, 4);
+  tables->citations = {{gone, 0, 2}, {gone, 0, 2}, {place, 0, 2}};
+  sgutil::TMngPointer<ure::IDocumentIndex> index(tables);
+  CMenuShell shell;
+  browser->SetTargetMenuShell(&shell);
+  const CResearchDocumentBrowser::SContent content = BookContent(
+      index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
+  browser->SetContent(content);
+  int warnings = 0;
+  std::function<void()> whileWarned;
+  SetCitationWarningSink([&](const std::u16string&, const std::u16string&) {
+    ++warnings;
+    if (whileWarned) whileWarned();
+  });
+  // The box's message loop shows other content: no second box, nothing opens.
+  whileWarned = [&] { browser->SetSimpleContent(Content({u"Other content."})); };
+  browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+  EXPECT_EQ(warnings, 1);
+  // The box's message loop destroys the browser: the same, clean under ASan.
+  browser->SetContent(content);
+  whileWarned = [&] { browser.reset(); };
+  CResearchDocumentBrowser* gone1 = browser.get();
+  gone1->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+  SetCitationWarningSink({});
+  EXPECT_EQ(warnings, 2);
+  EXPECT_EQ(browser, nullptr);
+  EXPECT_TRUE(handler.opened.empty());
+
+  // A hook that destroys the browser and leaves the link to it.
+  class CDestroyingHook : public CResearchDocumentBrowser::ILinkEventHook {
+   public:
+    explicit CDestroyingHook(std::unique_ptr<CResearchDocumentBrowser>& owner) : m_owner(owner) {}
+    bool LinkSelected(const fenk::CTextLink&) override {
+      m_owner.reset();
+      return false;
+    }
+
+   private:
+    std::unique_ptr<CResearchDocumentBrowser>& m_owner;
+  };
+  browser = std::make_unique<CResearchDocumentBrowser>(false);
+  ASSERT_TRUE(browser->Create(3, parent, {}, 10, false, 0, 0, sggui::CRect(0, 0, 600, 400),
+                              sggui::CRect(8, 6, 8, 6)));
+  browser->SetContent(content);
+  CDestroyingHook hook(browser);
+  browser->SetLinkEventHook(&hook);
+  CResearchDocumentBrowser* gone2 = browser.get();
+  gone2->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+  EXPECT_EQ(browser, nullptr);
+  EXPECT_TRUE(handler.opened.empty());
+}
+
+TEST_F(ResearchBrowserLinks, APublicationCitationSelectsItsRangeUnlessItCoversTheWholeText) {
+  CReferenceHandler handler;
+  auto* tables = new CEmptyTablesIndex();
+  sgutil::TMngPointer<ure::IDocumentIndex> index(tables);
+  browser->SetContent(BookContent(index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects),
+                                  &handler));
+  struct SRow {
+    int32_t start;
+    int32_t length;
+    int32_t selectedStart;
+    int32_t selectedEnd;
+  };
+  // The cited text is 82 bytes long; its last caret stop lies before the
+  // closing paragraph end.
+  const std::vector<SRow> rows = {
+      {10, 20, 10, 30},  // inside: selected
+      {0, 82, -1, -1},   // the whole text
+      {0, 80, -1, -1},   // every caret stop: the whole text too
+      {0, 40, 0, 40},    // the first half
+      {-1, -1, -1, -1},  // no range
+      {200, 4, -1, -1},  // outside the text: no selection
+      {10, 1000, -1, -1},  // runs past the text's end: no selection
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.start);
+    ure::CPublicationCitationInfo citation;
+    citation.SetTitle(u"One");
+    citation.GetTextReferences().emplace_back(4, 2, 9, row.start, row.length);
+    tables->citations = {{citation, 0, 2}};
+    handler.opened.clear();
+    browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+    ASSERT_EQ(handler.opened.size(), 1u);
+    EXPECT_EQ(handler.opened[0][2], row.selectedStart);
+    EXPECT_EQ(handler.opened[0][3], row.selectedEnd);
+  }
 }
 
 TEST_F(ResearchBrowserLinks, AVerseOneLinkOffersTheChaptersCitersThenTheVersesAndOpensTheChoiceOnce) {
@@ -1125,6 +1715,7 @@ TEST(LookupTargets, TheChosenDocumentsOpenAsOneEditorAndASingleSoundPlays) {
       {true, 0, {a}, {}, 1, 0},      // one document
       {true, 0, {a, b}, {}, 2, 0},   // two: one multiple-document editor
       {true, 1, {}, {1}, 2, 1},      // one MP3 item plays as from a document
+      {true, 1, {}, {1, 0}, 3, 1},   // two items: one generated list
   };
   for (const SCase& c : cases) {
     lookup.ok = c.ok;
@@ -1136,11 +1727,14 @@ TEST(LookupTargets, TheChosenDocumentsOpenAsOneEditorAndASingleSoundPlays) {
     EXPECT_EQ(handler.sounds.started, c.sounds);
   }
   EXPECT_EQ(lookup.shownText, u"light");
-  ASSERT_EQ(handler.inputs.size(), 2u);
+  ASSERT_EQ(handler.inputs.size(), 3u);
   EXPECT_NE(dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.inputs[0].Get()), nullptr);
   auto* multiple = dynamic_cast<CResearchMultipleDocumentEditorInput*>(handler.inputs[1].Get());
   ASSERT_NE(multiple, nullptr);
   EXPECT_EQ(multiple->GetDocumentReferences().size(), 2u);
+  auto* media = dynamic_cast<CMultimediaMultipleDocumentEditorInput*>(handler.inputs[2].Get());
+  ASSERT_NE(media, nullptr);
+  EXPECT_EQ(media->GetItems(), (std::vector<CMultimediaMultipleDocumentEditorInput::Item>{{1, -1}, {0, -1}}));
 }
 
 TEST(Mp3Sound, ARequestWhileTheSoundPlaysStopsItAndOneAfterItEndedStartsTheNext) {

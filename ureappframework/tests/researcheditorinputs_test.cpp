@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "appframework/widgets/display.h"
+#include "compositefixtures/compositefixtures.h"
+#include "fenkbase/styles/styleimpl.h"
+#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
+#include "librarystubs.h"
 #include "appframework/widgets/locale.h"
 #include "platform/urlopener.h"
 #include "ure/collections/ilibrary.h"
@@ -70,6 +75,166 @@ TEST(ResearchEditorInputs, EqualityFollowsTheClassesKeyFields) {
     EXPECT_EQ(row.a->Equals(row.b.Get()), row.equal);
     EXPECT_EQ(row.b->Equals(row.a.Get()), row.equal);
   }
+}
+
+// A collection that knows a few documents of the others: (source entry,
+// source document) to its own reference.
+class CTranslatingCollection : public stubs::TStubCollection<ure::IPublicationCollection> {
+ public:
+  std::map<std::pair<uint32_t, int32_t>, ure::CDocumentReference> known;
+  bool ImportDocumentReference(ure::IPublicationCollection&, uint32_t entry, int32_t document,
+                               ure::CDocumentReference& reference) override {
+    const auto found = known.find({entry, document});
+    if (found == known.end()) return false;
+    reference = found->second;
+    return true;
+  }
+};
+
+class CKindedConfiguration : public compositefixtures::CFakeResearchConfiguration {
+ public:
+  std::map<uint32_t, int> kinds;
+  int GetCollectionKind(uint32_t id) override { return kinds.at(id); }
+};
+
+// Research objects that are only their configuration: every collection is
+// the configuration's.
+class CConfiguredObjects : public ureapputil::IResearchObjectsProvider {
+ public:
+  sgutil::TMngPointer<CKindedConfiguration> configuration{new CKindedConfiguration};
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return configuration; }
+  std::u16string GetResearchConfigurationId() override { return {}; }
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return {}; }
+  uint32_t GetLibraryId() override { return 0; }
+  sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return {}; }
+  uint32_t GetBibleCollectionId() override { return 0; }
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return {}; }
+  uint32_t GetReferenceWorkCollectionId() override { return 0; }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override { return {}; }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&,
+                                                                    const fenk::CFENKString&) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
+  std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
+  std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
+  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override { return {}; }
+  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference&) override { return {}; }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return {}; }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
+};
+
+TEST(ResearchEditorInputs, ReferencesThroughDifferentCollectionsAreEqualWhenOneTranslatesTheOther) {
+  // Collections 1 and 3 are libraries, 2 a Bible collection: document 9 of
+  // entry 5 in library 1 is document 40 of entry 2 in the Bible collection.
+  auto* objects = new CConfiguredObjects;
+  const ResearchObjectsPointer shared(objects);
+  sgutil::TMngPointer<CTranslatingCollection> library(new CTranslatingCollection);
+  sgutil::TMngPointer<CTranslatingCollection> bibles(new CTranslatingCollection);
+  sgutil::TMngPointer<CTranslatingCollection> other(new CTranslatingCollection);
+  bibles->known[{5, 9}] = ure::CDocumentTextReference(40, 2, 2, 0, 0);
+  library->known[{2, 40}] = ure::CDocumentTextReference(9, 5, 1, 0, 0);
+  library->known[{5, 9}] = ure::CDocumentTextReference(9, 5, 1, 0, 0);
+  other->known[{5, 9}] = ure::CDocumentTextReference(9, 5, 3, 0, 0);
+  objects->configuration->collections = {{1, library}, {2, bibles}, {3, other}};
+  objects->configuration->kinds = {{1, ure::IResearchConfiguration::kLibrary},
+                                   {2, ure::IResearchConfiguration::kBibleCollection},
+                                   {3, ure::IResearchConfiguration::kLibrary}};
+  struct SRow {
+    const char* what;
+    InputPointer a;
+    InputPointer b;
+    bool equal;
+  };
+  const std::vector<SRow> rows = {
+      {"library and Bible collection", Document(shared, 9, 5, 1), Document(shared, 40, 2, 2), true},
+      {"not translated", Document(shared, 10, 5, 1), Document(shared, 40, 2, 2), false},
+      {"two libraries", Document(shared, 9, 5, 1), Document(shared, 9, 5, 3), false},
+      {"unregistered collection", Document(shared, 9, 5, 1), Document(shared, 40, 2, 7), false},
+      {"same collection, other document", Document(shared, 9, 5, 1), Document(shared, 8, 5, 1), false},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(row.a->Equals(row.b.Get()), row.equal);
+    EXPECT_EQ(row.b->Equals(row.a.Get()), row.equal);
+  }
+}
+
+TEST(ResearchEditorInputs, MediaExtractAndDailyTextInputsCompareTheirKeys) {
+  int other = 0;
+  const ResearchObjectsPointer second(reinterpret_cast<ureapputil::IResearchObjectsProvider*>(&other),
+                                      [](void*) {});
+  using Entry = CMultipleMultimediaEditorInput::SEntry;
+  auto list = [](const ResearchObjectsPointer& objects, std::vector<Entry> entries, const char16_t* name) {
+    return InputPointer(new CMultipleMultimediaEditorInput(objects, std::move(entries), name));
+  };
+  int otherManager = 0;
+  const sgutil::TMngPointer<ure::IMultimediaManager> manager(
+      reinterpret_cast<ure::IMultimediaManager*>(&otherManager), [](void*) {});
+  auto items = [](std::vector<CMultimediaMultipleDocumentEditorInput::Item> chosen, const char16_t* caption,
+                  const sgutil::TMngPointer<ure::IMultimediaManager>& from = {}) {
+    return InputPointer(new CMultimediaMultipleDocumentEditorInput(Objects(), from, chosen, caption));
+  };
+  const CExtractEditorInput::ItemPointer one(new CExtractEditorInput::ExtractItem);
+  const CExtractEditorInput::ItemPointer lookalike(new CExtractEditorInput::ExtractItem);
+  auto extract = [](std::vector<CExtractEditorInput::ItemPointer> chosen) {
+    return InputPointer(new CExtractEditorInput(Objects(), chosen, false));
+  };
+  std::tm day{};
+  day.tm_mday = 3;
+  day.tm_mon = 0;
+  day.tm_year = 111;
+  std::tm laterThatDay = day;
+  laterThatDay.tm_hour = 17;
+  std::tm nextDay = day;
+  nextDay.tm_mday = 4;
+  auto daily = [](const ResearchObjectsPointer& objects, const std::tm& date, int32_t option) {
+    return InputPointer(new CDailyTextEditorInput(objects, date, option, 0, 0));
+  };
+  const Entry a{u"coll", u"key", 4, {1, 2}};
+  const Entry b{u"coll", u"key", 4, {1, 3}};
+  struct SRow {
+    const char* what;
+    InputPointer a;
+    InputPointer b;
+    bool equal;
+  };
+  const std::vector<SRow> rows = {
+      {"media items in order", items({{1, 2}, {3, -1}}, u"x"), items({{1, 2}, {3, -1}}, u"y"), true},
+      {"media items reversed", items({{1, 2}, {3, -1}}, u"x"), items({{3, -1}, {1, 2}}, u"x"), false},
+      {"media items of another manager", items({{1, 2}}, u"x"), items({{1, 2}}, u"x", manager), false},
+      {"media lists, other name", list(Objects(), {a}, u"A"), list(Objects(), {a}, u"B"), true},
+      {"media lists, other ids", list(Objects(), {a}, u"A"), list(Objects(), {b}, u"A"), false},
+      {"media lists, other objects", list(Objects(), {a}, u"A"), list(second, {a}, u"A"), false},
+      {"extract, same items", extract({one}), extract({one}), true},
+      {"extract, look-alike item", extract({one}), extract({lookalike}), false},
+      {"daily text, same day", daily(Objects(), day, 0), daily(Objects(), laterThatDay, 0), true},
+      {"daily text, next day", daily(Objects(), day, 0), daily(Objects(), nextDay, 0), false},
+      {"daily text, other option", daily(Objects(), day, 0), daily(Objects(), day, 1), false},
+      {"daily text, other objects", daily(Objects(), day, 0), daily(second, day, 0), false},
+      {"daily text and extract", daily(Objects(), day, 0), extract({one}), false},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(row.a->Equals(row.b.Get()), row.equal);
+    EXPECT_EQ(row.b->Equals(row.a.Get()), row.equal);
+  }
+  EXPECT_EQ(dynamic_cast<CDailyTextEditorInput*>(daily(Objects(), day, 0).Get())->GetName(), u"Text for 3.1.2011");
 }
 
 TEST(ResearchEditorInputs, TheAnnotatedInputAdaptsToItsModelThePlainOneDoesNot) {
@@ -164,6 +329,17 @@ TEST(StandInPage, APostedRequestOpensWhenTheLoopRunsAndAnEqualInputReusesTheEdit
   appframework::CDisplay::GetDefault()->DispatchPending();
   EXPECT_EQ(page.GetEditors().size(), 2u);
   EXPECT_EQ(static_cast<CKeptEditor*>(page.GetEditors()[0].Get())->activated, 2);
+  // Another place of the open document: its mark replaces the open one.
+  handler.OpenDocumentReference(Objects(), ure::CDocumentTextReference(4, 2, 0, 0), 40, 45, false);
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  ASSERT_EQ(page.GetEditors().size(), 2u);
+  auto* shown = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(
+      page.GetEditors()[0]->GetEditorInput().Get());
+  ASSERT_NE(shown, nullptr);
+  const auto model = shown->GetAnnotationModel();
+  ASSERT_EQ(model->GetAnnotationCount(), 1u);
+  EXPECT_EQ(model->GetAnnotationsBegin()->second.second->GetOffset(), 40);
+  EXPECT_EQ(model->GetAnnotationsBegin()->second.second->GetLength(), 5);
   page.RegisterEditor(u"doc", {});
   page.CloseAllEditors();
 }

@@ -20,7 +20,6 @@ class CFixedLinks : public fenk::ITextLinkProvider {
  public:
   explicit CFixedLinks(std::vector<fenk::CTextLink> links) : m_links(std::move(links)) {}
   void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) override {
-    links.clear();
     for (const fenk::CTextLink& link : m_links) {
       if (link.GetStart() < end && link.GetEnd() > start) links.push_back(link);
     }
@@ -71,6 +70,19 @@ TEST_F(PublicationIndexLinks, AChapterNumberLinkEndsBeforeItsStyleCodeAndVerseLi
   Make(1, 3, {fenk::CTextLink(8, 12, 0, 0)});
   // Chapter number "1" at [0, 2) before 0xFA81; verse 2's number at [10, 12).
   EXPECT_EQ(Triples(Links(0, 100)), (std::vector<Triple>{{0, 2, 7}, {8, 12, 0}, {10, 12, 7}}));
+}
+
+TEST_F(PublicationIndexLinks, TwoRangesAskedIntoOneVectorKeepBoth) {
+  citations->citeAll = true;
+  Make(2, 3);
+  std::vector<fenk::CTextLink> links;
+  provider->GetLinksOverlappingRange(0, 4, links);
+  const size_t first = links.size();
+  ASSERT_GT(first, 0u);
+  provider->GetLinksOverlappingRange(static_cast<uint32_t>(VerseStart(2, 1)), static_cast<uint32_t>(VerseStart(2, 2)),
+                                     links);
+  EXPECT_GT(links.size(), first);
+  EXPECT_EQ(links.front().GetStart(), 0u);
 }
 
 TEST_F(PublicationIndexLinks, ARangeAcrossAChapterBoundaryGivesTheNextChaptersNumberAndFirstVerses) {
@@ -139,7 +151,8 @@ TEST(CombinedTextLinkProvider, TheSecondarysLinksFollowThePrimarysUnsortedAndBot
   CCombinedTextLinkProvider combined(primary, secondary);
   std::vector<fenk::CTextLink> links{fenk::CTextLink(0, 1, 9, 0)};
   combined.GetLinksOverlappingRange(0, 20, links);
-  EXPECT_EQ(Triples(links), (std::vector<Triple>{{10, 12, 1}, {2, 4, 100}, {10, 12, 1}}));
+  // Appended after what the caller held.
+  EXPECT_EQ(Triples(links), (std::vector<Triple>{{0, 1, 9}, {10, 12, 1}, {2, 4, 100}, {10, 12, 1}}));
   combined.MarkLink(fenk::CTextLink(2, 4, 100, 1));
   EXPECT_EQ(primary->marked.size(), 1u);
   EXPECT_EQ(secondary->marked.size(), 1u);

@@ -7,6 +7,9 @@
 #include "appframework/parts/iworkbenchpart.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbrowser/text/textpresentations.h"
+#include "fenkbase/styles/styleimpl.h"
+#include "fenkbrowser/caret/caretpositioniterator.h"
+#include "fenkbrowser/model/browserdocument.h"
 #include "fenkboimp/suggestedlinebreakinfo.h"
 #include "platform/message.h"
 #include "platform/screen.h"
@@ -24,16 +27,26 @@
 #include "ureapputil/text/linkprovider.h"
 #include "fenkappframework/systemfonttext.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "platform/beep.h"
+#include "appframework/actions/actioncontributionitem.h"
+#include "appframework/actions/basicaction.h"
+#include "appframework/win32/menumanager.h"
+#include "ureappframework/browser/imenuadjuster.h"
 #include "platform/urlopener.h"
+#include "ure/publication/ipublication.h"
+#include "fenkboimp/elqbiblecitationformatter.h"
+#include "fenkapputil/bibleversetable.h"
 #include "ure/publication/ipublication.h"
 #include "ure/references/publicationreference.h"
 #include "ure/references/publicationcitationinfo.h"
+#include "ureappframework/browser/citationtargetcollection.h"
 #include "ureappframework/browser/linkresolution.h"
 #include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/accessibility/iaccessiblebrowserview.h"
 #include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/linkcontextproviders.h"
 #include "ureappframework/browser/researchannotationmodel.h"
+#include "ureappframework/browser/researcheditorinputs.h"
 
 namespace ureappframework {
 
@@ -87,7 +100,54 @@ fenk::ILanguageCharacterInfo* CharacterInfoOf(fenk::IDocument& document) {
   }
 }
 
-void DoNotDeleteOpenHandler(void*) {}
+// The deleter of managed pointers to what others own.
+void DoNotDelete(void*) {}
+
+// An item of a run of places: the format with "%t" as the item's own text
+// and "%n" as its place in the run, filled in one pass from the left, so
+// that a text holding "%n" or backslashes stays as it is.
+std::u16string RunLabel(const std::u16string& format, const std::u16string& text, size_t place) {
+  const std::u16string& pattern = format.empty() ? std::u16string(u"%t (%n)") : format;
+  const std::string number = std::to_string(place);
+  std::u16string label;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == u'%' && i + 1 < pattern.size() && (pattern[i + 1] == u't' || pattern[i + 1] == u'n')) {
+      if (pattern[i + 1] == u't') {
+        label += text;
+      } else {
+        label.append(number.begin(), number.end());
+      }
+      ++i;
+    } else {
+      label += pattern[i];
+    }
+  }
+  return label;
+}
+
+// A Bible citation as a menu shows it: the book's name, chapter and verses
+// in the citation language, converted for the menu font in the shown
+// document's language. Without the FENK Bible data (no session, a book the
+// version lacks) the numbers alone.
+std::u16string BibleCitationLabel(const fenk::CBibleCitation& citation, uint16_t citationLanguage,
+                                  uint16_t menuLanguage, int32_t style) {
+  try {
+    const sgutil::TMngPointer<fenk::IBibleCitationFormatter> formatter =
+        fenk::CreateELQBibleCitationFormatter(citationLanguage, style, false, style == 2);
+    if (formatter != nullptr) {
+      fenk::CFENKString text;
+      formatter->FormatCitation(text, citation);
+      if (!text.empty()) return fenkappframework::ToMenuFontText(text, menuLanguage, 1);
+    }
+  } catch (const sgutil::CException&) {
+    // The numbers follow.
+  }
+  std::string label = std::to_string(citation.GetBook()) + " " + std::to_string(citation.GetStartChapter());
+  if (citation.GetStartVerse() != 0 && citation.GetStartVerse() != 255) {
+    label += ":" + std::to_string(citation.GetStartVerse());
+  }
+  return std::u16string(label.begin(), label.end());
+}
 
 }  // namespace research_document_browser
 
@@ -163,6 +223,14 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
   m_rangeStart = static_cast<int32_t>(content.start);
   m_rangeEnd = static_cast<int32_t>(end);
   const int32_t initial = std::min<int32_t>(content.initialPosition, static_cast<int32_t>(end));
+  // Without a presentation of its own the text shows as on screen: the
+  // view would otherwise show every code, paragraph ends and markers drawn
+  // as missing glyphs. A presentation keeps state, so each content gets
+  // its own.
+  const sgutil::TMngPointer<fenk::ITextPresentation> presentation =
+      content.presentation != nullptr
+          ? content.presentation
+          : sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation());
   if (withMultimedia && research != nullptr) {
     sgutil::TMngPointer<fenk::ITextLinkProvider> links;
     if (research->index != nullptr) {
@@ -199,23 +267,41 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
     urectls::CUREBrowserWnd::SetDocument(
         content.document, links, content.styles, content.linkStyles, research->imageLinkStyle, content.decider,
         content.characterInfo, research->firstSource, research->secondSource, research->index, research->documentId,
-        initial, content.start, end, false, 1, content.presentation, research->showPictures,
+        initial, content.start, end, false, 1, presentation, research->showPictures,
         research->keepLinkedPictures);
   } else {
     urectls::CUREBrowserWnd::SetDocument(content.document, content.links, content.styles, content.linkStyles,
                                          content.decider, content.characterInfo, initial, content.start, end, false,
-                                         1, content.presentation);
+                                         1, presentation);
   }
   m_document = content.document;
+  m_characterInfo = content.characterInfo;
   GetView()->SetScrollListener(this);
   GetView()->SetKeyListener(this);
   RefreshLinkToolTip();
+}
+
+sgutil::TMngPointer<appframework::IAction> ITargetMenuShell::TrackTargetActionMenu(
+    const sgutil::TMngPointer<appframework::CMenuManager>& menu, platform::Point screenPoint) {
+  std::vector<std::u16string> texts;
+  std::vector<sgutil::TMngPointer<appframework::IAction>> actions;
+  for (const appframework::ContributionItemPtr& item : menu->GetItems()) {
+    const auto* entry = dynamic_cast<const appframework::CActionContributionItem*>(item.Get());
+    if (entry == nullptr || entry->GetAction() == nullptr) continue;
+    texts.push_back(entry->GetAction()->GetText());
+    actions.push_back(entry->GetAction());
+  }
+  const int32_t choice = TrackTargetMenu(texts, screenPoint);
+  if (choice < 0 || static_cast<size_t>(choice) >= actions.size()) return {};
+  return actions[static_cast<size_t>(choice)];
 }
 
 void CResearchDocumentBrowser::SetSimpleContent(const SSimpleContent& content) {
   m_researchObjects = {};
   m_library = {};
   m_openHandler = nullptr;
+  m_publicationMenuAdjuster = nullptr;
+  m_bibleMenuAdjuster = nullptr;
   ShowContentDocument(content, false, nullptr);
   m_index = {};
   m_firstSource = {};
@@ -229,7 +315,28 @@ void CResearchDocumentBrowser::SetContent(const SContent& content) {
   m_library = {};
   if (m_researchObjects != nullptr) m_library = m_researchObjects->GetLibrary();
   m_openHandler = content.openHandler;
-  ShowContentDocument(content, true, &content);
+  m_publicationMenuAdjuster = content.publicationMenuAdjuster;
+  m_bibleMenuAdjuster = content.bibleMenuAdjuster;
+  if (content.end == 0 && content.index != nullptr && content.document != nullptr &&
+      content.index->HasDivisionOfKind6()) {
+    // Shown to the end: the text ends before the document's first part
+    // of kind 6.
+    SContent cut = content;
+    const uint32_t divisions = content.index->GetDivisionCount();
+    for (uint32_t d = 0; d < divisions; ++d) {
+      ure::IDocumentIndex::CDivisionInfo division;
+      content.index->GetDivision(division, d);
+      if (division.GetKind() != 6) continue;
+      if (division.GetTextStart() > static_cast<int64_t>(content.start) &&
+          division.GetTextStart() < static_cast<int64_t>(content.document->GetTextLength())) {
+        cut.end = static_cast<uint32_t>(division.GetTextStart());
+      }
+      break;
+    }
+    ShowContentDocument(cut, true, &cut);
+  } else {
+    ShowContentDocument(content, true, &content);
+  }
   m_index = content.index;
   m_firstSource = content.firstSource;
   m_secondSource = content.secondSource;
@@ -246,13 +353,15 @@ void CResearchDocumentBrowser::CloseDocument() {
   m_firstSource = {};
   m_secondSource = {};
   m_openHandler = nullptr;
+  m_publicationMenuAdjuster = nullptr;
+  m_bibleMenuAdjuster = nullptr;
   m_publicationIndexLinks = {};
   m_caretLimit = -1;
 }
 
 sgutil::TMngPointer<IResearchDocumentOpenHandler> CResearchDocumentBrowser::GetOpenHandler() {
   if (m_openHandler == nullptr) return {};
-  return sgutil::TMngPointer<IResearchDocumentOpenHandler>(m_openHandler, &rdb::DoNotDeleteOpenHandler);
+  return sgutil::TMngPointer<IResearchDocumentOpenHandler>(m_openHandler, &rdb::DoNotDelete);
 }
 
 int64_t CResearchDocumentBrowser::DocumentTextLength() {
@@ -399,20 +508,17 @@ sgutil::TMngPointer<ure::IBiblePublication> CResearchDocumentBrowser::GetAvailab
 }
 
 int32_t CResearchDocumentBrowser::GetCaretLimit() {
-  if (m_document == nullptr) return -1;
+  if (m_document == nullptr || GetModel() == nullptr) return -1;
   if (m_caretLimit == -1) {
-    // The first position whose code begins a word: what the caret can reach
-    // first when the range begins with markers and blanks.
-    m_caretLimit = m_rangeStart;
-    const int64_t to = std::min<int64_t>(m_rangeEnd, int64_t{m_rangeStart} + 2 * 4096);
-    const fenk::CFENKString codes = rdb::ReadCodes(*m_document, m_rangeStart, to);
-    const CCompoundWordFunctor functor(rdb::CharacterInfoOf(*m_document));
-    for (size_t i = 0; i < codes.size(); ++i) {
-      if (functor.IsWordCharacter(codes[i])) {
-        m_caretLimit = m_rangeStart + static_cast<int32_t>(2 * i);
-        break;
-      }
-    }
+    // The last place the caret can take, as the view finds it: a step back
+    // from the document's end, then forward again.
+    fenk::IBrowserDocument* document = GetModel()->GetBrowserDocument();
+    if (document == nullptr) return -1;
+    fenk::CFENKCaretPositionIterator stops(m_characterInfo.Get(), document, document->GetEndPosition());
+    const uint32_t previous = stops.Previous();
+    const uint32_t next = stops.Next();
+    const uint32_t last = next != fenk::CFENKCaretPositionIterator::kNoPosition ? next : previous;
+    m_caretLimit = last == fenk::CFENKCaretPositionIterator::kNoPosition ? -1 : static_cast<int32_t>(last);
   }
   return m_caretLimit;
 }
@@ -424,10 +530,13 @@ void CResearchDocumentBrowser::LinkSelected(const fenk::CTextLink& link) {
   fenk::CTextLink marked = link;
   marked.SetFlag(1);
   MarkLink(marked);
+  // The hook, like every opening below, may run a message loop in which
+  // this browser goes.
+  const std::shared_ptr<bool> alive = m_alive;
   if (m_linkEventHook != nullptr && m_linkEventHook->LinkSelected(link)) return;
+  if (!*alive) return;
   // The index, held here: opening may run a message loop that replaces it.
   const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
-  const std::shared_ptr<bool> alive = m_alive;
   if (index != nullptr) {
     const int32_t start = static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX));
     const int32_t end = static_cast<int32_t>(std::min<uint32_t>(link.GetEnd(), INT32_MAX));
@@ -521,7 +630,7 @@ bool CResearchDocumentBrowser::OpenAndReadLinkAtSelection(int32_t position) {
   return true;
 }
 
-int32_t CResearchDocumentBrowser::TrackMenu(const std::vector<std::u16string>& items) {
+int32_t CResearchDocumentBrowser::TrackMenu(const std::vector<std::u16string>& items, IMenuAdjuster* adjuster) {
   ITargetMenuShell* shell = m_menuShell;
   if (shell == nullptr || items.empty()) return -1;
   platform::Point point{0, 0};
@@ -530,13 +639,32 @@ int32_t CResearchDocumentBrowser::TrackMenu(const std::vector<std::u16string>& i
     point = {caret.x + 5, caret.y + caret.height + 5};
     platform::ClientToScreen(GetHookedWindow(), point);
   }
+  // One numbered action per item; the adjuster may add entries of its own,
+  // which are commands, never targets.
+  const sgutil::TMngPointer<appframework::CMenuManager> menu(new appframework::CMenuManager());
+  std::vector<sgutil::TMngPointer<appframework::IAction>> targets;
+  for (size_t i = 0; i < items.size(); ++i) {
+    targets.emplace_back(new appframework::ext::CBasicAction(items[i], {}, static_cast<int32_t>(i)));
+    menu->Add(targets.back());
+  }
+  bool dispose = true;
+  if (adjuster != nullptr) {
+    adjuster->AdjustMenu(menu);
+    dispose = adjuster->PrepareToShow(menu);
+  }
   const std::shared_ptr<bool> alive = m_alive;
   const uint64_t generation = m_contentGeneration;
-  const int32_t choice = shell->TrackTargetMenu(items, point);
-  if (!*alive || generation != m_contentGeneration || choice < 0 || static_cast<size_t>(choice) >= items.size()) {
-    return -1;
+  const sgutil::TMngPointer<appframework::IAction> chosen = shell->TrackTargetActionMenu(menu, point);
+  if (dispose) {
+    for (const appframework::ContributionItemPtr& item : menu->GetItems()) item->Dispose();
   }
-  return choice;
+  if (!*alive || generation != m_contentGeneration || chosen == nullptr) return -1;
+  const auto found = std::find_if(targets.begin(), targets.end(),
+                                  [&](const sgutil::TMngPointer<appframework::IAction>& target) {
+                                    return target.Get() == chosen.Get();
+                                  });
+  if (found == targets.end()) return -1;
+  return static_cast<int32_t>(found - targets.begin());
 }
 
 int32_t CResearchDocumentBrowser::ChooseLinkTarget(const std::vector<IVerseCitations::SCitingDocument>& targets) {
@@ -555,8 +683,28 @@ int32_t CResearchDocumentBrowser::ChooseLinkTarget(const std::vector<IVerseCitat
     }
     std::u16string item = fenkappframework::ToMenuFontText(symbol, language, 1);
     if (!item.empty()) item += u"  ";
-    std::string verse = std::to_string(target.verse);
-    item += std::u16string(verse.begin(), verse.end());
+    // The cited verse by its number in the standard verse table, written
+    // with the book's short name.
+    std::u16string verse;
+    try {
+      uint32_t book = 0;
+      uint32_t chapter = 0;
+      uint32_t number = 0;
+      fenkapputil::CBibleVerseTable::GetInstance().GetBookChapterVerse(target.verse, book, chapter, number);
+      if (book > 0 && book < 256 && chapter < 256 && number < 256) {
+        verse = rdb::BibleCitationLabel(
+            fenk::CBibleCitation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter),
+                                 static_cast<uint8_t>(number)),
+            language, language, 2);
+      }
+    } catch (const sgutil::CException&) {
+      verse.clear();
+    }
+    if (verse.empty()) {
+      const std::string plain = std::to_string(target.verse);
+      verse.assign(plain.begin(), plain.end());
+    }
+    item += verse;
     items.push_back(item);
   }
   return TrackMenu(items);
@@ -621,10 +769,23 @@ void CResearchDocumentBrowser::ReportUnavailableCitation(const fenk::CTextLink& 
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
   const sgutil::TMngPointer<ure::ILibrary> library = m_library;
   if (handler == nullptr) return;
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
+  const int32_t position = static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX));
   std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
-  if (m_index != nullptr && m_index->HasPublicationCitations()) {
-    m_index->GetPublicationCitationsAt(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), false,
-                                       citations);
+  ure::ILibrarian* librarian = library != nullptr ? library->GetLibrarian() : nullptr;
+  if (index != nullptr && index->HasPublicationCitations()) {
+    int32_t start = 0;
+    int32_t length = 0;
+    if (librarian == nullptr) {
+      // Nothing to sort them with: the citations at the link as they are.
+      index->GetPublicationCitationsAt(position, false, citations);
+    } else if (index->FindPublicationCitationRange(position, start, length) && length >= 0 &&
+               int64_t{start} + length <= INT32_MAX) {
+      // The citation the library cannot reach is the one to name.
+      std::vector<ure::CDocumentIndexPublicationCitationInfo> reachable;
+      CollectPublicationCitationTargets(*librarian, *index, start, start + length, reachable, citations);
+      if (citations.empty()) citations = std::move(reachable);
+    }
   }
   if (!citations.empty()) {
     handler->ReportCitationNotAvailable(library, citations.front());
@@ -646,8 +807,12 @@ void CResearchDocumentBrowser::OpenWebLink(const fenk::CTextLink& link) {
     target = m_library->ApplyLinkUrlPrefixOverride(rewritten, target, replaced);
   }
   const std::u16string url = fenk::FENKToWString(target, 0xFFFF, 0);
-  // Library text decides only which address opens, never what runs.
-  if (!platform::IsOpenableWebUrl(url)) return;
+  // Library text decides only which address opens, never what runs; a
+  // refused address only sounds the warning.
+  if (!platform::IsOpenableWebUrl(url)) {
+    platform::Beep();
+    return;
+  }
   if (m_webLinkOpener) {
     // Called on a copy: the opener may outlive this browser.
     const WebLinkOpener opener = m_webLinkOpener;
@@ -718,64 +883,22 @@ bool CResearchDocumentBrowser::OpenBibleCitationLink(const fenk::CTextLink& link
   size_t chosen = 0;
   if (citations.size() > 1) {
     std::vector<std::u16string> items;
+    const sgutil::TMngPointer<ure::IBiblePublication> bible = objects->GetPreferredBible();
+    const uint16_t bibleLanguage = bible != nullptr ? bible->GetLanguage() : GetDocumentLanguage();
     for (const ure::CDocumentIndexBibleCitation& citation : citations) {
-      std::string label = std::to_string(citation.GetBook()) + " " + std::to_string(citation.GetStartChapter());
-      if (citation.GetStartVerse() != 0 && citation.GetStartVerse() != 255) {
-        label += ":" + std::to_string(citation.GetStartVerse());
-      }
-      items.emplace_back(label.begin(), label.end());
+      items.push_back(rdb::BibleCitationLabel(citation, bibleLanguage, GetDocumentLanguage(), 0));
     }
-    const int32_t choice = TrackMenu(items);
+    const int32_t choice = TrackMenu(items, m_bibleMenuAdjuster);
     if (choice < 0) return false;
     chosen = static_cast<size_t>(choice);
   }
-  const ure::CDocumentIndexBibleCitation& citation = citations[chosen];
-  std::vector<int32_t> books;
-  const sgutil::TMngPointer<ure::IBiblePublication> bible = GetAvailableBibleBooks(books);
-  if (bible == nullptr) return false;
-  // The Bible's place among the research objects' Bibles names its
-  // publication and collection.
-  const std::vector<sgutil::TMngPointer<ure::IBiblePublication>> bibles = objects->GetBibles();
-  const std::vector<ure::CPublicationReference> references = objects->GetBibleReferences();
-  std::optional<ure::CPublicationReference> publication;
-  for (size_t i = 0; i < bibles.size() && i < references.size(); ++i) {
-    if (bibles[i].Get() == bible.Get()) publication = references[i];
-  }
-  uint32_t document = 0;
-  if (!publication || !bible->FindBookDocument(citation.GetBook(), document)) return false;
-  const sgutil::TMngPointer<ure::IDocumentIndex> bookIndex = bible->GetDocumentIndex(document);
-  if (bookIndex == nullptr) return false;
-  int64_t start = -1;
-  int64_t end = -1;
-  if (citation.GetStartVerse() != 0) {
-    std::vector<ure::IDocumentIndex::CVerseInfo> first;
-    const int32_t verse = citation.GetStartVerse() == 255 ? -1 : citation.GetStartVerse();
-    if (!bookIndex->FindVersesByNumber(citation.GetStartChapter(), verse, first) || first.empty()) return false;
-    start = first.front().GetTextStart();
-    std::vector<ure::IDocumentIndex::CVerseInfo> last;
-    const int32_t endVerse = citation.GetEndVerse() == 255 ? -1 : citation.GetEndVerse();
-    if (bookIndex->FindVersesByNumber(citation.GetEndChapter(), endVerse, last) && !last.empty()) {
-      end = int64_t{last.back().GetTextStart()} + last.back().GetTextLength();
-    }
-  } else {
-    ure::IDocumentIndex::CChapterInfo first;
-    if (!bookIndex->FindChapterByNumber(citation.GetStartChapter(), first)) return false;
-    start = first.GetTextStart();
-    // A citation of whole chapters covers its last chapter too.
-    ure::IDocumentIndex::CChapterInfo last;
-    if (bookIndex->FindChapterByNumber(citation.GetEndChapter(), last)) {
-      end = int64_t{last.GetTextStart()} + last.GetTextLength();
-    }
-  }
-  if (start < 0 || start > INT32_MAX) return false;
-  if (end < start || end > INT32_MAX) end = -1;
+  ure::CDocumentTextReference reference;
+  int32_t start = -1;
+  int32_t end = -1;
+  if (!LocateBibleCitation(*objects, citations[chosen], reference, start, end)) return false;
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
   if (handler == nullptr) return true;
-  handler->OpenDocumentReference(
-      objects,
-      ure::CDocumentTextReference(static_cast<int32_t>(document), publication->GetPublication(),
-                                  publication->GetCollection(), static_cast<int32_t>(start), 0),
-      static_cast<int32_t>(start), end < 0 ? -1 : static_cast<int32_t>(end), false);
+  handler->OpenDocumentReference(objects, reference, start, end, false);
   return true;
 }
 
@@ -793,39 +916,92 @@ bool CResearchDocumentBrowser::OpenPublicationCitationLink(const fenk::CTextLink
   const uint64_t generation = m_contentGeneration;
   std::vector<std::u16string> items;
   std::vector<ure::CDocumentTextReference> targets;
+  const std::u16string runFormat = FrameworkBundleText(u"EXTRACT_ALL_THESE_LINKS_FORMAT");
   for (const ure::CDocumentIndexPublicationCitationInfo& citation : citations) {
     std::vector<ure::CPublicationCitationInfo> one{citation};
     const std::vector<ure::CDocumentTextReference> references =
         ResolvePublicationCitationTargets(library, one, true);
+    // A warning box about an inaccessible publication runs a message loop
+    // of its own: once the click's content or browser went, no further
+    // boxes follow.
+    if (!*alive || generation != m_contentGeneration) return false;
     for (size_t i = 0; i < references.size(); ++i) {
       std::u16string label = citation.GetTitle().empty() ? citation.GetSymbol() : citation.GetTitle();
       // Places of one citation are told apart by their place in it.
-      if (references.size() > 1) {
-        const std::string place = std::to_string(i + 1);
-        label += u" (" + std::u16string(place.begin(), place.end()) + u")";
-      }
+      if (references.size() > 1) label = rdb::RunLabel(runFormat, label, i + 1);
       items.push_back(label);
       targets.push_back(references[i]);
     }
   }
-  // A warning box about an inaccessible publication runs a message loop of
-  // its own, in which the content may change or the browser go.
-  if (!*alive || generation != m_contentGeneration || targets.empty()) return false;
-  const int32_t chosen = targets.size() == 1 ? 0 : TrackMenu(items);
+  if (targets.empty()) return false;
+  const int32_t chosen = targets.size() == 1 ? 0 : TrackMenu(items, m_publicationMenuAdjuster);
   if (chosen < 0) return false;
-  const ure::CDocumentTextReference& target = targets[static_cast<size_t>(chosen)];
+  const ure::CDocumentTextReference target = targets[static_cast<size_t>(chosen)];
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
-  if (handler == nullptr) return true;
+  if (handler == nullptr || objects == nullptr) return true;
+  sgutil::TMngPointer<fenk::IDocument> document;
+  try {
+    document = objects->GetDocument(target);
+  } catch (const sgutil::CException&) {
+    document = {};
+  }
+  // A place the research objects cannot show opens nothing.
+  if (document == nullptr) return true;
   int32_t start = -1;
   int32_t end = -1;
-  if (target.GetTextStart() >= 0 && target.GetTextLength() > 0 &&
-      int64_t{target.GetTextStart()} + target.GetTextLength() <= INT32_MAX) {
-    start = target.GetTextStart();
-    end = target.GetTextStart() + target.GetTextLength();
-  }
+  SelectionInTarget(target, *document, objects, start, end);
   handler->OpenDocumentReference(objects, ure::CDocumentTextReference(target, target.GetTextStart(), 0), start, end,
                                  false);
   return true;
+}
+
+void CResearchDocumentBrowser::SelectionInTarget(const ure::CDocumentTextReference& target, fenk::IDocument& document,
+                                                 const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
+                                                 int32_t& start, int32_t& end) {
+  const int64_t referenceStart = target.GetTextStart();
+  const int64_t referenceLength = target.GetTextLength();
+  int64_t length = document.GetTextLength();
+  // An article whose text is followed by a part of another kind (notes,
+  // an appendix) counts as ending where its reference ends.
+  if (referenceStart == 0 && referenceLength >= 0 && referenceLength < length) {
+    try {
+      const sgutil::TMngPointer<ure::IDocumentIndex> index = objects->GetDocumentIndex(target);
+      ure::IDocumentIndex::CDivisionInfo division;
+      if (index != nullptr && index->FindDivision(division, static_cast<int32_t>(referenceLength)) &&
+          division.GetKind() != 0 && division.GetKind() != 1 && division.GetKind() != 2) {
+        length = referenceLength;
+      }
+    } catch (const sgutil::CException&) {
+      // Without the index the whole text counts.
+    }
+  }
+  if (referenceStart == -1 || referenceLength == -1 || referenceLength == length) return;
+  if (referenceStart < 0 || referenceStart > length || referenceLength < -1 ||
+      referenceStart + std::max<int64_t>(referenceLength, 0) > INT32_MAX) {
+    return;
+  }
+  // The first and the last place the caret can take in the target: a
+  // reference that covers both is the whole text and needs no selection.
+  // The caret stops are bounded steps, so a text without any stop ends the
+  // walk at once.
+  const sgutil::TMngPointer<fenk::IDocument> unowned(&document, &rdb::DoNotDelete);
+  fenk::CBrowserDocument stops(unowned, 0, static_cast<uint32_t>(length));
+  fenk::CFENKCaretPositionIterator forward(m_characterInfo.Get(), &stops, 0);
+  const uint32_t firstStop = forward.Normalize();
+  const int64_t first = firstStop == fenk::CFENKCaretPositionIterator::kNoPosition ? 0 : firstStop;
+  fenk::CFENKCaretPositionIterator backward(m_characterInfo.Get(), &stops, static_cast<uint32_t>(length));
+  const uint32_t previous = backward.Previous();
+  const uint32_t next = backward.Next();
+  const uint32_t lastStop = next != fenk::CFENKCaretPositionIterator::kNoPosition ? next : previous;
+  const int64_t last = lastStop == fenk::CFENKCaretPositionIterator::kNoPosition ? length : lastStop;
+  const int64_t referenceEnd = referenceLength == -1 ? length : referenceStart + referenceLength;
+  // The reference is library data: a range that runs past the target's
+  // text selects nothing.
+  if (referenceEnd > document.GetTextLength()) return;
+  if (referenceStart > first || referenceEnd < last) {
+    start = static_cast<int32_t>(referenceStart);
+    end = static_cast<int32_t>(referenceEnd);
+  }
 }
 
 // --- Words ---
@@ -840,6 +1016,52 @@ int32_t CResearchDocumentBrowser::WordStartAt(int32_t position) {
   const fenk::CFENKString codes = rdb::ReadCodes(*m_document, from, to);
   const CCompoundWordFunctor functor(rdb::CharacterInfoOf(*m_document));
   return CompoundWordStartAt(codes, static_cast<int32_t>(from), position, m_rangeEnd, functor);
+}
+
+bool CResearchDocumentBrowser::FindWordRange(int32_t position, int32_t& start, int32_t& end,
+                                             const CCompoundWordFunctor& functor) {
+  if (m_document == nullptr || position < m_rangeStart || position >= m_rangeEnd) return false;
+  constexpr int64_t kWindowBytes = 2 * 512;
+  const int64_t from = std::max<int64_t>(m_rangeStart, position - kWindowBytes) & ~int64_t{1};
+  const int64_t to = std::min<int64_t>(m_rangeEnd, int64_t{position} + kWindowBytes);
+  const fenk::CFENKString codes = rdb::ReadCodes(*m_document, from, to);
+  size_t first = 0;
+  size_t last = 0;
+  if (!functor.GetWordAt(codes, static_cast<size_t>((position - from) / 2), first, last)) return false;
+  const int64_t wordStart = from + 2 * static_cast<int64_t>(first);
+  const int64_t wordEnd = from + 2 * static_cast<int64_t>(last);
+  if (wordEnd <= position) return false;
+  start = static_cast<int32_t>(wordStart);
+  end = static_cast<int32_t>(wordEnd);
+  return true;
+}
+
+bool CResearchDocumentBrowser::WordWithoutLoneBreak(int32_t position, int32_t& start, int32_t& end, bool compound) {
+  if (m_document == nullptr) return false;
+  const CCompoundWordFunctor functor(rdb::CharacterInfoOf(*m_document), compound);
+  int32_t wordStart = 0;
+  int32_t wordEnd = 0;
+  if (!FindWordRange(position, wordStart, wordEnd, functor)) return false;
+  if (wordEnd - wordStart == 2) {
+    // A paragraph or line end alone is no word; neither is the text's last
+    // paragraph end.
+    const fenk::CFENKString code = rdb::ReadCodes(*m_document, wordStart, wordEnd);
+    if (!code.empty() && (code[0] == 0xFB68 || code[0] == 0xFB93 ||
+                          (code[0] == 0xFB6A && wordEnd >= DocumentTextLength()))) {
+      return false;
+    }
+  }
+  start = wordStart;
+  end = wordEnd;
+  return true;
+}
+
+bool CResearchDocumentBrowser::GetCompoundWordAt(int32_t position, int32_t& start, int32_t& end) {
+  return WordWithoutLoneBreak(position, start, end, true);
+}
+
+bool CResearchDocumentBrowser::GetWordAt(int32_t position, int32_t& start, int32_t& end) {
+  return WordWithoutLoneBreak(position, start, end, false);
 }
 
 fenk::CFENKString CResearchDocumentBrowser::GetWordAtCaret() {

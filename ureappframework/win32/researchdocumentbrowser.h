@@ -42,7 +42,14 @@ class IBiblePublication;
 class ILibrary;
 }
 
+namespace appframework {
+class CMenuManager;
+class IAction;
+}  // namespace appframework
+
 namespace ureappframework {
+
+class IMenuAdjuster;
 
 // A place a link leads to: a range of this document (internal) or of the
 // document of a global id in a language.
@@ -60,6 +67,11 @@ class ITargetMenuShell {
  public:
   virtual ~ITargetMenuShell() = default;
   virtual int32_t TrackTargetMenu(const std::vector<std::u16string>& items, platform::Point screenPoint) = 0;
+  // Shows the menu as it stands after its adjuster; answers the chosen
+  // action, null when the user cancelled. By default the texts of its
+  // action items go to the list form above.
+  virtual sgutil::TMngPointer<appframework::IAction> TrackTargetActionMenu(
+      const sgutil::TMngPointer<appframework::CMenuManager>& menu, platform::Point screenPoint);
 };
 
 class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
@@ -75,6 +87,7 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
     sgutil::TMngPointer<fenk::ITextLinkStyleInfo> linkStyles;
     sgutil::TMngPointer<fenk::IFontInfoDecider> decider;
     sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo> characterInfo;
+    // Empty: the on-screen presentation.
     sgutil::TMngPointer<fenk::ITextPresentation> presentation;
     int32_t initialPosition = 0;
     uint32_t start = 0;
@@ -100,6 +113,10 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
     sgutil::TMngPointer<urectls::IImageLinkStyleInfo> imageLinkStyle;
     int32_t documentId = -1;
     IResearchDocumentOpenHandler* openHandler = nullptr;
+    // Adjust the target menus of publication and of Bible citations; not
+    // owned, may be null.
+    IMenuAdjuster* publicationMenuAdjuster = nullptr;
+    IMenuAdjuster* bibleMenuAdjuster = nullptr;
   };
 
   // May take over the following of a text link before the browser does.
@@ -150,8 +167,8 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // The research objects' Bible, and the books it has (1 to 66 at most);
   // the list is rebuilt when the Bible changed.
   sgutil::TMngPointer<ure::IBiblePublication> GetAvailableBibleBooks(std::vector<int32_t>& books);
-  // The first position the caret may take in the shown range (the first
-  // word's start); -1 without a document.
+  // The last position the caret may take in the shown range; -1 without a
+  // document or without any place for the caret.
   int32_t GetCaretLimit();
 
   // --- following text links ---
@@ -207,6 +224,14 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // The start of the compound word that holds the position; the position
   // unchanged at or past the end of the shown range and between words.
   int32_t WordStartAt(int32_t position);
+  // The compound word, or the plain word (the language's opening marks
+  // included), around the position as [start, end); false between words,
+  // outside the shown range and for a lone paragraph or line end.
+  virtual bool GetCompoundWordAt(int32_t position, int32_t& start, int32_t& end);
+  virtual bool GetWordAt(int32_t position, int32_t& start, int32_t& end);
+  // The word the functor finds around the position; true when it ends
+  // behind the position.
+  bool FindWordRange(int32_t position, int32_t& start, int32_t& end, const CCompoundWordFunctor& functor);
 
   // The standard tooltip's text, handed over when it asks.
   void SetToolTipText(const std::u16string& text) { m_toolTipText = text; }
@@ -279,13 +304,23 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   bool OpenInternalTarget(const SLinkTarget& target);
   bool ResolveTarget(const SLinkTarget& target, ure::CDocumentReference& reference);
   void OpenPublicationIndexLink(const fenk::CTextLink& link);
+  bool WordWithoutLoneBreak(int32_t position, int32_t& start, int32_t& end, bool compound);
+  // What to select in the document a publication citation opens: its
+  // reference's range, unless that covers every place the caret can take
+  // (then start and end stay).
+  void SelectionInTarget(const ure::CDocumentTextReference& target, fenk::IDocument& document,
+                         const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, int32_t& start,
+                         int32_t& end);
   void ReportUnavailableCitation(const fenk::CTextLink& link);
   void OpenWebLink(const fenk::CTextLink& link);
-  // Shows the items at the caret; -1 when dismissed, when the browser went
-  // or its content changed meanwhile, or for a choice past the items.
-  int32_t TrackMenu(const std::vector<std::u16string>& items);
+  // Shows the items at the caret, as the adjuster (may be null) left the
+  // menu; -1 when dismissed, when the browser went or its content changed
+  // meanwhile, or for an entry that is not one of the items.
+  int32_t TrackMenu(const std::vector<std::u16string>& items, IMenuAdjuster* adjuster = nullptr);
 
   sgutil::TMngPointer<fenk::IDocument> m_document;
+  // Where the caret may stop: the content's line-break information.
+  sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo> m_characterInfo;
   sgutil::TMngPointer<ure::IDocumentIndex> m_index;
   sgutil::TMngPointer<ure::IMultimediaManager> m_firstSource;
   sgutil::TMngPointer<ure::IMultimediaManager> m_secondSource;
@@ -311,6 +346,8 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   sgctls::accessibility::ITextToSpeechListener* m_speechListener = nullptr;
   bool m_stopReadingOnFocusLoss = true;
   ITargetMenuShell* m_menuShell = nullptr;
+  IMenuAdjuster* m_publicationMenuAdjuster = nullptr;
+  IMenuAdjuster* m_bibleMenuAdjuster = nullptr;
   bool m_linkJustFollowed = false;
   bool m_openLinkOnSelection = true;
   IViewScrolledListener* m_viewScrolledListener = nullptr;

@@ -55,6 +55,8 @@ inline int RunLinkRecords(const uint8_t* data, std::size_t size) {
   while (at < size) {
     const auto a = static_cast<uint32_t>(Value(data, size, at));
     const auto b = static_cast<uint32_t>(Value(data, size, at));
+    // The provider appends: each query starts from an empty list.
+    links.clear();
     provider.GetLinksOverlappingRange(a, b, links);
     for (const fenk::CTextLink& link : links) {
       Check(link.GetStart() < link.GetEnd());

@@ -43,10 +43,17 @@ class LinkProviderTest : public ::testing::Test {
   CLinkProvider Provider() { return CLinkProvider(m_library, NoDocument(), 0, kTextEnd, m_index); }
 
   static std::vector<SLink> Links(CLinkProvider& provider, uint32_t a, uint32_t b) {
-    std::vector<fenk::CTextLink> links{fenk::CTextLink(1, 2, 3, 0)};
+    // What the list held before stays in front: the provider appends.
+    const fenk::CTextLink held(1, 2, 3, 0);
+    std::vector<fenk::CTextLink> links{held};
     provider.GetLinksOverlappingRange(a, b, links);
+    EXPECT_FALSE(links.empty());
+    if (links.empty()) return {};
+    EXPECT_EQ(links.front(), held);
     std::vector<SLink> out;
-    for (const auto& link : links) out.push_back({link.GetStart(), link.GetEnd(), link.GetKind(), link.GetFlag()});
+    for (size_t i = 1; i < links.size(); ++i) {
+      out.push_back({links[i].GetStart(), links[i].GetEnd(), links[i].GetKind(), links[i].GetFlag()});
+    }
     return out;
   }
 
@@ -110,6 +117,15 @@ TEST_F(LinkProviderTest, GroupsComeInTheirOrderWithTheirKindsAndFlagConditions) 
   ASSERT_EQ(links.size(), 6u);
   EXPECT_EQ(links.front().kind, 4);
   EXPECT_EQ(links.back().kind, 8);
+}
+
+TEST_F(LinkProviderTest, TwoRangesAskedIntoOneListLeaveTheLinksOfBoth) {
+  m_index->groups[linkfakes::kGeneral] = {{10, 4}, {120, 6}};
+  CLinkProvider provider = Provider();
+  std::vector<fenk::CTextLink> links;
+  provider.GetLinksOverlappingRange(0, 50, links);
+  provider.GetLinksOverlappingRange(100, 150, links);
+  EXPECT_EQ(links, (std::vector<fenk::CTextLink>{fenk::CTextLink(10, 14, 9, 0), fenk::CTextLink(120, 126, 9, 0)}));
 }
 
 TEST_F(LinkProviderTest, TheBookFilterDropsOnlyBibleCitationsOfOtherBooks) {

@@ -68,7 +68,7 @@ void CLinkProvider::AddLink(int64_t s, int64_t n, int32_t kind, uint32_t a, uint
 }
 
 void CLinkProvider::GetLinksOverlappingRange(uint32_t a, uint32_t b, std::vector<fenk::CTextLink>& links) {
-  links.clear();
+  // Appends: a caller may gather several ranges or providers in one list.
   if (a >= m_textEnd || m_index == nullptr) return;
   ure::IDocumentIndex& index = *m_index;
   const int32_t from = IndexPosition(a);

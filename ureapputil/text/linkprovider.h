@@ -74,6 +74,7 @@ class CLinkProvider : public fenk::CTextLinkEventAdapter, public fenk::ITextLink
   virtual void MarkLinkRange(const fenk::CTextLink& link, std::vector<SMarkedRange>& ranges);
   virtual bool AcceptLink(const fenk::CTextLink&) { return true; }
 
+  // Appends the links overlapping [start, end) after what the list holds.
   void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) override;
   void MarkLink(const fenk::CTextLink& link) override { LinkSelected(link); }
 

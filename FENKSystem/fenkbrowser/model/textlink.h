@@ -67,8 +67,9 @@ class CTextLink {
 class ITextLinkProvider {
  public:
   virtual ~ITextLinkProvider() = default;
-  // Clears the vector, then appends every link [s, e) with s < end and
-  // start < e.
+  // Appends every link [s, e) with s < end and start < e after what the
+  // vector holds (it does not clear it: a caller may gather several ranges
+  // or providers in one vector).
   virtual void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<CTextLink>& links) = 0;
   // Asks the provider to report the link flagged from now on; a provider
   // may ignore it.
@@ -78,7 +79,7 @@ class ITextLinkProvider {
 // The provider without links.
 class CTextLinkProviderAdapter : public ITextLinkProvider {
  public:
-  void GetLinksOverlappingRange(uint32_t, uint32_t, std::vector<CTextLink>& links) override { links.clear(); }
+  void GetLinksOverlappingRange(uint32_t, uint32_t, std::vector<CTextLink>&) override {}
   void MarkLink(const CTextLink&) override {}
 };
 

@@ -205,9 +205,11 @@ TEST(TextLink, EqualityIgnoresTheFlagAndProvidersReportOverlappingLinks) {
   EXPECT_EQ(none.GetStart(), 0xFFFFFFFFu);
   EXPECT_EQ(none.GetKind(), -1);
 
+  // The provider without links appends none: what the list held stays.
   std::vector<CTextLink> links{CTextLink(1, 2, 0, 0)};
   CTextLinkProviderAdapter().GetLinksOverlappingRange(0, 100, links);
-  EXPECT_TRUE(links.empty());
+  EXPECT_EQ(links, (std::vector<CTextLink>{CTextLink(1, 2, 0, 0)}));
+  links.clear();
 
   printfixture::CFakeLinkProvider provider({CTextLink(20, 30, 1, 0), CTextLink(19, 21, 2, 0), CTextLink(4, 10, 1, 0)});
   provider.GetLinksOverlappingRange(10, 20, links);
