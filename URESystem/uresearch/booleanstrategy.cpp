@@ -20,7 +20,6 @@
 #include "ure/search/idocumentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/libraryindex/indexedbiblecitationinfoset.h"
-#include "ureformats/libraryindex/indexedcharacterset.h"
 #include "ureformats/libraryindex/indexeddocumentinfo.h"
 #include "ureformats/libraryindex/indexedwordinfoset.h"
 #include "uresearch/booleanconditionclause.h"
@@ -34,8 +33,6 @@ namespace ure {
 
 namespace {
 
-// The blank code: an index whose word list holds entries with blanks.
-constexpr char16_t kBlankCode = 0xFB61;
 // The joiner that the language numbered 3 writes between parts of a word.
 constexpr char16_t kLanguage3Joiner = 0x0846;
 
@@ -109,15 +106,12 @@ IConditionClauseParser& CBooleanStrategy::GetConditionClauseParser(ILibrary& lib
   if (NeedsWordBreak(language)) {
     m_parser = std::make_unique<CBooleanWordbreakParser>(library, index, false, true);
   } else {
-    bool spacedEntries = false;
-    if (index.HasCharacterSet()) {
-      sgutil::TMngPointer<IIndexedCharacterInfo> blanks;
-      index.GetCharacterInfo(blanks, fenk::CFENKString(1, kBlankCode));
-      uint32_t word = 0;
-      uint32_t offset = 0;
-      spacedEntries = blanks != nullptr && blanks->First(word, offset);
-    }
-    m_parser = std::make_unique<CBooleanWordbreakParser>(library, index, true, spacedEntries);
+    // The builder keeps its answers between queries in every language: a
+    // typed run is looked up in the word list through collation compares,
+    // which cost more than evaluating a short query, and the program asks
+    // the same runs again and again (every change of a result view, every
+    // query retyped with one word more).
+    m_parser = std::make_unique<CBooleanWordbreakParser>(library, index, true, true);
   }
   m_parser->SetSearchMode(m_searchMode);
   if (m_operators == nullptr) {

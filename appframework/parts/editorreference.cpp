@@ -109,7 +109,9 @@ sgutil::TMngPointer<CImage> CEditorReference::GetTitleImage() {
 }
 
 std::u16string CEditorReference::GetTitleToolTip() {
-  return m_part.Get() != nullptr ? m_part->GetTitleToolTip() : std::u16string();
+  std::u16string toolTip = m_input.Get() != nullptr ? m_input->GetToolTipText() : std::u16string();
+  if (toolTip.empty() && m_part.Get() != nullptr) toolTip = m_part->GetTitleToolTip();
+  return toolTip;
 }
 
 bool CEditorReference::IsDirty() {
@@ -118,14 +120,17 @@ bool CEditorReference::IsDirty() {
 }
 
 std::u16string CEditorReference::GetName() {
-  if (!m_partName.empty() || m_part.Get() == nullptr) return m_partName;
-  return m_part->GetTitle();
+  std::u16string name = m_input.Get() != nullptr ? m_input->GetName() : std::u16string();
+  if (name.empty() && m_part.Get() != nullptr) name = m_part->GetTitle();
+  return name;
 }
 
 sgutil::TMngPointer<CEditorPane> CEditorReference::GetEditorPane() {
   if (m_pane.Get() == nullptr) m_pane = sgutil::TMngPointer<CEditorPane>(new CEditorPane(this));
   return m_pane;
 }
+
+sgutil::TMngPointer<CPartPane> CEditorReference::GetPane() { return GetEditorPane(); }
 
 sgutil::TMngPointer<CPresentablePart> CEditorReference::GetPresentablePart() {
   if (m_presentablePart.Get() == nullptr && m_part.Get() != nullptr) {
@@ -168,13 +173,13 @@ sgutil::TMngPointer<IEditorPart> CEditorReference::MakeEditor() {
     editor->Init(sgutil::TMngPointer<IEditorSite>(m_site), m_input);
     editor->CreatePartControl(control.Get());
   } catch (...) {
+    DisposeSite();
     if (initialised) {
       try {
         editor->Dispose();
       } catch (...) {  // the first failure is the one to tell
       }
     }
-    DisposeSite();
     pane->DisposeControl();
     throw;
   }
@@ -188,16 +193,15 @@ void CEditorReference::ReleaseEditor() {
   for (IPropertyListener* listener : m_propertyListeners) editor->RemovePropertyListener(listener);
   m_presentablePart = {};
   m_part = {};
+  DisposeSite();
   // The pane itself stays: a stack may still hold the presentable part,
   // which reaches it, until it lets the part go.
   try {
     editor->Dispose();
   } catch (...) {
-    DisposeSite();
     if (m_pane.Get() != nullptr) m_pane->DisposeControl();
     throw;
   }
-  DisposeSite();
   if (m_pane.Get() != nullptr) m_pane->DisposeControl();
 }
 
@@ -210,7 +214,8 @@ sgutil::TMngPointer<CEditorSite> CEditorReference::CreateSite(const std::u16stri
       new CEditorSite(m_page, control.Get(), window, m_editorId, m_partName, pluginId, actionBars));
 }
 
-// The editor is disposed first: it may still reach its menus until then.
+// The site knows the editor's context menus only by address, and an editor
+// may let them go in its Dispose: the site is disposed before the editor.
 void CEditorReference::DisposeSite() {
   const sgutil::TMngPointer<CEditorSite> site = m_site;
   m_site = {};

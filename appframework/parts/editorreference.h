@@ -15,15 +15,17 @@
 
 #include "appframework/parts/editorsite.h"
 #include "appframework/parts/iworkbenchpartreference.h"
+#include "appframework/parts/workbenchpartreference.h"
 #include "platform/window.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework::internal {
 
 class CEditorPane;
+class CPartPane;
 class CPresentablePart;
 
-class CEditorReference : public IEditorReference {
+class CEditorReference : public CWorkbenchPartReference, public IEditorReference {
  public:
   // The page outlives the reference; the editor's pane window is made in
   // the parent window. The title image, when given, wins over the part's.
@@ -46,6 +48,7 @@ class CEditorReference : public IEditorReference {
   std::u16string GetPartProperty(const std::u16string& key) override;
   std::u16string GetTitle() override;
   sgutil::TMngPointer<CImage> GetTitleImage() override;
+  // The input's tool tip, else the editor's once it exists.
   std::u16string GetTitleToolTip() override;
   bool IsDirty() override;
   void RemovePartPropertyListener(IPropertyListener* listener) override;
@@ -59,13 +62,15 @@ class CEditorReference : public IEditorReference {
   // run, and the pane's window is destroyed.
   sgutil::TMngPointer<IEditorPart> GetEditor(bool restore) override;
   std::u16string GetFactoryId() override { return m_factoryId; }
-  // The part name the page gave (the input's name), else the editor's title.
+  // The input's name, else the editor's title once it exists.
   std::u16string GetName() override;
   bool IsPinned() override { return false; }
 
   // Disposes of the editor, its window and its presentable part; nothing
   // when the editor does not exist. The pane stays for the next editor.
   virtual void ReleaseEditor();
+  // The editor's pane (GetEditorPane).
+  sgutil::TMngPointer<CPartPane> GetPane() override;
   // Made on first request.
   virtual sgutil::TMngPointer<CEditorPane> GetEditorPane();
   // The editor's site for the page, the pane's window, the page's window,
@@ -73,7 +78,7 @@ class CEditorReference : public IEditorReference {
   // bars of the editor id (none outside a workbench page).
   virtual sgutil::TMngPointer<CEditorSite> CreateSite(const std::u16string& pluginId);
   // Made on first request once the editor exists; empty before.
-  sgutil::TMngPointer<CPresentablePart> GetPresentablePart();
+  sgutil::TMngPointer<CPresentablePart> GetPresentablePart() override;
   // The site of the editor while it exists; empty before and after.
   sgutil::TMngPointer<CEditorSite> GetSite() const { return m_site; }
 

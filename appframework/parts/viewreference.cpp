@@ -106,16 +106,18 @@ std::u16string CViewReference::GetTitleToolTip() {
   return m_view.Get() != nullptr ? m_view->GetTitleToolTip() : std::u16string();
 }
 
-sgutil::TMngPointer<CViewPane> CViewReference::GetPane() {
+sgutil::TMngPointer<CViewPane> CViewReference::CreatePane() {
   if (m_pane.Get() == nullptr) m_pane = sgutil::TMngPointer<CViewPane>(new CViewPane(this));
   return m_pane;
 }
+
+sgutil::TMngPointer<CPartPane> CViewReference::GetPane() { return CreatePane(); }
 
 sgutil::TMngPointer<CPresentablePart> CViewReference::GetPresentablePart() {
   if (m_presentablePart.Get() == nullptr && m_view.Get() != nullptr) {
     m_presentablePart = sgutil::TMngPointer<CPresentablePart>(new CPresentablePart(
         sgutil::TMngPointer<IWorkbenchPart>(m_view), sgutil::TMngPointer<IViewReference>(m_self.Lock()),
-        GetPane().Get()));
+        CreatePane().Get()));
   }
   return m_presentablePart;
 }
@@ -134,7 +136,7 @@ sgutil::TMngPointer<IViewPart> CViewReference::MakeView() {
   auto* extensions = ext::CWorkbenchPartExtensions::GetInstance();
   const sgutil::TMngPointer<IViewPart> view = extensions->CreatePart(m_id).DynamicCast<IViewPart>();
   if (view.Get() == nullptr) SG_THROW(CWorkbenchException);
-  const sgutil::TMngPointer<CViewPane> pane = GetPane();
+  const sgutil::TMngPointer<CViewPane> pane = CreatePane();
   bool initialised = false;
   try {
     const sgutil::TMngPointer<ext::win32::CWin32Composite> control = pane->GetControl(m_page->GetCompositeWindow());
@@ -160,6 +162,7 @@ sgutil::TMngPointer<IViewPart> CViewReference::MakeView() {
     ApplyPartOrientation(view.Get(), control->GetHWND());
     view->CreatePartControl(control.Get());
   } catch (...) {
+    ForgetContextMenus();
     if (initialised) {
       try {
         view->Dispose();
@@ -194,6 +197,7 @@ void CViewReference::ReleaseView() {
   for (IPropertyListener* listener : m_propertyListeners) view->RemovePropertyListener(listener);
   m_presentablePart = {};
   m_view = {};
+  ForgetContextMenus();
   try {
     view->Dispose();
   } catch (...) {
@@ -206,7 +210,14 @@ void CViewReference::ReleaseView() {
   if (saveFailure) std::rethrow_exception(saveFailure);
 }
 
-// The view is disposed first: it may still reach its menus until then.
+// The site knows the view's context menus only by address, and a view may
+// let them go in its Dispose: they are disposed and forgotten before it.
+void CViewReference::ForgetContextMenus() {
+  if (m_site.Get() != nullptr) m_site->Dispose();
+}
+
+// The view is disposed before its action bars: it may still reach its own
+// menu and tool bar until then.
 void CViewReference::DisposeSite() {
   const sgutil::TMngPointer<CViewSite> site = m_site;
   const sgutil::TMngPointer<CViewPartActionBars> actionBars = m_actionBars;

@@ -20,16 +20,18 @@
 #include "appframework/parts/iworkbenchpartreference.h"
 #include "appframework/parts/viewpartactionbars.h"
 #include "appframework/parts/viewsite.h"
+#include "appframework/parts/workbenchpartreference.h"
 #include "appframework/perspectives/viewfactory.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework::internal {
 
+class CPartPane;
 class CPresentablePart;
 class CViewPane;
 class CWorkbenchPage;
 
-class CViewReference : public IViewReference, public IViewReleaser {
+class CViewReference : public CWorkbenchPartReference, public IViewReference, public IViewReleaser {
  public:
   // The page and the memento outlive the reference; the memento may be null.
   static sgutil::TMngPointer<CViewReference> Create(CWorkbenchPage* page, const std::u16string& id,
@@ -66,14 +68,18 @@ class CViewReference : public IViewReference, public IViewReleaser {
   // the view, its window and its presentable part are gone.
   void ReleaseView() override;
 
-  // Made on first request.
-  sgutil::TMngPointer<CViewPane> GetPane();
+  // The view's pane, made on first request.
+  sgutil::TMngPointer<CPartPane> GetPane() override;
+  // The same pane as a view pane.
+  virtual sgutil::TMngPointer<CViewPane> CreatePane();
   // Made on first request once the view exists; empty before.
-  sgutil::TMngPointer<CPresentablePart> GetPresentablePart();
+  sgutil::TMngPointer<CPresentablePart> GetPresentablePart() override;
   // The site of the view while it exists; empty before and after.
   sgutil::TMngPointer<CViewSite> GetSite() const { return m_site; }
 
  private:
+  // Disposes the context menus registered on the site.
+  void ForgetContextMenus();
   // Disposes and forgets the site and its action bars.
   void DisposeSite();
 

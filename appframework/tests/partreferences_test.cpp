@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -21,7 +22,9 @@
 #include "appframework/plugins/editorregistry.h"
 #include "appframework/plugins/pluginregistry.h"
 #include "appframework/win32/menumanager.h"
+#include "appframework/win32/menutomenumanagermapper.h"
 #include "appframework/win32/profilememento.h"
+#include "appframework/win32/win32shell.h"
 #include "appframework/workbench/editorinterfaces.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "platform/screen.h"
@@ -36,6 +39,8 @@ struct PartReferencesRecord {
   Log hooks;  // the contributors' hooks
   bool initThrows = false;
   bool saveThrows = false;
+  bool createThrows = false;        // after the context menu is registered
+  bool dropsMenusOnDispose = false;  // the part lets its context menu go
   int32_t orientation = 0;
   int contributorsMade = 0;
 };
@@ -59,6 +64,7 @@ class CRecordingView : public CViewPart {
   void CreatePartControl(ext::win32::CWin32Composite*) override {
     g_partRecord.log.push_back("CreatePartControl");
     GetViewSite()->RegisterContextMenu(contextMenu.Get(), nullptr);
+    if (g_partRecord.createThrows) throw std::runtime_error("create");
   }
   void SetFocus() override { g_partRecord.log.push_back("SetFocus"); }
   void SaveState(IMemento* memento) override {
@@ -68,6 +74,7 @@ class CRecordingView : public CViewPart {
   }
   void Dispose() override {
     g_partRecord.log.push_back("Dispose");
+    if (g_partRecord.dropsMenusOnDispose) contextMenu = {};
     CViewPart::Dispose();
   }
   int32_t GetOrientation() override { return g_partRecord.orientation; }
@@ -85,9 +92,17 @@ class CRecordingEditor : public CWorkbenchPart, public IEditorPart, public IPers
     m_site = site;
     m_input = input;
   }
-  void CreatePartControl(ext::win32::CWin32Composite*) override { g_partRecord.log.push_back("CreatePartControl"); }
+  void CreatePartControl(ext::win32::CWin32Composite*) override {
+    g_partRecord.log.push_back("CreatePartControl");
+    if (m_site.Get() != nullptr) m_site->RegisterContextMenu(contextMenu.Get(), nullptr);
+    if (g_partRecord.createThrows) throw std::runtime_error("create");
+  }
   void SetFocus() override { g_partRecord.log.push_back("SetFocus"); }
-  void Dispose() override { g_partRecord.log.push_back("Dispose"); }
+  void Dispose() override {
+    g_partRecord.log.push_back("Dispose");
+    if (g_partRecord.dropsMenusOnDispose) contextMenu = {};
+  }
+  sgutil::TMngPointer<CMenuManager> contextMenu{new CMenuManager()};
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
   sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return m_site; }
   void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {}
@@ -125,6 +140,10 @@ class CNamedInput : public IEditorInput {
     auto* named = dynamic_cast<CNamedInput*>(other);
     return named != nullptr && named->m_name == m_name;
   }
+  void* GetAdapter(const std::type_info&) override { return nullptr; }
+  bool Exists() override { return true; }
+  std::u16string GetName() override { return m_name; }
+  std::u16string GetToolTipText() override { return u"tip " + m_name; }
 
  private:
   std::u16string m_name;
@@ -241,6 +260,8 @@ TEST_F(PartReferencesTest, AnEditorIsMadeOnceOnFirstRequestAfterItsPluginStarted
   EXPECT_EQ(reference->GetEditor(false).Get(), nullptr);
   EXPECT_TRUE(g_partRecord.log.empty());
   EXPECT_EQ(reference->GetTitle(), u"");
+  EXPECT_EQ(reference->GetName(), u"a");
+  EXPECT_EQ(reference->GetTitleToolTip(), u"tip a");
   EXPECT_FALSE(reference->IsDirty());
 
   const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(true);
@@ -258,6 +279,12 @@ TEST_F(PartReferencesTest, AnEditorIsMadeOnceOnFirstRequestAfterItsPluginStarted
   EXPECT_EQ(g_partRecord.log.back(), "Dispose");
   EXPECT_EQ(reference->GetEditor(false).Get(), nullptr);
   EXPECT_EQ(reference->GetPresentablePart().Get(), nullptr);
+
+  // With state saved under the editor id, the next editor restores from it.
+  internal::CreateRootMemento()->CreateChild(kTestEditor)->PutString(u"k", u"v");
+  g_partRecord.log.clear();
+  reference->GetEditor(true);
+  EXPECT_EQ(g_partRecord.log, (Log{"RestoreState state", "Init", "CreatePartControl"}));
 }
 
 TEST_F(PartReferencesTest, AStackStillHoldingAReleasedEditorsFaceReachesALivePane) {
@@ -439,12 +466,80 @@ TEST_F(PartReferencesTest, ReleasingAViewDisposesItsBarsAndTheContextMenusOfItsS
   EXPECT_NE(bars->GetStatusLineManager().Get(), nullptr);  // the window's
   const sgutil::TMngPointer<CMenuManager> contextMenu = static_cast<CRecordingView*>(part.Get())->contextMenu;
   EXPECT_EQ(site->GetContextMenuId(contextMenu.Get()), kTestView);
+  // Shown once, the context menu is known to the window by its handle.
+  const platform::WindowHandle shell = page->GetWorkbenchWindow()->GetShell()->GetHandle();
+  auto* windowMenus = internal::win32::CMenuToMenuManagerMapper::ForWindow(shell);
+  ASSERT_NE(windowMenus, nullptr);
+  const platform::MenuHandle popup = contextMenu->CreateContextMenu(shell);
+  ASSERT_NE(popup, platform::kNoMenu);
+  EXPECT_EQ(windowMenus->GetManager(popup), static_cast<IMenuManager*>(contextMenu.Get()));
 
   view->ReleaseView();
+  EXPECT_EQ(windowMenus->GetManager(popup), nullptr);
   EXPECT_TRUE(contextMenu->IsDisposed());
   EXPECT_TRUE(bars->GetViewMenuManager()->IsDisposed());
   EXPECT_EQ(site->GetContextMenuId(contextMenu.Get()), u"");
   EXPECT_EQ(view->GetSite().Get(), nullptr);
+}
+
+// A part may let its context menus go in its Dispose, on release as well as
+// when its creation fails: the site, which knows them only by address, has
+// disposed them before.
+TEST_F(PartReferencesTest, APartMayLetItsContextMenusGoInDispose) {
+  g_partRecord.dropsMenusOnDispose = true;
+  for (const bool createThrows : {false, true}) {
+    SCOPED_TRACE(createThrows ? "creation fails" : "release");
+    g_partRecord.createThrows = createThrows;
+    g_partRecord.log.clear();
+    const auto view = View(kTestView);
+    const auto editor = Editor(kTestEditor, u"a");
+    if (createThrows) {
+      EXPECT_THROW(view->GetView(true), std::runtime_error);
+      EXPECT_THROW(editor->GetEditor(true), std::runtime_error);
+    } else {
+      view->GetView(true);
+      editor->GetEditor(true);
+      view->ReleaseView();
+      editor->ReleaseEditor();
+    }
+    EXPECT_EQ(std::count(g_partRecord.log.begin(), g_partRecord.log.end(), "Dispose"), 2);
+    EXPECT_EQ(view->GetSite().Get(), nullptr);
+    EXPECT_EQ(editor->GetSite().Get(), nullptr);
+  }
+}
+
+// The layout reaches views and editors alike through their common base:
+// one pane each, and a face in a stack that always shows the part the
+// reference holds now.
+TEST_F(PartReferencesTest, ViewAndEditorReferencesGiveTheirPaneAndFaceThroughTheirBase) {
+  const auto view = View(kTestView);
+  const auto editor = Editor(kTestEditor, u"a");
+  const struct {
+    const char* kind;
+    internal::CWorkbenchPartReference* reference;
+    internal::CPartPane* pane;
+    std::function<void()> release;
+  } cases[] = {
+      {"view", view.Get(), view->CreatePane().Get(), [&] { view->ReleaseView(); }},
+      {"editor", editor.Get(), editor->GetEditorPane().Get(), [&] { editor->ReleaseEditor(); }},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.kind);
+    EXPECT_EQ(each.reference->GetPane().Get(), each.pane);
+    EXPECT_EQ(each.reference->GetPresentablePart().Get(), nullptr);
+    const sgutil::TMngPointer<IWorkbenchPart> first = each.reference->GetPart(true);
+    ASSERT_NE(first.Get(), nullptr);
+    ASSERT_NE(each.reference->GetPresentablePart().Get(), nullptr);
+    EXPECT_EQ(each.reference->GetPresentablePart()->GetPart().Get(), first.Get());
+    EXPECT_EQ(each.reference->GetPresentablePart()->GetPane(), each.pane);
+    each.release();
+    EXPECT_EQ(each.reference->GetPresentablePart().Get(), nullptr);
+    const sgutil::TMngPointer<IWorkbenchPart> second = each.reference->GetPart(true);
+    ASSERT_NE(second.Get(), nullptr);
+    EXPECT_NE(second.Get(), first.Get());
+    EXPECT_EQ(each.reference->GetPresentablePart()->GetPart().Get(), second.Get());
+    EXPECT_EQ(each.reference->GetPane().Get(), each.pane);
+  }
 }
 
 TEST_F(PartReferencesTest, TheEditorManagerFindsEditorsByInputAndWalksOnInACircle) {

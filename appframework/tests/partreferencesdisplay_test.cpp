@@ -50,6 +50,10 @@ class CColouredEditor : public CWorkbenchPart, public IEditorPart {
 class CDisplayInput : public IEditorInput {
  public:
   bool Equals(IEditorInput* other) override { return other == this; }
+  void* GetAdapter(const std::type_info&) override { return nullptr; }
+  bool Exists() override { return true; }
+  std::u16string GetName() override { return u"Dokument"; }
+  std::u16string GetToolTipText() override { return {}; }
 };
 
 constexpr char16_t kColouredEditor[] = u"t.editor.coloured";

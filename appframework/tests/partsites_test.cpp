@@ -285,6 +285,10 @@ class CSitesEditor : public ext::win32::CMFCAbstractEditorPart {
 class CSitesInput : public IEditorInput {
  public:
   bool Equals(IEditorInput* other) override { return other == this; }
+  void* GetAdapter(const std::type_info&) override { return nullptr; }
+  bool Exists() override { return true; }
+  std::u16string GetName() override { return u"Dokument"; }
+  std::u16string GetToolTipText() override { return {}; }
 };
 
 class CSitesPropertyCounter : public IPropertyListener {

@@ -13,6 +13,8 @@
 #include "platform/menu.h"
 #include "platform/window.h"
 
+#include <exception>
+
 namespace appframework::internal {
 
 CMFCWorkbenchWindowShell::~CMFCWorkbenchWindowShell() = default;
@@ -21,6 +23,20 @@ void CMFCWorkbenchWindowShell::PostNcDestroy() { delete this; }
 
 platform::LResult CMFCWorkbenchWindowShell::WindowProc(uint32_t message, platform::WParam wParam,
                                                        platform::LParam lParam) {
+  // Nothing may leave a window procedure: the message loop that called it
+  // cannot unwind through the window system. A command that fails leaves
+  // the window as it was, and its message counts as handled.
+  try {
+    return HandleMessage(message, wParam, lParam);
+  } catch (const std::exception&) {
+    return 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+platform::LResult CMFCWorkbenchWindowShell::HandleMessage(uint32_t message, platform::WParam wParam,
+                                                          platform::LParam lParam) {
   switch (message) {
     case platform::kWmClose:
       if (m_window == nullptr || m_window->Close()) platform::DestroyWindow(GetHandle());

@@ -32,6 +32,8 @@ class CMFCWorkbenchWindowShell : public ext::win32::CWin32Shell {
   void PostNcDestroy() override;
 
  private:
+  platform::LResult HandleMessage(uint32_t message, platform::WParam wParam, platform::LParam lParam);
+
   CWorkbenchWindow* m_window = nullptr;
   win32::CMFCPageComposite m_pageComposite;
 };

@@ -8,8 +8,17 @@
 #include "appframework/layout/stackpresentationsite.h"
 #include "appframework/layout/viewpane.h"
 #include "appframework/layout/viewstack.h"
+#include "appframework/actions/nullprogressmonitor.h"
+#include "appframework/dialogs/messagebox.h"
+#include "appframework/layout/editorpane.h"
 #include "appframework/parts/editorpartactionbars.h"
+#include "appframework/parts/editorreference.h"
 #include "appframework/parts/ipartlistener.h"
+#include "appframework/preferences/preferencesservice.h"
+#include "appframework/widgets/locale.h"
+#include "appframework/widgets/resourcebundle.h"
+#include "appframework/win32/statuslinemanager.h"
+#include "appframework/workbench/actionbarconfigurer.h"
 #include "appframework/parts/viewreference.h"
 #include "appframework/perspectives/perspectivedescriptor.h"
 #include "appframework/perspectives/perspectiveimpl.h"
@@ -120,6 +129,43 @@ class PartVisibleFirer : public ext::TResilientListenerCollection<IPartListener2
 namespace {
 
 constexpr char16_t kPageViewHideChange[] = u"viewHide";
+constexpr char16_t kPageWorkbenchQualifier[] = u"org.eclipse.ui.workbench";
+constexpr char16_t kPageReuseEditorsBoolean[] = u"REUSE_OPEN_EDITORS_BOOLEAN";
+constexpr char16_t kPageReuseEditors[] = u"REUSE_OPEN_EDITORS";
+constexpr char16_t kPageBundleId[] = u"sg.ui.appframeworkPlugin.resourceBundle";
+constexpr uint32_t kPageSavePromptStyle = kButtonYes | kButtonNo | kButtonCancel | kIconQuestion;
+
+// A text of the framework's bundle, or the built-in one when the bundle or
+// the key is missing.
+std::u16string PageBundleText(const std::u16string& key, const std::u16string& fallback) {
+  const sgutil::TMngPointer<ext::CResourceBundle> bundle = ext::CResourceBundle::GetBundle(kPageBundleId);
+  const std::u16string text = bundle.Get() != nullptr ? bundle->GetString(key) : std::u16string();
+  return text.empty() ? fallback : text;
+}
+
+// "SAVE_CHANGES" with the part's name in place of its one placeholder.
+std::u16string PageSaveChangesText(IWorkbenchPart* part) {
+  std::u16string name;
+  if (auto* named = dynamic_cast<IWorkbenchPart2*>(part)) name = named->GetPartName();
+  if (name.empty()) name = u"[Untitled]";
+  std::u16string format = PageBundleText(u"SAVE_CHANGES", u"\u201E%s\u201C wurde ge\u00E4ndert. \u00C4nderungen speichern?");
+  const size_t at = format.find(u"%s");
+  if (at != std::u16string::npos) format.replace(at, 2, name);
+  return format;
+}
+
+bool PageIsDirty(IWorkbenchPart* part) {
+  auto* saveable = dynamic_cast<ISaveablePart*>(part);
+  return saveable != nullptr && saveable->IsDirty();
+}
+
+// Saves without asking: whether the part is clean afterwards.
+bool PageSaveQuietly(IWorkbenchPart* part) {
+  auto* saveable = dynamic_cast<ISaveablePart*>(part);
+  if (saveable == nullptr) return true;
+  saveable->DoSave(sgutil::TMngPointer<IProgressMonitor>(new CNullProgressMonitor));
+  return !saveable->IsDirty();
+}
 
 // Whether the foreground window belongs to the process of the window.
 bool PageOwnsActiveWindow(platform::WindowHandle own) {
@@ -142,6 +188,7 @@ CWorkbenchPage::CWorkbenchPage(CWorkbenchWindow* window, const std::u16string& p
   m_editorStack = sgutil::TMngPointer<CEditorStack>(new CEditorStack(GetCompositeWindow(), site));
   m_editorArea->SetEditorStack(m_editorStack);
 
+  if (restore) RestoreState();
   sgutil::TMngPointer<IPerspectiveDescriptor> descriptor =
       ext::CPerspectiveRegistry::GetInstance()->FindPerspectiveWithId(perspectiveId);
   if (descriptor.Get() == nullptr && restore) {
@@ -368,8 +415,11 @@ bool CWorkbenchPage::IsPartVisible(IWorkbenchPart* part) {
 // Closing.
 
 bool CWorkbenchPage::Close() {
-  // No editor is open on this page, so there is nothing to save.
+  if (m_closed) return true;
+  if (!SaveAllEditors(!m_promptWithoutCancel)) return false;
+  m_closed = true;
   CloseAllEditors(false);
+  if (m_navigationHistory != nullptr) m_navigationHistory->DisposeLocations();
   if (m_pageComposite != nullptr) m_pageComposite->SetWindowListener(nullptr);
   if (m_activePart.Lock().Get() != nullptr) DeactivateActivePart();
   m_window->FirePageClosed(this);
@@ -381,6 +431,9 @@ bool CWorkbenchPage::Close() {
   const sgutil::TMngPointer<IWorkbenchConfigurer> configurer =
       advisor != nullptr ? advisor->GetWorkbenchConfigurer() : sgutil::TMngPointer<IWorkbenchConfigurer>();
   if (configurer.Get() != nullptr && configurer->GetSaveAndRestore()) {
+    // The state goes into the store's node first, so that the save takes
+    // it to disk.
+    SaveState();
     if (auto* store = dynamic_cast<IPersistentPreferenceStore*>(CPlatformUI::GetPreferenceStore().Get())) {
       store->Save();
     }
@@ -434,7 +487,7 @@ sgutil::TMngPointer<IViewPart> CWorkbenchPage::InternalShowView(const std::u16st
     madeHere = true;
   }
   const sgutil::TMngPointer<CPerspectiveImpl> perspective = m_currentPerspective;
-  const sgutil::TMngPointer<CViewPane> pane = reference->GetPane();
+  const sgutil::TMngPointer<CViewPane> pane = reference->CreatePane();
 
   sgutil::TMngPointer<IViewPart> view = reference->GetView(false);
   if (view.Get() != nullptr && IsPartVisible(view.Get())) {
@@ -715,6 +768,333 @@ void CWorkbenchPage::HandleEvent(CEvent& event) {
   // hears of the activation must not free the page under this call.
   const sgutil::TMngPointer<IWorkbenchPage> keep = m_window->GetActivePage();
   Activate(part.Get());
+}
+
+}  // namespace appframework::internal
+
+namespace appframework::internal {
+
+// Editors.
+
+bool CWorkbenchPage::ReusesEditors() {
+  return CPreferencesService::GetPreferencesService()->GetBoolean(kPageWorkbenchQualifier, kPageReuseEditorsBoolean,
+                                                                  true, {});
+}
+
+int32_t CWorkbenchPage::EditorReuseLimit() {
+  if (!ReusesEditors()) return 0;
+  return CPreferencesService::GetPreferencesService()->GetBoolean(kPageWorkbenchQualifier, kPageReuseEditors, true, {})
+             ? 1
+             : 0;
+}
+
+uint32_t CWorkbenchPage::Ask(const std::u16string& title, const std::u16string& message, uint32_t style) {
+  CMFCWorkbenchWindowShell* shell = m_window->GetWindowShell();
+  const platform::WindowHandle parent = shell != nullptr ? shell->GetHandle() : platform::kNoWindow;
+  if (m_prompter != nullptr) return m_prompter->Ask(parent, title, message, style);
+  CMessageBox box(parent, style);
+  box.SetText(title);
+  box.SetMessage(message);
+  return static_cast<uint32_t>(box.Open());
+}
+
+bool CWorkbenchPage::PromptToSave(IWorkbenchPart* part, bool withCancel) {
+  withCancel = withCancel && !m_promptWithoutCancel;
+  const uint32_t style = withCancel ? kPageSavePromptStyle : (kPageSavePromptStyle & ~kButtonCancel);
+  const uint32_t answer =
+      Ask(PageBundleText(u"SAVE_RESOURCE_TITLE", u"Speichern"), PageSaveChangesText(part), style);
+  if (answer == kButtonYes) return PageSaveQuietly(part);
+  if (answer == kButtonNo) return true;
+  // Cancel, or a box closed without an answer: keep the part as it is,
+  // unless the caller cannot stop (then nothing is lost by going on unsaved
+  // only when the user chose so; a box without Cancel answers Yes or No).
+  return !withCancel;
+}
+
+sgutil::TMngPointer<IEditorPart> CWorkbenchPage::FindEditor(IEditorInput* input) {
+  return m_editorManager.FindEditor(input);
+}
+
+sgutil::TMngPointer<IEditorPart> CWorkbenchPage::FindEditorById(const std::u16string& editorId) {
+  if (m_activeEditor.Get() == nullptr) return {};
+  const sgutil::TMngPointer<IWorkbenchPartSite> site = m_activeEditor->GetSite();
+  if (site.Get() == nullptr || site->GetId() != editorId) return {};
+  return m_activeEditor;
+}
+
+CNavigationHistory& CWorkbenchPage::GetNavigationHistory() {
+  if (m_navigationHistory == nullptr) m_navigationHistory = std::make_unique<CNavigationHistory>(this);
+  return *m_navigationHistory;
+}
+
+void CWorkbenchPage::NavigationHistoryChanged() {
+  // The window's Back and Forward commands read the history's state when
+  // they are updated; nothing to push from here.
+}
+
+void CWorkbenchPage::DeferUpdates(bool end) {
+  if (!end) {
+    ++m_deferralCount;
+    return;
+  }
+  if (m_deferralCount > 0) --m_deferralCount;
+  if (m_deferralCount == 0 && m_editorStack.Get() != nullptr && IsEditorAreaVisible()) m_editorStack->SetVisible(true);
+}
+
+void CWorkbenchPage::ClearStatusLine() {
+  const sgutil::TMngPointer<CActionBarConfigurer> configurer = m_window->GetActionBarConfigurer();
+  if (configurer.Get() == nullptr) return;
+  const sgutil::TMngPointer<IStatusLineManager> statusLine = configurer->GetStatusLineManager();
+  if (statusLine.Get() == nullptr) return;
+  statusLine->SetFlag(false);
+  statusLine->SetMessage(u"");
+  statusLine->SetErrorMessage(u"");
+  statusLine->Update(false);
+}
+
+void CWorkbenchPage::DropEditorReference(const sgutil::TMngPointer<IEditorReference>& reference) {
+  auto* internalReference = dynamic_cast<CEditorReference*>(reference.Get());
+  if (internalReference != nullptr) {
+    const sgutil::TMngPointer<CPresentablePart> presentable = internalReference->GetPresentablePart();
+    if (presentable.Get() != nullptr && m_editorStack.Get() != nullptr) {
+      m_editorStack->RemoveEditor(sgutil::TMngPointer<IPresentablePart>(presentable));
+    }
+    internalReference->GetEditorPane()->SetContainer(nullptr);
+    internalReference->ReleaseEditor();
+  }
+  m_editorManager.RemoveEditor(reference.Get());
+}
+
+sgutil::TMngPointer<IEditorPart> CWorkbenchPage::OpenEditor(const sgutil::TMngPointer<IEditorInput>& input,
+                                                            const std::u16string& editorId, bool activate,
+                                                            int32_t matchFlags) {
+  const bool byInput = (matchFlags & kMatchInput) != 0;
+  const bool byId = (matchFlags & kMatchId) != 0;
+  if (byInput || byId) {
+    sgutil::TMngPointer<IEditorPart> found;
+    if (byId) {
+      found = FindEditorById(editorId);
+      if (byInput && found.Get() != nullptr) {
+        const sgutil::TMngPointer<IEditorInput> shown = found->GetEditorInput();
+        if (shown.Get() == nullptr || input.Get() == nullptr || !shown->Equals(input.Get())) found = {};
+      }
+    } else {
+      found = FindEditor(input.Get());
+    }
+    if (found.Get() != nullptr) {
+      if (byInput) {
+        if (auto* show = dynamic_cast<IShowEditorInput*>(found.Get())) show->ShowEditorInput(input);
+      }
+      if (activate) Activate(found.Get());
+      return found;
+    }
+  }
+
+  PrepareEditorReuse();
+
+  const sgutil::TMngPointer<CEditorReference> reference =
+      CEditorReference::Create(this, GetCompositeWindow(), editorId, u"", {}, input, u"");
+  const sgutil::TMngPointer<IEditorReference> managed(reference);
+  m_editorManager.AddEditor(managed);
+  sgutil::TMngPointer<IEditorPart> editor;
+  // The reference, its pane and its tab come and go together: an editor
+  // that cannot be made leaves nothing behind.
+  try {
+    reference->GetEditorPane()->SetContainer(m_editorStack.Get());
+    editor = reference->GetEditor(true);
+    if (editor.Get() == nullptr) SG_THROW(CWorkbenchException, u"The editor could not be made");
+    m_editorStack->AddEditor(sgutil::TMngPointer<IPresentablePart>(reference->GetPresentablePart()));
+  } catch (...) {
+    DropEditorReference(managed);
+    throw;
+  }
+
+  SetEditorAreaVisible(true);
+  CMFCWorkbenchWindowShell* shell = m_window->GetWindowShell();
+  if (shell != nullptr && platform::IsIconic(shell->GetHandle())) {
+    m_laidOut = false;
+  } else if (m_pageComposite != nullptr) {
+    LayoutPage();
+  }
+  const sgutil::TMngPointer<IWorkbenchPart> active = m_activePart.Lock();
+  if (active.Get() != nullptr && m_activeEditor.Get() != nullptr &&
+      active.Get() == static_cast<IWorkbenchPart*>(m_activeEditor.Get())) {
+    const sgutil::TMngPointer<IWorkbenchPartReference> activeReference = GetPartReference(active.Get());
+    m_activePart = {};
+    if (activeReference.Get() != nullptr) FirePartDeactivated(activeReference.Get());
+  }
+  m_activeEditor = editor;
+  FirePartOpened(managed.Get());
+  CloseSurplusEditors(editor.Get());
+  const sgutil::TMngPointer<IWorkbenchPartSite> site = editor->GetSite();
+  const sgutil::TMngPointer<IEditorActionBarContributor> contributor =
+      m_editorManager.GetActionBarContributor(site.Get() != nullptr ? site->GetId() : editorId);
+  if (contributor.Get() != nullptr) contributor->SetActiveEditor(editor.Get());
+  if (activate) Activate(editor.Get());
+  return editor;
+}
+
+void CWorkbenchPage::PrepareEditorReuse() {
+  const int32_t limit = EditorReuseLimit();
+  if (limit == 0) return;
+  const auto references = m_editorManager.GetEditors();
+  if (static_cast<int32_t>(references.size()) < limit) return;
+  sgutil::TMngPointer<IEditorReference> dirty;
+  for (const auto& reference : references) {
+    if (reference->IsDirty()) {
+      dirty = reference;
+      break;
+    }
+  }
+  if (dirty.Get() == nullptr) return;
+  const sgutil::TMngPointer<IEditorPart> editor = dirty->GetEditor(true);
+  if (editor.Get() == nullptr) return;
+  auto* saveable = dynamic_cast<ISaveablePart*>(editor.Get());
+  if (saveable == nullptr || !saveable->IsSaveOnCloseNeeded()) {
+    CloseEditor(editor.Get(), false);
+    return;
+  }
+  const uint32_t answer =
+      Ask(PageBundleText(u"CLOSE_EDITOR_AUTOMATICALLY_TITLE", u"Editor schlie\u00DFen"),
+          PageSaveChangesText(editor.Get()) + u"\n\nCancel will open a new editor without closing the modified editor.",
+          kPageSavePromptStyle);
+  if (answer == kButtonYes) {
+    if (PageSaveQuietly(editor.Get())) CloseEditor(editor.Get(), false);
+  } else if (answer == kButtonNo) {
+    CloseEditor(editor.Get(), false);
+  }
+}
+
+void CWorkbenchPage::CloseSurplusEditors(IEditorPart* newEditor) {
+  const int32_t limit = EditorReuseLimit();
+  if (limit == 0) return;
+  const auto references = m_editorManager.GetEditors();
+  auto count = static_cast<int32_t>(references.size());
+  if (count <= limit) return;
+  for (const auto& reference : references) {
+    if (count <= limit) break;
+    sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(false);
+    if (editor.Get() != nullptr && editor.Get() != newEditor) {
+      CloseEditor(editor.Get(), true);
+      --count;
+      continue;
+    }
+    if (reference->IsDirty()) {
+      editor = reference->GetEditor(true);
+      if (editor.Get() == nullptr) return;
+      if (editor.Get() != newEditor && !PageSaveQuietly(editor.Get())) return;
+    }
+    if (editor.Get() == nullptr) editor = reference->GetEditor(false);
+    if (editor.Get() == newEditor) continue;
+    if (editor.Get() != nullptr) {
+      if (m_navigationHistory != nullptr) m_navigationHistory->RemoveEditor(editor.Get());
+      if (editor.Get() == m_activeEditor.Get()) {
+        if (m_activePart.Lock().Get() == static_cast<IWorkbenchPart*>(editor.Get())) m_activePart = {};
+        FirePartDeactivated(reference.Get());
+        m_activeEditor = {};
+      }
+    }
+    DropEditorReference(reference);
+    --count;
+  }
+}
+
+void CWorkbenchPage::SetActiveEditor(IEditorPart* editor) {
+  const sgutil::TMngPointer<IEditorPart> held = m_editorManager.FindEditorPart(editor);
+  if (held.Get() == nullptr) return;
+  m_activeEditor = held;
+  const sgutil::TMngPointer<IWorkbenchPartSite> site = editor->GetSite();
+  if (site.Get() != nullptr) {
+    const sgutil::TMngPointer<IEditorActionBarContributor> contributor =
+        m_editorManager.GetActionBarContributor(site->GetId());
+    if (contributor.Get() != nullptr) contributor->SetActiveEditor(editor);
+  }
+  const auto reference = m_editorManager.FindEditorReference(editor).DynamicCast<CEditorReference>();
+  if (reference.Get() != nullptr && reference->GetPresentablePart().Get() != nullptr && m_editorStack.Get() != nullptr) {
+    m_editorStack->SelectEditor(sgutil::TMngPointer<IPresentablePart>(reference->GetPresentablePart()));
+  }
+  GetNavigationHistory().EditorActivated(editor);
+}
+
+bool CWorkbenchPage::CloseEditor(IEditorPart* editor, bool save) {
+  const sgutil::TMngPointer<IEditorReference> reference = m_editorManager.FindEditorReference(editor);
+  if (editor == nullptr || reference.Get() == nullptr) return true;
+  // The part stays alive until its reference has let it go.
+  const sgutil::TMngPointer<IEditorPart> held = reference->GetEditor(false);
+  if (save && PageIsDirty(editor)) {
+    auto* saveable = dynamic_cast<ISaveablePart*>(editor);
+    if (saveable->IsSaveOnCloseNeeded() && !PromptToSave(editor, !m_promptWithoutCancel)) return false;
+  }
+  if (m_navigationHistory != nullptr) m_navigationHistory->RemoveEditor(editor);
+  if (editor == m_activeEditor.Get()) {
+    // A successor that cannot be made is passed over; the close completes.
+    m_activeEditor = {};
+    sgutil::TMngPointer<IEditorReference> next = m_editorManager.GetNextEditor(reference.Get());
+    const auto count = m_editorManager.GetEditors().size();
+    for (size_t tried = 0; next.Get() != nullptr && next.Get() != reference.Get() && tried < count; ++tried) {
+      sgutil::TMngPointer<IEditorPart> successor;
+      try {
+        successor = next->GetEditor(true);
+      } catch (const std::exception&) {
+      }
+      if (successor.Get() != nullptr) {
+        SetActiveEditor(successor.Get());
+        break;
+      }
+      next = m_editorManager.GetNextEditor(next.Get());
+    }
+  }
+  if (m_activePart.Lock().Get() == static_cast<IWorkbenchPart*>(editor) && !ActivateNextPart()) {
+    m_activePart = {};
+    FirePartDeactivated(reference.Get());
+    ClearStatusLine();
+  }
+  FirePartClosed(reference.Get());
+  DropEditorReference(reference);
+  return true;
+}
+
+bool CWorkbenchPage::CloseAllEditors(bool save) {
+  for (const auto& reference : m_editorManager.GetEditors()) {
+    if (save && reference->IsDirty()) {
+      const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(true);
+      if (editor.Get() == nullptr) return false;
+      if (!PromptToSave(editor.Get(), !m_promptWithoutCancel)) return false;
+    }
+    const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(false);
+    if (editor.Get() != nullptr && m_navigationHistory != nullptr) m_navigationHistory->RemoveEditor(editor.Get());
+    if (editor.Get() != nullptr && editor.Get() == m_activeEditor.Get()) {
+      if (m_activePart.Lock().Get() == static_cast<IWorkbenchPart*>(editor.Get())) {
+        m_activePart = {};
+        FirePartDeactivated(reference.Get());
+        ClearStatusLine();
+      }
+      m_activeEditor = {};
+    }
+    FirePartClosed(reference.Get());
+    DropEditorReference(reference);
+  }
+  if (m_activePart.Lock().Get() == nullptr) ActivateDefaultPart();
+  return true;
+}
+
+bool CWorkbenchPage::SaveAllEditors(bool confirm) {
+  for (const auto& reference : m_editorManager.GetEditors()) {
+    if (!reference->IsDirty()) continue;
+    const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(true);
+    if (editor.Get() == nullptr) return false;
+    if (confirm ? !PromptToSave(editor.Get(), true) : !PageSaveQuietly(editor.Get())) return false;
+  }
+  for (const auto& reference : m_viewFactory.GetViewReferences()) {
+    const sgutil::TMngPointer<IViewPart> view = reference->GetView(false);
+    if (view.Get() == nullptr || !PageIsDirty(view.Get())) continue;
+    if (!confirm) {
+      if (!PageSaveQuietly(view.Get())) return false;
+      continue;
+    }
+    if (!PromptToSave(view.Get(), true)) return false;
+  }
+  return true;
 }
 
 }  // namespace appframework::internal

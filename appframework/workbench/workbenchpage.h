@@ -13,8 +13,9 @@
 // CWorkbenchException, leaving nothing behind, for one that is not
 // registered) → parts shown, hidden and activated, perspectives switched
 // → Close → destroyed with the window's last reference; the destructor
-// fires nothing. Editors are not opened on this page yet: it holds none,
-// and Close has nothing to save. User-interface thread only.
+// fires nothing. Editors live in the editor area's one stack; with the
+// reuse preference on the page keeps one of them open, offering to save a
+// modified one before it makes way. User-interface thread only.
 
 #include <cstdint>
 #include <map>
@@ -30,12 +31,14 @@
 #include "appframework/perspectives/viewfactory.h"
 #include "appframework/win32/pagecomposite.h"
 #include "appframework/win32/win32composite.h"
+#include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/resilientlistenercollection.h"
 #include "sggui/listeners.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {
 
+class IMemento;
 class IPartListener;
 class IPartListener2;
 class IPerspectiveDescriptor;
@@ -49,13 +52,28 @@ class CPerspectiveImpl;
 class CViewReference;
 class CWorkbenchWindow;
 
+// Asks the user about saving: the answer is the style bit of the button
+// pressed (kButtonYes, kButtonNo, kButtonCancel). Not owned by the page.
+class ISavePrompter {
+ public:
+  virtual ~ISavePrompter() = default;
+  virtual uint32_t Ask(platform::WindowHandle parent, const std::u16string& title, const std::u16string& message,
+                       uint32_t style) = 0;
+};
+
 class CWorkbenchPage : public IWorkbenchPage,
                        public sggui::IWindowListener,
                        public sggui::IPaintListener,
                        public IListener,
                        public ILayoutPage,
-                       public win32::IPartActivation {
+                       public win32::IPartActivation,
+                       public INavigationHistoryPage {
  public:
+  // Match flags of OpenEditor.
+  static constexpr int32_t kMatchNone = 0;
+  static constexpr int32_t kMatchInput = 1;
+  static constexpr int32_t kMatchId = 2;
+
   // Shows the perspective (restoring: from the saved layout, which this
   // page does not keep yet). Throws CWorkbenchException for an id that is
   // not registered; nothing is left then.
@@ -81,8 +99,10 @@ class CWorkbenchPage : public IWorkbenchPage,
   // The page.
   void Activate(IWorkbenchPart* part) override;
   void BringToTop(IWorkbenchPart* /*part*/) override {}
-  bool CloseAllEditors(bool /*save*/) override { return true; }
-  bool CloseEditor(IEditorPart* /*editor*/, bool /*save*/) override { return true; }
+  // False when the user cancelled a save prompt or a save left an editor
+  // dirty; editors handled before stay closed.
+  bool CloseAllEditors(bool save) override;
+  bool CloseEditor(IEditorPart* editor, bool save) override;
   bool Close() override;
   sgutil::TMngPointer<IViewPart> FindView(const std::u16string& id) override;
   sgutil::TMngPointer<IViewReference> FindViewReference(const std::u16string& id,
@@ -109,6 +129,64 @@ class CWorkbenchPage : public IWorkbenchPage,
                                           int32_t mode) override;
   sgutil::TMngPointer<IViewPart> ShowView(const std::u16string& id) override;
   void ActivateDefaultPart() override;
+
+  // Editors. OpenEditor answers the editor found or opened for the input;
+  // what making the editor throws passes on with the page unchanged.
+  sgutil::TMngPointer<IEditorPart> OpenEditor(const sgutil::TMngPointer<IEditorInput>& input,
+                                              const std::u16string& editorId, bool activate, int32_t matchFlags);
+  sgutil::TMngPointer<IEditorPart> OpenEditor(const sgutil::TMngPointer<IEditorInput>& input,
+                                              const std::u16string& editorId, bool activate) {
+    return OpenEditor(input, editorId, activate, kMatchInput);
+  }
+  sgutil::TMngPointer<IEditorPart> OpenEditor(const sgutil::TMngPointer<IEditorInput>& input,
+                                              const std::u16string& editorId) {
+    return OpenEditor(input, editorId, true, kMatchInput);
+  }
+  // The editor of the first reference whose input equals the input, made
+  // when needed; empty when none.
+  sgutil::TMngPointer<IEditorPart> FindEditor(IEditorInput* input) override;
+  // Only the active editor is looked at.
+  sgutil::TMngPointer<IEditorPart> FindEditorById(const std::u16string& editorId);
+  // False when the user cancelled or a save left a part dirty.
+  bool SaveAllEditors(bool confirm);
+  void SetActiveEditor(IEditorPart* editor);
+  sgutil::TMngPointer<IEditorActionBarContributor> GetActionBarContributor(const std::u16string& editorId) {
+    return m_editorManager.GetActionBarContributor(editorId);
+  }
+  // false: one more deferral; true: one less, showing the editor stack
+  // again when the last one ends.
+  void DeferUpdates(bool end) override;
+  bool AreUpdatesEnabled() const { return m_deferralCount <= 0; }
+  void ClearStatusLine();
+  // Made on first request; lives as long as the page.
+  CNavigationHistory& GetNavigationHistory();
+  // The prompter asked instead of the message box; null restores the box.
+  void SetSavePrompter(ISavePrompter* prompter) { m_prompter = prompter; }
+  // True once Close went through.
+  bool IsClosed() const { return m_closed; }
+
+  // The navigation history's view of the page.
+  sgutil::TMngPointer<IEditorPart> LookupEditor(const IEditorPart* editor) override {
+    return m_editorManager.FindEditorPart(editor);
+  }
+  sgutil::TMngPointer<IEditorPart> OpenEditorForHistory(const sgutil::TMngPointer<IEditorInput>& input,
+                                                        const std::u16string& editorId) override {
+    return OpenEditor(input, editorId, true, kMatchNone);
+  }
+  bool ReusesEditors() override;
+  void NavigationHistoryChanged() override;
+
+  // The page state: the layouts of its perspectives in the instance
+  // scope's preferences. SaveState replaces what was saved, leaving nothing
+  // half-written; RestoreState rebuilds the saved perspectives, hidden,
+  // before the page shows its first one.
+  void SaveState();
+  void RestoreState();
+  void RemoveSavedPerspectives();
+  void SaveViewStacks(CPerspectiveImpl& perspective, const std::u16string& prefix);
+  void SaveLayout(CPerspectiveImpl& perspective, const std::u16string& prefix);
+  // A fresh memento over the program's profile root.
+  sgutil::TMngPointer<IMemento> CreateProfileMemento();
 
   // With deferLayout the caller lays the page out later.
   sgutil::TMngPointer<IViewPart> InternalShowView(const std::u16string& id, bool deferLayout);
@@ -181,6 +259,15 @@ class CWorkbenchPage : public IWorkbenchPage,
   sgutil::TMngPointer<CViewReference> ViewReferenceOf(IWorkbenchPart* part);
   // Whether the page's window has an active page and is not minimised.
   bool CanLayOut();
+  // The editor limit of the reuse preferences: 0 for no limit.
+  int32_t EditorReuseLimit();
+  uint32_t Ask(const std::u16string& title, const std::u16string& message, uint32_t style);
+  // The save prompt for a part; false when the operation must stop.
+  bool PromptToSave(IWorkbenchPart* part, bool withCancel);
+  void PrepareEditorReuse();
+  void CloseSurplusEditors(IEditorPart* newEditor);
+  // Takes the reference's editor off the page: pane, reference, manager.
+  void DropEditorReference(const sgutil::TMngPointer<IEditorReference>& reference);
 
   CWorkbenchWindow* m_window;
   sgutil::TMngPointer<IEditorPart> m_activeEditor;
@@ -200,6 +287,11 @@ class CWorkbenchPage : public IWorkbenchPage,
   sgutil::TMngPointer<CEditorSashContainer> m_editorArea;
   sgutil::TMngPointer<CEditorStack> m_editorStack;
   int32_t m_deferralCount = 0;
+  std::unique_ptr<CNavigationHistory> m_navigationHistory;
+  ISavePrompter* m_prompter = nullptr;
+  // While the shell is destroyed: save prompts offer no Cancel.
+  bool m_promptWithoutCancel = false;
+  bool m_closed = false;
 };
 
 }  // namespace internal

@@ -194,8 +194,11 @@ bool CWorkbenchWindow::Close() {
   if (m_windowAdvisor != nullptr && !m_windowAdvisor->PreWindowShellClose()) return false;
   // A window whose page failed to open, or that is closed before it has
   // one, has nothing to ask.
-  if (m_activePage != nullptr && !m_activePage->Close()) return false;
+  // The placement goes into the store before the page closes, since the
+  // page's close saves the store; a refused close writes it again next
+  // time.
   SaveWindowState();
+  if (m_activePage != nullptr && !m_activePage->Close()) return false;
   return true;
 }
 

@@ -10,10 +10,13 @@
 //   typed text, looking its words up and walking anew (goal: at or ahead of
 //   Xapian's latency).
 // The yardsticks run once with /usr/bin/python3 and give their median time
-// per query; their verses are the words of the library's index (lower case,
-// broken at every character that is not a letter or digit), one line per
-// verse. The verses matched and the hits are also counted in the text, so
-// that a result that differs shows.
+// per query, also in the thread's CPU time, which other processes on a busy
+// machine do not inflate (the searches' medians in CPU time are given beside
+// theirs, with the medians of their wall-clock times); their verses are the
+// words of the library's index (lower case, broken at every character that
+// is not a letter or digit), one line per verse. The verses matched and
+// the hits are also counted in the text, so that a result that differs
+// shows.
 //
 // With SG_SAMPLE_SOURCE naming a folder of exported texts as scripts/run
 // makes them (KJV.txt, WEB.txt, RV.txt, Nave.txt, MHCC.txt), the same
@@ -31,6 +34,7 @@
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -212,7 +216,23 @@ struct SYardstick {
   double bytes = 0;
   // Median milliseconds and rows matched per query.
   std::map<std::string, std::pair<double, double>> queries;
+  // Median CPU milliseconds per query.
+  std::map<std::string, double> cpu;
 };
+
+// The calling thread's CPU time in milliseconds.
+double ThreadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
 
 SYardstick RunYardstick(const char* script, const std::filesystem::path& verses,
                         const std::filesystem::path& queries) {
@@ -237,9 +257,33 @@ SYardstick RunYardstick(const char* script, const std::filesystem::path& verses,
     if (text[0] == '#' || second == std::string::npos) continue;
     result.queries[text.substr(0, first)] = {std::stod(text.substr(second + 1)),
                                              std::stod(text.substr(first + 1, second - first - 1))};
+    if (const size_t third = text.find('\t', second + 1); third != std::string::npos) {
+      result.cpu[text.substr(0, first)] = std::stod(text.substr(third + 1));
+    }
   }
   pclose(output);
   return result;
+}
+
+// The medians of the runs' CPU and wall-clock times, Xapian's for the
+// query and their ratios: Xapian's times are medians too, which leave out
+// the runs that other processes interrupted, where a mean keeps them.
+void CountMedians(benchmark::State& state, const std::vector<double>& cpu,
+                  const std::vector<double>& wall, const SYardstick& xapian,
+                  const std::string& query) {
+  const double ours = Median(cpu);
+  const double oursWall = Median(wall);
+  state.counters["ours_cpu_ms"] = ours;
+  state.counters["ours_median_ms"] = oursWall;
+  const auto found = xapian.cpu.find(query);
+  if (found != xapian.cpu.end() && found->second > 0) {
+    state.counters["xapian_cpu_ms"] = found->second;
+    state.counters["ratio_xapian_cpu"] = ours / found->second;
+  }
+  const auto walls = xapian.queries.find(query);
+  if (walls != xapian.queries.end() && walls->second.first > 0) {
+    state.counters["ratio_xapian_median"] = oursWall / walls->second.first;
+  }
 }
 
 // The sample unit's session, the exported text and the verses' words, the
@@ -565,13 +609,18 @@ void SearchKjv(benchmark::State& state, const SQuery& query) {
   // The first run of a query in the process, before the index has learnt
   // anything of its words' lists (as far as other queries did not).
   static std::map<std::string, double> firstRuns;
+  std::vector<double> cpu;
+  std::vector<double> wall;
   for (auto _ : state) {
+    const double cpuStart = ThreadMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     const auto condition = samplelibrary::ParseQuery(librarian, strategy, codes);
     const auto parsed = std::chrono::steady_clock::now();
     const samplelibrary::DocumentRows rows =
         samplelibrary::EvaluateDocuments(librarian, strategy, condition, kVerseScope);
     const auto evaluated = std::chrono::steady_clock::now();
+    cpu.push_back(ThreadMilliseconds() - cpuStart);
+    wall.push_back(std::chrono::duration<double, std::milli>(evaluated - start).count());
     evaluating += evaluated - parsed;
     parsing += parsed - start;
     firstRuns.try_emplace(query.yardstick,
@@ -604,6 +653,7 @@ void SearchKjv(benchmark::State& state, const SQuery& query) {
   state.counters["fts5_ms"] = sqlite->second.first;
   state.counters["fts5_verses"] = sqlite->second.second;
   state.counters["ratio_fts5"] = ours / sqlite->second.first;
+  CountMedians(state, cpu, wall, kjv.Xapian(), query.yardstick);
 }
 
 // The same query over the whole sample library, beside Xapian over the
@@ -623,12 +673,17 @@ void SearchLibrary(benchmark::State& state, const SQuery& query) {
   double hits = 0;
   static std::map<std::string, double> firstRuns;
   std::chrono::duration<double, std::milli> total{0};
+  std::vector<double> cpu;
+  std::vector<double> wall;
   for (auto _ : state) {
+    const double cpuStart = ThreadMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     const auto condition = samplelibrary::ParseQuery(*librarian, strategy, codes);
     const samplelibrary::DocumentRows rows =
         samplelibrary::EvaluateDocuments(*librarian, strategy, condition, kVerseScope);
     const auto end = std::chrono::steady_clock::now();
+    cpu.push_back(ThreadMilliseconds() - cpuStart);
+    wall.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     total += end - start;
     firstRuns.try_emplace(query.yardstick,
                           std::chrono::duration<double, std::milli>(end - start).count());
@@ -650,6 +705,7 @@ void SearchLibrary(benchmark::State& state, const SQuery& query) {
   state.counters["xapian_ms"] = xapian->second.first;
   state.counters["xapian_verses"] = xapian->second.second;
   state.counters["ratio_xapian"] = ours / xapian->second.first;
+  CountMedians(state, cpu, wall, whole->Xapian(), query.yardstick);
 }
 
 // A query as long as a query may be, of different wildcard words that each

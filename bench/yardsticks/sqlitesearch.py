@@ -22,7 +22,8 @@ RUNS     how many times each query runs (default 20); the median is printed.
 Each run fetches the rowids of every matching row, in rowid order.
 
 Output, one tab-separated line per query:
-    query<TAB>rows matched<TAB>median milliseconds per run
+    query<TAB>rows matched<TAB>median milliseconds per run<TAB>median CPU
+    milliseconds per run (the thread's own time)
 preceded by the lines "# indexed N documents in S seconds" and
 "# database of N bytes" (the in-memory database's pages).
 """

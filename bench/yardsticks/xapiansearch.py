@@ -27,7 +27,8 @@ backend) and removed afterwards. Each run asks for all matching documents
 by their number, unranked (boolean weighting), as a boolean search does.
 
 Output, one tab-separated line per query:
-    query<TAB>documents matched<TAB>median milliseconds per run
+    query<TAB>documents matched<TAB>median milliseconds per run<TAB>median
+    CPU milliseconds per run (the thread's own time)
 preceded by the lines "# indexed N documents in S seconds" and
 "# database of N bytes" (the files of the database folder).
 """

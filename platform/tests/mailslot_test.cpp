@@ -120,15 +120,12 @@ TEST(MailSlot, CreationFailures) {
 
 TEST(MailSlot, ASlotLeftByADeadProcessIsTakenOver) {
   const std::u16string name = SlotName(u"stale");
-  const pid_t child = fork();
-  if (child == 0) {
-    uint32_t error = 0;
-    auto server = platform::MailSlotServer::Create(name, error);
-    _exit(server ? 0 : 1);  // ends without closing the slot
+  {
+    childprocess::ChildProgram peer(SG_IPC_PEER, {});
+    ASSERT_EQ(peer.Ask("serve " + platform::ToUtf8(name)), "serving");
+    peer.Send("die");  // ends without closing the slot
+    ASSERT_EQ(peer.Wait(), 3);
   }
-  int status = -1;
-  waitpid(child, &status, 0);
-  ASSERT_EQ(status, 0);
   platform::MailSlotWriter writer(name);
   EXPECT_EQ(WriteOne(writer, "to the dead"), platform::kErrorFileNotFound);
   uint32_t error = 0;

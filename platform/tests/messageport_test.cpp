@@ -10,7 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "childprocess/childprogram.h"
 #include "platform/errors.h"
+#include "platform/utf.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace platform {
@@ -113,17 +115,21 @@ TEST(MessagePort, UnansweredSenderTimesOutAndNoLongerWaits) {
   EXPECT_FALSE(message->SenderWaits());
 }
 
+// Opens a port in a program of its own that then ends without closing it;
+// returns that program's process id.
+pid_t PortOfADeadProcess(const std::u16string& program) {
+  childprocess::ChildProgram peer(SG_IPC_PEER, {});
+  EXPECT_EQ(peer.Ask("port " + std::to_string(kMessage) + " " +
+                     (program.empty() ? std::string("-") : ToUtf8(program))),
+            "port");
+  const pid_t pid = peer.Pid();
+  peer.Send("die");
+  EXPECT_EQ(peer.Wait(), 3);
+  return pid;
+}
+
 TEST(MessagePort, PortOfADeadProcessIsRemovedBySendersOnly) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    uint32_t error = 0;
-    MessagePort::Open(kMessage, kProgram, error).release();
-    _exit(error == kErrorSuccess ? 0 : 1);  // ends without closing the port
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_EQ(status, 0);
+  PortOfADeadProcess(kProgram);
   const std::vector<std::string> ports = FindMessagePorts(kMessage, kProgram);
   ASSERT_EQ(ports.size(), 1u);
   uint8_t answer = 0;
@@ -154,16 +160,7 @@ TEST(MessagePort, PostedMessageArrivesAfterTheSenderLeftAndProcessPortIsFoundByI
 }
 
 TEST(MessagePort, PostToAPortOfADeadProcessIsRefusedAndRemovesIt) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    uint32_t error = 0;
-    MessagePort::Open(kMessage, u"", error).release();
-    _exit(error == kErrorSuccess ? 0 : 1);  // ends without closing the port
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_EQ(status, 0);
+  const pid_t child = PortOfADeadProcess(u"");
   const std::string address = FindProcessMessagePort(kMessage, static_cast<uint32_t>(child));
   ASSERT_FALSE(address.empty());
   EXPECT_FALSE(IsMessagePortAlive(address));

@@ -3,17 +3,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "childprocess/childprogram.h"
 #include "platform/clock.h"
 #include "platform/lasterror.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
+#include "platform/utf.h"
 #include "platform/window.h"
 #include "windowrecorder.h"
 
@@ -655,36 +658,24 @@ TEST_F(MessageQueue, ARegisteredNameHasOneNumberInEveryProcess) {
   const std::u16string first = u"Quillan test first " + std::u16string(pid.begin(), pid.end());
   const std::u16string second = u"Quillan test second " + std::u16string(pid.begin(), pid.end());
   // Two processes register the names in opposite orders at about the same
-  // time; each reports its numbers through a pipe.
-  auto child = [&](bool reversed, int out) {
-    const pid_t made = fork();
-    if (made == 0) {
-      uint32_t numbers[2];
-      if (reversed) {
-        numbers[1] = platform::RegisterWindowMessage(second);
-        numbers[0] = platform::RegisterWindowMessage(first);
-      } else {
-        numbers[0] = platform::RegisterWindowMessage(first);
-        numbers[1] = platform::RegisterWindowMessage(second);
-      }
-      _exit(write(out, numbers, sizeof numbers) == sizeof numbers ? 0 : 1);
-    }
-    return made;
+  // time; each answers with its numbers.
+  childprocess::ChildProgram a(SG_IPC_PEER, {});
+  childprocess::ChildProgram b(SG_IPC_PEER, {});
+  ASSERT_TRUE(a.Send("register " + platform::ToUtf8(first) + "|" + platform::ToUtf8(second)));
+  ASSERT_TRUE(b.Send("register " + platform::ToUtf8(second) + "|" + platform::ToUtf8(first)));
+  // The numbers of the first and the second name.
+  const auto numbers = [](childprocess::ChildProgram& peer, bool reversed) {
+    std::array<uint32_t, 2> numbers = {};
+    std::istringstream answer(peer.ReadLine());
+    std::string word;
+    answer >> word >> numbers[reversed ? 1 : 0] >> numbers[reversed ? 0 : 1];
+    EXPECT_EQ(word, "registered");
+    return numbers;
   };
-  int fromA[2];
-  int fromB[2];
-  ASSERT_EQ(pipe(fromA), 0);
-  ASSERT_EQ(pipe(fromB), 0);
-  const pid_t a = child(false, fromA[1]);
-  const pid_t b = child(true, fromB[1]);
-  uint32_t numbersA[2] = {};
-  uint32_t numbersB[2] = {};
-  ASSERT_EQ(::read(fromA[0], numbersA, sizeof numbersA), static_cast<ssize_t>(sizeof numbersA));
-  ASSERT_EQ(::read(fromB[0], numbersB, sizeof numbersB), static_cast<ssize_t>(sizeof numbersB));
-  int status = 0;
-  waitpid(a, &status, 0);
-  waitpid(b, &status, 0);
-  for (int fd : {fromA[0], fromA[1], fromB[0], fromB[1]}) close(fd);
+  const std::array<uint32_t, 2> numbersA = numbers(a, false);
+  const std::array<uint32_t, 2> numbersB = numbers(b, true);
+  EXPECT_EQ(a.Wait(), 0);
+  EXPECT_EQ(b.Wait(), 0);
 
   EXPECT_EQ(numbersA[0], numbersB[0]);
   EXPECT_EQ(numbersA[1], numbersB[1]);

@@ -1,8 +1,6 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "childprocess/childprogram.h"
 #include "platform/errors.h"
 #include "platform/internal/registryjournal.h"
 #include "platform/lasterror.h"
@@ -534,18 +533,13 @@ TEST_F(RegistryTest, AProcessSeesWhatAnotherWroteAfterItRewroteTheStore) {
   const RegistryKey key = CreateKey(u"Shared");
   SetDword(key, u"Parent", 1);
   EXPECT_EQ(GetDword(key, u"Parent"), 1u);  // this process holds the store in memory
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  {
     // Enough to rewrite the store, then one more line in the new journal.
-    const std::vector<uint8_t> large(300000, 1);
-    const bool written = key.SetValue(u"Large", platform::kRegBinary, large) == 0 &&
-                         key.SetValue(u"Child", platform::kRegBinary, Bytes({7})) == 0;
-    _exit(written ? 0 : 1);
+    childprocess::ChildProgram peer(SG_IPC_PEER, {});
+    ASSERT_EQ(peer.Ask("set-value Shared Large 300000 1"), "set");
+    ASSERT_EQ(peer.Ask("set-value Shared Child 1 7"), "set");
+    ASSERT_EQ(peer.Wait(), 0);
   }
-  int status = -1;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_EQ(status, 0);
   uint32_t type = 0;
   EXPECT_EQ(GetData(key, u"Child", type), Bytes({7}));
   EXPECT_EQ(GetData(key, u"Large", type).size(), 300000u);
@@ -573,28 +567,16 @@ bool WriteMany(const char16_t* own) {
 }
 
 TEST_F(RegistryTest, TwoProcessesWritingOneKeyAtOnceBothSucceed) {
-  int toParent[2];
-  int toChild[2];
-  ASSERT_EQ(pipe(toParent), 0);
-  ASSERT_EQ(pipe(toChild), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  char byte = 0;
-  if (child == 0) {
-    // Both processes start writing only when both are ready.
-    const bool ready = write(toParent[1], "r", 1) == 1 && read(toChild[0], &byte, 1) == 1;
-    _exit(ready && WriteMany(u"Child") ? 0 : 1);
-  }
-  ASSERT_EQ(read(toParent[0], &byte, 1), 1);
-  ASSERT_EQ(write(toChild[1], "g", 1), 1);
+  childprocess::ChildProgram peer(SG_IPC_PEER, {});
+  ASSERT_TRUE(peer.Started());
+  // Both processes write at once: the other one begins as soon as it reads
+  // the line.
+  ASSERT_TRUE(peer.Send("write-race Child " + std::to_string(kWritesPerWriter)));
   const bool parentSucceeded = WriteMany(u"Parent");
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+  EXPECT_EQ(peer.ReadLine(), "raced");
+  EXPECT_EQ(peer.Wait(), 0);
 
   EXPECT_TRUE(parentSucceeded);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
   const RegistryKey key = OpenKey(u"Race", platform::kKeyRead);
   EXPECT_EQ(GetDword(key, u"Parent"), static_cast<uint32_t>(kWritesPerWriter));
   EXPECT_EQ(GetDword(key, u"Child"), static_cast<uint32_t>(kWritesPerWriter));

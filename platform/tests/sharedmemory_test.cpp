@@ -4,14 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <set>
 #include <string>
 
+#include "childprocess/childprogram.h"
 #include "platform/errors.h"
+#include "platform/utf.h"
 
 namespace sharedmemory_test {
 
@@ -53,19 +54,6 @@ std::unique_ptr<SharedMemory> Open(const std::u16string& name) {
 }
 
 char* Bytes(const std::unique_ptr<SharedMemory>& view) { return static_cast<char*>(view->Data()); }
-
-// One byte through a pipe, to order the steps of two processes.
-void Send(int fd, char signal) { ASSERT_EQ(write(fd, &signal, 1), 1); }
-char Receive(int fd) {
-  char signal = 0;
-  return read(fd, &signal, 1) == 1 ? signal : '\0';
-}
-
-int WaitForChild(pid_t child) {
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(SharedMemory, ViewsOfOneNameShareTheirBytes) {
   const std::u16string name = UniqueName(u"Local\\share-");
@@ -196,47 +184,20 @@ TEST(SharedMemory, TheEmptyNameGivesABlockOfThisProcess) {
 
 TEST(SharedMemory, TwoProcessesShareABlockUntilTheLastReleasesIt) {
   const std::u16string name = UniqueName(u"processes-");
-  int toChild[2];
-  int toParent[2];
-  ASSERT_EQ(pipe(toChild), 0);
-  ASSERT_EQ(pipe(toParent), 0);
-
-  // The child is made before any view exists, so it inherits none.
-  const pid_t child = fork();
-  if (child == 0) {
-    int failure = 0;
-    if (Receive(toChild[0]) == 'c') {
-      uint32_t error = 0;
-      auto view = SharedMemory::Open(name, error);
-      if (!view || std::strcmp(static_cast<char*>(view->Data()), "from parent") != 0) {
-        failure = 1;
-      } else {
-        std::strcpy(static_cast<char*>(view->Data()) + 64, "from child");
-      }
-      Send(toParent[1], 'o');
-      if (Receive(toChild[0]) != 'r') failure = 2;
-      view.reset();
-      Send(toParent[1], 'r');
-    }
-    _exit(failure);
-  }
-  ASSERT_GT(child, 0);
-
+  childprocess::ChildProgram peer(SG_IPC_PEER, {});
   auto view = Create(name, 128);
   ASSERT_NE(view, nullptr);
   std::strcpy(Bytes(view), "from parent");
-  Send(toChild[1], 'c');
-  ASSERT_EQ(Receive(toParent[0]), 'o');
+  ASSERT_EQ(peer.Ask("open-shared " + platform::ToUtf8(name)), "opened from parent");
+  ASSERT_EQ(peer.Ask("write-shared 64 from child"), "written");
   EXPECT_STREQ(Bytes(view) + 64, "from child");
 
-  // The child's view keeps the block after the parent's goes.
+  // The other process's view keeps the block after this one's goes.
   view.reset();
   EXPECT_TRUE(ObjectExists(name));
-  Send(toChild[1], 'r');
-  EXPECT_EQ(Receive(toParent[0]), 'r');
+  EXPECT_EQ(peer.Ask("close-shared"), "closed");
   EXPECT_FALSE(ObjectExists(name));
-  EXPECT_EQ(WaitForChild(child), 0);
-  for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
+  EXPECT_EQ(peer.Wait(), 0);
 }
 
 TEST(SharedMemory, AProcessThatEndsWithoutReleasingStopsCounting) {
@@ -245,14 +206,10 @@ TEST(SharedMemory, AProcessThatEndsWithoutReleasingStopsCounting) {
   ASSERT_NE(view, nullptr);
   view.reset();
 
-  const pid_t child = fork();
-  if (child == 0) {
-    uint32_t error = 0;
-    // Never released: the process just ends.
-    SharedMemory* leaked = SharedMemory::Create(name, 64, error).release();
-    _exit(leaked == nullptr ? 1 : 0);
-  }
-  ASSERT_EQ(WaitForChild(child), 0);
+  childprocess::ChildProgram peer(SG_IPC_PEER, {});
+  ASSERT_EQ(peer.Ask("create-shared " + platform::ToUtf8(name) + " 64"), "created");
+  peer.Send("die");  // never released: the process just ends
+  ASSERT_EQ(peer.Wait(), 3);
   EXPECT_TRUE(ObjectExists(name));
   EXPECT_EQ(Open(name), nullptr);
   EXPECT_FALSE(ObjectExists(name));

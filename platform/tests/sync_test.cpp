@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,24 +19,6 @@
 namespace sync_test {
 
 using platform::WaitResult;
-
-// Runs a function in a child process; the child ends with _exit, so nothing
-// of the test program runs there but the function.
-template <class Function>
-pid_t InChild(Function&& function) {
-  const pid_t child = fork();
-  if (child == 0) {
-    function();
-    _exit(0);
-  }
-  return child;
-}
-
-int WaitForChild(pid_t child) {
-  int status = 0;
-  waitpid(child, &status, 0);
-  return status;
-}
 
 std::u16string UniqueName(const char16_t* base) {
   const std::string pid = std::to_string(getpid());
@@ -88,84 +69,64 @@ TEST(Mutex, OwnerTakesItAgainAndOthersWait) {
   EXPECT_EQ(tryFromOtherThread(), WaitResult::kAcquired);
 }
 
+// The other processes below are programs of their own (ipcpeer), never a
+// fork of the test: a fork copies the locks of the test's other threads in
+// whatever state they are in.
+std::unique_ptr<childprocess::ChildProgram> StartPeer(std::vector<std::string> changes = {}) {
+  auto peer = std::make_unique<childprocess::ChildProgram>(
+      SG_IPC_PEER, std::vector<std::string>{}, std::move(changes));
+  EXPECT_TRUE(peer->Started());
+  return peer;
+}
+
 TEST(Mutex, NamedMutexesOfOneNameAreOneLockAcrossProcesses) {
-  const std::u16string name = UniqueName(u"Local\\shared ");
+  const std::u16string name = UniqueName(u"Local\\shared-");
   uint32_t error = 1;
   auto mutex = platform::Mutex::OpenNamed(name, error);
   ASSERT_TRUE(mutex);
   EXPECT_EQ(error, 0u);
 
-  int toParent[2];
-  int toChild[2];
-  ASSERT_EQ(pipe(toParent), 0);
-  ASSERT_EQ(pipe(toChild), 0);
-  const pid_t child = InChild([&] {
-    uint32_t childError = 0;
-    auto own = platform::Mutex::OpenNamed(name, childError);
-    const char locked = own && own->Lock(platform::kInfinite) == WaitResult::kAcquired ? 'L' : 'F';
-    (void)!write(toParent[1], &locked, 1);
-    char go;
-    (void)!read(toChild[0], &go, 1);
-    own->Unlock();
-  });
-  char reply = 0;
-  ASSERT_EQ(read(toParent[0], &reply, 1), 1);
-  ASSERT_EQ(reply, 'L');
+  const auto peer = StartPeer();
+  ASSERT_EQ(peer->Ask("open " + platform::ToUtf8(name)), "open");
+  ASSERT_EQ(peer->Ask("lock"), "acquired");
   EXPECT_EQ(mutex->Lock(0), WaitResult::kTimeout);
-  ASSERT_EQ(write(toChild[1], "g", 1), 1);
+  ASSERT_EQ(peer->Ask("unlock"), "unlocked");
   EXPECT_EQ(mutex->Lock(platform::kInfinite), WaitResult::kAcquired);
   mutex->Unlock();
-  EXPECT_EQ(WaitForChild(child), 0);
-  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+  EXPECT_EQ(peer->Wait(), 0);
 }
 
 TEST(Mutex, GlobalNamesAreMetFromEveryRuntimeFolderAndOthersOnlyFromTheirOwn) {
   testenvironment::CTemporaryFolder otherSession;
-  for (const char16_t* base : {u"Global\\shared ", u"Local\\shared ", u"plain "}) {
+  for (const char16_t* base : {u"Global\\shared-", u"Local\\shared-", u"plain-"}) {
     SCOPED_TRACE(platform::ToUtf8(base));
     const std::u16string name = UniqueName(base);
     const bool global = name.starts_with(u"Global");
     uint32_t error = 1;
     auto mutex = platform::Mutex::OpenNamed(name, error);
     ASSERT_TRUE(mutex);
-    int toParent[2];
-    int toChild[2];
-    ASSERT_EQ(pipe(toParent), 0);
-    ASSERT_EQ(pipe(toChild), 0);
-    const pid_t child = InChild([&] {
-      setenv("XDG_RUNTIME_DIR", otherSession.Root().c_str(), 1);  // another session
-      uint32_t childError = 0;
-      auto own = platform::Mutex::OpenNamed(name, childError);
-      const char locked = own && own->Lock(platform::kInfinite) == WaitResult::kAcquired ? 'L' : 'F';
-      (void)!write(toParent[1], &locked, 1);
-      char go;
-      (void)!read(toChild[0], &go, 1);
-      if (own) own->Unlock();
-    });
-    char reply = 0;
-    ASSERT_EQ(read(toParent[0], &reply, 1), 1);
-    ASSERT_EQ(reply, 'L');
+    // The other program runs in another session.
+    const auto peer = StartPeer({"XDG_RUNTIME_DIR=" + otherSession.Root().string()});
+    ASSERT_EQ(peer->Ask("open " + platform::ToUtf8(name)), "open");
+    ASSERT_EQ(peer->Ask("lock"), "acquired");
     const WaitResult taken = mutex->Lock(0);
     EXPECT_EQ(taken, global ? WaitResult::kTimeout : WaitResult::kAcquired);
     if (taken == WaitResult::kAcquired) mutex->Unlock();
-    ASSERT_EQ(write(toChild[1], "g", 1), 1);
-    EXPECT_EQ(WaitForChild(child), 0);
-    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+    ASSERT_EQ(peer->Ask("unlock"), "unlocked");
+    EXPECT_EQ(peer->Wait(), 0);
   }
 }
 
 TEST(Mutex, DeadHolderAbandonsANamedMutex) {
-  const std::u16string name = UniqueName(u"abandoned ");
+  const std::u16string name = UniqueName(u"abandoned-");
   uint32_t error = 0;
   auto mutex = platform::Mutex::OpenNamed(name, error);
   ASSERT_TRUE(mutex);
-  const pid_t child = InChild([&] {
-    uint32_t childError = 0;
-    auto own = platform::Mutex::OpenNamed(name, childError);
-    if (own) own->Lock(platform::kInfinite);
-    _exit(0);  // ends holding it
-  });
-  ASSERT_EQ(WaitForChild(child), 0);
+  const auto peer = StartPeer();
+  ASSERT_EQ(peer->Ask("open " + platform::ToUtf8(name)), "open");
+  ASSERT_EQ(peer->Ask("lock"), "acquired");
+  peer->Send("die");  // ends holding it
+  ASSERT_EQ(peer->Wait(), 3);
   EXPECT_EQ(mutex->Lock(platform::kInfinite), WaitResult::kAbandoned);
   mutex->Unlock();
   // Taking it made it sound again.
@@ -193,13 +154,6 @@ TEST(Mutex, NamesAreCaseSensitiveAndIndependent) {
 // mapping or an open file with the test.
 class NamedMutexBetweenPrograms : public testing::Test {
  protected:
-  static std::unique_ptr<childprocess::ChildProgram> StartPeer() {
-    auto peer =
-        std::make_unique<childprocess::ChildProgram>(SG_IPC_PEER, std::vector<std::string>{});
-    EXPECT_TRUE(peer->Started());
-    return peer;
-  }
-
   static std::string UniqueName(const std::string& base) {
     static int counter = 0;
     return base + "-" + std::to_string(getpid()) + "-" + std::to_string(++counter);

@@ -26,6 +26,8 @@ class ChildProgram {
   ChildProgram& operator=(const ChildProgram&) = delete;
 
   bool Started() const { return m_started; }
+  // Its process id while it runs (until Wait).
+  pid_t Pid() const { return m_pid; }
 
   // Sends one line (the line break is added); false when the program no
   // longer reads.

@@ -169,4 +169,47 @@ TEST_F(LibrarySearchTest, ASearchCancelledAfter100RowsAnswersFalseWithAnEmptySet
   EXPECT_EQ(m_callback.asked, 1);
 }
 
+// The strategy's parser keeps its answers for typed runs from one query to
+// the next: a query typed again, also under another default operator and
+// after other queries, gives the expression and documents of a parser that
+// sees it first.
+TEST_F(LibrarySearchTest, AQueryTypedAgainGivesWhatANewParserGives) {
+  ure::ILibrarian& librarian = *Library().GetLibrarian();
+  const std::vector<fenk::CFENKString> queries = {
+      fenkunit::LatinCodes("b c"), BAndC(), fenkunit::LatinCodes("c"),
+      fenkunit::LatinCodes("b c d"), fenkunit::LatinCodes("d b")};
+  const auto text = [](const sgutil::TMngPointer<ure::IQueryCondition>& condition) {
+    return condition == nullptr ? fenk::CFENKString() : condition->GetText();
+  };
+  const auto documents = [&](ure::CBooleanStrategy& strategy,
+                             const sgutil::TMngPointer<ure::IQueryCondition>& condition) {
+    ure::CSearchSettings settings;
+    settings.condition = condition;
+    settings.resultKind = 5;
+    sgutil::TMngPointer<ure::IResultSet> result;
+    librarian.Evaluate(settings, strategy, settings.condition, result, &m_callback);
+    return result == nullptr ? Rows{} : resultrows::Read<int32_t>(*result);
+  };
+  for (const int32_t defaultOperator :
+       {ure::ISearchOperatorSet::kAnd, ure::ISearchOperatorSet::kOr,
+        ure::ISearchOperatorSet::kAdjacency, ure::ISearchOperatorSet::kAnd}) {
+    m_strategy.SetDefaultOperator(defaultOperator);
+    for (int round = 0; round < 2; ++round) {
+      for (size_t index = 0; index < queries.size(); ++index) {
+        SCOPED_TRACE(testing::Message() << "operator " << defaultOperator << ", round " << round
+                                        << ", query " << index);
+        const fenk::CFENKString& query = queries[index];
+        ure::CBooleanStrategy fresh;
+        fresh.SetDefaultOperator(defaultOperator);
+        const auto expected = searchlibrary::CSearchLibrary::Parse(librarian, fresh, query);
+        const auto kept = searchlibrary::CSearchLibrary::Parse(librarian, m_strategy, query);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(text(kept), text(expected));
+        EXPECT_EQ(documents(m_strategy, kept), documents(fresh, expected));
+      }
+    }
+  }
+}
+
 }  // namespace librarysearch_test

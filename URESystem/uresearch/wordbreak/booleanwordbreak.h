@@ -101,8 +101,8 @@ class CBooleanWordbreak {
   // The library gives the language for lower-casing; the index its word
   // list, character places, word lengths and composite words. Neither is
   // owned. separatedWords: the language writes its words with separators;
-  // caching: keep answers between builds (languages without separators,
-  // and languages whose word list holds entries with spaces).
+  // caching: keep answers between builds (the search strategy's parsers
+  // keep them in every language).
   CBooleanWordbreak(ILibrary& library, ILibraryIndex& index, bool separatedWords, bool caching);
   CBooleanWordbreak(uint16_t language, IWordbreakIndex& index, bool separatedWords, bool caching);
   virtual ~CBooleanWordbreak();

@@ -28,8 +28,8 @@ namespace ure {
 class CBooleanWordbreakParser : public CBooleanConditionClauseParser {
  public:
   // separatedWords: the language writes its words with separators;
-  // caching: keep the builder's answers between queries (languages without
-  // separators, and word lists with entries that hold spaces).
+  // caching: keep the builder's answers between queries (the search
+  // strategy asks for it in every language).
   CBooleanWordbreakParser(const SIndexParts& parts, IWordbreakIndex& index, bool separatedWords,
                           bool caching);
   // Over the library's language and its index, which must outlive the

@@ -1,0 +1,123 @@
+#pragma once
+// CNavigationHistory: a page's list of places in its editors, oldest first,
+// with a current entry that Backward and Forward move. Editors mark their
+// present place; navigating to an entry finds the entry's editor again (or
+// reopens it for the entry's input) and restores the place there. Each
+// entry remembers the input and editor id it was marked in, so that closed
+// editors can come back. The history keeps at most kMaxEntries entries: the
+// oldest go first. User-interface thread only.
+//
+// The page is reached through INavigationHistoryPage (not owned; it
+// outlives the history). Editors are referred to by plain pointer;
+// RemoveEditor forgets one before it goes.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "appframework/parts/ieditorpart.h"
+#include "appframework/workbench/navigationlocation.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/threads/thread.h"
+
+namespace appframework {
+
+// What the history asks of its page.
+class INavigationHistoryPage {
+ public:
+  virtual ~INavigationHistoryPage() = default;
+  // The open editor whose input equals the input, made when needed; empty
+  // when none.
+  virtual sgutil::TMngPointer<IEditorPart> FindEditor(IEditorInput* input) = 0;
+  // The page's open editor that is this object; empty when it is closed.
+  virtual sgutil::TMngPointer<IEditorPart> LookupEditor(const IEditorPart* editor) = 0;
+  // Opens (and activates) an editor for the input without looking for an
+  // open one; what opening throws passes on.
+  virtual sgutil::TMngPointer<IEditorPart> OpenEditorForHistory(const sgutil::TMngPointer<IEditorInput>& input,
+                                                                const std::u16string& editorId) = 0;
+  virtual void Activate(IWorkbenchPart* part) = 0;
+  // false: one more deferral; true: one less.
+  virtual void DeferUpdates(bool end) = 0;
+  // The "REUSE_OPEN_EDITORS_BOOLEAN" setting: a new mark drops the entries
+  // ahead of the current one.
+  virtual bool ReusesEditors() = 0;
+  // The history's Backward and Forward states changed.
+  virtual void NavigationHistoryChanged() = 0;
+};
+
+namespace internal {
+
+class CNavigationHistory {
+ public:
+  static constexpr int32_t kMaxEntries = 1000;
+
+  // Navigates the history by a fixed offset when it runs; posted by the
+  // drop-down entries of the history commands. An offset that no longer
+  // names an entry does nothing.
+  class CNavigateHistoryRunner : public sgutil::CThread {
+   public:
+    CNavigateHistoryRunner(CNavigationHistory* history, int32_t offset)
+        : sgutil::CThread(1), m_history(history), m_offset(offset) {}
+    uint32_t Run() override;
+
+   private:
+    CNavigationHistory* m_history;
+    int32_t m_offset;
+  };
+
+  explicit CNavigationHistory(INavigationHistoryPage* page) : m_page(page) {}
+  // Releases the locations without disposing of them.
+  virtual ~CNavigationHistory();
+  CNavigationHistory(const CNavigationHistory&) = delete;
+  CNavigationHistory& operator=(const CNavigationHistory&) = delete;
+
+  // Empty when there is no current entry.
+  virtual sgutil::TMngPointer<INavigationLocation> GetCurrentLocation();
+  virtual std::vector<sgutil::TMngPointer<INavigationLocation>> GetLocations() { return m_locations; }
+  // Records the editor's present place, unless a navigation runs or the
+  // place merges into the editor's latest entry.
+  virtual void MarkLocation(IEditorPart* editor);
+  virtual bool CanBackward();
+  virtual void Backward();
+  virtual bool CanForward();
+  virtual void Forward();
+
+  // The location at the current index plus the offset; throws
+  // std::out_of_range when there is none. For the drop-down entries.
+  sgutil::TMngPointer<INavigationLocation> GetLocationAt(int32_t offset);
+  // Navigates by the offset; nothing when it names no entry. What opening
+  // an editor throws passes on with the history usable again.
+  void NavigateBy(int32_t offset, bool fromRunner = false);
+  int32_t GetSize() const { return static_cast<int32_t>(m_locations.size()); }
+  int32_t GetActiveIndex() const { return m_activeIndex; }
+  void RemoveEditor(IEditorPart* editor);
+  void EditorActivated(IEditorPart* editor);
+  // Disposes of every location.
+  void DisposeLocations();
+  // Disposes of and drops every entry; Back and Forward are disabled after.
+  void Clear();
+
+ private:
+  struct CEditorRecord {
+    sgutil::TMngPointer<IEditorInput> input;
+    std::u16string editorId;
+    IEditorPart* editor = nullptr;
+  };
+
+  int32_t IndexOf(const IEditorPart* editor) const;
+  sgutil::TMngPointer<INavigationLocation> FindLocationOf(const IEditorPart* editor) const;
+  void DropFrom(int32_t first);
+  void DropOldest();
+
+  INavigationHistoryPage* m_page;
+  std::vector<sgutil::TMngPointer<INavigationLocation>> m_locations;
+  int32_t m_activeIndex = -1;
+  bool m_navigating = false;
+  int32_t m_targetIndex = -1;
+  std::vector<CEditorRecord> m_records;
+  std::map<const IEditorPart*, int32_t> m_latestIndex;
+};
+
+}  // namespace internal
+}  // namespace appframework

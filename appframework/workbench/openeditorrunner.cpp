@@ -1,0 +1,54 @@
+#include "appframework/workbench/openeditorrunner.h"
+
+#include "appframework/workbench/iworkbench.h"
+#include "appframework/workbench/iworkbenchwindow.h"
+#include "appframework/workbench/platformui.h"
+#include "appframework/workbench/workbenchpage.h"
+
+namespace appframework::ext {
+
+COpenEditorRunner::COpenEditorRunner(const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& editorId,
+                                     const sgutil::TMngPointer<IWorkbenchPage>& page)
+    : COpenEditorRunner(input, editorId, true, internal::CWorkbenchPage::kMatchInput, page) {}
+
+COpenEditorRunner::COpenEditorRunner(const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& editorId,
+                                     bool activate, int32_t matchFlags, const sgutil::TMngPointer<IWorkbenchPage>& page)
+    : sgutil::CThread(1),
+      m_input(input),
+      m_editorId(editorId),
+      m_page(page),
+      m_activate(activate),
+      m_matchFlags(matchFlags) {}
+
+uint32_t COpenEditorRunner::Run() {
+  auto* page = dynamic_cast<internal::CWorkbenchPage*>(m_page.Get());
+  // The page may have closed between posting and running.
+  if (page == nullptr || page->IsClosed()) return 0;
+  page->OpenEditor(m_input, m_editorId, m_activate, m_matchFlags);
+  return 0;
+}
+
+namespace {
+
+sgutil::TMngPointer<IEditorPart> RunnerActiveEditor() {
+  const sgutil::TMngPointer<IWorkbench> workbench = CPlatformUI::GetWorkbench();
+  if (workbench.Get() == nullptr) return {};
+  const sgutil::TMngPointer<IWorkbenchWindow> window = workbench->GetActiveWorkbenchWindow();
+  if (window.Get() == nullptr) return {};
+  const sgutil::TMngPointer<IWorkbenchPage> page = window->GetActivePage();
+  return page.Get() != nullptr ? page->GetActiveEditor() : sgutil::TMngPointer<IEditorPart>();
+}
+
+}  // namespace
+
+sgutil::TMngPointer<IEditorInput> GetActiveEditorInput() {
+  const sgutil::TMngPointer<IEditorPart> editor = RunnerActiveEditor();
+  return editor.Get() != nullptr ? editor->GetEditorInput() : sgutil::TMngPointer<IEditorInput>();
+}
+
+bool IsActiveEditorInput(IEditorInput* input) {
+  const sgutil::TMngPointer<IEditorInput> active = GetActiveEditorInput();
+  return active.Get() != nullptr && active->Equals(input);
+}
+
+}  // namespace appframework::ext

@@ -1,0 +1,44 @@
+#pragma once
+// COpenEditorRunner: opens an editor later, on the user-interface thread.
+// Callers wrap a new runner in a managed pointer and hand it to the
+// display (CDisplay::RunLater); the editor opens when the runner runs. A
+// runner whose page has closed meanwhile does nothing, and two runners for
+// the same input open one editor when they match by input.
+//
+// GetActiveEditorInput and IsActiveEditorInput read the active editor of
+// the active page of the workbench's active window. User-interface thread.
+
+#include <cstdint>
+#include <string>
+
+#include "appframework/parts/iworkbenchpage.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgutil/threads/thread.h"
+
+namespace appframework::ext {
+
+class COpenEditorRunner : public sgutil::CThread {
+ public:
+  // Activates the editor and finds an open one by its input.
+  COpenEditorRunner(const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& editorId,
+                    const sgutil::TMngPointer<IWorkbenchPage>& page);
+  COpenEditorRunner(const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& editorId, bool activate,
+                    int32_t matchFlags, const sgutil::TMngPointer<IWorkbenchPage>& page);
+
+  // Opens the editor; what opening throws passes on. Always 0.
+  uint32_t Run() override;
+
+ private:
+  sgutil::TMngPointer<IEditorInput> m_input;
+  std::u16string m_editorId;
+  sgutil::TMngPointer<IWorkbenchPage> m_page;
+  bool m_activate;
+  int32_t m_matchFlags;
+};
+
+// Empty when there is no active editor.
+sgutil::TMngPointer<IEditorInput> GetActiveEditorInput();
+// False when there is no active editor.
+bool IsActiveEditorInput(IEditorInput* input);
+
+}  // namespace appframework::ext
