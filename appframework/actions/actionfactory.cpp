@@ -1,5 +1,6 @@
 #include "appframework/actions/actionfactory.h"
 
+#include "appframework/actions/historyactions.h"
 #include "appframework/actions/retargetactions.h"
 #include "appframework/actions/standardactions.h"
 
@@ -17,6 +18,8 @@ const std::vector<CActionFactory*>& CActionFactory::GetStandardFactories() {
   static internal::CRetargetActionFactory redo(u"redo", u"&Redo");
   static internal::CRetargetActionFactory up(u"up", u"Go Up");
   static internal::CRetargetActionFactory deleteAction(u"delete", u"&Delete");
+  static internal::CBackwardHistoryActionFactory backwardHistory;
+  static internal::CForwardHistoryActionFactory forwardHistory;
   static CQuitActionFactory quit;
   static CAboutActionFactory about;
   static COpenNewWindowActionFactory openNewWindow;
@@ -28,10 +31,12 @@ const std::vector<CActionFactory*>& CActionFactory::GetStandardFactories() {
   static CCloseAllPerspectivesActionFactory closeAllPerspectives;
   static CClosePerspectiveActionFactory closePerspective;
   static CSaveActionFactory save;
+  static CSaveAllActionFactory saveAll;
   static CSaveAsActionFactory saveAs;
   static const std::vector<CActionFactory*> factories = {
       &print, &copy, &cut, &paste, &selectAll, &find, &properties, &undo, &redo, &up, &deleteAction,
-      &quit, &about, &openNewWindow, &preferences, &close, &closeAll, &closeOthers, &closeAllSaved, &closeAllPerspectives, &closePerspective, &save, &saveAs,
+      &backwardHistory, &forwardHistory,
+      &quit, &about, &openNewWindow, &preferences, &close, &closeAll, &closeOthers, &closeAllSaved, &closeAllPerspectives, &closePerspective, &save, &saveAll, &saveAs,
   };
   return factories;
 }

@@ -9,6 +9,7 @@
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"
+#include "appframework/workbench/workbenchpage.h"
 #include "platform/message.h"
 #include "platform/messagequeue.h"
 
@@ -26,6 +27,16 @@ sgutil::TMngPointer<IWorkbenchWindow> StandardActionsActiveWindow() {
 sgutil::TMngPointer<IWorkbenchPage> StandardActionsActivePage(IWorkbenchWindow* window) {
   if (window == nullptr) return {};
   return window->GetActivePage();
+}
+
+// Closes the reference's editor; the workbench page does it without making
+// an editor that was never made, other pages through the editor.
+bool StandardActionsClose(IWorkbenchPage* page, const sgutil::TMngPointer<IEditorReference>& reference, bool save) {
+  if (auto* workbenchPage = dynamic_cast<internal::CWorkbenchPage*>(page)) {
+    return workbenchPage->CloseEditorReference(reference, save);
+  }
+  const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(true);
+  return editor == nullptr || page->CloseEditor(editor.Get(), save);
 }
 
 template <class Action>
@@ -123,9 +134,7 @@ void CCloseOthersActionFactory::CCloseOthersAction::Run() {
     if (const sgutil::TMngPointer<IEditorPart> made = reference->GetEditor(false); made.Get() == active.Get()) {
       continue;
     }
-    const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(true);
-    if (editor == nullptr || editor.Get() == active.Get()) continue;
-    if (!page->CloseEditor(editor.Get(), true)) return;
+    if (!StandardActionsClose(page.Get(), reference, true)) return;
   }
 }
 
@@ -143,13 +152,25 @@ void CCloseAllSavedActionFactory::CCloseAllSavedAction::Run() {
     // The reference answers for an editor never made (it has no changes);
     // editors with unsaved work stay open, and nothing is asked.
     if (reference->IsDirty()) continue;
-    const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(true);
-    if (editor != nullptr) page->CloseEditor(editor.Get(), false);
+    StandardActionsClose(page.Get(), reference, false);
   }
 }
 
 sgutil::TMngPointer<IAction> CCloseAllSavedActionFactory::Create(IWorkbenchWindow* window) {
   return StandardActionsMake<CCloseAllSavedAction>(window);
+}
+
+CSaveAllActionFactory::CSaveAllAction::CSaveAllAction(IWorkbenchWindow* window)
+    : CWindowAction(window, u"saveAll", u"org.eclipse.ui.file.saveAll") {}
+
+void CSaveAllActionFactory::CSaveAllAction::Run() {
+  const sgutil::TMngPointer<IWorkbenchPage> page = StandardActionsActivePage(GetWindow());
+  if (page == nullptr || page->GetActiveEditor() == nullptr) return;
+  page->SaveAllEditors(false);
+}
+
+sgutil::TMngPointer<IAction> CSaveAllActionFactory::Create(IWorkbenchWindow* window) {
+  return StandardActionsMake<CSaveAllAction>(window);
 }
 
 CCloseAllPerspectivesActionFactory::CCloseAllPerspectivesAction::CCloseAllPerspectivesAction(

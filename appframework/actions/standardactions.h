@@ -116,6 +116,19 @@ class CCloseAllSavedActionFactory : public CActionFactory {
   sgutil::TMngPointer<IAction> Create(IWorkbenchWindow* window) override;
 };
 
+// With an active editor, saves every modified editor of the window's page
+// without asking first.
+class CSaveAllActionFactory : public CActionFactory {
+ public:
+  class CSaveAllAction : public internal::CWindowAction {
+   public:
+    explicit CSaveAllAction(IWorkbenchWindow* window);
+    void Run() override;
+  };
+  CSaveAllActionFactory() : CActionFactory(u"saveAll") {}
+  sgutil::TMngPointer<IAction> Create(IWorkbenchWindow* window) override;
+};
+
 // Look up the page (and its perspective) and close nothing: the page
 // offers no way to close a perspective.
 class CCloseAllPerspectivesActionFactory : public CActionFactory {

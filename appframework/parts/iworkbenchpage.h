@@ -85,6 +85,9 @@ class IWorkbenchPage : public IPartService, public ISelectionService {
   virtual bool IsPartVisible(IWorkbenchPart* part) = 0;
   // The perspective's initial arrangement again.
   virtual void ResetPerspective() = 0;
+  // Saves the modified editors (and saveable views), asking first when
+  // confirm is set; false when the user cancelled or a save failed.
+  virtual bool SaveAllEditors(bool confirm) = 0;
   virtual void SavePerspective() = 0;
   virtual void SavePerspectiveAs(const sgutil::TMngPointer<IPerspectiveDescriptor>& descriptor) = 0;
   virtual void SetEditorAreaVisible(bool visible) = 0;

@@ -36,6 +36,7 @@ class CNullWorkbenchPage : public IWorkbenchPage {
   bool IsEditorAreaVisible() override { return true; }
   bool IsPartVisible(IWorkbenchPart*) override { return true; }
   void ResetPerspective() override {}
+  bool SaveAllEditors(bool) override { return true; }
   void SavePerspective() override {}
   void SavePerspectiveAs(const sgutil::TMngPointer<IPerspectiveDescriptor>&) override {}
   void SetEditorAreaVisible(bool) override {}

@@ -2,33 +2,12 @@
 
 #include <stdexcept>
 
+#include "appframework/parts/navigationlocation.h"
+#include "appframework/widgets/display.h"
+
 namespace appframework::internal {
 
 namespace {
-
-// The place of an editor that knows no places of its own: its input. Two
-// such places in the same input are one.
-class CNavHistoryDefaultLocation : public INavigationLocation {
- public:
-  CNavHistoryDefaultLocation(sgutil::TMngPointer<IEditorInput> input, std::u16string text)
-      : m_input(std::move(input)), m_text(std::move(text)) {}
-  void Dispose() override {}
-  sgutil::TMngPointer<IEditorInput> GetInput() override { return m_input; }
-  std::u16string GetText() override { return m_text; }
-  bool MergeInto(INavigationLocation* other) override {
-    return dynamic_cast<CNavHistoryDefaultLocation*>(other) != nullptr && other->GetInput().Get() == m_input.Get();
-  }
-  void ReleaseState() override {}
-  void RestoreLocation() override {}
-  void RestoreState(IMemento*) override {}
-  void SaveState(IMemento*) override {}
-  void SetInput(const sgutil::TMngPointer<IEditorInput>& input) override { m_input = input; }
-  void Update() override {}
-
- private:
-  sgutil::TMngPointer<IEditorInput> m_input;
-  std::u16string m_text;
-};
 
 std::u16string NavHistoryEditorId(IEditorPart* editor) {
   const sgutil::TMngPointer<IWorkbenchPartSite> site = editor->GetSite();
@@ -63,8 +42,41 @@ class CNavHistoryNavigationScope {
 }  // namespace
 
 uint32_t CNavigationHistory::CNavigateHistoryRunner::Run() {
-  m_history->NavigateBy(m_offset, true);
+  if (const std::shared_ptr<CNavigationHistory*> history = m_history.lock()) (*history)->NavigateBy(m_offset, true);
   return 0;
+}
+
+CNavigationHistory::CNavigationAction::CNavigationAction(CNavigationHistory* history, int32_t offset)
+    : m_history(history->m_alive), m_offset(offset) {
+  SetText(history->GetLocationAt(offset)->GetText());
+  SetId(u"navigationAction");
+  SetActionDefinitionId(u"navigationAction");
+  SetEnabled(true);
+}
+
+void CNavigationHistory::CNavigationAction::Run() {
+  const std::shared_ptr<CNavigationHistory*> history = m_history.lock();
+  if (history == nullptr) return;
+  CDisplay* display = CDisplay::GetDefault();
+  if (display == nullptr) return;
+  display->RunLater(sgutil::TMngPointer<sgutil::CThread>(new CNavigateHistoryRunner(*history, m_offset)));
+}
+
+bool CNavigationHistory::CClearHistoryAction::IsEnabled() const {
+  const std::shared_ptr<CNavigationHistory*> history = m_history.lock();
+  return history != nullptr && (*history)->GetSize() > 0;
+}
+
+void CNavigationHistory::CClearHistoryAction::Run() {
+  if (const std::shared_ptr<CNavigationHistory*> history = m_history.lock()) (*history)->Clear();
+}
+
+sgutil::TMngPointer<IAction> CNavigationHistory::CreateClearHistoryAction() {
+  return sgutil::TMngPointer<IAction>(new CClearHistoryAction(this));
+}
+
+sgutil::TMngPointer<IAction> CNavigationHistory::CreateNavigationAction(int32_t offset) {
+  return sgutil::TMngPointer<IAction>(new CNavigationAction(this, offset));
 }
 
 CNavigationHistory::~CNavigationHistory() = default;
@@ -121,8 +133,7 @@ void CNavigationHistory::MarkLocation(IEditorPart* editor) {
   if (auto* provider = dynamic_cast<INavigationLocationProvider*>(editor)) {
     location = provider->CreateNavigationLocation();
   } else {
-    location = sgutil::TMngPointer<INavigationLocation>(
-        new CNavHistoryDefaultLocation(editor->GetEditorInput(), editor->GetPartName()));
+    location = CDefaultNavigationLocationProvider(editor).CreateNavigationLocation();
   }
   if (location.Get() == nullptr) return;
   const sgutil::TMngPointer<INavigationLocation> reference = FindLocationOf(editor);

@@ -13,9 +13,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "appframework/actions/workbenchaction.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/workbench/navigationlocation.h"
 #include "sgutil/core/mngpointer.h"
@@ -54,16 +56,44 @@ class CNavigationHistory {
 
   // Navigates the history by a fixed offset when it runs; posted by the
   // drop-down entries of the history commands. An offset that no longer
-  // names an entry does nothing.
+  // names an entry, or a history that is gone by then, does nothing.
   class CNavigateHistoryRunner : public sgutil::CThread {
    public:
     CNavigateHistoryRunner(CNavigationHistory* history, int32_t offset)
-        : sgutil::CThread(1), m_history(history), m_offset(offset) {}
+        : sgutil::CThread(1), m_history(history->m_alive), m_offset(offset) {}
     uint32_t Run() override;
 
    private:
-    CNavigationHistory* m_history;
+    std::weak_ptr<CNavigationHistory*> m_history;
     int32_t m_offset;
+  };
+
+  // A drop-down entry of the history commands: the place at a fixed offset
+  // from the current one, shown with that place's text. Run posts a
+  // CNavigateHistoryRunner to the default display, so the history moves
+  // once the menu is gone. The action may outlive the history: it then
+  // does nothing.
+  class CNavigationAction : public ext::CWorkbenchAction {
+   public:
+    // Throws std::out_of_range when the offset names no entry.
+    CNavigationAction(CNavigationHistory* history, int32_t offset);
+    void Run() override;
+    int32_t GetOffset() const { return m_offset; }
+
+   private:
+    std::weak_ptr<CNavigationHistory*> m_history;
+    int32_t m_offset;
+  };
+
+  // Empties the history; enabled while it has entries.
+  class CClearHistoryAction : public ext::CWorkbenchAction {
+   public:
+    explicit CClearHistoryAction(CNavigationHistory* history) : m_history(history->m_alive) {}
+    bool IsEnabled() const override;
+    void Run() override;
+
+   private:
+    std::weak_ptr<CNavigationHistory*> m_history;
   };
 
   explicit CNavigationHistory(INavigationHistoryPage* page) : m_page(page) {}
@@ -82,6 +112,9 @@ class CNavigationHistory {
   virtual void Backward();
   virtual bool CanForward();
   virtual void Forward();
+  virtual sgutil::TMngPointer<IAction> CreateClearHistoryAction();
+  // Throws std::out_of_range when the offset names no entry.
+  sgutil::TMngPointer<IAction> CreateNavigationAction(int32_t offset);
 
   // The location at the current index plus the offset; throws
   // std::out_of_range when there is none. For the drop-down entries.
@@ -117,6 +150,8 @@ class CNavigationHistory {
   int32_t m_targetIndex = -1;
   std::vector<CEditorRecord> m_records;
   std::map<const IEditorPart*, int32_t> m_latestIndex;
+  // Lets actions and posted runners find out whether the history is gone.
+  std::shared_ptr<CNavigationHistory*> m_alive = std::make_shared<CNavigationHistory*>(this);
 };
 
 }  // namespace internal

@@ -8,6 +8,7 @@
 #include "appframework/layout/stackpresentationsite.h"
 #include "appframework/layout/viewpane.h"
 #include "appframework/layout/viewstack.h"
+#include "appframework/actions/historyactions.h"
 #include "appframework/actions/nullprogressmonitor.h"
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/layout/editorpane.h"
@@ -828,10 +829,7 @@ CNavigationHistory& CWorkbenchPage::GetNavigationHistory() {
   return *m_navigationHistory;
 }
 
-void CWorkbenchPage::NavigationHistoryChanged() {
-  // The window's Back and Forward commands read the history's state when
-  // they are updated; nothing to push from here.
-}
+void CWorkbenchPage::NavigationHistoryChanged() { UpdateHistoryActions(GetWorkbenchWindow()); }
 
 void CWorkbenchPage::DeferUpdates(bool end) {
   if (!end) {
@@ -1050,6 +1048,21 @@ bool CWorkbenchPage::CloseEditor(IEditorPart* editor, bool save) {
     FirePartDeactivated(reference.Get());
     ClearStatusLine();
   }
+  FirePartClosed(reference.Get());
+  DropEditorReference(reference);
+  return true;
+}
+
+bool CWorkbenchPage::CloseEditorReference(const sgutil::TMngPointer<IEditorReference>& reference, bool save) {
+  const auto references = m_editorManager.GetEditors();
+  if (std::none_of(references.begin(), references.end(),
+                   [&](const auto& listed) { return listed.Get() == reference.Get(); })) {
+    return true;
+  }
+  if (const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(false); editor.Get() != nullptr) {
+    return CloseEditor(editor.Get(), save);
+  }
+  // Never made, so neither active nor in the history.
   FirePartClosed(reference.Get());
   DropEditorReference(reference);
   return true;

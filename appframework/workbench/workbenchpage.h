@@ -148,7 +148,10 @@ class CWorkbenchPage : public IWorkbenchPage,
   // Only the active editor is looked at.
   sgutil::TMngPointer<IEditorPart> FindEditorById(const std::u16string& editorId);
   // False when the user cancelled or a save left a part dirty.
-  bool SaveAllEditors(bool confirm);
+  bool SaveAllEditors(bool confirm) override;
+  // Closes the reference's editor as CloseEditor does; an editor that was
+  // never made has no changes and is closed without being made.
+  bool CloseEditorReference(const sgutil::TMngPointer<IEditorReference>& reference, bool save);
   void SetActiveEditor(IEditorPart* editor);
   sgutil::TMngPointer<IEditorActionBarContributor> GetActionBarContributor(const std::u16string& editorId) {
     return m_editorManager.GetActionBarContributor(editorId);

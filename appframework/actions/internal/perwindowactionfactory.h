@@ -29,6 +29,12 @@ class CPerWindowActionFactory : public CActionFactory {
     const auto found = m_actions.find(window);
     if (found != m_actions.end() && found->second.Get() == action) m_actions.erase(found);
   }
+  // The window's action when one was made and not disposed; empty
+  // otherwise. Makes nothing.
+  sgutil::TMngPointer<IAction> Existing(IWorkbenchWindow* window) const {
+    const auto found = m_actions.find(window);
+    return found != m_actions.end() ? found->second : sgutil::TMngPointer<IAction>();
+  }
 
  protected:
   // The action for the window, already following it.

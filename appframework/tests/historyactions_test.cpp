@@ -1,0 +1,303 @@
+// Back and Forward over a real page's history (their drop-down menus, the
+// entries they run, their enabled state), the clear-history action, the
+// default navigation locations and save-all, headless.
+
+#include "appframework/actions/historyactions.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "appframework/actions/actioncontributionitem.h"
+#include "appframework/actions/standardactions.h"
+#include "appframework/parts/navigationlocation.h"
+#include "appframework/parts/workbenchpart.h"
+#include "appframework/preferences/scopedpreferencestore.h"
+#include "appframework/widgets/display.h"
+#include "appframework/win32/win32shell.h"
+#include "appframework/workbench/navigationhistory.h"
+#include "appframework/workbench/workbenchpage.h"
+#include "workbenchfixture.h"
+
+namespace appframework::workbenchtest {
+namespace historyactions_test {
+
+constexpr char16_t kHistoryTestEditor[] = u"t.editor.history";
+
+class CHistoryTestInput : public IEditorInput {
+ public:
+  explicit CHistoryTestInput(std::u16string name) : name(std::move(name)) {}
+  bool Equals(IEditorInput* other) override {
+    auto* same = dynamic_cast<CHistoryTestInput*>(other);
+    return same != nullptr && same->name == name;
+  }
+  bool Exists() override { return true; }
+  std::u16string GetName() override { return name; }
+  std::u16string GetToolTipText() override { return name; }
+  void* GetAdapter(const std::type_info&) override { return nullptr; }
+  std::u16string name;
+};
+
+// Editors made while the flag is set have unsaved changes.
+bool g_historyEditorsDirty = false;
+
+class CHistoryTestEditor : public CWorkbenchPart, public IEditorPart {
+ public:
+  CHistoryTestEditor() : m_dirty(g_historyEditorsDirty) {}
+  void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) override {
+    SetSite(site);
+    m_input = input;
+    SetPartName(u"Part " + input->GetName());
+  }
+  void CreatePartControl(ext::win32::CWin32Composite*) override {}
+  void SetFocus() override {}
+  sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
+  sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return GetSite().DynamicCast<IEditorSite>(); }
+  void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override { m_dirty = false; }
+  void DoSaveAs() override {}
+  bool IsDirty() override { return m_dirty; }
+  bool IsSaveAsAllowed() override { return false; }
+  bool IsSaveOnCloseNeeded() override { return true; }
+
+ private:
+  sgutil::TMngPointer<IEditorInput> m_input;
+  bool m_dirty;
+};
+
+class HistoryActionsTest : public WorkbenchTest {
+ protected:
+  HistoryActionsTest() {
+    g_historyEditorsDirty = false;
+    auto* parts = ext::CWorkbenchPartExtensions::GetInstance();
+    if (parts->GetName(kHistoryTestEditor).empty()) {
+      parts->RegisterPart(kHistoryTestEditor, u"Editor", u"",
+                          ext::CWorkbenchPartExtensions::Instantiator(
+                              new ext::TDynamicInstantiatorImpl<CHistoryTestEditor, IWorkbenchPart>()));
+    }
+    // Every editor stays open.
+    CScopedPreferenceStore store(sgutil::TMngPointer<IScopeContext>(new CInstanceScope()), u"org.eclipse.ui.workbench",
+                                 u"org.eclipse.ui.workbench");
+    store.SetValue(u"REUSE_OPEN_EDITORS", false);
+    CPlatformUI::CreateWorkbench(nullptr, advisor);
+    window = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
+    page = dynamic_cast<internal::CWorkbenchPage*>(window->GetActivePage().Get());
+  }
+  ~HistoryActionsTest() override {
+    for (const auto& action : made) dynamic_cast<CActionFactory::IWorkbenchAction*>(action.Get())->Dispose();
+  }
+
+  sgutil::TMngPointer<IEditorPart> Open(const std::u16string& name) {
+    return page->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CHistoryTestInput(name)), kHistoryTestEditor);
+  }
+  // Marks one place in each of the editors, opened in turn: "e0" … .
+  void MarkPlaces(int count) {
+    for (int i = 0; i < count; ++i) {
+      const auto editor = Open(u"e" + std::u16string(Narrow16(std::to_string(i))));
+      page->GetNavigationHistory().MarkLocation(editor.Get());
+    }
+  }
+  static std::u16string Narrow16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+  sgutil::TMngPointer<IAction> Make(const std::u16string& id) {
+    made.push_back(CActionFactory::Find(id)->Create(window.Get()));
+    return made.back();
+  }
+  // The texts of a drop-down's entries, in menu order.
+  static std::vector<std::u16string> Entries(IAction& action) {
+    auto* creator = dynamic_cast<internal::CHistoryMenuCreator*>(action.GetMenuCreator().Get());
+    std::vector<std::u16string> texts;
+    if (creator == nullptr || creator->GetMenuManager() == nullptr) return texts;
+    for (const auto& item : creator->GetMenuManager()->GetItems()) {
+      texts.push_back(dynamic_cast<CActionContributionItem*>(item.Get())->GetText());
+    }
+    return texts;
+  }
+  static std::vector<std::u16string> Names(int from, int downTo) {
+    std::vector<std::u16string> names;
+    for (int i = from; from >= downTo ? i >= downTo : i <= downTo; i += from >= downTo ? -1 : 1) {
+      names.push_back(u"e" + Narrow16(std::to_string(i)));
+    }
+    return names;
+  }
+
+  sgutil::TMngPointer<IWorkbenchWindow> window;
+  internal::CWorkbenchPage* page = nullptr;
+  std::vector<sgutil::TMngPointer<IAction>> made;
+};
+
+TEST(HistoryMenuOffsetsTest, AtMostTenPlacesThatExistNearestFirst) {
+  struct SCase {
+    int32_t direction, size, current;
+    std::vector<int32_t> offsets;
+  };
+  const SCase cases[] = {
+      {-1, 15, 12, {-1, -2, -3, -4, -5, -6, -7, -8, -9, -10}},
+      {+1, 15, 12, {1, 2}},
+      {-1, 15, 0, {}},
+      {-1, 3, 1, {-1}},
+      {+1, 3, 1, {1}},
+      {+1, 3, -1, {1, 2, 3}},   // no current entry: Forward goes to the first
+      {-1, 3, 3, {-1, -2, -3}},  // past the end: Back goes to the last
+      {-1, 0, -1, {}},
+      {+1, 30, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+  };
+  for (const SCase& each : cases) {
+    SCOPED_TRACE(std::to_string(each.direction) + " " + std::to_string(each.size) + " " + std::to_string(each.current));
+    EXPECT_EQ(internal::CHistoryMenuCreator::MenuOffsets(each.direction, each.size, each.current), each.offsets);
+  }
+}
+
+TEST_F(HistoryActionsTest, DropDownsListThePlacesAroundTheCurrentOneAndKeepThemUntilDisposed) {
+  MarkPlaces(15);
+  auto& history = page->GetNavigationHistory();
+  history.NavigateBy(-2);
+  ASSERT_EQ(history.GetActiveIndex(), 12);
+  const auto back = Make(u"backwardHistory");
+  const auto forward = Make(u"forwardHistory");
+  EXPECT_EQ(back->GetStyle(), kActionStyleDropDownMenu);
+  EXPECT_EQ(back->GetText(), u"&Back\tAlt+Left Arrow");
+  EXPECT_EQ(forward->GetActionDefinitionId(), u"forwardHistory");
+  EXPECT_TRUE(back->IsEnabled());
+  EXPECT_TRUE(forward->IsEnabled());
+
+  const platform::WindowHandle parent = window->GetShell()->GetHandle();
+  EXPECT_EQ(back->GetMenuCreator()->GetMenu(platform::kNoMenu), platform::kNoMenu);
+  ASSERT_NE(back->GetMenuCreator()->GetMenu(parent), platform::kNoMenu);
+  ASSERT_NE(forward->GetMenuCreator()->GetMenu(parent), platform::kNoMenu);
+  EXPECT_EQ(Entries(*back), Names(11, 2));
+  EXPECT_EQ(Entries(*forward), Names(13, 14));
+
+  // A menu built once stays as it was until it is disposed.
+  history.NavigateBy(2);
+  back->GetMenuCreator()->GetMenu(parent);
+  EXPECT_EQ(Entries(*back), Names(11, 2));
+  back->GetMenuCreator()->Dispose();
+  back->GetMenuCreator()->GetMenu(parent);
+  EXPECT_EQ(Entries(*back), Names(13, 4));
+  EXPECT_FALSE(forward->IsEnabled());
+
+  history.NavigateBy(-14);
+  ASSERT_EQ(history.GetActiveIndex(), 0);
+  back->GetMenuCreator()->Dispose();
+  back->GetMenuCreator()->GetMenu(parent);
+  EXPECT_TRUE(Entries(*back).empty());
+  EXPECT_FALSE(back->IsEnabled());
+}
+
+TEST_F(HistoryActionsTest, AChosenEntryMovesTheHistoryOnceTheMenuIsGoneAndClearingDisablesBack) {
+  MarkPlaces(5);
+  auto& history = page->GetNavigationHistory();
+  const auto back = Make(u"backwardHistory");
+  const auto forward = Make(u"forwardHistory");
+  EXPECT_THROW(history.CreateNavigationAction(1), std::out_of_range);
+  EXPECT_THROW(history.CreateNavigationAction(-5), std::out_of_range);
+
+  const sgutil::TMngPointer<IAction> entry = history.CreateNavigationAction(-3);
+  EXPECT_EQ(entry->GetText(), u"e1");
+  EXPECT_EQ(entry->GetId(), u"navigationAction");
+  EXPECT_TRUE(entry->IsEnabled());
+  entry->Run();
+  EXPECT_EQ(history.GetActiveIndex(), 4);  // not yet: the runner is posted
+  ASSERT_TRUE(CDisplay::GetDefault()->DispatchPending());
+  EXPECT_EQ(history.GetActiveIndex(), 1);
+  auto* shown = dynamic_cast<IEditorPart*>(page->GetActivePart().Get());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetEditorInput()->GetName(), u"e1");
+  EXPECT_TRUE(back->IsEnabled());
+  EXPECT_TRUE(forward->IsEnabled());
+
+  const sgutil::TMngPointer<IAction> clear = history.CreateClearHistoryAction();
+  EXPECT_TRUE(clear->IsEnabled());
+  clear->Run();
+  EXPECT_FALSE(clear->IsEnabled());
+  EXPECT_FALSE(back->IsEnabled());
+  EXPECT_FALSE(forward->IsEnabled());
+  // An entry made before the clear names no place any more.
+  entry->Run();
+  ASSERT_TRUE(CDisplay::GetDefault()->DispatchPending());
+  EXPECT_EQ(history.GetSize(), 0);
+
+  // A mark enables nothing ahead and Back only with two places.
+  MarkPlaces(2);
+  EXPECT_TRUE(back->IsEnabled());
+  EXPECT_FALSE(forward->IsEnabled());
+}
+
+TEST_F(HistoryActionsTest, ALocationForgetsItsClosedEditorAndTakesUpOnlyOneOfItsOwnInput) {
+  const auto a = Open(u"A");
+  internal::CDefaultNavigationLocationProvider provider(a.Get());
+  const sgutil::TMngPointer<INavigationLocation> location = provider.CreateNavigationLocation();
+  auto* base = dynamic_cast<CNavigationLocation*>(location.Get());
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(location->GetText(), u"A");
+  EXPECT_EQ(provider.CreateEmptyNavigationLocation()->GetText(), u"");
+  EXPECT_EQ(base->GetEditorPart(), a.Get());
+
+  const auto b = Open(u"B");
+  ASSERT_TRUE(page->CloseEditor(b.Get(), false));
+  EXPECT_EQ(base->GetEditorPart(), a.Get()) << "another editor's close";
+  const auto c = Open(u"C");
+  ASSERT_TRUE(page->CloseEditor(a.Get(), false));
+  ASSERT_EQ(page->GetActiveEditor().Get(), c.Get());
+  EXPECT_EQ(base->GetEditorPart(), nullptr) << "an editor of another input is not taken up";
+  const auto again = Open(u"A");
+  EXPECT_EQ(base->GetEditorPart(), again.Get());
+
+  // Merging goes by equal inputs; a released input merges with none.
+  const auto sameInput = internal::CDefaultNavigationLocationProvider(again.Get()).CreateNavigationLocation();
+  const auto otherInput = internal::CDefaultNavigationLocationProvider(c.Get()).CreateNavigationLocation();
+  EXPECT_TRUE(sameInput->MergeInto(location.Get()));
+  EXPECT_FALSE(otherInput->MergeInto(location.Get()));
+  sameInput->ReleaseState();
+  EXPECT_FALSE(sameInput->MergeInto(location.Get()));
+  EXPECT_FALSE(location->MergeInto(sameInput.Get()));
+  location->Dispose();
+  location->Dispose();
+}
+
+TEST_F(HistoryActionsTest, ALocationDroppedWithoutDisposeLeavesNoListenerBehind) {
+  const auto a = Open(u"A");
+  const auto b = Open(u"B");
+  {
+    const auto dropped = internal::CDefaultNavigationLocationProvider(a.Get()).CreateNavigationLocation();
+  }
+  // The page tells its part listeners of the close: a freed one would be
+  // called here.
+  EXPECT_TRUE(page->CloseEditor(a.Get(), false));
+  EXPECT_TRUE(page->CloseEditor(b.Get(), false));
+}
+
+TEST_F(HistoryActionsTest, SaveAllSavesTheModifiedEditorsWithoutAsking) {
+  g_historyEditorsDirty = true;
+  const auto a = Open(u"A");
+  const auto b = Open(u"B");
+  g_historyEditorsDirty = false;
+  const auto saveAll = Make(u"saveAll");
+  EXPECT_EQ(saveAll->GetActionDefinitionId(), u"org.eclipse.ui.file.saveAll");
+  saveAll->Run();
+  EXPECT_FALSE(dynamic_cast<ISaveablePart*>(a.Get())->IsDirty());
+  EXPECT_FALSE(dynamic_cast<ISaveablePart*>(b.Get())->IsDirty());
+}
+
+TEST_F(HistoryActionsTest, CloseOthersAndCloseAllSavedCloseThroughThePage) {
+  const auto a = Open(u"A");
+  g_historyEditorsDirty = true;
+  const auto b = Open(u"B");
+  g_historyEditorsDirty = false;
+  const auto c = Open(u"C");
+  Make(u"closeAllSaved")->Run();  // C is active; A and C are clean
+  ASSERT_EQ(page->GetEditorReferences().size(), 1u);
+  EXPECT_EQ(page->GetEditorReferences().front()->GetEditor(false).Get(), b.Get());
+
+  const auto d = Open(u"D");
+  const auto e = Open(u"E");
+  page->SetActiveEditor(d.Get());
+  dynamic_cast<CHistoryTestEditor*>(b.Get())->DoSave({});
+  Make(u"closeOthers")->Run();
+  ASSERT_EQ(page->GetEditorReferences().size(), 1u);
+  EXPECT_EQ(page->GetEditorReferences().front()->GetEditor(false).Get(), d.Get());
+}
+
+}  // namespace historyactions_test
+}  // namespace appframework::workbenchtest
