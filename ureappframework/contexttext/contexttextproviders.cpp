@@ -1,5 +1,6 @@
 #include "ureappframework/contexttext/contexttextproviders.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -13,7 +14,12 @@
 #include "ure/search/idocumentindex.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureapputil/text/textfunctions.h"
+#include "ure/ureexceptions.h"
+#include "ureapputil/descriptions/captionsuppliers.h"
+#include "ureappframework/browser/citationtargetcollection.h"
 #include "ureappframework/browser/linkcontextproviders.h"
+#include "ureappframework/browser/publicationcitationtargets.h"
+#include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/composite/biblecitationdocumentbuilder.h"
 
 namespace ureappframework {
@@ -200,6 +206,95 @@ fenk::CFENKString AssembleContextEntries(const std::vector<SContextEntry>& entri
   return text;
 }
 
+// --- Publication citations ---
+
+CPublicationReferenceContextTextProvider::CPublicationReferenceContextTextProvider(
+    const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects)
+    : m_link(link), m_index(index), m_objects(objects) {}
+
+int32_t CPublicationReferenceContextTextProvider::GetLanguage() {
+  const sgutil::TMngPointer<ure::ILibrary> library =
+      m_objects == nullptr ? sgutil::TMngPointer<ure::ILibrary>() : m_objects->GetLibrary();
+  return library == nullptr ? 0xFFFF : library->GetLanguage();
+}
+
+fenk::CFENKString CPublicationReferenceContextTextProvider::GetText() {
+  if (!m_gathered) {
+    try {
+      Gather();
+    } catch (const ure::CPublicationNotAvailableException&) {
+      m_text.clear();
+    }
+  }
+  return m_text;
+}
+
+bool CPublicationReferenceContextTextProvider::IsSingleBlock() {
+  if (!m_gathered) {
+    try {
+      Gather();
+    } catch (const ure::CPublicationNotAvailableException&) {
+    }
+  }
+  return m_wraps;
+}
+
+void CPublicationReferenceContextTextProvider::Gather() {
+  if (m_index == nullptr || m_objects == nullptr) return;
+  const sgutil::TMngPointer<ure::ILibrary> library = m_objects->GetLibrary();
+  if (library == nullptr || library->GetLibrarian() == nullptr) return;
+  const uint16_t language = library->GetLanguage();
+  std::vector<ure::CDocumentIndexPublicationCitationInfo> available;
+  std::vector<ure::CDocumentIndexPublicationCitationInfo> unavailable;
+  CollectPublicationCitationTargets(*library->GetLibrarian(), *m_index, static_cast<int32_t>(m_link.GetStart()),
+                                    static_cast<int32_t>(m_link.GetEnd()), available, unavailable);
+  if (available.empty() && unavailable.empty()) return;
+  m_gathered = true;
+  // Never report here: this runs from the tooltip timer.
+  const auto targetsOf = [&](const ure::CPublicationCitationInfo& citation) {
+    return ResolvePublicationCitationTargets(library, {citation}, false);
+  };
+  std::vector<SContextEntry> entries;
+  if (available.size() == 1 && unavailable.empty()) {
+    const std::vector<ure::CDocumentTextReference> targets = targetsOf(available.front());
+    if (targets.size() == 1) {
+      const ure::CDocumentTextReference& r = targets.front();
+      const sgutil::TMngPointer<fenk::IDocument> d = m_objects->GetDocument(r);
+      if (d == nullptr) return;
+      const int64_t textLength = d->GetTextLength();
+      const int64_t start = std::clamp<int64_t>(r.GetTextStart() == -1 ? 0 : r.GetTextStart(), 0, textLength);
+      const int64_t length =
+          r.GetTextLength() == -1 ? textLength - start : std::clamp<int64_t>(r.GetTextLength(), 0, textLength - start);
+      const fenk::CFENKString title = d->GetProperties() == nullptr ? fenk::CFENKString() : d->GetProperties()->GetTitle();
+      const fenk::CFENKString prefix = fenk::UnicodeToFENK(FrameworkBundleText(u"CAPTION_PREFIX"), language, 1);
+      const fenk::CFENKString suffix = fenk::UnicodeToFENK(FrameworkBundleText(u"CAPTION_SUFFIX"), language, 1);
+      ureapputil::CCaptionedDocumentDescriptionSupplier supplier(title, prefix, suffix);
+      fenk::CFENKString caption;
+      supplier.GetDescription(caption, 5, supplier.GetDescriptionFormat(5), 0, -1);
+      caption.push_back(kContextParagraphEnd);
+      caption += fenk::GetDocumentText(*d, static_cast<uint32_t>(length / 2), static_cast<uint32_t>(start));
+      m_text = caption;
+      m_wraps = true;
+      return;
+    }
+  }
+  for (const auto& citation : available) {
+    for (const ure::CDocumentTextReference& target : targetsOf(citation)) {
+      const sgutil::TMngPointer<fenk::IDocument> d = m_objects->GetDocument(target);
+      if (d == nullptr || d->GetProperties() == nullptr) continue;
+      entries.push_back({target.GetDocument(), d->GetProperties()->GetTitle()});
+    }
+  }
+  for (const auto& citation : unavailable) {
+    fenk::CFENKString item{0xC996, 0xFB61};
+    item += fenk::UnicodeToFENK(citation.GetTitle(), language, 1);
+    ureapputil::ReplaceTextMarkers(item);
+    entries.push_back({-1, item});
+  }
+  m_text = AssembleContextEntries(entries, FrameworkBundleText(u"EXTRACT_ALL_THESE_LINKS_FORMAT"), language);
+}
+
 // --- Registration ---
 
 namespace {
@@ -219,6 +314,9 @@ class CContextFactory final : public ILinkContextProviderFactory {
         return TProvider(new CFootnoteContextTextProvider(link, document, index));
       case 2:
         return TProvider(new CReferenceFootnoteContextTextProvider(link, document, index));
+      case 3:
+      case 4:
+        return TProvider(new CPublicationReferenceContextTextProvider(link, index, objects));
       case 6:
         return TProvider(new CQuestionTextContextTextProvider(link, document, index));
       case 9:
@@ -236,13 +334,16 @@ class CContextFactory final : public ILinkContextProviderFactory {
 }  // namespace
 
 void RegisterContextTextProviders() {
-  static std::array<CContextFactory, 5> factories{CContextFactory(0), CContextFactory(1), CContextFactory(2),
-                                                  CContextFactory(6), CContextFactory(9)};
+  static std::array<CContextFactory, 7> factories{CContextFactory(0), CContextFactory(1), CContextFactory(2),
+                                                  CContextFactory(3), CContextFactory(4), CContextFactory(6),
+                                                  CContextFactory(9)};
   SetLinkContextProviderFactory(0, &factories[0]);
   SetLinkContextProviderFactory(1, &factories[1]);
   SetLinkContextProviderFactory(2, &factories[2]);
-  SetLinkContextProviderFactory(6, &factories[3]);
-  SetLinkContextProviderFactory(9, &factories[4]);
+  SetLinkContextProviderFactory(3, &factories[3]);
+  SetLinkContextProviderFactory(4, &factories[4]);
+  SetLinkContextProviderFactory(6, &factories[5]);
+  SetLinkContextProviderFactory(9, &factories[6]);
 }
 
 }  // namespace ureappframework

@@ -105,6 +105,31 @@ class CGeneralLinkContextProvider final : public fenkapputil::IContextTextProvid
   int32_t m_language = 0;
 };
 
+// A publication citation (link kinds 3 and 4): a single available target
+// shows its passage under a caption, wrapped; several show one line each,
+// the places of one document as a run. Gathers again while it found
+// nothing. Inaccessible citations are dropped without a message.
+class CPublicationReferenceContextTextProvider final : public fenkapputil::IContextTextProvider {
+ public:
+  CPublicationReferenceContextTextProvider(const fenk::CTextLink& link,
+                                           const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                           const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+  fenk::CFENKString GetText() override;
+  // The library's language (0xFFFF without one).
+  int32_t GetLanguage() override;
+  bool IsSingleBlock() override;
+
+ private:
+  void Gather();
+
+  fenk::CTextLink m_link;
+  sgutil::TMngPointer<ure::IDocumentIndex> m_index;
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_objects;
+  fenk::CFENKString m_text;
+  bool m_wraps = false;
+  bool m_gathered = false;
+};
+
 // Appends an item: one 0xFB68 before it unless the text is empty or
 // already ends in one.
 void AppendContextItem(fenk::CFENKString& text, const fenk::CFENKString& item);
@@ -122,7 +147,8 @@ fenk::CFENKString AssembleContextEntries(const std::vector<SContextEntry>& entri
                                          const std::u16string& format, uint16_t language);
 
 // Registers a factory for link kinds 0 (Bible citation), 1 (footnote),
-// 2 (reference footnote), 6 (question text) and 9 (web link) with the
+// 2 (reference footnote), 3 and 4 (publication citation), 6 (question
+// text) and 9 (web link) with the
 // browser's link context registry. Idempotent.
 void RegisterContextTextProviders();
 

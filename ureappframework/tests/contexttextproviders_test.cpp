@@ -195,9 +195,9 @@ TEST(ContextTextLines, EachRunLineShowsItsOwnTextAndTextsAreTakenAsTheyStand) {
 
 TEST(ContextTextRegistry, TheBrowserFindsAProviderForEveryKindWithATip) {
   RegisterContextTextProviders();
-  for (int32_t kind : {0, 1, 2, 6, 9}) EXPECT_NE(GetLinkContextProviderFactory(kind), nullptr) << kind;
+  for (int32_t kind : {0, 1, 2, 3, 4, 6, 9}) EXPECT_NE(GetLinkContextProviderFactory(kind), nullptr) << kind;
   EXPECT_EQ(GetLinkContextProviderFactory(5), nullptr);
-  for (int32_t kind : {0, 1, 2, 6, 9}) SetLinkContextProviderFactory(kind, nullptr);
+  for (int32_t kind : {0, 1, 2, 3, 4, 6, 9}) SetLinkContextProviderFactory(kind, nullptr);
 }
 
 }  // namespace
