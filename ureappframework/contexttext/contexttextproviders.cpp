@@ -16,6 +16,7 @@
 #include "ureapputil/text/textfunctions.h"
 #include "ure/ureexceptions.h"
 #include "ureapputil/descriptions/captionsuppliers.h"
+#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "ureappframework/browser/citationtargetcollection.h"
 #include "ureappframework/browser/linkcontextproviders.h"
 #include "ureappframework/browser/publicationcitationtargets.h"
@@ -135,6 +136,43 @@ fenk::CFENKString CNoteContextTextProvider::GetText() {
     for (const auto& record : records) AppendContextItem(m_text, textOf(record));
   } else if (!records.empty()) {
     m_text = textOf(records.front());
+  }
+  return m_text;
+}
+
+// --- Text citations ---
+
+CTextCitationContextTextProvider::CTextCitationContextTextProvider(
+    const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects)
+    : m_link(link), m_index(index), m_objects(objects) {}
+
+int32_t CTextCitationContextTextProvider::GetLanguage() {
+  const sgutil::TMngPointer<ure::ILibrary> library =
+      m_objects == nullptr ? sgutil::TMngPointer<ure::ILibrary>() : m_objects->GetLibrary();
+  return library == nullptr ? 0xFFFF : library->GetLanguage();
+}
+
+fenk::CFENKString CTextCitationContextTextProvider::GetText() {
+  if (m_computed) return m_text;
+  m_computed = true;
+  if (m_index == nullptr || m_objects == nullptr || !m_index->HasTextCitations()) return m_text;
+  const sgutil::TMngPointer<ure::ILibrary> library = m_objects->GetLibrary();
+  if (library == nullptr) return m_text;
+  std::vector<ure::CDocumentIndexTextCitationInfo> citations;
+  m_index->GetTextCitations(static_cast<int32_t>(m_link.GetStart()), static_cast<int32_t>(m_link.GetEnd()), citations);
+  for (const auto& citation : citations) {
+    fenk::CFENKString label;
+    ure::CDocumentReference reference;
+    const uint16_t language =
+        citation.GetLanguage() == -1 ? library->GetLanguage() : static_cast<uint16_t>(citation.GetLanguage());
+    if (citation.GetDocumentId() >= 0 &&
+        library->FindDocument(language, static_cast<uint32_t>(citation.GetDocumentId()), reference)) {
+      if (const auto supplier = m_objects->GetDocumentDescriptionSupplier(reference); supplier != nullptr) {
+        supplier->GetDescription(label, 5, supplier->GetDescriptionFormat(5), 0, -1);
+      }
+    }
+    AppendContextItem(m_text, label);
   }
   return m_text;
 }
@@ -319,6 +357,8 @@ class CContextFactory final : public ILinkContextProviderFactory {
         return TProvider(new CPublicationReferenceContextTextProvider(link, index, objects));
       case 6:
         return TProvider(new CQuestionTextContextTextProvider(link, document, index));
+      case 8:
+        return TProvider(new CTextCitationContextTextProvider(link, index, objects));
       case 9:
         if (document == nullptr) return {};
         return TProvider(new CGeneralLinkContextProvider(link, *document));
@@ -334,16 +374,17 @@ class CContextFactory final : public ILinkContextProviderFactory {
 }  // namespace
 
 void RegisterContextTextProviders() {
-  static std::array<CContextFactory, 7> factories{CContextFactory(0), CContextFactory(1), CContextFactory(2),
+  static std::array<CContextFactory, 8> factories{CContextFactory(0), CContextFactory(1), CContextFactory(2),
                                                   CContextFactory(3), CContextFactory(4), CContextFactory(6),
-                                                  CContextFactory(9)};
+                                                  CContextFactory(8), CContextFactory(9)};
   SetLinkContextProviderFactory(0, &factories[0]);
   SetLinkContextProviderFactory(1, &factories[1]);
   SetLinkContextProviderFactory(2, &factories[2]);
   SetLinkContextProviderFactory(3, &factories[3]);
   SetLinkContextProviderFactory(4, &factories[4]);
   SetLinkContextProviderFactory(6, &factories[5]);
-  SetLinkContextProviderFactory(9, &factories[6]);
+  SetLinkContextProviderFactory(8, &factories[6]);
+  SetLinkContextProviderFactory(9, &factories[7]);
 }
 
 }  // namespace ureappframework

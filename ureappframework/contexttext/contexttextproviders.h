@@ -91,6 +91,25 @@ class CQuestionTextContextTextProvider final : public CNoteContextTextProvider {
       : CNoteContextTextProvider(EKind::kQuestion, link, document, index) {}
 };
 
+// The descriptions of the documents a text citation names, one a
+// paragraph; a document this library does not hold gives an empty item.
+class CTextCitationContextTextProvider final : public fenkapputil::IContextTextProvider {
+ public:
+  CTextCitationContextTextProvider(const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+  fenk::CFENKString GetText() override;
+  // The library's language (0xFFFF without one).
+  int32_t GetLanguage() override;
+  bool IsSingleBlock() override { return true; }
+
+ private:
+  fenk::CTextLink m_link;
+  sgutil::TMngPointer<ure::IDocumentIndex> m_index;
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_objects;
+  fenk::CFENKString m_text;
+  bool m_computed = false;
+};
+
 // A web link's target: the link's codes after its two leading ones up to
 // the 0xFBE5 that ends the target part; empty without one. Read at once.
 class CGeneralLinkContextProvider final : public fenkapputil::IContextTextProvider {
@@ -148,7 +167,7 @@ fenk::CFENKString AssembleContextEntries(const std::vector<SContextEntry>& entri
 
 // Registers a factory for link kinds 0 (Bible citation), 1 (footnote),
 // 2 (reference footnote), 3 and 4 (publication citation), 6 (question
-// text) and 9 (web link) with the
+// text), 8 (text citation) and 9 (web link) with the
 // browser's link context registry. Idempotent.
 void RegisterContextTextProviders();
 

@@ -162,6 +162,43 @@ TEST_F(ContextText, QuestionsAreOneItemEachAndARecordOutsideTheDocumentIsLeftOut
   EXPECT_EQ(footnote.GetText(), fenk::CFENKString(u"one")) << "only the first record";
 }
 
+// Text citations of documents 700 (held) and 701 (not held).
+class CTextCitationIndex : public stubs::CStubDocumentIndex {
+ public:
+  bool HasTextCitations() override { return true; }
+  void GetTextCitations(int32_t, int32_t, std::vector<ure::CDocumentIndexTextCitationInfo>& out) override {
+    out.clear();
+    for (int32_t id : ids) out.emplace_back(0, ure::CDocumentTextCitationInfo(id), 0, 0);
+  }
+  std::vector<int32_t> ids;
+};
+
+class CHoldingLibrary : public content_fakes::CLanguageLibrary {
+ public:
+  bool FindDocument(uint16_t, uint32_t id, ure::CDocumentReference& reference) override {
+    reference = ure::CDocumentReference(7, 0, 1);
+    return id == 700;
+  }
+};
+
+TEST_F(ContextText, TextCitationsDescribeTheDocumentsThisLibraryHolds) {
+  objects->library.Reset(new CHoldingLibrary);
+  const sgutil::TMngPointer<CTextCitationIndex> citations(new CTextCitationIndex);
+  const struct {
+    std::vector<int32_t> ids;
+    std::u16string text;
+  } cases[] = {
+      {{700, 701, 700}, u"D5:0,-1/00\xFB68" u"D5:0,-1/00"},  // an empty item adds at most a separator
+      {{701, 701}, u""},
+      {{}, u""},
+  };
+  for (const auto& c : cases) {
+    citations->ids = c.ids;
+    CTextCitationContextTextProvider provider(fenk::CTextLink(0, 8, 8, 0), citations, objects);
+    EXPECT_EQ(provider.GetText(), fenk::CFENKString(c.text)) << c.ids.size();
+  }
+}
+
 TEST(ContextTextWebLink, TheTargetEndsAtItsMarkWithoutOneThereIsNone) {
   const struct {
     std::u16string codes;
@@ -195,9 +232,9 @@ TEST(ContextTextLines, EachRunLineShowsItsOwnTextAndTextsAreTakenAsTheyStand) {
 
 TEST(ContextTextRegistry, TheBrowserFindsAProviderForEveryKindWithATip) {
   RegisterContextTextProviders();
-  for (int32_t kind : {0, 1, 2, 3, 4, 6, 9}) EXPECT_NE(GetLinkContextProviderFactory(kind), nullptr) << kind;
+  for (int32_t kind : {0, 1, 2, 3, 4, 6, 8, 9}) EXPECT_NE(GetLinkContextProviderFactory(kind), nullptr) << kind;
   EXPECT_EQ(GetLinkContextProviderFactory(5), nullptr);
-  for (int32_t kind : {0, 1, 2, 3, 4, 6, 9}) SetLinkContextProviderFactory(kind, nullptr);
+  for (int32_t kind : {0, 1, 2, 3, 4, 6, 8, 9}) SetLinkContextProviderFactory(kind, nullptr);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST(LinkToolTipDisplay, RestingOnABibleCitationShowsTheVerse) {
   RegisterContextTextProviders();
   struct SUnregister {
     ~SUnregister() {
-      for (int32_t kind : {0, 1, 2, 3, 4, 6, 9}) SetLinkContextProviderFactory(kind, nullptr);
+      for (int32_t kind : {0, 1, 2, 3, 4, 6, 8, 9}) SetLinkContextProviderFactory(kind, nullptr);
     }
   } unregister;
 
