@@ -1,6 +1,7 @@
 #include "ureappframework/ureappframeworkplugin.h"
 
 #include "appframework/plugins/pluginregistry.h"
+#include "ureappframework/contexttext/contexttextproviders.h"
 
 namespace ureappframework {
 
@@ -10,6 +11,8 @@ void RegisterUREAppFrameworkPlugin() {
       appframework::ext::CPluginRegistry::Instantiator(
           new appframework::ext::TDynamicInstantiatorImpl<CUREAppFrameworkPlugin, appframework::CPlugin>()),
       false);
+  // The research browsers' link tooltips.
+  RegisterContextTextProviders();
 }
 
 }  // namespace ureappframework

@@ -11,6 +11,7 @@
 
 #include "compositefixtures/compositefixtures.h"
 #include "fenkbase/document/document.h"
+#include "fenkbase/styles/styleimpl.h"
 #include "librarystubs.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ilibrary.h"

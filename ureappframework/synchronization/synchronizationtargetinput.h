@@ -1,0 +1,50 @@
+#pragma once
+// The editor input that shows, in this window, the place a synchronization
+// event names: a Bible passage, or paragraphs and sentences of a document
+// of this library. With highlighting the place carries one synchronization
+// mark; when the active editor already shows the document, its own input
+// (and so the model it draws) takes the mark and the caret moves there.
+//
+// Events come from other windows and other instances: every number is
+// checked against the target before use. A book, chapter or verse outside
+// -1 ... 254, a paragraph or sentence below -1, a document without
+// paragraphs, or anything that cannot be found gives an empty pointer;
+// nothing is reported. User-interface thread only.
+
+#include <cstdint>
+
+#include "fenkboimp/biblecitation.h"
+#include "sgutil/core/mngpointer.h"
+#include "ure/references/documenttextreference.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+
+namespace ureapputil {
+class CSynchronizationEvent;
+}
+
+namespace ureappframework {
+
+using AnnotatedInputPointer = sgutil::TMngPointer<CAnnotatedResearchDocumentReferenceEditorInput>;
+
+// highlight: "SynchHighlight"; precise: "SynchProximity" (without it a
+// sentence event shows its whole paragraph).
+AnnotatedInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchronizationEvent& event, bool highlight,
+                                                      bool precise,
+                                                      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+
+// The passage in the provider's preferred Bible; marked only when asked.
+AnnotatedInputPointer BuildBibleCitationTargetInput(const fenk::CBibleCitation& citation, bool highlight,
+                                                    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+
+// [start, end) of the referenced document; start -1 (or start >= end) is
+// the document without a mark.
+AnnotatedInputPointer BuildTextRangeTargetInput(const ure::CDocumentReference& reference, int32_t start, int32_t end,
+                                                bool highlight,
+                                                const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+
+// Brings start into view in the active editor and selects [start, end);
+// nothing without an active editor that has a browser view.
+void SelectRangeInActiveEditor(int32_t start, int32_t end);
+
+}  // namespace ureappframework
