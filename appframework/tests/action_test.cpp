@@ -24,7 +24,12 @@ class CRecordingListener : public IPropertyChangeListener {
   }
 };
 
-class CMenuCreatorStub : public IMenuCreator {};
+class CMenuCreatorStub : public IMenuCreator {
+ public:
+  void Dispose() override {}
+  platform::MenuHandle GetMenu(platform::MenuHandle) override { return platform::kNoMenu; }
+  platform::MenuHandle GetMenu(platform::WindowHandle) override { return platform::kNoMenu; }
+};
 
 TEST(ActionTest, ANewActionHasTheInitialState) {
   const CAction action;

@@ -227,6 +227,9 @@ void CWorkbenchWindow::FillActionBars(uint32_t flags) {
 }
 
 void CWorkbenchWindow::DisposeContents() {
+  // Whoever still holds the page must not reach the frame's composite
+  // through it: the composite goes with the frame.
+  if (auto* page = dynamic_cast<CWorkbenchPage*>(m_activePage.Get())) page->ForgetComposite();
   if (m_windowAdvisor.Get() != nullptr) {
     m_windowAdvisor->DisposeAdvisors();
     m_actionBarAdvisor = {};
