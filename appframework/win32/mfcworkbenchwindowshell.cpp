@@ -185,8 +185,6 @@ platform::LResult CMFCWorkbenchWindowShell::HandleMessage(uint32_t message, plat
         TearDown();
       }
       return 0;
-    case platform::kWmEraseBkgnd:
-      return 1;
     case platform::kWmSetFocus:
       if (m_pageComposite.GetHandle() != platform::kNoWindow) platform::SetFocus(m_pageComposite.GetHandle());
       return 0;
