@@ -65,6 +65,10 @@ class CMFCWorkbenchWindowShell : public ext::win32::CWin32Shell {
   sgutil::TMngPointer<IAction> FindActionForCommand(uint32_t command);
   // True once the window agreed to close.
   bool IsClosed() const { return m_closed; }
+  // The window itself goes and takes the frame with it: its destruction
+  // asks nothing and closes no page, since the workbench the page reports
+  // to may be gone already.
+  void WindowGoes() { m_closed = true; }
 
  protected:
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;

@@ -108,7 +108,10 @@ CWorkbenchWindow::CWorkbenchWindow(CWorkbench* workbench) : m_workbench(workbenc
 CWorkbenchWindow::~CWorkbenchWindow() {
   // A frame still open goes with the window; its destruction tears the
   // contents down first.
-  if (m_shell != nullptr) platform::DestroyWindow(m_shell->GetHandle());
+  if (m_shell != nullptr) {
+    m_shell->WindowGoes();
+    platform::DestroyWindow(m_shell->GetHandle());
+  }
   m_actionBarAdvisor = {};
   m_windowAdvisor = {};
   m_pageListeners.clear();
