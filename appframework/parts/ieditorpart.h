@@ -3,6 +3,8 @@
 // and input and asks them to save. Their base classes are CEditorPart and
 // its window-owning extensions (editorpart.h, abstracteditorpart.h).
 
+#include <cstdint>
+
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/iworkbenchpart.h"
 #include "sgutil/core/mngpointer.h"
@@ -23,6 +25,17 @@ class ISaveablePart {
   virtual bool IsSaveAsAllowed() = 0;
   // Whether closing the part should offer to save it.
   virtual bool IsSaveOnCloseNeeded() = 0;
+};
+
+// A saveable part that answers for itself what saving all parts does with
+// it, instead of the page's prompt.
+class ISaveablePart2 : public virtual ISaveablePart {
+ public:
+  static constexpr int32_t kSaveYes = 0;      // save without asking
+  static constexpr int32_t kSaveNo = 1;       // leave it unsaved
+  static constexpr int32_t kSaveCancel = 2;   // stop: nothing further is saved or closed
+  static constexpr int32_t kSaveDefault = 3;  // the page asks as for any part
+  virtual int32_t PromptToSaveOnClose() = 0;
 };
 
 class IEditorPart : public virtual IWorkbenchPart2, public virtual ISaveablePart {

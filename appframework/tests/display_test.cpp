@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/messagequeue.h"
+#include "platform/thread.h"
+#include "platform/window.h"
 
 namespace appframework {
 namespace display_test {
@@ -81,6 +83,25 @@ TEST_F(DisplayTest, PostedRunnablesRunOnceEachInOrderAndAreReleased) {
   EXPECT_EQ(CRecordingRunnable::alive.load(), 0);
   EXPECT_TRUE(display.DispatchPending());
   EXPECT_EQ(runs, (std::vector<int>{1, 2}));
+}
+
+// The run-later message of any sender, with any parameters, to every
+// window of the thread.
+bool DisplaySendStrayWakeUp(platform::WindowHandle window, platform::LParam) {
+  platform::SendMessage(window, CDisplay::kRunnableMessage, 0xDEADBEEF, 0x1234);
+  return true;
+}
+
+TEST_F(DisplayTest, AStrayRunLaterMessageRunsNothingButWhatWasQueuedAndThatOnce) {
+  CDisplay display;
+  std::vector<int> runs;
+  platform::EnumThreadWindows(platform::CurrentThreadId(), &DisplaySendStrayWakeUp, 0);
+  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(display.RunLater(Runnable(&runs, 1)));
+  platform::EnumThreadWindows(platform::CurrentThreadId(), &DisplaySendStrayWakeUp, 0);
+  EXPECT_EQ(runs, std::vector<int>{1});
+  EXPECT_TRUE(display.DispatchPending());  // the runnable's own wake-up finds nothing left
+  EXPECT_EQ(runs, std::vector<int>{1});
 }
 
 TEST_F(DisplayTest, RunLaterFromAWorkerThreadRunsOnTheInterfaceThread) {

@@ -8,6 +8,7 @@
 #include "appframework/presentations/abstractpresentationfactory.h"
 #include "appframework/presentations/istackpresentationsite.h"
 #include "appframework/presentations/nominaleditorpresentation.h"
+#include "appframework/presentations/nominaleditorpresentationfactory.h"
 #include "appframework/presentations/nominalpresentationfactory.h"
 #include "appframework/presentations/nominalviewpresentation.h"
 #include "appframework/presentations/stackableviewpresentation.h"
@@ -545,6 +546,15 @@ TEST(PresentationFactory, FactoriesMakeTheirPresentationsAndTellTheSashSize) {
   }
   EXPECT_NE(dynamic_cast<CNominalEditorPresentation*>(nominal.CreateEditorPresentation(parent, site).Get()), nullptr);
   EXPECT_NE(dynamic_cast<CNominalViewPresentation*>(nominal.CreateViewPresentation(parent, site).Get()), nullptr);
+  // The plain editor area: a bare editor, tabbed views.
+  ext::CNominalEditorPresentationFactory nominalEditor;
+  EXPECT_NE(dynamic_cast<CNominalEditorPresentation*>(nominalEditor.CreateEditorPresentation(parent, site).Get()),
+            nullptr);
+  EXPECT_NE(dynamic_cast<CStackableViewPresentation*>(nominalEditor.CreateViewPresentation(parent, site).Get()),
+            nullptr);
+  EXPECT_NE(dynamic_cast<CStandaloneViewPresentation*>(
+                nominalEditor.CreateStandaloneViewPresentation(parent, site, true).Get()),
+            nullptr);
   for (CAbstractPresentationFactory* factory : {static_cast<CAbstractPresentationFactory*>(&workbench),
                                                 static_cast<CAbstractPresentationFactory*>(&nominal)}) {
     EXPECT_EQ(factory->GetId(), u"");

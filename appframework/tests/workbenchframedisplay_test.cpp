@@ -33,6 +33,8 @@
 #include "appframework/workbench/workbenchwindow.h"
 #include "appframework/workbench/workbenchwindowconfigurer.h"
 #include "appframework/parts/iworkbenchpage.h"
+#include "appframework/parts/viewsite.h"
+#include "appframework/workbench/workbenchpage.h"
 #include "preferencefixture.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/display.h"
@@ -203,6 +205,20 @@ void ClickAt(platform::Point screen) {
   platform::SyncDisplay();
 }
 
+// While a context menu waits: look at the frame and its pop-up, then
+// choose the first entry by keys.
+bool FrameLookAndType(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
+                      platform::LParam, platform::LResult*) {
+  if (message != controls::kWmEnterIdle || g_openMenu == nullptr || g_openMenu->idles++ > 0) return false;
+  const platform::WindowHandle popup = platform::WindowFromPoint(g_openMenu->firstEntry);
+  if (popup != platform::kNoWindow && popup != g_openMenu->frame) {
+    g_openMenu->composed = FrameCompose({g_openMenu->before, FrameReadShown(popup)});
+  }
+  platform::PostMessage(window, platform::kWmKeyDown, controls::kVkDown, 0);
+  platform::PostMessage(window, platform::kWmKeyDown, controls::kVkReturn, 0);
+  return false;
+}
+
 class WorkbenchFrameDisplayTest : public workbenchtest::WorkbenchTest {};
 
 TEST_F(WorkbenchFrameDisplayTest, TheBarsShowAndClicksRunTheAction) {
@@ -286,6 +302,83 @@ TEST_F(WorkbenchFrameDisplayTest, TheBarsShowAndClicksRunTheAction) {
 
   platform::SetMenu(frame.GetHandle(), platform::kNoMenu);
   platform::DestroyWindow(frame.GetHandle());
+  EXPECT_TRUE(configurer->IsDisposed());
+}
+
+// The whole window with a page: the menu bar, the cool bar's tool bar, the
+// status line and a view's context menu registered with its site; the
+// close request of the window manager closes the window, and its page
+// writes its state before the frame goes.
+TEST_F(WorkbenchFrameDisplayTest, AViewsContextMenuRunsItsActionAndTheWindowManagersCloseSavesThePage) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+
+  sgutil::TMngPointer<CFrameWorkbenchAdvisor> workbenchAdvisor(new CFrameWorkbenchAdvisor());
+  workbenchAdvisor->InternalBasicInitialize(
+      sgutil::TMngPointer<IWorkbenchConfigurer>(new internal::CWorkbenchConfigurer()));
+  workbenchAdvisor->GetWorkbenchConfigurer()->SetSaveAndRestore(true);
+  internal::CWorkbench workbench(workbenchAdvisor);
+  sgutil::TMngPointer<internal::CWorkbenchWindow> window(new internal::CWorkbenchWindow(&workbench));
+  ext::win32::CWin32Shell& frame = *window->GetShell();
+  const platform::WindowHandle frameWindow = frame.GetHandle();
+  platform::MoveWindow(frameWindow, 160, 120, 640, 440, false);
+  platform::ShowWindow(frameWindow, platform::kSwShow);
+  window->FillActionBars(14);
+  const sgutil::TMngPointer<internal::CActionBarConfigurer> configurer = window->GetActionBarConfigurer();
+  configurer->GetMenuBar()->AttachMenu(workbenchAdvisor->advisor->menu);
+  configurer->GetMenuBar()->SetMenuBound(false);
+  configurer->GetMenuBar()->Update(true);
+  configurer->GetCoolBar()->Update(true);
+  configurer->GetStatusLine()->SetMessage(u"Bereit");
+  configurer->GetStatusLine()->Update(true);
+  const sgutil::TMngPointer<IWorkbenchPage> page = window->OpenPage(nullptr);
+  ASSERT_NE(page.Get(), nullptr);
+  internal::win32::RecalcFrameLayout(frameWindow);
+
+  // The left view's context menu, registered under the view's id.
+  const sgutil::TMngPointer<IViewPart> view = page->FindViewReference(workbenchtest::kLeftView)->GetView(false);
+  ASSERT_NE(view.Get(), nullptr);
+  auto* site = dynamic_cast<internal::CViewSite*>(view->GetSite().Get());
+  ASSERT_NE(site, nullptr);
+  sgutil::TMngPointer<CFrameAction> copy(new CFrameAction(u"t.copy", u"&Kopieren"));
+  sgutil::TMngPointer<CMenuManager> context(new CMenuManager(u"", u"context"));
+  context->Add(sgutil::TMngPointer<IAction>(copy));
+  site->RegisterContextMenu(context.Get(), nullptr);
+  EXPECT_EQ(site->GetContextMenuId(context.Get()), workbenchtest::kLeftView);
+
+  const SFrameShown shown = FrameReadShown(frameWindow);
+  ASSERT_GT(shown.image.width, 0u);
+  testsupport::SaveSurface("appframework-workbench-window", shown.image);
+
+  // Open the menu over the view and choose its entry.
+  const platform::WindowHandle viewWindow =
+      dynamic_cast<workbenchtest::CTestView*>(view.Get())->GetWindow();
+  platform::Rect viewRect{};
+  platform::GetWindowRect(viewWindow, viewRect);
+  const platform::Point at{viewRect.left + 20, viewRect.top + 30};
+  SOpenMenu open;
+  open.frame = frameWindow;
+  open.before = shown;
+  open.firstEntry = {at.x + 25, at.y + 10};
+  g_openMenu = &open;
+  frame.SetMessageHook(&FrameLookAndType);
+  frame.TrackContextMenu(context, frameWindow, at, 0);
+  g_openMenu = nullptr;
+  frame.SetMessageHook(nullptr);
+  EXPECT_EQ(copy->runs, 1);
+  if (open.composed.width > 0) testsupport::SaveSurface("appframework-workbench-window-context", open.composed);
+
+  // The window manager's close arrives as a close request in the queue,
+  // as the display layer posts it.
+  IEclipsePreferences* saved = CInstanceScope().GetNode(u"WorkbenchPreferences");
+  if (saved->NodeExists(u"perspectives")) saved->Node(u"perspectives")->RemoveNode();
+  platform::PostMessage(frameWindow, platform::kWmClose, 0, 0);
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return !platform::IsWindow(frameWindow); }));
+  EXPECT_TRUE(dynamic_cast<internal::CWorkbenchPage*>(page.Get())->IsClosed());
+  ASSERT_TRUE(saved->NodeExists(u"perspectives/perspective0"));
+  EXPECT_EQ(saved->Node(u"perspectives/perspective0/descriptor")->Get(u"id", u""),
+            workbenchtest::kResearchPerspective);
   EXPECT_TRUE(configurer->IsDisposed());
 }
 

@@ -16,8 +16,6 @@ namespace {
 
 constexpr char16_t kDisplayClassName[] = u"SGDisplayRunnables";
 
-using RunnableBlock = sgutil::TMngPointer<sgutil::CThread>;
-
 }  // namespace
 
 class CDisplay::CDisplayImpl {
@@ -88,17 +86,21 @@ CDisplay::~CDisplay() {
 }
 
 bool CDisplay::RunLater(const sgutil::TMngPointer<sgutil::CThread>& runnable) {
-  auto block = std::make_unique<RunnableBlock>(runnable);
-  // Held across the post, so that the window cannot drain its queue
-  // between the look at the handle and the post.
-  const std::lock_guard<std::mutex> guard(m_windowLock);
-  if (m_window == platform::kNoWindow ||
-      !platform::PostMessage(m_window, kRunnableMessage,
-                             reinterpret_cast<platform::WParam>(block.get()), 0)) {
-    return false;
+  sgutil::TMngPointer<sgutil::CThread> refused;
+  {
+    // Held across the post, so that the window cannot drain the queue
+    // between the look at the handle and the post.
+    const std::lock_guard<std::mutex> guard(m_windowLock);
+    if (m_window != platform::kNoWindow) {
+      m_posted.push_back(runnable);
+      // One wake-up per runnable; the message itself carries nothing.
+      if (platform::PostMessage(m_window, kRunnableMessage, 0, 0)) return true;
+      refused = std::move(m_posted.back());
+      m_posted.pop_back();
+    }
   }
-  block.release();  // the window's procedure, or its destruction, frees it
-  return true;
+  // Released outside the lock: its destructor may post again.
+  return false;
 }
 
 bool CDisplay::DispatchPending() {
@@ -155,31 +157,42 @@ void CDisplay::RemoveRunner(const CTimerThreadRunner* runner) {
   if (it != m_runners.end()) m_runners.erase(it);
 }
 
-void CDisplay::RunPosted(platform::WParam block) {
-  const std::unique_ptr<RunnableBlock> owned(reinterpret_cast<RunnableBlock*>(block));
-  if (owned->Get() != nullptr) (*owned)->Run();
+void CDisplay::RunNextPosted() {
+  sgutil::TMngPointer<sgutil::CThread> runnable;
+  {
+    const std::lock_guard<std::mutex> guard(m_windowLock);
+    if (m_posted.empty()) return;
+    runnable = std::move(m_posted.front());
+    m_posted.pop_front();
+  }
+  if (runnable.Get() != nullptr) runnable->Run();
 }
 
-void CDisplay::DrainPosted(platform::WindowHandle window) {
-  platform::Message message;
-  while (platform::PeekMessage(message, window, kRunnableMessage, kRunnableMessage,
-                               platform::kPmRemove)) {
-    delete reinterpret_cast<RunnableBlock*>(message.wParam);
+void CDisplay::DrainPosted() {
+  std::deque<sgutil::TMngPointer<sgutil::CThread>> drained;
+  {
+    const std::lock_guard<std::mutex> guard(m_windowLock);
+    drained.swap(m_posted);
   }
 }
 
 platform::LResult CDisplay::WindowProc(platform::WindowHandle window, uint32_t message,
                                        platform::WParam wParam, platform::LParam lParam) {
   switch (message) {
-    case kRunnableMessage:
-      RunPosted(wParam);
-      return 0;
-    case platform::kWmDestroy: {
-      // No post reaches the window after this; those queued would go with
-      // its messages: release them.
+    case kRunnableMessage: {
+      // Whatever the parameters say: the runnable comes from the queue.
       auto* display = reinterpret_cast<CDisplay*>(platform::GetWindowLongPtr(window, 0));
-      if (display != nullptr) display->TakeWindow();
-      DrainPosted(window);
+      if (display != nullptr) display->RunNextPosted();
+      return 0;
+    }
+    case platform::kWmDestroy: {
+      // No post reaches the window after this; those queued are released
+      // without running.
+      auto* display = reinterpret_cast<CDisplay*>(platform::GetWindowLongPtr(window, 0));
+      if (display != nullptr) {
+        display->TakeWindow();
+        display->DrainPosted();
+      }
       return 0;
     }
     default:

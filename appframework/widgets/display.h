@@ -19,6 +19,7 @@
 // belongs to the user-interface thread.
 
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -31,8 +32,9 @@ namespace appframework {
 
 class CDisplay {
  public:
-  // The message that carries a posted runnable: wParam is the address of a
-  // heap-held sgutil::TMngPointer<sgutil::CThread>, which the receiver frees.
+  // The message that wakes the display's window for the next queued
+  // runnable. It carries nothing: the runnables stay in the display's own
+  // queue, so a stray message of this number runs at most what was queued.
   static constexpr uint32_t kRunnableMessage = 0x8000;
 
   // Makes the hidden window on the calling thread. Throws sgutil::CException
@@ -71,18 +73,21 @@ class CDisplay {
 
   static platform::LResult WindowProc(platform::WindowHandle window, uint32_t message,
                                       platform::WParam wParam, platform::LParam lParam);
-  static void RunPosted(platform::WParam block);
-  static void DrainPosted(platform::WindowHandle window);
+  // Runs the queue's first runnable, if any.
+  void RunNextPosted();
+  // Releases every queued runnable without running it.
+  void DrainPosted();
   void RemoveRunner(const CTimerThreadRunner* runner);
   platform::WindowHandle TakeWindow();
 
   sgutil::TMngPointer<CDisplayImpl> m_impl;
   std::vector<sgutil::TMngPointer<CTimerThreadRunner>> m_runners;
-  // Cleared, under the lock, before the window drains its queue: a post
-  // either lands before the drain or fails, and never leaves a block
-  // queued for a window that is gone.
+  // Cleared, under the lock, before the window drains the queue: a post
+  // either lands before the drain or fails, and never leaves a runnable
+  // queued for a window that is gone. The lock guards the queue too.
   std::mutex m_windowLock;
   platform::WindowHandle m_window = platform::kNoWindow;
+  std::deque<sgutil::TMngPointer<sgutil::CThread>> m_posted;
 };
 
 }  // namespace appframework

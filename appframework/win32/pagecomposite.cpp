@@ -40,7 +40,10 @@ void PageCollectTabStops(platform::WindowHandle window, std::vector<platform::Wi
 
 }  // namespace
 
-CMFCPageComposite::~CMFCPageComposite() = default;
+CMFCPageComposite::CMFCPageComposite() { util::CEmbeddedAccessibilityPlatformUI::AddListener(this); }
+
+// The switch lives for the process; a composite goes with its window.
+CMFCPageComposite::~CMFCPageComposite() { util::CEmbeddedAccessibilityPlatformUI::RemoveListener(this); }
 
 bool CMFCPageComposite::Create(platform::WindowHandle frame, const platform::Rect& rect, uint32_t style, int32_t id) {
   return CreateControl(0, (style & ~kPageBorderStyle) | platform::kWsChild, rect, frame, id);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "appframework/workbench/embeddedaccessibilityplatformui.h"
 #include "platform/message.h"
 #include "sgctls/controls/control.h"
 #include "sggui/listeners.h"
@@ -35,9 +36,12 @@ class IPartActivation {
   virtual bool ActivatePreviousPart() = 0;
 };
 
-class CMFCPageComposite : public sgctls::controls::CControl {
+// It listens to the accessibility switch for as long as it lives, and
+// ignores what it hears.
+class CMFCPageComposite : public sgctls::controls::CControl,
+                          private util::CEmbeddedAccessibilityPlatformUI::IEmbeddedAccessibilityListener {
  public:
-  CMFCPageComposite() = default;
+  CMFCPageComposite();
   ~CMFCPageComposite() override;
 
   // A child of the frame with the id (the border style is dropped).
@@ -65,6 +69,8 @@ class CMFCPageComposite : public sgctls::controls::CControl {
   platform::WindowHandle PartWindowOf(platform::WindowHandle window) const;
   bool NavigateArrow(const platform::Message& message, platform::WindowHandle focus, platform::WindowHandle part);
   bool NavigateTab(const platform::Message& message, platform::WindowHandle focus, platform::WindowHandle part);
+  void EnabledChanged(bool) override {}
+  void PropertyChanged(int32_t) override {}
 
   sggui::IWindowListener* m_windowListener = nullptr;
   sggui::IPaintListener* m_paintListener = nullptr;

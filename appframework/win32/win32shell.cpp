@@ -157,6 +157,9 @@ sgutil::TMngPointer<IAction> CWin32Shell::TrackContextMenu(
       ShellFindItemInTree(*held, FindContributionItem(choice.menu, choice.position));
   const sgutil::TMngPointer<IAction> action = item.DynamicCast<IAction>();
   if (action.Get() == nullptr) return result;
+  // The action's state may have changed since the menu was built; a
+  // disabled action does not run, whichever way it was chosen.
+  if (!action->IsEnabled()) return result;
   const auto* actionItem = dynamic_cast<const CActionContributionItem*>(item.Get());
   result = actionItem != nullptr ? actionItem->GetAction() : action;
   action->Run();

@@ -4,6 +4,8 @@
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"
 #include "appframework/workbench/workbenchpage.h"
+#include "platform/window.h"
+#include "sgctls/sgtoolbar.h"
 
 namespace appframework::ext {
 
@@ -52,3 +54,25 @@ bool IsActiveEditorInput(IEditorInput* input) {
 }
 
 }  // namespace appframework::ext
+
+namespace appframework::ext::win32 {
+
+bool ToolBarCommandToIndex(platform::WindowHandle toolBar, uint32_t command, int32_t& index) {
+  if (command == 0 || !platform::IsWindow(toolBar)) return false;  // 0 marks separators
+  // By message, so that any tool bar window answers, whoever made it.
+  const auto count = platform::SendMessage(toolBar, sgctls::kTbButtonCount, 0, 0);
+  for (platform::LResult i = 0; i < count; ++i) {
+    sgctls::TbButton button;
+    if (platform::SendMessage(toolBar, sgctls::kTbGetButton, static_cast<platform::WParam>(i),
+                              reinterpret_cast<platform::LParam>(&button)) == 0) {
+      return false;
+    }
+    if (button.command == command) {
+      index = static_cast<int32_t>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace appframework::ext::win32

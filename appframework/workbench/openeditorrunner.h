@@ -6,12 +6,14 @@
 // the same input open one editor when they match by input.
 //
 // GetActiveEditorInput and IsActiveEditorInput read the active editor of
-// the active page of the workbench's active window. User-interface thread.
+// the active page of the workbench's active window; ToolBarCommandToIndex
+// finds a button of a tool bar by its command. User-interface thread.
 
 #include <cstdint>
 #include <string>
 
 #include "appframework/parts/iworkbenchpage.h"
+#include "platform/message.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/threads/thread.h"
 
@@ -42,3 +44,11 @@ sgutil::TMngPointer<IEditorInput> GetActiveEditorInput();
 bool IsActiveEditorInput(IEditorInput* input);
 
 }  // namespace appframework::ext
+
+namespace appframework::ext::win32 {
+
+// The index of the tool bar's first button with the command; false (index
+// untouched) when no button has it or the window is no tool bar.
+bool ToolBarCommandToIndex(platform::WindowHandle toolBar, uint32_t command, int32_t& index);
+
+}  // namespace appframework::ext::win32

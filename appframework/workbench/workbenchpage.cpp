@@ -417,7 +417,8 @@ bool CWorkbenchPage::IsPartVisible(IWorkbenchPart* part) {
 
 bool CWorkbenchPage::Close() {
   if (m_closed) return true;
-  if (!SaveAllEditors(!m_promptWithoutCancel)) return false;
+  // Without Cancel the prompts still ask: Yes saves, No discards.
+  if (!SaveAllEditors(true)) return false;
   m_closed = true;
   CloseAllEditors(false);
   if (m_navigationHistory != nullptr) m_navigationHistory->DisposeLocations();
@@ -1105,6 +1106,16 @@ bool CWorkbenchPage::SaveAllEditors(bool confirm) {
     if (!confirm) {
       if (!PageSaveQuietly(view.Get())) return false;
       continue;
+    }
+    // A view may answer for itself; any other answer is the page's prompt.
+    if (auto* answering = dynamic_cast<ISaveablePart2*>(view.Get()); answering != nullptr) {
+      const int32_t answer = answering->PromptToSaveOnClose();
+      if (answer == ISaveablePart2::kSaveYes) {
+        if (!PageSaveQuietly(view.Get())) return false;
+        continue;
+      }
+      if (answer == ISaveablePart2::kSaveNo) continue;
+      if (answer == ISaveablePart2::kSaveCancel) return false;
     }
     if (!PromptToSave(view.Get(), true)) return false;
   }

@@ -165,6 +165,9 @@ class CWorkbenchPage : public IWorkbenchPage,
   CNavigationHistory& GetNavigationHistory();
   // The prompter asked instead of the message box; null restores the box.
   void SetSavePrompter(ISavePrompter* prompter) { m_prompter = prompter; }
+  // Save prompts offer Yes and No only, for closing on a path that cannot
+  // stop (the frame already being destroyed, the session ending).
+  void SetPromptWithoutCancel(bool withoutCancel) { m_promptWithoutCancel = withoutCancel; }
   // True once Close went through.
   bool IsClosed() const { return m_closed; }
 

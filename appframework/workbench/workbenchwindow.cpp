@@ -108,7 +108,10 @@ CWorkbenchWindow::CWorkbenchWindow(CWorkbench* workbench) : m_workbench(workbenc
 CWorkbenchWindow::~CWorkbenchWindow() {
   // A frame still open goes with the window; its destruction tears the
   // contents down first.
-  if (m_shell != nullptr) platform::DestroyWindow(m_shell->GetHandle());
+  if (m_shell != nullptr) {
+    m_shell->WindowGoes();
+    platform::DestroyWindow(m_shell->GetHandle());
+  }
   m_actionBarAdvisor = {};
   m_windowAdvisor = {};
   m_pageListeners.clear();
@@ -227,6 +230,9 @@ void CWorkbenchWindow::FillActionBars(uint32_t flags) {
 }
 
 void CWorkbenchWindow::DisposeContents() {
+  // Whoever still holds the page must not reach the frame's composite
+  // through it: the composite goes with the frame.
+  if (auto* page = dynamic_cast<CWorkbenchPage*>(m_activePage.Get())) page->ForgetComposite();
   if (m_windowAdvisor.Get() != nullptr) {
     m_windowAdvisor->DisposeAdvisors();
     m_actionBarAdvisor = {};
