@@ -91,6 +91,11 @@ class CShowingPart : public appframework::IEditorPart {
   void SetFocus() override {}
   std::u16string GetContentDescription() override { return {}; }
   std::u16string GetPartName() override { return {}; }
+  void DoSave(const sgutil::TMngPointer<appframework::IProgressMonitor>&) override {}
+  void DoSaveAs() override {}
+  bool IsDirty() override { return false; }
+  bool IsSaveAsAllowed() override { return false; }
+  bool IsSaveOnCloseNeeded() override { return false; }
 
  private:
   sgutil::TMngPointer<appframework::IEditorInput> m_input;
