@@ -48,6 +48,7 @@ class CJohnIndex : public stubs::CStubDocumentIndex {
   bool HasRangeLinks() override { return false; }
   bool HasTextCitations() override { return false; }
   bool HasGeneralLinks() override { return false; }
+  bool HasDivisionOfKind6() override { return false; }
 };
 
 class CJohnLink : public fenk::ITextLinkProvider {
