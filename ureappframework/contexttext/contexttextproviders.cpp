@@ -181,8 +181,11 @@ fenk::CFENKString CTextCitationContextTextProvider::GetText() {
 
 CGeneralLinkContextProvider::CGeneralLinkContextProvider(const fenk::CTextLink& link, fenk::IDocument& document) {
   if (document.GetProperties() != nullptr) m_language = document.GetProperties()->GetLanguage();
-  if (link.GetEnd() <= link.GetStart()) return;
-  const uint32_t count = (link.GetEnd() - link.GetStart()) / 2;
+  // The link's extent comes from the document's data: read no further
+  // than the document's text.
+  const uint32_t linkEnd = std::min(link.GetEnd(), document.GetTextLength());
+  if (linkEnd <= link.GetStart()) return;
+  const uint32_t count = (linkEnd - link.GetStart()) / 2;
   std::u16string codes(count, u'\0');
   codes.resize(document.ReadText(codes.data(), count, link.GetStart()));
   const size_t end = codes.find(kContextTargetEnd);

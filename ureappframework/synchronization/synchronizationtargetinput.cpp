@@ -94,7 +94,9 @@ AnnotatedInputPointer BuildBibleCitationTargetInput(const fenk::CBibleCitation& 
   if (!bible->GetCitationRange(citation, document, start, end) || start < 0) return {};
   const ure::CDocumentReference reference(static_cast<int32_t>(document), listed.front().GetPublication(),
                                           listed.front().GetCollection());
-  return SyncFinish(reference, start, highlight ? end : start, highlight, objects);
+  // Unmarked passages still move the caret of an editor that shows them:
+  // the workbench reuses that editor and drops the new input.
+  return SyncFinish(reference, start, end, highlight, objects);
 }
 
 AnnotatedInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchronizationEvent& event, bool highlight,

@@ -217,6 +217,26 @@ TEST(ContextTextWebLink, TheTargetEndsAtItsMarkWithoutOneThereIsNone) {
   }
 }
 
+// Records the largest read it is asked for.
+class CReadSizeDocument : public CMemoryDocument {
+ public:
+  using CMemoryDocument::CMemoryDocument;
+  uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
+    largestRead = std::max(largestRead, count);
+    return CMemoryDocument::ReadText(buffer, count, position);
+  }
+  uint32_t largestRead = 0;
+};
+
+TEST(ContextTextWebLink, ALinkReachingPastTheDocumentReadsOnlyWhatTheDocumentHolds) {
+  const std::u16string codes = u"\xFBE4" u"Ahttp://x.org\xFBE5" u"Site";
+  CReadSizeDocument document(codes);
+  // The link's end comes from the document's data: 64 MB past its text.
+  CGeneralLinkContextProvider provider(fenk::CTextLink(0, 1u << 26, 9, 0), document);
+  EXPECT_EQ(provider.GetText(), fenk::CFENKString(u"http://x.org"));
+  EXPECT_LE(document.largestRead, codes.size());
+}
+
 TEST(ContextTextLines, EachRunLineShowsItsOwnTextAndTextsAreTakenAsTheyStand) {
   printfixture::CPrintSession session(fenksystem::kTestSessionName);
   const auto plain = [](const std::u16string& s) { return fenk::UnicodeToFENK(s, 0, -1); };

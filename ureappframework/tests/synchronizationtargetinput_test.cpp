@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "appframework/parts/ieditorpart.h"
+#include "fenkbrowser/view/ibrowserview.h"
 #include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"
 #include "fenksystem/sessionunit.h"
@@ -73,7 +74,10 @@ class CSyncObjects : public content_fakes::CObjects {
 class CShowingPart : public appframework::IEditorPart {
  public:
   explicit CShowingPart(sgutil::TMngPointer<appframework::IEditorInput> input) : m_input(std::move(input)) {}
+  // Moving the caret asks the part for its document view.
+  int viewRequests = 0;
   void* GetAdapter(const std::type_info& type) override {
+    if (type == typeid(fenk::IBrowserView)) ++viewRequests;
     return type == typeid(appframework::IEditorPart) ? static_cast<appframework::IEditorPart*>(this) : nullptr;
   }
   sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
@@ -167,6 +171,27 @@ TEST_F(SynchronizationTargetInput, AVerseIsMarkedOnceAlsoWhenTheOpenEditorShowsI
   // A chapter alone is shown, not marked.
   SetActiveEditorLookup({});
   EXPECT_TRUE(Marks(BuildSynchronizationTargetInput(*BibleEvent(43, 3, -1), true, true, objects)).empty());
+}
+
+TEST_F(SynchronizationTargetInput, AnUnmarkedPassageStillMovesTheCaretOfTheOpenEditor) {
+  const AnnotatedInputPointer shown = BuildSynchronizationTargetInput(*BibleEvent(43, 3, 16), false, true, objects);
+  ASSERT_NE(shown, nullptr);
+  auto* part = new CShowingPart(shown);
+  const sgutil::TMngPointer<appframework::IAdaptable> held(part);
+  SetActiveEditorLookup([held] { return held; });
+  struct SCase {
+    int32_t chapter, verse;
+    bool highlight;
+  };
+  for (const SCase& c : {SCase{3, 16, false}, SCase{3, -1, true}, SCase{3, -1, false}}) {
+    SCOPED_TRACE(testing::Message() << c.chapter << ":" << c.verse << "/" << c.highlight);
+    part->viewRequests = 0;
+    const AnnotatedInputPointer input =
+        BuildSynchronizationTargetInput(*BibleEvent(43, c.chapter, c.verse), c.highlight, true, objects);
+    EXPECT_EQ(input.Get(), shown.Get());
+    EXPECT_TRUE(Marks(input).empty());
+    EXPECT_EQ(part->viewRequests, 1) << "the caret goes to the passage";
+  }
 }
 
 TEST_F(SynchronizationTargetInput, ParagraphsAndSentencesOfThisLibrary) {
