@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/workbenchpage.h"
+#include "pagestatefuzzing.h"
 #include "platform/messagequeue.h"
 #include "workbenchfixture.h"
 
@@ -167,6 +169,43 @@ TEST_F(WorkbenchPageStateTest, ADamagedTreeRestoresWhatItCan) {
   Page()->RestoreState();  // the perspectives known already are kept
   EXPECT_NO_THROW(Restart());
   EXPECT_EQ(Page()->GetPerspective()->GetId(), kTwoViewsPerspective);
+}
+
+// The seeds of fuzz/corpus/pagestate (two views in a stack, three
+// perspectives, a damaged tree, no entries) and generated inputs through
+// the fuzz target's body, which ends the process on a fault.
+TEST_F(WorkbenchPageStateTest, FuzzBodyRestoresItsSeedsAndGeneratedTrees) {
+  const std::vector<std::vector<uint8_t>> seeds = {
+      {1, 5, 0, 20, 1, 4, 6, 11, 0, 5, 4, 3, 0, 6, 4, 4, 1, 7, 4, 1,
+       1, 5, 4, 3, 4, 1, 4, 5, 4, 4, 5, 6, 4, 5, 1, 4, 1, 2, 5, 4,
+       3, 4, 20, 20, 1, 6, 4, 3, 4, 1, 0, 0, 4, 5, 1, 4, 1, 2, 6, 4,
+       3, 4, 20, 20, 1, 6, 4, 4, 4, 1, 0, 0, 4, 5, 1, 4, 1, 2, 6, 4,
+       4, 4, 20, 4, 1, 4, 4, 5, 4, 2, 4, 5, 4, 4, 5, 4, 4, 5, 4, 4,
+       1, 2, 4, 4, 5, 20, 4, 20},
+      {3, 5, 0, 20, 1, 4, 6, 3, 0, 5, 4, 3, 1, 5, 4, 3, 4, 0, 0, 0,
+       4, 5, 2, 4, 2, 2, 5, 4, 3, 20, 4, 4, 6, 1, 20, 1, 4, 7, 4, 0,
+       5, 4, 5, 1, 5, 4, 5, 4, 3, 4, 5, 4, 4, 5, 4, 4, 5, 3, 4, 3,
+       1, 6, 4, 3, 4, 4, 4, 5, 0, 4, 5, 0, 4, 5, 1, 4, 5, 2, 5, 4,
+       5, 20, 4, 20, 7, 4, 20, 1, 4, 6, 1, 0, 5, 4, 4},
+      {2, 133, 0, 20, 1, 4, 6, 10, 1, 7, 4, 3, 4, 5, 4, 5, 2, 4, 5, 3,
+       4, 5, 7, 4, 3, 1, 7, 4, 3, 4, 6, 4, 5, 2, 4, 5, 2, 4, 5, 1,
+       4, 3, 0, 7, 4, 3, 0, 5, 4, 3, 0, 3, 4, 0, 1, 2, 4, 0, 4, 1,
+       4, 5, 4, 4, 5, 4, 4, 5, 1, 4, 1, 3, 5, 4, 3, 2, 2, 4, 3, 20,
+       4, 20, 2, 2, 4, 3, 4, 20, 4, 1, 1, 4, 4, 4, 7, 4, 5, 4, 4, 5,
+       4, 4, 5, 4, 4, 4, 0, 0, 0, 0, 0, 0, 111, 18},
+      {1, 5, 0, 0, 0, 0},
+  };
+  for (const auto& seed : seeds) fuzzing::FuzzPageState(seed.data(), seed.size());
+  std::mt19937 random(75);
+  for (int round = 0; round < 12; ++round) {
+    std::vector<uint8_t> input(random() % 200);
+    for (uint8_t& byte : input) byte = static_cast<uint8_t>(random());
+    fuzzing::FuzzPageState(input.data(), input.size());
+  }
+  // The last restore's state was written back whole: a workbench starts
+  // from it.
+  CPlatformUI::CreateWorkbench(nullptr, advisor);
+  EXPECT_NE(Page(), nullptr);
 }
 
 }  // namespace

@@ -123,8 +123,11 @@ void CWorkbenchPage::SaveState() {
       const bool editorArea = perspective->IsEditorAreaVisible();
       PageStatePut(root, prefix + u"editorAreaVisble",
                    [editorArea](IEclipsePreferences* node, const std::u16string& key) { node->PutBoolean(key, editorArea); });
-      PageStatePut(root, prefix + u"descriptor/id",
-                   [&id](IEclipsePreferences* node, const std::u16string& key) { node->Put(key, id); });
+      // A named copy: structured bindings cannot be captured by every compiler.
+      const std::u16string& perspectiveId = id;
+      PageStatePut(root, prefix + u"descriptor/id", [&perspectiveId](IEclipsePreferences* node, const std::u16string& key) {
+        node->Put(key, perspectiveId);
+      });
       SaveViewStacks(*perspective, prefix);
       SaveLayout(*perspective, prefix);
     }
