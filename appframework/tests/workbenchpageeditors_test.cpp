@@ -318,6 +318,20 @@ TEST_F(WorkbenchPageEditorsTest, ARunLaterRunnerWhoseEditorCannotBeMadeStaysInsi
   EXPECT_EQ(Names(), std::vector<std::u16string>{u"B"});
 }
 
+TEST_F(WorkbenchPageEditorsTest, AHistoryStepQueuedBeforeThePageClosedOpensNothingAfterwards) {
+  auto& history = page->GetNavigationHistory();
+  const auto a = Open(u"A");
+  history.MarkLocation(a.Get());
+  const auto b = Open(u"B");  // A makes way
+  history.MarkLocation(b.Get());
+  ASSERT_TRUE(history.CanBackward());
+  history.CreateNavigationAction(-1)->Run();  // queued with the display
+  ASSERT_TRUE(page->Close());
+  EXPECT_NO_THROW(CDisplay::GetDefault()->DispatchPending());
+  EXPECT_TRUE(page->GetEditorReferences().empty());
+  EXPECT_EQ(page->GetActiveEditor().Get(), nullptr);
+}
+
 // Fails whenever it runs.
 class CFailingAction : public CAction {
  public:

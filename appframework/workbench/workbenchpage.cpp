@@ -421,7 +421,9 @@ bool CWorkbenchPage::Close() {
   if (!SaveAllEditors(true)) return false;
   m_closed = true;
   CloseAllEditors(false);
-  if (m_navigationHistory != nullptr) m_navigationHistory->DisposeLocations();
+  // Emptied, not only disposed: a step queued before the close then finds
+  // nothing to go to and opens no editor on the closed page.
+  if (m_navigationHistory != nullptr) m_navigationHistory->Clear();
   if (m_pageComposite != nullptr) m_pageComposite->SetWindowListener(nullptr);
   if (m_activePart.Lock().Get() != nullptr) DeactivateActivePart();
   m_window->FirePageClosed(this);
