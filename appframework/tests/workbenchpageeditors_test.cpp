@@ -332,6 +332,35 @@ TEST_F(WorkbenchPageEditorsTest, AHistoryStepQueuedBeforeThePageClosedOpensNothi
   EXPECT_EQ(page->GetActiveEditor().Get(), nullptr);
 }
 
+// Closes the editor it is given as soon as another one closes.
+class CCompanionCloser : public CEditorEvents {
+ public:
+  void PartClosed(IWorkbenchPartReference*) override {
+    if (companion.Get() == nullptr) return;
+    const sgutil::TMngPointer<IEditorReference> closing = companion;
+    companion = {};
+    page->CloseEditorReference(closing, false);
+  }
+  internal::CWorkbenchPage* page = nullptr;
+  sgutil::TMngPointer<IEditorReference> companion;
+};
+
+TEST_F(WorkbenchPageEditorsTest, AnEditorAListenerClosesDuringCloseAllIsClosedOnce) {
+  SetEditorLimit(false);
+  Open(u"A");
+  Open(u"B");
+  ASSERT_EQ(page->GetEditorReferences().size(), 2u);
+  CCompanionCloser closer;
+  closer.page = page;
+  closer.companion = page->GetEditorReferences()[1];
+  page->AddPartListener(static_cast<IPartListener2*>(&closer));
+  parts2.log.clear();
+  EXPECT_TRUE(page->CloseAllEditors(false));
+  page->RemovePartListener(static_cast<IPartListener2*>(&closer));
+  EXPECT_EQ(parts2.log, (Log{"closed A", "closed B"}));
+  EXPECT_TRUE(page->GetEditorReferences().empty());
+}
+
 // Fails whenever it runs.
 class CFailingAction : public CAction {
  public:

@@ -1073,6 +1073,11 @@ bool CWorkbenchPage::CloseEditorReference(const sgutil::TMngPointer<IEditorRefer
 
 bool CWorkbenchPage::CloseAllEditors(bool save) {
   for (const auto& reference : m_editorManager.GetEditors()) {
+    // A listener told of an earlier close may have closed this one already.
+    const auto listed = m_editorManager.GetEditors();
+    if (std::none_of(listed.begin(), listed.end(), [&](const auto& open) { return open.Get() == reference.Get(); })) {
+      continue;
+    }
     if (save && reference->IsDirty()) {
       const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(true);
       if (editor.Get() == nullptr) return false;
