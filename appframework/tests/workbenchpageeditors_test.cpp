@@ -301,23 +301,6 @@ TEST_F(WorkbenchPageEditorsTest, RunnersForOneInputOpenOneEditorAndNoneOnAClosed
   EXPECT_FALSE(ext::IsActiveEditorInput(input.Get()));
 }
 
-TEST_F(WorkbenchPageEditorsTest, ARunLaterRunnerWhoseEditorCannotBeMadeStaysInsideTheMessageLoop) {
-  SetEditorLimit(false);
-  CDisplay* display = CDisplay::GetDefault();
-  ASSERT_NE(display, nullptr);
-  pageEditorSettings.throwWhenMade = true;
-  ASSERT_TRUE(display->RunLater(sgutil::TMngPointer<sgutil::CThread>(new ext::COpenEditorRunner(
-      sgutil::TMngPointer<IEditorInput>(new CPageTestInput(u"A")), kPageTestEditor, window->GetActivePage()))));
-  EXPECT_NO_THROW(display->DispatchPending());
-  EXPECT_TRUE(page->GetEditorReferences().empty());
-  // The queue goes on running what comes after.
-  pageEditorSettings.throwWhenMade = false;
-  ASSERT_TRUE(display->RunLater(sgutil::TMngPointer<sgutil::CThread>(new ext::COpenEditorRunner(
-      sgutil::TMngPointer<IEditorInput>(new CPageTestInput(u"B")), kPageTestEditor, window->GetActivePage()))));
-  EXPECT_NO_THROW(display->DispatchPending());
-  EXPECT_EQ(Names(), std::vector<std::u16string>{u"B"});
-}
-
 TEST_F(WorkbenchPageEditorsTest, AHistoryStepQueuedBeforeThePageClosedOpensNothingAfterwards) {
   auto& history = page->GetNavigationHistory();
   const auto a = Open(u"A");

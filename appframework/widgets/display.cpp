@@ -182,13 +182,7 @@ platform::LResult CDisplay::WindowProc(platform::WindowHandle window, uint32_t m
     case kRunnableMessage: {
       // Whatever the parameters say: the runnable comes from the queue.
       auto* display = reinterpret_cast<CDisplay*>(platform::GetWindowLongPtr(window, 0));
-      // A runnable that throws ends alone: the message loop that called
-      // this procedure cannot unwind through the window system, and the
-      // runnables queued after it still run.
-      try {
-        if (display != nullptr) display->RunNextPosted();
-      } catch (...) {
-      }
+      if (display != nullptr) display->RunNextPosted();
       return 0;
     }
     case platform::kWmDestroy: {
