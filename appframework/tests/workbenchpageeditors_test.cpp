@@ -17,6 +17,7 @@
 #include "platform/messagequeue.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/dialogs/messagebox.h"
+#include "appframework/widgets/display.h"
 #include "appframework/workbench/openeditorrunner.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "workbenchfixture.h"
@@ -298,6 +299,49 @@ TEST_F(WorkbenchPageEditorsTest, RunnersForOneInputOpenOneEditorAndNoneOnAClosed
   late.Run();
   EXPECT_TRUE(page->GetEditorReferences().empty());
   EXPECT_FALSE(ext::IsActiveEditorInput(input.Get()));
+}
+
+TEST_F(WorkbenchPageEditorsTest, AHistoryStepQueuedBeforeThePageClosedOpensNothingAfterwards) {
+  auto& history = page->GetNavigationHistory();
+  const auto a = Open(u"A");
+  history.MarkLocation(a.Get());
+  const auto b = Open(u"B");  // A makes way
+  history.MarkLocation(b.Get());
+  ASSERT_TRUE(history.CanBackward());
+  history.CreateNavigationAction(-1)->Run();  // queued with the display
+  ASSERT_TRUE(page->Close());
+  EXPECT_NO_THROW(CDisplay::GetDefault()->DispatchPending());
+  EXPECT_TRUE(page->GetEditorReferences().empty());
+  EXPECT_EQ(page->GetActiveEditor().Get(), nullptr);
+}
+
+// Closes the editor it is given as soon as another one closes.
+class CCompanionCloser : public CEditorEvents {
+ public:
+  void PartClosed(IWorkbenchPartReference*) override {
+    if (companion.Get() == nullptr) return;
+    const sgutil::TMngPointer<IEditorReference> closing = companion;
+    companion = {};
+    page->CloseEditorReference(closing, false);
+  }
+  internal::CWorkbenchPage* page = nullptr;
+  sgutil::TMngPointer<IEditorReference> companion;
+};
+
+TEST_F(WorkbenchPageEditorsTest, AnEditorAListenerClosesDuringCloseAllIsClosedOnce) {
+  SetEditorLimit(false);
+  Open(u"A");
+  Open(u"B");
+  ASSERT_EQ(page->GetEditorReferences().size(), 2u);
+  CCompanionCloser closer;
+  closer.page = page;
+  closer.companion = page->GetEditorReferences()[1];
+  page->AddPartListener(static_cast<IPartListener2*>(&closer));
+  parts2.log.clear();
+  EXPECT_TRUE(page->CloseAllEditors(false));
+  page->RemovePartListener(static_cast<IPartListener2*>(&closer));
+  EXPECT_EQ(parts2.log, (Log{"closed A", "closed B"}));
+  EXPECT_TRUE(page->GetEditorReferences().empty());
 }
 
 // Fails whenever it runs.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ constexpr char16_t kShellTestEditor[] = u"t.editor.shell";
 struct SShellEditorSettings {
   bool dirty = false;
   int saves = 0;
+  bool saveThrows = false;
 };
 SShellEditorSettings shellEditorSettings;
 
@@ -70,6 +72,7 @@ class CShellTestEditor : public CWorkbenchPart, public IEditorPart {
   sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return GetSite().DynamicCast<IEditorSite>(); }
   void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {
     ++shellEditorSettings.saves;
+    if (shellEditorSettings.saveThrows) throw std::runtime_error("the disk is full");
     m_dirty = false;
   }
   void DoSaveAs() override {}
@@ -333,6 +336,19 @@ TEST_F(WorkbenchWindowShellTest, ADestructionWithoutAnAgreedCloseAsksYesOrNoAndC
     EXPECT_TRUE(Page()->IsClosed());
     EXPECT_TRUE(Page()->GetEditorReferences().empty());
   }
+}
+
+TEST_F(WorkbenchWindowShellTest, ASaveThatThrowsDuringTheDestructionStillLetsTheWindowForgetItsFrame) {
+  shellEditorSettings.dirty = true;
+  shellEditorSettings.saveThrows = true;
+  OpenEditor();
+  prompter.answer = kButtonYes;
+  auto* workbenchWindow = dynamic_cast<internal::CWorkbenchWindow*>(window.Get());
+  platform::DestroyWindow(Frame());
+  EXPECT_EQ(shellEditorSettings.saves, 1);
+  // The frame is gone: the window must not hold it any more.
+  EXPECT_EQ(workbenchWindow->GetWindowShell(), nullptr);
+  EXPECT_EQ(workbenchWindow->GetActionBarConfigurer().Get(), nullptr);
 }
 
 TEST_F(WorkbenchWindowShellTest, ARefusedCloseKeepsTheWindowAndAnAgreedOneDestroysIt) {

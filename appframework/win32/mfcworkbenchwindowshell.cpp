@@ -149,7 +149,12 @@ void CMFCWorkbenchWindowShell::ClosePageWithoutCancel() {
   auto* page = dynamic_cast<CWorkbenchPage*>(m_window->GetActivePage().Get());
   if (page == nullptr || page->IsClosed()) return;
   page->SetPromptWithoutCancel(true);
-  page->Close();
+  // The frame goes whatever the page does: a save that throws must not
+  // keep the teardown and the window's release of the frame from running.
+  try {
+    page->Close();
+  } catch (...) {
+  }
 }
 
 void CMFCWorkbenchWindowShell::TearDown() {

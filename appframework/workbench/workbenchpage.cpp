@@ -421,7 +421,9 @@ bool CWorkbenchPage::Close() {
   if (!SaveAllEditors(true)) return false;
   m_closed = true;
   CloseAllEditors(false);
-  if (m_navigationHistory != nullptr) m_navigationHistory->DisposeLocations();
+  // Emptied, not only disposed: a step queued before the close then finds
+  // nothing to go to and opens no editor on the closed page.
+  if (m_navigationHistory != nullptr) m_navigationHistory->Clear();
   if (m_pageComposite != nullptr) m_pageComposite->SetWindowListener(nullptr);
   if (m_activePart.Lock().Get() != nullptr) DeactivateActivePart();
   m_window->FirePageClosed(this);
@@ -1071,6 +1073,11 @@ bool CWorkbenchPage::CloseEditorReference(const sgutil::TMngPointer<IEditorRefer
 
 bool CWorkbenchPage::CloseAllEditors(bool save) {
   for (const auto& reference : m_editorManager.GetEditors()) {
+    // A listener told of an earlier close may have closed this one already.
+    const auto listed = m_editorManager.GetEditors();
+    if (std::none_of(listed.begin(), listed.end(), [&](const auto& open) { return open.Get() == reference.Get(); })) {
+      continue;
+    }
     if (save && reference->IsDirty()) {
       const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(true);
       if (editor.Get() == nullptr) return false;
