@@ -138,9 +138,15 @@ endfunction()
 # A libFuzzer target (clang++ only); run it by hand, CI does not.
 function(sg_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  # The sanitizer defaults every target starts with (fuzz/sanitizeroptions.cpp),
+  # compiled once for all of them.
+  if(NOT TARGET sg_fuzzer_options)
+    add_library(sg_fuzzer_options OBJECT "${CMAKE_SOURCE_DIR}/fuzz/sanitizeroptions.cpp")
+    target_compile_options(sg_fuzzer_options PRIVATE ${SG_WARNINGS})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${SG_WARNINGS} -fsanitize=fuzzer)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} sg_fuzzer_options)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 

@@ -1,11 +1,11 @@
-// libFuzzer target: see ureappframework/tests/wordoffsetsfuzzing.h.
+// libFuzzer target: see ureapputil/tests/wordoffsetsfuzzing.h.
 
 #include <cstddef>
 #include <cstdint>
 
-#include "ureappframework/tests/wordoffsetsfuzzing.h"
+#include "ureapputil/tests/wordoffsetsfuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ureappframework::fuzzing::FuzzWordOffsets(data, size);
+  ureapputil::fuzzing::FuzzWordOffsets(data, size);
   return 0;
 }

@@ -16,8 +16,8 @@
 #include "ure/references/researchlink.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/captioneddocument.h"
-#include "ureappframework/browser/wordoffsets.h"
 #include "ureapputil/descriptions/captionsuppliers.h"
+#include "ureapputil/text/wordoffsets.h"
 
 namespace ureappframework {
 
@@ -75,7 +75,7 @@ class CModelDocument : public fenk::IDocument {
 };
 
 // The paragraph holding the position, counted from 0 over the document's
-// own paragraphs, and its start: the walk PositionFromWordOffsets takes
+// own paragraphs, and its start: the walk PositionFromLinkWordOffsets takes
 // back, so a link leads to the place it was made from whatever paragraph
 // table the index keeps. Each step moves forward, so the walk ends.
 void ParagraphAt(fenk::IDocument& document, int32_t position, int32_t& number, int32_t& start) {
@@ -240,18 +240,19 @@ std::u16string CResearchCaptionedDataProviderFactory::FormatSelectionLink() {
   ure::CResearchLink link;
   int32_t paragraph = 0;
   int32_t paragraphStart = 0;
-  int32_t words = 0;
-  int32_t pad = 0;
+  uint32_t words = 0;
+  uint32_t pad = 0;
+  const auto byte = [](int32_t position) { return static_cast<uint32_t>(std::max(position, 0)); };
   captioned_data::ParagraphAt(*document, start, paragraph, paragraphStart);
-  CountWordStarts(*document, paragraphStart, start, words, pad);
+  ureapputil::CountWordStarts(*document, byte(paragraphStart), byte(start), words, pad);
   link.SetBeginParagraph(paragraph + 1);
-  link.SetBeginOffset(words);
-  link.SetBeginPad(pad);
+  link.SetBeginOffset(static_cast<int32_t>(words));
+  link.SetBeginPad(static_cast<int32_t>(pad));
   captioned_data::ParagraphAt(*document, end, paragraph, paragraphStart);
-  CountWordStarts(*document, paragraphStart, end, words, pad);
+  ureapputil::CountWordStarts(*document, byte(paragraphStart), byte(end), words, pad);
   link.SetEndParagraph(paragraph + 1);
-  link.SetEndOffset(words);
-  link.SetEndPad(pad);
+  link.SetEndOffset(static_cast<int32_t>(words));
+  link.SetEndPad(static_cast<int32_t>(pad));
   link.SetBeginPosition(start / 2);
   link.SetEndPosition(end / 2);
   const uint16_t language = library->GetLanguage();

@@ -1,125 +1,21 @@
 #include "ureappframework/browser/wordoffsets.h"
 
 #include <algorithm>
-#include <array>
 
-#include "fenkbase/document/document.h"
+#include "ureapputil/text/wordoffsets.h"
 
 namespace ureappframework {
 
-namespace word_offsets {
-
-constexpr char16_t kParagraphEnd = 0xFB68;
-constexpr char16_t kLastParagraphEnd = 0xFB6A;
-// Codes are read in pieces of this many, whatever the range's size.
-constexpr uint32_t kChunkCodes = 1024;
-
-// Calls visit(index, code) for the codes in [start, start + 2 * count) as
-// far as the document gives them; stops early when visit answers false.
-// Answers the number of codes visited.
-template <class Visit>
-uint32_t ForEachCode(fenk::IDocument& document, uint32_t start, uint32_t count, Visit&& visit) {
-  std::array<char16_t, kChunkCodes> buffer{};
-  uint32_t done = 0;
-  while (done < count) {
-    const uint32_t want = std::min(kChunkCodes, count - done);
-    const uint32_t got = std::min(want, document.ReadText(buffer.data(), want, start + 2 * done));
-    for (uint32_t i = 0; i < got; ++i) {
-      if (!visit(done + i, buffer[i])) return done + i + 1;
-    }
-    done += got;
-    if (got < want) break;
+uint32_t PositionFromLinkWordOffsets(fenk::IDocument& document, int32_t paragraphs, int32_t words,
+                                     int32_t pad, bool stopAtParagraphEnd) {
+  const auto count = [](int32_t value) { return static_cast<uint32_t>(std::max(value, 0)); };
+  if (words == -1 && pad == -1) {
+    return ureapputil::PositionFromWordOffsets(document, count(paragraphs),
+                                               ureapputil::kWordOffsetParagraphEnd,
+                                               ureapputil::kWordOffsetParagraphEnd, stopAtParagraphEnd);
   }
-  return done;
-}
-
-}  // namespace word_offsets
-
-bool IsWordOffsetBlank(char16_t code) {
-  return (code >= 0xFB57 && code <= 0xFB62) || code == 0xFB6B || code == 0xFB6C || code == 0xFB6E ||
-         code == 0xFB93 || code == 0xFBF0;
-}
-
-void CountWordStarts(fenk::IDocument& document, int32_t from, int32_t to, int32_t& words,
-                     int32_t& pad) {
-  words = 0;
-  pad = 0;
-  const int64_t length = document.GetTextLength();
-  const int64_t start = std::clamp<int64_t>(from, 0, length);
-  const int64_t end = std::clamp<int64_t>(to, start, length);
-  const uint32_t count = static_cast<uint32_t>((end - start) / 2);
-  if (count == 0) return;
-  if (count == 1) {
-    pad = 1;
-    return;
-  }
-  uint32_t lastStart = 0;
-  bool inBlanks = false;
-  const uint32_t read = word_offsets::ForEachCode(document, static_cast<uint32_t>(start), count,
-                                                  [&](uint32_t index, char16_t code) {
-                                                    if (!IsWordOffsetBlank(code)) {
-                                                      inBlanks = false;
-                                                    } else if (!inBlanks) {
-                                                      ++words;
-                                                      lastStart = index + 1;
-                                                      inBlanks = true;
-                                                    }
-                                                    return true;
-                                                  });
-  pad = static_cast<int32_t>(read - lastStart);
-}
-
-int32_t PositionFromWordOffsets(fenk::IDocument& document, int32_t paragraphs, int32_t words,
-                                int32_t pad, bool stopAtParagraphEnd) {
-  const int64_t length = document.GetTextLength();
-  const int64_t last = std::max<int64_t>(length - 2, 0);
-  const auto clamped = [&](int64_t position) {
-    return static_cast<int32_t>(std::clamp<int64_t>(position, 0, last));
-  };
-  int64_t position = 0;
-  // Every step moves forward by two bytes at least, so the walk ends with
-  // the text whatever the count says.
-  for (int32_t i = 0; i < paragraphs; ++i) {
-    if (position + 2 >= length) break;
-    char16_t code = 0;
-    if (document.ReadText(&code, 1, static_cast<uint32_t>(position)) != 1) break;
-    if (code == word_offsets::kParagraphEnd) {
-      position += 2;
-      continue;
-    }
-    const int64_t end = document.GetParagraphEnd(static_cast<uint32_t>(position + 2));
-    if (end <= position) break;
-    position = end;
-  }
-  if (position >= length) return clamped(position);
-  const int64_t paragraphEnd = std::clamp<int64_t>(
-      document.GetParagraphEnd(static_cast<uint32_t>(position)), position, length);
-  if (words == -1 && pad == -1) return clamped(paragraphEnd);
-  words = std::max(words, 0);
-  pad = std::max(pad, 0);
-  const uint32_t count = static_cast<uint32_t>((paragraphEnd - position) / 2);
-  int64_t scanned = 0;
-  if (count != 1 && words > 0) {
-    bool inBlanks = false;
-    bool atEnd = false;
-    scanned = word_offsets::ForEachCode(
-        document, static_cast<uint32_t>(position), count, [&](uint32_t index, char16_t code) {
-          if (stopAtParagraphEnd && index + 1 == count &&
-              (code == word_offsets::kParagraphEnd || code == word_offsets::kLastParagraphEnd)) {
-            atEnd = true;
-            return false;
-          }
-          if (!IsWordOffsetBlank(code)) {
-            inBlanks = false;
-            return true;
-          }
-          if (inBlanks) return true;
-          inBlanks = true;
-          return --words > 0;
-        });
-    if (atEnd) return clamped(position + (scanned - 1) * 2);
-  }
-  return clamped(position + (scanned + int64_t{pad}) * 2);
+  return ureapputil::PositionFromWordOffsets(document, count(paragraphs), count(words), count(pad),
+                                             stopAtParagraphEnd);
 }
 
 }  // namespace ureappframework

@@ -287,11 +287,11 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
     SCOPED_TRACE(end);
     const int64_t paragraph = LinkValue(link, std::string(end) + "par");
     ASSERT_GE(paragraph, 1) << link;
-    EXPECT_EQ(PositionFromWordOffsets(
+    EXPECT_EQ(PositionFromLinkWordOffsets(
                   *book, static_cast<int32_t>(paragraph - 1),
                   static_cast<int32_t>(LinkValue(link, std::string(end) + "offset")),
                   static_cast<int32_t>(LinkValue(link, std::string(end) + "pad")), false),
-              static_cast<int32_t>(2 * position))
+              static_cast<uint32_t>(2 * position))
         << link;
   }
   chapter.GetCopyFactory().SetLinkMode(0);

@@ -1,6 +1,7 @@
 #include "ureapputil/favorites/favoritefile.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "ure/publication/ipublication.h"
 #include "ure/search/idocumentindex.h"
 #include "ureapputil/collections/ureapputilexceptions.h"
+#include "ureapputil/text/wordoffsets.h"
 
 namespace ureapputil {
 
@@ -24,50 +26,53 @@ using favoriteformat::SAnchor;
 
 constexpr char16_t kParagraphMark = 0xFB68;
 constexpr char16_t kParagraphEndMark = 0xFB6A;
-constexpr uint32_t kAllWords = 0xFFFFFFFF;
-
-bool IsSeparator(char16_t code) {
-  return (code >= 0xFB57 && code <= 0xFB62) || code == 0xFB6B || code == 0xFB6C || code == 0xFB6E ||
-         code == 0xFB93 || code == 0xFBF0;
-}
 
 // Words end at separators and at the paragraph marks.
 bool IsWordBoundary(char16_t code) {
-  return IsSeparator(code) || code == kParagraphMark || code == kParagraphEndMark;
+  return IsWordOffsetBlank(code) || code == kParagraphMark || code == kParagraphEndMark;
 }
 
-// The document's text, read once; positions are byte positions (two per
-// code). Every position from the file is brought inside the text before a
-// code is read, in 64 bits, so no sum from the file can wrap.
+// The document's codes for word alignment, read a block at a time around
+// the positions asked for, so a document of any size is never copied
+// whole. Positions are byte positions (two per code) inside the text.
 class CFavoriteText {
  public:
-  explicit CFavoriteText(fenk::IDocument& document) : m_document(document) {
-    m_codes.resize(document.GetTextLength() / 2);
-    if (!m_codes.empty())
-      m_codes.resize(document.ReadText(m_codes.data(), static_cast<uint32_t>(m_codes.size()), 0));
+  explicit CFavoriteText(fenk::IDocument& document)
+      : m_document(document), m_length(document.GetTextLength() & ~uint32_t{1}) {}
+  uint64_t Length() const { return m_length; }
+  // The code at an even position below Length(); 0 where the document
+  // gives less text than it claims.
+  char16_t At(uint64_t position) {
+    const uint64_t code = position / 2;
+    if (code >= m_length / 2) return 0;
+    if (code < m_first || code >= m_first + m_count) {
+      m_first = code - code % kBlockCodes;
+      const uint64_t want = std::min<uint64_t>(kBlockCodes, m_length / 2 - m_first);
+      m_count = std::min<uint64_t>(
+          want, m_document.ReadText(m_block.data(), static_cast<uint32_t>(want),
+                                    static_cast<uint32_t>(2 * m_first)));
+      if (code >= m_first + m_count) return 0;
+    }
+    return m_block[static_cast<std::size_t>(code - m_first)];
   }
-  uint64_t Length() const { return 2 * uint64_t{m_codes.size()}; }
-  char16_t At(uint64_t position) const { return m_codes[static_cast<std::size_t>(position / 2)]; }
   // Even, and within [0, L − 2] (0 for an empty text).
   uint64_t Clamp(uint64_t position) const {
     if (Length() < 2) return 0;
     return std::min(position & ~uint64_t{1}, Length() - 2);
   }
-  // The document's end of the paragraph holding the position, kept within
-  // [position, L].
-  uint64_t ParagraphEnd(uint64_t position) const {
-    const uint64_t end = m_document.GetParagraphEnd(static_cast<uint32_t>(position)) & ~uint32_t{1};
-    return std::clamp(end, position, Length());
-  }
 
  private:
+  static constexpr uint64_t kBlockCodes = 1024;
   fenk::IDocument& m_document;
-  std::u16string m_codes;
+  uint64_t m_length;
+  std::array<char16_t, kBlockCodes> m_block{};
+  uint64_t m_first = 0;
+  uint64_t m_count = 0;
 };
 
 // The word-aligned position: backward, the start of the word holding it;
 // forward, just past the boundary that ends it.
-uint64_t SnapToWord(const CFavoriteText& text, uint64_t position, bool forward) {
+uint64_t SnapToWord(CFavoriteText& text, uint64_t position, bool forward) {
   const uint64_t length = text.Length();
   if (length < 2) return 0;
   position = text.Clamp(position);
@@ -95,80 +100,29 @@ uint64_t SnapToWord(const CFavoriteText& text, uint64_t position, bool forward) 
   return std::min(result, length - 2);
 }
 
-// The anchor of a position: the index's paragraph that holds it, the
-// separator runs from that paragraph's start, and the codes after the first
-// code of the last run (from the paragraph start when there is none).
-SAnchor MeasureAnchor(const CFavoriteText& text, ure::IDocumentIndex& index, uint64_t position) {
-  position = std::min(position & ~uint64_t{1}, text.Length());
+// The anchor of a position: the index's paragraph that holds it, then the
+// word starts and pad from that paragraph's start (from the text's start
+// when the index knows no paragraph there).
+SAnchor MeasureAnchor(fenk::IDocument& document, ure::IDocumentIndex& index, uint64_t position) {
+  const uint32_t at = static_cast<uint32_t>(
+      std::min<uint64_t>(position & ~uint64_t{1}, document.GetTextLength() & ~uint32_t{1}));
   SAnchor anchor;
-  uint64_t paragraphStart = 0;
+  uint32_t paragraphStart = 0;
   ure::IDocumentIndex::CTextRange record;
-  if (index.FindParagraph(record, static_cast<int32_t>(position))) {
+  // The index takes and gives positions as 32-bit words; past 2^31 they
+  // are the same bits read unsigned.
+  if (index.FindParagraph(record, static_cast<int32_t>(at))) {
     anchor.paragraph = static_cast<uint32_t>(record.GetWord(0));
-    paragraphStart =
-        std::min<uint64_t>(static_cast<uint32_t>(record.GetWord(1)) & ~uint32_t{1}, position);
+    paragraphStart = std::min(static_cast<uint32_t>(record.GetWord(1)) & ~uint32_t{1}, at);
   }
-  const uint64_t count = (position - paragraphStart) / 2;
-  if (count == 1) {
-    anchor.offset = 1;
-    return anchor;
-  }
-  uint64_t lastRunEnd = 0;
-  bool previousSeparator = false;
-  for (uint64_t i = 0; i < count; ++i) {
-    const bool separator = IsSeparator(text.At(paragraphStart + 2 * i));
-    if (separator && !previousSeparator) {
-      ++anchor.word;
-      lastRunEnd = i + 1;
-    }
-    previousSeparator = separator;
-  }
-  anchor.offset = static_cast<uint32_t>(count - lastRunEnd);
+  CountWordStarts(document, paragraphStart, at, anchor.word, anchor.offset);
   return anchor;
 }
 
-// The position of an anchor: paragraph marks walked from the text start,
-// then word separator runs, then codes; clamped to the text.
-uint64_t LocateAnchor(const CFavoriteText& text, const SAnchor& anchor) {
-  const uint64_t length = text.Length();
-  if (length < 2) return 0;
-  uint64_t q = 0;
-  for (uint32_t i = 0; i < anchor.paragraph; ++i) {
-    if (q + 2 >= length) break;
-    if (text.At(q) == kParagraphMark) {
-      q += 2;
-      continue;
-    }
-    const uint64_t next = text.ParagraphEnd(q + 2);
-    // A document whose paragraphs do not move the walk on ends it.
-    if (next <= q) break;
-    q = next;
-  }
-  q = text.Clamp(q);
-  const uint64_t paragraphEnd = text.ParagraphEnd(q);
-  if (anchor.word == kAllWords && anchor.offset == kAllWords) return text.Clamp(paragraphEnd);
-  const uint64_t count = (paragraphEnd - q) / 2;
-  uint64_t e = 0;
-  if (count != 1 && anchor.word != 0) {
-    uint64_t words = anchor.word;
-    bool previousSeparator = false;
-    e = count;
-    for (uint64_t i = 0; i < count; ++i) {
-      const char16_t code = text.At(q + 2 * i);
-      if (i + 1 == count && (code == kParagraphMark || code == kParagraphEndMark)) return q + 2 * i;
-      const bool separator = IsSeparator(code);
-      if (separator && !previousSeparator) {
-        if (words == 1) {
-          e = i + 1;
-          break;
-        }
-        --words;
-      }
-      previousSeparator = separator;
-    }
-  }
-  const uint64_t position = q + 2 * e + 2 * uint64_t{anchor.offset};
-  return position >= length ? length - 2 : position;
+// The position of an anchor: a place past the paragraph's last word stops
+// at its end mark.
+uint64_t LocateAnchor(fenk::IDocument& document, const SAnchor& anchor) {
+  return PositionFromWordOffsets(document, anchor.paragraph, anchor.word, anchor.offset, true);
 }
 
 }  // namespace favoriteanchors
@@ -299,10 +253,10 @@ void CFavoriteFile::Create(const std::u16string& path, ure::ILibrary& library, u
   m_contents.flags = kSavedSelection | kWriterBits;
   if (m_contents.modificationId.IsNotNil()) m_contents.flags |= kHasModificationId;
   m_contents.libraryText = library.GetInformationTitle();
-  const favoriteanchors::CFavoriteText text(*document);
   if (start != kNoPosition) {
-    m_contents.startAnchor = favoriteanchors::MeasureAnchor(text, *index, start);
-    m_contents.endAnchor = favoriteanchors::MeasureAnchor(text, *index, uint64_t{start} + length);
+    m_contents.startAnchor = favoriteanchors::MeasureAnchor(*document, *index, start);
+    m_contents.endAnchor =
+        favoriteanchors::MeasureAnchor(*document, *index, uint64_t{start} + length);
   }
   m_contents.name = name;
   WriteFavoriteBytes(path, favoriteformat::Serialize(m_contents));
@@ -353,7 +307,7 @@ void CFavoriteFile::Update(fenk::IDocument& document, ure::IDocumentIndex& index
   }
   const uint32_t oldStart = c.selectionStart;
   const uint32_t oldLength = c.selectionLength;
-  const favoriteanchors::CFavoriteText text(document);
+  favoriteanchors::CFavoriteText text(document);
 
   if (c.selectionStart == kNoPosition) {
     // A favorite without a place keeps none: the document opens unscrolled.
@@ -379,22 +333,22 @@ void CFavoriteFile::Update(fenk::IDocument& document, ure::IDocumentIndex& index
     c.selectionLength = static_cast<uint32_t>(selection);
     c.flags |= kWriterBits;
     if (c.selectionStart == oldStart && c.selectionLength == oldLength) c.flags |= kSavedSelection;
-    c.startAnchor = MeasureAnchor(text, index, start);
-    c.endAnchor = MeasureAnchor(text, index, start + selection);
+    c.startAnchor = MeasureAnchor(document, index, start);
+    c.endAnchor = MeasureAnchor(document, index, start + selection);
   } else {
     if (c.anchorVersion == 0 && c.selectionLength != 0) {
-      const uint64_t s = SnapToWord(text, LocateAnchor(text, c.startAnchor), false);
-      c.endAnchor = MeasureAnchor(text, index, SnapToWord(text, s + c.selectionLength, true));
+      const uint64_t s = SnapToWord(text, LocateAnchor(document, c.startAnchor), false);
+      c.endAnchor = MeasureAnchor(document, index, SnapToWord(text, s + c.selectionLength, true));
     }
-    const uint64_t s = LocateAnchor(text, c.startAnchor);
-    const uint64_t e = std::max(s, LocateAnchor(text, c.endAnchor));
+    const uint64_t s = LocateAnchor(document, c.startAnchor);
+    const uint64_t e = std::max(s, LocateAnchor(document, c.endAnchor));
     const uint64_t s2 = SnapToWord(text, s, false);
     const uint64_t e2 = std::max(s2, SnapToWord(text, e, true));
     if (s2 != s || e2 != e || s != oldStart || e - s != oldLength) {
       c.selectionStart = static_cast<uint32_t>(s2);
       c.selectionLength = static_cast<uint32_t>(e2 - s2);
-      c.startAnchor = MeasureAnchor(text, index, s2);
-      c.endAnchor = MeasureAnchor(text, index, e2);
+      c.startAnchor = MeasureAnchor(document, index, s2);
+      c.endAnchor = MeasureAnchor(document, index, e2);
       c.flags &= static_cast<uint16_t>(~kSavedSelection);
     }
   }

@@ -349,6 +349,11 @@ Section* CPublication::LinkedSection(const SIndexSection<Section>& section,
   return section.raw;
 }
 
+// The document information is also asked for by the facets' source; an
+// optimising build inlines every use here and would emit no copy for it.
+template IIndexedDocumentInfo* CPublication::LinkedSection<IIndexedDocumentInfo>(
+    const SIndexSection<IIndexedDocumentInfo>& section, SIndexQuestion& question) const;
+
 namespace {
 
 // -1 for a value the section does not have.
