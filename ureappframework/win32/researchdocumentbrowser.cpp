@@ -103,28 +103,6 @@ fenk::ILanguageCharacterInfo* CharacterInfoOf(fenk::IDocument& document) {
 // The deleter of managed pointers to what others own.
 void DoNotDelete(void*) {}
 
-// An item of a run of places: the format with "%t" as the item's own text
-// and "%n" as its place in the run, filled in one pass from the left, so
-// that a text holding "%n" or backslashes stays as it is.
-std::u16string RunLabel(const std::u16string& format, const std::u16string& text, size_t place) {
-  const std::u16string& pattern = format.empty() ? std::u16string(u"%t (%n)") : format;
-  const std::string number = std::to_string(place);
-  std::u16string label;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == u'%' && i + 1 < pattern.size() && (pattern[i + 1] == u't' || pattern[i + 1] == u'n')) {
-      if (pattern[i + 1] == u't') {
-        label += text;
-      } else {
-        label.append(number.begin(), number.end());
-      }
-      ++i;
-    } else {
-      label += pattern[i];
-    }
-  }
-  return label;
-}
-
 // A Bible citation as a menu shows it: the book's name, chapter and verses
 // in the citation language, converted for the menu font in the shown
 // document's language. Without the FENK Bible data (no session, a book the
@@ -880,11 +858,12 @@ bool CResearchDocumentBrowser::OpenBibleCitationLink(const fenk::CTextLink& link
   std::vector<ure::CDocumentIndexBibleCitation> citations;
   index->GetBibleCitationsAt(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), citations);
   if (citations.empty()) return false;
+  SCitationBible bible;
+  if (!ChooseCitationBible(*objects, index.Get(), bible)) return false;
   size_t chosen = 0;
   if (citations.size() > 1) {
     std::vector<std::u16string> items;
-    const sgutil::TMngPointer<ure::IBiblePublication> bible = objects->GetPreferredBible();
-    const uint16_t bibleLanguage = bible != nullptr ? bible->GetLanguage() : GetDocumentLanguage();
+    const uint16_t bibleLanguage = bible.bible->GetLanguage();
     for (const ure::CDocumentIndexBibleCitation& citation : citations) {
       items.push_back(rdb::BibleCitationLabel(citation, bibleLanguage, GetDocumentLanguage(), 0));
     }
@@ -895,7 +874,7 @@ bool CResearchDocumentBrowser::OpenBibleCitationLink(const fenk::CTextLink& link
   ure::CDocumentTextReference reference;
   int32_t start = -1;
   int32_t end = -1;
-  if (!LocateBibleCitation(*objects, citations[chosen], reference, start, end)) return false;
+  if (!LocateBibleCitation(bible, citations[chosen], reference, start, end)) return false;
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
   if (handler == nullptr) return true;
   handler->OpenDocumentReference(objects, reference, start, end, false);
@@ -907,41 +886,74 @@ bool CResearchDocumentBrowser::OpenPublicationCitationLink(const fenk::CTextLink
   const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
   const sgutil::TMngPointer<ure::ILibrary> library = m_library;
-  std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
-  index->GetPublicationCitationsAt(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), false,
-                                   citations);
-  // Each reference a citation resolves to is one choice, labelled by its
-  // citation: the chosen item is the place that opens.
-  const std::shared_ptr<bool> alive = m_alive;
-  const uint64_t generation = m_contentGeneration;
-  std::vector<std::u16string> items;
-  std::vector<ure::CDocumentTextReference> targets;
-  const std::u16string runFormat = FrameworkBundleText(u"EXTRACT_ALL_THESE_LINKS_FORMAT");
-  for (const ure::CDocumentIndexPublicationCitationInfo& citation : citations) {
-    std::vector<ure::CPublicationCitationInfo> one{citation};
-    const std::vector<ure::CDocumentTextReference> references =
-        ResolvePublicationCitationTargets(library, one, true);
-    // A warning box about an inaccessible publication runs a message loop
-    // of its own: once the click's content or browser went, no further
-    // boxes follow.
-    if (!*alive || generation != m_contentGeneration) return false;
-    for (size_t i = 0; i < references.size(); ++i) {
-      std::u16string label = citation.GetTitle().empty() ? citation.GetSymbol() : citation.GetTitle();
-      // Places of one citation are told apart by their place in it.
-      if (references.size() > 1) label = rdb::RunLabel(runFormat, label, i + 1);
-      items.push_back(label);
-      targets.push_back(references[i]);
+  const int32_t position = static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX));
+  std::vector<ure::CDocumentIndexPublicationCitationInfo> reachable;
+  std::vector<ure::CDocumentIndexPublicationCitationInfo> unreachable;
+  ure::ILibrarian* librarian = nullptr;
+  try {
+    if (library != nullptr) librarian = library->GetLibrarian();
+  } catch (const sgutil::CException&) {
+    librarian = nullptr;
+  }
+  if (librarian != nullptr) {
+    CollectPublicationCitationTargets(*librarian, *index, position, position, reachable, unreachable);
+  } else {
+    // Without a librarian only citations that carry their places reach
+    // anything.
+    std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
+    index->GetPublicationCitationsAt(position, true, citations);
+    for (const ure::CDocumentIndexPublicationCitationInfo& citation : citations) {
+      (citation.GetTextReferences().empty() ? unreachable : reachable).push_back(citation);
     }
   }
-  if (targets.empty()) return false;
-  const int32_t chosen = targets.size() == 1 ? 0 : TrackMenu(items, m_publicationMenuAdjuster);
-  if (chosen < 0) return false;
-  const ure::CDocumentTextReference target = targets[static_cast<size_t>(chosen)];
+  std::optional<ure::CDocumentTextReference> target;
+  if (reachable.empty()) {
+    ure::CDocumentTextReference place;
+    if (unreachable.empty() || objects == nullptr ||
+        !UnreachableCitationPlace(*objects, *index, unreachable.front(), place)) {
+      return false;
+    }
+    target = place;
+  } else {
+    // Each place a citation resolves to is one choice, labelled through
+    // its citation's card.
+    const std::shared_ptr<bool> alive = m_alive;
+    const uint64_t generation = m_contentGeneration;
+    std::vector<SCitationPlaces> citations;
+    for (const ure::CDocumentIndexPublicationCitationInfo& citation : reachable) {
+      std::vector<ure::CPublicationCitationInfo> one{citation};
+      citations.push_back({citation, ResolvePublicationCitationTargets(library, one, true)});
+      // A warning box about an inaccessible publication runs a message loop
+      // of its own: once the click's content or browser went, no further
+      // boxes follow.
+      if (!*alive || generation != m_contentGeneration) return false;
+    }
+    std::vector<SCitationChoice> choices;
+    if (library != nullptr) choices = LabelCitationPlaces(citations, LibraryCitationLabelling(*library, GetDocumentLanguage()));
+    if (choices.size() > 1) {
+      std::vector<std::u16string> items;
+      for (const SCitationChoice& choice : choices) items.push_back(choice.label);
+      const int32_t chosen = TrackMenu(items, m_publicationMenuAdjuster);
+      if (chosen < 0) return false;
+      target = choices[static_cast<size_t>(chosen)].place;
+    } else if (choices.size() == 1) {
+      target = choices.front().place;
+    } else {
+      // Places that no card labels: the first of them opens.
+      for (const SCitationPlaces& citation : citations) {
+        if (!citation.places.empty()) {
+          target = citation.places.front();
+          break;
+        }
+      }
+    }
+  }
+  if (!target) return false;
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
   if (handler == nullptr || objects == nullptr) return true;
   sgutil::TMngPointer<fenk::IDocument> document;
   try {
-    document = objects->GetDocument(target);
+    document = objects->GetDocument(*target);
   } catch (const sgutil::CException&) {
     document = {};
   }
@@ -949,8 +961,8 @@ bool CResearchDocumentBrowser::OpenPublicationCitationLink(const fenk::CTextLink
   if (document == nullptr) return true;
   int32_t start = -1;
   int32_t end = -1;
-  SelectionInTarget(target, *document, objects, start, end);
-  handler->OpenDocumentReference(objects, ure::CDocumentTextReference(target, target.GetTextStart(), 0), start, end,
+  SelectionInTarget(*target, *document, objects, start, end);
+  handler->OpenDocumentReference(objects, ure::CDocumentTextReference(*target, target->GetTextStart(), 0), start, end,
                                  false);
   return true;
 }
