@@ -1433,8 +1433,9 @@ TEST_F(ResearchBrowserLinks, OnlyWebAddressesOfTheAllowedSchemesReachTheOpenerEa
 TEST_F(ResearchBrowserLinks, EachMenuItemOfAPublicationCitationOpensItsOwnPlace) {
   CReferenceHandler handler;
   auto* tables = new CEmptyTablesIndex();
-  ure::CPublicationCitationInfo none;  // names nothing: no item
+  ure::CPublicationCitationInfo none;  // names a document the library lacks: no item
   none.SetTitle(u"Gone");
+  none.GetNumberList() = {999};
   ure::CPublicationCitationInfo two;
   two.SetTitle(u"Two %n\\1");
   two.GetTextReferences().emplace_back(4, 2, 9, 10, 6);
@@ -1468,6 +1469,18 @@ TEST_F(ResearchBrowserLinks, EachMenuItemOfAPublicationCitationOpensItsOwnPlace)
   EXPECT_EQ(asked[0], std::make_pair(fenk::CFENKString(u"Two %n\\1"), 4u));
   EXPECT_EQ(asked[1], std::make_pair(fenk::CFENKString(u"Third"), 8u));
 
+  // Without opening: the chosen place as the citation names it, or
+  // cancelled when the menu is dismissed.
+  ure::CDocumentTextReference resolved;
+  bool cancelled = false;
+  shell.choice = 2;
+  EXPECT_TRUE(browser->ResolvePublicationCitationLink(0, false, resolved, cancelled));
+  EXPECT_EQ(resolved, ure::CDocumentTextReference(8, 3, 9, 20, 4));
+  EXPECT_FALSE(cancelled);
+  shell.choice = -1;
+  EXPECT_FALSE(browser->ResolvePublicationCitationLink(0, false, resolved, cancelled));
+  EXPECT_TRUE(cancelled);
+
   // Places none of which a card labels: no menu, the first place opens.
   two.SetTitle(u"Unknown");
   third.SetTitle(u"");
@@ -1500,7 +1513,7 @@ TEST_F(ResearchBrowserLinks, PlacesAreLabelledByTheirCitationsCardDescriptionOrS
   citations.push_back({citation(u"Described"), {place(3), place(4)}});
   citations.push_back({citation(u"Bare"), {place(5)}});             // no description
   citations.push_back({citation(u"Described"), {}});                // no place: no item
-  SCitationPlaces subs{citation(u"Subs"), {place(7), place(6), place(8)}};
+  SCitationPlaces subs{citation(u"Subs"), {place(7), place(8), place(6)}};
   subs.citation.GetNumberList() = {1006, 1007};
   subs.citation.GetSubEntries() = {u"Sub six", u"Sub seven"};
   citations.push_back(subs);
@@ -1533,30 +1546,28 @@ TEST_F(ResearchBrowserLinks, PlacesAreLabelledByTheirCitationsCardDescriptionOrS
       {Bulleted(u"x%n\\1") + u" (1)", 3},
       {Bulleted(u"x%n\\1") + u" (2)", 4},
       {Bulleted(u"Bare card"), 5},
-      // Sub-entries label the places of their documents; document 6 named
-      // by two citations in a row forms a run, the place without a
-      // sub-entry keeps the citation's label.
+      // Sub-entries label the places of their documents, a place without
+      // one keeps its citation's label; document 6 named by sub-entries
+      // of two citations in a row forms a run.
       {MenuText(u"Sub seven"), 7},
+      {Bulleted(u"Subs card"), 8},
       {MenuText(u"Sub six") + u" (1)", 6},
       {MenuText(u"More six") + u" (2)", 6},
   };
-  ASSERT_EQ(choices.size(), expected.size() + 1);
+  ASSERT_EQ(choices.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
-    const size_t at = i < 6 ? i : i + 1;
-    EXPECT_EQ(choices[at].label, expected[i].first);
-    EXPECT_EQ(choices[at].place.GetDocument(), expected[i].second);
+    EXPECT_EQ(choices[i].label, expected[i].first);
+    EXPECT_EQ(choices[i].place.GetDocument(), expected[i].second);
   }
-  EXPECT_EQ(choices[6].label, Bulleted(u"Subs card"));
-  EXPECT_EQ(choices[6].place.GetDocument(), 8);
   // Cards were looked for with the completed title and the first place's
   // document.
   EXPECT_EQ(catalog.asked[1], std::make_pair(fenk::CFENKString(u"Plain"), 2u));
 
   // A single item keeps its text.
-  const std::vector<SCitationChoice> one = LabelCitationPlaces({citations[5]}, labelling);
+  const std::vector<SCitationChoice> one = LabelCitationPlaces({more}, labelling);
   ASSERT_EQ(one.size(), 1u);
-  EXPECT_EQ(one[0].label, MenuText(u"Sub six"));
+  EXPECT_EQ(one[0].label, MenuText(u"More six"));
 }
 
 // The shown document's own reference names collection `own`; its citations
@@ -1696,6 +1707,7 @@ TEST_F(ResearchBrowserLinks, AWarningBoxOrAHookThatEndsTheBrowserOrItsContentEnd
   // Two citations that name nothing, each worth a warning, then one place.
   ure::CPublicationCitationInfo gone;
   gone.SetTitle(u"Gone");
+  gone.GetNumberList() = {999};
   ure::CPublicationCitationInfo place;
   place.SetTitle(u"Place");
   place.GetTextReferences().emplace_back(8, 3, 9, 20, 4);

@@ -852,11 +852,29 @@ bool CResearchDocumentBrowser::OpenTextCitationLink(const fenk::CTextLink& link)
 }
 
 bool CResearchDocumentBrowser::OpenBibleCitationLink(const fenk::CTextLink& link) {
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  ure::CDocumentTextReference reference;
+  int32_t start = -1;
+  int32_t end = -1;
+  bool cancelled = false;
+  if (!ResolveBibleCitationLink(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), true, start,
+                                end, reference, cancelled)) {
+    return false;
+  }
+  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
+  if (handler == nullptr) return true;
+  handler->OpenDocumentReference(objects, reference, start, end, false);
+  return true;
+}
+
+bool CResearchDocumentBrowser::ResolveBibleCitationLink(int32_t position, bool showMenu, int32_t& start, int32_t& end,
+                                                        ure::CDocumentTextReference& reference, bool& cancelled) {
+  cancelled = false;
   const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
   if (index == nullptr || objects == nullptr || !index->HasBibleCitations()) return false;
   std::vector<ure::CDocumentIndexBibleCitation> citations;
-  index->GetBibleCitationsAt(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), citations);
+  index->GetBibleCitationsAt(position, citations);
   if (citations.empty()) return false;
   SCitationBible bible;
   if (!ChooseCitationBible(*objects, index.Get(), bible)) return false;
@@ -867,26 +885,51 @@ bool CResearchDocumentBrowser::OpenBibleCitationLink(const fenk::CTextLink& link
     for (const ure::CDocumentIndexBibleCitation& citation : citations) {
       items.push_back(rdb::BibleCitationLabel(citation, bibleLanguage, GetDocumentLanguage(), 0));
     }
-    const int32_t choice = TrackMenu(items, m_bibleMenuAdjuster);
-    if (choice < 0) return false;
+    const int32_t choice = TrackMenu(items, showMenu ? m_bibleMenuAdjuster : nullptr);
+    if (choice < 0) {
+      cancelled = true;
+      return false;
+    }
     chosen = static_cast<size_t>(choice);
   }
-  ure::CDocumentTextReference reference;
-  int32_t start = -1;
-  int32_t end = -1;
-  if (!LocateBibleCitation(bible, citations[chosen], reference, start, end)) return false;
-  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
-  if (handler == nullptr) return true;
-  handler->OpenDocumentReference(objects, reference, start, end, false);
-  return true;
+  return LocateBibleCitation(bible, citations[chosen], reference, start, end);
 }
 
 bool CResearchDocumentBrowser::OpenPublicationCitationLink(const fenk::CTextLink& link) {
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  ure::CDocumentTextReference target;
+  bool cancelled = false;
+  if (!ResolvePublicationCitationLink(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), true,
+                                      target, cancelled)) {
+    return false;
+  }
+  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
+  if (handler == nullptr || objects == nullptr) return true;
+  sgutil::TMngPointer<fenk::IDocument> document;
+  try {
+    document = objects->GetDocument(target);
+  } catch (const sgutil::CException&) {
+    document = {};
+  }
+  // A place the research objects cannot show opens nothing.
+  if (document == nullptr) return true;
+  int32_t start = -1;
+  int32_t end = -1;
+  SelectionInTarget(target, *document, objects, start, end);
+  handler->OpenDocumentReference(objects, ure::CDocumentTextReference(target, target.GetTextStart(), 0), start, end,
+                                 false);
+  return true;
+}
+
+bool CResearchDocumentBrowser::ResolvePublicationCitationLink(int32_t position, bool showMenu,
+                                                              ure::CDocumentTextReference& reference,
+                                                              bool& cancelled) {
+  reference = ure::CDocumentTextReference();
+  cancelled = false;
   if (m_index == nullptr || !m_index->HasPublicationCitations()) return false;
   const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
   const sgutil::TMngPointer<ure::ILibrary> library = m_library;
-  const int32_t position = static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX));
   std::vector<ure::CDocumentIndexPublicationCitationInfo> reachable;
   std::vector<ure::CDocumentIndexPublicationCitationInfo> unreachable;
   ure::ILibrarian* librarian = nullptr;
@@ -898,73 +941,54 @@ bool CResearchDocumentBrowser::OpenPublicationCitationLink(const fenk::CTextLink
   if (librarian != nullptr) {
     CollectPublicationCitationTargets(*librarian, *index, position, position, reachable, unreachable);
   } else {
-    // Without a librarian only citations that carry their places reach
-    // anything.
+    // Without a librarian a citation reaches what it names itself: its
+    // places or its documents' ids.
     std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
     index->GetPublicationCitationsAt(position, true, citations);
-    for (const ure::CDocumentIndexPublicationCitationInfo& citation : citations) {
-      (citation.GetTextReferences().empty() ? unreachable : reachable).push_back(citation);
-    }
+    CollectPublicationCitationTargets(std::move(citations), SCitationCollectionServices(), reachable, unreachable);
   }
-  std::optional<ure::CDocumentTextReference> target;
   if (reachable.empty()) {
-    ure::CDocumentTextReference place;
-    if (unreachable.empty() || objects == nullptr ||
-        !UnreachableCitationPlace(*objects, *index, unreachable.front(), place)) {
+    return !unreachable.empty() && objects != nullptr &&
+           UnreachableCitationPlace(*objects, *index, unreachable.front(), reference);
+  }
+  // Each place a citation resolves to is one choice.
+  const std::shared_ptr<bool> alive = m_alive;
+  const uint64_t generation = m_contentGeneration;
+  std::vector<SCitationPlaces> citations;
+  for (const ure::CDocumentIndexPublicationCitationInfo& citation : reachable) {
+    std::vector<ure::CPublicationCitationInfo> one{citation};
+    citations.push_back({citation, ResolvePublicationCitationTargets(library, one, true)});
+    // A warning box about an inaccessible publication runs a message loop
+    // of its own: once the click's content or browser went, no further
+    // boxes follow.
+    if (!*alive || generation != m_contentGeneration) return false;
+  }
+  std::vector<SCitationChoice> choices;
+  if (library != nullptr) {
+    choices = LabelCitationPlaces(citations, LibraryCitationLabelling(*library, GetDocumentLanguage()));
+  }
+  if (choices.size() > 1) {
+    std::vector<std::u16string> items;
+    for (const SCitationChoice& choice : choices) items.push_back(choice.label);
+    const int32_t chosen = TrackMenu(items, showMenu ? m_publicationMenuAdjuster : nullptr);
+    if (chosen < 0) {
+      cancelled = true;
       return false;
     }
-    target = place;
-  } else {
-    // Each place a citation resolves to is one choice, labelled through
-    // its citation's card.
-    const std::shared_ptr<bool> alive = m_alive;
-    const uint64_t generation = m_contentGeneration;
-    std::vector<SCitationPlaces> citations;
-    for (const ure::CDocumentIndexPublicationCitationInfo& citation : reachable) {
-      std::vector<ure::CPublicationCitationInfo> one{citation};
-      citations.push_back({citation, ResolvePublicationCitationTargets(library, one, true)});
-      // A warning box about an inaccessible publication runs a message loop
-      // of its own: once the click's content or browser went, no further
-      // boxes follow.
-      if (!*alive || generation != m_contentGeneration) return false;
-    }
-    std::vector<SCitationChoice> choices;
-    if (library != nullptr) choices = LabelCitationPlaces(citations, LibraryCitationLabelling(*library, GetDocumentLanguage()));
-    if (choices.size() > 1) {
-      std::vector<std::u16string> items;
-      for (const SCitationChoice& choice : choices) items.push_back(choice.label);
-      const int32_t chosen = TrackMenu(items, m_publicationMenuAdjuster);
-      if (chosen < 0) return false;
-      target = choices[static_cast<size_t>(chosen)].place;
-    } else if (choices.size() == 1) {
-      target = choices.front().place;
-    } else {
-      // Places that no card labels: the first of them opens.
-      for (const SCitationPlaces& citation : citations) {
-        if (!citation.places.empty()) {
-          target = citation.places.front();
-          break;
-        }
-      }
-    }
+    reference = choices[static_cast<size_t>(chosen)].place;
+    return true;
   }
-  if (!target) return false;
-  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
-  if (handler == nullptr || objects == nullptr) return true;
-  sgutil::TMngPointer<fenk::IDocument> document;
-  try {
-    document = objects->GetDocument(*target);
-  } catch (const sgutil::CException&) {
-    document = {};
+  if (choices.size() == 1) {
+    reference = choices.front().place;
+    return true;
   }
-  // A place the research objects cannot show opens nothing.
-  if (document == nullptr) return true;
-  int32_t start = -1;
-  int32_t end = -1;
-  SelectionInTarget(*target, *document, objects, start, end);
-  handler->OpenDocumentReference(objects, ure::CDocumentTextReference(*target, target->GetTextStart(), 0), start, end,
-                                 false);
-  return true;
+  // Places that no card labels: the first of them opens.
+  for (const SCitationPlaces& citation : citations) {
+    if (citation.places.empty()) continue;
+    reference = citation.places.front();
+    return true;
+  }
+  return false;
 }
 
 void CResearchDocumentBrowser::SelectionInTarget(const ure::CDocumentTextReference& target, fenk::IDocument& document,
