@@ -900,6 +900,7 @@ class CLibraryObjects : public CBibleOnlyObjects {
 class CEmptyTablesIndex : public bible_fixture::CBookIndex {
  public:
   CEmptyTablesIndex() : CBookIndex(bible_fixture::MakeBook(1, 3)) {}
+  uint16_t GetLanguage() override { return 0; }
   bool HasFootnotes() override { return true; }
   void GetFootnotesAnchoredIn(int32_t, int32_t, std::vector<CElementInfo>& notes) override { notes.clear(); }
   bool HasRangeLinks() override { return true; }
@@ -1455,7 +1456,6 @@ TEST_F(ResearchBrowserLinks, EachMenuItemOfAPublicationCitationOpensItsOwnPlace)
     shell.choice = choice;
     browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
   }
-  SetCitationWarningSink({});
   // The citation that names nothing is reported at each click.
   EXPECT_EQ(warned.size(), 4u);
   // Each place labelled by its citation's card, numbered within its
@@ -1488,6 +1488,7 @@ TEST_F(ResearchBrowserLinks, EachMenuItemOfAPublicationCitationOpensItsOwnPlace)
   shell.items.clear();
   handler.opened.clear();
   browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+  SetCitationWarningSink({});
   EXPECT_TRUE(shell.items.empty());
   EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{4, 2, 10, 16}}));
 }
@@ -1570,12 +1571,13 @@ TEST_F(ResearchBrowserLinks, PlacesAreLabelledByTheirCitationsCardDescriptionOrS
   EXPECT_EQ(one[0].label, MenuText(u"More six"));
 }
 
-// The shown document's own reference names collection `own`; its citations
-// name documents by id only, so none of them is reachable.
+// The shown document's own reference names collection `own`; it is in
+// language 1, not the library's, and its citations name documents by id
+// only, so none of them is reachable through the library.
 class COwnCollectionIndex : public CEmptyTablesIndex {
  public:
   explicit COwnCollectionIndex(uint32_t own) : m_own(own) {}
-  uint16_t GetLanguage() override { return 0; }
+  uint16_t GetLanguage() override { return 1; }
   ure::CDocumentTextReference MakeTextReference(int32_t start, int32_t length) override {
     return ure::CDocumentTextReference(1, 1, m_own, start, length);
   }
@@ -1603,6 +1605,8 @@ TEST_F(ResearchBrowserLinks, WhenNoCitationIsReachableTheFirstOpensInTheShownDoc
   // Collection 6 holds id 4711 as document 12 of publication 3, collection
   // 5 holds neither id: the shown document's collection decides.
   const std::vector<SRow> rows = {{6, {{12, 3, -1, -1}}}, {5, {}}};
+  int warnings = 0;
+  SetCitationWarningSink([&warnings](const std::u16string&, const std::u16string&) { ++warnings; });
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.own);
     auto* tables = new COwnCollectionIndex(row.own);
@@ -1614,6 +1618,9 @@ TEST_F(ResearchBrowserLinks, WhenNoCitationIsReachableTheFirstOpensInTheShownDoc
     browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
     EXPECT_EQ(handler.opened, row.opened);
   }
+  SetCitationWarningSink({});
+  // Unreachable citations are filed apart, not reported.
+  EXPECT_EQ(warnings, 0);
 }
 
 // A shown text with or without chapters and verses, of document 40 of

@@ -942,10 +942,14 @@ bool CResearchDocumentBrowser::ResolvePublicationCitationLink(int32_t position, 
     CollectPublicationCitationTargets(*librarian, *index, position, position, reachable, unreachable);
   } else {
     // Without a librarian a citation reaches what it names itself: its
-    // places or its documents' ids.
+    // places, or its documents' ids when the shown text is in the
+    // library's language.
     std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
     index->GetPublicationCitationsAt(position, true, citations);
-    CollectPublicationCitationTargets(std::move(citations), SCitationCollectionServices(), reachable, unreachable);
+    SCitationCollectionServices services;
+    services.indexLanguage = index->GetLanguage();
+    services.librarianLanguage = library != nullptr ? library->GetLanguage() : services.indexLanguage;
+    CollectPublicationCitationTargets(std::move(citations), services, reachable, unreachable);
   }
   if (reachable.empty()) {
     return !unreachable.empty() && objects != nullptr &&
