@@ -27,9 +27,9 @@ constexpr uint32_t kAttributeCodeListTag = 39;
 constexpr char16_t kBlank = 0xFB61;
 constexpr char16_t kParagraphEnd = 0xFB68;
 
-// The number of documents of the publication the library index gives
-// identifiers to; false when it gives none or cannot tell. A damaged index
-// tells nothing.
+// Whether the library index gives identifiers to documents of the
+// publication; documents: how many documents its record lists (0 without a
+// record). A damaged index tells nothing.
 bool IndexHoldsPublication(ILibraryIndex* index, uint32_t publication, uint32_t& documents) {
   documents = 0;
   if (index == nullptr) return false;
@@ -237,10 +237,12 @@ bool CCardCatalog::FindCard(const fenk::CFENKString& title, uint32_t document, u
   for (uint32_t entry = 0; entry < m_count; ++entry) {
     fenk::CFENKString display;
     if (GetDisplayTitle(display, entry) != title) continue;
+    // The index's record of the publication tells how many documents it
+    // has, whether or not it gives them identifiers.
     uint32_t documents = 0;
-    if (document != 0 &&
-        (!IndexHoldsPublication(m_libraryIndex, entry, documents) || document >= documents)) {
-      continue;
+    if (document != 0) {
+      IndexHoldsPublication(m_libraryIndex, entry, documents);
+      if (document >= documents) continue;
     }
     card = entry;
     return true;

@@ -679,7 +679,9 @@ TEST_F(CardCatalogTest, CardsAreFoundByTheirDisplayTitleAndKnowWhetherTheIndexHo
       {u"Title", 0, -1},    {u"Title B ", 0, -1},
       {u"Short", 0, 0},     {u"Title A", 0, -1},  // the display title, not the title
       {u"Display", 0, 2},   {u"Title D", 0, 3},
-      {u"Title D", 1, -1},  // no document of entry 3 has an identifier
+      // No document of entry 3 has an identifier, yet the index tells that
+      // it has five.
+      {u"Title D", 1, 3},   {u"Title D", 4, 3},   {u"Title D", 5, -1},
       {u"", 0, -1},
   };
   for (const auto& row : rows) {

@@ -296,13 +296,15 @@ bool CIndexedDocumentIDInfo::HoldsPublication(uint32_t publication,
     IndexedDocumentIdsThrowMalformed(u"The record of publication " + internal::Decimal(publication) +
                                      u" runs past the end of the section.");
   }
+  // The record tells how many documents the publication has, whether or
+  // not any of them has an identifier.
+  documentCount = count;
   // A one-based record may mark every document as having no identifier;
   // entries of width 0 all do.
   bool any = !oneBased;
   for (uint32_t document = 0; !any && width != 0 && document < count; ++document) {
     any = bits.ReadAt(entries + uint64_t{document} * width, width) != 0;
   }
-  if (any) documentCount = count;
   return any;
 }
 

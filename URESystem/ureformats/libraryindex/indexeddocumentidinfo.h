@@ -47,7 +47,8 @@ class CIndexedDocumentIDInfo : public IIndexedDocumentIDInfo {
   // Whether section 16 gives identifiers to documents of the publication:
   // it has a record for it with at least one document, and, when the record
   // marks documents without identifier, one that has one. The record's
-  // document count goes to documentCount (0 when false). Throws
+  // document count goes to documentCount, also when none of its documents
+  // has an identifier (0 without a record). Throws
   // CIndexedDocumentIDDataFormatException for a record that does not lie
   // inside the section.
   bool HoldsPublication(uint32_t publication, uint32_t& documentCount) const;

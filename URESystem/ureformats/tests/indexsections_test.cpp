@@ -246,11 +246,17 @@ TEST(IndexedDocumentIDs, HoldsPublicationOnlyWhenADocumentHasAnIdentifier) {
   const SSectionFile file16(sections.section16);
   const CIndexedDocumentIDInfo info(*file10.buffer, file10.position, file10.length,
                                     *file16.buffer, file16.position, file16.length);
-  const std::vector<std::pair<uint32_t, uint32_t>> expected = {{0, 3}, {1, 0}, {2, 0}, {3, 0}};
-  for (const auto& [publication, count] : expected) {
+  // The record's document count is told whether or not a document has an
+  // identifier.
+  const struct {
+    uint32_t publication;
+    bool holds;
+    uint32_t count;
+  } expected[] = {{0, true, 3}, {1, false, 5}, {2, false, 0}, {3, false, 0}};
+  for (const auto& [publication, holds, count] : expected) {
     SCOPED_TRACE(publication);
     uint32_t documents = 99;
-    EXPECT_EQ(info.HoldsPublication(publication, documents), count != 0);
+    EXPECT_EQ(info.HoldsPublication(publication, documents), holds);
     EXPECT_EQ(documents, count);
   }
   const CIndexedDocumentIDInfo only10(*file10.buffer, file10.position, file10.length,
@@ -266,9 +272,10 @@ TEST(IndexedDocumentIDs, HoldsPublicationOnlyWhenADocumentHasAnIdentifier) {
     try {
       const CIndexedDocumentIDInfo cut(*file10.buffer, file10.position, file10.length,
                                        *cut16.buffer, cut16.position, cut16.length);
-      for (const auto& [publication, count] : expected) {
+      for (const auto& [publication, holds, count] : expected) {
         try {
-          EXPECT_EQ(cut.HoldsPublication(publication, documents), count != 0);
+          EXPECT_EQ(cut.HoldsPublication(publication, documents), holds);
+          EXPECT_EQ(documents, count);
         } catch (const CIndexedDocumentIDDataFormatException&) {
         }
       }

@@ -95,7 +95,7 @@ inline void FuzzIndexSections(const uint8_t* data, size_t size) {
         // keep the fuzzer from it.
         try {
           uint32_t count = 0;
-          if (!info.HoldsPublication(x % 11, count)) Check(count == 0);
+          if (info.HoldsPublication(x % 11, count)) Check(count != 0);
           if (count != 0 && info.FindDocumentID(x % 11, count, id)) Check(false);
         } catch (const sgutil::CFormatException&) {
         }
