@@ -62,13 +62,16 @@ bool IsCitationAccessible(ure::ILibrary& library, const ure::CPublicationCitatio
     return accessible;
   }
   if (!citation.GetSymbol().empty()) {
-    // Only a symbol: the library's entry of that symbol, when it holds one
-    // and can open it.
+    // Only a symbol: the library's entry of that symbol and the citation's
+    // year (any year when it names none), when it holds one and can open
+    // it. Volumes of one symbol differ by their year.
+    const int32_t year = citation.GetNumber(0);
     const uint32_t entries = library.GetEntryCount();
     for (uint32_t entry = 0; entry < entries; ++entry) {
       fenk::CFENKString symbol;
       library.GetEntrySymbol(symbol, entry);
       if (fenk::FENKToWString(symbol, library.GetLanguage(), 0) != citation.GetSymbol()) continue;
+      if (year > 0 && library.GetEntryYear(entry) != year) continue;
       if (library.IsEntryAvailable(entry)) return true;
       fenk::CFENKString text;
       library.GetEntryTitle(text, entry);

@@ -1957,6 +1957,49 @@ TEST(FootnoteLink, ResolvesToTheNotesDocumentOrAnswersFalse) {
 }  // namespace ureappframework
 
 namespace ureappframework {
+namespace citation_access_test {
+namespace {
+
+// Two entries of one symbol, volumes of 1990 (entry 0, not open) and 2001
+// (entry 1, open).
+class CVolumesLibrary : public stubs::CStubLibrary {
+ public:
+  uint16_t GetLanguage() override { return 0; }
+  uint32_t GetEntryCount() override { return 2; }
+  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t) override { symbol = fenk::UnicodeToFENK(u"vol", 0, 0); }
+  int32_t GetEntryYear(uint32_t entry) override { return entry == 0 ? 1990 : 2001; }
+  void GetEntryTitle(fenk::CFENKString& title, uint32_t entry) override {
+    title = fenk::UnicodeToFENK(entry == 0 ? u"Volume 1990" : u"Volume 2001", 0, 0);
+  }
+  bool IsEntryAvailable(uint32_t entry) override { return entry == 1; }
+};
+
+// A citation naming its publication by symbol alone is looked for by its
+// year too (none: the first entry of the symbol).
+TEST(CitationAccess, ASymbolIsLookedForWithTheCitationsYear) {
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  CVolumesLibrary library;
+  const struct {
+    int32_t year;
+    bool accessible;
+    std::u16string title;
+  } rows[] = {{2001, true, u""}, {1990, false, u"Volume 1990"}, {-1, false, u"Volume 1990"}, {1995, false, u""}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.year);
+    ure::CPublicationCitationInfo citation;
+    citation.SetSymbol(u"vol");
+    citation.SetNumber(0, row.year);
+    std::u16string title;
+    EXPECT_EQ(IsCitationAccessible(library, citation, title), row.accessible);
+    EXPECT_EQ(title, row.title);
+  }
+}
+
+}  // namespace
+}  // namespace citation_access_test
+}  // namespace ureappframework
+
+namespace ureappframework {
 namespace mp3_sound_test {
 namespace {
 
