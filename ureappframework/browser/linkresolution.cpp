@@ -1,6 +1,5 @@
 #include "ureappframework/browser/linkresolution.h"
 
-#include <optional>
 #include <vector>
 
 #include "fenkboimp/biblecitation.h"
@@ -9,6 +8,11 @@
 
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/collections/ipublicationcollectionobjectsprovider.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ure/records/documentindexcitations.h"
+#include "ure/ureexceptions.h"
+#include "sgutil/core/exception.h"
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/search/idocumentindex.h"
@@ -64,22 +68,91 @@ bool ResolveFootnoteLink(const sgutil::TMngPointer<ureapputil::IResearchObjectsP
   return true;
 }
 
-bool LocateBibleCitation(ureapputil::IResearchObjectsProvider& objects, const fenk::CBibleCitation& citation,
+namespace link_resolution {
+
+// The collection's entry is a Bible of that symbol and language: by what
+// its list tells, else by the Bible itself.
+bool NamesBible(ure::IPublicationCollectionObjectsProvider& collection, const ure::CPublicationReference& entry,
+                const fenk::CFENKString& symbol, uint16_t language) {
+  if (entry.GetPublication() < 0) return false;
+  const uint32_t publication = static_cast<uint32_t>(entry.GetPublication());
+  if (publication >= collection.GetEntryCount() ||
+      !collection.IsEntryOfKind(publication, ure::IPublicationCollection::kBible)) {
+    return false;
+  }
+  fenk::CFENKString entrySymbol;
+  collection.GetEntrySymbol(entrySymbol, publication);
+  if (entrySymbol == symbol && collection.GetEntryLanguage(publication) == language) return true;
+  sgutil::TMngPointer<ure::IBiblePublication> bible;
+  collection.GetBiblePublication(bible, publication);
+  return bible != nullptr && bible->GetSymbol() == symbol && bible->GetLanguage() == language;
+}
+
+}  // namespace link_resolution
+
+bool ChooseCitationBible(ureapputil::IResearchObjectsProvider& objects, ure::IDocumentIndex* shown,
+                         SCitationBible& chosen) {
+  chosen = SCitationBible();
+  if (shown != nullptr && shown->HasChapters() && shown->HasVerses()) {
+    const ure::CDocumentTextReference own = shown->MakeTextReference(-1, -1);
+    try {
+      const auto collection = objects.GetCollectionObjectsProvider(own.GetCollection());
+      if (collection != nullptr && own.GetPublication() >= 0 &&
+          static_cast<uint32_t>(own.GetPublication()) < collection->GetEntryCount() &&
+          collection->IsEntryOfKind(static_cast<uint32_t>(own.GetPublication()), ure::IPublicationCollection::kBible)) {
+        collection->GetBiblePublication(chosen.bible, static_cast<uint32_t>(own.GetPublication()));
+        if (chosen.bible != nullptr) {
+          chosen.publication = ure::CPublicationReference(own.GetPublication(), own.GetCollection());
+          return true;
+        }
+      }
+    } catch (const sgutil::CException&) {
+      // A shown Bible that cannot be opened: the preferred one serves.
+    }
+    chosen = SCitationBible();
+  }
+  const sgutil::TMngPointer<ure::IBiblePublication> preferred = objects.GetPreferredBible();
+  if (preferred == nullptr) return false;
+  const fenk::CFENKString symbol = preferred->GetSymbol();
+  const uint16_t language = preferred->GetLanguage();
+  std::vector<ure::CPublicationReference> candidates;
+  if (const auto configuration = objects.GetResearchConfiguration(); configuration != nullptr) {
+    candidates.push_back(configuration->GetPreferredBible(objects.GetLibraryId()));
+  }
+  const std::vector<ure::CPublicationReference> listed = objects.GetBibleReferences();
+  candidates.insert(candidates.end(), listed.begin(), listed.end());
+  for (const ure::CPublicationReference& candidate : candidates) {
+    try {
+      const auto collection = objects.GetCollectionObjectsProvider(candidate.GetCollection());
+      if (collection == nullptr || !link_resolution::NamesBible(*collection, candidate, symbol, language)) continue;
+    } catch (const sgutil::CException&) {
+      continue;
+    }
+    chosen.bible = preferred;
+    chosen.publication = candidate;
+    return true;
+  }
+  return false;
+}
+
+bool LocateBibleCitation(ureapputil::IResearchObjectsProvider& objects, ure::IDocumentIndex* shown,
+                         const fenk::CBibleCitation& citation, ure::CDocumentTextReference& reference,
+                         int32_t& start, int32_t& end) {
+  start = -1;
+  end = -1;
+  SCitationBible bible;
+  if (!ChooseCitationBible(objects, shown, bible)) return false;
+  return LocateBibleCitation(bible, citation, reference, start, end);
+}
+
+bool LocateBibleCitation(const SCitationBible& chosen, const fenk::CBibleCitation& citation,
                          ure::CDocumentTextReference& reference, int32_t& start, int32_t& end) {
   start = -1;
   end = -1;
-  const sgutil::TMngPointer<ure::IBiblePublication> bible = objects.GetPreferredBible();
-  if (bible == nullptr) return false;
-  // The Bible's place among the research objects' Bibles names its
-  // publication and collection.
-  const std::vector<sgutil::TMngPointer<ure::IBiblePublication>> bibles = objects.GetBibles();
-  const std::vector<ure::CPublicationReference> references = objects.GetBibleReferences();
-  std::optional<ure::CPublicationReference> publication;
-  for (size_t i = 0; i < bibles.size() && i < references.size(); ++i) {
-    if (bibles[i].Get() == bible.Get()) publication = references[i];
-  }
+  const sgutil::TMngPointer<ure::IBiblePublication>& bible = chosen.bible;
+  const ure::CPublicationReference& publication = chosen.publication;
   uint32_t document = 0;
-  if (!publication || !bible->FindBookDocument(citation.GetBook(), document)) return false;
+  if (bible == nullptr || !bible->FindBookDocument(citation.GetBook(), document)) return false;
   const sgutil::TMngPointer<ure::IDocumentIndex> index = bible->GetDocumentIndex(document);
   if (index == nullptr) return false;
   int64_t first = -1;
@@ -108,9 +181,38 @@ bool LocateBibleCitation(ureapputil::IResearchObjectsProvider& objects, const fe
   if (last < first || last > INT32_MAX) last = -1;
   start = static_cast<int32_t>(first);
   end = static_cast<int32_t>(last);
-  reference = ure::CDocumentTextReference(static_cast<int32_t>(document), publication->GetPublication(),
-                                          publication->GetCollection(), start, 0);
+  reference = ure::CDocumentTextReference(static_cast<int32_t>(document), publication.GetPublication(),
+                                          publication.GetCollection(), start, 0);
   return true;
+}
+
+bool UnreachableCitationPlace(ureapputil::IResearchObjectsProvider& objects, ure::IDocumentIndex& shown,
+                              const ure::CDocumentIndexPublicationCitationInfo& citation,
+                              ure::CDocumentTextReference& place) {
+  if (!citation.GetTextReferences().empty()) {
+    place = citation.GetTextReferences().front();
+    return true;
+  }
+  if (citation.GetNumberList().empty()) return false;
+  // The ids are those of the shown text's library: the collection that
+  // holds the shown text knows them, whatever library is current.
+  const ure::CDocumentTextReference own = shown.MakeTextReference(-1, -1);
+  try {
+    const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = objects.GetResearchConfiguration();
+    if (configuration == nullptr) return false;
+    const sgutil::TMngPointer<ure::IPublicationCollection> collection = configuration->GetCollection(own.GetCollection());
+    if (collection == nullptr) return false;
+    const uint16_t language = shown.GetLanguage();
+    for (const uint32_t id : citation.GetNumberList()) {
+      ure::CDocumentReference document;
+      if (!collection->FindDocument(language, id, document)) continue;
+      place = ure::CDocumentTextReference(document, -1, -1);
+      return true;
+    }
+  } catch (const sgutil::CException&) {
+    return false;
+  }
+  return false;
 }
 
 }  // namespace ureappframework

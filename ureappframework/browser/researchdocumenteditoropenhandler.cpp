@@ -163,7 +163,7 @@ void CResearchDocumentEditorOpenHandler::OpenImageMapBibleCitation(const Objects
   int32_t start = -1;
   int32_t end = -1;
   try {
-    if (!LocateBibleCitation(*provider, citations.front(), reference, start, end)) return;
+    if (!LocateBibleCitation(*provider, nullptr, citations.front(), reference, start, end)) return;
   } catch (const sgutil::CException&) {
     // A Bible that cannot be read opens nothing; the region is only a picture.
     return;

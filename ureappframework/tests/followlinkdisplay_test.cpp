@@ -40,11 +40,13 @@ const std::u16string kCited = u"The cited article: its first paragraph opens her
 constexpr uint32_t kLinkStart = 2 * 20;  // "Watch 1"
 constexpr uint32_t kLinkEnd = 2 * 27;
 
-// The library answers only what the link's way needs: no librarian is
-// asked, since the citation carries its place.
+// The library answers only what the link's way needs: it has neither
+// librarian nor card catalogue, since the citation carries its place.
 class CQuietLibrary : public stubs::CStubLibrary {
  public:
   uint16_t GetLanguage() override { return 0; }
+  ure::ILibrarian* GetLibrarian() override { return nullptr; }
+  ure::ICardCatalog* GetCardCatalog() override { return nullptr; }
 };
 
 // The citing document's index: one publication citation with its place.
@@ -52,6 +54,7 @@ class CCitationIndex : public stubs::CStubDocumentIndex {
  public:
   bool HasDivisionOfKind6() override { return false; }
   bool HasPublicationCitations() override { return true; }
+  uint16_t GetLanguage() override { return 0; }
   uint32_t GetPublicationCitationBlockCount() override { return 0; }
   void GetPublicationCitationsAt(int32_t, bool, std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) override {
     ure::CPublicationCitationInfo citation;

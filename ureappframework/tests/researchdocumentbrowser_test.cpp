@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <memory>
 #include <string>
@@ -33,6 +34,10 @@
 #include "ure/records/documentindexcitations.h"
 #include "ure/references/documenttextreference.h"
 #include "ure/references/publicationcitationinfo.h"
+#include "ure/ureexceptions.h"
+#include "ure/library/icardcatalog.h"
+#include "ure/library/ipublicationcard.h"
+#include "fenkappframework/systemfonttext.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
 #include "ureformats/multimedia/multimediaindex.h"
@@ -813,10 +818,56 @@ using research_browser_test::CReferenceHandler;
 using research_browser_test::CTwoCitationsIndex;
 using research_browser_test::ResearchDocumentBrowser;
 
-// A library of two citing publications, A (entry 1) and B (entry 2).
+// A card of a display title, with a title of its own, whose publication's
+// documents the library index may give ids to.
+class CTitleCard : public stubs::CStubPublicationCard {
+ public:
+  CTitleCard(fenk::CFENKString display, fenk::CFENKString title, bool indexed)
+      : display(std::move(display)), title(std::move(title)), indexed(indexed) {}
+  fenk::CFENKString GetTitle() override { return title; }
+  bool QueryLibraryIndex() override { return indexed; }
+  fenk::CFENKString display;
+  fenk::CFENKString title;
+  bool indexed;
+};
+
+// Finds cards by display title alone, and records what it was asked.
+class CTitleCatalog : public stubs::CStubCardCatalog {
+ public:
+  using stubs::CStubCardCatalog::FindCard;
+  bool FindCard(const fenk::CFENKString& title, uint32_t document, uint32_t& card) override {
+    asked.emplace_back(title, document);
+    for (size_t i = 0; i < cards.size(); ++i) {
+      if (cards[i].display != title) continue;
+      card = static_cast<uint32_t>(i);
+      return true;
+    }
+    return false;
+  }
+  ure::IPublicationCard* GetCard(uint32_t card) override { return &cards.at(card); }
+  std::vector<CTitleCard> cards;
+  std::vector<std::pair<fenk::CFENKString, uint32_t>> asked;
+};
+
+// The label a menu shows for a FENK text.
+std::u16string MenuText(const fenk::CFENKString& text) { return fenkappframework::ToMenuFontText(text, 0, 1); }
+// A card's title or a description as the menu shows it: after a bullet.
+std::u16string Bulleted(const fenk::CFENKString& text) { return MenuText(fenk::CFENKString{0xC996, 0xFB61} + text); }
+
+// A library of two citing publications, A (entry 1) and B (entry 2),
+// without librarian; its catalogue has cards, none of whose publications
+// the library index gives ids to, for the titles the tests cite.
 class CCitingLibrary : public stubs::CStubLibrary {
  public:
+  CCitingLibrary() {
+    for (const char16_t* title : {u"One", u"Two", u"Two %n\\1", u"Third", u"Place"}) {
+      catalog.cards.emplace_back(title, title, false);
+    }
+  }
   uint16_t GetLanguage() override { return 0; }
+  ure::ILibrarian* GetLibrarian() override { return nullptr; }
+  ure::ICardCatalog* GetCardCatalog() override { return &catalog; }
+  CTitleCatalog catalog;
   ure::CDocumentReference& MakeDocumentReference(ure::CDocumentReference& reference, uint32_t entry,
                                                  int32_t document) override {
     reference = ure::CDocumentReference(document, static_cast<int32_t>(entry), 9);
@@ -849,6 +900,7 @@ class CLibraryObjects : public CBibleOnlyObjects {
 class CEmptyTablesIndex : public bible_fixture::CBookIndex {
  public:
   CEmptyTablesIndex() : CBookIndex(bible_fixture::MakeBook(1, 3)) {}
+  uint16_t GetLanguage() override { return 0; }
   bool HasFootnotes() override { return true; }
   void GetFootnotesAnchoredIn(int32_t, int32_t, std::vector<CElementInfo>& notes) override { notes.clear(); }
   bool HasRangeLinks() override { return true; }
@@ -948,17 +1000,49 @@ class CVersesBible : public compositefixtures::CFakeBibleWalk {
   }
 };
 
+// A collection whose entries are Bibles of the listed symbols (an empty
+// symbol: no Bible), in language 0; opening one gives the Bible kept for it.
+class CBibleEntries : public stubs::CStubObjectsProvider {
+ public:
+  uint32_t GetEntryCount() override { return static_cast<uint32_t>(symbols.size()); }
+  bool IsEntryOfKind(uint32_t entry, uint32_t mask) override {
+    return entry < symbols.size() && !symbols[entry].empty() && (mask & ure::IPublicationCollection::kBible) != 0;
+  }
+  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t entry) override { symbol = symbols.at(entry); }
+  uint16_t GetEntryLanguage(uint32_t) override { return 0; }
+  void GetBiblePublication(sgutil::TMngPointer<ure::IBiblePublication>& bible, uint32_t entry) override {
+    const auto found = bibles.find(entry);
+    if (found == bibles.end()) throw ure::CPublicationNotAvailableException(u"test", 1);
+    bible = found->second;
+  }
+  std::vector<fenk::CFENKString> symbols;
+  std::map<uint32_t, sgutil::TMngPointer<ure::IBiblePublication>> bibles;
+};
+
+// The preferred Bible "KJ" is entry 7 of collection 3.
 class CBibleObjects : public CBibleOnlyObjects {
  public:
+  CBibleObjects() {
+    auto* kept = new CVersesBible();
+    kept->symbol = u"KJ";
+    bible.Reset(kept);
+    entries->symbols = {u"", u"", u"", u"", u"", u"", u"", u"KJ"};
+  }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return bible; }
   std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {bible}; }
   std::vector<ure::CPublicationReference> GetBibleReferences() override { return {{7, 3}}; }
-  sgutil::TMngPointer<ure::IBiblePublication> bible{new CVersesBible};
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t id) override {
+    if (id != 3) return {};
+    return entries;
+  }
+  sgutil::TMngPointer<ure::IBiblePublication> bible;
+  sgutil::TMngPointer<CBibleEntries> entries{new CBibleEntries};
 };
 
 // Two Bible citations at every position: John 3:16-17 and Genesis 1-2.
 class CTwoBibleCitationsIndex : public CTwoCitationsIndex {
  public:
+  bool HasChapters() override { return false; }
   bool HasBibleCitations() override { return true; }
   void GetBibleCitationsAt(int32_t, std::vector<ure::CDocumentIndexBibleCitation>& out) override {
     out = {ure::CDocumentIndexBibleCitation(43, 3, 16, 3, 17, 0, 0, 0),
@@ -1011,7 +1095,7 @@ TEST_F(ResearchBrowserLinks, EachCitationMenuPassesItsOwnAdjusterWhoseEntriesAre
   // although its number is that of the first target.
   shell.choice = 2;
   browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
-  EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"One", u"Two", u"Extract all"}));
+  EXPECT_EQ(shell.items, (std::vector<std::u16string>{Bulleted(u"One"), Bulleted(u"Two"), u"Extract all"}));
   EXPECT_TRUE(handler.opened.empty());
   shell.choice = 1;
   browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
@@ -1350,8 +1434,9 @@ TEST_F(ResearchBrowserLinks, OnlyWebAddressesOfTheAllowedSchemesReachTheOpenerEa
 TEST_F(ResearchBrowserLinks, EachMenuItemOfAPublicationCitationOpensItsOwnPlace) {
   CReferenceHandler handler;
   auto* tables = new CEmptyTablesIndex();
-  ure::CPublicationCitationInfo none;  // names nothing: no item
+  ure::CPublicationCitationInfo none;  // names a document the library lacks: no item
   none.SetTitle(u"Gone");
+  none.GetNumberList() = {999};
   ure::CPublicationCitationInfo two;
   two.SetTitle(u"Two %n\\1");
   two.GetTextReferences().emplace_back(4, 2, 9, 10, 6);
@@ -1363,20 +1448,264 @@ TEST_F(ResearchBrowserLinks, EachMenuItemOfAPublicationCitationOpensItsOwnPlace)
   sgutil::TMngPointer<ure::IDocumentIndex> index(tables);
   CMenuShell shell;
   browser->SetTargetMenuShell(&shell);
-  browser->SetContent(BookContent(index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects),
-                                  &handler));
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new CLibraryObjects);
+  browser->SetContent(BookContent(index, objects, &handler));
   std::vector<std::u16string> warned;
   SetCitationWarningSink([&warned](const std::u16string& title, const std::u16string&) { warned.push_back(title); });
   for (const int32_t choice : {0, 1, 2, 7}) {
     shell.choice = choice;
     browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
   }
-  SetCitationWarningSink({});
   // The citation that names nothing is reported at each click.
   EXPECT_EQ(warned.size(), 4u);
-  // Each place with its own text, the text's own "%n" kept.
-  EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"Two %n\\1 (1)", u"Two %n\\1 (2)", u"Third"}));
+  // Each place labelled by its citation's card, numbered within its
+  // citation, the title's own "%n" kept.
+  EXPECT_EQ(shell.items, (std::vector<std::u16string>{Bulleted(u"Two %n\\1") + u" (1)",
+                                                      Bulleted(u"Two %n\\1") + u" (2)", Bulleted(u"Third")}));
   EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{4, 2, 10, 16}, {5, 2, 0, 0}, {8, 3, 20, 24}}));
+  // Each card was looked for with the document of its citation's first place.
+  auto& asked = dynamic_cast<CCitingLibrary&>(*dynamic_cast<CLibraryObjects&>(*objects).library).catalog.asked;
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked[0], std::make_pair(fenk::CFENKString(u"Two %n\\1"), 4u));
+  EXPECT_EQ(asked[1], std::make_pair(fenk::CFENKString(u"Third"), 8u));
+
+  // Without opening: the chosen place as the citation names it, or
+  // cancelled when the menu is dismissed.
+  ure::CDocumentTextReference resolved;
+  bool cancelled = false;
+  shell.choice = 2;
+  EXPECT_TRUE(browser->ResolvePublicationCitationLink(0, false, resolved, cancelled));
+  EXPECT_EQ(resolved, ure::CDocumentTextReference(8, 3, 9, 20, 4));
+  EXPECT_FALSE(cancelled);
+  shell.choice = -1;
+  EXPECT_FALSE(browser->ResolvePublicationCitationLink(0, false, resolved, cancelled));
+  EXPECT_TRUE(cancelled);
+
+  // Places none of which a card labels: no menu, the first place opens.
+  two.SetTitle(u"Unknown");
+  third.SetTitle(u"");
+  tables->citations = {{two, 0, 2}, {third, 0, 2}};
+  shell.items.clear();
+  handler.opened.clear();
+  browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+  SetCitationWarningSink({});
+  EXPECT_TRUE(shell.items.empty());
+  EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{4, 2, 10, 16}}));
+}
+
+// Citations at the link, each with the places it resolved to (document d
+// of publication 2 for place d, id 1000 + d), labelled through a catalogue
+// and a librarian that completes a citation's title from its symbol.
+TEST_F(ResearchBrowserLinks, PlacesAreLabelledByTheirCitationsCardDescriptionOrSubEntry) {
+  CTitleCatalog catalog;
+  catalog.cards = {{u"Plain", u"Plain card", false}, {u"Described", u"Described card", true},
+                   {u"Bare", u"Bare card", true},     {u"Subs", u"Subs card", true},
+                   {u"More", u"More card", true}};
+  const auto place = [](int32_t document) { return ure::CDocumentTextReference(document, 2, 9, 0, 0); };
+  const auto citation = [](const char16_t* title, const char16_t* symbol = u"") {
+    ure::CPublicationCitationInfo info;
+    info.SetTitle(title);
+    info.SetSymbol(symbol);
+    return ure::CDocumentIndexPublicationCitationInfo(info, 0, 2);
+  };
+  std::vector<SCitationPlaces> citations;
+  citations.push_back({citation(u"Nowhere"), {place(1)}});         // no card: no item
+  citations.push_back({citation(u"", u"Plain"), {place(2)}});      // titled by completion
+  citations.push_back({citation(u"Described"), {place(3), place(4)}});
+  citations.push_back({citation(u"Bare"), {place(5)}});             // no description
+  citations.push_back({citation(u"Described"), {}});                // no place: no item
+  SCitationPlaces subs{citation(u"Subs"), {place(7), place(8), place(6)}};
+  subs.citation.GetNumberList() = {1006, 1007};
+  subs.citation.GetSubEntries() = {u"Sub six", u"Sub seven"};
+  citations.push_back(subs);
+  SCitationPlaces more{citation(u"More"), {place(6)}};
+  more.citation.GetNumberList() = {1006};
+  more.citation.GetSubEntries() = {u"More six"};
+  citations.push_back(more);
+
+  SCitationLabelling labelling;
+  labelling.catalog = &catalog;
+  labelling.language = 0;
+  labelling.runFormat = u"%t (%n)";
+  labelling.complete = [](ure::CPublicationCitationInfo& info) {
+    if (info.GetTitle().empty()) info.SetTitle(info.GetSymbol());
+    // A completion that drops what it does not know changes no place.
+    info.GetTextReferences().clear();
+  };
+  labelling.describe = [](const ure::CPublicationCitationInfo& info) {
+    return info.GetTitle() == u"Described" ? fenk::CFENKString(u"x%n\\1") : fenk::CFENKString();
+  };
+  labelling.documentId = [](const ure::CDocumentReference& reference, uint32_t& id) {
+    id = 1000 + static_cast<uint32_t>(reference.GetDocument());
+    return true;
+  };
+  const std::vector<SCitationChoice> choices = LabelCitationPlaces(citations, labelling);
+  const std::vector<std::pair<std::u16string, int32_t>> expected = {
+      {Bulleted(u"Plain card"), 2},
+      // One citation's places, numbered; the description's own "%n" and
+      // backslash kept.
+      {Bulleted(u"x%n\\1") + u" (1)", 3},
+      {Bulleted(u"x%n\\1") + u" (2)", 4},
+      {Bulleted(u"Bare card"), 5},
+      // Sub-entries label the places of their documents, a place without
+      // one keeps its citation's label; document 6 named by sub-entries
+      // of two citations in a row forms a run.
+      {MenuText(u"Sub seven"), 7},
+      {Bulleted(u"Subs card"), 8},
+      {MenuText(u"Sub six") + u" (1)", 6},
+      {MenuText(u"More six") + u" (2)", 6},
+  };
+  ASSERT_EQ(choices.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(choices[i].label, expected[i].first);
+    EXPECT_EQ(choices[i].place.GetDocument(), expected[i].second);
+  }
+  // Cards were looked for with the completed title and the first place's
+  // document.
+  EXPECT_EQ(catalog.asked[1], std::make_pair(fenk::CFENKString(u"Plain"), 2u));
+
+  // A single item keeps its text.
+  const std::vector<SCitationChoice> one = LabelCitationPlaces({more}, labelling);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].label, MenuText(u"More six"));
+}
+
+// The shown document's own reference names collection `own`; it is in
+// language 1, not the library's, and its citations name documents by id
+// only, so none of them is reachable through the library.
+class COwnCollectionIndex : public CEmptyTablesIndex {
+ public:
+  explicit COwnCollectionIndex(uint32_t own) : m_own(own) {}
+  uint16_t GetLanguage() override { return 1; }
+  ure::CDocumentTextReference MakeTextReference(int32_t start, int32_t length) override {
+    return ure::CDocumentTextReference(1, 1, m_own, start, length);
+  }
+
+ private:
+  uint32_t m_own;
+};
+
+class CShowingCollectionObjects : public CCollectionObjects {
+ public:
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return shown; }
+  sgutil::TMngPointer<fenk::IDocument> shown{printfixture::CTextDocument::FromCodes(u"abcdefghij\xFB6A")};
+};
+
+TEST_F(ResearchBrowserLinks, WhenNoCitationIsReachableTheFirstOpensInTheShownDocumentsCollection) {
+  CReferenceHandler handler;
+  ure::CPublicationCitationInfo byId;
+  byId.GetNumberList() = {17, 4711};
+  ure::CPublicationCitationInfo other;
+  other.GetNumberList() = {4711};
+  struct SRow {
+    uint32_t own;
+    std::vector<std::array<int32_t, 4>> opened;
+  };
+  // Collection 6 holds id 4711 as document 12 of publication 3, collection
+  // 5 holds neither id: the shown document's collection decides.
+  const std::vector<SRow> rows = {{6, {{12, 3, -1, -1}}}, {5, {}}};
+  int warnings = 0;
+  SetCitationWarningSink([&warnings](const std::u16string&, const std::u16string&) { ++warnings; });
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.own);
+    auto* tables = new COwnCollectionIndex(row.own);
+    tables->citations = {{byId, 0, 2}, {other, 0, 2}};
+    handler.opened.clear();
+    browser->SetContent(BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(tables),
+                                    sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CShowingCollectionObjects),
+                                    &handler));
+    browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+    EXPECT_EQ(handler.opened, row.opened);
+  }
+  SetCitationWarningSink({});
+  // Unreachable citations are filed apart, not reported.
+  EXPECT_EQ(warnings, 0);
+}
+
+// A shown text with or without chapters and verses, of document 40 of
+// publication 2 in collection 3.
+class CShownIndex : public stubs::CStubDocumentIndex {
+ public:
+  explicit CShownIndex(bool verses) : m_verses(verses) {}
+  bool HasChapters() override { return m_verses; }
+  bool HasVerses() override { return m_verses; }
+  ure::CDocumentTextReference MakeTextReference(int32_t start, int32_t length) override {
+    return ure::CDocumentTextReference(40, 2, 3, start, length);
+  }
+
+ private:
+  bool m_verses;
+};
+
+// The preferred Bible is made afresh at every request; the configuration
+// may choose an entry, and the listed Bibles are given.
+class CFreshBibleObjects : public CBibleObjects {
+ public:
+  class CChoosingConfiguration : public compositefixtures::CFakeResearchConfiguration {
+   public:
+    ure::CPublicationReference GetPreferredBible(uint32_t) override { return choice; }
+    ure::CPublicationReference choice;
+  };
+  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override {
+    auto* fresh = new CVersesBible();
+    fresh->symbol = u"KJ";
+    return sgutil::TMngPointer<ure::IBiblePublication>(fresh);
+  }
+  std::vector<ure::CPublicationReference> GetBibleReferences() override { return listed; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return configuration; }
+  std::vector<ure::CPublicationReference> listed;
+  sgutil::TMngPointer<CChoosingConfiguration> configuration{new CChoosingConfiguration};
+};
+
+TEST(CitationBible, TheShownBibleElseThePreferredOneNamedBySymbolAndLanguage) {
+  const sgutil::TMngPointer<ure::IBiblePublication> shownBible(new CVersesBible());
+  struct SRow {
+    const char* what;
+    bool shownVerses;
+    std::vector<fenk::CFENKString> symbols;  // of collection 3's entries
+    ure::CPublicationReference choice;
+    std::vector<ure::CPublicationReference> listed;
+    bool found;
+    ure::CPublicationReference expected;
+    bool expectShown;
+  };
+  const std::vector<SRow> rows = {
+      // The listed Bibles leave out entry 5, which cannot be opened: the
+      // preferred Bible is the second listed, whatever place it has.
+      {"listed", false, {u"", u"", u"", u"", u"", u"XX", u"", u"KJ"}, {}, {{5, 3}, {7, 3}}, true, {7, 3}, false},
+      {"configuration first", false, {u"", u"", u"", u"", u"", u"", u"KJ", u"KJ"}, {6, 3}, {{7, 3}}, true, {6, 3}, false},
+      {"no entry names it", false, {u"", u"", u"", u"", u"", u"", u"", u"XX"}, {}, {{7, 3}}, false, {}, false},
+      {"a shown Bible", true, {u"", u"", u"SH", u"", u"", u"", u"", u"KJ"}, {}, {{7, 3}}, true, {2, 3}, true},
+      // Chapters and verses, but the collection holds no Bible there.
+      {"a shown text with verses", true, {u"", u"", u"", u"", u"", u"", u"", u"KJ"}, {}, {{7, 3}}, true, {7, 3}, false},
+      {"no shown text", false, {u"", u"", u"", u"", u"", u"", u"", u"KJ"}, {}, {{7, 3}}, true, {7, 3}, false},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    CFreshBibleObjects objects;
+    objects.entries->symbols = row.symbols;
+    objects.entries->bibles[2] = shownBible;
+    objects.configuration->choice = row.choice;
+    objects.listed = row.listed;
+    CShownIndex shown(row.shownVerses);
+    SCitationBible chosen;
+    const bool found = ChooseCitationBible(objects, std::string(row.what) == "no shown text" ? nullptr : &shown, chosen);
+    ASSERT_EQ(found, row.found);
+    if (!found) continue;
+    EXPECT_EQ(chosen.publication, row.expected);
+    EXPECT_EQ(chosen.bible.Get() == shownBible.Get(), row.expectShown);
+    ASSERT_NE(chosen.bible, nullptr);
+    // The citation is placed in that Bible's entry.
+    ure::CDocumentTextReference reference;
+    int32_t start = 0;
+    int32_t end = 0;
+    ASSERT_TRUE(LocateBibleCitation(chosen, fenk::CBibleCitation(43, 3, 16), reference, start, end));
+    EXPECT_EQ(reference.GetPublication(), row.expected.GetPublication());
+    EXPECT_EQ(reference.GetCollection(), row.expected.GetCollection());
+    EXPECT_EQ(reference.GetDocument(), 73);
+    EXPECT_EQ(start, 3320);
+  }
 }
 
 TEST_F(ResearchBrowserLinks, AWarningBoxOrAHookThatEndsTheBrowserOrItsContentEndsTheClick) {
@@ -1385,6 +1714,7 @@ TEST_F(ResearchBrowserLinks, AWarningBoxOrAHookThatEndsTheBrowserOrItsContentEnd
   // Two citations that name nothing, each worth a warning, then one place.
   ure::CPublicationCitationInfo gone;
   gone.SetTitle(u"Gone");
+  gone.GetNumberList() = {999};
   ure::CPublicationCitationInfo place;
   place.SetTitle(u"Place");
   place.GetTextReferences().emplace_back(8, 3, 9, 20, 4);
@@ -1624,6 +1954,49 @@ TEST(FootnoteLink, ResolvesToTheNotesDocumentOrAnswersFalse) {
 
 }  // namespace
 }  // namespace footnote_link_test
+}  // namespace ureappframework
+
+namespace ureappframework {
+namespace citation_access_test {
+namespace {
+
+// Two entries of one symbol, volumes of 1990 (entry 0, not open) and 2001
+// (entry 1, open).
+class CVolumesLibrary : public stubs::CStubLibrary {
+ public:
+  uint16_t GetLanguage() override { return 0; }
+  uint32_t GetEntryCount() override { return 2; }
+  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t) override { symbol = fenk::UnicodeToFENK(u"vol", 0, 0); }
+  int32_t GetEntryYear(uint32_t entry) override { return entry == 0 ? 1990 : 2001; }
+  void GetEntryTitle(fenk::CFENKString& title, uint32_t entry) override {
+    title = fenk::UnicodeToFENK(entry == 0 ? u"Volume 1990" : u"Volume 2001", 0, 0);
+  }
+  bool IsEntryAvailable(uint32_t entry) override { return entry == 1; }
+};
+
+// A citation naming its publication by symbol alone is looked for by its
+// year too (none: the first entry of the symbol).
+TEST(CitationAccess, ASymbolIsLookedForWithTheCitationsYear) {
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  CVolumesLibrary library;
+  const struct {
+    int32_t year;
+    bool accessible;
+    std::u16string title;
+  } rows[] = {{2001, true, u""}, {1990, false, u"Volume 1990"}, {-1, false, u"Volume 1990"}, {1995, false, u""}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.year);
+    ure::CPublicationCitationInfo citation;
+    citation.SetSymbol(u"vol");
+    citation.SetNumber(0, row.year);
+    std::u16string title;
+    EXPECT_EQ(IsCitationAccessible(library, citation, title), row.accessible);
+    EXPECT_EQ(title, row.title);
+  }
+}
+
+}  // namespace
+}  // namespace citation_access_test
 }  // namespace ureappframework
 
 namespace ureappframework {

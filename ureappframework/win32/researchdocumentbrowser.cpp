@@ -103,28 +103,6 @@ fenk::ILanguageCharacterInfo* CharacterInfoOf(fenk::IDocument& document) {
 // The deleter of managed pointers to what others own.
 void DoNotDelete(void*) {}
 
-// An item of a run of places: the format with "%t" as the item's own text
-// and "%n" as its place in the run, filled in one pass from the left, so
-// that a text holding "%n" or backslashes stays as it is.
-std::u16string RunLabel(const std::u16string& format, const std::u16string& text, size_t place) {
-  const std::u16string& pattern = format.empty() ? std::u16string(u"%t (%n)") : format;
-  const std::string number = std::to_string(place);
-  std::u16string label;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == u'%' && i + 1 < pattern.size() && (pattern[i + 1] == u't' || pattern[i + 1] == u'n')) {
-      if (pattern[i + 1] == u't') {
-        label += text;
-      } else {
-        label.append(number.begin(), number.end());
-      }
-      ++i;
-    } else {
-      label += pattern[i];
-    }
-  }
-  return label;
-}
-
 // A Bible citation as a menu shows it: the book's name, chapter and verses
 // in the citation language, converted for the menu font in the shown
 // document's language. Without the FENK Bible data (no session, a book the
@@ -874,69 +852,57 @@ bool CResearchDocumentBrowser::OpenTextCitationLink(const fenk::CTextLink& link)
 }
 
 bool CResearchDocumentBrowser::OpenBibleCitationLink(const fenk::CTextLink& link) {
-  const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
-  if (index == nullptr || objects == nullptr || !index->HasBibleCitations()) return false;
-  std::vector<ure::CDocumentIndexBibleCitation> citations;
-  index->GetBibleCitationsAt(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), citations);
-  if (citations.empty()) return false;
-  size_t chosen = 0;
-  if (citations.size() > 1) {
-    std::vector<std::u16string> items;
-    const sgutil::TMngPointer<ure::IBiblePublication> bible = objects->GetPreferredBible();
-    const uint16_t bibleLanguage = bible != nullptr ? bible->GetLanguage() : GetDocumentLanguage();
-    for (const ure::CDocumentIndexBibleCitation& citation : citations) {
-      items.push_back(rdb::BibleCitationLabel(citation, bibleLanguage, GetDocumentLanguage(), 0));
-    }
-    const int32_t choice = TrackMenu(items, m_bibleMenuAdjuster);
-    if (choice < 0) return false;
-    chosen = static_cast<size_t>(choice);
-  }
   ure::CDocumentTextReference reference;
   int32_t start = -1;
   int32_t end = -1;
-  if (!LocateBibleCitation(*objects, citations[chosen], reference, start, end)) return false;
+  bool cancelled = false;
+  if (!ResolveBibleCitationLink(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), true, start,
+                                end, reference, cancelled)) {
+    return false;
+  }
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
   if (handler == nullptr) return true;
   handler->OpenDocumentReference(objects, reference, start, end, false);
   return true;
 }
 
-bool CResearchDocumentBrowser::OpenPublicationCitationLink(const fenk::CTextLink& link) {
-  if (m_index == nullptr || !m_index->HasPublicationCitations()) return false;
+bool CResearchDocumentBrowser::ResolveBibleCitationLink(int32_t position, bool showMenu, int32_t& start, int32_t& end,
+                                                        ure::CDocumentTextReference& reference, bool& cancelled) {
+  cancelled = false;
   const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
-  const sgutil::TMngPointer<ure::ILibrary> library = m_library;
-  std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
-  index->GetPublicationCitationsAt(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), false,
-                                   citations);
-  // Each reference a citation resolves to is one choice, labelled by its
-  // citation: the chosen item is the place that opens.
-  const std::shared_ptr<bool> alive = m_alive;
-  const uint64_t generation = m_contentGeneration;
-  std::vector<std::u16string> items;
-  std::vector<ure::CDocumentTextReference> targets;
-  const std::u16string runFormat = FrameworkBundleText(u"EXTRACT_ALL_THESE_LINKS_FORMAT");
-  for (const ure::CDocumentIndexPublicationCitationInfo& citation : citations) {
-    std::vector<ure::CPublicationCitationInfo> one{citation};
-    const std::vector<ure::CDocumentTextReference> references =
-        ResolvePublicationCitationTargets(library, one, true);
-    // A warning box about an inaccessible publication runs a message loop
-    // of its own: once the click's content or browser went, no further
-    // boxes follow.
-    if (!*alive || generation != m_contentGeneration) return false;
-    for (size_t i = 0; i < references.size(); ++i) {
-      std::u16string label = citation.GetTitle().empty() ? citation.GetSymbol() : citation.GetTitle();
-      // Places of one citation are told apart by their place in it.
-      if (references.size() > 1) label = rdb::RunLabel(runFormat, label, i + 1);
-      items.push_back(label);
-      targets.push_back(references[i]);
+  if (index == nullptr || objects == nullptr || !index->HasBibleCitations()) return false;
+  std::vector<ure::CDocumentIndexBibleCitation> citations;
+  index->GetBibleCitationsAt(position, citations);
+  if (citations.empty()) return false;
+  SCitationBible bible;
+  if (!ChooseCitationBible(*objects, index.Get(), bible)) return false;
+  size_t chosen = 0;
+  if (citations.size() > 1) {
+    std::vector<std::u16string> items;
+    const uint16_t bibleLanguage = bible.bible->GetLanguage();
+    for (const ure::CDocumentIndexBibleCitation& citation : citations) {
+      items.push_back(rdb::BibleCitationLabel(citation, bibleLanguage, GetDocumentLanguage(), 0));
     }
+    const int32_t choice = TrackMenu(items, showMenu ? m_bibleMenuAdjuster : nullptr);
+    if (choice < 0) {
+      cancelled = true;
+      return false;
+    }
+    chosen = static_cast<size_t>(choice);
   }
-  if (targets.empty()) return false;
-  const int32_t chosen = targets.size() == 1 ? 0 : TrackMenu(items, m_publicationMenuAdjuster);
-  if (chosen < 0) return false;
-  const ure::CDocumentTextReference target = targets[static_cast<size_t>(chosen)];
+  return LocateBibleCitation(bible, citations[chosen], reference, start, end);
+}
+
+bool CResearchDocumentBrowser::OpenPublicationCitationLink(const fenk::CTextLink& link) {
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  ure::CDocumentTextReference target;
+  bool cancelled = false;
+  if (!ResolvePublicationCitationLink(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), true,
+                                      target, cancelled)) {
+    return false;
+  }
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
   if (handler == nullptr || objects == nullptr) return true;
   sgutil::TMngPointer<fenk::IDocument> document;
@@ -953,6 +919,80 @@ bool CResearchDocumentBrowser::OpenPublicationCitationLink(const fenk::CTextLink
   handler->OpenDocumentReference(objects, ure::CDocumentTextReference(target, target.GetTextStart(), 0), start, end,
                                  false);
   return true;
+}
+
+bool CResearchDocumentBrowser::ResolvePublicationCitationLink(int32_t position, bool showMenu,
+                                                              ure::CDocumentTextReference& reference,
+                                                              bool& cancelled) {
+  reference = ure::CDocumentTextReference();
+  cancelled = false;
+  if (m_index == nullptr || !m_index->HasPublicationCitations()) return false;
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  const sgutil::TMngPointer<ure::ILibrary> library = m_library;
+  std::vector<ure::CDocumentIndexPublicationCitationInfo> reachable;
+  std::vector<ure::CDocumentIndexPublicationCitationInfo> unreachable;
+  ure::ILibrarian* librarian = nullptr;
+  try {
+    if (library != nullptr) librarian = library->GetLibrarian();
+  } catch (const sgutil::CException&) {
+    librarian = nullptr;
+  }
+  if (librarian != nullptr) {
+    CollectPublicationCitationTargets(*librarian, *index, position, position, reachable, unreachable);
+  } else {
+    // Without a librarian a citation reaches what it names itself: its
+    // places, or its documents' ids when the shown text is in the
+    // library's language.
+    std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
+    index->GetPublicationCitationsAt(position, true, citations);
+    SCitationCollectionServices services;
+    services.indexLanguage = index->GetLanguage();
+    services.librarianLanguage = library != nullptr ? library->GetLanguage() : services.indexLanguage;
+    CollectPublicationCitationTargets(std::move(citations), services, reachable, unreachable);
+  }
+  if (reachable.empty()) {
+    return !unreachable.empty() && objects != nullptr &&
+           UnreachableCitationPlace(*objects, *index, unreachable.front(), reference);
+  }
+  // Each place a citation resolves to is one choice.
+  const std::shared_ptr<bool> alive = m_alive;
+  const uint64_t generation = m_contentGeneration;
+  std::vector<SCitationPlaces> citations;
+  for (const ure::CDocumentIndexPublicationCitationInfo& citation : reachable) {
+    std::vector<ure::CPublicationCitationInfo> one{citation};
+    citations.push_back({citation, ResolvePublicationCitationTargets(library, one, true)});
+    // A warning box about an inaccessible publication runs a message loop
+    // of its own: once the click's content or browser went, no further
+    // boxes follow.
+    if (!*alive || generation != m_contentGeneration) return false;
+  }
+  std::vector<SCitationChoice> choices;
+  if (library != nullptr) {
+    choices = LabelCitationPlaces(citations, LibraryCitationLabelling(*library, GetDocumentLanguage()));
+  }
+  if (choices.size() > 1) {
+    std::vector<std::u16string> items;
+    for (const SCitationChoice& choice : choices) items.push_back(choice.label);
+    const int32_t chosen = TrackMenu(items, showMenu ? m_publicationMenuAdjuster : nullptr);
+    if (chosen < 0) {
+      cancelled = true;
+      return false;
+    }
+    reference = choices[static_cast<size_t>(chosen)].place;
+    return true;
+  }
+  if (choices.size() == 1) {
+    reference = choices.front().place;
+    return true;
+  }
+  // Places that no card labels: the first of them opens.
+  for (const SCitationPlaces& citation : citations) {
+    if (citation.places.empty()) continue;
+    reference = citation.places.front();
+    return true;
+  }
+  return false;
 }
 
 void CResearchDocumentBrowser::SelectionInTarget(const ure::CDocumentTextReference& target, fenk::IDocument& document,

@@ -193,11 +193,26 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   virtual bool OpenInternalReferenceLink(const fenk::CTextLink& link, int32_t& start, int32_t& end);
   virtual bool OpenTextCitationLink(const fenk::CTextLink& link);
   // The Bible citation at the link (the one chosen from a menu when
-  // several) opens in the research objects' Bible with its verses marked.
+  // several) opens with its verses marked, in the shown Bible when the
+  // shown text is a Bible's, else in the research objects' preferred Bible.
   virtual bool OpenBibleCitationLink(const fenk::CTextLink& link);
-  // The publication citations at the link: each resolved reference is one
-  // choice; the chosen one opens with its range marked.
+  // The same without opening: the place of the Bible citation at the
+  // position (length 0) and the cited verses as [start, end) (end -1 when
+  // the last verse is not found). False when there is none or nothing is
+  // chosen (cancelled set when the user dismissed the menu). With
+  // showMenu false a menu is still shown when several citations stand
+  // there, but without the content's adjuster.
+  bool ResolveBibleCitationLink(int32_t position, bool showMenu, int32_t& start, int32_t& end,
+                                ure::CDocumentTextReference& reference, bool& cancelled);
+  // The publication citations at the link: each place they resolve to is
+  // one choice, labelled through its citation's card; the chosen one opens
+  // with its range marked. A link none of whose citations is reachable
+  // opens the first one's own place, found in the shown document's
+  // collection.
   virtual bool OpenPublicationCitationLink(const fenk::CTextLink& link);
+  // The same without opening: the place chosen, as the citation names it.
+  bool ResolvePublicationCitationLink(int32_t position, bool showMenu, ure::CDocumentTextReference& reference,
+                                      bool& cancelled);
   // The document a kind-7 link at the position leads to (chosen from a menu
   // when several cite it), at the citing place with length 0, without
   // opening it; cancelled when the user dismissed the menu.

@@ -60,6 +60,7 @@ class CFakeViewCatalog : public stubs::CStubCardCatalog {
     return title = m_cards.at(card)->GetDisplayTitle();
   }
   uint32_t GetYear(uint32_t card) override { return m_cards.at(card)->GetYear(); }
+  using stubs::CStubCardCatalog::FindCard;
   bool FindCard(uint32_t entry, uint32_t& card) override {
     if (entry >= m_cards.size()) return false;
     card = entry;

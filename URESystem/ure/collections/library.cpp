@@ -200,8 +200,8 @@ void CLibrary::Open() {
     sgutil::TStream<char> stream(buffer.Get());
     m_information.Reset(new CLibraryInformation(stream, 0));
   }
-  m_catalog = std::make_unique<CCardCatalog>(*m_information);
   m_libraryIndex.Reset(new CLibraryIndex(m_session, index.key, index.path));
+  m_catalog = std::make_unique<CCardCatalog>(*m_information, m_libraryIndex.Get());
   m_indexKey = index.key;
   m_indexPath = index.path;
   m_publicationsFolder = m_configuration.HasPublicationsPath()

@@ -5,8 +5,11 @@
 
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "sgutil/threads/mutexlock.h"
+#include "sgutil/core/exception.h"
+#include "ure/library/ilibraryindex.h"
 #include "ure/library/researchresources.h"
 #include "ureformats/library/libraryinformation.h"
+#include "ureformats/libraryindex/indexeddocumentidinfo.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace ure {
@@ -23,6 +26,21 @@ constexpr uint32_t kAttributeCodeListTag = 39;
 
 constexpr char16_t kBlank = 0xFB61;
 constexpr char16_t kParagraphEnd = 0xFB68;
+
+// Whether the library index gives identifiers to documents of the
+// publication; documents: how many documents its record lists (0 without a
+// record). A damaged index tells nothing.
+bool IndexHoldsPublication(ILibraryIndex* index, uint32_t publication, uint32_t& documents) {
+  documents = 0;
+  if (index == nullptr) return false;
+  try {
+    sgutil::CMutexLock lock(index->GetSectionLock());
+    return index->HasDocumentIDs() && index->GetDocumentIDInfo().HoldsPublication(publication, documents);
+  } catch (const sgutil::CFormatException&) {
+    documents = 0;
+    return false;
+  }
+}
 
 fenk::CFENKString Decimal(uint32_t value, uint16_t language) {
   return fenk::ULongToFENKString(value, language, 10);
@@ -57,8 +75,10 @@ class CCardText {
 
 }  // namespace
 
-CPublicationCard::CPublicationCard(const ILibraryInformation& information, uint32_t entry)
+CPublicationCard::CPublicationCard(const ILibraryInformation& information, uint32_t entry,
+                                   ILibraryIndex* libraryIndex)
     : m_information(information),
+      m_libraryIndex(libraryIndex),
       m_entry(entry),
       m_record(information.GetEntryRecord(entry)),
       m_indexTitle(MakeIndexTitle()) {}
@@ -117,6 +137,11 @@ std::vector<uint32_t> CPublicationCard::GetAttributeCodes() {
   return m_record.GetByteList(kAttributeCodeListTag);
 }
 
+bool CPublicationCard::QueryLibraryIndex() {
+  uint32_t documents = 0;
+  return IndexHoldsPublication(m_libraryIndex, m_entry, documents);
+}
+
 fenk::CFENKString CPublicationCard::GetCardText() {
   CCardText text;
   text.Break();
@@ -159,8 +184,9 @@ fenk::CFENKString CPublicationCard::GetCardText() {
   return text.Text();
 }
 
-CCardCatalog::CCardCatalog(const ILibraryInformation& information)
+CCardCatalog::CCardCatalog(const ILibraryInformation& information, ILibraryIndex* libraryIndex)
     : m_information(information),
+      m_libraryIndex(libraryIndex),
       m_count(information.GetEntryCount()),
       m_slots(new SSlot[m_count]) {}
 
@@ -177,7 +203,7 @@ IPublicationCard* CCardCatalog::GetCard(uint32_t card) {
   SSlot& slot = m_slots[card];
   sgutil::CMutexLock lock(m_locks[card % m_locks.size()]);
   if (!slot.made.load(std::memory_order_relaxed)) {
-    slot.card = std::make_unique<CPublicationCard>(m_information, card);
+    slot.card = std::make_unique<CPublicationCard>(m_information, card, m_libraryIndex);
     slot.made.store(true, std::memory_order_release);
   }
   return slot.card.get();
@@ -204,6 +230,24 @@ bool CCardCatalog::FindCard(uint32_t entry, uint32_t& card) {
   if (entry >= m_count) return false;
   card = entry;
   return true;
+}
+
+bool CCardCatalog::FindCard(const fenk::CFENKString& title, uint32_t document, uint32_t& card) {
+  if (title.empty()) return false;
+  for (uint32_t entry = 0; entry < m_count; ++entry) {
+    fenk::CFENKString display;
+    if (GetDisplayTitle(display, entry) != title) continue;
+    // The index's record of the publication tells how many documents it
+    // has, whether or not it gives them identifiers.
+    uint32_t documents = 0;
+    if (document != 0) {
+      IndexHoldsPublication(m_libraryIndex, entry, documents);
+      if (document >= documents) continue;
+    }
+    card = entry;
+    return true;
+  }
+  return false;
 }
 
 template <class Lookup>

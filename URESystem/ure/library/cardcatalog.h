@@ -15,14 +15,17 @@
 
 namespace ure {
 
+class ILibraryIndex;
 class ILibraryInformation;
 
 // One entry's card: a copy of its catalogue record. The index title is
 // computed when the card is made, so that a made card is only read.
 class CPublicationCard : public IPublicationCard {
  public:
-  // The information must outlive the card.
-  CPublicationCard(const ILibraryInformation& information, uint32_t entry);
+  // The information and the library index (may be null) must outlive the
+  // card.
+  CPublicationCard(const ILibraryInformation& information, uint32_t entry,
+                   ILibraryIndex* libraryIndex = nullptr);
 
   fenk::CFENKString GetTitle() override { return m_record.GetInfoString(0); }
   fenk::CFENKString GetShortTitle() override { return m_record.GetInfoString(1); }
@@ -46,11 +49,13 @@ class CPublicationCard : public IPublicationCard {
   // Throws std::out_of_range when a parse table is shorter than the text
   // needs; the tables' load exceptions pass.
   fenk::CFENKString GetCardText() override;
+  bool QueryLibraryIndex() override;
 
  private:
   fenk::CFENKString MakeIndexTitle() const;
 
   const ILibraryInformation& m_information;
+  ILibraryIndex* m_libraryIndex;
   uint32_t m_entry;
   CTitleInfoRecord m_record;
   fenk::CFENKString m_indexTitle;
@@ -58,8 +63,10 @@ class CPublicationCard : public IPublicationCard {
 
 class CCardCatalog : public ICardCatalog {
  public:
-  // The information must outlive the catalogue.
-  explicit CCardCatalog(const ILibraryInformation& information);
+  // The information and the library index (may be null: no card then
+  // knows its documents) must outlive the catalogue.
+  explicit CCardCatalog(const ILibraryInformation& information,
+                        ILibraryIndex* libraryIndex = nullptr);
   ~CCardCatalog() override;
   CCardCatalog(const CCardCatalog&) = delete;
   CCardCatalog& operator=(const CCardCatalog&) = delete;
@@ -70,6 +77,7 @@ class CCardCatalog : public ICardCatalog {
   fenk::CFENKString& GetSymbol(fenk::CFENKString& symbol, uint32_t card) override;
   uint32_t GetYear(uint32_t card) override;
   bool FindCard(uint32_t entry, uint32_t& card) override;
+  bool FindCard(const fenk::CFENKString& title, uint32_t document, uint32_t& card) override;
   bool FindCardBySymbol(const fenk::CFENKString& symbol, uint32_t year, uint32_t& card,
                         bool allSymbols, uint32_t filterA, uint32_t filterB) override;
   std::vector<uint32_t>& FindEntriesBySymbol(std::vector<uint32_t>& entries,
@@ -98,6 +106,7 @@ class CCardCatalog : public ICardCatalog {
                                         sgutil::CMutex(0), sgutil::CMutex(0), sgutil::CMutex(0),
                                         sgutil::CMutex(0), sgutil::CMutex(0)};
   const ILibraryInformation& m_information;
+  ILibraryIndex* m_libraryIndex;
   uint32_t m_count;
   std::unique_ptr<SSlot[]> m_slots;
 };

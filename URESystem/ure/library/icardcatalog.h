@@ -28,6 +28,11 @@ class ICardCatalog {
   virtual uint32_t GetYear(uint32_t card) = 0;
   // The entry's card when the entry exists.
   virtual bool FindCard(uint32_t entry, uint32_t& card) = 0;
+  // The first card whose display title is the title, code for code; with a
+  // document number other than 0, only a card whose publication the
+  // library index knows to hold that document (its record lists more
+  // documents, whether or not it gives them identifiers).
+  virtual bool FindCard(const fenk::CFENKString& title, uint32_t document, uint32_t& card) = 0;
   // The card of the symbol and year (year 0: any), through the library
   // information's symbol lookup of all symbols or of the first one only.
   virtual bool FindCardBySymbol(const fenk::CFENKString& symbol, uint32_t year, uint32_t& card,

@@ -41,6 +41,10 @@ class IPublicationCard {
   virtual std::vector<uint32_t> GetAttributeCodes() = 0;
   // The card's values as keyword lines, for display.
   virtual fenk::CFENKString GetCardText() = 0;
+  // Whether the library index gives identifiers to documents of the card's
+  // publication, so that its documents can be told apart by id. False when
+  // the library has no index of identifiers or that index is damaged.
+  virtual bool QueryLibraryIndex() = 0;
 };
 
 }  // namespace ure

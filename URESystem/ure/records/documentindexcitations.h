@@ -5,6 +5,9 @@
 // a byte. Plain values.
 
 #include <cstdint>
+#include <vector>
+
+#include "fenkbase/strings/fenkstring.h"
 
 #include "fenkboimp/biblecitation.h"
 #include "ure/references/documenttextcitationinfo.h"
@@ -27,9 +30,17 @@ class CDocumentIndexPublicationCitationInfo : public CPublicationCitationInfo {
   void SetPositionValue(int32_t value) { m_positionValue = value; }
   int32_t GetDataValue() const { return m_dataValue; }
 
+  // The texts that name the cited places one by one (the entries of a
+  // list the citation stands for), in the order of the citation's
+  // document ids: entry k names the document of id k. Our index files
+  // carry none; a citation gets them only from whoever made it.
+  std::vector<fenk::CFENKString>& GetSubEntries() { return m_subEntries; }
+  const std::vector<fenk::CFENKString>& GetSubEntries() const { return m_subEntries; }
+
  private:
   int32_t m_positionValue = 0;
   int32_t m_dataValue = 0;
+  std::vector<fenk::CFENKString> m_subEntries;
 };
 
 class CDocumentIndexTextCitationInfo : public CDocumentTextCitationInfo {

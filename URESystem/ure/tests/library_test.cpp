@@ -659,6 +659,62 @@ TEST_F(CardCatalogTest, FindsCardsBySymbolAndYear) {
   EXPECT_EQ(card, 99u);
 }
 
+// Of a library index that gives identifiers to the three documents of entry
+// 1 and to none of the five of entry 3.
+TEST_F(CardCatalogTest, CardsAreFoundByTheirDisplayTitleAndKnowWhetherTheIndexHoldsTheirDocuments) {
+  const auto sections = librarywriter::DocumentIDSections({{50, 1, 0}, {51, 1, 1}, {52, 1, 2}},
+                                                          {0, 3, 0, 5, 0, 0});
+  librarywriter::CLibraryIndexWriter writer;
+  writer.AddSection(10, sections.section10);
+  writer.AddSection(16, sections.section16);
+  Put("Ids.lidx", writer.Build());
+  CLibraryIndex index(Session(), u"RESEARCH", u"Lib\\Ids.lidx");
+  CCardCatalog catalog(*m_information, &index);
+  const struct {
+    std::u16string title;
+    uint32_t document;
+    int32_t card;  // -1: none
+  } rows[] = {
+      {u"Title B", 0, 1},   {u"Title B", 2, 1},  {u"Title B", 3, -1},
+      {u"Title", 0, -1},    {u"Title B ", 0, -1},
+      {u"Short", 0, 0},     {u"Title A", 0, -1},  // the display title, not the title
+      {u"Display", 0, 2},   {u"Title D", 0, 3},
+      // No document of entry 3 has an identifier, yet the index tells that
+      // it has five.
+      {u"Title D", 1, 3},   {u"Title D", 4, 3},   {u"Title D", 5, -1},
+      {u"", 0, -1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.title.begin(), row.title.end()) + " " + std::to_string(row.document));
+    uint32_t card = 99;
+    EXPECT_EQ(catalog.FindCard(row.title, row.document, card), row.card >= 0);
+    EXPECT_EQ(card, row.card >= 0 ? static_cast<uint32_t>(row.card) : 99u);
+  }
+  EXPECT_TRUE(catalog.GetCard(1)->QueryLibraryIndex());
+  EXPECT_FALSE(catalog.GetCard(3)->QueryLibraryIndex());
+  EXPECT_FALSE(catalog.GetCard(0)->QueryLibraryIndex());
+  // Without a library index no card knows its documents.
+  uint32_t card = 99;
+  EXPECT_FALSE(m_catalog->GetCard(1)->QueryLibraryIndex());
+  EXPECT_FALSE(m_catalog->FindCard(u"Title B", 1, card));
+  EXPECT_TRUE(m_catalog->FindCard(u"Title B", 0, card));
+
+  // A cut section tells nothing of what it lost, and throws nothing.
+  for (size_t length = 2; length < sections.section16.size(); ++length) {
+    SCOPED_TRACE(length);
+    librarywriter::CLibraryIndexWriter cut;
+    cut.AddSection(10, sections.section10);
+    cut.AddSection(16, sections.section16.substr(0, length));
+    const std::string name = "Cut" + std::to_string(length) + ".lidx";
+    Put(name, cut.Build());
+    CLibraryIndex cutIndex(Session(), u"RESEARCH", u"Lib\\" + std::u16string(name.begin(), name.end()));
+    CCardCatalog cutCatalog(*m_information, &cutIndex);
+    EXPECT_NO_THROW(cutCatalog.GetCard(1)->QueryLibraryIndex());
+    EXPECT_NO_THROW(cutCatalog.FindCard(u"Title B", 2, card));
+    EXPECT_FALSE(cutCatalog.GetCard(3)->QueryLibraryIndex());
+  }
+}
+
 TEST_F(CardCatalogTest, TheCardTextOfAnEntryNotIncludedHasNoKindLines) {
   const std::vector<fenk::CFENKString>& keys = GetParseKeys();
   const fenk::CFENKString included = m_catalog->GetCard(0)->GetCardText();

@@ -274,4 +274,38 @@ bool CIndexedDocumentIDInfo::FindDocumentID(uint32_t publication, uint32_t docum
   return false;
 }
 
+bool CIndexedDocumentIDInfo::HoldsPublication(uint32_t publication,
+                                              uint32_t& documentCount) const {
+  documentCount = 0;
+  if (m_places.empty() || publication >= m_publicationCount) return false;
+  internal::CSectionBits bits(m_places, &IndexedDocumentIdsThrowMalformed);
+  const uint64_t tableEnd = m_publicationTable + uint64_t{m_publicationCount} * m_publicationWidth;
+  const uint32_t entry =
+      bits.ReadAt(m_publicationTable + uint64_t{publication} * m_publicationWidth,
+                  m_publicationWidth);
+  if (entry == 0) return false;
+  bits.Seek(tableEnd - 1 + entry);
+  const uint32_t count = bits.Read(m_countWidth);
+  if (count == 0) return false;
+  const uint32_t listLength = bits.Read(m_groupListWidth);
+  const uint32_t width = bits.Read(kEntryWidthBits);
+  const bool oneBased = bits.Read(1) != 0;
+  const uint64_t entries = bits.GetPosition() + uint64_t{listLength} * m_groupNumberWidth;
+  // Every entry must lie inside the section, whatever the count claims.
+  if (entries > bits.GetLength() || uint64_t{count} * width > bits.GetLength() - entries) {
+    IndexedDocumentIdsThrowMalformed(u"The record of publication " + internal::Decimal(publication) +
+                                     u" runs past the end of the section.");
+  }
+  // The record tells how many documents the publication has, whether or
+  // not any of them has an identifier.
+  documentCount = count;
+  // A one-based record may mark every document as having no identifier;
+  // entries of width 0 all do.
+  bool any = !oneBased;
+  for (uint32_t document = 0; !any && width != 0 && document < count; ++document) {
+    any = bits.ReadAt(entries + uint64_t{document} * width, width) != 0;
+  }
+  return any;
+}
+
 }  // namespace ure

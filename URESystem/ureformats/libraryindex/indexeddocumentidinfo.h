@@ -44,6 +44,14 @@ class CIndexedDocumentIDInfo : public IIndexedDocumentIDInfo {
                     uint32_t& document) const override;
   bool FindDocumentID(uint32_t publication, uint32_t document,
                       uint32_t& identifier) const override;
+  // Whether section 16 gives identifiers to documents of the publication:
+  // it has a record for it with at least one document, and, when the record
+  // marks documents without identifier, one that has one. The record's
+  // document count goes to documentCount, also when none of its documents
+  // has an identifier (0 without a record). Throws
+  // CIndexedDocumentIDDataFormatException for a record that does not lie
+  // inside the section.
+  bool HoldsPublication(uint32_t publication, uint32_t& documentCount) const;
 
  private:
   class CGroupCursor;

@@ -237,6 +237,53 @@ TEST(IndexedDocumentIDs, MissingSectionsAnswerFalse) {
   EXPECT_FALSE(neither.FindDocument(ids[0].identifier, publication, document));
 }
 
+// Publication 0 gives identifiers to some documents, 1 to none of its five,
+// 2 has no documents, 3 is past the table.
+TEST(IndexedDocumentIDs, HoldsPublicationOnlyWhenADocumentHasAnIdentifier) {
+  const std::vector<librarywriter::SDocumentID> ids = {{700, 0, 0}, {701, 0, 2}};
+  const auto sections = librarywriter::DocumentIDSections(ids, {3, 5, 0});
+  const SSectionFile file10(sections.section10);
+  const SSectionFile file16(sections.section16);
+  const CIndexedDocumentIDInfo info(*file10.buffer, file10.position, file10.length,
+                                    *file16.buffer, file16.position, file16.length);
+  // The record's document count is told whether or not a document has an
+  // identifier.
+  const struct {
+    uint32_t publication;
+    bool holds;
+    uint32_t count;
+  } expected[] = {{0, true, 3}, {1, false, 5}, {2, false, 0}, {3, false, 0}};
+  for (const auto& [publication, holds, count] : expected) {
+    SCOPED_TRACE(publication);
+    uint32_t documents = 99;
+    EXPECT_EQ(info.HoldsPublication(publication, documents), holds);
+    EXPECT_EQ(documents, count);
+  }
+  const CIndexedDocumentIDInfo only10(*file10.buffer, file10.position, file10.length,
+                                      *file10.buffer, 0, 0);
+  uint32_t documents = 99;
+  EXPECT_FALSE(only10.HoldsPublication(0, documents));
+  EXPECT_EQ(documents, 0u);
+
+  // A record cut anywhere fails or answers as the whole one does.
+  for (size_t length = 2; length < sections.section16.size(); ++length) {
+    SCOPED_TRACE(length);
+    const SSectionFile cut16(sections.section16.substr(0, length));
+    try {
+      const CIndexedDocumentIDInfo cut(*file10.buffer, file10.position, file10.length,
+                                       *cut16.buffer, cut16.position, cut16.length);
+      for (const auto& [publication, holds, count] : expected) {
+        try {
+          EXPECT_EQ(cut.HoldsPublication(publication, documents), holds);
+          EXPECT_EQ(documents, count);
+        } catch (const CIndexedDocumentIDDataFormatException&) {
+        }
+      }
+    } catch (const CIndexedDocumentIDDataFormatException&) {
+    }
+  }
+}
+
 TEST(IndexedDocumentIDs, DocumentNumbersOfThreeBytesCarry22Bits) {
   // Group headers and publication changes up and down, each with the
   // largest document numbers; a run from the largest but three.

@@ -91,6 +91,14 @@ inline void FuzzIndexSections(const uint8_t* data, size_t size) {
           info.FindDocumentID(x % 7, x, id);
         } catch (const sgutil::CFormatException&) {
         }
+        // Asked on its own, so that a look-up that failed above does not
+        // keep the fuzzer from it.
+        try {
+          uint32_t count = 0;
+          if (info.HoldsPublication(x % 11, count)) Check(count != 0);
+          if (count != 0 && info.FindDocumentID(x % 11, count, id)) Check(false);
+        } catch (const sgutil::CFormatException&) {
+        }
       }
     } else if (which == 2) {
       const CIndexedSectionInfoSet set(*buffer, 1, length);

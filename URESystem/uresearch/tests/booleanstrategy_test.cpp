@@ -64,6 +64,7 @@ class CCatalog final : public stubs::CStubCardCatalog {
  public:
   uint32_t GetCardCount() override { return static_cast<uint32_t>(m_cards.size()); }
   ure::IPublicationCard* GetCard(uint32_t card) override { return &m_cards.at(card); }
+  using stubs::CStubCardCatalog::FindCard;
   bool FindCard(uint32_t entry, uint32_t& card) override {
     if (entry >= m_cards.size()) return false;
     card = entry;

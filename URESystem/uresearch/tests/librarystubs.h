@@ -137,6 +137,7 @@ class CStubCardCatalog : public ure::ICardCatalog {
   fenk::CFENKString& GetSymbol(fenk::CFENKString&, uint32_t) override { Unused(); }
   uint32_t GetYear(uint32_t) override { Unused(); }
   bool FindCard(uint32_t, uint32_t&) override { Unused(); }
+  bool FindCard(const fenk::CFENKString&, uint32_t, uint32_t&) override { Unused(); }
   bool FindCardBySymbol(const fenk::CFENKString&, uint32_t, uint32_t&, bool, uint32_t,
                         uint32_t) override {
     Unused();
@@ -179,6 +180,7 @@ class CStubPublicationCard : public ure::IPublicationCard {
   bool HasKind(uint32_t) override { Unused(); }
   std::vector<uint32_t> GetAttributeCodes() override { Unused(); }
   fenk::CFENKString GetCardText() override { Unused(); }
+  bool QueryLibraryIndex() override { Unused(); }
 };
 
 class CStubObjectsProvider : public TStubCollection<ure::IPublicationCollectionObjectsProvider> {
