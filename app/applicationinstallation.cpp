@@ -118,7 +118,13 @@ std::u16string CApplicationInstallation::GetFavoritesBase() const {
 }
 
 std::u16string CApplicationInstallation::SetFavoritesFolder(const std::u16string& languageName) {
-  m_favoritesFolder = Join(Join(Join(GetFavoritesBase(), u"Sorrelgate"), u"Research Favorites"), languageName);
+  // The name comes from the unit's language data: it names one folder.
+  std::u16string folder = languageName;
+  for (char16_t& unit : folder) {
+    if (unit == u'\\' || unit == u'/' || unit < 0x20) unit = u'_';
+  }
+  if (folder.empty() || folder == u"." || folder == u"..") folder = u"_";
+  m_favoritesFolder = Join(Join(Join(GetFavoritesBase(), u"Sorrelgate"), u"Research Favorites"), folder);
   return m_favoritesFolder;
 }
 

@@ -23,6 +23,9 @@
 #include "appframework/workbench/platformui.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/ilanguage.h"
+#include "fenkboimp/ilanguagesinfo.h"
 #include "platform/display.h"
 #include "platform/filesystem.h"
 #include "platform/locations.h"
@@ -140,9 +143,13 @@ std::u16string CSorrelgateLibraryApp::ShutdownArguments(const std::u16string& se
   return u"/shutdownmsg \"" + sentence + u"\"";
 }
 
-int CSorrelgateLibraryApp::Main(const std::vector<std::u16string>& arguments) {
+bool CSorrelgateLibraryApp::InitInstanceWith(const std::vector<std::u16string>& arguments) {
   m_commandLine.Parse(arguments);
-  if (!InitInstance()) {
+  return InitInstance();
+}
+
+int CSorrelgateLibraryApp::Main(const std::vector<std::u16string>& arguments) {
+  if (!InitInstanceWith(arguments)) {
     const int code = ExitInstance();
     return m_exitCode != 0 ? m_exitCode : code;
   }
@@ -218,7 +225,9 @@ bool CSorrelgateLibraryApp::InitSteps() {
   }
   try {
     OpenSession(sessionId);
-  } catch (const fenk::CFENKSystemSessionException& error) {
+  } catch (const sgutil::CException& error) {
+    // Whatever keeps the session from opening (no unit installed, a session
+    // the system does not list, a damaged unit) is the system files'.
     ShowStartupError(kIdsSystemFilesUnavailable, MessageOf(error));
     return false;
   }
@@ -308,7 +317,7 @@ bool CSorrelgateLibraryApp::InitSteps() {
   CheckDefaultPrinter();
   if (StopRequested()) return false;
 
-  if (!platform::IsDisplayOpen()) {
+  if (!HasDisplay()) {
     std::printf("No display: the workbench window is not shown.\n");
     m_quietEnd = true;
     return false;
@@ -318,6 +327,8 @@ bool CSorrelgateLibraryApp::InitSteps() {
     return false;
   }
   m_mainWindow = FindMainWindow();
+  std::printf("The workbench window is open; closing it ends Quillan.\n");
+  std::fflush(stdout);
   if (m_mainWindow != platform::kNoWindow && m_watchHook == 0) {
     m_watchHook = static_cast<uintptr_t>(platform::SetWindowsHookEx(
         platform::kWhCallWndProc, &WatchMainWindow, 0, platform::CurrentThreadId()));
@@ -400,6 +411,8 @@ void CSorrelgateLibraryApp::SwitchOffStartUpHelpPrinting() {
     if (facade != nullptr) facade->SetStartUpHelpDocumentPrinting(false);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "The start-up help switch cannot be written: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "The start-up help switch cannot be written.\n");
   }
 }
 
@@ -683,7 +696,6 @@ std::u16string CSorrelgateLibraryApp::GetLibrarySymbol(uint32_t index) {
 
 void CSorrelgateLibraryApp::OpenLibrary(uint32_t index) {
   m_configuration->SelectLibrary(index);
-  m_opened->SelectLibrary(index);
   if (m_configuration->GetLibrary(m_configuration->GetCurrentLibraryID()).Get() == nullptr) {
     throw sgutil::CException(u"The library could not be loaded.", u"sorrelgatelibraryapp", 1);
   }
@@ -693,7 +705,16 @@ bool CSorrelgateLibraryApp::IsMaintenancePending() {
   return m_configuration.Get() != nullptr && m_configuration->IsBlocked();
 }
 
-std::u16string CSorrelgateLibraryApp::GetLibraryLanguageName() { return u"English"; }
+std::u16string CSorrelgateLibraryApp::GetLibraryLanguageName() {
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0;
+  const uint32_t id = m_configuration->GetCurrentLibraryID();
+  if (!m_configuration->GetLibraryInformation(id, title, symbol, language)) return u"English";
+  const auto info = fenk::CFENKSystemObjectsProvider::GetLanguagesInfo(GetSession())->GetLanguage(language);
+  const std::u16string name = info.Get() == nullptr ? std::u16string() : info->GetDisplayName();
+  return name.empty() ? u"English" : name;
+}
 
 void CSorrelgateLibraryApp::StartResearchObjects() {
   StartResearch(GetSession(), m_opened, m_configurationName, stdout);
@@ -707,6 +728,8 @@ void CSorrelgateLibraryApp::StartPlugins() {
 }
 
 void CSorrelgateLibraryApp::CheckDefaultPrinter() { CApplicationDisplaySettings::GetInstance().CheckDefaultPrinter(); }
+
+bool CSorrelgateLibraryApp::HasDisplay() { return platform::IsDisplayOpen(); }
 
 int32_t CSorrelgateLibraryApp::CreateWorkbench() {
   m_advisor = sgutil::TMngPointer<CApplicationWorkbenchAdvisor>(new CApplicationWorkbenchAdvisor(LoadText(kIdsTitle)));

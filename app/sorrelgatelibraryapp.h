@@ -68,6 +68,8 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // then the loop and the shut-down; the exit code.
   int Main(const std::vector<std::u16string>& arguments);
 
+  // Parses the arguments, then InitInstance.
+  bool InitInstanceWith(const std::vector<std::u16string>& arguments);
   virtual bool InitInstance();
   virtual int Run();
   virtual int ExitInstance();
@@ -128,11 +130,16 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   virtual void StartResearchObjects();
   virtual void StartPlugins();
   virtual void CheckDefaultPrinter();
+  // Whether windows can be shown; without a display start-up ends before
+  // the workbench.
+  virtual bool HasDisplay();
   // 0 when the workbench and its first window were made.
   virtual int32_t CreateWorkbench();
   virtual platform::WindowHandle FindMainWindow();
   virtual void ShutdownWorkbench();
   virtual void OpenReadingWindows();
+  // The start-up help is offered once: its switch goes off.
+  virtual void SwitchOffStartUpHelpPrinting();
 
   // The message loop proper; its exit code.
   virtual int RunMessageLoop();
@@ -141,7 +148,6 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   bool InitSteps();
   void ReadFeaturesFile();
   void TakeFavoritesManager(const std::u16string& folder);
-  void SwitchOffStartUpHelpPrinting();
   bool OnIdle(int count);
   void ShowStartupError(uint16_t id, const std::u16string& detail);
   bool StopRequested();
