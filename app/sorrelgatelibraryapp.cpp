@@ -17,6 +17,8 @@
 #include "app/preferenceregistration.h"
 #include "app/researchsummary.h"
 #include "appframework/dialogs/messagebox.h"
+#include "appframework/plugins/extensionregistries.h"
+#include "appframework/preferences/product.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
@@ -721,6 +723,17 @@ void CSorrelgateLibraryApp::StartResearchObjects() {
 }
 
 void CSorrelgateLibraryApp::StartPlugins() {
+  // The application's product names where the workbench keeps its
+  // preferences: below the settings set's key, per language, set and
+  // library.
+  auto* products = appframework::ext::CProductExtensions::GetInstance();
+  if (products->GetProducts().empty()) {
+    const std::u16string key = sgappshare::GetApplicationProfileKey();
+    products->AddProduct(sgutil::TMngPointer<appframework::IProduct>(new appframework::ext::CProduct(
+        u"SorrelgateLibraryProduct", u"Sorrelgate Library", u"SorrelgateLibrary", u"",
+        {{u"InstancePreferencesProfileKey", key + u"\\Preferences"},
+         {u"ConfigurationPreferencesProfileKey", key + u"\\Configuration\\Preferences"}})));
+  }
   RegisterApplicationPreferenceExtensions();
   if (!::StartPlugins(stdout, stderr)) {
     throw sgutil::CException(u"The plug-ins cannot be started.", u"sorrelgatelibraryapp", 2);

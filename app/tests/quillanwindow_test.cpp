@@ -10,6 +10,7 @@
 // window are the only code beside the platform that talks to the server).
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,12 +172,26 @@ TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   ASSERT_TRUE(server.FindViewable(kTitle).empty()) << "a workbench window is on the display already";
   childprocess::ChildProgram quillan(SG_QUILLAN, {}, {"DISPLAY=" + display.GetName()});
   ASSERT_TRUE(quillan.Started());
+  // Its output is read as it comes, so that a program that stops at a box
+  // fails the test rather than holding it.
+  std::mutex lock;
   std::string output;
-  for (std::string line = quillan.ReadLine(); !line.empty(); line = quillan.ReadLine()) {
-    output += line + "\n";
-    if (line.rfind("The workbench window is open", 0) == 0) break;
+  std::thread reader([&] {
+    for (std::string line = quillan.ReadLine(); !line.empty(); line = quillan.ReadLine()) {
+      const std::lock_guard<std::mutex> guard(lock);
+      output += line + "\n";
+    }
+  });
+  const auto said = [&](const std::string& text) {
+    const std::lock_guard<std::mutex> guard(lock);
+    return output.find(text) != std::string::npos;
+  };
+  if (!WaitFor([&] { return said("The workbench window is open"); })) {
+    kill(quillan.Pid(), SIGKILL);
+    quillan.Wait();
+    reader.join();
+    FAIL() << "the workbench window did not open:\n" << output;
   }
-  ASSERT_NE(output.find("The workbench window is open"), std::string::npos) << output;
 
   std::vector<xcb_window_t> windows;
   ASSERT_TRUE(WaitFor([&] {
@@ -189,6 +205,7 @@ TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
 
   server.AskToClose(windows[0]);
   EXPECT_EQ(quillan.Wait(), 0);
+  reader.join();
   EXPECT_TRUE(server.FindViewable(kTitle).empty());
 }
 
