@@ -78,12 +78,14 @@ class COutsideView {
       image.height = height;
       image.pixels.resize(size_t{width} * height);
       for (size_t i = 0; i < image.pixels.size(); ++i) {
-        image.pixels[i] = bytes[4 * i] | (bytes[4 * i + 1] << 8) | (bytes[4 * i + 2] << 16);
+        image.pixels[i] = 0xFF000000u | bytes[4 * i] | (bytes[4 * i + 1] << 8) | (bytes[4 * i + 2] << 16);
       }
     }
     std::free(reply);
     return image;
   }
+
+  xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
 
   // Asks the window to close, as a window manager's close button does.
   void AskToClose(xcb_window_t window) {
@@ -202,6 +204,8 @@ TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   const std::string saved = testsupport::SaveSurface("quillan_workbench_window", picture);
   EXPECT_GE(picture.width, 400u) << saved;
   EXPECT_GE(picture.height, 300u) << saved;
+  // The whole screen, with the reading window beside, for the eye.
+  testsupport::SaveSurface("quillan_screen", server.Pixels(server.Root()));
 
   server.AskToClose(windows[0]);
   EXPECT_EQ(quillan.Wait(), 0);

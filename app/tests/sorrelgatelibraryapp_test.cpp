@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -488,6 +490,35 @@ TEST_F(SorrelgateLibraryApp, NotificationsDuringTheShutDownAreDropped) {
   while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
     platform::DispatchMessage(message);
   }
+}
+
+// A first start of this edition over an installation recorded under the
+// application id: the 2010 edition's favorites come over with the current
+// extension, the launcher's registration is started once, and the start-up
+// help switch goes off.
+TEST_F(SorrelgateLibraryApp, AFirstStartCarriesFavoritesOverAndRegistersTheFileType) {
+  const std::filesystem::path old = m_user.DataHome() / "Sorrelgate" / "Sorrelgate Library 2010" / "X" / "Favoriten";
+  std::filesystem::create_directories(old / "sub");
+  std::ofstream(old / "a.slfX") << "A";
+  std::ofstream(old / "sub" / "b.SLFX") << "B";
+  {
+    sgutil::CRegistry key(sgutil::kRegistryMachine, std::u16string(kInstallLocationKey) + u"\\X",
+                          sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+    key.SetStringValue(kApplicationId, m_user.Folder().Windows("build/app"));
+  }
+  m_user.Folder().Put("build/launcher/tessary", "#!/bin/sh\n");
+  std::vector<std::u16string> starts;
+  m_app.GetInstallation().SetProcessStarter(
+      [&](const std::u16string& program, const std::u16string&, const std::u16string& arguments) {
+        starts.push_back(program + u" " + arguments);
+        return true;
+      });
+  EXPECT_EQ(m_app.Main({u"-LIB", u"sgx-sglib"}), 0);
+  const std::filesystem::path current = m_user.DataHome() / "Sorrelgate" / "Research Favorites" / "English";
+  EXPECT_TRUE(std::filesystem::is_regular_file(current / "a.sgfav"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(current / "sub" / "b.sgfav"));
+  EXPECT_EQ(starts, std::vector<std::u16string>{m_user.Folder().Windows("build/launcher/tessary") + u" /register"});
+  EXPECT_NE(Joined(m_app.log).find("workbench, help printing off"), std::string::npos);
 }
 
 }  // namespace
