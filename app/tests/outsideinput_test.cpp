@@ -1,5 +1,5 @@
 // The readers of outside input over damaged input, from a fixed seed so
-// that every run sees the same cases: every proper prefix and hundreds of
+// that every run sees the same cases: every seventh prefix and hundreds of
 // byte flips of a valid features file must end in the system's exception
 // or a map (never a crash, under the sanitizers), and arguments of any
 // bytes stay inside the command line's bounds.

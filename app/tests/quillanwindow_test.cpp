@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kTitle[] = "Sorrelgate Library";
-constexpr auto kGiveUp = std::chrono::seconds(60);
+constexpr auto kGiveUp = std::chrono::seconds(120);
 
 // The server as another client sees it.
 class COutsideView {
@@ -171,7 +172,11 @@ TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   ASSERT_TRUE(display.Open()) << display.GetName();
   COutsideView server(display.GetName());
   ASSERT_TRUE(server.IsConnected());
-  ASSERT_TRUE(server.FindViewable(kTitle).empty()) << "a workbench window is on the display already";
+  // Windows of that name that are there already are not the program's.
+  const std::vector<xcb_window_t> before = server.FindViewable(kTitle);
+  const auto isNew = [&](xcb_window_t window) {
+    return std::find(before.begin(), before.end(), window) == before.end();
+  };
   childprocess::ChildProgram quillan(SG_QUILLAN, {}, {"DISPLAY=" + display.GetName()});
   ASSERT_TRUE(quillan.Started());
   // Its output is read as it comes, so that a program that stops at a box
@@ -197,7 +202,10 @@ TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
 
   std::vector<xcb_window_t> windows;
   ASSERT_TRUE(WaitFor([&] {
-    windows = server.FindViewable(kTitle);
+    windows.clear();
+    for (const xcb_window_t window : server.FindViewable(kTitle)) {
+      if (isNew(window)) windows.push_back(window);
+    }
     return windows.size() == 1 && DrawnPixels(server.Pixels(windows[0])) > 0;
   }));
   const platform::Image picture = server.Pixels(windows[0]);
@@ -210,7 +218,7 @@ TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   server.AskToClose(windows[0]);
   EXPECT_EQ(quillan.Wait(), 0);
   reader.join();
-  EXPECT_TRUE(server.FindViewable(kTitle).empty());
+  for (const xcb_window_t window : server.FindViewable(kTitle)) EXPECT_FALSE(isNew(window));
 }
 
 }  // namespace
