@@ -382,10 +382,12 @@ void CSorrelgateLibraryApp::ChooseSettingsKey() {
       m_cascade = false;
       settings = m_languageSymbol + u"\\" + name + u"\\" + m_librarySymbol;
       const std::u16string key = registryKey + settings;
-      // The accessibility set's defaults come with a string the table does
-      // not hold; then the name only chooses the key.
-      if (name != u"ACCESSIBILITY" && !sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, key) &&
-          sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, defaultKey)) {
+      if (name == u"ACCESSIBILITY") {
+        // Takes effect only with the accessibility string, which the
+        // shipped table lacks; then the name only chooses the key.
+        CApplicationDisplaySettings::GetInstance().SetAccessibilityMode(true);
+      } else if (!sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, key) &&
+                 sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, defaultKey)) {
         CopySettingsTree(defaultKey, key);
       }
     } else if (m_detail) {
