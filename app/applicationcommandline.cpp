@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/internal/asciicase.h"
 #include "platform/utf.h"
 
 namespace {
@@ -13,23 +14,11 @@ constexpr std::array<std::u16string_view, 15> kOptionNames = {
     u"appsettingsname", u"p",      u"pt",         u"dde",         u"register",
     u"regserver",   u"unregister", u"unregserver", u"embedding",  u"automation"};
 
-char16_t LowerAscii(char16_t unit) {
-  return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
-}
-
-bool NamesEqual(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool CApplicationCommandLine::IsOptionName(const std::u16string& name) {
   for (const std::u16string_view known : kOptionNames) {
-    if (NamesEqual(name, known)) return true;
+    if (EqualsIgnoringAsciiCase(name, known)) return true;
   }
   return false;
 }

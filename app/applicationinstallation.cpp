@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/applicationedition.h"
+#include "app/internal/asciicase.h"
 #include "platform/environment.h"
 #include "platform/filesystem.h"
 #include "platform/locations.h"
@@ -28,18 +29,6 @@ std::u16string Windows(const fs::path& path) { return platform::FromNativePath(p
 std::u16string Join(const std::u16string& folder, const std::u16string& name) {
   if (folder.empty() || folder.back() == u'\\') return folder + name;
   return folder + u"\\" + name;
-}
-
-char16_t UpperAscii(char16_t unit) {
-  return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - u'a' + u'A') : unit;
-}
-
-bool ExtensionsEqual(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
 }
 
 bool IsFolder(const fs::path& path) {
@@ -177,7 +166,7 @@ void CApplicationInstallation::RenameIn(const std::u16string& folder, uint32_t d
       continue;
     }
     const std::size_t dot = name.rfind(u'.');
-    if (dot == std::u16string::npos || !ExtensionsEqual(name.substr(dot), oldExtension)) continue;
+    if (dot == std::u16string::npos || !EqualsIgnoringAsciiCase(name.substr(dot), oldExtension)) continue;
     const fs::path target = entry.path().parent_path() / platform::ToUtf8(name.substr(0, dot) + kFavoritesExtension);
     fs::rename(entry.path(), target, error);
     if (error) {

@@ -13,6 +13,7 @@
 #include "app/applicationpreferencesfacade.h"
 #include "app/applicationworkbenchadvisor.h"
 #include "app/featuresconfigurationparser.h"
+#include "app/internal/asciicase.h"
 #include "app/pluginstartup.h"
 #include "app/preferenceregistration.h"
 #include "app/researchsummary.h"
@@ -79,18 +80,6 @@ bool IsStorageFailure(const std::exception& error) {
          dynamic_cast<const sgutil::CFileStreamLogicException*>(&error) != nullptr;
 }
 
-bool KeyNamesEqual(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i];
-    char16_t y = b[i];
-    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
-    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // A settings-set name from the command line names one key below the
@@ -107,9 +96,9 @@ bool IsUsableSettingsName(const std::u16string& name) {
 // Copies the user's key tree `from` to `to`; false, copying nothing, when
 // `to` lies inside `from` (the copy would meet itself) or is `from`.
 bool CopySettingsTree(const std::u16string& from, const std::u16string& to) {
-  if (KeyNamesEqual(from, to)) return false;
+  if (EqualsIgnoringAsciiCase(from, to)) return false;
   if (to.size() > from.size() && to[from.size()] == u'\\' &&
-      KeyNamesEqual(to.substr(0, from.size()), from)) {
+      EqualsIgnoringAsciiCase(to.substr(0, from.size()), from)) {
     return false;
   }
   sgutil::CopyRegistryRecursive(sgutil::kRegistryUser, from, sgutil::kRegistryUser, to);
