@@ -167,7 +167,14 @@ void CApplicationInstallation::RenameIn(const std::u16string& folder, uint32_t d
     }
     const std::size_t dot = name.rfind(u'.');
     if (dot == std::u16string::npos || !EqualsIgnoringAsciiCase(name.substr(dot), oldExtension)) continue;
-    const fs::path target = entry.path().parent_path() / platform::ToUtf8(name.substr(0, dot) + kFavoritesExtension);
+    // The new name keeps the old one's bytes, also those that are no UTF-8.
+    const std::string native = entry.path().filename().string();
+    const fs::path target =
+        entry.path().parent_path() / (native.substr(0, native.rfind('.')) + platform::ToUtf8(kFavoritesExtension));
+    // A rename replaces what has the name: a file already named so keeps
+    // its contents, and the old file its old name.
+    if (fs::exists(fs::symlink_status(target, error))) continue;
+    error.clear();
     fs::rename(entry.path(), target, error);
     if (error) {
       throw sgutil::CException(u"The favorites file " + Windows(entry.path()) + u" cannot be renamed.",

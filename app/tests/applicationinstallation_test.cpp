@@ -117,6 +117,23 @@ TEST_F(ApplicationInstallation, LinksInOldFavoritesAreNotFollowed) {
   EXPECT_EQ(files, 2u);
 }
 
+// An old file whose new name is taken keeps its old name, and the file
+// that has the name keeps its contents.
+TEST_F(ApplicationInstallation, RenamingNeverReplacesAFile) {
+  Write(m_user.Folder().Native("taken") / "a.slfX", "old");
+  Write(m_user.Folder().Native("taken") / "a.sgfav", "kept");
+  m_installation.RenameOldFavoritesFiles(m_user.Folder().Windows("taken"));
+  EXPECT_EQ(Read(m_user.Folder().Native("taken") / "a.sgfav"), "kept");
+  EXPECT_EQ(Read(m_user.Folder().Native("taken") / "a.slfX"), "old");
+}
+
+// A name that is no UTF-8 keeps its bytes; only the extension changes.
+TEST_F(ApplicationInstallation, RenamingKeepsTheBytesOfTheName) {
+  Write(m_user.Folder().Native("bytes") / "caf\xe9.slfX", "B");
+  m_installation.RenameOldFavoritesFiles(m_user.Folder().Windows("bytes"));
+  EXPECT_EQ(Read(m_user.Folder().Native("bytes") / "caf\xe9.sgfav"), "B");
+}
+
 // Deeper folders than the bound are left as they are; the walk ends.
 TEST_F(ApplicationInstallation, RenamingStopsAtItsDepth) {
   fs::path deep = m_user.Folder().Native("deep");
