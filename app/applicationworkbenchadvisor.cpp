@@ -6,7 +6,6 @@
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/dynamicinstantiator.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
-#include "sggui/rect.h"
 
 namespace {
 
@@ -34,7 +33,6 @@ void CApplicationWorkbenchAdvisor::Initialize(
 void CApplicationWorkbenchAdvisor::PreWindowOpen(
     const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer) {
   configurer->SetTitle(m_title);
-  configurer->SetInitialSize(sggui::CPoint(900, 650));
   configurer->SetShowStatusLine(true);
 }
 
