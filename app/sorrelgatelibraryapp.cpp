@@ -43,6 +43,7 @@
 #include "sgdas/ifilestorage.h"
 #include "sgdas/istreambuffercreator.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/files/path.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/resources/applicationresources.h"
 #include "sgutil/streams/filestreamexceptions.h"
@@ -390,7 +391,13 @@ void CSorrelgateLibraryApp::ChooseSettingsKey() {
 
 void CSorrelgateLibraryApp::TakeFavoritesManager(const std::u16string& folder) {
   auto& manager = ureappframework::favorites::win32::CFavoritesManager::GetInstance();
-  manager.SetFavoritesFolder(folder);
+  try {
+    manager.SetFavoritesFolder(folder);
+  } catch (const sgutil::CPathLogicException&) {
+    // A folder that could not be made: the program goes on without
+    // favorites to list.
+    std::fprintf(stderr, "The favorites folder %s cannot be used.\n", platform::ToUtf8(folder).c_str());
+  }
   const std::u16string extension = LoadText(kIdsFavoritesExtension);
   manager.SetExtension(extension.empty() ? std::u16string(kFavoritesExtension) : extension);
   m_favoritesTaken = true;

@@ -522,3 +522,18 @@ TEST_F(SorrelgateLibraryApp, AFirstStartCarriesFavoritesOverAndRegistersTheFileT
 }
 
 }  // namespace
+
+namespace {
+
+// A favorites folder that cannot be made (a file stands where its parent
+// belongs) leaves the favorites without a folder; the program starts.
+TEST_F(SorrelgateLibraryApp, AFavoritesFolderThatCannotBeMadeDoesNotEndStartUp) {
+  std::filesystem::create_directories(m_user.DataHome());
+  std::ofstream(m_user.DataHome() / "Sorrelgate") << "not a folder";
+  EXPECT_EQ(m_app.Main({}), 0);
+  EXPECT_TRUE(m_app.boxes.empty());
+  EXPECT_TRUE(m_app.IsInitialised());
+  EXPECT_NE(Joined(m_app.log).find("plug-ins"), std::string::npos);
+}
+
+}  // namespace
