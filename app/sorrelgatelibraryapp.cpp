@@ -51,6 +51,8 @@
 #include "ure/config/uresystem.h"
 #include "ure/ureexceptions.h"
 #include "ureappframework/favorites/favoritesmanager.h"
+#include "ureappframework/favorites/favoritesuimanager.h"
+#include "ureapputil/caches/cachedresearchobjectsprovider.h"
 #include "ureapputil/caches/cachedresearchconfiguration.h"
 
 namespace {
@@ -324,6 +326,18 @@ bool CSorrelgateLibraryApp::InitSteps() {
   if (m_mainWindow != platform::kNoWindow && m_watchHook == 0) {
     m_watchHook = static_cast<uintptr_t>(platform::SetWindowsHookEx(
         platform::kWhCallWndProc, &WatchMainWindow, 0, platform::CurrentThreadId()));
+  }
+  if (StopRequested()) return false;
+
+  // A file named on the command line ("quillan /home/u/a.sgfav") opens.
+  if (m_commandLine.m_nShellCommand == sgappshare::CCommandLineInfo::FileOpen &&
+      !m_commandLine.m_strFileName.empty()) {
+    try {
+      OpenFavoritesFile(m_commandLine.m_strFileName);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "The file %s cannot be opened: %s\n", platform::ToUtf8(m_commandLine.m_strFileName).c_str(),
+                   error.what());
+    }
   }
   if (StopRequested()) return false;
 
@@ -736,6 +750,23 @@ void CSorrelgateLibraryApp::StartPlugins() {
   if (!::StartPlugins(stdout, stderr)) {
     throw sgutil::CException(u"The plug-ins cannot be started.", u"sorrelgatelibraryapp", 2);
   }
+}
+
+void CSorrelgateLibraryApp::OpenFavoritesFile(const std::u16string& path) {
+  if (m_configuration.Get() == nullptr) return;
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0;
+  m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title, symbol, language);
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> provider(
+      new ureapputil::CCachedResearchObjectsProvider(m_configuration, m_configurationName));
+  std::u16string editorId;
+  if (const auto& facade = CApplicationPreferencesFacade::GetInstance(); facade != nullptr) {
+    editorId = facade->GetResearchDocumentBrowserEditorId();
+  }
+  // A file that does not open is reported in the information bar; the
+  // program goes on.
+  ureappframework::favorites::CFavoritesUIManager::GetInstance().OpenFavoriteFile(path, language, provider, editorId);
 }
 
 void CSorrelgateLibraryApp::CheckDefaultPrinter() { CApplicationDisplaySettings::GetInstance().CheckDefaultPrinter(); }

@@ -138,6 +138,8 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   virtual platform::WindowHandle FindMainWindow();
   virtual void ShutdownWorkbench();
   virtual void OpenReadingWindows();
+  // The favorites file the command line names, opened in the workbench.
+  virtual void OpenFavoritesFile(const std::u16string& path);
   // The start-up help is offered once: its switch goes off.
   virtual void SwitchOffStartUpHelpPrinting();
 

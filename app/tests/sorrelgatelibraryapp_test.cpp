@@ -126,6 +126,7 @@ class CFakeApp : public CSorrelgateLibraryApp {
   platform::WindowHandle FindMainWindow() override { return window; }
   void ShutdownWorkbench() override { log.push_back("shut workbench"); }
   void SwitchOffStartUpHelpPrinting() override { log.push_back("help printing off"); }
+  void OpenFavoritesFile(const std::u16string& path) override { log.push_back("open " + platform::ToUtf8(path)); }
   void OpenReadingWindows() override {
     log.push_back("reading windows");
     if (inLoop) inLoop();
@@ -534,6 +535,33 @@ TEST_F(SorrelgateLibraryApp, AFavoritesFolderThatCannotBeMadeDoesNotEndStartUp) 
   EXPECT_TRUE(m_app.boxes.empty());
   EXPECT_TRUE(m_app.IsInitialised());
   EXPECT_NE(Joined(m_app.log).find("plug-ins"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A plain argument is the file to open, after the workbench window is
+// there; an option's value, or no file, opens nothing.
+TEST(SorrelgateLibraryAppFile, AFileOnTheCommandLineOpensAfterTheWorkbench) {
+  struct SCase {
+    std::vector<std::u16string> arguments;
+    const char* opened;
+  } cases[] = {
+      {{u"/home/u/a.sgfav"}, "workbench, open /home/u/a.sgfav, help printing off"},
+      {{u"-Lib", u"sgx-sglib", u"/home/u/b c.sgfav"}, "workbench, open /home/u/b c.sgfav, help printing off"},
+      {{u"-Features", u"/home/u/a.sgfav"}, "workbench, help printing off"},
+      {{}, "workbench, help printing off"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.opened);
+    CUserSandbox user;
+    CFakeApp app;
+    app.GetInstallation().SetProcessStarter(
+        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    EXPECT_EQ(app.Main(c.arguments), 0);
+    EXPECT_NE(Joined(app.log).find(c.opened), std::string::npos) << Joined(app.log);
+  }
 }
 
 }  // namespace
