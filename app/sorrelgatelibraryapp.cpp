@@ -193,6 +193,9 @@ bool CSorrelgateLibraryApp::InitSteps() {
 
   m_languageSymbol = LoadText(kIdsLanguageSymbol);
   m_installation.SetLanguageSymbol(m_languageSymbol);
+  // The Arabic edition reads from right to left.
+  appframework::SetDefaultOrientation(m_languageSymbol == u"A" ? appframework::kRightToLeft
+                                                               : appframework::kLeftToRight);
 
   std::u16string shutdownText;
   if (m_commandLine.GetOption(u"shutdownmsg", shutdownText)) {

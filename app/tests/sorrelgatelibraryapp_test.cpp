@@ -19,6 +19,7 @@
 
 #include "app/applicationedition.h"
 #include "app/applicationfeatures.h"
+#include "appframework/dialogs/messagebox.h"
 #include "fenkbase/system/fenksystem.h"
 #include "featuresfile.h"
 #include "platform/messagebox.h"
@@ -562,6 +563,18 @@ TEST(SorrelgateLibraryAppFile, AFileOnTheCommandLineOpensAfterTheWorkbench) {
     EXPECT_EQ(app.Main(c.arguments), 0);
     EXPECT_NE(Joined(app.log).find(c.opened), std::string::npos) << Joined(app.log);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped table's language symbol ("X") reads from left to right,
+// whatever the orientation was before.
+TEST_F(SorrelgateLibraryApp, TheLanguageSymbolSetsTheOrientation) {
+  appframework::SetDefaultOrientation(appframework::kRightToLeft);
+  EXPECT_EQ(m_app.Main({}), 0);
+  EXPECT_EQ(appframework::GetDefaultOrientation(), appframework::kLeftToRight);
 }
 
 }  // namespace
