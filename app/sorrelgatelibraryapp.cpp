@@ -157,10 +157,13 @@ bool CSorrelgateLibraryApp::InitInstance() {
   try {
     started = InitSteps();
   } catch (const sgutil::CException& error) {
+    m_threw = true;
     ShowStartupError(kIdsProblem, MessageOf(error));
   } catch (const std::exception& error) {
+    m_threw = true;
     ShowStartupError(kIdsProblem, platform::FromUtf8(error.what()));
   } catch (...) {
+    m_threw = true;
     ShowStartupError(kIdsProblem, u"");
   }
   if (!started && m_exitCode == 0 && !m_quietEnd) m_exitCode = 1;
@@ -172,7 +175,6 @@ bool CSorrelgateLibraryApp::InitInstance() {
 }
 
 void CSorrelgateLibraryApp::ShowStartupError(uint16_t id, const std::u16string& detail) {
-  if (id == kIdsProblem) m_threw = true;
   std::u16string text = LoadText(id);
   if (m_detail && !detail.empty()) text = detail;
   std::fprintf(stderr, "Quillan cannot start: %s%s%s\n", platform::ToUtf8(LoadText(id)).c_str(),

@@ -578,3 +578,16 @@ TEST_F(SorrelgateLibraryApp, TheLanguageSymbolSetsTheOrientation) {
 }
 
 }  // namespace
+
+namespace {
+
+// A step that ends start-up with its box (here the workbench) starts no
+// maintenance timer; only an exception does.
+TEST_F(SorrelgateLibraryApp, AnEndedStartUpStartsNoTimer) {
+  m_app.fault = EFault::kWorkbench;
+  EXPECT_FALSE(m_app.InitInstanceWith({}));
+  EXPECT_EQ(m_app.boxes.size(), 1u);
+  EXPECT_EQ(m_app.GetMaintenanceTimer(), 0u);
+}
+
+}  // namespace
