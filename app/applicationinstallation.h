@@ -55,7 +55,8 @@ class CApplicationInstallation {
   bool CopyPreviousEditionFavorites(const std::u16string& editionName);
   // Gives old favorites files the favorites extension in the folder and the
   // folders below it, to kMaxFolderDepth, following no symbolic link. A
-  // file that cannot be renamed throws sgutil::CException and ends it.
+  // file whose new name is taken keeps its old one; a file that cannot be
+  // renamed throws sgutil::CException and ends it.
   void RenameOldFavoritesFiles(const std::u16string& folder);
 
   // Whether the launcher's registration is in an XDG data folder.
