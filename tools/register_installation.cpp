@@ -2,7 +2,8 @@
 // sample unit in the machine compartment of the registry, as installers do,
 // so that the launcher finds it:
 //   register_installation FOLDER
-// writes "Quillan<year>" = FOLDER under
+// writes the program's installation value ("Quillan<year>", the name the
+// program itself reads) = FOLDER under
 // "SOFTWARE\Sorrelgate\FENK\Location\<symbol>" for each language. Exit code
 // 1 when the registry cannot be written (the machine compartment is for the
 // system's administrator).
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/applicationedition.h"
 #include "launcher/sglanguageinfoutil.h"
 #include "platform/utf.h"
 #include "sgutil/core/exception.h"
@@ -19,8 +21,6 @@ namespace {
 
 // English, Spanish, German, Greek and Hebrew, the languages of the sample unit.
 constexpr uint32_t kSampleLanguages[] = {0, 1, 2, 72, 82};
-// An edition from 2011 on works in its own folder.
-constexpr char16_t kEditionValue[] = u"Quillan2024";
 
 }  // namespace
 
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
                             u"SOFTWARE\\Sorrelgate\\FENK\\Location\\" +
                                 SGLanguageInfoUtil::GetLanguageSymbol(language),
                             sgutil::kRegistryWrite | sgutil::kRegistryCreate);
-      key.SetStringValue(kEditionValue, platform::FromUtf8(argv[1]));
+      key.SetStringValue(kApplicationId, platform::FromUtf8(argv[1]));
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "The installation cannot be recorded: %s\n", error.what());

@@ -1,0 +1,804 @@
+#include "app/sorrelgatelibraryapp.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "app/applicationdisplaysettings.h"
+#include "app/applicationedition.h"
+#include "app/applicationfeatures.h"
+#include "app/applicationpreferencesfacade.h"
+#include "app/applicationworkbenchadvisor.h"
+#include "app/featuresconfigurationparser.h"
+#include "app/internal/asciicase.h"
+#include "app/pluginstartup.h"
+#include "app/preferenceregistration.h"
+#include "app/researchsummary.h"
+#include "appframework/dialogs/messagebox.h"
+#include "appframework/plugins/extensionregistries.h"
+#include "appframework/preferences/product.h"
+#include "appframework/win32/win32shell.h"
+#include "appframework/workbench/iworkbench.h"
+#include "appframework/workbench/iworkbenchwindow.h"
+#include "appframework/workbench/platformui.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/ilanguage.h"
+#include "fenkboimp/ilanguagesinfo.h"
+#include "platform/display.h"
+#include "platform/filesystem.h"
+#include "platform/locations.h"
+#include "platform/messagebox.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/thread.h"
+#include "platform/utf.h"
+#include "platform/window.h"
+#include "sgappshare/sharedservices.h"
+#include "sgappshare/threadedmessagebox.h"
+#include "sgdas/ifilestorage.h"
+#include "sgdas/istreambuffercreator.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/files/path.h"
+#include "sgutil/registry/registry.h"
+#include "sgutil/resources/applicationresources.h"
+#include "sgutil/streams/filestreamexceptions.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ure/config/uresystem.h"
+#include "ure/ureexceptions.h"
+#include "ureappframework/favorites/favoritesmanager.h"
+#include "ureappframework/favorites/favoritesuimanager.h"
+#include "ureapputil/caches/cachedresearchobjectsprovider.h"
+#include "ureapputil/caches/cachedresearchconfiguration.h"
+
+namespace {
+
+constexpr uint16_t kIdsDefaultLibrary = 32034;
+constexpr uint16_t kIdsFavoritesExtension = 32073;
+constexpr uint16_t kIdsLanguageSymbol = 32094;
+constexpr char16_t kNotifyClass[] = u"QuillanApplicationNotify";
+constexpr uint32_t kNotifyMessage = platform::kWmUser + 1;
+constexpr char16_t kFeaturesFileName[] = u"sgluser.fenkxml";
+constexpr char16_t kDefaultSettingsName[] = u"_Default";
+
+std::atomic<CSorrelgateLibraryApp*> g_current{nullptr};
+std::atomic<platform::WindowHandle> g_notifyWindow{platform::kNoWindow};
+
+std::u16string MessageOf(const sgutil::CException& error) {
+  std::u16string text = error.sgutil::CException::GetMessage();
+  if (text.empty()) text = platform::FromUtf8(error.what());
+  return text;
+}
+
+// Failures of the storage below the library: a removed medium, a file that
+// went away.
+bool IsStorageFailure(const std::exception& error) {
+  return dynamic_cast<const sgdas::CFileStorageNotAvailableException*>(&error) != nullptr ||
+         dynamic_cast<const ure::CPublicationNotAvailableException*>(&error) != nullptr ||
+         dynamic_cast<const sgdas::CStreamBufferCreatorBufferNotAvailableException*>(&error) != nullptr ||
+         dynamic_cast<const sgutil::CFileStreamLogicException*>(&error) != nullptr;
+}
+
+}  // namespace
+
+// A settings-set name from the command line names one key below the
+// language's: no separator, no "." or "..", not empty, not too long.
+bool IsUsableSettingsName(const std::u16string& name) {
+  if (name.empty() || name.size() > CSorrelgateLibraryApp::kMaxSettingsNameLength) return false;
+  if (name == u"." || name == u"..") return false;
+  for (const char16_t unit : name) {
+    if (unit == u'\\' || unit == u'/' || unit < 0x20) return false;
+  }
+  return true;
+}
+
+// Copies the user's key tree `from` to `to`; false, copying nothing, when
+// `to` lies inside `from` (the copy would meet itself) or is `from`.
+bool CopySettingsTree(const std::u16string& from, const std::u16string& to) {
+  if (EqualsIgnoringAsciiCase(from, to)) return false;
+  if (to.size() > from.size() && to[from.size()] == u'\\' &&
+      EqualsIgnoringAsciiCase(to.substr(0, from.size()), from)) {
+    return false;
+  }
+  sgutil::CopyRegistryRecursive(sgutil::kRegistryUser, from, sgutil::kRegistryUser, to);
+  return true;
+}
+
+CSorrelgateLibraryApp::CSorrelgateLibraryApp() : m_installation(u"X") {
+  g_current.store(this);
+  fenk::AddSystemMessageHandler(GetFacade());
+}
+
+CSorrelgateLibraryApp::~CSorrelgateLibraryApp() {
+  // No notification reaches the object while it goes, nor one in progress.
+  CloseHandlerFacade();
+  if (m_watchHook != 0) platform::UnhookWindowsHookEx(static_cast<platform::HookHandle>(m_watchHook));
+  if (m_maintenanceTimer != 0) platform::KillTimer(platform::kNoWindow, m_maintenanceTimer);
+  if (m_notifyWindow != platform::kNoWindow) {
+    g_notifyWindow.store(platform::kNoWindow);
+    platform::DestroyWindow(m_notifyWindow);
+  }
+  m_notificationBox.reset();
+  CSorrelgateLibraryApp* self = this;
+  g_current.compare_exchange_strong(self, nullptr);
+}
+
+CSorrelgateLibraryApp* CSorrelgateLibraryApp::GetCurrent() { return g_current.load(); }
+
+std::u16string CSorrelgateLibraryApp::LoadText(uint16_t id) {
+  return sgutil::LoadApplicationString(id).value_or(u"");
+}
+
+std::u16string CSorrelgateLibraryApp::ShutdownArguments(const std::u16string& sentence) {
+  return u"/shutdownmsg \"" + sentence + u"\"";
+}
+
+bool CSorrelgateLibraryApp::InitInstanceWith(const std::vector<std::u16string>& arguments) {
+  m_commandLine.Parse(arguments);
+  return InitInstance();
+}
+
+int CSorrelgateLibraryApp::Main(const std::vector<std::u16string>& arguments) {
+  if (!InitInstanceWith(arguments)) {
+    const int code = ExitInstance();
+    return m_exitCode != 0 ? m_exitCode : code;
+  }
+  const int code = Run();
+  const int exitCode = ExitInstance();
+  return code != 0 ? code : exitCode;
+}
+
+bool CSorrelgateLibraryApp::InitInstance() {
+  bool started = false;
+  try {
+    started = InitSteps();
+  } catch (const sgutil::CException& error) {
+    m_threw = true;
+    ShowStartupError(kIdsProblem, MessageOf(error));
+  } catch (const std::exception& error) {
+    m_threw = true;
+    ShowStartupError(kIdsProblem, platform::FromUtf8(error.what()));
+  } catch (...) {
+    m_threw = true;
+    ShowStartupError(kIdsProblem, u"");
+  }
+  if (!started && m_exitCode == 0 && !m_quietEnd) m_exitCode = 1;
+  // The timer runs also after a start-up that threw; ExitInstance stops it.
+  if (started || m_threw) {
+    m_maintenanceTimer = platform::SetTimer(platform::kNoWindow, 0, m_maintenanceInterval, &OnMaintenanceTimer);
+  }
+  return started;
+}
+
+void CSorrelgateLibraryApp::ShowStartupError(uint16_t id, const std::u16string& detail) {
+  std::u16string text = LoadText(id);
+  if (m_detail && !detail.empty()) text = detail;
+  std::fprintf(stderr, "Quillan cannot start: %s%s%s\n", platform::ToUtf8(LoadText(id)).c_str(),
+               detail.empty() ? "" : " ", platform::ToUtf8(detail).c_str());
+  ShowBox(text, LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+}
+
+bool CSorrelgateLibraryApp::StopRequested() {
+  DrainNotifications();
+  if (m_startupStopped) m_quietEnd = true;
+  return m_startupStopped;
+}
+
+bool CSorrelgateLibraryApp::InitSteps() {
+  m_detail = IsDetailKeyDown();
+  MakeNotifyWindow();
+  if (StopRequested()) return false;
+
+  m_languageSymbol = LoadText(kIdsLanguageSymbol);
+  m_installation.SetLanguageSymbol(m_languageSymbol);
+  // The Arabic edition reads from right to left.
+  appframework::SetDefaultOrientation(m_languageSymbol == u"A" ? appframework::kRightToLeft
+                                                               : appframework::kLeftToRight);
+
+  std::u16string shutdownText;
+  if (m_commandLine.GetOption(u"shutdownmsg", shutdownText)) {
+    ShowBox(shutdownText, LoadText(kIdsTitle) + u" Shutdown", platform::kMbOk | platform::kMbIconError);
+    m_quietEnd = true;
+    return false;
+  }
+
+  m_installation.CheckEditionLanguageKey();
+
+  std::u16string sessionId;
+  if (m_commandLine.GetOption(u"Session", sessionId)) {
+    if (sessionId.empty() || !IsSessionKnown(sessionId)) {
+      ShowStartupError(kIdsInvalidSession, u"");
+      return false;
+    }
+  } else {
+    try {
+      sessionId = ReadRegisteredSessionId();
+    } catch (...) {
+      sessionId.clear();
+    }
+    if (!sessionId.empty() && !IsSessionKnown(sessionId)) sessionId.clear();
+  }
+  try {
+    OpenSession(sessionId);
+  } catch (const sgutil::CException& error) {
+    // Whatever keeps the session from opening (no unit installed, a session
+    // the system does not list, a damaged unit) is the system files'.
+    ShowStartupError(kIdsSystemFilesUnavailable, MessageOf(error));
+    return false;
+  }
+  if (StopRequested()) return false;
+
+  ReadFeaturesFile();
+
+  bool engine = false;
+  try {
+    engine = StartResearchEngine();
+  } catch (...) {
+    engine = false;
+  }
+  if (!engine) {
+    ShowStartupError(kIdsDataUnavailable, u"The initialization of the research system failed.");
+    return false;
+  }
+  if (StopRequested()) return false;
+
+  const std::u16string defaultName = GetDefaultConfigurationName();
+  std::u16string name = defaultName;
+  std::u16string asked;
+  if (m_commandLine.GetOption(u"RsConfig", asked)) {
+    if (!asked.empty() && HasConfiguration(asked)) {
+      name = asked;
+    } else if (m_detail) {
+      ShowBox(u"The specified research configuration, " + asked + u", could not be located." +
+                  u"\nThe default research configuration will be used instead.",
+              LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+    }
+  }
+  if (!HasConfiguration(name)) {
+    ShowStartupError(kIdsDataUnavailable, u"The default research configuration is not available.");
+    return false;
+  }
+  OpenConfiguration(name);
+  m_configurationName = name;
+  if (StopRequested()) return false;
+
+  std::u16string symbol;
+  if (!m_commandLine.GetOption(u"Lib", symbol)) symbol = LoadText(kIdsDefaultLibrary);
+  const uint32_t libraries = GetLibraryCount();
+  if (libraries == 0) {
+    ShowStartupError(kIdsDataUnavailable,
+                     u"The default research configuration does not have any libraries available.");
+    return false;
+  }
+  uint32_t chosen = 0;
+  if (!symbol.empty()) {
+    for (uint32_t i = 0; i < libraries; ++i) {
+      if (GetLibrarySymbol(i) == symbol) {
+        chosen = i;
+        break;
+      }
+    }
+  }
+  try {
+    OpenLibrary(chosen);
+    m_librarySymbol = GetLibrarySymbol(chosen);
+  } catch (...) {
+    ShowStartupError(kIdsDataUnavailable, u"The library could not be loaded.");
+    return false;
+  }
+  if (IsMaintenancePending()) {
+    StartNewInstance(ShutdownArguments(u"Due to maintenance on the research data, Sorrelgate Library is unavailable."));
+    m_quietEnd = true;
+    return false;
+  }
+  if (StopRequested()) return false;
+
+  StartResearchObjects();
+  ChooseSettingsKey();
+
+  // Favorites: the folder, an earlier edition's favorites on a first run,
+  // and the file type's registration with the launcher.
+  const std::u16string favorites = m_installation.SetFavoritesFolder(GetLibraryLanguageName());
+  m_installation.MigrateOldFavorites();
+  {
+    std::error_code error;
+    std::filesystem::create_directories(platform::ToNativePath(favorites), error);
+  }
+  m_installation.RegisterFavoritesFileType();
+  TakeFavoritesManager(favorites);
+  if (StopRequested()) return false;
+
+  StartPlugins();
+  CheckDefaultPrinter();
+  if (StopRequested()) return false;
+
+  if (!HasDisplay()) {
+    std::printf("No display: the workbench window is not shown.\n");
+    m_quietEnd = true;
+    return false;
+  }
+  if (CreateWorkbench() != 0) {
+    ShowStartupError(kIdsProblem, u"The workbench could not be created.");
+    return false;
+  }
+  m_mainWindow = FindMainWindow();
+  std::printf("The workbench window is open; closing it ends Quillan.\n");
+  std::fflush(stdout);
+  if (m_mainWindow != platform::kNoWindow && m_watchHook == 0) {
+    m_watchHook = static_cast<uintptr_t>(platform::SetWindowsHookEx(
+        platform::kWhCallWndProc, &WatchMainWindow, 0, platform::CurrentThreadId()));
+  }
+  if (StopRequested()) return false;
+
+  // A file named on the command line ("quillan /home/u/a.sgfav") opens.
+  if (m_commandLine.m_nShellCommand == sgappshare::CCommandLineInfo::FileOpen &&
+      !m_commandLine.m_strFileName.empty()) {
+    try {
+      OpenFavoritesFile(m_commandLine.m_strFileName);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "The file %s cannot be opened: %s\n", platform::ToUtf8(m_commandLine.m_strFileName).c_str(),
+                   error.what());
+    }
+  }
+  if (StopRequested()) return false;
+
+  SwitchOffStartUpHelpPrinting();
+
+  if (IsMaintenancePending()) {
+    StartNewInstance(ShutdownArguments(u"Due to maintenance on the research data, Sorrelgate Library is unavailable."));
+    m_quietEnd = true;
+    return false;
+  }
+  m_initialised = true;
+  return true;
+}
+
+void CSorrelgateLibraryApp::ReadFeaturesFile() {
+  std::u16string path;
+  if (!m_commandLine.GetOption(u"Features", path)) {
+    std::u16string current;
+    platform::CurrentFolder(current);
+    path = current + u"\\" + kFeaturesFileName;
+  }
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(platform::ToNativePath(path), error)) return;
+  // The file is optional: one that cannot be read or parsed leaves every
+  // feature as it was, and start-up goes on.
+  try {
+    CFeaturesConfigurationParser::Features features;
+    CFeaturesConfigurationParser::ParseFile(path, features);
+    CApplicationFeatures::GetInstance().Apply(features);
+  } catch (const sgutil::CException& failure) {
+    if (m_detail) ShowBox(MessageOf(failure), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+  } catch (const std::exception& failure) {
+    if (m_detail) {
+      ShowBox(platform::FromUtf8(failure.what()), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+    }
+  }
+}
+
+void CSorrelgateLibraryApp::ChooseSettingsKey() {
+  const std::u16string registryKey = std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\";
+  std::u16string settings = m_languageSymbol + u"\\" + kDefaultSettingsName + u"\\" + m_librarySymbol;
+  const std::u16string defaultKey = registryKey + settings;
+  std::u16string name;
+  if (m_commandLine.GetOption(u"AppSettingsName", name)) {
+    if (IsUsableSettingsName(name)) {
+      m_cascade = false;
+      settings = m_languageSymbol + u"\\" + name + u"\\" + m_librarySymbol;
+      const std::u16string key = registryKey + settings;
+      if (name == u"ACCESSIBILITY") {
+        // Takes effect only with the accessibility string, which the
+        // shipped table lacks; then the name only chooses the key.
+        CApplicationDisplaySettings::GetInstance().SetAccessibilityMode(true);
+      } else if (!sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, key) &&
+                 sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, defaultKey)) {
+        CopySettingsTree(defaultKey, key);
+      }
+    } else if (m_detail) {
+      ShowBox(u"The settings set \"" + name + u"\" cannot be used; the default settings are used instead.",
+              LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+    }
+  }
+  m_settingsKey = settings;
+  sgappshare::SetApplicationProfile(kApplicationRegistryKey, settings);
+}
+
+void CSorrelgateLibraryApp::TakeFavoritesManager(const std::u16string& folder) {
+  auto& manager = ureappframework::favorites::win32::CFavoritesManager::GetInstance();
+  try {
+    manager.SetFavoritesFolder(folder);
+  } catch (const sgutil::CPathLogicException&) {
+    // A folder that could not be made: the program goes on without
+    // favorites to list.
+    std::fprintf(stderr, "The favorites folder %s cannot be used.\n", platform::ToUtf8(folder).c_str());
+  }
+  const std::u16string extension = LoadText(kIdsFavoritesExtension);
+  manager.SetExtension(extension.empty() ? std::u16string(kFavoritesExtension) : extension);
+  m_favoritesTaken = true;
+}
+
+void CSorrelgateLibraryApp::SwitchOffStartUpHelpPrinting() {
+  // Printing the start-up help is a one-time offer: whatever happens to
+  // it, start-up goes on and the switch goes off.
+  try {
+    const auto& facade = CApplicationPreferencesFacade::GetInstance();
+    if (facade != nullptr) facade->SetStartUpHelpDocumentPrinting(false);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "The start-up help switch cannot be written: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "The start-up help switch cannot be written.\n");
+  }
+}
+
+// --- The loop ----------------------------------------------------------------
+
+int CSorrelgateLibraryApp::Run() {
+  const bool detail = IsDetailKeyDown();
+  const std::u16string title = LoadText(kIdsTitle);
+  try {
+    return RunMessageLoop();
+  } catch (const std::exception& error) {
+    const bool storage = IsStorageFailure(error);
+    std::u16string text = LoadText(storage ? kIdsDataUnavailable : kIdsProblem);
+    if (detail) {
+      const auto* own = dynamic_cast<const sgutil::CException*>(&error);
+      text = own != nullptr ? MessageOf(*own) : platform::FromUtf8(error.what());
+    }
+    std::fprintf(stderr, "Quillan ends after a failure: %s\n", error.what());
+    ShowBox(text, title, platform::kMbOk | platform::kMbIconError);
+  } catch (...) {
+    std::fprintf(stderr, "Quillan ends after an unknown failure.\n");
+    ShowBox(LoadText(kIdsProblem), title, platform::kMbOk | platform::kMbIconError);
+  }
+  // The program may be inconsistent now: nothing more of it runs, and the
+  // failure is reported as one.
+  EndProcessNow(1);
+  return 1;
+}
+
+int CSorrelgateLibraryApp::RunMessageLoop() {
+  OpenReadingWindows();
+  if (m_quitPosted) return m_quitCode;
+  platform::Message message{};
+  for (;;) {
+    for (int idle = 0; !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);) {
+      if (!OnIdle(idle++)) break;
+    }
+    const int32_t taken = platform::GetMessage(message, platform::kNoWindow, 0, 0);
+    if (taken == 0) return static_cast<int>(message.wParam);
+    if (taken < 0) return 1;
+    platform::DispatchMessage(message);
+  }
+}
+
+bool CSorrelgateLibraryApp::OnIdle(int count) {
+  if (count == 0 && m_favoritesTaken) {
+    ureappframework::favorites::win32::CFavoritesManager::GetInstance().PollChangeNotification();
+  }
+  return false;
+}
+
+platform::LResult CSorrelgateLibraryApp::WatchMainWindow(int32_t code, platform::WParam wParam,
+                                                        platform::LParam lParam) {
+  CSorrelgateLibraryApp* app = GetCurrent();
+  if (code == platform::kHcAction && app != nullptr) {
+    const auto* data = reinterpret_cast<const platform::CallWindowProcedureData*>(lParam);
+    // The main window gone ends the loop, as it ends the program.
+    if (data->message == platform::kWmNcDestroy && data->window == app->m_mainWindow && !app->m_quitPosted) {
+      app->m_quitPosted = true;
+      app->m_quitCode = 0;
+      platform::PostQuitMessage(0);
+    }
+  }
+  return platform::CallNextHookEx(platform::HookHandle{}, code, wParam, lParam);
+}
+
+// --- Maintenance and notifications -------------------------------------------
+
+void CSorrelgateLibraryApp::OnMaintenanceTimer(platform::WindowHandle, uint32_t message, uintptr_t id, uint32_t) {
+  CSorrelgateLibraryApp* app = GetCurrent();
+  if (app == nullptr || message != platform::kWmTimer || id != app->m_maintenanceTimer) return;
+  app->OnTimer();
+}
+
+void CSorrelgateLibraryApp::OnTimer() {
+  if (!m_stopSeen) {
+    CheckMaintenance();
+    return;
+  }
+  // A stop was acted on: the close goes on once no modal loop runs.
+  if (!platform::IsWindow(m_mainWindow)) return;
+  if (!platform::IsWindowEnabled(m_mainWindow)) return;
+  if (m_closePending) {
+    m_closePending = false;
+    m_closePosted = true;
+    platform::PostMessage(m_mainWindow, platform::kWmClose, 0, 0);
+  } else if (m_closePosted) {
+    // The close was refused: the stop does not wait for the user.
+    platform::DestroyWindow(m_mainWindow);
+  }
+}
+
+void CSorrelgateLibraryApp::CheckMaintenance() {
+  if (m_stopSeen || !IsMaintenancePending()) return;
+  m_stopSeen = true;
+  StartNewInstance(ShutdownArguments(u"Due to maintenance on the research data, Sorrelgate Library was shut down."));
+  RequestMainWindowClose();
+}
+
+void CSorrelgateLibraryApp::RequestMainWindowClose() {
+  if (m_mainWindow == platform::kNoWindow || !platform::IsWindow(m_mainWindow)) {
+    m_startupStopped = true;
+    return;
+  }
+  // Inside a modal loop the window's owner of the dialog must not go: the
+  // timer posts the close once the window is enabled again.
+  if (!platform::IsWindowEnabled(m_mainWindow)) {
+    m_closePending = true;
+    return;
+  }
+  m_closePosted = true;
+  platform::PostMessage(m_mainWindow, platform::kWmClose, 0, 0);
+}
+
+void CSorrelgateLibraryApp::OnMessage(fenk::CFENKSystemMessage message) {
+  {
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    m_queue.push_back(std::move(message));
+  }
+  const platform::WindowHandle window = g_notifyWindow.load();
+  if (window != platform::kNoWindow) platform::PostMessage(window, kNotifyMessage, 0, 0);
+}
+
+void CSorrelgateLibraryApp::MakeNotifyWindow() {
+  if (m_notifyWindow != platform::kNoWindow) return;
+  platform::WindowClass windowClass;
+  windowClass.procedure = &NotifyProcedure;
+  windowClass.className = kNotifyClass;
+  platform::RegisterClass(windowClass);
+  m_notifyWindow = platform::CreateWindowEx(0, kNotifyClass, u"", platform::kWsPopup, 0, 0, 0, 0,
+                                            platform::kNoWindow, 0, 0, nullptr);
+  g_notifyWindow.store(m_notifyWindow);
+}
+
+platform::LResult CSorrelgateLibraryApp::NotifyProcedure(platform::WindowHandle window, uint32_t message,
+                                                        platform::WParam wParam, platform::LParam lParam) {
+  if (message == kNotifyMessage) {
+    if (CSorrelgateLibraryApp* app = GetCurrent()) app->DrainNotifications();
+    return 0;
+  }
+  return platform::DefWindowProc(window, message, wParam, lParam);
+}
+
+void CSorrelgateLibraryApp::DrainNotifications() {
+  std::deque<fenk::CFENKSystemMessage> messages;
+  {
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    messages.swap(m_queue);
+  }
+  for (const fenk::CFENKSystemMessage& message : messages) HandleNotification(message);
+}
+
+void CSorrelgateLibraryApp::HandleNotification(const fenk::CFENKSystemMessage& message) {
+  const std::u16string title = LoadText(kIdsTitle);
+  switch (message.GetType()) {
+    case fenk::CFENKSystemMessage::kNotificationText:
+      ShowNotification(message.GetText(), title + u": System Notification",
+                       platform::kMbOk | platform::kMbIconInformation);
+      break;
+    case fenk::CFENKSystemMessage::kSessionNoLongerValid:
+      ShowNotification(message.GetText(), title + u": System Notification",
+                       platform::kMbOk | platform::kMbIconWarning);
+      break;
+    case fenk::CFENKSystemMessage::kBlockedForMaintenance:
+      if (m_stopSeen) break;
+      m_stopSeen = true;
+      StartNewInstance(ShutdownArguments(u"Due to maintenance on the FENK system files, " + title + u" is unavailable."));
+      RequestMainWindowClose();
+      break;
+    default:
+      break;
+  }
+}
+
+// --- Shut-down ---------------------------------------------------------------
+
+int CSorrelgateLibraryApp::ExitInstance() {
+  if (m_exited) return 0;
+  m_exited = true;
+  // Notifications end first: none arrives while the members go.
+  CloseHandlerFacade();
+  if (m_maintenanceTimer != 0) {
+    platform::KillTimer(platform::kNoWindow, m_maintenanceTimer);
+    m_maintenanceTimer = 0;
+  }
+  if (m_watchHook != 0) {
+    platform::UnhookWindowsHookEx(static_cast<platform::HookHandle>(m_watchHook));
+    m_watchHook = 0;
+  }
+  ShutdownWorkbench();
+  if (m_favoritesTaken) ureappframework::favorites::win32::CFavoritesManager::GetInstance().CloseChangeNotification();
+  m_notificationBox.reset();
+  m_configuration = {};
+  CloseSession();
+  return 0;
+}
+
+// --- Where the program meets the system --------------------------------------
+
+bool CSorrelgateLibraryApp::IsDetailKeyDown() {
+  return platform::GetKeyState(platform::kVkShift) < 0 && platform::GetKeyState(platform::kVkControl) < 0;
+}
+
+void CSorrelgateLibraryApp::ShowBox(const std::u16string& text, const std::u16string& caption, uint32_t type) {
+  if (!platform::IsDisplayOpen()) {
+    std::fprintf(stderr, "%s: %s\n", platform::ToUtf8(caption).c_str(), platform::ToUtf8(text).c_str());
+    return;
+  }
+  if ((type & platform::kMbIconMask) == platform::kMbIconError) {
+    appframework::OpenError(platform::kNoWindow, caption, text);
+  } else {
+    platform::MessageBox(platform::kNoWindow, text, caption, type);
+  }
+}
+
+void CSorrelgateLibraryApp::ShowNotification(const std::u16string& text, const std::u16string& caption,
+                                             uint32_t type) {
+  if (!platform::IsDisplayOpen()) {
+    std::fprintf(stderr, "%s: %s\n", platform::ToUtf8(caption).c_str(), platform::ToUtf8(text).c_str());
+    return;
+  }
+  if (m_notificationBox == nullptr) m_notificationBox = std::make_unique<sgappshare::CThreadedMessageBox::CMBRunner>();
+  m_notificationBox->Show(m_mainWindow, text, caption, type);
+}
+
+bool CSorrelgateLibraryApp::StartNewInstance(const std::u16string& arguments) {
+  std::u16string program;
+  if (platform::ProgramPath(program) != 0) return false;
+  return sgappshare::StartProcess(program, u"", arguments);
+}
+
+void CSorrelgateLibraryApp::EndProcessNow(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
+}
+
+bool CSorrelgateLibraryApp::IsSessionKnown(const std::u16string& id) {
+  return fenk::CFENKSystemSession::IsSessionConfigured(id);
+}
+
+std::u16string CSorrelgateLibraryApp::ReadRegisteredSessionId() {
+  sgutil::CRegistry key(sgutil::kRegistryMachine,
+                        std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\" + m_languageSymbol + u"\\App",
+                        sgutil::kRegistryRead);
+  std::u16string id;
+  key.GetStringValue(u"SessionId", id);
+  return id;
+}
+
+void CSorrelgateLibraryApp::OpenSession(const std::u16string& id) { m_session.Open(id); }
+
+void CSorrelgateLibraryApp::CloseSession() {
+  if (m_session.IsOpen()) m_session.Close();
+}
+
+sgutil::CSession* CSorrelgateLibraryApp::GetSession() { return m_session.GetSession(); }
+
+bool CSorrelgateLibraryApp::StartResearchEngine() { return ure::InitializeResearchConfigurations(GetSession()); }
+
+bool CSorrelgateLibraryApp::HasConfiguration(const std::u16string& name) {
+  return !name.empty() && ure::HasResearchConfiguration(GetSession(), name);
+}
+
+std::u16string CSorrelgateLibraryApp::GetDefaultConfigurationName() {
+  return ure::GetDefaultResearchConfigurationId(GetSession());
+}
+
+void CSorrelgateLibraryApp::OpenConfiguration(const std::u16string& name) {
+  m_opened = ure::GetResearchConfiguration(GetSession(), name, true);
+  m_configuration = sgutil::TMngPointer<ure::IResearchConfiguration>(
+      new ureapputil::CCachedResearchConfiguration(m_opened));
+}
+
+uint32_t CSorrelgateLibraryApp::GetLibraryCount() { return m_configuration->GetLibraryCount(); }
+
+std::u16string CSorrelgateLibraryApp::GetLibrarySymbol(uint32_t index) {
+  return fenk::ConvertFENKToWString(GetSession(), m_configuration->GetCollectionSymbol(m_configuration->GetLibraryID(index)),
+                                    0xFFFF, 0);
+}
+
+void CSorrelgateLibraryApp::OpenLibrary(uint32_t index) {
+  m_configuration->SelectLibrary(index);
+  if (m_configuration->GetLibrary(m_configuration->GetCurrentLibraryID()).Get() == nullptr) {
+    throw sgutil::CException(u"The library could not be loaded.", u"sorrelgatelibraryapp", 1);
+  }
+}
+
+bool CSorrelgateLibraryApp::IsMaintenancePending() {
+  return m_configuration.Get() != nullptr && m_configuration->IsBlocked();
+}
+
+std::u16string CSorrelgateLibraryApp::GetLibraryLanguageName() {
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0;
+  const uint32_t id = m_configuration->GetCurrentLibraryID();
+  if (!m_configuration->GetLibraryInformation(id, title, symbol, language)) return u"English";
+  const auto info = fenk::CFENKSystemObjectsProvider::GetLanguagesInfo(GetSession())->GetLanguage(language);
+  const std::u16string name = info.Get() == nullptr ? std::u16string() : info->GetDisplayName();
+  return name.empty() ? u"English" : name;
+}
+
+void CSorrelgateLibraryApp::StartResearchObjects() {
+  StartResearch(GetSession(), m_opened, m_configurationName, stdout);
+}
+
+void CSorrelgateLibraryApp::StartPlugins() {
+  // The application's product names where the workbench keeps its
+  // preferences: below the settings set's key, per language, set and
+  // library.
+  auto* products = appframework::ext::CProductExtensions::GetInstance();
+  if (products->GetProducts().empty()) {
+    const std::u16string key = sgappshare::GetApplicationProfileKey();
+    products->AddProduct(sgutil::TMngPointer<appframework::IProduct>(new appframework::ext::CProduct(
+        u"SorrelgateLibraryProduct", u"Sorrelgate Library", u"SorrelgateLibrary", u"",
+        {{u"InstancePreferencesProfileKey", key + u"\\Preferences"},
+         {u"ConfigurationPreferencesProfileKey", key + u"\\Configuration\\Preferences"}})));
+  }
+  RegisterApplicationPreferenceExtensions();
+  if (!::StartPlugins(stdout, stderr)) {
+    throw sgutil::CException(u"The plug-ins cannot be started.", u"sorrelgatelibraryapp", 2);
+  }
+}
+
+void CSorrelgateLibraryApp::OpenFavoritesFile(const std::u16string& path) {
+  if (m_configuration.Get() == nullptr) return;
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0;
+  m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title, symbol, language);
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> provider(
+      new ureapputil::CCachedResearchObjectsProvider(m_configuration, m_configurationName));
+  std::u16string editorId;
+  if (const auto& facade = CApplicationPreferencesFacade::GetInstance(); facade != nullptr) {
+    editorId = facade->GetResearchDocumentBrowserEditorId();
+  }
+  // A file that does not open is reported in the information bar; the
+  // program goes on.
+  ureappframework::favorites::CFavoritesUIManager::GetInstance().OpenFavoriteFile(path, language, provider, editorId);
+}
+
+void CSorrelgateLibraryApp::CheckDefaultPrinter() { CApplicationDisplaySettings::GetInstance().CheckDefaultPrinter(); }
+
+bool CSorrelgateLibraryApp::HasDisplay() { return platform::IsDisplayOpen(); }
+
+int32_t CSorrelgateLibraryApp::CreateWorkbench() {
+  m_advisor = sgutil::TMngPointer<CApplicationWorkbenchAdvisor>(new CApplicationWorkbenchAdvisor(LoadText(kIdsTitle)));
+  m_advisor->SetCascade(m_cascade);
+  return appframework::CPlatformUI::CreateWorkbench(appframework::CPlatformUI::GetDefaultDisplay(),
+                                                    sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));
+}
+
+platform::WindowHandle CSorrelgateLibraryApp::FindMainWindow() {
+  const auto workbench = appframework::CPlatformUI::GetWorkbench();
+  if (workbench.Get() == nullptr) return platform::kNoWindow;
+  const auto window = workbench->GetActiveWorkbenchWindow();
+  if (window.Get() == nullptr || window->GetShell() == nullptr) return platform::kNoWindow;
+  return window->GetShell()->GetHandle();
+}
+
+void CSorrelgateLibraryApp::ShutdownWorkbench() {
+  if (m_advisor.Get() == nullptr) return;
+  appframework::CPlatformUI::Shutdown(sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));
+  m_advisor = {};
+}
+
+void CSorrelgateLibraryApp::OpenReadingWindows() {
+  if (m_readingWindows && m_opened.Get() != nullptr) m_readingWindows(GetSession(), *m_opened);
+}

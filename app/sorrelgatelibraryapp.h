@@ -1,0 +1,209 @@
+#pragma once
+// CSorrelgateLibraryApp: the one application object of Quillan. Main runs
+// the program's life: InitInstance puts the system together in a fixed
+// order (command line, edition key, FENK session, features file, research
+// engine, configuration and library, settings set, favorites, plug-ins,
+// default printer, workbench, maintenance timer), each failing step showing
+// its box and ending; Run is the message loop with its last guard;
+// ExitInstance shuts down once, in order.
+//
+// FENK system notifications may arrive on any thread: OnMessage only queues
+// them and wakes the user-interface thread, which acts on them (a box for
+// warnings and information, a new instance and the close for a maintenance
+// stop). A maintenance stop of the research data, checked every 3 s, starts
+// a new instance that tells the user why and closes the main window; while
+// a modal loop runs, the close waits until the main window is enabled.
+//
+// The protected operations are where the program meets the FENK system,
+// the research engine, the workbench, the display and other processes;
+// tests replace them. Everything else runs on the user-interface thread,
+// OnMessage excepted.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/applicationcommandline.h"
+#include "app/applicationinstallation.h"
+#include "fenkbase/system/fenksystemmessage.h"
+#include "fenkbase/system/fenksystemsession.h"
+#include "platform/message.h"
+#include "sgutil/core/mngpointer.h"
+#include "sgappshare/threadedmessagebox.h"
+#include "sgutil/messages/abstractmessagehandler.h"
+
+namespace ure {
+class IResearchConfiguration;
+}
+class CApplicationWorkbenchAdvisor;
+
+class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENKSystemMessage> {
+ public:
+  // Message ids of the application's string table.
+  static constexpr uint16_t kIdsDataUnavailable = 32044;
+  static constexpr uint16_t kIdsProblem = 32047;
+  static constexpr uint16_t kIdsInvalidSession = 32050;
+  static constexpr uint16_t kIdsSystemFilesUnavailable = 32053;
+  static constexpr uint16_t kIdsTitle = 57344;
+
+  static constexpr uint32_t kMaintenanceIntervalMs = 3000;
+
+  // Settings-set names longer than this are refused.
+  static constexpr std::size_t kMaxSettingsNameLength = 64;
+
+  // Registers with the FENK system's notifier.
+  CSorrelgateLibraryApp();
+  ~CSorrelgateLibraryApp() override;
+  CSorrelgateLibraryApp(const CSorrelgateLibraryApp&) = delete;
+  CSorrelgateLibraryApp& operator=(const CSorrelgateLibraryApp&) = delete;
+
+  // The application object that lives; null before and after.
+  static CSorrelgateLibraryApp* GetCurrent();
+
+  // The whole life over the arguments after the program's name: start-up,
+  // then the loop and the shut-down; the exit code.
+  int Main(const std::vector<std::u16string>& arguments);
+
+  // Parses the arguments, then InitInstance.
+  bool InitInstanceWith(const std::vector<std::u16string>& arguments);
+  virtual bool InitInstance();
+  virtual int Run();
+  virtual int ExitInstance();
+
+  // Any thread: queued for the user-interface thread.
+  void OnMessage(fenk::CFENKSystemMessage message) override;
+  // The maintenance check of the research data, also run by the timer.
+  void CheckMaintenance();
+
+  // Opened beside the workbench window once the loop starts; it runs the
+  // thread's messages until a quit (RunReadingWindow, app/readingwindow.h).
+  void SetReadingWindows(std::function<void(sgutil::CSession*, ure::IResearchConfiguration&)> open) {
+    m_readingWindows = std::move(open);
+  }
+  void SetMaintenanceInterval(uint32_t ms) { m_maintenanceInterval = ms; }
+
+  // What start-up settled, for the program and its tests.
+  bool IsInitialised() const { return m_initialised; }
+  bool IsDetail() const { return m_detail; }
+  const CApplicationCommandLine& GetCommandLine() const { return m_commandLine; }
+  CApplicationInstallation& GetInstallation() { return m_installation; }
+  const std::u16string& GetLanguageSymbol() const { return m_languageSymbol; }
+  const std::u16string& GetConfigurationName() const { return m_configurationName; }
+  const std::u16string& GetSettingsKey() const { return m_settingsKey; }
+  bool GetCascade() const { return m_cascade; }
+  platform::WindowHandle GetMainWindow() const { return m_mainWindow; }
+  uintptr_t GetMaintenanceTimer() const { return m_maintenanceTimer; }
+
+  // The arguments of a new instance that tells about a stop.
+  static std::u16string ShutdownArguments(const std::u16string& sentence);
+  // A string of the application's table (empty when it has none).
+  static std::u16string LoadText(uint16_t id);
+
+ protected:
+  // --- Where the program meets the system (tests replace these) ----------
+  // Shift and Ctrl both held.
+  virtual bool IsDetailKeyDown();
+  virtual void ShowBox(const std::u16string& text, const std::u16string& caption, uint32_t type);
+  virtual void ShowNotification(const std::u16string& text, const std::u16string& caption, uint32_t type);
+  virtual bool StartNewInstance(const std::u16string& arguments);
+  // Ends the process at once (after a failure escaped the loop).
+  [[noreturn]] virtual void EndProcessNow(int code);
+
+  virtual bool IsSessionKnown(const std::u16string& id);
+  virtual std::u16string ReadRegisteredSessionId();
+  virtual void OpenSession(const std::u16string& id);
+  virtual void CloseSession();
+  virtual sgutil::CSession* GetSession();
+  virtual bool StartResearchEngine();
+  virtual bool HasConfiguration(const std::u16string& name);
+  virtual std::u16string GetDefaultConfigurationName();
+  virtual void OpenConfiguration(const std::u16string& name);
+  virtual uint32_t GetLibraryCount();
+  virtual std::u16string GetLibrarySymbol(uint32_t index);
+  virtual void OpenLibrary(uint32_t index);
+  virtual bool IsMaintenancePending();
+  virtual std::u16string GetLibraryLanguageName();
+  virtual void StartResearchObjects();
+  virtual void StartPlugins();
+  virtual void CheckDefaultPrinter();
+  // Whether windows can be shown; without a display start-up ends before
+  // the workbench.
+  virtual bool HasDisplay();
+  // 0 when the workbench and its first window were made.
+  virtual int32_t CreateWorkbench();
+  virtual platform::WindowHandle FindMainWindow();
+  virtual void ShutdownWorkbench();
+  virtual void OpenReadingWindows();
+  // The favorites file the command line names, opened in the workbench.
+  virtual void OpenFavoritesFile(const std::u16string& path);
+  // The start-up help is offered once: its switch goes off.
+  virtual void SwitchOffStartUpHelpPrinting();
+
+  // The message loop proper; its exit code.
+  virtual int RunMessageLoop();
+
+ private:
+  bool InitSteps();
+  void ReadFeaturesFile();
+  void TakeFavoritesManager(const std::u16string& folder);
+  bool OnIdle(int count);
+  void ShowStartupError(uint16_t id, const std::u16string& detail);
+  bool StopRequested();
+  void ChooseSettingsKey();
+  void DrainNotifications();
+  void HandleNotification(const fenk::CFENKSystemMessage& message);
+  void RequestMainWindowClose();
+  void OnTimer();
+  void MakeNotifyWindow();
+  static platform::LResult NotifyProcedure(platform::WindowHandle window, uint32_t message,
+                                           platform::WParam wParam, platform::LParam lParam);
+  static void OnMaintenanceTimer(platform::WindowHandle window, uint32_t message, uintptr_t id, uint32_t time);
+  static platform::LResult WatchMainWindow(int32_t code, platform::WParam wParam, platform::LParam lParam);
+
+  bool m_initialised = false;
+  bool m_detail = false;
+  bool m_exited = false;
+  int m_exitCode = 0;
+  bool m_quietEnd = false;  // start-up ended as it should (no failure)
+  bool m_threw = false;
+  int m_quitCode = 0;
+  fenk::CFENKSystemSession m_session;
+  sgutil::TMngPointer<ure::IResearchConfiguration> m_opened;
+  sgutil::TMngPointer<ure::IResearchConfiguration> m_configuration;
+  uintptr_t m_maintenanceTimer = 0;
+  uint32_t m_maintenanceInterval = kMaintenanceIntervalMs;
+  CApplicationCommandLine m_commandLine;
+  CApplicationInstallation m_installation;
+  std::u16string m_languageSymbol;
+  std::u16string m_configurationName;
+  std::u16string m_librarySymbol;
+  std::u16string m_settingsKey;
+  bool m_cascade = true;
+  sgutil::TMngPointer<CApplicationWorkbenchAdvisor> m_advisor;
+  platform::WindowHandle m_mainWindow{};
+  platform::WindowHandle m_notifyWindow{};
+  uintptr_t m_watchHook = 0;
+  bool m_stopSeen = false;        // a maintenance stop was acted on
+  bool m_closePending = false;    // a close waits for a modal loop to end
+  bool m_closePosted = false;     // the close was posted; destroy on the next tick
+  bool m_startupStopped = false;  // a stop arrived before the main window
+  bool m_quitPosted = false;
+  bool m_favoritesTaken = false;
+  std::function<void(sgutil::CSession*, ure::IResearchConfiguration&)> m_readingWindows;
+
+  std::mutex m_queueLock;
+  std::deque<fenk::CFENKSystemMessage> m_queue;
+  std::unique_ptr<sgappshare::CThreadedMessageBox::CMBRunner> m_notificationBox;
+};
+
+// A settings-set name from the command line that names one key below the
+// language's key: not empty, at most kMaxSettingsNameLength units, no "\"
+// or "/" or control character, not "." or "..".
+bool IsUsableSettingsName(const std::u16string& name);
+// Copies the user's key tree `from` to `to`; false, copying nothing, when
+// `to` is `from` or lies inside it (the copy would meet itself).
+bool CopySettingsTree(const std::u16string& from, const std::u16string& to);

@@ -1,0 +1,74 @@
+// The display settings' own answers: the default printer as the last check
+// found it, accessibility mode with the shipped strings, and label and
+// digit-column extents measured with a real face.
+
+#include "app/applicationdisplaysettings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/devicecontext.h"
+#include "platform/font.h"
+#include "platform/fonts.h"
+
+namespace {
+
+TEST(ApplicationDisplaySettings, ThePrinterFlagFollowsEveryCheck) {
+  CApplicationDisplaySettings& settings = CApplicationDisplaySettings::GetInstance();
+  bool printer = true;
+  settings.SetPrinterProbe([&] { return printer; });
+  settings.CheckDefaultPrinter();
+  EXPECT_TRUE(settings.IsDefaultPrinterAvailable());
+  printer = false;
+  settings.CheckDefaultPrinter();
+  EXPECT_FALSE(settings.IsDefaultPrinterAvailable());
+}
+
+TEST(ApplicationDisplaySettings, AccessibilityModeNeedsItsString) {
+  CApplicationDisplaySettings& settings = CApplicationDisplaySettings::GetInstance();
+  settings.SetAccessibilityMode(true);
+  EXPECT_FALSE(settings.IsAccessibilityMode());
+}
+
+class DisplaySettingsExtents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!platform::HasFontFamily(u"DejaVu Sans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+    platform::LogFont request;
+    request.height = -16;
+    request.faceName = u"DejaVu Sans";
+    m_font = platform::Font::Create(request);
+    ASSERT_NE(m_font, nullptr);
+    m_context.SelectFont(m_font);
+  }
+
+  platform::DeviceContext m_context{64, 64};
+  std::shared_ptr<const platform::Font> m_font;
+};
+
+TEST_F(DisplaySettingsExtents, ALabelIsMeasuredWithoutItsMnemonic) {
+  using Settings = CApplicationDisplaySettings;
+  EXPECT_EQ(Settings::GetTextExtent(m_context, u"&Open"), Settings::GetTextExtent(m_context, u"Open"));
+  int32_t width = 0;
+  int32_t height = 0;
+  ASSERT_TRUE(m_context.GetTextExtentPoint(u"a&b", width, height));
+  EXPECT_EQ(Settings::GetTextExtent(m_context, u"a&&b"), sggui::CSize(width, height));
+  EXPECT_GT(Settings::GetTextExtent(m_context, u"Open").cx, 0);
+  EXPECT_EQ(Settings::GetTextExtent(m_context, u"").cx, 0);
+}
+
+TEST_F(DisplaySettingsExtents, TheDigitColumnIsTheWidestDigitString) {
+  const sggui::CSize column = CApplicationDisplaySettings::GetMaxDigitStringExtent(m_context, 3);
+  // DejaVu Sans sets its digits at one advance: the column is "000".
+  EXPECT_EQ(column.cx, 3 * m_font->GetCharWidth(U'0'));
+  int32_t widest = 0;
+  for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+    widest = std::max(widest, CApplicationDisplaySettings::GetTextExtent(m_context, std::u16string(3, digit)).cx);
+  }
+  EXPECT_EQ(column.cx, widest);
+  EXPECT_EQ(CApplicationDisplaySettings::GetMaxDigitStringExtent(m_context, 0).cx, 0);
+}
+
+}  // namespace

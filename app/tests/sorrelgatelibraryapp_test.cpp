@@ -1,0 +1,593 @@
+// The application object's life over a fake system: start-up's order and
+// its boxes, the settings set, the features file, the maintenance stop and
+// the FENK notifications from other threads, the loop's last guard, and
+// the shut-down that runs once.
+
+#include "app/sorrelgatelibraryapp.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/applicationedition.h"
+#include "app/applicationfeatures.h"
+#include "appframework/dialogs/messagebox.h"
+#include "fenkbase/system/fenksystem.h"
+#include "featuresfile.h"
+#include "platform/messagebox.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/utf.h"
+#include "platform/window.h"
+#include "sgdas/ifilestorage.h"
+#include "sgutil/registry/registry.h"
+#include "sgutil/sessions/session.h"
+#include "sgutil/sessions/sessionmanager.h"
+#include "usersandbox.h"
+
+namespace {
+
+// The fake's steps, as it logs them.
+enum class EFault { kNone, kSessionOpen, kEngine, kConfiguration, kLibrary, kWorkbench };
+
+struct SProcessEnded {
+  int code;
+};
+
+class CFakeApp : public CSorrelgateLibraryApp {
+ public:
+  std::vector<std::string> log;
+  std::vector<std::u16string> boxes;
+  std::vector<std::u16string> notifications;
+  std::vector<std::u16string> newInstances;
+  EFault fault = EFault::kNone;
+  bool detailKeys = false;
+  bool maintenance = false;
+  std::vector<std::u16string> libraries = {u"sgx-other", u"sgx-sglib"};
+  uint32_t openedLibrary = 99;
+  std::function<void()> duringLibrary;
+  std::function<void()> inLoop;
+  std::function<void()> duringResearchObjects;
+  // The user closes the window once the loop runs.
+  bool closeInLoop = true;
+  platform::WindowHandle window{};
+
+  ~CFakeApp() override {
+    // The shut-down first: the window's end must not end another loop.
+    ExitInstance();
+    if (window != platform::kNoWindow && platform::IsWindow(window)) platform::DestroyWindow(window);
+  }
+
+ protected:
+  bool IsDetailKeyDown() override { return detailKeys; }
+  void ShowBox(const std::u16string& text, const std::u16string& caption, uint32_t) override {
+    boxes.push_back(caption + u"|" + text);
+  }
+  void ShowNotification(const std::u16string& text, const std::u16string& caption, uint32_t) override {
+    notifications.push_back(caption + u"|" + text);
+  }
+  bool StartNewInstance(const std::u16string& arguments) override {
+    newInstances.push_back(arguments);
+    return true;
+  }
+  [[noreturn]] void EndProcessNow(int code) override { throw SProcessEnded{code}; }
+  bool IsSessionKnown(const std::u16string& id) override { return id == u"Sample"; }
+  std::u16string ReadRegisteredSessionId() override { return u"Gone"; }
+  void OpenSession(const std::u16string& id) override {
+    log.push_back("session " + platform::ToUtf8(id));
+    if (fault == EFault::kSessionOpen) {
+      throw fenk::CFENKSystemSessionUnavailableException(u"The specified FENK session is not available.",
+                                                         u"test", 1);
+    }
+  }
+  void CloseSession() override { log.push_back("close session"); }
+  sgutil::CSession* GetSession() override { return nullptr; }
+  bool StartResearchEngine() override {
+    log.push_back("engine");
+    if (fault == EFault::kEngine) throw std::runtime_error("no engine");
+    return true;
+  }
+  bool HasConfiguration(const std::u16string& name) override {
+    return fault != EFault::kConfiguration && (name == u"Default" || name == u"Other");
+  }
+  std::u16string GetDefaultConfigurationName() override { return u"Default"; }
+  void OpenConfiguration(const std::u16string& name) override { log.push_back("configuration " + platform::ToUtf8(name)); }
+  uint32_t GetLibraryCount() override { return static_cast<uint32_t>(libraries.size()); }
+  std::u16string GetLibrarySymbol(uint32_t index) override { return libraries.at(index); }
+  void OpenLibrary(uint32_t index) override {
+    log.push_back("library " + std::to_string(index));
+    openedLibrary = index;
+    if (duringLibrary) duringLibrary();
+    if (fault == EFault::kLibrary) throw sgdas::CFileStorageNotAvailableException(u"removed", u"test", 1);
+  }
+  bool IsMaintenancePending() override { return maintenance; }
+  std::u16string GetLibraryLanguageName() override { return u"English"; }
+  void StartResearchObjects() override {
+    log.push_back("research objects");
+    if (duringResearchObjects) duringResearchObjects();
+  }
+  void StartPlugins() override { log.push_back("plug-ins"); }
+  void CheckDefaultPrinter() override { log.push_back("printer"); }
+  bool HasDisplay() override { return true; }
+  int32_t CreateWorkbench() override {
+    log.push_back("workbench");
+    if (fault == EFault::kWorkbench) return 1;
+    window = platform::CreateWindowEx(0, u"Static", u"Workbench", platform::kWsOverlapped, 0, 0, 100, 100,
+                                      platform::kNoWindow, 0, 0, nullptr);
+    return 0;
+  }
+  platform::WindowHandle FindMainWindow() override { return window; }
+  void ShutdownWorkbench() override { log.push_back("shut workbench"); }
+  void SwitchOffStartUpHelpPrinting() override { log.push_back("help printing off"); }
+  void OpenFavoritesFile(const std::u16string& path) override { log.push_back("open " + platform::ToUtf8(path)); }
+  void OpenReadingWindows() override {
+    log.push_back("reading windows");
+    if (inLoop) inLoop();
+    if (closeInLoop) platform::PostMessage(window, platform::kWmClose, 0, 0);
+  }
+};
+
+std::string Joined(const std::vector<std::string>& log) {
+  std::string text;
+  for (const std::string& entry : log) text += (text.empty() ? "" : ", ") + entry;
+  return text;
+}
+
+std::u16string Box(uint16_t id, const std::u16string& text = {}) {
+  return CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsTitle) + u"|" +
+         (text.empty() ? CSorrelgateLibraryApp::LoadText(id) : text);
+}
+
+class SorrelgateLibraryApp : public ::testing::Test {
+ protected:
+  SorrelgateLibraryApp() {
+    CApplicationFeatures::GetInstance().ResetForTest();
+    m_app.GetInstallation().SetProcessStarter(
+        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+  }
+  CUserSandbox m_user;
+  CFakeApp m_app;
+};
+
+TEST_F(SorrelgateLibraryApp, StartsInOrderAndShutsDownOnce) {
+  const int code = m_app.Main({u"-LIB", u"sgx-sglib"});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Joined(m_app.log),
+            "session , engine, configuration Default, library 1, research objects, plug-ins, printer, workbench, "
+            "help printing off, reading windows, shut workbench, close session");
+  EXPECT_TRUE(m_app.IsInitialised());
+  EXPECT_TRUE(m_app.boxes.empty());
+  EXPECT_EQ(m_app.GetSettingsKey(), u"X\\_Default\\sgx-sglib");
+  EXPECT_TRUE(m_app.GetCascade());
+  EXPECT_EQ(m_app.ExitInstance(), 0);
+  EXPECT_EQ(Joined(m_app.log).find("close session"), Joined(m_app.log).rfind("close session"));
+}
+
+// Each failing step shows its box once and ends through the shut-down.
+TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
+  struct SCase {
+    EFault fault;
+    std::vector<std::u16string> arguments;
+    uint16_t box;
+    const char* steps;
+  } cases[] = {
+      {EFault::kNone, {u"/Session", u"NoSuch"}, CSorrelgateLibraryApp::kIdsInvalidSession, ""},
+      {EFault::kSessionOpen, {}, CSorrelgateLibraryApp::kIdsSystemFilesUnavailable, "session , "},
+      {EFault::kEngine, {}, CSorrelgateLibraryApp::kIdsDataUnavailable, "session , engine, "},
+      {EFault::kConfiguration, {}, CSorrelgateLibraryApp::kIdsDataUnavailable, "session , engine, "},
+      {EFault::kLibrary, {}, CSorrelgateLibraryApp::kIdsDataUnavailable,
+       "session , engine, configuration Default, library 1, "},
+      {EFault::kWorkbench, {}, CSorrelgateLibraryApp::kIdsProblem,
+       "session , engine, configuration Default, library 1, research objects, plug-ins, printer, workbench, "},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.box);
+    CFakeApp app;
+    app.GetInstallation().SetProcessStarter(
+        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    app.fault = c.fault;
+    EXPECT_EQ(app.Main(c.arguments), 1);
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_EQ(app.boxes[0], Box(c.box));
+    EXPECT_FALSE(app.IsInitialised());
+    EXPECT_EQ(Joined(app.log), std::string(c.steps) + "shut workbench, close session");
+  }
+}
+
+TEST_F(SorrelgateLibraryApp, WithTheDetailKeysTheBoxShowsTheDetail) {
+  m_app.detailKeys = true;
+  m_app.fault = EFault::kEngine;
+  EXPECT_EQ(m_app.Main({u"/RsConfig", u"Missing"}), 1);
+  ASSERT_EQ(m_app.boxes.size(), 1u);
+  EXPECT_EQ(m_app.boxes[0], Box(0, u"The initialization of the research system failed."));
+}
+
+TEST_F(SorrelgateLibraryApp, AMissingConfigurationFallsBackToTheDefault) {
+  for (const bool detail : {false, true}) {
+    SCOPED_TRACE(detail);
+    CFakeApp app;
+    app.detailKeys = detail;
+    ASSERT_TRUE(app.InitInstanceWith({u"/RsConfig", u"Missing"}));
+    EXPECT_EQ(app.GetConfigurationName(), u"Default");
+    const std::vector<std::u16string> detailBox = {
+        Box(0, u"The specified research configuration, Missing, could not be located.\n"
+               u"The default research configuration will be used instead.")};
+    EXPECT_EQ(app.boxes, detail ? detailBox : std::vector<std::u16string>{});
+    app.ExitInstance();
+  }
+}
+
+TEST_F(SorrelgateLibraryApp, TheLibraryIsChosenBySymbolElseTheFirst) {
+  struct SCase {
+    std::vector<std::u16string> arguments;
+    uint32_t library;
+  } cases[] = {{{}, 1}, {{u"/lib", u"sgx-other"}, 0}, {{u"-LIB", u"sgx-none"}, 0}, {{u"/Lib", u""}, 0}};
+  for (const SCase& c : cases) {
+    CFakeApp app;
+    ASSERT_TRUE(app.InitInstanceWith(c.arguments));
+    EXPECT_EQ(app.openedLibrary, c.library);
+    app.ExitInstance();
+  }
+  CFakeApp empty;
+  empty.libraries.clear();
+  EXPECT_FALSE(empty.InitInstanceWith({}));
+  EXPECT_EQ(empty.boxes, std::vector<std::u16string>{Box(CSorrelgateLibraryApp::kIdsDataUnavailable)});
+}
+
+TEST_F(SorrelgateLibraryApp, AShutdownMessageShowsItsBoxAndNothingElse) {
+  EXPECT_EQ(m_app.Main({u"/shutdownmsg", u"Hello"}), 0);
+  EXPECT_EQ(m_app.boxes, std::vector<std::u16string>{CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsTitle) +
+                                                     u" Shutdown|Hello"});
+  EXPECT_EQ(Joined(m_app.log), "shut workbench, close session");
+}
+
+// A bad registered session id is dropped for the default session; a bad
+// one on the command line is refused.
+TEST_F(SorrelgateLibraryApp, SessionIds) {
+  ASSERT_TRUE(m_app.InitInstanceWith({}));
+  EXPECT_EQ(m_app.log.front(), "session ");
+  m_app.ExitInstance();
+  CFakeApp named;
+  ASSERT_TRUE(named.InitInstanceWith({u"/Session", u"Sample"}));
+  EXPECT_EQ(named.log.front(), "session Sample");
+  named.ExitInstance();
+  CFakeApp empty;
+  EXPECT_FALSE(empty.InitInstanceWith({u"/Session"}));
+  EXPECT_EQ(empty.boxes, std::vector<std::u16string>{Box(CSorrelgateLibraryApp::kIdsInvalidSession)});
+}
+
+// A settings set starts as a copy of the default set; a name that would
+// reach another key is not taken.
+TEST_F(SorrelgateLibraryApp, SettingsSets) {
+  const std::u16string base = std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\X\\";
+  {
+    sgutil::CRegistry key(sgutil::kRegistryUser, base + u"_Default\\sgx-sglib",
+                          sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+    key.SetStringValue(u"Size", u"12");
+  }
+  ASSERT_TRUE(m_app.InitInstanceWith({u"/AppSettingsName", u"Work"}));
+  EXPECT_EQ(m_app.GetSettingsKey(), u"X\\Work\\sgx-sglib");
+  EXPECT_FALSE(m_app.GetCascade());
+  std::u16string size;
+  sgutil::CRegistry work(sgutil::kRegistryUser, base + u"Work\\sgx-sglib", sgutil::kRegistryRead);
+  EXPECT_TRUE(work.GetStringValue(u"Size", size));
+  EXPECT_EQ(size, u"12");
+  m_app.ExitInstance();
+
+  for (const std::u16string& name :
+       std::vector<std::u16string>{u"_Default\\sgx-sglib\\x", u"..", u"a/b", std::u16string(65, u'n')}) {
+    SCOPED_TRACE(platform::ToUtf8(name));
+    CFakeApp app;
+    ASSERT_TRUE(app.InitInstanceWith({u"/AppSettingsName", name}));
+    EXPECT_EQ(app.GetSettingsKey(), u"X\\_Default\\sgx-sglib");
+    EXPECT_TRUE(app.GetCascade());
+    EXPECT_FALSE(sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, base + u"_Default\\sgx-sglib\\x"));
+    app.ExitInstance();
+  }
+}
+
+TEST(SettingsTree, ACopyIntoItselfIsRefused) {
+  testenvironment::CRegistrySandbox sandbox;
+  {
+    sgutil::CRegistry key(sgutil::kRegistryUser, u"SOFTWARE\\A\\B", sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+    key.SetStringValue(u"v", u"1");
+  }
+  EXPECT_FALSE(CopySettingsTree(u"SOFTWARE\\A", u"SOFTWARE\\A\\B\\C"));
+  EXPECT_FALSE(CopySettingsTree(u"SOFTWARE\\A", u"software\\a"));
+  EXPECT_FALSE(sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, u"SOFTWARE\\A\\B\\C"));
+  EXPECT_TRUE(CopySettingsTree(u"SOFTWARE\\A", u"SOFTWARE\\AB"));
+  EXPECT_TRUE(sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, u"SOFTWARE\\AB\\B"));
+}
+
+// The features file is optional: a bad one leaves the switches off and
+// start-up goes on; a good one switches on.
+TEST_F(SorrelgateLibraryApp, FeaturesFile) {
+  const testenvironment::CTemporaryFolder& folder = m_user.Folder();
+  struct SCase {
+    std::string bytes;
+    bool on;
+  } cases[] = {
+      {FeaturesFile(u"<Features><Feature name=\"readSelectionToAudioFile\" available=\"true\"/></Features>"), false},
+      {"readSelectionToAudioFile=true\n", false},
+      {FeaturesFile(u"<FeaturesConfig><Feature name=\"readSelectionToAudioFile\" available=\"true\"/>"
+                    u"<Other/></FeaturesConfig>"),
+       false},
+      {FeaturesFile(u"<FeaturesConfig><Feature name=\"readSelectionToAudioFile\" available=\"true\"/>"
+                    u"</FeaturesConfig>"),
+       true},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.on);
+    CApplicationFeatures::GetInstance().ResetForTest();
+    folder.Put("features.fenkxml", c.bytes);
+    CFakeApp app;
+    ASSERT_TRUE(app.InitInstanceWith({u"/Features", folder.Windows("features.fenkxml")}));
+    EXPECT_EQ(CApplicationFeatures::GetInstance().IsReadSelectionToAudioFile(), c.on);
+    EXPECT_TRUE(app.boxes.empty());
+    app.ExitInstance();
+  }
+  CApplicationFeatures::GetInstance().ResetForTest();
+}
+
+TEST_F(SorrelgateLibraryApp, AMaintenanceStopAtStartUpHandsOverToANewInstance) {
+  m_app.maintenance = true;
+  EXPECT_EQ(m_app.Main({}), 0);
+  EXPECT_EQ(m_app.newInstances,
+            std::vector<std::u16string>{
+                u"/shutdownmsg \"Due to maintenance on the research data, Sorrelgate Library is unavailable.\""});
+  EXPECT_TRUE(m_app.boxes.empty());
+  EXPECT_EQ(m_app.log.back(), "close session");
+}
+
+// While the loop runs, a stop starts one new instance and closes the main
+// window, which ends the loop and the program.
+TEST_F(SorrelgateLibraryApp, AMaintenanceStopWhileRunningClosesTheWindow) {
+  m_app.SetMaintenanceInterval(10);
+  m_app.closeInLoop = false;
+  m_app.inLoop = [this] { m_app.maintenance = true; };
+  EXPECT_EQ(m_app.Main({}), 0);
+  EXPECT_EQ(m_app.newInstances,
+            std::vector<std::u16string>{
+                u"/shutdownmsg \"Due to maintenance on the research data, Sorrelgate Library was shut down.\""});
+  EXPECT_FALSE(platform::IsWindow(m_app.window));
+  EXPECT_EQ(m_app.log.back(), "close session");
+}
+
+// A modal loop keeps the window: the close waits until it is enabled.
+TEST_F(SorrelgateLibraryApp, TheStopWaitsForAModalLoop) {
+  m_app.SetMaintenanceInterval(10);
+  m_app.closeInLoop = false;
+  ASSERT_TRUE(m_app.InitInstanceWith({}));
+  platform::EnableWindow(m_app.window, false);
+  m_app.maintenance = true;
+  m_app.CheckMaintenance();
+  m_app.CheckMaintenance();
+  EXPECT_EQ(m_app.newInstances.size(), 1u);
+  platform::Message message{};
+  while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+    platform::DispatchMessage(message);
+  }
+  EXPECT_TRUE(platform::IsWindow(m_app.window));
+  platform::EnableWindow(m_app.window, true);
+  EXPECT_EQ(m_app.Run(), 0);
+  EXPECT_FALSE(platform::IsWindow(m_app.window));
+  m_app.ExitInstance();
+}
+
+// A FENK maintenance notification from another thread, during start-up:
+// start-up ends through the shut-down, and one new instance tells why.
+TEST_F(SorrelgateLibraryApp, AFENKStopFromAnotherThreadDuringStartUp) {
+  const sgutil::CSession session = *sgutil::CSessionManager::GetInstance().GetSession(u"ApplicationTest");
+  m_app.duringLibrary = [&] {
+    std::thread notifier([&] {
+      m_app.OnMessage(fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kBlockedForMaintenance, u""));
+      m_app.OnMessage(fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kBlockedForMaintenance, u""));
+    });
+    notifier.join();
+  };
+  EXPECT_EQ(m_app.Main({}), 0);
+  const std::u16string title = CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsTitle);
+  EXPECT_EQ(m_app.newInstances,
+            std::vector<std::u16string>{u"/shutdownmsg \"Due to maintenance on the FENK system files, " + title +
+                                        u" is unavailable.\""});
+  EXPECT_FALSE(m_app.IsInitialised());
+  EXPECT_EQ(Joined(m_app.log), "session , engine, configuration Default, library 1, shut workbench, close session");
+  EXPECT_EQ(m_app.log.back(), "close session");
+}
+
+// In the loop: warnings and information show their boxes without stopping
+// anything; a stop closes the window.
+TEST_F(SorrelgateLibraryApp, FENKNotificationsFromAnotherThreadInTheLoop) {
+  const sgutil::CSession session = *sgutil::CSessionManager::GetInstance().GetSession(u"ApplicationTest");
+  m_app.closeInLoop = false;
+  m_app.inLoop = [&] {
+    std::thread notifier([&] {
+      m_app.OnMessage(fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kNotificationText, u"Hi"));
+      m_app.OnMessage(fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kSessionNoLongerValid, u"Old"));
+      m_app.OnMessage(fenk::CFENKSystemMessage(session, 7, u"ignored"));
+      m_app.OnMessage(fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kBlockedForMaintenance, u""));
+    });
+    notifier.join();
+  };
+  EXPECT_EQ(m_app.Main({}), 0);
+  const std::u16string caption =
+      CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsTitle) + u": System Notification|";
+  EXPECT_EQ(m_app.notifications, (std::vector<std::u16string>{caption + u"Hi", caption + u"Old"}));
+  EXPECT_EQ(m_app.newInstances.size(), 1u);
+  EXPECT_FALSE(platform::IsWindow(m_app.window));
+}
+
+// A failure that escapes the loop: its box once, and the process ends at
+// once with a failure code, without the shut-down.
+TEST_F(SorrelgateLibraryApp, AFailureEscapingTheLoopEndsTheProcess) {
+  struct SCase {
+    std::function<void()> fail;
+    bool detail;
+    std::u16string box;
+  } cases[] = {
+      {[] { throw sgdas::CFileStorageNotAvailableException(u"medium removed", u"test", 1); }, false,
+       Box(CSorrelgateLibraryApp::kIdsDataUnavailable)},
+      {[] { throw sgdas::CFileStorageNotAvailableException(u"medium removed", u"test", 1); }, true,
+       Box(0, sgdas::CFileStorageNotAvailableException(u"medium removed", u"test", 1).sgutil::CException::GetMessage())},
+      {[] { throw sgutil::CException(u"other", u"test", 1); }, false, Box(CSorrelgateLibraryApp::kIdsProblem)},
+      {[] { throw std::runtime_error("plain"); }, false, Box(CSorrelgateLibraryApp::kIdsProblem)},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.box));
+    CFakeApp app;
+    ASSERT_TRUE(app.InitInstanceWith({}));
+    app.detailKeys = c.detail;
+    app.inLoop = c.fail;
+    EXPECT_THAT([&] { app.Run(); }, testing::Throws<SProcessEnded>(testing::Field(&SProcessEnded::code, 1)));
+    EXPECT_EQ(app.boxes, std::vector<std::u16string>{c.box});
+    EXPECT_EQ(app.log.back(), "reading windows");
+  }
+}
+
+// A start-up that threw still starts the maintenance timer; the shut-down
+// stops it.
+TEST_F(SorrelgateLibraryApp, AStartUpThatThrewStillStartsTheTimer) {
+  m_app.duringResearchObjects = [] { throw std::logic_error("unexpected"); };
+  EXPECT_FALSE(m_app.InitInstanceWith({}));
+  EXPECT_EQ(m_app.boxes.size(), 1u);
+  EXPECT_NE(m_app.GetMaintenanceTimer(), 0u);
+  m_app.ExitInstance();
+  EXPECT_EQ(m_app.GetMaintenanceTimer(), 0u);
+}
+
+// Notifications that keep coming while the program shuts down and the
+// object goes are dropped once the shut-down began; none reaches a member
+// that is going.
+TEST_F(SorrelgateLibraryApp, NotificationsDuringTheShutDownAreDropped) {
+  auto app = std::make_unique<CFakeApp>();
+  ASSERT_TRUE(app->InitInstanceWith({}));
+  const auto facade = app->GetFacade().Lock();
+  ASSERT_NE(facade.Get(), nullptr);
+  const sgutil::CSession session = *sgutil::CSessionManager::GetInstance().GetSession(u"ApplicationTest");
+  std::atomic<bool> stop{false};
+  std::atomic<int> sent{0};
+  std::thread notifier([&] {
+    while (!stop.load()) {
+      facade->OnMessage(fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kNotificationText, u"x"));
+      ++sent;
+    }
+  });
+  while (sent.load() < 100) std::this_thread::yield();
+  app->ExitInstance();
+  app.reset();
+  const int before = sent.load();
+  while (sent.load() < before + 100) std::this_thread::yield();
+  stop = true;
+  notifier.join();
+  // The wake-ups posted before the shut-down go with the thread's queue.
+  platform::Message message{};
+  while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+    platform::DispatchMessage(message);
+  }
+}
+
+// A first start of this edition over an installation recorded under the
+// application id: the 2010 edition's favorites come over with the current
+// extension, the launcher's registration is started once, and the start-up
+// help switch goes off.
+TEST_F(SorrelgateLibraryApp, AFirstStartCarriesFavoritesOverAndRegistersTheFileType) {
+  const std::filesystem::path old = m_user.DataHome() / "Sorrelgate" / "Sorrelgate Library 2010" / "X" / "Favoriten";
+  std::filesystem::create_directories(old / "sub");
+  std::ofstream(old / "a.slfX") << "A";
+  std::ofstream(old / "sub" / "b.SLFX") << "B";
+  {
+    sgutil::CRegistry key(sgutil::kRegistryMachine, std::u16string(kInstallLocationKey) + u"\\X",
+                          sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+    key.SetStringValue(kApplicationId, m_user.Folder().Windows("build/app"));
+  }
+  m_user.Folder().Put("build/launcher/tessary", "#!/bin/sh\n");
+  std::vector<std::u16string> starts;
+  m_app.GetInstallation().SetProcessStarter(
+      [&](const std::u16string& program, const std::u16string&, const std::u16string& arguments) {
+        starts.push_back(program + u" " + arguments);
+        return true;
+      });
+  EXPECT_EQ(m_app.Main({u"-LIB", u"sgx-sglib"}), 0);
+  const std::filesystem::path current = m_user.DataHome() / "Sorrelgate" / "Research Favorites" / "English";
+  EXPECT_TRUE(std::filesystem::is_regular_file(current / "a.sgfav"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(current / "sub" / "b.sgfav"));
+  EXPECT_EQ(starts, std::vector<std::u16string>{m_user.Folder().Windows("build/launcher/tessary") + u" /register"});
+  EXPECT_NE(Joined(m_app.log).find("workbench, help printing off"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A favorites folder that cannot be made (a file stands where its parent
+// belongs) leaves the favorites without a folder; the program starts.
+TEST_F(SorrelgateLibraryApp, AFavoritesFolderThatCannotBeMadeDoesNotEndStartUp) {
+  std::filesystem::create_directories(m_user.DataHome());
+  std::ofstream(m_user.DataHome() / "Sorrelgate") << "not a folder";
+  EXPECT_EQ(m_app.Main({}), 0);
+  EXPECT_TRUE(m_app.boxes.empty());
+  EXPECT_TRUE(m_app.IsInitialised());
+  EXPECT_NE(Joined(m_app.log).find("plug-ins"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A plain argument is the file to open, after the workbench window is
+// there; an option's value, or no file, opens nothing.
+TEST(SorrelgateLibraryAppFile, AFileOnTheCommandLineOpensAfterTheWorkbench) {
+  struct SCase {
+    std::vector<std::u16string> arguments;
+    const char* opened;
+  } cases[] = {
+      {{u"/home/u/a.sgfav"}, "workbench, open /home/u/a.sgfav, help printing off"},
+      {{u"-Lib", u"sgx-sglib", u"/home/u/b c.sgfav"}, "workbench, open /home/u/b c.sgfav, help printing off"},
+      {{u"-Features", u"/home/u/a.sgfav"}, "workbench, help printing off"},
+      {{}, "workbench, help printing off"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.opened);
+    CUserSandbox user;
+    CFakeApp app;
+    app.GetInstallation().SetProcessStarter(
+        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    EXPECT_EQ(app.Main(c.arguments), 0);
+    EXPECT_NE(Joined(app.log).find(c.opened), std::string::npos) << Joined(app.log);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped table's language symbol ("X") reads from left to right,
+// whatever the orientation was before.
+TEST_F(SorrelgateLibraryApp, TheLanguageSymbolSetsTheOrientation) {
+  appframework::SetDefaultOrientation(appframework::kRightToLeft);
+  EXPECT_EQ(m_app.Main({}), 0);
+  EXPECT_EQ(appframework::GetDefaultOrientation(), appframework::kLeftToRight);
+}
+
+}  // namespace
+
+namespace {
+
+// A step that ends start-up with its box (here the workbench) starts no
+// maintenance timer; only an exception does.
+TEST_F(SorrelgateLibraryApp, AnEndedStartUpStartsNoTimer) {
+  m_app.fault = EFault::kWorkbench;
+  EXPECT_FALSE(m_app.InitInstanceWith({}));
+  EXPECT_EQ(m_app.boxes.size(), 1u);
+  EXPECT_EQ(m_app.GetMaintenanceTimer(), 0u);
+}
+
+}  // namespace
