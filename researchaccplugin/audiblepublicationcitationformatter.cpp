@@ -174,7 +174,13 @@ class CAudiblePublicationCitationFormatter::CRun {
       }
       text += piece;
     }
-    for (const auto& [part, number] : m_deferred) text += NumberPhrase(part, number);
+    for (const auto& [part, number] : m_deferred) {
+      // A range end without words of its own would run into what comes
+      // before it ("second" and "4" as "second4").
+      const fenk::CFENKString end = NumberPhrase(part, number);
+      if (m_spacer && !text.empty() && !EndsWith(text, *m_spacer) && !StartsWith(end, *m_spacer)) text += *m_spacer;
+      text += end;
+    }
     text.TrimSpaces();
     return text;
   }

@@ -91,7 +91,7 @@ void BM_ReadDocumentIntoTextFile(benchmark::State& state) {
   for (auto _ : state) {
     reader.SetOutputToTextFile(path.u16string());
     reader.Read(tts::CSpeakableItemsReader::IteratorPointer(new tts::CIndexedDocumentSpeakableItemIterator(
-        text.document.get(), text.index, &text.links, nullptr, 0, length, 0, -1, -1, &range, &context, everything,
+        text.document.get(), text.index.DynamicCast<ure::IDocumentIndex>(), &text.links, {}, 0, length, 0, -1, -1, &range, &context, everything,
         &owner, &items)));
     reader.CloseTextFile();
   }

@@ -218,8 +218,10 @@ void CIndexedLinksSpeakableItemIterator::ReadGroup(size_t index) {
 CFENKCharacterSpeakableItemIterator::CFENKCharacterSpeakableItemIterator(
     fenk::IDocument* document, const sgutil::TMngPointer<ure::IDocumentIndex>& index, int64_t start, int64_t end,
     IUREIndexedTextToSpeechPreprocessor* rangePreprocessor, IFENKTextToSpeechPreprocessor* textPreprocessor) {
-  // Nothing lies before the text's first code, nor past its end.
+  // Nothing lies before the text's first code, nor past its end; positions
+  // are taken at whole codes.
   if (end < 2 || end > static_cast<int64_t>(document->GetTextLength())) return;
+  end &= ~int64_t{1};
   char16_t code = 0;
   if (document->ReadText(&code, 1, static_cast<uint32_t>(end - 2)) != 1) return;
   if (fenk::IsBlankCode(code)) {
@@ -233,7 +235,7 @@ CFENKCharacterSpeakableItemIterator::CFENKCharacterSpeakableItemIterator(
   } else if (index == nullptr) {
     m_text = u"<tts:spell>" + textPreprocessor->Preprocess(fenk::CFENKString(1, code)) + u"</tts:spell>";
   } else {
-    start = ClampPosition(start, 0, end);
+    start = ClampPosition(start, 0, end) & ~int64_t{1};
     m_text = u"<tts:spell>" +
              rangePreprocessor->Preprocess(index.Get(), *document, static_cast<uint32_t>(start),
                                            static_cast<uint32_t>(end)) +

@@ -327,6 +327,12 @@ void CIndexedDocumentSpeakableItemIterator::ExtractLinks(int64_t start, int64_t 
         return true;
     }
   });
+  // Links come from the index: they are kept at whole codes.
+  for (fenk::CTextLink& link : m_links) {
+    const uint32_t start = link.GetStart() & ~1u;
+    const uint32_t linkEnd = std::max(start, link.GetEnd() == 0xFFFFFFFF ? link.GetEnd() & ~1u : (link.GetEnd() + 1) & ~1u);
+    link = fenk::CTextLink(start, linkEnd, link.GetKind(), link.GetFlag());
+  }
   speakable::SortLinks(m_links);
   m_lastLink = static_cast<int64_t>(m_links.size()) - 1;
   m_linkCursor = m_links.empty() ? -1 : 0;
@@ -486,6 +492,10 @@ bool CIndexedDocumentSpeakableItemIterator::UsesAudibleCitationForm() {
 }
 
 std::u16string CIndexedDocumentSpeakableItemIterator::PreprocessRange(int64_t start, int64_t end) {
+  // Index records may place a range anywhere: it is read at whole codes
+  // inside the text.
+  start = ClampIndexed(start, 0, m_textLength) & ~int64_t{1};
+  end = ClampIndexed(end, start, m_textLength) & ~int64_t{1};
   if (end - start < 2) return {};
   return m_rangePreprocessor->Preprocess(m_index.Get(), *m_document, static_cast<uint32_t>(start),
                                          static_cast<uint32_t>(end));

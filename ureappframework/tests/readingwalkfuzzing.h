@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -28,12 +29,17 @@
 
 namespace readingwalkfuzzing {
 
+[[noreturn]] inline void Fail(const char* what) {
+  std::fprintf(stderr, "reading walk: %s\n", what);
+  std::abort();
+}
+
 // A document that fails the run when it is read past its text.
 class CCheckedDocument : public fenkdocument::CTextDocument {
  public:
   using CTextDocument::CTextDocument;
   uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
-    if (position > GetTextLength() || (count > 0 && position % 2 != 0)) std::abort();
+    if (position > GetTextLength() || (count > 0 && position % 2 != 0)) Fail("a read outside the text");
     return CTextDocument::ReadText(buffer, count, position);
   }
 };
@@ -42,10 +48,10 @@ class CRangeChecker : public ureappframework::accessibility::ISpeakableItemsList
  public:
   explicit CRangeChecker(int64_t length) : m_length(length) {}
   void SpeakableItemReached(int32_t start, int32_t end) override {
-    if (start < 0 || end < start || end > m_length) std::abort();
+    if (start < 0 || end < start || end > m_length) Fail("an item outside the text");
   }
   void MoveCursorTo(int32_t position) override {
-    if (position < 0 || position > m_length) std::abort();
+    if (position < 0 || position > m_length) Fail("a cursor outside the text");
   }
 
  private:
@@ -67,7 +73,7 @@ inline void Walk(Iterator& iterator, size_t bound, const std::u16string& beginni
     iterator.Next();
     iterator.GetCurrentItem();
     iterator.MoveCursorToCurrentItem();
-    if (++steps > bound) std::abort();
+    if (++steps > bound) Fail("a forward walk that does not end");
   }
   // Back: at the range's start Previous may repeat an item for good (the
   // beginning item, or the first item of a range inside the text), so the
@@ -147,7 +153,7 @@ inline void WalkOne(const uint8_t* data, std::size_t size) {
   const std::u16string beginning = tts::speakable::BundleText(u"ACCESSIBILITY_BEGINNING_OF_DOCUMENT");
   const int64_t rangeStart = switches & 0x20 ? reading / 3 : 0;
   try {
-    tts::CIndexedDocumentSpeakableItemIterator indexed(&document, index, &links, nullptr, rangeStart, length, reading,
+    tts::CIndexedDocumentSpeakableItemIterator indexed(&document, index.DynamicCast<ure::IDocumentIndex>(), &links, {}, rangeStart, length, reading,
                                                        reading / 2, reading, &range, &text, options, nullptr,
                                                        &checker);
     Walk(indexed, bound, beginning);
@@ -157,10 +163,10 @@ inline void WalkOne(const uint8_t* data, std::size_t size) {
   }
   tts::CFENKDocumentSpeakableItemIterator unindexed(&document, rangeStart, length, reading, &plain, nullptr);
   Walk(unindexed, codes.size() + 4, beginning);
-  tts::CIndexedLinksSpeakableItemIterator linkReader(&document, index, &links, nullptr, 0, length, &range, &text,
+  tts::CIndexedLinksSpeakableItemIterator linkReader(&document, index.DynamicCast<ure::IDocumentIndex>(), &links, {}, 0, length, &range, &text,
                                                      &checker);
   Walk(linkReader, links.links.size() + 2, std::u16string());
-  tts::CFENKCharacterSpeakableItemIterator character(&document, index, reading / 2, reading, &range, &text);
+  tts::CFENKCharacterSpeakableItemIterator character(&document, index.DynamicCast<ure::IDocumentIndex>(), reading / 2, reading, &range, &text);
   Walk(character, 2, std::u16string());
 }
 

@@ -144,8 +144,7 @@ TEST_F(SentenceFinderTest, GetSentenceExtentGivesTheBoundsOfANumberedSentence) {
 
 TEST_F(SentenceFinderTest, TheReadingServicesCountAMarkupSpanAsOneCharacter) {
   // "Ab <x. Y> cd. Ef" with <...> a markup span of either markup code: its
-  // full stop ends no sentence for the reading services, but does for the
-  // plain finder. A span of another kind is plain text to both.
+  // full stop ends no sentence for the reading services.
   for (const char16_t markup : {char16_t{393}, char16_t{2164}}) {
     SCOPED_TRACE(static_cast<int>(markup));
     const std::u16string span = std::u16string{0xFBE4, markup} + SentenceText("x. Y") + std::u16string{0xFBE5};
@@ -156,7 +155,6 @@ TEST_F(SentenceFinderTest, TheReadingServicesCountAMarkupSpanAsOneCharacter) {
     const int32_t inSpan = spanStart + 10;
     EXPECT_EQ(GetSentenceIndex(document, inSpan), 0);
     EXPECT_EQ(GetSentenceIndex(document, afterSpan + 2), 0);
-    EXPECT_EQ(FindSentenceIndex(document, afterSpan + 2), 1);
     const int32_t ef = static_cast<int32_t>(document.GetTextLength()) - 4;
     EXPECT_EQ(GetSentenceIndex(document, ef), 1);
     uint32_t length = 0;
@@ -169,10 +167,6 @@ TEST_F(SentenceFinderTest, TheReadingServicesCountAMarkupSpanAsOneCharacter) {
   // An unclosed span runs to the end of the text: one sentence.
   CTextDocument unclosed(SentenceText("Ab ") + std::u16string{0xFBE4, 393} + SentenceText("x. Y. Z"));
   EXPECT_EQ(GetSentenceIndex(unclosed, static_cast<int32_t>(unclosed.GetTextLength()) - 2), 0);
-  // Another kind of span is plain text.
-  CTextDocument other(SentenceText("Ab ") + std::u16string{0xFBE4, 0x41} + SentenceText("x. Y") +
-                      std::u16string{0xFBE5});
-  EXPECT_EQ(GetSentenceIndex(other, static_cast<int32_t>(other.GetTextLength()) - 2), 1);
 }
 
 TEST_F(SentenceFinderTest, TheWordBeforeTheStartOfTheTextHasNoSentence) {

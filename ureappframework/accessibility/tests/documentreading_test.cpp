@@ -66,9 +66,11 @@ class DocumentReadingTest : public ::testing::Test {
                                                                   int64_t emphasisStart = -1,
                                                                   int64_t emphasisEnd = -1) {
     return std::make_unique<CIndexedDocumentSpeakableItemIterator>(
-        &document, m_index, &m_links, nullptr, start, end, reading, emphasisStart, emphasisEnd, &m_range, &m_text,
+        &document, Index(), &m_links, CIndexedDocumentSpeakableItemIterator::ObjectsPointer(), start, end, reading, emphasisStart, emphasisEnd, &m_range, &m_text,
         options, nullptr, &m_recorder);
   }
+
+  sgutil::TMngPointer<ure::IDocumentIndex> Index() { return m_index.DynamicCast<ure::IDocumentIndex>(); }
 
   fenksystem::CStandardFENKSystem m_system;
   sgutil::TMngPointer<readingfakes::CReadingIndex> m_index{new readingfakes::CReadingIndex};
@@ -196,7 +198,7 @@ TEST_F(DocumentReadingTest, EqualLinksAreReadOnceAndInKindOrder) {
   EXPECT_EQ(ReadForward(*reading),
             (std::vector<std::string>{"Ab ", Bundle(u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE") + ", ",
                                       Bundle(u"ACCESSIBILITY_FOOTNOTE_PRELUDE") + ", Zz.", "cd ef.|"}));
-  CIndexedLinksSpeakableItemIterator links(&document, m_index, &m_links, nullptr, 0, 20, &m_range, &m_text,
+  CIndexedLinksSpeakableItemIterator links(&document, Index(), &m_links, {}, 0, 20, &m_range, &m_text,
                                            &m_recorder);
   const std::string end = " . " + Bundle(u"ACCESSIBILITY_END_OF_LINK");
   EXPECT_EQ(ReadForward(links), (std::vector<std::string>{Bundle(u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE") + ", " + end,
@@ -207,11 +209,11 @@ TEST_F(DocumentReadingTest, EqualLinksAreReadOnceAndInKindOrder) {
   EXPECT_EQ(Narrow(links.GetCurrentItem()), Bundle(u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE") + ", " + end);
   EXPECT_FALSE(links.HasPrevious());
   // Given links keep every kind: a kind-7 link is a blank.
-  CIndexedLinksSpeakableItemIterator other(&document, m_index, {fenk::CTextLink(0, 4, 7, 0)}, nullptr, &m_range,
+  CIndexedLinksSpeakableItemIterator other(&document, Index(), {fenk::CTextLink(0, 4, 7, 0)}, {}, &m_range,
                                            &m_text, &m_recorder);
   EXPECT_EQ(ReadForward(other), (std::vector<std::string>{" " + end}));
   // A paragraph without links has nothing to read.
-  CIndexedLinksSpeakableItemIterator none(&document, m_index, &m_links, nullptr, 20, 28, &m_range, &m_text,
+  CIndexedLinksSpeakableItemIterator none(&document, Index(), &m_links, {}, 20, 28, &m_range, &m_text,
                                           &m_recorder);
   EXPECT_FALSE(none.HasNext());
 }
@@ -317,7 +319,7 @@ TEST_F(DocumentReadingTest, TheCharacterBeforeThePositionIsNamedOrSpelled) {
     EXPECT_FALSE(character.HasPrevious());
   }
   // With an index, the range preprocessor spells the range.
-  CFENKCharacterSpeakableItemIterator indexed(&document, m_index, 4, 6, &m_range, &m_text);
+  CFENKCharacterSpeakableItemIterator indexed(&document, Index(), 4, 6, &m_range, &m_text);
   EXPECT_EQ(ReadForward(indexed), (std::vector<std::string>{"<tts:spell>b</tts:spell>"}));
 }
 
