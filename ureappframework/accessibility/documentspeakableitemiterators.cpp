@@ -146,6 +146,8 @@ CIndexedLinksSpeakableItemIterator::CIndexedLinksSpeakableItemIterator(
   speakable::SortLinks(m_links);
 }
 
+CIndexedLinksSpeakableItemIterator::~CIndexedLinksSpeakableItemIterator() = default;
+
 bool CIndexedLinksSpeakableItemIterator::HasNext() { return m_nextIndex < m_links.size(); }
 
 bool CIndexedLinksSpeakableItemIterator::HasPrevious() { return !m_links.empty() && m_currentIndex > 0; }

@@ -19,6 +19,7 @@
 
 #include "fenkbrowser/model/textlink.h"
 #include "sgutil/core/mngpointer.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureappframework/accessibility/itexttospeechitemiterator.h"
 #include "ureappframework/accessibility/speakableitems.h"
 
@@ -27,9 +28,6 @@ class IDocument;
 }
 namespace ure {
 class IDocumentIndex;
-}
-namespace ureapputil {
-class IResearchObjectsProvider;
 }
 namespace sgctls::accessibility {
 class ITextToSpeechListener;
@@ -92,6 +90,9 @@ class CIndexedLinksSpeakableItemIterator : public ITextToSpeechItemIterator {
                                      IUREIndexedTextToSpeechPreprocessor* rangePreprocessor,
                                      IFENKTextToSpeechPreprocessor* textPreprocessor,
                                      ISpeakableItemsListener* itemsListener);
+  ~CIndexedLinksSpeakableItemIterator() override;
+  CIndexedLinksSpeakableItemIterator(const CIndexedLinksSpeakableItemIterator&) = delete;
+  CIndexedLinksSpeakableItemIterator& operator=(const CIndexedLinksSpeakableItemIterator&) = delete;
 
   bool HasNext() override;
   bool HasPrevious() override;

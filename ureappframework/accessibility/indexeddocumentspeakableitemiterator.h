@@ -23,6 +23,7 @@
 
 #include "fenkbrowser/model/textlink.h"
 #include "sgutil/core/mngpointer.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureappframework/accessibility/itexttospeechitemiterator.h"
 #include "ureappframework/accessibility/speakableitems.h"
 
@@ -32,9 +33,6 @@ class IBibleCitationParser;
 }  // namespace fenk
 namespace ure {
 class IDocumentIndex;
-}
-namespace ureapputil {
-class IResearchObjectsProvider;
 }
 namespace sgctls::accessibility {
 class ITextToSpeechListener;
