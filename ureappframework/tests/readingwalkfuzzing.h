@@ -9,9 +9,11 @@
 // the text; a violation aborts.
 //
 // Input: one byte of switches, two bytes of reading position (in codes),
-// one byte of record count, then records of 8 bytes (kind, three 16-bit
+// one byte of record count (its high bit: the range ends inside the text,
+// as many codes before its end as the next byte says), then records of 8 bytes (kind, three 16-bit
 // values, one byte), then the text's codes as UTF-16LE.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -91,7 +93,9 @@ inline void WalkOne(const uint8_t* data, std::size_t size) {
   SCursor input{data, size};
   const uint8_t switches = input.Byte();
   const int64_t reading = 2 * int64_t{input.Word()};
-  const uint8_t records = input.Byte();
+  const uint8_t recordByte = input.Byte();
+  const uint8_t records = recordByte & 0x7F;
+  const int64_t endCut = recordByte & 0x80 ? 2 * int64_t{input.Byte()} : 0;
 
   sgutil::TMngPointer<readingfakes::CReadingIndex> index(new readingfakes::CReadingIndex);
   index->questions = (switches & 0x80) != 0;
@@ -152,8 +156,9 @@ inline void WalkOne(const uint8_t* data, std::size_t size) {
   CRangeChecker checker(length);
   const std::u16string beginning = tts::speakable::BundleText(u"ACCESSIBILITY_BEGINNING_OF_DOCUMENT");
   const int64_t rangeStart = switches & 0x20 ? reading / 3 : 0;
+  const int64_t rangeEnd = std::max<int64_t>(length - endCut, 0);
   try {
-    tts::CIndexedDocumentSpeakableItemIterator indexed(&document, index.DynamicCast<ure::IDocumentIndex>(), &links, {}, rangeStart, length, reading,
+    tts::CIndexedDocumentSpeakableItemIterator indexed(&document, index.DynamicCast<ure::IDocumentIndex>(), &links, {}, rangeStart, rangeEnd, reading,
                                                        reading / 2, reading, &range, &text, options, nullptr,
                                                        &checker);
     Walk(indexed, bound, beginning);
@@ -161,7 +166,7 @@ inline void WalkOne(const uint8_t* data, std::size_t size) {
     // Index data the iterator cannot use ends the reading with the index's
     // exception.
   }
-  tts::CFENKDocumentSpeakableItemIterator unindexed(&document, rangeStart, length, reading, &plain, nullptr);
+  tts::CFENKDocumentSpeakableItemIterator unindexed(&document, rangeStart, rangeEnd, reading, &plain, nullptr);
   Walk(unindexed, codes.size() + 4, beginning);
   tts::CIndexedLinksSpeakableItemIterator linkReader(&document, index.DynamicCast<ure::IDocumentIndex>(), &links, {}, 0, length, &range, &text,
                                                      &checker);

@@ -326,7 +326,8 @@ TEST_F(DocumentReadingTest, TheCharacterBeforeThePositionIsNamedOrSpelled) {
 TEST_F(DocumentReadingTest, RandomTextsIndexesAndLinksAreWalkedToTheirEnd) {
   // The fuzz target's body over inputs of a fixed seed: texts of the codes
   // that matter here (letters, full stops, blanks, paragraph ends, markup
-  // span codes) and records that fall in and outside the text.
+  // span codes), records that fall in and outside the text, and ranges that
+  // end at the text's end or before it.
   std::mt19937 random(113);
   const std::vector<char16_t> codes = {0x081A, 0x0800, 0x0843, 0xFB61, 0xFB68, 0xFBE4, 393, 0xFBE5, 0xFB65, 0x0834};
   for (int run = 0; run < 300; ++run) {
@@ -338,7 +339,10 @@ TEST_F(DocumentReadingTest, RandomTextsIndexesAndLinksAreWalkedToTheirEnd) {
     input.push_back(static_cast<uint8_t>(random() % (length + 4)));
     input.push_back(0);
     const uint8_t records = static_cast<uint8_t>(random() % 10);
-    input.push_back(records);
+    // Every third range ends inside the text (or at its start).
+    const bool cut = run % 3 == 0;
+    input.push_back(static_cast<uint8_t>(records | (cut ? 0x80 : 0)));
+    if (cut) input.push_back(static_cast<uint8_t>(1 + random() % (length + 2)));
     for (uint8_t r = 0; r < records; ++r) {
       input.push_back(byte());
       for (int w = 0; w < 3; ++w) {
