@@ -56,8 +56,9 @@ SG_PACKAGES=(
   # A window manager and a window finder: the windows' hints are checked by
   # what a real manager does with them.
   openbox xdotool
-  # Reading aloud: the speech synthesizer and its voices.
-  libespeak-ng-dev espeak-ng-data
+  # Reading aloud: the speech synthesizer and its voices; the synthesizer's
+  # own program checks the markup and the sound files the reader makes.
+  libespeak-ng-dev espeak-ng-data espeak-ng
   # Copied RTF is checked by reading it back with an independent reader,
   # and the clipboard on the display by another program's paste.
   unrtf xclip

@@ -12,6 +12,7 @@ constexpr char16_t kSpace = 0xFB61;
 constexpr char16_t kMarkEnd = 0xFBE5;
 // The marked text starts after the mark's opening code and its kind.
 constexpr std::size_t kMarkedTextStart = 2;
+constexpr std::size_t kLongestOrdinalDigits = 9;
 
 }  // namespace
 
@@ -20,8 +21,10 @@ bool IsOrdinalSeparator(char16_t code) {
 }
 
 fenk::CFENKString ApplyOrdinals(const fenk::CFENKString& text, const fenk::IOrdinalsInfo& ordinals,
-                                int32_t form) {
-  fenk::IScriptsInfo* scripts = fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
+                                int32_t form, sgutil::CSession* session) {
+  fenk::IScriptsInfo* scripts = session != nullptr ? fenk::CFENKSystemObjectsProvider::GetScriptsInfo(session)
+                                                   : fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
+  if (scripts == nullptr) return text;
   fenk::CFENKString result;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -33,7 +36,8 @@ fenk::CFENKString ApplyOrdinals(const fenk::CFENKString& text, const fenk::IOrdi
     while (end < text.size() && scripts->IsDigitCode(text[end])) ++end;
     const std::u16string_view run(text.data() + i, end - i);
     fenk::CFENKString word;
-    if (!ordinals.GetOrdinal(fenk::FENKStringToLong(run), form, word)) {
+    // No ordinal is that long; the run would not fit a number either.
+    if (run.size() > kLongestOrdinalDigits || !ordinals.GetOrdinal(fenk::FENKStringToLong(run), form, word)) {
       result.append(run);
     } else {
       if (i > 0 && !IsOrdinalSeparator(text[i - 1])) result.push_back(kSpace);

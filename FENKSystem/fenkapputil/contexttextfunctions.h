@@ -10,6 +10,9 @@
 namespace fenk {
 class IDocument;
 }
+namespace sgutil {
+class CSession;
+}
 
 namespace fenkapputil {
 
@@ -19,9 +22,11 @@ bool IsOrdinalSeparator(char16_t code);
 // The text with each run of digit codes replaced by the ordinal text of its
 // value in the form, set off by one space on each side that has no
 // separator already (the ends of the text count as separators). A run
-// without an ordinal text stays.
+// without an ordinal text, or too long for a number, stays. Digits are
+// told by the session's scripts information (the default session's when
+// none is given); without one the text stays as it is.
 fenk::CFENKString ApplyOrdinals(const fenk::CFENKString& text, const fenk::IOrdinalsInfo& ordinals,
-                                int32_t form);
+                                int32_t form, sgutil::CSession* session = nullptr);
 // The ordinal text of the value in form 0, else the value in decimal FENK
 // digits.
 fenk::CFENKString GetOrdinalText(int32_t value, const fenk::IOrdinalsInfo& ordinals);

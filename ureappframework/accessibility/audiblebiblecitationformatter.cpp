@@ -14,7 +14,8 @@
 #include "fenkboimp/ordinalsinfo.h"
 #include "ure/records/documentindexcitations.h"
 #include "ureappframework/accessibility/englishphoneticbiblebooknameinfo.h"
-#include "ureappframework/accessibility/spokenordinals.h"
+#include "fenkapputil/contexttextfunctions.h"
+#include "sgutil/core/exception.h"
 #include "ureappframework/accessibility/texttospeechpreprocessors.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 
@@ -84,7 +85,13 @@ fenk::CFENKString CAudibleBibleCitationFormatter::BookName(const fenk::CBibleCit
   }
   fenk::CFENKString name;
   if (!m_bookNames->GetBookName(citation.GetBook(), form, name)) return {};
-  return ReplaceDigitRunsWithOrdinals(m_session, Upper(name), m_language, 0);
+  try {
+    const fenk::COrdinalsInfo ordinals(m_language);
+    return fenkapputil::ApplyOrdinals(Upper(name), ordinals, 0, m_session);
+  } catch (const sgutil::CException&) {
+    // No ordinals for the language: the digits are spoken as they stand.
+    return Upper(name);
+  }
 }
 
 fenk::CFENKString CAudibleBibleCitationFormatter::Number(uint32_t value) const {

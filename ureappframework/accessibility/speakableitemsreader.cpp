@@ -266,6 +266,14 @@ void CSpeakableItemsReader::RewindToPreviousItem() {
   if (m_iterator != nullptr) ReadPreviousItem();
 }
 
+void CSpeakableItemsReader::RewindToPreviousItemOf(const IteratorPointer& iterator) {
+  if (iterator == nullptr) return;
+  if (IsReading()) Stop();
+  m_iterator = iterator;
+  m_readingRequested = true;
+  ReadPreviousItem();
+}
+
 bool CSpeakableItemsReader::HasNextItem() const { return m_iterator != nullptr && m_iterator->HasNext(); }
 
 bool CSpeakableItemsReader::HasPreviousItem() const { return m_iterator != nullptr && m_iterator->HasPrevious(); }

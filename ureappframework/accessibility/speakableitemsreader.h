@@ -98,6 +98,9 @@ class CSpeakableItemsReader : public sgctls::accessibility::ITextToSpeechListene
   void Stop();
   void SkipToNextItem();
   void RewindToPreviousItem();
+  // Takes the iterator as the reading's and reads its previous item,
+  // stopping a running reading first; reading goes on forward from there.
+  void RewindToPreviousItemOf(const IteratorPointer& iterator);
   bool HasNextItem() const;
   bool HasPreviousItem() const;
   bool IsStopped() const;

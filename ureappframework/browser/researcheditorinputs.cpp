@@ -48,6 +48,18 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
       StoreText(u"ACCESSIBILITY_VERSE_PRELUDE", u"Vers");
       StoreText(u"ACCESSIBILITY_RANGE_PRELUDE", u"bis");
       StoreText(u"ACCESSIBILITY_CHAPTER_PRELUDE", u"Kapitel");
+      StoreText(u"ACCESSIBILITY_END_OF_DOCUMENT", u"Ende des Dokuments");
+      StoreText(u"ACCESSIBILITY_BEGINNING_OF_DOCUMENT", u"Anfang des Dokuments");
+      StoreText(u"ACCESSIBILITY_PARAGRAPH_NUMBER", u"Absatz %d");
+      StoreText(u"ACCESSIBILITY_QUESTION_PRELUDE", u"Frage");
+      StoreText(u"ACCESSIBILITY_FOOTNOTE_PRELUDE", u"Fußnote");
+      StoreText(u"ACCESSIBILITY_REFERENCE_FOOTNOTE_PRELUDE", u"Quellenangabe");
+      StoreText(u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE", u"Bibelstelle");
+      StoreText(u"ACCESSIBILITY_MARGINAL_PRELUDE", u"Randverweis");
+      StoreText(u"ACCESSIBILITY_PUBLICATION_CITATION_PRELUDE", u"Verweis");
+      StoreText(u"ACCESSIBILITY_NOT_INCLUDED_CITATION_PRELUDE", u"Verweis auf eine nicht enthaltene Publikation");
+      StoreText(u"ACCESSIBILITY_INTERNAL_LINK_PRELUDE", u"Verweis im Dokument");
+      StoreText(u"ACCESSIBILITY_END_OF_LINK", u"Ende des Verweises");
     } else {
       StoreText(u"MULTIPLE_ARTICLE_TITLE", u"Multiple Articles");
       StoreText(u"MULTIPLE_ARTICLE_CONTENTS", u"Contents");
@@ -60,6 +72,18 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
       StoreText(u"ACCESSIBILITY_VERSE_PRELUDE", u"verse");
       StoreText(u"ACCESSIBILITY_RANGE_PRELUDE", u"to");
       StoreText(u"ACCESSIBILITY_CHAPTER_PRELUDE", u"chapter");
+      StoreText(u"ACCESSIBILITY_END_OF_DOCUMENT", u"end of document");
+      StoreText(u"ACCESSIBILITY_BEGINNING_OF_DOCUMENT", u"beginning of document");
+      StoreText(u"ACCESSIBILITY_PARAGRAPH_NUMBER", u"paragraph %d");
+      StoreText(u"ACCESSIBILITY_QUESTION_PRELUDE", u"question");
+      StoreText(u"ACCESSIBILITY_FOOTNOTE_PRELUDE", u"footnote");
+      StoreText(u"ACCESSIBILITY_REFERENCE_FOOTNOTE_PRELUDE", u"reference");
+      StoreText(u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE", u"scripture");
+      StoreText(u"ACCESSIBILITY_MARGINAL_PRELUDE", u"marginal reference");
+      StoreText(u"ACCESSIBILITY_PUBLICATION_CITATION_PRELUDE", u"citation");
+      StoreText(u"ACCESSIBILITY_NOT_INCLUDED_CITATION_PRELUDE", u"citation of a publication not included");
+      StoreText(u"ACCESSIBILITY_INTERNAL_LINK_PRELUDE", u"link within the document");
+      StoreText(u"ACCESSIBILITY_END_OF_LINK", u"end of link");
     }
   }
 };

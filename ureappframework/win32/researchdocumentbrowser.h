@@ -30,7 +30,9 @@
 #include "ure/references/documenttextreference.h"
 #include "ure/search/idocumentindex.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureappframework/accessibility/indexeddocumentspeakableitemiterator.h"
 #include "ureappframework/accessibility/speakableitemsreader.h"
+#include "ureappframework/accessibility/texttospeechpreprocessors.h"
 #include "ureappframework/browser/compoundwordfunctor.h"
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
 #include "ureappframework/browser/textlinkproviders.h"
@@ -304,9 +306,31 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   void SpeakRequested() override;
   void BookmarkReached(int32_t value, const std::u16string& name) override;
 
+  // --- reading aloud ---
+  // Each reading replaces the one running. Documents with an index are
+  // read with the reading switches, the others sentence by sentence; the
+  // view follows the reading (while a selection is read, its highlight
+  // grows through it; otherwise the caret moves to each item).
+  using ReadingOptions = accessibility::CIndexedDocumentSpeakableItemIterator::CReadingOptions;
+  // From the caret (the selection's moving end) to the document's end.
+  void ReadFromCursor(const ReadingOptions& options);
+  // The selection; a reversed one is turned around first.
+  void ReadSelection(const ReadingOptions& options);
+  // [start, end) of the document, a non-empty prelude read first.
+  void ReadRange(int32_t start, int32_t end, const std::u16string& prelude, const ReadingOptions& options);
+  // The links of the paragraph from the position to its end.
+  void ReadLinksInParagraph(int32_t position);
+  // While reading, one item on or back; otherwise reading starts (back:
+  // the item before the caret, or the one at it at the range's start).
+  void SkipToNextItem(const ReadingOptions& options);
+  void RewindToPreviousItem(const ReadingOptions& options);
+  void StopReading();
+  // The reader of these readings; its output may be sent to a file.
+  accessibility::CSpeakableItemsReader& GetReader() { return m_reader; }
+
   // --- accessibility::ISpeakableItemsListener ---
-  void SpeakableItemReached(int32_t, int32_t) override {}
-  void MoveCursorTo(int32_t) override {}
+  void SpeakableItemReached(int32_t start, int32_t end) override;
+  void MoveCursorTo(int32_t position) override;
 
  protected:
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
@@ -356,6 +380,17 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   sgutil::TMngPointer<CPublicationIndexTextLinkProvider> m_publicationIndexLinks;
   WebLinkOpener m_webLinkOpener;
   int32_t m_caretLimit = -1;
+  // The reading's preprocessors, made for the first document read.
+  void MakeReadingPreprocessors();
+  sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator> MakeDocumentIterator(
+      int32_t start, int32_t end, int32_t readingPosition, const ReadingOptions& options);
+  struct SReadingPreprocessors {
+    std::unique_ptr<accessibility::IUREIndexedTextToSpeechPreprocessor> indexed;
+    std::unique_ptr<accessibility::IFENKDocumentTextToSpeechPreprocessor> document;
+    std::unique_ptr<accessibility::IFENKTextToSpeechPreprocessor> text;
+  };
+  SReadingPreprocessors m_readingPreprocessors;
+  bool m_readingSelection = false;
   accessibility::CSpeakableItemsReader m_reader{this};
   accessibility::CSpeakableItemsReader m_audioFileReader{this};
   sgctls::accessibility::ITextToSpeechListener* m_speechListener = nullptr;

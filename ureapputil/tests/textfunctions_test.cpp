@@ -119,6 +119,28 @@ TEST_F(TextFunctionsTest, TheWordAtAPositionIsTheWholeWordTrimmed) {
   EXPECT_EQ(GetWordAt(lineEnd, 0), u"");
 }
 
+TEST_F(TextFunctionsTest, TheWordExtentLeavesTheBlanksAfterTheWordOut) {
+  fenkdocument::CTextDocument document(Text("light of life") + u'\xFB68' + Text("x") + u'\xFB6A', kEnglish);
+  const struct {
+    uint32_t position;
+    bool found;
+    uint32_t start, end;
+  } cases[] = {
+      {0, true, 0, 10}, {6, true, 0, 10}, {8, true, 0, 10},
+      // A blank, the line end and positions past the text hold no word.
+      {10, false, 0, 0}, {26, false, 0, 0}, {100, false, 0, 0},
+      {14, true, 12, 16}, {20, true, 18, 26},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.position);
+    uint32_t start = 77;
+    uint32_t end = 77;
+    ASSERT_EQ(GetWordExtent(document, c.position, start, end), c.found);
+    // Nothing found leaves the outputs as they were.
+    EXPECT_EQ(std::make_pair(start, end), c.found ? std::make_pair(c.start, c.end) : std::make_pair(77u, 77u));
+  }
+}
+
 ure::CContentLinkTarget PlaceTarget(uint32_t document, uint8_t placeType, uint16_t first, uint8_t second) {
   ure::CContentLinkTarget target;
   target.kind = 2;

@@ -152,6 +152,27 @@ bool FindWordBounds(fenk::IDocument& document, uint32_t position, uint32_t& star
   return true;
 }
 
+bool GetWordExtent(fenk::IDocument& document, uint32_t position, uint32_t& start, uint32_t& end) {
+  position &= ~1u;
+  char16_t code = 0;
+  if (position >= document.GetTextLength() || document.ReadText(&code, 1, position) != 1 ||
+      fenk::IsBlankCode(code)) {
+    return false;
+  }
+  uint32_t wordStart = 0;
+  uint32_t wordEnd = 0;
+  if (!FindWordBounds(document, position, wordStart, wordEnd) || wordStart > position || wordEnd <= position) {
+    return false;
+  }
+  // The bounds take the blanks after the word with it.
+  const fenk::CFENKString word = fenk::GetDocumentText(document, (wordEnd - wordStart) / 2, wordStart);
+  size_t kept = word.size();
+  while (kept > 0 && fenk::IsBlankCode(word[kept - 1])) --kept;
+  start = wordStart;
+  end = wordStart + 2 * static_cast<uint32_t>(kept);
+  return end > position;
+}
+
 fenk::CFENKString GetWordAt(fenk::IDocument& document, uint32_t position) {
   uint32_t start = 0;
   uint32_t end = 0;

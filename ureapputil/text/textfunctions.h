@@ -50,6 +50,10 @@ fenk::CFENKString ExtractLanguageVariant(uint16_t language, const fenk::CFENKStr
 // and end when it ends before the end of the text.
 bool FindWordBounds(fenk::IDocument& document, uint32_t position, uint32_t& start,
                     uint32_t& end);
+// The word that holds the position, without the blanks after it: true
+// with its start and end when the code at the position belongs to a word
+// (not a blank, line end or the end code).
+bool GetWordExtent(fenk::IDocument& document, uint32_t position, uint32_t& start, uint32_t& end);
 // The word at the position trimmed of blanks; a lone line end, 0xFB93 or
 // final 0xFB6A gives an empty text, as does a position without a word.
 fenk::CFENKString GetWordAt(fenk::IDocument& document, uint32_t position);

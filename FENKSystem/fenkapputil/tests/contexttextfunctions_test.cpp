@@ -49,6 +49,12 @@ TEST(ContextText, NumbersBecomeOrdinalsSetOffBySpaces) {
   for (const auto& c : cases) {
     EXPECT_EQ(ApplyOrdinals(c.text, ordinals, c.form), c.expected);
   }
+  // The session's scripts tell the digits just as the default session's;
+  // a run too long for a number keeps its digits.
+  EXPECT_EQ(ApplyOrdinals(Digits(2) + LatinCodes("John"), ordinals, 0, system.System().GetSession()),
+            LatinCodes("second John"));
+  const fenk::CFENKString longRun = Digits(1) + fenk::CFENKString(40, Digits(0)[0]);
+  EXPECT_EQ(ApplyOrdinals(longRun, ordinals, 0, system.System().GetSession()), longRun);
   EXPECT_EQ(GetOrdinalText(2, ordinals), LatinCodes("second"));
   EXPECT_EQ(GetOrdinalText(31, ordinals), Digits(31));
   for (const char16_t code : {0xFB61, 0xFB58, 0xFB64, 0xFB68, 0xFB93}) {

@@ -11,13 +11,30 @@ namespace {
 
 // Codes read at a time: a walk over a paragraph reads each chunk once.
 constexpr uint32_t kChunkCodes = 512;
+constexpr char16_t kSpanOpen = 0xFBE4;
+constexpr char16_t kSpanClose = 0xFBE5;
+constexpr char16_t kSpanMarkup = 393;
+constexpr char16_t kSpanDocumentMarkup = 2164;
 
 }  // namespace
 
-CFENKDocumentController::CFENKDocumentController(IDocument* document)
+CFENKDocumentController::CFENKDocumentController(IDocument* document, bool markupSpansAsCharacters)
     : m_document(document),
       m_scripts(CFENKSystemObjectsProvider::GetScriptsInfo()),
+      m_markupSpansAsCharacters(markupSpansAsCharacters),
       m_textEnd(document->GetTextLength()) {}
+
+int32_t CFENKDocumentController::MarkupSpanLength(int64_t position) {
+  char16_t code = 0;
+  if (position + 4 > m_textEnd || !CodeAt(position, code) || code != kSpanOpen) return 0;
+  if (!CodeAt(position + 2, code) || (code != kSpanMarkup && code != kSpanDocumentMarkup)) return 0;
+  int64_t at = position + 4;
+  while (at + 2 <= m_textEnd && CodeAt(at, code)) {
+    at += 2;
+    if (code == kSpanClose) break;
+  }
+  return static_cast<int32_t>(at - position);
+}
 
 bool CFENKDocumentController::CodeAt(int64_t position, char16_t& code) {
   const int64_t distance = position - m_chunkStart;
@@ -44,6 +61,10 @@ bool CFENKDocumentController::CodeAt(int64_t position, char16_t& code) {
 
 int32_t CFENKDocumentController::GetCharacterLength(int32_t position) {
   if (position < 0 || position >= m_textEnd) return 0;
+  if (m_markupSpansAsCharacters) {
+    const int32_t span = MarkupSpanLength(position);
+    if (span > 0) return span;
+  }
   int64_t at = position;
   char16_t code = 0;
   for (; at + 2 <= m_textEnd && CodeAt(at, code); at += 2) {

@@ -19,7 +19,11 @@ class IScriptsInfo;
 
 class CFENKDocumentController : public ISGReadableDocumentController {
  public:
-  explicit CFENKDocumentController(IDocument* document);
+  // With markupSpansAsCharacters, a FENK markup span (0xFBE4 followed by
+  // 393 or 2164, up to its 0xFBE5) is one character that ends with its
+  // closing code, so that a full stop inside it ends no sentence; an
+  // unclosed span runs to the end of the text.
+  explicit CFENKDocumentController(IDocument* document, bool markupSpansAsCharacters = false);
 
   int32_t GetCharacterLength(int32_t position) override;
   int32_t GetPreviousCharacterLength(int32_t position) override;
@@ -31,8 +35,13 @@ class CFENKDocumentController : public ISGReadableDocumentController {
   // The code at the byte position; false when the document has none there.
   bool CodeAt(int64_t position, char16_t& code);
 
+  // The byte length of the markup span that opens at the position; 0 when
+  // none does.
+  int32_t MarkupSpanLength(int64_t position);
+
   IDocument* m_document;
   IScriptsInfo* m_scripts;
+  bool m_markupSpansAsCharacters;
   int64_t m_textEnd;  // the text's length in bytes, taken once
   CFENKString m_chunk;
   int64_t m_chunkStart = -1;  // byte position of the chunk's first code

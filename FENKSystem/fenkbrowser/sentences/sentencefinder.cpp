@@ -221,11 +221,11 @@ namespace {
 
 // A finder over the document in its own language, as every entry function
 // makes one.
-void PrepareFinder(CSentenceFinder& finder, IDocument& document) {
+void PrepareFinder(CSentenceFinder& finder, IDocument& document, bool markupSpansAsCharacters = false) {
   const IDocumentProperties* properties = document.GetProperties();
   const uint16_t language = properties != nullptr ? properties->GetLanguage() : 0xFFFF;
-  finder.SetDocumentController(
-      sgutil::TMngPointer<ISGReadableDocumentController>(new CFENKDocumentController(&document)));
+  finder.SetDocumentController(sgutil::TMngPointer<ISGReadableDocumentController>(
+      new CFENKDocumentController(&document, markupSpansAsCharacters)));
   finder.SetCharacterInfoProvider(
       sgutil::TMngPointer<ISGCharacterInfoProvidable>(new CFENKCharacterInfoProvider(language)));
   finder.SetLanguage(language);
@@ -233,16 +233,49 @@ void PrepareFinder(CSentenceFinder& finder, IDocument& document) {
 
 }  // namespace
 
-int32_t FindSentenceIndex(IDocument& document, int32_t position) {
+namespace {
+
+int32_t SentenceIndexAt(IDocument& document, int32_t position, bool markupSpansAsCharacters) {
   if (position < 0) return -1;
   const uint32_t at = static_cast<uint32_t>(position);
   CSentenceFinder finder;
-  PrepareFinder(finder, document);
+  PrepareFinder(finder, document, markupSpansAsCharacters);
   const SSentenceRange range{ToFinderPosition(document.GetParagraphStart(at)),
                              ToFinderPosition(document.GetParagraphEnd(at))};
   int32_t start = 0;
   int32_t end = 0;
   return finder.FindSentence(range, -1, position, start, end);
+}
+
+uint32_t SentenceExtent(IDocument& document, int32_t start, int32_t index, bool lastIfMissing, uint32_t& length,
+                        bool markupSpansAsCharacters) {
+  constexpr uint32_t kNone = 0xFFFFFFFF;
+  if (start < 0) return kNone;
+  CSentenceFinder finder;
+  PrepareFinder(finder, document, markupSpansAsCharacters);
+  const int32_t paragraphEnd =
+      ToFinderPosition(document.GetParagraphEnd(static_cast<uint32_t>(start)));
+  const SSentenceRange range{start, paragraphEnd};
+  int32_t sentenceStart = 0;
+  int32_t sentenceEnd = 0;
+  int32_t found = finder.FindSentence(range, index, -1, sentenceStart, sentenceEnd);
+  if (found == -1) {
+    if (!lastIfMissing) return kNone;
+    found = finder.FindSentence(range, -1, paragraphEnd - 2, sentenceStart, sentenceEnd);
+    if (found == -1) return kNone;
+  }
+  length = static_cast<uint32_t>(sentenceEnd - sentenceStart);
+  return static_cast<uint32_t>(sentenceStart);
+}
+
+}  // namespace
+
+int32_t FindSentenceIndex(IDocument& document, int32_t position) {
+  return SentenceIndexAt(document, position, false);
+}
+
+int32_t GetSentenceIndex(IDocument& document, int32_t position) {
+  return SentenceIndexAt(document, position, true);
 }
 
 int32_t FindSentenceIndexOfWordBefore(IDocument& document, int32_t position) {
@@ -259,23 +292,12 @@ int32_t FindSentenceIndexOfWordBefore(IDocument& document, int32_t position) {
 
 uint32_t GetSentenceExtent(IDocument& document, int32_t start, int32_t index, bool lastIfMissing,
                            uint32_t& length) {
-  constexpr uint32_t kNone = 0xFFFFFFFF;
-  if (start < 0) return kNone;
-  CSentenceFinder finder;
-  PrepareFinder(finder, document);
-  const int32_t paragraphEnd =
-      ToFinderPosition(document.GetParagraphEnd(static_cast<uint32_t>(start)));
-  const SSentenceRange range{start, paragraphEnd};
-  int32_t sentenceStart = 0;
-  int32_t sentenceEnd = 0;
-  int32_t found = finder.FindSentence(range, index, -1, sentenceStart, sentenceEnd);
-  if (found == -1) {
-    if (!lastIfMissing) return kNone;
-    found = finder.FindSentence(range, -1, paragraphEnd - 2, sentenceStart, sentenceEnd);
-    if (found == -1) return kNone;
-  }
-  length = static_cast<uint32_t>(sentenceEnd - sentenceStart);
-  return static_cast<uint32_t>(sentenceStart);
+  return SentenceExtent(document, start, index, lastIfMissing, length, false);
+}
+
+uint32_t GetSentenceExtentByIndex(IDocument& document, int32_t paragraphStart, int32_t index, bool lastIfMissing,
+                                  uint32_t& length) {
+  return SentenceExtent(document, paragraphStart, index, lastIfMissing, length, true);
 }
 
 }  // namespace fenk

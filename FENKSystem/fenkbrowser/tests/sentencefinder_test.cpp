@@ -142,6 +142,33 @@ TEST_F(SentenceFinderTest, GetSentenceExtentGivesTheBoundsOfANumberedSentence) {
   }
 }
 
+TEST_F(SentenceFinderTest, TheReadingServicesCountAMarkupSpanAsOneCharacter) {
+  // "Ab <x. Y> cd. Ef" with <...> a markup span of either markup code: its
+  // full stop ends no sentence for the reading services.
+  for (const char16_t markup : {char16_t{393}, char16_t{2164}}) {
+    SCOPED_TRACE(static_cast<int>(markup));
+    const std::u16string span = std::u16string{0xFBE4, markup} + SentenceText("x. Y") + std::u16string{0xFBE5};
+    CTextDocument document(SentenceText("Ab ") + span + SentenceText(" cd. Ef"));
+    const int32_t spanStart = 6;
+    const int32_t afterSpan = spanStart + static_cast<int32_t>(span.size()) * 2;
+    // Inside the span, after its full stop.
+    const int32_t inSpan = spanStart + 10;
+    EXPECT_EQ(GetSentenceIndex(document, inSpan), 0);
+    EXPECT_EQ(GetSentenceIndex(document, afterSpan + 2), 0);
+    const int32_t ef = static_cast<int32_t>(document.GetTextLength()) - 4;
+    EXPECT_EQ(GetSentenceIndex(document, ef), 1);
+    uint32_t length = 0;
+    EXPECT_EQ(GetSentenceExtentByIndex(document, 0, 0, false, length), 0u);
+    EXPECT_EQ(length, static_cast<uint32_t>(ef));
+    EXPECT_EQ(GetSentenceExtentByIndex(document, 0, 1, false, length), static_cast<uint32_t>(ef));
+    EXPECT_EQ(GetSentenceExtentByIndex(document, 0, 5, false, length), 0xFFFFFFFFu);
+    EXPECT_EQ(GetSentenceExtentByIndex(document, 0, 5, true, length), static_cast<uint32_t>(ef));
+  }
+  // An unclosed span runs to the end of the text: one sentence.
+  CTextDocument unclosed(SentenceText("Ab ") + std::u16string{0xFBE4, 393} + SentenceText("x. Y. Z"));
+  EXPECT_EQ(GetSentenceIndex(unclosed, static_cast<int32_t>(unclosed.GetTextLength()) - 2), 0);
+}
+
 TEST_F(SentenceFinderTest, TheWordBeforeTheStartOfTheTextHasNoSentence) {
   CTextDocument document(SentenceText("Abc def. Ghi"));
   EXPECT_EQ(FindSentenceIndexOfWordBefore(document, 0), -1);
