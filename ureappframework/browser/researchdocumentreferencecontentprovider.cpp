@@ -7,6 +7,7 @@
 #include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/model/textlink.h"
+#include "sgdas/istreambuffercreator.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollection.h"
@@ -41,7 +42,12 @@ CResearchDocumentReferenceBrowserContentProvider::CResearchDocumentReferenceBrow
                                          reference.GetCollection());
   m_document = m_researchObjects->GetDocument(document);
   m_documentIndex = m_researchObjects->GetDocumentIndex(document);
-  m_styleInfo = m_researchObjects->GetThemeStyle(document);
+  try {
+    m_styleInfo = m_researchObjects->GetThemeStyle(document);
+  } catch (const sgdas::CStreamBufferCreatorBufferNotAvailableException&) {
+    // A unit installed without the research style file: the document
+    // shows in the browser's default style rather than not at all.
+  }
   // The publication gives its reference format and its multimedia.
   if (const auto configuration = m_researchObjects->GetResearchConfiguration();
       configuration != nullptr) {
