@@ -8,6 +8,7 @@
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/model/textlink.h"
 #include "sgdas/istreambuffercreator.h"
+#include "sgdas/redirector.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollection.h"
@@ -45,8 +46,10 @@ CResearchDocumentReferenceBrowserContentProvider::CResearchDocumentReferenceBrow
   try {
     m_styleInfo = m_researchObjects->GetThemeStyle(document);
   } catch (const sgdas::CStreamBufferCreatorBufferNotAvailableException&) {
-    // A unit installed without the research style file: the document
-    // shows in the browser's default style rather than not at all.
+    // A unit installed without the research style file, or without the
+    // folder that holds it: the document shows in the browser's default
+    // style rather than not at all.
+  } catch (const sgdas::CRedirectorAssocMissingException&) {
   }
   // The publication gives its reference format and its multimedia.
   if (const auto configuration = m_researchObjects->GetResearchConfiguration();
