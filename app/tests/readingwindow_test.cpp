@@ -57,6 +57,15 @@ constexpr uint32_t kKeySymbolControl = 0xFFE3;
 constexpr uint32_t kKeySymbolShift = 0xFFE1;
 constexpr uint32_t kKeySymbolC = 0x63;
 
+// What the server shows of the window once it and its children painted.
+// The focused window's caret is on the screen but not in the window's own
+// picture, so the two are not waited on to agree.
+platform::Image Shown(platform::WindowHandle window) {
+  testsupport::PumpUntil([&] { return testsupport::HasPaintedAll(window); });
+  platform::SyncDisplay();
+  return platform::ReadDisplayedWindow(window);
+}
+
 class ReadingWindows : public testing::Test {
  protected:
   ReadingWindows() {
@@ -182,9 +191,12 @@ TEST_F(ReadingWindows, ACitationOfTheTopicOpensTheBibleAtTheVerseOnceAndCopiesGo
   ASSERT_TRUE(windows.OpenFirstDocuments(stdout, stderr));
   ASSERT_EQ(windows.GetWindowCount(), 2u);
 
-  // Genesis, and the topic with its two citations as links.
+  // Genesis, and the topic with its two citations as links. The topic goes
+  // to the right, where no window that opens covers what is clicked on, so
+  // that a click never depends on how soon the server restacks windows.
   ureappframework::CResearchBrowserEditor& genesis = windows.GetWindow(0);
   ureappframework::CResearchBrowserEditor& topic = windows.GetWindow(1);
+  platform::MoveWindow(topic.GetFrame(), 1000, 40, 760, 520, true);
   EXPECT_NE(TextOf(genesis).find(Codes(u"In the beginning God created")), std::u16string::npos);
   const std::u16string topicText = TextOf(topic);
   const size_t genesisCitation = topicText.find(Codes(u"Ge 1:3"));
@@ -234,7 +246,7 @@ TEST_F(ReadingWindows, ACitationOfTheTopicOpensTheBibleAtTheVerseOnceAndCopiesGo
   EXPECT_EQ(marks[0].start, static_cast<uint32_t>(2 * verse5));
   EXPECT_EQ(marks[0].end, static_cast<uint32_t>(mark.GetOffset() + mark.GetLength()));
   std::cout << testsupport::SaveSurface(
-                   "reading-john-opened", testsupport::ReadDisplayedWindowWhenPainted(john.GetFrame()))
+                   "reading-john-opened", Shown(john.GetFrame()))
             << "\n";
 
   // A second click raises John's window; no further window opens.
@@ -248,7 +260,7 @@ TEST_F(ReadingWindows, ACitationOfTheTopicOpensTheBibleAtTheVerseOnceAndCopiesGo
       [&] { return platform::GetForegroundWindow() == john.GetFrame(); }));
   EXPECT_EQ(windows.GetWindowCount(), 3u);
   std::cout << testsupport::SaveSurface(
-                   "reading-john-raised", testsupport::ReadDisplayedWindowWhenPainted(john.GetFrame()))
+                   "reading-john-raised", Shown(john.GetFrame()))
             << "\n";
 
   // Ctrl+C copies the selection; Ctrl+Shift+C its captioned copy, the
