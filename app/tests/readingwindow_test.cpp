@@ -220,7 +220,14 @@ TEST_F(ReadingWindows, ACitationOfTheTopicOpensTheBibleAtTheVerseOnceAndCopiesGo
   std::cout << testsupport::SaveSurface(
                    "reading-topic", testsupport::ReadDisplayedWindowWhenPainted(topic.GetFrame()))
             << "\n";
-  ClickAt(topic, static_cast<int32_t>(2 * johnCitation + 4));
+  // The two clicks go to either end of the link, further apart than a
+  // double-click may be: a fast machine clicks twice within its time.
+  const auto firstClick = static_cast<int32_t>(2 * johnCitation + 2);
+  const auto secondClick = static_cast<int32_t>(2 * johnCitation + 12);
+  ASSERT_GT(topic.GetBrowser().GetView()->GetCaretRect(secondClick).x -
+                topic.GetBrowser().GetView()->GetCaretRect(firstClick).x,
+            8);
+  ClickAt(topic, firstClick);
   ASSERT_TRUE(testsupport::PumpUntil([&] { return windows.GetWindowCount() == 3; }));
   ureappframework::CResearchBrowserEditor& john = windows.GetWindow(2);
   auto* input = dynamic_cast<ureappframework::CAnnotatedResearchDocumentReferenceEditorInput*>(
@@ -255,7 +262,7 @@ TEST_F(ReadingWindows, ACitationOfTheTopicOpensTheBibleAtTheVerseOnceAndCopiesGo
     return platform::GetForegroundWindow() == topic.GetFrame() &&
            testsupport::HasPaintedAll(topic.GetFrame());
   }));
-  ClickAt(topic, static_cast<int32_t>(2 * johnCitation + 4));
+  ClickAt(topic, secondClick);
   ASSERT_TRUE(testsupport::PumpUntil(
       [&] { return platform::GetForegroundWindow() == john.GetFrame(); }));
   EXPECT_EQ(windows.GetWindowCount(), 3u);
