@@ -228,6 +228,10 @@ class CReadingEditor : public ureappframework::IStandInEditor,
   CReadingEditor(const CReadingEditor&) = delete;
   CReadingEditor& operator=(const CReadingEditor&) = delete;
 
+  // Expires with the editor: a close asked for before it went finds no
+  // other editor that took its place in memory meanwhile.
+  std::weak_ptr<bool> GetLifetime() const { return m_lifetime; }
+
   sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override {
     return m_editor->GetEditorInput();
   }
@@ -323,6 +327,7 @@ class CReadingEditor : public ureappframework::IStandInEditor,
   SShared& m_shared;
   std::unique_ptr<CResearchBrowserEditor> m_editor;
   IResearchAnnotationModel* m_model = nullptr;
+  std::shared_ptr<bool> m_lifetime = std::make_shared<bool>(true);
   std::vector<std::pair<uint32_t, uint32_t>> m_marked;
   CFrameHook m_frameHook;
   CKeyHook m_keyHook;
@@ -330,9 +335,10 @@ class CReadingEditor : public ureappframework::IStandInEditor,
 
 void SShared::CloseLater(CReadingEditor* editor) {
   const std::weak_ptr<bool> living = alive;
+  const std::weak_ptr<bool> editorLiving = editor->GetLifetime();
   appframework::CDisplay::GetDefault()->RunLater(
-      sgutil::TMngPointer<sgutil::CThread>(new CRunner([this, living, editor] {
-        if (living.expired()) return;
+      sgutil::TMngPointer<sgutil::CThread>(new CRunner([this, living, editorLiving, editor] {
+        if (living.expired() || editorLiving.expired()) return;
         CStandInPage& page = CStandInPage::GetInstance();
         const auto& editors = page.GetEditors();
         const bool open = std::any_of(editors.begin(), editors.end(),

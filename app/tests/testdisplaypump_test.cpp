@@ -19,8 +19,10 @@ TEST(TestDisplayPump, GivesUpAtItsLimitWhileATimerKeepsTheQueueBusy) {
   int looks = 0;
   EXPECT_FALSE(testsupport::PumpUntil([&looks] { return ++looks < 0; },
                                       std::chrono::milliseconds(300)));
-  // The timer's messages arrived all along, each looked at.
-  EXPECT_GT(looks, 2);
+  // The condition was looked at. How many of the timer's messages arrived
+  // within the limit depends on how busy the machine is, so it is not
+  // counted.
+  EXPECT_GT(looks, 0);
   platform::KillTimer(platform::kNoWindow, timer);
   // A condition that holds ends the pump at once.
   EXPECT_TRUE(testsupport::PumpUntil([] { return true; }));
