@@ -1,141 +1,496 @@
 #include "readingwindow.h"
 
-#include <memory>
-#include <string>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
-#include "fenkapputil/documentstyleinfoadapter.h"
-#include "fenkbase/conversion/unicodeconversion.h"
+#include "appframework/widgets/display.h"
 #include "fenkbase/fonts/fontscriptmap.h"
 #include "fenkbase/styles/styleimpl.h"
-#include "fenkboimp/suggestedlinebreakinfo.h"
-#include "fenkbrowser/fonts/fontinfodecider.h"
+#include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/model/textlink.h"
-#include "fenkbrowser/text/textpresentations.h"
-#include "fenkctls/browserwnd.h"
+#include "platform/dragdrop.h"
+#include "platform/message.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/utf.h"
 #include "platform/window.h"
+#include "sgctls/dataproviderhandler.h"
+#include "sgctls/subclasswnd.h"
 #include "sgutil/core/exception.h"
-#include "ure/collections/ipublicationcollection.h"
+#include "sgutil/threads/thread.h"
+#include "ure/collections/ibiblecollection.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/collections/ipublicationcollectionobjectsprovider.h"
+#include "ure/collections/ireferenceworkcollection.h"
 #include "ure/config/iresearchconfiguration.h"
+#include "ure/multimedia/imultimediamanager.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
 #include "ure/publication/ipublication.h"
+#include "ure/search/idocumentindex.h"
+#include "ure/views/ilibrarytheme.h"
+#include "ure/config/uresystem.h"
+#include "ure/references/publicationreference.h"
+#include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/researchannotationmodel.h"
+#include "ureappframework/browser/researchbrowsereditor.h"
+#include "ureappframework/browser/researchdocumenteditoropenhandler.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/browser/standinpage.h"
+#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureapputil/caches/cachedresearchobjectsprovider.h"
+#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 
 namespace readingwindow {
 
-constexpr int32_t kWidth = 800;
-constexpr int32_t kHeight = 600;
-constexpr char16_t kFrameClass[] = u"QuillanReadingFrame";
+using ureappframework::CResearchBrowserEditor;
+using ureappframework::CStandInPage;
+using ureappframework::IResearchAnnotationModel;
 
-// The library's books carry no styles of their own: the adapter gives each
-// paragraph the default style at the user's text size.
-class CNoStyles : public fenk::CDocumentStyleInfoImpl {
- protected:
-  void LoadStyles(std::vector<fenk::CDocumentStyle>&, std::vector<int32_t>&) override {}
+// The first window's place; each further one opens a little lower and to
+// the right, the ninth where the first did.
+constexpr CResearchBrowserEditor::SPlacement kFirstPlacement{40, 40, 760, 520};
+constexpr int32_t kPlacementStep = 40;
+constexpr int32_t kPlacementCycle = 8;
+constexpr uint32_t kVkC = 0x43;
+// The marked target of a followed link: a light yellow ground under the
+// text, as a highlighter leaves it.
+const sggui::CColorPair kCitationMarkColors(sggui::CColor(255, 236, 139), true);
+
+// Links of every kind in the colours a reader knows them by: blue, red
+// under the pointer, dark red while pressed, purple once followed.
+class CLinkStyles : public fenk::ITextLinkStyleInfo {
+ public:
+  const sggui::CLinkColors& GetLinkColors(int32_t) override { return m_colors; }
+
+ private:
+  sggui::CLinkColors m_colors{sggui::CColorPair(sggui::CColor(128, 0, 0), false),
+                              sggui::CColorPair(sggui::CColor(204, 0, 0), false),
+                              sggui::CColorPair(sggui::CColor(0, 51, 170), false),
+                              sggui::CColorPair(sggui::CColor(102, 51, 153), false)};
 };
 
-fenkctls::CBrowserWnd* g_window = nullptr;
+bool IsKeyHeld(int32_t virtualKey) { return (platform::GetKeyState(virtualKey) & 0x8000) != 0; }
 
-platform::LResult FrameProcedure(platform::WindowHandle frame, uint32_t message,
-                                 platform::WParam wParam, platform::LParam lParam) {
-  if (message == platform::kWmSize && g_window != nullptr) {
-    const auto width = static_cast<int32_t>(lParam & 0xFFFF);
-    const auto height = static_cast<int32_t>((lParam >> 16) & 0xFFFF);
-    g_window->GetCanvas()->SetSize(width, height);
+// A job for the message loop.
+class CRunner : public sgutil::CThread {
+ public:
+  explicit CRunner(std::function<void()> job) : CThread(0), m_job(std::move(job)) {}
+  uint32_t Run() override {
+    m_job();
     return 0;
   }
-  if (message == platform::kWmDestroy) {
-    // Closing the window ends the program.
-    platform::PostQuitMessage(0);
-    return 0;
+
+ private:
+  std::function<void()> m_job;
+};
+
+class CReadingEditor;
+
+// The research objects of the configuration, whose preferred Bible is the
+// object of the Bible list that has its symbol and language: a followed
+// citation finds the Bible to open among the listed ones, and the cache
+// makes the preferred one apart from them.
+class CReadingObjects final : public ureapputil::IResearchObjectsProvider {
+ public:
+  CReadingObjects(const sgutil::TMngPointer<ure::IResearchConfiguration>& configuration,
+                  std::u16string configurationId)
+      : m_cache(configuration, std::move(configurationId)) {}
+
+  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override {
+    const sgutil::TMngPointer<ure::IBiblePublication> preferred = m_cache.GetPreferredBible();
+    if (preferred == nullptr) return preferred;
+    for (const sgutil::TMngPointer<ure::IBiblePublication>& listed : m_cache.GetBibles()) {
+      if (listed != nullptr && listed->GetSymbol() == preferred->GetSymbol() &&
+          listed->GetLanguage() == preferred->GetLanguage()) {
+        return listed;
+      }
+    }
+    return preferred;
   }
-  return platform::DefWindowProc(frame, message, wParam, lParam);
+
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return m_cache.GetResearchConfiguration();
+  }
+  std::u16string GetResearchConfigurationId() override { return m_cache.GetResearchConfigurationId(); }
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return m_cache.GetLibrary(); }
+  uint32_t GetLibraryId() override { return m_cache.GetLibraryId(); }
+  sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override {
+    return m_cache.GetBibleCollection();
+  }
+  uint32_t GetBibleCollectionId() override { return m_cache.GetBibleCollectionId(); }
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override {
+    return m_cache.GetReferenceWorkCollection();
+  }
+  uint32_t GetReferenceWorkCollectionId() override { return m_cache.GetReferenceWorkCollectionId(); }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
+    return m_cache.GetMultimediaManagerCollection();
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(
+      const fenk::CFENKString& collectionName, int32_t index) override {
+    return m_cache.GetMultimediaManager(collectionName, index);
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(
+      const fenk::CFENKString& collectionName, const fenk::CFENKString& key) override {
+    return m_cache.FindMultimediaManager(collectionName, key);
+  }
+  std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override {
+    return m_cache.GetBibles();
+  }
+  std::vector<ure::CPublicationReference> GetBibleReferences() override {
+    return m_cache.GetBibleReferences();
+  }
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override {
+    return m_cache.GetPreferredReferenceWork();
+  }
+  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override {
+    return m_cache.GetReferenceWorks();
+  }
+  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override {
+    return m_cache.GetReferenceWorkReferences();
+  }
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override {
+    return m_cache.GetMultimediaManagers();
+  }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t collection) override {
+    return m_cache.GetCollectionObjectsProvider(collection);
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(
+      const ure::CDocumentReference& reference) override {
+    return m_cache.GetDocumentIndex(reference);
+  }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference& reference) override {
+    return m_cache.GetDocument(reference);
+  }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(
+      const ure::CDocumentReference& reference) override {
+    return m_cache.GetThemeStyle(reference);
+  }
+  sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
+      const ure::CDocumentReference& reference) override {
+    return m_cache.GetDocumentDescriptionSupplier(reference);
+  }
+
+ private:
+  ureapputil::CCachedResearchObjectsProvider m_cache;
+};
+
+// What the windows share: the research objects, the open handler that
+// links go through, the fonts, and which window is active.
+struct SShared {
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects;
+  std::unique_ptr<ureappframework::CResearchDocumentEditorOpenHandler> openHandler;
+  sgutil::TMngPointer<fenk::CFontScriptMap> fonts;
+  CReadingWindows::LastClosed lastClosed;
+  CReadingEditor* active = nullptr;
+  int32_t opened = 0;
+  // False once the windows' owner is gone: a close posted before runs
+  // into nothing.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+  // Closes the window when the message loop next runs (never inside one
+  // of its own messages), and tells lastClosed when it was the last.
+  void CloseLater(CReadingEditor* editor);
+};
+
+// A reading window: the research browser editor, with the frame's close
+// and size, the keys the program adds, and the citation marks of its
+// input drawn as highlights with the caret at the first one.
+class CReadingEditor : public ureappframework::IStandInEditor,
+                       private ureappframework::IResearchAnnotationModelListener {
+ public:
+  CReadingEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input, SShared& shared,
+                 const CResearchBrowserEditor::SPlacement& placement)
+      : m_shared(shared),
+        m_editor(std::make_unique<CResearchBrowserEditor>(
+            input, shared.openHandler.get(), shared.fonts, placement,
+            sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(new CLinkStyles()))),
+        m_frameHook(*this),
+        m_keyHook(*this) {
+    m_frameHook.HookWindow(m_editor->GetFrame());
+    m_keyHook.HookWindow(m_editor->GetBrowser().GetHookedWindow());
+    if (auto* adaptable = dynamic_cast<appframework::IAdaptable*>(input.Get())) {
+      m_model = static_cast<IResearchAnnotationModel*>(
+          adaptable->GetAdapter(typeid(IResearchAnnotationModel)));
+    }
+    if (m_model != nullptr) {
+      m_model->AddAnnotationModelListener(this);
+      ShowCitationMarks();
+    }
+  }
+  ~CReadingEditor() override {
+    if (m_shared.active == this) m_shared.active = nullptr;
+    if (m_model != nullptr) m_model->RemoveAnnotationModelListener(this);
+    m_keyHook.HookWindow(platform::kNoWindow);
+    m_frameHook.HookWindow(platform::kNoWindow);
+  }
+  CReadingEditor(const CReadingEditor&) = delete;
+  CReadingEditor& operator=(const CReadingEditor&) = delete;
+
+  // Expires with the editor: a close asked for before it went finds no
+  // other editor that took its place in memory meanwhile.
+  std::weak_ptr<bool> GetLifetime() const { return m_lifetime; }
+
+  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override {
+    return m_editor->GetEditorInput();
+  }
+  void Activate() override {
+    m_shared.active = this;
+    m_editor->Activate();
+    m_editor->GetBrowser().GetCanvas()->SetFocus();
+  }
+  CResearchBrowserEditor& Editor() { return *m_editor; }
+
+ private:
+  class CFrameHook : public sgctls::CSubclassWnd {
+   public:
+    explicit CFrameHook(CReadingEditor& owner) : m_owner(owner) {}
+    platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override {
+      if (message == platform::kWmClose) {
+        m_owner.m_shared.CloseLater(&m_owner);
+        return 0;
+      }
+      if (message == platform::kWmSize) {
+        const auto width = static_cast<int32_t>(lParam & 0xFFFF);
+        const auto height = static_cast<int32_t>((lParam >> 16) & 0xFFFF);
+        platform::MoveWindow(m_owner.m_editor->GetBrowser().GetHookedWindow(), 0, 0, width,
+                             height, true);
+      }
+      if (message == platform::kWmActivate && (wParam & 0xFFFF) != 0) {
+        m_owner.m_shared.active = &m_owner;
+      }
+      return CSubclassWnd::WindowProc(message, wParam, lParam);
+    }
+
+   private:
+    CReadingEditor& m_owner;
+  };
+
+  // On the browser's own window, which has the keyboard.
+  class CKeyHook : public sgctls::CSubclassWnd {
+   public:
+    explicit CKeyHook(CReadingEditor& owner) : m_owner(owner) {}
+    platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override {
+      if (message == platform::kWmKeyDown && wParam == kVkC && IsKeyHeld(platform::kVkControl)) {
+        // The factory reads Shift itself: held, the copy is captioned.
+        sgctls::CDataProviderHandler copy(m_owner.m_editor->GetCopyFactory(),
+                                          platform::kDropEffectCopy);
+        copy.CopyDataToClipboard();
+        return 0;
+      }
+      return CSubclassWnd::WindowProc(message, wParam, lParam);
+    }
+
+   private:
+    CReadingEditor& m_owner;
+  };
+
+  void AnnotationModelChanged(IResearchAnnotationModel*) override { ShowCitationMarks(); }
+
+  // The marks of the input's citation annotations replace those shown; the
+  // caret goes to the start of the first one in the text, shown in the
+  // window's middle.
+  void ShowCitationMarks() {
+    ureappframework::CResearchDocumentBrowser& browser = m_editor->GetBrowser();
+    fenk::IBrowserModel* model = browser.GetModel();
+    if (model == nullptr || browser.GetDocument() == nullptr) return;
+    const int64_t length = browser.GetDocument()->GetTextLength();
+    for (const auto& [start, count] : m_marked) model->RemoveTextAdornments(start, count);
+    m_marked.clear();
+    int64_t first = -1;
+    for (auto at = m_model->GetAnnotationsBegin(); at != m_model->GetAnnotationsEnd(); ++at) {
+      const auto& [annotation, position] = at->second;
+      if (annotation == nullptr || position == nullptr || position->IsDeleted() ||
+          annotation->GetType() != ureappframework::kCitationAnnotationType) {
+        continue;
+      }
+      // Positions come from index records: only what lies in the text.
+      const int64_t start = position->GetOffset();
+      const int64_t end = start + position->GetLength();
+      if (start < 0 || position->GetLength() < 0 || end > length) continue;
+      if (end > start) {
+        model->AddTextAdornment(kCitationMarkColors, static_cast<uint32_t>(start),
+                                static_cast<uint32_t>(end - start));
+        m_marked.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(end - start));
+      }
+      if (first == -1 || start < first) first = start;
+    }
+    if (first == -1) return;
+    fenk::IBrowserView* view = browser.GetView();
+    view->ShowPosition(static_cast<int32_t>(first), 2);
+    view->SetSelection(static_cast<int32_t>(first), static_cast<int32_t>(first), false, false);
+  }
+
+  SShared& m_shared;
+  std::unique_ptr<CResearchBrowserEditor> m_editor;
+  IResearchAnnotationModel* m_model = nullptr;
+  std::shared_ptr<bool> m_lifetime = std::make_shared<bool>(true);
+  std::vector<std::pair<uint32_t, uint32_t>> m_marked;
+  CFrameHook m_frameHook;
+  CKeyHook m_keyHook;
+};
+
+void SShared::CloseLater(CReadingEditor* editor) {
+  const std::weak_ptr<bool> living = alive;
+  const std::weak_ptr<bool> editorLiving = editor->GetLifetime();
+  appframework::CDisplay::GetDefault()->RunLater(
+      sgutil::TMngPointer<sgutil::CThread>(new CRunner([this, living, editorLiving, editor] {
+        if (living.expired() || editorLiving.expired()) return;
+        CStandInPage& page = CStandInPage::GetInstance();
+        const auto& editors = page.GetEditors();
+        const bool open = std::any_of(editors.begin(), editors.end(),
+                                      [editor](const auto& each) { return each.Get() == editor; });
+        if (!open) return;
+        page.CloseEditor(editor);
+        if (page.GetEditors().empty() && lastClosed) lastClosed();
+      })));
+}
+
+std::string Utf8(const sgutil::CException& error) {
+  return platform::ToUtf8(error.sgutil::CException::GetMessage());
 }
 
 }  // namespace readingwindow
 
-bool RunReadingWindow(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
-                      std::FILE* out, std::FILE* err) {
-  using namespace readingwindow;
-  sgutil::TMngPointer<ure::IPublication> publication;
-  fenk::CFENKString title;
-  try {
-    if (configuration.GetBibleCollectionCount() == 0) {
-      std::fprintf(err, "The research configuration offers no Bible to show.\n");
-      return false;
-    }
-    const sgutil::TMngPointer<ure::IPublicationCollection> bibles =
-        configuration.GetCollection(configuration.GetBibleCollectionID(0));
-    if (bibles->GetEntryCount() == 0) {
-      std::fprintf(err, "The Bible collection holds no Bible to show.\n");
-      return false;
-    }
-    bibles->GetPublication(publication, 0);
-    bibles->GetEntryTitle(title, 0);
-  } catch (const sgutil::CException& error) {
-    std::fprintf(err, "The first Bible cannot be opened: %s\n",
-                 platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
-    return false;
-  }
-  if (publication.Get() == nullptr || publication->GetDocumentCount() == 0) {
-    std::fprintf(err, "The first Bible has no text to show.\n");
-    return false;
-  }
+using namespace readingwindow;
 
-  const sgutil::TMngPointer<fenk::CFontScriptMap> map(new fenk::CFontScriptMap());
+class CReadingWindows::CImpl {
+ public:
+  sgutil::CSession* session;
+  sgutil::TMngPointer<ure::IResearchConfiguration> configuration;
+  SShared shared;
+  std::vector<CReadingEditor*> Editors() const {
+    std::vector<CReadingEditor*> editors;
+    for (const auto& editor : CStandInPage::GetInstance().GetEditors()) {
+      if (auto* reading = dynamic_cast<CReadingEditor*>(editor.Get())) editors.push_back(reading);
+    }
+    return editors;
+  }
+  // Opens the document at once; false with the reason in `err`.
+  bool Open(const ure::CDocumentTextReference& reference, const char* what, std::FILE* err) {
+    const sgutil::TMngPointer<appframework::IEditorInput> input(
+        new ureappframework::CAnnotatedResearchDocumentReferenceEditorInput(shared.objects,
+                                                                           reference));
+    try {
+      if (CStandInPage::GetInstance().OpenEditor(input, kReadingEditorId, true) != nullptr) {
+        return true;
+      }
+      std::fprintf(err, "%s cannot be shown.\n", what);
+    } catch (const sgutil::CException& error) {
+      std::fprintf(err, "%s cannot be shown: %s\n", what, Utf8(error).c_str());
+    }
+    return false;
+  }
+};
+
+CReadingWindows::CReadingWindows(sgutil::CSession* session,
+                                 const sgutil::TMngPointer<ure::IResearchConfiguration>& configuration,
+                                 std::u16string configurationId, LastClosed lastClosed)
+    : m_impl(std::make_unique<CImpl>()) {
+  m_impl->session = session;
+  m_impl->configuration = configuration;
+  SShared& shared = m_impl->shared;
+  shared.lastClosed = lastClosed ? std::move(lastClosed) : [] { platform::PostQuitMessage(0); };
+  shared.objects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(
+      new CReadingObjects(configuration, std::move(configurationId)));
+  shared.openHandler = std::make_unique<ureappframework::CResearchDocumentEditorOpenHandler>(
+      kReadingEditorId, u"ImageViewerEditorId", u"HTMLViewerEditorId",
+      sgutil::TMngPointer<sgmmutil::CWaveOutDevice>(), false, platform::kNoWindow);
+  shared.fonts = sgutil::TMngPointer<fenk::CFontScriptMap>(new fenk::CFontScriptMap());
   for (uint32_t variant = 0; variant < 4; ++variant) {
     fenk::CFontInfo font;
     font.SetFontByName(u"DejaVu Sans", static_cast<int32_t>(variant));
-    for (const uint32_t script : {9u, 26u, 7u, 8u}) map->SetFontInfo(script, variant, font);
+    for (const uint32_t script : {9u, 26u, 7u, 8u}) {
+      shared.fonts->SetFontInfo(script, variant, font);
+    }
   }
-  auto* styles = new fenkapputil::CDocumentStyleInfoAdapter(
-      sgutil::TMngPointer<fenk::IDocumentStyleInfo>(new CNoStyles()));
-  const sgutil::TMngPointer<fenk::IDocumentStyleInfo> styleSource(styles);
-  styles->SetFontScriptMap(map);
+  CStandInPage::GetInstance().RegisterEditor(
+      kReadingEditorId, [&shared](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+        CResearchBrowserEditor::SPlacement placement = kFirstPlacement;
+        const int32_t step = kPlacementStep * (shared.opened++ % kPlacementCycle);
+        placement.left += step;
+        placement.top += step;
+        return sgutil::TMngPointer<ureappframework::IStandInEditor>(
+            new CReadingEditor(input, shared, placement));
+      });
+  ureappframework::SetActiveEditorLookup([&shared]() -> sgutil::TMngPointer<appframework::IAdaptable> {
+    if (shared.active == nullptr) return {};
+    return shared.active->GetEditorInput().DynamicCast<appframework::IAdaptable>();
+  });
+}
 
-  platform::WindowClass frameClass;
-  frameClass.procedure = &FrameProcedure;
-  frameClass.className = kFrameClass;
-  platform::RegisterClass(frameClass);
-  const std::u16string caption =
-      fenk::ConvertFENKToWString(session, title, 0xFFFF, 0) + u" - Quillan";
-  const platform::WindowHandle frame =
-      platform::CreateWindowEx(0, kFrameClass, caption, platform::kWsOverlapped, 0, 0, kWidth,
-                               kHeight, platform::kNoWindow, 0, 0, nullptr);
-  if (frame == platform::kNoWindow) {
-    std::fprintf(err, "The reading window cannot be created.\n");
-    return false;
-  }
-  auto window = std::make_unique<fenkctls::CBrowserWnd>(true);
+CReadingWindows::~CReadingWindows() {
+  *m_impl->shared.alive = false;
+  ureappframework::SetActiveEditorLookup({});
+  CStandInPage& page = CStandInPage::GetInstance();
+  page.RegisterEditor(kReadingEditorId, {});
+  page.CloseAllEditors();
+}
+
+bool CReadingWindows::OpenFirstDocuments(std::FILE* out, std::FILE* err) {
+  ure::IResearchConfiguration& configuration = *m_impl->configuration;
+  ureapputil::IResearchObjectsProvider& objects = *m_impl->shared.objects;
+  ure::CPublicationReference bible;
   try {
-    window->Create(platform::kWsChild | platform::kWsVisible, 0,
-                   sggui::CRect(0, 0, kWidth, kHeight), frame, 1, sggui::CRect(8, 12, 8, 12));
-    window->OpenDocument(
-        publication->GetDocument(0),
-        sgutil::TMngPointer<fenk::ITextLinkProvider>(new fenk::CTextLinkProviderAdapter()),
-        styleSource, sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(),
-        sgutil::TMngPointer<fenk::IFontInfoDecider>(new fenk::CFontInfoDecider(
-            sgutil::TMngPointer<fenk::IFontScriptMap>(map), publication->GetLanguage())),
-        sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>(), 0, 0, 0, false, 1,
-        sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()));
+    bible = configuration.GetPreferredBible(objects.GetLibraryId());
+    if (bible.GetPublication() == -1) {
+      const std::vector<ure::CPublicationReference> bibles = objects.GetBibleReferences();
+      if (!bibles.empty()) bible = bibles.front();
+    }
   } catch (const sgutil::CException& error) {
-    std::fprintf(err, "The first Bible cannot be shown: %s\n",
-                 platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
-    window.reset();
-    platform::DestroyWindow(frame);
+    std::fprintf(err, "The default Bible cannot be found: %s\n", Utf8(error).c_str());
     return false;
   }
-  g_window = window.get();
-  platform::ShowWindow(frame, platform::kSwShow);
-  window->GetCanvas()->SetFocus();
-  std::fprintf(out, "Showing \"%s\" in the reading window; closing the window ends Quillan.\n",
-               platform::ToUtf8(fenk::ConvertFENKToWString(session, title, 0xFFFF, 0)).c_str());
+  if (bible.GetPublication() == -1) {
+    std::fprintf(err, "The research configuration offers no Bible to show.\n");
+    return false;
+  }
+  if (!m_impl->Open({0, bible.GetPublication(), bible.GetCollection(), -1, -1}, "The default Bible",
+                    err)) {
+    CStandInPage::GetInstance().CloseAllEditors();
+    return false;
+  }
+  std::vector<ure::CPublicationReference> works;
+  try {
+    works = objects.GetReferenceWorkReferences();
+  } catch (const sgutil::CException& error) {
+    std::fprintf(err, "The reference works cannot be listed: %s\n", Utf8(error).c_str());
+  }
+  if (!works.empty()) {
+    m_impl->Open({0, works.front().GetPublication(), works.front().GetCollection(), -1, -1},
+                 "The first reference work", err);
+  }
+  // The Bible's window on top, as the reading starts there.
+  const std::vector<CReadingEditor*> editors = m_impl->Editors();
+  if (!editors.empty()) editors.front()->Activate();
+  for (CReadingEditor* editor : editors) {
+    std::fprintf(out, "Showing \"%s\".\n",
+                 platform::ToUtf8(editor->GetEditorInput()->GetName()).c_str());
+  }
+  std::fprintf(out, "Links open further windows; closing the last window ends Quillan.\n");
   std::fflush(out);
+  return true;
+}
+
+size_t CReadingWindows::GetWindowCount() const { return m_impl->Editors().size(); }
+
+ureappframework::CResearchBrowserEditor& CReadingWindows::GetWindow(size_t index) const {
+  return m_impl->Editors().at(index)->Editor();
+}
+
+bool RunReadingWindow(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
+                      std::FILE* out, std::FILE* err) {
+  // The caller keeps the configuration for the whole call.
+  const sgutil::TMngPointer<ure::IResearchConfiguration> borrowed(
+      &configuration, [](void*) {});
+  CReadingWindows windows(session, borrowed, ure::GetDefaultResearchConfigurationId(session));
+  if (!windows.OpenFirstDocuments(out, err)) return false;
   platform::Message message{};
-  while (platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0)
+  while (platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0) {
     platform::DispatchMessage(message);
-  g_window = nullptr;
-  window.reset();
+  }
   return true;
 }

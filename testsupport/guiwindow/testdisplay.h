@@ -6,6 +6,7 @@
 // last client leaves, and a test that connects during the reset (right
 // after the test before closed the display) finds its connection reset.
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -76,15 +77,22 @@ class CTestDisplay {
   bool m_blinkSaved = false;
 };
 
-// False when the server sends nothing more for a long while (a broken
-// backend, not a slow one) and the condition still fails.
-inline bool PumpUntil(const std::function<bool()>& done) {
+// Delivers the thread's messages until `done` holds: true then. False when
+// it still fails once the server has sent nothing for ten seconds (a
+// broken backend, not a slow one) or once `limit` has passed since the
+// call, whatever keeps arriving meanwhile (a timer, a window that paints
+// itself again and again), so that a test fails instead of hanging.
+inline bool PumpUntil(const std::function<bool()>& done,
+                      std::chrono::steady_clock::duration limit = std::chrono::seconds(60)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const auto late = [&deadline] { return std::chrono::steady_clock::now() >= deadline; };
   platform::Message message;
-  for (int quiet = 0; quiet < 20;) {
+  for (int quiet = 0; quiet < 20 && !late();) {
     while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
       platform::DispatchMessage(message);
       quiet = 0;
       if (done()) return true;
+      if (late()) return false;
     }
     if (done()) return true;
     if (platform::MsgWaitForMultipleObjectsEx({}, 500, platform::kQsAllInput, 0) != 0) ++quiet;

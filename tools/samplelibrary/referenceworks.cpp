@@ -1,11 +1,13 @@
 #include "samplelibrary/referenceworks.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
 #include "fenkdocument/documentwriter.h"
 #include "librarywriter/documentindexwriter.h"
+#include "librarywriter/indexsegment/textareawriters.h"
 #include "librarywriter/listfilewriter.h"
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/titlesindexwriter.h"
@@ -28,6 +30,8 @@ using ure::COccurrence;
 constexpr size_t kMaxRecordName = 64;
 // Documents read between two reports of a work's progress.
 constexpr uint32_t kProgressStep = 500;
+// The tag of a document index's Bible citation area.
+constexpr uint32_t kBibleCitationArea = 4;
 
 std::string RecordName(const std::string& title) {
   std::string name;
@@ -50,6 +54,47 @@ librarywriter::CTitlesIndexWriter::KindSequences DocumentLevel(uint32_t document
   return {numbers, plusOne, numbers, plusOne, plusOne, plusOne};
 }
 
+// The Bible citation area's groups of a paragraph whose text starts at
+// byte `paragraphStart` of its document: each group over its range, its
+// citations one record each (a change of book first where the book
+// changes), a verse as one verse, a range or chapter as its count of
+// verses; citations of verses the Bible lacks are left out, and so is a
+// group left without any.
+void AddCitationGroups(const std::u16string& text, const std::vector<SVerseWord>& words,
+                       const std::vector<STextCitation>& citations, uint32_t paragraphStart,
+                       const std::function<size_t(const std::u16string&)>& codeCount,
+                       const CTextCitationFinder& finder,
+                       std::vector<librarywriter::indexsegment::SBibleGroup>& groups) {
+  for (const SCitationGroup& group : GroupCitations(text, words, citations)) {
+    librarywriter::indexsegment::SBibleGroup written{false, false, 0, 0, 0, {}};
+    uint32_t book = 0;
+    for (const STextCitation& c : group.citations) {
+      uint32_t count = 0;
+      if (!finder.ForEachVerse(c.book, c.startChapter, c.startVerse, c.endChapter, c.endVerse,
+                               [&count](uint32_t, uint32_t) { ++count; })) {
+        continue;
+      }
+      if (written.records.empty()) {
+        written.book = c.book;
+      } else if (c.book != book) {
+        written.records.push_back({1, c.book});
+      }
+      book = c.book;
+      if (count == 1) {
+        written.records.push_back({2, c.startChapter, c.startVerse});
+      } else {
+        written.records.push_back({3, c.startChapter, c.startVerse, count});
+      }
+    }
+    if (written.records.empty()) continue;
+    const auto start = static_cast<uint32_t>(codeCount(text.substr(0, group.start)));
+    const auto end = static_cast<uint32_t>(codeCount(text.substr(0, group.end)));
+    written.start = paragraphStart + 2 * start;
+    written.length = 2 * (end - start);
+    groups.push_back(std::move(written));
+  }
+}
+
 struct SKeyword {
   std::u16string codes;
   uint32_t document = 0;
@@ -60,17 +105,21 @@ struct SKeyword {
 std::vector<SVerseWord> IndexReferenceParagraph(const std::u16string& text,
                                                 const SParagraphPlace& place, uint16_t language,
                                                 const SLibraryContext& context,
-                                                CTextCitationFinder* citations, SIndex& index) {
+                                                CTextCitationFinder* citations, SIndex& index,
+                                                std::vector<STextCitation>* found) {
+  if (found != nullptr) found->clear();
   std::vector<SVerseWord> words = VerseWords(text);
   for (const SVerseWord& word : words) {
     index.words[context.toCodes(word.text, language)].push_back(
         {place.publication, place.document, 0, place.paragraph, word.sentence, word.word, 1, 0});
   }
   if (citations == nullptr || words.empty()) return words;
+  std::vector<STextCitation> cited = citations->Find(text);
   for (const SCitationEntry& entry : citations->CitationEntries(
-           citations->Find(text), words, place.publication, place.document, place.paragraph)) {
+           cited, words, place.publication, place.document, place.paragraph)) {
     index.citations[{entry.book, entry.chapter, entry.verse}].push_back(entry.place);
   }
+  if (found != nullptr) *found = std::move(cited);
   return words;
 }
 
@@ -100,15 +149,23 @@ std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext&
     // The document's paragraphs, in one division of main text as the
     // occurrences number them (section 0).
     librarywriter::indexsegment::CParagraphAreaWriter paragraphs;
+    std::vector<librarywriter::indexsegment::SBibleGroup> citationGroups;
     const SReferenceParagraph* section = nullptr;
     for (uint32_t p = 0; p < document.paragraphs.size(); ++p) {
       const SReferenceParagraph& paragraph = document.paragraphs[p];
       const std::u16string unicode = platform::FromUtf8(paragraph.text);
       // The first paragraph repeats the title, which names what a document
       // is about ("Genesis 1"); its sections are cited as sections below.
+      std::vector<STextCitation> cited;
       const std::vector<SVerseWord> words =
           IndexReferenceParagraph(unicode, {publication, number, p}, language, context,
-                                  citations && p > 0 ? &*citations : nullptr, index);
+                                  citations && p > 0 ? &*citations : nullptr, index, &cited);
+      if (!cited.empty()) {
+        AddCitationGroups(
+            unicode, words, cited, static_cast<uint32_t>(text.size() * 2),
+            [&](const std::u16string& part) { return context.toCodes(part, language).size(); },
+            *citations, citationGroups);
+      }
       const std::u16string paragraphCodes = context.toCodes(unicode, language);
       paragraphs.AddParagraph(static_cast<uint32_t>(paragraphCodes.size() + 1) * 2,
                               ParagraphBody(words));
@@ -131,6 +188,10 @@ std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext&
     librarywriter::CDocumentIndexWriter documentIndex;
     documentIndex.SetProperty(kIDProperty, TakeDocumentId(index, publication, number));
     documentIndex.SetParagraphs(std::move(paragraphs));
+    if (!citationGroups.empty()) {
+      documentIndex.AddRawArea(kBibleCitationArea,
+                               librarywriter::indexsegment::WriteBibleCitations(citationGroups));
+    }
     librarywriter::SPublicationDocument record;
     record.name = RecordName(document.title);
     record.segments = {{kTextSegment, fenkdocument::CodeBytes(text)},

@@ -22,6 +22,7 @@ namespace samplelibrary {
 
 class CTextCitationFinder;
 struct SLibraryContext;
+struct STextCitation;
 struct SVerseWord;
 
 struct SReferenceWork {
@@ -54,16 +55,22 @@ struct SParagraphPlace {
 
 // Indexes a paragraph's words (Unicode text) as VerseWords splits them, at
 // the place; with a finder, also each Bible citation written in the text,
-// at every verse it names, by its first word. Returns the words.
+// at every verse it names, by its first word, and gives the citations in
+// `found` when it is not null. Returns the words.
 std::vector<SVerseWord> IndexReferenceParagraph(const std::u16string& text,
                                                 const SParagraphPlace& place, uint16_t language,
                                                 const SLibraryContext& context,
-                                                CTextCitationFinder* citations, SIndex& index);
+                                                CTextCitationFinder* citations, SIndex& index,
+                                                std::vector<STextCitation>* found = nullptr);
 
 // The work's publication file, read from its source, its paragraphs
 // indexed as publication `publication`; a commentary's sections are also
 // cited at each verse they comment on, by their first word; with the
-// context's session, the Bible citations in the text are cited too.
+// context's session, the Bible citations in the text are cited too, and
+// each document's index records them where they are written: one group of
+// its Bible citation area per GroupCitations group (the citations of a
+// group share its range, so the group is one link), the title paragraph
+// left out.
 std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext& context,
                               uint32_t publication, SIndex& index);
 

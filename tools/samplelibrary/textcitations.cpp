@@ -333,6 +333,66 @@ std::vector<STextCitation> CTextCitationFinder::FindUpToRejected(const std::u16s
   return found;
 }
 
+namespace {
+
+bool IsLetter(char16_t unit) { return platform::IsLetterOrDigit(unit) && !IsAsciiDigit(unit); }
+
+// Where the reference that starts at `from` ends: after its last digit.
+// The book's name comes first when there is one (letters, full stops and
+// blanks, after a number joined to it or set apart: "1Ch", "1 John",
+// "Is."), then chapters, verses and the marks between them, up to a ';', a
+// letter, a full stop that ends a sentence or any other mark.
+size_t ReferenceEnd(const std::u16string& text, size_t from) {
+  size_t at = from;
+  size_t digits = at;
+  while (digits < text.size() && IsAsciiDigit(text[digits])) ++digits;
+  size_t name = digits < text.size() && text[digits] == u' ' ? digits + 1 : digits;
+  if (digits > at && name < text.size() && IsLetter(text[name])) at = name;
+  if (at < text.size() && IsLetter(text[at])) {
+    while (at < text.size() && (IsLetter(text[at]) || text[at] == u'.' || IsBlank(text[at]))) ++at;
+  }
+  size_t end = from;
+  for (; at < text.size(); ++at) {
+    const char16_t unit = text[at];
+    if (IsAsciiDigit(unit)) {
+      end = at + 1;
+    } else if (unit == u'.') {
+      if (at + 1 == text.size() || !IsAsciiDigit(text[at + 1])) break;
+    } else if (!IsBlank(unit) && unit != u':' && unit != u',' && unit != u'-' && unit != 0x2013) {
+      break;
+    }
+  }
+  return end;
+}
+
+bool OnlyBlanksAndCommas(const std::u16string& text, size_t from, size_t to) {
+  for (size_t at = from; at < to; ++at) {
+    if (!IsBlank(text[at]) && text[at] != u',') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<SCitationGroup> GroupCitations(const std::u16string& text,
+                                           const std::vector<SVerseWord>& words,
+                                           const std::vector<STextCitation>& citations) {
+  std::vector<SCitationGroup> groups;
+  for (const STextCitation& citation : citations) {
+    if (citation.word >= words.size()) continue;
+    const size_t start = std::min<size_t>(words[citation.word].start, text.size());
+    const size_t end = std::max(ReferenceEnd(text, start), start);
+    if (!groups.empty() && start >= groups.back().start &&
+        (start <= groups.back().end || OnlyBlanksAndCommas(text, groups.back().end, start))) {
+      groups.back().end = static_cast<uint32_t>(std::max<size_t>(groups.back().end, end));
+      groups.back().citations.push_back(citation);
+      continue;
+    }
+    groups.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end), {citation}});
+  }
+  return groups;
+}
+
 std::vector<SCitationEntry> CTextCitationFinder::CitationEntries(
     const std::vector<STextCitation>& citations, const std::vector<SVerseWord>& words,
     uint32_t publication, uint32_t document, uint32_t paragraph) const {

@@ -51,6 +51,24 @@ struct STextCitation {
   bool operator==(const STextCitation&) const = default;
 };
 
+// Citations written one after another as one reference ("Ex 3:19,29",
+// "Joh 6:48, 51"): the text from the first one's first word to the last
+// digit of the last one (Unicode units, the end exclusive). Only blanks and
+// commas part the citations of a group; a ';', a word or any other mark
+// between two citations starts the next group, so "Ge 1:3; Joh 1:5" is two.
+struct SCitationGroup {
+  uint32_t start = 0;
+  uint32_t end = 0;
+  std::vector<STextCitation> citations;
+  bool operator==(const SCitationGroup&) const = default;
+};
+// The groups of the citations Find gave for the text (words: VerseWords of
+// the text), in text order; a citation whose word is not in `words` is
+// left out.
+std::vector<SCitationGroup> GroupCitations(const std::u16string& text,
+                                           const std::vector<SVerseWord>& words,
+                                           const std::vector<STextCitation>& citations);
+
 // One entry of the Bible citation index: a verse and a place that cites it.
 struct SCitationEntry {
   uint32_t book = 0;

@@ -52,7 +52,8 @@ class CResearchBrowserEditor::CProviderBrowser : public CResearchDocumentBrowser
 CResearchBrowserEditor::CResearchBrowserEditor(
     const sgutil::TMngPointer<appframework::IEditorInput>& input,
     IResearchDocumentOpenHandler* openHandler,
-    const sgutil::TMngPointer<fenk::CFontScriptMap>& fonts, const SPlacement& placement)
+    const sgutil::TMngPointer<fenk::CFontScriptMap>& fonts, const SPlacement& placement,
+    const sgutil::TMngPointer<fenk::ITextLinkStyleInfo>& linkStyles)
     : m_input(input), m_provider(CreateResearchBrowserContentProvider(input.Get())) {
   if (m_provider == nullptr) {
     throw sgutil::CException(u"No content provider takes the editor input.",
@@ -74,6 +75,7 @@ CResearchBrowserEditor::CResearchBrowserEditor(
   CResearchDocumentBrowser::SContent content;
   content.document = document;
   content.links = provider.GetTextLinkProvider();
+  content.linkStyles = linkStyles;
   auto* styles = new fenkapputil::CDocumentStyleInfoAdapter(
       provider.GetDocumentStyleInfo() != nullptr
           ? provider.GetDocumentStyleInfo()

@@ -17,6 +17,7 @@
 
 #include "appframework/parts/ieditorinput.h"
 #include "fenkbase/fonts/fontscriptmap.h"
+#include "fenkbrowser/model/textlink.h"
 #include "platform/window.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureappframework/browser/captioneddataproviders.h"
@@ -37,10 +38,12 @@ class CResearchBrowserEditor : public IStandInEditor {
     int32_t height = 480;
   };
 
+  // Links show in the colours of `linkStyles` (none: as the text around).
   CResearchBrowserEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
                          IResearchDocumentOpenHandler* openHandler,
                          const sgutil::TMngPointer<fenk::CFontScriptMap>& fonts,
-                         const SPlacement& placement);
+                         const SPlacement& placement,
+                         const sgutil::TMngPointer<fenk::ITextLinkStyleInfo>& linkStyles = {});
   ~CResearchBrowserEditor() override;
   CResearchBrowserEditor(const CResearchBrowserEditor&) = delete;
   CResearchBrowserEditor& operator=(const CResearchBrowserEditor&) = delete;

@@ -7,6 +7,8 @@
 #include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/model/textlink.h"
+#include "sgdas/istreambuffercreator.h"
+#include "sgdas/redirector.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollection.h"
@@ -41,7 +43,14 @@ CResearchDocumentReferenceBrowserContentProvider::CResearchDocumentReferenceBrow
                                          reference.GetCollection());
   m_document = m_researchObjects->GetDocument(document);
   m_documentIndex = m_researchObjects->GetDocumentIndex(document);
-  m_styleInfo = m_researchObjects->GetThemeStyle(document);
+  try {
+    m_styleInfo = m_researchObjects->GetThemeStyle(document);
+  } catch (const sgdas::CStreamBufferCreatorBufferNotAvailableException&) {
+    // A unit installed without the research style file, or without the
+    // folder that holds it: the document shows in the browser's default
+    // style rather than not at all.
+  } catch (const sgdas::CRedirectorAssocMissingException&) {
+  }
   // The publication gives its reference format and its multimedia.
   if (const auto configuration = m_researchObjects->GetResearchConfiguration();
       configuration != nullptr) {

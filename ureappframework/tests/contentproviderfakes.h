@@ -4,6 +4,7 @@
 // the research configuration resolves by (language, document id); a
 // description supplier whose texts name the kind and the range asked.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -119,6 +120,7 @@ class CObjects : public ureapputil::IResearchObjectsProvider {
   }
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(
       const ure::CDocumentReference&) override {
+    if (themeStyleFailure) themeStyleFailure();
     return {};
   }
   sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
@@ -133,6 +135,8 @@ class CObjects : public ureapputil::IResearchObjectsProvider {
   sgutil::TMngPointer<ure::ILibrary> library{new CLanguageLibrary};
   sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> descriptions{
       new CNamingDescriptions};
+  // Called by GetThemeStyle when set: a unit whose style cannot be read.
+  std::function<void()> themeStyleFailure;
   std::map<int32_t, std::pair<sgutil::TMngPointer<fenk::IDocument>,
                               sgutil::TMngPointer<ure::IDocumentIndex>>>
       documents;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenksystem/sessionunit.h"
 #include "printfixture/printfixture.h"
+#include "sgdas/istreambuffercreator.h"
+#include "sgdas/redirector.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
 #include "ureappframework/browser/researchdocumentreferencecontentprovider.h"
 #include "ureappframework/browser/researcheditorinputs.h"
@@ -226,6 +229,27 @@ TEST_F(ContentProviders, ADocumentReferenceShowsItsRangeAndDescribesItself) {
   std::erase(plain, u'\xFC41');
   EXPECT_NE(plain.find(u"D0:10,20/10"), std::u16string::npos);
   EXPECT_EQ(provider.GetCitationInfo().GetTitle(), u"");
+}
+
+// A unit without the research style file, or without the folder that holds
+// it, shows its documents in the browser's default style; other failures
+// still leave the constructor.
+TEST_F(ContentProviders, ADocumentWhoseStyleCannotBeReadShowsWithoutIt) {
+  const std::vector<std::function<void()>> missing = {
+      [] { throw sgdas::CRedirectorAssocMissingException(u"DEFAULT association missing.", u"t", 1); },
+      [] { throw sgdas::CStreamBufferCreatorBufferNotAvailableException(u"File failed to open: x", u"t", 1); }};
+  for (size_t i = 0; i < missing.size(); ++i) {
+    SCOPED_TRACE(i);
+    objects->themeStyleFailure = missing[i];
+    CResearchDocumentReferenceEditorInput input(objects, objects->Add(1, 100, u"ab\xFB6A"));
+    CResearchDocumentReferenceBrowserContentProvider provider(&input);
+    EXPECT_NE(provider.GetDocument(), nullptr);
+    EXPECT_EQ(provider.GetDocumentStyleInfo(), nullptr);
+  }
+  objects->themeStyleFailure = [] { throw sgutil::CException(u"broken", u"t", 1); };
+  CResearchDocumentReferenceEditorInput input(objects, objects->Add(1, 100, u"ab\xFB6A"));
+  EXPECT_THROW(CResearchDocumentReferenceBrowserContentProvider provider(&input), sgutil::CException);
+  objects->themeStyleFailure = {};
 }
 
 TEST_F(ContentProviders, OnlyADocumentWithIndexKeepsItsAdornments) {

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
@@ -48,6 +49,7 @@
 #include "ure/config/researchconfiguration.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
+#include "ure/records/documentindexcitations.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/search/ibibleverseset.h"
 #include "ure/search/idocumentindex.h"
@@ -382,6 +384,71 @@ TEST_F(SampleUnitLibraryTest, ASectionCitingItsOwnVersesListsEachPlaceOnceInOrde
   EXPECT_EQ(Search(*library, "Genesis 1:5"), (Rows{{1, 0, 1}}));
   EXPECT_EQ(SearchParagraphs(librarian, fenkunit::LatinCodes("Genesis 1:4"), 1).paragraphs,
             (std::set<std::pair<int32_t, int32_t>>{{0, 1}}));
+}
+
+// Each Bible citation written in a work's text is a group of its document
+// index over the text of the citation: "Ge 1:3; Joh 1:5" two groups, "Ex
+// 3:19,29" one (its second verse is not Exodus's), a chapter one citation
+// of all its verses; a group gives its citations where they are written.
+TEST_F(SampleUnitLibraryTest, ATopicsBibleCitationsAreGroupsOfItsDocumentIndex) {
+  CVerseList verses(TwoBooks());
+  CReferenceList topics({{"LIGHT",
+                          {"LIGHT"},
+                          {{"LIGHT"}, {"Ge 1:3; Joh 1:5"}, {"Sent, Ex 3:19,29 and Ps 23; none 4:5"}}},
+                         {"DARK", {"DARK"}, {{"DARK"}, {"Of the deep"}}}});
+  const auto library =
+      Open(Build({{"KJV", "King James Version", &verses}}, {{"NAVE", "Topics", &topics}}));
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> work;
+  library->GetReferenceWorkPublication(work, 1);
+  ASSERT_NE(work, nullptr);
+  const sgutil::TMngPointer<fenk::IDocument> light = work->GetDocument(0);
+  std::u16string text(light->GetTextLength() / 2, u'\0');
+  light->ReadText(text.data(), static_cast<uint32_t>(text.size()), 0);
+  const auto at = [&](const std::u16string& part) {
+    const size_t found = text.find(Codes(part));
+    EXPECT_NE(found, std::u16string::npos) << platform::ToUtf8(part);
+    return std::pair<int32_t, int32_t>(static_cast<int32_t>(2 * found),
+                                       static_cast<int32_t>(2 * Codes(part).size()));
+  };
+  using Citation = std::tuple<int, int, int, int, int, int32_t, int32_t>;
+  const std::vector<std::pair<std::u16string, std::vector<Citation>>> expected = {
+      {u"Ge 1:3", {{1, 1, 3, 1, 3, 0, 0}}},
+      {u"Joh 1:5", {{43, 1, 5, 1, 5, 0, 0}}},
+      {u"Ex 3:19,29", {{2, 3, 19, 3, 19, 0, 0}}},
+      {u"Ps 23", {{19, 23, 0, 23, 6, 0, 0}}}};
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = work->GetDocumentIndex(0);
+  ASSERT_TRUE(index->HasBibleCitations());
+  ASSERT_EQ(index->GetBibleCitationGroupCount(), expected.size());
+  for (uint32_t g = 0; g < expected.size(); ++g) {
+    SCOPED_TRACE(platform::ToUtf8(expected[g].first));
+    const auto [start, length] = at(expected[g].first);
+    uint8_t flag = 9;
+    int32_t groupStart = -1;
+    int32_t groupLength = -1;
+    index->GetBibleCitationGroup(g, flag, groupStart, groupLength);
+    EXPECT_EQ(std::pair(groupStart, groupLength), std::pair(start, length));
+    std::vector<ure::CDocumentIndexBibleCitation> citations;
+    index->GetBibleCitationsOfGroup(g, citations);
+    std::vector<Citation> read;
+    for (const auto& c : citations) {
+      read.emplace_back(c.GetBook(), c.GetStartChapter(), c.GetStartVerse(), c.GetEndChapter(),
+                        c.GetEndVerse(), c.GetSecondValue() - start, c.GetFirstValue() - length);
+    }
+    EXPECT_EQ(read, expected[g].second);
+    // A click on the citation's first or last code finds it.
+    for (const int32_t position : {start, start + length - 2}) {
+      int32_t found = -1;
+      int32_t foundLength = -1;
+      EXPECT_TRUE(index->FindBibleCitationRange(position, flag, found, foundLength)) << position;
+      EXPECT_EQ(std::pair(found, foundLength), std::pair(start, length)) << position;
+    }
+  }
+  // The title cites nothing, and a document without citations has no area.
+  int32_t found = -1;
+  int32_t foundLength = -1;
+  uint8_t flag = 0;
+  EXPECT_FALSE(index->FindBibleCitationRange(0, flag, found, foundLength));
+  EXPECT_FALSE(work->GetDocumentIndex(1)->HasBibleCitations());
 }
 
 // A work may hold two topics of one name: the name is one keyword that

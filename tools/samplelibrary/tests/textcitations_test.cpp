@@ -131,6 +131,45 @@ TEST_F(TextCitationsTest, FindsTheCitationsOfTheReferenceWorksAtTheirFirstWords)
   }
 }
 
+// A group is what one link shows: the citations written one after another
+// with only blanks and commas between them, from the first one's first
+// word to the last one's last digit.
+TEST_F(TextCitationsTest, CitationsAreGroupedAsTheyAreWrittenBetweenSemicolons) {
+  struct SCase {
+    const char16_t* text;
+    // Each group's text and the books of its citations.
+    std::vector<std::pair<std::u16string, std::vector<uint32_t>>> expected;
+  };
+  const SCase cases[] = {
+      {u"Ge 1:3; Joh 1:5", {{u"Ge 1:3", {1}}, {u"Joh 1:5", {43}}}},
+      // A verse the chapter lacks stays in its group's text.
+      {u"Ex 3:19,29", {{u"Ex 3:19,29", {2}}}},
+      {u"Lineage of Ex 6:16-20; Jos 21:4,10; 1Ch 6:2,3; 23:13.",
+       {{u"Ex 6:16-20", {2}}, {u"Jos 21:4,10", {6, 6}}, {u"1Ch 6:2,3", {13}}, {u"23:13", {13}}}},
+      // Commas join books too; a word or a full stop between citations parts them.
+      {u"1Jo 5:20, Ec 7:29", {{u"1Jo 5:20, Ec 7:29", {62, 21}}}},
+      {u"See Ge 1:1-2:3 and Psa 23", {{u"Ge 1:1-2:3", {1}}, {u"Psa 23", {19}}}},
+      {u"Bread of life, Joh 6:48, 51. 2. There was", {{u"Joh 6:48, 51", {43, 43}}}},
+      {u"(Is. 53:5; 1 John 4:8)", {{u"Is. 53:5", {23}}, {u"1 John 4:8", {62}}}},
+      {u"Chapter 2", {}},
+  };
+  for (const SCase& c : cases) {
+    const std::u16string text = c.text;
+    SCOPED_TRACE(platform::ToUtf8(text));
+    std::vector<std::pair<std::u16string, std::vector<uint32_t>>> groups;
+    for (const SCitationGroup& group : GroupCitations(text, VerseWords(text), m_finder->Find(text))) {
+      ASSERT_LE(group.start, group.end);
+      ASSERT_LE(group.end, text.size());
+      std::vector<uint32_t> books;
+      for (const STextCitation& citation : group.citations) books.push_back(citation.book);
+      groups.emplace_back(text.substr(group.start, group.end - group.start), books);
+    }
+    EXPECT_EQ(groups, c.expected);
+  }
+  // A citation whose word the text lacks makes no group.
+  EXPECT_TRUE(GroupCitations(u"Ge 1:3", VerseWords(u"Ge 1:3"), {{7, 1, 1, 3, 1, 3}}).empty());
+}
+
 TEST_F(TextCitationsTest, EntriesListEveryVerseARangeOrChapterCoversAtItsCitation) {
   const std::u16string text = u"Ge 1:30-2:1. Nu 17; Ps 3:8; 4:1; Ro 8:14-16; 8:15";
   const std::vector<SVerseWord> words = VerseWords(text);
