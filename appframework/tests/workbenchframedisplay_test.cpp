@@ -600,8 +600,12 @@ bool FrameReadHelpAndChoose(uint32_t, platform::WindowHandle window, uint32_t me
   } else if (idle == 1) {
     auto* bar = dynamic_cast<controls::CStatusBar*>(controls::CControl::FromHandle(g_helpMenu->statusBar));
     if (bar != nullptr) g_helpMenu->help = bar->GetText(0);
-    platform::UpdateWindow(g_helpMenu->statusBar);
-    g_helpMenu->composed = FrameCompose({g_helpMenu->before, FrameReadShown(g_helpMenu->statusBar),
+    // The status line as it paints now; the display shows it once the
+    // menu's loop lets it paint.
+    SFrameShown status;
+    platform::GetWindowRect(g_helpMenu->statusBar, status.place);
+    status.image = platform::CaptureWindow(g_helpMenu->statusBar);
+    g_helpMenu->composed = FrameCompose({g_helpMenu->before, status,
                                          FrameReadShown(static_cast<platform::WindowHandle>(lParam))});
     platform::PostMessage(window, platform::kWmKeyDown, controls::kVkReturn, 0);
   }
