@@ -776,5 +776,35 @@ TEST_F(WorkbenchWindowShellTest, IdleTimeGoesToTheApplicationAndUnansweredComman
   shell->GetPageComposite().SetMessageHook(nullptr);
 }
 
+// The application's idle time may close the window, and the frame with it.
+TEST_F(WorkbenchWindowShellTest, IdleTimeThatClosesTheWindowEndsTheFramesWork) {
+  class CClosingApplication : public IApplication {
+   public:
+    explicit CClosingApplication(platform::WindowHandle frame) : m_frame(frame) {}
+    bool OnIdle(int32_t) override {
+      ++calls;
+      platform::DestroyWindow(m_frame);
+      return false;
+    }
+    bool OnDDECommand(const std::u16string&) override { return false; }
+    int32_t GetStartupShowCommand() override { return platform::kSwShowNormal; }
+    int calls = 0;
+
+   private:
+    platform::WindowHandle m_frame;
+  } application(Frame());
+  SetApplication(&application);
+  struct SUnregister {
+    ~SUnregister() { SetApplication(nullptr); }
+  } unregister;
+  auto* workbenchWindow = dynamic_cast<internal::CWorkbenchWindow*>(window.Get());
+  const platform::WindowHandle frame = Frame();
+  shell->SetMessageHook(nullptr);
+  platform::SendMessage(frame, controls::kWmEnterIdle, controls::kMsgfMenu, 0);
+  EXPECT_EQ(application.calls, 1);
+  EXPECT_FALSE(platform::IsWindow(frame));
+  EXPECT_EQ(workbenchWindow->GetWindowShell(), nullptr);
+}
+
 }  // namespace windowshell_test
 }  // namespace appframework::workbenchtest

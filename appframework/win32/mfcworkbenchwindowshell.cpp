@@ -546,9 +546,13 @@ platform::LResult CMFCWorkbenchWindowShell::HandleMessage(uint32_t message, plat
       LayOutAfterSize(wParam);
       return result;
     }
-    case sgctls::controls::kWmEnterIdle:
+    case sgctls::controls::kWmEnterIdle: {
+      // The application's idle work may close the window.
+      const std::shared_ptr<const bool> alive = GetAliveFlag();
       if (IApplication* application = GetApplication()) application->OnIdle(0);
+      if (!*alive) return 0;
       return CWin32Shell::WindowProc(message, wParam, lParam);
+    }
     case kWmSetMessageString:
       SetMessageString(wParam, lParam);
       return 0;
@@ -558,16 +562,23 @@ platform::LResult CMFCWorkbenchWindowShell::HandleMessage(uint32_t message, plat
       if (!*alive) return 0;
       return CWin32Shell::WindowProc(message, wParam, lParam);
     }
-    case sgctls::controls::kWmInitMenuPopup:
+    case sgctls::controls::kWmInitMenuPopup: {
       // A pop-up of the menu bar (not the system menu, nor one of a context
-      // menu, which the shells below look after).
+      // menu, which the shells below look after). Its listeners may close
+      // the window.
+      const std::shared_ptr<const bool> alive = GetAliveFlag();
       if (((lParam >> 16) & 0xFFFF) == 0 && GetPopupDepth() == 0) {
         MenuBarPopupShows(static_cast<platform::MenuHandle>(static_cast<uint32_t>(wParam)));
       }
+      if (!*alive) return 0;
       return CWin32Shell::WindowProc(message, wParam, lParam);
-    case sgctls::controls::kWmUnInitMenuPopup:
+    }
+    case sgctls::controls::kWmUnInitMenuPopup: {
+      const std::shared_ptr<const bool> alive = GetAliveFlag();
       if (GetPopupDepth() == 0) MenuBarPopupCloses(static_cast<platform::MenuHandle>(static_cast<uint32_t>(wParam)));
+      if (!*alive) return 0;
       return CWin32Shell::WindowProc(message, wParam, lParam);
+    }
     case platform::kWmNotify: {
       const auto* header = reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
       if (header != nullptr && header->code == sgctls::kTbnDropDown && header->idFrom == kFrameToolBarId) {
