@@ -806,5 +806,26 @@ TEST_F(WorkbenchWindowShellTest, IdleTimeThatClosesTheWindowEndsTheFramesWork) {
   EXPECT_EQ(workbenchWindow->GetWindowShell(), nullptr);
 }
 
+// A layout put off while the window was minimized happens when the window
+// is sized again, not while it stays minimized.
+TEST_F(WorkbenchWindowShellTest, SizingTheWindowLaysOutThePageUnlessMinimized) {
+  platform::ShowWindow(Frame(), platform::kSwShowNormal);
+  platform::ShowWindow(Frame(), platform::kSwMinimize);
+  ASSERT_TRUE(platform::IsIconic(Frame()));
+  Page()->RefreshLayout();
+  ASSERT_FALSE(Page()->IsLaidOut());
+  platform::Rect client{};
+  platform::GetClientRect(Frame(), client);
+  const platform::LParam size = (client.right & 0xFFFF) | ((client.bottom & 0xFFFF) << 16);
+  constexpr platform::WParam kSizeMinimized = 1;
+  constexpr platform::WParam kSizeRestored = 0;
+  platform::SendMessage(Frame(), platform::kWmSize, kSizeMinimized, size);
+  EXPECT_FALSE(Page()->IsLaidOut());
+  platform::ShowWindow(Frame(), platform::kSwRestore);
+  ASSERT_FALSE(platform::IsIconic(Frame()));
+  platform::SendMessage(Frame(), platform::kWmSize, kSizeRestored, size);
+  EXPECT_TRUE(Page()->IsLaidOut());
+}
+
 }  // namespace windowshell_test
 }  // namespace appframework::workbenchtest
