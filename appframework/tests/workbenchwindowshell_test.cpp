@@ -827,5 +827,40 @@ TEST_F(WorkbenchWindowShellTest, SizingTheWindowLaysOutThePageUnlessMinimized) {
   EXPECT_TRUE(Page()->IsLaidOut());
 }
 
+// A listener of a menu-bar pop-up may close the window as the pop-up shows.
+TEST_F(WorkbenchWindowShellTest, AMenuListenerThatClosesTheWindowEndsTheFramesWork) {
+  class CClosingListener : public IMenuListener {
+   public:
+    explicit CClosingListener(platform::WindowHandle frame) : m_frame(frame) {}
+    void MenuAboutToShow(IMenuManager*) override {
+      ++calls;
+      platform::DestroyWindow(m_frame);
+    }
+    int calls = 0;
+
+   private:
+    platform::WindowHandle m_frame;
+  } listener(Frame());
+  auto* workbenchWindow = dynamic_cast<internal::CWorkbenchWindow*>(window.Get());
+  const sgutil::TMngPointer<CMenuManager> menuBar = workbenchWindow->GetActionBarConfigurer()->GetMenuBar();
+  const sgutil::TMngPointer<CMenuManager> edit(new CMenuManager(u"&Bearbeiten", u"edit"));
+  edit->Add(sgutil::TMngPointer<IAction>(NewCountingAction(u"t.copy")));
+  menuBar->Add(ContributionItemPtr(edit));
+  const platform::MenuHandle bar = platform::CreateMenu();
+  platform::SetMenu(Frame(), bar);
+  menuBar->AttachMenu(bar);
+  menuBar->SetMenuBound(false);
+  menuBar->Update(true);
+  const platform::MenuHandle editMenu = edit->GetMenu();
+  ASSERT_NE(editMenu, platform::kNoMenu);
+  edit->AddMenuListener(&listener);
+  const platform::WindowHandle frame = Frame();
+  platform::SendMessage(frame, controls::kWmInitMenuPopup, static_cast<platform::WParam>(editMenu), 0);
+  edit->RemoveMenuListener(&listener);
+  EXPECT_EQ(listener.calls, 1);
+  EXPECT_FALSE(platform::IsWindow(frame));
+  EXPECT_EQ(workbenchWindow->GetWindowShell(), nullptr);
+}
+
 }  // namespace windowshell_test
 }  // namespace appframework::workbenchtest
