@@ -48,7 +48,9 @@ class PortMessage {
   std::u16string m_text;
 };
 
-inline constexpr std::size_t kMaxPortText = 256;  // UTF-16 units
+// Long enough for a command handed to a window (519 units) with room to
+// spare.
+inline constexpr std::size_t kMaxPortText = 1024;  // UTF-16 units
 
 class MessagePort {
  public:

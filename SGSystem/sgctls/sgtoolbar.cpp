@@ -18,6 +18,7 @@ constexpr int32_t kButtonPadding = 7;
 bool IsSeparator(const TbButton& button) { return (button.style & kTbStyleSep) != 0; }
 bool IsHidden(const TbButton& button) { return (button.state & kTbStateHidden) != 0; }
 bool IsWrapped(const TbButton& button) { return (button.state & kTbStateWrap) != 0; }
+bool IsDropDown(const TbButton& button) { return (button.style & kTbStyleDropDown) != 0 && (button.style & kTbStyleSep) == 0; }
 // A separator with a command id holds an embedded control.
 bool IsControlSeparator(const TbButton& button) { return IsSeparator(button) && button.command != 0; }
 
@@ -38,7 +39,7 @@ platform::Rect ChildRect(platform::WindowHandle parent, platform::WindowHandle c
 
 CSGToolBar::CSGToolBar() : m_commonControlsVersion(kToolBarControlVersion) {}
 
-CSGToolBar::~CSGToolBar() = default;
+CSGToolBar::~CSGToolBar() { *m_alive = false; }
 
 bool CSGToolBar::Create(platform::WindowHandle parent, int32_t id, uint32_t barStyle) {
   m_barStyle = barStyle;
@@ -104,6 +105,7 @@ bool CSGToolBar::SetButtons(std::span<const uint32_t> commands) {
     m_buttons.push_back(button);
   }
   m_hot = m_pressed = -1;
+  m_arrowPressed = false;
   m_rects = ItemRects(m_buttons);
   Invalidate();
   return true;
@@ -135,7 +137,8 @@ sggui::CSize CSGToolBar::ItemSize(const TbButton& button) const {
   const int32_t height = m_imageSize.y + kButtonPadding;
   if (IsHidden(button)) return {0, 0};
   if (IsSeparator(button)) return {button.image, height};
-  return {m_imageSize.x + kButtonPadding, height};
+  const int32_t arrow = IsDropDown(button) ? kToolBarDropDownArrowWidth : 0;
+  return {m_imageSize.x + kButtonPadding + arrow, height};
 }
 
 sggui::CSize CSGToolBar::GetButtonSize(std::span<const TbButton> buttons, int32_t index) const {
@@ -459,6 +462,29 @@ int32_t CSGToolBar::HitTest(platform::Point point) const {
   return -1;
 }
 
+bool CSGToolBar::OnArrow(int32_t index, platform::Point point) const {
+  if (index < 0 || !IsDropDown(m_buttons[index]) || static_cast<size_t>(index) >= m_rects.size()) return false;
+  return point.x >= m_rects[index].right - kToolBarDropDownArrowWidth;
+}
+
+void CSGToolBar::DropDown(int32_t index) {
+  m_pressed = index;
+  m_arrowPressed = true;
+  Invalidate();
+  Update();
+  NmToolBar notification;
+  notification.header.code = kTbnDropDown;
+  notification.command = m_buttons[index].command;
+  notification.button = m_rects[index];
+  // The parent typically tracks a menu here, and may destroy the tool bar.
+  const std::shared_ptr<bool> alive = m_alive;
+  SendNotify(notification.header);
+  if (!*alive || GetHandle() == platform::kNoWindow) return;
+  m_pressed = -1;
+  m_arrowPressed = false;
+  Invalidate();
+}
+
 void CSGToolBar::OnMouse(uint32_t message, platform::Point point, platform::WParam /*keys*/) {
   const int32_t hit = HitTest(point);
   const bool enabled = hit >= 0 && (m_buttons[hit].state & kTbStateEnabled) != 0;
@@ -473,16 +499,23 @@ void CSGToolBar::OnMouse(uint32_t message, platform::Point point, platform::WPar
     case platform::kWmLButtonDown:
     case platform::kWmLButtonDblClk:
       if (!enabled) break;
+      if (OnArrow(hit, point)) {
+        DropDown(hit);
+        break;
+      }
       m_pressed = hit;
+      m_arrowPressed = false;
       platform::SetCapture(GetHandle());
       Invalidate();
       break;
     case platform::kWmLButtonUp: {
       const int32_t pressed = m_pressed;
-      if (pressed == -1) break;
+      if (pressed == -1 || m_arrowPressed) break;
       m_pressed = -1;
       platform::ReleaseCapture();
       Invalidate();
+      // The face runs the command; a release over the arrow part of the
+      // same button counts as the face.
       if (hit != pressed || (m_buttons[pressed].state & kTbStateEnabled) == 0) break;
       if ((m_buttons[pressed].style & kTbStyleCheck) != 0) {
         m_buttons[pressed].state ^= kTbStateChecked;
@@ -501,14 +534,39 @@ void CSGToolBar::DrawButton(platform::DeviceContext& context, int32_t index,
                             const platform::Rect& rect) const {
   const TbButton& button = m_buttons[index];
   const bool enabled = (button.state & kTbStateEnabled) != 0;
-  const bool down = index == m_pressed || (button.state & (kTbStateChecked | kTbStatePressed)) != 0;
-  if (down) {
-    controls::DrawEdge(context, rect, true);
-  } else if (index == m_hot && enabled) {
-    controls::DrawEdge(context, rect, false);
+  const bool hot = index == m_hot && enabled;
+  // A drop-down button is two parts, each raised and sunk on its own.
+  platform::Rect face = rect;
+  platform::Rect arrow{rect.right, rect.top, rect.right, rect.bottom};
+  if (IsDropDown(button)) {
+    arrow.left = rect.right - kToolBarDropDownArrowWidth;
+    face.right = arrow.left;
   }
-  const int32_t x = rect.left + (rect.right - rect.left - m_imageSize.x) / 2 + (down ? 1 : 0);
-  const int32_t y = rect.top + (rect.bottom - rect.top - m_imageSize.y) / 2 + (down ? 1 : 0);
+  const bool pressedHere = index == m_pressed;
+  const bool down = (pressedHere && !m_arrowPressed) || (button.state & (kTbStateChecked | kTbStatePressed)) != 0;
+  if (down) {
+    controls::DrawEdge(context, face, true);
+  } else if (hot) {
+    controls::DrawEdge(context, face, false);
+  }
+  if (IsDropDown(button)) {
+    const bool arrowDown = pressedHere && m_arrowPressed;
+    if (arrowDown) {
+      controls::DrawEdge(context, arrow, true);
+    } else if (hot || down) {
+      controls::DrawEdge(context, arrow, false);
+    }
+    // A small triangle pointing down, in the middle of its part.
+    const int32_t shift = arrowDown ? 1 : 0;
+    const int32_t middle = (arrow.left + arrow.right) / 2 + shift;
+    const int32_t top = (arrow.top + arrow.bottom) / 2 - 1 + shift;
+    const uint32_t colour = controls::GetControlColor(enabled ? controls::kColorBtnText : controls::kColorGrayText);
+    for (int32_t row = 0; row < 3; ++row) {
+      controls::FillSolid(context, {middle - 2 + row, top + row, middle + 3 - row, top + row + 1}, colour);
+    }
+  }
+  const int32_t x = face.left + (face.right - face.left - m_imageSize.x) / 2 + (down ? 1 : 0);
+  const int32_t y = face.top + (face.bottom - face.top - m_imageSize.y) / 2 + (down ? 1 : 0);
   if (!m_useHighColourImages) {
     if (enabled) {
       m_classicList.Draw(context, button.image, {x, y}, CSGImageList::kDrawTransparent);

@@ -9,6 +9,12 @@
 //
 // A click on an enabled button sends WM_COMMAND (its command id, code 0,
 // the tool bar as lParam) to the parent; a check button turns over first.
+// A drop-down button (kTbStyleDropDown) has an arrow part of its own,
+// kToolBarDropDownArrowWidth pixels at its right: a press there sinks the
+// arrow alone and sends the parent WM_NOTIFY with kTbnDropDown (an
+// NmToolBar: the button's command and rectangle), typically to show a menu
+// under the button; the face still sends the command. The parent may
+// destroy the tool bar (and the object) while it handles the notification.
 // The owner updates the buttons' states when idle by sending
 // kWmIdleUpdateCmdUI (wParam: disable buttons nobody answers for); the
 // parent answers for commands when its control implements
@@ -17,6 +23,7 @@
 // Lifetime as CControl. User-interface thread only.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -32,6 +39,7 @@ namespace sgctls {
 inline constexpr uint8_t kTbStyleButton = 0x00;
 inline constexpr uint8_t kTbStyleSep = 0x01;
 inline constexpr uint8_t kTbStyleCheck = 0x02;
+inline constexpr uint8_t kTbStyleDropDown = 0x08;
 inline constexpr uint8_t kTbStyleAutoSize = 0x10;
 // Button states.
 inline constexpr uint8_t kTbStateChecked = 0x01;
@@ -74,6 +82,12 @@ inline constexpr int32_t kToolBarControlVersion = 600;
 
 // A separator's width when it holds none of its own.
 inline constexpr int32_t kToolBarSeparatorWidth = 8;
+// The arrow part of a drop-down button.
+inline constexpr int32_t kToolBarDropDownArrowWidth = 12;
+
+// The notification of a press on a drop-down button's arrow; the parent's
+// answer is not used.
+inline constexpr int32_t kTbnDropDown = -710;
 
 struct TbButton {
   int32_t image = 0;    // image index; a separator's width
@@ -81,6 +95,13 @@ struct TbButton {
   uint8_t state = kTbStateEnabled;
   uint8_t style = kTbStyleButton;
   friend bool operator==(const TbButton&, const TbButton&) = default;
+};
+
+// WM_NOTIFY record of kTbnDropDown.
+struct NmToolBar {
+  controls::NmHdr header;
+  uint32_t command = 0;   // the button's command id
+  platform::Rect button;  // the whole button, in the tool bar's coordinates
 };
 
 // Answers the state of commands for a tool bar's buttons.
@@ -168,6 +189,9 @@ class CSGToolBar : public controls::CControl {
   std::vector<platform::Rect> ItemRects(std::span<const TbButton> buttons) const;
   bool BuildHighColourLists(const sgutil::CResourceName& bitmap);
   int32_t HitTest(platform::Point point) const;
+  // Whether the point lies on the arrow part of the drop-down button.
+  bool OnArrow(int32_t index, platform::Point point) const;
+  void DropDown(int32_t index);
   void DrawButton(platform::DeviceContext& context, int32_t index, const platform::Rect& rect) const;
 
   std::vector<TbButton> m_buttons;
@@ -177,6 +201,10 @@ class CSGToolBar : public controls::CControl {
   int32_t m_mruWidth = 32767;
   int32_t m_hot = -1;
   int32_t m_pressed = -1;
+  // The arrow part of m_pressed is the part pressed.
+  bool m_arrowPressed = false;
+  // False once the object is gone, for code that called out.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   // Without high-colour images: the classic bitmap of the tool-bar
   // resource's name.
   CSGImageList m_classicList;

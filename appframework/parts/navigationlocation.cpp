@@ -30,6 +30,9 @@ CNavigationLocation::~CNavigationLocation() {
 }
 
 void CNavigationLocation::Dispose() {
+  // Deaf to the page from now on, the location cannot tell when its editor
+  // goes, so it lets go of it too.
+  m_editor = nullptr;
   if (m_partListener == nullptr) return;
   if (m_page != nullptr) m_page->RemovePartListener(m_partListener.Get());
   m_partListener = {};

@@ -4,8 +4,9 @@
 // when the editor closes), the editor's input and that input's name at the
 // time it was made, and listens to the editor's page for the close. After
 // the close it takes up again only an editor of the same input on the same
-// page, never another document. Dispose stops the listening; the
-// destructor disposes a location that was not disposed. User-interface
+// page, never another document. Dispose stops the listening and forgets
+// the editor (a disposed location answers no editor); the destructor
+// disposes a location that was not disposed. User-interface
 // thread only.
 //
 // CDefaultNavigationLocationProvider makes the locations of editors that

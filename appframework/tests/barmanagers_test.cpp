@@ -76,6 +76,15 @@ TEST_F(BarManagersTest, ToolBarButtonsFollowTheirItems) {
   EXPECT_EQ(bar->GetButtonState(0), sgctls::kTbStateChecked);
   EXPECT_EQ(bar->GetButtonState(1), sgctls::kTbStateEnabled);
   EXPECT_EQ(bar->GetButtonState(2), sgctls::kTbStateEnabled | sgctls::kTbStateChecked);
+  // Only a drop-down action's button has the arrow.
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(bar->GetButton(i).style & sgctls::kTbStyleDropDown, 0) << i;
+  sgutil::TMngPointer<IAction> dropDown(new CAction(u"back", kActionStyleDropDownMenu));
+  manager->RemoveAll();
+  manager->Add(BarActionItem(true, false));
+  manager->Add(ContributionItemPtr(new CActionContributionItem(dropDown)));
+  manager->Update(true);
+  EXPECT_EQ(bar->GetButton(0).style & sgctls::kTbStyleDropDown, 0);
+  EXPECT_EQ(bar->GetButton(1).style & sgctls::kTbStyleDropDown, sgctls::kTbStyleDropDown);
 
   // A tool bar without buttons is left alone, and the manager is clean.
   auto empty = ToolBar({});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +20,16 @@
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/workbenchpage.h"
+#include "appframework/actions/actionfactory.h"
+#include "appframework/workbench/actionbarconfigurer.h"
+#include "appframework/workbench/workbenchwindow.h"
+#include "platform/messagequeue.h"
+#include "platform/window.h"
+#include "appframework/dialogs/preferencedialog.h"
+#include "appframework/plugins/extensionregistries.h"
+#include "appframework/workbench/preferencepage.h"
+#include "guiwindow/windowdriver.h"
+#include "sgctls/controls/treectrl.h"
 #include "workbenchfixture.h"
 
 namespace appframework::workbenchtest {
@@ -266,6 +277,157 @@ TEST_F(HistoryActionsTest, ALocationDroppedWithoutDisposeLeavesNoListenerBehind)
   // called here.
   EXPECT_TRUE(page->CloseEditor(a.Get(), false));
   EXPECT_TRUE(page->CloseEditor(b.Get(), false));
+}
+
+// Disposed, a location no longer hears its editor close, so it must not
+// answer that editor afterwards (it would be freed).
+TEST_F(HistoryActionsTest, ADisposedLocationAnswersNoEditor) {
+  const auto a = Open(u"A");
+  const auto b = Open(u"B");
+  const sgutil::TMngPointer<INavigationLocation> location =
+      internal::CDefaultNavigationLocationProvider(a.Get()).CreateNavigationLocation();
+  auto* base = dynamic_cast<CNavigationLocation*>(location.Get());
+  ASSERT_NE(base, nullptr);
+  ASSERT_EQ(base->GetEditorPart(), a.Get());
+  location->Dispose();
+  EXPECT_EQ(base->GetEditorPart(), nullptr);
+  ASSERT_TRUE(page->CloseEditor(a.Get(), false));
+  EXPECT_EQ(base->GetEditorPart(), nullptr);
+  const auto again = Open(u"A");  // nor is an editor of its input taken up
+  EXPECT_EQ(base->GetEditorPart(), nullptr);
+}
+
+// Counts its runs: the copy handler of an editor.
+class CCopyHandler : public CAction {
+ public:
+  CCopyHandler() : CAction(u"copy") {}
+  void Run() override { ++runs; }
+  int runs = 0;
+};
+
+// Two real windows, each with its own Back and Copy registered with its
+// bars; the first closes through its frame (its bars dispose its actions):
+// those of the second act on the second window's page.
+TEST_F(HistoryActionsTest, AfterTheFirstOfTwoWindowsClosedBackAndCopyActOnTheSecondsPage) {
+  const sgutil::TMngPointer<IWorkbenchWindow> second = CPlatformUI::GetWorkbench()->OpenWorkbenchWindow(nullptr);
+  ASSERT_NE(second.Get(), nullptr);
+  ASSERT_NE(second.Get(), window.Get());
+  struct SWindowActions {
+    sgutil::TMngPointer<IAction> back;
+    sgutil::TMngPointer<IAction> copy;
+  };
+  const auto actionsOf = [](IWorkbenchWindow* each) {
+    SWindowActions actions{CActionFactory::Find(u"backwardHistory")->Create(each),
+                           CActionFactory::Find(u"copy")->Create(each)};
+    auto* bars = dynamic_cast<internal::CWorkbenchWindow*>(each)->GetActionBarConfigurer().Get();
+    bars->RegisterGlobalAction(actions.back);
+    bars->RegisterGlobalAction(actions.copy);
+    return actions;
+  };
+  const SWindowActions first = actionsOf(window.Get());
+  const SWindowActions mine = actionsOf(second.Get());
+  EXPECT_NE(first.back.Get(), mine.back.Get());
+  EXPECT_NE(first.copy.Get(), mine.copy.Get());
+
+  // Places in the first window too, so that its Back would have somewhere
+  // to go.
+  MarkPlaces(2);
+  const platform::WindowHandle firstFrame = window->GetShell()->GetHandle();
+  platform::SendMessage(firstFrame, platform::kWmClose, 0, 0);
+  ASSERT_FALSE(platform::IsWindow(firstFrame));
+
+  auto* secondPage = dynamic_cast<internal::CWorkbenchPage*>(second->GetActivePage().Get());
+  ASSERT_NE(secondPage, nullptr);
+  const auto open = [&](const std::u16string& name) {
+    const auto editor =
+        secondPage->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CHistoryTestInput(name)), kHistoryTestEditor);
+    secondPage->GetNavigationHistory().MarkLocation(editor.Get());
+    return editor;
+  };
+  const auto genesis = open(u"Genesis");
+  const sgutil::TMngPointer<CCopyHandler> handler(new CCopyHandler());
+  genesis->GetEditorSite()->GetActionBars()->SetGlobalActionHandler(u"copy", sgutil::TMngPointer<IAction>(handler));
+  const auto exodus = open(u"Exodus");
+  ASSERT_TRUE(mine.back->IsEnabled());
+  mine.back->Run();
+  CDisplay::GetDefault()->DispatchPending();
+  auto* shown = dynamic_cast<IEditorPart*>(secondPage->GetActivePart().Get());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetEditorInput()->GetName(), u"Genesis");
+  EXPECT_EQ(shown, genesis.Get());
+  EXPECT_EQ(secondPage->GetNavigationHistory().GetActiveIndex(), 0);
+  ASSERT_TRUE(mine.copy->IsEnabled());
+  mine.copy->Run();
+  EXPECT_EQ(handler->runs, 1);
+  // The first window's actions are gone with its bars: they act on nothing.
+  first.back->Run();
+  first.copy->Run();
+  CDisplay::GetDefault()->DispatchPending();
+  EXPECT_EQ(handler->runs, 1);
+  EXPECT_EQ(secondPage->GetNavigationHistory().GetActiveIndex(), 0);
+  platform::SendMessage(second->GetShell()->GetHandle(), platform::kWmClose, 0, 0);
+}
+
+// Quit asks the active window to close, as the user's close would: the
+// request is posted, and the window goes once it is taken.
+TEST_F(HistoryActionsTest, QuitPostsTheCloseToTheActiveWindow) {
+  const sgutil::TMngPointer<IWorkbenchPage> held = window->GetActivePage();
+  const platform::WindowHandle frame = window->GetShell()->GetHandle();
+  Make(u"quit")->Run();
+  EXPECT_TRUE(platform::IsWindow(frame)) << "posted, not sent";
+  platform::Message message;
+  while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+    platform::DispatchMessage(message);
+  }
+  EXPECT_FALSE(platform::IsWindow(frame));
+  EXPECT_TRUE(dynamic_cast<internal::CWorkbenchPage*>(held.Get())->IsClosed());
+}
+
+// A page of the preferences that shows nothing.
+class CBlankPreferencePage : public CPreferencePage {
+ public:
+  explicit CBlankPreferencePage(std::u16string title) : m_title(std::move(title)) {}
+  bool IsValid() override { return true; }
+  bool PerformOk() override { return true; }
+  bool PerformCancel() override { return true; }
+  void SetContainer(IPreferencePageContainer*) override {}
+  void CreateControl(ext::win32::CWin32Composite&) override {}
+  std::u16string GetTitle() override { return m_title; }
+  void SetVisible(bool) override {}
+  void PerformApply() override {}
+
+ private:
+  std::u16string m_title;
+};
+
+// The preferences command shows the registered pages, each under its
+// category, in a dialog over the active window.
+TEST_F(HistoryActionsTest, ThePreferencesCommandShowsTheRegisteredPagesOverTheActiveWindow) {
+  auto* pages = ext::CPreferencePagesExtensions::GetInstance();
+  pages->RegisterPage(u"t.pages.reading", u"",
+                      sgutil::TMngPointer<IPreferencePage>(new CBlankPreferencePage(u"Lesen")));
+  pages->RegisterPage(u"t.pages.fonts", u"t.pages.reading",
+                      sgutil::TMngPointer<IPreferencePage>(new CBlankPreferencePage(u"Schriften")));
+  std::vector<std::u16string> roots;
+  std::u16string underReading;
+  platform::WindowHandle owner = platform::kNoWindow;
+  const testsupport::CWindowDriver driver(CPreferenceDialog::kTitle, [&](platform::WindowHandle shown) {
+    auto* dialog = dynamic_cast<CPreferenceDialog*>(sgctls::controls::CControl::FromHandle(shown));
+    if (dialog == nullptr) return;
+    owner = platform::GetWindow(shown, platform::kGwOwner);
+    sgctls::controls::CTreeCtrl& tree = *dialog->GetTreeCtrl();
+    for (const sgctls::controls::TreeItem item : tree.GetRootItems()) {
+      roots.push_back(tree.GetItemText(item));
+      if (tree.GetItemText(item) == u"Lesen") underReading = tree.GetItemText(tree.GetChildItem(item));
+    }
+    platform::PostMessage(shown, platform::kWmClose, 0, 0);
+  });
+  Make(u"preferences")->Run();
+  ASSERT_TRUE(testsupport::CWindowDriver::Seen());
+  EXPECT_NE(std::find(roots.begin(), roots.end(), u"Lesen"), roots.end());
+  EXPECT_EQ(std::find(roots.begin(), roots.end(), u"Schriften"), roots.end()) << "a page of a category";
+  EXPECT_EQ(underReading, u"Schriften");
+  EXPECT_EQ(owner, window->GetShell()->GetHandle());
 }
 
 TEST_F(HistoryActionsTest, SaveAllSavesTheModifiedEditorsWithoutAsking) {

@@ -9,6 +9,7 @@
 #include "appframework/win32/win32shell.h"
 #include "commandfakes.h"
 #include "guiwindow/testdisplay.h"
+#include "platform/menu.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -23,10 +24,17 @@ namespace controls = sgctls::controls;
 // What the Edit menu showed when it waited for input; then it is closed.
 std::string g_editMenuShot;
 platform::Image g_editMenuPicture;
+bool g_copyShownEnabled = false;
 bool ShootTheMenuWhenItWaits(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
                              platform::LParam lParam, platform::LResult*) {
   if (message != controls::kWmEnterIdle || g_editMenuShot.empty()) return false;
-  g_editMenuPicture = testsupport::ReadDisplayedWindowWhenPainted(static_cast<platform::WindowHandle>(lParam));
+  const auto popup = static_cast<platform::WindowHandle>(lParam);
+  g_editMenuPicture = testsupport::ReadDisplayedWindowWhenPainted(popup);
+  // Copy's entry as the shown menu holds it.
+  const auto menu = static_cast<platform::MenuHandle>(
+      static_cast<uint32_t>(platform::SendMessage(popup, controls::kMnGetHMenu, 0, 0)));
+  g_copyShownEnabled = menu != platform::kNoMenu && platform::GetMenuItemCount(menu) == 2 &&
+                       (platform::GetMenuState(menu, 0) & (platform::kMfGrayed | platform::kMfDisabled)) == 0;
   testsupport::SaveSurface(g_editMenuShot, g_editMenuPicture);
   g_editMenuShot.clear();
   platform::PostMessage(window, platform::kWmKeyDown, controls::kVkEscape, 0);
@@ -74,8 +82,10 @@ TEST(RetargetActionsDisplay, TheEditMenuShowsCopyAsTheActivePartAllows) {
     EXPECT_EQ(copy->IsEnabled(), step.copyEnabled);
     EXPECT_FALSE(paste->IsEnabled());
     g_editMenuShot = step.shot;
+    g_copyShownEnabled = !step.copyEnabled;
     shell.TrackContextMenu(edit, shell.GetHandle(), {80, 80}, 0);
     EXPECT_TRUE(g_editMenuShot.empty()) << "the menu was shown";
+    EXPECT_EQ(g_copyShownEnabled, step.copyEnabled) << "as the shown menu has it";
     ASSERT_GT(g_editMenuPicture.width, 0u);
   }
   for (const auto& action : {copy, paste}) dynamic_cast<CActionFactory::IWorkbenchAction*>(action.Get())->Dispose();

@@ -12,6 +12,13 @@
 
 #include "appframework/actions/action.h"
 #include "appframework/actions/actioncontributionitem.h"
+#include "sgctls/controls/statusbar.h"
+#include "appframework/actions/actiondelegate.h"
+#include "appframework/actions/groupmarker.h"
+#include "appframework/plugins/extensionregistries.h"
+#include "appframework/workbench/navigationhistory.h"
+#include "appframework/parts/workbenchpart.h"
+#include "appframework/actions/actionfactory.h"
 #include "appframework/win32/coolbarmanager.h"
 #include "appframework/win32/framelayout.h"
 #include "appframework/win32/menumanager.h"
@@ -136,6 +143,87 @@ class CFrameWorkbenchAdvisor : public CWorkbenchAdvisor {
   std::u16string GetInitialWindowPerspectiveId() override { return workbenchtest::kResearchPerspective; }
 
   sgutil::TMngPointer<CFrameWindowAdvisor> advisor;
+};
+
+// A window whose tool bar holds Back, made by its factory for the window.
+class CBackAdvisor : public CActionBarAdvisor {
+ public:
+  using CActionBarAdvisor::CActionBarAdvisor;
+  sgutil::TMngPointer<IAction> back;
+  sgutil::TMngPointer<CToolBarManager> toolBar;
+
+ protected:
+  void MakeActions(IWorkbenchWindow* window) override {
+    back = CActionFactory::Find(u"backwardHistory")->Create(window);
+    Register(back);
+  }
+  void FillCoolBar(const sgutil::TMngPointer<ICoolBarManager>& coolBar) override {
+    auto* manager = dynamic_cast<CCoolBarManager*>(coolBar.Get());
+    toolBar = sgutil::TMngPointer<CToolBarManager>(new CToolBarManager());
+    sgctls::CSGToolBar* bar = toolBar->CreateControl(manager->GetControl()->GetHandle());
+    bar->LoadToolBar(300, 0);
+    toolBar->Add(back);
+    coolBar->AddToolBar(sgutil::TMngPointer<IToolBarManager>(toolBar));
+  }
+};
+
+class CBackWindowAdvisor : public CFrameWindowAdvisor {
+ public:
+  using CFrameWindowAdvisor::CFrameWindowAdvisor;
+  sgutil::TMngPointer<CActionBarAdvisor> CreateActionBarAdvisor(
+      const sgutil::TMngPointer<IActionBarConfigurer>& configurer) override {
+    backAdvisor = sgutil::TMngPointer<CBackAdvisor>(new CBackAdvisor(configurer));
+    return sgutil::TMngPointer<CActionBarAdvisor>(backAdvisor);
+  }
+  sgutil::TMngPointer<CBackAdvisor> backAdvisor;
+};
+
+class CBackWorkbenchAdvisor : public CWorkbenchAdvisor {
+ public:
+  sgutil::TMngPointer<CWorkbenchWindowAdvisor> CreateWorkbenchWindowAdvisor(
+      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer) override {
+    advisor = sgutil::TMngPointer<CBackWindowAdvisor>(new CBackWindowAdvisor(configurer));
+    return sgutil::TMngPointer<CWorkbenchWindowAdvisor>(advisor);
+  }
+  std::u16string GetInitialWindowPerspectiveId() override { return workbenchtest::kResearchPerspective; }
+  sgutil::TMngPointer<CBackWindowAdvisor> advisor;
+};
+
+constexpr char16_t kPlaceEditor[] = u"t.editor.frame.place";
+
+class CPlaceInput : public IEditorInput {
+ public:
+  explicit CPlaceInput(std::u16string name) : name(std::move(name)) {}
+  bool Equals(IEditorInput* other) override {
+    auto* same = dynamic_cast<CPlaceInput*>(other);
+    return same != nullptr && same->name == name;
+  }
+  bool Exists() override { return true; }
+  std::u16string GetName() override { return name; }
+  std::u16string GetToolTipText() override { return name; }
+  void* GetAdapter(const std::type_info&) override { return nullptr; }
+  std::u16string name;
+};
+
+class CPlaceEditor : public CWorkbenchPart, public IEditorPart {
+ public:
+  void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) override {
+    SetSite(site);
+    m_input = input;
+    SetPartName(input->GetName());
+  }
+  void CreatePartControl(ext::win32::CWin32Composite*) override {}
+  void SetFocus() override {}
+  sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
+  sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return GetSite().DynamicCast<IEditorSite>(); }
+  void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {}
+  void DoSaveAs() override {}
+  bool IsDirty() override { return false; }
+  bool IsSaveAsAllowed() override { return false; }
+  bool IsSaveOnCloseNeeded() override { return false; }
+
+ private:
+  sgutil::TMngPointer<IEditorInput> m_input;
 };
 
 struct SFrameShown {
@@ -380,6 +468,231 @@ TEST_F(WorkbenchFrameDisplayTest, AViewsContextMenuRunsItsActionAndTheWindowMana
   EXPECT_EQ(saved->Node(u"perspectives/perspective0/descriptor")->Get(u"id", u""),
             workbenchtest::kResearchPerspective);
   EXPECT_TRUE(configurer->IsDisposed());
+}
+
+// While Back's menu waits: where it lies, and a picture of the frame with
+// it; then the third place is chosen.
+struct SBackMenu {
+  SFrameShown before;
+  platform::Rect menuPlace{};
+  platform::Image composed;
+  int idles = 0;
+};
+SBackMenu* g_backMenu = nullptr;
+
+bool FrameLookAtBackMenu(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
+                         platform::LParam lParam, platform::LResult*) {
+  if (message != controls::kWmEnterIdle || g_backMenu == nullptr || g_backMenu->idles++ > 0) return false;
+  const auto popup = static_cast<platform::WindowHandle>(lParam);
+  platform::GetWindowRect(popup, g_backMenu->menuPlace);
+  g_backMenu->composed = FrameCompose({g_backMenu->before, FrameReadShown(popup)});
+  for (int i = 0; i < 3; ++i) platform::PostMessage(window, platform::kWmKeyDown, controls::kVkDown, 0);
+  platform::PostMessage(window, platform::kWmKeyDown, controls::kVkReturn, 0);
+  return false;
+}
+
+// Back on the frame's tool bar has an arrow of its own; pressed, it lists
+// the places before the current one under the button, and the chosen one
+// is gone to.
+TEST_F(WorkbenchFrameDisplayTest, BacksArrowListsThePlacesUnderTheButtonAndGoesToTheChosenOne) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  auto* parts = ext::CWorkbenchPartExtensions::GetInstance();
+  if (parts->GetName(kPlaceEditor).empty()) {
+    parts->RegisterPart(kPlaceEditor, u"Ort", u"",
+                        ext::CWorkbenchPartExtensions::Instantiator(
+                            new ext::TDynamicInstantiatorImpl<CPlaceEditor, IWorkbenchPart>()));
+  }
+  CScopedPreferenceStore store(sgutil::TMngPointer<IScopeContext>(new CInstanceScope()), u"org.eclipse.ui.workbench",
+                               u"org.eclipse.ui.workbench");
+  store.SetValue(u"REUSE_OPEN_EDITORS", false);
+
+  sgutil::TMngPointer<CBackWorkbenchAdvisor> workbenchAdvisor(new CBackWorkbenchAdvisor());
+  workbenchAdvisor->InternalBasicInitialize(
+      sgutil::TMngPointer<IWorkbenchConfigurer>(new internal::CWorkbenchConfigurer()));
+  internal::CWorkbench workbench(workbenchAdvisor);
+  sgutil::TMngPointer<internal::CWorkbenchWindow> window(new internal::CWorkbenchWindow(&workbench));
+  ext::win32::CWin32Shell& frame = *window->GetShell();
+  const platform::WindowHandle frameWindow = frame.GetHandle();
+  platform::MoveWindow(frameWindow, 160, 120, 640, 440, false);
+  platform::ShowWindow(frameWindow, platform::kSwShow);
+  window->FillActionBars(14);
+  const sgutil::TMngPointer<internal::CActionBarConfigurer> configurer = window->GetActionBarConfigurer();
+  configurer->GetCoolBar()->Update(true);
+  const sgutil::TMngPointer<IWorkbenchPage> page = window->OpenPage(nullptr);
+  auto* workbenchPage = dynamic_cast<internal::CWorkbenchPage*>(page.Get());
+  ASSERT_NE(workbenchPage, nullptr);
+  auto& history = workbenchPage->GetNavigationHistory();
+  const char16_t* places[] = {u"Genesis", u"Exodus", u"Levitikus", u"Numeri", u"Deuteronomium",
+                              u"Josua", u"Richter", u"Rut", u"1. Samuel", u"2. Samuel",
+                              u"1. K\u00F6nige", u"2. K\u00F6nige", u"1. Chronik", u"2. Chronik", u"Esra"};
+  for (const char16_t* place : places) {
+    const auto editor = workbenchPage->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CPlaceInput(place)), kPlaceEditor);
+    history.MarkLocation(editor.Get());
+  }
+  history.NavigateBy(-2);
+  ASSERT_EQ(history.GetActiveIndex(), 12);
+  CBackAdvisor& advisor = *workbenchAdvisor->advisor->backAdvisor;
+  ASSERT_TRUE(advisor.back->IsEnabled());
+  internal::win32::RecalcFrameLayout(frameWindow);
+
+  sgctls::CSGToolBar* toolBar = advisor.toolBar->GetControl();
+  ASSERT_NE(toolBar, nullptr);
+  advisor.toolBar->Update(true);
+  ASSERT_EQ(toolBar->GetButton(0).style & sgctls::kTbStyleDropDown, sgctls::kTbStyleDropDown);
+  const SFrameShown shown = FrameReadShown(frameWindow);
+  ASSERT_GT(shown.image.width, 0u);
+  testsupport::SaveSurface("appframework-frame-back-arrow", shown.image);
+
+  // A press on the arrow, as the pointer would give it.
+  const platform::Rect button = toolBar->GetItemRect(0);
+  platform::Point under{button.left, button.bottom};
+  platform::ClientToScreen(toolBar->GetHandle(), under);
+  SBackMenu menu;
+  menu.before = shown;
+  g_backMenu = &menu;
+  frame.SetMessageHook(&FrameLookAtBackMenu);
+  platform::PostMessage(toolBar->GetHandle(), platform::kWmLButtonDown, 0,
+                        controls::LParamFromPoint({button.right - 4, (button.top + button.bottom) / 2}));
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return history.GetActiveIndex() == 9; }));
+  g_backMenu = nullptr;
+  frame.SetMessageHook(nullptr);
+  ASSERT_EQ(menu.idles, 1);
+  testsupport::SaveSurface("appframework-frame-back-places", menu.composed);
+  // Under the button, at its left edge; ten places tall at least.
+  EXPECT_NEAR(menu.menuPlace.left, under.x, 1);
+  EXPECT_NEAR(menu.menuPlace.top, under.y, 1);
+  EXPECT_GT(menu.menuPlace.bottom - menu.menuPlace.top, 10 * 12);
+  auto* shownEditor = dynamic_cast<IEditorPart*>(page->GetActivePart().Get());
+  ASSERT_NE(shownEditor, nullptr);
+  EXPECT_EQ(shownEditor->GetEditorInput()->GetName(), u"2. Samuel");
+
+  platform::DestroyWindow(frameWindow);
+}
+
+// A delegate that counts its runs.
+class CLookUpDelegate : public IEditorActionDelegate {
+ public:
+  void Run(IAction*) override { ++runs; }
+  void SelectionChanged(IAction*, ISelection*) override {}
+  void SetActiveEditor(IAction*, IEditorPart*) override {}
+  int runs = 0;
+};
+
+// While the context menu waits: the first entry is highlighted, then the
+// status line and the screen are read, then the entry is chosen.
+struct SHelpMenu {
+  platform::WindowHandle statusBar = platform::kNoWindow;
+  SFrameShown before;
+  std::u16string help;
+  platform::Image composed;
+  int idles = 0;
+};
+SHelpMenu* g_helpMenu = nullptr;
+
+bool FrameReadHelpAndChoose(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
+                            platform::LParam lParam, platform::LResult*) {
+  if (message != controls::kWmEnterIdle || g_helpMenu == nullptr) return false;
+  const int idle = g_helpMenu->idles++;
+  if (idle == 0) {
+    platform::PostMessage(window, platform::kWmKeyDown, controls::kVkDown, 0);
+  } else if (idle == 1) {
+    auto* bar = dynamic_cast<controls::CStatusBar*>(controls::CControl::FromHandle(g_helpMenu->statusBar));
+    if (bar != nullptr) g_helpMenu->help = bar->GetText(0);
+    // The status line as it paints now; the display shows it once the
+    // menu's loop lets it paint.
+    SFrameShown status;
+    platform::GetWindowRect(g_helpMenu->statusBar, status.place);
+    status.image = platform::CaptureWindow(g_helpMenu->statusBar);
+    g_helpMenu->composed = FrameCompose({g_helpMenu->before, status,
+                                         FrameReadShown(static_cast<platform::WindowHandle>(lParam))});
+    platform::PostMessage(window, platform::kWmKeyDown, controls::kVkReturn, 0);
+  }
+  return false;
+}
+
+// A view's context menu carries what is registered for its menu id; the
+// highlighted entry's help shows on the status line while the menu is
+// open, and the idle prompt again once it closed.
+TEST_F(WorkbenchFrameDisplayTest, AContextMenuCarriesItsRegisteredEntryAndTheStatusLineTheHighlightedHelp) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  static const sgutil::TMngPointer<CLookUpDelegate> lookUp(new CLookUpDelegate());
+  static const bool registered = [] {
+    const sgutil::TMngPointer<ext::CPopupMenuRegistry::CEntry> entry(new ext::CPopupMenuRegistry::CEntry());
+    entry->id = u"t.frame.popup";
+    entry->targetId = workbenchtest::kLeftView;
+    entry->actionContributions = {{u"t.lookUp", u"&Nachschlagen", u"t.command.lookUp", u"additions",
+                                   sgutil::TMngPointer<IEditorActionDelegate>(lookUp)}};
+    ext::CPopupMenuRegistry::GetInstance()->RegisterEntry(entry);
+    return true;
+  }();
+  ASSERT_TRUE(registered);
+  lookUp->runs = 0;
+
+  sgutil::TMngPointer<CFrameWorkbenchAdvisor> workbenchAdvisor(new CFrameWorkbenchAdvisor());
+  workbenchAdvisor->InternalBasicInitialize(
+      sgutil::TMngPointer<IWorkbenchConfigurer>(new internal::CWorkbenchConfigurer()));
+  internal::CWorkbench workbench(workbenchAdvisor);
+  sgutil::TMngPointer<internal::CWorkbenchWindow> window(new internal::CWorkbenchWindow(&workbench));
+  ext::win32::CWin32Shell& frame = *window->GetShell();
+  const platform::WindowHandle frameWindow = frame.GetHandle();
+  platform::MoveWindow(frameWindow, 160, 120, 640, 440, false);
+  platform::ShowWindow(frameWindow, platform::kSwShow);
+  window->FillActionBars(14);
+  const sgutil::TMngPointer<internal::CActionBarConfigurer> configurer = window->GetActionBarConfigurer();
+  configurer->GetCoolBar()->Update(true);
+  configurer->GetStatusLine()->SetMessage(u"Bereit");
+  configurer->GetStatusLine()->Update(true);
+  const sgutil::TMngPointer<IWorkbenchPage> page = window->OpenPage(nullptr);
+  ASSERT_NE(page.Get(), nullptr);
+  internal::win32::RecalcFrameLayout(frameWindow);
+
+  const sgutil::TMngPointer<IViewPart> view = page->FindViewReference(workbenchtest::kLeftView)->GetView(false);
+  ASSERT_NE(view.Get(), nullptr);
+  page->Activate(view.Get());
+  sgutil::TMngPointer<CFrameAction> copy(new CFrameAction(u"t.copy", u"&Kopieren"));
+  copy->SetDescription(u"Kopiert die Auswahl");
+  sgutil::TMngPointer<CMenuManager> context(new CMenuManager(u"", u"context"));
+  context->Add(sgutil::TMngPointer<IAction>(copy));
+  context->Add(ContributionItemPtr(new CGroupMarker(u"additions")));
+  view->GetSite()->RegisterContextMenu(context.Get(), nullptr);
+
+  const platform::WindowHandle viewWindow = dynamic_cast<workbenchtest::CTestView*>(view.Get())->GetWindow();
+  platform::Rect viewRect{};
+  platform::GetWindowRect(viewWindow, viewRect);
+  const platform::Point at{viewRect.left + 20, viewRect.top + 30};
+  SHelpMenu menu;
+  menu.statusBar = configurer->GetStatusLine()->GetControl()->GetHandle();
+  menu.before = FrameReadShown(frameWindow);
+  g_helpMenu = &menu;
+  frame.SetMessageHook(&FrameReadHelpAndChoose);
+  frame.TrackContextMenu(context, frameWindow, at, 0);
+  g_helpMenu = nullptr;
+  frame.SetMessageHook(nullptr);
+  ASSERT_GE(menu.idles, 2);
+  testsupport::SaveSurface("appframework-frame-context-help", menu.composed);
+  EXPECT_EQ(menu.help, u"Kopiert die Auswahl");
+  EXPECT_EQ(copy->runs, 1);
+  EXPECT_EQ(context->GetItems().size(), 2u) << "the registered entry went with the menu";
+  EXPECT_EQ(configurer->GetStatusLine()->GetControl()->GetText(0), u"Bereit");
+
+  // The registered entry itself: second in the menu.
+  menu = {};
+  menu.statusBar = configurer->GetStatusLine()->GetControl()->GetHandle();
+  menu.before = FrameReadShown(frameWindow);
+  g_helpMenu = &menu;
+  frame.SetMessageHook(&FrameReadHelpAndChoose);
+  platform::PostMessage(frameWindow, platform::kWmKeyDown, controls::kVkDown, 0);
+  frame.TrackContextMenu(context, frameWindow, at, 0);
+  g_helpMenu = nullptr;
+  frame.SetMessageHook(nullptr);
+  testsupport::SaveSurface("appframework-frame-context-registered", menu.composed);
+  EXPECT_EQ(lookUp->runs, 1);
+
+  platform::DestroyWindow(frameWindow);
 }
 
 }  // namespace frame_display_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -20,6 +22,7 @@
 #include "appframework/widgets/display.h"
 #include "appframework/workbench/openeditorrunner.h"
 #include "appframework/workbench/workbenchpage.h"
+#include "guiwindow/windowdriver.h"
 #include "workbenchfixture.h"
 
 namespace appframework::workbenchtest {
@@ -194,9 +197,9 @@ TEST_F(WorkbenchPageEditorsTest, AModifiedEditorIsOfferedForSavingBeforeItMakesW
   const std::vector<SCase> cases = {
       {{kButtonNo}, {"Editor schlie\xDF""en|reuse"}, {u"B"}, 0},
       {{kButtonYes}, {"Editor schlie\xDF""en|reuse"}, {u"B"}, 1},
-      // Cancel opens B beside A; the surplus pass asks again and Cancel
-      // keeps both.
-      {{kButtonCancel, kButtonCancel}, {"Editor schlie\xDF""en|reuse", "Speichern|save"}, {u"A", u"B"}, 0},
+      // Cancel opens B beside A and keeps both, without asking again; a
+      // second answer left in the script stays unused.
+      {{kButtonCancel, kButtonCancel}, {"Editor schlie\xDF""en|reuse"}, {u"A", u"B"}, 0},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(::testing::PrintToString(each.asked));
@@ -313,6 +316,39 @@ TEST_F(WorkbenchPageEditorsTest, AHistoryStepQueuedBeforeThePageClosedOpensNothi
   EXPECT_NO_THROW(CDisplay::GetDefault()->DispatchPending());
   EXPECT_TRUE(page->GetEditorReferences().empty());
   EXPECT_EQ(page->GetActiveEditor().Get(), nullptr);
+}
+
+// Nobody waits for a queued runner, so what it fails at is shown to the
+// user in an error box, and the page stays as it was.
+TEST_F(WorkbenchPageEditorsTest, ARunnerThatFailsShowsTheFailureInAnErrorBox) {
+  auto& history = page->GetNavigationHistory();
+  const auto a = Open(u"A");
+  history.MarkLocation(a.Get());
+  const auto b = Open(u"B");  // A makes way
+  history.MarkLocation(b.Get());
+  pageEditorSettings.throwWhenMade = true;
+
+  const std::vector<std::function<void()>> runners = {
+      [&] {
+        ext::COpenEditorRunner runner(sgutil::TMngPointer<IEditorInput>(new CPageTestInput(u"C")), kPageTestEditor,
+                                      window->GetActivePage());
+        EXPECT_EQ(runner.Run(), 0u);
+      },
+      [&] {
+        history.CreateNavigationAction(-1)->Run();  // queued with the display
+        CDisplay::GetDefault()->DispatchPending();
+      },
+  };
+  for (size_t i = 0; i < runners.size(); ++i) {
+    SCOPED_TRACE(i);
+    const testsupport::CWindowDriver driver(u"Fehler", [](platform::WindowHandle box) {
+      platform::PostMessage(box, platform::kWmClose, 0, 0);
+    });
+    EXPECT_NO_THROW(runners[i]());
+    EXPECT_TRUE(testsupport::CWindowDriver::Seen());
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"B"});
+    EXPECT_EQ(page->GetActiveEditor().Get(), b.Get());
+  }
 }
 
 // Closes the editor it is given as soon as another one closes.

@@ -8,23 +8,40 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "appframework/actions/action.h"
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/imenucreator.h"
+#include "appframework/plugins/extensionregistries.h"
+#include "appframework/actions/actiondelegate.h"
+#include "appframework/actions/groupmarker.h"
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/parts/workbenchpart.h"
+#include "appframework/preferences/scopecontexts.h"
 #include "appframework/win32/menumanager.h"
 #include "appframework/win32/toolbarmanager.h"
 #include "appframework/widgets/display.h"
 #include "appframework/workbench/actionbarconfigurer.h"
+#include "appframework/workbench/iapplication.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "appframework/workbench/workbenchwindow.h"
+#include "platform/locations.h"
+#include "platform/menu.h"
+#include "platform/messageport.h"
+#include "platform/messagequeue.h"
 #include "platform/screen.h"
+#include "platform/thread.h"
 #include "platform/window.h"
 #include "sgctls/controls/popupmenu.h"
 #include "workbenchfixture.h"
@@ -40,6 +57,7 @@ struct SShellEditorSettings {
   bool dirty = false;
   int saves = 0;
   bool saveThrows = false;
+  bool saveFails = false;  // the save runs and the editor stays modified
 };
 SShellEditorSettings shellEditorSettings;
 
@@ -73,7 +91,7 @@ class CShellTestEditor : public CWorkbenchPart, public IEditorPart {
   void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {
     ++shellEditorSettings.saves;
     if (shellEditorSettings.saveThrows) throw std::runtime_error("the disk is full");
-    m_dirty = false;
+    if (!shellEditorSettings.saveFails) m_dirty = false;
   }
   void DoSaveAs() override {}
   bool IsDirty() override { return m_dirty; }
@@ -246,8 +264,8 @@ TEST_F(WorkbenchWindowShellTest, TheArrowOfADropDownButtonShowsTheCreatorsMenuAn
   ASSERT_TRUE(toolBar->SetButtons(commands));
 
   const auto arrow = [&](uintptr_t id) {
-    internal::SNmToolBarDropDown notification;
-    notification.header = {toolBar->GetHandle(), id, internal::kTbnDropDown};
+    sgctls::NmToolBar notification;
+    notification.header = {toolBar->GetHandle(), id, sgctls::kTbnDropDown};
     notification.command = 5001;
     platform::SendMessage(Frame(), platform::kWmNotify, id, reinterpret_cast<platform::LParam>(&notification));
   };
@@ -272,6 +290,26 @@ TEST_F(WorkbenchWindowShellTest, TheArrowOfADropDownButtonShowsTheCreatorsMenuAn
   EXPECT_EQ(creator->asked, 2);
   g_windowShellKeys.clear();
   manager.Dispose();
+
+  // The whole way: the frame's tool bar gives the action's button its arrow,
+  // and a press there shows the menu.
+  entry->SetEnabled(true);
+  sgctls::CSGToolBar frameBar;
+  ASSERT_TRUE(frameBar.Create(Frame(), static_cast<int32_t>(internal::kFrameToolBarId)));
+  CToolBarManager frameManager(&frameBar);
+  frameManager.Add(sgutil::TMngPointer<IAction>(back));
+  ASSERT_TRUE(frameBar.SetButtons(commands));
+  frameManager.Update(true);
+  ASSERT_EQ(frameBar.GetButton(0).style & sgctls::kTbStyleDropDown, sgctls::kTbStyleDropDown);
+  const platform::Rect button = frameBar.GetItemRect(0);
+  g_windowShellKeys = {controls::kVkDown, controls::kVkReturn};
+  platform::SendMessage(frameBar.GetHandle(), platform::kWmLButtonDown, 0,
+                        controls::LParamFromPoint({button.right - 3, (button.top + button.bottom) / 2}));
+  EXPECT_EQ(creator->asked, 3);
+  EXPECT_EQ(entry->runs, 2);
+  EXPECT_EQ(back->runs, 0) << "the arrow is not the face";
+  g_windowShellKeys.clear();
+  frameManager.Dispose();
 }
 
 TEST_F(WorkbenchWindowShellTest, TheRunLaterMessageIsIgnoredWhateverItCarries) {
@@ -394,6 +432,434 @@ TEST_F(WorkbenchWindowShellTest, AViewThatAnswersForItselfIsSavedSkippedStoppedA
     EXPECT_EQ(prompter.styles.size(), each.prompts);
   }
   g_viewDirty = false;
+}
+
+// However the window goes while an editor keeps its changes, its page
+// closes and its layout is written for the next start: a save that fails
+// or throws at the destruction's Yes, and a workbench ending with the
+// window open (which asks nothing).
+TEST_F(WorkbenchWindowShellTest, AWindowThatGoesWithAnEditorStillModifiedWritesItsLayout) {
+  enum class EGoes { kDestroyedSaveFails, kDestroyedSaveThrows, kWorkbenchEnds };
+  struct SCase {
+    EGoes goes;
+    size_t prompts;
+    int saves;
+  };
+  const SCase cases[] = {
+      {EGoes::kDestroyedSaveFails, 1, 1},
+      {EGoes::kDestroyedSaveThrows, 1, 1},
+      {EGoes::kWorkbenchEnds, 0, 0},
+  };
+  for (const SCase& each : cases) {
+    SCOPED_TRACE(static_cast<int>(each.goes));
+    Page()->SetSavePrompter(nullptr);
+    CPlatformUI::Shutdown(advisor);
+    CPlatformUI::ReleaseForNextTest();
+    advisor->saveAndRestore = true;
+    CPlatformUI::CreateWorkbench(nullptr, advisor);
+    window = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
+    shell = dynamic_cast<internal::CWorkbenchWindow*>(window.Get())->GetWindowShell();
+    page = window->GetActivePage();
+    Page()->SetSavePrompter(&prompter);
+    prompter.styles.clear();
+    prompter.answer = kButtonYes;
+    shellEditorSettings = {};
+    shellEditorSettings.dirty = true;
+    ASSERT_NE(OpenEditor().Get(), nullptr);
+    shellEditorSettings.saveFails = each.goes == EGoes::kDestroyedSaveFails;
+    shellEditorSettings.saveThrows = each.goes == EGoes::kDestroyedSaveThrows;
+    // A stale mark that only a new layout replaces.
+    CInstanceScope().GetNode(u"WorkbenchPreferences")->Node(u"perspectives/perspective0")->PutFloat(u"version", 0.5f);
+
+    if (each.goes == EGoes::kWorkbenchEnds) {
+      CPlatformUI::Shutdown(advisor);
+    } else {
+      platform::DestroyWindow(Frame());
+    }
+    EXPECT_EQ(prompter.styles.size(), each.prompts);
+    for (const uint32_t style : prompter.styles) EXPECT_EQ(style & kButtonCancel, 0u);
+    EXPECT_EQ(shellEditorSettings.saves, each.saves);
+    EXPECT_TRUE(Page()->IsClosed());
+    EXPECT_TRUE(Page()->GetEditorReferences().empty());
+    IEclipsePreferences* saved = CInstanceScope().GetNode(u"WorkbenchPreferences");
+    ASSERT_TRUE(saved->NodeExists(u"perspectives/perspective0"));
+    EXPECT_FLOAT_EQ(saved->Node(u"perspectives/perspective0")->GetFloat(u"version", 0), 0.01f);
+    if (CPlatformUI::GetWorkbench().Get() == nullptr) CPlatformUI::CreateWorkbench(nullptr, advisor);
+  }
+  advisor->saveAndRestore = false;
+}
+
+// Takes the commands handed to the window, each once the sender has had
+// its answer (or after a minute, when none came).
+class CCommandApplication : public IApplication {
+ public:
+  bool OnIdle(int32_t) override { return false; }
+  bool OnDDECommand(const std::u16string& command) override {
+    std::unique_lock<std::mutex> lock(mutex);
+    answeredFirst = changed.wait_for(lock, std::chrono::seconds(60), [this] { return answered; });
+    commands.push_back(command);
+    return true;
+  }
+  int32_t GetStartupShowCommand() override { return platform::kSwShowNormal; }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool answered = false;
+  bool answeredFirst = false;
+  std::vector<std::u16string> commands;
+};
+
+// The frame's command port of this process; empty when it has none.
+std::string WindowCommandPort() {
+  return platform::FindProcessMessagePort(platform::RegisterWindowMessage(internal::kCommandPortMessageName),
+                                          static_cast<uint32_t>(getpid()));
+}
+
+// Hands the command to the window's port from another program's side (a
+// thread) while this thread runs the window's messages; the answer, 0xFF
+// when none came.
+uint8_t HandCommand(CCommandApplication& application, const std::u16string& command) {
+  std::u16string program;
+  EXPECT_EQ(platform::ProgramPath(program), 0u);
+  const std::string port = WindowCommandPort();
+  EXPECT_FALSE(port.empty());
+  const uint32_t self = platform::CurrentThreadId();
+  std::atomic<bool> done{false};
+  uint8_t answer = 0xFF;
+  std::thread sender([&] {
+    const uint32_t result = platform::SendPortMessage(
+        port, platform::RegisterWindowMessage(internal::kCommandPortMessageName), program, 0, command, 60000, answer);
+    if (result != 0) answer = 0xFF;
+    {
+      const std::lock_guard<std::mutex> lock(application.mutex);
+      application.answered = true;
+    }
+    application.changed.notify_all();
+    done = true;
+    platform::PostThreadMessage(self, platform::kWmNull, 0, 0);
+  });
+  platform::Message message;
+  while (!done && platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0) platform::DispatchMessage(message);
+  sender.join();
+  const std::lock_guard<std::mutex> lock(application.mutex);
+  application.answered = false;
+  return answer;
+}
+
+TEST_F(WorkbenchWindowShellTest, CommandsOfOtherProgramsAreAcknowledgedThenRunWhileTheWindowIsEnabled) {
+  CCommandApplication application;
+  SetApplication(&application);
+  struct SUnregister {
+    ~SUnregister() { SetApplication(nullptr); }
+  } unregister;
+  struct SCase {
+    size_t length;
+    bool enabled;
+    uint8_t answer;
+    bool runs;
+  };
+  const SCase cases[] = {
+      {519, true, internal::kCommandAcknowledged, true},
+      {1, true, internal::kCommandAcknowledged, true},
+      {519, false, internal::kCommandAcknowledged, false},  // a modal box may be up
+      {520, true, internal::kCommandRefused, false},
+      {600, true, internal::kCommandRefused, false},
+  };
+  for (const SCase& each : cases) {
+    SCOPED_TRACE(::testing::Message() << each.length << (each.enabled ? " enabled" : " disabled"));
+    application.commands.clear();
+    application.answeredFirst = false;
+    platform::EnableWindow(Frame(), each.enabled);
+    // Text as it comes, blanks and all.
+    std::u16string command = u" [open(\"x\")]";
+    command.resize(each.length, u'x');
+    EXPECT_EQ(HandCommand(application, command), each.answer);
+    EXPECT_EQ(application.commands, each.runs ? std::vector<std::u16string>{command} : std::vector<std::u16string>{});
+    EXPECT_EQ(application.answeredFirst, each.runs);
+  }
+  platform::EnableWindow(Frame(), true);
+  // The port goes with the window.
+  platform::DestroyWindow(Frame());
+  EXPECT_TRUE(WindowCommandPort().empty());
+}
+
+// A delegate that counts its runs and remembers the editor it was told of.
+class CCountingDelegate : public IEditorActionDelegate {
+ public:
+  void Run(IAction*) override { ++runs; }
+  void SelectionChanged(IAction*, ISelection*) override {}
+  void SetActiveEditor(IAction* action, IEditorPart* part) override {
+    editor = part;
+    lastProxy = action;
+  }
+  int runs = 0;
+  IEditorPart* editor = nullptr;
+  IAction* lastProxy = nullptr;
+};
+
+constexpr char16_t kContributingEditor[] = u"t.editor.shell.contributing";
+
+// The active editor's registered actions: in its menu-bar pop-ups while
+// they show (a choice posted as the menu closed still runs), and behind
+// its commands through one proxy per command.
+TEST_F(WorkbenchWindowShellTest, TheActiveEditorsRegisteredActionsShowInItsMenusAndAnswerItsCommands) {
+  auto* parts = ext::CWorkbenchPartExtensions::GetInstance();
+  if (parts->GetName(kContributingEditor).empty()) {
+    parts->RegisterPart(kContributingEditor, u"Editor", u"",
+                        ext::CWorkbenchPartExtensions::Instantiator(
+                            new ext::TDynamicInstantiatorImpl<CShellTestEditor, IWorkbenchPart>()));
+  }
+  // The registry is the process's: registered once, however often the test
+  // runs.
+  static const sgutil::TMngPointer<CCountingDelegate> find(new CCountingDelegate());
+  static const sgutil::TMngPointer<CCountingDelegate> mark(new CCountingDelegate());
+  static const bool registered = [] {
+    const sgutil::TMngPointer<ext::CEditorActionsRegistry::CEntry> entry(new ext::CEditorActionsRegistry::CEntry());
+    entry->id = u"t.contribution";
+    entry->targetId = kContributingEditor;
+    entry->actionContributions = {
+        {u"t.find", u"&Suchen", u"t.command.find", u"edit/additions", sgutil::TMngPointer<IEditorActionDelegate>(find)},
+        {u"", u"", u"", u"edit/additions", {}},  // a separator
+        {u"t.mark", u"&Markieren", u"t.command.mark", u"view/additions",
+         sgutil::TMngPointer<IEditorActionDelegate>(mark)},
+    };
+    ext::CEditorActionsRegistry::GetInstance()->RegisterEntry(entry);
+    return true;
+  }();
+  ASSERT_TRUE(registered);
+  find->runs = 0;
+
+  auto* workbenchWindow = dynamic_cast<internal::CWorkbenchWindow*>(window.Get());
+  const sgutil::TMngPointer<CMenuManager> menuBar = workbenchWindow->GetActionBarConfigurer()->GetMenuBar();
+  const sgutil::TMngPointer<CMenuManager> edit(new CMenuManager(u"&Bearbeiten", u"edit"));
+  const auto copy = NewCountingAction(u"t.copy");
+  edit->Add(sgutil::TMngPointer<IAction>(copy));
+  edit->Add(ContributionItemPtr(new CGroupMarker(u"additions")));
+  menuBar->Add(ContributionItemPtr(edit));
+  const platform::MenuHandle bar = platform::CreateMenu();
+  platform::SetMenu(Frame(), bar);
+  menuBar->AttachMenu(bar);
+  menuBar->SetMenuBound(false);
+  menuBar->Update(true);
+  const platform::MenuHandle editMenu = edit->GetMenu();
+  ASSERT_NE(editMenu, platform::kNoMenu);
+
+  const auto editor = Page()->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CShellTestInput(u"B")),
+                                         kContributingEditor);
+  ASSERT_NE(editor.Get(), nullptr);
+  const auto shows = [&] {
+    platform::SendMessage(Frame(), controls::kWmInitMenuPopup, static_cast<platform::WParam>(editMenu), 0);
+  };
+  const auto closes = [&] {
+    platform::SendMessage(Frame(), controls::kWmUnInitMenuPopup, static_cast<platform::WParam>(editMenu), 0);
+  };
+
+  const auto entriesNamed = [&](const std::u16string& text) {
+    int found = 0;
+    for (int32_t i = 0; i < platform::GetMenuItemCount(editMenu); ++i) found += platform::GetMenuString(editMenu, i) == text;
+    return found;
+  };
+  shows();
+  // Copy, the group, then the contributed entry and separator; the view
+  // menu's contribution is not here.
+  ASSERT_EQ(edit->GetItems().size(), 4u);
+  EXPECT_EQ(platform::GetMenuString(editMenu, 1), u"&Suchen");
+  EXPECT_EQ(entriesNamed(u"&Markieren"), 0);
+  EXPECT_EQ(find->editor, editor.Get());
+  closes();
+  EXPECT_EQ(edit->GetItems().size(), 2u);
+  // The choice comes after the menu closed, by position.
+  platform::SendMessage(Frame(), platform::kWmMenuCommand, 1, static_cast<platform::LParam>(editMenu));
+  EXPECT_EQ(find->runs, 1);
+  // The next showing starts afresh: nothing left over, nothing twice.
+  shows();
+  EXPECT_EQ(edit->GetItems().size(), 4u);
+  EXPECT_EQ(entriesNamed(u"&Suchen"), 1);
+  closes();
+
+  // A view active: the editor contributes nothing.
+  const auto view = Page()->ShowView(kAnsweringView);
+  ASSERT_NE(view.Get(), nullptr);
+  Page()->Activate(view.Get());
+  shows();
+  EXPECT_EQ(edit->GetItems().size(), 2u);
+  closes();
+
+  // The editor's command without a handler runs its delegate, through one
+  // proxy however often it is asked.
+  Page()->Activate(editor.Get());
+  shell->GetCommandMapper().SetActionId(4101, u"t.command.find");
+  Command(4101);
+  Command(4101);
+  EXPECT_EQ(find->runs, 3);
+  EXPECT_EQ(shell->GetProxyActionCount(), 1u);
+  EXPECT_EQ(find->lastProxy, shell->FindActionForCommand(4101).Get());
+  Page()->CloseAllEditors(false);
+  menuBar->Remove(ContributionItemPtr(edit));
+}
+
+// A view's context menu gets what is registered for the menu id under
+// which the view registered it, for the time it shows.
+TEST_F(WorkbenchWindowShellTest, AContextMenuShowsWhatIsRegisteredForItsMenuIdWhileItShows) {
+  static const sgutil::TMngPointer<CCountingDelegate> look(new CCountingDelegate());
+  static const bool registered = [] {
+    const sgutil::TMngPointer<ext::CPopupMenuRegistry::CEntry> entry(new ext::CPopupMenuRegistry::CEntry());
+    entry->id = u"t.popup.contribution";
+    entry->targetId = u"t.menu.notes";
+    ext::CPopupMenuRegistry::SMenu more;
+    more.id = u"t.more";
+    more.label = u"&Mehr";
+    more.groups = {{u"top", false}};
+    entry->menus = {more};
+    entry->actionContributions = {
+        {u"t.look", u"&Nachschlagen", u"t.command.look", u"additions", sgutil::TMngPointer<IEditorActionDelegate>(look)},
+        {u"t.more", u"", u"", u"additions", {}},  // the sub-menu above
+    };
+    ext::CPopupMenuRegistry::GetInstance()->RegisterEntry(entry);
+    return true;
+  }();
+  ASSERT_TRUE(registered);
+  look->runs = 0;
+
+  const auto view = Page()->ShowView(kAnsweringView);
+  ASSERT_NE(view.Get(), nullptr);
+  Page()->Activate(view.Get());
+  const sgutil::TMngPointer<CMenuManager> menu(new CMenuManager());
+  const auto own = NewCountingAction(u"t.own");
+  menu->Add(sgutil::TMngPointer<IAction>(own));
+  menu->Add(ContributionItemPtr(new CGroupMarker(u"additions")));
+  view->GetSite()->RegisterContextMenu(u"t.menu.notes", menu.Get(), nullptr);
+
+  g_windowShellKeys = {controls::kVkDown, controls::kVkDown, controls::kVkReturn};
+  shell->TrackContextMenu(menu, Frame(), {60, 60}, 0);
+  EXPECT_EQ(look->runs, 1);
+  EXPECT_EQ(own->runs, 0);
+  // Gone again: the view's own entry and its group only.
+  EXPECT_EQ(menu->GetItems().size(), 2u);
+  g_windowShellKeys.clear();
+  // The view's site holds the menu until the view goes, which is now.
+  platform::DestroyWindow(Frame());
+}
+
+// Idle time while a menu waits goes to the application; a command that no
+// action answers is offered to the page composite.
+bool g_compositeTookCommand = false;
+bool TakeCommand4201(uint32_t, platform::WindowHandle, uint32_t message, platform::WParam wParam, platform::LParam,
+                     platform::LResult*) {
+  if (message != platform::kWmCommand || (wParam & 0xFFFF) != 4201) return false;
+  g_compositeTookCommand = true;
+  return true;
+}
+
+TEST_F(WorkbenchWindowShellTest, IdleTimeGoesToTheApplicationAndUnansweredCommandsToThePageComposite) {
+  class CIdleApplication : public IApplication {
+   public:
+    bool OnIdle(int32_t count) override {
+      counts.push_back(count);
+      return false;
+    }
+    bool OnDDECommand(const std::u16string&) override { return false; }
+    int32_t GetStartupShowCommand() override { return platform::kSwShowNormal; }
+    std::vector<int32_t> counts;
+  } application;
+  SetApplication(&application);
+  shell->SetMessageHook(nullptr);  // it would type into a menu that is not there
+  platform::SendMessage(Frame(), controls::kWmEnterIdle, controls::kMsgfMenu, 0);
+  shell->SetMessageHook(&WindowShellTypeKeys);
+  SetApplication(nullptr);
+  EXPECT_EQ(application.counts, std::vector<int32_t>{0});
+
+  g_compositeTookCommand = false;
+  shell->GetPageComposite().SetMessageHook(&TakeCommand4201);
+  Command(4201);
+  EXPECT_TRUE(g_compositeTookCommand);
+  shell->GetPageComposite().SetMessageHook(nullptr);
+}
+
+// The application's idle time may close the window, and the frame with it.
+TEST_F(WorkbenchWindowShellTest, IdleTimeThatClosesTheWindowEndsTheFramesWork) {
+  class CClosingApplication : public IApplication {
+   public:
+    explicit CClosingApplication(platform::WindowHandle frame) : m_frame(frame) {}
+    bool OnIdle(int32_t) override {
+      ++calls;
+      platform::DestroyWindow(m_frame);
+      return false;
+    }
+    bool OnDDECommand(const std::u16string&) override { return false; }
+    int32_t GetStartupShowCommand() override { return platform::kSwShowNormal; }
+    int calls = 0;
+
+   private:
+    platform::WindowHandle m_frame;
+  } application(Frame());
+  SetApplication(&application);
+  struct SUnregister {
+    ~SUnregister() { SetApplication(nullptr); }
+  } unregister;
+  auto* workbenchWindow = dynamic_cast<internal::CWorkbenchWindow*>(window.Get());
+  const platform::WindowHandle frame = Frame();
+  shell->SetMessageHook(nullptr);
+  platform::SendMessage(frame, controls::kWmEnterIdle, controls::kMsgfMenu, 0);
+  EXPECT_EQ(application.calls, 1);
+  EXPECT_FALSE(platform::IsWindow(frame));
+  EXPECT_EQ(workbenchWindow->GetWindowShell(), nullptr);
+}
+
+// A layout put off while the window was minimized happens when the window
+// is sized again, not while it stays minimized.
+TEST_F(WorkbenchWindowShellTest, SizingTheWindowLaysOutThePageUnlessMinimized) {
+  platform::ShowWindow(Frame(), platform::kSwShowNormal);
+  platform::ShowWindow(Frame(), platform::kSwMinimize);
+  ASSERT_TRUE(platform::IsIconic(Frame()));
+  Page()->RefreshLayout();
+  ASSERT_FALSE(Page()->IsLaidOut());
+  platform::Rect client{};
+  platform::GetClientRect(Frame(), client);
+  const platform::LParam size = (client.right & 0xFFFF) | ((client.bottom & 0xFFFF) << 16);
+  constexpr platform::WParam kSizeMinimized = 1;
+  constexpr platform::WParam kSizeRestored = 0;
+  platform::SendMessage(Frame(), platform::kWmSize, kSizeMinimized, size);
+  EXPECT_FALSE(Page()->IsLaidOut());
+  platform::ShowWindow(Frame(), platform::kSwRestore);
+  ASSERT_FALSE(platform::IsIconic(Frame()));
+  platform::SendMessage(Frame(), platform::kWmSize, kSizeRestored, size);
+  EXPECT_TRUE(Page()->IsLaidOut());
+}
+
+// A listener of a menu-bar pop-up may close the window as the pop-up shows.
+TEST_F(WorkbenchWindowShellTest, AMenuListenerThatClosesTheWindowEndsTheFramesWork) {
+  class CClosingListener : public IMenuListener {
+   public:
+    explicit CClosingListener(platform::WindowHandle frame) : m_frame(frame) {}
+    void MenuAboutToShow(IMenuManager*) override {
+      ++calls;
+      platform::DestroyWindow(m_frame);
+    }
+    int calls = 0;
+
+   private:
+    platform::WindowHandle m_frame;
+  } listener(Frame());
+  auto* workbenchWindow = dynamic_cast<internal::CWorkbenchWindow*>(window.Get());
+  const sgutil::TMngPointer<CMenuManager> menuBar = workbenchWindow->GetActionBarConfigurer()->GetMenuBar();
+  const sgutil::TMngPointer<CMenuManager> edit(new CMenuManager(u"&Bearbeiten", u"edit"));
+  edit->Add(sgutil::TMngPointer<IAction>(NewCountingAction(u"t.copy")));
+  menuBar->Add(ContributionItemPtr(edit));
+  const platform::MenuHandle bar = platform::CreateMenu();
+  platform::SetMenu(Frame(), bar);
+  menuBar->AttachMenu(bar);
+  menuBar->SetMenuBound(false);
+  menuBar->Update(true);
+  const platform::MenuHandle editMenu = edit->GetMenu();
+  ASSERT_NE(editMenu, platform::kNoMenu);
+  edit->AddMenuListener(&listener);
+  const platform::WindowHandle frame = Frame();
+  platform::SendMessage(frame, controls::kWmInitMenuPopup, static_cast<platform::WParam>(editMenu), 0);
+  edit->RemoveMenuListener(&listener);
+  EXPECT_EQ(listener.calls, 1);
+  EXPECT_FALSE(platform::IsWindow(frame));
+  EXPECT_EQ(workbenchWindow->GetWindowShell(), nullptr);
 }
 
 }  // namespace windowshell_test

@@ -155,4 +155,9 @@ bool CMFCPageComposite::NavigateTab(const platform::Message& message, platform::
   return true;
 }
 
+bool CMFCPageComposite::OfferCommand(platform::WParam wParam, platform::LParam lParam) {
+  platform::LResult result = 0;
+  return m_messageHook != nullptr && m_messageHook(m_hookData, GetHandle(), platform::kWmCommand, wParam, lParam, &result);
+}
+
 }  // namespace appframework::internal::win32

@@ -55,6 +55,9 @@ class CMFCPageComposite : public sgctls::controls::CControl,
   void SetWindowListener(sggui::IWindowListener* listener) { m_windowListener = listener; }
   void SetPartActivation(IPartActivation* activation) { m_activation = activation; }
 
+  // A command of the frame that no action answered: the message hook may
+  // take it (WM_COMMAND); true when it did.
+  bool OfferCommand(platform::WParam wParam, platform::LParam lParam);
   // The keyboard navigation for a key message taken from the queue; true
   // when it consumed the message.
   bool PreTranslateMessage(const platform::Message& message);

@@ -36,7 +36,7 @@ sgctls::CSGToolBar* CToolBarManager::CreateControl(platform::WindowHandle parent
   if (m_control != nullptr) return m_control;
   m_ownedControl = sgutil::TMngPointer<sgctls::CSGToolBar>(new sgctls::CSGToolBar());
   m_control = m_ownedControl.Get();
-  if (!m_control->Create(parent, 0)) SG_THROW(sgutil::CException);
+  if (!m_control->Create(parent, kToolBarControlId)) SG_THROW(sgutil::CException);
   Register();
   return m_control;
 }
@@ -62,6 +62,12 @@ void CToolBarManager::Update(bool force) {
       platform::SendMessage(bar, sgctls::kTbEnableButton, button.command, items[i]->IsEnabled() ? 1 : 0);
       if (auto* action = dynamic_cast<CActionContributionItem*>(items[i].Get()); action != nullptr) {
         platform::SendMessage(bar, sgctls::kTbCheckButton, button.command, action->GetAction()->IsChecked() ? 1 : 0);
+        // A drop-down action's button gets the arrow that shows its menu.
+        const bool dropDown = action->GetAction()->GetStyle() == kActionStyleDropDownMenu;
+        if (dropDown && (button.style & (sgctls::kTbStyleDropDown | sgctls::kTbStyleSep)) == 0) {
+          button.style |= sgctls::kTbStyleDropDown;
+          m_control->SetButton(static_cast<int32_t>(i), button);
+        }
       }
     }
   }

@@ -21,6 +21,10 @@
 
 namespace appframework {
 
+// The id of the tool bars the managers make: the frame's tool bar id, to
+// which the frame answers the arrows of drop-down buttons.
+inline constexpr int32_t kToolBarControlId = 0xE800;
+
 class IToolBarManager : public IContributionManager {};
 
 class CToolBarManager : public CContributionManager, public IToolBarManager {
@@ -62,13 +66,15 @@ class CToolBarManager : public CContributionManager, public IToolBarManager {
   }
   void RemoveAll() override { CContributionManager::RemoveAll(); }
   // Sets button i's enabled state from item i, and its checked state when
-  // the item shows an action; items past the buttons are skipped. Without
+  // the item shows an action; the button of a drop-down action
+  // (kActionStyleDropDownMenu) gets the drop-down style; items past the
+  // buttons are skipped. Without
   // force only when dirty; clears the dirty flag, with or without a tool
   // bar.
   void Update(bool force) override;
 
-  // Makes a tool bar in the parent once and registers it; returns the tool
-  // bar (also one that existed). Throws sgutil::CException when its window
+  // Makes a tool bar (id kToolBarControlId) in the parent once and
+  // registers it; returns the tool bar (also one that existed). Throws sgutil::CException when its window
   // cannot be made.
   virtual sgctls::CSGToolBar* CreateControl(platform::WindowHandle parent);
   // Null when there is none.

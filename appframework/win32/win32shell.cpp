@@ -49,6 +49,18 @@ bool ShellFindCommand(platform::MenuHandle menu, uint32_t command, platform::Men
   return false;
 }
 
+// Whether the menu is the root or one of its pop-ups, at any depth.
+bool ShellHoldsMenu(platform::MenuHandle root, platform::MenuHandle menu, int depth = 0) {
+  if (root == menu) return true;
+  if (depth > 32) return false;
+  const int32_t count = platform::GetMenuItemCount(root);
+  for (int32_t i = 0; i < count; ++i) {
+    const platform::MenuHandle sub = platform::GetSubMenu(root, i);
+    if (sub != platform::kNoMenu && ShellHoldsMenu(sub, menu, depth + 1)) return true;
+  }
+  return false;
+}
+
 // The shared reference to the item among the manager's items and those of
 // its sub-menus: the action runs on a reference of its own, so that it may
 // take its item out of the menu.
@@ -184,7 +196,15 @@ IContributionItem* CWin32Shell::FindContributionItem(uint32_t command) {
   }
   platform::MenuHandle holder = platform::kNoMenu;
   int32_t position = -1;
-  if (root == platform::kNoMenu || !ShellFindCommand(root, command, holder, position)) return nullptr;
+  if (root == platform::kNoMenu) return nullptr;
+  // Ids repeat across the menu bar's pop-ups: the one last shown decides
+  // first.
+  const platform::MenuHandle preferred = m_popups.empty() ? GetPreferredMenu() : platform::kNoMenu;
+  if (preferred != platform::kNoMenu && preferred != root && platform::IsMenu(preferred) &&
+      ShellHoldsMenu(root, preferred) && ShellFindCommand(preferred, command, holder, position)) {
+    return FindContributionItem(holder, position);
+  }
+  if (!ShellFindCommand(root, command, holder, position)) return nullptr;
   return FindContributionItem(holder, position);
 }
 

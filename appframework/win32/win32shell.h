@@ -65,7 +65,8 @@ class CWin32Shell : public CShell {
       const sgutil::TMngPointer<CMenuManager>& manager, platform::WindowHandle owner,
       platform::Point screen, uint32_t flags);
   // The item whose entry carries the command: in the menu bar while no
-  // pop-up is shown, else in the top pop-up's menu (the first entry with
+  // pop-up is shown (in GetPreferredMenu first, when that is one of the
+  // bar's menus), else in the top pop-up's menu (the first entry with
   // that id, depth first); null when none. Ids repeat across menus, so a
   // pop-up's own choice is resolved by its entry instead.
   virtual IContributionItem* FindContributionItem(uint32_t command);
@@ -91,6 +92,8 @@ class CWin32Shell : public CShell {
                                platform::LParam lParam) override;
   void OnCreate() override;
   void OnDestroy() override;
+  // The menu bar's menu searched first for a command; none here.
+  virtual platform::MenuHandle GetPreferredMenu() const { return platform::kNoMenu; }
 
  private:
   struct SPopup {

@@ -1,5 +1,7 @@
 #include "appframework/workbench/navigationhistory.h"
 
+#include "appframework/workbench/openeditorrunner.h"
+
 #include <stdexcept>
 
 #include "appframework/parts/navigationlocation.h"
@@ -42,7 +44,12 @@ class CNavHistoryNavigationScope {
 }  // namespace
 
 uint32_t CNavigationHistory::CNavigateHistoryRunner::Run() {
-  if (const std::shared_ptr<CNavigationHistory*> history = m_history.lock()) (*history)->NavigateBy(m_offset, true);
+  // Queued: whoever chose the place is not waiting for a failure.
+  try {
+    if (const std::shared_ptr<CNavigationHistory*> history = m_history.lock()) (*history)->NavigateBy(m_offset, true);
+  } catch (...) {
+    ext::ShowRunnerFailure();
+  }
   return 0;
 }
 

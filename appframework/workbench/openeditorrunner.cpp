@@ -1,11 +1,16 @@
 #include "appframework/workbench/openeditorrunner.h"
 
+#include <exception>
+
+#include "appframework/dialogs/messagebox.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "platform/window.h"
 #include "sgctls/sgtoolbar.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/text/utfconvert.h"
 
 namespace appframework::ext {
 
@@ -26,8 +31,31 @@ uint32_t COpenEditorRunner::Run() {
   auto* page = dynamic_cast<internal::CWorkbenchPage*>(m_page.Get());
   // The page may have closed between posting and running.
   if (page == nullptr || page->IsClosed()) return 0;
-  page->OpenEditor(m_input, m_editorId, m_activate, m_matchFlags);
+  try {
+    page->OpenEditor(m_input, m_editorId, m_activate, m_matchFlags);
+  } catch (...) {
+    ShowRunnerFailure();
+  }
   return 0;
+}
+
+void ShowRunnerFailure() {
+  std::u16string message;
+  try {
+    throw;
+  } catch (const sgutil::CException& failure) {
+    message = failure.GetMessage();
+  } catch (const std::exception& failure) {
+    message = sgutil::Utf8ToUtf16(failure.what());
+  } catch (...) {
+  }
+  if (message.empty()) message = u"Der Befehl konnte nicht ausgef\u00FChrt werden.";
+  // The box itself may fail (no display left at the end of a session);
+  // the runner then ends quietly.
+  try {
+    OpenError(platform::kNoWindow, u"Fehler", message);
+  } catch (...) {
+  }
 }
 
 namespace {

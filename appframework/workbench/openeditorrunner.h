@@ -27,7 +27,9 @@ class COpenEditorRunner : public sgutil::CThread {
   COpenEditorRunner(const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& editorId, bool activate,
                     int32_t matchFlags, const sgutil::TMngPointer<IWorkbenchPage>& page);
 
-  // Opens the editor; what opening throws passes on. Always 0.
+  // Opens the editor. A failure to open is shown in an error box titled
+  // "Fehler" (nobody who asked waits for the answer); nothing thrown
+  // leaves. Always 0.
   uint32_t Run() override;
 
  private:
@@ -37,6 +39,11 @@ class COpenEditorRunner : public sgutil::CThread {
   bool m_activate;
   int32_t m_matchFlags;
 };
+
+// Shows what a runner threw in an error box titled "Fehler" over the
+// active workbench window (without an owner when there is none). Only
+// inside a catch block; nothing thrown leaves.
+void ShowRunnerFailure();
 
 // Empty when there is no active editor.
 sgutil::TMngPointer<IEditorInput> GetActiveEditorInput();

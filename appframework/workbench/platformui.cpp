@@ -53,8 +53,12 @@ sgutil::TMngPointer<IWorkbench> CPlatformUI::GetWorkbench() { return platformui_
 void CPlatformUI::Shutdown(const sgutil::TMngPointer<CWorkbenchAdvisor>& advisor) {
   if (advisor.Get() != nullptr) {
     advisor->PreShutdown();
-    advisor->PostShutdown();
   }
+  // Windows still open keep their layout for the next start.
+  if (auto* workbench = dynamic_cast<internal::CWorkbench*>(platformui_state::workbench.Get())) {
+    for (const auto& window : workbench->GetWorkbenchWindows()) window->CloseAtWorkbenchEnd();
+  }
+  if (advisor.Get() != nullptr) advisor->PostShutdown();
   platformui_state::workbench = {};
 }
 

@@ -189,7 +189,18 @@ CWorkbenchPage::CWorkbenchPage(CWorkbenchWindow* window, const std::u16string& p
   m_editorStack = sgutil::TMngPointer<CEditorStack>(new CEditorStack(GetCompositeWindow(), site));
   m_editorArea->SetEditorStack(m_editorStack);
 
-  if (restore) RestoreState();
+  // The saved state is the user's to edit: one that cannot be rebuilt
+  // gives the perspective's own layout, and the status line says so.
+  bool restoreFailed = false;
+  if (restore) {
+    try {
+      RestoreState();
+    } catch (...) {
+      m_perspectives.clear();
+      restore = false;
+      restoreFailed = true;
+    }
+  }
   sgutil::TMngPointer<IPerspectiveDescriptor> descriptor =
       ext::CPerspectiveRegistry::GetInstance()->FindPerspectiveWithId(perspectiveId);
   if (descriptor.Get() == nullptr && restore) {
@@ -213,6 +224,16 @@ CWorkbenchPage::CWorkbenchPage(CWorkbenchWindow* window, const std::u16string& p
       platform::UpdateWindow(shell->GetHandle());
     }
   }
+  if (restoreFailed) ShowRestoreFailure();
+}
+
+void CWorkbenchPage::ShowRestoreFailure() {
+  const sgutil::TMngPointer<CActionBarConfigurer> configurer = m_window->GetActionBarConfigurer();
+  if (configurer.Get() == nullptr) return;
+  const sgutil::TMngPointer<IStatusLineManager> statusLine = configurer->GetStatusLineManager();
+  if (statusLine.Get() == nullptr) return;
+  statusLine->SetErrorMessage(u"Die gespeicherte Anordnung konnte nicht wiederhergestellt werden.");
+  statusLine->Update(false);
 }
 
 CWorkbenchPage::~CWorkbenchPage() {
@@ -419,6 +440,27 @@ bool CWorkbenchPage::Close() {
   if (m_closed) return true;
   // Without Cancel the prompts still ask: Yes saves, No discards.
   if (!SaveAllEditors(true)) return false;
+  FinishClose();
+  return true;
+}
+
+void CWorkbenchPage::CloseUnrefused(bool prompt) {
+  if (m_closed) return;
+  if (prompt) {
+    // Yes or No only; a save that fails or throws loses that editor's
+    // changes, but not the layout and not the release of the editors.
+    const bool withoutCancel = m_promptWithoutCancel;
+    m_promptWithoutCancel = true;
+    try {
+      SaveAllEditors(true);
+    } catch (...) {
+    }
+    m_promptWithoutCancel = withoutCancel;
+  }
+  FinishClose();
+}
+
+void CWorkbenchPage::FinishClose() {
   m_closed = true;
   CloseAllEditors(false);
   // Emptied, not only disposed: a step queued before the close then finds
@@ -449,7 +491,6 @@ bool CWorkbenchPage::Close() {
     m_viewFactory.ReleaseAll();
   } catch (...) {
   }
-  return true;
 }
 
 // Editors.
@@ -892,7 +933,9 @@ sgutil::TMngPointer<IEditorPart> CWorkbenchPage::OpenEditor(const sgutil::TMngPo
     }
   }
 
-  PrepareEditorReuse();
+  // An editor the user chose to keep at the reuse prompt is not asked
+  // about again when the surplus editors close.
+  const sgutil::TMngPointer<IEditorPart> kept = PrepareEditorReuse();
 
   const sgutil::TMngPointer<CEditorReference> reference =
       CEditorReference::Create(this, GetCompositeWindow(), editorId, u"", {}, input, u"");
@@ -927,7 +970,7 @@ sgutil::TMngPointer<IEditorPart> CWorkbenchPage::OpenEditor(const sgutil::TMngPo
   }
   m_activeEditor = editor;
   FirePartOpened(managed.Get());
-  CloseSurplusEditors(editor.Get());
+  CloseSurplusEditors(editor.Get(), kept.Get());
   const sgutil::TMngPointer<IWorkbenchPartSite> site = editor->GetSite();
   const sgutil::TMngPointer<IEditorActionBarContributor> contributor =
       m_editorManager.GetActionBarContributor(site.Get() != nullptr ? site->GetId() : editorId);
@@ -936,11 +979,11 @@ sgutil::TMngPointer<IEditorPart> CWorkbenchPage::OpenEditor(const sgutil::TMngPo
   return editor;
 }
 
-void CWorkbenchPage::PrepareEditorReuse() {
+sgutil::TMngPointer<IEditorPart> CWorkbenchPage::PrepareEditorReuse() {
   const int32_t limit = EditorReuseLimit();
-  if (limit == 0) return;
+  if (limit == 0) return {};
   const auto references = m_editorManager.GetEditors();
-  if (static_cast<int32_t>(references.size()) < limit) return;
+  if (static_cast<int32_t>(references.size()) < limit) return {};
   sgutil::TMngPointer<IEditorReference> dirty;
   for (const auto& reference : references) {
     if (reference->IsDirty()) {
@@ -948,13 +991,13 @@ void CWorkbenchPage::PrepareEditorReuse() {
       break;
     }
   }
-  if (dirty.Get() == nullptr) return;
+  if (dirty.Get() == nullptr) return {};
   const sgutil::TMngPointer<IEditorPart> editor = dirty->GetEditor(true);
-  if (editor.Get() == nullptr) return;
+  if (editor.Get() == nullptr) return {};
   auto* saveable = dynamic_cast<ISaveablePart*>(editor.Get());
   if (saveable == nullptr || !saveable->IsSaveOnCloseNeeded()) {
     CloseEditor(editor.Get(), false);
-    return;
+    return {};
   }
   const uint32_t answer =
       Ask(PageBundleText(u"CLOSE_EDITOR_AUTOMATICALLY_TITLE", u"Editor schlie\u00DFen"),
@@ -962,12 +1005,17 @@ void CWorkbenchPage::PrepareEditorReuse() {
           kPageSavePromptStyle);
   if (answer == kButtonYes) {
     if (PageSaveQuietly(editor.Get())) CloseEditor(editor.Get(), false);
-  } else if (answer == kButtonNo) {
-    CloseEditor(editor.Get(), false);
+    return {};
   }
+  if (answer == kButtonNo) {
+    CloseEditor(editor.Get(), false);
+    return {};
+  }
+  // Cancel: the new editor opens beside this one, which stays as it is.
+  return editor;
 }
 
-void CWorkbenchPage::CloseSurplusEditors(IEditorPart* newEditor) {
+void CWorkbenchPage::CloseSurplusEditors(IEditorPart* newEditor, IEditorPart* kept) {
   const int32_t limit = EditorReuseLimit();
   if (limit == 0) return;
   const auto references = m_editorManager.GetEditors();
@@ -976,6 +1024,11 @@ void CWorkbenchPage::CloseSurplusEditors(IEditorPart* newEditor) {
   for (const auto& reference : references) {
     if (count <= limit) break;
     sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(false);
+    // Kept at the reuse prompt: counts as done, as a refused close does.
+    if (kept != nullptr && editor.Get() == kept) {
+      --count;
+      continue;
+    }
     if (editor.Get() != nullptr && editor.Get() != newEditor) {
       CloseEditor(editor.Get(), true);
       --count;

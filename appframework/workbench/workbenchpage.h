@@ -104,6 +104,11 @@ class CWorkbenchPage : public IWorkbenchPage,
   bool CloseAllEditors(bool save) override;
   bool CloseEditor(IEditorPart* editor, bool save) override;
   bool Close() override;
+  // A close nobody can refuse, for a window that goes whatever happens:
+  // with prompt, the save prompts offer Yes and No only and a save that
+  // fails or throws is passed over; without, nothing is asked or saved.
+  // Either way the layout is written and the editors and views released.
+  void CloseUnrefused(bool prompt);
   sgutil::TMngPointer<IViewPart> FindView(const std::u16string& id) override;
   sgutil::TMngPointer<IViewReference> FindViewReference(const std::u16string& id,
                                                         const std::u16string& secondaryId) override;
@@ -186,6 +191,8 @@ class CWorkbenchPage : public IWorkbenchPage,
   // scope's preferences. SaveState replaces what was saved, leaving nothing
   // half-written; RestoreState rebuilds the saved perspectives, hidden,
   // before the page shows its first one.
+  void FinishClose();
+  void ShowRestoreFailure();
   void SaveState();
   void RestoreState();
   void RemoveSavedPerspectives();
@@ -271,8 +278,10 @@ class CWorkbenchPage : public IWorkbenchPage,
   uint32_t Ask(const std::u16string& title, const std::u16string& message, uint32_t style);
   // The save prompt for a part; false when the operation must stop.
   bool PromptToSave(IWorkbenchPart* part, bool withCancel);
-  void PrepareEditorReuse();
-  void CloseSurplusEditors(IEditorPart* newEditor);
+  // The modified editor the user kept at the reuse prompt (Cancel); empty
+  // otherwise.
+  sgutil::TMngPointer<IEditorPart> PrepareEditorReuse();
+  void CloseSurplusEditors(IEditorPart* newEditor, IEditorPart* kept = nullptr);
   // Takes the reference's editor off the page: pane, reference, manager.
   void DropEditorReference(const sgutil::TMngPointer<IEditorReference>& reference);
 

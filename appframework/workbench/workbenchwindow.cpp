@@ -247,6 +247,19 @@ void CWorkbenchWindow::DisposeContents() {
   m_activePage = {};
 }
 
+void CWorkbenchWindow::CloseAtWorkbenchEnd() {
+  auto* page = dynamic_cast<CWorkbenchPage*>(m_activePage.Get());
+  if (m_shell == nullptr || page == nullptr || page->IsClosed()) return;
+  try {
+    SaveWindowState();
+  } catch (...) {
+  }
+  try {
+    page->CloseUnrefused(false);
+  } catch (...) {
+  }
+}
+
 void CWorkbenchWindow::ShellDestroyed() {
   if (auto* page = dynamic_cast<CWorkbenchPage*>(m_activePage.Get())) page->ForgetComposite();
   DisposeContents();

@@ -73,6 +73,10 @@ class CWorkbenchWindow : public IWorkbenchWindow {
   // The frame is being destroyed: DisposeContents, and the window lets go
   // of it.
   void ShellDestroyed();
+  // The workbench ends while this window is still open: its placement is
+  // written and its page closes without asking (nobody is left to answer),
+  // writing its layout. Nothing thrown leaves.
+  void CloseAtWorkbenchEnd();
   // Saves the placement, the perspective and the active part into the
   // workbench preference store, as the workbench configurer (the
   // workbench's own when none is given) asks.

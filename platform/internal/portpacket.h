@@ -13,7 +13,7 @@
 namespace platform::internal {
 
 inline constexpr std::size_t kMaxPortPathUnits = 32767;
-inline constexpr std::size_t kMaxPortTextUnits = 256;
+inline constexpr std::size_t kMaxPortTextUnits = 1024;
 inline constexpr std::size_t kPortPacketHeaderSize = 24;
 inline constexpr std::size_t kMaxPortPacket =
     kPortPacketHeaderSize + 2 * (kMaxPortPathUnits + kMaxPortTextUnits);

@@ -78,6 +78,16 @@ TEST(MessagePort, MessageArrivesWholeAndIsAnswered) {
   EXPECT_TRUE(message->Reply('T'));
   sender.join();
   EXPECT_EQ(result, kErrorSuccess);
+
+  // The longest text arrives whole too.
+  const std::u16string longest(kMaxPortText, u'y');
+  std::thread longSender([&] { result = SendPortMessage(address, kMessage, kProgram, 7, longest, 10000, answer); });
+  message.reset();
+  while (!message) message = port->Receive();
+  EXPECT_EQ(message->Text(), longest);
+  EXPECT_TRUE(message->Reply('T'));
+  longSender.join();
+  EXPECT_EQ(result, kErrorSuccess);
   EXPECT_EQ(answer, 'T');
 
   // A sender for another program is closed on without an answer.
@@ -89,7 +99,7 @@ TEST(MessagePort, MessageArrivesWholeAndIsAnswered) {
   EXPECT_EQ(port->Receive(), nullptr);
   stranger.join();
   EXPECT_EQ(result, kErrorBrokenPipe);
-  EXPECT_EQ(SendPortMessage(address, kMessage, kProgram, 0, std::u16string(257, u'x'), 0, answer),
+  EXPECT_EQ(SendPortMessage(address, kMessage, kProgram, 0, std::u16string(kMaxPortText + 1, u'x'), 0, answer),
             kErrorInvalidParameter);
 }
 

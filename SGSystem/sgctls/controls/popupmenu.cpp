@@ -201,6 +201,9 @@ class CPopupMenuWindow : public CControl {
       return reinterpret_cast<platform::LResult>(
           static_cast<accessibility::IAccessibleObject*>(&m_object));
     }
+    if (message == kMnGetHMenu) {
+      return m_painter != nullptr ? static_cast<platform::LResult>(m_painter->GetMenu()) : 0;
+    }
     return CControl::WindowProc(message, wParam, lParam);
   }
 
@@ -641,6 +644,7 @@ class CWindowMenuForwarder : public IMenuItemPainter {
     if ((flags & kMfChecked) != 0) draw.itemState |= kOdsChecked;
     platform::SendMessage(m_owner, platform::kWmDrawItem, 0, reinterpret_cast<platform::LParam>(&draw));
   }
+  platform::MenuHandle GetMenu() const override { return m_menu; }
   int32_t MenuChar(char16_t character) override {
     const platform::LResult answer =
         platform::SendMessage(m_owner, kWmMenuChar, character | (platform::kMfPopup << 16),
@@ -705,10 +709,21 @@ uint32_t TrackMenu(platform::MenuHandle menu, uint32_t flags, platform::Point sc
   std::vector<platform::MenuHandle> open;
   read.push_back(ReadWindowMenu(menu, 0, owner));
   open.push_back(menu);
+  // Each level told that it shows hears that it closed, deepest first: a
+  // sub-menu when another opens in its place, the rest when tracking ends.
+  const auto closeLevelsBelow = [&](size_t keep) {
+    while (open.size() > keep) {
+      const platform::MenuHandle closing = open.back();
+      open.pop_back();
+      if (owner != platform::kNoWindow && platform::IsWindow(owner)) {
+        platform::SendMessage(owner, kWmUnInitMenuPopup, static_cast<platform::WParam>(closing), 0);
+      }
+    }
+  };
   const CMenuCascade::Opener opener = [&](size_t level, int32_t position,
                                           std::span<const MenuEntry>& entries,
                                           IMenuItemPainter*& painter) {
-    open.resize(level + 1);
+    closeLevelsBelow(level + 1);
     const platform::MenuHandle sub = platform::GetSubMenu(open[level], position);
     if (sub == platform::kNoMenu || !platform::IsMenu(sub)) return false;
     read.push_back(ReadWindowMenu(sub, position, owner));
@@ -728,9 +743,10 @@ uint32_t TrackMenu(platform::MenuHandle menu, uint32_t flags, platform::Point sc
   IMenuItemPainter* painter = owner != platform::kNoWindow ? read.front()->forwarder.get() : nullptr;
   const uint32_t chosen = TrackCascade(read.front()->entries, trackFlags, screen, owner, painter,
                                        opener, level, position, shown);
-  if (!shown) return 0;
   const platform::MenuHandle chosenMenu =
-      position >= 0 && level < open.size() ? open[level] : platform::kNoMenu;
+      shown && position >= 0 && level < open.size() ? open[level] : platform::kNoMenu;
+  closeLevelsBelow(0);
+  if (!shown) return 0;
   if (choice != nullptr && chosenMenu != platform::kNoMenu) *choice = {chosenMenu, position};
   const uint32_t answer = EndTracking(trackFlags, owner, chosen, position);
   if (!byPosition) return answer;

@@ -14,7 +14,8 @@
 // and WM_EXITMENULOOP as it closes. The menu's window answers WM_GETOBJECT
 // for its menu part (platform::kObjIdMenu) with an object whose child n is
 // item n (from 1), and raises EVENT_OBJECT_FOCUS (the menu part, child the
-// item) as an item gets the highlight.
+// item) as an item gets the highlight. A window of a menu that TrackMenu
+// shows answers kMnGetHMenu with that menu (0 for a bare list).
 
 #include <cstdint>
 #include <functional>
@@ -44,6 +45,7 @@ inline constexpr uint32_t kWmEnterIdle = 0x0121;
 inline constexpr uint32_t kWmMenuSelect = 0x011F;
 inline constexpr uint32_t kWmEnterMenuLoop = 0x0211;
 inline constexpr uint32_t kWmExitMenuLoop = 0x0212;
+inline constexpr uint32_t kMnGetHMenu = 0x01E1;
 inline constexpr platform::WParam kMsgfDialogBox = 0;
 inline constexpr platform::WParam kMsgfMenu = 2;
 
@@ -83,6 +85,8 @@ class IMenuItemPainter {
   // A letter or digit typed while the menu is open (letters in upper
   // case): the position of the entry it chooses, -1 for none.
   virtual int32_t MenuChar(char16_t /*character*/) { return -1; }
+  // The window menu whose entries are shown; kNoMenu for a bare list.
+  virtual platform::MenuHandle GetMenu() const { return platform::kNoMenu; }
 };
 
 // Shows the entries with their top left corner (top right with
@@ -106,8 +110,12 @@ uint32_t TrackPopupMenu(std::span<const MenuEntry> entries, uint32_t flags, plat
 // WM_MENUCHAR (low word of wParam the typed letter or digit, high word
 // kMfPopup; lParam the menu) for a typed character, answered with
 // kMncExecute in the high word and the item's position in the low word
-// to choose that item.
+// to choose that item. Each menu told WM_INITMENUPOPUP is told
+// WM_UNINITMENUPOPUP (wParam the menu) once it closes: a sub-menu when
+// another opens in its place, the others when tracking ends, deepest
+// first, before the choice is posted.
 inline constexpr uint32_t kWmInitMenuPopup = 0x0117;
+inline constexpr uint32_t kWmUnInitMenuPopup = 0x0125;
 inline constexpr uint32_t kWmMenuChar = 0x0120;
 inline constexpr uint32_t kOdtMenu = 1;
 inline constexpr uint32_t kOdaDrawEntire = 1;

@@ -34,6 +34,8 @@ class CKeyTypingOwner : public CControl {
   // The last entry that got the highlight: WM_MENUSELECT's wParam and
   // lParam.
   platform::WParam selectedItem = 0;
+  // Each WM_INITMENUPOPUP (true) and WM_UNINITMENUPOPUP (false) with its menu.
+  std::vector<std::pair<bool, platform::MenuHandle>> popupLog;
   platform::LParam selectedIn = 0;
 
  protected:
@@ -48,6 +50,9 @@ class CKeyTypingOwner : public CControl {
       platform::PostMessage(GetHandle(), platform::kWmKeyDown, kVkEscape, 0);
     }
     if (message == kWmInitMenuPopup) initPopups.emplace_back(wParam, lParam);
+    if (message == kWmInitMenuPopup || message == kWmUnInitMenuPopup) {
+      popupLog.emplace_back(message == kWmInitMenuPopup, static_cast<platform::MenuHandle>(wParam));
+    }
     if (message == kWmMenuSelect && wParam != 0xFFFFFFFF) {
       selectedItem = wParam;
       selectedIn = lParam;
@@ -155,6 +160,30 @@ TEST(PopupMenuTest, SubMenusOpenAndCloseWithTheKeysAndReportTheMenuThatHoldsTheC
                                      static_cast<platform::WParam>(menu.top), 0)));
   EXPECT_EQ(owner.initPopups[1], (std::pair<platform::WParam, platform::LParam>(
                                      static_cast<platform::WParam>(menu.sub), 3)));
+
+  // Each menu told that it shows hears that it closed, level by level: the
+  // sub-menu when it opens again, everything that is open at the end,
+  // deepest first.
+  CKeyTypingOwner again;
+  again.keys = {kUp, kRight, kLeft, kRight, kEsc, kEsc};
+  TrackMenu(menu.top, kTpmReturnCmd, {60, 50}, again.GetHandle());
+  using Told = std::pair<bool, platform::MenuHandle>;
+  EXPECT_EQ(again.popupLog, (std::vector<Told>{{true, menu.top},
+                                               {true, menu.sub},
+                                               {false, menu.sub},
+                                               {true, menu.sub},
+                                               {false, menu.sub},
+                                               {false, menu.top}}));
+
+  // The menu's window names its menu.
+  CKeyTypingOwner asking;
+  platform::LResult named = 0;
+  asking.onIdle = [&](platform::WindowHandle window) {
+    named = platform::SendMessage(window, kMnGetHMenu, 0, 0);
+    platform::PostMessage(asking.GetHandle(), platform::kWmKeyDown, kEsc, 0);
+  };
+  TrackMenu(menu.top, kTpmReturnCmd, {60, 50}, asking.GetHandle());
+  EXPECT_EQ(named, static_cast<platform::LResult>(menu.top));
 }
 
 // A sub-menu opens beside its entry: on the right, on the left when the

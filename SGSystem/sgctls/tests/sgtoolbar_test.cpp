@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,104 @@ TEST(SGToolBar, ClicksSendTheCommandsOfEnabledButtons) {
   platform::SetCapture(fixture.bar.GetHandle());
   EXPECT_EQ(platform::SendMessage(fixture.bar.GetHandle(), platform::kWmContextMenu, 0, 0), 0);
   EXPECT_NE(platform::GetCapture(), fixture.bar.GetHandle());
+}
+
+// Records the drop-down notifications of its tool bars with the look of
+// the bar at that moment; may delete a tool bar while it is told.
+class DropDownOwner : public Owner {
+ public:
+  struct Told {
+    uint32_t command;
+    platform::Rect button;
+    platform::Image look;
+  };
+  std::vector<Told> told;
+  std::unique_ptr<CSGToolBar> deleteWhenTold;
+
+ protected:
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+    const auto* header = reinterpret_cast<const controls::NmHdr*>(lParam);
+    if (message == platform::kWmNotify && header != nullptr && header->code == kTbnDropDown) {
+      const auto* notification = reinterpret_cast<const NmToolBar*>(lParam);
+      told.push_back({notification->command, notification->button, platform::CaptureWindow(header->from)});
+      deleteWhenTold.reset();
+      return 0;
+    }
+    return Owner::WindowProc(message, wParam, lParam);
+  }
+};
+
+void MakeDropDown(CSGToolBar& bar, int32_t index) {
+  TbButton button = bar.GetButton(index);
+  button.style |= kTbStyleDropDown;
+  bar.SetButton(index, button);
+}
+
+TEST(SGToolBar, ADropDownButtonsArrowAsksForItsMenuWhileItsFaceSendsTheCommand) {
+  DropDownOwner owner;
+  CSGToolBar bar;
+  ASSERT_TRUE(bar.Create(owner.GetHandle(), kToolBarId));
+  ASSERT_TRUE(bar.LoadToolBar(100, 101));
+  ASSERT_TRUE(bar.SetButtons(std::vector<uint32_t>{kPrint, kPreview, 0, kClose}));
+  const int32_t plainWidth = bar.GetItemRect(1).right - bar.GetItemRect(1).left;
+  MakeDropDown(bar, 1);
+  platform::MoveWindow(bar.GetHandle(), 0, 0, 160, 27, true);
+  const platform::Rect button = bar.GetItemRect(1);
+  EXPECT_EQ(button.right - button.left, plainWidth + kToolBarDropDownArrowWidth);
+  EXPECT_EQ(bar.GetItemRect(2).left, button.right);  // the rest make room
+  const int32_t middle = (button.top + button.bottom) / 2;
+  const platform::Point onArrow{button.right - kToolBarDropDownArrowWidth / 2, middle};
+  const platform::Point onFace{button.left + (plainWidth / 2), middle};
+  auto mouse = [&](uint32_t message, platform::Point point) {
+    platform::SendMessage(bar.GetHandle(), message, 0, LParamFromPoint(point));
+  };
+
+  // The arrow: the notification with the command and the whole button, no
+  // command; meanwhile the arrow alone is sunk.
+  mouse(platform::kWmLButtonDown, onArrow);
+  mouse(platform::kWmLButtonUp, onArrow);
+  ASSERT_EQ(owner.told.size(), 1u);
+  EXPECT_EQ(owner.told[0].command, kPreview);
+  EXPECT_EQ(owner.told[0].button, button);
+  EXPECT_TRUE(owner.commands.empty());
+  const platform::Image& look = owner.told[0].look;
+  testsupport::SaveSurface("toolbar-dropdown-arrow-pressed", look);
+  const int32_t arrowLeft = button.right - kToolBarDropDownArrowWidth;
+  EXPECT_NE(look.At(arrowLeft + 3, button.top), look.At(arrowLeft + 3, button.bottom - 1)) << "the arrow is sunk";
+  EXPECT_EQ(look.At(button.left + 3, button.top), look.At(button.left + 3, button.bottom - 1)) << "the face is flat";
+  // Released, the arrow is flat again.
+  bar.Update();
+  const platform::Image after = platform::CaptureWindow(bar.GetHandle());
+  EXPECT_EQ(after.At(arrowLeft + 3, button.top), after.At(arrowLeft + 3, button.bottom - 1));
+
+  // The face: the command, and no notification.
+  mouse(platform::kWmLButtonDown, onFace);
+  mouse(platform::kWmLButtonUp, onFace);
+  EXPECT_EQ(owner.commands, std::vector<uint32_t>{kPreview});
+  EXPECT_EQ(owner.told.size(), 1u);
+
+  // Disabled: neither part answers.
+  bar.SetButtonState(1, 0);
+  mouse(platform::kWmLButtonDown, onArrow);
+  mouse(platform::kWmLButtonUp, onArrow);
+  EXPECT_EQ(owner.told.size(), 1u);
+}
+
+TEST(SGToolBar, AParentMayDeleteTheToolBarWhileItIsToldOfTheArrow) {
+  DropDownOwner owner;
+  owner.deleteWhenTold = std::make_unique<CSGToolBar>();
+  CSGToolBar* bar = owner.deleteWhenTold.get();
+  ASSERT_TRUE(bar->Create(owner.GetHandle(), kToolBarId));
+  ASSERT_TRUE(bar->LoadToolBar(100, 101));
+  ASSERT_TRUE(bar->SetButtons(std::vector<uint32_t>{kPrint}));
+  MakeDropDown(*bar, 0);
+  const platform::WindowHandle window = bar->GetHandle();
+  const platform::Rect button = bar->GetItemRect(0);
+  platform::SendMessage(window, platform::kWmLButtonDown, 0,
+                        LParamFromPoint({button.right - 3, (button.top + button.bottom) / 2}));
+  EXPECT_EQ(owner.told.size(), 1u);
+  EXPECT_EQ(owner.deleteWhenTold, nullptr);
+  EXPECT_FALSE(platform::IsWindow(window));
 }
 
 TEST(SGToolBar, IdleUpdatesTakeTheStatesTheOwnerGives) {
