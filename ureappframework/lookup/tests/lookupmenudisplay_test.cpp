@@ -191,6 +191,7 @@ class LookupMenuDisplay : public fenkctls::testing_support::SampleFontsTest {
   sgutil::TMngPointer<ure::CLibrary> m_library;
   std::unique_ptr<ure::CResearchConfiguration> m_configuration;
   sgutil::TMngPointer<CTopicObjects> m_objects;
+  std::unique_ptr<CResearchDocumentEditorOpenHandler> m_handler;
 };
 
 TEST_F(LookupMenuDisplay, ADoubleClickOnLightInGenesisOffersTheTopicWhichOpens) {
@@ -202,7 +203,11 @@ TEST_F(LookupMenuDisplay, ADoubleClickOnLightInGenesisOffersTheTopicWhichOpens) 
 
   CStandInPage& page = CStandInPage::GetInstance();
   page.CloseAllEditors();
-  CResearchDocumentEditorOpenHandler handler(u"doc", u"image", u"html", {}, false, platform::kNoWindow);
+  // Held by the fixture, so that the editors it opened close before it goes.
+  m_handler = std::make_unique<CResearchDocumentEditorOpenHandler>(u"doc", u"image", u"html",
+                                                                   sgutil::TMngPointer<sgmmutil::CWaveOutDevice>(),
+                                                                   false, platform::kNoWindow);
+  CResearchDocumentEditorOpenHandler& handler = *m_handler;
   RegisterResearchBrowserEditor(u"doc", &handler, Fonts(), {780, 40, 600, 300});
   appframework::ext::win32::CWin32Shell shell;
   ASSERT_TRUE(shell.Create(u"Quillan", platform::kWsPopup | platform::kWsVisible, {1400, 800, 1440, 820}, platform::kNoWindow));
