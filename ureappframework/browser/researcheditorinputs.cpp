@@ -48,6 +48,7 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
       StoreText(u"ACCESSIBILITY_VERSE_PRELUDE", u"Vers");
       StoreText(u"ACCESSIBILITY_RANGE_PRELUDE", u"bis");
       StoreText(u"ACCESSIBILITY_CHAPTER_PRELUDE", u"Kapitel");
+      StoreText(u"MENU_LOOKUP", u"&Stichwortliste...\tStrg+U");
     } else {
       StoreText(u"MULTIPLE_ARTICLE_TITLE", u"Multiple Articles");
       StoreText(u"MULTIPLE_ARTICLE_CONTENTS", u"Contents");
@@ -60,6 +61,7 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
       StoreText(u"ACCESSIBILITY_VERSE_PRELUDE", u"verse");
       StoreText(u"ACCESSIBILITY_RANGE_PRELUDE", u"to");
       StoreText(u"ACCESSIBILITY_CHAPTER_PRELUDE", u"chapter");
+      StoreText(u"MENU_LOOKUP", u"&Topic List...\tCtrl+U");
     }
   }
 };
