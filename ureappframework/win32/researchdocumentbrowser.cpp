@@ -44,6 +44,7 @@
 #include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/accessibility/iaccessiblebrowserview.h"
 #include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/browsersynchronizationsource.h"
 #include "ureappframework/browser/linkcontextproviders.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/browser/researcheditorinputs.h"
@@ -276,6 +277,7 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
   }
   m_document = content.document;
   m_characterInfo = content.characterInfo;
+  GetController()->AddListener(static_cast<fenk::INonLinkEventListener*>(this));
   GetView()->SetScrollListener(this);
   GetView()->SetKeyListener(this);
   RefreshLinkToolTip();
@@ -347,7 +349,11 @@ void CResearchDocumentBrowser::CloseDocument() {
   ++m_contentGeneration;
   GetView()->RemoveScrollListener(this);
   GetView()->RemoveKeyListener(this);
+  if (fenk::IBrowserController* controller = GetController()) {
+    controller->RemoveListener(static_cast<fenk::INonLinkEventListener*>(this));
+  }
   urectls::CUREBrowserWnd::CloseDocument();
+  m_browserModel = {};
   m_document = {};
   m_index = {};
   m_firstSource = {};
@@ -357,6 +363,13 @@ void CResearchDocumentBrowser::CloseDocument() {
   m_bibleMenuAdjuster = nullptr;
   m_publicationIndexLinks = {};
   m_caretLimit = -1;
+}
+
+sgutil::TMngPointer<fenk::IBrowserModel> CResearchDocumentBrowser::MakeModel(
+    const sgutil::TMngPointer<fenk::IDocument>& document, const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
+    uint32_t start, uint32_t end) {
+  m_browserModel = urectls::CUREBrowserWnd::MakeModel(document, links, start, end);
+  return m_browserModel;
 }
 
 sgutil::TMngPointer<IResearchDocumentOpenHandler> CResearchDocumentBrowser::GetOpenHandler() {
@@ -1082,6 +1095,58 @@ fenk::CFENKString CResearchDocumentBrowser::GetWordAtCaret() {
   return word;
 }
 
+// --- Clicks outside links ---
+
+void CResearchDocumentBrowser::NonLinkInvoked(uint32_t position, const sggui::CPoint& point) {
+  if (!IsDocumentOpen() || m_document == nullptr) return;
+  const fenk::CFENKString text = LookupText(position, point);
+  // The hook and the look-up may run a message loop in which this browser
+  // goes.
+  const std::shared_ptr<bool> alive = m_alive;
+  if (m_linkEventHook != nullptr && m_linkEventHook->NonLinkInvoked(position, point)) return;
+  if (!*alive) return;
+  ShowLookup(text);
+}
+
+fenk::CFENKString CResearchDocumentBrowser::LookupText(uint32_t position, const sggui::CPoint& point) {
+  int32_t anchor = 0;
+  int32_t caret = 0;
+  GetView()->GetSelection(anchor, caret);
+  if (anchor != caret) {
+    const int32_t first = std::min(anchor, caret);
+    const int32_t last = std::max(anchor, caret);
+    // A double click selected the word under the pointer; the look-up takes
+    // the whole compound word it begins, and shows what it takes.
+    const bool fromPointer = point.x != -1 || point.y != -1;
+    int32_t wordStart = -1;
+    int32_t wordEnd = -1;
+    int32_t start = -1;
+    int32_t end = -1;
+    if (fromPointer && GetWordAt(first, wordStart, wordEnd) && wordStart == first &&
+        GetCompoundWordAt(first, start, end)) {
+      GetView()->SetSelection(start, end, false, true);
+      return rdb::ReadCodes(*m_document, start, end);
+    }
+    // Text past the indexed paragraphs (trailing parts that are no main
+    // text) is not looked up.
+    int64_t limit = last;
+    if (m_index != nullptr) limit = std::min<int64_t>(limit, std::max<int32_t>(m_index->GetIndexedTextLength(), 0));
+    return rdb::ReadCodes(*m_document, first, limit);
+  }
+  int32_t start = -1;
+  int32_t end = -1;
+  if (position > static_cast<uint32_t>(INT32_MAX) || !GetCompoundWordAt(static_cast<int32_t>(position), start, end)) {
+    return {};
+  }
+  return rdb::ReadCodes(*m_document, start, end);
+}
+
+void CResearchDocumentBrowser::ShowLookup(const fenk::CFENKString& text) {
+  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
+  if (handler == nullptr) return;
+  handler->OpenMultipleTargets(m_researchObjects, text);
+}
+
 // --- Text links ---
 
 void CResearchDocumentBrowser::LinkEntered(const fenk::CTextLink& link, const sggui::CPoint& point) {
@@ -1178,6 +1243,9 @@ platform::LResult CResearchDocumentBrowser::WindowProc(uint32_t message, platfor
       if (!m_useBrowserToolTipSettings) RefreshLinkToolTip();
       return result;
     }
+    case platform::kWmSysKeyDown:
+      if (m_synchronizationSource != nullptr && m_synchronizationSource->HandleKey(message, wParam, lParam)) return 0;
+      break;
     case platform::kWmDestroy:
       if (IsDocumentOpen()) CloseDocument();
       m_standardToolTip.DestroyControl();
