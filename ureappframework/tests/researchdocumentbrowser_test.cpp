@@ -962,6 +962,26 @@ TEST_F(ResearchBrowserLookup, TheHookHearsEveryClickFirstAndMayTakeIt) {
   EXPECT_EQ(handler.texts.size(), 1u);
 }
 
+TEST_F(ResearchBrowserLookup, AnOpenHandlerTheHookGivesTakesTheContentsPlace) {
+  ShowWithHandler();
+  class CHandingHook : public CClickHook {
+   public:
+    sgutil::TMngPointer<IResearchDocumentOpenHandler> GetOpenHandler() override { return handler; }
+    sgutil::TMngPointer<IResearchDocumentOpenHandler> handler;
+  } hook;
+  CLookupRecorder other;
+  hook.handler = sgutil::TMngPointer<IResearchDocumentOpenHandler>(&other, &KeepEditor);
+  browser->SetLinkEventHook(&hook);
+  EXPECT_EQ(browser->GetOpenHandler().Get(), &other);
+  browser->NonLinkInvoked(44, sggui::CPoint(-1, -1));
+  EXPECT_EQ(other.texts, std::vector<std::u16string>{Units(u"of ")});
+  EXPECT_TRUE(handler.texts.empty());
+  // A hook without one leaves the content's.
+  hook.handler = {};
+  EXPECT_EQ(browser->GetOpenHandler().Get(), &handler);
+  browser->SetLinkEventHook(nullptr);
+}
+
 TEST_F(ResearchBrowserLookup, WithoutAnOpenHandlerAClickOpensNothing) {
   // Simple content has no open handler; a hook declines the click.
   ShowThreeParagraphs();

@@ -5,7 +5,9 @@
 #include <stdexcept>
 
 #include "appframework/parts/iworkbenchpart.h"
+#include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/ibibleinfo.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/caret/caretpositioniterator.h"
@@ -57,7 +59,6 @@ constexpr uint32_t kWmKillFocus = 0x0008;
 constexpr uint32_t kWmSettingChange = 0x001A;
 constexpr int32_t kTextCitationDescriptionKind = 5;
 constexpr char16_t kUnavailableDocument[] = u"Unavailable document";
-constexpr size_t kBibleBookCount = 66;
 
 // The targets of footnotes (internal) and reference footnotes and question
 // texts (their documents), from the records' second range.
@@ -157,6 +158,13 @@ namespace rdb = research_document_browser;
 CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords)
     : urectls::CUREBrowserWnd(selectWholeWords, nullptr) {
   SetArrowOverSelection(true);
+  try {
+    if (const fenk::IBibleInfo* info = fenk::GetBibleInfo(u"ELQ")) m_defaultBibleBookCount = info->GetBookCount();
+  } catch (const sgutil::CException&) {
+    // No FENK session (or no default version): the canon's 66 books.
+  } catch (const std::exception&) {
+    // Likewise.
+  }
 }
 
 CResearchDocumentBrowser::~CResearchDocumentBrowser() {
@@ -241,7 +249,7 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
         std::vector<int32_t> books;
         GetAvailableBibleBooks(books);
         // A Bible that lacks books shows citations of its books only.
-        if (!books.empty() && books.size() < rdb::kBibleBookCount) {
+        if (!books.empty() && books.size() < m_defaultBibleBookCount) {
           links.Reset(new ureapputil::CLinkProvider(m_library, content.document, content.start, end,
                                                     research->index, books));
         } else {
@@ -373,6 +381,10 @@ sgutil::TMngPointer<fenk::IBrowserModel> CResearchDocumentBrowser::MakeModel(
 }
 
 sgutil::TMngPointer<IResearchDocumentOpenHandler> CResearchDocumentBrowser::GetOpenHandler() {
+  if (m_linkEventHook != nullptr) {
+    sgutil::TMngPointer<IResearchDocumentOpenHandler> hooked = m_linkEventHook->GetOpenHandler();
+    if (hooked != nullptr) return hooked;
+  }
   if (m_openHandler == nullptr) return {};
   return sgutil::TMngPointer<IResearchDocumentOpenHandler>(m_openHandler, &rdb::DoNotDelete);
 }
@@ -511,7 +523,7 @@ sgutil::TMngPointer<ure::IBiblePublication> CResearchDocumentBrowser::GetAvailab
   if (bible != nullptr && bible.Get() != m_currentBible.Get()) {
     m_currentBible = bible;
     m_availableBibleBooks.clear();
-    for (uint32_t book = 1; book <= rdb::kBibleBookCount; ++book) {
+    for (uint32_t book = 1; book <= m_defaultBibleBookCount; ++book) {
       uint32_t document = 0;
       if (bible->FindBookDocument(book, document)) m_availableBibleBooks.push_back(static_cast<int32_t>(book));
     }

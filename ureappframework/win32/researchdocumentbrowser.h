@@ -133,6 +133,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
     // perhaps selected, the text to look up); true when the hook handled
     // it: nothing is looked up then.
     virtual bool NonLinkInvoked(uint32_t /*position*/, const sggui::CPoint& /*point*/) { return false; }
+    // The open handler the browser then uses instead of its content's;
+    // empty leaves the content's.
+    virtual sgutil::TMngPointer<IResearchDocumentOpenHandler> GetOpenHandler() { return {}; }
   };
   // Opens a web address outside the program; false when it did not.
   using WebLinkOpener = std::function<bool(const std::u16string&)>;
@@ -161,7 +164,8 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   virtual void SetContent(const SContent& content);
   void CloseDocument() override;
 
-  // The open handler, empty when none: a managed pointer that does not own it.
+  // The open handler: the link hook's when it gives one, else the
+  // content's (a managed pointer that does not own it); empty when none.
   sgutil::TMngPointer<IResearchDocumentOpenHandler> GetOpenHandler();
   sgutil::TMngPointer<ure::IDocumentIndex> GetIndex() const { return m_index; }
   sgutil::TMngPointer<fenk::IDocument> GetDocument() const { return m_document; }
@@ -188,8 +192,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // Replaces the desktop's opener of web links (tests); empty restores it.
   void SetWebLinkOpener(WebLinkOpener opener) { m_webLinkOpener = std::move(opener); }
 
-  // The research objects' Bible, and the books it has (1 to 66 at most);
-  // the list is rebuilt when the Bible changed.
+  // The research objects' Bible, and the books it has (1 to the default
+  // Bible's book count at most); the list is rebuilt when the Bible
+  // changed.
   sgutil::TMngPointer<ure::IBiblePublication> GetAvailableBibleBooks(std::vector<int32_t>& books);
   // The last position the caret may take in the shown range; -1 without a
   // document or without any place for the caret.
@@ -378,6 +383,8 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   sgutil::TMngPointer<ure::ILibrary> m_library;
   sgutil::TMngPointer<ure::IBiblePublication> m_currentBible;
   std::vector<int32_t> m_availableBibleBooks;
+  // The books of the default Bible version; 66 without a FENK session.
+  uint32_t m_defaultBibleBookCount = 66;
   ILinkEventHook* m_linkEventHook = nullptr;
   CBrowserSynchronizationSource* m_synchronizationSource = nullptr;
   sgutil::TMngPointer<CPublicationIndexTextLinkProvider> m_publicationIndexLinks;
