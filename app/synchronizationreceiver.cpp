@@ -135,3 +135,18 @@ void CSynchronizationReceiver::Open(const ureapputil::CSynchronizationEvent& eve
   }
   if (m_open) m_open(input);
 }
+
+std::unique_ptr<CSynchronizationReceiver> StartSynchronizationReceiver(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, const std::u16string& editorId,
+    std::FILE* err) {
+  try {
+    return std::make_unique<CSynchronizationReceiver>(ureappshare::CSynchronizer::GetInstance(), objects,
+                                                      CSynchronizationReceiver::OpenOnStandInPage(editorId), err);
+  } catch (const sgutil::CException& error) {
+    if (err != nullptr) {
+      std::fprintf(err, "Quillan does not follow its other instances: %s\n",
+                   platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
+    }
+    return nullptr;
+  }
+}

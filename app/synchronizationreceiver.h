@@ -36,6 +36,17 @@ class CSynchronizationEvent;
 class IResearchObjectsProvider;
 }  // namespace ureapputil
 
+class CSynchronizationReceiver;
+
+// The receiver of the program: over the process's synchronizer, opening
+// places among the research objects on the stand-in page, in the editor of
+// that id. Null, with the reason on the error stream, when the window
+// cannot listen (the block's mutex is held, or 128 windows listen
+// already): the program runs on without following.
+std::unique_ptr<CSynchronizationReceiver> StartSynchronizationReceiver(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, const std::u16string& editorId,
+    std::FILE* err);
+
 class CSynchronizationReceiver {
  public:
   using FOpen = std::function<void(const sgutil::TMngPointer<appframework::IEditorInput>& input)>;

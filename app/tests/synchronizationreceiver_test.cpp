@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <functional>
 #include <string>
 #include <utility>
@@ -155,6 +157,25 @@ TEST(SynchronizationReceiver, OpensWhatAnotherProcessPublishesAndIgnoresItsOwnPr
     EXPECT_EQ(ReadAll(err), "Synchronisation fehlgeschlagen f\xC3\xBCr: [0] Joh 3:16 - KJV\n");
   }
   // Gone with the receiver.
+  EXPECT_EQ(synchronizer.GetListenerCount(), 0u);
+  std::fclose(err);
+}
+
+TEST(SynchronizationReceiver, TheProgramsReceiverListensThroughTheProcesssSynchronizer) {
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  // The process's synchronizer of this test program: a block of its own.
+  setenv("SG_SYNCHRONIZER_SCOPE",
+         ("app-tests-" + std::to_string(getpid())).c_str(), 0);
+  ureappshare::CSynchronizer& synchronizer = ureappshare::CSynchronizer::GetInstance();
+  if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no shared block can be made here";
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(err, nullptr);
+  {
+    const std::unique_ptr<CSynchronizationReceiver> receiver = StartSynchronizationReceiver(
+        sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleObjects), u"doc", err);
+    ASSERT_NE(receiver, nullptr) << ReadAll(err);
+    EXPECT_EQ(synchronizer.GetListenerCount(), 1u);
+  }
   EXPECT_EQ(synchronizer.GetListenerCount(), 0u);
   std::fclose(err);
 }
