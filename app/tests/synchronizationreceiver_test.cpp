@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "compositefixtures/compositefixtures.h"
+#include "facadefixture.h"
 #include "contentproviderfakes.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
@@ -159,6 +160,25 @@ TEST(SynchronizationReceiver, OpensWhatAnotherProcessPublishesAndIgnoresItsOwnPr
   // Gone with the receiver.
   EXPECT_EQ(synchronizer.GetListenerCount(), 0u);
   std::fclose(err);
+}
+
+// With the preference service running, its "SynchHighlight" decides.
+class SynchronizationReceiverPreferences : public apptest::FacadeTest {};
+
+TEST_F(SynchronizationReceiverPreferences, WithHighlightingOffThePlaceOpensUnmarked) {
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  ureappshare::CSynchronizer synchronizer(OwnNames());
+  if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no shared block can be made here";
+  ASSERT_TRUE(facade.GetSynchHighlight()) << "on by default";
+  facade.SetSynchHighlight(false);
+  std::vector<sgutil::TMngPointer<appframework::IEditorInput>> opened;
+  CSynchronizationReceiver receiver(
+      synchronizer, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleObjects),
+      [&](const sgutil::TMngPointer<appframework::IEditorInput>& input) { opened.push_back(input); }, nullptr);
+  ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(43, platform::kNoWindow)));
+  ASSERT_TRUE(RunMessagesUntil([&] { return !opened.empty(); }));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(Marks(opened[0]).empty());
 }
 
 TEST(SynchronizationReceiver, TheProgramsReceiverListensThroughTheProcesssSynchronizer) {
