@@ -962,6 +962,39 @@ TEST_F(ResearchBrowserLookup, TheHookHearsEveryClickFirstAndMayTakeIt) {
   EXPECT_EQ(handler.texts.size(), 1u);
 }
 
+TEST_F(ResearchBrowserLookup, ALookUpThatEndsTheBrowserKeepsItsResearchObjects) {
+  // The look-up dialog runs the messages, in which the browser may go; the
+  // handler then still opens the chosen targets over the research objects.
+  class CEndingLookup : public CLookupRecorder {
+   public:
+    explicit CEndingLookup(std::unique_ptr<CResearchDocumentBrowser>& owner) : m_owner(owner) {}
+    void OpenMultipleTargets(const ObjectsPointer& provider, const std::u16string& text) override {
+      m_owner.reset();
+      texts.push_back(text);
+      objects = provider.Get();
+      library = provider != nullptr ? provider->GetLibraryId() : 99;
+    }
+    ureapputil::IResearchObjectsProvider* objects = nullptr;
+    uint32_t library = 99;
+
+   private:
+    std::unique_ptr<CResearchDocumentBrowser>& m_owner;
+  } ending(browser);
+  CResearchDocumentBrowser::SContent content;
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"The first paragraph."});
+  content.index.Reset(new CIndexedUpTo(40));
+  auto* shown = new CBibleOnlyObjects;
+  content.researchObjects.Reset(shown);
+  content.openHandler = &ending;
+  browser->SetContent(content);
+  content = {};
+  browser->NonLinkInvoked(12, sggui::CPoint(-1, -1));
+  EXPECT_EQ(browser, nullptr);
+  EXPECT_EQ(ending.texts, std::vector<std::u16string>{Units(u"first ")});
+  EXPECT_EQ(ending.objects, shown);
+  EXPECT_EQ(ending.library, 0u);
+}
+
 TEST_F(ResearchBrowserLookup, AnOpenHandlerTheHookGivesTakesTheContentsPlace) {
   ShowWithHandler();
   class CHandingHook : public CClickHook {

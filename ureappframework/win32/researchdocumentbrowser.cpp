@@ -417,7 +417,9 @@ bool CResearchDocumentBrowser::OpenTargets(const std::vector<SLinkTarget>& targe
   ure::CDocumentReference reference;
   if (!ResolveTarget(target, reference)) return false;
   const ure::CDocumentTextReference textReference(reference, target.position, 0);
-  handler->OpenDocumentReference(m_researchObjects, textReference, target.position, target.position + target.length,
+  // Opening may run the messages, in which this browser may go.
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  handler->OpenDocumentReference(objects, textReference, target.position, target.position + target.length,
                                  false);
   return true;
 }
@@ -862,7 +864,8 @@ bool CResearchDocumentBrowser::OpenInternalReferenceLink(const fenk::CTextLink& 
   if (handler != nullptr && handler->IsAccessibleMode()) {
     const ure::CDocumentTextReference reference = m_index->MakeTextReference(start, 0);
     if (reference.GetDocument() >= 0) {
-      handler->OpenDocumentReference(m_researchObjects, reference, start, end, true);
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+      handler->OpenDocumentReference(objects, reference, start, end, true);
       return true;
     }
   }
@@ -1156,7 +1159,10 @@ fenk::CFENKString CResearchDocumentBrowser::LookupText(uint32_t position, const 
 void CResearchDocumentBrowser::ShowLookup(const fenk::CFENKString& text) {
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
   if (handler == nullptr) return;
-  handler->OpenMultipleTargets(m_researchObjects, text);
+  // The dialog runs the messages, in which this browser may go or change
+  // its content: the handler gets objects of its own.
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  handler->OpenMultipleTargets(objects, text);
 }
 
 // --- Text links ---
@@ -1199,7 +1205,8 @@ void CResearchDocumentBrowser::LinkSelected(int32_t graphicId, const ureapputil:
   if (record.kind == 0) {
     handler->PlayAudioItem(record.manager, record.itemId);
   } else if (record.kind == 1 || record.kind == 3) {
-    handler->OpenImageMapLink(m_researchObjects, link, record.manager);
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+    handler->OpenImageMapLink(objects, link, record.manager);
   }
 }
 
