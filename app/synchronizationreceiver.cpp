@@ -1,5 +1,6 @@
 #include "app/synchronizationreceiver.h"
 
+#include <exception>
 #include <string>
 
 #include "app/applicationpreferencesfacade.h"
@@ -123,8 +124,9 @@ void CSynchronizationReceiver::Open(const ureapputil::CSynchronizationEvent& eve
   sgutil::TMngPointer<appframework::IEditorInput> input;
   try {
     input = ureappframework::BuildSynchronizationTargetInput(event, highlight, precise, m_objects);
-  } catch (const sgutil::CException&) {
-    // A library file that cannot be read: reported as any place not found.
+  } catch (const std::exception&) {
+    // A library file that cannot be read (whatever its reader throws):
+    // reported as any place not found, and the program goes on.
   }
   if (input == nullptr) {
     if (m_err != nullptr) {

@@ -10,8 +10,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -159,6 +160,35 @@ TEST(SynchronizationReceiver, OpensWhatAnotherProcessPublishesAndIgnoresItsOwnPr
   }
   // Gone with the receiver.
   EXPECT_EQ(synchronizer.GetListenerCount(), 0u);
+  std::fclose(err);
+}
+
+TEST(SynchronizationReceiver, AnEventWhoseLibraryFilesFailIsReportedAndTheProgramGoesOn) {
+  // The event comes from another process; whatever reading the library
+  // for it throws ends in the report, not out of the window's messages.
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  ureappshare::CSynchronizer synchronizer(OwnNames());
+  if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no shared block can be made here";
+  class CFailingBible : public compositefixtures::CFakeBibleWalk {
+   public:
+    bool GetCitationRange(const fenk::CBibleCitation&, uint32_t&, int32_t&, int32_t&) override {
+      throw std::length_error("a broken book table");
+    }
+  };
+  auto* objects = new CBibleObjects;
+  objects->bible.Reset(new CFailingBible);
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(err, nullptr);
+  int opened = 0;
+  {
+    CSynchronizationReceiver receiver(
+        synchronizer, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(objects),
+        [&](const sgutil::TMngPointer<appframework::IEditorInput>&) { ++opened; }, err);
+    ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(43, platform::kNoWindow)));
+    ASSERT_TRUE(RunMessagesUntil([&] { return !ReadAll(err).empty(); }));
+  }
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(ReadAll(err), "Synchronisation fehlgeschlagen f\xC3\xBCr: [0] Joh 3:16 - KJV\n");
   std::fclose(err);
 }
 
