@@ -70,8 +70,9 @@ class CInstance {
       : m_program(SG_QUILLAN_PROGRAM, {}, environment) {
     if (!m_program.Started()) return;
     m_reader = std::thread([this] {
-      for (std::string line = m_program.ReadLine(); !line.empty(); line = m_program.ReadLine()) {
-        if (line.rfind("Showing ", 0) == 0) m_shown = true;
+      // An empty line in its report is no end.
+      while (!m_program.AtEnd()) {
+        if (m_program.ReadLine().rfind("Showing ", 0) == 0) m_shown = true;
       }
       m_ended = true;
     });
@@ -143,6 +144,12 @@ TEST(QuillanInstances, TwoInstancesListenInABlockOfTheirOwnAndOneMovesTheOther) 
   ureappshare::CSynchronizer watcher(names);
   ASSERT_TRUE(watcher.IsAvailable());
 
+  // Once the instances are gone (ended before this), a round trip to the
+  // server, so that the windows of their closed connections are gone too
+  // before the display is another test's.
+  struct SSyncWhenGone {
+    ~SSyncWhenGone() { platform::SyncDisplay(); }
+  } syncWhenGone;
   CInstance first(environment);
   CInstance second(environment);
   ASSERT_TRUE(first.Started());
