@@ -448,6 +448,42 @@ TEST_F(ResearchDocumentBrowser, WithoutAnOpenHandlerNothingOpensAndExternalTarge
   EXPECT_EQ(browser->GetOpenHandler(), nullptr) << "the handler goes with the content";
 }
 
+TEST_F(ResearchDocumentBrowser, AnOpeningThatEndsTheBrowserLeavesTheHandlerItsResearchObjects) {
+  // Opening runs the messages, in which the browser may go; the handler
+  // still uses the research objects it was given.
+  class CEnding : public CReferenceHandler {
+   public:
+    explicit CEnding(std::unique_ptr<CResearchDocumentBrowser>& owner) : m_owner(owner) {}
+    using CReferenceHandler::OpenDocumentReference;
+    void OpenDocumentReference(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+                               const ure::CDocumentTextReference& reference, int32_t start, int32_t end,
+                               bool accessibleMode) override {
+      m_owner.reset();
+      CReferenceHandler::OpenDocumentReference(provider, reference, start, end, accessibleMode);
+      library = provider != nullptr ? provider->GetLibraryId() : 99;
+    }
+    uint32_t library = 99;
+
+   private:
+    std::unique_ptr<CResearchDocumentBrowser>& m_owner;
+  } handler(browser);
+  CResearchDocumentBrowser::SContent content;
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"See the other place."});
+  content.researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects);
+  content.openHandler = &handler;
+  browser->SetContent(content);
+  content = {};
+  SLinkTarget other;
+  other.language = 1;
+  other.documentId = 500;
+  other.position = 30;
+  other.length = 8;
+  EXPECT_TRUE(browser->OpenTargets({other}));
+  EXPECT_EQ(browser, nullptr);
+  EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{4, 2, 30, 38}}));
+  EXPECT_EQ(handler.library, 0u);
+}
+
 TEST_F(ResearchDocumentBrowser, AnotherDocumentsTargetOpensThroughTheHandlerWhenACollectionResolvesIt) {
   CReferenceHandler handler;
   CResearchDocumentBrowser::SContent content;
