@@ -213,9 +213,10 @@ TEST_F(SynchronizationReceiverPreferences, WithHighlightingOffThePlaceOpensUnmar
 
 TEST(SynchronizationReceiver, TheProgramsReceiverListensThroughTheProcesssSynchronizer) {
   printfixture::CPrintSession session(fenksystem::kTestSessionName);
-  // The process's synchronizer of this test program: a block of its own.
-  setenv("SG_SYNCHRONIZER_SCOPE",
-         ("app-tests-" + std::to_string(getpid())).c_str(), 0);
+  // The process's synchronizer of this test program: a block of its own,
+  // whatever scope the program was started with (other shards may share
+  // that).
+  setenv("SG_SYNCHRONIZER_SCOPE", ("app-tests-" + std::to_string(getpid())).c_str(), 1);
   ureappshare::CSynchronizer& synchronizer = ureappshare::CSynchronizer::GetInstance();
   if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no shared block can be made here";
   std::FILE* err = std::tmpfile();
