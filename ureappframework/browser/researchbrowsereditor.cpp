@@ -10,6 +10,7 @@
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/search/idocumentindex.h"
+#include "ureappframework/browser/browsersynchronizationsource.h"
 #include "ureappframework/browser/captioneddocument.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
@@ -120,10 +121,13 @@ CResearchBrowserEditor::CResearchBrowserEditor(
   m_copyFactory = std::make_unique<CResearchCaptionedDataProviderFactory>(
       m_browser.get(), provider.GetCaptionSupplier(), content.index, bible, library, 0,
       content.presentation, browser_editor::kCopySwitches);
+  m_synchronizationSource = std::make_unique<CBrowserSynchronizationSource>(*m_browser);
+  m_browser->SetSynchronizationSource(m_synchronizationSource.get());
 }
 
 CResearchBrowserEditor::~CResearchBrowserEditor() {
   m_copyFactory.reset();
+  m_browser->SetSynchronizationSource(nullptr);
   m_browser.reset();
   if (m_frame != platform::kNoWindow) platform::DestroyWindow(m_frame);
 }

@@ -5,7 +5,8 @@
 // the input's content provider (document, index, links, multimedia, the
 // selection to restore) and a copy factory for its text (captions with
 // Shift, research links in link mode). RegisterResearchBrowserEditor makes
-// the stand-in page open it for an editor id.
+// the stand-in page open it for an editor id. Alt+S in the browser
+// publishes the link at the caret (CBrowserSynchronizationSource).
 //
 // The open handler is not owned and outlives the editor. Construction
 // throws sgutil::CException for an input no provider takes, and passes the
@@ -25,6 +26,7 @@
 
 namespace ureappframework {
 
+class CBrowserSynchronizationSource;
 class CResearchDocumentBrowser;
 class IResearchDocumentOpenHandler;
 
@@ -61,6 +63,8 @@ class CResearchBrowserEditor : public IStandInEditor {
   platform::WindowHandle m_frame = platform::kNoWindow;
   std::unique_ptr<CResearchDocumentBrowser> m_browser;
   std::unique_ptr<CResearchCaptionedDataProviderFactory> m_copyFactory;
+  // Alt+S publishes the link at the caret through the process's synchronizer.
+  std::unique_ptr<CBrowserSynchronizationSource> m_synchronizationSource;
 };
 
 // Registers the editor for the id on the stand-in page; every editor gets

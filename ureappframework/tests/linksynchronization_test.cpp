@@ -2,7 +2,10 @@
 // publishes, and target indexes outside the link's list.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "fenksystem/sessionunit.h"
@@ -70,7 +73,9 @@ TEST_F(LinkSynchronization, ABibleCitationPublishesItsPlaceWithAnOpenEndVerseAsM
   EXPECT_EQ(second->GetValue6(), 1);
   EXPECT_TRUE(HasSeveralSynchronizeTargets(link, index, {}));
 
-  // Through the process's synchronizer: what it is asked to publish.
+  // Through the process's synchronizer, over a block of this test program
+  // alone: what it is asked to publish.
+  setenv("SG_SYNCHRONIZER_SCOPE", ("ureappframework-tests-" + std::to_string(getpid())).c_str(), 0);
   ureappshare::CSynchronizer& synchronizer = ureappshare::CSynchronizer::GetInstance();
   if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no synchronization block";
   CRecordingValidator recorder;
