@@ -24,6 +24,10 @@
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
 #include "ureappframework/browser/standinpage.h"
 
+namespace appframework::ext::win32 {
+class CWin32Shell;
+}
+
 namespace ureappframework {
 
 class CBrowserSynchronizationSource;
@@ -50,7 +54,9 @@ class CResearchBrowserEditor : public IStandInEditor {
   sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
   void Activate() override;
 
-  platform::WindowHandle GetFrame() const { return m_frame; }
+  platform::WindowHandle GetFrame() const;
+  // The frame's shell, which shows the browser's pop-up menus.
+  appframework::ext::win32::CWin32Shell& GetShell() { return *m_frame; }
   CResearchDocumentBrowser& GetBrowser() { return *m_browser; }
   IResearchBrowserContentProvider& GetProvider() { return *m_provider; }
   CResearchCaptionedDataProviderFactory& GetCopyFactory() { return *m_copyFactory; }
@@ -60,7 +66,7 @@ class CResearchBrowserEditor : public IStandInEditor {
 
   sgutil::TMngPointer<appframework::IEditorInput> m_input;
   sgutil::TMngPointer<IResearchBrowserContentProvider> m_provider;
-  platform::WindowHandle m_frame = platform::kNoWindow;
+  std::unique_ptr<appframework::ext::win32::CWin32Shell> m_frame;
   std::unique_ptr<CResearchDocumentBrowser> m_browser;
   std::unique_ptr<CResearchCaptionedDataProviderFactory> m_copyFactory;
   // Alt+S publishes the link at the caret through the process's synchronizer.

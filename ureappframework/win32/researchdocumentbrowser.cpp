@@ -50,6 +50,8 @@
 #include "ureappframework/browser/linkcontextproviders.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/browser/researcheditorinputs.h"
+#include "appframework/win32/win32shell.h"
+#include "ureappframework/lookup/lookupcontextmenu.h"
 
 namespace ureappframework {
 
@@ -1159,10 +1161,33 @@ fenk::CFENKString CResearchDocumentBrowser::LookupText(uint32_t position, const 
 void CResearchDocumentBrowser::ShowLookup(const fenk::CFENKString& text) {
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
   if (handler == nullptr) return;
-  // The dialog runs the messages, in which this browser may go or change
-  // its content: the handler gets objects of its own.
+  // The menu and the dialog run the messages, in which this browser may go
+  // or change its content: what they use is held here, and the menu drops
+  // a choice made meanwhile.
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
-  handler->OpenMultipleTargets(objects, text);
+  const sgutil::TMngPointer<fenk::IDocument> document = m_document;
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> works;
+  try {
+    if (objects != nullptr) works = objects->GetReferenceWorkCollection();
+  } catch (const sgutil::CException&) {
+    // Reference works that cannot be read know nothing.
+    works = {};
+  }
+  const std::shared_ptr<bool> alive = m_alive;
+  const uint64_t generation = m_contentGeneration;
+  ShowLookupContextMenu(text, document.Get(), m_index, works, objects, m_secondSource, m_firstSource, GetView(),
+                        GetHookedWindow(), GetFrameShell(), handler.Get(),
+                        [alive, generation, this] { return *alive && generation == m_contentGeneration; });
+}
+
+appframework::ext::win32::CWin32Shell* CResearchDocumentBrowser::GetFrameShell() const {
+  for (platform::WindowHandle window = GetHookedWindow(); window != platform::kNoWindow;
+       window = platform::GetParent(window)) {
+    if (auto* shell = dynamic_cast<appframework::ext::win32::CWin32Shell*>(sgctls::controls::CControl::FromHandle(window))) {
+      return shell;
+    }
+  }
+  return nullptr;
 }
 
 // --- Text links ---

@@ -48,6 +48,10 @@ class CMenuManager;
 class IAction;
 }  // namespace appframework
 
+namespace appframework::ext::win32 {
+class CWin32Shell;
+}
+
 namespace ureappframework {
 
 class CBrowserSynchronizationSource;
@@ -298,11 +302,16 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // no word stands). The link hook hears the click first and may take it;
   // otherwise ShowLookup gets the text.
   void NonLinkInvoked(uint32_t position, const sggui::CPoint& point) override;
-  // The look-up of a text: the open handler's look-up dialog; nothing
-  // without an open handler. The look-up menu, which first offers the
-  // topics and multimedia items the library knows for the text, takes this
-  // place where it is installed.
+  // The look-up of a text: the look-up menu (ShowLookupContextMenu) with
+  // the topics and multimedia items the library knows for the text, shown
+  // by the frame's shell and carried out through the open handler; where
+  // nothing is known, the open handler's look-up dialog at once. Nothing
+  // without an open handler; a choice made while this browser went or got
+  // other content is dropped.
   virtual void ShowLookup(const fenk::CFENKString& text);
+  // The shell of the frame this window sits in: the nearest window above
+  // it that is one; null when there is none.
+  virtual appframework::ext::win32::CWin32Shell* GetFrameShell() const;
 
   // --- fenk::IFENKKeyListener ---
   void KeyTyped(const sggui::CKeyEvent&) override { OnScrolled(); }

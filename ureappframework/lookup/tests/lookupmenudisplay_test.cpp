@@ -1,9 +1,11 @@
 // On a real display, over a sample library of King James verses and a
-// topical reference work: a double click on "light" in Genesis offers the
-// topic LIGHT in the look-up menu, and choosing it opens the topic.
+// topical reference work: a double click on "light" in Genesis, as the
+// browser takes it, offers the topic LIGHT in the look-up menu shown by
+// the editor's frame, and choosing it opens the topic.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -12,8 +14,6 @@
 #include "appframework/win32/win32shell.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/pubcluesinfo.h"
-#include "fenkbrowser/controller/ibrowsercontroller.h"
-#include "fenkbrowser/model/browserlisteners.h"
 #include "fenkctls/tests/samplefonts.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/display.h"
@@ -34,7 +34,6 @@
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/standinpage.h"
-#include "ureappframework/lookup/lookupcontextmenu.h"
 #include "ureappframework/tests/contentproviderfakes.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 #include "ureformats/internal/languagesymbol.h"
@@ -86,33 +85,6 @@ bool ShootAndChooseFirst(uint32_t, platform::WindowHandle window, uint32_t messa
   platform::PostMessage(window, platform::kWmKeyDown, controls::kVkReturn, 0);
   return false;
 }
-
-// What the browser does with a click outside a link: the word there
-// through the look-up menu.
-class CLookupOnClick : public fenk::INonLinkEventListener {
- public:
-  CLookupOnClick(CResearchDocumentBrowser& browser, sgutil::TMngPointer<CTopicObjects> objects,
-                 appframework::ext::win32::CWin32Shell& shell, IResearchDocumentOpenHandler& handler)
-      : m_browser(browser), m_objects(std::move(objects)), m_shell(shell), m_handler(handler) {}
-  void NonLinkInvoked(uint32_t position, const sggui::CPoint&) override {
-    int32_t start = 0;
-    int32_t end = 0;
-    if (!m_browser.GetCompoundWordAt(static_cast<int32_t>(position), start, end)) return;
-    std::u16string codes(static_cast<size_t>(end - start) / 2, u'\0');
-    m_browser.GetDocument()->ReadText(codes.data(), static_cast<uint32_t>(codes.size()), static_cast<uint32_t>(start));
-    looked = codes;
-    ShowLookupContextMenu(codes, m_browser.GetDocument().Get(), m_browser.GetIndex(),
-                          m_objects->GetReferenceWorkCollection(), m_objects, {}, {}, m_browser.GetView(),
-                          m_browser.GetHookedWindow(), &m_shell, &m_handler);
-  }
-  fenk::CFENKString looked;
-
- private:
-  CResearchDocumentBrowser& m_browser;
-  sgutil::TMngPointer<CTopicObjects> m_objects;
-  appframework::ext::win32::CWin32Shell& m_shell;
-  IResearchDocumentOpenHandler& m_handler;
-};
 
 class LookupMenuDisplay : public fenkctls::testing_support::SampleFontsTest {
  protected:
@@ -209,17 +181,13 @@ TEST_F(LookupMenuDisplay, ADoubleClickOnLightInGenesisOffersTheTopicWhichOpens) 
                                                                    false, platform::kNoWindow);
   CResearchDocumentEditorOpenHandler& handler = *m_handler;
   RegisterResearchBrowserEditor(u"doc", &handler, Fonts(), {780, 40, 600, 300});
-  appframework::ext::win32::CWin32Shell shell;
-  ASSERT_TRUE(shell.Create(u"Quillan", platform::kWsPopup | platform::kWsVisible, {1400, 800, 1440, 820}, platform::kNoWindow));
-  shell.SetMessageHook(&ShootAndChooseFirst);
-
   CResearchBrowserEditor genesis(sgutil::TMngPointer<appframework::IEditorInput>(
                                      new CResearchDocumentReferenceEditorInput(
                                          m_objects, {0, 0, m_objects->worksId + 1, -1, -1})),
                                  &handler, Fonts(), {40, 40, 700, 300});
   CResearchDocumentBrowser& browser = genesis.GetBrowser();
-  CLookupOnClick lookup(browser, m_objects, shell, handler);
-  browser.GetController()->AddListener(static_cast<fenk::INonLinkEventListener*>(&lookup));
+  // The editor's frame shows the menu.
+  genesis.GetShell().SetMessageHook(&ShootAndChooseFirst);
   std::cout << testsupport::SaveSurface("lookup-menu-genesis",
                                         testsupport::ReadDisplayedWindowWhenPainted(genesis.GetFrame()))
             << "\n";
@@ -240,8 +208,13 @@ TEST_F(LookupMenuDisplay, ADoubleClickOnLightInGenesisOffersTheTopicWhichOpens) 
     platform::SynthesizeButton(1, false);
   }
   ASSERT_TRUE(testsupport::PumpUntil([&] { return page.GetEditors().size() == 1; }));
-  browser.GetController()->RemoveListener(static_cast<fenk::INonLinkEventListener*>(&lookup));
-  EXPECT_EQ(lookup.looked, Codes(u"light"));
+  genesis.GetShell().SetMessageHook(nullptr);
+  // The browser looked up the word it selected.
+  int32_t selectionAnchor = 0;
+  int32_t selectionCaret = 0;
+  browser.GetView()->GetSelection(selectionAnchor, selectionCaret);
+  EXPECT_EQ(std::min(selectionAnchor, selectionCaret), static_cast<int32_t>(2 * at));
+  EXPECT_EQ(std::max(selectionAnchor, selectionCaret), static_cast<int32_t>(2 * (at + 5)));
   EXPECT_TRUE(g_menuShot.empty()) << "the menu was shown";
   ASSERT_GT(g_menuPicture.width, 0u);
 
