@@ -36,6 +36,9 @@ bool DisplayUsesSharedMemory();
 // What the server shows of a top-level window now (waiting for the server
 // to finish what was sent); empty without a display or X window.
 Image ReadDisplayedWindow(WindowHandle window);
+// What the server shows of the whole screen now, the windows of every
+// program on it; empty without a display.
+Image ReadDisplayedScreen();
 // The rectangles of the shape the server holds for a top-level window (its
 // whole rectangle when it has none); empty without a display, X window or
 // the shape extension.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <span>
 
+#include "platform/environment.h"
 #include "platform/messagequeue.h"
 #include "platform/sharedmemory.h"
 #include "platform/sync.h"
@@ -115,8 +117,18 @@ class CSynchronizer::CBlockLock {
   bool m_abandoned = false;
 };
 
+CSynchronizer::SOptions CSynchronizer::GetProcessOptions() {
+  SOptions options;
+  const std::optional<std::u16string> scope = platform::GetEnvironmentVariable(kScopeVariable);
+  if (scope.has_value() && !scope->empty()) {
+    options.blockName += u"-" + *scope;
+    options.mutexName += u"-" + *scope;
+  }
+  return options;
+}
+
 CSynchronizer& CSynchronizer::GetInstance() {
-  static CSynchronizer instance{SOptions{}};
+  static CSynchronizer instance{GetProcessOptions()};
   return instance;
 }
 

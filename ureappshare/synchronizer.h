@@ -74,7 +74,16 @@ class CSynchronizer {
     uint32_t lockTimeoutMs = kDefaultLockTimeoutMs;
   };
 
-  // The process's synchronizer over the fixed names, made on first use.
+  // The environment variable that gives the process's synchronizer names
+  // of its own: with a value, the block and the mutex names end in "-" and
+  // that value, so that instances started with the same value (a test's
+  // programs) meet only one another and never the user's.
+  static constexpr char16_t kScopeVariable[] = u"SG_SYNCHRONIZER_SCOPE";
+  // The names the process's synchronizer uses: the fixed ones, or those of
+  // kScopeVariable's value.
+  static SOptions GetProcessOptions();
+  // The process's synchronizer over GetProcessOptions' names, made on first
+  // use.
   static CSynchronizer& GetInstance();
 
   // Opens the block, creating it with its first image when nobody has, under

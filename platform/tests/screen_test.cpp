@@ -1008,6 +1008,33 @@ TEST_F(Screen, TheForegroundWindowGetsTheDisplaysInputFocus) {
   EXPECT_FALSE(DisplayHasInputFocus(first));
 }
 
+TEST_F(Screen, TheDisplayedScreenHoldsEveryWindowAtItsPlace) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  // A white window and a half-opaque one beside it, read back from the
+  // screen where they stand.
+  const WindowHandle white =
+      CreateWindowEx(0, u"Static", u"", kWsPopup, 300, 200, 40, 30, kNoWindow, 0, 0, nullptr);
+  const WindowHandle grey =
+      CreateWindowEx(kWsExLayered, u"Static", u"", kWsPopup, 360, 200, 40, 30, kNoWindow, 0, 0, nullptr);
+  m_windows.push_back(white);
+  m_windows.push_back(grey);
+  SetWindowOpacity(grey, 127);
+  for (WindowHandle each : {white, grey}) {
+    ShowWindow(each, kSwShow);
+    UpdateWindow(each);
+  }
+  Pump();
+  SyncDisplay();
+  const Image screen = ReadDisplayedScreen();
+  ASSERT_GE(screen.width, 400u);
+  ASSERT_GE(screen.height, 230u);
+  EXPECT_EQ(screen.At(320, 215), 0xFFFFFFFFu);
+  EXPECT_EQ(screen.At(380, 215), 0xFF7F7F7Fu);
+  EXPECT_EQ(screen.At(380, 215), ReadDisplayedWindow(grey).At(20, 15));
+}
+
 TEST_F(Screen, ALayeredWindowCarriesItsOpacityInItsPixelsOnTheDisplay) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";

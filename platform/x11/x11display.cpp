@@ -379,6 +379,13 @@ class X11Display final : public internal::DisplayBackend {
       if (top == nullptr) return {};
       id = top->id;
     }
+    return ReadDrawable(id);
+  }
+
+  // What the root window shows: every window of every client on the screen.
+  Image ReadScreen() { return ReadDrawable(m_screen->root); }
+
+  Image ReadDrawable(uint32_t id) {
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, id), nullptr);
     if (geometry == nullptr) return {};
@@ -1768,6 +1775,11 @@ bool DisplayHasInputFocus(WindowHandle window) {
 Image ReadDisplayedWindow(WindowHandle window) {
   X11Display* display = Opened();
   return display != nullptr ? display->Read(window) : Image{};
+}
+
+Image ReadDisplayedScreen() {
+  X11Display* display = Opened();
+  return display != nullptr ? display->ReadScreen() : Image{};
 }
 
 void SyncDisplay() {

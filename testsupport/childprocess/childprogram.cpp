@@ -90,7 +90,10 @@ std::string ChildProgram::ReadLine() {
     char buffer[256];
     const ssize_t got = recv(m_socket, buffer, sizeof(buffer), 0);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return std::exchange(m_pending, {});
+    if (got <= 0) {
+      m_atEnd = true;
+      return std::exchange(m_pending, {});
+    }
     m_pending.append(buffer, static_cast<std::size_t>(got));
   }
 }

@@ -35,6 +35,9 @@ class ChildProgram {
   // The next line it wrote, without the line break; empty at the end of
   // its output.
   std::string ReadLine();
+  // Whether its output has ended: an empty ReadLine is then the end, not
+  // an empty line it wrote.
+  bool AtEnd() const { return m_atEnd; }
   // Send, then ReadLine.
   std::string Ask(std::string_view line);
   // Ends its input, waits for it to end and returns its exit code (128 and
@@ -48,6 +51,7 @@ class ChildProgram {
   int m_socket = -1;
   std::string m_pending;  // read but not yet returned
   int m_status = -1;
+  bool m_atEnd = false;
 };
 
 }  // namespace childprocess

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "appframework/win32/win32shell.h"
 #include "fenkapputil/documentstyleinfoadapter.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/styles/styleimpl.h"
@@ -10,6 +11,7 @@
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/search/idocumentindex.h"
+#include "ureappframework/browser/browsersynchronizationsource.h"
 #include "ureappframework/browser/captioneddocument.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
@@ -64,11 +66,12 @@ CResearchBrowserEditor::CResearchBrowserEditor(
   const uint16_t language = document != nullptr ? document->GetProperties()->GetLanguage() : 0;
   const std::u16string title =
       fenk::FENKToUnicode(provider.GetTitle(), language, 1) + u" - Quillan";
-  m_frame = platform::CreateWindowEx(0, u"Static", title, platform::kWsPopup | platform::kWsVisible,
-                                     placement.left, placement.top, placement.width,
-                                     placement.height, platform::kNoWindow, 0, 0, nullptr);
+  m_frame = std::make_unique<appframework::ext::win32::CWin32Shell>();
+  m_frame->Create(title, platform::kWsPopup | platform::kWsVisible,
+                  {placement.left, placement.top, placement.left + placement.width, placement.top + placement.height},
+                  platform::kNoWindow);
   m_browser = std::make_unique<CProviderBrowser>(provider);
-  m_browser->Create(1, m_frame, {}, 10, false, platform::kWsVisible, 0,
+  m_browser->Create(1, m_frame->GetHandle(), {}, 10, false, platform::kWsVisible, 0,
                     sggui::CRect(0, 0, placement.width, placement.height),
                     sggui::CRect(8, 12, 8, 12));
 
@@ -122,17 +125,22 @@ CResearchBrowserEditor::CResearchBrowserEditor(
   m_copyFactory = std::make_unique<CResearchCaptionedDataProviderFactory>(
       m_browser.get(), provider.GetCaptionSupplier(), content.index, bible, library, 0,
       content.presentation, browser_editor::kCopySwitches);
+  m_synchronizationSource = std::make_unique<CBrowserSynchronizationSource>(*m_browser);
+  m_browser->SetSynchronizationSource(m_synchronizationSource.get());
 }
 
 CResearchBrowserEditor::~CResearchBrowserEditor() {
   m_copyFactory.reset();
+  m_browser->SetSynchronizationSource(nullptr);
   m_browser.reset();
-  if (m_frame != platform::kNoWindow) platform::DestroyWindow(m_frame);
+  m_frame.reset();
 }
 
+platform::WindowHandle CResearchBrowserEditor::GetFrame() const { return m_frame->GetHandle(); }
+
 void CResearchBrowserEditor::Activate() {
-  platform::ShowWindow(m_frame, platform::kSwShow);
-  platform::SetForegroundWindow(m_frame);
+  platform::ShowWindow(GetFrame(), platform::kSwShow);
+  platform::SetForegroundWindow(GetFrame());
 }
 
 void RegisterResearchBrowserEditor(const std::u16string& editorId,

@@ -5,7 +5,8 @@
 // the input's content provider (document, index, links, multimedia, the
 // selection to restore) and a copy factory for its text (captions with
 // Shift, research links in link mode). RegisterResearchBrowserEditor makes
-// the stand-in page open it for an editor id.
+// the stand-in page open it for an editor id. Alt+S in the browser
+// publishes the link at the caret (CBrowserSynchronizationSource).
 //
 // The open handler is not owned and outlives the editor. Construction
 // throws sgutil::CException for an input no provider takes, and passes the
@@ -24,8 +25,13 @@
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
 #include "ureappframework/browser/standinpage.h"
 
+namespace appframework::ext::win32 {
+class CWin32Shell;
+}
+
 namespace ureappframework {
 
+class CBrowserSynchronizationSource;
 class CResearchDocumentBrowser;
 class IResearchDocumentOpenHandler;
 
@@ -51,7 +57,9 @@ class CResearchBrowserEditor : public IStandInEditor {
   sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
   void Activate() override;
 
-  platform::WindowHandle GetFrame() const { return m_frame; }
+  platform::WindowHandle GetFrame() const;
+  // The frame's shell, which shows the browser's pop-up menus.
+  appframework::ext::win32::CWin32Shell& GetShell() { return *m_frame; }
   CResearchDocumentBrowser& GetBrowser() { return *m_browser; }
   IResearchBrowserContentProvider& GetProvider() { return *m_provider; }
   CResearchCaptionedDataProviderFactory& GetCopyFactory() { return *m_copyFactory; }
@@ -61,9 +69,11 @@ class CResearchBrowserEditor : public IStandInEditor {
 
   sgutil::TMngPointer<appframework::IEditorInput> m_input;
   sgutil::TMngPointer<IResearchBrowserContentProvider> m_provider;
-  platform::WindowHandle m_frame = platform::kNoWindow;
+  std::unique_ptr<appframework::ext::win32::CWin32Shell> m_frame;
   std::unique_ptr<CResearchDocumentBrowser> m_browser;
   std::unique_ptr<CResearchCaptionedDataProviderFactory> m_copyFactory;
+  // Alt+S publishes the link at the caret through the process's synchronizer.
+  std::unique_ptr<CBrowserSynchronizationSource> m_synchronizationSource;
 };
 
 // Registers the editor for the id on the stand-in page; every editor gets

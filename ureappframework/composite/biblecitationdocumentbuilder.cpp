@@ -106,9 +106,10 @@ void CBibleCitationDocumentBuilder::AppendHeading(const fenk::CBibleCitation& ci
       heading.push_back(kBibleBlank);
     }
     heading += formatted;
-    if ((m_options & kHeadingMarks) != 0) {
-      heading += VerseFormat().GetCitationClosingMark(selector);
-    } else if ((m_options & kHeadingFirst) != 0) {
+    if ((m_options & kHeadingMarks) != 0) heading += VerseFormat().GetCitationClosingMark(selector);
+    // A heading before the verses is set off from the first one, whose
+    // number is skipped and whose text starts without a blank.
+    if ((m_options & kHeadingFirst) != 0 && (heading.empty() || !IsBibleBlank(heading.back()))) {
       heading.push_back(kBibleBlank);
     }
     if ((m_options & kHeadingFirstOwnLine) != 0) heading.TrimRight();

@@ -44,6 +44,11 @@ CBibleCitationContextTextProvider::CBibleCitationContextTextProvider(
     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects)
     : m_link(link), m_index(index), m_objects(objects) {}
 
+CBibleCitationContextTextProvider::CBibleCitationContextTextProvider(
+    const ureapputil::CMultimediaMapLinkInfo& mapLink,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects)
+    : m_link(0, 0, 0, 0), m_mapLink(mapLink), m_fromMap(true), m_objects(objects) {}
+
 fenk::CFENKString CBibleCitationContextTextProvider::GetText() {
   if (!m_computed) Compute();
   return m_text;
@@ -68,9 +73,16 @@ void CBibleCitationContextTextProvider::Compute() {
       m_objects == nullptr ? sgutil::TMngPointer<ure::IBiblePublication>() : m_objects->GetPreferredBible();
   const sgutil::TMngPointer<ure::ILibrary> library =
       m_objects == nullptr ? sgutil::TMngPointer<ure::ILibrary>() : m_objects->GetLibrary();
-  if (bible == nullptr || library == nullptr || m_index == nullptr) return;
-  std::vector<ure::CDocumentIndexBibleCitation> found;
-  m_index->GetBibleCitationsAt(static_cast<int32_t>(m_link.GetStart()), found);
+  if (bible == nullptr || library == nullptr) return;
+  std::vector<fenk::CBibleCitation> found;
+  if (m_fromMap) {
+    if (!m_mapLink.GetBibleCitations(found)) return;
+  } else {
+    if (m_index == nullptr) return;
+    std::vector<ure::CDocumentIndexBibleCitation> records;
+    m_index->GetBibleCitationsAt(static_cast<int32_t>(m_link.GetStart()), records);
+    found.assign(records.begin(), records.end());
+  }
   const uint16_t language = bible->GetLanguage();
   if (found.size() == 1) {
     CBibleCitationDocumentBuilder builder(bible, library, language, &m_text, kBuilderOptions, false,
@@ -254,6 +266,11 @@ CPublicationReferenceContextTextProvider::CPublicationReferenceContextTextProvid
     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects)
     : m_link(link), m_index(index), m_objects(objects) {}
 
+CPublicationReferenceContextTextProvider::CPublicationReferenceContextTextProvider(
+    const ureapputil::CMultimediaMapLinkInfo& mapLink,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects)
+    : m_link(0, 0, 0, 0), m_mapLink(mapLink), m_fromMap(true), m_objects(objects) {}
+
 int32_t CPublicationReferenceContextTextProvider::GetLanguage() {
   const sgutil::TMngPointer<ure::ILibrary> library =
       m_objects == nullptr ? sgutil::TMngPointer<ure::ILibrary>() : m_objects->GetLibrary();
@@ -282,14 +299,18 @@ bool CPublicationReferenceContextTextProvider::IsSingleBlock() {
 }
 
 void CPublicationReferenceContextTextProvider::Gather() {
-  if (m_index == nullptr || m_objects == nullptr) return;
+  if ((m_index == nullptr && !m_fromMap) || m_objects == nullptr) return;
   const sgutil::TMngPointer<ure::ILibrary> library = m_objects->GetLibrary();
   if (library == nullptr || library->GetLibrarian() == nullptr) return;
   const uint16_t language = library->GetLanguage();
   std::vector<ure::CDocumentIndexPublicationCitationInfo> available;
   std::vector<ure::CDocumentIndexPublicationCitationInfo> unavailable;
-  CollectPublicationCitationTargets(*library->GetLibrarian(), *m_index, static_cast<int32_t>(m_link.GetStart()),
-                                    static_cast<int32_t>(m_link.GetEnd()), available, unavailable);
+  if (m_fromMap) {
+    CollectImageLinkCitationTarget(m_mapLink, *library, available, unavailable);
+  } else {
+    CollectPublicationCitationTargets(*library->GetLibrarian(), *m_index, static_cast<int32_t>(m_link.GetStart()),
+                                      static_cast<int32_t>(m_link.GetEnd()), available, unavailable);
+  }
   if (available.empty() && unavailable.empty()) return;
   m_gathered = true;
   // Never report here: this runs from the tooltip timer.
@@ -334,6 +355,15 @@ void CPublicationReferenceContextTextProvider::Gather() {
     entries.push_back({-1, item});
   }
   m_text = AssembleContextEntries(entries, FrameworkBundleText(u"EXTRACT_ALL_THESE_LINKS_FORMAT"), language);
+}
+
+sgutil::TMngPointer<fenkapputil::IContextTextProvider> CreateMapLinkContextTextProvider(
+    const ureapputil::CMultimediaMapLinkInfo& mapLink,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
+  using TProvider = sgutil::TMngPointer<fenkapputil::IContextTextProvider>;
+  if (mapLink.GetTargetKind() == 3) return TProvider(new CBibleCitationContextTextProvider(mapLink, objects));
+  if (mapLink.GetTargetKind() == 2) return TProvider(new CPublicationReferenceContextTextProvider(mapLink, objects));
+  return {};
 }
 
 // --- Registration ---

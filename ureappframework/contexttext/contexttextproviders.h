@@ -19,15 +19,20 @@
 #include "sgutil/core/mngpointer.h"
 #include "ure/search/idocumentindex.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 
 namespace ureappframework {
 
 // Cited verses: one citation at most 50 verses, wrapped; several one line
 // each (also at most 50 verses each, since only the first line shows).
+// The citations are the index's at a text link, or those of an image-map
+// hot spot (none unless it cites Bible verses).
 class CBibleCitationContextTextProvider final : public fenkapputil::IContextTextProvider {
  public:
   CBibleCitationContextTextProvider(const fenk::CTextLink& link,
                                     const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+  CBibleCitationContextTextProvider(const ureapputil::CMultimediaMapLinkInfo& mapLink,
                                     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
   fenk::CFENKString GetText() override;
   // The Bible's language; the library's without a Bible (0xFFFF without
@@ -42,6 +47,8 @@ class CBibleCitationContextTextProvider final : public fenkapputil::IContextText
   void Compute();
 
   fenk::CTextLink m_link;
+  ureapputil::CMultimediaMapLinkInfo m_mapLink;
+  bool m_fromMap = false;
   sgutil::TMngPointer<ure::IDocumentIndex> m_index;
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_objects;
   fenk::CFENKString m_text;
@@ -127,11 +134,15 @@ class CGeneralLinkContextProvider final : public fenkapputil::IContextTextProvid
 // A publication citation (link kinds 3 and 4): a single available target
 // shows its passage under a caption, wrapped; several show one line each,
 // the places of one document as a run. Gathers again while it found
-// nothing. Inaccessible citations are dropped without a message.
+// nothing. Inaccessible citations are dropped without a message. The
+// citations are those of a text link, or of an image-map hot spot that
+// cites a publication.
 class CPublicationReferenceContextTextProvider final : public fenkapputil::IContextTextProvider {
  public:
   CPublicationReferenceContextTextProvider(const fenk::CTextLink& link,
                                            const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                           const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+  CPublicationReferenceContextTextProvider(const ureapputil::CMultimediaMapLinkInfo& mapLink,
                                            const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
   fenk::CFENKString GetText() override;
   // The library's language (0xFFFF without one).
@@ -142,6 +153,8 @@ class CPublicationReferenceContextTextProvider final : public fenkapputil::ICont
   void Gather();
 
   fenk::CTextLink m_link;
+  ureapputil::CMultimediaMapLinkInfo m_mapLink;
+  bool m_fromMap = false;
   sgutil::TMngPointer<ure::IDocumentIndex> m_index;
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_objects;
   fenk::CFENKString m_text;
@@ -164,6 +177,12 @@ struct SContextEntry {
 // one. The format's placeholders are filled in one pass, as plain text.
 fenk::CFENKString AssembleContextEntries(const std::vector<SContextEntry>& entries,
                                          const std::u16string& format, uint16_t language);
+
+// The context of an image-map hot spot: its cited verses (target kind 3)
+// or its cited publication (target kind 2); empty for other hot spots.
+sgutil::TMngPointer<fenkapputil::IContextTextProvider> CreateMapLinkContextTextProvider(
+    const ureapputil::CMultimediaMapLinkInfo& mapLink,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
 
 // Registers a factory for link kinds 0 (Bible citation), 1 (footnote),
 // 2 (reference footnote), 3 and 4 (publication citation), 6 (question

@@ -4,9 +4,17 @@
 
 #include "appframework/parts/ieditorpart.h"
 #include "fenkbase/document/document.h"
+#include "fenkbrowser/model/browserdocument.h"
+#include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/sentences/sentencefinder.h"
 #include "fenkbrowser/view/ibrowserview.h"
+#include "fenkappframework/systemfonttext.h"
+#include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/multimedia/imultimediamanager.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
+#include "ure/ureexceptions.h"
+#include "ureformats/multimedia/multimediadata.h"
 #include "ure/publication/ipublication.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/activeeditor.h"
@@ -65,7 +73,14 @@ void SelectRangeInActiveEditor(int32_t start, int32_t end) {
   if (editor == nullptr) return;
   auto* view = static_cast<fenk::IBrowserView*>(editor->GetAdapter(typeid(fenk::IBrowserView)));
   if (view == nullptr) return;
-  view->ShowPosition(start, 2);
+  // Centred only inside the document; a place at or past its end is
+  // merely brought into view.
+  int64_t documentEnd = 0;
+  const sgutil::TMngPointer<fenk::IBrowserModel> model = view->GetModel();
+  if (model != nullptr && model->GetBrowserDocument() != nullptr) {
+    documentEnd = model->GetBrowserDocument()->GetEndPosition();
+  }
+  view->ShowPosition(start, start < documentEnd ? 2 : 0);
   view->SetSelection(start, end, false, false);
 }
 
@@ -74,6 +89,75 @@ namespace {
 bool SyncBibleValue(int32_t value) { return value >= -1 && value <= 254; }
 
 }  // namespace
+
+namespace {
+
+// The input of the item with that id in the manager's data; an item that
+// is neither a picture nor an HTML page of the two kinds gives none.
+sgutil::TMngPointer<CMultimediaEditorInput> SyncMultimediaInput(
+    int32_t id, const sgutil::TMngPointer<ure::IMultimediaManager>& manager,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, const std::u16string& imageEditorId,
+    const std::u16string& htmlEditorId, std::u16string& editorId) {
+  if (manager == nullptr || !manager->HasData()) return {};
+  const sgutil::TMngPointer<ure::IMultimediaData> data = manager->GetData();
+  if (data == nullptr) return {};
+  const int32_t item = data->FindItemById(static_cast<uint32_t>(id));
+  if (item < 0 || static_cast<uint32_t>(item) >= data->GetItemCount()) return {};
+  uint32_t storage = 0;
+  uint8_t major = 0;
+  uint8_t minor = 0;
+  uint8_t third = 0;
+  std::u16string first;
+  std::u16string second;
+  uint32_t itemId = 0;
+  data->GetItemHeader(static_cast<uint32_t>(item), storage, major, minor, third, first, second, itemId);
+  const bool picture = major == 1;
+  const bool page = major == 3 && (minor == 0 || minor == 1);
+  if (!picture && !page) return {};
+  fenk::CFENKString title;
+  const sgutil::TMngPointer<ure::IMultimediaManagerCollection> collection = objects->GetMultimediaManagerCollection();
+  if (collection != nullptr) title = collection->GetTitle();
+  if (title.empty()) title = manager->GetTitle();
+  const fenk::CFENKString symbol = manager->GetSymbol();
+  editorId = picture ? imageEditorId : htmlEditorId;
+  return sgutil::TMngPointer<CMultimediaEditorInput>(
+      new CMultimediaEditorInput(objects, fenkappframework::ToCaptionFontText(title, 0xFFFF, 0),
+                                 std::u16string(symbol.begin(), symbol.end()), item, -1));
+}
+
+}  // namespace
+
+sgutil::TMngPointer<CMultimediaEditorInput> BuildMultimediaSynchronizationInput(
+    int32_t item, const fenk::CFENKString& collectionSymbol,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, const std::u16string& imageEditorId,
+    const std::u16string& htmlEditorId, std::u16string& editorId) {
+  if (objects == nullptr || item < 0) return {};
+  try {
+    const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
+    if (library == nullptr) return {};
+    sgutil::TMngPointer<CMultimediaEditorInput> input =
+        SyncMultimediaInput(item, library->GetMultimediaManager(), objects, imageEditorId, htmlEditorId, editorId);
+    if (input != nullptr || collectionSymbol.empty()) return input;
+    const uint32_t entries = library->GetEntryCount();
+    for (uint32_t entry = 0; entry < entries; ++entry) {
+      fenk::CFENKString symbol;
+      library->GetEntrySymbol(symbol, entry);
+      if (symbol != collectionSymbol) continue;
+      sgutil::TMngPointer<ure::IPublication> publication;
+      try {
+        library->GetPublication(publication, entry);
+      } catch (const ure::CPublicationNotAvailableException&) {
+        return {};
+      }
+      if (publication == nullptr) return {};
+      return SyncMultimediaInput(item, publication->GetMultimediaManager(), objects, imageEditorId, htmlEditorId,
+                                 editorId);
+    }
+  } catch (const sgutil::CException&) {
+    // Data another instance named but this one cannot read shows nothing.
+  }
+  return {};
+}
 
 AnnotatedInputPointer BuildTextRangeTargetInput(const ure::CDocumentReference& reference, int32_t start, int32_t end,
                                                 bool highlight,
@@ -115,6 +199,8 @@ AnnotatedInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchro
         !SyncBibleValue(lastChapter) || !SyncBibleValue(lastVerse)) {
       return {};
     }
+    // A verse without its chapter names no place.
+    if (chapter == -1 && verse != -1) return {};
     bool verseCitation = true;
     if (chapter == -1 && verse == -1) {
       chapter = lastChapter = verse = lastVerse = 1;

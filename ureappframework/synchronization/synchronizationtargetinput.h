@@ -43,6 +43,17 @@ AnnotatedInputPointer BuildTextRangeTargetInput(const ure::CDocumentReference& r
                                                 bool highlight,
                                                 const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
 
+// The picture or HTML page an event of the multimedia list names: the item
+// whose id is `item` in the library's multimedia data, else in the data of
+// the first publication of the library with the collection's symbol. The
+// editor id goes to `editorId` (the image viewer's for a picture, the HTML
+// viewer's for a page); empty for an item no data holds, another kind of
+// item, or data that cannot be read.
+sgutil::TMngPointer<CMultimediaEditorInput> BuildMultimediaSynchronizationInput(
+    int32_t item, const fenk::CFENKString& collectionSymbol,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, const std::u16string& imageEditorId,
+    const std::u16string& htmlEditorId, std::u16string& editorId);
+
 // Brings start into view in the active editor and selects [start, end);
 // nothing without an active editor that has a browser view.
 void SelectRangeInActiveEditor(int32_t start, int32_t end);

@@ -15,6 +15,7 @@
 #include "fenksystem/sessionunit.h"
 #include "printfixture/printfixture.h"
 #include "librarystubs.h"
+#include "ure/multimedia/contentdata.h"
 #include "ure/records/documentindexcitations.h"
 #include "ureappframework/browser/linkcontextproviders.h"
 #include "ureappframework/contexttext/contexttextproviders.h"
@@ -135,6 +136,45 @@ TEST_F(ContextText, OneCitationShowsFiftyVersesWrappedSeveralOneLineEach) {
     provider.GetText();
     EXPECT_EQ(walk->versesHandedOn, c.verses) << "computed once";
   }
+}
+
+TEST_F(ContextText, TheCitationsHeadingIsSetOffFromItsFirstVerse) {
+  const fenk::CBibleCitation one(kGenesis, 1, 1, 1, 1);
+  Script(one, 1);
+  index->citations = {ure::CDocumentIndexBibleCitation(kGenesis, 1, 1, 1, 1, 0, 0, 0)};
+  const fenk::CFENKString text = Provider().GetText();
+  const size_t verse = text.find(u"abc");
+  ASSERT_NE(verse, fenk::CFENKString::npos) << "the verse follows its heading";
+  ASSERT_GT(verse, 1u);
+  EXPECT_EQ(text[verse - 1], u'\xFB61');
+  EXPECT_NE(text[verse - 2], u'\xFB61') << "one blank";
+}
+
+TEST_F(ContextText, AHotSpotCitingVersesShowsThemAndOtherHotSpotsShowNothing) {
+  const fenk::CBibleCitation two(kGenesis, 2, 1, 2, 2);
+  Script(two, 2);
+  ure::CContentLinkTarget verses;
+  verses.kind = 3;
+  verses.citations = {two};
+  const auto provider = CreateMapLinkContextTextProvider(ureapputil::CMultimediaMapLinkInfo(0, verses), objects);
+  ASSERT_NE(provider, nullptr);
+  EXPECT_EQ(walk->versesHandedOn, 0);
+  EXPECT_NE(provider->GetText().find(u"abc"), fenk::CFENKString::npos);
+  EXPECT_EQ(walk->versesHandedOn, 2);
+  EXPECT_TRUE(provider->IsSingleBlock());
+
+  // A hot spot naming an item or a text has no context; one that claims
+  // verses but cites none shows nothing.
+  ure::CContentLinkTarget item;
+  item.kind = 0;
+  item.number = 4;
+  EXPECT_EQ(CreateMapLinkContextTextProvider(ureapputil::CMultimediaMapLinkInfo(1, item), objects), nullptr);
+  ure::CContentLinkTarget none;
+  none.kind = 3;
+  EXPECT_TRUE(CreateMapLinkContextTextProvider(ureapputil::CMultimediaMapLinkInfo(2, none), objects)->GetText().empty());
+  // Without a Bible the verses cannot be shown.
+  objects->bible.Reset();
+  EXPECT_TRUE(CBibleCitationContextTextProvider(ureapputil::CMultimediaMapLinkInfo(0, verses), objects).GetText().empty());
 }
 
 TEST_F(ContextText, WithoutABibleTheTextIsEmptyAndTheLanguageIsTheLibrarys) {

@@ -2,10 +2,14 @@
 // publishes, and target indexes outside the link's list.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "fenksystem/sessionunit.h"
+#include "contentproviderfakes.h"
 #include "librarystubs.h"
 #include "printfixture/printfixture.h"
 #include "ure/records/documentindexcitations.h"
@@ -69,7 +73,9 @@ TEST_F(LinkSynchronization, ABibleCitationPublishesItsPlaceWithAnOpenEndVerseAsM
   EXPECT_EQ(second->GetValue6(), 1);
   EXPECT_TRUE(HasSeveralSynchronizeTargets(link, index, {}));
 
-  // Through the process's synchronizer: what it is asked to publish.
+  // Through the process's synchronizer, over a block of this test program
+  // alone: what it is asked to publish.
+  setenv("SG_SYNCHRONIZER_SCOPE", ("ureappframework-tests-" + std::to_string(getpid())).c_str(), 0);
   ureappshare::CSynchronizer& synchronizer = ureappshare::CSynchronizer::GetInstance();
   if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no synchronization block";
   CRecordingValidator recorder;
@@ -97,6 +103,98 @@ TEST_F(LinkSynchronization, OnlyCitationKindsSynchronizeAndATargetOutsideTheList
       << "no citation range at the link";
   EXPECT_EQ(BuildTextLinkSynchronizationEvent(fenk::CTextLink(4, 20, 0, 0), 0, {}, {}, platform::kNoWindow, false),
             nullptr);
+}
+
+// A Bible book (43) of chapter 3 at [0, 100), its verse 1 at [10, 30) and
+// verse 2 at [30, 60); the chapter is cited as a whole when `citedChapter`.
+class CChapterIndex : public stubs::CStubDocumentIndex {
+ public:
+  bool citedChapter = true;
+  bool HasChapters() override { return true; }
+  bool HasVerses() override { return true; }
+  bool GetDocumentProperty3(int32_t& value) override {
+    value = 43;
+    return true;
+  }
+  bool FindChapter(int32_t position, bool, bool& exact, CChapterInfo& chapter) override {
+    exact = position >= 0 && position < 100;
+    chapter = CChapterInfo(0, 3, 0, 2, 0, 100, 0, 10, 0, citedChapter ? 1 : 0);
+    return exact;
+  }
+  bool FindVerse(int32_t position, bool, bool& exact, CVerseInfo& verse) override {
+    exact = position >= 10 && position < 60;
+    if (!exact) return false;
+    // Each verse's number (where the link lies) is its first two codes.
+    verse = position < 30 ? CVerseInfo(0, 1, 0, 10, 20, 10, 4) : CVerseInfo(1, 2, 0, 30, 30, 30, 4);
+    return true;
+  }
+};
+
+// Cited places by (chapter, verse), verse 0 for the chapter itself; the
+// document number tells them apart.
+class CCitedPlaces : public IVerseCitations {
+ public:
+  bool HasCitingDocuments(int32_t, int32_t, int32_t) override { return true; }
+  void FindCitingDocuments(int32_t book, int32_t chapter, int32_t verse,
+                           std::vector<SCitingDocument>& documents) override {
+    if (book != 43 || chapter != 3) return;
+    if (verse == 0) documents.push_back({5, 100, 0, 0});
+    if (verse == 1) documents.push_back({5, 101, 0, 1});
+    if (verse == 1) documents.push_back({6, 102, 4, 1});
+  }
+};
+
+std::vector<uint32_t> Documents(const std::vector<IVerseCitations::SCitingDocument>& targets) {
+  std::vector<uint32_t> out;
+  for (const auto& target : targets) out.push_back(target.document);
+  return out;
+}
+
+TEST_F(LinkSynchronization, APublicationIndexLinkListsTheChapterFirstThenItsFirstVerse) {
+  const sgutil::TMngPointer<CChapterIndex> chapter(new CChapterIndex);
+  const sgutil::TMngPointer<IVerseCitations> places(new CCitedPlaces);
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new content_fakes::CObjects);
+  struct SCase {
+    uint32_t position;
+    bool citedChapter;
+    std::vector<uint32_t> documents;
+  };
+  const std::vector<SCase> cases = {
+      {12, true, {100, 101, 102}},  // verse 1: the chapter, then the verse
+      {12, false, {101, 102}},      // a chapter whose numbers nobody cites
+      {2, true, {100}},             // before the first verse
+      {32, true, {}},               // verse 2: only its own citations, none
+      {300, true, {}},              // outside the chapter
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.position);
+    chapter->citedChapter = c.citedChapter;
+    const fenk::CTextLink link(c.position, c.position + 4, 7, 0);
+    EXPECT_EQ(Documents(GetPublicationIndexSynchronizeTargets(link, chapter.Get(), objects.Get(), places)),
+              c.documents);
+  }
+  // Without an objects provider or index nothing is looked for.
+  EXPECT_TRUE(GetPublicationIndexSynchronizeTargets(fenk::CTextLink(12, 16, 7, 0), chapter.Get(), nullptr, places)
+                  .empty());
+  EXPECT_TRUE(GetPublicationIndexSynchronizeTargets(fenk::CTextLink(12, 16, 7, 0), nullptr, objects.Get(), places)
+                  .empty());
+}
+
+TEST_F(LinkSynchronization, EachItemActionPublishesItsOwnTargetFromItsBrowsersWindow) {
+  ureappshare::CSynchronizer& synchronizer = ureappshare::CSynchronizer::GetInstance();
+  if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no synchronization block";
+  const fenk::CTextLink link(4, 20, 0, 0);
+  CSynchronizeLinkItemAction first(u"Joh 3:16", u"sync.0", {}, link, 0, index, {}, platform::kNoWindow);
+  CSynchronizeLinkItemAction second(u"Ge 1:3", u"sync.1", {}, link, 1, index, {}, platform::kNoWindow);
+  CSynchronizeLinkItemAction outside(u"none", u"sync.5", {}, link, 5, index, {}, platform::kNoWindow);
+  EXPECT_EQ(first.GetId(), u"sync.0");
+  CRecordingValidator recorder;
+  synchronizer.AddRequestValidator(&recorder);
+  second.Run();
+  first.Run();
+  outside.Run();
+  synchronizer.RemoveRequestValidator(&recorder);
+  EXPECT_EQ(recorder.values, (std::vector<std::vector<int32_t>>{{1, 1, 3, 1, 3}, {43, 3, 16, 3, -1}}));
 }
 
 }  // namespace

@@ -453,6 +453,42 @@ TEST_F(ResearchDocumentBrowser, WithoutAnOpenHandlerNothingOpensAndExternalTarge
   EXPECT_EQ(browser->GetOpenHandler(), nullptr) << "the handler goes with the content";
 }
 
+TEST_F(ResearchDocumentBrowser, AnOpeningThatEndsTheBrowserLeavesTheHandlerItsResearchObjects) {
+  // Opening runs the messages, in which the browser may go; the handler
+  // still uses the research objects it was given.
+  class CEnding : public CReferenceHandler {
+   public:
+    explicit CEnding(std::unique_ptr<CResearchDocumentBrowser>& owner) : m_owner(owner) {}
+    using CReferenceHandler::OpenDocumentReference;
+    void OpenDocumentReference(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+                               const ure::CDocumentTextReference& reference, int32_t start, int32_t end,
+                               bool accessibleMode) override {
+      m_owner.reset();
+      CReferenceHandler::OpenDocumentReference(provider, reference, start, end, accessibleMode);
+      library = provider != nullptr ? provider->GetLibraryId() : 99;
+    }
+    uint32_t library = 99;
+
+   private:
+    std::unique_ptr<CResearchDocumentBrowser>& m_owner;
+  } handler(browser);
+  CResearchDocumentBrowser::SContent content;
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"See the other place."});
+  content.researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects);
+  content.openHandler = &handler;
+  browser->SetContent(content);
+  content = {};
+  SLinkTarget other;
+  other.language = 1;
+  other.documentId = 500;
+  other.position = 30;
+  other.length = 8;
+  EXPECT_TRUE(browser->OpenTargets({other}));
+  EXPECT_EQ(browser, nullptr);
+  EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{4, 2, 30, 38}}));
+  EXPECT_EQ(handler.library, 0u);
+}
+
 TEST_F(ResearchDocumentBrowser, AnotherDocumentsTargetOpensThroughTheHandlerWhenACollectionResolvesIt) {
   CReferenceHandler handler;
   CResearchDocumentBrowser::SContent content;
@@ -801,6 +837,253 @@ TEST_F(ResearchDocumentBrowser, TheStandardTooltipAsksForItsTextAndTakesAtMost79
   EXPECT_FALSE(tip.IsTipVisible());
 }
 
+// --- Clicks outside links: the look-up ---
+
+// Records the look-up texts it is asked to show.
+class CLookupRecorder : public CRecordingOpenHandler {
+ public:
+  void OpenMultipleTargets(const ObjectsPointer&, const std::u16string& text) override { texts.push_back(text); }
+  std::vector<std::u16string> texts;
+};
+
+// Hears every click outside links, and takes them while asked to.
+class CClickHook : public CResearchDocumentBrowser::ILinkEventHook {
+ public:
+  bool LinkSelected(const fenk::CTextLink&) override { return false; }
+  bool NonLinkInvoked(uint32_t position, const sggui::CPoint& point) override {
+    heard.push_back({static_cast<int32_t>(position), point.x, point.y});
+    return take;
+  }
+  bool take = false;
+  std::vector<std::array<int32_t, 3>> heard;
+};
+
+// An index whose paragraphs end at a given place.
+class CIndexedUpTo : public CTwoCitationsIndex {
+ public:
+  explicit CIndexedUpTo(int32_t end) : m_end(end) {}
+  int32_t GetIndexedTextLength() override { return m_end; }
+
+ private:
+  int32_t m_end;
+};
+
+std::u16string Units(const char16_t* text) { return fenk::UnicodeToFENK(text, 0xFFFF, 0); }
+
+class ResearchBrowserLookup : public ResearchDocumentBrowser {
+ protected:
+  // "The first paragraph of the fixture document." with an index whose text
+  // ends after "The first paragraph " (byte 40).
+  void ShowWithHandler() {
+    CResearchDocumentBrowser::SContent content;
+    static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) =
+        Content({u"The first paragraph of the fixture document.", u"A second one."});
+    content.index.Reset(new CIndexedUpTo(40));
+    content.researchObjects.Reset(new CBibleOnlyObjects);
+    content.openHandler = &handler;
+    browser->SetContent(content);
+  }
+  std::pair<int32_t, int32_t> Selection() {
+    int32_t anchor = 0;
+    int32_t caret = 0;
+    browser->GetView()->GetSelection(anchor, caret);
+    return {std::min(anchor, caret), std::max(anchor, caret)};
+  }
+  // The window's client point in the middle of the character at the position.
+  platform::LParam PointAt(int32_t position) {
+    const sggui::CRect caret = browser->GetView()->GetCaretRect(position);
+    const int32_t x = caret.x + 3;
+    const int32_t y = caret.y + caret.height / 2;
+    return static_cast<platform::LParam>((static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x));
+  }
+
+  CLookupRecorder handler;
+};
+
+TEST_F(ResearchBrowserLookup, ADoubleClickOrEnterLooksUpTheWordOrTheSelection) {
+  ShowWithHandler();
+  // A double click in "first" selects it and looks it up (a blank joins the
+  // word before it).
+  const platform::WindowHandle window = browser->GetHookedWindow();
+  const platform::LParam point = PointAt(12);
+  platform::SendMessage(window, platform::kWmLButtonDown, 1, point);
+  platform::SendMessage(window, platform::kWmLButtonUp, 0, point);
+  platform::SendMessage(window, platform::kWmLButtonDblClk, 1, point);
+  platform::SendMessage(window, platform::kWmLButtonUp, 0, point);
+  ASSERT_EQ(handler.texts.size(), 1u);
+  EXPECT_EQ(handler.texts[0], Units(u"first "));
+  EXPECT_EQ(Selection(), std::make_pair(8, 20));
+
+  // Enter (its key and its character, as the display sends them) on a
+  // selection looks up the selection; at a bare caret, the word there.
+  const auto enter = [&] {
+    platform::SendMessage(window, platform::kWmKeyDown, 0x0D, 1);
+    platform::SendMessage(window, platform::kWmChar, 0x0D, 1);
+  };
+  browser->GetView()->SetSelection(20, 6, false, false);
+  enter();
+  ASSERT_EQ(handler.texts.size(), 2u);
+  EXPECT_EQ(handler.texts[1], Units(u" first "));
+  browser->GetView()->SetSelection(22, 22, false, false);
+  enter();
+  ASSERT_EQ(handler.texts.size(), 3u);
+  EXPECT_EQ(handler.texts[2], Units(u"paragraph "));
+}
+
+TEST_F(ResearchBrowserLookup, TheLookedUpTextByKindOfClick) {
+  ShowWithHandler();
+  struct SRow {
+    const char* what;
+    std::pair<int32_t, int32_t> selection;
+    int32_t position;
+    bool fromPointer;
+    const char16_t* text;
+    std::pair<int32_t, int32_t> selectionAfter;
+  };
+  const std::vector<SRow> rows = {
+      // A click's selection that starts a word: the compound word there,
+      // selected.
+      {"word start, pointer", {8, 30}, 12, true, u"first ", {8, 20}},
+      {"word start, reversed", {30, 8}, 12, true, u"first ", {8, 20}},
+      // From the keyboard, or starting inside a word: the whole selection.
+      {"keyboard", {8, 30}, 30, false, u"first parag", {8, 30}},
+      {"inside a word, pointer", {10, 30}, 12, true, u"irst parag", {10, 30}},
+      // Only as far as the indexed text reaches (byte 40).
+      {"past the indexed text", {20, 70}, 70, false, u"paragraph ", {20, 70}},
+      {"wholly past it", {60, 70}, 70, false, u"", {60, 70}},
+      // Nothing selected: the word at the position, or nothing.
+      {"caret in a word", {44, 44}, 44, true, u"of ", {44, 44}},
+      {"the last paragraph end", {116, 116}, 116, false, u"", {116, 116}},
+      {"past the text", {0, 0}, 4000, true, u"", {0, 0}},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    browser->GetView()->SetSelection(row.selection.first, row.selection.second, false, false);
+    handler.texts.clear();
+    browser->NonLinkInvoked(static_cast<uint32_t>(row.position),
+                            row.fromPointer ? sggui::CPoint(5, 5) : sggui::CPoint(-1, -1));
+    // The look-up dialog opens also where no word stands, with an empty text.
+    ASSERT_EQ(handler.texts.size(), 1u);
+    EXPECT_EQ(handler.texts[0], Units(row.text));
+    EXPECT_EQ(Selection(), row.selectionAfter);
+  }
+}
+
+TEST_F(ResearchBrowserLookup, TheHookHearsEveryClickFirstAndMayTakeIt) {
+  ShowWithHandler();
+  CClickHook hook;
+  browser->SetLinkEventHook(&hook);
+  browser->GetView()->SetSelection(8, 30, false, false);
+  hook.take = true;
+  browser->NonLinkInvoked(12, sggui::CPoint(5, 6));
+  EXPECT_TRUE(handler.texts.empty()) << "the hook took it";
+  // The browser chose its text before asking: the word is selected.
+  EXPECT_EQ(Selection(), std::make_pair(8, 20));
+  hook.take = false;
+  browser->NonLinkInvoked(44, sggui::CPoint(-1, -1));
+  EXPECT_EQ(handler.texts.size(), 1u);
+  EXPECT_EQ(hook.heard, (std::vector<std::array<int32_t, 3>>{{12, 5, 6}, {44, -1, -1}}));
+
+  // A hook that ends the browser: nothing is looked up, nothing is touched.
+  CResearchDocumentBrowser* gone = browser.get();
+  class CEnding : public CClickHook {
+   public:
+    explicit CEnding(std::unique_ptr<CResearchDocumentBrowser>& owner) : m_owner(owner) {}
+    bool NonLinkInvoked(uint32_t, const sggui::CPoint&) override {
+      m_owner.reset();
+      return false;
+    }
+
+   private:
+    std::unique_ptr<CResearchDocumentBrowser>& m_owner;
+  } ending(browser);
+  gone->SetLinkEventHook(&ending);
+  gone->NonLinkInvoked(44, sggui::CPoint(-1, -1));
+  EXPECT_EQ(browser, nullptr);
+  EXPECT_EQ(handler.texts.size(), 1u);
+}
+
+TEST_F(ResearchBrowserLookup, ALookUpThatEndsTheBrowserKeepsItsResearchObjects) {
+  // The look-up dialog runs the messages, in which the browser may go; the
+  // handler then still opens the chosen targets over the research objects.
+  class CEndingLookup : public CLookupRecorder {
+   public:
+    explicit CEndingLookup(std::unique_ptr<CResearchDocumentBrowser>& owner) : m_owner(owner) {}
+    void OpenMultipleTargets(const ObjectsPointer& provider, const std::u16string& text) override {
+      m_owner.reset();
+      texts.push_back(text);
+      objects = provider.Get();
+      library = provider != nullptr ? provider->GetLibraryId() : 99;
+    }
+    ureapputil::IResearchObjectsProvider* objects = nullptr;
+    uint32_t library = 99;
+
+   private:
+    std::unique_ptr<CResearchDocumentBrowser>& m_owner;
+  } ending(browser);
+  CResearchDocumentBrowser::SContent content;
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"The first paragraph."});
+  content.index.Reset(new CIndexedUpTo(40));
+  auto* shown = new CBibleOnlyObjects;
+  content.researchObjects.Reset(shown);
+  content.openHandler = &ending;
+  browser->SetContent(content);
+  content = {};
+  browser->NonLinkInvoked(12, sggui::CPoint(-1, -1));
+  EXPECT_EQ(browser, nullptr);
+  EXPECT_EQ(ending.texts, std::vector<std::u16string>{Units(u"first ")});
+  EXPECT_EQ(ending.objects, shown);
+  EXPECT_EQ(ending.library, 0u);
+}
+
+TEST_F(ResearchBrowserLookup, AnOpenHandlerTheHookGivesTakesTheContentsPlace) {
+  ShowWithHandler();
+  class CHandingHook : public CClickHook {
+   public:
+    sgutil::TMngPointer<IResearchDocumentOpenHandler> GetOpenHandler() override { return handler; }
+    sgutil::TMngPointer<IResearchDocumentOpenHandler> handler;
+  } hook;
+  CLookupRecorder other;
+  hook.handler = sgutil::TMngPointer<IResearchDocumentOpenHandler>(&other, &KeepEditor);
+  browser->SetLinkEventHook(&hook);
+  EXPECT_EQ(browser->GetOpenHandler().Get(), &other);
+  browser->NonLinkInvoked(44, sggui::CPoint(-1, -1));
+  EXPECT_EQ(other.texts, std::vector<std::u16string>{Units(u"of ")});
+  EXPECT_TRUE(handler.texts.empty());
+  // A hook without one leaves the content's.
+  hook.handler = {};
+  EXPECT_EQ(browser->GetOpenHandler().Get(), &handler);
+  browser->SetLinkEventHook(nullptr);
+}
+
+TEST_F(ResearchBrowserLookup, WithoutAnOpenHandlerAClickOpensNothing) {
+  // Simple content has no open handler; a hook declines the click.
+  ShowThreeParagraphs();
+  CClickHook hook;
+  browser->SetLinkEventHook(&hook);
+  browser->GetView()->SetSelection(4, 4, false, false);
+  browser->NonLinkInvoked(4, sggui::CPoint(2, 2));
+  EXPECT_EQ(hook.heard.size(), 1u);
+  EXPECT_EQ(browser->GetOpenHandler(), nullptr);
+  EXPECT_EQ(handler.texts.size(), 0u);
+}
+
+TEST_F(ResearchBrowserLookup, TheBrowserModelIsTheWindowsModelUntilTheDocumentCloses) {
+  EXPECT_EQ(browser->GetBrowserModel(), nullptr);
+  ShowWithHandler();
+  ASSERT_NE(browser->GetBrowserModel(), nullptr);
+  EXPECT_EQ(browser->GetBrowserModel().Get(), static_cast<fenk::IBrowserModel*>(browser->GetMultimediaModel()));
+  EXPECT_EQ(browser->GetLibrary(), nullptr) << "the research objects have no library";
+  // Closing lets the model, and with it the document, go.
+  const fenk::IDocument* shown = browser->GetDocument().Get();
+  ASSERT_NE(shown, nullptr);
+  browser->CloseDocument();
+  EXPECT_EQ(browser->GetBrowserModel(), nullptr);
+  // A click after the close looks nothing up.
+  browser->NonLinkInvoked(4, sggui::CPoint(-1, -1));
+  EXPECT_TRUE(handler.texts.empty());
+}
+
 }  // namespace
 }  // namespace research_browser_test
 }  // namespace ureappframework
@@ -959,6 +1242,16 @@ class CAppendixIndex : public bible_fixture::CBookIndex {
     division = index == 0 ? CDivisionInfo(0, 0, 1) : CDivisionInfo(1, 20, 6);
   }
 };
+
+TEST_F(ResearchBrowserLinks, TheLibraryIsTheOneOfTheContentsResearchObjects) {
+  CRecordingOpenHandler handler;
+  auto* objects = new CLibraryObjects;
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> held(objects);
+  browser->SetContent(BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new CEmptyTablesIndex()), held, &handler));
+  EXPECT_EQ(browser->GetLibrary().Get(), objects->library.Get());
+  browser->SetSimpleContent(Content({u"Plain text."}));
+  EXPECT_EQ(browser->GetLibrary(), nullptr);
+}
 
 TEST_F(ResearchBrowserLinks, ContentShownToTheEndStopsBeforeThePartOfKind6) {
   CRecordingOpenHandler handler;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "appframework/parts/ieditorpart.h"
@@ -14,6 +15,8 @@
 #include "contentproviderfakes.h"
 #include "fenksystem/sessionunit.h"
 #include "librarystubs.h"
+#include "synchronizationtargetinputfuzzing.h"
+#include "lookupmenufakes.h"
 #include "printfixture/printfixture.h"
 #include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/researchannotationmodel.h"
@@ -24,51 +27,7 @@
 namespace ureappframework::sync_target_test {
 namespace {
 
-// John 3:16 lies at [100, 140) of book document 4; a chapter at its verse 1.
-class CPassageBible : public compositefixtures::CFakeBibleWalk {
- public:
-  bool GetCitationRange(const fenk::CBibleCitation& citation, uint32_t& document, int32_t& start,
-                        int32_t& end) override {
-    if (citation.GetBook() != 43) return false;
-    document = 4;
-    start = citation.GetStartVerse() == 16 ? 100 : 20;
-    end = start + 40;
-    return true;
-  }
-};
-
-class CParagraphIndex : public stubs::CStubDocumentIndex {
- public:
-  bool HasParagraphs() override { return paragraphs != 0; }
-  uint32_t GetParagraphCount() override { return paragraphs; }
-  void GetParagraph(CTextRange& paragraph, uint32_t k) override {
-    paragraph = CTextRange(static_cast<int32_t>(k), static_cast<int32_t>(k) * 20, 20, 0);
-  }
-  uint32_t paragraphs = 3;
-};
-
-class CIdLibrary : public content_fakes::CLanguageLibrary {
- public:
-  bool FindDocument(uint16_t, uint32_t id, ure::CDocumentReference& reference) override {
-    if (id != 700) return false;
-    reference = ure::CDocumentReference(7, 0, 1);
-    return true;
-  }
-};
-
-class CSyncObjects : public content_fakes::CObjects {
- public:
-  CSyncObjects() {
-    library.Reset(new CIdLibrary);
-    documents[7] = {sgutil::TMngPointer<fenk::IDocument>(new compositefixtures::CMemoryDocument(
-                        u"First one. Second one.Third para here..Fourth.")),
-                    index};
-  }
-  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return bible; }
-  std::vector<ure::CPublicationReference> GetBibleReferences() override { return {ure::CPublicationReference(2, 5)}; }
-  sgutil::TMngPointer<ure::IBiblePublication> bible{new CPassageBible};
-  sgutil::TMngPointer<CParagraphIndex> index{new CParagraphIndex};
-};
+using sync_target_fuzzing::CSyncObjects;
 
 // The active editor: a part showing one input.
 class CShowingPart : public appframework::IEditorPart {
@@ -219,7 +178,9 @@ TEST_F(SynchronizationTargetInput, ParagraphsAndSentencesOfThisLibrary) {
 
 TEST_F(SynchronizationTargetInput, ValuesTheTargetCannotHoldGiveNoInput) {
   std::vector<sgutil::TMngPointer<ureapputil::CSynchronizationEvent>> events = {
-      BibleEvent(300, 1, 1), BibleEvent(43, -5, 1), BibleEvent(43, 3, 999), TextEvent(-7, -1), TextEvent(0, -3)};
+      BibleEvent(300, 1, 1), BibleEvent(43, -5, 1), BibleEvent(43, 3, 999), TextEvent(-7, -1), TextEvent(0, -3),
+      // A verse without its chapter names no place.
+      BibleEvent(43, -1, 16)};
   auto unknown = TextEvent(0, -1);
   unknown->SetValue1(701);
   events.push_back(unknown);
@@ -230,6 +191,68 @@ TEST_F(SynchronizationTargetInput, ValuesTheTargetCannotHoldGiveNoInput) {
   objects->index->paragraphs = 0;
   EXPECT_EQ(BuildSynchronizationTargetInput(*TextEvent(0, -1), true, true, objects), nullptr)
       << "a document without paragraphs";
+}
+
+// The library's pictures and pages, or a publication's by its symbol.
+class CMediaLibrary : public content_fakes::CLanguageLibrary {
+ public:
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override { return own; }
+  uint32_t GetEntryCount() override { return 1; }
+  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t) override { symbol = u"PUB"; }
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t) override {
+    publication = this->publication;
+  }
+  sgutil::TMngPointer<lookupmenufakes::CNamedManager> own{new lookupmenufakes::CNamedManager};
+  sgutil::TMngPointer<ure::IPublication> publication;
+};
+
+class CManagerPublication : public uretest::CStubEveryKind {
+ public:
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override { return manager; }
+  sgutil::TMngPointer<lookupmenufakes::CNamedManager> manager{new lookupmenufakes::CNamedManager};
+};
+
+TEST_F(SynchronizationTargetInput, AMultimediaEventOpensItsPictureOrPageAndNothingElse) {
+  auto* library = new CMediaLibrary;
+  objects->library.Reset(library);
+  library->own->data->items = {{u"sound", 0, 0}, {u"picture", 1, 0}, {u"page", 3, 0}};
+  library->own->symbol = u"own";
+  auto* publication = new CManagerPublication;
+  library->publication.Reset(publication);
+  publication->manager->data->items = {{u"a", 0, 0}, {u"b", 0, 0}, {u"c", 0, 0}, {u"late picture", 1, 0}};
+  publication->manager->symbol = u"pub";
+  struct SCase {
+    int32_t item;
+    const char16_t* collection;
+    const char16_t* editor;  // null: no input
+    const char16_t* manager;
+  };
+  const std::vector<SCase> cases = {
+      {1, u"", u"image", u"own"},   {2, u"", u"html", u"own"},      {0, u"", nullptr, nullptr},
+      {3, u"PUB", u"image", u"pub"}, {3, u"", nullptr, nullptr},     {3, u"XYZ", nullptr, nullptr},
+      {999999, u"PUB", nullptr, nullptr}, {-1, u"PUB", nullptr, nullptr}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.item);
+    std::u16string editor = u"unset";
+    const auto input = BuildMultimediaSynchronizationInput(c.item, c.collection, objects, u"image", u"html", editor);
+    if (c.editor == nullptr) {
+      EXPECT_EQ(input, nullptr);
+      continue;
+    }
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(editor, c.editor);
+    EXPECT_EQ(input->GetManagerName(), c.manager);
+    EXPECT_EQ(input->GetItem(), c.item);
+  }
+}
+
+TEST_F(SynchronizationTargetInput, GeneratedEventsThroughTheFuzzBody) {
+  std::mt19937 random(124);
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint8_t> input(random() % 80);
+    for (uint8_t& byte : input) byte = static_cast<uint8_t>(random());
+    EXPECT_EQ(sync_target_fuzzing::Run(input.data(), input.size()), 0);
+  }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <stdexcept>
 
 #include "appframework/parts/iworkbenchpart.h"
+#include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/ibibleinfo.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/caret/caretpositioniterator.h"
@@ -44,9 +46,12 @@
 #include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/accessibility/iaccessiblebrowserview.h"
 #include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/browsersynchronizationsource.h"
 #include "ureappframework/browser/linkcontextproviders.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/browser/researcheditorinputs.h"
+#include "appframework/win32/win32shell.h"
+#include "ureappframework/lookup/lookupcontextmenu.h"
 
 namespace ureappframework {
 
@@ -56,7 +61,6 @@ constexpr uint32_t kWmKillFocus = 0x0008;
 constexpr uint32_t kWmSettingChange = 0x001A;
 constexpr int32_t kTextCitationDescriptionKind = 5;
 constexpr char16_t kUnavailableDocument[] = u"Unavailable document";
-constexpr size_t kBibleBookCount = 66;
 
 // The targets of footnotes (internal) and reference footnotes and question
 // texts (their documents), from the records' second range.
@@ -134,6 +138,13 @@ namespace rdb = research_document_browser;
 CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords)
     : urectls::CUREBrowserWnd(selectWholeWords, nullptr) {
   SetArrowOverSelection(true);
+  try {
+    if (const fenk::IBibleInfo* info = fenk::GetBibleInfo(u"ELQ")) m_defaultBibleBookCount = info->GetBookCount();
+  } catch (const sgutil::CException&) {
+    // No FENK session (or no default version): the canon's 66 books.
+  } catch (const std::exception&) {
+    // Likewise.
+  }
 }
 
 CResearchDocumentBrowser::~CResearchDocumentBrowser() {
@@ -218,7 +229,7 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
         std::vector<int32_t> books;
         GetAvailableBibleBooks(books);
         // A Bible that lacks books shows citations of its books only.
-        if (!books.empty() && books.size() < rdb::kBibleBookCount) {
+        if (!books.empty() && books.size() < m_defaultBibleBookCount) {
           links.Reset(new ureapputil::CLinkProvider(m_library, content.document, content.start, end,
                                                     research->index, books));
         } else {
@@ -254,6 +265,7 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
   }
   m_document = content.document;
   m_characterInfo = content.characterInfo;
+  GetController()->AddListener(static_cast<fenk::INonLinkEventListener*>(this));
   GetView()->SetScrollListener(this);
   GetView()->SetKeyListener(this);
   RefreshLinkToolTip();
@@ -325,7 +337,11 @@ void CResearchDocumentBrowser::CloseDocument() {
   ++m_contentGeneration;
   GetView()->RemoveScrollListener(this);
   GetView()->RemoveKeyListener(this);
+  if (fenk::IBrowserController* controller = GetController()) {
+    controller->RemoveListener(static_cast<fenk::INonLinkEventListener*>(this));
+  }
   urectls::CUREBrowserWnd::CloseDocument();
+  m_browserModel = {};
   m_document = {};
   m_index = {};
   m_firstSource = {};
@@ -337,7 +353,18 @@ void CResearchDocumentBrowser::CloseDocument() {
   m_caretLimit = -1;
 }
 
+sgutil::TMngPointer<fenk::IBrowserModel> CResearchDocumentBrowser::MakeModel(
+    const sgutil::TMngPointer<fenk::IDocument>& document, const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
+    uint32_t start, uint32_t end) {
+  m_browserModel = urectls::CUREBrowserWnd::MakeModel(document, links, start, end);
+  return m_browserModel;
+}
+
 sgutil::TMngPointer<IResearchDocumentOpenHandler> CResearchDocumentBrowser::GetOpenHandler() {
+  if (m_linkEventHook != nullptr) {
+    sgutil::TMngPointer<IResearchDocumentOpenHandler> hooked = m_linkEventHook->GetOpenHandler();
+    if (hooked != nullptr) return hooked;
+  }
   if (m_openHandler == nullptr) return {};
   return sgutil::TMngPointer<IResearchDocumentOpenHandler>(m_openHandler, &rdb::DoNotDelete);
 }
@@ -370,7 +397,9 @@ bool CResearchDocumentBrowser::OpenTargets(const std::vector<SLinkTarget>& targe
   ure::CDocumentReference reference;
   if (!ResolveTarget(target, reference)) return false;
   const ure::CDocumentTextReference textReference(reference, target.position, 0);
-  handler->OpenDocumentReference(m_researchObjects, textReference, target.position, target.position + target.length,
+  // Opening may run the messages, in which this browser may go.
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  handler->OpenDocumentReference(objects, textReference, target.position, target.position + target.length,
                                  false);
   return true;
 }
@@ -476,7 +505,7 @@ sgutil::TMngPointer<ure::IBiblePublication> CResearchDocumentBrowser::GetAvailab
   if (bible != nullptr && bible.Get() != m_currentBible.Get()) {
     m_currentBible = bible;
     m_availableBibleBooks.clear();
-    for (uint32_t book = 1; book <= rdb::kBibleBookCount; ++book) {
+    for (uint32_t book = 1; book <= m_defaultBibleBookCount; ++book) {
       uint32_t document = 0;
       if (bible->FindBookDocument(book, document)) m_availableBibleBooks.push_back(static_cast<int32_t>(book));
     }
@@ -815,7 +844,8 @@ bool CResearchDocumentBrowser::OpenInternalReferenceLink(const fenk::CTextLink& 
   if (handler != nullptr && handler->IsAccessibleMode()) {
     const ure::CDocumentTextReference reference = m_index->MakeTextReference(start, 0);
     if (reference.GetDocument() >= 0) {
-      handler->OpenDocumentReference(m_researchObjects, reference, start, end, true);
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+      handler->OpenDocumentReference(objects, reference, start, end, true);
       return true;
     }
   }
@@ -1122,6 +1152,84 @@ fenk::CFENKString CResearchDocumentBrowser::GetWordAtCaret() {
   return word;
 }
 
+// --- Clicks outside links ---
+
+void CResearchDocumentBrowser::NonLinkInvoked(uint32_t position, const sggui::CPoint& point) {
+  if (!IsDocumentOpen() || m_document == nullptr) return;
+  const fenk::CFENKString text = LookupText(position, point);
+  // The hook and the look-up may run a message loop in which this browser
+  // goes.
+  const std::shared_ptr<bool> alive = m_alive;
+  if (m_linkEventHook != nullptr && m_linkEventHook->NonLinkInvoked(position, point)) return;
+  if (!*alive) return;
+  ShowLookup(text);
+}
+
+fenk::CFENKString CResearchDocumentBrowser::LookupText(uint32_t position, const sggui::CPoint& point) {
+  int32_t anchor = 0;
+  int32_t caret = 0;
+  GetView()->GetSelection(anchor, caret);
+  if (anchor != caret) {
+    const int32_t first = std::min(anchor, caret);
+    const int32_t last = std::max(anchor, caret);
+    // A double click selected the word under the pointer; the look-up takes
+    // the whole compound word it begins, and shows what it takes.
+    const bool fromPointer = point.x != -1 || point.y != -1;
+    int32_t wordStart = -1;
+    int32_t wordEnd = -1;
+    int32_t start = -1;
+    int32_t end = -1;
+    if (fromPointer && GetWordAt(first, wordStart, wordEnd) && wordStart == first &&
+        GetCompoundWordAt(first, start, end)) {
+      GetView()->SetSelection(start, end, false, true);
+      return rdb::ReadCodes(*m_document, start, end);
+    }
+    // Text past the indexed paragraphs (trailing parts that are no main
+    // text) is not looked up.
+    int64_t limit = last;
+    if (m_index != nullptr) limit = std::min<int64_t>(limit, std::max<int32_t>(m_index->GetIndexedTextLength(), 0));
+    return rdb::ReadCodes(*m_document, first, limit);
+  }
+  int32_t start = -1;
+  int32_t end = -1;
+  if (position > static_cast<uint32_t>(INT32_MAX) || !GetCompoundWordAt(static_cast<int32_t>(position), start, end)) {
+    return {};
+  }
+  return rdb::ReadCodes(*m_document, start, end);
+}
+
+void CResearchDocumentBrowser::ShowLookup(const fenk::CFENKString& text) {
+  const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
+  if (handler == nullptr) return;
+  // The menu and the dialog run the messages, in which this browser may go
+  // or change its content: what they use is held here, and the menu drops
+  // a choice made meanwhile.
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  const sgutil::TMngPointer<fenk::IDocument> document = m_document;
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> works;
+  try {
+    if (objects != nullptr) works = objects->GetReferenceWorkCollection();
+  } catch (const sgutil::CException&) {
+    // Reference works that cannot be read know nothing.
+    works = {};
+  }
+  const std::shared_ptr<bool> alive = m_alive;
+  const uint64_t generation = m_contentGeneration;
+  ShowLookupContextMenu(text, document.Get(), m_index, works, objects, m_secondSource, m_firstSource, GetView(),
+                        GetHookedWindow(), GetFrameShell(), handler.Get(),
+                        [alive, generation, this] { return *alive && generation == m_contentGeneration; });
+}
+
+appframework::ext::win32::CWin32Shell* CResearchDocumentBrowser::GetFrameShell() const {
+  for (platform::WindowHandle window = GetHookedWindow(); window != platform::kNoWindow;
+       window = platform::GetParent(window)) {
+    if (auto* shell = dynamic_cast<appframework::ext::win32::CWin32Shell*>(sgctls::controls::CControl::FromHandle(window))) {
+      return shell;
+    }
+  }
+  return nullptr;
+}
+
 // --- Text links ---
 
 void CResearchDocumentBrowser::LinkEntered(const fenk::CTextLink& link, const sggui::CPoint& point) {
@@ -1162,7 +1270,8 @@ void CResearchDocumentBrowser::LinkSelected(int32_t graphicId, const ureapputil:
   if (record.kind == 0) {
     handler->PlayAudioItem(record.manager, record.itemId);
   } else if (record.kind == 1 || record.kind == 3) {
-    handler->OpenImageMapLink(m_researchObjects, link, record.manager);
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+    handler->OpenImageMapLink(objects, link, record.manager);
   }
 }
 
@@ -1218,6 +1327,9 @@ platform::LResult CResearchDocumentBrowser::WindowProc(uint32_t message, platfor
       if (!m_useBrowserToolTipSettings) RefreshLinkToolTip();
       return result;
     }
+    case platform::kWmSysKeyDown:
+      if (m_synchronizationSource != nullptr && m_synchronizationSource->HandleKey(message, wParam, lParam)) return 0;
+      break;
     case platform::kWmDestroy:
       if (IsDocumentOpen()) CloseDocument();
       m_standardToolTip.DestroyControl();

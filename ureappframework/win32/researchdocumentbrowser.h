@@ -6,7 +6,8 @@
 // citation annotation in the active editor's model, opens other targets
 // and image-map regions through its open handler, answers the word at the
 // caret and keeps a standard tooltip of its own (tool 0, whose text it
-// gives on request).
+// gives on request). A double click or Enter outside a link looks up the
+// selection or the word there.
 //
 // The open handler is not owned; without one nothing opens. Targets come
 // from the document index, a library file: a target outside the document
@@ -49,8 +50,13 @@ class CMenuManager;
 class IAction;
 }  // namespace appframework
 
+namespace appframework::ext::win32 {
+class CWin32Shell;
+}
+
 namespace ureappframework {
 
+class CBrowserSynchronizationSource;
 class IMenuAdjuster;
 
 // A place a link leads to: a range of this document (internal) or of the
@@ -77,6 +83,7 @@ class ITargetMenuShell {
 };
 
 class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
+                                 public fenk::INonLinkEventListener,
                                  public fenk::IFENKKeyListener,
                                  public sgctls::accessibility::ITextToSpeechListener,
                                  public accessibility::ISpeakableItemsListener {
@@ -121,12 +128,20 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
     IMenuAdjuster* bibleMenuAdjuster = nullptr;
   };
 
-  // May take over the following of a text link before the browser does.
+  // May take over the following of a text link, and the look-up of a click
+  // outside links, before the browser does.
   class ILinkEventHook {
    public:
     virtual ~ILinkEventHook() = default;
     // True when the hook handled the link: the browser then does nothing more.
     virtual bool LinkSelected(const fenk::CTextLink& link) = 0;
+    // Told of every click outside a link (after the browser chose, and
+    // perhaps selected, the text to look up); true when the hook handled
+    // it: nothing is looked up then.
+    virtual bool NonLinkInvoked(uint32_t /*position*/, const sggui::CPoint& /*point*/) { return false; }
+    // The open handler the browser then uses instead of its content's;
+    // empty leaves the content's.
+    virtual sgutil::TMngPointer<IResearchDocumentOpenHandler> GetOpenHandler() { return {}; }
   };
   // Opens a web address outside the program; false when it did not.
   using WebLinkOpener = std::function<bool(const std::u16string&)>;
@@ -155,19 +170,37 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   virtual void SetContent(const SContent& content);
   void CloseDocument() override;
 
-  // The open handler, empty when none: a managed pointer that does not own it.
+  // The open handler: the link hook's when it gives one, else the
+  // content's (a managed pointer that does not own it); empty when none.
   sgutil::TMngPointer<IResearchDocumentOpenHandler> GetOpenHandler();
   sgutil::TMngPointer<ure::IDocumentIndex> GetIndex() const { return m_index; }
   sgutil::TMngPointer<fenk::IDocument> GetDocument() const { return m_document; }
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() const {
+    return m_researchObjects;
+  }
+  // The library of the research objects the content was set with; empty
+  // without (simple content).
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() const { return m_library; }
+  // The model the window made for the shown document (the multimedia
+  // model); empty once the document is closed, so that a closed document
+  // is not kept alive here.
+  sgutil::TMngPointer<fenk::IBrowserModel> GetBrowserModel() const { return m_browserModel; }
+  sgutil::TMngPointer<fenk::IBrowserModel> MakeModel(const sgutil::TMngPointer<fenk::IDocument>& document,
+                                                     const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
+                                                     uint32_t start, uint32_t end) override;
 
   // Not owned; null removes it.
   void SetLinkEventHook(ILinkEventHook* hook) { m_linkEventHook = hook; }
   ILinkEventHook* GetLinkEventHook() const { return m_linkEventHook; }
+  // The source that publishes where the reader is (Alt+S); not owned, null
+  // removes it.
+  void SetSynchronizationSource(CBrowserSynchronizationSource* source) { m_synchronizationSource = source; }
   // Replaces the desktop's opener of web links (tests); empty restores it.
   void SetWebLinkOpener(WebLinkOpener opener) { m_webLinkOpener = std::move(opener); }
 
-  // The research objects' Bible, and the books it has (1 to 66 at most);
-  // the list is rebuilt when the Bible changed.
+  // The research objects' Bible, and the books it has (1 to the default
+  // Bible's book count at most); the list is rebuilt when the Bible
+  // changed.
   sgutil::TMngPointer<ure::IBiblePublication> GetAvailableBibleBooks(std::vector<int32_t>& books);
   // The last position the caret may take in the shown range; -1 without a
   // document or without any place for the caret.
@@ -278,6 +311,25 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // A jump of the scroll bar first takes the standard tooltip's tracked tip
   // away: it belongs to the place scrolled from.
   void ScrollTo(int32_t position, int32_t& newPosition) override;
+  // --- fenk::INonLinkEventListener: the look-up of a click outside links ---
+  // The text looked up: with a selection made by a double click (point not
+  // (-1, -1)) whose start begins a word, the compound word there, which
+  // then becomes the selection; any other selection whole (with an index,
+  // only as far as the indexed text reaches); without a selection the word at the position (empty where
+  // no word stands). The link hook hears the click first and may take it;
+  // otherwise ShowLookup gets the text.
+  void NonLinkInvoked(uint32_t position, const sggui::CPoint& point) override;
+  // The look-up of a text: the look-up menu (ShowLookupContextMenu) with
+  // the topics and multimedia items the library knows for the text, shown
+  // by the frame's shell and carried out through the open handler; where
+  // nothing is known, the open handler's look-up dialog at once. Nothing
+  // without an open handler; a choice made while this browser went or got
+  // other content is dropped.
+  virtual void ShowLookup(const fenk::CFENKString& text);
+  // The shell of the frame this window sits in: the nearest window above
+  // it that is one; null when there is none.
+  virtual appframework::ext::win32::CWin32Shell* GetFrameShell() const;
+
   // --- fenk::IFENKKeyListener ---
   void KeyTyped(const sggui::CKeyEvent&) override { OnScrolled(); }
 
@@ -344,6 +396,8 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   bool ResolveTarget(const SLinkTarget& target, ure::CDocumentReference& reference);
   void OpenPublicationIndexLink(const fenk::CTextLink& link);
   bool WordWithoutLoneBreak(int32_t position, int32_t& start, int32_t& end, bool compound);
+  // The text a click outside links looks up; may change the selection.
+  fenk::CFENKString LookupText(uint32_t position, const sggui::CPoint& point);
   // What to select in the document a publication citation opens: its
   // reference's range, unless that covers every place the caret can take
   // (then start and end stay).
@@ -358,6 +412,7 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   int32_t TrackMenu(const std::vector<std::u16string>& items, IMenuAdjuster* adjuster = nullptr);
 
   sgutil::TMngPointer<fenk::IDocument> m_document;
+  sgutil::TMngPointer<fenk::IBrowserModel> m_browserModel;
   // Where the caret may stop: the content's line-break information.
   sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo> m_characterInfo;
   sgutil::TMngPointer<ure::IDocumentIndex> m_index;
@@ -376,7 +431,10 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   sgutil::TMngPointer<ure::ILibrary> m_library;
   sgutil::TMngPointer<ure::IBiblePublication> m_currentBible;
   std::vector<int32_t> m_availableBibleBooks;
+  // The books of the default Bible version; 66 without a FENK session.
+  uint32_t m_defaultBibleBookCount = 66;
   ILinkEventHook* m_linkEventHook = nullptr;
+  CBrowserSynchronizationSource* m_synchronizationSource = nullptr;
   sgutil::TMngPointer<CPublicationIndexTextLinkProvider> m_publicationIndexLinks;
   WebLinkOpener m_webLinkOpener;
   int32_t m_caretLimit = -1;

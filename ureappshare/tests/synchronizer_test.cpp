@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/window.h"
@@ -48,6 +50,33 @@ class SynchronizerTest : public ::testing::Test {
   CSynchronizer m_synchronizer{m_options};
   synctest::CRawBlock m_raw{m_options.blockName};
 };
+
+TEST(SynchronizerNames, AScopeInTheEnvironmentGivesTheProcessNamesOfItsOwn) {
+  const char* kept = std::getenv("SG_SYNCHRONIZER_SCOPE");
+  const std::string before = kept != nullptr ? kept : "";
+  const std::u16string block = GetSynchronizerBlockName();
+  const std::u16string mutex = GetSynchronizerMutexName();
+  struct SRow {
+    const char* value;  // null: not set
+    std::u16string tail;
+  };
+  for (const SRow& row : {SRow{nullptr, u""}, SRow{"", u""}, SRow{"tests-7", u"-tests-7"}}) {
+    SCOPED_TRACE(row.value != nullptr ? row.value : "(not set)");
+    if (row.value == nullptr) {
+      unsetenv("SG_SYNCHRONIZER_SCOPE");
+    } else {
+      setenv("SG_SYNCHRONIZER_SCOPE", row.value, 1);
+    }
+    const CSynchronizer::SOptions options = CSynchronizer::GetProcessOptions();
+    EXPECT_EQ(options.blockName, block + row.tail);
+    EXPECT_EQ(options.mutexName, mutex + row.tail);
+  }
+  if (kept != nullptr) {
+    setenv("SG_SYNCHRONIZER_SCOPE", before.c_str(), 1);
+  } else {
+    unsetenv("SG_SYNCHRONIZER_SCOPE");
+  }
+}
 
 TEST_F(SynchronizerTest, FirstInstanceWritesTheFirstImageAndASecondLeavesTheBlockAsItIs) {
   ASSERT_TRUE(m_synchronizer.IsAvailable());

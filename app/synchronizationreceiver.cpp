@@ -1,0 +1,154 @@
+#include "app/synchronizationreceiver.h"
+
+#include <exception>
+#include <string>
+
+#include "app/applicationpreferencesfacade.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "platform/utf.h"
+#include "platform/window.h"
+#include "sgutil/core/exception.h"
+#include "ureappframework/browser/standinpage.h"
+#include "ureappframework/synchronization/synchronizationtargetinput.h"
+#include "ureappshare/synchronizationlistener.h"
+#include "ureappshare/synchronizer.h"
+#include "ureappshare/win32messagepostingsynchronizable.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/synchronization/synchronizationevent.h"
+
+namespace synchronization_receiver {
+
+constexpr char16_t kWindowClass[] = u"QuillanSynchronizationReceiver";
+constexpr char16_t kFailureFormat[] = u"Synchronisation fehlgeschlagen f\u00FCr: [%l] %r - %t";
+
+// Event texts are FENK texts of the event's language.
+std::u16string Readable(const fenk::CFENKString& text, int32_t language) {
+  try {
+    return fenk::FENKToUnicode(text, static_cast<uint16_t>(language), 1);
+  } catch (const sgutil::CException&) {
+    return text;
+  }
+}
+
+}  // namespace synchronization_receiver
+
+namespace sr = synchronization_receiver;
+
+CSynchronizationReceiver::FOpen CSynchronizationReceiver::OpenOnStandInPage(const std::u16string& editorId) {
+  return [editorId](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+    ureappframework::CStandInPage::GetInstance().PostOpenEditor(input, editorId);
+  };
+}
+
+std::u16string CSynchronizationReceiver::FailureText(const ureapputil::CSynchronizationEvent& event) {
+  const std::u16string format = sr::kFailureFormat;
+  std::u16string text;
+  // One pass from the left: a description or title holding "%t" stays as it is.
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == u'%' && i + 1 < format.size()) {
+      const char16_t field = format[i + 1];
+      if (field == u'l') {
+        text += platform::FromUtf8(std::to_string(event.GetLanguage()));
+        ++i;
+        continue;
+      }
+      if (field == u'r' || field == u't') {
+        text += sr::Readable(field == u'r' ? event.GetDescription() : event.GetTitle(), event.GetLanguage());
+        ++i;
+        continue;
+      }
+    }
+    text += format[i];
+  }
+  return text;
+}
+
+CSynchronizationReceiver::CSynchronizationReceiver(ureappshare::CSynchronizer& synchronizer,
+                                                   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects,
+                                                   FOpen open, std::FILE* err)
+    : m_objects(std::move(objects)), m_open(std::move(open)), m_err(err) {
+  static const bool registered = [] {
+    platform::WindowClass windowClass;
+    windowClass.className = sr::kWindowClass;
+    windowClass.procedure = &CSynchronizationReceiver::Procedure;
+    platform::RegisterClass(windowClass);
+    return true;
+  }();
+  (void)registered;
+  // Never shown: it only receives.
+  m_window = platform::CreateWindowEx(0, sr::kWindowClass, u"", platform::kWsPopup, 0, 0, 0, 0, platform::kNoWindow,
+                                      0, 0, nullptr);
+  if (m_window == platform::kNoWindow) {
+    throw sgutil::CException(u"The synchronization window cannot be created.", u"synchronizationreceiver",
+                             __LINE__);
+  }
+  try {
+    m_listener = std::make_unique<ureappshare::CSynchronizationListener>(
+        synchronizer, m_window, [this](const ureapputil::CSynchronizationEvent& event) { Open(event); });
+  } catch (...) {
+    platform::DestroyWindow(m_window);
+    throw;
+  }
+  platform::SetWindowLongPtr(m_window, platform::kGwlpUserData, reinterpret_cast<intptr_t>(this));
+}
+
+CSynchronizationReceiver::~CSynchronizationReceiver() {
+  platform::SetWindowLongPtr(m_window, platform::kGwlpUserData, 0);
+  m_listener.reset();
+  platform::DestroyWindow(m_window);
+}
+
+platform::LResult CSynchronizationReceiver::Procedure(platform::WindowHandle window, uint32_t message,
+                                                      platform::WParam wParam, platform::LParam lParam) {
+  auto* receiver = reinterpret_cast<CSynchronizationReceiver*>(platform::GetWindowLongPtr(window, platform::kGwlpUserData));
+  const uint32_t synchronize = ureappshare::GetSynchronizeMessage();
+  if (receiver == nullptr || synchronize == 0 || message != synchronize) {
+    return platform::DefWindowProc(window, message, wParam, lParam);
+  }
+  // A window of this process published it: that window shows the place.
+  const sgutil::TMngPointer<ureappshare::CWin32MessagePostingSynchronizable> sender =
+      ureappshare::CWin32MessagePostingSynchronizable::FromToken(static_cast<uint32_t>(wParam));
+  if (sender != nullptr && sender->GetWindow() != platform::kNoWindow) return 0;
+  receiver->m_listener->HandleMessage(message, wParam, lParam);
+  return 0;
+}
+
+void CSynchronizationReceiver::Open(const ureapputil::CSynchronizationEvent& event) {
+  bool highlight = true;
+  bool precise = true;
+  if (CApplicationPreferencesFacade::GetResearchBrowserPlugin() != nullptr) {
+    const std::shared_ptr<CApplicationPreferencesFacade>& preferences = CApplicationPreferencesFacade::GetInstance();
+    highlight = preferences->GetSynchHighlight();
+    precise = preferences->GetSynchProximity();
+  }
+  sgutil::TMngPointer<appframework::IEditorInput> input;
+  try {
+    input = ureappframework::BuildSynchronizationTargetInput(event, highlight, precise, m_objects);
+  } catch (const std::exception&) {
+    // A library file that cannot be read (whatever its reader throws):
+    // reported as any place not found, and the program goes on.
+  }
+  if (input == nullptr) {
+    if (m_err != nullptr) {
+      std::fprintf(m_err, "%s\n", platform::ToUtf8(FailureText(event)).c_str());
+      std::fflush(m_err);
+    }
+    return;
+  }
+  if (m_open) m_open(input);
+}
+
+std::unique_ptr<CSynchronizationReceiver> StartSynchronizationReceiver(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, const std::u16string& editorId,
+    std::FILE* err) {
+  try {
+    return std::make_unique<CSynchronizationReceiver>(ureappshare::CSynchronizer::GetInstance(), objects,
+                                                      CSynchronizationReceiver::OpenOnStandInPage(editorId), err);
+  } catch (const sgutil::CException& error) {
+    if (err != nullptr) {
+      std::fprintf(err, "Quillan does not follow its other instances: %s\n",
+                   platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
+    }
+    return nullptr;
+  }
+}

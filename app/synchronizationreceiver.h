@@ -1,0 +1,80 @@
+#pragma once
+// CSynchronizationReceiver: how Quillan follows the user's other instances
+// until its workbench window listens itself. A hidden window of its own is
+// registered with the synchronizer for the receiver's life. A synchronize
+// message sent by a window of this process is ignored: the window that
+// published shows the place already. Any other opens the newest event
+// through the synchronization target inputs, with the research browser's
+// "SynchHighlight" and "SynchProximity" preferences (their defaults, both
+// on, while no preference service runs), and hands the input to the
+// opener. An event that names nothing this library shows opens nothing
+// and is reported on the error stream as "Synchronisation fehlgeschlagen
+// für: [%l] %r - %t" (language, description, title).
+//
+// The synchronizer must outlive the receiver; its exceptions of
+// AddListener pass out of the constructor. User-interface thread only.
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/message.h"
+#include "sgutil/core/mngpointer.h"
+
+namespace appframework {
+class IEditorInput;
+}
+
+namespace ureappshare {
+class CSynchronizationListener;
+class CSynchronizer;
+}  // namespace ureappshare
+
+namespace ureapputil {
+class CSynchronizationEvent;
+class IResearchObjectsProvider;
+}  // namespace ureapputil
+
+class CSynchronizationReceiver;
+
+// The receiver of the program: over the process's synchronizer, opening
+// places among the research objects on the stand-in page, in the editor of
+// that id. Null, with the reason on the error stream, when the window
+// cannot listen (the block's mutex is held, or 128 windows listen
+// already): the program runs on without following.
+std::unique_ptr<CSynchronizationReceiver> StartSynchronizationReceiver(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, const std::u16string& editorId,
+    std::FILE* err);
+
+class CSynchronizationReceiver {
+ public:
+  using FOpen = std::function<void(const sgutil::TMngPointer<appframework::IEditorInput>& input)>;
+
+  // Opens the input in the editor of that id on the stand-in page (posted,
+  // so the editor opens when the message loop runs).
+  static FOpen OpenOnStandInPage(const std::u16string& editorId);
+  // The report of an event that opened nothing, without its line end.
+  static std::u16string FailureText(const ureapputil::CSynchronizationEvent& event);
+
+  CSynchronizationReceiver(ureappshare::CSynchronizer& synchronizer,
+                           sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects, FOpen open,
+                           std::FILE* err);
+  ~CSynchronizationReceiver();
+  CSynchronizationReceiver(const CSynchronizationReceiver&) = delete;
+  CSynchronizationReceiver& operator=(const CSynchronizationReceiver&) = delete;
+
+  // The hidden window the synchronizer lists.
+  platform::WindowHandle GetWindow() const { return m_window; }
+
+ private:
+  static platform::LResult Procedure(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
+                                     platform::LParam lParam);
+  void Open(const ureapputil::CSynchronizationEvent& event);
+
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_objects;
+  FOpen m_open;
+  std::FILE* m_err;
+  platform::WindowHandle m_window = platform::kNoWindow;
+  std::unique_ptr<ureappshare::CSynchronizationListener> m_listener;
+};

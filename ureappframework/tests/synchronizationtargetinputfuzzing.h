@@ -1,0 +1,162 @@
+#pragma once
+// The body of the synchronization target input fuzz target
+// (fuzz/synchronizationtargetinput_fuzz.cpp), shared with the test that
+// replays generated inputs through it, and its fixture: John 3:16 in a
+// Bible book document, a document of this library (id 700) of three
+// paragraphs, and the library's multimedia items. Events of any values
+// (small ones near the fixture's, sometimes anything) must give an input
+// only for a place the fixture holds: a mark at most, inside the text,
+// and a multimedia input only for a picture or page the data holds. A
+// fault ends the process.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "compositefixtures/compositefixtures.h"
+#include "contentproviderfakes.h"
+#include "librarystubs.h"
+#include "lookupmenufakes.h"
+#include "ureappframework/browser/researchannotationmodel.h"
+#include "ureappframework/synchronization/synchronizationtargetinput.h"
+#include "ureappshare/win32messagepostingsynchronizable.h"
+#include "ureapputil/synchronization/synchronizationevent.h"
+
+namespace sync_target_fuzzing {
+
+// John 3:16 lies at [100, 140) of book document 4; a chapter at its verse 1.
+class CPassageBible : public compositefixtures::CFakeBibleWalk {
+ public:
+  bool GetCitationRange(const fenk::CBibleCitation& citation, uint32_t& document, int32_t& start,
+                        int32_t& end) override {
+    if (citation.GetBook() != 43) return false;
+    document = 4;
+    start = citation.GetStartVerse() == 16 ? 100 : 20;
+    end = start + 40;
+    return true;
+  }
+};
+
+class CParagraphIndex : public stubs::CStubDocumentIndex {
+ public:
+  bool HasParagraphs() override { return paragraphs != 0; }
+  uint32_t GetParagraphCount() override { return paragraphs; }
+  void GetParagraph(CTextRange& paragraph, uint32_t k) override {
+    paragraph = CTextRange(static_cast<int32_t>(k), static_cast<int32_t>(k) * 20, 20, 0);
+  }
+  uint32_t paragraphs = 3;
+};
+
+class CIdLibrary : public ureappframework::content_fakes::CLanguageLibrary {
+ public:
+  bool FindDocument(uint16_t, uint32_t id, ure::CDocumentReference& reference) override {
+    if (id != 700) return false;
+    reference = ure::CDocumentReference(7, 0, 1);
+    return true;
+  }
+};
+
+class CSyncObjects : public ureappframework::content_fakes::CObjects {
+ public:
+  CSyncObjects() {
+    library.Reset(new CIdLibrary);
+    documents[7] = {sgutil::TMngPointer<fenk::IDocument>(new compositefixtures::CMemoryDocument(
+                        u"First one. Second one.Third para here..Fourth.")),
+                    index};
+  }
+  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return bible; }
+  std::vector<ure::CPublicationReference> GetBibleReferences() override { return {ure::CPublicationReference(2, 5)}; }
+  sgutil::TMngPointer<ure::IBiblePublication> bible{new CPassageBible};
+  sgutil::TMngPointer<CParagraphIndex> index{new CParagraphIndex};
+};
+
+// The library's pictures and pages.
+class CMediaIdLibrary : public CIdLibrary {
+ public:
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override { return own; }
+  uint32_t GetEntryCount() override { return 0; }
+  sgutil::TMngPointer<lookupmenufakes::CNamedManager> own{new lookupmenufakes::CNamedManager};
+};
+
+inline void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+class CInput {
+ public:
+  CInput(const uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+  uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+  // Mostly -1 to 10, sometimes anything.
+  int32_t Value() {
+    const uint8_t kind = Byte();
+    if (kind < 224) return static_cast<int32_t>(kind % 12) - 1;
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = (value << 8) | Byte();
+    return static_cast<int32_t>(value);
+  }
+
+ private:
+  const uint8_t* m_data;
+  std::size_t m_size;
+  std::size_t m_at = 0;
+};
+
+inline int Run(const uint8_t* data, std::size_t size) {
+  CInput input(data, size);
+  const sgutil::TMngPointer<CSyncObjects> objects(new CSyncObjects);
+  auto* library = new CMediaIdLibrary;
+  objects->library.Reset(library);
+  library->own->data->items = {{u"sound", 0, 0}, {u"picture", 1, 0}, {u"page", 3, 1}};
+  objects->index->paragraphs = static_cast<uint32_t>(input.Byte() % 5);
+  const sgutil::TMngPointer<ureapputil::ISynchronizable> sender(
+      new ureappshare::CWin32MessagePostingSynchronizable(platform::kNoWindow));
+  ureapputil::CSynchronizationEvent event(sender);
+  // One value in three a document id the library knows.
+  const int32_t id = input.Value();
+  event.SetValue1(input.Byte() % 3 == 0 ? 700 : id);
+  event.SetFirstParagraph(input.Value());
+  event.SetFirstSentence(input.Value());
+  event.SetLastParagraph(input.Value());
+  event.SetLastSentence(input.Value());
+  event.SetValue6(input.Byte() % 2 == 0 ? 43 : input.Value());
+  event.SetChapter(input.Value());
+  event.SetVerse(input.Byte() % 2 == 0 ? 16 : input.Value());
+  event.SetLastChapter(input.Value());
+  event.SetLastVerse(input.Value());
+  event.SetLanguage(input.Byte() % 4 == 0 ? 1 : 0);
+  event.SetValue20(input.Value());
+  event.SetSourceFirstParagraph(input.Value());
+  event.SetValue22(input.Value());
+  event.SetSourceLastParagraph(input.Value());
+  event.SetSelectionStart(input.Value());
+  event.SetSelectionEnd(input.Value());
+  const bool highlight = input.Byte() % 2 == 0;
+  const bool precise = input.Byte() % 2 == 0;
+  const ureappframework::AnnotatedInputPointer target =
+      ureappframework::BuildSynchronizationTargetInput(event, highlight, precise, objects);
+  if (target != nullptr) {
+    size_t marks = 0;
+    const auto model = target->GetAnnotationModel();
+    if (model != nullptr) {
+      for (auto at = model->GetAnnotationsBegin(); at != model->GetAnnotationsEnd(); ++at) {
+        if (at->second.first->GetType() != ureappframework::kSynchronizationAnnotationType) continue;
+        ++marks;
+        const int32_t start = at->second.second->GetOffset();
+        const int32_t length = at->second.second->GetLength();
+        Check(start >= 0 && length > 0);
+        // The Bible passage's range, or inside the library document's text.
+        if (target->GetDocumentReference().GetDocument() == 7) Check(int64_t{start} + length <= 2 * 46);
+      }
+    }
+    Check(marks <= 1);
+    Check(highlight || marks == 0);
+  }
+  std::u16string editor;
+  const int32_t item = input.Value();
+  const auto media = ureappframework::BuildMultimediaSynchronizationInput(item, u"", objects, u"image", u"html", editor);
+  if (media != nullptr) Check((item == 1 && editor == u"image") || (item == 2 && editor == u"html"));
+  return 0;
+}
+
+}  // namespace sync_target_fuzzing
