@@ -27,6 +27,7 @@
 #include "sgctls/accessibility/itexttospeechlistener.h"
 #include "sgctls/controls/tooltipctrl.h"
 #include "sgutil/core/mngpointer.h"
+#include "ure/collections/ilibrary.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/references/documenttextreference.h"
 #include "ure/search/idocumentindex.h"
