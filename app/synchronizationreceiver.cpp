@@ -6,6 +6,9 @@
 #include "app/applicationpreferencesfacade.h"
 #include "app/readingwindow.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/ilanguage.h"
+#include "fenkboimp/ilanguagesinfo.h"
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "sgutil/core/exception.h"
@@ -21,6 +24,20 @@ namespace synchronization_receiver {
 
 constexpr char16_t kWindowClass[] = u"QuillanSynchronizationReceiver";
 constexpr char16_t kFailureFormat[] = u"Synchronisation fehlgeschlagen f\u00FCr: [%l] %r - %t";
+
+// The name of the event's language as the FENK languages give it; empty
+// for an event without a language or one this system does not know.
+std::u16string LanguageName(int32_t language) {
+  if (language < 0 || language >= 0xFFFF) return {};
+  try {
+    fenk::ILanguagesInfo* languages = fenk::CFENKSystemObjectsProvider::GetLanguagesInfo();
+    if (languages == nullptr) return {};
+    const sgutil::TMngPointer<fenk::ILanguage> info = languages->GetLanguage(static_cast<uint16_t>(language));
+    return info == nullptr ? std::u16string() : info->GetDisplayName();
+  } catch (const sgutil::CException&) {
+    return {};
+  }
+}
 
 // Event texts are FENK texts of the event's language.
 std::u16string Readable(const fenk::CFENKString& text, int32_t language) {
@@ -49,7 +66,7 @@ std::u16string CSynchronizationReceiver::FailureText(const ureapputil::CSynchron
     if (format[i] == u'%' && i + 1 < format.size()) {
       const char16_t field = format[i + 1];
       if (field == u'l') {
-        text += platform::FromUtf8(std::to_string(event.GetLanguage()));
+        text += sr::LanguageName(event.GetLanguage());
         ++i;
         continue;
       }

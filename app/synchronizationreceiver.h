@@ -9,7 +9,8 @@
 // on, while no preference service runs), and hands the input to the
 // opener. An event that names nothing this library shows opens nothing
 // and is reported on the error stream as "Synchronisation fehlgeschlagen
-// für: [%l] %r - %t" (language, description, title).
+// für: [%l] %r - %t" (the language's name, empty when the event has none
+// or this system does not know it; description; title).
 //
 // The synchronizer must outlive the receiver; its exceptions of
 // AddListener pass out of the constructor. User-interface thread only.

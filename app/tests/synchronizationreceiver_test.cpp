@@ -156,7 +156,7 @@ TEST(SynchronizationReceiver, OpensWhatAnotherProcessPublishesAndIgnoresItsOwnPr
     ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(1, platform::kNoWindow)));
     ASSERT_TRUE(RunMessagesUntil([&] { return !ReadAll(err).empty(); }));
     EXPECT_EQ(opened.size(), 2u);
-    EXPECT_EQ(ReadAll(err), "Synchronisation fehlgeschlagen f\xC3\xBCr: [0] Joh 3:16 - KJV\n");
+    EXPECT_EQ(ReadAll(err), "Synchronisation fehlgeschlagen f\xC3\xBCr: [English] Joh 3:16 - KJV\n");
   }
   // Gone with the receiver.
   EXPECT_EQ(synchronizer.GetListenerCount(), 0u);
@@ -188,7 +188,7 @@ TEST(SynchronizationReceiver, AnEventWhoseLibraryFilesFailIsReportedAndTheProgra
     ASSERT_TRUE(RunMessagesUntil([&] { return !ReadAll(err).empty(); }));
   }
   EXPECT_EQ(opened, 0);
-  EXPECT_EQ(ReadAll(err), "Synchronisation fehlgeschlagen f\xC3\xBCr: [0] Joh 3:16 - KJV\n");
+  EXPECT_EQ(ReadAll(err), "Synchronisation fehlgeschlagen f\xC3\xBCr: [English] Joh 3:16 - KJV\n");
   std::fclose(err);
 }
 
@@ -267,7 +267,18 @@ TEST(SynchronizationReceiver, TheFailureTextFillsItsFieldsInOnePass) {
   auto event = VerseEvent(1, platform::kNoWindow);
   event->SetDescription(fenk::UnicodeToFENK(u"%t 100%", 0xFFFF, 0));
   event->SetTitle(fenk::UnicodeToFENK(u"T", 0xFFFF, 0));
-  EXPECT_EQ(CSynchronizationReceiver::FailureText(*event), u"Synchronisation fehlgeschlagen f\u00FCr: [0] %t 100% - T");
+  EXPECT_EQ(CSynchronizationReceiver::FailureText(*event),
+            u"Synchronisation fehlgeschlagen f\u00FCr: [English] %t 100% - T");
+  // The language by its name; none for an event without one or of a
+  // language this system does not know.
+  for (const auto& [language, name] : std::vector<std::pair<int32_t, std::u16string>>{
+           {0, u"English"}, {-1, u""}, {0xFFFF, u""}, {4000, u""}}) {
+    SCOPED_TRACE(language);
+    event->SetLanguage(language);
+    EXPECT_EQ(CSynchronizationReceiver::FailureText(*event).rfind(
+                  u"Synchronisation fehlgeschlagen f\u00FCr: [" + name + u"] ", 0),
+              0u);
+  }
 }
 
 }  // namespace
