@@ -148,6 +148,8 @@ void CSynchronizationReceiver::Open(const ureapputil::CSynchronizationEvent& eve
   bool precise = true;
   if (CApplicationPreferencesFacade::GetResearchBrowserPlugin() != nullptr) {
     const std::shared_ptr<CApplicationPreferencesFacade>& preferences = CApplicationPreferencesFacade::GetInstance();
+    // The user may refuse to be followed: the event is dropped unread.
+    if (!preferences->GetSynchAccept()) return;
     highlight = preferences->GetSynchHighlight();
     precise = preferences->GetSynchProximity();
   }

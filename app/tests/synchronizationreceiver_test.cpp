@@ -211,6 +211,36 @@ TEST_F(SynchronizationReceiverPreferences, WithHighlightingOffThePlaceOpensUnmar
   EXPECT_TRUE(Marks(opened[0]).empty());
 }
 
+TEST_F(SynchronizationReceiverPreferences, WithAcceptingOffNothingOpensAndNothingIsReported) {
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  ureappshare::CSynchronizer synchronizer(OwnNames());
+  if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no shared block can be made here";
+  ASSERT_TRUE(facade.GetSynchAccept()) << "on by default";
+  facade.SetSynchAccept(false);
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(err, nullptr);
+  int opened = 0;
+  {
+    CSynchronizationReceiver receiver(
+        synchronizer, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleObjects),
+        [&](const sgutil::TMngPointer<appframework::IEditorInput>&) { ++opened; }, err);
+    // Whether taken or not, the message is handled once the window has it:
+    // one known place and one this library lacks, then nothing pending.
+    ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(43, platform::kNoWindow)));
+    ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(1, platform::kNoWindow)));
+    const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> newest = synchronizer.ReadEvent();
+    ASSERT_NE(newest, nullptr);
+    platform::SendMessage(receiver.GetWindow(), ureappshare::GetSynchronizeMessage(), 0, newest->GetSequenceNumber());
+    RunMessagesUntil([] {
+      platform::Message message;
+      return !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);
+    });
+  }
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(ReadAll(err), "");
+  std::fclose(err);
+}
+
 TEST(SynchronizationReceiver, TheProgramsReceiverListensThroughTheProcesssSynchronizer) {
   printfixture::CPrintSession session(fenksystem::kTestSessionName);
   // The process's synchronizer of this test program: a block of its own,
