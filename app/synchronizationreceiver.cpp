@@ -34,7 +34,8 @@ std::u16string LanguageName(int32_t language) {
     if (languages == nullptr) return {};
     const sgutil::TMngPointer<fenk::ILanguage> info = languages->GetLanguage(static_cast<uint16_t>(language));
     return info == nullptr ? std::u16string() : info->GetDisplayName();
-  } catch (const sgutil::CException&) {
+  } catch (const std::exception&) {
+    // The report goes out without the name rather than not at all.
     return {};
   }
 }
