@@ -48,7 +48,8 @@ using ureappframework::CStandInPage;
 using ureappframework::IResearchAnnotationModel;
 
 // The first window's place; each further one opens a little lower and to
-// the right, the ninth where the first did.
+// the right, the ninth where the first did. All have one size, by which
+// the two-instance test tells them from the workbench window.
 constexpr CResearchBrowserEditor::SPlacement kFirstPlacement{40, 40, 760, 520};
 constexpr int32_t kPlacementStep = 40;
 constexpr int32_t kPlacementCycle = 8;

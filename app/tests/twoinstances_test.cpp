@@ -67,9 +67,10 @@ constexpr uint32_t kKeyLeft = 0xFF51;
 constexpr uint32_t kKeyAlt = 0xFFE9;
 constexpr uint32_t kKeyS = 0x73;
 
-// The workbench window's title; the reading windows are titled after their
-// documents.
-constexpr char kWorkbenchTitle[] = "Sorrelgate Library";
+// The size every reading window opens at (the workbench window is
+// larger, whatever its title).
+constexpr uint32_t kReadingWidth = 760;
+constexpr uint32_t kReadingHeight = 520;
 
 // The ground a synchronized place is marked with.
 constexpr uint32_t kSynchronizedGround = 0xFFFF00;
@@ -135,6 +136,8 @@ struct STopLevel {
   std::string name;
   int32_t x = 0;
   int32_t y = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
 };
 
 // The server as another client sees it: the instances' windows, their
@@ -165,6 +168,8 @@ class COutsideView {
       if (geometry != nullptr) {
         window.x = geometry->x;
         window.y = geometry->y;
+        window.width = geometry->width;
+        window.height = geometry->height;
       }
       std::free(geometry);
       found.push_back(window);
@@ -173,13 +178,14 @@ class COutsideView {
     return found;
   }
 
-  // The process's viewable windows other than the workbench window, in
-  // the order of their places: the reading windows cascade from the top
-  // left, each opened after the one before.
+  // The process's viewable reading windows, in the order of their places:
+  // they cascade from the top left, each opened after the one before.
   std::vector<STopLevel> ReadingWindows(uint32_t pid) {
     std::vector<STopLevel> found;
     for (const STopLevel& window : Viewable()) {
-      if (window.pid == pid && window.name != kWorkbenchTitle) found.push_back(window);
+      if (window.pid == pid && window.width == kReadingWidth && window.height == kReadingHeight) {
+        found.push_back(window);
+      }
     }
     std::sort(found.begin(), found.end(), [](const STopLevel& a, const STopLevel& b) {
       return a.y != b.y ? a.y < b.y : a.x < b.x;
@@ -339,7 +345,8 @@ std::string Listed(COutsideView& view, uint32_t first, uint32_t second) {
   std::string text;
   for (const STopLevel& window : view.Viewable()) {
     const char* whose = window.pid == first ? "A" : window.pid == second ? "B" : "?";
-    text += std::string(whose) + " \"" + window.name + "\"; ";
+    text += std::string(whose) + " \"" + window.name + "\" " + std::to_string(window.width) + "x" +
+            std::to_string(window.height) + "; ";
   }
   return text;
 }
@@ -439,6 +446,9 @@ TEST(QuillanInstances, AltSInOneInstanceMovesTheOthersBibleWindowToTheVerse) {
   view.Raise(topicB->id);
   ASSERT_TRUE(view.IsAbove(topicB->id, genesisB->id));
 
+  for (const uint32_t key : {kKeyDown, kKeyEnd, kKeyLeft, kKeyAlt, kKeyS}) {
+    if (platform::KeyCodeOfKeySymbol(key) == 0) GTEST_SKIP() << "the server's keyboard lacks key symbol " << key;
+  }
   // In A's topic: the keyboard there, the caret to the end of the last
   // line, which ends with "Ge 1:3", two codes back into the link, Alt+S.
   ASSERT_TRUE(view.Focus(topicA->id));
