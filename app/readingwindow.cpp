@@ -48,14 +48,17 @@ using ureappframework::CStandInPage;
 using ureappframework::IResearchAnnotationModel;
 
 // The first window's place; each further one opens a little lower and to
-// the right, the ninth where the first did.
+// the right, the ninth where the first did. All have one size, by which
+// the two-instance test tells them from the workbench window.
 constexpr CResearchBrowserEditor::SPlacement kFirstPlacement{40, 40, 760, 520};
 constexpr int32_t kPlacementStep = 40;
 constexpr int32_t kPlacementCycle = 8;
 constexpr uint32_t kVkC = 0x43;
 // The marked target of a followed link: a light yellow ground under the
-// text, as a highlighter leaves it.
+// text, as a highlighter leaves it. A place another instance synchronized
+// to has the research browser's default ground for it, a full yellow.
 const sggui::CColorPair kCitationMarkColors(sggui::CColor(255, 236, 139), true);
+const sggui::CColorPair kSynchronizationMarkColors(sggui::CColor(255, 255, 0), true);
 
 // Links of every kind in the colours a reader knows them by: blue, red
 // under the pointer, dark red while pressed, purple once followed.
@@ -194,9 +197,11 @@ struct SShared {
   void CloseLater(CReadingEditor* editor);
 };
 
-// A reading window: the research browser editor, with the frame's close
-// and size, the keys the program adds, and the citation marks of its
-// input drawn as highlights with the caret at the first one.
+// A reading window: the research browser editor, with the frame's close,
+// size and focus, the keys the program adds, and the citation and
+// synchronization marks of its input drawn as highlights, the caret at the
+// first one when the window opens and at the place of each equal request
+// after.
 class CReadingEditor : public ureappframework::IStandInEditor,
                        private ureappframework::IResearchAnnotationModelListener {
  public:
@@ -216,7 +221,7 @@ class CReadingEditor : public ureappframework::IStandInEditor,
     }
     if (m_model != nullptr) {
       m_model->AddAnnotationModelListener(this);
-      ShowCitationMarks();
+      GoTo(DrawMarks());
     }
   }
   ~CReadingEditor() override {
@@ -240,6 +245,23 @@ class CReadingEditor : public ureappframework::IStandInEditor,
     m_editor->Activate();
     m_editor->GetBrowser().GetCanvas()->SetFocus();
   }
+  // The place of a request for this window's document: the start of its
+  // first mark, else the start of its text reference.
+  void ShowPlaceOf(appframework::IEditorInput& request) override {
+    auto* adaptable = dynamic_cast<appframework::IAdaptable*>(&request);
+    if (adaptable == nullptr) return;
+    int64_t place = -1;
+    if (auto* marks = static_cast<IResearchAnnotationModel*>(adaptable->GetAdapter(typeid(IResearchAnnotationModel)))) {
+      place = FirstMarkStart(*marks);
+    }
+    if (place == -1) {
+      if (auto* document = static_cast<ureappframework::IResearchDocumentReferenceEditorInput*>(
+              adaptable->GetAdapter(typeid(ureappframework::IResearchDocumentReferenceEditorInput)))) {
+        place = document->GetDocumentReference().GetTextStart();
+      }
+    }
+    GoTo(place);
+  }
   CResearchBrowserEditor& Editor() { return *m_editor; }
 
  private:
@@ -260,6 +282,12 @@ class CReadingEditor : public ureappframework::IStandInEditor,
       }
       if (message == platform::kWmActivate && (wParam & 0xFFFF) != 0) {
         m_owner.m_shared.active = &m_owner;
+      }
+      // The frame has nothing to type into: the keys go to the text, also
+      // when the window manager or another program focused the frame.
+      if (message == platform::kWmSetFocus) {
+        m_owner.m_editor->GetBrowser().GetCanvas()->SetFocus();
+        return 0;
       }
       return CSubclassWnd::WindowProc(message, wParam, lParam);
     }
@@ -288,40 +316,62 @@ class CReadingEditor : public ureappframework::IStandInEditor,
     CReadingEditor& m_owner;
   };
 
-  void AnnotationModelChanged(IResearchAnnotationModel*) override { ShowCitationMarks(); }
+  void AnnotationModelChanged(IResearchAnnotationModel*) override { DrawMarks(); }
 
-  // The marks of the input's citation annotations replace those shown; the
-  // caret goes to the start of the first one in the text, shown in the
-  // window's middle.
-  void ShowCitationMarks() {
+  static bool IsMark(const ureappframework::AnnotationPointer& annotation) {
+    return annotation != nullptr && (annotation->GetType() == ureappframework::kCitationAnnotationType ||
+                                     annotation->GetType() == ureappframework::kSynchronizationAnnotationType);
+  }
+
+  // The earliest start of a citation or synchronization mark; -1 for none.
+  static int64_t FirstMarkStart(IResearchAnnotationModel& model) {
+    int64_t first = -1;
+    for (auto at = model.GetAnnotationsBegin(); at != model.GetAnnotationsEnd(); ++at) {
+      const auto& [annotation, position] = at->second;
+      if (!IsMark(annotation) || position == nullptr || position->IsDeleted()) continue;
+      if (first == -1 || position->GetOffset() < first) first = position->GetOffset();
+    }
+    return first;
+  }
+
+  // The marks of the input's citation and synchronization annotations
+  // replace those shown; the start of the first one in the text, -1 for
+  // none.
+  int64_t DrawMarks() {
     ureappframework::CResearchDocumentBrowser& browser = m_editor->GetBrowser();
     fenk::IBrowserModel* model = browser.GetModel();
-    if (model == nullptr || browser.GetDocument() == nullptr) return;
+    if (model == nullptr || browser.GetDocument() == nullptr) return -1;
     const int64_t length = browser.GetDocument()->GetTextLength();
     for (const auto& [start, count] : m_marked) model->RemoveTextAdornments(start, count);
     m_marked.clear();
     int64_t first = -1;
     for (auto at = m_model->GetAnnotationsBegin(); at != m_model->GetAnnotationsEnd(); ++at) {
       const auto& [annotation, position] = at->second;
-      if (annotation == nullptr || position == nullptr || position->IsDeleted() ||
-          annotation->GetType() != ureappframework::kCitationAnnotationType) {
-        continue;
-      }
-      // Positions come from index records: only what lies in the text.
+      if (!IsMark(annotation) || position == nullptr || position->IsDeleted()) continue;
+      // Positions come from index records and other instances: only what
+      // lies in the text.
       const int64_t start = position->GetOffset();
       const int64_t end = start + position->GetLength();
       if (start < 0 || position->GetLength() < 0 || end > length) continue;
       if (end > start) {
-        model->AddTextAdornment(kCitationMarkColors, static_cast<uint32_t>(start),
-                                static_cast<uint32_t>(end - start));
+        const bool synchronized = annotation->GetType() == ureappframework::kSynchronizationAnnotationType;
+        model->AddTextAdornment(synchronized ? kSynchronizationMarkColors : kCitationMarkColors,
+                                static_cast<uint32_t>(start), static_cast<uint32_t>(end - start));
         m_marked.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(end - start));
       }
       if (first == -1 || start < first) first = start;
     }
-    if (first == -1) return;
+    return first;
+  }
+
+  // The caret to the place in the text, shown in the window's middle;
+  // nothing for a place outside it.
+  void GoTo(int64_t place) {
+    ureappframework::CResearchDocumentBrowser& browser = m_editor->GetBrowser();
+    if (place < 0 || browser.GetDocument() == nullptr || place > browser.GetDocument()->GetTextLength()) return;
     fenk::IBrowserView* view = browser.GetView();
-    view->ShowPosition(static_cast<int32_t>(first), 2);
-    view->SetSelection(static_cast<int32_t>(first), static_cast<int32_t>(first), false, false);
+    view->ShowPosition(static_cast<int32_t>(place), 2);
+    view->SetSelection(static_cast<int32_t>(place), static_cast<int32_t>(place), false, false);
   }
 
   SShared& m_shared;
@@ -347,6 +397,12 @@ void SShared::CloseLater(CReadingEditor* editor) {
         page.CloseEditor(editor);
         if (page.GetEditors().empty() && lastClosed) lastClosed();
       })));
+}
+
+// The objects of the one CReadingWindows that lives.
+sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& LivingObjects() {
+  static sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects;
+  return objects;
 }
 
 std::string Utf8(const sgutil::CException& error) {
@@ -420,9 +476,11 @@ CReadingWindows::CReadingWindows(sgutil::CSession* session,
     if (shared.active == nullptr) return {};
     return shared.active->GetEditorInput().DynamicCast<appframework::IAdaptable>();
   });
+  LivingObjects() = shared.objects;
 }
 
 CReadingWindows::~CReadingWindows() {
+  LivingObjects() = {};
   *m_impl->shared.alive = false;
   ureappframework::SetActiveEditorLookup({});
   CStandInPage& page = CStandInPage::GetInstance();
@@ -474,6 +532,8 @@ bool CReadingWindows::OpenFirstDocuments(std::FILE* out, std::FILE* err) {
   std::fflush(out);
   return true;
 }
+
+sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetReadingObjects() { return LivingObjects(); }
 
 size_t CReadingWindows::GetWindowCount() const { return m_impl->Editors().size(); }
 

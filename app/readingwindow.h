@@ -10,7 +10,9 @@
 // brings that window forward (the mark moves there) instead of opening
 // another. Ctrl+C copies the selection, Ctrl+Shift+C the captioned copy
 // (a Bible's verses as citation text). Closing the last window ends the
-// reading (RunReadingWindow returns).
+// reading (RunReadingWindow returns). A place another instance publishes
+// opens or moves a reading window too, once the program follows its other
+// instances (FollowOtherInstances, app/synchronizationreceiver.h).
 
 #include <cstdio>
 #include <functional>
@@ -29,6 +31,10 @@ class IResearchConfiguration;
 
 namespace ureappframework {
 class CResearchBrowserEditor;
+}
+
+namespace ureapputil {
+class IResearchObjectsProvider;
 }
 
 // The editor id the reading windows open for.
@@ -65,6 +71,12 @@ class CReadingWindows {
   class CImpl;
   std::unique_ptr<CImpl> m_impl;
 };
+
+// The research objects the reading windows open their documents over, while
+// a CReadingWindows lives; empty otherwise. An input made over them opens in
+// (or brings forward) a reading window: inputs over other research objects
+// are never equal to the windows' own.
+sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetReadingObjects();
 
 // Shows the first documents and runs the thread's messages until the last
 // window is closed; true then. False, with the reason written to `err`,

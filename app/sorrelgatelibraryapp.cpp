@@ -17,6 +17,7 @@
 #include "app/pluginstartup.h"
 #include "app/preferenceregistration.h"
 #include "app/researchsummary.h"
+#include "app/synchronizationreceiver.h"
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/product.h"
@@ -781,8 +782,12 @@ bool CSorrelgateLibraryApp::HasDisplay() { return platform::IsDisplayOpen(); }
 int32_t CSorrelgateLibraryApp::CreateWorkbench() {
   m_advisor = sgutil::TMngPointer<CApplicationWorkbenchAdvisor>(new CApplicationWorkbenchAdvisor(LoadText(kIdsTitle)));
   m_advisor->SetCascade(m_cascade);
-  return appframework::CPlatformUI::CreateWorkbench(appframework::CPlatformUI::GetDefaultDisplay(),
-                                                    sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));
+  const int32_t created = appframework::CPlatformUI::CreateWorkbench(
+      appframework::CPlatformUI::GetDefaultDisplay(), sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));
+  // The first window opened: from now on the program follows the places its
+  // other instances publish, as long as that window lives.
+  if (created == 0) FollowOtherInstances(FindMainWindow(), stderr);
+  return created;
 }
 
 platform::WindowHandle CSorrelgateLibraryApp::FindMainWindow() {

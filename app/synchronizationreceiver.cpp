@@ -4,7 +4,11 @@
 #include <string>
 
 #include "app/applicationpreferencesfacade.h"
+#include "app/readingwindow.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/ilanguage.h"
+#include "fenkboimp/ilanguagesinfo.h"
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "sgutil/core/exception.h"
@@ -20,6 +24,21 @@ namespace synchronization_receiver {
 
 constexpr char16_t kWindowClass[] = u"QuillanSynchronizationReceiver";
 constexpr char16_t kFailureFormat[] = u"Synchronisation fehlgeschlagen f\u00FCr: [%l] %r - %t";
+
+// The name of the event's language as the FENK languages give it; empty
+// for an event without a language or one this system does not know.
+std::u16string LanguageName(int32_t language) {
+  if (language < 0 || language >= 0xFFFF) return {};
+  try {
+    fenk::ILanguagesInfo* languages = fenk::CFENKSystemObjectsProvider::GetLanguagesInfo();
+    if (languages == nullptr) return {};
+    const sgutil::TMngPointer<fenk::ILanguage> info = languages->GetLanguage(static_cast<uint16_t>(language));
+    return info == nullptr ? std::u16string() : info->GetDisplayName();
+  } catch (const std::exception&) {
+    // The report goes out without the name rather than not at all.
+    return {};
+  }
+}
 
 // Event texts are FENK texts of the event's language.
 std::u16string Readable(const fenk::CFENKString& text, int32_t language) {
@@ -48,7 +67,7 @@ std::u16string CSynchronizationReceiver::FailureText(const ureapputil::CSynchron
     if (format[i] == u'%' && i + 1 < format.size()) {
       const char16_t field = format[i + 1];
       if (field == u'l') {
-        text += platform::FromUtf8(std::to_string(event.GetLanguage()));
+        text += sr::LanguageName(event.GetLanguage());
         ++i;
         continue;
       }
@@ -66,6 +85,12 @@ std::u16string CSynchronizationReceiver::FailureText(const ureapputil::CSynchron
 CSynchronizationReceiver::CSynchronizationReceiver(ureappshare::CSynchronizer& synchronizer,
                                                    sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects,
                                                    FOpen open, std::FILE* err)
+    : CSynchronizationReceiver(
+          synchronizer, [objects = std::move(objects)] { return objects; }, std::move(open), err,
+          platform::kNoWindow) {}
+
+CSynchronizationReceiver::CSynchronizationReceiver(ureappshare::CSynchronizer& synchronizer, FObjects objects,
+                                                   FOpen open, std::FILE* err, platform::WindowHandle owner)
     : m_objects(std::move(objects)), m_open(std::move(open)), m_err(err) {
   static const bool registered = [] {
     platform::WindowClass windowClass;
@@ -76,8 +101,8 @@ CSynchronizationReceiver::CSynchronizationReceiver(ureappshare::CSynchronizer& s
   }();
   (void)registered;
   // Never shown: it only receives.
-  m_window = platform::CreateWindowEx(0, sr::kWindowClass, u"", platform::kWsPopup, 0, 0, 0, 0, platform::kNoWindow,
-                                      0, 0, nullptr);
+  m_window = platform::CreateWindowEx(0, sr::kWindowClass, u"", platform::kWsPopup, 0, 0, 0, 0, owner, 0, 0,
+                                      nullptr);
   if (m_window == platform::kNoWindow) {
     throw sgutil::CException(u"The synchronization window cannot be created.", u"synchronizationreceiver",
                              __LINE__);
@@ -90,6 +115,7 @@ CSynchronizationReceiver::CSynchronizationReceiver(ureappshare::CSynchronizer& s
     throw;
   }
   platform::SetWindowLongPtr(m_window, platform::kGwlpUserData, reinterpret_cast<intptr_t>(this));
+  m_ownedByWindow = owner != platform::kNoWindow;
 }
 
 CSynchronizationReceiver::~CSynchronizationReceiver() {
@@ -101,6 +127,11 @@ CSynchronizationReceiver::~CSynchronizationReceiver() {
 platform::LResult CSynchronizationReceiver::Procedure(platform::WindowHandle window, uint32_t message,
                                                       platform::WParam wParam, platform::LParam lParam) {
   auto* receiver = reinterpret_cast<CSynchronizationReceiver*>(platform::GetWindowLongPtr(window, platform::kGwlpUserData));
+  if (message == platform::kWmNcDestroy && receiver != nullptr && receiver->m_ownedByWindow) {
+    // Its owner went: the receiver leaves the block with its window.
+    delete receiver;
+    return 0;
+  }
   const uint32_t synchronize = ureappshare::GetSynchronizeMessage();
   if (receiver == nullptr || synchronize == 0 || message != synchronize) {
     return platform::DefWindowProc(window, message, wParam, lParam);
@@ -118,12 +149,14 @@ void CSynchronizationReceiver::Open(const ureapputil::CSynchronizationEvent& eve
   bool precise = true;
   if (CApplicationPreferencesFacade::GetResearchBrowserPlugin() != nullptr) {
     const std::shared_ptr<CApplicationPreferencesFacade>& preferences = CApplicationPreferencesFacade::GetInstance();
+    // The user may refuse to be followed: the event is dropped unread.
+    if (!preferences->GetSynchAccept()) return;
     highlight = preferences->GetSynchHighlight();
     precise = preferences->GetSynchProximity();
   }
   sgutil::TMngPointer<appframework::IEditorInput> input;
   try {
-    input = ureappframework::BuildSynchronizationTargetInput(event, highlight, precise, m_objects);
+    input = ureappframework::BuildSynchronizationTargetInput(event, highlight, precise, m_objects());
   } catch (const std::exception&) {
     // A library file that cannot be read (whatever its reader throws):
     // reported as any place not found, and the program goes on.
@@ -150,5 +183,24 @@ std::unique_ptr<CSynchronizationReceiver> StartSynchronizationReceiver(
                    platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
     }
     return nullptr;
+  }
+}
+
+bool FollowOtherInstances(platform::WindowHandle mainWindow, std::FILE* err) {
+  if (mainWindow == platform::kNoWindow) {
+    if (err != nullptr) std::fprintf(err, "Quillan does not follow its other instances: it has no main window.\n");
+    return false;
+  }
+  try {
+    // Owned by its window from here on.
+    new CSynchronizationReceiver(ureappshare::CSynchronizer::GetInstance(), &GetReadingObjects,
+                                 CSynchronizationReceiver::OpenOnStandInPage(kReadingEditorId), err, mainWindow);
+    return true;
+  } catch (const sgutil::CException& error) {
+    if (err != nullptr) {
+      std::fprintf(err, "Quillan does not follow its other instances: %s\n",
+                   platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
+    }
+    return false;
   }
 }

@@ -7,12 +7,17 @@
 // through the synchronization target inputs, with the research browser's
 // "SynchHighlight" and "SynchProximity" preferences (their defaults, both
 // on, while no preference service runs), and hands the input to the
-// opener. An event that names nothing this library shows opens nothing
+// opener; with "SynchAccept" off nothing is opened or reported. An event that names nothing this library shows opens nothing
 // and is reported on the error stream as "Synchronisation fehlgeschlagen
-// für: [%l] %r - %t" (language, description, title).
+// für: [%l] %r - %t" (the language's name, empty when the event has none
+// or this system does not know it; description; title).
 //
 // The synchronizer must outlive the receiver; its exceptions of
 // AddListener pass out of the constructor. User-interface thread only.
+//
+// The program's receiver (FollowOtherInstances) belongs to its hidden
+// window, which the main window owns: it is listed while the main window
+// lives and goes with it.
 
 #include <cstdio>
 #include <functional>
@@ -47,9 +52,20 @@ std::unique_ptr<CSynchronizationReceiver> StartSynchronizationReceiver(
     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, const std::u16string& editorId,
     std::FILE* err);
 
+// Makes the program follow its other instances while `mainWindow` lives:
+// a place published elsewhere opens among the research objects of the
+// reading windows open then (GetReadingObjects, app/readingwindow.h) in a
+// reading window, or moves the reading window that shows its document.
+// False, with the reason on the error stream, without a main window or
+// when the receiver cannot listen; the program runs on without following.
+bool FollowOtherInstances(platform::WindowHandle mainWindow, std::FILE* err);
+
 class CSynchronizationReceiver {
  public:
   using FOpen = std::function<void(const sgutil::TMngPointer<appframework::IEditorInput>& input)>;
+  // The research objects an event opens among, asked for each event (an
+  // empty pointer opens nothing).
+  using FObjects = std::function<sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>()>;
 
   // Opens the input in the editor of that id on the stand-in page (posted,
   // so the editor opens when the message loop runs).
@@ -60,6 +76,10 @@ class CSynchronizationReceiver {
   CSynchronizationReceiver(ureappshare::CSynchronizer& synchronizer,
                            sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects, FOpen open,
                            std::FILE* err);
+  // Owned by its window, which `owner` owns, when `owner` is a window: it
+  // ends when the owner is destroyed (the caller must not delete it then).
+  CSynchronizationReceiver(ureappshare::CSynchronizer& synchronizer, FObjects objects, FOpen open, std::FILE* err,
+                           platform::WindowHandle owner);
   ~CSynchronizationReceiver();
   CSynchronizationReceiver(const CSynchronizationReceiver&) = delete;
   CSynchronizationReceiver& operator=(const CSynchronizationReceiver&) = delete;
@@ -72,8 +92,9 @@ class CSynchronizationReceiver {
                                      platform::LParam lParam);
   void Open(const ureapputil::CSynchronizationEvent& event);
 
-  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_objects;
+  FObjects m_objects;
   FOpen m_open;
+  bool m_ownedByWindow = false;
   std::FILE* m_err;
   platform::WindowHandle m_window = platform::kNoWindow;
   std::unique_ptr<ureappshare::CSynchronizationListener> m_listener;

@@ -5,7 +5,9 @@
 // John with the caret at verse 5 and the verse marked; a second click
 // raises that window and opens no other; Ctrl+C and Ctrl+Shift+C put the
 // selection and its captioned copy on the display's clipboard; closing the
-// last window ends the reading.
+// last window ends the reading. A place another instance published moves
+// the window that shows its document (raised, the caret at the place, the
+// place marked) or opens one.
 
 #include "readingwindow.h"
 
@@ -46,6 +48,10 @@
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/browser/researchbrowsereditor.h"
 #include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/browser/standinpage.h"
+#include "ureappframework/synchronization/synchronizationtargetinput.h"
+#include "ureappshare/win32messagepostingsynchronizable.h"
+#include "ureapputil/synchronization/synchronizationevent.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
@@ -305,6 +311,102 @@ TEST_F(ReadingWindows, ACitationOfTheTopicOpensTheBibleAtTheVerseOnceAndCopiesGo
   platform::PostMessage(windows.GetWindow(0).GetFrame(), platform::kWmClose, 0, 0);
   ASSERT_TRUE(testsupport::PumpUntil([&] { return ended; }));
   EXPECT_EQ(windows.GetWindowCount(), 0u);
+}
+
+// A verse as another instance publishes it: no document ids, the book,
+// chapter and verse.
+sgutil::TMngPointer<ureapputil::CSynchronizationEvent> VerseEvent(int32_t book, int32_t chapter, int32_t verse) {
+  const sgutil::TMngPointer<ureapputil::ISynchronizable> from(
+      new ureappshare::CWin32MessagePostingSynchronizable(platform::kNoWindow));
+  sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event(new ureapputil::CSynchronizationEvent(from));
+  event->SetValue1(-1);
+  event->SetValue6(book);
+  event->SetChapter(chapter);
+  event->SetVerse(verse);
+  event->SetLastChapter(chapter);
+  event->SetLastVerse(verse);
+  event->SetLanguage(0);
+  return event;
+}
+
+TEST_F(ReadingWindows, AnotherInstancesPlaceMovesTheWindowOfItsDocumentOrOpensOne) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenLibrary());
+  EXPECT_EQ(GetReadingObjects(), nullptr);
+  CReadingWindows windows(Session(), m_configuration, u"Test", [] {});
+  ASSERT_TRUE(windows.OpenFirstDocuments(stdout, stderr));
+  ASSERT_EQ(windows.GetWindowCount(), 2u);
+  ASSERT_NE(GetReadingObjects(), nullptr);
+  ureappframework::CResearchBrowserEditor& genesis = windows.GetWindow(0);
+  ureappframework::CResearchBrowserEditor& topic = windows.GetWindow(1);
+  const std::u16string genesisText = TextOf(genesis);
+
+  // As the receiver opens a place: the input over the windows' research
+  // objects, posted to the stand-in page.
+  const auto publish = [](int32_t book, int32_t chapter, int32_t verse) {
+    const auto input = ureappframework::BuildSynchronizationTargetInput(*VerseEvent(book, chapter, verse), true,
+                                                                        true, GetReadingObjects());
+    return input != nullptr && ureappframework::CStandInPage::GetInstance().PostOpenEditor(input, kReadingEditorId);
+  };
+  const auto caretOf = [](ureappframework::CResearchBrowserEditor& editor) {
+    int32_t anchor = -1;
+    int32_t caret = -1;
+    editor.GetBrowser().GetView()->GetSelection(anchor, caret);
+    return anchor == caret ? caret : -1;
+  };
+  // The synchronized marks shown, as (start, end).
+  const auto marksOf = [](ureappframework::CResearchBrowserEditor& editor) {
+    std::vector<fenk::CTextAdornment> adornments;
+    editor.GetBrowser().GetModel()->GetTextAdornmentsInRange(
+        0, static_cast<uint32_t>(editor.GetBrowser().GetDocument()->GetTextLength()), adornments);
+    std::vector<std::pair<uint32_t, uint32_t>> marks;
+    for (const fenk::CTextAdornment& each : adornments) {
+      if (each.colors.GetBackground().GetRed() == 255 && each.colors.GetBackground().GetGreen() == 255 &&
+          each.colors.GetBackground().GetBlue() == 0) {
+        marks.emplace_back(each.start, each.end);
+      }
+    }
+    return marks;
+  };
+
+  struct SCase {
+    const char* what;
+    int32_t verse;
+    const char16_t* text;
+  };
+  const std::vector<SCase> cases = {{"Genesis 1:3 raises Genesis", 3, u"And God said"},
+                                    {"then 1:2 moves the caret and the mark", 2, u"And the earth was"}};
+  for (const SCase& row : cases) {
+    SCOPED_TRACE(row.what);
+    platform::SetForegroundWindow(topic.GetFrame());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return platform::GetForegroundWindow() == topic.GetFrame(); }));
+    const size_t verse = genesisText.find(Codes(row.text));
+    ASSERT_NE(verse, std::u16string::npos);
+    ASSERT_TRUE(publish(1, 1, row.verse));
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+      return platform::GetForegroundWindow() == genesis.GetFrame() && caretOf(genesis) == static_cast<int32_t>(2 * verse);
+    })) << caretOf(genesis);
+    EXPECT_EQ(windows.GetWindowCount(), 2u);
+    const auto marks = marksOf(genesis);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].first, 2 * verse);
+    EXPECT_GT(marks[0].second, 2 * verse + 2 * std::u16string(row.text).size());
+  }
+  std::cout << testsupport::SaveSurface("reading-synchronized-genesis", Shown(genesis.GetFrame())) << "\n";
+
+  // A place in a document no window shows opens a window there, marked.
+  ASSERT_TRUE(publish(43, 1, 5));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return windows.GetWindowCount() == 3; }));
+  ureappframework::CResearchBrowserEditor& john = windows.GetWindow(2);
+  const size_t verse5 = TextOf(john).find(Codes(u"And the light shineth"));
+  ASSERT_NE(verse5, std::u16string::npos);
+  EXPECT_EQ(caretOf(john), static_cast<int32_t>(2 * verse5));
+  const auto marks = marksOf(john);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].first, 2 * verse5);
+  std::cout << testsupport::SaveSurface("reading-synchronized-john", Shown(john.GetFrame())) << "\n";
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST(SynchronizationReceiver, OpensWhatAnotherProcessPublishesAndIgnoresItsOwnPr
     ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(1, platform::kNoWindow)));
     ASSERT_TRUE(RunMessagesUntil([&] { return !ReadAll(err).empty(); }));
     EXPECT_EQ(opened.size(), 2u);
-    EXPECT_EQ(ReadAll(err), "Synchronisation fehlgeschlagen f\xC3\xBCr: [0] Joh 3:16 - KJV\n");
+    EXPECT_EQ(ReadAll(err), "Synchronisation fehlgeschlagen f\xC3\xBCr: [English] Joh 3:16 - KJV\n");
   }
   // Gone with the receiver.
   EXPECT_EQ(synchronizer.GetListenerCount(), 0u);
@@ -188,7 +188,7 @@ TEST(SynchronizationReceiver, AnEventWhoseLibraryFilesFailIsReportedAndTheProgra
     ASSERT_TRUE(RunMessagesUntil([&] { return !ReadAll(err).empty(); }));
   }
   EXPECT_EQ(opened, 0);
-  EXPECT_EQ(ReadAll(err), "Synchronisation fehlgeschlagen f\xC3\xBCr: [0] Joh 3:16 - KJV\n");
+  EXPECT_EQ(ReadAll(err), "Synchronisation fehlgeschlagen f\xC3\xBCr: [English] Joh 3:16 - KJV\n");
   std::fclose(err);
 }
 
@@ -211,6 +211,36 @@ TEST_F(SynchronizationReceiverPreferences, WithHighlightingOffThePlaceOpensUnmar
   EXPECT_TRUE(Marks(opened[0]).empty());
 }
 
+TEST_F(SynchronizationReceiverPreferences, WithAcceptingOffNothingOpensAndNothingIsReported) {
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  ureappshare::CSynchronizer synchronizer(OwnNames());
+  if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no shared block can be made here";
+  ASSERT_TRUE(facade.GetSynchAccept()) << "on by default";
+  facade.SetSynchAccept(false);
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(err, nullptr);
+  int opened = 0;
+  {
+    CSynchronizationReceiver receiver(
+        synchronizer, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleObjects),
+        [&](const sgutil::TMngPointer<appframework::IEditorInput>&) { ++opened; }, err);
+    // Whether taken or not, the message is handled once the window has it:
+    // one known place and one this library lacks, then nothing pending.
+    ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(43, platform::kNoWindow)));
+    ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(1, platform::kNoWindow)));
+    const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> newest = synchronizer.ReadEvent();
+    ASSERT_NE(newest, nullptr);
+    platform::SendMessage(receiver.GetWindow(), ureappshare::GetSynchronizeMessage(), 0, newest->GetSequenceNumber());
+    RunMessagesUntil([] {
+      platform::Message message;
+      return !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);
+    });
+  }
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(ReadAll(err), "");
+  std::fclose(err);
+}
+
 TEST(SynchronizationReceiver, TheProgramsReceiverListensThroughTheProcesssSynchronizer) {
   printfixture::CPrintSession session(fenksystem::kTestSessionName);
   // The process's synchronizer of this test program: a block of its own,
@@ -231,12 +261,54 @@ TEST(SynchronizationReceiver, TheProgramsReceiverListensThroughTheProcesssSynchr
   std::fclose(err);
 }
 
+TEST(SynchronizationReceiver, TheProgramFollowsOtherInstancesWhileItsMainWindowLives) {
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  // The process's synchronizer of this test program, in a block of its own
+  // (as the test above: whichever runs first names it).
+  setenv("SG_SYNCHRONIZER_SCOPE", ("app-tests-" + std::to_string(getpid())).c_str(), 1);
+  ureappshare::CSynchronizer& synchronizer = ureappshare::CSynchronizer::GetInstance();
+  if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no shared block can be made here";
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(err, nullptr);
+  const size_t before = synchronizer.GetListenerCount();
+
+  // Without a main window the program does not follow, and says why.
+  EXPECT_FALSE(FollowOtherInstances(platform::kNoWindow, err));
+  EXPECT_EQ(ReadAll(err), "Quillan does not follow its other instances: it has no main window.\n");
+  EXPECT_EQ(synchronizer.GetListenerCount(), before);
+
+  const platform::WindowHandle main = platform::CreateWindowEx(0, u"Static", u"Main", platform::kWsPopup, 0, 0, 1, 1,
+                                                               platform::kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(main, platform::kNoWindow);
+  ASSERT_TRUE(FollowOtherInstances(main, err));
+  EXPECT_EQ(synchronizer.GetListenerCount(), before + 1);
+  // No reading windows are open: another instance's place opens nothing
+  // and is reported.
+  ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(43, platform::kNoWindow)));
+  ASSERT_TRUE(RunMessagesUntil([&] { return ReadAll(err).find("Joh 3:16") != std::string::npos; })) << ReadAll(err);
+  // The receiver goes with the main window (and leaks nothing).
+  platform::DestroyWindow(main);
+  EXPECT_EQ(synchronizer.GetListenerCount(), before);
+  std::fclose(err);
+}
+
 TEST(SynchronizationReceiver, TheFailureTextFillsItsFieldsInOnePass) {
   printfixture::CPrintSession session(fenksystem::kTestSessionName);
   auto event = VerseEvent(1, platform::kNoWindow);
   event->SetDescription(fenk::UnicodeToFENK(u"%t 100%", 0xFFFF, 0));
   event->SetTitle(fenk::UnicodeToFENK(u"T", 0xFFFF, 0));
-  EXPECT_EQ(CSynchronizationReceiver::FailureText(*event), u"Synchronisation fehlgeschlagen f\u00FCr: [0] %t 100% - T");
+  EXPECT_EQ(CSynchronizationReceiver::FailureText(*event),
+            u"Synchronisation fehlgeschlagen f\u00FCr: [English] %t 100% - T");
+  // The language by its name; none for an event without one or of a
+  // language this system does not know.
+  for (const auto& [language, name] : std::vector<std::pair<int32_t, std::u16string>>{
+           {0, u"English"}, {-1, u""}, {0xFFFF, u""}, {4000, u""}}) {
+    SCOPED_TRACE(language);
+    event->SetLanguage(language);
+    EXPECT_EQ(CSynchronizationReceiver::FailureText(*event).rfind(
+                  u"Synchronisation fehlgeschlagen f\u00FCr: [" + name + u"] ", 0),
+              0u);
+  }
 }
 
 }  // namespace

@@ -1,24 +1,35 @@
 // Two Quillan processes on one display over one sandboxed unit and library
 // (made by the sample tools), following each other through a
 // synchronization block of this test alone: each lists its receiving
-// window in the block, and what one publishes moves the other.
+// window in the block, and what one publishes moves the other. Instance A
+// publishes as its user does (the caret on the topic's "Ge 1:3", Alt+S);
+// instance B's Genesis window comes forward with verse 3 marked and no
+// further window opens; A, which published, shows no mark.
 //
 // The processes get a home, data, configuration and runtime folder, a
 // registry and a synchronization scope of the test's own, so nothing of the
 // user's (their unit, library, Quillan instances, synchronization block)
-// is seen or touched. Waits are on conditions, each with a limit that only
-// a hang reaches.
+// is seen or touched. The test looks at the instances from outside, as the
+// user does: it finds their windows among the screen's top-level windows
+// by process id and title, types on the server's keyboard, and reads the
+// windows' pixels. Waits are on conditions, each with a limit that only a
+// hang reaches.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +37,7 @@
 #include "childprocess/childprogram.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/display.h"
+#include "platform/image.h"
 #include "platform/messagequeue.h"
 #include "platform/registry.h"
 #include "platform/utf.h"
@@ -48,11 +60,27 @@ constexpr char kBible[] =
 constexpr char kTopics[] =
     "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:3</def> </entryFree>\n";
 
+// Key symbols typed on the server's keyboard.
+constexpr uint32_t kKeyDown = 0xFF54;
+constexpr uint32_t kKeyEnd = 0xFF57;
+constexpr uint32_t kKeyLeft = 0xFF51;
+constexpr uint32_t kKeyAlt = 0xFFE9;
+constexpr uint32_t kKeyS = 0x73;
+
+// The size every reading window opens at (the workbench window is
+// larger, whatever its title).
+constexpr uint32_t kReadingWidth = 760;
+constexpr uint32_t kReadingHeight = 520;
+
+// The ground a synchronized place is marked with.
+constexpr uint32_t kSynchronizedGround = 0xFFFF00;
+
 // Runs the thread's messages until the condition holds; false when it
-// still fails after a minute (a hang, not a measure).
+// still fails after two minutes (a hang, not a measure: two instances
+// start under sanitizers on a loaded machine).
 bool WaitFor(const std::function<bool()>& done) {
   platform::Message message;
-  for (int round = 0; round < 600; ++round) {
+  for (int round = 0; round < 1200; ++round) {
     while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
       platform::DispatchMessage(message);
     }
@@ -88,7 +116,8 @@ class CInstance {
   CInstance& operator=(const CInstance&) = delete;
 
   bool Started() const { return m_program.Started(); }
-  // It said it shows its window.
+  uint32_t Pid() const { return static_cast<uint32_t>(m_program.Pid()); }
+  // It said it shows its windows.
   bool Shown() const { return m_shown; }
   // Its report ended: it is gone.
   bool Ended() const { return m_ended; }
@@ -100,7 +129,229 @@ class CInstance {
   std::atomic<bool> m_ended{false};
 };
 
-TEST(QuillanInstances, TwoInstancesListenInABlockOfTheirOwnAndOneMovesTheOther) {
+// A top-level window as another client sees it.
+struct STopLevel {
+  xcb_window_t id = XCB_NONE;
+  uint32_t pid = 0;
+  std::string name;
+  int32_t x = 0;
+  int32_t y = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+// The server as another client sees it: the instances' windows, their
+// stacking and pixels, the keyboard focus.
+class COutsideView {
+ public:
+  explicit COutsideView(const std::string& display) : m_connection(xcb_connect(display.c_str(), nullptr)) {}
+  ~COutsideView() { xcb_disconnect(m_connection); }
+  COutsideView(const COutsideView&) = delete;
+  COutsideView& operator=(const COutsideView&) = delete;
+
+  bool IsConnected() const { return xcb_connection_has_error(m_connection) == 0; }
+
+  // The viewable top-level windows, bottom first.
+  std::vector<STopLevel> Viewable() {
+    std::vector<STopLevel> found;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, Root()), nullptr);
+    if (tree == nullptr) return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+      if (!IsViewable(children[i])) continue;
+      STopLevel window;
+      window.id = children[i];
+      window.pid = Cardinal(children[i], Atom("_NET_WM_PID"));
+      window.name = Name(children[i]);
+      xcb_get_geometry_reply_t* geometry =
+          xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, children[i]), nullptr);
+      if (geometry != nullptr) {
+        window.x = geometry->x;
+        window.y = geometry->y;
+        window.width = geometry->width;
+        window.height = geometry->height;
+      }
+      std::free(geometry);
+      found.push_back(window);
+    }
+    std::free(tree);
+    return found;
+  }
+
+  // The process's viewable reading windows, in the order of their places:
+  // they cascade from the top left, each opened after the one before.
+  std::vector<STopLevel> ReadingWindows(uint32_t pid) {
+    std::vector<STopLevel> found;
+    for (const STopLevel& window : Viewable()) {
+      if (window.pid == pid && window.width == kReadingWidth && window.height == kReadingHeight) {
+        found.push_back(window);
+      }
+    }
+    std::sort(found.begin(), found.end(), [](const STopLevel& a, const STopLevel& b) {
+      return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    return found;
+  }
+
+  // Whether `upper` lies above `lower` in the stacking.
+  bool IsAbove(xcb_window_t upper, xcb_window_t lower) {
+    const std::vector<STopLevel> order = Viewable();
+    const auto at = [&](xcb_window_t id) {
+      return std::find_if(order.begin(), order.end(), [id](const STopLevel& each) { return each.id == id; });
+    };
+    return at(upper) != order.end() && at(lower) != order.end() && at(upper) > at(lower);
+  }
+
+  void Raise(xcb_window_t window) {
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    Sync();
+  }
+  void MoveTo(xcb_window_t window, int32_t x, int32_t y) {
+    const uint32_t place[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y)};
+    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    Sync();
+  }
+  // Gives the window the keyboard, as a click on it would; whether the
+  // server has it there.
+  bool Focus(xcb_window_t window) {
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    xcb_get_input_focus_reply_t* focus =
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+    const bool taken = focus != nullptr && focus->focus == window;
+    std::free(focus);
+    return taken;
+  }
+
+  platform::Image Pixels(xcb_window_t window) {
+    platform::Image image;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+    if (geometry == nullptr) return image;
+    const uint16_t width = geometry->width;
+    const uint16_t height = geometry->height;
+    std::free(geometry);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        m_connection, xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u),
+        nullptr);
+    if (reply == nullptr) return image;
+    const uint8_t* bytes = xcb_get_image_data(reply);
+    if (static_cast<size_t>(xcb_get_image_data_length(reply)) >= size_t{width} * height * 4) {
+      image.width = width;
+      image.height = height;
+      image.pixels.resize(size_t{width} * height);
+      for (size_t i = 0; i < image.pixels.size(); ++i) {
+        image.pixels[i] = 0xFF000000u | bytes[4 * i] | (bytes[4 * i + 1] << 8) | (bytes[4 * i + 2] << 16);
+      }
+    }
+    std::free(reply);
+    return image;
+  }
+
+ private:
+  xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
+  void Sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+  std::string Name(xcb_window_t window) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256), nullptr);
+    if (reply == nullptr) return {};
+    std::string name(static_cast<const char*>(xcb_get_property_value(reply)),
+                     static_cast<size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return name;
+  }
+  uint32_t Cardinal(xcb_window_t window, xcb_atom_t property) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    uint32_t value = 0;
+    if (reply != nullptr && xcb_get_property_value_length(reply) >= 4) {
+      std::memcpy(&value, xcb_get_property_value(reply), 4);
+    }
+    std::free(reply);
+    return value;
+  }
+  bool IsViewable(xcb_window_t window) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+    const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return viewable;
+  }
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply == nullptr ? static_cast<xcb_atom_t>(XCB_ATOM_NONE) : reply->atom;
+    std::free(reply);
+    return atom;
+  }
+
+  xcb_connection_t* m_connection;
+};
+
+// Where a window shows the synchronized ground: its rows, and whether text
+// lies above and below them. The left half only, inside the border: the
+// scroll bar's arrows are dark at either end.
+struct SMark {
+  size_t pixels = 0;
+  bool text = false;
+  bool textAbove = false;
+  bool textBelow = false;
+};
+
+SMark FindMark(const platform::Image& image) {
+  SMark mark;
+  int64_t first = -1;
+  int64_t last = -1;
+  std::vector<bool> dark(image.height, false);
+  for (uint32_t y = 4; y + 4 < image.height; ++y) {
+    for (uint32_t x = 8; x < image.width / 2; ++x) {
+      const uint32_t pixel = image.At(x, y);
+      if ((pixel & 0xFFFFFF) == kSynchronizedGround) {
+        ++mark.pixels;
+        if (first == -1) first = y;
+        last = y;
+      }
+      const uint32_t sum = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+      if (sum < 200) dark[y] = true;
+    }
+  }
+  mark.text = std::any_of(dark.begin(), dark.end(), [](bool each) { return each; });
+  if (first == -1) return mark;
+  mark.textAbove = std::any_of(dark.begin(), dark.begin() + first, [](bool each) { return each; });
+  mark.textBelow = std::any_of(dark.begin() + last + 1, dark.end(), [](bool each) { return each; });
+  return mark;
+}
+
+// Types the keys one after another on the server's keyboard; those in
+// `held` stay down around the last one.
+void Type(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& held = {}) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const bool last = i + 1 == keys.size();
+    if (last) {
+      for (const uint32_t each : held) platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(each), true);
+    }
+    platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(keys[i]), true);
+    platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(keys[i]), false);
+    if (last) {
+      for (auto at = held.rbegin(); at != held.rend(); ++at) {
+        platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(*at), false);
+      }
+    }
+  }
+  platform::SyncDisplay();
+}
+
+std::string Listed(COutsideView& view, uint32_t first, uint32_t second) {
+  std::string text;
+  for (const STopLevel& window : view.Viewable()) {
+    const char* whose = window.pid == first ? "A" : window.pid == second ? "B" : "?";
+    text += std::string(whose) + " \"" + window.name + "\" " + std::to_string(window.width) + "x" +
+            std::to_string(window.height) + "; ";
+  }
+  return text;
+}
+
+TEST(QuillanInstances, AltSInOneInstanceMovesTheOthersBibleWindowToTheVerse) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
 
@@ -136,6 +387,8 @@ TEST(QuillanInstances, TwoInstancesListenInABlockOfTheirOwnAndOneMovesTheOther) 
 
   // The display is taken (and every other display test waits) only now.
   ASSERT_TRUE(display.Open()) << display.GetName();
+  COutsideView view(display.GetName());
+  ASSERT_TRUE(view.IsConnected());
 
   // The block the two instances share, seen from here under their names.
   ureappshare::CSynchronizer::SOptions names;
@@ -150,27 +403,85 @@ TEST(QuillanInstances, TwoInstancesListenInABlockOfTheirOwnAndOneMovesTheOther) 
   struct SSyncWhenGone {
     ~SSyncWhenGone() { platform::SyncDisplay(); }
   } syncWhenGone;
-  CInstance first(environment);
+  // B starts first and A once B listens, so that each is told apart by
+  // the order it lists itself in; both show Genesis and the topic LIGHT.
   CInstance second(environment);
-  ASSERT_TRUE(first.Started());
   ASSERT_TRUE(second.Started());
-  // Each instance lists its receiving window before it shows a window.
-  const auto settled = [&] {
-    return watcher.GetListenerCount() == 2 || (first.Shown() && second.Shown()) || first.Ended() ||
-           second.Ended();
-  };
-  // Without a listing or a report the instances are taken as shown.
-  WaitFor(settled);
-  ASSERT_FALSE(first.Ended() || second.Ended()) << "an instance ended before it showed its window";
+  ASSERT_TRUE(WaitFor([&] { return (watcher.GetListenerCount() == 1 && second.Shown()) || second.Ended(); }))
+      << "listed: " << watcher.GetListenerCount();
+  ASSERT_FALSE(second.Ended()) << "instance B ended before it showed its windows";
+  CInstance first(environment);
+  ASSERT_TRUE(first.Started());
+  ASSERT_TRUE(WaitFor([&] { return (watcher.GetListenerCount() == 2 && first.Shown()) || first.Ended(); }))
+      << "listed: " << watcher.GetListenerCount();
+  ASSERT_FALSE(first.Ended()) << "instance A ended before it showed its windows";
+
+  // Each shows Genesis first, then the topic, a little lower.
+  std::optional<STopLevel> topicA;
+  std::optional<STopLevel> genesisA;
+  std::optional<STopLevel> topicB;
+  std::optional<STopLevel> genesisB;
+  ASSERT_TRUE(WaitFor([&] {
+    const std::vector<STopLevel> ofA = view.ReadingWindows(first.Pid());
+    const std::vector<STopLevel> ofB = view.ReadingWindows(second.Pid());
+    if (ofA.size() != 2 || ofB.size() != 2) return false;
+    genesisA = ofA[0];
+    topicA = ofA[1];
+    genesisB = ofB[0];
+    topicB = ofB[1];
+    return true;
+  })) << Listed(view, first.Pid(), second.Pid());
+  size_t windowsOfB = 0;
+  for (const STopLevel& window : view.Viewable()) windowsOfB += window.pid == second.Pid() ? 1 : 0;
+
+  // A's windows go to the right, clear of B's, which open where A's do.
+  view.MoveTo(genesisA->id, genesisA->x + 900, genesisA->y);
+  view.MoveTo(topicA->id, topicA->x + 900, topicA->y);
+  // B's Genesis on top shows no synchronized place yet; then its topic
+  // goes over it, so that Genesis coming forward is seen.
+  view.Raise(genesisB->id);
+  ASSERT_TRUE(WaitFor([&] { return FindMark(view.Pixels(genesisB->id)).text; }));
+  EXPECT_EQ(FindMark(view.Pixels(genesisB->id)).pixels, 0u);
   std::cout << testsupport::SaveSurface("two-instances-started", platform::ReadDisplayedScreen()) << "\n";
-  if (watcher.GetListenerCount() == 0) {
-    GTEST_SKIP() << "this Quillan shows its window without listening for other instances "
-                    "(the program does not start its synchronization receiver yet)";
+  view.Raise(topicB->id);
+  ASSERT_TRUE(view.IsAbove(topicB->id, genesisB->id));
+
+  for (const uint32_t key : {kKeyDown, kKeyEnd, kKeyLeft, kKeyAlt, kKeyS}) {
+    if (platform::KeyCodeOfKeySymbol(key) == 0) GTEST_SKIP() << "the server's keyboard lacks key symbol " << key;
   }
-  ASSERT_TRUE(WaitFor([&] { return watcher.GetListenerCount() == 2; }));
-  // The windows of the topic and of Genesis, and Alt+S on "Ge 1:3" in the
-  // first, come with the program's research windows.
-  GTEST_SKIP() << "this Quillan shows no topic window to synchronize from yet";
+  // In A's topic: the keyboard there, the caret to the end of the last
+  // line, which ends with "Ge 1:3", two codes back into the link, Alt+S.
+  ASSERT_TRUE(view.Focus(topicA->id));
+  Type({kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyEnd, kKeyLeft, kKeyLeft});
+  Type({kKeyS}, {kKeyAlt});
+
+  // B brings its Genesis window forward with verse 3 marked: text above
+  // it (verses 1 and 2) and below it (4 and 5).
+  SMark mark;
+  const bool moved = WaitFor([&] {
+    if (!view.IsAbove(genesisB->id, topicB->id)) return false;
+    mark = FindMark(view.Pixels(genesisB->id));
+    return mark.pixels > 0;
+  });
+  std::cout << testsupport::SaveSurface("two-instances-synchronized", platform::ReadDisplayedScreen()) << "\n";
+  std::cout << testsupport::SaveSurface("two-instances-b-genesis", view.Pixels(genesisB->id)) << "\n";
+  ASSERT_TRUE(moved) << "B's Genesis window was not brought forward with a marked place; "
+                     << Listed(view, first.Pid(), second.Pid());
+  EXPECT_TRUE(mark.textAbove);
+  EXPECT_TRUE(mark.textBelow);
+  // No further window in B; both instances still listen; A, which
+  // published, marks nothing in its own Genesis.
+  size_t windowsOfBAfter = 0;
+  for (const STopLevel& window : view.Viewable()) windowsOfBAfter += window.pid == second.Pid() ? 1 : 0;
+  EXPECT_EQ(windowsOfBAfter, windowsOfB);
+  EXPECT_EQ(watcher.GetListenerCount(), 2u);
+  view.Raise(genesisA->id);
+  ASSERT_TRUE(WaitFor([&] { return FindMark(view.Pixels(genesisA->id)).text; }));
+  EXPECT_EQ(FindMark(view.Pixels(genesisA->id)).pixels, 0u);
+  // A's topic, with its caret in the link it published.
+  view.Raise(topicA->id);
+  WaitFor([&] { return FindMark(view.Pixels(topicA->id)).text; });
+  std::cout << testsupport::SaveSurface("two-instances-a-topic", view.Pixels(topicA->id)) << "\n";
 }
 
 }  // namespace

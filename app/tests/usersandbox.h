@@ -1,8 +1,10 @@
 #pragma once
 // CUserSandbox: a user of its own for one test: HOME, XDG_DATA_HOME and
-// XDG_DATA_DIRS point into a fresh temporary folder and both registry
-// compartments into folders of another, until the sandbox ends (the
-// variables then get their earlier values back).
+// XDG_DATA_DIRS point into a fresh temporary folder, both registry
+// compartments into folders of another, and the synchronizer's block and
+// mutex (which a Quillan started from the test lists itself in) take a
+// scope of the sandbox's own, until the sandbox ends (the variables then
+// get their earlier values back).
 
 #include <stdlib.h>
 
@@ -19,6 +21,7 @@ class CUserSandbox {
     Set("HOME", m_folder.Native("home").string());
     Set("XDG_DATA_HOME", m_folder.Native("home/.local/share").string());
     Set("XDG_DATA_DIRS", m_folder.Native("system/share").string());
+    Set("SG_SYNCHRONIZER_SCOPE", "user-sandbox-" + m_folder.Root().filename().string());
     std::filesystem::create_directories(m_folder.Native("home/.local/share"));
     std::filesystem::create_directories(m_folder.Native("system/share"));
   }

@@ -33,24 +33,27 @@ class COpenRunner : public sgutil::CThread {
 namespace stand_in_page {
 
 // A request for an input equal to an open editor's drops the new input:
-// the citation marks it carries move into the open input's model, so that
-// the editor shows the place asked for now.
-void MoveCitationMarks(appframework::IEditorInput* from, appframework::IEditorInput* to) {
+// the citation and synchronization marks it carries move into the open
+// input's model, each kind replacing the marks of its kind there, so that
+// the editor shows the place asked for now. A kind the request lacks
+// leaves the open marks of that kind alone (a followed link keeps the
+// place another instance marked, and the other way round).
+void MoveMarks(appframework::IEditorInput* from, appframework::IEditorInput* to) {
   auto* fromAdaptable = dynamic_cast<appframework::IAdaptable*>(from);
   auto* toAdaptable = dynamic_cast<appframework::IAdaptable*>(to);
   if (fromAdaptable == nullptr || toAdaptable == nullptr) return;
   auto* source = static_cast<IResearchAnnotationModel*>(fromAdaptable->GetAdapter(typeid(IResearchAnnotationModel)));
   auto* target = static_cast<IResearchAnnotationModel*>(toAdaptable->GetAdapter(typeid(IResearchAnnotationModel)));
   if (source == nullptr || target == nullptr || source == target) return;
-  std::vector<std::pair<AnnotationPointer, PositionPointer>> marks;
-  for (auto at = source->GetAnnotationsBegin(); at != source->GetAnnotationsEnd(); ++at) {
-    if (at->second.first != nullptr && at->second.first->GetType() == kCitationAnnotationType) {
-      marks.push_back(at->second);
+  for (const char16_t* type : {kCitationAnnotationType, kSynchronizationAnnotationType}) {
+    std::vector<std::pair<AnnotationPointer, PositionPointer>> marks;
+    for (auto at = source->GetAnnotationsBegin(); at != source->GetAnnotationsEnd(); ++at) {
+      if (at->second.first != nullptr && at->second.first->GetType() == type) marks.push_back(at->second);
     }
+    if (marks.empty()) continue;
+    RemoveAnnotationsOfType(type, *target);
+    for (const auto& [annotation, position] : marks) target->AddAnnotation(annotation, position);
   }
-  if (marks.empty()) return;
-  RemoveAnnotationsOfType(kCitationAnnotationType, *target);
-  for (const auto& [annotation, position] : marks) target->AddAnnotation(annotation, position);
 }
 
 }  // namespace stand_in_page
@@ -73,7 +76,8 @@ sgutil::TMngPointer<IStandInEditor> CStandInPage::OpenEditor(
   if (input == nullptr) return {};
   if (const sgutil::TMngPointer<IStandInEditor> open = FindEditor(input); open != nullptr) {
     const sgutil::TMngPointer<appframework::IEditorInput> shown = open->GetEditorInput();
-    stand_in_page::MoveCitationMarks(input.Get(), shown.Get());
+    stand_in_page::MoveMarks(input.Get(), shown.Get());
+    open->ShowPlaceOf(*input);
     if (activate) open->Activate();
     return open;
   }

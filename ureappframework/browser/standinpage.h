@@ -3,11 +3,13 @@
 // workbench's own page opens editors. An editor is made by the factory
 // registered for its id, as a top-level window of its own; a request for
 // an input equal to an open editor's (IEditorInput::Equals) brings that
-// editor forward instead of making another, and the citation marks of the
-// request replace those of the open editor's annotation model. Requests are posted to the
-// display (message 0x8000) and carried out when the message loop runs, as
-// the workbench's runner does, so an editor never opens inside the
-// operation that asked for it.
+// editor forward instead of making another: the citation and
+// synchronization marks the request carries replace those of their kind in
+// the open editor's annotation model (marks of a kind the request lacks
+// stay), and the editor is asked to show the place the request names.
+// Requests are posted to the display (message 0x8000) and carried out when
+// the message loop runs, as the workbench's runner does, so an editor never
+// opens inside the operation that asked for it.
 //
 // Editors are kept until CloseEditor or CloseAllEditors. User-interface
 // thread only.
@@ -28,6 +30,10 @@ class IStandInEditor {
   virtual sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() = 0;
   // Brings the editor's window forward.
   virtual void Activate() = 0;
+  // A request equal to this editor's input arrived (its marks are in the
+  // editor's model already): shows the place it names. By default the
+  // editor stays where it is.
+  virtual void ShowPlaceOf(appframework::IEditorInput& request) { (void)request; }
 };
 
 class CStandInPage {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "childprocess/childprogram.h"
 #include "platform/messageport.h"
+#include "platform/sharedmemory.h"
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "ureappshare/synchronizer.h"
@@ -83,6 +85,26 @@ TEST_F(SynchronizerProcessesTest, AnotherProcessPublishesAndTheListeningWindowRe
   EXPECT_EQ(message.lParam, 2);
   EXPECT_EQ(m_synchronizer.GetEventForSequence(1).Get(), nullptr);
   platform::DestroyWindow(a);
+}
+
+// The block as a program of another language maps it: Python's mmap and
+// struct find B's document number at its offset.
+TEST_F(SynchronizerProcessesTest, AnOutsideReaderFindsThePublishedDocumentAtOffset524) {
+  const char* const python = "/usr/bin/python3";
+  if (::access(python, X_OK) != 0) GTEST_SKIP() << "no " << python;
+  const std::unique_ptr<childprocess::ChildProgram> b = StartPeer();
+  ASSERT_EQ(b->Ask("publish-built"), "1 1500 1600");
+  const std::string block = "/dev/shm" + platform::SharedMemoryObjectName(m_options.blockName);
+  childprocess::ChildProgram reader(
+      python, {"-c",
+               "import mmap, struct, sys\n"
+               "with open(sys.argv[1], 'rb') as f:\n"
+               "    m = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)\n"
+               "    print(len(m), struct.unpack_from('<I', m, 524)[0])\n",
+               block});
+  ASSERT_TRUE(reader.Started());
+  EXPECT_EQ(reader.ReadLine(), "2724 1234");
+  EXPECT_EQ(reader.Wait(), 0);
 }
 
 TEST_F(SynchronizerProcessesTest, AKilledListenerIsDroppedAndTheOthersAreReached) {
