@@ -13,6 +13,7 @@
 #include "contentproviderfakes.h"
 #include "librarystubs.h"
 #include "printfixture/printfixture.h"
+#include "publicationcitationfakes.h"
 #include "synchronizationtargetinputfuzzing.h"
 #include "ure/records/documentindexcitations.h"
 #include "ureappframework/synchronization/linksynchronization.h"
@@ -199,31 +200,6 @@ TEST_F(LinkSynchronization, EachItemActionPublishesItsOwnTargetFromItsBrowsersWi
   EXPECT_EQ(recorder.values, (std::vector<std::vector<int32_t>>{{1, 1, 3, 1, 3}, {43, 3, 16, 3, -1}}));
 }
 
-// Publication citations written together at [0, 40), each carrying its
-// places (or none).
-class CPublicationCitationIndex : public stubs::CStubDocumentIndex {
- public:
-  std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
-  uint16_t GetLanguage() override { return 0; }
-  bool HasPublicationCitations() override { return true; }
-  bool FindPublicationCitationRange(int32_t position, int32_t& start, int32_t& length) override {
-    start = 0;
-    length = 40;
-    return position >= 0 && position < 40;
-  }
-  void GetPublicationCitations(int32_t, int32_t, bool,
-                               std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) override {
-    out = citations;
-  }
-  // The citation of link k, with the places given.
-  void Add(std::vector<ure::CDocumentTextReference> places, std::vector<uint32_t> ids = {}) {
-    ure::CPublicationCitationInfo info;
-    info.GetTextReferences() = std::move(places);
-    info.GetNumberList() = std::move(ids);
-    citations.emplace_back(info, static_cast<int32_t>(citations.size()), 0);
-  }
-};
-
 // The menu of a publication citation link and its synchronization take one
 // list: the places of the citations the library can reach, in order, a
 // reference work's topic among them; an index outside it publishes nothing.
@@ -235,7 +211,8 @@ TEST_F(LinkSynchronization, PublicationCitationsGiveOneTargetListReferenceWorkTo
     references = citation.GetTextReferences();
     return !references.empty();
   };
-  const sgutil::TMngPointer<CPublicationCitationIndex> citations(new CPublicationCitationIndex);
+  const sgutil::TMngPointer<citation_fakes::CPublicationCitationIndex> citations(
+      new citation_fakes::CPublicationCitationIndex);
   const ure::CDocumentTextReference passage(7, 0, 1, 0, 20);
   // Topic 3 of the reference works (collection 2).
   const ure::CDocumentTextReference topic(3, 0, 2, -1, -1);

@@ -118,12 +118,15 @@ class CIdLibrary : public ureappframework::content_fakes::CLanguageLibrary {
   fenk::CFENKString GetInformationTitle() override { return u"Sample"; }
   ure::ILibrarian* GetLibrarian() override { return &librarian; }
   ure::ICardCatalog* GetCardCatalog() override { return &catalog; }
-  bool IsEntryAvailable(uint32_t) override { return true; }
+  bool IsEntryAvailable(uint32_t entry) override { return entry != missingEntry; }
+  void GetEntryTitle(fenk::CFENKString& title, uint32_t) override { title = u"Title"; }
 
   queryfakes::CScriptedLibrarian librarian{[](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }};
   CKeyCatalog catalog;
   // The citations the librarian was asked to resolve.
   std::vector<ure::CPublicationCitationInfo> resolved;
+  // An entry whose file is missing.
+  uint32_t missingEntry = 99;
 };
 
 class CSyncObjects : public ureappframework::content_fakes::CObjects {
