@@ -91,7 +91,7 @@ ure::IWordSet& CScriptedLibrarian::GetVisibleWordSet() { NotOffered(); }
 
 sgutil::TMngPointer<ure::ISynchronizeReferenceResolver>
 CScriptedLibrarian::CreateSynchronizeReferenceResolver() {
-  return {};
+  return resolver;
 }
 
 sgutil::TMngPointer<ure::IDocumentClassificationCursor>
@@ -102,6 +102,7 @@ CScriptedLibrarian::CreateDocumentClassificationCursor(uint32_t) {
 bool CScriptedLibrarian::ResolveCitation(const ure::CPublicationCitationInfo& citation,
                                          std::vector<ure::CDocumentTextReference>& references, bool,
                                          ure::IPublicationCollectionObjectsProvider*) {
+  if (resolve) return resolve(citation, references);
   for (int32_t i = 0; i < citation.GetIdentifier(); ++i) {
     references.emplace_back(i, 0, -1, -1);
   }

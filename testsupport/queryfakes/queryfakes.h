@@ -14,6 +14,7 @@
 #include "fenkboimp/ibiblecitationparser.h"
 #include "stubpublication.h"
 #include "ure/library/ilibrarian.h"
+#include "ure/references/isynchronizereferenceresolver.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/search/isearchcancelledcallback.h"
 
@@ -88,6 +89,10 @@ class CScriptedLibrarian final : public ure::ILibrarian {
   explicit CScriptedLibrarian(FAnswer answer) : m_answer(std::move(answer)) {}
 
   std::map<uint32_t, ure::CDocumentReference> documents;
+  // When set, resolves citations in place of the identifier rule.
+  std::function<bool(const ure::CPublicationCitationInfo&, std::vector<ure::CDocumentTextReference>&)> resolve;
+  // What CreateSynchronizeReferenceResolver hands out; empty at first.
+  sgutil::TMngPointer<ure::ISynchronizeReferenceResolver> resolver;
 
   uint16_t GetLanguage() override { return 0; }
   bool IsAvailable() override { return true; }

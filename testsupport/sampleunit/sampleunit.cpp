@@ -238,10 +238,11 @@ std::u16string CommonDigits(uint32_t value) {
 // "PUB_CLUE.S": the general clues (entry 6 the separators between
 // references, 10 the punctuation after a symbol, 12 the range separators,
 // 13 the range word, 15 the order of the format types), then from entry
-// 40 one record of 20 entries per clue set, all of them standard sets: set
-// 2 gives the date formats (month, day and year parted by periods), sets 6
-// to 10 the location elements 7 to 11, each its kind "Number" and its
-// marker words (field entry 5).
+// 40 one record of 20 entries per clue set, all of them standard sets:
+// sets 0 and 1 the publication's and the document's title templates, set
+// 2 the date formats (month, day and year parted by periods), sets 6 to 10
+// the location elements 7 to 11, each its kind "Number" and its marker
+// words (field entry 5).
 std::string PublicationCluesFile(const SPublicationClueWords& words) {
   constexpr char16_t kSeparator = kClueItemSeparator;
   constexpr uint32_t kFirstRecord = 40;
@@ -272,6 +273,15 @@ std::string PublicationCluesFile(const SPublicationClueWords& words) {
   for (uint32_t record = 0; record < kRecords; ++record) {
     entries[kFirstRecord + 20 * record] = LatinCodes("Number");
   }
+  // Sets 0 and 1 write the publication's and the document's title; the
+  // publication's ends in a blank in the label styles (field entries 4 and
+  // 5), which parts it from what follows.
+  entries[kFirstRecord] = LatinCodes("String");
+  entries[kFirstRecord + 1] = std::u16string(1, char16_t{0xFB8E});
+  entries[kFirstRecord + 4] = std::u16string(1, char16_t{0xFB61});
+  entries[kFirstRecord + 5] = std::u16string(1, char16_t{0xFB61});
+  entries[kFirstRecord + 20] = LatinCodes("String");
+  entries[kFirstRecord + 20 + 1] = std::u16string(1, char16_t{0xFB8D});
   const std::u16string date = {0xFB7B, kLatinPeriod, 0xFB7D, kLatinPeriod, 0xFB7A};
   const uint32_t dates = kFirstRecord + 20 * 2;
   entries[dates] = LatinCodes("Date");

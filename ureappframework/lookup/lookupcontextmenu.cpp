@@ -20,12 +20,16 @@
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/multimedia/imultimediamanagercollection.h"
 #include "ure/publication/ipublication.h"
+#include "ure/publication/ipublicationreferenceformatinfo.h"
+#include "ure/references/publicationcitationbuilder.h"
+#include "ure/references/publicationcitationinfo.h"
 #include "ure/search/idocumentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/lookup/frameworkimages.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/citations/publicationcitationformatter.h"
 #include "ureapputil/lookup/multimediaitemfinder.h"
 #include "ureapputil/lookup/referenceworktopics.h"
 #include "ureformats/multimedia/multimediadata.h"
@@ -65,6 +69,20 @@ fenk::CFENKString VerseEntryLabel(const ureapputil::CLookupHit& hit, ure::IRefer
   }
   if (publication == nullptr) return {};
   language = publication->GetLanguage();
+  // The symbol of the volume that holds the entry, the work's own without
+  // one.
+  fenk::CFENKString symbol;
+  if (hit.value2 >= 0 && static_cast<uint32_t>(hit.value2) < publication->GetDocumentCount()) {
+    uint32_t volume = 0;
+    uint32_t within = 0;
+    publication->GetVolumeOfDocument(static_cast<uint32_t>(hit.value2), volume, within);
+    if (volume < publication->GetVolumeCount()) {
+      std::u16string volumeSymbol;
+      publication->GetVolumeSymbol(volumeSymbol, volume);
+      symbol = volumeSymbol;
+    }
+  }
+  if (symbol.empty()) symbol = publication->GetSymbol();
   uint32_t book = 0;
   uint32_t chapter = 0;
   uint32_t verse = 0;
@@ -74,10 +92,35 @@ fenk::CFENKString VerseEntryLabel(const ureapputil::CLookupHit& hit, ure::IRefer
   fenk::CFENKString citation;
   fenk::CBibleCitation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter), static_cast<uint8_t>(verse))
       .Format(citation, *fenk::CreateELQBibleCitationFormatter(documentLanguage, 0, false, false));
-  fenk::CFENKString label = publication->GetSymbol();
+  fenk::CFENKString label = symbol;
   label += kLabelSpace;
   label += citation;
   return label;
+}
+
+// The topic document described as its volume's citations are written: the
+// work's title and the topic's, in the volume's style. Empty when the
+// volume, its index or its style cannot be had.
+fenk::CFENKString DescribedTopic(ure::IReferenceWorkPublication& work, uint32_t document,
+                                 const fenk::CFENKString& title) {
+  uint32_t volume = 0;
+  uint32_t within = 0;
+  work.GetVolumeOfDocument(document, volume, within);
+  const sgutil::TMngPointer<ure::IPublication> part = work.GetVolume(volume);
+  if (part == nullptr || within >= part->GetDocumentCount()) return {};
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = part->GetDocumentIndex(within);
+  const sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> style = part->GetReferenceFormatInfo();
+  if (index == nullptr || style == nullptr) return {};
+  ure::CPublicationCitationInfo citation;
+  ure::CPublicationCitationBuilder builder;
+  builder.BuildFromPublication(*part, *index, citation);
+  builder.BuildFromDocumentIndex(*index, 0, -1, citation);
+  citation.GetStrings() = {title};
+  ureapputil::CPublicationCitationFormatter formatter({1, 2, 3, 4, 5, 7, 8, 9, 10, 11},
+                                                      ureapputil::CDocumentDescriptionFormat(0, 1, 0, 1, 0, 0));
+  fenk::CFENKString text;
+  formatter.Format(text, citation, *style);
+  return text;
 }
 
 // "Symbol title" of a topic document, from the reference work the hit's
@@ -96,6 +139,9 @@ fenk::CFENKString TopicLabel(const ureapputil::CLookupHit& hit, ureapputil::IRes
     language = work.GetLanguage();
     fenk::CFENKString title;
     work.GetDocumentTitle(static_cast<uint32_t>(hit.value2), title);
+    fenk::CFENKString described = DescribedTopic(work, static_cast<uint32_t>(hit.value2), title);
+    if (!described.empty()) return described;
+    // A work that cannot describe its document: its symbol and the title.
     fenk::CFENKString label = work.GetSymbol();
     label += kLabelSpace;
     label += title;

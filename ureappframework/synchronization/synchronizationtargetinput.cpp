@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "appframework/parts/ieditorpart.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "fenkbrowser/model/browsermodel.h"
@@ -11,6 +12,10 @@
 #include "fenkappframework/systemfonttext.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/library/icardcatalog.h"
+#include "ure/library/ilibrarian.h"
+#include "ure/references/isynchronizereferenceresolver.h"
+#include "ure/references/publicationcitationinfo.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/multimedia/imultimediamanagercollection.h"
 #include "ure/ureexceptions.h"
@@ -19,6 +24,7 @@
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/researchannotationmodel.h"
+#include "ureapputil/descriptions/captionsuppliers.h"
 #include "ureapputil/synchronization/synchronizationevent.h"
 
 namespace ureappframework {
@@ -87,6 +93,104 @@ void SelectRangeInActiveEditor(int32_t start, int32_t end) {
 namespace {
 
 bool SyncBibleValue(int32_t value) { return value >= -1 && value <= 254; }
+
+// Citation numbers of a publication citation that the librarian resolves.
+enum : uint32_t {
+  kCitationYear = 0,
+  kCitationMonth = 1,
+  kCitationDay = 2,
+  kCitationFourthValue = 3,
+  kCitationThirdValue = 4,
+  kCitationIndexReference = 5,
+  kCitationSecondValue = 6,
+  kCitationParagraphOnPage = 8,
+  kCitationParagraph = 10,
+  kCitationFirstPage = 20,
+  kCitationLastPage = 21,
+};
+
+// The citation of the place an event of another library names by its
+// publication: the publication whose catalogue key the event carries
+// (with the event's year when several share it), its date, the index's
+// document values, the page, the paragraph's place on it and its number,
+// and the index reference. False for an event without a key, with a
+// value below -1, or naming no publication of this library.
+bool SyncCitationOfEvent(const ureapputil::CSynchronizationEvent& event, ure::ILibrary& library,
+                         ure::CPublicationCitationInfo& citation) {
+  const fenk::CFENKString key = event.GetPublicationKey();
+  ure::ICardCatalog* catalog = library.GetCardCatalog();
+  if (key.empty() || catalog == nullptr) return false;
+  const std::pair<uint32_t, int32_t> numbers[] = {
+      {kCitationYear, event.GetYear()},
+      {kCitationMonth, event.GetMonth()},
+      {kCitationDay, event.GetDay()},
+      {kCitationThirdValue, event.GetDocumentProperty7()},
+      {kCitationFourthValue, event.GetDocumentProperty8()},
+      {kCitationSecondValue, event.GetDocumentProperty3()},
+      {kCitationFirstPage, event.GetPageNumber()},
+      {kCitationLastPage, event.GetLastPageNumber()},
+      {kCitationParagraphOnPage, event.GetParagraphInPage()},
+      {kCitationParagraph, event.GetParagraphExtra()},
+      {kCitationIndexReference, event.GetAnchorNumber()},
+  };
+  for (const auto& [number, value] : numbers) {
+    if (value < -1) return false;
+    citation.SetNumber(number, value);
+  }
+  uint32_t card = 0;
+  const uint32_t year = event.GetYear() > 0 && event.GetYear() <= 0xFFFF ? static_cast<uint32_t>(event.GetYear()) : 0;
+  if (!catalog->FindCardByKey(key, year, card, 0) && !(year != 0 && catalog->FindCardByKey(key, 0, card, 0))) {
+    return false;
+  }
+  fenk::CFENKString symbol;
+  catalog->GetSymbol(symbol, card);
+  if (symbol.empty()) return false;
+  citation.SetSymbol(symbol);
+  return true;
+}
+
+// The extract item of one target: the passage with its caption.
+CExtractEditorInput::ItemPointer SyncExtractItem(const ure::CDocumentTextReference& target,
+                                                 ureapputil::IResearchObjectsProvider& objects, uint16_t language) {
+  CExtractEditorInput::ItemPointer item(new CExtractEditorInput::ExtractItem);
+  item->kind = 2;
+  item->textReference = target;
+  const fenk::CFENKString prefix = fenk::UnicodeToFENK(FrameworkBundleText(u"CAPTION_PREFIX"), language, 1);
+  const fenk::CFENKString suffix = fenk::UnicodeToFENK(FrameworkBundleText(u"CAPTION_SUFFIX"), language, 1);
+  ureapputil::CCaptionedDocumentDescriptionSupplier supplier(objects.GetDocumentDescriptionSupplier(target), prefix,
+                                                             suffix);
+  fenk::CFENKString description;
+  supplier.GetDescription(description, 0, supplier.GetDescriptionFormat(0), target.GetTextStart(),
+                          target.GetTextLength());
+  item->text = description;
+  return item;
+}
+
+// Carries a place of another library's numbering (its document id and
+// paragraphs) into this library's by the library's synchronization rules,
+// read from the side of their targets. A document no rule names keeps its
+// id; false when a rule names it but pairs no place here with it.
+bool SyncTranslateToThisLibrary(ure::ILibrary& library, int32_t& documentId, int32_t& paragraph,
+                                int32_t& lastParagraph) {
+  ure::ILibrarian* librarian = library.GetLibrarian();
+  if (librarian == nullptr) return false;
+  const sgutil::TMngPointer<ure::ISynchronizeReferenceResolver> resolver = librarian->CreateSynchronizeReferenceResolver();
+  if (resolver == nullptr) return true;
+  ure::CPublicationCitationInfo request;
+  request.GetNumberList().assign(1, static_cast<uint32_t>(documentId));
+  // Paragraphs of the rules count from 1.
+  if (paragraph >= 0 && paragraph < INT32_MAX) request.SetNumber(8, paragraph + 1);
+  ure::CSynchronizedCitation result;
+  if (!resolver->ResolveReverse(request, result)) return true;
+  const ure::CPublicationCitationInfo& place = result.GetCitation();
+  if (!result.IsFound() || place.GetNumberList().empty() || place.GetNumberList().front() > INT32_MAX) return false;
+  documentId = static_cast<int32_t>(place.GetNumberList().front());
+  const int32_t first = place.GetNumber(8);
+  const int32_t last = place.GetNumber(9);
+  paragraph = first > 0 ? first - 1 : -1;
+  lastParagraph = last > 0 && paragraph != -1 ? last - 1 : paragraph;
+  return true;
+}
 
 }  // namespace
 
@@ -183,8 +287,65 @@ AnnotatedInputPointer BuildBibleCitationTargetInput(const fenk::CBibleCitation& 
   return SyncFinish(reference, start, end, highlight, objects);
 }
 
-AnnotatedInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchronizationEvent& event, bool highlight,
-                                                      bool precise,
+namespace {
+
+// The range an event's anchor number names through the index of the
+// event's document, when this library holds and can open that document.
+AnnotatedInputPointer SyncAnchoredInput(const ureapputil::CSynchronizationEvent& event, ure::ILibrary& library,
+                                        bool highlight,
+                                        const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
+  if (event.GetAnchorNumber() == -1 || event.GetValue1() < 0) return {};
+  ure::ILibrarian* librarian = library.GetLibrarian();
+  ure::CDocumentReference reference;
+  if (librarian == nullptr || !librarian->GetDocumentReference(static_cast<uint32_t>(event.GetValue1()), reference) ||
+      reference.GetPublication() < 0 || !library.IsEntryAvailable(static_cast<uint32_t>(reference.GetPublication()))) {
+    return {};
+  }
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = objects->GetDocumentIndex(reference);
+  if (index == nullptr || !index->HasIndexReferences()) return {};
+  ure::IDocumentIndex::CTextRange record;
+  if (!index->FindIndexReferenceByNumber(event.GetAnchorNumber(), record)) return {};
+  const int64_t start = record.GetWord(2);
+  const int64_t end = start + record.GetWord(3);
+  if (start < 0 || end <= start || end > INT32_MAX) return {};
+  return BuildTextRangeTargetInput(reference, static_cast<int32_t>(start), static_cast<int32_t>(end), highlight,
+                                   objects);
+}
+
+}  // namespace
+
+TargetInputPointer BuildPublicationCitationTargetInput(
+    const ureapputil::CSynchronizationEvent& event, bool highlight,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
+  if (objects == nullptr) return {};
+  try {
+    const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
+    if (library == nullptr || library->GetLibrarian() == nullptr) return {};
+    ure::CPublicationCitationInfo citation;
+    if (!SyncCitationOfEvent(event, *library, citation)) return {};
+    std::vector<ure::CDocumentTextReference> targets;
+    if (!library->GetLibrarian()->ResolveCitation(citation, targets, true, nullptr) || targets.empty()) return {};
+    if (targets.size() == 1) {
+      const ure::CDocumentTextReference& target = targets.front();
+      const int32_t start = std::max(target.GetTextStart(), 0);
+      const int32_t length = std::max(target.GetTextLength(), 0);
+      const int32_t end = length <= INT32_MAX - start ? start + length : INT32_MAX;
+      return BuildTextRangeTargetInput(target, start, end, highlight, objects);
+    }
+    std::vector<CExtractEditorInput::ItemPointer> items;
+    items.reserve(targets.size());
+    for (const ure::CDocumentTextReference& target : targets) {
+      items.push_back(SyncExtractItem(target, *objects, library->GetLanguage()));
+    }
+    return TargetInputPointer(new CExtractEditorInput(objects, items, false));
+  } catch (const sgutil::CException&) {
+    // A library that cannot resolve the place shows nothing.
+  }
+  return {};
+}
+
+TargetInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchronizationEvent& event, bool highlight,
+                                                   bool precise,
                                                       const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
   if (objects == nullptr) return {};
   const int32_t book = event.GetValue6();
@@ -218,15 +379,18 @@ AnnotatedInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchro
     return BuildBibleCitationTargetInput(citation, highlight && verseCitation, objects);
   }
 
-  // A place in a document of this same library.
   const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
-  if (library == nullptr || library->GetLanguage() != event.GetLanguage()) return {};
+  if (library == nullptr) return {};
   int32_t documentId = event.GetValue1();
   int32_t paragraph = event.GetFirstParagraph();
   int32_t sentence = event.GetFirstSentence();
   int32_t lastParagraph = event.GetLastParagraph();
   int32_t lastSentence = event.GetLastSentence();
-  if (event.GetValue20() != -1 && library->GetInformationSymbol() == event.GetLibraryName()) {
+  // The sender names its library by the first text of its information.
+  const bool sameLibrary = library->GetLanguage() == event.GetLanguage() && event.GetValue20() != -1 &&
+                           library->GetInformationTitle() == event.GetLibraryName();
+  if (sameLibrary) {
+    // A place in a document of this same library, in its own numbering.
     const int32_t candidate = positionsAbsent ? -1 : event.GetValue22();
     if ((!positionsAbsent && event.GetSourceFirstParagraph() != -1) || event.GetValue20() != documentId) {
       paragraph = positionsAbsent ? -1 : event.GetSourceFirstParagraph();
@@ -234,6 +398,16 @@ AnnotatedInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchro
       if (candidate != -1 || event.GetValue20() != documentId) sentence = candidate;
     }
     documentId = event.GetValue20();
+  } else {
+    if (documentId < -1 || paragraph < -1 || lastParagraph < -1) return {};
+    // A place the target document's index names by its number.
+    const AnnotatedInputPointer anchored = SyncAnchoredInput(event, *library, highlight, objects);
+    if (anchored != nullptr) return anchored;
+    if (documentId == -1) return BuildPublicationCitationTargetInput(event, highlight, objects);
+    if (!SyncTranslateToThisLibrary(*library, documentId, paragraph, lastParagraph)) return {};
+    // Sentences are start positions in the sender's text, which is
+    // another edition's: they name no sentence of this one.
+    sentence = lastSentence = -1;
   }
   if (documentId < 0 || paragraph < -1 || sentence < -1 || lastParagraph < -1 || lastSentence < -1) return {};
   if (lastParagraph == -1) lastParagraph = paragraph;
@@ -257,18 +431,26 @@ AnnotatedInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchro
   const int32_t paragraphStart = clampToText(first.GetWord(1));
   int32_t start = paragraphStart;
   int32_t end = clampToText(int64_t{final.GetWord(1)} + final.GetWord(2));
-  if (sentence != -1) {
+  // The event names a sentence by the position it starts at, which counts
+  // only inside its paragraph.
+  const auto sentenceAt = [&](int32_t position, const ure::IDocumentIndex::CTextRange& within, int32_t& at,
+                              int32_t& to) {
+    const int32_t from = clampToText(within.GetWord(1));
+    if (position < from || position >= clampToText(int64_t{within.GetWord(1)} + within.GetWord(2))) return false;
     uint32_t extent = 0;
-    const uint32_t at = fenk::GetSentenceExtent(*document, paragraphStart, sentence, false, extent);
-    if (at == 0xFFFFFFFF || int64_t{at} + extent > length) return SyncFinish(reference, paragraphStart, -1, highlight, objects);
-    start = static_cast<int32_t>(at);
-    end = static_cast<int32_t>(at + extent);
-    if (lastSentence != -1) {
-      const int32_t lastStart = clampToText(final.GetWord(1));
-      uint32_t lastExtent = 0;
-      const uint32_t lastAt = fenk::GetSentenceExtent(*document, lastStart, lastSentence, false, lastExtent);
-      if (lastAt != 0xFFFFFFFF && int64_t{lastAt} + lastExtent <= length) end = static_cast<int32_t>(lastAt + lastExtent);
-    }
+    const uint32_t found = fenk::GetSentenceExtent(*document, position, 0, false, extent);
+    if (found == 0xFFFFFFFF || extent == 0 || int64_t{found} + extent > length) return false;
+    at = static_cast<int32_t>(found);
+    to = static_cast<int32_t>(found + extent);
+    return true;
+  };
+  if (sentence != -1) {
+    int32_t sentenceEnd = -1;
+    if (!sentenceAt(sentence, first, start, sentenceEnd)) return SyncFinish(reference, paragraphStart, -1, highlight, objects);
+    end = sentenceEnd;
+    int32_t lastStart = -1;
+    int32_t lastEnd = -1;
+    if (lastSentence != -1 && sentenceAt(lastSentence, final, lastStart, lastEnd) && lastEnd > start) end = lastEnd;
   }
   return SyncFinish(reference, start, end, highlight, objects);
 }

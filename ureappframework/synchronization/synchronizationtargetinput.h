@@ -26,12 +26,29 @@ class CSynchronizationEvent;
 namespace ureappframework {
 
 using AnnotatedInputPointer = sgutil::TMngPointer<CAnnotatedResearchDocumentReferenceEditorInput>;
+// An annotated document input, or an extract of several passages.
+using TargetInputPointer = sgutil::TMngPointer<appframework::IEditorInput>;
 
 // highlight: "SynchHighlight"; precise: "SynchProximity" (without it a
-// sentence event shows its whole paragraph).
-AnnotatedInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchronizationEvent& event, bool highlight,
-                                                      bool precise,
-                                                      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+// sentence event shows its whole paragraph). An event of this library
+// (same language, and the first text of its information as the event's
+// library name) names its place in the sending document's numbering; one
+// of another library is carried into this library's numbering by its
+// synchronization rules, or found by its anchor number or its publication.
+// Sentences are given by the positions they start at.
+TargetInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchronizationEvent& event, bool highlight,
+                                                   bool precise,
+                                                   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+
+// The place an event of another library names by its publication: the
+// publication of this library whose catalogue key is the event's, and the
+// date, document values, page and paragraph numbers and anchor number of
+// the event, resolved by the librarian. One passage gives its document
+// input (marked when asked); several an extract of them in order, each
+// captioned; none an empty pointer.
+TargetInputPointer BuildPublicationCitationTargetInput(
+    const ureapputil::CSynchronizationEvent& event, bool highlight,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
 
 // The passage in the provider's preferred Bible; marked only when asked.
 AnnotatedInputPointer BuildBibleCitationTargetInput(const fenk::CBibleCitation& citation, bool highlight,

@@ -1,10 +1,11 @@
 // Tooltip texts of links: cited verses with their limits, notes and
-// questions of the shown document, web-link targets, and the lines of a
-// publication citation's list.
+// questions of the shown document, web-link targets, the lines of a
+// publication citation's list, and no message box from a tooltip.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
 #include "printfixture/printfixture.h"
+#include "publicationcitationfakes.h"
+#include "synchronizationtargetinputfuzzing.h"
+#include "ureappframework/browser/publicationcitationtargets.h"
 #include "librarystubs.h"
 #include "ure/multimedia/contentdata.h"
 #include "ure/records/documentindexcitations.h"
@@ -295,6 +299,37 @@ TEST(ContextTextRegistry, TheBrowserFindsAProviderForEveryKindWithATip) {
   for (int32_t kind : {0, 1, 2, 3, 4, 6, 8, 9}) EXPECT_NE(GetLinkContextProviderFactory(kind), nullptr) << kind;
   EXPECT_EQ(GetLinkContextProviderFactory(5), nullptr);
   for (int32_t kind : {0, 1, 2, 3, 4, 6, 8, 9}) SetLinkContextProviderFactory(kind, nullptr);
+}
+
+// A tooltip runs from the timer: a citation of a publication this library
+// cannot open shows nothing and no message box, where following the link
+// would say why.
+TEST_F(ContextText, APublicationTheLibraryCannotOpenShowsNoTipAndNoBox) {
+  const sgutil::TMngPointer<sync_target_fuzzing::CSyncObjects> objects(new sync_target_fuzzing::CSyncObjects);
+  auto* library = static_cast<sync_target_fuzzing::CIdLibrary*>(objects->library.Get());
+  // Document id 555 is document 9 of entry 4, whose file is missing.
+  library->librarian.documents[555] = ure::CDocumentReference(9, 4, 1);
+  library->missingEntry = 4;
+  library->librarian.resolve = [](const ure::CPublicationCitationInfo& citation,
+                                  std::vector<ure::CDocumentTextReference>& references) {
+    if (citation.GetNumberList().empty()) return false;
+    references.emplace_back(9, 4, 1, -1, -1);
+    return true;
+  };
+  const sgutil::TMngPointer<citation_fakes::CPublicationCitationIndex> citations(
+      new citation_fakes::CPublicationCitationIndex);
+  citations->Add({}, {555});
+  int boxes = 0;
+  SetCitationWarningSink([&boxes](const std::u16string&, const std::u16string&) { ++boxes; });
+  // The sink goes with the test, whatever it found.
+  const std::shared_ptr<void> unset(nullptr, [](void*) { SetCitationWarningSink({}); });
+  CPublicationReferenceContextTextProvider tip(fenk::CTextLink(4, 20, 3, 0), citations, objects);
+  EXPECT_TRUE(tip.GetText().empty());
+  EXPECT_FALSE(tip.IsSingleBlock());
+  EXPECT_EQ(boxes, 0);
+  // Resolved to be followed, the same citation is reported.
+  EXPECT_TRUE(ResolvePublicationCitationTargets(objects->library, {citations->citations.front()}, true).empty());
+  EXPECT_EQ(boxes, 1);
 }
 
 }  // namespace

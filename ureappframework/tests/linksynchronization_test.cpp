@@ -1,5 +1,6 @@
 // Synchronizing a text link: which kinds can be, the event a Bible citation
-// publishes, and target indexes outside the link's list.
+// publishes, the one target list of publication citations, and target
+// indexes outside the link's list.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include "contentproviderfakes.h"
 #include "librarystubs.h"
 #include "printfixture/printfixture.h"
+#include "publicationcitationfakes.h"
+#include "synchronizationtargetinputfuzzing.h"
 #include "ure/records/documentindexcitations.h"
 #include "ureappframework/synchronization/linksynchronization.h"
 #include "ureappshare/synchronizer.h"
@@ -195,6 +198,42 @@ TEST_F(LinkSynchronization, EachItemActionPublishesItsOwnTargetFromItsBrowsersWi
   outside.Run();
   synchronizer.RemoveRequestValidator(&recorder);
   EXPECT_EQ(recorder.values, (std::vector<std::vector<int32_t>>{{1, 1, 3, 1, 3}, {43, 3, 16, 3, -1}}));
+}
+
+// The menu of a publication citation link and its synchronization take one
+// list: the places of the citations the library can reach, in order, a
+// reference work's topic among them; an index outside it publishes nothing.
+TEST_F(LinkSynchronization, PublicationCitationsGiveOneTargetListReferenceWorkTopicsIncluded) {
+  const sgutil::TMngPointer<sync_target_fuzzing::CSyncObjects> objects(new sync_target_fuzzing::CSyncObjects);
+  auto* library = static_cast<sync_target_fuzzing::CIdLibrary*>(objects->library.Get());
+  library->librarian.resolve = [](const ure::CPublicationCitationInfo& citation,
+                                  std::vector<ure::CDocumentTextReference>& references) {
+    references = citation.GetTextReferences();
+    return !references.empty();
+  };
+  const sgutil::TMngPointer<citation_fakes::CPublicationCitationIndex> citations(
+      new citation_fakes::CPublicationCitationIndex);
+  const ure::CDocumentTextReference passage(7, 0, 1, 0, 20);
+  // Topic 3 of the reference works (collection 2).
+  const ure::CDocumentTextReference topic(3, 0, 2, -1, -1);
+  citations->Add({}, {555});  // a document this library lacks
+  citations->Add({passage});
+  citations->Add({topic});
+  const fenk::CTextLink link(4, 20, 3, 0);
+  const std::vector<ure::CDocumentTextReference> targets =
+      GetPublicationCitationSynchronizeTargets(link, citations.Get(), objects.Get());
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(targets[0], passage);
+  EXPECT_EQ(targets[1], topic);
+  EXPECT_TRUE(HasSeveralSynchronizeTargets(link, citations, objects));
+  EXPECT_EQ(BuildTextLinkSynchronizationEvent(link, 5, citations, objects, platform::kNoWindow, false), nullptr);
+
+  // The topic alone is one target: the single command is offered for it.
+  citations->citations.clear();
+  citations->Add({topic});
+  EXPECT_EQ(GetPublicationCitationSynchronizeTargets(link, citations.Get(), objects.Get()),
+            (std::vector<ure::CDocumentTextReference>{topic}));
+  EXPECT_FALSE(HasSeveralSynchronizeTargets(link, citations, objects));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -81,15 +82,45 @@ sgutil::TMngPointer<ureapputil::CSynchronizationEvent> BibleEvent(int32_t book, 
   return event;
 }
 
-sgutil::TMngPointer<ureapputil::CSynchronizationEvent> TextEvent(int32_t paragraph, int32_t sentence) {
+// A place of document 700 of this library, as its builder describes it: a
+// paragraph and the position its sentence starts at, in the sender's own
+// numbering (the target numbering names another document).
+sgutil::TMngPointer<ureapputil::CSynchronizationEvent> TextEvent(int32_t paragraph, int32_t sentence,
+                                                                 int32_t lastParagraph = -1,
+                                                                 int32_t lastSentence = -1) {
   auto event = NewEvent();
-  event->SetValue1(700);
+  event->SetValue1(555);
+  event->SetFirstParagraph(0);
   event->SetLanguage(0);
-  event->SetFirstParagraph(paragraph);
-  event->SetFirstSentence(sentence);
-  event->SetSelectionStart(0);
-  event->SetSelectionEnd(0);
+  event->SetLibraryName(u"Sample");
+  event->SetValue20(700);
+  event->SetSourceFirstParagraph(paragraph);
+  event->SetValue22(sentence);
+  event->SetSourceLastParagraph(lastParagraph);
+  event->SetLastSentence(lastSentence);
+  event->SetSelectionStart(1);
+  event->SetSelectionEnd(1);
   return event;
+}
+
+// A place that another library describes: its document id and paragraph
+// in the shared numbering, in another language.
+sgutil::TMngPointer<ureapputil::CSynchronizationEvent> OtherEvent(int32_t document, int32_t paragraph) {
+  auto event = NewEvent();
+  event->SetValue1(document);
+  event->SetFirstParagraph(paragraph);
+  event->SetFirstSentence(paragraph * 20);
+  event->SetLanguage(1);
+  event->SetLibraryName(u"Other");
+  event->SetValue20(12);
+  return event;
+}
+
+// The document input an event gives (an extract counts as none).
+AnnotatedInputPointer BuildAnnotated(const ureapputil::CSynchronizationEvent& event, bool highlight, bool precise,
+                                     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
+  return BuildSynchronizationTargetInput(event, highlight, precise, objects)
+      .DynamicCast<CAnnotatedResearchDocumentReferenceEditorInput>();
 }
 
 // The synchronization marks of the input: (start, length) each.
@@ -115,7 +146,7 @@ class SynchronizationTargetInput : public ::testing::Test {
 
 TEST_F(SynchronizationTargetInput, AVerseIsMarkedOnceAlsoWhenTheOpenEditorShowsItAgain) {
   const auto event = BibleEvent(43, 3, 16);
-  const AnnotatedInputPointer input = BuildSynchronizationTargetInput(*event, true, true, objects);
+  const AnnotatedInputPointer input = BuildAnnotated(*event, true, true, objects);
   ASSERT_NE(input, nullptr);
   EXPECT_EQ(input->GetDocumentReference().GetDocument(), 4);
   EXPECT_EQ(input->GetDocumentReference().GetPublication(), 2);
@@ -123,17 +154,17 @@ TEST_F(SynchronizationTargetInput, AVerseIsMarkedOnceAlsoWhenTheOpenEditorShowsI
 
   const sgutil::TMngPointer<appframework::IAdaptable> part(new CShowingPart(input));
   SetActiveEditorLookup([part] { return part; });
-  const AnnotatedInputPointer again = BuildSynchronizationTargetInput(*event, true, true, objects);
+  const AnnotatedInputPointer again = BuildAnnotated(*event, true, true, objects);
   EXPECT_EQ(again.Get(), input.Get()) << "the open editor's own input takes the mark";
   EXPECT_EQ(Marks(input).size(), 1u);
 
   // A chapter alone is shown, not marked.
   SetActiveEditorLookup({});
-  EXPECT_TRUE(Marks(BuildSynchronizationTargetInput(*BibleEvent(43, 3, -1), true, true, objects)).empty());
+  EXPECT_TRUE(Marks(BuildAnnotated(*BibleEvent(43, 3, -1), true, true, objects)).empty());
 }
 
 TEST_F(SynchronizationTargetInput, AnUnmarkedPassageStillMovesTheCaretOfTheOpenEditor) {
-  const AnnotatedInputPointer shown = BuildSynchronizationTargetInput(*BibleEvent(43, 3, 16), false, true, objects);
+  const AnnotatedInputPointer shown = BuildAnnotated(*BibleEvent(43, 3, 16), false, true, objects);
   ASSERT_NE(shown, nullptr);
   auto* part = new CShowingPart(shown);
   const sgutil::TMngPointer<appframework::IAdaptable> held(part);
@@ -146,7 +177,7 @@ TEST_F(SynchronizationTargetInput, AnUnmarkedPassageStillMovesTheCaretOfTheOpenE
     SCOPED_TRACE(testing::Message() << c.chapter << ":" << c.verse << "/" << c.highlight);
     part->viewRequests = 0;
     const AnnotatedInputPointer input =
-        BuildSynchronizationTargetInput(*BibleEvent(43, c.chapter, c.verse), c.highlight, true, objects);
+        BuildAnnotated(*BibleEvent(43, c.chapter, c.verse), c.highlight, true, objects);
     EXPECT_EQ(input.Get(), shown.Get());
     EXPECT_TRUE(Marks(input).empty());
     EXPECT_EQ(part->viewRequests, 1) << "the caret goes to the passage";
@@ -158,17 +189,24 @@ TEST_F(SynchronizationTargetInput, ParagraphsAndSentencesOfThisLibrary) {
     int32_t paragraph, sentence;
     bool precise;
     std::vector<std::pair<int32_t, int32_t>> marks;
+    int32_t lastParagraph = -1, lastSentence = -1;
   };
+  // The text "First one. Second one.Third para here..Fourth." ends at 92;
+  // the index's paragraphs are [0, 20), [20, 40) and [40, 60).
   const std::vector<SCase> cases = {
       {1, -1, true, {{20, 20}}},
-      {2, 40, true, {}},         // a sentence the paragraph lacks: its start, unmarked
-      {2, 40, false, {{40, 20}}},  // without precision the whole paragraph
+      // The sentence that starts there: this session's finder ends none
+      // of the fixture's sentences before the text's end.
+      {1, 20, true, {{20, 72}}},
+      {1, 44, true, {}},           // a sentence outside the paragraph: its start, unmarked
+      {1, 20, false, {{20, 20}}},  // without precision the whole paragraph
       {9, -1, true, {{40, 20}}},   // past the end: the last paragraph
+      {1, -1, true, {{20, 40}}, 2, -1},  // two whole paragraphs
   };
   for (const SCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.paragraph << "/" << c.sentence << "/" << c.precise);
-    const AnnotatedInputPointer input = BuildSynchronizationTargetInput(*TextEvent(c.paragraph, c.sentence), true,
-                                                                        c.precise, objects);
+    SCOPED_TRACE(testing::Message() << c.paragraph << "/" << c.sentence << "/" << c.precise << "/" << c.lastParagraph);
+    const AnnotatedInputPointer input =
+        BuildAnnotated(*TextEvent(c.paragraph, c.sentence, c.lastParagraph, c.lastSentence), true, c.precise, objects);
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->GetDocumentReference().GetDocument(), 7);
     EXPECT_EQ(Marks(input), c.marks);
@@ -182,15 +220,115 @@ TEST_F(SynchronizationTargetInput, ValuesTheTargetCannotHoldGiveNoInput) {
       // A verse without its chapter names no place.
       BibleEvent(43, -1, 16)};
   auto unknown = TextEvent(0, -1);
-  unknown->SetValue1(701);
+  unknown->SetValue20(701);
   events.push_back(unknown);
   for (size_t i = 0; i < events.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(BuildSynchronizationTargetInput(*events[i], true, true, objects), nullptr);
+    EXPECT_EQ(BuildAnnotated(*events[i], true, true, objects), nullptr);
   }
   objects->index->paragraphs = 0;
-  EXPECT_EQ(BuildSynchronizationTargetInput(*TextEvent(0, -1), true, true, objects), nullptr)
+  EXPECT_EQ(BuildAnnotated(*TextEvent(0, -1), true, true, objects), nullptr)
       << "a document without paragraphs";
+}
+
+TEST_F(SynchronizationTargetInput, AnEventOfThisLibraryIsKnownByTheFirstTextOfItsInformation) {
+  EXPECT_EQ(Marks(BuildAnnotated(*TextEvent(1, -1), true, true, objects)),
+            (std::vector<std::pair<int32_t, int32_t>>{{20, 20}}));
+  // Named by the library's symbol it is another library's, whose target
+  // document 555 this library lacks.
+  const auto other = TextEvent(1, -1);
+  other->SetLibraryName(u"LIB");
+  EXPECT_EQ(BuildAnnotated(*other, true, true, objects), nullptr);
+}
+
+TEST_F(SynchronizationTargetInput, AnotherLibrarysPlaceIsCarriedOverByTheRules) {
+  struct SCase {
+    int32_t document, paragraph;
+    std::vector<std::pair<int32_t, int32_t>> marks;
+    bool found;
+  };
+  const std::vector<SCase> cases = {
+      {900, 1, {{20, 20}}, true},  // paragraph for paragraph; its sentence is another edition's
+      {700, 2, {{40, 20}}, true},  // no rule names it: the same id here
+      {901, 1, {}, false},         // a rule without a place here
+      {999, 0, {}, false},         // a document this library lacks
+      {900, -5, {}, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.document << "/" << c.paragraph);
+    const AnnotatedInputPointer input = BuildAnnotated(*OtherEvent(c.document, c.paragraph), true, true, objects);
+    ASSERT_EQ(input != nullptr, c.found);
+    if (input == nullptr) continue;
+    EXPECT_EQ(input->GetDocumentReference().GetDocument(), 7);
+    EXPECT_EQ(Marks(input), c.marks);
+  }
+}
+
+TEST_F(SynchronizationTargetInput, AnAnchorNumberIsFoundThroughTheDocumentsIndex) {
+  auto event = OtherEvent(700, 0);
+  event->SetAnchorNumber(2);
+  EXPECT_EQ(Marks(BuildAnnotated(*event, true, true, objects)), (std::vector<std::pair<int32_t, int32_t>>{{40, 10}}));
+  // An anchor the index lacks leaves the paragraph.
+  event->SetAnchorNumber(7);
+  EXPECT_EQ(Marks(BuildAnnotated(*event, true, true, objects)), (std::vector<std::pair<int32_t, int32_t>>{{0, 20}}));
+}
+
+// An event that names its place by the publication: key "w" is the
+// publication "W" here, whose citations of page n name n passages.
+sgutil::TMngPointer<ureapputil::CSynchronizationEvent> PublicationEvent(const char16_t* key, int32_t page) {
+  auto event = OtherEvent(-1, -1);
+  event->SetPublicationKey(key);
+  event->SetYear(2020);
+  event->SetMonth(5);
+  event->SetDocumentProperty7(14);
+  event->SetPageNumber(page);
+  event->SetParagraphInPage(2);
+  event->SetParagraphExtra(9);
+  event->SetAnchorNumber(4);
+  return event;
+}
+
+TEST_F(SynchronizationTargetInput, AnotherLibrarysPublicationPlaceIsResolvedByItsCitation) {
+  auto* library = static_cast<sync_target_fuzzing::CIdLibrary*>(objects->library.Get());
+  const TargetInputPointer one = BuildSynchronizationTargetInput(*PublicationEvent(u"w", 1), true, true, objects);
+  const AnnotatedInputPointer passage = one.DynamicCast<CAnnotatedResearchDocumentReferenceEditorInput>();
+  ASSERT_NE(passage, nullptr);
+  EXPECT_EQ(passage->GetDocumentReference().GetDocument(), 7);
+  EXPECT_EQ(Marks(passage), (std::vector<std::pair<int32_t, int32_t>>{{0, 20}}));
+  ASSERT_EQ(library->resolved.size(), 1u);
+  const ure::CPublicationCitationInfo& citation = library->resolved.front();
+  EXPECT_EQ(citation.GetSymbol(), u"W");
+  // Year, month, the document value, page, the paragraph's place
+  // on it, its number and the index reference.
+  const std::vector<std::pair<uint32_t, int32_t>> numbers = {{0, 2020}, {1, 5}, {2, -1}, {4, 14},
+                                                             {20, 1},   {8, 2}, {10, 9}, {5, 4}};
+  for (const auto& [number, value] : numbers) EXPECT_EQ(citation.GetNumber(number), value) << number;
+
+  // Three passages: one extract, in their order, each captioned.
+  const auto extract = BuildSynchronizationTargetInput(*PublicationEvent(u"w", 3), true, true, objects)
+                           .DynamicCast<CExtractEditorInput>();
+  ASSERT_NE(extract, nullptr);
+  ASSERT_EQ(extract->GetItems().size(), 3u);
+  for (int32_t k = 0; k < 3; ++k) {
+    const CExtractEditorInput::ExtractItem& item = *extract->GetItems()[static_cast<size_t>(k)];
+    SCOPED_TRACE(k);
+    EXPECT_EQ(item.kind, 2);
+    EXPECT_EQ(item.textReference.GetDocument(), 7);
+    EXPECT_EQ(item.textReference.GetTextStart(), 20 * k);
+    ASSERT_FALSE(item.text.empty());
+    EXPECT_EQ(item.text.front(), 0xFA9C);
+    // The caption's description, its style codes left out.
+    std::u16string plain = item.text;
+    std::erase_if(plain, [](char16_t code) { return code >= 0xFC40 && code <= 0xFC4F; });
+    const std::string named = "D0:" + std::to_string(20 * k) + ",20";
+    EXPECT_NE(plain.find(std::u16string(named.begin(), named.end())), std::u16string::npos);
+  }
+
+  // A key this library lacks, a page the publication lacks, a value no
+  // event can hold.
+  EXPECT_EQ(BuildSynchronizationTargetInput(*PublicationEvent(u"x", 1), true, true, objects), nullptr);
+  EXPECT_EQ(BuildSynchronizationTargetInput(*PublicationEvent(u"w", 0), true, true, objects), nullptr);
+  EXPECT_EQ(BuildSynchronizationTargetInput(*PublicationEvent(u"w", -5), true, true, objects), nullptr);
 }
 
 // The library's pictures and pages, or a publication's by its symbol.

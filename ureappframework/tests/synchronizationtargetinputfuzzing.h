@@ -3,14 +3,19 @@
 // (fuzz/synchronizationtargetinput_fuzz.cpp), shared with the test that
 // replays generated inputs through it, and its fixture: John 3:16 in a
 // Bible book document, a document of this library (id 700) of three
-// paragraphs, and the library's multimedia items. Events of any values
-// (small ones near the fixture's, sometimes anything) must give an input
-// only for a place the fixture holds: a mark at most, inside the text,
-// and a multimedia input only for a picture or page the data holds. A
-// fault ends the process.
+// paragraphs with three index references, the library's synchronization
+// rules (document 900 of other libraries is 700 here, 901 has no place
+// here), its publication of key "w" whose citations name as many passages
+// of document 700 as their first page (at most three), and the library's
+// multimedia items. Events of any values (small ones near the fixture's,
+// sometimes anything) must give an input only for a place the fixture
+// holds: a mark at most, inside the text, an extract only of two or three
+// passages, and a multimedia input only for a picture or page the data
+// holds. A fault ends the process.
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -18,6 +23,8 @@
 #include "contentproviderfakes.h"
 #include "librarystubs.h"
 #include "lookupmenufakes.h"
+#include "queryfakes/queryfakes.h"
+#include "ure/references/isynchronizereferenceresolver.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/synchronization/synchronizationtargetinput.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"
@@ -45,16 +52,81 @@ class CParagraphIndex : public stubs::CStubDocumentIndex {
   void GetParagraph(CTextRange& paragraph, uint32_t k) override {
     paragraph = CTextRange(static_cast<int32_t>(k), static_cast<int32_t>(k) * 20, 20, 0);
   }
+  // Reference n of 0 to 2 is [20 n, 20 n + 10).
+  bool HasIndexReferences() override { return true; }
+  bool FindIndexReferenceByNumber(int32_t number, CTextRange& reference) override {
+    if (number < 0 || number > 2) return false;
+    reference = CTextRange(number, 0, number * 20, 10);
+    return true;
+  }
   uint32_t paragraphs = 3;
+};
+
+// Document 900 of the other libraries is document 700 here, paragraph for
+// paragraph; document 901 has no place here; no rule names the others.
+class CRules : public ure::ISynchronizeReferenceResolver {
+ public:
+  bool Resolve(const ure::CPublicationCitationInfo&, ure::CSynchronizedCitation&) override { return false; }
+  bool ResolveReverse(const ure::CPublicationCitationInfo& source, ure::CSynchronizedCitation& target) override {
+    if (source.GetNumberList().empty()) return false;
+    const uint32_t key = source.GetNumberList().front();
+    if (key != 900 && key != 901) return false;
+    ure::CPublicationCitationInfo place;
+    place.GetNumberList().assign(1, 700);
+    place.SetNumber(8, source.GetNumber(8));
+    target = place;
+    target.SetFound(key == 900);
+    target.SetNumberMapped(true);
+    return true;
+  }
+};
+
+// The publication of key "w" has the symbol "W", card 3.
+class CKeyCatalog : public stubs::CStubCardCatalog {
+ public:
+  bool FindCardByKey(const fenk::CFENKString& key, uint32_t, uint32_t& card, uint32_t) override {
+    if (key != u"w") return false;
+    card = 3;
+    return true;
+  }
+  fenk::CFENKString& GetSymbol(fenk::CFENKString& symbol, uint32_t card) override {
+    symbol = card == 3 ? u"W" : u"";
+    return symbol;
+  }
 };
 
 class CIdLibrary : public ureappframework::content_fakes::CLanguageLibrary {
  public:
+  CIdLibrary() {
+    librarian.documents[700] = ure::CDocumentReference(7, 0, 1);
+    librarian.resolver.Reset(new CRules);
+    // A citation of "W" names as many passages of document 700 as its
+    // first page says, three at most.
+    librarian.resolve = [this](const ure::CPublicationCitationInfo& citation,
+                               std::vector<ure::CDocumentTextReference>& references) {
+      resolved.push_back(citation);
+      if (citation.GetSymbol() != u"W") return false;
+      for (int32_t k = 0; k < std::min(citation.GetNumber(20), 3); ++k) references.emplace_back(7, 0, 1, 20 * k, 20);
+      return !references.empty();
+    };
+  }
   bool FindDocument(uint16_t, uint32_t id, ure::CDocumentReference& reference) override {
     if (id != 700) return false;
     reference = ure::CDocumentReference(7, 0, 1);
     return true;
   }
+  fenk::CFENKString GetInformationTitle() override { return u"Sample"; }
+  ure::ILibrarian* GetLibrarian() override { return &librarian; }
+  ure::ICardCatalog* GetCardCatalog() override { return &catalog; }
+  bool IsEntryAvailable(uint32_t entry) override { return entry != missingEntry; }
+  void GetEntryTitle(fenk::CFENKString& title, uint32_t) override { title = u"Title"; }
+
+  queryfakes::CScriptedLibrarian librarian{[](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }};
+  CKeyCatalog catalog;
+  // The citations the librarian was asked to resolve.
+  std::vector<ure::CPublicationCitationInfo> resolved;
+  // An entry whose file is missing.
+  uint32_t missingEntry = 99;
 };
 
 class CSyncObjects : public ureappframework::content_fakes::CObjects {
@@ -131,10 +203,26 @@ inline int Run(const uint8_t* data, std::size_t size) {
   event.SetSourceLastParagraph(input.Value());
   event.SetSelectionStart(input.Value());
   event.SetSelectionEnd(input.Value());
+  // Another library's places: by its rules, an anchor or a publication.
+  event.SetLibraryName(input.Byte() % 2 == 0 ? u"Sample" : u"Other");
+  if (input.Byte() % 4 == 0) event.SetValue1(900 + input.Byte() % 2);
+  event.SetAnchorNumber(input.Value());
+  event.SetPublicationKey(input.Byte() % 2 == 0 ? u"w" : u"x");
+  event.SetYear(input.Value());
+  event.SetPageNumber(input.Value());
+  event.SetParagraphInPage(input.Value());
+  event.SetParagraphExtra(input.Value());
   const bool highlight = input.Byte() % 2 == 0;
   const bool precise = input.Byte() % 2 == 0;
-  const ureappframework::AnnotatedInputPointer target =
+  const ureappframework::TargetInputPointer built =
       ureappframework::BuildSynchronizationTargetInput(event, highlight, precise, objects);
+  if (const auto extract = built.DynamicCast<ureappframework::CExtractEditorInput>(); extract != nullptr) {
+    Check(extract->GetItems().size() >= 2 && extract->GetItems().size() <= 3);
+    for (const auto& item : extract->GetItems()) Check(item->kind == 2 && item->textReference.GetDocument() == 7);
+  }
+  const ureappframework::AnnotatedInputPointer target =
+      built.DynamicCast<ureappframework::CAnnotatedResearchDocumentReferenceEditorInput>();
+  Check(built == nullptr || target != nullptr || built.DynamicCast<ureappframework::CExtractEditorInput>() != nullptr);
   if (target != nullptr) {
     size_t marks = 0;
     const auto model = target->GetAnnotationModel();

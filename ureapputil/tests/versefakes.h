@@ -62,7 +62,7 @@ class CFakeIndex final : public stubs::CStubDocumentIndex {
 
 // A Bible whose book b is document b - 1 when it has entries; as a volume
 // set, its volumes' symbols and years.
-class CFakeBible final : public uretest::CStubEveryKind {
+class CFakeBible : public uretest::CStubEveryKind {
  public:
   std::map<uint32_t, CEntries> books;
   std::vector<std::pair<std::u16string, int32_t>> volumes;

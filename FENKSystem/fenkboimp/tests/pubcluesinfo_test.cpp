@@ -188,6 +188,40 @@ TEST_F(PubCluesInfoTest, AFirstRecordEntryPastTheFileGivesNoRecords) {
   EXPECT_EQ(clues.GetSecondaryRecordCount(), -1);
 }
 
+// The numbers of entries 1 and 2 as the clue files write them, in the
+// fixed digits, or in a script's digits.
+TEST_F(PubCluesInfoTest, EntriesOneAndTwoAreReadInTheFixedDigitsToo) {
+  const struct {
+    const char* name;
+    std::u16string first;
+    std::u16string second;
+    int records;
+    int secondary;
+  } cases[] = {
+      {"fixed digits", fenk::UnsignedToFENKDigits(3), fenk::UnsignedToFENKDigits(60), 1, 2},
+      {"fixed digits, then a separator", fenk::UnsignedToFENKDigits(3) + kSeparator + LatinCodes("x"),
+       fenk::UnsignedToFENKDigits(241), 1, 11},
+      {"a script's digits", LatinCodes("3"), LatinCodes("60"), 1, 2},
+      // Read as 0, as an overflowing number of a script's digits: the
+      // records start at entry 0, one of them in 23 entries.
+      {"fixed digits past the largest number", fenk::UnsignedToFENKDigits(4294967295u),
+       fenk::UnsignedToFENKDigits(60), 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fenk::internal::ForgetClueFiles();
+    std::vector<std::optional<std::u16string>> entries(23, std::u16string());
+    entries[0] = std::u16string(1, kSeparator);
+    entries[1] = c.first;
+    entries[2] = c.second;
+    entries[3] = LatinCodes("Date");
+    standard.Unit().WriteLanguageFile(u"ENG", u"PUB_CLUE.S", fenkdocument::StringFile(entries));
+    fenk::CPubCluesInfo clues(kEnglish);
+    EXPECT_EQ(clues.GetRecordCount(), c.records);
+    EXPECT_EQ(clues.GetSecondaryRecordCount(), c.secondary);
+  }
+}
+
 TEST_F(PubCluesInfoTest, AFileWithoutEntriesOneAndTwoHasNoRecords) {
   standard.Unit().WriteLanguageFile(u"HYE", u"PUB_CLUE.S",
                                     fenkdocument::StringFile({std::u16string(1, kSeparator)}));

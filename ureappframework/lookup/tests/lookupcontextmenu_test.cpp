@@ -11,6 +11,8 @@
 
 #include "fenkappframework/systemfonttext.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/elqbiblecitationformatter.h"
 #include "fenksystem/sessionunit.h"
 #include "lookupmenufakes.h"
 #include "lookupmenufuzzing.h"
@@ -106,6 +108,34 @@ TEST_F(LookupContextMenuTest, TopicsThenSeparatorAndTheLookupEntryEachOpeningIts
     EXPECT_EQ(m_shell.entries, expected);
     EXPECT_EQ(m_handler.requests, Opened(opened));
   }
+}
+
+// A Bible citation picked in the text offers the verse entries of the
+// Bible-verse reference works that cite it: the symbol of the volume that
+// holds the entry and the verse; choosing one opens its place in the work.
+TEST_F(LookupContextMenuTest, ACitationOffersTheVerseEntriesThatCiteIt) {
+  m_objects->works->verseWork.Reset(new lookupmenufakes::CVerseWork);
+  // Book 43 is document 42, its entries at positions 10 and 20.
+  m_objects->works->verseWork->books[43] = {{3, 17}, {3, 16}};
+  m_objects->works->verseWork->volumes = {{Text("VRS"), 0}};
+  fenk::CFENKString verse;
+  fenk::CBibleCitation(43, 3, 16).Format(verse, *fenk::CreateELQBibleCitationFormatter(0, 0, false, false));
+  fenk::CFENKString label = Text("VRS");
+  label += kSpace;
+  label += verse;
+  std::u16string entry = fenkappframework::ToMenuFontText(label, 0, 0);
+  const std::vector<std::u16string> expected = {entry, u"-", u"&Topic List...\tCtrl+U"};
+  // The verse work is entry 1 of collection 2.
+  m_shell.choice = 0;
+  Show("John 3:16");
+  EXPECT_EQ(m_shell.entries, expected);
+  EXPECT_EQ(m_handler.requests, Opened("document 42 1 2 20"));
+
+  // Without the work the citation is unknown: the dialog at once.
+  m_objects->works->verseWork.Reset();
+  m_handler.requests.clear();
+  Show("John 3:16");
+  EXPECT_EQ(m_handler.requests, Opened(Dialog("John 3:16")));
 }
 
 TEST_F(LookupContextMenuTest, SoundsThenPicturesOfBothManagersAfterTheTopics) {

@@ -232,3 +232,27 @@ TEST_F(LookupMenuDisplay, ADoubleClickOnLightInGenesisOffersTheTopicWhichOpens) 
 
 }  // namespace
 }  // namespace ureappframework::lookup_menu_display_test
+#include "fenkappframework/systemfonttext.h"
+#include "lookupmenufakes.h"
+#include "ureappframework/lookup/lookupcontextmenu.h"
+
+namespace ureappframework::lookup_menu_display_test {
+namespace {
+
+// No display needed: over the sample library, a topic is offered as its
+// work's citations are written (the work's title, then the topic's), as
+// the style of the work's volume writes them.
+TEST_F(LookupMenuDisplay, ATopicOfTheSampleLibraryIsLabelledAsItsVolumeWritesCitations) {
+  BuildLibrary();
+  lookupmenufakes::CRecordingShell shell;
+  lookupmenufakes::CRecordingHandler handler;
+  const sgutil::TMngPointer<ure::IDocumentIndex> noIndex;
+  ShowLookupContextMenu(Codes(u"light"), nullptr, noIndex, m_objects->works, m_objects, {}, {}, nullptr,
+                        platform::kNoWindow, &shell, &handler, {});
+  ASSERT_EQ(shell.shown, 1);
+  ASSERT_FALSE(shell.entries.empty());
+  EXPECT_EQ(shell.entries.front(), fenkappframework::ToMenuFontText(Codes(u"Nave's Topical Bible LIGHT"), 0, 0));
+}
+
+}  // namespace
+}  // namespace ureappframework::lookup_menu_display_test

@@ -20,6 +20,7 @@
 #include "ure/references/documenttextreference.h"
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
 #include "ureapputil/imagelinks/multimediamaplinkinfo.h"
+#include "versefakes.h"
 
 namespace lookupmenufakes {
 
@@ -49,23 +50,49 @@ class CTitledWork final : public uretest::CStubEveryKind {
   }
 };
 
+// A Bible-verse work: its book documents hold verse entries; it has a
+// keyword list (the look-up asks only works that have one) that matches
+// nothing.
+class CVerseWork final : public versefakes::CFakeBible {
+ public:
+  uint32_t GetKeywordCount() override { return 1; }
+  void GetKeyword(uint32_t, fenk::CFENKString& text) override { text = u"-"; }
+  bool FindCleanedKeyword(const fenk::CFENKString&, const ure::IEntryCleaner&, uint32_t&) override { return false; }
+  bool FindKeyword(const fenk::CFENKString&, uint32_t&) override { return false; }
+  bool GetKeywordEntries(uint32_t, std::vector<uint32_t>& entries) override {
+    entries.clear();
+    return false;
+  }
+};
+
+// The titled works, then, when set, a work of the Bible category whose
+// book documents hold verse entries (the verse look-up's kind).
 class CWorks final : public stubs::TStubCollection<ure::IReferenceWorkCollection> {
  public:
   std::vector<sgutil::TMngPointer<CTitledWork>> works;
+  sgutil::TMngPointer<CVerseWork> verseWork;
 
-  uint32_t GetEntryCount() override { return static_cast<uint32_t>(works.size()); }
+  uint32_t GetEntryCount() override { return static_cast<uint32_t>(works.size() + (verseWork != nullptr ? 1 : 0)); }
+  bool IsEntryAvailable(uint32_t entry) override { return entry < GetEntryCount(); }
   void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t entry) override {
-    if (entry >= works.size()) throw ure::CPublicationNotAvailableException(u"lookupmenufakes", __LINE__);
-    publication = works[entry];
+    sgutil::TMngPointer<ure::IReferenceWorkPublication> work;
+    GetReferenceWorkPublication(work, entry);
+    publication = work;
   }
   void GetReferenceWorkPublication(sgutil::TMngPointer<ure::IReferenceWorkPublication>& publication,
                                    uint32_t entry) override {
-    if (entry >= works.size()) throw ure::CPublicationNotAvailableException(u"lookupmenufakes", __LINE__);
-    publication = works[entry];
+    if (entry >= GetEntryCount()) throw ure::CPublicationNotAvailableException(u"lookupmenufakes", __LINE__);
+    if (entry < works.size()) {
+      publication = works[entry];
+    } else {
+      publication = verseWork;
+    }
   }
   void GetReferenceWorkTitle(fenk::CFENKString& title, uint32_t) override { title.clear(); }
   void GetReferenceWorkShortTitle(fenk::CFENKString& title, uint32_t) override { title.clear(); }
-  void GetReferenceWorkCategory(fenk::CFENKString& category, uint32_t) override { category = u"x"; }
+  void GetReferenceWorkCategory(fenk::CFENKString& category, uint32_t entry) override {
+    category = entry < works.size() ? fenk::CFENKString(u"x") : versefakes::BibleKey();
+  }
   void GetReferenceWorkSymbol(fenk::CFENKString& symbol, uint32_t) override { symbol.clear(); }
   uint16_t GetReferenceWorkLanguage(uint32_t) override { return 0; }
 };
@@ -147,6 +174,8 @@ class CMenuLibrary final : public stubs::CStubLibrary {
   uint16_t GetLanguage() override { return 0; }
   void GetSymbol(std::u16string& symbol) override { symbol = u"lib"; }
   ure::ILibrarian* GetLibrarian() override { return nullptr; }
+  // No catalogue: the library holds no Bibles of its own.
+  ure::ICardCatalog* GetCardCatalog() override { return nullptr; }
   uint32_t GetEntryCount() override { return static_cast<uint32_t>(entries.size()); }
   bool IsEntryAvailable(uint32_t entry) override { return entries.at(entry).second; }
   void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t entry) override { symbol = entries.at(entry).first; }
