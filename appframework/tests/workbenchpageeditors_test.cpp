@@ -19,6 +19,10 @@
 #include "platform/messagequeue.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/dialogs/messagebox.h"
+#include "appframework/layout/editorsashcontainer.h"
+#include "appframework/layout/editorstack.h"
+#include "appframework/parts/editorreference.h"
+#include "appframework/workbench/navigationhistory.h"
 #include "appframework/widgets/display.h"
 #include "appframework/workbench/openeditorrunner.h"
 #include "appframework/workbench/workbenchpage.h"
@@ -231,6 +235,55 @@ TEST_F(WorkbenchPageEditorsTest, WithoutALimitEditorsAccumulateAndClosingActivat
   EXPECT_TRUE(page->CloseEditor(a.Get(), true));
   EXPECT_EQ(page->GetActiveEditor().Get(), nullptr);
   EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(WorkbenchPageEditorsTest, ActivatingAnotherEditorShowsItAndMakesItsPlaceTheCurrentOne) {
+  SetEditorLimit(false);
+  auto& history = page->GetNavigationHistory();
+  const auto a = Open(u"A");
+  history.MarkLocation(a.Get());
+  const auto b = Open(u"B");
+  history.MarkLocation(b.Get());
+  const auto c = Open(u"C");
+  ASSERT_EQ(Names(), (std::vector<std::u16string>{u"A", u"B", u"C"}));
+  const auto selected = [&] {
+    return page->GetEditorArea()->GetEditorStack()->GetSite()->GetSelectedPart();
+  };
+  const auto tabOf = [&](const sgutil::TMngPointer<IEditorPart>& editor) -> IPresentablePart* {
+    for (const auto& reference : page->GetEditorReferences()) {
+      if (reference->GetEditor(false).Get() == editor.Get()) {
+        return dynamic_cast<internal::CEditorReference*>(reference.Get())->GetPresentablePart().Get();
+      }
+    }
+    return nullptr;
+  };
+
+  struct SStep {
+    const char* what;
+    std::function<void()> act;
+    sgutil::TMngPointer<IEditorPart> shown;
+    int32_t current;
+  };
+  const SStep steps[] = {
+      {"activate A", [&] { page->Activate(a.Get()); }, a, 0},
+      {"open B again", [&] { Open(u"B"); }, b, 1},
+      // C has no place yet: no current entry, Back leads to B's place.
+      {"activate C", [&] { page->Activate(c.Get()); }, c, 2},
+      {"mark in C, then Back", [&] {
+         history.MarkLocation(c.Get());
+         history.Backward();
+       }, b, 1},
+  };
+  for (const SStep& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(page->GetActiveEditor().Get(), step.shown.Get());
+    EXPECT_EQ(page->GetActivePart().Get(), static_cast<IWorkbenchPart*>(step.shown.Get()));
+    EXPECT_EQ(selected(), tabOf(step.shown));
+    EXPECT_EQ(history.GetActiveIndex(), step.current);
+    EXPECT_EQ(history.CanBackward(), step.current > 0);
+  }
+  EXPECT_EQ(history.GetSize(), 3);
 }
 
 TEST_F(WorkbenchPageEditorsTest, SavePromptsStopOnCancelAndNameUntitledParts) {

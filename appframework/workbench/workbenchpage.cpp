@@ -398,7 +398,12 @@ void CWorkbenchPage::Activate(IWorkbenchPart* part) {
   }
   if (active.Get() != nullptr) DeactivateActivePart();
   m_activePart = sgutil::TWeakPointer<IWorkbenchPart>(reference->GetPart(false));
-  if (dynamic_cast<IEditorPart*>(part) == nullptr) {
+  if (auto* editor = dynamic_cast<IEditorPart*>(part); editor != nullptr) {
+    if (editor != m_activeEditor.Get()) {
+      const sgutil::TMngPointer<IEditorPart> held = m_editorManager.FindEditorPart(editor);
+      if (held.Get() != nullptr) SetActiveEditor(held.Get());
+    }
+  } else {
     const sgutil::TMngPointer<CViewReference> view = ViewReferenceOf(part);
     if (view.Get() != nullptr) {
       auto* stack = dynamic_cast<CViewStack*>(view->GetPane()->GetContainer());
