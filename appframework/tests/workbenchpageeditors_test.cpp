@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "appframework/actions/action.h"
+#include "appframework/actions/imagedescriptor.h"
 #include "appframework/parts/workbenchpart.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/actionbarconfigurer.h"
@@ -53,7 +54,11 @@ class CPageTestInput : public IEditorInput {
   std::u16string GetName() override { return name; }
   std::u16string GetToolTipText() override { return name; }
   void* GetAdapter(const std::type_info&) override { return nullptr; }
+  sgutil::TMngPointer<CImageDescriptor> GetImageDescriptor() override {
+    return image.Get() != nullptr ? CImageDescriptor::CreateFromImage(image) : sgutil::TMngPointer<CImageDescriptor>();
+  }
   std::u16string name;
+  sgutil::TMngPointer<CImage> image;
 };
 
 class CPageTestEditor : public CWorkbenchPart, public IEditorPart {
@@ -179,6 +184,18 @@ TEST_F(WorkbenchPageEditorsTest, OpeningFindsAnOpenEditorByInputOrByIdAndElseOpe
   EXPECT_EQ(page->FindEditorById(u"other.id").Get(), nullptr);
   CPageTestInput sameAsA(u"A");
   EXPECT_EQ(page->FindEditor(&sameAsA).Get(), a.Get());
+}
+
+TEST_F(WorkbenchPageEditorsTest, ANewEditorStartsWithItsInputsNameAndImage) {
+  auto* input = new CPageTestInput(u"Genesis");
+  input->image.Reset(new CImage());
+  const sgutil::TMngPointer<CImage> image = input->image;
+  const auto editor = page->OpenEditor(sgutil::TMngPointer<IEditorInput>(input), kPageTestEditor);
+  ASSERT_NE(editor.Get(), nullptr);
+  const auto references = page->GetEditorReferences();
+  ASSERT_EQ(references.size(), 1u);
+  EXPECT_EQ(dynamic_cast<internal::CEditorReference*>(references.front().Get())->GetTitleImage().Get(), image.Get());
+  EXPECT_EQ(editor->GetSite()->GetRegisteredName(), u"Genesis");
 }
 
 TEST_F(WorkbenchPageEditorsTest, ReuseOpensTheNewEditorBeforeClosingACleanOne) {
