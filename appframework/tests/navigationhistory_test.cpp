@@ -186,17 +186,24 @@ TEST_F(NavigationHistoryTest, ClosingTheCurrentEditorMovesToAnOpenEntryElsePastT
   EXPECT_TRUE(history.CanBackward());
 }
 
-TEST_F(NavigationHistoryTest, ActivatingAnEditorWithoutEntriesLeavesNoCurrentEntry) {
+TEST_F(NavigationHistoryTest, ActivatingAnEditorWithoutEntriesLeavesNoCurrentEntryAndKeepsTheOthers) {
   CEditor* a = Open();
   for (int place = 0; place < 3; ++place) Mark(a, place);
   CEditor* other = Open();
   history.EditorActivated(other);
-  EXPECT_EQ(history.GetActiveIndex(), -1);
-  EXPECT_FALSE(history.CanBackward());
-  EXPECT_TRUE(history.CanForward());
-  history.Forward();
-  EXPECT_EQ(history.GetActiveIndex(), 0);
-  EXPECT_EQ(restored, (std::vector<int>{0}));
+  EXPECT_EQ(history.GetActiveIndex(), 3);  // past the end
+  EXPECT_EQ(history.GetCurrentLocation().Get(), nullptr);
+  EXPECT_TRUE(history.CanBackward());
+  EXPECT_FALSE(history.CanForward());
+  // A place marked there comes after the others, and Back leads to the
+  // newest place of the first editor.
+  Mark(other, 7);
+  EXPECT_EQ(history.GetSize(), 4);
+  EXPECT_EQ(history.GetActiveIndex(), 3);
+  history.Backward();
+  EXPECT_EQ(restored, (std::vector<int>{2}));
+  history.EditorActivated(other);
+  EXPECT_EQ(history.GetActiveIndex(), 3);
 }
 
 TEST_F(NavigationHistoryTest, AfterClearBackIsDisabledAndOutOfRangeOffsetsDoNothing) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "appframework/actions/action.h"
+#include "appframework/actions/imagedescriptor.h"
 #include "appframework/parts/workbenchpart.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/actionbarconfigurer.h"
@@ -19,6 +20,10 @@
 #include "platform/messagequeue.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/dialogs/messagebox.h"
+#include "appframework/layout/editorsashcontainer.h"
+#include "appframework/layout/editorstack.h"
+#include "appframework/parts/editorreference.h"
+#include "appframework/workbench/navigationhistory.h"
 #include "appframework/widgets/display.h"
 #include "appframework/workbench/openeditorrunner.h"
 #include "appframework/workbench/workbenchpage.h"
@@ -49,7 +54,11 @@ class CPageTestInput : public IEditorInput {
   std::u16string GetName() override { return name; }
   std::u16string GetToolTipText() override { return name; }
   void* GetAdapter(const std::type_info&) override { return nullptr; }
+  sgutil::TMngPointer<CImageDescriptor> GetImageDescriptor() override {
+    return image.Get() != nullptr ? CImageDescriptor::CreateFromImage(image) : sgutil::TMngPointer<CImageDescriptor>();
+  }
   std::u16string name;
+  sgutil::TMngPointer<CImage> image;
 };
 
 class CPageTestEditor : public CWorkbenchPart, public IEditorPart {
@@ -177,6 +186,18 @@ TEST_F(WorkbenchPageEditorsTest, OpeningFindsAnOpenEditorByInputOrByIdAndElseOpe
   EXPECT_EQ(page->FindEditor(&sameAsA).Get(), a.Get());
 }
 
+TEST_F(WorkbenchPageEditorsTest, ANewEditorStartsWithItsInputsNameAndImage) {
+  auto* input = new CPageTestInput(u"Genesis");
+  input->image.Reset(new CImage());
+  const sgutil::TMngPointer<CImage> image = input->image;
+  const auto editor = page->OpenEditor(sgutil::TMngPointer<IEditorInput>(input), kPageTestEditor);
+  ASSERT_NE(editor.Get(), nullptr);
+  const auto references = page->GetEditorReferences();
+  ASSERT_EQ(references.size(), 1u);
+  EXPECT_EQ(dynamic_cast<internal::CEditorReference*>(references.front().Get())->GetTitleImage().Get(), image.Get());
+  EXPECT_EQ(editor->GetSite()->GetRegisteredName(), u"Genesis");
+}
+
 TEST_F(WorkbenchPageEditorsTest, ReuseOpensTheNewEditorBeforeClosingACleanOne) {
   Open(u"A");
   parts2.log.clear();
@@ -231,6 +252,55 @@ TEST_F(WorkbenchPageEditorsTest, WithoutALimitEditorsAccumulateAndClosingActivat
   EXPECT_TRUE(page->CloseEditor(a.Get(), true));
   EXPECT_EQ(page->GetActiveEditor().Get(), nullptr);
   EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(WorkbenchPageEditorsTest, ActivatingAnotherEditorShowsItAndMakesItsPlaceTheCurrentOne) {
+  SetEditorLimit(false);
+  auto& history = page->GetNavigationHistory();
+  const auto a = Open(u"A");
+  history.MarkLocation(a.Get());
+  const auto b = Open(u"B");
+  history.MarkLocation(b.Get());
+  const auto c = Open(u"C");
+  ASSERT_EQ(Names(), (std::vector<std::u16string>{u"A", u"B", u"C"}));
+  const auto selected = [&] {
+    return page->GetEditorArea()->GetEditorStack()->GetSite()->GetSelectedPart();
+  };
+  const auto tabOf = [&](const sgutil::TMngPointer<IEditorPart>& editor) -> IPresentablePart* {
+    for (const auto& reference : page->GetEditorReferences()) {
+      if (reference->GetEditor(false).Get() == editor.Get()) {
+        return dynamic_cast<internal::CEditorReference*>(reference.Get())->GetPresentablePart().Get();
+      }
+    }
+    return nullptr;
+  };
+
+  struct SStep {
+    const char* what;
+    std::function<void()> act;
+    sgutil::TMngPointer<IEditorPart> shown;
+    int32_t current;
+  };
+  const SStep steps[] = {
+      {"activate A", [&] { page->Activate(a.Get()); }, a, 0},
+      {"open B again", [&] { Open(u"B"); }, b, 1},
+      // C has no place yet: no current entry, Back leads to B's place.
+      {"activate C", [&] { page->Activate(c.Get()); }, c, 2},
+      {"mark in C, then Back", [&] {
+         history.MarkLocation(c.Get());
+         history.Backward();
+       }, b, 1},
+  };
+  for (const SStep& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(page->GetActiveEditor().Get(), step.shown.Get());
+    EXPECT_EQ(page->GetActivePart().Get(), static_cast<IWorkbenchPart*>(step.shown.Get()));
+    EXPECT_EQ(selected(), tabOf(step.shown));
+    EXPECT_EQ(history.GetActiveIndex(), step.current);
+    EXPECT_EQ(history.CanBackward(), step.current > 0);
+  }
+  EXPECT_EQ(history.GetSize(), 3);
 }
 
 TEST_F(WorkbenchPageEditorsTest, SavePromptsStopOnCancelAndNameUntitledParts) {

@@ -1,6 +1,7 @@
 // Editors on a real display: two editors opened in turn on the page (the
 // second takes the first one's place), Back and Forward bring them back,
-// and the page's layout survives closing the workbench and starting anew.
+// and the page's layout survives closing the workbench and starting anew;
+// with editors kept open, activating one brings it to the front.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "appframework/parts/viewreference.h"
 #include "appframework/parts/workbenchpart.h"
 #include "appframework/preferences/scopecontexts.h"
+#include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "guiwindow/testdisplay.h"
@@ -73,6 +75,17 @@ constexpr uint32_t kBlue = 0x00F08030;
 
 class WorkbenchPageEditorsDisplayTest : public WorkbenchTest {
  protected:
+  void RegisterColourEditor() {
+    auto* parts = ext::CWorkbenchPartExtensions::GetInstance();
+    if (parts->GetName(kColourEditor).empty()) {
+      parts->RegisterPart(kColourEditor, u"Farbe", u"",
+                          ext::CWorkbenchPartExtensions::Instantiator(
+                              new ext::TDynamicInstantiatorImpl<CColourEditor, IWorkbenchPart>()));
+    }
+  }
+  sgutil::TMngPointer<IEditorPart> OpenColour(uint32_t colour) {
+    return Page()->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CColourInput(colour)), kColourEditor);
+  }
   internal::CWorkbenchPage* Page() {
     return dynamic_cast<internal::CWorkbenchPage*>(
         CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow()->GetActivePage().Get());
@@ -84,9 +97,14 @@ class WorkbenchPageEditorsDisplayTest : public WorkbenchTest {
     const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(frame);
     EXPECT_GT(shown.width, 0u);
     testsupport::SaveSurface(name, shown);
-    const auto reference = Page()->GetEditorReferences();
-    if (reference.empty()) return 0;
-    auto* editor = dynamic_cast<internal::CEditorReference*>(reference.front().Get());
+    const auto references = Page()->GetEditorReferences();
+    if (references.empty()) return 0;
+    auto* editor = dynamic_cast<internal::CEditorReference*>(references.front().Get());
+    for (const auto& reference : references) {
+      if (reference->GetEditor(false).Get() == Page()->GetActiveEditor().Get()) {
+        editor = dynamic_cast<internal::CEditorReference*>(reference.Get());
+      }
+    }
     platform::Rect pane{};
     platform::GetWindowRect(editor->GetEditorPane()->GetExistingControl()->GetHWND(), pane);
     platform::Rect frameRect{};
@@ -113,12 +131,7 @@ TEST_F(WorkbenchPageEditorsDisplayTest, EditorsComeBackThroughTheHistoryAndTheLa
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
-  auto* parts = ext::CWorkbenchPartExtensions::GetInstance();
-  if (parts->GetName(kColourEditor).empty()) {
-    parts->RegisterPart(kColourEditor, u"Farbe", u"",
-                        ext::CWorkbenchPartExtensions::Instantiator(
-                            new ext::TDynamicInstantiatorImpl<CColourEditor, IWorkbenchPart>()));
-  }
+  RegisterColourEditor();
   advisor->saveAndRestore = true;
   CPlatformUI::CreateWorkbench(CPlatformUI::GetDefaultDisplay(), advisor);
   Page()->ShowView(kBottomView);
@@ -153,6 +166,31 @@ TEST_F(WorkbenchPageEditorsDisplayTest, EditorsComeBackThroughTheHistoryAndTheLa
   ShowAndSave("appframework-editors-restored");
   EXPECT_EQ(StackOf(kLeftView), left);
   EXPECT_EQ(StackOf(kBottomView), bottom);
+}
+
+TEST_F(WorkbenchPageEditorsDisplayTest, ActivatingAnOpenEditorBringsItToTheFront) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  RegisterColourEditor();
+  {
+    // Every editor stays open.
+    CScopedPreferenceStore store(sgutil::TMngPointer<IScopeContext>(new CInstanceScope()), u"org.eclipse.ui.workbench",
+                                 u"org.eclipse.ui.workbench");
+    store.SetValue(u"REUSE_OPEN_EDITORS", false);
+  }
+  CPlatformUI::CreateWorkbench(CPlatformUI::GetDefaultDisplay(), advisor);
+  const auto orange = OpenColour(kOrange);
+  const auto blue = OpenColour(kBlue);
+  ASSERT_EQ(Page()->GetEditorReferences().size(), 2u);
+  EXPECT_EQ(ShowAndSave("appframework-editors-two-open"), OnScreen(kBlue));
+
+  Page()->Activate(orange.Get());
+  EXPECT_EQ(Page()->GetActiveEditor().Get(), orange.Get());
+  EXPECT_EQ(ShowAndSave("appframework-editors-first-activated"), OnScreen(kOrange));
+  // Opening an input that is open already shows its editor.
+  EXPECT_EQ(OpenColour(kBlue).Get(), blue.Get());
+  EXPECT_EQ(ShowAndSave("appframework-editors-second-found"), OnScreen(kBlue));
 }
 
 }  // namespace

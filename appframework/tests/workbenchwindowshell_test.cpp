@@ -698,6 +698,73 @@ TEST_F(WorkbenchWindowShellTest, TheActiveEditorsRegisteredActionsShowInItsMenus
   menuBar->Remove(ContributionItemPtr(edit));
 }
 
+// Stands in for the window of a shown pop-up: answers which menu it shows.
+class CShownMenuWindow : public controls::CControl {
+ public:
+  explicit CShownMenuWindow(platform::MenuHandle menu) : m_menu(menu) {}
+
+ protected:
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+    if (message == controls::kMnGetHMenu) return static_cast<platform::LResult>(static_cast<uint32_t>(m_menu));
+    return CControl::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  platform::MenuHandle m_menu;
+};
+
+// Menu items are numbered by their place, so two pop-ups of the menu bar
+// carry the same command ids: the one last highlighted decides.
+TEST_F(WorkbenchWindowShellTest, ACommandIsLookedForFirstInThePopupLastHighlighted) {
+  auto* workbenchWindow = dynamic_cast<internal::CWorkbenchWindow*>(window.Get());
+  const sgutil::TMngPointer<CMenuManager> menuBar = workbenchWindow->GetActionBarConfigurer()->GetMenuBar();
+  const sgutil::TMngPointer<CMenuManager> file(new CMenuManager(u"&Datei", u"t.file"));
+  const sgutil::TMngPointer<CMenuManager> view(new CMenuManager(u"&Ansicht", u"t.view"));
+  const auto print = NewCountingAction(u"t.print");
+  const auto zoom = NewCountingAction(u"t.zoom");
+  file->Add(sgutil::TMngPointer<IAction>(print));
+  view->Add(sgutil::TMngPointer<IAction>(zoom));
+  menuBar->Add(ContributionItemPtr(file));
+  menuBar->Add(ContributionItemPtr(view));
+  const platform::MenuHandle bar = platform::CreateMenu();
+  platform::SetMenu(Frame(), bar);
+  menuBar->AttachMenu(bar);
+  menuBar->SetMenuBound(false);
+  menuBar->Update(true);
+  ASSERT_NE(view->GetMenu(), platform::kNoMenu);
+  const platform::MenuHandle elsewhere = platform::CreatePopupMenu();
+  platform::AppendMenu(elsewhere, platform::kMfString, kMenuCommandBase, u"&Fremd");
+
+  struct SCase {
+    const char* what;
+    platform::MenuHandle highlighted;  // kNoMenu: none so far
+    CCountingAction* runs;
+  };
+  const SCase cases[] = {
+      {"nothing highlighted: the menu bar in order", platform::kNoMenu, print.Get()},
+      {"the second pop-up", view->GetMenu(), zoom.Get()},
+      {"the first pop-up", file->GetMenu(), print.Get()},
+      {"a menu outside the menu bar", elsewhere, print.Get()},
+  };
+  for (const SCase& each : cases) {
+    SCOPED_TRACE(each.what);
+    CShownMenuWindow shown(each.highlighted);
+    if (each.highlighted != platform::kNoMenu) {
+      ASSERT_TRUE(shown.CreateControl(0, platform::kWsChild, {0, 0, 10, 10}, Frame(), 7));
+      platform::SendMessage(Frame(), controls::kWmMenuSelect, kMenuCommandBase,
+                            static_cast<platform::LParam>(shown.GetHandle()));
+      shown.DestroyControl();
+    }
+    print->runs = zoom->runs = 0;
+    Command(kMenuCommandBase);
+    EXPECT_EQ(print->runs + zoom->runs, 1);
+    EXPECT_EQ(each.runs->runs, 1);
+  }
+  platform::DestroyMenu(elsewhere);
+  menuBar->Remove(ContributionItemPtr(file));
+  menuBar->Remove(ContributionItemPtr(view));
+}
+
 // A view's context menu gets what is registered for the menu id under
 // which the view registered it, for the time it shows.
 TEST_F(WorkbenchWindowShellTest, AContextMenuShowsWhatIsRegisteredForItsMenuIdWhileItShows) {

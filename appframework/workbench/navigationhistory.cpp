@@ -243,7 +243,12 @@ void CNavigationHistory::RemoveEditor(IEditorPart* editor) {
 
 void CNavigationHistory::EditorActivated(IEditorPart* editor) {
   if (m_navigating) return;
-  const int32_t index = IndexOf(editor);
+  int32_t index = IndexOf(editor);
+  // An editor without entries leaves no current entry, past the end: Back
+  // then returns to the newest place, and a place marked in this editor is
+  // added after the others. Going to -1 instead would disable Back and make
+  // the next mark drop every entry as "ahead" of the current one.
+  if (index < 0) index = GetSize();
   if (index != m_activeIndex) {
     m_activeIndex = index;
     m_page->NavigationHistoryChanged();

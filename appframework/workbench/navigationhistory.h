@@ -125,6 +125,8 @@ class CNavigationHistory {
   int32_t GetSize() const { return static_cast<int32_t>(m_locations.size()); }
   int32_t GetActiveIndex() const { return m_activeIndex; }
   void RemoveEditor(IEditorPart* editor);
+  // The editor's latest entry becomes the current one; an editor without
+  // entries leaves no current entry (the index goes past the end).
   void EditorActivated(IEditorPart* editor);
   // Disposes of every location.
   void DisposeLocations();

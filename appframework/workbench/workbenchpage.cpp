@@ -9,6 +9,7 @@
 #include "appframework/layout/viewpane.h"
 #include "appframework/layout/viewstack.h"
 #include "appframework/actions/historyactions.h"
+#include "appframework/actions/imagedescriptor.h"
 #include "appframework/actions/nullprogressmonitor.h"
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/layout/editorpane.h"
@@ -398,7 +399,12 @@ void CWorkbenchPage::Activate(IWorkbenchPart* part) {
   }
   if (active.Get() != nullptr) DeactivateActivePart();
   m_activePart = sgutil::TWeakPointer<IWorkbenchPart>(reference->GetPart(false));
-  if (dynamic_cast<IEditorPart*>(part) == nullptr) {
+  if (auto* editor = dynamic_cast<IEditorPart*>(part); editor != nullptr) {
+    if (editor != m_activeEditor.Get()) {
+      const sgutil::TMngPointer<IEditorPart> held = m_editorManager.FindEditorPart(editor);
+      if (held.Get() != nullptr) SetActiveEditor(held.Get());
+    }
+  } else {
     const sgutil::TMngPointer<CViewReference> view = ViewReferenceOf(part);
     if (view.Get() != nullptr) {
       auto* stack = dynamic_cast<CViewStack*>(view->GetPane()->GetContainer());
@@ -937,8 +943,17 @@ sgutil::TMngPointer<IEditorPart> CWorkbenchPage::OpenEditor(const sgutil::TMngPo
   // about again when the surplus editors close.
   const sgutil::TMngPointer<IEditorPart> kept = PrepareEditorReuse();
 
+  // The tab shows the input's name and image until the editor names itself.
+  sgutil::TMngPointer<CImage> image;
+  std::u16string name;
+  if (input.Get() != nullptr) {
+    if (const sgutil::TMngPointer<CImageDescriptor> descriptor = input->GetImageDescriptor(); descriptor.Get() != nullptr) {
+      image = descriptor->CreateImage();
+    }
+    name = input->GetName();
+  }
   const sgutil::TMngPointer<CEditorReference> reference =
-      CEditorReference::Create(this, GetCompositeWindow(), editorId, u"", {}, input, u"");
+      CEditorReference::Create(this, GetCompositeWindow(), editorId, name, image, input, u"");
   const sgutil::TMngPointer<IEditorReference> managed(reference);
   m_editorManager.AddEditor(managed);
   sgutil::TMngPointer<IEditorPart> editor;

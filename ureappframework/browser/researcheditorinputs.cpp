@@ -324,6 +324,20 @@ bool CExtractEditorInput::Equals(appframework::IEditorInput* other) {
 
 std::u16string CExtractEditorInput::GetName() { return FrameworkBundleText(u"EXTRACT_TITLE"); }
 
+// --- Several Bible passages ---
+
+CMultipleBibleCitationDocumentEditorInput::CMultipleBibleCitationDocumentEditorInput(
+    const ResearchObjectsPointer& provider, std::vector<SPassage> passages)
+    : m_provider(provider), m_passages(std::move(passages)) {}
+
+bool CMultipleBibleCitationDocumentEditorInput::Equals(appframework::IEditorInput* other) {
+  if (other == this) return true;
+  auto* passages = dynamic_cast<CMultipleBibleCitationDocumentEditorInput*>(other);
+  return passages != nullptr && passages->m_provider.Get() == m_provider.Get() && passages->m_passages == m_passages;
+}
+
+std::u16string CMultipleBibleCitationDocumentEditorInput::GetName() { return u"Multiple Citation Document"; }
+
 // --- Daily text ---
 
 void CDailyTextEditorInput::SetTitleFormatter(TitleFormatter formatter) {

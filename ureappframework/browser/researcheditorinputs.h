@@ -11,6 +11,8 @@
 // - URLs: the same URL, whatever the title;
 // - a multimedia item: the same manager name and item numbers;
 // - several multimedia items: the same items in the same order;
+// - several Bible passages: the same research objects and the same
+//   passages in the same order;
 // - a multimedia list: the same research objects and equal entries;
 // - an extract: the very same item objects in the same order;
 // - a daily text: the same research objects, day and options.
@@ -253,6 +255,35 @@ class CExtractEditorInput : public CResearchEditorInput {
   std::vector<ItemPointer> m_items;
   bool m_grouped;
   uint32_t m_libraryKey = 0;
+};
+
+// Several Bible passages shown as one generated document, each taken from
+// one of the research objects' Bibles.
+class CMultipleBibleCitationDocumentEditorInput : public CResearchEditorInput {
+ public:
+  // The first and the last verse as numbers counted through the whole
+  // Bible (the ELQ verse table's), and the place of the Bible in the
+  // research objects' lists of Bibles and of their references.
+  struct SPassage {
+    int32_t firstVerse = 0;
+    int32_t lastVerse = 0;
+    int32_t bible = 0;
+    bool operator==(const SPassage&) const = default;
+  };
+
+  CMultipleBibleCitationDocumentEditorInput(const ResearchObjectsPointer& provider, std::vector<SPassage> passages);
+
+  // A passage names its Bible by place in the research objects' lists, so
+  // equal passages of other research objects may be other texts.
+  bool Equals(appframework::IEditorInput* other) override;
+  // "Multiple Citation Document", the generated document's caption.
+  std::u16string GetName() override;
+  ResearchObjectsPointer GetResearchObjectsProvider() const { return m_provider; }
+  const std::vector<SPassage>& GetPassages() const { return m_passages; }
+
+ private:
+  ResearchObjectsPointer m_provider;
+  std::vector<SPassage> m_passages;
 };
 
 // The daily text of one date. Three options: the page's first position,

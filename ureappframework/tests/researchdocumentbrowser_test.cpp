@@ -1137,6 +1137,9 @@ std::u16string MenuText(const fenk::CFENKString& text) { return fenkappframework
 // A card's title or a description as the menu shows it: after a bullet.
 std::u16string Bulleted(const fenk::CFENKString& text) { return MenuText(fenk::CFENKString{0xC996, 0xFB61} + text); }
 
+// A title with an ampersand, in FENK codes.
+fenk::CFENKString SaltAndLight() { return fenk::UnicodeToFENK(u"Salt & Light", 0, 0); }
+
 // A library of two citing publications, A (entry 1) and B (entry 2),
 // without librarian; its catalogue has cards, none of whose publications
 // the library index gives ids to, for the titles the tests cite.
@@ -1146,6 +1149,7 @@ class CCitingLibrary : public stubs::CStubLibrary {
     for (const char16_t* title : {u"One", u"Two", u"Two %n\\1", u"Third", u"Place"}) {
       catalog.cards.emplace_back(title, title, false);
     }
+    catalog.cards.emplace_back(SaltAndLight(), SaltAndLight(), false);
   }
   uint16_t GetLanguage() override { return 0; }
   ure::ILibrarian* GetLibrarian() override { return nullptr; }
@@ -1337,6 +1341,9 @@ class CTwoBibleCitationsIndex : public CTwoCitationsIndex {
  public:
   bool HasChapters() override { return false; }
   bool HasBibleCitations() override { return true; }
+  ure::CDocumentTextReference MakeTextReference(int32_t start, int32_t length) override {
+    return ure::CDocumentTextReference(5, 2, 9, start, length);
+  }
   void GetBibleCitationsAt(int32_t, std::vector<ure::CDocumentIndexBibleCitation>& out) override {
     out = {ure::CDocumentIndexBibleCitation(43, 3, 16, 3, 17, 0, 0, 0),
            ure::CDocumentIndexBibleCitation(1, 1, 0, 2, 0, 0, 0, 0)};
@@ -1410,6 +1417,28 @@ TEST_F(ResearchBrowserLinks, EachCitationMenuPassesItsOwnAdjusterWhoseEntriesAre
   EXPECT_EQ(publications.calls.size(), 4u);
 }
 
+TEST_F(ResearchBrowserLinks, AnAmpersandInACitationsLabelIsShownAsItStands) {
+  CReferenceHandler handler;
+  CMenuShell shell;
+  browser->SetTargetMenuShell(&shell);
+  auto* tables = new CEmptyTablesIndex();
+  ure::CPublicationCitationInfo one;
+  one.SetTitle(SaltAndLight());
+  one.GetTextReferences().emplace_back(4, 2, 9, 10, 6);
+  ure::CPublicationCitationInfo two;
+  two.SetTitle(u"Two");
+  two.GetTextReferences().emplace_back(8, 3, 9, 20, 4);
+  tables->citations = {{one, 0, 2}, {two, 0, 2}};
+  browser->SetContent(BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(tables),
+                                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects),
+                                  &handler));
+  shell.choice = 0;
+  browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
+  ASSERT_EQ(shell.items.size(), 2u);
+  EXPECT_EQ(shell.items[0], Bulleted(fenk::UnicodeToFENK(u"Salt && Light", 0, 0)));
+  EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{4, 2, 10, 16}}));
+}
+
 TEST_F(ResearchBrowserLinks, ABibleCitationMenuNamesTheBooksAndTheChoiceOpensItsVersesOnly) {
   CReferenceHandler handler;
   CMenuShell shell;
@@ -1428,6 +1457,50 @@ TEST_F(ResearchBrowserLinks, ABibleCitationMenuNamesTheBooksAndTheChoiceOpensIts
   EXPECT_EQ(shell.items[1].rfind(u"1 ", 0), std::u16string::npos);
   // John 3:16-17 in document 73; Genesis 1-2 in document 31, both chapters.
   EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{73, 7, 3320, 3360}, {31, 7, 1000, 3000}}));
+}
+
+TEST_F(ResearchBrowserLinks, ResolvingABibleCitationGivesTheCitedVersesWithoutOpeningThem) {
+  CReferenceHandler handler;
+  CMenuShell shell;
+  browser->SetTargetMenuShell(&shell);
+  const sgutil::TMngPointer<ure::IDocumentIndex> index(new CTwoBibleCitationsIndex());
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new CBibleObjects);
+  browser->SetContent(BookContent(index, objects, &handler));
+
+  struct SCase {
+    int32_t choice;
+    std::array<int32_t, 4> place;  // document, publication, text start, text length
+  };
+  // John 3:16-17 and Genesis 1-2, each in its book with the verses' length.
+  for (const SCase& each : {SCase{0, {73, 7, 3320, 40}}, SCase{1, {31, 7, 1000, 2000}}}) {
+    SCOPED_TRACE(each.choice);
+    shell.choice = each.choice;
+    ure::CDocumentTextReference reference;
+    bool cancelled = true;
+    ASSERT_TRUE(browser->ResolveBibleCitationLinkAt(objects, index, 0, false, reference, cancelled));
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ((std::array<int32_t, 4>{reference.GetDocument(), reference.GetPublication(), reference.GetTextStart(),
+                                      reference.GetTextLength()}),
+              each.place);
+  }
+  shell.choice = 0;
+  ure::CDocumentTextReference reference;
+  int32_t start = -1;
+  int32_t end = -1;
+  bool cancelled = true;
+  ASSERT_TRUE(browser->ResolveBibleCitationLink(0, 4, index, false, start, end, reference, cancelled));
+  EXPECT_EQ(start, 3320);
+  EXPECT_EQ(end, 3360);
+
+  shell.choice = -1;  // the menu dismissed
+  EXPECT_FALSE(browser->ResolveBibleCitationLinkAt(objects, index, 0, false, reference, cancelled));
+  EXPECT_TRUE(cancelled);
+  // An index without Bible citations: nothing to choose from.
+  const sgutil::TMngPointer<ure::IDocumentIndex> plain(new CEmptyTablesIndex());
+  EXPECT_FALSE(browser->ResolveBibleCitationLinkAt(objects, plain, 0, false, reference, cancelled));
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(shell.items.size(), 2u);  // only the resolvers' menus were shown
+  EXPECT_TRUE(handler.opened.empty());
 }
 
 // A library without index, and two publication collections of which the

@@ -175,7 +175,7 @@ TEST(ResearchEditorInputs, ReferencesThroughDifferentCollectionsAreEqualWhenOneT
   }
 }
 
-TEST(ResearchEditorInputs, MediaExtractAndDailyTextInputsCompareTheirKeys) {
+TEST(ResearchEditorInputs, MediaExtractPassagesAndDailyTextInputsCompareTheirKeys) {
   int other = 0;
   const ResearchObjectsPointer second(reinterpret_cast<ureapputil::IResearchObjectsProvider*>(&other),
                                       [](void*) {});
@@ -206,6 +206,10 @@ TEST(ResearchEditorInputs, MediaExtractAndDailyTextInputsCompareTheirKeys) {
   auto daily = [](const ResearchObjectsPointer& objects, const std::tm& date, int32_t option) {
     return InputPointer(new CDailyTextEditorInput(objects, date, option, 0, 0));
   };
+  using Passage = CMultipleBibleCitationDocumentEditorInput::SPassage;
+  auto passages = [](const ResearchObjectsPointer& objects, std::vector<Passage> chosen) {
+    return InputPointer(new CMultipleBibleCitationDocumentEditorInput(objects, std::move(chosen)));
+  };
   const Entry a{u"coll", u"key", 4, {1, 2}};
   const Entry b{u"coll", u"key", 4, {1, 3}};
   struct SRow {
@@ -228,6 +232,15 @@ TEST(ResearchEditorInputs, MediaExtractAndDailyTextInputsCompareTheirKeys) {
       {"daily text, other option", daily(Objects(), day, 0), daily(Objects(), day, 1), false},
       {"daily text, other objects", daily(Objects(), day, 0), daily(second, day, 0), false},
       {"daily text and extract", daily(Objects(), day, 0), extract({one}), false},
+      {"passages in order", passages(Objects(), {{1, 5, 0}, {40, 40, 1}}), passages(Objects(), {{1, 5, 0}, {40, 40, 1}}),
+       true},
+      {"passages reversed", passages(Objects(), {{1, 5, 0}, {40, 40, 1}}), passages(Objects(), {{40, 40, 1}, {1, 5, 0}}),
+       false},
+      {"passage of another Bible", passages(Objects(), {{1, 5, 0}}), passages(Objects(), {{1, 5, 1}}), false},
+      {"passage to another verse", passages(Objects(), {{1, 5, 0}}), passages(Objects(), {{1, 6, 0}}), false},
+      {"passages of other objects", passages(Objects(), {{1, 5, 0}}), passages(second, {{1, 5, 0}}), false},
+      {"no passages", passages(Objects(), {}), passages(Objects(), {}), true},
+      {"passages and extract", passages(Objects(), {}), extract({}), false},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -246,6 +259,29 @@ TEST(ResearchEditorInputs, TheAnnotatedInputAdaptsToItsModelThePlainOneDoesNot) 
   EXPECT_EQ(plainAdaptable->GetAdapter(typeid(IResearchAnnotationModel)), nullptr);
   EXPECT_NE(plainAdaptable->GetAdapter(typeid(IResearchDocumentReferenceEditorInput)), nullptr);
   EXPECT_EQ(dynamic_cast<CResearchDocumentReferenceEditorInput*>(plain.Get())->GetName(), u"Unavailable document");
+}
+
+TEST(ResearchEditorInputs, APassagesInputAdaptsToItsOwnClassAndGivesBackWhatItWasMadeWith) {
+  using Passage = CMultipleBibleCitationDocumentEditorInput::SPassage;
+  int held = 0;
+  const ResearchObjectsPointer objects(reinterpret_cast<ureapputil::IResearchObjectsProvider*>(&held), [](void*) {});
+  const std::vector<Passage> chosen = {{1, 31, 0}, {26046, 26046, 2}};
+  const InputPointer input(new CMultipleBibleCitationDocumentEditorInput(objects, chosen));
+  auto* adaptable = dynamic_cast<appframework::IAdaptable*>(input.Get());
+  auto* passages = static_cast<CMultipleBibleCitationDocumentEditorInput*>(
+      adaptable->GetAdapter(typeid(CMultipleBibleCitationDocumentEditorInput)));
+  ASSERT_NE(passages, nullptr);
+  EXPECT_EQ(passages->GetResearchObjectsProvider().Get(), objects.Get());
+  EXPECT_EQ(passages->GetPassages(), chosen);
+  EXPECT_EQ(adaptable->GetAdapter(typeid(appframework::IEditorInput)), static_cast<appframework::IEditorInput*>(input.Get()));
+  EXPECT_EQ(adaptable->GetAdapter(typeid(IResearchDocumentReferenceEditorInput)), nullptr);
+  EXPECT_EQ(passages->GetName(), u"Multiple Citation Document");
+  EXPECT_TRUE(input->Exists());
+  // Other inputs do not answer for it.
+  const InputPointer extract(new CExtractEditorInput(Objects(), {}, false));
+  EXPECT_EQ(dynamic_cast<appframework::IAdaptable*>(extract.Get())
+                ->GetAdapter(typeid(CMultipleBibleCitationDocumentEditorInput)),
+            nullptr);
 }
 
 // Keeps what it would open, and the boxes it would show.

@@ -651,7 +651,10 @@ int32_t CResearchDocumentBrowser::TrackMenu(const std::vector<std::u16string>& i
   const sgutil::TMngPointer<appframework::CMenuManager> menu(new appframework::CMenuManager());
   std::vector<sgutil::TMngPointer<appframework::IAction>> targets;
   for (size_t i = 0; i < items.size(); ++i) {
-    targets.emplace_back(new appframework::ext::CBasicAction(items[i], {}, static_cast<int32_t>(i)));
+    // Labels come from titles and descriptions: an "&" there is text.
+    std::u16string label = items[i];
+    EscapeMenuAmpersands(label);
+    targets.emplace_back(new appframework::ext::CBasicAction(label, {}, static_cast<int32_t>(i)));
     menu->Add(targets.back());
   }
   bool dispose = true;
@@ -883,26 +886,53 @@ bool CResearchDocumentBrowser::OpenTextCitationLink(const fenk::CTextLink& link)
 
 bool CResearchDocumentBrowser::OpenBibleCitationLink(const fenk::CTextLink& link) {
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
+  if (index == nullptr) return false;
   ure::CDocumentTextReference reference;
   int32_t start = -1;
   int32_t end = -1;
   bool cancelled = false;
-  if (!ResolveBibleCitationLink(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), true, start,
-                                end, reference, cancelled)) {
+  const auto linkStart = static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX));
+  const auto linkLength =
+      static_cast<int32_t>(std::min<uint32_t>(link.GetEnd() - std::min(link.GetStart(), link.GetEnd()), INT32_MAX));
+  if (!ResolveBibleCitationLink(linkStart, linkLength, index, true, start, end, reference, cancelled)) {
     return false;
   }
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
   if (handler == nullptr) return true;
-  handler->OpenDocumentReference(objects, reference, start, end, false);
+  // The verses are marked as [start, end); the place itself is their start.
+  handler->OpenDocumentReference(objects, ure::CDocumentTextReference(reference, reference.GetTextStart(), 0), start,
+                                 end, false);
   return true;
 }
 
-bool CResearchDocumentBrowser::ResolveBibleCitationLink(int32_t position, bool showMenu, int32_t& start, int32_t& end,
+bool CResearchDocumentBrowser::ResolveBibleCitationLink(int32_t position, int32_t length,
+                                                        const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                                        bool showMenu, int32_t& start, int32_t& end,
                                                         ure::CDocumentTextReference& reference, bool& cancelled) {
+  return ResolveBibleCitation(m_researchObjects, position, length, index, showMenu, start, end, reference, cancelled);
+}
+
+bool CResearchDocumentBrowser::ResolveBibleCitationLinkAt(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& openContext,
+    const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t position, bool showMenu,
+    ure::CDocumentTextReference& reference, bool& cancelled) {
+  int32_t start = -1;
+  int32_t end = -1;
+  return ResolveBibleCitation(openContext, position, 2, index, showMenu, start, end, reference, cancelled);
+}
+
+bool CResearchDocumentBrowser::ResolveBibleCitation(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objectsIn, int32_t position, int32_t length,
+    const sgutil::TMngPointer<ure::IDocumentIndex>& indexIn, bool showMenu, int32_t& start, int32_t& end,
+    ure::CDocumentTextReference& reference, bool& cancelled) {
   cancelled = false;
-  const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
-  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
+  // Held: a menu runs a message loop that may change the content.
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = objectsIn;
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = indexIn;
   if (index == nullptr || objects == nullptr || !index->HasBibleCitations()) return false;
+  // Until a citation is located, the reference names the link's own text.
+  reference = index->MakeTextReference(position, length);
   std::vector<ure::CDocumentIndexBibleCitation> citations;
   index->GetBibleCitationsAt(position, citations);
   if (citations.empty()) return false;
@@ -922,7 +952,10 @@ bool CResearchDocumentBrowser::ResolveBibleCitationLink(int32_t position, bool s
     }
     chosen = static_cast<size_t>(choice);
   }
-  return LocateBibleCitation(bible, citations[chosen], reference, start, end);
+  ure::CDocumentTextReference place;
+  if (!LocateBibleCitation(bible, citations[chosen], place, start, end)) return false;
+  reference = ure::CDocumentTextReference(place, place.GetTextStart(), end >= start ? end - start : -1);
+  return true;
 }
 
 bool CResearchDocumentBrowser::OpenPublicationCitationLink(const fenk::CTextLink& link) {

@@ -232,14 +232,22 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // several) opens with its verses marked, in the shown Bible when the
   // shown text is a Bible's, else in the research objects' preferred Bible.
   virtual bool OpenBibleCitationLink(const fenk::CTextLink& link);
-  // The same without opening: the place of the Bible citation at the
-  // position (length 0) and the cited verses as [start, end) (end -1 when
-  // the last verse is not found). False when there is none or nothing is
-  // chosen (cancelled set when the user dismissed the menu). With
-  // showMenu false a menu is still shown when several citations stand
+  // The same without opening, for the citations `index` holds at the
+  // position (the link there is `length` long): the reference names the
+  // cited verses in the Bible's book (text length -1 when the last verse is
+  // not found), and [start, end) covers them (end -1 then). False when
+  // there is none or nothing is chosen (cancelled set when the user
+  // dismissed the menu); the reference is then no target.
+  // With showMenu false a menu is still shown when several citations stand
   // there, but without the content's adjuster.
-  bool ResolveBibleCitationLink(int32_t position, bool showMenu, int32_t& start, int32_t& end,
-                                ure::CDocumentTextReference& reference, bool& cancelled);
+  bool ResolveBibleCitationLink(int32_t position, int32_t length, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                bool showMenu, int32_t& start, int32_t& end, ure::CDocumentTextReference& reference,
+                                bool& cancelled);
+  // The same for a caller that only wants the place, with research objects
+  // of its own (the Bible is chosen through them).
+  bool ResolveBibleCitationLinkAt(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& openContext,
+                                  const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t position,
+                                  bool showMenu, ure::CDocumentTextReference& reference, bool& cancelled);
   // The publication citations at the link: each place they resolve to is
   // one choice, labelled through its citation's card; the chosen one opens
   // with its range marked. A link none of whose citations is reachable
@@ -396,6 +404,10 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   bool OpenInternalTarget(const SLinkTarget& target);
   bool ResolveTarget(const SLinkTarget& target, ure::CDocumentReference& reference);
   void OpenPublicationIndexLink(const fenk::CTextLink& link);
+  bool ResolveBibleCitation(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
+                            int32_t position, int32_t length, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                            bool showMenu, int32_t& start, int32_t& end, ure::CDocumentTextReference& reference,
+                            bool& cancelled);
   bool WordWithoutLoneBreak(int32_t position, int32_t& start, int32_t& end, bool compound);
   // The text a click outside links looks up; may change the selection.
   fenk::CFENKString LookupText(uint32_t position, const sggui::CPoint& point);
