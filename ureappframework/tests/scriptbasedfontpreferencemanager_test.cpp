@@ -66,3 +66,147 @@ TEST_F(ScriptBasedFontPreferenceManager, TheFrameworkPluginRegistersUnderItsId) 
 }  // namespace
 }  // namespace script_font_preference_test
 }  // namespace ureappframework
+
+// --- the font maps made from the per-script preferences ---
+
+#include "appframework/preferences/scopedpreferencestore.h"
+#include "fenkbase/fonts/defaultfontscriptmap.h"
+#include "fenkbase/fonts/fenkfontdatabase.h"
+#include "fenksystem/sessionunit.h"
+#include "platform/fonts.h"
+#include "printfixture/printfixture.h"
+#include "ureappframework/browser/scriptfontmaps.h"
+
+namespace ureappframework {
+namespace script_font_map_test {
+namespace {
+
+constexpr uint32_t kScripts = 44;
+
+class ScriptFontMaps : public appframework::preferencetest::PreferenceTest {
+ protected:
+  ScriptFontMaps()
+      : store(sgutil::TMngPointer<appframework::IScopeContext>(new appframework::CInstanceScope()),
+              u"sg.ui.researchBrowserPlugin", u"sg.ui.researchBrowserPlugin") {}
+
+  // The scripts whose entries differ from the defaults.
+  static std::vector<uint32_t> ChangedScripts(const fenk::CDefaultFontScriptMap& map) {
+    const fenk::CDefaultFontScriptMap defaults;
+    std::vector<uint32_t> changed;
+    for (uint32_t script = 0; script < kScripts; ++script) {
+      for (uint32_t style = 0; style < 4; ++style) {
+        if (!(map.GetFontInfo(script, style) == defaults.GetFontInfo(script, style))) {
+          changed.push_back(script);
+          break;
+        }
+      }
+    }
+    return changed;
+  }
+  static std::u16string FaceOf(const fenk::CFontInfo& font) {
+    std::u16string face;
+    int32_t style = -1;
+    return font.GetFaceName(face, style) ? face : std::u16string(u"(none)");
+  }
+
+  printfixture::CPrintSession session{fenksystem::kTestSessionName};
+  appframework::CScopedPreferenceStore store;
+};
+
+TEST_F(ScriptFontMaps, AnEmptyStoreKeepsEveryDefaultFaceAndGivesNoSize) {
+  const fenk::CDefaultFontScriptMap defaults;
+  EXPECT_TRUE(*CreateBrowserFontScriptMap(store) == defaults);
+  EXPECT_TRUE(*CreateToolTipFontScriptMap(store) == defaults);
+  EXPECT_TRUE(*CreatePrinterFontScriptMap(store) == defaults);
+  EXPECT_EQ(GetBrowserFontPointSize(store), 0);
+}
+
+TEST_F(ScriptFontMaps, AFaceSetForOneScriptChangesThatScriptOnlyInItsOwnMap) {
+  store.SetValue(u"BrowserText/12/OSFont", u"DejaVu Serif");
+  const sgutil::TMngPointer<fenk::CDefaultFontScriptMap> browserMap = CreateBrowserFontScriptMap(store);
+  EXPECT_EQ(ChangedScripts(*browserMap), std::vector<uint32_t>{12});
+  for (uint32_t style = 0; style < 4; ++style) {
+    EXPECT_EQ(FaceOf(browserMap->GetFontInfo(12, style)), u"DejaVu Serif");
+    EXPECT_EQ(browserMap->GetFontInfo(12, style).GetStyle(), static_cast<int32_t>(style));
+  }
+  EXPECT_TRUE(ChangedScripts(*CreatePrinterFontScriptMap(store)).empty());
+  EXPECT_TRUE(ChangedScripts(*CreateToolTipFontScriptMap(store)).empty());
+
+  // Any source but 0 and 1 keeps the defaults.
+  store.SetValue(u"BrowserFontSource", 2);
+  store.SetValue(u"BrowserFontPointSize", 14);
+  EXPECT_TRUE(ChangedScripts(*CreateBrowserFontScriptMap(store)).empty());
+  EXPECT_EQ(GetBrowserFontPointSize(store), 0);
+}
+
+TEST_F(ScriptFontMaps, TheDesktopSourceGivesEveryScriptTheDesktopFace) {
+  const std::u16string desktop = platform::GetIconTitleFontFace();
+  if (desktop.empty()) GTEST_SKIP() << "fontconfig has no font at all";
+  store.SetValue(u"ToolTipFontSource", 1);
+  store.SetValue(u"BrowserToolTipText/3/OSFont", u"DejaVu Serif");
+  const sgutil::TMngPointer<fenk::CDefaultFontScriptMap> map = CreateToolTipFontScriptMap(store);
+  fenk::CFontInfo expected;
+  for (const uint32_t script : {0u, 3u, 9u, 43u}) {
+    SCOPED_TRACE(script);
+    expected.SetFontByName(desktop, 2);
+    EXPECT_EQ(map->GetFontInfo(script, 2), expected) << "whatever the script's own face says";
+  }
+  store.SetValue(u"BrowserFontSource", 1);
+  const int32_t size = GetBrowserFontPointSize(store);
+  EXPECT_GE(size, 6);
+  EXPECT_LE(size, 16);
+}
+
+TEST_F(ScriptFontMaps, AFENKFamilyTheDatabaseKnowsIsTakenAndAnUnknownOneKeepsTheDefault) {
+  // A family from the database: the first one a default regular font of
+  // some script belongs to.
+  const fenk::CDefaultFontScriptMap defaults;
+  std::u16string family;
+  uint32_t script = 0;
+  for (; script < kScripts && family.empty(); ++script) {
+    const int32_t regular = defaults.GetFontInfo(script, 0).GetFontIndex();
+    if (regular > 0 && regular < 50000) {
+      fenk::CFENKFontDatabase::GetInstance().FindFamilyName(script, false, regular, 0, 0, 0, family);
+    }
+  }
+  if (family.empty()) GTEST_SKIP() << "the unit's font database names no family of a default font";
+  --script;
+  const uint32_t other = script == 10 ? 11 : 10;
+  int32_t fonts[4] = {};
+  ASSERT_TRUE(fenk::CFENKFontDatabase::GetInstance().GetFamilyFonts(family, script, false, fonts[0], fonts[1], fonts[2],
+                                                                    fonts[3]));
+  const auto nodeOf = [](uint32_t number) {
+    std::u16string node = u"PrinterText/";
+    for (const char c : std::to_string(number)) node += static_cast<char16_t>(c);
+    return node;
+  };
+  const std::u16string node = nodeOf(script);
+  const std::u16string otherNode = nodeOf(other);
+  store.SetValue(node + u"/UseFENKFontOnly", true);
+  store.SetValue(node + u"/FENKFont", family);
+  store.SetValue(otherNode + u"/UseFENKFontOnly", true);
+  store.SetValue(otherNode + u"/FENKFont", u"No Such Family");
+  const sgutil::TMngPointer<fenk::CDefaultFontScriptMap> map = CreatePrinterFontScriptMap(store);
+  for (uint32_t style = 0; style < 4; ++style) {
+    SCOPED_TRACE(style);
+    ASSERT_NE(fonts[style], 0) << "a filled family has a font in every style";
+    EXPECT_EQ(map->GetFontInfo(script, style).GetFontIndex(), fonts[style]);
+    EXPECT_EQ(map->GetFontInfo(other, style), defaults.GetFontInfo(other, style));
+  }
+}
+
+TEST_F(ScriptFontMaps, AStoredPointSizeIsBounded) {
+  const struct {
+    int32_t stored;
+    int32_t size;
+  } rows[] = {{12, 12}, {1, 1}, {0, 0}, {-5, 0}, {1638, 1638}, {5000, 1638}, {INT32_MAX, 1638}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.stored);
+    store.SetValue(u"BrowserFontPointSize", row.stored);
+    EXPECT_EQ(GetBrowserFontPointSize(store), row.size);
+  }
+}
+
+}  // namespace
+}  // namespace script_font_map_test
+}  // namespace ureappframework

@@ -15,6 +15,7 @@
 #include "fenkboimp/suggestedlinebreakinfo.h"
 #include "platform/message.h"
 #include "platform/screen.h"
+#include "platform/speech.h"
 #include "platform/window.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ibiblecollection.h"
@@ -136,7 +137,13 @@ std::u16string BibleCitationLabel(const fenk::CBibleCitation& citation, uint16_t
 namespace rdb = research_document_browser;
 
 CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords)
-    : urectls::CUREBrowserWnd(selectWholeWords, nullptr) {
+    : CResearchDocumentBrowser(selectWholeWords, [] { return platform::SpeechVoice::Create(); }) {}
+
+CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords,
+                                                   sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice)
+    : urectls::CUREBrowserWnd(selectWholeWords, nullptr),
+      m_reader(this, makeVoice),
+      m_audioFileReader(this, makeVoice) {
   SetArrowOverSelection(true);
   try {
     if (const fenk::IBibleInfo* info = fenk::GetBibleInfo(u"ELQ")) m_defaultBibleBookCount = info->GetBookCount();
@@ -151,8 +158,11 @@ CResearchDocumentBrowser::~CResearchDocumentBrowser() {
   *m_alive = false;
   if (IsDocumentOpen()) CloseDocument();
   // Silenced without telling anyone: the listeners may be gone already.
+  m_cancelAudioFile = true;
   m_reader.Shutdown();
   m_reader.FinishReading();
+  m_audioFileReader.Shutdown();
+  m_audioFileReader.FinishReading();
   m_standardToolTip.DestroyControl();
 }
 
@@ -1333,8 +1343,11 @@ platform::LResult CResearchDocumentBrowser::WindowProc(uint32_t message, platfor
     case platform::kWmDestroy:
       if (IsDocumentOpen()) CloseDocument();
       m_standardToolTip.DestroyControl();
+      // A file reading under way ends at its next item; both engines stop.
+      m_cancelAudioFile = true;
       m_reader.Shutdown();
       m_reader.FinishReading();
+      m_audioFileReader.Shutdown();
       break;
     default:
       break;

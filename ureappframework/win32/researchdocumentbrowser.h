@@ -49,6 +49,7 @@ class ILibrary;
 namespace appframework {
 class CMenuManager;
 class IAction;
+class IProgressMonitor;
 }  // namespace appframework
 
 namespace appframework::ext::win32 {
@@ -158,6 +159,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   static constexpr uint32_t kStandardToolId = 0;
 
   explicit CResearchDocumentBrowser(bool selectWholeWords);
+  // Both readers speak through voices made by makeVoice in place of the
+  // synthesizer's.
+  CResearchDocumentBrowser(bool selectWholeWords, sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice);
   ~CResearchDocumentBrowser() override;
 
   // The window and its standard tooltip; false when either cannot be made.
@@ -301,6 +305,11 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // Clears the listener only when it is that one.
   void RemoveTextToSpeechListener(sgctls::accessibility::ITextToSpeechListener* listener);
   bool IsReading() { return m_reader.IsReading(); }
+  // The reader's rate, -10 to 10; a rate outside is refused by the engine.
+  void SetSpeechRate(int32_t rate) { m_reader.SetRate(rate); }
+  int32_t GetSpeechRate() { return m_reader.GetRate(); }
+  // Speaks the text at once, beside any reading.
+  void SpeakText(const std::u16string& text) { m_reader.SpeakText(text); }
 
   void CreateToolTip(sgutil::TMngPointer<fenkctls::CFENKToolTip>& holder) override;
 
@@ -371,6 +380,27 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   void ReadSelection(const ReadingOptions& options);
   // [start, end) of the document, a non-empty prelude read first.
   void ReadRange(int32_t start, int32_t end, const std::u16string& prelude, const ReadingOptions& options);
+  void ReadRangeWithoutPrelude(int32_t start, int32_t end, const ReadingOptions& options) {
+    ReadRange(start, end, {}, options);
+  }
+  // The same, the indexed reading starting at the targets' (-1: none).
+  void ReadRangeWithTargets(int32_t start, int32_t end, int32_t firstTarget, int32_t lastTarget,
+                            const std::u16string& prelude, const ReadingOptions& options);
+  // The prelude, ". " and the sentence at the caret from the word there to
+  // the sentence's end; where no sentence lies behind the caret (the text's
+  // end, an empty document) the prelude alone, nothing when it is empty.
+  void ReadSentence(const std::u16string& prelude);
+  void ReadSentenceWithoutPrelude() { ReadSentence({}); }
+  // Speaks the selection into a wave file (22,050 Hz, 16 bits, mono) made
+  // anew at the path, the view left where it is; the monitor (may be null)
+  // hears one unit per item and may cancel between items. The file is
+  // closed and the monitor's Done called however the writing ends; an
+  // engine that does not finish an item in a bounded time ends it. True
+  // when every item was written; false when the file could not be made,
+  // the writing was cancelled (also by the window's destruction) or the
+  // engine stalled. The engine's exceptions pass on after the clean-up.
+  bool ReadSelectionToAudioFile(const std::u16string& path, const ReadingOptions& options,
+                                const sgutil::TMngPointer<appframework::IProgressMonitor>& monitor);
   // The links of the paragraph from the position to its end.
   void ReadLinksInParagraph(int32_t position);
   // While reading, one item on or back; otherwise reading starts (back:
@@ -380,6 +410,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   void StopReading();
   // The reader of these readings; its output may be sent to a file.
   accessibility::CSpeakableItemsReader& GetReader() { return m_reader; }
+  // The language the reading's preprocessors were made for; -1 before the
+  // first reading.
+  int32_t GetReadingLanguage() const { return m_readingLanguage; }
 
   // --- accessibility::ISpeakableItemsListener ---
   void SpeakableItemReached(int32_t start, int32_t end) override;
@@ -439,17 +472,25 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   sgutil::TMngPointer<CPublicationIndexTextLinkProvider> m_publicationIndexLinks;
   WebLinkOpener m_webLinkOpener;
   int32_t m_caretLimit = -1;
-  // The reading's preprocessors, made for the first document read.
+  // The reading's preprocessors, made for the shown document's language
+  // (again when it changed since they were made).
   void MakeReadingPreprocessors();
   sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator> MakeDocumentIterator(
-      int32_t start, int32_t end, int32_t readingPosition, const ReadingOptions& options);
-  struct SReadingPreprocessors {
-    std::unique_ptr<accessibility::IUREIndexedTextToSpeechPreprocessor> indexed;
-    std::unique_ptr<accessibility::IFENKDocumentTextToSpeechPreprocessor> document;
-    std::unique_ptr<accessibility::IFENKTextToSpeechPreprocessor> text;
-  };
-  SReadingPreprocessors m_readingPreprocessors;
+      int32_t start, int32_t end, int32_t readingPosition, int32_t firstTarget, int32_t lastTarget,
+      const ReadingOptions& options);
+  // Turns a reversed selection around; its ends, smaller first.
+  void NormalizeSelectionForReading(int32_t& start, int32_t& end);
+  // Ranges of indexed text, with and without bookmarks; ranges of plain
+  // text, with and without; texts. The ones without bookmarks write files.
+  std::unique_ptr<accessibility::IUREIndexedTextToSpeechPreprocessor> m_indexedPreprocessor;
+  std::unique_ptr<accessibility::IUREIndexedTextToSpeechPreprocessor> m_indexedFilePreprocessor;
+  std::unique_ptr<accessibility::IFENKDocumentTextToSpeechPreprocessor> m_documentPreprocessor;
+  std::unique_ptr<accessibility::IFENKDocumentTextToSpeechPreprocessor> m_documentFilePreprocessor;
+  std::unique_ptr<accessibility::IFENKTextToSpeechPreprocessor> m_textPreprocessor;
+  int32_t m_readingLanguage = -1;
   bool m_readingSelection = false;
+  // Set by the window's destruction: a running file reading ends.
+  bool m_cancelAudioFile = false;
   accessibility::CSpeakableItemsReader m_reader{this};
   accessibility::CSpeakableItemsReader m_audioFileReader{this};
   sgctls::accessibility::ITextToSpeechListener* m_speechListener = nullptr;
