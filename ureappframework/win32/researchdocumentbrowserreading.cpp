@@ -92,10 +92,10 @@ void CResearchDocumentBrowser::ReadSentence(const std::u16string& prelude) {
   const int64_t textLength = m_document->GetTextLength();
   const int32_t caret = std::clamp<int32_t>(GetView()->GetSelectionCaret(), 0,
                                             static_cast<int32_t>(std::min<int64_t>(textLength, INT32_MAX)));
-  std::u16string text = prelude;
-  text += u". ";
-  // The sentence that holds the caret, from the word there to its end;
-  // nothing when no sentence reaches past the caret.
+  // The sentence that holds the caret, from the word there to its end; a
+  // caret behind the last sentence (or on a lone paragraph end) has
+  // nothing to say but the prelude.
+  std::u16string sentence;
   const int32_t from = WordStartAt(caret);
   const int32_t index = fenk::GetSentenceIndex(*m_document, caret);
   if (index >= 0) {
@@ -105,18 +105,19 @@ void CResearchDocumentBrowser::ReadSentence(const std::u16string& prelude) {
         *m_document, static_cast<int32_t>(std::min<uint32_t>(paragraphStart, INT32_MAX)), index, false, length);
     const int64_t sentenceEnd = std::min<int64_t>(int64_t{sentenceStart} + length, textLength);
     if (sentenceStart != 0xFFFFFFFFu && sentenceStart <= static_cast<uint32_t>(caret) && sentenceEnd > from) {
-      text += m_documentFilePreprocessor->Preprocess(*m_document, static_cast<uint32_t>(from),
-                                                     static_cast<uint32_t>(sentenceEnd));
-    } else if (prelude.empty()) {
-      return;
-    } else {
-      text = prelude;
+      sentence = m_documentFilePreprocessor->Preprocess(*m_document, static_cast<uint32_t>(from),
+                                                        static_cast<uint32_t>(sentenceEnd));
     }
-  } else if (prelude.empty()) {
-    return;
-  } else {
-    text = prelude;
   }
+  const bool speakable = std::any_of(sentence.begin(), sentence.end(), [](char16_t unit) {
+    return unit != u' ' && unit != u'\t' && unit != u'\r' && unit != u'\n';
+  });
+  std::u16string text = prelude;
+  if (speakable) {
+    text += u". ";
+    text += sentence;
+  }
+  if (text.empty()) return;
   m_reader.Read(sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator>(
       new accessibility::CPlainTextSpeakableItemIterator(text)));
 }
