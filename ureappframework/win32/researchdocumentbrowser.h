@@ -266,10 +266,16 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // collection resolves change nothing and answer false.
   virtual bool OpenTargets(const std::vector<SLinkTarget>& targets);
 
-  // Of the document's text citations over [start, end): the only one, or the
+  // Of the index's text citations over [start, end): the only one, or the
   // one the user chooses from a menu (cancelled set when the menu was
-  // dismissed or the content changed meanwhile). False when none is chosen.
-  bool ChooseTextCitationTarget(int32_t start, int32_t end, int32_t& chosen, bool& cancelled);
+  // dismissed or the content changed meanwhile), completed by the library's
+  // librarian into the place it names. False when none is chosen or the
+  // librarian cannot place it.
+  bool ChooseTextCitationTarget(const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t start, int32_t end,
+                                ure::CDocumentTextReference& reference, bool& cancelled);
+  // Where the target menus show: by default the shell of the frame the
+  // browser sits in; a shell set here (tests) takes its place. Not owned;
+  // null restores the frame's.
   void SetTargetMenuShell(ITargetMenuShell* shell) { m_menuShell = shell; }
 
   // The word around the caret as FENK text without trailing 64357 and
@@ -444,6 +450,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // menu; -1 when dismissed, when the browser went or its content changed
   // meanwhile, or for an entry that is not one of the items.
   int32_t TrackMenu(const std::vector<std::u16string>& items, IMenuAdjuster* adjuster = nullptr);
+  // The target menus' shell in the program: the frame's (see GetFrameShell),
+  // asked afresh for each menu; null when the browser sits in no frame.
+  ITargetMenuShell* FrameMenuShell();
 
   sgutil::TMngPointer<fenk::IDocument> m_document;
   sgutil::TMngPointer<fenk::IBrowserModel> m_browserModel;
@@ -496,6 +505,7 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   sgctls::accessibility::ITextToSpeechListener* m_speechListener = nullptr;
   bool m_stopReadingOnFocusLoss = true;
   ITargetMenuShell* m_menuShell = nullptr;
+  std::unique_ptr<ITargetMenuShell> m_frameMenuShell;
   IMenuAdjuster* m_publicationMenuAdjuster = nullptr;
   IMenuAdjuster* m_bibleMenuAdjuster = nullptr;
   bool m_linkJustFollowed = false;
