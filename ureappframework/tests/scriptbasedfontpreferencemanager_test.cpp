@@ -3,11 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/tests/preferencefixture.h"
 #include "ureappframework/ureappframeworkplugin.h"
 #include "appframework/plugins/pluginregistry.h"
+#include "appframework/preferences/scopedpreferencestore.h"
+#include "fenkbase/fonts/defaultfontscriptmap.h"
+#include "fenkbase/fonts/fenkfontdatabase.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenksystem/sessionunit.h"
+#include "fenkunit/fontdatabasewriter.h"
+#include "platform/fonts.h"
+#include "printfixture/printfixture.h"
+#include "ureappframework/browser/scriptfontmaps.h"
 
 namespace ureappframework {
 namespace script_font_preference_test {
@@ -68,14 +78,6 @@ TEST_F(ScriptBasedFontPreferenceManager, TheFrameworkPluginRegistersUnderItsId) 
 }  // namespace ureappframework
 
 // --- the font maps made from the per-script preferences ---
-
-#include "appframework/preferences/scopedpreferencestore.h"
-#include "fenkbase/fonts/defaultfontscriptmap.h"
-#include "fenkbase/fonts/fenkfontdatabase.h"
-#include "fenksystem/sessionunit.h"
-#include "platform/fonts.h"
-#include "printfixture/printfixture.h"
-#include "ureappframework/browser/scriptfontmaps.h"
 
 namespace ureappframework {
 namespace script_font_map_test {
@@ -158,41 +160,33 @@ TEST_F(ScriptFontMaps, TheDesktopSourceGivesEveryScriptTheDesktopFace) {
 }
 
 TEST_F(ScriptFontMaps, AFENKFamilyTheDatabaseKnowsIsTakenAndAnUnknownOneKeepsTheDefault) {
-  // A family from the database: the first one a default regular font of
-  // some script belongs to.
-  const fenk::CDefaultFontScriptMap defaults;
-  std::u16string family;
-  uint32_t script = 0;
-  for (; script < kScripts && family.empty(); ++script) {
-    const int32_t regular = defaults.GetFontInfo(script, 0).GetFontIndex();
-    if (regular > 0 && regular < 50000) {
-      fenk::CFENKFontDatabase::GetInstance().FindFamilyName(script, false, regular, 0, 0, 0, family);
-    }
-  }
-  if (family.empty()) GTEST_SKIP() << "the unit's font database names no family of a default font";
-  --script;
-  const uint32_t other = script == 10 ? 11 : 10;
-  int32_t fonts[4] = {};
-  ASSERT_TRUE(fenk::CFENKFontDatabase::GetInstance().GetFamilyFonts(family, script, false, fonts[0], fonts[1], fonts[2],
-                                                                    fonts[3]));
-  const auto nodeOf = [](uint32_t number) {
-    std::u16string node = u"PrinterText/";
-    for (const char c : std::to_string(number)) node += static_cast<char16_t>(c);
-    return node;
-  };
-  const std::u16string node = nodeOf(script);
-  const std::u16string otherNode = nodeOf(other);
-  store.SetValue(node + u"/UseFENKFontOnly", true);
-  store.SetValue(node + u"/FENKFont", family);
-  store.SetValue(otherNode + u"/UseFENKFontOnly", true);
-  store.SetValue(otherNode + u"/FENKFont", u"No Such Family");
+  // A database whose family "Fam" of script 12 has a regular (7001) and a
+  // bold (7003) font only; read again from the unit afterwards.
+  struct SReload {
+    ~SReload() { fenk::CFENKFontDatabase::Reset(); }
+  } reload;
+  const std::u16string family = fenk::UnicodeToFENK(u"Fam", 0, 1);
+  const std::string file = fenkunit::FontDatabaseFile(
+      {{.id = 7001, .script = 12, .systemFont = true, .faceName = u"DejaVu Serif", .familyName = family, .styleCode = 1},
+       {.id = 7003, .script = 12, .systemFont = true, .faceName = u"DejaVu Serif", .familyName = family, .styleCode = 3}});
+  fenk::CFENKFontDatabase::LoadFromBytes(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+  store.SetValue(u"PrinterText/12/UseFENKFontOnly", true);
+  store.SetValue(u"PrinterText/12/FENKFont", u"Fam");
+  store.SetValue(u"PrinterText/13/UseFENKFontOnly", true);
+  store.SetValue(u"PrinterText/13/FENKFont", u"No Such Family");
+  store.SetValue(u"PrinterText/13/OSFont", u"DejaVu Serif");
   const sgutil::TMngPointer<fenk::CDefaultFontScriptMap> map = CreatePrinterFontScriptMap(store);
+  // The missing styles take the first font found of regular, bold, italic,
+  // bold italic: the regular one.
+  const int32_t expected[4] = {7001, 7001, 7003, 7001};
+  const fenk::CDefaultFontScriptMap defaults;
   for (uint32_t style = 0; style < 4; ++style) {
     SCOPED_TRACE(style);
-    ASSERT_NE(fonts[style], 0) << "a filled family has a font in every style";
-    EXPECT_EQ(map->GetFontInfo(script, style).GetFontIndex(), fonts[style]);
-    EXPECT_EQ(map->GetFontInfo(other, style), defaults.GetFontInfo(other, style));
+    EXPECT_EQ(map->GetFontInfo(12, style).GetFontIndex(), expected[style]);
+    EXPECT_EQ(map->GetFontInfo(13, style), defaults.GetFontInfo(13, style)) << "an unknown family keeps the default";
   }
+  EXPECT_EQ(ChangedScripts(*map), std::vector<uint32_t>{12});
 }
 
 TEST_F(ScriptFontMaps, AStoredPointSizeIsBounded) {
