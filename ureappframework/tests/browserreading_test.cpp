@@ -22,6 +22,7 @@
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "fenksystem/sessionunit.h"
+#include "platform/messagequeue.h"
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "printfixture/browserfixtures.h"
@@ -166,6 +167,24 @@ TEST_F(BrowserReading, ThePreprocessorsFollowTheShownDocumentsLanguage) {
   Show(u"Der erste Satz ist kurz.", kGerman);
   browser->ReadFromCursor(options);
   EXPECT_EQ(browser->GetReadingLanguage(), kGerman);
+  browser->StopReading();
+}
+
+TEST_F(BrowserReading, TheCaretFollowsTheVoiceFromWordMarkToWordMark) {
+  Show(kThreeSentences);
+  Select(0, 0);
+  browser->ReadFromCursor(options);
+  const uint32_t stream = engine->streams;
+  for (const int64_t mark : {int64_t{2 * 31}, int64_t{2 * 35}, int64_t{-4}, int64_t{1} << 40}) {
+    SCOPED_TRACE(mark);
+    engine->Emit(platform::SpeechEventKind::kBookmark, stream, mark, u"");
+    platform::Message message;
+    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+      platform::DispatchMessage(message);
+    }
+    // Marks outside the text leave the caret at the last word reached.
+    EXPECT_EQ(browser->GetView()->GetSelectionCaret(), mark == 2 * 31 ? 2 * 31 : 2 * 35);
+  }
   browser->StopReading();
 }
 

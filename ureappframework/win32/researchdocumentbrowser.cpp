@@ -1355,6 +1355,21 @@ void CResearchDocumentBrowser::SpeakRequested() {
   if (m_speechListener != nullptr) m_speechListener->SpeakRequested();
 }
 void CResearchDocumentBrowser::BookmarkReached(int32_t value, const std::u16string& name) {
+  // The reading's markup marks each word with its document position: the
+  // view follows the voice word by word. A mark outside the text moves
+  // nothing.
+  fenk::IBrowserView* view = IsDocumentOpen() ? GetView() : nullptr;
+  if (view != nullptr && m_document != nullptr && value >= 0 && value <= static_cast<int64_t>(DocumentTextLength())) {
+    if (m_readingSelection) {
+      int32_t anchor = 0;
+      int32_t caret = 0;
+      view->GetSelection(anchor, caret);
+      if (value < std::min(anchor, caret) || value > std::max(anchor, caret)) view->SetSelection(value, value, false, false);
+    } else {
+      view->ShowPosition(value, 3);
+      view->SetSelection(value, value, true, false);
+    }
+  }
   if (m_speechListener != nullptr) m_speechListener->BookmarkReached(value, name);
 }
 
