@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <array>
 #include <functional>
 #include <map>
@@ -14,6 +15,9 @@
 
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenksystem/sessionunit.h"
+#include "guiwindow/testdisplay.h"
+#include "sgctls/controls/popupmenu.h"
+#include "appframework/win32/win32shell.h"
 #include "librarystubs.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
@@ -57,6 +61,7 @@
 #include "ureappframework/browser/linkcontextproviders.h"
 #include "ureappframework/browser/linkresolution.h"
 #include "ureappframework/browser/researchannotationmodel.h"
+#include "occurrencefakes.h"
 
 namespace ureappframework {
 namespace research_browser_test {
@@ -550,37 +555,160 @@ TEST_F(ResearchDocumentBrowser, AnAudioMarkerPlaysThroughTheOpenHandlerAndWithou
   EXPECT_EQ(handler.playedManager, manager.Get());
 }
 
+// A librarian that places a text citation of document id n at
+// (document n - 4700, publication 3) from byte 2 × n - 9400, 6 bytes long;
+// ids of 4800 and above it cannot place.
+class CTextCitationLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibrarian {
+ public:
+  bool ResolveTextCitation(ure::CDocumentTextCitationInfo& citation,
+                           ure::IPublicationCollectionObjectsProvider*) override {
+    const int32_t id = citation.GetDocumentId();
+    if (id >= 4800) return false;
+    citation.SetTextReference(ure::CDocumentTextReference(id - 4700, 3, 2 * (id - 4700), 6));
+    return true;
+  }
+  bool GetDocumentReference(uint32_t, ure::CDocumentReference&) override { return false; }
+};
+
+class CTextCitationLibrary : public stubs::CStubLibrary {
+ public:
+  uint16_t GetLanguage() override { return 0; }
+  ure::ILibrarian* GetLibrarian() override { return &librarian; }
+  CTextCitationLibrarian librarian;
+};
+
+class CTextCitationObjects : public CBibleOnlyObjects {
+ public:
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
+  sgutil::TMngPointer<ure::ILibrary> library{new CTextCitationLibrary};
+};
+
 TEST_F(ResearchDocumentBrowser, AMenuThatReplacesTheContentOrDestroysTheBrowserChoosesNothing) {
   CResearchDocumentBrowser::SContent content;
   static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"Cited twice here."});
   content.index = sgutil::TMngPointer<ure::IDocumentIndex>(new CTwoCitationsIndex());
+  content.researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CTextCitationObjects);
   CMenuShell shell;
   browser->SetTargetMenuShell(&shell);
   browser->SetContent(content);
 
-  int32_t chosen = -1;
+  ure::CDocumentTextReference reference;
   bool cancelled = false;
-  EXPECT_TRUE(browser->ChooseTextCitationTarget(0, 10, chosen, cancelled));
-  EXPECT_EQ(chosen, 0);
+  shell.choice = 1;
+  EXPECT_TRUE(browser->ChooseTextCitationTarget(browser->GetIndex(), 0, 10, reference, cancelled));
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(reference, ure::CDocumentTextReference(12, 3, 24, 6)) << "the second citation, placed by the librarian";
   // Documents the library does not hold keep their items, labelled so.
   EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"Unavailable document", u"Unavailable document"}));
-  // So do the items of a library that fails while they are described.
+  // So do the items of a library that fails while they are described; a
+  // citation no librarian places is not chosen.
   content.researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBrokenLibraryObjects);
   browser->SetContent(content);
   shell.items.clear();
-  EXPECT_TRUE(browser->ChooseTextCitationTarget(0, 10, chosen, cancelled));
+  EXPECT_FALSE(browser->ChooseTextCitationTarget(browser->GetIndex(), 0, 10, reference, cancelled));
+  EXPECT_FALSE(cancelled);
   EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"Unavailable document", u"Unavailable document"}));
+  EXPECT_FALSE(browser->ChooseTextCitationTarget({}, 0, 10, reference, cancelled)) << "no index, no citation";
 
+  content.researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CTextCitationObjects);
+  browser->SetContent(content);
   shell.whileOpen = [&] { browser->SetSimpleContent(Content({u"Other content."})); };
-  EXPECT_FALSE(browser->ChooseTextCitationTarget(0, 10, chosen, cancelled));
+  EXPECT_FALSE(browser->ChooseTextCitationTarget(browser->GetIndex(), 0, 10, reference, cancelled));
   EXPECT_TRUE(cancelled);
 
   browser->SetContent(content);
   shell.whileOpen = [&] { browser.reset(); };
   CResearchDocumentBrowser* gone = browser.get();
-  EXPECT_FALSE(gone->ChooseTextCitationTarget(0, 10, chosen, cancelled));
+  EXPECT_FALSE(gone->ChooseTextCitationTarget(gone->GetIndex(), 0, 10, reference, cancelled));
   EXPECT_TRUE(cancelled);
   EXPECT_EQ(browser, nullptr);
+}
+
+// The text citations of a link of kind 8 over the first word.
+class CTextCitationLinkIndex : public CTwoCitationsIndex {
+ public:
+  bool HasTextCitations() override { return true; }
+};
+
+// Records the place it was asked to open.
+class CPlaceRecorder : public CRecordingOpenHandler {
+ public:
+  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference& reference, int32_t start,
+                             int32_t end, bool) override {
+    places.push_back({reference, start, end});
+  }
+  struct SPlace {
+    ure::CDocumentTextReference reference;
+    int32_t start;
+    int32_t end;
+  };
+  std::vector<SPlace> places;
+};
+
+// The frame's menu as it waits for input (saved once); then its second
+// entry is chosen.
+std::string g_targetMenuShot;
+int g_targetMenusShown = 0;
+bool ShootAndChooseSecond(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
+                          platform::LParam lParam, platform::LResult*) {
+  if (message != sgctls::controls::kWmEnterIdle || g_targetMenuShot.empty()) return false;
+  ++g_targetMenusShown;
+  std::cout << testsupport::SaveSurface(
+                   g_targetMenuShot,
+                   testsupport::ReadDisplayedWindowWhenPainted(static_cast<platform::WindowHandle>(lParam)))
+            << "\n";
+  g_targetMenuShot.clear();
+  for (const int32_t key : {sgctls::controls::kVkDown, sgctls::controls::kVkDown, sgctls::controls::kVkReturn}) {
+    platform::PostMessage(window, platform::kWmKeyDown, static_cast<platform::WParam>(key), 0);
+  }
+  return false;
+}
+
+// On the test display, in the program's way: with no shell set, a text
+// citation's menu shows through the shell of the browser's frame, and the
+// place of the entry chosen there opens with its range.
+TEST(TargetMenuDisplay, TheFramesShellShowsTheTextCitationMenuAndTheChoiceOpens) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  sgutil::TMngPointer<fenk::CFontScriptMap> map(new fenk::CFontScriptMap());
+  fenk::CFontInfo font;
+  for (int32_t variant = 0; variant < 4; ++variant) {
+    font.SetFontByName(u"DejaVu Sans", variant);
+    map->SetFontInfo(9, variant, font);
+  }
+  appframework::ext::win32::CWin32Shell frame;
+  frame.Create(u"Citations", platform::kWsPopup | platform::kWsVisible, {40, 40, 600, 240}, platform::kNoWindow);
+  frame.SetMessageHook(&ShootAndChooseSecond);
+  CPlaceRecorder handler;
+  {
+    CResearchDocumentBrowser browser(false);
+    browser.Create(1, frame.GetHandle(), {}, 10, false, platform::kWsVisible, 0, sggui::CRect(0, 0, 560, 200),
+                   sggui::CRect(8, 6, 8, 6));
+    CResearchDocumentBrowser::SContent content;
+    content.document.Reset(new printfixture::CTextDocument({u"Cited twice here, and more text after it."}));
+    content.links = printfixture::NoLinks();
+    content.styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(
+        new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
+    content.decider = sgutil::TMngPointer<fenk::IFontInfoDecider>(
+        new fenk::CFontInfoDecider(sgutil::TMngPointer<fenk::IFontScriptMap>(map), 0));
+    content.index.Reset(new CTextCitationLinkIndex());
+    content.researchObjects.Reset(new CTextCitationObjects);
+    content.openHandler = &handler;
+    browser.SetContent(content);
+    testsupport::ReadDisplayedWindowWhenPainted(frame.GetHandle());
+
+    g_targetMenuShot = "text-citation-menu-of-the-frame";
+    g_targetMenusShown = 0;
+    EXPECT_TRUE(browser.OpenTextCitationLink(fenk::CTextLink(0, 10, 8, 0)));
+    EXPECT_EQ(g_targetMenusShown, 1) << "the frame's shell showed the menu";
+    ASSERT_EQ(handler.places.size(), 1u);
+    EXPECT_EQ(handler.places[0].reference, ure::CDocumentTextReference(12, 3, 24, 0));
+    EXPECT_EQ(handler.places[0].start, 24);
+    EXPECT_EQ(handler.places[0].end, 30);
+  }
+  frame.SetMessageHook(nullptr);
 }
 
 // A link of kind 42 over the first word, heard by listeners that may drop

@@ -15,6 +15,7 @@
 #include "fenkboimp/suggestedlinebreakinfo.h"
 #include "platform/message.h"
 #include "platform/screen.h"
+#include "platform/speech.h"
 #include "platform/window.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ibiblecollection.h"
@@ -136,7 +137,13 @@ std::u16string BibleCitationLabel(const fenk::CBibleCitation& citation, uint16_t
 namespace rdb = research_document_browser;
 
 CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords)
-    : urectls::CUREBrowserWnd(selectWholeWords, nullptr) {
+    : CResearchDocumentBrowser(selectWholeWords, [] { return platform::SpeechVoice::Create(); }) {}
+
+CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords,
+                                                   sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice)
+    : urectls::CUREBrowserWnd(selectWholeWords, nullptr),
+      m_reader(this, makeVoice),
+      m_audioFileReader(this, makeVoice) {
   SetArrowOverSelection(true);
   try {
     if (const fenk::IBibleInfo* info = fenk::GetBibleInfo(u"ELQ")) m_defaultBibleBookCount = info->GetBookCount();
@@ -151,8 +158,11 @@ CResearchDocumentBrowser::~CResearchDocumentBrowser() {
   *m_alive = false;
   if (IsDocumentOpen()) CloseDocument();
   // Silenced without telling anyone: the listeners may be gone already.
+  m_cancelAudioFile = true;
   m_reader.Shutdown();
   m_reader.FinishReading();
+  m_audioFileReader.Shutdown();
+  m_audioFileReader.FinishReading();
   m_standardToolTip.DestroyControl();
 }
 
@@ -433,24 +443,34 @@ bool CResearchDocumentBrowser::ResolveTarget(const SLinkTarget& target, ure::CDo
   return ResolveLinkTargetDocument(*m_researchObjects, target.language, target.documentId, reference);
 }
 
-bool CResearchDocumentBrowser::ChooseTextCitationTarget(int32_t start, int32_t end, int32_t& chosen,
-                                                        bool& cancelled) {
+bool CResearchDocumentBrowser::ChooseTextCitationTarget(const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                                        int32_t start, int32_t end,
+                                                        ure::CDocumentTextReference& reference, bool& cancelled) {
   cancelled = false;
-  chosen = -1;
-  if (m_index == nullptr) return false;
+  if (index == nullptr) return false;
   std::vector<ure::CDocumentIndexTextCitationInfo> citations;
-  m_index->GetTextCitations(start, end, citations);
+  index->GetTextCitations(start, end, citations);
   if (citations.empty()) return false;
-  if (citations.size() == 1) {
-    chosen = 0;
-    return true;
-  }
   // Everything used after the menu is taken now: the menu's message loop
   // may run a new SetContent or destroy this browser.
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
   sgutil::TMngPointer<ure::ILibrary> library;
   if (objects != nullptr) library = objects->GetLibrary();
-  ITargetMenuShell* shell = m_menuShell;
+  // The chosen citation, completed by the librarian, gives the place.
+  const auto complete = [&](size_t chosen) {
+    ure::CDocumentTextCitationInfo citation = citations.at(chosen);
+    // A library that cannot answer places nothing.
+    try {
+      ure::ILibrarian* librarian = library != nullptr ? library->GetLibrarian() : nullptr;
+      if (librarian == nullptr || !librarian->ResolveTextCitation(citation, nullptr)) return false;
+    } catch (const sgutil::CException&) {
+      return false;
+    }
+    reference = citation.GetTextReference();
+    return true;
+  };
+  if (citations.size() == 1) return complete(0);
+  ITargetMenuShell* shell = m_menuShell != nullptr ? m_menuShell : FrameMenuShell();
   std::vector<std::u16string> items;
   for (const ure::CDocumentIndexTextCitationInfo& citation : citations) {
     std::u16string label = rdb::kUnavailableDocument;
@@ -492,8 +512,7 @@ bool CResearchDocumentBrowser::ChooseTextCitationTarget(int32_t start, int32_t e
     cancelled = true;
     return false;
   }
-  chosen = choice;
-  return true;
+  return complete(static_cast<size_t>(choice));
 }
 
 // --- Following text links ---
@@ -637,8 +656,50 @@ bool CResearchDocumentBrowser::OpenAndReadLinkAtSelection(int32_t position) {
   return true;
 }
 
+namespace research_document_browser {
+
+// The target menus of a browser shown by the shell of its frame: the
+// menu's entries are the browser's actions, the chosen one is the answer.
+// Nothing of this object is used once the shell's menu returns: the
+// browser, and this object with it, may be gone by then.
+class CFrameMenuShell : public ITargetMenuShell {
+ public:
+  explicit CFrameMenuShell(CResearchDocumentBrowser& browser) : m_browser(browser) {}
+  int32_t TrackTargetMenu(const std::vector<std::u16string>& items, platform::Point screenPoint) override {
+    const sgutil::TMngPointer<appframework::CMenuManager> menu(new appframework::CMenuManager());
+    std::vector<sgutil::TMngPointer<appframework::IAction>> actions;
+    for (size_t i = 0; i < items.size(); ++i) {
+      actions.emplace_back(new appframework::ext::CBasicAction(items[i], {}, static_cast<int32_t>(i)));
+      menu->Add(actions.back());
+    }
+    const sgutil::TMngPointer<appframework::IAction> chosen = TrackTargetActionMenu(menu, screenPoint);
+    for (size_t i = 0; i < actions.size(); ++i) {
+      if (actions[i].Get() == chosen.Get() && chosen != nullptr) return static_cast<int32_t>(i);
+    }
+    return -1;
+  }
+  sgutil::TMngPointer<appframework::IAction> TrackTargetActionMenu(
+      const sgutil::TMngPointer<appframework::CMenuManager>& menu, platform::Point screenPoint) override {
+    appframework::ext::win32::CWin32Shell* shell = m_browser.GetFrameShell();
+    if (shell == nullptr) return {};
+    // The frame owns the menu, as it owns the look-up menu.
+    return shell->TrackContextMenu(menu, shell->GetHandle(), screenPoint, 0);
+  }
+
+ private:
+  CResearchDocumentBrowser& m_browser;
+};
+
+}  // namespace research_document_browser
+
+ITargetMenuShell* CResearchDocumentBrowser::FrameMenuShell() {
+  if (GetFrameShell() == nullptr) return nullptr;
+  if (m_frameMenuShell == nullptr) m_frameMenuShell = std::make_unique<rdb::CFrameMenuShell>(*this);
+  return m_frameMenuShell.get();
+}
+
 int32_t CResearchDocumentBrowser::TrackMenu(const std::vector<std::u16string>& items, IMenuAdjuster* adjuster) {
-  ITargetMenuShell* shell = m_menuShell;
+  ITargetMenuShell* shell = m_menuShell != nullptr ? m_menuShell : FrameMenuShell();
   if (shell == nullptr || items.empty()) return -1;
   platform::Point point{0, 0};
   if (IsDocumentOpen()) {
@@ -860,27 +921,25 @@ bool CResearchDocumentBrowser::OpenInternalReferenceLink(const fenk::CTextLink& 
 
 bool CResearchDocumentBrowser::OpenTextCitationLink(const fenk::CTextLink& link) {
   if (m_index == nullptr || !m_index->HasTextCitations() || link.GetKind() != 8) return false;
-  int32_t chosen = -1;
-  bool cancelled = false;
   const int32_t start = static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX));
   const int32_t end = static_cast<int32_t>(std::min<uint32_t>(link.GetEnd(), INT32_MAX));
-  const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
-  const sgutil::TMngPointer<ure::ILibrary> library = m_library;
-  if (!ChooseTextCitationTarget(start, end, chosen, cancelled) || cancelled) return false;
-  std::vector<ure::CDocumentIndexTextCitationInfo> citations;
-  index->GetTextCitations(start, end, citations);
-  if (chosen < 0 || static_cast<size_t>(chosen) >= citations.size() || library == nullptr) return false;
-  ure::CDocumentIndexTextCitationInfo& citation = citations[static_cast<size_t>(chosen)];
-  ure::ILibrarian* librarian = library->GetLibrarian();
-  ure::CDocumentReference reference;
-  if (librarian == nullptr || citation.GetDocumentId() < 0 ||
-      !librarian->GetDocumentReference(static_cast<uint32_t>(citation.GetDocumentId()), reference)) {
-    return false;
-  }
+  ure::CDocumentTextReference reference;
+  bool cancelled = false;
+  if (!ChooseTextCitationTarget(m_index, start, end, reference, cancelled) || cancelled) return false;
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
   if (handler == nullptr) return true;
-  handler->OpenDocumentReference(objects, ure::CDocumentTextReference(reference, -1, 0));
+  const int32_t textStart = reference.GetTextStart();
+  const int32_t textLength = reference.GetTextLength();
+  if (textStart != -1 && textLength != 0) {
+    // The range is marked by the handler; the reference itself names the
+    // place only.
+    const int64_t textEnd = textLength == -1 ? -1 : std::min<int64_t>(int64_t{textStart} + textLength, INT32_MAX);
+    handler->OpenDocumentReference(objects, ure::CDocumentTextReference(reference, textStart, 0), textStart,
+                                   static_cast<int32_t>(textEnd), false);
+  } else {
+    handler->OpenDocumentReference(objects, reference);
+  }
   return true;
 }
 
@@ -1329,6 +1388,21 @@ void CResearchDocumentBrowser::SpeakRequested() {
   if (m_speechListener != nullptr) m_speechListener->SpeakRequested();
 }
 void CResearchDocumentBrowser::BookmarkReached(int32_t value, const std::u16string& name) {
+  // The reading's markup marks each word with its document position: the
+  // view follows the voice word by word. A mark outside the text moves
+  // nothing.
+  fenk::IBrowserView* view = IsDocumentOpen() ? GetView() : nullptr;
+  if (view != nullptr && m_document != nullptr && value >= 0 && value <= static_cast<int64_t>(DocumentTextLength())) {
+    if (m_readingSelection) {
+      int32_t anchor = 0;
+      int32_t caret = 0;
+      view->GetSelection(anchor, caret);
+      if (value < std::min(anchor, caret) || value > std::max(anchor, caret)) view->SetSelection(value, value, false, false);
+    } else {
+      view->ShowPosition(value, 3);
+      view->SetSelection(value, value, true, false);
+    }
+  }
   if (m_speechListener != nullptr) m_speechListener->BookmarkReached(value, name);
 }
 
@@ -1366,8 +1440,11 @@ platform::LResult CResearchDocumentBrowser::WindowProc(uint32_t message, platfor
     case platform::kWmDestroy:
       if (IsDocumentOpen()) CloseDocument();
       m_standardToolTip.DestroyControl();
+      // A file reading under way ends at its next item; both engines stop.
+      m_cancelAudioFile = true;
       m_reader.Shutdown();
       m_reader.FinishReading();
+      m_audioFileReader.Shutdown();
       break;
     default:
       break;

@@ -49,6 +49,7 @@ class ILibrary;
 namespace appframework {
 class CMenuManager;
 class IAction;
+class IProgressMonitor;
 }  // namespace appframework
 
 namespace appframework::ext::win32 {
@@ -158,6 +159,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   static constexpr uint32_t kStandardToolId = 0;
 
   explicit CResearchDocumentBrowser(bool selectWholeWords);
+  // Both readers speak through voices made by makeVoice in place of the
+  // synthesizer's.
+  CResearchDocumentBrowser(bool selectWholeWords, sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice);
   ~CResearchDocumentBrowser() override;
 
   // The window and its standard tooltip; false when either cannot be made.
@@ -270,10 +274,16 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // collection resolves change nothing and answer false.
   virtual bool OpenTargets(const std::vector<SLinkTarget>& targets);
 
-  // Of the document's text citations over [start, end): the only one, or the
+  // Of the index's text citations over [start, end): the only one, or the
   // one the user chooses from a menu (cancelled set when the menu was
-  // dismissed or the content changed meanwhile). False when none is chosen.
-  bool ChooseTextCitationTarget(int32_t start, int32_t end, int32_t& chosen, bool& cancelled);
+  // dismissed or the content changed meanwhile), completed by the library's
+  // librarian into the place it names. False when none is chosen or the
+  // librarian cannot place it.
+  bool ChooseTextCitationTarget(const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t start, int32_t end,
+                                ure::CDocumentTextReference& reference, bool& cancelled);
+  // Where the target menus show: by default the shell of the frame the
+  // browser sits in; a shell set here (tests) takes its place. Not owned;
+  // null restores the frame's.
   void SetTargetMenuShell(ITargetMenuShell* shell) { m_menuShell = shell; }
 
   // The word around the caret as FENK text without trailing 64357 and
@@ -309,6 +319,11 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // Clears the listener only when it is that one.
   void RemoveTextToSpeechListener(sgctls::accessibility::ITextToSpeechListener* listener);
   bool IsReading() { return m_reader.IsReading(); }
+  // The reader's rate, -10 to 10; a rate outside is refused by the engine.
+  void SetSpeechRate(int32_t rate) { m_reader.SetRate(rate); }
+  int32_t GetSpeechRate() { return m_reader.GetRate(); }
+  // Speaks the text at once, beside any reading.
+  void SpeakText(const std::u16string& text) { m_reader.SpeakText(text); }
 
   void CreateToolTip(sgutil::TMngPointer<fenkctls::CFENKToolTip>& holder) override;
 
@@ -379,6 +394,27 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   void ReadSelection(const ReadingOptions& options);
   // [start, end) of the document, a non-empty prelude read first.
   void ReadRange(int32_t start, int32_t end, const std::u16string& prelude, const ReadingOptions& options);
+  void ReadRangeWithoutPrelude(int32_t start, int32_t end, const ReadingOptions& options) {
+    ReadRange(start, end, {}, options);
+  }
+  // The same, the indexed reading starting at the targets' (-1: none).
+  void ReadRangeWithTargets(int32_t start, int32_t end, int32_t firstTarget, int32_t lastTarget,
+                            const std::u16string& prelude, const ReadingOptions& options);
+  // The prelude, ". " and the sentence at the caret from the word there to
+  // the sentence's end; where no sentence lies behind the caret (the text's
+  // end, an empty document) the prelude alone, nothing when it is empty.
+  void ReadSentence(const std::u16string& prelude);
+  void ReadSentenceWithoutPrelude() { ReadSentence({}); }
+  // Speaks the selection into a wave file (22,050 Hz, 16 bits, mono) made
+  // anew at the path, the view left where it is; the monitor (may be null)
+  // hears one unit per item and may cancel between items. The file is
+  // closed and the monitor's Done called however the writing ends; an
+  // engine that does not finish an item in a bounded time ends it. True
+  // when every item was written; false when the file could not be made,
+  // the writing was cancelled (also by the window's destruction) or the
+  // engine stalled. The engine's exceptions pass on after the clean-up.
+  bool ReadSelectionToAudioFile(const std::u16string& path, const ReadingOptions& options,
+                                const sgutil::TMngPointer<appframework::IProgressMonitor>& monitor);
   // The links of the paragraph from the position to its end.
   void ReadLinksInParagraph(int32_t position);
   // While reading, one item on or back; otherwise reading starts (back:
@@ -388,6 +424,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   void StopReading();
   // The reader of these readings; its output may be sent to a file.
   accessibility::CSpeakableItemsReader& GetReader() { return m_reader; }
+  // The language the reading's preprocessors were made for; -1 before the
+  // first reading.
+  int32_t GetReadingLanguage() const { return m_readingLanguage; }
 
   // --- accessibility::ISpeakableItemsListener ---
   void SpeakableItemReached(int32_t start, int32_t end) override;
@@ -423,6 +462,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // menu; -1 when dismissed, when the browser went or its content changed
   // meanwhile, or for an entry that is not one of the items.
   int32_t TrackMenu(const std::vector<std::u16string>& items, IMenuAdjuster* adjuster = nullptr);
+  // The target menus' shell in the program: the frame's (see GetFrameShell),
+  // asked afresh for each menu; null when the browser sits in no frame.
+  ITargetMenuShell* FrameMenuShell();
 
   sgutil::TMngPointer<fenk::IDocument> m_document;
   sgutil::TMngPointer<fenk::IBrowserModel> m_browserModel;
@@ -451,22 +493,31 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   sgutil::TMngPointer<CPublicationIndexTextLinkProvider> m_publicationIndexLinks;
   WebLinkOpener m_webLinkOpener;
   int32_t m_caretLimit = -1;
-  // The reading's preprocessors, made for the first document read.
+  // The reading's preprocessors, made for the shown document's language
+  // (again when it changed since they were made).
   void MakeReadingPreprocessors();
   sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator> MakeDocumentIterator(
-      int32_t start, int32_t end, int32_t readingPosition, const ReadingOptions& options);
-  struct SReadingPreprocessors {
-    std::unique_ptr<accessibility::IUREIndexedTextToSpeechPreprocessor> indexed;
-    std::unique_ptr<accessibility::IFENKDocumentTextToSpeechPreprocessor> document;
-    std::unique_ptr<accessibility::IFENKTextToSpeechPreprocessor> text;
-  };
-  SReadingPreprocessors m_readingPreprocessors;
+      int32_t start, int32_t end, int32_t readingPosition, int32_t firstTarget, int32_t lastTarget,
+      const ReadingOptions& options);
+  // Turns a reversed selection around; its ends, smaller first.
+  void NormalizeSelectionForReading(int32_t& start, int32_t& end);
+  // Ranges of indexed text, with and without bookmarks; ranges of plain
+  // text, with and without; texts. The ones without bookmarks write files.
+  std::unique_ptr<accessibility::IUREIndexedTextToSpeechPreprocessor> m_indexedPreprocessor;
+  std::unique_ptr<accessibility::IUREIndexedTextToSpeechPreprocessor> m_indexedFilePreprocessor;
+  std::unique_ptr<accessibility::IFENKDocumentTextToSpeechPreprocessor> m_documentPreprocessor;
+  std::unique_ptr<accessibility::IFENKDocumentTextToSpeechPreprocessor> m_documentFilePreprocessor;
+  std::unique_ptr<accessibility::IFENKTextToSpeechPreprocessor> m_textPreprocessor;
+  int32_t m_readingLanguage = -1;
   bool m_readingSelection = false;
+  // Set by the window's destruction: a running file reading ends.
+  bool m_cancelAudioFile = false;
   accessibility::CSpeakableItemsReader m_reader{this};
   accessibility::CSpeakableItemsReader m_audioFileReader{this};
   sgctls::accessibility::ITextToSpeechListener* m_speechListener = nullptr;
   bool m_stopReadingOnFocusLoss = true;
   ITargetMenuShell* m_menuShell = nullptr;
+  std::unique_ptr<ITargetMenuShell> m_frameMenuShell;
   IMenuAdjuster* m_publicationMenuAdjuster = nullptr;
   IMenuAdjuster* m_bibleMenuAdjuster = nullptr;
   bool m_linkJustFollowed = false;

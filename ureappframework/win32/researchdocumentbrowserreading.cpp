@@ -4,13 +4,17 @@
 
 #include <algorithm>
 
+#include "appframework/dialogs/progressmonitor.h"
 #include "fenkbase/document/document.h"
+#include "fenkbrowser/sentences/sentencefinder.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/accessibility/chainedtexttospeechitemiterator.h"
 #include "ureappframework/accessibility/documentspeakableitemiterators.h"
 #include "ureappframework/accessibility/plaintextspeakableitemiterator.h"
+#include "sgctls/accessibility/texttospeechadapter.h"
+#include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 
 namespace ureappframework {
@@ -25,43 +29,54 @@ constexpr int32_t kShowSelectionMode = 2;
 }  // namespace browserreading
 
 void CResearchDocumentBrowser::MakeReadingPreprocessors() {
-  // Made once, for the first document read: a later document in another
-  // language keeps them.
-  if (m_readingPreprocessors.indexed != nullptr) return;
+  // English and other languages expand numbers and abbreviations
+  // differently: a document of another language gets its own set.
   const fenk::IDocumentProperties* properties = m_document != nullptr ? m_document->GetProperties() : nullptr;
   const uint16_t language = properties != nullptr ? properties->GetLanguage() : browserreading::kEnglish;
+  if (m_indexedPreprocessor != nullptr && m_readingLanguage == language) return;
+  using namespace accessibility;
   if (language == browserreading::kEnglish) {
-    m_readingPreprocessors.indexed = std::make_unique<accessibility::CEnglishIndexedTextToSpeechPreprocessor>(true, true);
-    m_readingPreprocessors.document = std::make_unique<accessibility::CEnglishDocumentTextToSpeechPreprocessor>(true);
-    m_readingPreprocessors.text = std::make_unique<accessibility::CEnglishTextToSpeechPreprocessor>(false);
+    m_indexedPreprocessor = std::make_unique<CEnglishIndexedTextToSpeechPreprocessor>(true, true);
+    m_indexedFilePreprocessor = std::make_unique<CEnglishIndexedTextToSpeechPreprocessor>(false, true);
+    m_documentPreprocessor = std::make_unique<CEnglishDocumentTextToSpeechPreprocessor>(true);
+    m_documentFilePreprocessor = std::make_unique<CEnglishDocumentTextToSpeechPreprocessor>(false);
+    m_textPreprocessor = std::make_unique<CEnglishTextToSpeechPreprocessor>(false);
   } else {
-    m_readingPreprocessors.indexed =
-        std::make_unique<accessibility::CLanguageNeutralIndexedTextToSpeechPreprocessor>(language);
-    m_readingPreprocessors.document =
-        std::make_unique<accessibility::CLanguageNeutralDocumentTextToSpeechPreprocessor>(language, true);
-    m_readingPreprocessors.text = std::make_unique<accessibility::CLanguageNeutralTextToSpeechPreprocessor>(language);
+    m_indexedPreprocessor = std::make_unique<CLanguageNeutralIndexedTextToSpeechPreprocessor>(language);
+    m_indexedFilePreprocessor = std::make_unique<CLanguageNeutralIndexedTextToSpeechPreprocessor>(language);
+    m_documentPreprocessor = std::make_unique<CLanguageNeutralDocumentTextToSpeechPreprocessor>(language, true);
+    m_documentFilePreprocessor = std::make_unique<CLanguageNeutralDocumentTextToSpeechPreprocessor>(language, false);
+    m_textPreprocessor = std::make_unique<CLanguageNeutralTextToSpeechPreprocessor>(language);
   }
+  m_readingLanguage = language;
 }
 
 sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator> CResearchDocumentBrowser::MakeDocumentIterator(
-    int32_t start, int32_t end, int32_t readingPosition, const ReadingOptions& options) {
+    int32_t start, int32_t end, int32_t readingPosition, int32_t firstTarget, int32_t lastTarget,
+    const ReadingOptions& options) {
   MakeReadingPreprocessors();
   using IteratorPointer = sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator>;
   if (m_index == nullptr) {
     return IteratorPointer(new accessibility::CFENKDocumentSpeakableItemIterator(
-        m_document.Get(), start, end, readingPosition, m_readingPreprocessors.document.get(), this));
+        m_document.Get(), start, end, readingPosition, m_documentPreprocessor.get(), this));
   }
   fenk::ITextLinkProvider* links = GetModel() != nullptr ? GetModel()->GetTextLinkProvider() : nullptr;
   return IteratorPointer(new accessibility::CIndexedDocumentSpeakableItemIterator(
-      m_document.Get(), m_index, links, m_researchObjects, start, end, readingPosition, -1, -1,
-      m_readingPreprocessors.indexed.get(), m_readingPreprocessors.text.get(), options, this, this));
+      m_document.Get(), m_index, links, m_researchObjects, start, end, readingPosition, firstTarget, lastTarget,
+      m_indexedPreprocessor.get(), m_textPreprocessor.get(), options, this, this));
 }
 
 void CResearchDocumentBrowser::ReadRange(int32_t start, int32_t end, const std::u16string& prelude,
                                          const ReadingOptions& options) {
+  ReadRangeWithTargets(start, end, -1, -1, prelude, options);
+}
+
+void CResearchDocumentBrowser::ReadRangeWithTargets(int32_t start, int32_t end, int32_t firstTarget,
+                                                    int32_t lastTarget, const std::u16string& prelude,
+                                                    const ReadingOptions& options) {
   if (m_document == nullptr) return;
-  sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator> iterator =
-      MakeDocumentIterator(std::max(start, m_rangeStart), end, std::max(start, m_rangeStart), options);
+  sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator> iterator = MakeDocumentIterator(
+      std::max(start, m_rangeStart), end, std::max(start, m_rangeStart), firstTarget, lastTarget, options);
   if (!prelude.empty()) {
     iterator.Reset(new accessibility::CChainedTextToSpeechItemIterator(
         sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator>(
@@ -69,6 +84,126 @@ void CResearchDocumentBrowser::ReadRange(int32_t start, int32_t end, const std::
         iterator));
   }
   m_reader.Read(iterator);
+}
+
+void CResearchDocumentBrowser::ReadSentence(const std::u16string& prelude) {
+  if (m_document == nullptr || GetView() == nullptr) return;
+  MakeReadingPreprocessors();
+  const int64_t textLength = m_document->GetTextLength();
+  const int32_t caret = std::clamp<int32_t>(GetView()->GetSelectionCaret(), 0,
+                                            static_cast<int32_t>(std::min<int64_t>(textLength, INT32_MAX)));
+  // The sentence that holds the caret, from the word there to its end; a
+  // caret behind the last sentence (or on a lone paragraph end) has
+  // nothing to say but the prelude.
+  std::u16string sentence;
+  const int32_t from = WordStartAt(caret);
+  const int32_t index = fenk::GetSentenceIndex(*m_document, caret);
+  if (index >= 0) {
+    uint32_t length = 0;
+    const uint32_t paragraphStart = m_document->GetParagraphStart(static_cast<uint32_t>(caret));
+    const uint32_t sentenceStart = fenk::GetSentenceExtentByIndex(
+        *m_document, static_cast<int32_t>(std::min<uint32_t>(paragraphStart, INT32_MAX)), index, false, length);
+    const int64_t sentenceEnd = std::min<int64_t>(int64_t{sentenceStart} + length, textLength);
+    if (sentenceStart != 0xFFFFFFFFu && sentenceStart <= static_cast<uint32_t>(caret) && sentenceEnd > from) {
+      sentence = m_documentFilePreprocessor->Preprocess(*m_document, static_cast<uint32_t>(from),
+                                                        static_cast<uint32_t>(sentenceEnd));
+    }
+  }
+  const bool speakable = std::any_of(sentence.begin(), sentence.end(), [](char16_t unit) {
+    return unit != u' ' && unit != u'\t' && unit != u'\r' && unit != u'\n';
+  });
+  std::u16string text = prelude;
+  if (speakable) {
+    text += u". ";
+    text += sentence;
+  }
+  if (text.empty()) return;
+  m_reader.Read(sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator>(
+      new accessibility::CPlainTextSpeakableItemIterator(text)));
+}
+
+void CResearchDocumentBrowser::NormalizeSelectionForReading(int32_t& start, int32_t& end) {
+  fenk::IBrowserView* view = GetView();
+  view->GetSelection(start, end);
+  if (end < start) {
+    std::swap(start, end);
+    view->SetSelection(start, end, true, false);
+    view->ShowPosition(start, browserreading::kShowSelectionMode);
+  }
+}
+
+bool CResearchDocumentBrowser::ReadSelectionToAudioFile(
+    const std::u16string& path, const ReadingOptions& options,
+    const sgutil::TMngPointer<appframework::IProgressMonitor>& monitor) {
+  // The monitor's task ends however the writing does.
+  struct SDone {
+    const sgutil::TMngPointer<appframework::IProgressMonitor>& monitor;
+    ~SDone() {
+      if (monitor != nullptr) monitor->Done();
+    }
+  } done{monitor};
+  if (monitor != nullptr) monitor->BeginTask(FrameworkBundleText(u"ACCESSIBILITY_COMMENCING_SAVING_AUDIO_FILE"), -1);
+  if (m_document == nullptr || GetView() == nullptr) return false;
+  int32_t start = 0;
+  int32_t end = 0;
+  NormalizeSelectionForReading(start, end);
+  MakeReadingPreprocessors();
+  const int64_t textLength = m_document->GetTextLength();
+  start = static_cast<int32_t>(std::clamp<int64_t>(start, 0, textLength));
+  end = static_cast<int32_t>(std::clamp<int64_t>(end, start, textLength));
+
+  // Neither the view nor anyone listening follows a reading into a file.
+  class CDoNothingSpeakableItemsListener : public accessibility::ISpeakableItemsListener {
+   public:
+    void SpeakableItemReached(int32_t, int32_t) override {}
+    void MoveCursorTo(int32_t) override {}
+  };
+  CDoNothingSpeakableItemsListener silentItems;
+  sgctls::accessibility::CTextToSpeechAdapter silentEngine;
+  sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator> iterator;
+  if (m_index == nullptr) {
+    iterator.Reset(new accessibility::CFENKDocumentSpeakableItemIterator(
+        m_document.Get(), start, end, start, m_documentFilePreprocessor.get(), &silentEngine));
+  } else {
+    fenk::ITextLinkProvider* links = GetModel() != nullptr ? GetModel()->GetTextLinkProvider() : nullptr;
+    iterator.Reset(new accessibility::CIndexedDocumentSpeakableItemIterator(
+        m_document.Get(), m_index, links, m_researchObjects, start, end, start, -1, -1,
+        m_indexedFilePreprocessor.get(), m_textPreprocessor.get(), options, &silentEngine, &silentItems));
+  }
+  // The window's destruction cancels the writing between two items.
+  m_cancelAudioFile = false;
+  class CCancellingMonitor : public appframework::IProgressMonitor {
+   public:
+    CCancellingMonitor(sgutil::TMngPointer<appframework::IProgressMonitor> inner, const bool& cancelled)
+        : m_inner(std::move(inner)), m_cancelled(cancelled) {}
+    void BeginTask(const std::u16string& name, int32_t total) override {
+      if (m_inner != nullptr) m_inner->BeginTask(name, total);
+    }
+    void Done() override {}
+    void InternalWorked(double work) override {
+      if (m_inner != nullptr) m_inner->InternalWorked(work);
+    }
+    bool IsCanceled() override { return m_cancelled || (m_inner != nullptr && m_inner->IsCanceled()); }
+    void SetCanceled(bool canceled) override {
+      if (m_inner != nullptr) m_inner->SetCanceled(canceled);
+    }
+    void SetTaskName(const std::u16string& name) override {
+      if (m_inner != nullptr) m_inner->SetTaskName(name);
+    }
+    void SubTask(const std::u16string& name) override {
+      if (m_inner != nullptr) m_inner->SubTask(name);
+    }
+    void Worked(int32_t work) override {
+      if (m_inner != nullptr) m_inner->Worked(work);
+    }
+
+   private:
+    sgutil::TMngPointer<appframework::IProgressMonitor> m_inner;
+    const bool& m_cancelled;
+  };
+  const sgutil::TMngPointer<appframework::IProgressMonitor> watched(
+      new CCancellingMonitor(monitor, m_cancelAudioFile));
+  return m_audioFileReader.ReadAllToWaveFile(path, iterator, watched);
 }
 
 void CResearchDocumentBrowser::ReadFromCursor(const ReadingOptions& options) {
@@ -80,15 +215,9 @@ void CResearchDocumentBrowser::ReadFromCursor(const ReadingOptions& options) {
 void CResearchDocumentBrowser::ReadSelection(const ReadingOptions& options) {
   if (m_document == nullptr || GetView() == nullptr) return;
   m_readingSelection = true;
-  fenk::IBrowserView* view = GetView();
   int32_t anchor = 0;
   int32_t caret = 0;
-  view->GetSelection(anchor, caret);
-  if (caret < anchor) {
-    std::swap(anchor, caret);
-    view->SetSelection(anchor, caret, true, false);
-    view->ShowPosition(anchor, browserreading::kShowSelectionMode);
-  }
+  NormalizeSelectionForReading(anchor, caret);
   ReadRange(anchor, caret, {}, options);
 }
 
@@ -100,8 +229,8 @@ void CResearchDocumentBrowser::ReadLinksInParagraph(int32_t position) {
   fenk::ITextLinkProvider* links = GetModel() != nullptr ? GetModel()->GetTextLinkProvider() : nullptr;
   m_reader.Read(sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator>(
       new accessibility::CIndexedLinksSpeakableItemIterator(
-          m_document.Get(), m_index, links, m_researchObjects, position, end, m_readingPreprocessors.indexed.get(),
-          m_readingPreprocessors.text.get(), this)));
+          m_document.Get(), m_index, links, m_researchObjects, position, end, m_indexedPreprocessor.get(),
+          m_textPreprocessor.get(), this)));
 }
 
 void CResearchDocumentBrowser::SkipToNextItem(const ReadingOptions& options) {
@@ -119,7 +248,7 @@ void CResearchDocumentBrowser::RewindToPreviousItem(const ReadingOptions& option
   }
   if (m_document == nullptr || GetView() == nullptr) return;
   const sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator> iterator =
-      MakeDocumentIterator(m_rangeStart, m_rangeEnd, GetView()->GetSelectionCaret(), options);
+      MakeDocumentIterator(m_rangeStart, m_rangeEnd, GetView()->GetSelectionCaret(), -1, -1, options);
   if (iterator->HasPrevious()) {
     m_reader.RewindToPreviousItemOf(iterator);
   } else {
