@@ -7,6 +7,9 @@
 #include "fenkboimp/istringcompare.h"
 #include "fenkctls/fenkwndadapter.h"
 #include "platform/beep.h"
+#include "platform/devicecontext.h"
+#include "platform/font.h"
+#include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "sgctls/controls/simplecontrols.h"
@@ -26,13 +29,6 @@ constexpr int32_t kEdge = 2;
 constexpr int32_t kScrollBarWidth = 16;
 constexpr int32_t kStateMask = sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused;
 
-int32_t Sign(uint16_t answer) {
-  // The collation answers 1 when the first text sorts first.
-  if (answer == 1) return 1;
-  if (answer == 2) return -1;
-  return 0;
-}
-
 // Descending is the natural direction: the larger value first.
 int32_t CompareNumbers(uint32_t x, uint32_t y) {
   if (x > y) return -1;
@@ -40,11 +36,46 @@ int32_t CompareNumbers(uint32_t x, uint32_t y) {
   return 0;
 }
 
-int32_t CompareTexts(const fenk::CFENKString& x, const fenk::CFENKString& y, fenk::IStringCompare* collation) {
-  // Descending: the collation-later text first.
-  if (collation == nullptr) return x < y ? 1 : (y < x ? -1 : 0);
-  return Sign(collation->CompareByMode(x.data(), static_cast<uint32_t>(x.size()), y.data(),
-                                       static_cast<uint32_t>(y.size()), 0));
+// Descending: the collation-later text first; by the sort keys when they
+// were made, else by the collation.
+int32_t CompareTexts(const std::vector<fenk::CFENKString>& texts, const std::vector<std::string>& keys, size_t x,
+                     size_t y, fenk::IStringCompare* collation) {
+  if (!keys.empty()) {
+    const int order = keys[x].compare(keys[y]);
+    return order < 0 ? 1 : (order > 0 ? -1 : 0);
+  }
+  const fenk::CFENKString& a = texts[x];
+  const fenk::CFENKString& b = texts[y];
+  if (collation == nullptr) return a < b ? 1 : (b < a ? -1 : 0);
+  const uint16_t answer = collation->CompareByMode(a.data(), static_cast<uint32_t>(a.size()), b.data(),
+                                                   static_cast<uint32_t>(b.size()), 0);
+  return answer == 1 ? 1 : (answer == 2 ? -1 : 0);
+}
+
+// A text's whole sort key in the collation, whose byte order is the
+// collation's order of the texts; without a collation the codes, high
+// byte first, so that bytes order as codes do.
+std::string SortKey(const fenk::CFENKString& text, fenk::IStringCompare* collation) {
+  std::string key;
+  if (collation == nullptr) {
+    key.reserve(text.size() * 2);
+    for (const char16_t code : text) {
+      key.push_back(static_cast<char>(code >> 8));
+      key.push_back(static_cast<char>(code & 0xFF));
+    }
+    return key;
+  }
+  const auto count = static_cast<uint32_t>(text.size());
+  // A key that fills the buffer may have been cut: try again larger.
+  for (size_t size = 4 * size_t{count} + 32;; size *= 2) {
+    key.resize(size);
+    const uint32_t written =
+        collation->GetSortKey(text.data(), count, reinterpret_cast<uint8_t*>(key.data()), static_cast<uint32_t>(size));
+    if (written < size) {
+      key.resize(written);
+      return key;
+    }
+  }
 }
 
 std::u16string Decimal(uint32_t value) {
@@ -79,12 +110,21 @@ bool CMostOccurrenceCtrl::Create(const SCreateArgs& args) {
     DestroyControl();
     return false;
   }
-  m_list.SetExtendedStyle(m_list.GetExtendedStyle());
-  // Column 0 takes five average characters, within 55 to 75 pixels;
-  // column 2 a number of four digits and a half; column 3 its title.
-  const int32_t column0 = 65;
-  const int32_t column2 = 48;
-  const int32_t column3 = 64;
+  // Column 0 takes five average characters, within 55 to 75 pixels; the
+  // numbers of column 2 get half as much again as "9999", those of column
+  // 3 their title's width.
+  platform::DeviceContext measure(1, 1);
+  measure.SelectFont(m_list.GetFont());
+  platform::TextMetric metrics;
+  measure.GetTextMetrics(metrics);
+  int32_t digits = 0;
+  int32_t title = 0;
+  int32_t height = 0;
+  measure.GetTextExtentPoint(u"9999", digits, height);
+  measure.GetTextExtentPoint(m_titles[3], title, height);
+  const int32_t column0 = std::clamp(5 * metrics.aveCharWidth, 55, 75);
+  const int32_t column2 = std::max(digits * 3 / 2 + 12, 40);
+  const int32_t column3 = std::max(title + 24, digits * 3 / 2 + 12);
   m_list.InsertColumn(0, m_titles[0], column0);
   m_list.InsertColumn(1, m_titles[1], 100);
   m_list.InsertColumn(2, m_titles[2], column2);
@@ -414,8 +454,8 @@ bool CMostOccurrenceCtrl::BuildKeys() {
 int32_t CMostOccurrenceCtrl::Compare(int32_t x, int32_t y, fenk::IStringCompare* collation) const {
   const auto bx = static_cast<size_t>(x);
   const auto by = static_cast<size_t>(y);
-  const auto a = [&] { return CompareTexts(m_keys.a[bx], m_keys.a[by], collation); };
-  const auto b = [&] { return CompareTexts(m_keys.b[bx], m_keys.b[by], collation); };
+  const auto a = [&] { return CompareTexts(m_keys.a, m_keys.sortA, bx, by, collation); };
+  const auto b = [&] { return CompareTexts(m_keys.b, m_keys.sortB, bx, by, collation); };
   const auto c = [&] {
     for (size_t k = 0; k < 3; ++k) {
       if (const int32_t r = CompareNumbers(m_keys.c[bx][k], m_keys.c[by][k])) return r;
@@ -457,7 +497,16 @@ void CMostOccurrenceCtrl::OnHeaderClick(int32_t column) {
     m_ascending = column <= 1;
   }
   UpdateSortArrow(m_sortColumn);
+  // The column's texts sort by their sort keys, made at its first sort;
+  // the texts of tie-breaks are rarely compared and go to the collation.
   fenk::IStringCompare* collation = GetCollation(m_language);
+  const auto makeKeys = [&](const std::vector<fenk::CFENKString>& texts, std::vector<std::string>& keys) {
+    if (!keys.empty()) return;
+    keys.reserve(texts.size());
+    for (const fenk::CFENKString& text : texts) keys.push_back(SortKey(text, collation));
+  };
+  if (m_sortColumn == 0) makeKeys(m_keys.a, m_keys.sortA);
+  if (m_sortColumn == 1) makeKeys(m_keys.b, m_keys.sortB);
   std::sort(m_keys.order.begin(), m_keys.order.end(),
             [&](int32_t x, int32_t y) { return Compare(x, y, collation) < 0; });
   m_cache.clear();

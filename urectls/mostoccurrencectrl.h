@@ -26,8 +26,10 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
+#include "platform/window.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/dialog.h"
+#include "sgctls/controls/simplecontrols.h"
 #include "sgctls/virtuallistctrl.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/collections/ilibrary.h"
@@ -160,8 +162,12 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   };
   struct SKeys {
     std::vector<int32_t> order;
+    // The texts of columns 0 and 1, and their sort keys in the collation
+    // once a sort by that column needed them.
     std::vector<fenk::CFENKString> a;
     std::vector<fenk::CFENKString> b;
+    std::vector<std::string> sortA;
+    std::vector<std::string> sortB;
     // Integers 6, 4 and 5, compared in this order.
     std::vector<std::array<uint32_t, 3>> c;
     std::vector<uint32_t> d;
@@ -193,7 +199,7 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   int32_t m_progressId = 0;
   int32_t m_progressMessageId = 0;
   sgutil::TMngPointer<ure::ILibrary> m_library;
-  sgctls::controls::CControl m_placeholder;
+  sgctls::controls::CStaticText m_placeholder;
   std::u16string m_displayText;
   int32_t m_sortColumn = -1;
   bool m_ascending = false;
