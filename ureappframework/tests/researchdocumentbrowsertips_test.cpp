@@ -388,10 +388,17 @@ TEST_F(BrowserTips, TheThumbsPlaceIsShownAsItsCitationOnlyWithChaptersAndFromAFo
   platform::Rect tip;
   platform::GetWindowRect(browser->GetStandardToolTip().GetHandle(), tip);
   EXPECT_EQ(tip.left, area.left);
-  // A jump of the scroll bar takes the tip away.
-  int32_t moved = 0;
-  browser->ScrollTo(0, moved);
-  EXPECT_FALSE(browser->GetStandardToolTip().IsTipVisible());
+  EXPECT_EQ(browser->GetStandardToolTip().GetShownText(), shown);
+  // A jump of the scroll bar takes the tip away; drag after drag, the one
+  // tool is moved and shown again, never added anew.
+  for (int drag = 0; drag < 100; ++drag) {
+    int32_t moved = 0;
+    browser->ScrollTo(0, moved);
+    EXPECT_FALSE(browser->GetStandardToolTip().IsTipVisible());
+    browser->ScrollTrack(2 * drag);
+  }
+  EXPECT_EQ(browser->GetStandardToolTip().GetToolCount(), 1u);
+  EXPECT_TRUE(browser->GetStandardToolTip().IsTipVisible());
 }
 
 TEST_F(BrowserTips, ReadingTheLinkAtTheCaretSkipsPublicationIndexLinks) {
