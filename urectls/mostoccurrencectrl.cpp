@@ -125,6 +125,9 @@ bool CMostOccurrenceCtrl::Create(const SCreateArgs& args) {
   const int32_t column0 = std::clamp(5 * metrics.aveCharWidth, 55, 75);
   const int32_t column2 = std::max(digits * 3 / 2 + 12, 40);
   const int32_t column3 = std::max(title + 24, digits * 3 / 2 + 12);
+  if (args.itemIcons[0].width != 0 && args.itemIcons[1].width != 0) {
+    m_list.SetSmallImages({args.itemIcons[0], args.itemIcons[1]});
+  }
   m_list.InsertColumn(0, m_titles[0], column0);
   m_list.InsertColumn(1, m_titles[1], 100);
   m_list.InsertColumn(2, m_titles[2], column2);

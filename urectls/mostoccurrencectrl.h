@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
+#include "platform/image.h"
 #include "platform/window.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/dialog.h"
@@ -74,6 +75,9 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
     int32_t id = 0;
     // The collation that sorts the texts.
     uint16_t language = 0;
+    // 16 x 16 pictures of rows not yet opened (0) and opened (1); none
+    // leaves the rows without.
+    std::array<platform::Image, 2> itemIcons;
     std::u16string placeholder;
     std::array<std::u16string, 4> titles;
     // The progress dialog of sorting: its template, the ids of its bar and

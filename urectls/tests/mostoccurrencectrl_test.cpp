@@ -180,6 +180,11 @@ class CParent : public sgctls::controls::CControl {
   }
 };
 
+constexpr uint32_t kNewColour = 0xFFCC2222;
+constexpr uint32_t kOpenedColour = 0xFF2222CC;
+
+platform::Image Icon(uint32_t colour) { return {16, 16, std::vector<uint32_t>(16 * 16, colour)}; }
+
 struct Fixture {
   explicit Fixture(std::vector<SItem> items, bool visible = false) : parent(visible), supplier(std::move(items)) {
     tests::OpenFenkSession();
@@ -188,6 +193,7 @@ struct Fixture {
     args.parent = parent.GetHandle();
     args.id = kCtrlId;
     args.placeholder = u"No result";
+    args.itemIcons = {Icon(kNewColour), Icon(kOpenedColour)};
     args.titles = {u"Symbol", u"Title", u"Year", u"Hits"};
     args.progressTemplate = ProgressTemplate();
     args.progressId = 1148;
@@ -287,7 +293,7 @@ TEST(MostOccurrenceCtrl, TypingALetterAgainWalksTheRowsStartingWithIt) {
 }
 
 TEST(MostOccurrenceCtrl, ReturnAndADoubleClickActivateTheMarkedRowWithTheHitsThatExist) {
-  Fixture f(SixItems());
+  Fixture f(SixItems(), true);
   f.supplier.failing = {{11, 1}};  // the second of document 11's three hits
   f.parent.received.clear();
   platform::SendMessage(f.List(), platform::kWmKeyDown, sgctls::controls::kVkDown, 0);  // row 1: document 11
@@ -305,6 +311,14 @@ TEST(MostOccurrenceCtrl, ReturnAndADoubleClickActivateTheMarkedRowWithTheHitsTha
   EXPECT_EQ(activated.hits, (Hits{{1100, 1104}, {1120, 1124}}));
   EXPECT_TRUE(f.ctrl.GetVisited().contains(ure::CDocumentReference(11, 0)));
   EXPECT_EQ(f.ctrl.GetCurrentDocument(), ure::CDocumentReference(11, 0));
+  // The opened row shows the picture of opened rows, the others the first.
+  platform::UpdateWindow(f.List());
+  const platform::Image shown = platform::CaptureWindow(f.List());
+  for (const auto& [row, colour] : {std::pair{0, kNewColour}, std::pair{1, kOpenedColour}}) {
+    platform::Rect bounds;
+    ASSERT_TRUE(f.ctrl.GetListCtrl().GetItemRect(row, bounds, sgctls::controls::kLvirBounds));
+    EXPECT_EQ(shown.At(10, static_cast<uint32_t>((bounds.top + bounds.bottom) / 2)) | 0xFF000000, colour) << row;
+  }
 
   // A double click on empty space sends nothing.
   const platform::LParam below = sgctls::controls::LParamFromPoint({20, 290});

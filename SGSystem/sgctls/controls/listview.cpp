@@ -13,6 +13,7 @@ namespace {
 
 constexpr int32_t kCellTextUnits = 260;
 constexpr int32_t kCheckBoxWidth = 16;
+constexpr int32_t kSmallImageSize = 16;
 constexpr uint32_t kMkControl = 0x8;
 constexpr uint32_t kTypeAheadPauseMs = 1000;
 
@@ -58,6 +59,11 @@ void CListView::SetColumnRightAligned(int32_t column, bool right) {
 void CListView::SetSortArrow(int32_t column, bool ascending) {
   m_sortColumn = column >= 0 && column < GetColumnCount() ? column : -1;
   m_sortAscending = ascending;
+  Invalidate();
+}
+
+void CListView::SetSmallImages(std::vector<platform::Image> images) {
+  m_images = std::move(images);
   Invalidate();
 }
 
@@ -413,7 +419,9 @@ void CListView::OnPaint(platform::DeviceContext& context, const platform::Rect& 
     int32_t left = 0;
     for (size_t c = 0; c < columns.size(); ++c) {
       LvItem item;
-      item.mask = kLvifText | (c == 0 && checkBoxes ? kLvifState : 0);
+      const bool picture = c == 0 && !m_images.empty();
+      item.mask = kLvifText | (c == 0 && checkBoxes ? kLvifState : 0) | (picture ? kLvifImage : 0);
+      item.image = -1;
       item.item = row;
       item.subItem = static_cast<int32_t>(c);
       item.stateMask = c == 0 && checkBoxes ? kLvisStateImageMask : 0;
@@ -431,6 +439,14 @@ void CListView::OnPaint(platform::DeviceContext& context, const platform::Rect& 
                     GetControlColor(kColorWindowText));
         }
         textLeft = kCheckBoxWidth + 2;
+      }
+      if (picture) {
+        if (item.image >= 0 && static_cast<size_t>(item.image) < m_images.size()) {
+          const int32_t size = std::min(kSmallImageSize, rowHeight);
+          platform::DrawIconEx(context, textLeft - 2, top + (rowHeight - size) / 2,
+                               m_images[static_cast<size_t>(item.image)], size, size);
+        }
+        textLeft += kSmallImageSize + 2;
       }
       const std::u16string_view text(item.text != nullptr ? item.text : u"");
       DrawTextLine(context, {textLeft, top, left + columns[c].width - (columns[c].right ? 6 : 2), top + rowHeight},

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/image.h"
 #include "sgctls/controls/control.h"
 
 namespace sgctls::controls {
@@ -148,6 +149,9 @@ class CListView : public CControl {
   // ascending); -1 shows none.
   void SetSortArrow(int32_t column, bool ascending);
   int32_t GetSortArrowColumn() const { return m_sortColumn; }
+  // Small pictures drawn left of column 0's text, by the image index the
+  // row's cell gives (LVIF_IMAGE); none: the rows show no picture.
+  void SetSmallImages(std::vector<platform::Image> images);
   bool IsSortArrowAscending() const { return m_sortAscending; }
 
   void SetItemCount(int32_t count, uint32_t flags = 0);
@@ -211,6 +215,7 @@ class CListView : public CControl {
   uint32_t m_typedAt = 0;
   int32_t m_sortColumn = -1;
   bool m_sortAscending = false;
+  std::vector<platform::Image> m_images;
 };
 
 }  // namespace sgctls::controls
