@@ -38,8 +38,9 @@ int32_t CompareNumbers(uint32_t x, uint32_t y) {
 
 // Descending: the collation-later text first; by the sort keys when they
 // were made, else by the collation.
-int32_t CompareTexts(const std::vector<fenk::CFENKString>& texts, const std::vector<std::string>& keys, size_t x,
-                     size_t y, fenk::IStringCompare* collation) {
+int32_t CompareTexts(const std::vector<fenk::CFENKString>& texts,
+                     const std::vector<std::string>& keys, size_t x, size_t y,
+                     fenk::IStringCompare* collation) {
   if (!keys.empty()) {
     const int order = keys[x].compare(keys[y]);
     return order < 0 ? 1 : (order > 0 ? -1 : 0);
@@ -47,8 +48,8 @@ int32_t CompareTexts(const std::vector<fenk::CFENKString>& texts, const std::vec
   const fenk::CFENKString& a = texts[x];
   const fenk::CFENKString& b = texts[y];
   if (collation == nullptr) return a < b ? 1 : (b < a ? -1 : 0);
-  const uint16_t answer = collation->CompareByMode(a.data(), static_cast<uint32_t>(a.size()), b.data(),
-                                                   static_cast<uint32_t>(b.size()), 0);
+  const uint16_t answer = collation->CompareByMode(a.data(), static_cast<uint32_t>(a.size()),
+                                                   b.data(), static_cast<uint32_t>(b.size()), 0);
   return answer == 1 ? 1 : (answer == 2 ? -1 : 0);
 }
 
@@ -69,8 +70,8 @@ std::string SortKey(const fenk::CFENKString& text, fenk::IStringCompare* collati
   // A key that fills the buffer may have been cut: try again larger.
   for (size_t size = 4 * size_t{count} + 32;; size *= 2) {
     key.resize(size);
-    const uint32_t written =
-        collation->GetSortKey(text.data(), count, reinterpret_cast<uint8_t*>(key.data()), static_cast<uint32_t>(size));
+    const uint32_t written = collation->GetSortKey(
+        text.data(), count, reinterpret_cast<uint8_t*>(key.data()), static_cast<uint32_t>(size));
     if (written < size) {
       key.resize(written);
       return key;
@@ -105,8 +106,8 @@ bool CMostOccurrenceCtrl::Create(const SCreateArgs& args) {
   }
   if (!m_placeholder.CreateControl(0, platform::kWsChild, {0, 0, 0, 0}, GetHandle(), kPlaceholderId,
                                    m_placeholderText) ||
-      !m_list.Create(platform::kWsVisible | platform::kWsVScroll | platform::kWsHScroll, {0, 0, 0, 0},
-                     GetHandle(), kListId)) {
+      !m_list.Create(platform::kWsVisible | platform::kWsVScroll | platform::kWsHScroll,
+                     {0, 0, 0, 0}, GetHandle(), kListId)) {
     DestroyControl();
     return false;
   }
@@ -178,7 +179,9 @@ void CMostOccurrenceCtrl::ClearContents() {
   UpdateSortArrow(-1);
 }
 
-int32_t CMostOccurrenceCtrl::GetItemCount() { return m_supplier != nullptr ? std::max(0, m_supplier->GetCount()) : 0; }
+int32_t CMostOccurrenceCtrl::GetItemCount() {
+  return m_supplier != nullptr ? std::max(0, m_supplier->GetCount()) : 0;
+}
 
 int32_t CMostOccurrenceCtrl::ItemAt(int32_t position) const {
   if (m_keys.order.empty()) return position;
@@ -186,26 +189,30 @@ int32_t CMostOccurrenceCtrl::ItemAt(int32_t position) const {
   return m_keys.order[static_cast<size_t>(position)];
 }
 
-bool CMostOccurrenceCtrl::GetItem(int32_t position, int32_t& integer1, int32_t& integer2, int32_t& integer3,
-                                  int32_t& integer4, int32_t& integer5, int32_t& integer6, fenk::CFENKString& text1,
-                                  fenk::CFENKString& text4, fenk::CFENKString& text2, fenk::CFENKString& text3) {
+bool CMostOccurrenceCtrl::GetItem(int32_t position, int32_t& integer1, int32_t& integer2,
+                                  int32_t& integer3, int32_t& integer4, int32_t& integer5,
+                                  int32_t& integer6, fenk::CFENKString& text1,
+                                  fenk::CFENKString& text4, fenk::CFENKString& text2,
+                                  fenk::CFENKString& text3) {
   if (m_supplier == nullptr || position < 0 || position >= GetItemCount()) return false;
   const int32_t item = ItemAt(position);
   if (item < 0) return false;
-  m_supplier->GetItem(item, integer1, integer2, integer3, integer4, integer5, integer6, text1, text2, text3, text4);
+  m_supplier->GetItem(item, integer1, integer2, integer3, integer4, integer5, integer6, text1,
+                      text2, text3, text4);
   return true;
 }
 
 bool CMostOccurrenceCtrl::ReadRow(int32_t position, SRow& row) {
   int32_t unused = 0;
   fenk::CFENKString text3;
-  return GetItem(position, unused, unused, row.integer3, unused, unused, row.integer6, row.text1, row.text4,
-                 row.text2, text3);
+  return GetItem(position, unused, unused, row.integer3, unused, unused, row.integer6, row.text1,
+                 row.text4, row.text2, text3);
 }
 
 bool CMostOccurrenceCtrl::GetSelectedDocument(ure::CDocumentReference& reference) {
   const int32_t item = ItemAt(m_lastSelected);
-  if (m_supplier == nullptr || m_lastSelected < 0 || item < 0 || m_lastSelected >= GetItemCount()) return false;
+  if (m_supplier == nullptr || m_lastSelected < 0 || item < 0 || m_lastSelected >= GetItemCount())
+    return false;
   int32_t publication = -1;
   int32_t document = -1;
   int32_t hits = 0;
@@ -258,7 +265,9 @@ void CMostOccurrenceCtrl::PrepareCache(int32_t from, int32_t count) {
   fill(std::max(perPage, from + count - m_cacheStart));
 }
 
-void CMostOccurrenceCtrl::CacheHint(int32_t first, int32_t last) { PrepareCache(first, last - first + 1); }
+void CMostOccurrenceCtrl::CacheHint(int32_t first, int32_t last) {
+  PrepareCache(first, last - first + 1);
+}
 
 void CMostOccurrenceCtrl::GetDispInfo(LvItem& item) {
   const int32_t position = item.item;
@@ -307,7 +316,9 @@ void CMostOccurrenceCtrl::GetDispInfo(LvItem& item) {
   }
 }
 
-int32_t CMostOccurrenceCtrl::GetItemImage(const std::u16string& /*text1*/, bool visited) { return visited ? 1 : 0; }
+int32_t CMostOccurrenceCtrl::GetItemImage(const std::u16string& /*text1*/, bool visited) {
+  return visited ? 1 : 0;
+}
 
 // --- Typing search ---
 
@@ -354,7 +365,8 @@ int32_t CMostOccurrenceCtrl::FindItem(int32_t /*start*/, const sgctls::controls:
         fenk::CFENKString symbol;
         m_library->GetEntrySymbol(symbol, entry);
         const uint32_t shorter = std::min(n, static_cast<uint32_t>(symbol.size()));
-        agrees = collation != nullptr ? collation->CompareByMode(typed.data(), shorter, symbol.data(), shorter, 3) == 0
+        agrees = collation != nullptr ? collation->CompareByMode(typed.data(), shorter,
+                                                                 symbol.data(), shorter, 3) == 0
                                       : typed.compare(0, shorter, symbol, 0, shorter) == 0;
       }
       if (!agrees) {
@@ -377,12 +389,14 @@ int32_t CMostOccurrenceCtrl::FindItem(int32_t /*start*/, const sgctls::controls:
 
 // --- Sorting ---
 
-void CMostOccurrenceCtrl::UpdateSortArrow(int32_t column) { m_list.SetSortArrow(column, m_ascending); }
+void CMostOccurrenceCtrl::UpdateSortArrow(int32_t column) {
+  m_list.SetSortArrow(column, m_ascending);
+}
 
 std::unique_ptr<sgctls::CSGProgressDialog> CMostOccurrenceCtrl::MakeProgressDialog() {
-  return std::make_unique<sgctls::CSGProgressDialog>(m_progressTemplate, m_progressMessage, u"", 0, m_progressId,
-                                                     m_progressMessageId, GetParentWindow(),
-                                                     sgctls::CSGProgressDialog::kBusyMode);
+  return std::make_unique<sgctls::CSGProgressDialog>(
+      m_progressTemplate, m_progressMessage, u"", 0, m_progressId, m_progressMessageId,
+      GetParentWindow(), sgctls::CSGProgressDialog::kBusyMode);
 }
 
 bool CMostOccurrenceCtrl::BuildKeys() {
@@ -427,8 +441,8 @@ bool CMostOccurrenceCtrl::BuildKeys() {
       if (changed()) break;
       int32_t integers[6] = {};
       fenk::CFENKString texts[4];
-      m_supplier->GetItem(item, integers[0], integers[1], integers[2], integers[3], integers[4], integers[5],
-                          texts[0], texts[1], texts[2], texts[3]);
+      m_supplier->GetItem(item, integers[0], integers[1], integers[2], integers[3], integers[4],
+                          integers[5], texts[0], texts[1], texts[2], texts[3]);
       const auto b = static_cast<size_t>(item);
       keys.a[b] = std::move(texts[1]);
       keys.b[b] = std::move(texts[3]);
@@ -503,7 +517,8 @@ void CMostOccurrenceCtrl::OnHeaderClick(int32_t column) {
   // The column's texts sort by their sort keys, made at its first sort;
   // the texts of tie-breaks are rarely compared and go to the collation.
   fenk::IStringCompare* collation = GetCollation(m_language);
-  const auto makeKeys = [&](const std::vector<fenk::CFENKString>& texts, std::vector<std::string>& keys) {
+  const auto makeKeys = [&](const std::vector<fenk::CFENKString>& texts,
+                            std::vector<std::string>& keys) {
     if (!keys.empty()) return;
     keys.reserve(texts.size());
     for (const fenk::CFENKString& text : texts) keys.push_back(SortKey(text, collation));
@@ -577,7 +592,8 @@ void CMostOccurrenceCtrl::OpenRow(int32_t position) {
   m_list.Invalidate();
 }
 
-void CMostOccurrenceCtrl::SelectItem(int32_t position, int32_t& publication, int32_t& documentNumber, Hits& hits) {
+void CMostOccurrenceCtrl::SelectItem(int32_t position, int32_t& publication,
+                                     int32_t& documentNumber, Hits& hits) {
   if (m_supplier == nullptr || position < 0 || position >= GetItemCount()) return;
   m_list.EnsureVisible(position, false);
   const int32_t perPage = GetRowsPerPage();
@@ -615,14 +631,16 @@ void CMostOccurrenceCtrl::OpenSelectedItem() {
   OpenRow(mark);
 }
 
-bool CMostOccurrenceCtrl::SelectAdjacentItem(bool next, int32_t& publication, int32_t& documentNumber) {
+bool CMostOccurrenceCtrl::SelectAdjacentItem(bool next, int32_t& publication,
+                                             int32_t& documentNumber) {
   int32_t position = SelectionMark();
   if (position < 0 || m_supplier == nullptr) return false;
   int32_t itemPublication = -1;
   int32_t itemDocument = -1;
   int32_t hits = 0;
   m_supplier->GetDocument(ItemAt(position), itemPublication, itemDocument, hits);
-  if (itemPublication == m_currentPublication && itemDocument == m_currentDocument) position += next ? 1 : -1;
+  if (itemPublication == m_currentPublication && itemDocument == m_currentDocument)
+    position += next ? 1 : -1;
   if (position < 0 || position >= m_list.GetItemCount()) return false;
   m_list.SetItemState(-1, 0, sgctls::controls::kLvisSelected);
   m_list.SetItemState(position, kStateMask, kStateMask);
@@ -646,7 +664,8 @@ bool CMostOccurrenceCtrl::GetHits(Hits& hits) const {
   return true;
 }
 
-void CMostOccurrenceCtrl::Notify(int32_t code, int32_t publication, int32_t documentNumber, const Hits& hits) {
+void CMostOccurrenceCtrl::Notify(int32_t code, int32_t publication, int32_t documentNumber,
+                                 const Hits& hits) {
   SNotify record;
   record.hdr.from = GetHandle();
   record.hdr.idFrom = static_cast<uintptr_t>(GetId());
@@ -656,7 +675,8 @@ void CMostOccurrenceCtrl::Notify(int32_t code, int32_t publication, int32_t docu
   record.hits = hits;
   const platform::WindowHandle parent = GetParentWindow();
   if (parent == platform::kNoWindow) return;
-  platform::SendMessage(parent, platform::kWmNotify, record.hdr.idFrom, reinterpret_cast<platform::LParam>(&record));
+  platform::SendMessage(parent, platform::kWmNotify, record.hdr.idFrom,
+                        reinterpret_cast<platform::LParam>(&record));
 }
 
 void CMostOccurrenceCtrl::OnItemChanged(const sgctls::controls::NmItemActivate& change) {
@@ -665,7 +685,9 @@ void CMostOccurrenceCtrl::OnItemChanged(const sgctls::controls::NmItemActivate& 
     return;
   }
   const int32_t position = change.item;
-  if (position == -1 || position == m_lastSelected || m_supplier == nullptr || position >= GetItemCount()) return;
+  if (position == -1 || position == m_lastSelected || m_supplier == nullptr ||
+      position >= GetItemCount())
+    return;
   m_lastSelected = position;
   int32_t publication = -1;
   int32_t document = -1;
@@ -685,7 +707,8 @@ void CMostOccurrenceCtrl::OnItemChanged(const sgctls::controls::NmItemActivate& 
 void CMostOccurrenceCtrl::ResizeColumns() {
   platform::Rect client;
   platform::GetClientRect(GetHandle(), client);
-  platform::MoveWindow(m_list.GetHandle(), 0, 0, client.right - client.left, client.bottom - client.top, true);
+  platform::MoveWindow(m_list.GetHandle(), 0, 0, client.right - client.left,
+                       client.bottom - client.top, true);
   const int32_t width = client.right - client.left;
   if (width <= 0 || client.bottom <= client.top) return;
   const int32_t taken =
@@ -727,7 +750,8 @@ platform::LResult CMostOccurrenceCtrl::WindowProc(uint32_t message, platform::WP
       platform::SetFocus(m_list.GetHandle());
       return 0;
     case platform::kWmContextMenu:
-      OnContextMenuRequest(static_cast<platform::WindowHandle>(wParam), sgctls::controls::PointFromLParam(lParam));
+      OnContextMenuRequest(static_cast<platform::WindowHandle>(wParam),
+                           sgctls::controls::PointFromLParam(lParam));
       return 0;
     case kOwnerMessage:
       return OnMessage1124(wParam, lParam);

@@ -101,7 +101,9 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   void ClearContents();
 
   // --- ureapputil::IMostOccurrenceView ---
-  void SetSupplier(ureapputil::IMostOccurrenceSupplier* supplier) override { m_supplier = supplier; }
+  void SetSupplier(ureapputil::IMostOccurrenceSupplier* supplier) override {
+    m_supplier = supplier;
+  }
 
   // --- sgctls::IVirtualListSupplier ---
   void CacheHint(int32_t first, int32_t last) override;
@@ -110,9 +112,9 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   int32_t GetItemCount() override;
 
   // The item shown at the list position; false outside the rows.
-  bool GetItem(int32_t position, int32_t& integer1, int32_t& integer2, int32_t& integer3, int32_t& integer4,
-               int32_t& integer5, int32_t& integer6, fenk::CFENKString& text1, fenk::CFENKString& text4,
-               fenk::CFENKString& text2, fenk::CFENKString& text3);
+  bool GetItem(int32_t position, int32_t& integer1, int32_t& integer2, int32_t& integer3,
+               int32_t& integer4, int32_t& integer5, int32_t& integer6, fenk::CFENKString& text1,
+               fenk::CFENKString& text4, fenk::CFENKString& text2, fenk::CFENKString& text3);
   // Publication and document of the last selected row; false when none is.
   bool GetSelectedDocument(ure::CDocumentReference& reference);
   // Opens the marked row unless its document is the current one; tells
@@ -136,14 +138,19 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   int32_t GetSortColumn() const { return m_sortColumn; }
   bool IsAscending() const { return m_ascending; }
   const std::set<ure::CDocumentReference>& GetVisited() const { return m_visited; }
-  ure::CDocumentReference GetCurrentDocument() const { return {m_currentDocument, m_currentPublication}; }
+  ure::CDocumentReference GetCurrentDocument() const {
+    return {m_currentDocument, m_currentPublication};
+  }
 
  protected:
   // Hooks of the research area's list; the base forms do nothing.
   virtual void OnListSetFocus() {}
   virtual void OnListKillFocus() {}
   virtual void OnContextMenuRequest(platform::WindowHandle /*window*/, platform::Point /*point*/) {}
-  virtual platform::LResult OnMessage1124(platform::WParam /*wParam*/, platform::LParam /*lParam*/) { return 0; }
+  virtual platform::LResult OnMessage1124(platform::WParam /*wParam*/,
+                                          platform::LParam /*lParam*/) {
+    return 0;
+  }
   // The row's image: 1 for a visited document, else 0.
   virtual int32_t GetItemImage(const std::u16string& text1, bool visited);
   // The dialog shown while the keys are built; created, shown and
@@ -153,7 +160,8 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   // code by code.
   virtual fenk::IStringCompare* GetCollation(uint16_t language);
 
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
   void OnDestroy() override;
 
  private:

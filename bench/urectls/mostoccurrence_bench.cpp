@@ -58,9 +58,10 @@ class CSupplier : public ureapputil::IMostOccurrenceSupplier {
  public:
   void Clear() override {}
   int32_t GetCount() override { return kItems; }
-  void GetItem(int32_t item, int32_t& integer1, int32_t& integer2, int32_t& integer3, int32_t& integer4,
-               int32_t& integer5, int32_t& integer6, fenk::CFENKString& text1, fenk::CFENKString& text2,
-               fenk::CFENKString& text3, fenk::CFENKString& text4) override {
+  void GetItem(int32_t item, int32_t& integer1, int32_t& integer2, int32_t& integer3,
+               int32_t& integer4, int32_t& integer5, int32_t& integer6, fenk::CFENKString& text1,
+               fenk::CFENKString& text2, fenk::CFENKString& text3,
+               fenk::CFENKString& text4) override {
     const auto i = static_cast<size_t>(item);
     integer1 = integer2 = integer4 = integer5 = 0;
     integer3 = Items().counts[i];
@@ -70,7 +71,8 @@ class CSupplier : public ureapputil::IMostOccurrenceSupplier {
     text3.clear();
     text4 = fenk::CFENKString(Items().fenk[(i + 1) % kItems]);
   }
-  void GetDocument(int32_t item, int32_t& publication, int32_t& document, int32_t& hitCount) override {
+  void GetDocument(int32_t item, int32_t& publication, int32_t& document,
+                   int32_t& hitCount) override {
     publication = item % 4000;
     document = item;
     hitCount = Items().counts[static_cast<size_t>(item)];
@@ -92,7 +94,8 @@ struct SCaseUnit {
           fenkunit::ItemLine({fenkunit::LatinCodes(std::string(1, c)),
                               fenkunit::LatinCodes(std::string(1, static_cast<char>(c + 32)))}));
     }
-    system.Unit().WriteLanguageFile(u"ENG", u"ALPHABET", fenkunit::TextDocument(fenkunit::AlphabetText(alphabet)));
+    system.Unit().WriteLanguageFile(u"ENG", u"ALPHABET",
+                                    fenkunit::TextDocument(fenkunit::AlphabetText(alphabet)));
   }
   fenksystem::CStandardFENKSystem system;
 };
@@ -166,8 +169,9 @@ void BM_IcuCollatorSort(benchmark::State& state) {
     std::vector<std::u16string> texts = Items().unicode;
     state.ResumeTiming();
     std::sort(texts.begin(), texts.end(), [&](const std::u16string& a, const std::u16string& b) {
-      return ucol_strcoll(collator.get(), reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
-                          reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size())) == UCOL_LESS;
+      return ucol_strcoll(collator.get(), reinterpret_cast<const UChar*>(a.data()),
+                          static_cast<int32_t>(a.size()), reinterpret_cast<const UChar*>(b.data()),
+                          static_cast<int32_t>(b.size())) == UCOL_LESS;
     });
     benchmark::DoNotOptimize(texts.data());
   }

@@ -26,10 +26,10 @@
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
+#include "urectls/mediaadornments.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
 #include "ureformats/multimedia/multimediaindex.h"
-#include "urectls/mediaadornments.h"
 
 namespace ureappframework {
 namespace browser_tips_test {
@@ -134,7 +134,9 @@ class CTipIndex : public stubs::CStubDocumentIndex {
   explicit CTipIndex(int32_t length) : m_length(length) {}
   bool HasDivisionOfKind6() override { return false; }
   uint32_t GetParagraphCount() override { return 1; }
-  void GetParagraph(CTextRange& paragraph, uint32_t) override { paragraph = CTextRange(0, 0, m_length, 1); }
+  void GetParagraph(CTextRange& paragraph, uint32_t) override {
+    paragraph = CTextRange(0, 0, m_length, 1);
+  }
   bool FindParagraphByNumber(int32_t, CTextRange& paragraph) override {
     GetParagraph(paragraph, 0);
     return true;
@@ -191,7 +193,8 @@ sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> ChapterVerseFormat() {
   const auto bare = [](const std::u16string& text) {
     return fenk::CFENKString{0xFB58} + fenk::WStringToFENK(text, 0, 0) + fenk::CFENKString{0xFB58};
   };
-  sgutil::TMngPointer<ureapputil_test::CReferenceFormatFake> format(new ureapputil_test::CReferenceFormatFake());
+  sgutil::TMngPointer<ureapputil_test::CReferenceFormatFake> format(
+      new ureapputil_test::CReferenceFormatFake());
   format->SetSeparator(fenk::CFENKString(1, 0xFB61));
   format->SetDefaultParts({10, 11});
   format->Set(10, 3, {bare(u"-")});
@@ -220,9 +223,10 @@ class CMenuShell : public ITargetMenuShell {
 class CSoundHandler : public CResearchDocumentEditorOpenHandler {
  public:
   CSoundHandler()
-      : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html",
-                                           sgutil::TMngPointer<sgmmutil::CWaveOutDevice>(new sgmmutil::CWaveOutDevice),
-                                           false, platform::kNoWindow) {}
+      : CResearchDocumentEditorOpenHandler(
+            u"doc", u"image", u"html",
+            sgutil::TMngPointer<sgmmutil::CWaveOutDevice>(new sgmmutil::CWaveOutDevice), false,
+            platform::kNoWindow) {}
   void PlayAudioItem(const ManagerPointer& manager, int32_t item) override {
     played.push_back(item);
     CResearchDocumentEditorOpenHandler::PlayAudioItem(manager, item);
@@ -238,8 +242,8 @@ class BrowserTips : public ::testing::Test {
       font.SetFontByName(u"DejaVu Sans", variant);
       for (const uint32_t script : {9u, 26u}) map->SetFontInfo(script, variant, font);
     }
-    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0, 600, 400,
-                                      platform::kNoWindow, 0, 0, nullptr);
+    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible,
+                                      0, 0, 600, 400, platform::kNoWindow, 0, 0, nullptr);
     browser = std::make_unique<CResearchDocumentBrowser>(false);
     EXPECT_TRUE(browser->Create(3, parent, {}, 10, false, 0, 0, sggui::CRect(0, 0, 600, 400),
                                 sggui::CRect(8, 6, 8, 6)));
@@ -252,10 +256,11 @@ class BrowserTips : public ::testing::Test {
 
   CResearchDocumentBrowser::SContent Content(const std::u16string& text) {
     CResearchDocumentBrowser::SContent content;
-    content.document = sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument({text}));
+    content.document =
+        sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument({text}));
     content.links = printfixture::NoLinks();
-    content.styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(
-        new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
+    content.styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource(
+        std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
     content.decider = sgutil::TMngPointer<fenk::IFontInfoDecider>(
         new fenk::CFontInfoDecider(sgutil::TMngPointer<fenk::IFontScriptMap>(map), 0));
     index.Reset(new CTipIndex(static_cast<int32_t>(content.document->GetTextLength())));
@@ -265,7 +270,8 @@ class BrowserTips : public ::testing::Test {
   }
   // Two sounds at one spot: one multimedia marker.
   void ShowTwoSounds(IResearchDocumentOpenHandler* handler) {
-    manager->data->sounds = {{u"Bells & horns", std::string(64, '\x11')}, {u"Choir", "\x01\x02\x03\x04\x05\x06"}};
+    manager->data->sounds = {{u"Bells & horns", std::string(64, '\x11')},
+                             {u"Choir", "\x01\x02\x03\x04\x05\x06"}};
     manager->index->entries = {SoundAtFirstParagraph(0), SoundAtFirstParagraph(1)};
     CResearchDocumentBrowser::SContent content = Content(u"Listen to this.");
     content.firstSource = manager;
@@ -274,8 +280,10 @@ class BrowserTips : public ::testing::Test {
     urectls::CMultimediaBrowserModelAdapter* model = browser->GetMultimediaModel();
     ASSERT_NE(model, nullptr);
     for (int32_t id = 0; id < model->GetGraphicCount(); ++id) {
-      if (model->GetGraphicAdornment(id).DynamicCast<urectls::CMultimediaAdornment>() != nullptr) listId = id;
-      if (model->GetGraphicAdornment(id).DynamicCast<urectls::CAudioAdornment>() != nullptr) soundId = id;
+      if (model->GetGraphicAdornment(id).DynamicCast<urectls::CMultimediaAdornment>() != nullptr)
+        listId = id;
+      if (model->GetGraphicAdornment(id).DynamicCast<urectls::CAudioAdornment>() != nullptr)
+        soundId = id;
     }
     ASSERT_NE(listId, -1);
     ASSERT_NE(soundId, -1);
@@ -309,14 +317,16 @@ TEST_F(BrowserTips, AMarkerOfTwoSoundsOffersBothAndTheSecondPlaysItsSamples) {
   ASSERT_EQ(handler.played, (std::vector<int32_t>{1}));
 
   const platform::WaveFormatEx format{platform::kWaveFormatPcm, 1, 8000, 16000, 2, 16, 0};
-  const std::string wave = platform::internal::WaveFileHeader(format, 6) + "\x01\x02\x03\x04\x05\x06";
+  const std::string wave =
+      platform::internal::WaveFileHeader(format, 6) + "\x01\x02\x03\x04\x05\x06";
   const auto written = [&] { return folder.Get("sound.wav") == wave; };
   EXPECT_TRUE(testsupport::PumpUntil(written)) << folder.Get("sound.wav").size();
 
   // Pressed without a place: below the selection's anchor.
   shell.choice = -1;
   EXPECT_TRUE(browser->OnGraphicMouseDown(listId, sggui::CPoint(-1, -1)));
-  const sggui::CRect caret = browser->GetView()->GetCaretRect(browser->GetView()->GetSelectionCaret());
+  const sggui::CRect caret =
+      browser->GetView()->GetCaretRect(browser->GetView()->GetSelectionCaret());
   platform::Point below{caret.x + 5, caret.y + caret.height + 5};
   platform::ClientToScreen(browser->GetHookedWindow(), below);
   EXPECT_EQ(shell.point.x, below.x);
@@ -324,7 +334,8 @@ TEST_F(BrowserTips, AMarkerOfTwoSoundsOffersBothAndTheSecondPlaysItsSamples) {
   EXPECT_EQ(handler.played.size(), 1u) << "a dismissed menu plays nothing";
 }
 
-TEST_F(BrowserTips, SelectingAMarkerOpensNothingASoundPlaysAndAMenuThatChangesTheContentPlaysNothing) {
+TEST_F(BrowserTips,
+       SelectingAMarkerOpensNothingASoundPlaysAndAMenuThatChangesTheContentPlaysNothing) {
   testenvironment::CScopedWaveOutSetting setting("null");
   CSoundHandler handler;
   ShowTwoSounds(&handler);
@@ -342,7 +353,9 @@ TEST_F(BrowserTips, SelectingAMarkerOpensNothingASoundPlaysAndAMenuThatChangesTh
 }
 
 TEST(BrowserTipsLinks, RemoveIndexLinksDropsKindSevenAndKeepsTheOrder) {
-  const auto link = [](uint32_t start, int32_t kind) { return fenk::CTextLink(start, start + 2, kind, 0); };
+  const auto link = [](uint32_t start, int32_t kind) {
+    return fenk::CTextLink(start, start + 2, kind, 0);
+  };
   const struct {
     std::vector<fenk::CTextLink> links;
     std::vector<uint32_t> kept;  // starts
@@ -362,7 +375,8 @@ TEST(BrowserTipsLinks, RemoveIndexLinksDropsKindSevenAndKeepsTheOrder) {
 }
 
 TEST_F(BrowserTips, TheThumbsPlaceIsShownAsItsCitationOnlyWithChaptersAndFromAFootnotesAnchor) {
-  CResearchDocumentBrowser::SContent content = Content(u"In the beginning was the word, and more text follows here.");
+  CResearchDocumentBrowser::SContent content =
+      Content(u"In the beginning was the word, and more text follows here.");
   content.referenceFormat = ChapterVerseFormat();
   index->chapters = false;
   browser->SetContent(content);
@@ -382,7 +396,8 @@ TEST_F(BrowserTips, TheThumbsPlaceIsShownAsItsCitationOnlyWithChaptersAndFromAFo
     EXPECT_EQ(index->chapterAt.front(), cited) << thumb;
   }
   const std::u16string shown = browser->GetToolTipText();
-  EXPECT_NE(shown.find(u"2:3"), std::u16string::npos) << std::string(shown.begin(), shown.end()) << shown.size();
+  EXPECT_NE(shown.find(u"2:3"), std::u16string::npos)
+      << std::string(shown.begin(), shown.end()) << shown.size();
   EXPECT_TRUE(browser->GetStandardToolTip().IsTipVisible());
   // Near the work area's left edge the tip starts at the edge.
   platform::Rect tip;

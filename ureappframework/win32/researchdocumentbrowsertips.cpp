@@ -59,7 +59,8 @@ int32_t ItemKind(const urectls::SGraphicRecord& record, std::u16string* title) {
   std::u16string first;
   std::u16string second;
   uint32_t id = 0;
-  data->GetItemHeader(static_cast<uint32_t>(record.itemId), storage, major, minor, third, first, second, id);
+  data->GetItemHeader(static_cast<uint32_t>(record.itemId), storage, major, minor, third, first,
+                      second, id);
   if (title != nullptr) *title = std::move(first);
   return major;
 }
@@ -74,12 +75,14 @@ bool CResearchDocumentBrowser::OnGraphicMouseDown(int32_t graphicId, const sggui
   if (urectls::CUREBrowserWnd::OnGraphicMouseDown(graphicId, point)) return true;
   const sgutil::TMngPointer<fenk::IGraphicAdornment> adornment = GetGraphicAdornment(graphicId);
   // Held for the menu's loop, in which the model may be replaced.
-  const sgutil::TMngPointer<urectls::CMultimediaAdornment> list = adornment.DynamicCast<urectls::CMultimediaAdornment>();
+  const sgutil::TMngPointer<urectls::CMultimediaAdornment> list =
+      adornment.DynamicCast<urectls::CMultimediaAdornment>();
   if (list != nullptr) ShowAdornmentMenu(graphicId, *list, point);
   return true;
 }
 
-void CResearchDocumentBrowser::ShowAdornmentMenu(int32_t graphicId, const urectls::CMultimediaAdornment& adornment,
+void CResearchDocumentBrowser::ShowAdornmentMenu(int32_t graphicId,
+                                                 const urectls::CMultimediaAdornment& adornment,
                                                  const sggui::CPoint& point) {
   const uint16_t language = GetDocumentLanguage();
   // Everything used after the menu is taken before it: its loop may give
@@ -130,9 +133,8 @@ void CResearchDocumentBrowser::ShowAdornmentMenu(int32_t graphicId, const urectl
   }
   for (const appframework::ContributionItemPtr& item : menu->GetItems()) item->Dispose();
   if (chosen == nullptr || !*alive || generation != m_contentGeneration) return;
-  const auto found = std::find_if(actions.begin(), actions.end(), [&](const auto& action) {
-    return action.Get() == chosen.Get();
-  });
+  const auto found = std::find_if(actions.begin(), actions.end(),
+                                  [&](const auto& action) { return action.Get() == chosen.Get(); });
   if (found == actions.end()) return;
   const SEntry& entry = entries.at(static_cast<size_t>(found - actions.begin()));
   LinkSelected(entry.graphicId, ItemLink(entry.record));
@@ -145,7 +147,8 @@ bool CResearchDocumentBrowser::OnGraphicSelected(int32_t graphicId, const sggui:
   if (m_linkEventHook != nullptr && m_linkEventHook->GraphicSelected(graphicId, point)) return true;
   if (urectls::CUREBrowserWnd::OnGraphicSelected(graphicId, point)) return true;
   // A multimedia marker opens its menu when pressed.
-  if (GetGraphicAdornment(graphicId).DynamicCast<urectls::CMultimediaAdornment>() != nullptr) return true;
+  if (GetGraphicAdornment(graphicId).DynamicCast<urectls::CMultimediaAdornment>() != nullptr)
+    return true;
   const urectls::SGraphicRecord record = GetGraphicRecord(graphicId);
   if (record.kind == kAudioItem) {
     const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
@@ -181,7 +184,8 @@ platform::Point CResearchDocumentBrowser::ScrollTipPoint(int32_t width) {
 
 void CResearchDocumentBrowser::ShowScrollCitationTip(int32_t position) {
   const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
-  if (index == nullptr || m_referenceFormat == nullptr || m_standardToolTip.GetHandle() == platform::kNoWindow) {
+  if (index == nullptr || m_referenceFormat == nullptr ||
+      m_standardToolTip.GetHandle() == platform::kNoWindow) {
     return;
   }
   uint32_t pages = 0;
@@ -204,8 +208,8 @@ void CResearchDocumentBrowser::ShowScrollCitationTip(int32_t position) {
   }
   ure::CPublicationCitationInfo citation = m_citation;
   ure::CPublicationCitationBuilder().BuildFromDocumentIndex(*index, p, 0, citation);
-  ureapputil::CPublicationCitationFormatter formatter({7, 8, 9, 10, 11},
-                                                      ureapputil::CDocumentDescriptionFormat(0, 2, 0, 0, 0, 0));
+  ureapputil::CPublicationCitationFormatter formatter(
+      {7, 8, 9, 10, 11}, ureapputil::CDocumentDescriptionFormat(0, 2, 0, 0, 0, 0));
   fenk::CFENKString text;
   formatter.Format(text, citation, *m_referenceFormat);
   fenkctls::CFENKWndAdapter adapter(m_standardToolTip.GetHandle(), GetDocumentLanguage());
@@ -234,7 +238,9 @@ void CResearchDocumentBrowser::ShowScrollCitationTip(int32_t position) {
 
 void CResearchDocumentBrowser::RemoveIndexLinks(std::vector<fenk::CTextLink>& links) {
   links.erase(std::remove_if(links.begin(), links.end(),
-                             [](const fenk::CTextLink& link) { return link.GetKind() == kPublicationIndexLinkKind; }),
+                             [](const fenk::CTextLink& link) {
+                               return link.GetKind() == kPublicationIndexLinkKind;
+                             }),
               links.end());
 }
 
@@ -246,14 +252,15 @@ void CResearchDocumentBrowser::ReadLink() {
   const int32_t caret = GetView()->GetSelectionCaret();
   if (caret < 0) return;
   std::vector<fenk::CTextLink> links;
-  provider->GetLinksOverlappingRange(static_cast<uint32_t>(caret), static_cast<uint32_t>(caret) + 2, links);
+  provider->GetLinksOverlappingRange(static_cast<uint32_t>(caret), static_cast<uint32_t>(caret) + 2,
+                                     links);
   RemoveIndexLinks(links);
   if (links.empty()) return;
   MakeReadingPreprocessors();
   m_reader.Read(sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator>(
-      new accessibility::CIndexedLinksSpeakableItemIterator(m_document.Get(), m_index, links, m_researchObjects,
-                                                            m_readingPreprocessors.indexed.get(),
-                                                            m_readingPreprocessors.text.get(), this)));
+      new accessibility::CIndexedLinksSpeakableItemIterator(
+          m_document.Get(), m_index, links, m_researchObjects, m_readingPreprocessors.indexed.get(),
+          m_readingPreprocessors.text.get(), this)));
 }
 
 }  // namespace ureappframework

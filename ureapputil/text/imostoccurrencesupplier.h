@@ -20,14 +20,17 @@ class IMostOccurrenceSupplier {
   virtual void Clear() = 0;
   virtual int32_t GetCount() = 0;
   // The item's six integers and four FENK texts.
-  virtual void GetItem(int32_t item, int32_t& integer1, int32_t& integer2, int32_t& integer3, int32_t& integer4,
-                       int32_t& integer5, int32_t& integer6, fenk::CFENKString& text1, fenk::CFENKString& text2,
-                       fenk::CFENKString& text3, fenk::CFENKString& text4) = 0;
+  virtual void GetItem(int32_t item, int32_t& integer1, int32_t& integer2, int32_t& integer3,
+                       int32_t& integer4, int32_t& integer5, int32_t& integer6,
+                       fenk::CFENKString& text1, fenk::CFENKString& text2, fenk::CFENKString& text3,
+                       fenk::CFENKString& text4) = 0;
   // The document the item stands for, and how many hits it has there.
-  virtual void GetDocument(int32_t item, int32_t& publication, int32_t& documentNumber, int32_t& hitCount) = 0;
+  virtual void GetDocument(int32_t item, int32_t& publication, int32_t& documentNumber,
+                           int32_t& hitCount) = 0;
   // The range of one hit of the document; false when the supplier cannot
   // give it.
-  virtual bool GetHit(int32_t publication, int32_t documentNumber, int32_t hit, int32_t& start, int32_t& end) = 0;
+  virtual bool GetHit(int32_t publication, int32_t documentNumber, int32_t hit, int32_t& start,
+                      int32_t& end) = 0;
 };
 
 class IMostOccurrenceView {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "guiwindow/testdisplay.h"
 #include "librarystubs.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "sgctls/progressdialog.h"
 #include "surfacecheck/surfacecheck.h"
-#include "guiwindow/testdisplay.h"
 #include "urectls/tests/fenksession.h"
 
 namespace urectls {
@@ -46,9 +46,10 @@ class CFakeSupplier : public ureapputil::IMostOccurrenceSupplier {
     ++clears;
   }
   int32_t GetCount() override { return static_cast<int32_t>(items.size()); }
-  void GetItem(int32_t item, int32_t& integer1, int32_t& integer2, int32_t& integer3, int32_t& integer4,
-               int32_t& integer5, int32_t& integer6, fenk::CFENKString& text1, fenk::CFENKString& text2,
-               fenk::CFENKString& text3, fenk::CFENKString& text4) override {
+  void GetItem(int32_t item, int32_t& integer1, int32_t& integer2, int32_t& integer3,
+               int32_t& integer4, int32_t& integer5, int32_t& integer6, fenk::CFENKString& text1,
+               fenk::CFENKString& text2, fenk::CFENKString& text3,
+               fenk::CFENKString& text4) override {
     const SItem& i = At(item);
     ++reads;
     integer1 = integer2 = 0;
@@ -61,7 +62,8 @@ class CFakeSupplier : public ureapputil::IMostOccurrenceSupplier {
     text3 = F(u"");
     text4 = F(i.column1);
   }
-  void GetDocument(int32_t item, int32_t& publication, int32_t& document, int32_t& hitCount) override {
+  void GetDocument(int32_t item, int32_t& publication, int32_t& document,
+                   int32_t& hitCount) override {
     const SItem& i = At(item);
     publication = i.publication;
     document = i.document;
@@ -114,7 +116,9 @@ sgctls::controls::SDialogTemplate ProgressTemplate() {
   result.height = 100;
   result.items = {{sgctls::controls::EDialogItemKind::kStaticText, 1001, {8, 8, 232, 24}, u""},
                   {sgctls::controls::EDialogItemKind::kProgressBar, 1148, {8, 30, 232, 46}, u""},
-                  {sgctls::controls::EDialogItemKind::kButton, sgctls::controls::kIdCancel, {90, 60, 150, 84},
+                  {sgctls::controls::EDialogItemKind::kButton,
+                   sgctls::controls::kIdCancel,
+                   {90, 60, 150, 84},
                    u"Cancel"}};
   return result;
 }
@@ -170,10 +174,12 @@ class CParent : public sgctls::controls::CControl {
   std::vector<SReceived> received;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     if (message == platform::kWmNotify && wParam == kCtrlId) {
       const auto* record = reinterpret_cast<const CMostOccurrenceCtrl::SNotify*>(lParam);
-      received.push_back({record->hdr.code, record->publication, record->documentNumber, record->hits});
+      received.push_back(
+          {record->hdr.code, record->publication, record->documentNumber, record->hits});
       return 0;
     }
     return CControl::WindowProc(message, wParam, lParam);
@@ -186,7 +192,8 @@ constexpr uint32_t kOpenedColour = 0xFF2222CC;
 platform::Image Icon(uint32_t colour) { return {16, 16, std::vector<uint32_t>(16 * 16, colour)}; }
 
 struct Fixture {
-  explicit Fixture(std::vector<SItem> items, bool visible = false) : parent(visible), supplier(std::move(items)) {
+  explicit Fixture(std::vector<SItem> items, bool visible = false)
+      : parent(visible), supplier(std::move(items)) {
     tests::OpenFenkSession();
     CMostOccurrenceCtrl::SCreateArgs args;
     args.rect = {0, 0, 400, 300};
@@ -207,7 +214,8 @@ struct Fixture {
   void ClickHeader(int32_t column) {
     int32_t x = 2;
     for (int32_t c = 0; c < column; ++c) x += ctrl.GetListCtrl().GetColumnWidth(c);
-    platform::SendMessage(List(), platform::kWmLButtonDown, 0, sgctls::controls::LParamFromPoint({x, 3}));
+    platform::SendMessage(List(), platform::kWmLButtonDown, 0,
+                          sgctls::controls::LParamFromPoint({x, 3}));
   }
   // Column 0 of the rows, top down.
   std::vector<std::u16string> Column0() {
@@ -221,12 +229,14 @@ struct Fixture {
     item.subItem = column;
     item.text = buffer;
     item.textMax = 64;
-    platform::SendMessage(List(), sgctls::controls::kLvmGetItemTextW, static_cast<platform::WParam>(row),
+    platform::SendMessage(List(), sgctls::controls::kLvmGetItemTextW,
+                          static_cast<platform::WParam>(row),
                           reinterpret_cast<platform::LParam>(&item));
     return buffer;
   }
   int32_t Mark() {
-    return static_cast<int32_t>(platform::SendMessage(List(), sgctls::controls::kLvmGetSelectionMark, 0, 0));
+    return static_cast<int32_t>(
+        platform::SendMessage(List(), sgctls::controls::kLvmGetSelectionMark, 0, 0));
   }
 
   CParent parent;
@@ -237,7 +247,8 @@ struct Fixture {
 TEST(MostOccurrenceCtrl, AHeaderClickBuildsTheKeysOnceAndSortsWithTheTieBreaksOfItsColumn) {
   Fixture f(SixItems());
   // Shown in the supplier's order, the count column marked descending.
-  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"banana", u"apple", u"berry", u"apple", u"cherry", u"apple"}));
+  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"banana", u"apple", u"berry", u"apple",
+                                                      u"cherry", u"apple"}));
   EXPECT_EQ(f.ctrl.GetSortColumn(), 3);
   EXPECT_EQ(f.ctrl.GetListCtrl().GetSortArrowColumn(), 3);
   EXPECT_EQ(f.Mark(), 0);
@@ -250,7 +261,8 @@ TEST(MostOccurrenceCtrl, AHeaderClickBuildsTheKeysOnceAndSortsWithTheTieBreaksOf
   EXPECT_EQ(f.ctrl.GetListCtrl().GetSortArrowColumn(), 0);
   EXPECT_TRUE(f.ctrl.GetListCtrl().IsSortArrowAscending());
   // Equal texts by ascending count, then ascending packed integers.
-  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"apple", u"apple", u"apple", u"banana", u"berry", u"cherry"}));
+  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"apple", u"apple", u"apple", u"banana",
+                                                      u"berry", u"cherry"}));
   EXPECT_EQ(f.Cell(0, 1), u"n");
   EXPECT_EQ(f.Cell(1, 1), u"a");
   EXPECT_EQ(f.Cell(2, 1), u"m");
@@ -263,10 +275,12 @@ TEST(MostOccurrenceCtrl, AHeaderClickBuildsTheKeysOnceAndSortsWithTheTieBreaksOf
   f.ClickHeader(0);
   EXPECT_EQ(f.ctrl.dialogs, 1);
   EXPECT_FALSE(f.ctrl.IsAscending());
-  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"cherry", u"berry", u"banana", u"apple", u"apple", u"apple"}));
+  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"cherry", u"berry", u"banana", u"apple",
+                                                      u"apple", u"apple"}));
   f.ClickHeader(3);  // another column: counts descending, ties by packed value
   EXPECT_FALSE(f.ctrl.IsAscending());
-  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"banana", u"cherry", u"apple", u"apple", u"berry", u"apple"}));
+  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"banana", u"cherry", u"apple", u"apple",
+                                                      u"berry", u"apple"}));
   EXPECT_EQ(f.Cell(2, 1), u"m");  // count 3 with the larger integer 6 first
   EXPECT_EQ(f.ctrl.dialogs, 1);
   EXPECT_LE(f.supplier.reads - reads, 2 * 6);  // the shown rows only
@@ -274,7 +288,9 @@ TEST(MostOccurrenceCtrl, AHeaderClickBuildsTheKeysOnceAndSortsWithTheTieBreaksOf
 
 TEST(MostOccurrenceCtrl, PackedIntegersCompareWholeEvenPastTheirByte) {
   // Integers 4 and 5 past 255 would spill into each other when packed.
-  Fixture f({{0, 1, u"x", u"x", 1, 300, 0, 1}, {0, 2, u"y", u"y", 1, 299, 255, 1}, {0, 3, u"z", u"z", 70000, 0, 0, 1}});
+  Fixture f({{0, 1, u"x", u"x", 1, 300, 0, 1},
+             {0, 2, u"y", u"y", 1, 299, 255, 1},
+             {0, 3, u"z", u"z", 70000, 0, 0, 1}});
   f.ClickHeader(2);  // descending
   EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"z", u"x", u"y"}));
 }
@@ -296,7 +312,8 @@ TEST(MostOccurrenceCtrl, ReturnAndADoubleClickActivateTheMarkedRowWithTheHitsTha
   Fixture f(SixItems(), true);
   f.supplier.failing = {{11, 1}};  // the second of document 11's three hits
   f.parent.received.clear();
-  platform::SendMessage(f.List(), platform::kWmKeyDown, sgctls::controls::kVkDown, 0);  // row 1: document 11
+  platform::SendMessage(f.List(), platform::kWmKeyDown, sgctls::controls::kVkDown,
+                        0);  // row 1: document 11
   ASSERT_EQ(f.parent.received.size(), 1u);
   EXPECT_EQ(f.parent.received[0].code, CMostOccurrenceCtrl::kSelectedCode);
   EXPECT_EQ(f.parent.received[0].hits, (Hits{{1100, 1104}, {1120, 1124}}));
@@ -317,7 +334,9 @@ TEST(MostOccurrenceCtrl, ReturnAndADoubleClickActivateTheMarkedRowWithTheHitsTha
   for (const auto& [row, colour] : {std::pair{0, kNewColour}, std::pair{1, kOpenedColour}}) {
     platform::Rect bounds;
     ASSERT_TRUE(f.ctrl.GetListCtrl().GetItemRect(row, bounds, sgctls::controls::kLvirBounds));
-    EXPECT_EQ(shown.At(10, static_cast<uint32_t>((bounds.top + bounds.bottom) / 2)) | 0xFF000000, colour) << row;
+    EXPECT_EQ(shown.At(10, static_cast<uint32_t>((bounds.top + bounds.bottom) / 2)) | 0xFF000000,
+              colour)
+        << row;
   }
 
   // A double click on empty space sends nothing.
@@ -369,8 +388,9 @@ TEST(MostOccurrenceCtrl, ContentsChangedWhileTheKeysAreBuiltAreNotRead) {
     f.ctrl.onCheck = {};
     f.ClickHeader(0);
     EXPECT_EQ(f.ctrl.dialogs, c.clear ? 1 : 2);
-    const std::vector<std::u16string> shown = c.clear ? std::vector<std::u16string>()
-                                                      : std::vector<std::u16string>({u"apple", u"banana"});
+    const std::vector<std::u16string> shown =
+        c.clear ? std::vector<std::u16string>()
+                : std::vector<std::u16string>({u"apple", u"banana"});
     EXPECT_EQ(f.Column0(), shown);
   }
 }
@@ -381,7 +401,8 @@ TEST(MostOccurrenceCtrl, CancellingTheKeysLeavesTheOrderAndTheNextClickBuildsThe
   f.ClickHeader(1);
   EXPECT_EQ(f.ctrl.steps, 2);
   EXPECT_EQ(f.ctrl.GetSortColumn(), 3);
-  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"banana", u"apple", u"berry", u"apple", u"cherry", u"apple"}));
+  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"banana", u"apple", u"berry", u"apple",
+                                                      u"cherry", u"apple"}));
   f.ctrl.onCheck = {};
   f.ClickHeader(1);
   EXPECT_EQ(f.ctrl.dialogs, 2);
@@ -393,7 +414,8 @@ TEST(MostOccurrenceCtrl, CancellingTheKeysLeavesTheOrderAndTheNextClickBuildsThe
 TEST(MostOccurrenceCtrl, ColumnOneTakesTheRestOfTheWidthAndKeepsItsWidthWhenNoneIsLeft) {
   Fixture f(SixItems());
   sgctls::CSGVirtualListCtrl& list = f.ctrl.GetListCtrl();
-  const int32_t fixed = list.GetColumnWidth(0) + list.GetColumnWidth(2) + list.GetColumnWidth(3) + 4;
+  const int32_t fixed =
+      list.GetColumnWidth(0) + list.GetColumnWidth(2) + list.GetColumnWidth(3) + 4;
   EXPECT_EQ(list.GetColumnWidth(1), 400 - fixed);  // six rows fit: no bar
   // More rows than fit: room for the scroll bar.
   f.supplier.items.resize(200, f.supplier.items.front());
