@@ -113,6 +113,9 @@ CResearchBrowserEditor::CResearchBrowserEditor(
   content.secondSource = provider.GetMultimediaManager();
   content.documentId = provider.GetDocumentId();
   content.openHandler = openHandler;
+  // What the dragged scroll thumb's citation tip is written from.
+  content.citation = provider.GetCitationInfo();
+  content.referenceFormat = provider.GetPublicationReferenceFormatInfo();
   if (content.index != nullptr) {
     m_browser->SetContent(content);
   } else {

@@ -340,6 +340,8 @@ void CResearchDocumentBrowser::SetContent(const SContent& content) {
   m_index = content.index;
   m_firstSource = content.firstSource;
   m_secondSource = content.secondSource;
+  m_citation = content.citation;
+  m_referenceFormat = content.referenceFormat;
 }
 
 void CResearchDocumentBrowser::CloseDocument() {
@@ -361,6 +363,7 @@ void CResearchDocumentBrowser::CloseDocument() {
   m_bibleMenuAdjuster = nullptr;
   m_publicationIndexLinks = {};
   m_caretLimit = -1;
+  m_referenceFormat = {};
 }
 
 sgutil::TMngPointer<fenk::IBrowserModel> CResearchDocumentBrowser::MakeModel(

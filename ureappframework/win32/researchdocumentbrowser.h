@@ -30,6 +30,8 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/references/documenttextreference.h"
+#include "ure/publication/ipublicationreferenceformatinfo.h"
+#include "ure/references/publicationcitationinfo.h"
 #include "ure/search/idocumentindex.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureappframework/accessibility/indexeddocumentspeakableitemiterator.h"
@@ -54,6 +56,10 @@ class IProgressMonitor;
 
 namespace appframework::ext::win32 {
 class CWin32Shell;
+}
+
+namespace urectls {
+class CMultimediaAdornment;
 }
 
 namespace ureappframework {
@@ -128,6 +134,10 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
     // owned, may be null.
     IMenuAdjuster* publicationMenuAdjuster = nullptr;
     IMenuAdjuster* bibleMenuAdjuster = nullptr;
+    // The citation of the shown content and its publication's reference
+    // format: the scroll tip completes and writes it (no format: no tip).
+    ure::CPublicationCitationInfo citation;
+    sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> referenceFormat;
   };
 
   // May take over the following of a text link, and the look-up of a click
@@ -144,6 +154,8 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
     // The open handler the browser then uses instead of its content's;
     // empty leaves the content's.
     virtual sgutil::TMngPointer<IResearchDocumentOpenHandler> GetOpenHandler() { return {}; }
+    // Told of a selected graphic first; true when the hook handled it.
+    virtual bool GraphicSelected(int32_t /*graphicId*/, const sggui::CPoint& /*point*/) { return false; }
   };
   // Opens a web address outside the program; false when it did not.
   using WebLinkOpener = std::function<bool(const std::u16string&)>;
@@ -373,6 +385,34 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   using urectls::CUREBrowserWnd::LinkEntered;
   using urectls::CUREBrowserWnd::LinkMouseMoved;
 
+  // --- graphics: the menu of a multimedia marker, opening a graphic ---
+  // A press on a multimedia marker shows the menu of its items (through
+  // the target menu shell when one is set, else the frame's shell); the
+  // chosen item opens as a followed image-map region does. Always true.
+  bool OnGraphicMouseDown(int32_t graphicId, const sggui::CPoint& point) override;
+  // A sound plays through the open handler, a picture opens as a region of
+  // its map does; a multimedia marker waits for its press. Always true.
+  bool OnGraphicSelected(int32_t graphicId, const sggui::CPoint& point) override;
+  // At the point within the graphic; (-1, -1) places the menu below the
+  // selection anchor. A choice made while the browser went or got other
+  // content is dropped.
+  void ShowAdornmentMenu(int32_t graphicId, const urectls::CMultimediaAdornment& adornment,
+                         const sggui::CPoint& point);
+
+  // --- the scroll citation tip and link reading ---
+  // While the scroll thumb is dragged, the standard tooltip's tracked tip
+  // beside the pointer shows the citation of the place the thumb reached,
+  // in documents whose index has pages or chapters.
+  void ScrollTrack(int32_t position) override;
+  void ShowScrollCitationTip(int32_t position);
+  // The text the standard tooltip shows.
+  const std::u16string& GetToolTipText() const { return m_toolTipText; }
+  // Reads the link at the caret aloud; a publication-index link alone, or
+  // no link, reads nothing.
+  void ReadLink();
+  // Removes the links of kind 7, keeping the order of the others.
+  static void RemoveIndexLinks(std::vector<fenk::CTextLink>& links);
+
   // --- sgctls::accessibility::ITextToSpeechListener: passed on ---
   void SpeakingStarted() override;
   void SpeakingEnded() override;
@@ -465,6 +505,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // The target menus' shell in the program: the frame's (see GetFrameShell),
   // asked afresh for each menu; null when the browser sits in no frame.
   ITargetMenuShell* FrameMenuShell();
+  // The screen point of the scroll tip for the text's width, kept on the
+  // work area's width.
+  platform::Point ScrollTipPoint(int32_t width);
 
   sgutil::TMngPointer<fenk::IDocument> m_document;
   sgutil::TMngPointer<fenk::IBrowserModel> m_browserModel;
@@ -523,6 +566,10 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   bool m_linkJustFollowed = false;
   bool m_openLinkOnSelection = true;
   IViewScrolledListener* m_viewScrolledListener = nullptr;
+  ure::CPublicationCitationInfo m_citation;
+  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> m_referenceFormat;
+  // Where the scroll tip stands while it is shown.
+  platform::Point m_scrollTipPoint{0, 0};
   // Bumped whenever the content changes; false once the browser is gone.
   uint64_t m_contentGeneration = 0;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -1,8 +1,10 @@
 #pragma once
-// IMostOccurrenceSupplier: the ranked hits of a search as the
-// most-occurrence list reads them, row by row; the research area view
-// implements it. The meaning of a row's values belongs to the
-// implementation. One thread (the user-interface thread).
+// IMostOccurrenceSupplier: the items of a search result as the
+// most-occurrence list reads them, one item per document with the number
+// of occurrences in it; the research area view implements it. The meaning
+// of an item's integers 1, 2, 4 and 5 and of its third text belongs to the
+// implementation. IMostOccurrenceView: a window that shows such a
+// supplier. One thread (the user-interface thread).
 
 #include <cstdint>
 
@@ -14,21 +16,28 @@ class IMostOccurrenceSupplier {
  public:
   virtual ~IMostOccurrenceSupplier() = default;
 
-  virtual void Reset() = 0;
-  virtual int32_t GetRowCount() = 0;
-  // Six values and three texts of the row; `option` is the caller's.
-  virtual void GetRow(int32_t row, int32_t& value1, int32_t& value2, int32_t& value3, int32_t& value4,
-                      int32_t& value5, int32_t& value6, fenk::CFENKString& text1, fenk::CFENKString& text2,
-                      fenk::CFENKString& text3, int32_t option) = 0;
-  // The row's first three result columns.
-  virtual void GetRowValues(int32_t row, int32_t& value1, int32_t& value2, int32_t& value3) = 0;
-  // The start and end of an occurrence in the document the two values
-  // select; false when the index is beyond the document's occurrences.
-  virtual bool GetOccurrence(int32_t first, int32_t second, int32_t occurrence, int32_t& start,
-                             int32_t& end) = 0;
-  // Reserved hooks.
-  virtual void ReservedWithArgument(int32_t argument) = 0;
-  virtual void Reserved() {}
+  // The list that showed the items was emptied.
+  virtual void Clear() = 0;
+  virtual int32_t GetCount() = 0;
+  // The item's six integers and four FENK texts.
+  virtual void GetItem(int32_t item, int32_t& integer1, int32_t& integer2, int32_t& integer3,
+                       int32_t& integer4, int32_t& integer5, int32_t& integer6,
+                       fenk::CFENKString& text1, fenk::CFENKString& text2, fenk::CFENKString& text3,
+                       fenk::CFENKString& text4) = 0;
+  // The document the item stands for, and how many hits it has there.
+  virtual void GetDocument(int32_t item, int32_t& publication, int32_t& documentNumber,
+                           int32_t& hitCount) = 0;
+  // The range of one hit of the document; false when the supplier cannot
+  // give it.
+  virtual bool GetHit(int32_t publication, int32_t documentNumber, int32_t hit, int32_t& start,
+                      int32_t& end) = 0;
+};
+
+class IMostOccurrenceView {
+ public:
+  virtual ~IMostOccurrenceView() = default;
+  // Not owned; it must outlive the view or be replaced first.
+  virtual void SetSupplier(IMostOccurrenceSupplier* supplier) = 0;
 };
 
 }  // namespace ureapputil

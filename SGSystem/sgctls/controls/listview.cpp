@@ -13,9 +13,9 @@ namespace {
 
 constexpr int32_t kCellTextUnits = 260;
 constexpr int32_t kCheckBoxWidth = 16;
+constexpr int32_t kSmallImageSize = 16;
 constexpr uint32_t kMkControl = 0x8;
 constexpr uint32_t kTypeAheadPauseMs = 1000;
-constexpr int32_t kNmReturn = -4;
 
 }  // namespace
 
@@ -36,6 +36,35 @@ int32_t CListView::InsertColumn(int32_t index, std::u16string title, int32_t wid
   m_columns.insert(m_columns.begin() + index, Column{std::move(title), width});
   Invalidate();
   return index;
+}
+
+int32_t CListView::GetColumnWidth(int32_t column) const {
+  if (column < 0 || column >= GetColumnCount()) return 0;
+  return m_columns[static_cast<size_t>(column)].width;
+}
+
+bool CListView::SetColumnWidth(int32_t column, int32_t width) {
+  if (column < 0 || column >= GetColumnCount()) return false;
+  m_columns[static_cast<size_t>(column)].width = std::max(0, width);
+  Invalidate();
+  return true;
+}
+
+void CListView::SetColumnRightAligned(int32_t column, bool right) {
+  if (column < 0 || column >= GetColumnCount()) return;
+  m_columns[static_cast<size_t>(column)].right = right;
+  Invalidate();
+}
+
+void CListView::SetSortArrow(int32_t column, bool ascending) {
+  m_sortColumn = column >= 0 && column < GetColumnCount() ? column : -1;
+  m_sortAscending = ascending;
+  Invalidate();
+}
+
+void CListView::SetSmallImages(std::vector<platform::Image> images) {
+  m_images = std::move(images);
+  Invalidate();
 }
 
 int32_t CListView::GetRowHeight() const {
@@ -258,13 +287,17 @@ bool CListView::OnChar(char16_t unit) {
   if (now - m_typedAt > kTypeAheadPauseMs) m_typed.clear();
   m_typedAt = now;
   m_typed.push_back(unit);
+  // The same letter typed again walks the rows that start with it, however
+  // quickly it was typed.
+  const bool repeated = std::all_of(m_typed.begin(), m_typed.end(), [&](char16_t each) { return each == unit; });
+  const std::u16string typed = repeated ? std::u16string(1, unit) : m_typed;
   NmLvFindItem request;
   request.hdr.code = kLvnOdFindItemW;
   // A first letter looks past the focused row, more letters go on from it.
-  request.start = m_typed.size() == 1 ? m_focus + 1 : std::max(m_focus, 0);
+  request.start = typed.size() == 1 ? m_focus + 1 : std::max(m_focus, 0);
   if (request.start >= m_count) request.start = 0;
   request.findInfo.flags = kLvfiString | kLvfiPartial | kLvfiWrap;
-  request.findInfo.text = m_typed.c_str();
+  request.findInfo.text = typed.c_str();
   const platform::LResult row = SendNotify(request.hdr);
   if (row >= 0 && row < m_count) MoveFocusTo(static_cast<int32_t>(row), false);
   return true;
@@ -275,6 +308,22 @@ void CListView::OnMouse(uint32_t message, platform::Point point, platform::WPara
     case platform::kWmLButtonDown:
     case platform::kWmLButtonDblClk: {
       platform::SetFocus(GetHandle());
+      if (message == platform::kWmLButtonDown && point.y >= 0 && point.y < GetHeaderHeight()) {
+        // A click on the header tells which column's title was clicked.
+        int32_t left = 0;
+        for (int32_t c = 0; c < GetColumnCount(); ++c) {
+          const int32_t right = left + m_columns[static_cast<size_t>(c)].width;
+          if (point.x >= left && point.x < right) {
+            NmColumnClick record;
+            record.hdr.code = kHdnItemClickW;
+            record.item = c;
+            SendNotify(record.hdr);
+            break;
+          }
+          left = right;
+        }
+        break;
+      }
       const int32_t row = HitTest(point);
       if (row >= 0) MoveFocusTo(row, (keys & kMkControl) != 0);
       NotifyItem(message == platform::kWmLButtonDown ? kNmClick : kNmDblClk, row, point);
@@ -319,12 +368,26 @@ void CListView::OnPaint(platform::DeviceContext& context, const platform::Rect& 
 
   // The header.
   int32_t x = 0;
-  for (const Column& column : columns) {
+  for (size_t c = 0; c < columns.size(); ++c) {
+    const Column& column = columns[c];
     const platform::Rect cell{x, 0, x + column.width, header};
     FillSolid(context, cell, GetControlColor(kColorBtnFace));
     DrawEdge(context, cell, false);
-    DrawTextLine(context, {cell.left + 4, 0, cell.right - 4, header}, column.title,
-                 GetControlColor(kColorBtnText), ETextAlign::kLeft, true);
+    const bool arrow = static_cast<int32_t>(c) == m_sortColumn && column.width > 24;
+    const int32_t titleRight = cell.right - (arrow ? 18 : 4);
+    DrawTextLine(context, {cell.left + 4, 0, titleRight, header}, column.title,
+                 GetControlColor(kColorBtnText), column.right ? ETextAlign::kRight : ETextAlign::kLeft,
+                 true);
+    if (arrow) {
+      // A small filled triangle right of the title, its point up when the
+      // column sorts ascending.
+      const int32_t middle = header / 2;
+      const uint32_t color = GetControlColor(kColorBtnShadow);
+      for (int32_t line = 0; line < 4; ++line) {
+        const int32_t y = m_sortAscending ? middle - 2 + line : middle + 1 - line;
+        FillSolid(context, {titleRight + 7 - line, y, titleRight + 8 + line, y + 1}, color);
+      }
+    }
     x += column.width;
   }
   FillSolid(context, {x, 0, client.right, header}, GetControlColor(kColorBtnFace));
@@ -356,7 +419,9 @@ void CListView::OnPaint(platform::DeviceContext& context, const platform::Rect& 
     int32_t left = 0;
     for (size_t c = 0; c < columns.size(); ++c) {
       LvItem item;
-      item.mask = kLvifText | (c == 0 && checkBoxes ? kLvifState : 0);
+      const bool picture = c == 0 && !m_images.empty();
+      item.mask = kLvifText | (c == 0 && checkBoxes ? kLvifState : 0) | (picture ? kLvifImage : 0);
+      item.image = -1;
       item.item = row;
       item.subItem = static_cast<int32_t>(c);
       item.stateMask = c == 0 && checkBoxes ? kLvisStateImageMask : 0;
@@ -375,10 +440,18 @@ void CListView::OnPaint(platform::DeviceContext& context, const platform::Rect& 
         }
         textLeft = kCheckBoxWidth + 2;
       }
+      if (picture) {
+        if (item.image >= 0 && static_cast<size_t>(item.image) < m_images.size()) {
+          const int32_t size = std::min(kSmallImageSize, rowHeight);
+          platform::DrawIconEx(context, textLeft - 2, top + (rowHeight - size) / 2,
+                               m_images[static_cast<size_t>(item.image)], size, size);
+        }
+        textLeft += kSmallImageSize + 2;
+      }
       const std::u16string_view text(item.text != nullptr ? item.text : u"");
-      DrawTextLine(context, {textLeft, top, left + columns[c].width - 2, top + rowHeight},
+      DrawTextLine(context, {textLeft, top, left + columns[c].width - (columns[c].right ? 6 : 2), top + rowHeight},
                    text.substr(0, text.find(u'\0')), textColor,
-                   ETextAlign::kLeft, true);
+                   columns[c].right ? ETextAlign::kRight : ETextAlign::kLeft, true);
       left += columns[c].width;
     }
     if (focused && row == m_focus) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/image.h"
 #include "sgctls/controls/control.h"
 
 namespace sgctls::controls {
@@ -62,6 +63,10 @@ inline constexpr int32_t kLvnOdCacheHint = -113;
 inline constexpr int32_t kLvnItemActivate = -114;
 inline constexpr int32_t kLvnGetDispInfoW = -177;
 inline constexpr int32_t kLvnOdFindItemW = -179;
+// A click on a column's header item (NmColumnClick).
+inline constexpr int32_t kHdnItemClickW = -322;
+// Return pressed in the list.
+inline constexpr int32_t kNmReturn = -4;
 
 // A cell: what is asked (mask, row, column) and what is answered (text
 // into the caller's buffer of textMax units including the terminator,
@@ -119,6 +124,11 @@ struct LvHitTestInfo {
   int32_t subItem = 0;
 };
 
+struct NmColumnClick {
+  NmHdr hdr;
+  int32_t item = -1;  // the column
+};
+
 // Copies text into a cell's buffer, cut to fit with its terminator.
 void CopyCellText(LvItem& item, std::u16string_view text);
 
@@ -130,6 +140,19 @@ class CListView : public CControl {
 
   int32_t InsertColumn(int32_t index, std::u16string title, int32_t width);
   int32_t GetColumnCount() const { return static_cast<int32_t>(m_columns.size()); }
+  // 0 for a column that does not exist.
+  int32_t GetColumnWidth(int32_t column) const;
+  bool SetColumnWidth(int32_t column, int32_t width);
+  // Right-aligns the column's header title and cells.
+  void SetColumnRightAligned(int32_t column, bool right);
+  // The header shows an arrow beside the title of that column (up when
+  // ascending); -1 shows none.
+  void SetSortArrow(int32_t column, bool ascending);
+  int32_t GetSortArrowColumn() const { return m_sortColumn; }
+  // Small pictures drawn left of column 0's text, by the image index the
+  // row's cell gives (LVIF_IMAGE); none: the rows show no picture.
+  void SetSmallImages(std::vector<platform::Image> images);
+  bool IsSortArrowAscending() const { return m_sortAscending; }
 
   void SetItemCount(int32_t count, uint32_t flags = 0);
   int32_t GetItemCount() const { return m_count; }
@@ -174,6 +197,7 @@ class CListView : public CControl {
   struct Column {
     std::u16string title;
     int32_t width = 0;
+    bool right = false;
   };
   void ChangeState(int32_t row, uint32_t state, uint32_t mask);
   void NotifyItem(int32_t code, int32_t row, platform::Point point);
@@ -189,6 +213,9 @@ class CListView : public CControl {
   int64_t m_cellRequests = 0;
   std::u16string m_typed;
   uint32_t m_typedAt = 0;
+  int32_t m_sortColumn = -1;
+  bool m_sortAscending = false;
+  std::vector<platform::Image> m_images;
 };
 
 }  // namespace sgctls::controls

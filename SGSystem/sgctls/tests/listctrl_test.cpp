@@ -52,6 +52,7 @@ class RecordingParent : public CControl {
  public:
   RecordingParent() { CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 300, 300}, platform::kNoWindow, 0); }
   std::vector<int32_t> notifications;
+  std::vector<int32_t> columns;  // of each notification; -1 but for header clicks
   std::vector<int32_t> changedRows;
   int rightClicks = 0;
 
@@ -61,6 +62,9 @@ class RecordingParent : public CControl {
     if (message == platform::kWmNotify) {
       const auto* header = reinterpret_cast<const controls::NmHdr*>(lParam);
       notifications.push_back(header->code);
+      columns.push_back(header->code == controls::kHdnItemClickW
+                            ? reinterpret_cast<const controls::NmColumnClick*>(lParam)->item
+                            : -1);
       if (header->code == controls::kLvnItemChanged) {
         changedRows.push_back(reinterpret_cast<const controls::NmItemActivate*>(lParam)->item);
       }
@@ -192,6 +196,35 @@ TEST(VirtualListTest, RightClickOnARowTellsTheParentAndOnTheHeaderDoesNot) {
   EXPECT_EQ(parent.rightClicks, 1);
   platform::SendMessage(list.GetHandle(), platform::kWmRButtonUp, 0, LParamFromPoint({20, 3}));
   EXPECT_EQ(parent.rightClicks, 1);
+}
+
+TEST(VirtualListTest, AHeaderClickNamesItsColumnAndTheSameLetterAgainLooksForItAlone) {
+  RecordingParent parent;
+  CSGVirtualListCtrl list;
+  CountingSupplier supplier(10);
+  list.SetSupplier(&supplier);
+  ASSERT_TRUE(list.Create(platform::kWsVisible, {0, 0, 200, 200}, parent.GetHandle(), 9));
+  list.InsertColumn(0, u"A", 50);
+  list.InsertColumn(1, u"B", 80);
+  list.SetItemCount(10);
+  // Columns 0 and 1, then past the last column: nothing.
+  for (const int32_t x : {10, 60, 170}) {
+    platform::SendMessage(list.GetHandle(), platform::kWmLButtonDown, 0, LParamFromPoint({x, 3}));
+  }
+  std::vector<int32_t> clicked;
+  for (size_t i = 0; i < parent.notifications.size(); ++i) {
+    if (parent.notifications[i] == controls::kHdnItemClickW) clicked.push_back(parent.columns[i]);
+  }
+  EXPECT_EQ(clicked, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(list.GetNextItem(-1, controls::kLvniSelected), -1) << "a header click selects no row";
+  list.SetSortArrow(1, true);
+  EXPECT_EQ(list.GetSortArrowColumn(), 1);
+  list.SetSortArrow(5, true);
+  EXPECT_EQ(list.GetSortArrowColumn(), -1);
+  // However quickly typed, "r" "r" asks for "r" twice.
+  for (int i = 0; i < 2; ++i) platform::SendMessage(list.GetHandle(), platform::kWmChar, u'r', 0);
+  EXPECT_EQ(supplier.finds, 2);
+  EXPECT_EQ(supplier.lastFind, u"r");
 }
 
 TEST(VirtualListTest, SetTopIndexPutsTheRowAtTheTopAsFarAsTheListAllows) {

@@ -1,0 +1,450 @@
+#include "urectls/mostoccurrencectrl.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "guiwindow/testdisplay.h"
+#include "librarystubs.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "sgctls/progressdialog.h"
+#include "surfacecheck/surfacecheck.h"
+#include "urectls/tests/fenksession.h"
+
+namespace urectls {
+namespace mostoccurrencectrl_test {
+namespace {
+
+using Hits = CMostOccurrenceCtrl::Hits;
+constexpr int32_t kCtrlId = 77;
+
+fenk::CFENKString F(const std::u16string& text) { return fenk::WStringToFENK(text, 0, 0); }
+
+struct SItem {
+  int32_t publication;
+  int32_t document;
+  std::u16string column0;  // text 2
+  std::u16string column1;  // text 4
+  int32_t integer6;
+  int32_t integer4;
+  int32_t integer5;
+  int32_t count;  // integer 3
+};
+
+// Items of a search result; the document of each item has `count` hits at
+// 100 * document + 10 * hit, except those listed as failing.
+class CFakeSupplier : public ureapputil::IMostOccurrenceSupplier {
+ public:
+  explicit CFakeSupplier(std::vector<SItem> items) : items(std::move(items)) {}
+  void Clear() override {
+    items.clear();
+    ++clears;
+  }
+  int32_t GetCount() override { return static_cast<int32_t>(items.size()); }
+  void GetItem(int32_t item, int32_t& integer1, int32_t& integer2, int32_t& integer3,
+               int32_t& integer4, int32_t& integer5, int32_t& integer6, fenk::CFENKString& text1,
+               fenk::CFENKString& text2, fenk::CFENKString& text3,
+               fenk::CFENKString& text4) override {
+    const SItem& i = At(item);
+    ++reads;
+    integer1 = integer2 = 0;
+    integer3 = i.count;
+    integer4 = i.integer4;
+    integer5 = i.integer5;
+    integer6 = i.integer6;
+    text1 = F(u"doc");
+    text2 = F(i.column0);
+    text3 = F(u"");
+    text4 = F(i.column1);
+  }
+  void GetDocument(int32_t item, int32_t& publication, int32_t& document,
+                   int32_t& hitCount) override {
+    const SItem& i = At(item);
+    publication = i.publication;
+    document = i.document;
+    hitCount = i.count;
+  }
+  bool GetHit(int32_t, int32_t document, int32_t hit, int32_t& start, int32_t& end) override {
+    for (const auto& [d, h] : failing) {
+      if (d == document && h == hit) return false;
+    }
+    start = 100 * document + 10 * hit;
+    end = start + 4;
+    return true;
+  }
+  // Fails the test for an item the supplier does not have (any more).
+  const SItem& At(int32_t item) {
+    EXPECT_GE(item, 0);
+    EXPECT_LT(item, GetCount());
+    if (item < 0 || item >= GetCount()) throw std::out_of_range("no such item");
+    return items[static_cast<size_t>(item)];
+  }
+
+  std::vector<SItem> items;
+  std::vector<std::pair<int32_t, int32_t>> failing;
+  int reads = 0;
+  int clears = 0;
+};
+
+// A library of three publications (symbols "a", "b", "c") in language 0.
+class CLibrary : public stubs::CStubLibrary {
+ public:
+  uint16_t GetLanguage() override { return 0; }
+  uint32_t GetEntryCount() override { return 3; }
+  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t entry) override {
+    symbol = F(std::u16string(1, static_cast<char16_t>(u'a' + entry)));
+  }
+};
+
+// Six items over publications 1 and 0.
+std::vector<SItem> SixItems() {
+  return {
+      {1, 10, u"banana", u"x", 1, 0, 0, 5}, {0, 11, u"apple", u"m", 2, 0, 0, 3},
+      {1, 12, u"berry", u"q", 1, 0, 0, 2},  {0, 13, u"apple", u"n", 2, 0, 0, 1},
+      {1, 14, u"cherry", u"r", 1, 0, 0, 4}, {0, 15, u"apple", u"a", 1, 0, 0, 3},
+  };
+}
+
+sgctls::controls::SDialogTemplate ProgressTemplate() {
+  sgctls::controls::SDialogTemplate result;
+  result.width = 240;
+  result.height = 100;
+  result.items = {{sgctls::controls::EDialogItemKind::kStaticText, 1001, {8, 8, 232, 24}, u""},
+                  {sgctls::controls::EDialogItemKind::kProgressBar, 1148, {8, 30, 232, 46}, u""},
+                  {sgctls::controls::EDialogItemKind::kButton,
+                   sgctls::controls::kIdCancel,
+                   {90, 60, 150, 84},
+                   u"Cancel"}};
+  return result;
+}
+
+// The progress dialog of sorting, counting its steps; `onCheck` runs in
+// each cancel check with the steps so far.
+class CCountingDialog : public sgctls::CSGProgressDialog {
+ public:
+  CCountingDialog(platform::WindowHandle parent, int& steps, std::function<bool(int)> onCheck)
+      : CSGProgressDialog(ProgressTemplate(), u"Sorting", u"", 0, 1148, 1001, parent, kBusyMode),
+        m_steps(steps),
+        m_onCheck(std::move(onCheck)) {}
+  void Step(int32_t steps) override {
+    m_steps += steps;
+    CSGProgressDialog::Step(steps);
+  }
+  bool IsCancelled() override {
+    const bool cancelled = CSGProgressDialog::IsCancelled();
+    return (m_onCheck && m_onCheck(m_steps)) || cancelled;
+  }
+
+ private:
+  int& m_steps;
+  std::function<bool(int)> m_onCheck;
+};
+
+class CTestCtrl : public CMostOccurrenceCtrl {
+ public:
+  int steps = 0;
+  int dialogs = 0;
+  std::function<bool(int)> onCheck;
+
+ protected:
+  std::unique_ptr<sgctls::CSGProgressDialog> MakeProgressDialog() override {
+    ++dialogs;
+    return std::make_unique<CCountingDialog>(GetParentWindow(), steps, onCheck);
+  }
+};
+
+// The window the list tells of activated and selected rows.
+class CParent : public sgctls::controls::CControl {
+ public:
+  explicit CParent(bool visible) {
+    CreateControl(0, platform::kWsPopup | (visible ? platform::kWsVisible : 0u), {40, 30, 440, 330},
+                  platform::kNoWindow, 0);
+  }
+  struct SReceived {
+    int32_t code;
+    int32_t publication;
+    int32_t document;
+    Hits hits;
+  };
+  std::vector<SReceived> received;
+
+ protected:
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
+    if (message == platform::kWmNotify && wParam == kCtrlId) {
+      const auto* record = reinterpret_cast<const CMostOccurrenceCtrl::SNotify*>(lParam);
+      received.push_back(
+          {record->hdr.code, record->publication, record->documentNumber, record->hits});
+      return 0;
+    }
+    return CControl::WindowProc(message, wParam, lParam);
+  }
+};
+
+constexpr uint32_t kNewColour = 0xFFCC2222;
+constexpr uint32_t kOpenedColour = 0xFF2222CC;
+
+platform::Image Icon(uint32_t colour) { return {16, 16, std::vector<uint32_t>(16 * 16, colour)}; }
+
+struct Fixture {
+  explicit Fixture(std::vector<SItem> items, bool visible = false)
+      : parent(visible), supplier(std::move(items)) {
+    tests::OpenFenkSession();
+    CMostOccurrenceCtrl::SCreateArgs args;
+    args.rect = {0, 0, 400, 300};
+    args.parent = parent.GetHandle();
+    args.id = kCtrlId;
+    args.placeholder = u"No result";
+    args.itemIcons = {Icon(kNewColour), Icon(kOpenedColour)};
+    args.titles = {u"Symbol", u"Title", u"Year", u"Hits"};
+    args.progressTemplate = ProgressTemplate();
+    args.progressId = 1148;
+    args.progressMessageId = 1001;
+    args.progressMessage = u"Sorting";
+    EXPECT_TRUE(ctrl.Create(args));
+    ctrl.SetSupplier(&supplier);
+    ctrl.SetContents(sgutil::TMngPointer<ure::ILibrary>(new CLibrary), {});
+  }
+  platform::WindowHandle List() { return ctrl.GetListCtrl().GetHandle(); }
+  void ClickHeader(int32_t column) {
+    int32_t x = 2;
+    for (int32_t c = 0; c < column; ++c) x += ctrl.GetListCtrl().GetColumnWidth(c);
+    platform::SendMessage(List(), platform::kWmLButtonDown, 0,
+                          sgctls::controls::LParamFromPoint({x, 3}));
+  }
+  // Column 0 of the rows, top down.
+  std::vector<std::u16string> Column0() {
+    std::vector<std::u16string> texts;
+    for (int32_t row = 0; row < ctrl.GetItemCount(); ++row) texts.push_back(Cell(row, 0));
+    return texts;
+  }
+  std::u16string Cell(int32_t row, int32_t column) {
+    char16_t buffer[64] = {};
+    sgctls::controls::LvItem item;
+    item.subItem = column;
+    item.text = buffer;
+    item.textMax = 64;
+    platform::SendMessage(List(), sgctls::controls::kLvmGetItemTextW,
+                          static_cast<platform::WParam>(row),
+                          reinterpret_cast<platform::LParam>(&item));
+    return buffer;
+  }
+  int32_t Mark() {
+    return static_cast<int32_t>(
+        platform::SendMessage(List(), sgctls::controls::kLvmGetSelectionMark, 0, 0));
+  }
+
+  CParent parent;
+  CFakeSupplier supplier;
+  CTestCtrl ctrl;
+};
+
+TEST(MostOccurrenceCtrl, AHeaderClickBuildsTheKeysOnceAndSortsWithTheTieBreaksOfItsColumn) {
+  Fixture f(SixItems());
+  // Shown in the supplier's order, the count column marked descending.
+  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"banana", u"apple", u"berry", u"apple",
+                                                      u"cherry", u"apple"}));
+  EXPECT_EQ(f.ctrl.GetSortColumn(), 3);
+  EXPECT_EQ(f.ctrl.GetListCtrl().GetSortArrowColumn(), 3);
+  EXPECT_EQ(f.Mark(), 0);
+
+  f.ClickHeader(0);
+  EXPECT_EQ(f.ctrl.dialogs, 1);
+  EXPECT_EQ(f.ctrl.steps, 6);
+  EXPECT_EQ(f.ctrl.GetSortColumn(), 0);
+  EXPECT_TRUE(f.ctrl.IsAscending());
+  EXPECT_EQ(f.ctrl.GetListCtrl().GetSortArrowColumn(), 0);
+  EXPECT_TRUE(f.ctrl.GetListCtrl().IsSortArrowAscending());
+  // Equal texts by ascending count, then ascending packed integers.
+  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"apple", u"apple", u"apple", u"banana",
+                                                      u"berry", u"cherry"}));
+  EXPECT_EQ(f.Cell(0, 1), u"n");
+  EXPECT_EQ(f.Cell(1, 1), u"a");
+  EXPECT_EQ(f.Cell(2, 1), u"m");
+  EXPECT_EQ(f.Cell(0, 3), u"1");
+  // The selected row (banana) keeps its selection at its new place.
+  EXPECT_EQ(f.Mark(), 3);
+
+  // Later clicks reuse the keys: the same column turns the direction.
+  const int reads = f.supplier.reads;
+  f.ClickHeader(0);
+  EXPECT_EQ(f.ctrl.dialogs, 1);
+  EXPECT_FALSE(f.ctrl.IsAscending());
+  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"cherry", u"berry", u"banana", u"apple",
+                                                      u"apple", u"apple"}));
+  f.ClickHeader(3);  // another column: counts descending, ties by packed value
+  EXPECT_FALSE(f.ctrl.IsAscending());
+  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"banana", u"cherry", u"apple", u"apple",
+                                                      u"berry", u"apple"}));
+  EXPECT_EQ(f.Cell(2, 1), u"m");  // count 3 with the larger integer 6 first
+  EXPECT_EQ(f.ctrl.dialogs, 1);
+  EXPECT_LE(f.supplier.reads - reads, 2 * 6);  // the shown rows only
+}
+
+TEST(MostOccurrenceCtrl, PackedIntegersCompareWholeEvenPastTheirByte) {
+  // Integers 4 and 5 past 255 would spill into each other when packed.
+  Fixture f({{0, 1, u"x", u"x", 1, 300, 0, 1},
+             {0, 2, u"y", u"y", 1, 299, 255, 1},
+             {0, 3, u"z", u"z", 70000, 0, 0, 1}});
+  f.ClickHeader(2);  // descending
+  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"z", u"x", u"y"}));
+}
+
+TEST(MostOccurrenceCtrl, TypingALetterAgainWalksTheRowsStartingWithIt) {
+  Fixture f(SixItems());
+  f.ClickHeader(0);  // apple apple apple banana berry cherry; banana marked
+  platform::SendMessage(f.List(), platform::kWmChar, u'b', 0);
+  EXPECT_EQ(f.Mark(), 4);
+  EXPECT_EQ(f.Cell(f.Mark(), 0), u"berry");
+  platform::SendMessage(f.List(), platform::kWmChar, u'b', 0);
+  EXPECT_EQ(f.Mark(), 3);
+  EXPECT_EQ(f.Cell(f.Mark(), 0), u"banana");
+  platform::SendMessage(f.List(), platform::kWmChar, u'q', 0);  // no row: the mark stays
+  EXPECT_EQ(f.Mark(), 3);
+}
+
+TEST(MostOccurrenceCtrl, ReturnAndADoubleClickActivateTheMarkedRowWithTheHitsThatExist) {
+  Fixture f(SixItems(), true);
+  f.supplier.failing = {{11, 1}};  // the second of document 11's three hits
+  f.parent.received.clear();
+  platform::SendMessage(f.List(), platform::kWmKeyDown, sgctls::controls::kVkDown,
+                        0);  // row 1: document 11
+  ASSERT_EQ(f.parent.received.size(), 1u);
+  EXPECT_EQ(f.parent.received[0].code, CMostOccurrenceCtrl::kSelectedCode);
+  EXPECT_EQ(f.parent.received[0].hits, (Hits{{1100, 1104}, {1120, 1124}}));
+  EXPECT_FALSE(f.ctrl.GetVisited().contains(ure::CDocumentReference(11, 0)));
+
+  platform::SendMessage(f.List(), platform::kWmKeyDown, sgctls::controls::kVkReturn, 0);
+  ASSERT_EQ(f.parent.received.size(), 2u);
+  const CParent::SReceived& activated = f.parent.received[1];
+  EXPECT_EQ(activated.code, CMostOccurrenceCtrl::kActivatedCode);
+  EXPECT_EQ(activated.publication, 0);
+  EXPECT_EQ(activated.document, 11);
+  EXPECT_EQ(activated.hits, (Hits{{1100, 1104}, {1120, 1124}}));
+  EXPECT_TRUE(f.ctrl.GetVisited().contains(ure::CDocumentReference(11, 0)));
+  EXPECT_EQ(f.ctrl.GetCurrentDocument(), ure::CDocumentReference(11, 0));
+  // The opened row shows the picture of opened rows, the others the first.
+  platform::UpdateWindow(f.List());
+  const platform::Image shown = platform::CaptureWindow(f.List());
+  for (const auto& [row, colour] : {std::pair{0, kNewColour}, std::pair{1, kOpenedColour}}) {
+    platform::Rect bounds;
+    ASSERT_TRUE(f.ctrl.GetListCtrl().GetItemRect(row, bounds, sgctls::controls::kLvirBounds));
+    EXPECT_EQ(shown.At(10, static_cast<uint32_t>((bounds.top + bounds.bottom) / 2)) | 0xFF000000,
+              colour)
+        << row;
+  }
+
+  // A double click on empty space sends nothing.
+  const platform::LParam below = sgctls::controls::LParamFromPoint({20, 290});
+  platform::SendMessage(f.List(), platform::kWmLButtonDblClk, 0, below);
+  EXPECT_EQ(f.parent.received.size(), 2u);
+
+  // The adjacent rows open in turn; past the last row nothing moves.
+  int32_t publication = -1;
+  int32_t document = -1;
+  EXPECT_TRUE(f.ctrl.SelectAdjacentItem(true, publication, document));
+  EXPECT_EQ(document, 12);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(f.ctrl.SelectAdjacentItem(true, publication, document));
+  EXPECT_EQ(document, 15);
+  EXPECT_FALSE(f.ctrl.SelectAdjacentItem(true, publication, document));
+  EXPECT_EQ(f.ctrl.GetCurrentDocument(), ure::CDocumentReference(15, 0));
+}
+
+TEST(MostOccurrenceCtrl, ContentsChangedWhileTheKeysAreBuiltAreNotRead) {
+  struct SCase {
+    const char* name;
+    bool clear;  // else: new contents
+  };
+  for (const SCase& c : {SCase{"cleared", true}, SCase{"replaced", false}}) {
+    SCOPED_TRACE(c.name);
+    Fixture f(SixItems());
+    int readsAtChange = -1;
+    f.ctrl.onCheck = [&](int steps) {
+      if (steps != 3 || readsAtChange >= 0) return false;
+      readsAtChange = f.supplier.reads;
+      if (c.clear) {
+        f.ctrl.ClearContents();
+      } else {
+        f.supplier.items.resize(2);
+        f.ctrl.SetContents(sgutil::TMngPointer<ure::ILibrary>(new CLibrary), {});
+      }
+      return false;
+    };
+    const int readsBefore = f.supplier.reads;
+    f.ClickHeader(0);
+    ASSERT_GE(readsAtChange, 0);
+    EXPECT_EQ(readsAtChange - readsBefore, 2);
+    // Not one item read after the change by the abandoned build.
+    EXPECT_LE(f.supplier.reads - readsAtChange, c.clear ? 0 : 2);
+    EXPECT_EQ(f.ctrl.GetSortColumn(), 3);
+    EXPECT_FALSE(f.ctrl.IsAscending());
+    EXPECT_TRUE(platform::IsWindowEnabled(f.List()));
+    // The next click builds the keys anew for what the list now shows.
+    f.ctrl.onCheck = {};
+    f.ClickHeader(0);
+    EXPECT_EQ(f.ctrl.dialogs, c.clear ? 1 : 2);
+    const std::vector<std::u16string> shown =
+        c.clear ? std::vector<std::u16string>()
+                : std::vector<std::u16string>({u"apple", u"banana"});
+    EXPECT_EQ(f.Column0(), shown);
+  }
+}
+
+TEST(MostOccurrenceCtrl, CancellingTheKeysLeavesTheOrderAndTheNextClickBuildsThemAgain) {
+  Fixture f(SixItems());
+  f.ctrl.onCheck = [](int steps) { return steps == 2; };
+  f.ClickHeader(1);
+  EXPECT_EQ(f.ctrl.steps, 2);
+  EXPECT_EQ(f.ctrl.GetSortColumn(), 3);
+  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"banana", u"apple", u"berry", u"apple",
+                                                      u"cherry", u"apple"}));
+  f.ctrl.onCheck = {};
+  f.ClickHeader(1);
+  EXPECT_EQ(f.ctrl.dialogs, 2);
+  EXPECT_EQ(f.ctrl.steps, 2 + 6);
+  EXPECT_EQ(f.ctrl.GetSortColumn(), 1);
+  EXPECT_EQ(f.Cell(0, 1), u"a");
+}
+
+TEST(MostOccurrenceCtrl, ColumnOneTakesTheRestOfTheWidthAndKeepsItsWidthWhenNoneIsLeft) {
+  Fixture f(SixItems());
+  sgctls::CSGVirtualListCtrl& list = f.ctrl.GetListCtrl();
+  const int32_t fixed =
+      list.GetColumnWidth(0) + list.GetColumnWidth(2) + list.GetColumnWidth(3) + 4;
+  EXPECT_EQ(list.GetColumnWidth(1), 400 - fixed);  // six rows fit: no bar
+  // More rows than fit: room for the scroll bar.
+  f.supplier.items.resize(200, f.supplier.items.front());
+  f.ctrl.SetContents(sgutil::TMngPointer<ure::ILibrary>(new CLibrary), {});
+  EXPECT_EQ(list.GetColumnWidth(1), 400 - fixed - 16);
+  const int32_t before = list.GetColumnWidth(1);
+  // Wider than the fixed columns by less than a scroll bar: column 1 keeps
+  // its width rather than wrapping.
+  platform::MoveWindow(f.ctrl.GetHandle(), 0, 0, fixed + 5, 300, true);
+  EXPECT_EQ(list.GetColumnWidth(1), before);
+  EXPECT_GE(list.GetColumnWidth(1), 0);
+}
+
+TEST(MostOccurrenceCtrlDisplay, TheSortedListOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  {
+    Fixture f(SixItems(), true);
+    platform::ShowWindow(f.ctrl.GetHandle(), platform::kSwShow);
+    f.ClickHeader(0);
+    const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(f.parent.GetHandle());
+    testsupport::SaveSurface("mostoccurrencectrl-sorted", shown);
+    ASSERT_EQ(shown.width, 400u);
+    // The header row differs from the white rows below it.
+    EXPECT_NE(shown.At(200, 3) | 0xFF000000, shown.At(200, 290) | 0xFF000000);
+  }
+}
+
+}  // namespace
+}  // namespace mostoccurrencectrl_test
+}  // namespace urectls
