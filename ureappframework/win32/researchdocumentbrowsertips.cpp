@@ -259,8 +259,8 @@ void CResearchDocumentBrowser::ReadLink() {
   MakeReadingPreprocessors();
   m_reader.Read(sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator>(
       new accessibility::CIndexedLinksSpeakableItemIterator(
-          m_document.Get(), m_index, links, m_researchObjects, m_readingPreprocessors.indexed.get(),
-          m_readingPreprocessors.text.get(), this)));
+          m_document.Get(), m_index, links, m_researchObjects, m_indexedPreprocessor.get(),
+          m_textPreprocessor.get(), this)));
 }
 
 }  // namespace ureappframework
