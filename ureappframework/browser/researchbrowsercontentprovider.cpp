@@ -5,6 +5,7 @@
 #include "ureappframework/browser/researchdocumentreferencecontentprovider.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/researchmultipledocumentcontentprovider.h"
+#include "ureappframework/content/dailytextcontentprovider.h"
 
 namespace ureappframework {
 
@@ -16,6 +17,10 @@ sgutil::TMngPointer<IResearchBrowserContentProvider> CreateResearchBrowserConten
   if (adaptable->GetAdapter(typeid(IResearchDocumentReferenceEditorInput)) != nullptr) {
     return sgutil::TMngPointer<IResearchBrowserContentProvider>(
         new CResearchDocumentReferenceBrowserContentProvider(input));
+  }
+  if (adaptable->GetAdapter(typeid(CDailyTextEditorInput)) != nullptr) {
+    return sgutil::TMngPointer<IResearchBrowserContentProvider>(
+        new CDailyTextBrowserContentProvider(input));
   }
   if (adaptable->GetAdapter(typeid(CResearchMultipleDocumentEditorInput)) != nullptr) {
     return sgutil::TMngPointer<IResearchBrowserContentProvider>(
