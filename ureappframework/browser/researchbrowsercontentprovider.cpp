@@ -6,6 +6,7 @@
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/researchmultipledocumentcontentprovider.h"
 #include "ureappframework/content/dailytextcontentprovider.h"
+#include "ureappframework/content/multimediamultiplecontentprovider.h"
 
 namespace ureappframework {
 
@@ -25,6 +26,10 @@ sgutil::TMngPointer<IResearchBrowserContentProvider> CreateResearchBrowserConten
   if (adaptable->GetAdapter(typeid(CResearchMultipleDocumentEditorInput)) != nullptr) {
     return sgutil::TMngPointer<IResearchBrowserContentProvider>(
         new CResearchMultipleDocumentBrowserContentProvider(input));
+  }
+  if (adaptable->GetAdapter(typeid(CMultimediaMultipleDocumentEditorInput)) != nullptr) {
+    return sgutil::TMngPointer<IResearchBrowserContentProvider>(
+        new CMultimediaMultipleBrowserContentProvider(input));
   }
   return {};
 }
