@@ -1,6 +1,7 @@
 // On a real display: the daily text of 3 January 2011 in the research
-// document editor of the stand-in page; a click on "next day" opens the
-// 4 January page in a second editor.
+// document editor of the stand-in page, where a click on "next day" opens
+// the 4 January page in a second editor; a multimedia list with its audio
+// and picture marks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +19,9 @@
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/standinpage.h"
 #include "ureappframework/content/dailytextcontentprovider.h"
+#include "ureappframework/content/multimediamultiplecontentprovider.h"
 #include "ureappframework/content/tests/dailytextfakes.h"
+#include "ureappframework/content/tests/multimedialistfakes.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 
 namespace ureappframework {
@@ -116,6 +119,39 @@ TEST_F(DailyTextDisplay, TheDailyTextShowsAndNextDayOpensTheFollowingDate) {
   EXPECT_NE(text.find(German(u"Im Anfang war das Wort.")), std::u16string::npos);
   std::cout << testsupport::SaveSurface("daily-text-2011-01-04",
                                         testsupport::ReadDisplayedWindowWhenPainted(second->GetFrame()))
+            << "\n";
+}
+
+TEST_F(DailyTextDisplay, AMultimediaListShowsItsMarksBeforeTheAudioAndPictureLines) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  sgutil::TMngPointer<CDailyObjects> objects(new CDailyObjects(0));
+  sgutil::TMngPointer<multimedia_fakes::CListManager> manager(new multimedia_fakes::CListManager);
+  const auto english = [](const std::u16string& text) { return fenk::WStringToFENK(text, 0, 0); };
+  manager->data->items = {{0, 0, 0, english(u"Morning song"), {}},
+                          {0, 1, 0, english(u"Map of the journeys"), {}},
+                          {0, 2, 0, english(u"A short film"), {}},
+                          {0, 0, 0, english(u"Evening hymn"), {}}};
+  CStandInPage& page = CStandInPage::GetInstance();
+  page.CloseAllEditors();
+  RegisterResearchBrowserEditor(kDailyTextEditorId, nullptr, Fonts(), {60, 60, 640, 360});
+  const sgutil::TMngPointer<IStandInEditor> opened = page.OpenEditor(
+      sgutil::TMngPointer<appframework::IEditorInput>(new CMultimediaMultipleDocumentEditorInput(
+          objects, manager, {{0, -1}, {1, -1}, {2, -1}, {3, -1}}, u"")),
+      kDailyTextEditorId, true);
+  auto* editor = dynamic_cast<CResearchBrowserEditor*>(opened.Get());
+  ASSERT_NE(editor, nullptr);
+  auto* provider = dynamic_cast<CMultimediaMultipleBrowserContentProvider*>(&editor->GetProvider());
+  ASSERT_NE(provider, nullptr);
+  ASSERT_EQ(provider->GetLinks().size(), 3u);
+  for (const SMultimediaLineLink& link : provider->GetLinks()) {
+    fenk::CGraphicAdornmentSet marks;
+    editor->GetBrowser().GetMultimediaModel()->GetGraphicAdornmentsAt(link.start, marks);
+    EXPECT_EQ(marks.size(), 1u) << link.start;
+  }
+  std::cout << testsupport::SaveSurface("multimedia-list",
+                                        testsupport::ReadDisplayedWindowWhenPainted(editor->GetFrame()))
             << "\n";
 }
 

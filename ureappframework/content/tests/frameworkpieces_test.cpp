@@ -1,5 +1,6 @@
-// The icon adornment, the citation menus' contribution adjuster and the
-// citation flag word of the framework's preferences.
+// The icon adornment, the citation menus' contribution adjuster, the
+// citation flag word of the framework's preferences and the numbers of
+// generated pages' labels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "sggui/win32/win32graphics.h"
 #include "ureappframework/content/contextmenuextensionmenuadjuster.h"
 #include "ureappframework/content/iconadornment.h"
+#include "ureappframework/content/numbertostring.h"
 #include "ureappframework/content/ureappframeworkpluginpreferencesutil.h"
 #include "urectls/iconresources.h"
 
@@ -206,6 +208,13 @@ TEST(CitationFormatFlags, PackTheCitationPreferences) {
   }
   EXPECT_EQ(&CUREAppFrameworkPluginPreferencesUtil::GetInstance(),
             &CUREAppFrameworkPluginPreferencesUtil::GetInstance());
+}
+
+TEST(NumberToString, ArabicTakesArabicIndicDigits) {
+  EXPECT_EQ(NumberToString(14, 125), u"\x0661\x0662\x0665");
+  EXPECT_EQ(NumberToString(14, -40), u"-\x0664\x0660");
+  EXPECT_EQ(NumberToString(0, 125), u"125");
+  EXPECT_EQ(NumberToString(2, -1), u"-1");
 }
 
 }  // namespace

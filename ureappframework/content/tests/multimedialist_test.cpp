@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbrowser/controller/ibrowsercontroller.h"
 #include "fenksystem/sessionunit.h"
 #include "librarywriter/contentblockwriter.h"
 #include "printfixture/printfixture.h"
@@ -140,6 +142,60 @@ TEST_F(MultimediaList, ItemsThatDoNotReadLeaveTheRestOfTheList) {
   ASSERT_EQ(links.size(), 4u);
   EXPECT_EQ(links[1].item, 2u);
   EXPECT_EQ(links[3].item, 4u);
+}
+
+// Keeps the link listeners' addresses by kind, as a browser's controller
+// does.
+class CListenerAddresses : public fenk::IBrowserController {
+ public:
+  std::map<int32_t, std::vector<fenk::ITextLinkEventListener*>> listeners;
+
+  void FireGraphicEntered(int32_t, const sggui::CPoint&) override {}
+  void FireGraphicExited(int32_t) override {}
+  void FireGraphicSelected(int32_t, const sggui::CPoint&) override {}
+  void FireGraphicMouseMoved(int32_t, const sggui::CPoint&) override {}
+  void FireGraphicMouseDown(int32_t, const sggui::CPoint&) override {}
+  int32_t GetListeners(std::vector<fenk::INonLinkEventListener*>& out) override {
+    out.clear();
+    return 0;
+  }
+  int32_t GetListenersFor(int32_t kind, std::vector<fenk::ITextLinkEventListener*>& out) override {
+    out = listeners[kind];
+    return static_cast<int32_t>(out.size());
+  }
+  void AddGraphicAdornmentListener(fenk::IGraphicAdornmentListener*) override {}
+  void RemoveGraphicAdornmentListener(fenk::IGraphicAdornmentListener*) override {}
+  void AddListener(fenk::INonLinkEventListener*) override {}
+  void RemoveListener(fenk::INonLinkEventListener*) override {}
+  void AddListenerFor(int32_t kind, fenk::ITextLinkEventListener* listener) override {
+    listeners[kind].push_back(listener);
+  }
+  void RemoveListenerFor(int32_t, fenk::ITextLinkEventListener*) override {}
+};
+
+// A browser built again gets a listener of its own; the first browser's
+// listener still answers.
+TEST_F(MultimediaList, ABrowserBuiltAgainLeavesTheFirstListenerWorking) {
+  manager->data->items = {{0, 0, 0, Codes(u"Song"), {}}, {0, 1, 0, Codes(u"Map"), {}}};
+  CMultimediaMultipleDocumentEditorInput input(objects, manager, {{0, -1}, {1, -1}}, u"");
+  CMultimediaMultipleBrowserContentProvider provider(&input);
+  CListenerAddresses first;
+  CListenerAddresses second;
+  CRecordingOpenHandler firstHandler;
+  CRecordingOpenHandler secondHandler;
+  provider.AttachToBrowser(nullptr, nullptr, &first, nullptr, &firstHandler);
+  provider.AttachToBrowser(nullptr, nullptr, &second, nullptr, &secondHandler);
+  ASSERT_EQ(first.listeners[100].size(), 1u);
+  ASSERT_EQ(first.listeners[101].size(), 1u);
+  EXPECT_NE(first.listeners[100][0], second.listeners[100][0]);
+  std::vector<fenk::CTextLink> links;
+  provider.GetTextLinkProvider()->GetLinksOverlappingRange(0, 0x7FFFFFFF, links);
+  ASSERT_EQ(links.size(), 2u);
+  first.listeners[100][0]->LinkSelected(links[0]);
+  first.listeners[101][0]->LinkSelected(links[1]);
+  EXPECT_EQ(firstHandler.played, std::vector<int32_t>({0}));
+  EXPECT_EQ(firstHandler.opened.size(), 1u);
+  EXPECT_TRUE(secondHandler.played.empty());
 }
 
 TEST_F(MultimediaList, AnEmptyListHoldsTheTitleAlone) {
