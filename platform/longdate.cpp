@@ -5,6 +5,7 @@
 #include <unicode/uloc.h>
 
 #include <array>
+#include <ctime>
 #include <memory>
 
 namespace platform {
@@ -47,6 +48,17 @@ std::u16string FormatLongDate(const std::u16string& locale, int year, int month,
                   &status);
   if (U_FAILURE(status) || length <= 0) return {};
   return std::u16string(buffer.data(), static_cast<size_t>(length));
+}
+
+bool LocalDate(int& year, int& month, int& day, int& weekday) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) return false;
+  year = local.tm_year + 1900;
+  month = local.tm_mon + 1;
+  day = local.tm_mday;
+  weekday = local.tm_wday;
+  return true;
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "fenkbrowser/controller/ibrowsercontroller.h"
+#include "platform/longdate.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/memstream.h"
 #include "ure/collections/ilibrary.h"
@@ -194,10 +195,15 @@ bool CDailyTextLinkEventListener::TargetDate(int32_t kind, std::tm& date) {
       AddDaysToDate(-1, date);
       return true;
     case kDailyTextToday: {
-      const std::time_t now = std::time(nullptr);
-      std::tm local{};
-      if (localtime_r(&now, &local) == nullptr) return false;
-      date = local;
+      int year = 0;
+      int month = 0;
+      int day = 0;
+      int weekday = 0;
+      if (!platform::LocalDate(year, month, day, weekday)) return false;
+      date.tm_year = year - 1900;
+      date.tm_mon = month - 1;
+      date.tm_mday = day;
+      date.tm_wday = weekday;
       return true;
     }
     case kDailyTextNextDay:
