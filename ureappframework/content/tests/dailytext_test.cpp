@@ -8,6 +8,7 @@
 #include "appframework/widgets/locale.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
+#include "platform/longdate.h"
 #include "printfixture/printfixture.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/composite/compositedocument.h"
@@ -279,9 +280,18 @@ TEST_F(DailyText, NavigationLinksNameTheirDates) {
     EXPECT_EQ(date.tm_mon + 1, row.month);
     EXPECT_EQ(date.tm_year + 1900, row.year);
   }
+  // Today is the local date, whatever the page shows (read on both sides
+  // of the call, in case the day changes in between).
+  int year = 0, month = 0, day = 0, weekday = 0;
+  ASSERT_TRUE(platform::LocalDate(year, month, day, weekday));
   std::tm date = Day(1990, 5, 5, 6);
   ASSERT_TRUE(CDailyTextLinkEventListener::TargetDate(102, date));
-  EXPECT_GE(date.tm_year + 1900, 2024);
+  int laterYear = 0, laterMonth = 0, laterDay = 0, laterWeekday = 0;
+  ASSERT_TRUE(platform::LocalDate(laterYear, laterMonth, laterDay, laterWeekday));
+  const bool first = date.tm_year + 1900 == year && date.tm_mon + 1 == month && date.tm_mday == day;
+  const bool second =
+      date.tm_year + 1900 == laterYear && date.tm_mon + 1 == laterMonth && date.tm_mday == laterDay;
+  EXPECT_TRUE(first || second);
   EXPECT_FALSE(CDailyTextLinkEventListener::TargetDate(99, date));
 }
 
