@@ -7,6 +7,7 @@
 #include "ureappframework/browser/researchmultipledocumentcontentprovider.h"
 #include "ureappframework/content/dailytextcontentprovider.h"
 #include "ureappframework/content/multimediamultiplecontentprovider.h"
+#include "ureappframework/content/multiplebiblecitationcontentprovider.h"
 
 namespace ureappframework {
 
@@ -26,6 +27,10 @@ sgutil::TMngPointer<IResearchBrowserContentProvider> CreateResearchBrowserConten
   if (adaptable->GetAdapter(typeid(CResearchMultipleDocumentEditorInput)) != nullptr) {
     return sgutil::TMngPointer<IResearchBrowserContentProvider>(
         new CResearchMultipleDocumentBrowserContentProvider(input));
+  }
+  if (adaptable->GetAdapter(typeid(CMultipleBibleCitationDocumentEditorInput)) != nullptr) {
+    return sgutil::TMngPointer<IResearchBrowserContentProvider>(
+        new CMultipleBibleCitationDocumentBrowserContentProvider(input));
   }
   if (adaptable->GetAdapter(typeid(CMultimediaMultipleDocumentEditorInput)) != nullptr) {
     return sgutil::TMngPointer<IResearchBrowserContentProvider>(

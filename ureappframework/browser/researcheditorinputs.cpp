@@ -261,6 +261,23 @@ bool CResearchMultipleDocumentEditorInput::Equals(appframework::IEditorInput* ot
 
 std::u16string CResearchMultipleDocumentEditorInput::GetName() { return FrameworkBundleText(u"MULTIPLE_ARTICLE_TITLE"); }
 
+// --- Several Bible passages ---
+
+CMultipleBibleCitationDocumentEditorInput::CMultipleBibleCitationDocumentEditorInput(
+    const ResearchObjectsPointer& provider, const std::vector<SPassage>& passages)
+    : m_provider(provider), m_passages(passages) {}
+
+bool CMultipleBibleCitationDocumentEditorInput::Equals(appframework::IEditorInput* other) {
+  if (other == this) return true;
+  auto* passages = dynamic_cast<CMultipleBibleCitationDocumentEditorInput*>(other);
+  // Bible numbers count in one provider's list: the same numbers of
+  // another provider are other Bibles.
+  return passages != nullptr && passages->m_provider.Get() == m_provider.Get() &&
+         passages->m_passages == m_passages;
+}
+
+std::u16string CMultipleBibleCitationDocumentEditorInput::GetName() { return u"Multiple Citation Document"; }
+
 // --- URLs ---
 
 CURLEditorInput::CURLEditorInput(const ResearchObjectsPointer& provider, const std::u16string& url,

@@ -124,6 +124,33 @@ class CResearchMultipleDocumentEditorInput : public CResearchEditorInput {
   std::vector<ure::CDocumentTextReference> m_references;
 };
 
+// Several Bible passages shown as one generated document. A passage names
+// its verses by their numbers in the verse table (canonical order, from 0)
+// and its Bible by its place in the research objects' Bible list.
+class CMultipleBibleCitationDocumentEditorInput : public CResearchEditorInput {
+ public:
+  struct SPassage {
+    int32_t firstVerse = 0;
+    int32_t lastVerse = 0;
+    int32_t bible = 0;
+    bool operator==(const SPassage&) const = default;
+  };
+
+  CMultipleBibleCitationDocumentEditorInput(const ResearchObjectsPointer& provider,
+                                            const std::vector<SPassage>& passages);
+
+  // The same research objects and the same passages in the same order.
+  bool Equals(appframework::IEditorInput* other) override;
+  // "Multiple Citation Document".
+  std::u16string GetName() override;
+  ResearchObjectsPointer GetResearchObjectsProvider() const { return m_provider; }
+  const std::vector<SPassage>& GetPassages() const { return m_passages; }
+
+ private:
+  ResearchObjectsPointer m_provider;
+  std::vector<SPassage> m_passages;
+};
+
 class CURLEditorInput : public CResearchEditorInput {
  public:
   CURLEditorInput(const ResearchObjectsPointer& provider, const std::u16string& url, const std::u16string& title);
