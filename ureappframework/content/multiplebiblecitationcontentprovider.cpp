@@ -187,7 +187,9 @@ bool CMultipleBibleCitationDocumentBrowserContentProvider::AppendPassage(
     builder.AppendText(placed.language, caption);
   }
   builder.AppendText(language, bible_passages::Codes({bible_passages::kParagraphEnd}));
-  if (placed.documentId != -1) {
+  if (placed.length == 0) {
+    // A citation the Bible places on an empty range: the caption alone.
+  } else if (placed.documentId != -1) {
     builder.AppendDocumentRange(placed.language, static_cast<uint32_t>(placed.documentId),
                                 placed.reference, placed.document, placed.start, placed.length);
   } else {

@@ -187,9 +187,12 @@ TEST_F(MultipleBibleCitation, EachPassageIsCaptionedAndWrittenInItsBiblesLanguag
 // does not have and a backward range: those passages are left out, the
 // others still show.
 TEST_F(MultipleBibleCitation, PassagesThatCannotBePlacedLeaveTheOthers) {
+  // A psalm the Bible places on an empty range keeps its caption.
+  english->places[19] = {0, 12, 12};
   CMultipleBibleCitationDocumentEditorInput input(
       objects, {Passage(Verse(43, 1, 1), Verse(43, 1, 1), 0),
                 Passage(Verse(2, 1, 1), Verse(2, 1, 2), 0),
+                Passage(Verse(19, 23, 1), Verse(19, 23, 1), 0),
                 Passage(Verse(1, 1, 1), Verse(1, 1, 1), 5),
                 Passage(Verse(1, 1, 1), Verse(1, 1, 1), -1),
                 Passage(0x7FFFFFF0, 0x7FFFFFF0, 1),
@@ -200,10 +203,11 @@ TEST_F(MultipleBibleCitation, PassagesThatCannotBePlacedLeaveTheOthers) {
   const std::u16string text = TextOf(*provider.GetDocument());
   size_t captions = 0;
   for (const char16_t code : text) captions += code == u'\xFA9C';
-  EXPECT_EQ(captions, 2u);
+  EXPECT_EQ(captions, 3u);
   EXPECT_NE(text.find(u"In the beginning was the Word."), std::u16string::npos);
   EXPECT_NE(text.find(u"Anfang schuf Gott."), std::u16string::npos);
-  EXPECT_EQ(english->asked.size(), 2u);
+  EXPECT_NE(WithoutAttributes(text).find(u"D0:12,0/10"), std::u16string::npos);
+  EXPECT_EQ(english->asked.size(), 3u);
 }
 
 TEST_F(MultipleBibleCitation, NoPassagesGiveTheEndCodeAlone) {
