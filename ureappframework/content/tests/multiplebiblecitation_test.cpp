@@ -178,6 +178,7 @@ TEST_F(MultipleBibleCitation, EachPassageIsCaptionedAndWrittenInItsBiblesLanguag
   EXPECT_EQ(segmentText(6), u"Anfang schuf Gott.");
 
   EXPECT_EQ(provider->GetCaption(0, 10), provider->GetCaption(40, 2));
+  EXPECT_EQ(WithoutAttributes(provider->GetDefaultCaption()), Affix(u"Multiple Citation Document", 0));
   EXPECT_EQ(provider->GetTitle(), provider->GetDefaultCaption());
   EXPECT_EQ(provider->GetRangeCitation(0, 4), provider->GetDefaultCaption());
   EXPECT_EQ(provider->GetDocumentId(), -1);
