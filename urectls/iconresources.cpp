@@ -39,6 +39,26 @@ std::optional<std::span<const uint8_t>> Find(uint16_t kind, uint16_t id) {
   return sgutil::FindApplicationResource(kind, sgutil::CResourceName(id));
 }
 
+// A resource name is letters, digits and underscores.
+std::u16string ResourceName(std::u16string name) {
+  for (char16_t& c : name) {
+    if (c == u'.') c = u'_';
+  }
+  return name;
+}
+
+void DrawIcon(sggui::IGraphics& graphics, int32_t x, int32_t y,
+              const std::shared_ptr<const platform::Image>& icon, double extentWidth,
+              double extentHeight) {
+  graphics.SetOrigin(x, y);
+  platform::DeviceContext* context = sggui::win32::GetGraphicsHDC(graphics);
+  if (icon != nullptr) {
+    platform::DrawIconEx(*context, 0, 0, *icon, graphics.PointsToPixelsX(extentWidth),
+                         graphics.PointsToPixelsY(extentHeight));
+  }
+  graphics.SetOrigin(0, 0);
+}
+
 }  // namespace icon_resources
 
 std::shared_ptr<const platform::Image> LoadSharedIcon(uint16_t id) {
@@ -72,15 +92,31 @@ std::shared_ptr<const SCursorPicture> LoadSharedCursor(uint16_t id) {
   return cursor;
 }
 
+std::shared_ptr<const platform::Image> LoadSharedIcon(const std::u16string& name) {
+  static std::map<std::u16string, std::shared_ptr<const platform::Image>> cache;
+  const std::u16string key = icon_resources::ResourceName(name);
+  const auto found = cache.find(key);
+  if (found != cache.end()) return found->second;
+  std::shared_ptr<const platform::Image> icon;
+  RegisterUrectlsResources();
+  if (const auto bytes =
+          sgutil::FindApplicationResource(icon_resources::kIconKind, sgutil::CResourceName(key))) {
+    if (auto picture = icon_resources::ReadPicture(*bytes)) {
+      icon = std::make_shared<const platform::Image>(std::move(*picture));
+    }
+  }
+  cache.emplace(key, icon);
+  return icon;
+}
+
 void DrawIconAt(sggui::IGraphics& graphics, int32_t x, int32_t y, uint16_t id, double extentWidth,
                 double extentHeight) {
-  graphics.SetOrigin(x, y);
-  platform::DeviceContext* context = sggui::win32::GetGraphicsHDC(graphics);
-  if (const std::shared_ptr<const platform::Image> icon = LoadSharedIcon(id)) {
-    platform::DrawIconEx(*context, 0, 0, *icon, graphics.PointsToPixelsX(extentWidth),
-                         graphics.PointsToPixelsY(extentHeight));
-  }
-  graphics.SetOrigin(0, 0);
+  icon_resources::DrawIcon(graphics, x, y, LoadSharedIcon(id), extentWidth, extentHeight);
+}
+
+void DrawIconAt(sggui::IGraphics& graphics, int32_t x, int32_t y, const std::u16string& name,
+                double extentWidth, double extentHeight) {
+  icon_resources::DrawIcon(graphics, x, y, LoadSharedIcon(name), extentWidth, extentHeight);
 }
 
 }  // namespace urectls

@@ -73,6 +73,8 @@ struct SIndexData {
   // the index reports with their range
   std::vector<std::tuple<int32_t, int32_t, int32_t>> paragraphs;
   bool paragraphNumberFlag = false;
+  // (text start, text length) of dated texts
+  std::vector<std::pair<int32_t, int32_t>> datedTexts;
 };
 
 class CMemoryIndex : public stubs::CStubDocumentIndex {
@@ -108,6 +110,13 @@ class CMemoryIndex : public stubs::CStubDocumentIndex {
                               int32_t& length) override;
   void GetBibleCitations(int32_t start, int32_t end,
                          std::vector<ure::CDocumentIndexBibleCitation>& citations) override;
+  bool HasDatedTexts() override { return !m_data.datedTexts.empty(); }
+  uint32_t GetDatedTextCount() override { return static_cast<uint32_t>(m_data.datedTexts.size()); }
+  // The date fields are 0.
+  CDatedTextInfo GetDatedText(uint32_t index) override {
+    const auto& [start, length] = m_data.datedTexts.at(index);
+    return CDatedTextInfo(0, 0, 0, 0, start, length);
+  }
 
  private:
   SIndexData m_data;

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fenkboimp/ibiblecitationparser.h"
@@ -93,6 +94,11 @@ class CScriptedLibrarian final : public ure::ILibrarian {
   std::function<bool(const ure::CPublicationCitationInfo&, std::vector<ure::CDocumentTextReference>&)> resolve;
   // What CreateSynchronizeReferenceResolver hands out; empty at first.
   sgutil::TMngPointer<ure::ISynchronizeReferenceResolver> resolver;
+  // The dated texts of a day (year, month, day), and the classification of
+  // a document by its number (0 for the others).
+  std::map<std::tuple<uint16_t, uint16_t, uint16_t>, std::vector<ure::CDocumentDatedTextReference>>
+      datedTexts;
+  std::map<int32_t, uint32_t> classifications;
 
   uint16_t GetLanguage() override { return 0; }
   bool IsAvailable() override { return true; }
@@ -127,7 +133,10 @@ class CScriptedLibrarian final : public ure::ILibrarian {
   }
   bool GetPublicationModificationInfo(int32_t, fenk::CModificationInfo&) override { return false; }
   bool GetLibraryModificationInfo(fenk::CModificationInfo&) override { return false; }
-  uint32_t GetDocumentClassification(const ure::CDocumentReference&) override { return 0; }
+  uint32_t GetDocumentClassification(const ure::CDocumentReference& reference) override {
+    const auto it = classifications.find(reference.GetDocument());
+    return it == classifications.end() ? 0 : it->second;
+  }
   sgutil::TMngPointer<ure::IDocumentClassificationCursor> CreateDocumentClassificationCursor(
       uint32_t) override;
   std::u16string& FormatCitation(std::u16string& text, const ure::CPublicationCitationInfo&,
@@ -189,9 +198,12 @@ class CScriptedLibrarian final : public ure::ILibrarian {
                          uint16_t&) override {
     return false;
   }
-  bool GetDatedTextReferences(uint16_t, uint16_t, uint16_t,
-                              std::vector<ure::CDocumentDatedTextReference>&) override {
-    return false;
+  bool GetDatedTextReferences(uint16_t year, uint16_t month, uint16_t day,
+                              std::vector<ure::CDocumentDatedTextReference>& references) override {
+    const auto it = datedTexts.find({year, month, day});
+    if (it == datedTexts.end()) return false;
+    references.insert(references.end(), it->second.begin(), it->second.end());
+    return true;
   }
 
   // The texts the parse was asked for, in order.

@@ -22,7 +22,7 @@ namespace ureappframework {
 
 namespace {
 
-constexpr char16_t kBlank = 0xFB61;
+constexpr char16_t kFindBlank = 0xFB61;
 constexpr char16_t kFirstSpecialCode = 64000;
 constexpr uint32_t kIgnorableProperty = 64;
 constexpr uint32_t kWordProperties = 0x40 | 0x40000 | 0x80000;
@@ -137,7 +137,7 @@ bool CFindCharTraits::IsWordCharacter(char16_t code) const {
 }
 
 char16_t CFindCharTraits::NormalizeCode(char16_t code) const {
-  if (m_presentation != nullptr && m_presentation->IsBlank(code)) return kBlank;
+  if (m_presentation != nullptr && m_presentation->IsBlank(code)) return kFindBlank;
   if (m_scripts == nullptr || !m_scripts->HasScript(code)) return code;
   const sgutil::TMngPointer<fenk::IScript> script = m_scripts->GetScript(m_scripts->GetScriptOfCode(code));
   if (script == nullptr) return code;

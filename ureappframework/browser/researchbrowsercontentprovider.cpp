@@ -5,6 +5,9 @@
 #include "ureappframework/browser/researchdocumentreferencecontentprovider.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/researchmultipledocumentcontentprovider.h"
+#include "ureappframework/content/dailytextcontentprovider.h"
+#include "ureappframework/content/multimediamultiplecontentprovider.h"
+#include "ureappframework/content/multiplebiblecitationcontentprovider.h"
 
 namespace ureappframework {
 
@@ -17,9 +20,21 @@ sgutil::TMngPointer<IResearchBrowserContentProvider> CreateResearchBrowserConten
     return sgutil::TMngPointer<IResearchBrowserContentProvider>(
         new CResearchDocumentReferenceBrowserContentProvider(input));
   }
+  if (adaptable->GetAdapter(typeid(CDailyTextEditorInput)) != nullptr) {
+    return sgutil::TMngPointer<IResearchBrowserContentProvider>(
+        new CDailyTextBrowserContentProvider(input));
+  }
   if (adaptable->GetAdapter(typeid(CResearchMultipleDocumentEditorInput)) != nullptr) {
     return sgutil::TMngPointer<IResearchBrowserContentProvider>(
         new CResearchMultipleDocumentBrowserContentProvider(input));
+  }
+  if (adaptable->GetAdapter(typeid(CMultipleBibleCitationDocumentEditorInput)) != nullptr) {
+    return sgutil::TMngPointer<IResearchBrowserContentProvider>(
+        new CMultipleBibleCitationDocumentBrowserContentProvider(input));
+  }
+  if (adaptable->GetAdapter(typeid(CMultimediaMultipleDocumentEditorInput)) != nullptr) {
+    return sgutil::TMngPointer<IResearchBrowserContentProvider>(
+        new CMultimediaMultipleBrowserContentProvider(input));
   }
   return {};
 }

@@ -42,6 +42,15 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
       StoreText(u"MULTIPLE_MULTIMEDIA_ITEMS_TITLE", u"Mehrere Multimedia-Elemente");
       StoreText(u"EXTRACT_TITLE", u"Dokument mit herausgezogenen Texten");
       StoreText(u"DAILYTEXT_TITLE", u"Text für %D");
+      StoreText(u"DATENAV_FORMAT", u"%PW  %PD  %T  %ND  %NW");
+      StoreText(u"DATENAV_PREVWEEK", u"%AALWoche");
+      StoreText(u"DATENAV_PREVDAY", u"%ALTag");
+      StoreText(u"DATENAV_TODAY", u"Heute");
+      StoreText(u"DATENAV_NEXTDAY", u"Tag%AR");
+      StoreText(u"DATENAV_NEXTWEEK", u"Woche%AAR");
+      StoreText(u"MULTIPLE_MULTIMEDIA_LABEL", u"%TITLE : %LABEL");
+      StoreText(u"EXTRACT_PAGEANDPARAGRAPHLABEL", u"Absatz %PARA auf Seite %PAGE ");
+      StoreText(u"EXTRACT_PARAGRAPHLABEL", u"Absatz %PARA");
       StoreText(u"EXTRACT_ALL_THESE_LINKS_FORMAT", u"%t (%n)");
       StoreText(u"OK", u"OK");
       StoreText(u"CANCEL", u"Abbrechen");
@@ -67,6 +76,15 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
       StoreText(u"MULTIPLE_MULTIMEDIA_ITEMS_TITLE", u"Multiple Multimedia Items");
       StoreText(u"EXTRACT_TITLE", u"Document with Extracted Texts");
       StoreText(u"DAILYTEXT_TITLE", u"Text for %D");
+      StoreText(u"DATENAV_FORMAT", u"%PW  %PD  %T  %ND  %NW");
+      StoreText(u"DATENAV_PREVWEEK", u"%AALWeek");
+      StoreText(u"DATENAV_PREVDAY", u"%ALDay");
+      StoreText(u"DATENAV_TODAY", u"Today");
+      StoreText(u"DATENAV_NEXTDAY", u"Day%AR");
+      StoreText(u"DATENAV_NEXTWEEK", u"Week%AAR");
+      StoreText(u"MULTIPLE_MULTIMEDIA_LABEL", u"%TITLE : %LABEL");
+      StoreText(u"EXTRACT_PAGEANDPARAGRAPHLABEL", u"Paragraph %PARA on page %PAGE ");
+      StoreText(u"EXTRACT_PARAGRAPHLABEL", u"Paragraph %PARA");
       StoreText(u"EXTRACT_ALL_THESE_LINKS_FORMAT", u"%t (%n)");
       StoreText(u"OK", u"OK");
       StoreText(u"CANCEL", u"Cancel");
@@ -243,6 +261,23 @@ bool CResearchMultipleDocumentEditorInput::Equals(appframework::IEditorInput* ot
 
 std::u16string CResearchMultipleDocumentEditorInput::GetName() { return FrameworkBundleText(u"MULTIPLE_ARTICLE_TITLE"); }
 
+// --- Several Bible passages ---
+
+CMultipleBibleCitationDocumentEditorInput::CMultipleBibleCitationDocumentEditorInput(
+    const ResearchObjectsPointer& provider, const std::vector<SPassage>& passages)
+    : m_provider(provider), m_passages(passages) {}
+
+bool CMultipleBibleCitationDocumentEditorInput::Equals(appframework::IEditorInput* other) {
+  if (other == this) return true;
+  auto* passages = dynamic_cast<CMultipleBibleCitationDocumentEditorInput*>(other);
+  // Bible numbers count in one provider's list: the same numbers of
+  // another provider are other Bibles.
+  return passages != nullptr && passages->m_provider.Get() == m_provider.Get() &&
+         passages->m_passages == m_passages;
+}
+
+std::u16string CMultipleBibleCitationDocumentEditorInput::GetName() { return u"Multiple Citation Document"; }
+
 // --- URLs ---
 
 CURLEditorInput::CURLEditorInput(const ResearchObjectsPointer& provider, const std::u16string& url,
@@ -323,20 +358,6 @@ bool CExtractEditorInput::Equals(appframework::IEditorInput* other) {
 }
 
 std::u16string CExtractEditorInput::GetName() { return FrameworkBundleText(u"EXTRACT_TITLE"); }
-
-// --- Several Bible passages ---
-
-CMultipleBibleCitationDocumentEditorInput::CMultipleBibleCitationDocumentEditorInput(
-    const ResearchObjectsPointer& provider, std::vector<SPassage> passages)
-    : m_provider(provider), m_passages(std::move(passages)) {}
-
-bool CMultipleBibleCitationDocumentEditorInput::Equals(appframework::IEditorInput* other) {
-  if (other == this) return true;
-  auto* passages = dynamic_cast<CMultipleBibleCitationDocumentEditorInput*>(other);
-  return passages != nullptr && passages->m_provider.Get() == m_provider.Get() && passages->m_passages == m_passages;
-}
-
-std::u16string CMultipleBibleCitationDocumentEditorInput::GetName() { return u"Multiple Citation Document"; }
 
 // --- Daily text ---
 

@@ -126,6 +126,33 @@ class CResearchMultipleDocumentEditorInput : public CResearchEditorInput {
   std::vector<ure::CDocumentTextReference> m_references;
 };
 
+// Several Bible passages shown as one generated document. A passage names
+// its verses by their numbers in the verse table (canonical order, from 0)
+// and its Bible by its place in the research objects' Bible list.
+class CMultipleBibleCitationDocumentEditorInput : public CResearchEditorInput {
+ public:
+  struct SPassage {
+    int32_t firstVerse = 0;
+    int32_t lastVerse = 0;
+    int32_t bible = 0;
+    bool operator==(const SPassage&) const = default;
+  };
+
+  CMultipleBibleCitationDocumentEditorInput(const ResearchObjectsPointer& provider,
+                                            const std::vector<SPassage>& passages);
+
+  // The same research objects and the same passages in the same order.
+  bool Equals(appframework::IEditorInput* other) override;
+  // "Multiple Citation Document".
+  std::u16string GetName() override;
+  ResearchObjectsPointer GetResearchObjectsProvider() const { return m_provider; }
+  const std::vector<SPassage>& GetPassages() const { return m_passages; }
+
+ private:
+  ResearchObjectsPointer m_provider;
+  std::vector<SPassage> m_passages;
+};
+
 class CURLEditorInput : public CResearchEditorInput {
  public:
   CURLEditorInput(const ResearchObjectsPointer& provider, const std::u16string& url, const std::u16string& title);
@@ -255,35 +282,6 @@ class CExtractEditorInput : public CResearchEditorInput {
   std::vector<ItemPointer> m_items;
   bool m_grouped;
   uint32_t m_libraryKey = 0;
-};
-
-// Several Bible passages shown as one generated document, each taken from
-// one of the research objects' Bibles.
-class CMultipleBibleCitationDocumentEditorInput : public CResearchEditorInput {
- public:
-  // The first and the last verse as numbers counted through the whole
-  // Bible (the ELQ verse table's), and the place of the Bible in the
-  // research objects' lists of Bibles and of their references.
-  struct SPassage {
-    int32_t firstVerse = 0;
-    int32_t lastVerse = 0;
-    int32_t bible = 0;
-    bool operator==(const SPassage&) const = default;
-  };
-
-  CMultipleBibleCitationDocumentEditorInput(const ResearchObjectsPointer& provider, std::vector<SPassage> passages);
-
-  // A passage names its Bible by place in the research objects' lists, so
-  // equal passages of other research objects may be other texts.
-  bool Equals(appframework::IEditorInput* other) override;
-  // "Multiple Citation Document", the generated document's caption.
-  std::u16string GetName() override;
-  ResearchObjectsPointer GetResearchObjectsProvider() const { return m_provider; }
-  const std::vector<SPassage>& GetPassages() const { return m_passages; }
-
- private:
-  ResearchObjectsPointer m_provider;
-  std::vector<SPassage> m_passages;
 };
 
 // The daily text of one date. Three options: the page's first position,

@@ -117,6 +117,8 @@ class CCompositeIndexedDocumentBuilder {
   // The end of the composite text; 0 without segments.
   uint32_t GetTextEnd() const;
   uint32_t GetMaximumCopyLength() const { return kMaximumCopyLength; }
+  // The language of the stream's document.
+  uint16_t GetLanguage() const { return m_stream->GetLanguage(); }
 
   // Stores the table of contents in area 25; once all content is in.
   void WriteTableOfContents();

@@ -1,0 +1,38 @@
+#pragma once
+// CContextMenuExtensionMenuAdjuster: opens a research browser's citation
+// pop-up menu to contributions of other plug-ins: the menu gets an
+// "additions" group at its end, and each time it is about to show it is
+// registered with the editor's site under the adjuster's menu id (with the
+// site's selection provider). The site is not owned; the editor that made
+// the adjuster outlives it. User-interface thread only.
+
+#include <string>
+
+#include "ureappframework/browser/imenuadjuster.h"
+
+namespace appframework {
+class IWorkbenchPartSite;
+}
+
+namespace ureappframework {
+
+inline constexpr char16_t kPublicationReferenceMenuId[] =
+    u"sg.ui.ureappframework.multipleTargetPublicationReferenceMenu";
+inline constexpr char16_t kBibleCitationMenuId[] =
+    u"sg.ui.ureappframework.multipleTargetBibleCitationMenu";
+
+class CContextMenuExtensionMenuAdjuster : public IMenuAdjuster {
+ public:
+  CContextMenuExtensionMenuAdjuster(std::u16string menuId, appframework::IWorkbenchPartSite* site)
+      : m_menuId(std::move(menuId)), m_site(site) {}
+
+  void AdjustMenu(const sgutil::TMngPointer<appframework::CMenuManager>& menu) override;
+  // Always true: the menu's items go once it closed.
+  bool PrepareToShow(const sgutil::TMngPointer<appframework::CMenuManager>& menu) override;
+
+ private:
+  std::u16string m_menuId;
+  appframework::IWorkbenchPartSite* m_site;
+};
+
+}  // namespace ureappframework
