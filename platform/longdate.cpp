@@ -42,6 +42,9 @@ std::u16string FormatLongDate(const std::u16string& locale, int year, int month,
   std::unique_ptr<UDateFormat, SDateFormatCloser> format(
       udat_open(UDAT_NONE, UDAT_FULL, name.c_str(), kUtc, 3, nullptr, 0, &status));
   if (U_FAILURE(status)) return {};
+  // The format takes the locale's own calendar (Buddhist, Persian, Islamic
+  // ...) unless it is given ours: the year must be the Gregorian one.
+  udat_setCalendar(format.get(), calendar.get());
   std::array<UChar, 128> buffer{};
   const int32_t length =
       udat_format(format.get(), when, buffer.data(), static_cast<int32_t>(buffer.size()), nullptr,

@@ -215,38 +215,49 @@ void CDailyTextDataFieldProvider::WriteText(CCompositeIndexedDocumentBuilder& bu
   }
   if (document == nullptr || index == nullptr) return;
 
+  // The range, its last code and the document id come from the index and
+  // the document, which may be damaged: such a text is left out before
+  // anything of it is written, and the day's other texts still show.
   int32_t start = 0;
   int32_t length = 0;
-  if (!FindDatedTextRange(*index, reference, start, length)) return;
-  // The index's range is held to the document's text and to whole codes.
-  const int64_t textLength = document->GetTextLength();
-  const int64_t from = std::clamp<int64_t>(start, 0, textLength) & ~int64_t{1};
-  const int64_t count = std::clamp<int64_t>(length, 0, textLength - from);
-  start = static_cast<int32_t>(from);
-  length = static_cast<int32_t>(count & ~int64_t{1});
-  // The copy limit is measured on the range as the index gives it.
-  const bool odd = (count & 1) != 0;
-
+  bool odd = false;
   bool trailing = false;
-  if (length >= 2) {
-    char16_t last = 0;
-    if (document->ReadText(&last, 1, static_cast<uint32_t>(start + length - 2)) == 1) {
-      if (last == kLastParagraphEnd) {
-        length -= 2;
-        trailing = true;
-      } else if (last != kParagraphEnd) {
-        trailing = true;
+  int32_t id = -1;
+  try {
+    if (!FindDatedTextRange(*index, reference, start, length)) return;
+    // The index's range is held to the document's text and to whole codes.
+    const int64_t textLength = document->GetTextLength();
+    const int64_t from = std::clamp<int64_t>(start, 0, textLength) & ~int64_t{1};
+    const int64_t count = std::clamp<int64_t>(length, 0, textLength - from);
+    start = static_cast<int32_t>(from);
+    length = static_cast<int32_t>(count & ~int64_t{1});
+    // The copy limit is measured on the range as the index gives it.
+    odd = (count & 1) != 0;
+    if (length >= 2) {
+      char16_t last = 0;
+      if (document->ReadText(&last, 1, static_cast<uint32_t>(start + length - 2)) == 1) {
+        if (last == kLastParagraphEnd) {
+          length -= 2;
+          trailing = true;
+        } else if (last != kParagraphEnd) {
+          trailing = true;
+        }
       }
     }
+    if (!index->GetDocumentID(id)) id = -1;
+  } catch (const sgutil::CException&) {
+    return;
   }
-  int32_t id = -1;
-  if (!index->GetDocumentID(id)) id = -1;
 
   if (id == -1) {
     fenk::CFENKString text(static_cast<size_t>(length / 2), u'\0');
-    const uint32_t read = document->ReadText(text.data(), static_cast<uint32_t>(text.size()),
-                                             static_cast<uint32_t>(start));
-    text.resize(std::min<size_t>(read, text.size()));
+    try {
+      const uint32_t read = document->ReadText(text.data(), static_cast<uint32_t>(text.size()),
+                                               static_cast<uint32_t>(start));
+      text.resize(std::min<size_t>(read, text.size()));
+    } catch (const sgutil::CException&) {
+      return;
+    }
     builder.AppendText(language, text);
   } else {
     const auto documentId = static_cast<uint32_t>(id);

@@ -10,7 +10,8 @@
 //
 // The texts' ranges come from the library's index: they are clamped to
 // their document's text. A text whose publication, document or index
-// cannot be had is left out. User-interface thread only.
+// cannot be had, or whose index or text does not read, is left out; the
+// day's other texts still show. User-interface thread only.
 
 #include <cstdint>
 #include <ctime>

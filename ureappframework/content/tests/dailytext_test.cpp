@@ -9,6 +9,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/longdate.h"
+#include "sgutil/core/exception.h"
 #include "printfixture/printfixture.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/composite/compositedocument.h"
@@ -264,6 +265,55 @@ TEST_F(DailyText, LongTextsAreReferencedAndRangesHeldToTheirDocument) {
   const std::u16string text = TextOf(*composite);
   EXPECT_NE(text.find(Codes(u"rz") + u"\xFB68\xFB68"), std::u16string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), u'\0'), 0);
+}
+
+// An index whose dated-text table or document id cannot be read, as a
+// damaged index file answers.
+class CDamagedIndex : public compositefixtures::CMemoryIndex {
+ public:
+  CDamagedIndex(compositefixtures::SIndexData data, bool table)
+      : CMemoryIndex(std::move(data)), m_table(table) {}
+  CDatedTextInfo GetDatedText(uint32_t index) override {
+    if (m_table) throw sgutil::CFormatException(u"damaged dated texts", u"test", __LINE__);
+    return CMemoryIndex::GetDatedText(index);
+  }
+  bool GetDocumentID(int32_t& value) override {
+    if (!m_table) throw sgutil::CFormatException(u"damaged document id", u"test", __LINE__);
+    return CMemoryIndex::GetDocumentID(value);
+  }
+
+ private:
+  bool m_table;
+};
+
+// A text whose index cannot be read is left out; the day's other texts
+// still show.
+TEST_F(DailyText, ATextWhoseIndexDoesNotReadIsLeftOut) {
+  const std::tm day = Day(2011, 1, 6, 4);
+  const std::u16string good = Codes(u"Guter Text") + u"\xFB68";
+  const std::u16string table = Codes(u"Tabelle kaputt") + u"\xFB68";
+  const std::u16string id = Codes(u"Kennung kaputt") + u"\xFB68";
+  const std::u16string last = Codes(u"Letzter Text") + u"\xFB68";
+  objects->AddDocument(1, 100, good, {{0, static_cast<int32_t>(good.size() * 2)}});
+  for (const bool damagedTable : {true, false}) {
+    compositefixtures::SIndexData data;
+    data.documentId = damagedTable ? 200 : 300;
+    data.datedTexts = {{0, static_cast<int32_t>((damagedTable ? table : id).size() * 2)}};
+    objects->AddDocument(damagedTable ? 2 : 3, data.documentId, damagedTable ? table : id,
+                         sgutil::TMngPointer<ure::IDocumentIndex>(new CDamagedIndex(data, damagedTable)));
+  }
+  objects->AddDocument(4, 400, last, {{0, static_cast<int32_t>(last.size() * 2)}});
+  for (const int32_t document : {1, 2, 3, 4}) objects->AddText(day, document, 0, 4);
+  CDailyTextEditorInput input(objects, day, 0, 0, 0);
+  CDailyTextBrowserContentProvider provider(&input);
+  ASSERT_NE(provider.GetDocumentIndex(), nullptr);
+  const std::u16string text = TextOf(*provider.GetDocument());
+  EXPECT_NE(text.find(Codes(u"Guter Text")), std::u16string::npos);
+  EXPECT_NE(text.find(Codes(u"Letzter Text")), std::u16string::npos);
+  EXPECT_EQ(text.find(Codes(u"Tabelle kaputt")), std::u16string::npos);
+  EXPECT_EQ(text.find(Codes(u"Kennung kaputt")), std::u16string::npos);
+  EXPECT_EQ(std::count(text.begin(), text.end(), u'\xFA9E'), 2);
+  EXPECT_EQ(provider.GetSeparatorPositions().size(), 2u);
 }
 
 TEST_F(DailyText, NavigationLinksNameTheirDates) {

@@ -52,12 +52,17 @@ class CDailyObjects : public content_fakes::CObjects {
   // id) holding the codes and, as dated texts, the (start, length) ranges.
   void AddDocument(uint32_t number, int32_t id, const std::u16string& codes,
                    std::vector<std::pair<int32_t, int32_t>> texts) {
-    sgutil::TMngPointer<fenk::IDocument> document(
-        new compositefixtures::CMemoryDocument(codes, 0, m_language));
     compositefixtures::SIndexData data;
     data.documentId = id;
     data.datedTexts = std::move(texts);
-    sgutil::TMngPointer<ure::IDocumentIndex> index(new compositefixtures::CMemoryIndex(data));
+    AddDocument(number, id, codes,
+                sgutil::TMngPointer<ure::IDocumentIndex>(new compositefixtures::CMemoryIndex(data)));
+  }
+  // The same with an index of the test's own.
+  void AddDocument(uint32_t number, int32_t id, const std::u16string& codes,
+                   const sgutil::TMngPointer<ure::IDocumentIndex>& index) {
+    sgutil::TMngPointer<fenk::IDocument> document(
+        new compositefixtures::CMemoryDocument(codes, 0, m_language));
     collection->Add(m_language, static_cast<uint32_t>(id < 0 ? 900000 + number : id), number,
                     document, index);
     documents[static_cast<int32_t>(number)] = {document, index};
