@@ -1,5 +1,6 @@
 #include "app/sorrelgatelibraryapp.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include "app/applicationdisplaysettings.h"
 #include "app/applicationedition.h"
 #include "app/applicationfeatures.h"
+#include "app/applicationids.h"
+#include "app/applicationplugin.h"
 #include "app/applicationpreferencesfacade.h"
 #include "app/applicationworkbenchadvisor.h"
 #include "app/featuresconfigurationparser.h"
@@ -20,6 +23,7 @@
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/product.h"
+#include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
@@ -38,8 +42,11 @@
 #include "platform/thread.h"
 #include "platform/utf.h"
 #include "platform/window.h"
+#include "sgappshare/sgbitmapsplashscreen.h"
 #include "sgappshare/sharedservices.h"
 #include "sgappshare/threadedmessagebox.h"
+#include "sgctls/accessibility/screenreader.h"
+#include "sgctls/accessibility/texttospeech.h"
 #include "sgdas/ifilestorage.h"
 #include "sgdas/istreambuffercreator.h"
 #include "sgutil/core/exception.h"
@@ -52,6 +59,7 @@
 #include "ure/ureexceptions.h"
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
 #include "ureapputil/caches/cachedresearchobjectsprovider.h"
 #include "ureapputil/caches/cachedresearchconfiguration.h"
 
@@ -108,6 +116,24 @@ bool CopySettingsTree(const std::u16string& from, const std::u16string& to) {
   return true;
 }
 
+bool IsInternetExplorerNewerThan4() {
+  std::u16string version;
+  try {
+    sgutil::CRegistry key(sgutil::kRegistryMachine, u"Software\\Microsoft\\Internet Explorer", sgutil::kRegistryRead);
+    if (!key.GetStringValue(u"Version", version)) return false;
+  } catch (const sgutil::CException&) {
+    return false;
+  }
+  // The leading number (before the first dot); a value that starts with
+  // no digit is no version. Only "above 4" matters, so the number is capped.
+  int major = 0;
+  std::size_t at = 0;
+  for (; at < version.size() && version[at] >= u'0' && version[at] <= u'9'; ++at) {
+    major = std::min(major * 10 + (version[at] - u'0'), 100000);
+  }
+  return at > 0 && major > 4;
+}
+
 CSorrelgateLibraryApp::CSorrelgateLibraryApp() : m_installation(u"X") {
   g_current.store(this);
   fenk::AddSystemMessageHandler(GetFacade());
@@ -153,6 +179,11 @@ int CSorrelgateLibraryApp::Main(const std::vector<std::u16string>& arguments) {
 }
 
 bool CSorrelgateLibraryApp::InitInstance() {
+  m_detail = IsDetailKeyDown();
+  // No window follows or publishes a place while the program is being put
+  // together; the block is lifted however start-up ends.
+  auto& synchronization = ureappframework::CSynchronizationManager::GetInstance();
+  synchronization.Suspend();
   bool started = false;
   try {
     started = InitSteps();
@@ -167,6 +198,8 @@ bool CSorrelgateLibraryApp::InitInstance() {
     ShowStartupError(kIdsProblem, u"");
   }
   if (!started && m_exitCode == 0 && !m_quietEnd) m_exitCode = 1;
+  m_splash.reset();
+  synchronization.Resume();
   // The timer runs also after a start-up that threw; ExitInstance stops it.
   if (started || m_threw) {
     m_maintenanceTimer = platform::SetTimer(platform::kNoWindow, 0, m_maintenanceInterval, &OnMaintenanceTimer);
@@ -189,7 +222,6 @@ bool CSorrelgateLibraryApp::StopRequested() {
 }
 
 bool CSorrelgateLibraryApp::InitSteps() {
-  m_detail = IsDetailKeyDown();
   MakeNotifyWindow();
   if (StopRequested()) return false;
 
@@ -230,6 +262,7 @@ bool CSorrelgateLibraryApp::InitSteps() {
     ShowStartupError(kIdsSystemFilesUnavailable, MessageOf(error));
     return false;
   }
+  ShowSplashScreen();
   if (StopRequested()) return false;
 
   ReadFeaturesFile();
@@ -296,6 +329,10 @@ bool CSorrelgateLibraryApp::InitSteps() {
     return false;
   }
   if (StopRequested()) return false;
+  if (!IsLibraryLanguageSupported()) {
+    ShowStartupError(kIdsSystemFilesUnavailable, u"The FENK system is missing language support for the library.");
+    return false;
+  }
 
   StartResearchObjects();
   ChooseSettingsKey();
@@ -313,6 +350,13 @@ bool CSorrelgateLibraryApp::InitSteps() {
   if (StopRequested()) return false;
 
   StartPlugins();
+  if (ShowsOtherFileTypes()) {
+    ureappframework::favorites::win32::CFavoritesManager::GetInstance().SetAcceptOtherFiles(true);
+  }
+  if (!StartSpeech()) {
+    m_quietEnd = true;
+    return false;
+  }
   CheckDefaultPrinter();
   if (StopRequested()) return false;
 
@@ -326,6 +370,7 @@ bool CSorrelgateLibraryApp::InitSteps() {
     return false;
   }
   m_mainWindow = FindMainWindow();
+  Greet();
   std::printf("The workbench window is open; closing it ends Quillan.\n");
   std::fflush(stdout);
   if (m_mainWindow != platform::kNoWindow && m_watchHook == 0) {
@@ -344,6 +389,7 @@ bool CSorrelgateLibraryApp::InitSteps() {
                    error.what());
     }
   }
+  m_splash.reset();
   if (StopRequested()) return false;
 
   SwitchOffStartUpHelpPrinting();
@@ -420,6 +466,105 @@ void CSorrelgateLibraryApp::TakeFavoritesManager(const std::u16string& folder) {
   const std::u16string extension = LoadText(kIdsFavoritesExtension);
   manager.SetExtension(extension.empty() ? std::u16string(kFavoritesExtension) : extension);
   m_favoritesTaken = true;
+}
+
+// --- Splash screen -------------------------------------------------------------
+
+void CSorrelgateLibraryApp::ShowSplashScreen() {
+  if (!m_commandLine.m_bShowSplash || !HasDisplay() || m_splash != nullptr) return;
+  // The compiled bitmap is a BMP file; the splash takes what follows its
+  // 14-byte file header.
+  constexpr std::size_t kFileHeaderSize = 14;
+  std::span<const uint8_t> picture;
+  if (const auto bitmap = sgutil::FindApplicationResource(sgutil::kResourceBitmap, kIdbSplash);
+      bitmap && bitmap->size() > kFileHeaderSize && (*bitmap)[0] == 'B' && (*bitmap)[1] == 'M') {
+    picture = bitmap->subspan(kFileHeaderSize);
+  }
+  m_splash = std::make_unique<sgappshare::CSGBitmapSplashScreen>(picture, platform::kNoWindow);
+  if (!m_splash->Create(platform::kNoWindow)) {
+    m_splash.reset();
+    return;
+  }
+  // Start-up runs without a message loop: the picture is painted now.
+  platform::ShowWindow(m_splash->GetHandle(), platform::kSwShow);
+  platform::UpdateWindow(m_splash->GetHandle());
+}
+
+platform::WindowHandle CSorrelgateLibraryApp::GetSplashWindow() const {
+  return m_splash != nullptr ? m_splash->GetHandle() : platform::kNoWindow;
+}
+
+// --- Speech ------------------------------------------------------------------
+
+void CSorrelgateLibraryApp::MakeSpeechEngineIfNone() {
+  if (m_speech == nullptr) {
+    m_speech = MakeSpeechEngine(&m_speechListener);
+    m_speech->Initialize();
+  }
+}
+
+bool CSorrelgateLibraryApp::StartSpeech() {
+  const SSpeechSettings settings = ReadSpeechSettings();
+  if (!settings.accessibility) return true;
+  m_speech = MakeSpeechEngine(&m_speechListener);
+  if (m_speech->Initialize() != sgctls::accessibility::S_OK) {
+    if (!IsWebBrowserComponentNewerThan4()) {
+      ShowBox(LoadText(kIdsSpeechUnavailable), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+    } else if (AskToStartSpeechSupportSetup()) {
+      // The setup installs speech support for the next start; this one
+      // ends cleanly. On no, the program runs without speech.
+      return false;
+    }
+  }
+  StartScreenReader(settings);
+  m_screenReaderStarted = true;
+  return true;
+}
+
+void CSorrelgateLibraryApp::Greet() {
+  const SSpeechSettings settings = ReadSpeechSettings();
+  if (!settings.accessibility || !settings.readingAutomatically) return;
+  MakeSpeechEngineIfNone();
+  m_speech->SetRate(settings.rate);
+  // Only a user who looks at the program hears it start.
+  if (!IsActiveWindowOurs()) return;
+  if (!settings.voiceSettings.empty()) m_speech->SpeakPersistentMarkup(settings.voiceSettings);
+  const std::u16string greeting = LoadText(kIdsGreeting);
+  if (!greeting.empty()) m_speech->SpeakPlainText(greeting);
+}
+
+void CSorrelgateLibraryApp::SayFarewell(const SSpeechSettings& settings) {
+  if (settings.accessibility && settings.readingAutomatically) {
+    MakeSpeechEngineIfNone();
+    m_speech->SetRate(settings.rate);
+    if (!settings.voiceSettings.empty()) m_speech->SpeakPersistentMarkup(settings.voiceSettings);
+    const std::u16string farewell = LoadText(kIdsFarewell);
+    if (!farewell.empty() && m_speech->SpeakPlainText(farewell) == sgctls::accessibility::S_OK) {
+      // Bounded: the stop below ends what a hung engine still holds.
+      m_speech->WaitUntilDone(kFarewellWaitMs);
+    }
+  }
+  if (m_speech != nullptr) m_speech->Stop();
+  if (m_screenReaderStarted) {
+    StopScreenReader();
+    m_screenReaderStarted = false;
+  }
+}
+
+bool CSorrelgateLibraryApp::AskToStartSpeechSupportSetup() {
+  if (!AskYesNo(LoadText(kIdsSpeechSetupQuestion), LoadText(kIdsTitle))) return false;
+  std::u16string program;
+  try {
+    sgutil::CRegistry key(sgutil::kRegistryMachine,
+                          std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\" + m_languageSymbol +
+                              u"\\Accessibility",
+                          sgutil::kRegistryRead);
+    if (!key.GetStringValue(kRegSpeechSupportSetup, program)) return false;
+  } catch (const sgutil::CException&) {
+    return false;
+  }
+  if (program.empty()) return false;
+  return m_installation.StartProcess(program, u"", u"");
 }
 
 void CSorrelgateLibraryApp::SwitchOffStartUpHelpPrinting() {
@@ -621,8 +766,12 @@ int CSorrelgateLibraryApp::ExitInstance() {
     platform::UnhookWindowsHookEx(static_cast<platform::HookHandle>(m_watchHook));
     m_watchHook = 0;
   }
+  // The user's speech settings as they stand at the close: the plug-ins
+  // that keep them stop with the workbench.
+  const SSpeechSettings speech = m_initialised ? ReadSpeechSettings() : SSpeechSettings();
   ShutdownWorkbench();
   if (m_favoritesTaken) ureappframework::favorites::win32::CFavoritesManager::GetInstance().CloseChangeNotification();
+  if (m_initialised) SayFarewell(speech);
   m_notificationBox.reset();
   m_configuration = {};
   CloseSession();
@@ -724,6 +873,25 @@ bool CSorrelgateLibraryApp::IsMaintenancePending() {
   return m_configuration.Get() != nullptr && m_configuration->IsBlocked();
 }
 
+bool CSorrelgateLibraryApp::IsLibraryLanguageSupported() {
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0;
+  // A library that names no language cannot be checked; its texts show as
+  // they can.
+  if (!m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title, symbol, language)) {
+    return true;
+  }
+  return m_session.IsLanguageAvailable(language);
+}
+
+bool CSorrelgateLibraryApp::ShowsOtherFileTypes() {
+  CSorrelgateLibraryPlugin* plugin = CSorrelgateLibraryPlugin::GetDefault();
+  if (plugin == nullptr) return false;
+  const auto store = plugin->GetPreferenceStore();
+  return store != nullptr && store->GetBoolean(kPrefShowOtherFileTypesBesidesResearchFavorites);
+}
+
 std::u16string CSorrelgateLibraryApp::GetLibraryLanguageName() {
   fenk::CFENKString title;
   fenk::CFENKString symbol;
@@ -777,6 +945,59 @@ void CSorrelgateLibraryApp::OpenFavoritesFile(const std::u16string& path) {
 void CSorrelgateLibraryApp::CheckDefaultPrinter() { CApplicationDisplaySettings::GetInstance().CheckDefaultPrinter(); }
 
 bool CSorrelgateLibraryApp::HasDisplay() { return platform::IsDisplayOpen(); }
+
+CSorrelgateLibraryApp::SSpeechSettings CSorrelgateLibraryApp::ReadSpeechSettings() {
+  SSpeechSettings settings;
+  const auto& facade = CApplicationPreferencesFacade::GetInstance();
+  if (facade == nullptr) return settings;
+  settings.accessibility = facade->GetAccessibilityEnabled();
+  settings.readingAutomatically = facade->GetReadingAutomaticallyEnabled();
+  settings.rate = facade->GetSpeakingRate();
+  settings.voiceSettings = facade->GetSpeechSettings();
+  settings.caretFrame = facade->GetAccessibilityCaretFrameDisplay();
+  settings.caretFrameRgb = facade->GetAccessibilityCaretFrameColor().GetValue();
+  settings.caretFrameTransparency = facade->GetAccessibilityCaretFrameTransparency();
+  return settings;
+}
+
+std::unique_ptr<sgctls::accessibility::CTextToSpeech> CSorrelgateLibraryApp::MakeSpeechEngine(
+    sgctls::accessibility::ITextToSpeechListener* listener) {
+  return std::make_unique<sgctls::accessibility::CTextToSpeech>(listener);
+}
+
+bool CSorrelgateLibraryApp::AskYesNo(const std::u16string& text, const std::u16string& caption) {
+  if (!platform::IsDisplayOpen()) return false;
+  return appframework::OpenQuestion(platform::kNoWindow, caption, text);
+}
+
+bool CSorrelgateLibraryApp::IsWebBrowserComponentNewerThan4() { return IsInternetExplorerNewerThan4(); }
+
+void CSorrelgateLibraryApp::StartScreenReader(const SSpeechSettings& settings) {
+  using Reader = sgctls::accessibility::CWin32ScreenReaderImpl;
+  if (settings.caretFrame) {
+    // The setting is 0x00RRGGBB; the highlight takes the platform's
+    // 0x00BBGGRR.
+    const uint32_t rgb = settings.caretFrameRgb;
+    Reader::SetHighlightColor(
+        static_cast<platform::ColorRef>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF)));
+    Reader::SetHighlightTransparency(settings.caretFrameTransparency);
+    Reader::SetHighlightEnabled(true);
+  } else {
+    Reader::SetHighlightEnabled(false);
+  }
+  Reader::Start();
+  Reader::SetAnnouncementsEnabled(settings.readingAutomatically);
+  Reader::SetFocusAnnouncedOnlyWithTab(false);
+  Reader::SetSpeakingRate(settings.rate);
+  if (!settings.voiceSettings.empty()) Reader::ApplySpeechSettings(settings.voiceSettings);
+}
+
+void CSorrelgateLibraryApp::StopScreenReader() { sgctls::accessibility::CWin32ScreenReaderImpl::Stop(); }
+
+bool CSorrelgateLibraryApp::IsActiveWindowOurs() {
+  const platform::WindowHandle active = platform::GetActiveWindow();
+  return active != platform::kNoWindow && platform::IsWindow(active);
+}
 
 int32_t CSorrelgateLibraryApp::CreateWorkbench() {
   m_advisor = sgutil::TMngPointer<CApplicationWorkbenchAdvisor>(new CApplicationWorkbenchAdvisor(LoadText(kIdsTitle)));

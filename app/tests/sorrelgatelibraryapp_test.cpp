@@ -31,12 +31,19 @@
 #include "sgutil/registry/registry.h"
 #include "sgutil/sessions/session.h"
 #include "sgutil/sessions/sessionmanager.h"
+#include "ureappframework/favorites/favoritesmanager.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
+#include "sgctls/accessibility/texttospeech.h"
+#include "speechfakes/fakevoice.h"
+#include "guiwindow/testdisplay.h"
+#include "platform/image.h"
+#include "surfacecheck/surfacecheck.h"
 #include "usersandbox.h"
 
 namespace {
 
 // The fake's steps, as it logs them.
-enum class EFault { kNone, kSessionOpen, kEngine, kConfiguration, kLibrary, kWorkbench };
+enum class EFault { kNone, kSessionOpen, kEngine, kConfiguration, kLibrary, kLibraryLanguage, kWorkbench };
 
 struct SProcessEnded {
   int code;
@@ -110,6 +117,49 @@ class CFakeApp : public CSorrelgateLibraryApp {
   }
   bool IsMaintenancePending() override { return maintenance; }
   std::u16string GetLibraryLanguageName() override { return u"English"; }
+  bool IsLibraryLanguageSupported() override { return fault != EFault::kLibraryLanguage; }
+
+ public:
+  bool otherFileTypes = false;
+  bool ShowsOtherFileTypes() override { return otherFileTypes; }
+
+  // Speech: the settings, a voice the test drives (none: no synthesizer),
+  // the question's answer and the web browser component's age.
+  SSpeechSettings speech;
+  std::shared_ptr<sgctls::accessibility::testkit::SFakeEngine> engine =
+      std::make_shared<sgctls::accessibility::testkit::SFakeEngine>();
+  bool synthesizer = true;
+  bool answerYes = false;
+  bool newerBrowser = true;
+  SSpeechSettings ReadSpeechSettings() override { return speech; }
+  std::unique_ptr<sgctls::accessibility::CTextToSpeech> MakeSpeechEngine(
+      sgctls::accessibility::ITextToSpeechListener* listener) override {
+    log.push_back("speech engine");
+    return std::make_unique<sgctls::accessibility::CTextToSpeech>(
+        listener, [this]() -> std::unique_ptr<platform::SpeechVoice> {
+          if (!synthesizer) return nullptr;
+          ++engine->voicesMade;
+          return std::make_unique<sgctls::accessibility::testkit::CFakeVoice>(engine);
+        });
+  }
+  bool AskYesNo(const std::u16string&, const std::u16string&) override {
+    log.push_back("question");
+    return answerYes;
+  }
+  bool IsWebBrowserComponentNewerThan4() override { return newerBrowser; }
+  void StartScreenReader(const SSpeechSettings&) override { log.push_back("screen reader on"); }
+  void StopScreenReader() override { log.push_back("screen reader off"); }
+  bool IsActiveWindowOurs() override { return true; }
+  // The plain texts the voice was asked to speak, in order.
+  std::vector<std::u16string> Spoken() const {
+    std::vector<std::u16string> texts;
+    for (const auto& request : engine->requests) {
+      if (!request.text.empty() && (request.flags & platform::kSpeakIsNotXml) != 0) texts.push_back(request.text);
+    }
+    return texts;
+  }
+
+ protected:
   void StartResearchObjects() override {
     log.push_back("research objects");
     if (duringResearchObjects) duringResearchObjects();
@@ -184,6 +234,8 @@ TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
       {EFault::kEngine, {}, CSorrelgateLibraryApp::kIdsDataUnavailable, "session , engine, "},
       {EFault::kConfiguration, {}, CSorrelgateLibraryApp::kIdsDataUnavailable, "session , engine, "},
       {EFault::kLibrary, {}, CSorrelgateLibraryApp::kIdsDataUnavailable,
+       "session , engine, configuration Default, library 1, "},
+      {EFault::kLibraryLanguage, {}, CSorrelgateLibraryApp::kIdsSystemFilesUnavailable,
        "session , engine, configuration Default, library 1, "},
       {EFault::kWorkbench, {}, CSorrelgateLibraryApp::kIdsProblem,
        "session , engine, configuration Default, library 1, research objects, plug-ins, printer, workbench, "},
@@ -588,6 +640,265 @@ TEST_F(SorrelgateLibraryApp, AnEndedStartUpStartsNoTimer) {
   EXPECT_FALSE(m_app.InitInstanceWith({}));
   EXPECT_EQ(m_app.boxes.size(), 1u);
   EXPECT_EQ(m_app.GetMaintenanceTimer(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Synchronization with other instances is held back while start-up runs,
+// and lifted however start-up ends: started, ended by a step, or thrown.
+TEST_F(SorrelgateLibraryApp, SynchronizationIsHeldBackWhileStartUpRuns) {
+  struct SCase {
+    const char* name;
+    EFault fault;
+    bool throws;
+    bool started;
+  } cases[] = {
+      {"started", EFault::kNone, false, true},
+      {"ended by the workbench", EFault::kWorkbench, false, false},
+      {"thrown", EFault::kNone, true, false},
+  };
+  auto& synchronization = ureappframework::CSynchronizationManager::GetInstance();
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFakeApp app;
+    app.GetInstallation().SetProcessStarter(
+        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    app.fault = c.fault;
+    bool heldBack = false;
+    app.duringResearchObjects = [&] {
+      heldBack = synchronization.IsSuspended();
+      if (c.throws) throw std::runtime_error("broken");
+    };
+    EXPECT_EQ(app.InitInstanceWith({}), c.started);
+    EXPECT_TRUE(heldBack);
+    EXPECT_FALSE(synchronization.IsSuspended());
+    app.ExitInstance();
+  }
+}
+
+// The application's switch lets the favorites menus list every file of the
+// folder, not only favorites files.
+TEST_F(SorrelgateLibraryApp, TheOtherFileTypesSwitchReachesTheFavoritesManager) {
+  auto& favorites = ureappframework::favorites::win32::CFavoritesManager::GetInstance();
+  for (const bool other : {false, true}) {
+    SCOPED_TRACE(other);
+    CUserSandbox user;
+    CFakeApp app;
+    app.GetInstallation().SetProcessStarter(
+        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    app.otherFileTypes = other;
+    favorites.SetAcceptOtherFiles(false);
+    ASSERT_TRUE(app.InitInstanceWith({}));
+    const std::filesystem::path folder = user.DataHome() / "Sorrelgate" / "Research Favorites" / "English";
+    std::ofstream(folder / "a.sgfav") << "A";
+    std::ofstream(folder / "notes.txt") << "B";
+    std::vector<std::u16string> folders;
+    std::vector<std::u16string> files;
+    int32_t driveType = 0;
+    favorites.ListFolder(favorites.GetFavoritesFolder(), folders, files, driveType);
+    EXPECT_EQ(files.size(), other ? 2u : 1u);
+    app.ExitInstance();
+    favorites.SetAcceptOtherFiles(false);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using sgctls::accessibility::testkit::SFakeEngine;
+
+// Speech follows the accessibility settings: the engine and the screen
+// reader with accessibility on; the greeting once the window is open and
+// the farewell at the close only while reading aloud is on; the engine
+// stops at the close.
+TEST_F(SorrelgateLibraryApp, SpeechFollowsTheAccessibilitySettings) {
+  const std::u16string greeting = CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsGreeting);
+  const std::u16string farewell = CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsFarewell);
+  ASSERT_FALSE(greeting.empty());
+  ASSERT_FALSE(farewell.empty());
+  struct SCase {
+    bool accessibility;
+    bool reading;
+    std::vector<std::u16string> spoken;
+    const char* steps;
+  } cases[] = {
+      {false, false, {}, "plug-ins, printer, workbench, help printing off"},
+      {true, false, {}, "plug-ins, speech engine, screen reader on, printer, workbench, help printing off"},
+      {true, true, {greeting, farewell}, "plug-ins, speech engine, screen reader on, printer, workbench, help printing off"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.accessibility << c.reading);
+    CUserSandbox user;
+    CFakeApp app;
+    app.GetInstallation().SetProcessStarter(
+        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    app.speech.accessibility = c.accessibility;
+    app.speech.readingAutomatically = c.reading;
+    app.speech.rate = 3;
+    EXPECT_EQ(app.Main({}), 0);
+    EXPECT_NE(Joined(app.log).find(c.steps), std::string::npos) << Joined(app.log);
+    EXPECT_EQ(app.Spoken(), c.spoken);
+    EXPECT_EQ(app.engine->voicesMade, c.accessibility ? 1 : 0);
+    if (c.reading) {
+      EXPECT_EQ(app.engine->rate, 3);
+      // The farewell was waited for, within its bound.
+      EXPECT_EQ(app.engine->lastWaitMs > 0 && app.engine->lastWaitMs <= CSorrelgateLibraryApp::kFarewellWaitMs, true);
+    }
+    EXPECT_EQ(Joined(app.log).find("screen reader off") != std::string::npos, c.accessibility);
+    EXPECT_TRUE(app.boxes.empty());
+  }
+}
+
+// An engine that never finishes speaking does not keep the program from
+// ending: the farewell is waited for within its bound, then the engine is
+// stopped.
+TEST_F(SorrelgateLibraryApp, AHungEngineDoesNotHoldTheCloseBack) {
+  m_app.speech.accessibility = true;
+  m_app.speech.readingAutomatically = true;
+  m_app.engine->hangs = true;
+  EXPECT_EQ(m_app.Main({}), 0);
+  EXPECT_GE(m_app.engine->waits, 1);
+  EXPECT_LE(m_app.engine->lastWaitMs, CSorrelgateLibraryApp::kFarewellWaitMs);
+  EXPECT_FALSE(m_app.Spoken().empty());
+  EXPECT_EQ(m_app.Spoken().back(), CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsFarewell));
+  // The stop's purge came after the farewell.
+  ASSERT_FALSE(m_app.engine->requests.empty());
+  EXPECT_NE(m_app.engine->requests.back().flags & platform::kSpeakPurgeBeforeSpeak, 0u);
+}
+
+// Without a synthesizer: an old web browser component gets the box; else
+// the user is asked to install speech support. A setup that starts ends
+// this start-up cleanly; a "no", or a setup that is not recorded, lets the
+// program start without speech.
+TEST_F(SorrelgateLibraryApp, WithoutSynthesizerTheSpeechSetupIsOffered) {
+  const std::u16string setupKey = std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\X\\Accessibility";
+  struct SCase {
+    const char* name;
+    bool newerBrowser;
+    bool yes;
+    bool recorded;
+    bool started;
+    int setups;
+    bool box;
+  } cases[] = {
+      {"old browser component", false, true, true, true, 0, true},
+      {"no", true, false, true, true, 0, false},
+      {"yes", true, true, true, false, 1, false},
+      {"yes, no setup recorded", true, true, false, true, 0, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CUserSandbox user;
+    if (c.recorded) {
+      sgutil::CRegistry key(sgutil::kRegistryMachine, setupKey, sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+      key.SetStringValue(u"SpeechSupportSetup", u"/opt/speech/setup");
+    }
+    CFakeApp app;
+    std::vector<std::u16string> setups;
+    app.GetInstallation().SetProcessStarter(
+        [&](const std::u16string& program, const std::u16string&, const std::u16string&) {
+          if (program == u"/opt/speech/setup") setups.push_back(program);
+          return program == u"/opt/speech/setup";
+        });
+    app.speech.accessibility = true;
+    app.synthesizer = false;
+    app.newerBrowser = c.newerBrowser;
+    app.answerYes = c.yes;
+    EXPECT_EQ(app.Main({}), 0);
+    EXPECT_EQ(app.IsInitialised(), c.started);
+    EXPECT_EQ(static_cast<int>(setups.size()), c.setups);
+    EXPECT_EQ(app.boxes, c.box ? std::vector<std::u16string>{Box(CSorrelgateLibraryApp::kIdsSpeechUnavailable)}
+                               : std::vector<std::u16string>{});
+    EXPECT_EQ(Joined(app.log).find("printer, workbench") != std::string::npos, c.started);
+  }
+}
+
+TEST(WebBrowserComponent, ItsMajorVersionMustBeAbove4) {
+  struct SCase {
+    const char16_t* version;  // null: no key
+    bool newer;
+  } cases[] = {{nullptr, false}, {u"", false}, {u"4.72", false}, {u"6.0.2900", true},
+               {u"5.", true},    {u"11", true}, {u"x.1", false},  {u"99999999999.0", true}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.version == nullptr ? "no key" : platform::ToUtf8(c.version));
+    testenvironment::CRegistrySandbox sandbox;
+    if (c.version != nullptr) {
+      sgutil::CRegistry key(sgutil::kRegistryMachine, u"Software\\Microsoft\\Internet Explorer",
+                            sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+      key.SetStringValue(u"Version", c.version);
+    }
+    EXPECT_EQ(IsInternetExplorerNewerThan4(), c.newer);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The splash picture shows, painted, from the session's opening to the end
+// of start-up, unless the program runs as a server; it is gone once
+// start-up ended, however it ended.
+TEST_F(SorrelgateLibraryApp, TheSplashScreenShowsWhileStartUpRuns) {
+  struct SCase {
+    std::vector<std::u16string> arguments;
+    EFault fault;
+    bool shown;
+  } cases[] = {{{}, EFault::kNone, true}, {{u"/Embedding"}, EFault::kNone, false}, {{}, EFault::kWorkbench, true}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.arguments.size() << static_cast<int>(c.fault));
+    CFakeApp app;
+    app.GetInstallation().SetProcessStarter(
+        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    app.fault = c.fault;
+    platform::WindowHandle splash = platform::kNoWindow;
+    bool visible = false;
+    platform::Rect rect;
+    app.duringResearchObjects = [&] {
+      splash = app.GetSplashWindow();
+      visible = splash != platform::kNoWindow && platform::IsWindowVisible(splash);
+      if (visible) platform::GetWindowRect(splash, rect);
+    };
+    app.InitInstanceWith(c.arguments);
+    EXPECT_EQ(visible, c.shown);
+    if (c.shown) {
+      EXPECT_EQ(rect.right - rect.left, 320);
+      EXPECT_EQ(rect.bottom - rect.top, 120);
+      EXPECT_FALSE(platform::IsWindow(splash));
+    }
+    EXPECT_EQ(app.GetSplashWindow(), platform::kNoWindow);
+    app.ExitInstance();
+  }
+}
+
+// On a real display the splash window shows the picture: the blue field,
+// the lighter band and the gold rules.
+TEST_F(SorrelgateLibraryApp, TheSplashScreenPaintsItsPicture) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  platform::Image shown;
+  // The application goes before the display closes.
+  CFakeApp app;
+  app.GetInstallation().SetProcessStarter(
+      [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+  app.duringResearchObjects = [&] {
+    const platform::WindowHandle splash = app.GetSplashWindow();
+    ASSERT_NE(splash, platform::kNoWindow);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return testsupport::HasPaintedAll(splash); }));
+    shown = testsupport::ReadDisplayedWindowWhenPainted(splash);
+  };
+  ASSERT_TRUE(app.InitInstanceWith({}));
+  app.ExitInstance();
+  testsupport::SaveSurface("quillan_splash", shown);
+  ASSERT_EQ(shown.width, 320u);
+  ASSERT_EQ(shown.height, 120u);
+  EXPECT_EQ(shown.At(160, 10) & 0xFFFFFF, 0x1f3a5fu);
+  EXPECT_EQ(shown.At(310, 60) & 0xFFFFFF, 0x2e5a88u);
+  EXPECT_EQ(shown.At(160, 38) & 0xFFFFFF, 0xd4a017u);
+  EXPECT_EQ(shown.At(30, 50) & 0xFFFFFF, 0xf4f1e8u);
 }
 
 }  // namespace
