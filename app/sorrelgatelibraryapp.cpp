@@ -33,6 +33,12 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/languageexceptions.h"
+#include "fenkboimp/languageutilities.h"
+#include "fenkbase/conversion/languagecodepages.h"
+#include "fenkappframework/fenklocale.h"
+#include "appframework/widgets/locale.h"
+#include "platform/systeminfo.h"
 #include "platform/display.h"
 #include "platform/filesystem.h"
 #include "platform/locations.h"
@@ -265,6 +271,13 @@ bool CSorrelgateLibraryApp::InitSteps() {
   ShowSplashScreen();
   if (StopRequested()) return false;
 
+  m_interfaceLanguage = FindUserInterfaceLanguage();
+  if (m_interfaceLanguage && !IsLanguageSupported(*m_interfaceLanguage)) {
+    m_splash.reset();
+    ShowStartupError(kIdsSystemFilesUnavailable, u"The FENK system is missing language support for the application.");
+    return false;
+  }
+
   ReadFeaturesFile();
 
   bool engine = false;
@@ -347,6 +360,7 @@ bool CSorrelgateLibraryApp::InitSteps() {
   }
   m_installation.RegisterFavoritesFileType();
   TakeFavoritesManager(favorites);
+  if (m_interfaceLanguage) ApplyLocale(*m_interfaceLanguage);
   if (StopRequested()) return false;
 
   StartPlugins();
@@ -816,6 +830,30 @@ void CSorrelgateLibraryApp::EndProcessNow(int code) {
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(code);
+}
+
+std::optional<uint16_t> CSorrelgateLibraryApp::FindUserInterfaceLanguage() {
+  try {
+    return fenk::CFENKSystemObjectsProvider::GetLanguagesInfo(GetSession())->GetLanguageIndex(m_languageSymbol);
+  } catch (const fenk::CLanguageSymbolNotFoundException&) {
+    // A system without the table's language still serves its libraries:
+    // the interface keeps the process's locale.
+    std::fprintf(stderr, "The FENK system has no language \"%s\"; the interface keeps the system's locale.\n",
+                 platform::ToUtf8(m_languageSymbol).c_str());
+    return std::nullopt;
+  }
+}
+
+bool CSorrelgateLibraryApp::IsLanguageSupported(uint16_t language) { return m_session.IsLanguageAvailable(language); }
+
+void CSorrelgateLibraryApp::ApplyLocale(uint16_t language) {
+  const int windowsLanguage = fenk::GetLanguageWindowsLangID(language);
+  const uint16_t lcid = windowsLanguage > 0 && windowsLanguage <= 0xFFFF ? static_cast<uint16_t>(windowsLanguage) : 0;
+  appframework::ext::CLocale::SetDefault(
+      sgutil::TMngPointer<appframework::ext::CLocale>(new appframework::ext::CLocale(fenk::GetLanguageCodePage(language), lcid)));
+  fenkappframework::CFENKLocale::SetInstance(
+      sgutil::TMngPointer<fenkappframework::CFENKLocale>(new fenkappframework::CFENKLocale(language)));
+  if (lcid != 0) platform::SetThreadLocale(lcid);
 }
 
 bool CSorrelgateLibraryApp::IsSessionKnown(const std::u16string& id) {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,7 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   const CApplicationCommandLine& GetCommandLine() const { return m_commandLine; }
   CApplicationInstallation& GetInstallation() { return m_installation; }
   const std::u16string& GetLanguageSymbol() const { return m_languageSymbol; }
+  std::optional<uint16_t> GetInterfaceLanguage() const { return m_interfaceLanguage; }
   const std::u16string& GetConfigurationName() const { return m_configurationName; }
   const std::u16string& GetSettingsKey() const { return m_settingsKey; }
   bool GetCascade() const { return m_cascade; }
@@ -149,6 +151,14 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // Ends the process at once (after a failure escaped the loop).
   [[noreturn]] virtual void EndProcessNow(int code);
 
+  // The index of the FENK language that the table's language symbol names;
+  // none when the session's languages do not know the symbol.
+  virtual std::optional<uint16_t> FindUserInterfaceLanguage();
+  virtual bool IsLanguageSupported(uint16_t language);
+  // Makes the language the user interface's: the workbench's locale, the
+  // FENK locale (and with it the language of the program's strings) and
+  // the thread's locale.
+  virtual void ApplyLocale(uint16_t language);
   virtual bool IsSessionKnown(const std::u16string& id);
   virtual std::u16string ReadRegisteredSessionId();
   virtual void OpenSession(const std::u16string& id);
@@ -239,6 +249,7 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   CApplicationCommandLine m_commandLine;
   CApplicationInstallation m_installation;
   std::u16string m_languageSymbol;
+  std::optional<uint16_t> m_interfaceLanguage;
   std::u16string m_configurationName;
   std::u16string m_librarySymbol;
   std::u16string m_settingsKey;

@@ -43,7 +43,16 @@
 namespace {
 
 // The fake's steps, as it logs them.
-enum class EFault { kNone, kSessionOpen, kEngine, kConfiguration, kLibrary, kLibraryLanguage, kWorkbench };
+enum class EFault {
+  kNone,
+  kSessionOpen,
+  kInterfaceLanguage,
+  kEngine,
+  kConfiguration,
+  kLibrary,
+  kLibraryLanguage,
+  kWorkbench
+};
 
 struct SProcessEnded {
   int code;
@@ -118,8 +127,12 @@ class CFakeApp : public CSorrelgateLibraryApp {
   bool IsMaintenancePending() override { return maintenance; }
   std::u16string GetLibraryLanguageName() override { return u"English"; }
   bool IsLibraryLanguageSupported() override { return fault != EFault::kLibraryLanguage; }
+  std::optional<uint16_t> FindUserInterfaceLanguage() override { return interfaceLanguage; }
+  bool IsLanguageSupported(uint16_t) override { return fault != EFault::kInterfaceLanguage; }
+  void ApplyLocale(uint16_t language) override { log.push_back("locale " + std::to_string(language)); }
 
  public:
+  std::optional<uint16_t> interfaceLanguage;
   bool otherFileTypes = false;
   bool ShowsOtherFileTypes() override { return otherFileTypes; }
 
@@ -231,6 +244,7 @@ TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
   } cases[] = {
       {EFault::kNone, {u"/Session", u"NoSuch"}, CSorrelgateLibraryApp::kIdsInvalidSession, ""},
       {EFault::kSessionOpen, {}, CSorrelgateLibraryApp::kIdsSystemFilesUnavailable, "session , "},
+      {EFault::kInterfaceLanguage, {}, CSorrelgateLibraryApp::kIdsSystemFilesUnavailable, "session , "},
       {EFault::kEngine, {}, CSorrelgateLibraryApp::kIdsDataUnavailable, "session , engine, "},
       {EFault::kConfiguration, {}, CSorrelgateLibraryApp::kIdsDataUnavailable, "session , engine, "},
       {EFault::kLibrary, {}, CSorrelgateLibraryApp::kIdsDataUnavailable,
@@ -238,7 +252,8 @@ TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
       {EFault::kLibraryLanguage, {}, CSorrelgateLibraryApp::kIdsSystemFilesUnavailable,
        "session , engine, configuration Default, library 1, "},
       {EFault::kWorkbench, {}, CSorrelgateLibraryApp::kIdsProblem,
-       "session , engine, configuration Default, library 1, research objects, plug-ins, printer, workbench, "},
+       "session , engine, configuration Default, library 1, research objects, locale 2, plug-ins, printer, "
+       "workbench, "},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.box);
@@ -246,6 +261,7 @@ TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
     app.GetInstallation().SetProcessStarter(
         [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
     app.fault = c.fault;
+    app.interfaceLanguage = 2;
     EXPECT_EQ(app.Main(c.arguments), 1);
     ASSERT_EQ(app.boxes.size(), 1u);
     EXPECT_EQ(app.boxes[0], Box(c.box));
@@ -899,6 +915,26 @@ TEST_F(SorrelgateLibraryApp, TheSplashScreenPaintsItsPicture) {
   EXPECT_EQ(shown.At(310, 60) & 0xFFFFFF, 0x2e5a88u);
   EXPECT_EQ(shown.At(160, 38) & 0xFFFFFF, 0xd4a017u);
   EXPECT_EQ(shown.At(30, 50) & 0xFFFFFF, 0xf4f1e8u);
+}
+
+}  // namespace
+
+namespace {
+
+// The table's language, when the FENK system knows it, becomes the
+// interface's locale once the favorites are in place; a system without it
+// keeps the process's locale.
+TEST_F(SorrelgateLibraryApp, TheInterfaceLanguageBecomesTheLocale) {
+  m_app.interfaceLanguage = 2;
+  ASSERT_TRUE(m_app.InitInstanceWith({}));
+  EXPECT_NE(Joined(m_app.log).find("research objects, locale 2, plug-ins"), std::string::npos) << Joined(m_app.log);
+  m_app.ExitInstance();
+  CFakeApp unknown;
+  unknown.GetInstallation().SetProcessStarter(
+      [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+  ASSERT_TRUE(unknown.InitInstanceWith({}));
+  EXPECT_EQ(Joined(unknown.log).find("locale"), std::string::npos);
+  unknown.ExitInstance();
 }
 
 }  // namespace
