@@ -13,6 +13,7 @@
 #include "app/applicationfeatures.h"
 #include "app/applicationids.h"
 #include "app/applicationplugin.h"
+#include "app/applicationresourcebundles.h"
 #include "app/applicationpreferencesfacade.h"
 #include "app/applicationworkbenchadvisor.h"
 #include "app/featuresconfigurationparser.h"
@@ -38,6 +39,7 @@
 #include "fenkbase/conversion/languagecodepages.h"
 #include "fenkappframework/fenklocale.h"
 #include "appframework/widgets/locale.h"
+#include "appframework/widgets/resourcebundle.h"
 #include "platform/systeminfo.h"
 #include "platform/display.h"
 #include "platform/filesystem.h"
@@ -361,6 +363,7 @@ bool CSorrelgateLibraryApp::InitSteps() {
   m_installation.RegisterFavoritesFileType();
   TakeFavoritesManager(favorites);
   if (m_interfaceLanguage) ApplyLocale(*m_interfaceLanguage);
+  RegisterResourceBundles();
   if (StopRequested()) return false;
 
   StartPlugins();
@@ -480,6 +483,15 @@ void CSorrelgateLibraryApp::TakeFavoritesManager(const std::u16string& folder) {
   const std::u16string extension = LoadText(kIdsFavoritesExtension);
   manager.SetExtension(extension.empty() ? std::u16string(kFavoritesExtension) : extension);
   m_favoritesTaken = true;
+}
+
+void CSorrelgateLibraryApp::RegisterResourceBundles() {
+  appframework::ext::CResourceBundle::RegisterBundle(
+      sgutil::TMngPointer<appframework::ext::CResourceBundle>(new CResearchBrowserResourceBundle()));
+  // CUREAppFrameworkResourceBundle is not registered yet: the framework's
+  // own bundle, which it registers on first use under the same id, also
+  // holds the read-aloud texts and English texts for other interface
+  // languages, which this table does not have.
 }
 
 // --- Splash screen -------------------------------------------------------------

@@ -220,6 +220,7 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // Shown from the session's opening to the end of start-up, unless the
   // command line asks for none.
   void ShowSplashScreen();
+  void RegisterResourceBundles();
   bool OnIdle(int count);
   void ShowStartupError(uint16_t id, const std::u16string& detail);
   bool StopRequested();
