@@ -50,6 +50,19 @@ sggui::CSize CApplicationDisplaySettings::GetTextExtent(const platform::DeviceCo
   int32_t width = 0;
   int32_t height = 0;
   if (!context.GetTextExtentPoint(text, width, height)) return sggui::CSize(0, 0);
+  // A slanted last letter reaches past its advance: the label's box takes
+  // in its overhang.
+  if (!text.empty()) {
+    char32_t last = text.back();
+    if (text.size() >= 2 && last >= 0xDC00 && last <= 0xDFFF && text[text.size() - 2] >= 0xD800 &&
+        text[text.size() - 2] <= 0xDBFF) {
+      last = 0x10000 + ((static_cast<char32_t>(text[text.size() - 2]) - 0xD800) << 10) + (last - 0xDC00);
+    }
+    int32_t a = 0;
+    int32_t b = 0;
+    int32_t c = 0;
+    if (context.GetCharABCWidths(last, a, b, c) && c < 0) width += -c;
+  }
   return sggui::CSize(width, height);
 }
 

@@ -38,7 +38,7 @@ class CApplicationDisplaySettings {
   static std::u16string GetUIFontFace();
 
   // The label's size in the context's font, its first "&" (a mnemonic)
-  // left out.
+  // left out, with the overhang of a slanted last letter.
   static sggui::CSize GetTextExtent(const platform::DeviceContext& context, const std::u16string& label);
   // The widest of the strings of one digit repeated `count` times ("00…"
   // to "99…"); the first of equally wide ones. `count` is held to 64.

@@ -799,6 +799,7 @@ int CSorrelgateLibraryApp::ExitInstance() {
   if (m_favoritesTaken) ureappframework::favorites::win32::CFavoritesManager::GetInstance().CloseChangeNotification();
   if (m_initialised) SayFarewell(speech);
   m_notificationBox.reset();
+  m_researchObjects = {};
   m_configuration = {};
   CloseSession();
   return 0;
@@ -955,6 +956,8 @@ std::u16string CSorrelgateLibraryApp::GetLibraryLanguageName() {
 
 void CSorrelgateLibraryApp::StartResearchObjects() {
   StartResearch(GetSession(), m_opened, m_configurationName, stdout);
+  m_researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(
+      new ureapputil::CCachedResearchObjectsProvider(m_configuration, m_configurationName));
 }
 
 void CSorrelgateLibraryApp::StartPlugins() {
@@ -981,8 +984,10 @@ void CSorrelgateLibraryApp::OpenFavoritesFile(const std::u16string& path) {
   fenk::CFENKString symbol;
   uint16_t language = 0;
   m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title, symbol, language);
-  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> provider(
-      new ureapputil::CCachedResearchObjectsProvider(m_configuration, m_configurationName));
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> provider = m_researchObjects;
+  if (provider.Get() == nullptr) {
+    provider.Reset(new ureapputil::CCachedResearchObjectsProvider(m_configuration, m_configurationName));
+  }
   std::u16string editorId;
   if (const auto& facade = CApplicationPreferencesFacade::GetInstance(); facade != nullptr) {
     editorId = facade->GetResearchDocumentBrowserEditorId();
@@ -1050,7 +1055,8 @@ bool CSorrelgateLibraryApp::IsActiveWindowOurs() {
 }
 
 int32_t CSorrelgateLibraryApp::CreateWorkbench() {
-  m_advisor = sgutil::TMngPointer<CApplicationWorkbenchAdvisor>(new CApplicationWorkbenchAdvisor(LoadText(kIdsTitle)));
+  m_advisor = sgutil::TMngPointer<CApplicationWorkbenchAdvisor>(
+      new CApplicationWorkbenchAdvisor(LoadText(kIdsTitle), m_researchObjects));
   m_advisor->SetCascade(m_cascade);
   return appframework::CPlatformUI::CreateWorkbench(appframework::CPlatformUI::GetDefaultDisplay(),
                                                     sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));

@@ -41,6 +41,9 @@
 namespace ure {
 class IResearchConfiguration;
 }
+namespace ureapputil {
+class IResearchObjectsProvider;
+}
 namespace sgctls::accessibility {
 class CTextToSpeech;
 }
@@ -255,6 +258,9 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   std::u16string m_librarySymbol;
   std::u16string m_settingsKey;
   bool m_cascade = true;
+  // The process's research objects, which the workbench's windows and the
+  // favorites opener reach the research data through.
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
   sgutil::TMngPointer<CApplicationWorkbenchAdvisor> m_advisor;
   platform::WindowHandle m_mainWindow{};
   platform::WindowHandle m_notifyWindow{};

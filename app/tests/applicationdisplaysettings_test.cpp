@@ -71,4 +71,37 @@ TEST_F(DisplaySettingsExtents, TheDigitColumnIsTheWidestDigitString) {
   EXPECT_EQ(CApplicationDisplaySettings::GetMaxDigitStringExtent(m_context, 0).cx, 0);
 }
 
+// A slanted last letter whose ink reaches past its advance widens the
+// label by the overhang; an upright one, or an overhang before the last
+// letter, does not.
+TEST_F(DisplaySettingsExtents, ASlantedLastLetterAddsItsOverhang) {
+  platform::LogFont request;
+  request.height = -32;
+  request.italic = true;
+  request.faceName = u"DejaVu Sans";
+  m_context.SelectFont(platform::Font::Create(request));
+  int32_t a = 0;
+  int32_t b = 0;
+  int32_t c = 0;
+  ASSERT_TRUE(m_context.GetCharABCWidths(U'f', a, b, c));
+  if (c >= 0) GTEST_SKIP() << "this face's slanted f has no overhang";
+  for (const std::u16string& label : {std::u16string(u"f"), std::u16string(u"&Elf"), std::u16string(u"fI")}) {
+    SCOPED_TRACE(std::string(label.begin(), label.end()));
+    std::u16string plain = label;
+    if (plain.front() == u'&') plain.erase(0, 1);
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_TRUE(m_context.GetTextExtentPoint(plain, width, height));
+    int32_t lastA = 0;
+    int32_t lastB = 0;
+    int32_t lastC = 0;
+    ASSERT_TRUE(m_context.GetCharABCWidths(plain.back(), lastA, lastB, lastC));
+    const int32_t overhang = lastC < 0 ? -lastC : 0;
+    EXPECT_EQ(CApplicationDisplaySettings::GetTextExtent(m_context, label), sggui::CSize(width + overhang, height));
+    // The box reaches the last letter's ink.
+    EXPECT_GE(CApplicationDisplaySettings::GetTextExtent(m_context, label).cx,
+              width - m_context.GetFont()->GetCharWidth(plain.back()) + lastA + lastB);
+  }
+}
+
 }  // namespace
