@@ -124,6 +124,14 @@ bool CopySettingsTree(const std::u16string& from, const std::u16string& to) {
   return true;
 }
 
+std::u16string ProgramNameWithoutExtension(const std::u16string& programPath) {
+  const std::size_t slash = programPath.find_last_of(u"/\\");
+  std::u16string name = slash == std::u16string::npos ? programPath : programPath.substr(slash + 1);
+  const std::size_t dot = name.rfind(u'.');
+  if (dot != std::u16string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
 bool IsInternetExplorerNewerThan4() {
   std::u16string version;
   try {
@@ -469,6 +477,7 @@ void CSorrelgateLibraryApp::ChooseSettingsKey() {
   }
   m_settingsKey = settings;
   sgappshare::SetApplicationProfile(kApplicationRegistryKey, settings);
+  AddGlobalAtoms();
 }
 
 void CSorrelgateLibraryApp::TakeFavoritesManager(const std::u16string& folder) {
@@ -483,6 +492,14 @@ void CSorrelgateLibraryApp::TakeFavoritesManager(const std::u16string& folder) {
   const std::u16string extension = LoadText(kIdsFavoritesExtension);
   manager.SetExtension(extension.empty() ? std::u16string(kFavoritesExtension) : extension);
   m_favoritesTaken = true;
+}
+
+void CSorrelgateLibraryApp::AddGlobalAtoms() {
+  // The names are kept for the conversations the program accepts; the
+  // platform has no global atoms to hold them in.
+  std::u16string program;
+  if (platform::ProgramPath(program) == 0) m_ddeService = ProgramNameWithoutExtension(program);
+  m_ddeTopic = m_languageSymbol;
 }
 
 void CSorrelgateLibraryApp::RegisterResourceBundles() {

@@ -125,6 +125,11 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   CApplicationInstallation& GetInstallation() { return m_installation; }
   const std::u16string& GetLanguageSymbol() const { return m_languageSymbol; }
   std::optional<uint16_t> GetInterfaceLanguage() const { return m_interfaceLanguage; }
+  // The names a DDE client reaches the program by: the service, the
+  // program file's name without extension, and the topic, the language
+  // symbol. Set with the settings set; empty before.
+  const std::u16string& GetDdeServiceName() const { return m_ddeService; }
+  const std::u16string& GetDdeTopic() const { return m_ddeTopic; }
   const std::u16string& GetConfigurationName() const { return m_configurationName; }
   const std::u16string& GetSettingsKey() const { return m_settingsKey; }
   bool GetCascade() const { return m_cascade; }
@@ -224,6 +229,7 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // command line asks for none.
   void ShowSplashScreen();
   void RegisterResourceBundles();
+  void AddGlobalAtoms();
   bool OnIdle(int count);
   void ShowStartupError(uint16_t id, const std::u16string& detail);
   bool StopRequested();
@@ -254,6 +260,8 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   CApplicationInstallation m_installation;
   std::u16string m_languageSymbol;
   std::optional<uint16_t> m_interfaceLanguage;
+  std::u16string m_ddeService;
+  std::u16string m_ddeTopic;
   std::u16string m_configurationName;
   std::u16string m_librarySymbol;
   std::u16string m_settingsKey;
@@ -289,6 +297,10 @@ bool IsUsableSettingsName(const std::u16string& name);
 // Whether the machine's record of the web browser component names a major
 // version above 4 ("6.0.2900" does, "4.72", an empty or missing one not).
 bool IsInternetExplorerNewerThan4();
+// A program file's name without folder and extension ("/opt/q/quillan" and
+// "C:\\Q\\Quillan.exe" give "quillan" and "Quillan"); a name that is only
+// an extension keeps it.
+std::u16string ProgramNameWithoutExtension(const std::u16string& programPath);
 // Copies the user's key tree `from` to `to`; false, copying nothing, when
 // `to` is `from` or lies inside it (the copy would meet itself).
 bool CopySettingsTree(const std::u16string& from, const std::u16string& to);

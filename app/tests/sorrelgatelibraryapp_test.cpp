@@ -938,3 +938,28 @@ TEST_F(SorrelgateLibraryApp, TheInterfaceLanguageBecomesTheLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+// A DDE client reaches the program by its file's name without extension,
+// with the language symbol as topic.
+TEST(DdeNames, TheServiceIsTheProgramNameWithoutExtension) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"/opt/sorrelgate/quillan", u"quillan"}, {u"C:\\Programs\\Quillan.exe", u"Quillan"},
+      {u"quillan.bin.exe", u"quillan.bin"},     {u"/a.b/quillan", u"quillan"},
+      {u"/opt/.quillan", u".quillan"},          {u"", u""}};
+  for (const auto& [path, name] : cases) {
+    SCOPED_TRACE(platform::ToUtf8(path));
+    EXPECT_EQ(ProgramNameWithoutExtension(path), name);
+  }
+}
+
+TEST_F(SorrelgateLibraryApp, StartUpSetsTheDdeNames) {
+  EXPECT_TRUE(m_app.GetDdeServiceName().empty());
+  ASSERT_TRUE(m_app.InitInstanceWith({}));
+  EXPECT_EQ(m_app.GetDdeServiceName(), u"app_tests");
+  EXPECT_EQ(m_app.GetDdeTopic(), u"X");
+  m_app.ExitInstance();
+}
+
+}  // namespace
