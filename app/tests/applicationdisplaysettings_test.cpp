@@ -11,6 +11,7 @@
 
 #include "platform/devicecontext.h"
 #include "platform/font.h"
+#include "platform/display.h"
 #include "platform/fonts.h"
 
 namespace {
@@ -102,6 +103,42 @@ TEST_F(DisplaySettingsExtents, ASlantedLastLetterAddsItsOverhang) {
     EXPECT_GE(CApplicationDisplaySettings::GetTextExtent(m_context, label).cx,
               width - m_context.GetFont()->GetCharWidth(plain.back()) + lastA + lastB);
   }
+}
+
+// The interface fonts: the desktop's interface face at 9 points in its
+// four variants, and the table's dialog font at 8 points; each reports
+// the face it really draws with.
+TEST_F(DisplaySettingsExtents, InterfaceAndDialogFonts) {
+  using Settings = CApplicationDisplaySettings;
+  const int32_t dpi = static_cast<int32_t>(platform::GetDisplayPixelsPerInch());
+  EXPECT_EQ(Settings::GetInterfaceCharSet(), platform::kDefaultCharSet);
+  struct SCase {
+    const char* name;
+    std::shared_ptr<const platform::Font> font;
+    int32_t points;
+    int32_t weight;
+    bool italic;
+    bool underline;
+  } cases[] = {
+      {"regular", Settings::CreateUIFont(), 9, platform::kFwNormal, false, false},
+      {"bold", Settings::CreateBoldUIFont(), 9, platform::kFwBold, false, false},
+      {"italic", Settings::CreateItalicUIFont(), 9, platform::kFwNormal, true, false},
+      {"underlined", Settings::CreateUnderlinedUIFont(), 9, platform::kFwNormal, false, true},
+      {"dialog", Settings::CreateDialogFont(false), 8, platform::kFwNormal, false, false},
+      {"bold dialog", Settings::CreateDialogFont(true), 8, platform::kFwBold, false, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.font, nullptr);
+    const platform::LogFont& request = c.font->GetRequest();
+    EXPECT_EQ(request.height, -((c.points * dpi + 36) / 72));
+    EXPECT_EQ(request.weight, c.weight);
+    EXPECT_EQ(request.italic, c.italic);
+    EXPECT_EQ(request.underline, c.underline);
+    // Asked by the face it draws with: a replaced face is not kept.
+    EXPECT_EQ(request.faceName, c.font->GetFaceName());
+  }
+  EXPECT_EQ(cases[0].font->GetFaceName(), Settings::GetUIFontFace());
 }
 
 }  // namespace
