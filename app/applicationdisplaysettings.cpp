@@ -32,7 +32,8 @@ int32_t PointsToPixels(int32_t points, uint32_t pixelsPerInch) {
 // Makes the font; when the face it got is another than the one asked
 // for, asks again by the face it got, so that what the font reports and
 // what it draws agree.
-std::shared_ptr<const platform::Font> CreateVerified(platform::LogFont request, uint32_t pixelsPerInch) {
+std::shared_ptr<const platform::Font> CreateVerified(platform::LogFont request,
+                                                     uint32_t pixelsPerInch) {
   std::shared_ptr<const platform::Font> font = platform::Font::Create(request, pixelsPerInch);
   if (font == nullptr || font->GetFaceName() == request.faceName) return font;
   request.faceName = font->GetFaceName().substr(0, kMaxFaceName);
@@ -40,7 +41,8 @@ std::shared_ptr<const platform::Font> CreateVerified(platform::LogFont request, 
   return again != nullptr ? again : font;
 }
 
-std::shared_ptr<const platform::Font> CreateUIFontWith(int32_t weight, bool italic, bool underline) {
+std::shared_ptr<const platform::Font> CreateUIFontWith(int32_t weight, bool italic,
+                                                       bool underline) {
   const uint32_t pixelsPerInch = platform::GetDisplayPixelsPerInch();
   platform::LogFont request;
   request.faceName = platform::GetIconTitleFontFace().substr(0, kMaxFaceName);
@@ -109,7 +111,8 @@ std::shared_ptr<const platform::Font> CApplicationDisplaySettings::CreateUnderli
 std::shared_ptr<const platform::Font> CApplicationDisplaySettings::CreateDialogFont(bool bold) {
   const uint32_t pixelsPerInch = platform::GetDisplayPixelsPerInch();
   platform::LogFont request;
-  request.faceName = sgutil::LoadApplicationString(kIdsDialogFace).value_or(u"").substr(0, kMaxFaceName);
+  request.faceName =
+      sgutil::LoadApplicationString(kIdsDialogFace).value_or(u"").substr(0, kMaxFaceName);
   // The absolute value of the size's leading number.
   const std::u16string sizeText = sgutil::LoadApplicationString(kIdsDialogPointSize).value_or(u"");
   std::size_t at = 0;
@@ -144,7 +147,8 @@ sggui::CSize CApplicationDisplaySettings::GetTextExtent(const platform::DeviceCo
     char32_t last = text.back();
     if (text.size() >= 2 && last >= 0xDC00 && last <= 0xDFFF && text[text.size() - 2] >= 0xD800 &&
         text[text.size() - 2] <= 0xDBFF) {
-      last = 0x10000 + ((static_cast<char32_t>(text[text.size() - 2]) - 0xD800) << 10) + (last - 0xDC00);
+      last = 0x10000 + ((static_cast<char32_t>(text[text.size() - 2]) - 0xD800) << 10) +
+             (last - 0xDC00);
     }
     int32_t a = 0;
     int32_t b = 0;

@@ -17,7 +17,8 @@ void CResearchBrowserResourceBundle::Load() {
   AddString(u"LARGERFONT_TOOLTIP", 33045);
   AddString(u"SMALLER_TOOLTIP", 33046);
   AddString(u"GENERATING_DOCUMENT", 32078);
-  AddString(u"FIND_NOTHING", 32077);}
+  AddString(u"FIND_NOTHING", 32077);
+}
 
 void CUREAppFrameworkResourceBundle::Load() {
   AddString(u"DAILYTEXT_TITLE", 33003);
@@ -64,4 +65,5 @@ void CUREAppFrameworkResourceBundle::Load() {
   AddString(u"ADD_TO_FAVORITES", 32028);
   AddString(u"FAVORITES_DIRECTCREATE", 32074);
   AddString(u"EXTRACT_ALL_THESE_LINKS", 32054);
-  AddString(u"EXTRACT_ALL_THESE_LINKS_FORMAT", 32055);}
+  AddString(u"EXTRACT_ALL_THESE_LINKS_FORMAT", 32055);
+}

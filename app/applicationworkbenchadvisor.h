@@ -16,7 +16,8 @@ class CApplicationWorkbenchAdvisor : public appframework::CWorkbenchAdvisor {
   // The provider (may be empty) is the process's research objects, which
   // the windows the advisor opens reach the research data through.
   explicit CApplicationWorkbenchAdvisor(
-      std::u16string title, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects = {});
+      std::u16string title,
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects = {});
 
   std::u16string GetInitialWindowPerspectiveId() override;
   void Initialize(const sgutil::TMngPointer<appframework::IWorkbenchConfigurer>& configurer) override;
@@ -24,7 +25,8 @@ class CApplicationWorkbenchAdvisor : public appframework::CWorkbenchAdvisor {
 
   void SetCascade(bool cascade) { m_cascade = cascade; }
   bool GetCascade() const { return m_cascade; }
-  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& GetResearchObjectsProvider() const {
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& GetResearchObjectsProvider()
+      const {
     return m_researchObjects;
   }
 

@@ -13,8 +13,8 @@
 #include "app/applicationfeatures.h"
 #include "app/applicationids.h"
 #include "app/applicationplugin.h"
-#include "app/applicationresourcebundles.h"
 #include "app/applicationpreferencesfacade.h"
+#include "app/applicationresourcebundles.h"
 #include "app/applicationworkbenchadvisor.h"
 #include "app/featuresconfigurationparser.h"
 #include "app/internal/asciicase.h"
@@ -25,10 +25,14 @@
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/product.h"
 #include "appframework/preferences/scopedpreferencestore.h"
+#include "appframework/widgets/locale.h"
+#include "appframework/widgets/resourcebundle.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"
+#include "fenkappframework/fenklocale.h"
+#include "fenkbase/conversion/languagecodepages.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
@@ -36,17 +40,13 @@
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenkboimp/languageutilities.h"
-#include "fenkbase/conversion/languagecodepages.h"
-#include "fenkappframework/fenklocale.h"
-#include "appframework/widgets/locale.h"
-#include "appframework/widgets/resourcebundle.h"
-#include "platform/systeminfo.h"
 #include "platform/display.h"
 #include "platform/filesystem.h"
 #include "platform/locations.h"
 #include "platform/messagebox.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
+#include "platform/systeminfo.h"
 #include "platform/thread.h"
 #include "platform/utf.h"
 #include "platform/window.h"
@@ -68,8 +68,8 @@
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
 #include "ureappframework/favorites/synchronizationmanager.h"
-#include "ureapputil/caches/cachedresearchobjectsprovider.h"
 #include "ureapputil/caches/cachedresearchconfiguration.h"
+#include "ureapputil/caches/cachedresearchobjectsprovider.h"
 
 namespace {
 
@@ -135,7 +135,8 @@ std::u16string ProgramNameWithoutExtension(const std::u16string& programPath) {
 bool IsInternetExplorerNewerThan4() {
   std::u16string version;
   try {
-    sgutil::CRegistry key(sgutil::kRegistryMachine, u"Software\\Microsoft\\Internet Explorer", sgutil::kRegistryRead);
+    sgutil::CRegistry key(sgutil::kRegistryMachine, u"Software\\Microsoft\\Internet Explorer",
+                          sgutil::kRegistryRead);
     if (!key.GetStringValue(u"Version", version)) return false;
   } catch (const sgutil::CException&) {
     return false;
@@ -284,7 +285,8 @@ bool CSorrelgateLibraryApp::InitSteps() {
   m_interfaceLanguage = FindUserInterfaceLanguage();
   if (m_interfaceLanguage && !IsLanguageSupported(*m_interfaceLanguage)) {
     m_splash.reset();
-    ShowStartupError(kIdsSystemFilesUnavailable, u"The FENK system is missing language support for the application.");
+    ShowStartupError(kIdsSystemFilesUnavailable,
+                     u"The FENK system is missing language support for the application.");
     return false;
   }
 
@@ -353,7 +355,8 @@ bool CSorrelgateLibraryApp::InitSteps() {
   }
   if (StopRequested()) return false;
   if (!IsLibraryLanguageSupported()) {
-    ShowStartupError(kIdsSystemFilesUnavailable, u"The FENK system is missing language support for the library.");
+    ShowStartupError(kIdsSystemFilesUnavailable,
+                     u"The FENK system is missing language support for the library.");
     return false;
   }
 
@@ -504,7 +507,8 @@ void CSorrelgateLibraryApp::AddGlobalAtoms() {
 
 void CSorrelgateLibraryApp::RegisterResourceBundles() {
   appframework::ext::CResourceBundle::RegisterBundle(
-      sgutil::TMngPointer<appframework::ext::CResourceBundle>(new CResearchBrowserResourceBundle()));
+      sgutil::TMngPointer<appframework::ext::CResourceBundle>(
+          new CResearchBrowserResourceBundle()));
   // CUREAppFrameworkResourceBundle is not registered yet: the framework's
   // own bundle, which it registers on first use under the same id, also
   // holds the read-aloud texts and English texts for other interface
@@ -552,7 +556,8 @@ bool CSorrelgateLibraryApp::StartSpeech() {
   m_speech = MakeSpeechEngine(&m_speechListener);
   if (m_speech->Initialize() != sgctls::accessibility::S_OK) {
     if (!IsWebBrowserComponentNewerThan4()) {
-      ShowBox(LoadText(kIdsSpeechUnavailable), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+      ShowBox(LoadText(kIdsSpeechUnavailable), LoadText(kIdsTitle),
+              platform::kMbOk | platform::kMbIconError);
     } else if (AskToStartSpeechSupportSetup()) {
       // The setup installs speech support for the next start; this one
       // ends cleanly. On no, the program runs without speech.
@@ -599,8 +604,8 @@ bool CSorrelgateLibraryApp::AskToStartSpeechSupportSetup() {
   std::u16string program;
   try {
     sgutil::CRegistry key(sgutil::kRegistryMachine,
-                          std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\" + m_languageSymbol +
-                              u"\\Accessibility",
+                          std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\" +
+                              m_languageSymbol + u"\\Accessibility",
                           sgutil::kRegistryRead);
     if (!key.GetStringValue(kRegSpeechSupportSetup, program)) return false;
   } catch (const sgutil::CException&) {
@@ -864,25 +869,31 @@ void CSorrelgateLibraryApp::EndProcessNow(int code) {
 
 std::optional<uint16_t> CSorrelgateLibraryApp::FindUserInterfaceLanguage() {
   try {
-    return fenk::CFENKSystemObjectsProvider::GetLanguagesInfo(GetSession())->GetLanguageIndex(m_languageSymbol);
+    return fenk::CFENKSystemObjectsProvider::GetLanguagesInfo(GetSession())
+        ->GetLanguageIndex(m_languageSymbol);
   } catch (const fenk::CLanguageSymbolNotFoundException&) {
     // A system without the table's language still serves its libraries:
     // the interface keeps the process's locale.
-    std::fprintf(stderr, "The FENK system has no language \"%s\"; the interface keeps the system's locale.\n",
-                 platform::ToUtf8(m_languageSymbol).c_str());
+    std::fprintf(
+        stderr,
+        "The FENK system has no language \"%s\"; the interface keeps the system's locale.\n",
+        platform::ToUtf8(m_languageSymbol).c_str());
     return std::nullopt;
   }
 }
 
-bool CSorrelgateLibraryApp::IsLanguageSupported(uint16_t language) { return m_session.IsLanguageAvailable(language); }
+bool CSorrelgateLibraryApp::IsLanguageSupported(uint16_t language) {
+  return m_session.IsLanguageAvailable(language);
+}
 
 void CSorrelgateLibraryApp::ApplyLocale(uint16_t language) {
   const int windowsLanguage = fenk::GetLanguageWindowsLangID(language);
-  const uint16_t lcid = windowsLanguage > 0 && windowsLanguage <= 0xFFFF ? static_cast<uint16_t>(windowsLanguage) : 0;
-  appframework::ext::CLocale::SetDefault(
-      sgutil::TMngPointer<appframework::ext::CLocale>(new appframework::ext::CLocale(fenk::GetLanguageCodePage(language), lcid)));
-  fenkappframework::CFENKLocale::SetInstance(
-      sgutil::TMngPointer<fenkappframework::CFENKLocale>(new fenkappframework::CFENKLocale(language)));
+  const uint16_t lcid =
+      windowsLanguage > 0 && windowsLanguage <= 0xFFFF ? static_cast<uint16_t>(windowsLanguage) : 0;
+  appframework::ext::CLocale::SetDefault(sgutil::TMngPointer<appframework::ext::CLocale>(
+      new appframework::ext::CLocale(fenk::GetLanguageCodePage(language), lcid)));
+  fenkappframework::CFENKLocale::SetInstance(sgutil::TMngPointer<fenkappframework::CFENKLocale>(
+      new fenkappframework::CFENKLocale(language)));
   if (lcid != 0) platform::SetThreadLocale(lcid);
 }
 
@@ -947,7 +958,8 @@ bool CSorrelgateLibraryApp::IsLibraryLanguageSupported() {
   uint16_t language = 0;
   // A library that names no language cannot be checked; its texts show as
   // they can.
-  if (!m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title, symbol, language)) {
+  if (!m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title, symbol,
+                                              language)) {
     return true;
   }
   return m_session.IsLanguageAvailable(language);
@@ -1003,7 +1015,8 @@ void CSorrelgateLibraryApp::OpenFavoritesFile(const std::u16string& path) {
   m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title, symbol, language);
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> provider = m_researchObjects;
   if (provider.Get() == nullptr) {
-    provider.Reset(new ureapputil::CCachedResearchObjectsProvider(m_configuration, m_configurationName));
+    provider.Reset(
+        new ureapputil::CCachedResearchObjectsProvider(m_configuration, m_configurationName));
   }
   std::u16string editorId;
   if (const auto& facade = CApplicationPreferencesFacade::GetInstance(); facade != nullptr) {
@@ -1042,7 +1055,9 @@ bool CSorrelgateLibraryApp::AskYesNo(const std::u16string& text, const std::u16s
   return appframework::OpenQuestion(platform::kNoWindow, caption, text);
 }
 
-bool CSorrelgateLibraryApp::IsWebBrowserComponentNewerThan4() { return IsInternetExplorerNewerThan4(); }
+bool CSorrelgateLibraryApp::IsWebBrowserComponentNewerThan4() {
+  return IsInternetExplorerNewerThan4();
+}
 
 void CSorrelgateLibraryApp::StartScreenReader(const SSpeechSettings& settings) {
   using Reader = sgctls::accessibility::CWin32ScreenReaderImpl;
@@ -1050,8 +1065,8 @@ void CSorrelgateLibraryApp::StartScreenReader(const SSpeechSettings& settings) {
     // The setting is 0x00RRGGBB; the highlight takes the platform's
     // 0x00BBGGRR.
     const uint32_t rgb = settings.caretFrameRgb;
-    Reader::SetHighlightColor(
-        static_cast<platform::ColorRef>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF)));
+    Reader::SetHighlightColor(static_cast<platform::ColorRef>(
+        ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF)));
     Reader::SetHighlightTransparency(settings.caretFrameTransparency);
     Reader::SetHighlightEnabled(true);
   } else {
@@ -1064,7 +1079,9 @@ void CSorrelgateLibraryApp::StartScreenReader(const SSpeechSettings& settings) {
   if (!settings.voiceSettings.empty()) Reader::ApplySpeechSettings(settings.voiceSettings);
 }
 
-void CSorrelgateLibraryApp::StopScreenReader() { sgctls::accessibility::CWin32ScreenReaderImpl::Stop(); }
+void CSorrelgateLibraryApp::StopScreenReader() {
+  sgctls::accessibility::CWin32ScreenReaderImpl::Stop();
+}
 
 bool CSorrelgateLibraryApp::IsActiveWindowOurs() {
   const platform::WindowHandle active = platform::GetActiveWindow();

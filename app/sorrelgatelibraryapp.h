@@ -33,9 +33,9 @@
 #include "fenkbase/system/fenksystemmessage.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "platform/message.h"
-#include "sgutil/core/mngpointer.h"
 #include "sgappshare/threadedmessagebox.h"
 #include "sgctls/accessibility/texttospeechadapter.h"
+#include "sgutil/core/mngpointer.h"
 #include "sgutil/messages/abstractmessagehandler.h"
 
 namespace ure {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/devicecontext.h"
-#include "platform/font.h"
 #include "platform/display.h"
+#include "platform/font.h"
 #include "platform/fonts.h"
 
 namespace {
@@ -86,7 +86,8 @@ TEST_F(DisplaySettingsExtents, ASlantedLastLetterAddsItsOverhang) {
   int32_t c = 0;
   ASSERT_TRUE(m_context.GetCharABCWidths(U'f', a, b, c));
   if (c >= 0) GTEST_SKIP() << "this face's slanted f has no overhang";
-  for (const std::u16string& label : {std::u16string(u"f"), std::u16string(u"&Elf"), std::u16string(u"fI")}) {
+  for (const std::u16string& label :
+       {std::u16string(u"f"), std::u16string(u"&Elf"), std::u16string(u"fI")}) {
     SCOPED_TRACE(std::string(label.begin(), label.end()));
     std::u16string plain = label;
     if (plain.front() == u'&') plain.erase(0, 1);
@@ -98,7 +99,8 @@ TEST_F(DisplaySettingsExtents, ASlantedLastLetterAddsItsOverhang) {
     int32_t lastC = 0;
     ASSERT_TRUE(m_context.GetCharABCWidths(plain.back(), lastA, lastB, lastC));
     const int32_t overhang = lastC < 0 ? -lastC : 0;
-    EXPECT_EQ(CApplicationDisplaySettings::GetTextExtent(m_context, label), sggui::CSize(width + overhang, height));
+    EXPECT_EQ(CApplicationDisplaySettings::GetTextExtent(m_context, label),
+              sggui::CSize(width + overhang, height));
     // The box reaches the last letter's ink.
     EXPECT_GE(CApplicationDisplaySettings::GetTextExtent(m_context, label).cx,
               width - m_context.GetFont()->GetCharWidth(plain.back()) + lastA + lastB);

@@ -25,7 +25,8 @@ TEST(ApplicationResourceBundles, KeysGiveTheTableTexts) {
       {browser, u"PRINT_PU_MARGIN", u"723"},
       {browser, u"FIND_NOTHING", u"\"%s\" kann nicht gefunden werden"},
       {browser, u"ERROR_PAGESETUP_MARGINS",
-       u"Die Ränder überlappen oder liegen außerhalb des Papiermaßes.\nBitte eine andere Randbreite eingeben."},
+       u"Die Ränder überlappen oder liegen außerhalb des Papiermaßes.\nBitte eine andere "
+       u"Randbreite eingeben."},
       {browser, u"GENERATING_DOCUMENT", u"Dokument wird erstellt..."},
       {framework, u"DAILYTEXT_FENK_DATE_FORMAT", u""},
       {framework, u"MULTIPLE_ARTICLE_SCRIPTURES", u""},

@@ -241,7 +241,8 @@ TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   // The splash picture's window (320 by 120) was made while the program
   // started; it is gone now.
   const std::vector<std::pair<uint16_t, uint16_t>> made = server.MadeSizes();
-  EXPECT_NE(std::find(made.begin(), made.end(), std::pair<uint16_t, uint16_t>(320, 120)), made.end());
+  EXPECT_NE(std::find(made.begin(), made.end(), std::pair<uint16_t, uint16_t>(320, 120)),
+            made.end());
 
   server.AskToClose(windows[0]);
   EXPECT_EQ(quillan.Wait(), 0);

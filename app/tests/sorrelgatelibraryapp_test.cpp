@@ -20,24 +20,24 @@
 #include "app/applicationedition.h"
 #include "app/applicationfeatures.h"
 #include "appframework/dialogs/messagebox.h"
-#include "fenkbase/system/fenksystem.h"
 #include "featuresfile.h"
+#include "fenkbase/system/fenksystem.h"
+#include "guiwindow/testdisplay.h"
+#include "platform/image.h"
 #include "platform/messagebox.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/utf.h"
 #include "platform/window.h"
+#include "sgctls/accessibility/texttospeech.h"
 #include "sgdas/ifilestorage.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/sessions/session.h"
 #include "sgutil/sessions/sessionmanager.h"
+#include "speechfakes/fakevoice.h"
+#include "surfacecheck/surfacecheck.h"
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/synchronizationmanager.h"
-#include "sgctls/accessibility/texttospeech.h"
-#include "speechfakes/fakevoice.h"
-#include "guiwindow/testdisplay.h"
-#include "platform/image.h"
-#include "surfacecheck/surfacecheck.h"
 #include "usersandbox.h"
 
 namespace {
@@ -129,7 +129,9 @@ class CFakeApp : public CSorrelgateLibraryApp {
   bool IsLibraryLanguageSupported() override { return fault != EFault::kLibraryLanguage; }
   std::optional<uint16_t> FindUserInterfaceLanguage() override { return interfaceLanguage; }
   bool IsLanguageSupported(uint16_t) override { return fault != EFault::kInterfaceLanguage; }
-  void ApplyLocale(uint16_t language) override { log.push_back("locale " + std::to_string(language)); }
+  void ApplyLocale(uint16_t language) override {
+    log.push_back("locale " + std::to_string(language));
+  }
 
  public:
   std::optional<uint16_t> interfaceLanguage;
@@ -167,7 +169,8 @@ class CFakeApp : public CSorrelgateLibraryApp {
   std::vector<std::u16string> Spoken() const {
     std::vector<std::u16string> texts;
     for (const auto& request : engine->requests) {
-      if (!request.text.empty() && (request.flags & platform::kSpeakIsNotXml) != 0) texts.push_back(request.text);
+      if (!request.text.empty() && (request.flags & platform::kSpeakIsNotXml) != 0)
+        texts.push_back(request.text);
     }
     return texts;
   }
@@ -244,15 +247,28 @@ TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
   } cases[] = {
       {EFault::kNone, {u"/Session", u"NoSuch"}, CSorrelgateLibraryApp::kIdsInvalidSession, ""},
       {EFault::kSessionOpen, {}, CSorrelgateLibraryApp::kIdsSystemFilesUnavailable, "session , "},
-      {EFault::kInterfaceLanguage, {}, CSorrelgateLibraryApp::kIdsSystemFilesUnavailable, "session , "},
+      {EFault::kInterfaceLanguage,
+       {},
+       CSorrelgateLibraryApp::kIdsSystemFilesUnavailable,
+       "session , "},
       {EFault::kEngine, {}, CSorrelgateLibraryApp::kIdsDataUnavailable, "session , engine, "},
-      {EFault::kConfiguration, {}, CSorrelgateLibraryApp::kIdsDataUnavailable, "session , engine, "},
-      {EFault::kLibrary, {}, CSorrelgateLibraryApp::kIdsDataUnavailable,
+      {EFault::kConfiguration,
+       {},
+       CSorrelgateLibraryApp::kIdsDataUnavailable,
+       "session , engine, "},
+      {EFault::kLibrary,
+       {},
+       CSorrelgateLibraryApp::kIdsDataUnavailable,
        "session , engine, configuration Default, library 1, "},
-      {EFault::kLibraryLanguage, {}, CSorrelgateLibraryApp::kIdsSystemFilesUnavailable,
+      {EFault::kLibraryLanguage,
+       {},
+       CSorrelgateLibraryApp::kIdsSystemFilesUnavailable,
        "session , engine, configuration Default, library 1, "},
-      {EFault::kWorkbench, {}, CSorrelgateLibraryApp::kIdsProblem,
-       "session , engine, configuration Default, library 1, research objects, locale 2, plug-ins, printer, "
+      {EFault::kWorkbench,
+       {},
+       CSorrelgateLibraryApp::kIdsProblem,
+       "session , engine, configuration Default, library 1, research objects, locale 2, plug-ins, "
+       "printer, "
        "workbench, "},
   };
   for (const SCase& c : cases) {
@@ -707,7 +723,8 @@ TEST_F(SorrelgateLibraryApp, TheOtherFileTypesSwitchReachesTheFavoritesManager) 
     app.otherFileTypes = other;
     favorites.SetAcceptOtherFiles(false);
     ASSERT_TRUE(app.InitInstanceWith({}));
-    const std::filesystem::path folder = user.DataHome() / "Sorrelgate" / "Research Favorites" / "English";
+    const std::filesystem::path folder =
+        user.DataHome() / "Sorrelgate" / "Research Favorites" / "English";
     std::ofstream(folder / "a.sgfav") << "A";
     std::ofstream(folder / "notes.txt") << "B";
     std::vector<std::u16string> folders;
@@ -731,8 +748,10 @@ using sgctls::accessibility::testkit::SFakeEngine;
 // the farewell at the close only while reading aloud is on; the engine
 // stops at the close.
 TEST_F(SorrelgateLibraryApp, SpeechFollowsTheAccessibilitySettings) {
-  const std::u16string greeting = CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsGreeting);
-  const std::u16string farewell = CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsFarewell);
+  const std::u16string greeting =
+      CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsGreeting);
+  const std::u16string farewell =
+      CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsFarewell);
   ASSERT_FALSE(greeting.empty());
   ASSERT_FALSE(farewell.empty());
   struct SCase {
@@ -742,8 +761,14 @@ TEST_F(SorrelgateLibraryApp, SpeechFollowsTheAccessibilitySettings) {
     const char* steps;
   } cases[] = {
       {false, false, {}, "plug-ins, printer, workbench, help printing off"},
-      {true, false, {}, "plug-ins, speech engine, screen reader on, printer, workbench, help printing off"},
-      {true, true, {greeting, farewell}, "plug-ins, speech engine, screen reader on, printer, workbench, help printing off"},
+      {true,
+       false,
+       {},
+       "plug-ins, speech engine, screen reader on, printer, workbench, help printing off"},
+      {true,
+       true,
+       {greeting, farewell},
+       "plug-ins, speech engine, screen reader on, printer, workbench, help printing off"},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.accessibility << c.reading);
@@ -761,7 +786,9 @@ TEST_F(SorrelgateLibraryApp, SpeechFollowsTheAccessibilitySettings) {
     if (c.reading) {
       EXPECT_EQ(app.engine->rate, 3);
       // The farewell was waited for, within its bound.
-      EXPECT_EQ(app.engine->lastWaitMs > 0 && app.engine->lastWaitMs <= CSorrelgateLibraryApp::kFarewellWaitMs, true);
+      EXPECT_EQ(app.engine->lastWaitMs > 0 &&
+                    app.engine->lastWaitMs <= CSorrelgateLibraryApp::kFarewellWaitMs,
+                true);
     }
     EXPECT_EQ(Joined(app.log).find("screen reader off") != std::string::npos, c.accessibility);
     EXPECT_TRUE(app.boxes.empty());
@@ -779,7 +806,8 @@ TEST_F(SorrelgateLibraryApp, AHungEngineDoesNotHoldTheCloseBack) {
   EXPECT_GE(m_app.engine->waits, 1);
   EXPECT_LE(m_app.engine->lastWaitMs, CSorrelgateLibraryApp::kFarewellWaitMs);
   EXPECT_FALSE(m_app.Spoken().empty());
-  EXPECT_EQ(m_app.Spoken().back(), CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsFarewell));
+  EXPECT_EQ(m_app.Spoken().back(),
+            CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsFarewell));
   // The stop's purge came after the farewell.
   ASSERT_FALSE(m_app.engine->requests.empty());
   EXPECT_NE(m_app.engine->requests.back().flags & platform::kSpeakPurgeBeforeSpeak, 0u);
@@ -790,7 +818,8 @@ TEST_F(SorrelgateLibraryApp, AHungEngineDoesNotHoldTheCloseBack) {
 // this start-up cleanly; a "no", or a setup that is not recorded, lets the
 // program start without speech.
 TEST_F(SorrelgateLibraryApp, WithoutSynthesizerTheSpeechSetupIsOffered) {
-  const std::u16string setupKey = std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\X\\Accessibility";
+  const std::u16string setupKey =
+      std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\X\\Accessibility";
   struct SCase {
     const char* name;
     bool newerBrowser;
@@ -809,7 +838,8 @@ TEST_F(SorrelgateLibraryApp, WithoutSynthesizerTheSpeechSetupIsOffered) {
     SCOPED_TRACE(c.name);
     CUserSandbox user;
     if (c.recorded) {
-      sgutil::CRegistry key(sgutil::kRegistryMachine, setupKey, sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+      sgutil::CRegistry key(sgutil::kRegistryMachine, setupKey,
+                            sgutil::kRegistryWrite | sgutil::kRegistryCreate);
       key.SetStringValue(u"SpeechSupportSetup", u"/opt/speech/setup");
     }
     CFakeApp app;
@@ -826,8 +856,9 @@ TEST_F(SorrelgateLibraryApp, WithoutSynthesizerTheSpeechSetupIsOffered) {
     EXPECT_EQ(app.Main({}), 0);
     EXPECT_EQ(app.IsInitialised(), c.started);
     EXPECT_EQ(static_cast<int>(setups.size()), c.setups);
-    EXPECT_EQ(app.boxes, c.box ? std::vector<std::u16string>{Box(CSorrelgateLibraryApp::kIdsSpeechUnavailable)}
-                               : std::vector<std::u16string>{});
+    EXPECT_EQ(app.boxes,
+              c.box ? std::vector<std::u16string>{Box(CSorrelgateLibraryApp::kIdsSpeechUnavailable)}
+                    : std::vector<std::u16string>{});
     EXPECT_EQ(Joined(app.log).find("printer, workbench") != std::string::npos, c.started);
   }
 }
@@ -836,7 +867,7 @@ TEST(WebBrowserComponent, ItsMajorVersionMustBeAbove4) {
   struct SCase {
     const char16_t* version;  // null: no key
     bool newer;
-  } cases[] = {{nullptr, false}, {u"", false}, {u"4.72", false}, {u"6.0.2900", true},
+  } cases[] = {{nullptr, false}, {u"", false},  {u"4.72", false}, {u"6.0.2900", true},
                {u"5.", true},    {u"11", true}, {u"x.1", false},  {u"99999999999.0", true}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.version == nullptr ? "no key" : platform::ToUtf8(c.version));
@@ -862,7 +893,9 @@ TEST_F(SorrelgateLibraryApp, TheSplashScreenShowsWhileStartUpRuns) {
     std::vector<std::u16string> arguments;
     EFault fault;
     bool shown;
-  } cases[] = {{{}, EFault::kNone, true}, {{u"/Embedding"}, EFault::kNone, false}, {{}, EFault::kWorkbench, true}};
+  } cases[] = {{{}, EFault::kNone, true},
+               {{u"/Embedding"}, EFault::kNone, false},
+               {{}, EFault::kWorkbench, true}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.arguments.size() << static_cast<int>(c.fault));
     CFakeApp app;
@@ -927,7 +960,8 @@ namespace {
 TEST_F(SorrelgateLibraryApp, TheInterfaceLanguageBecomesTheLocale) {
   m_app.interfaceLanguage = 2;
   ASSERT_TRUE(m_app.InitInstanceWith({}));
-  EXPECT_NE(Joined(m_app.log).find("research objects, locale 2, plug-ins"), std::string::npos) << Joined(m_app.log);
+  EXPECT_NE(Joined(m_app.log).find("research objects, locale 2, plug-ins"), std::string::npos)
+      << Joined(m_app.log);
   m_app.ExitInstance();
   CFakeApp unknown;
   unknown.GetInstallation().SetProcessStarter(
