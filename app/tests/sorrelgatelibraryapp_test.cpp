@@ -201,6 +201,12 @@ class CFakeApp : public CSorrelgateLibraryApp {
   }
 };
 
+// The installation starts no launcher or setup program of the machine.
+void StartsNoProcess(CFakeApp& app) {
+  app.GetInstallation().SetProcessStarter(
+      [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+}
+
 std::string Joined(const std::vector<std::string>& log) {
   std::string text;
   for (const std::string& entry : log) text += (text.empty() ? "" : ", ") + entry;
@@ -216,8 +222,7 @@ class SorrelgateLibraryApp : public ::testing::Test {
  protected:
   SorrelgateLibraryApp() {
     CApplicationFeatures::GetInstance().ResetForTest();
-    m_app.GetInstallation().SetProcessStarter(
-        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    StartsNoProcess(m_app);
   }
   CUserSandbox m_user;
   CFakeApp m_app;
@@ -274,8 +279,7 @@ TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.box);
     CFakeApp app;
-    app.GetInstallation().SetProcessStarter(
-        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    StartsNoProcess(app);
     app.fault = c.fault;
     app.interfaceLanguage = 2;
     EXPECT_EQ(app.Main(c.arguments), 1);
@@ -642,8 +646,7 @@ TEST(SorrelgateLibraryAppFile, AFileOnTheCommandLineOpensAfterTheWorkbench) {
     SCOPED_TRACE(c.opened);
     CUserSandbox user;
     CFakeApp app;
-    app.GetInstallation().SetProcessStarter(
-        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    StartsNoProcess(app);
     EXPECT_EQ(app.Main(c.arguments), 0);
     EXPECT_NE(Joined(app.log).find(c.opened), std::string::npos) << Joined(app.log);
   }
@@ -695,8 +698,7 @@ TEST_F(SorrelgateLibraryApp, SynchronizationIsHeldBackWhileStartUpRuns) {
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     CFakeApp app;
-    app.GetInstallation().SetProcessStarter(
-        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    StartsNoProcess(app);
     app.fault = c.fault;
     bool heldBack = false;
     app.duringResearchObjects = [&] {
@@ -718,8 +720,7 @@ TEST_F(SorrelgateLibraryApp, TheOtherFileTypesSwitchReachesTheFavoritesManager) 
     SCOPED_TRACE(other);
     CUserSandbox user;
     CFakeApp app;
-    app.GetInstallation().SetProcessStarter(
-        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    StartsNoProcess(app);
     app.otherFileTypes = other;
     favorites.SetAcceptOtherFiles(false);
     ASSERT_TRUE(app.InitInstanceWith({}));
@@ -774,8 +775,7 @@ TEST_F(SorrelgateLibraryApp, SpeechFollowsTheAccessibilitySettings) {
     SCOPED_TRACE(testing::Message() << c.accessibility << c.reading);
     CUserSandbox user;
     CFakeApp app;
-    app.GetInstallation().SetProcessStarter(
-        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    StartsNoProcess(app);
     app.speech.accessibility = c.accessibility;
     app.speech.readingAutomatically = c.reading;
     app.speech.rate = 3;
@@ -899,8 +899,7 @@ TEST_F(SorrelgateLibraryApp, TheSplashScreenShowsWhileStartUpRuns) {
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.arguments.size() << static_cast<int>(c.fault));
     CFakeApp app;
-    app.GetInstallation().SetProcessStarter(
-        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    StartsNoProcess(app);
     app.fault = c.fault;
     platform::WindowHandle splash = platform::kNoWindow;
     bool visible = false;
@@ -931,8 +930,7 @@ TEST_F(SorrelgateLibraryApp, TheSplashScreenPaintsItsPicture) {
   platform::Image shown;
   // The application goes before the display closes.
   CFakeApp app;
-  app.GetInstallation().SetProcessStarter(
-      [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+  StartsNoProcess(app);
   app.duringResearchObjects = [&] {
     const platform::WindowHandle splash = app.GetSplashWindow();
     ASSERT_NE(splash, platform::kNoWindow);
@@ -964,8 +962,7 @@ TEST_F(SorrelgateLibraryApp, TheInterfaceLanguageBecomesTheLocale) {
       << Joined(m_app.log);
   m_app.ExitInstance();
   CFakeApp unknown;
-  unknown.GetInstallation().SetProcessStarter(
-      [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+  StartsNoProcess(unknown);
   ASSERT_TRUE(unknown.InitInstanceWith({}));
   EXPECT_EQ(Joined(unknown.log).find("locale"), std::string::npos);
   unknown.ExitInstance();
