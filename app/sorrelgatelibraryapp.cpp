@@ -57,6 +57,7 @@
 #include "sgctls/accessibility/texttospeech.h"
 #include "sgdas/ifilestorage.h"
 #include "sgdas/istreambuffercreator.h"
+#include "sgmmutil/waveoutdevice.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/files/path.h"
 #include "sgutil/registry/registry.h"
@@ -380,6 +381,11 @@ bool CSorrelgateLibraryApp::InitSteps() {
   StartPlugins();
   if (ShowsOtherFileTypes()) {
     ureappframework::favorites::win32::CFavoritesManager::GetInstance().SetAcceptOtherFiles(true);
+  }
+  try {
+    m_waveOut = MakeWaveOutDevice();
+  } catch (const sgmmutil::CWaveOutDeviceDoesNotExistException&) {
+    m_waveOut.reset();
   }
   if (!StartSpeech()) {
     m_quietEnd = true;
@@ -1043,6 +1049,10 @@ CSorrelgateLibraryApp::SSpeechSettings CSorrelgateLibraryApp::ReadSpeechSettings
   settings.caretFrameRgb = facade->GetAccessibilityCaretFrameColor().GetValue();
   settings.caretFrameTransparency = facade->GetAccessibilityCaretFrameTransparency();
   return settings;
+}
+
+std::unique_ptr<sgmmutil::CWaveOutDevice> CSorrelgateLibraryApp::MakeWaveOutDevice() {
+  return std::make_unique<sgmmutil::CWaveOutDevice>();
 }
 
 std::unique_ptr<sgctls::accessibility::CTextToSpeech> CSorrelgateLibraryApp::MakeSpeechEngine(

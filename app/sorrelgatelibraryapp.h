@@ -50,6 +50,9 @@ class CTextToSpeech;
 namespace sgappshare {
 class CSGBitmapSplashScreen;
 }
+namespace sgmmutil {
+class CWaveOutDevice;
+}
 class CApplicationWorkbenchAdvisor;
 
 class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENKSystemMessage> {
@@ -141,6 +144,8 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // missing or unreadable record counts as not started.
   bool AskToStartSpeechSupportSetup();
   sgctls::accessibility::CTextToSpeech* GetSpeechEngine() const { return m_speech.get(); }
+  // The machine's wave-out device; null when it has none.
+  sgmmutil::CWaveOutDevice* GetWaveOutDevice() const { return m_waveOut.get(); }
   // The splash screen's window while start-up shows it, else none.
   platform::WindowHandle GetSplashWindow() const;
 
@@ -201,6 +206,8 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // The start-up help is offered once: its switch goes off.
   virtual void SwitchOffStartUpHelpPrinting();
 
+  // sgmmutil::CWaveOutDeviceDoesNotExistException on a machine without one.
+  virtual std::unique_ptr<sgmmutil::CWaveOutDevice> MakeWaveOutDevice();
   // Speech and the program's own screen reader.
   virtual SSpeechSettings ReadSpeechSettings();
   virtual std::unique_ptr<sgctls::accessibility::CTextToSpeech> MakeSpeechEngine(
@@ -280,6 +287,7 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   bool m_quitPosted = false;
   bool m_favoritesTaken = false;
   std::function<void(sgutil::CSession*, ure::IResearchConfiguration&)> m_readingWindows;
+  std::unique_ptr<sgmmutil::CWaveOutDevice> m_waveOut;
   sgctls::accessibility::CTextToSpeechAdapter m_speechListener;
   std::unique_ptr<sgctls::accessibility::CTextToSpeech> m_speech;
   bool m_screenReaderStarted = false;

@@ -31,6 +31,7 @@
 #include "platform/window.h"
 #include "sgctls/accessibility/texttospeech.h"
 #include "sgdas/ifilestorage.h"
+#include "sgmmutil/waveoutdevice.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/sessions/session.h"
 #include "sgutil/sessions/sessionmanager.h"
@@ -165,6 +166,16 @@ class CFakeApp : public CSorrelgateLibraryApp {
   void StartScreenReader(const SSpeechSettings&) override { log.push_back("screen reader on"); }
   void StopScreenReader() override { log.push_back("screen reader off"); }
   bool IsActiveWindowOurs() override { return true; }
+  // The machine has no wave-out device unless a test says so.
+  bool waveOut = false;
+  int waveOutAsked = 0;
+  std::unique_ptr<sgmmutil::CWaveOutDevice> MakeWaveOutDevice() override {
+    ++waveOutAsked;
+    if (!waveOut)
+      throw sgmmutil::CWaveOutDeviceDoesNotExistException(u"Wave audio device not found.", u"test",
+                                                          1);
+    return nullptr;
+  }
   // The plain texts the voice was asked to speak, in order.
   std::vector<std::u16string> Spoken() const {
     std::vector<std::u16string> texts;
@@ -231,6 +242,9 @@ class SorrelgateLibraryApp : public ::testing::Test {
 TEST_F(SorrelgateLibraryApp, StartsInOrderAndShutsDownOnce) {
   const int code = m_app.Main({u"-LIB", u"sgx-sglib"});
   EXPECT_EQ(code, 0);
+  // A machine without wave-out device starts all the same.
+  EXPECT_EQ(m_app.waveOutAsked, 1);
+  EXPECT_EQ(m_app.GetWaveOutDevice(), nullptr);
   EXPECT_EQ(Joined(m_app.log),
             "session , engine, configuration Default, library 1, research objects, plug-ins, printer, workbench, "
             "help printing off, reading windows, shut workbench, close session");
