@@ -70,6 +70,11 @@ class CApplicationInstallation {
   bool RegisterFavoritesFileType();
 
   void SetProcessStarter(ProcessStarter starter) { m_starter = std::move(starter); }
+  // Starts a program through the process starter; false when it did not.
+  bool StartProcess(const std::u16string& program, const std::u16string& folder,
+                    const std::u16string& arguments) const {
+    return m_starter(program, folder, arguments);
+  }
 
  private:
   void RenameIn(const std::u16string& folder, uint32_t depth);

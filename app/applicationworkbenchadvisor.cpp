@@ -18,7 +18,9 @@ class CResearchPerspective : public appframework::IPerspectiveFactory {
 
 }  // namespace
 
-CApplicationWorkbenchAdvisor::CApplicationWorkbenchAdvisor(std::u16string title) : m_title(std::move(title)) {}
+CApplicationWorkbenchAdvisor::CApplicationWorkbenchAdvisor(
+    std::u16string title, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects)
+    : m_title(std::move(title)), m_researchObjects(std::move(researchObjects)) {}
 
 std::u16string CApplicationWorkbenchAdvisor::GetInitialWindowPerspectiveId() {
   return kResearchAreaBrowsingPerspectiveId;

@@ -9,10 +9,15 @@
 #include <string>
 
 #include "appframework/workbench/workbenchadvisor.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 class CApplicationWorkbenchAdvisor : public appframework::CWorkbenchAdvisor {
  public:
-  explicit CApplicationWorkbenchAdvisor(std::u16string title);
+  // The provider (may be empty) is the process's research objects, which
+  // the windows the advisor opens reach the research data through.
+  explicit CApplicationWorkbenchAdvisor(
+      std::u16string title,
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects = {});
 
   std::u16string GetInitialWindowPerspectiveId() override;
   void Initialize(const sgutil::TMngPointer<appframework::IWorkbenchConfigurer>& configurer) override;
@@ -20,6 +25,10 @@ class CApplicationWorkbenchAdvisor : public appframework::CWorkbenchAdvisor {
 
   void SetCascade(bool cascade) { m_cascade = cascade; }
   bool GetCascade() const { return m_cascade; }
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& GetResearchObjectsProvider()
+      const {
+    return m_researchObjects;
+  }
 
   // Registers the research perspective once per process.
   static void RegisterPerspective();
@@ -27,4 +36,5 @@ class CApplicationWorkbenchAdvisor : public appframework::CWorkbenchAdvisor {
  private:
   std::u16string m_title;
   bool m_cascade = true;
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
 };

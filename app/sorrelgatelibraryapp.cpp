@@ -1,5 +1,6 @@
 #include "app/sorrelgatelibraryapp.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,10 @@
 #include "app/applicationdisplaysettings.h"
 #include "app/applicationedition.h"
 #include "app/applicationfeatures.h"
+#include "app/applicationids.h"
+#include "app/applicationplugin.h"
 #include "app/applicationpreferencesfacade.h"
+#include "app/applicationresourcebundles.h"
 #include "app/applicationworkbenchadvisor.h"
 #include "app/featuresconfigurationparser.h"
 #include "app/internal/asciicase.h"
@@ -21,28 +25,40 @@
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/product.h"
+#include "appframework/preferences/scopedpreferencestore.h"
+#include "appframework/widgets/locale.h"
+#include "appframework/widgets/resourcebundle.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"
+#include "fenkappframework/fenklocale.h"
+#include "fenkbase/conversion/languagecodepages.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/languageexceptions.h"
+#include "fenkboimp/languageutilities.h"
 #include "platform/display.h"
 #include "platform/filesystem.h"
 #include "platform/locations.h"
 #include "platform/messagebox.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
+#include "platform/systeminfo.h"
 #include "platform/thread.h"
 #include "platform/utf.h"
 #include "platform/window.h"
+#include "sgappshare/sgbitmapsplashscreen.h"
 #include "sgappshare/sharedservices.h"
 #include "sgappshare/threadedmessagebox.h"
+#include "sgctls/accessibility/screenreader.h"
+#include "sgctls/accessibility/texttospeech.h"
 #include "sgdas/ifilestorage.h"
 #include "sgdas/istreambuffercreator.h"
+#include "sgmmutil/waveoutdevice.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/files/path.h"
 #include "sgutil/registry/registry.h"
@@ -53,8 +69,9 @@
 #include "ure/ureexceptions.h"
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
-#include "ureapputil/caches/cachedresearchobjectsprovider.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
 #include "ureapputil/caches/cachedresearchconfiguration.h"
+#include "ureapputil/caches/cachedresearchobjectsprovider.h"
 
 namespace {
 
@@ -109,6 +126,33 @@ bool CopySettingsTree(const std::u16string& from, const std::u16string& to) {
   return true;
 }
 
+std::u16string ProgramNameWithoutExtension(const std::u16string& programPath) {
+  const std::size_t slash = programPath.find_last_of(u"/\\");
+  std::u16string name = slash == std::u16string::npos ? programPath : programPath.substr(slash + 1);
+  const std::size_t dot = name.rfind(u'.');
+  if (dot != std::u16string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+bool IsInternetExplorerNewerThan4() {
+  std::u16string version;
+  try {
+    sgutil::CRegistry key(sgutil::kRegistryMachine, u"Software\\Microsoft\\Internet Explorer",
+                          sgutil::kRegistryRead);
+    if (!key.GetStringValue(u"Version", version)) return false;
+  } catch (const sgutil::CException&) {
+    return false;
+  }
+  // The leading number (before the first dot); a value that starts with
+  // no digit is no version. Only "above 4" matters, so the number is capped.
+  int major = 0;
+  std::size_t at = 0;
+  for (; at < version.size() && version[at] >= u'0' && version[at] <= u'9'; ++at) {
+    major = std::min(major * 10 + (version[at] - u'0'), 100000);
+  }
+  return at > 0 && major > 4;
+}
+
 CSorrelgateLibraryApp::CSorrelgateLibraryApp() : m_installation(u"X") {
   g_current.store(this);
   fenk::AddSystemMessageHandler(GetFacade());
@@ -154,6 +198,11 @@ int CSorrelgateLibraryApp::Main(const std::vector<std::u16string>& arguments) {
 }
 
 bool CSorrelgateLibraryApp::InitInstance() {
+  m_detail = IsDetailKeyDown();
+  // No window follows or publishes a place while the program is being put
+  // together; the block is lifted however start-up ends.
+  auto& synchronization = ureappframework::CSynchronizationManager::GetInstance();
+  synchronization.Suspend();
   bool started = false;
   try {
     started = InitSteps();
@@ -168,6 +217,8 @@ bool CSorrelgateLibraryApp::InitInstance() {
     ShowStartupError(kIdsProblem, u"");
   }
   if (!started && m_exitCode == 0 && !m_quietEnd) m_exitCode = 1;
+  m_splash.reset();
+  synchronization.Resume();
   // The timer runs also after a start-up that threw; ExitInstance stops it.
   if (started || m_threw) {
     m_maintenanceTimer = platform::SetTimer(platform::kNoWindow, 0, m_maintenanceInterval, &OnMaintenanceTimer);
@@ -190,7 +241,6 @@ bool CSorrelgateLibraryApp::StopRequested() {
 }
 
 bool CSorrelgateLibraryApp::InitSteps() {
-  m_detail = IsDetailKeyDown();
   MakeNotifyWindow();
   if (StopRequested()) return false;
 
@@ -231,7 +281,16 @@ bool CSorrelgateLibraryApp::InitSteps() {
     ShowStartupError(kIdsSystemFilesUnavailable, MessageOf(error));
     return false;
   }
+  ShowSplashScreen();
   if (StopRequested()) return false;
+
+  m_interfaceLanguage = FindUserInterfaceLanguage();
+  if (m_interfaceLanguage && !IsLanguageSupported(*m_interfaceLanguage)) {
+    m_splash.reset();
+    ShowStartupError(kIdsSystemFilesUnavailable,
+                     u"The FENK system is missing language support for the application.");
+    return false;
+  }
 
   ReadFeaturesFile();
 
@@ -297,6 +356,11 @@ bool CSorrelgateLibraryApp::InitSteps() {
     return false;
   }
   if (StopRequested()) return false;
+  if (!IsLibraryLanguageSupported()) {
+    ShowStartupError(kIdsSystemFilesUnavailable,
+                     u"The FENK system is missing language support for the library.");
+    return false;
+  }
 
   StartResearchObjects();
   ChooseSettingsKey();
@@ -311,9 +375,23 @@ bool CSorrelgateLibraryApp::InitSteps() {
   }
   m_installation.RegisterFavoritesFileType();
   TakeFavoritesManager(favorites);
+  if (m_interfaceLanguage) ApplyLocale(*m_interfaceLanguage);
+  RegisterResourceBundles();
   if (StopRequested()) return false;
 
   StartPlugins();
+  if (ShowsOtherFileTypes()) {
+    ureappframework::favorites::win32::CFavoritesManager::GetInstance().SetAcceptOtherFiles(true);
+  }
+  try {
+    m_waveOut = MakeWaveOutDevice();
+  } catch (const sgmmutil::CWaveOutDeviceDoesNotExistException&) {
+    m_waveOut.reset();
+  }
+  if (!StartSpeech()) {
+    m_quietEnd = true;
+    return false;
+  }
   CheckDefaultPrinter();
   if (StopRequested()) return false;
 
@@ -327,6 +405,7 @@ bool CSorrelgateLibraryApp::InitSteps() {
     return false;
   }
   m_mainWindow = FindMainWindow();
+  Greet();
   std::printf("The workbench window is open; closing it ends Quillan.\n");
   std::fflush(stdout);
   if (m_mainWindow != platform::kNoWindow && m_watchHook == 0) {
@@ -345,6 +424,7 @@ bool CSorrelgateLibraryApp::InitSteps() {
                    error.what());
     }
   }
+  m_splash.reset();
   if (StopRequested()) return false;
 
   SwitchOffStartUpHelpPrinting();
@@ -407,6 +487,7 @@ void CSorrelgateLibraryApp::ChooseSettingsKey() {
   }
   m_settingsKey = settings;
   sgappshare::SetApplicationProfile(kApplicationRegistryKey, settings);
+  AddGlobalAtoms();
 }
 
 void CSorrelgateLibraryApp::TakeFavoritesManager(const std::u16string& folder) {
@@ -421,6 +502,124 @@ void CSorrelgateLibraryApp::TakeFavoritesManager(const std::u16string& folder) {
   const std::u16string extension = LoadText(kIdsFavoritesExtension);
   manager.SetExtension(extension.empty() ? std::u16string(kFavoritesExtension) : extension);
   m_favoritesTaken = true;
+}
+
+void CSorrelgateLibraryApp::AddGlobalAtoms() {
+  // The names are kept for the conversations the program accepts; the
+  // platform has no global atoms to hold them in.
+  std::u16string program;
+  if (platform::ProgramPath(program) == 0) m_ddeService = ProgramNameWithoutExtension(program);
+  m_ddeTopic = m_languageSymbol;
+}
+
+void CSorrelgateLibraryApp::RegisterResourceBundles() {
+  appframework::ext::CResourceBundle::RegisterBundle(
+      sgutil::TMngPointer<appframework::ext::CResourceBundle>(
+          new CResearchBrowserResourceBundle()));
+  // CUREAppFrameworkResourceBundle is not registered yet: the framework's
+  // own bundle, which it registers on first use under the same id, also
+  // holds the read-aloud texts and English texts for other interface
+  // languages, which this table does not have.
+}
+
+// --- Splash screen -------------------------------------------------------------
+
+void CSorrelgateLibraryApp::ShowSplashScreen() {
+  if (!m_commandLine.m_bShowSplash || !HasDisplay() || m_splash != nullptr) return;
+  // The compiled bitmap is a BMP file; the splash takes what follows its
+  // 14-byte file header.
+  constexpr std::size_t kFileHeaderSize = 14;
+  std::span<const uint8_t> picture;
+  if (const auto bitmap = sgutil::FindApplicationResource(sgutil::kResourceBitmap, kIdbSplash);
+      bitmap && bitmap->size() > kFileHeaderSize && (*bitmap)[0] == 'B' && (*bitmap)[1] == 'M') {
+    picture = bitmap->subspan(kFileHeaderSize);
+  }
+  m_splash = std::make_unique<sgappshare::CSGBitmapSplashScreen>(picture, platform::kNoWindow);
+  if (!m_splash->Create(platform::kNoWindow)) {
+    m_splash.reset();
+    return;
+  }
+  // Start-up runs without a message loop: the picture is painted now.
+  platform::ShowWindow(m_splash->GetHandle(), platform::kSwShow);
+  platform::UpdateWindow(m_splash->GetHandle());
+}
+
+platform::WindowHandle CSorrelgateLibraryApp::GetSplashWindow() const {
+  return m_splash != nullptr ? m_splash->GetHandle() : platform::kNoWindow;
+}
+
+// --- Speech ------------------------------------------------------------------
+
+void CSorrelgateLibraryApp::MakeSpeechEngineIfNone() {
+  if (m_speech == nullptr) {
+    m_speech = MakeSpeechEngine(&m_speechListener);
+    m_speech->Initialize();
+  }
+}
+
+bool CSorrelgateLibraryApp::StartSpeech() {
+  const SSpeechSettings settings = ReadSpeechSettings();
+  if (!settings.accessibility) return true;
+  m_speech = MakeSpeechEngine(&m_speechListener);
+  if (m_speech->Initialize() != sgctls::accessibility::S_OK) {
+    if (!IsWebBrowserComponentNewerThan4()) {
+      ShowBox(LoadText(kIdsSpeechUnavailable), LoadText(kIdsTitle),
+              platform::kMbOk | platform::kMbIconError);
+    } else if (AskToStartSpeechSupportSetup()) {
+      // The setup installs speech support for the next start; this one
+      // ends cleanly. On no, the program runs without speech.
+      return false;
+    }
+  }
+  StartScreenReader(settings);
+  m_screenReaderStarted = true;
+  return true;
+}
+
+void CSorrelgateLibraryApp::Greet() {
+  const SSpeechSettings settings = ReadSpeechSettings();
+  if (!settings.accessibility || !settings.readingAutomatically) return;
+  MakeSpeechEngineIfNone();
+  m_speech->SetRate(settings.rate);
+  // Only a user who looks at the program hears it start.
+  if (!IsActiveWindowOurs()) return;
+  if (!settings.voiceSettings.empty()) m_speech->SpeakPersistentMarkup(settings.voiceSettings);
+  const std::u16string greeting = LoadText(kIdsGreeting);
+  if (!greeting.empty()) m_speech->SpeakPlainText(greeting);
+}
+
+void CSorrelgateLibraryApp::SayFarewell(const SSpeechSettings& settings) {
+  if (settings.accessibility && settings.readingAutomatically) {
+    MakeSpeechEngineIfNone();
+    m_speech->SetRate(settings.rate);
+    if (!settings.voiceSettings.empty()) m_speech->SpeakPersistentMarkup(settings.voiceSettings);
+    const std::u16string farewell = LoadText(kIdsFarewell);
+    if (!farewell.empty() && m_speech->SpeakPlainText(farewell) == sgctls::accessibility::S_OK) {
+      // Bounded: the stop below ends what a hung engine still holds.
+      m_speech->WaitUntilDone(kFarewellWaitMs);
+    }
+  }
+  if (m_speech != nullptr) m_speech->Stop();
+  if (m_screenReaderStarted) {
+    StopScreenReader();
+    m_screenReaderStarted = false;
+  }
+}
+
+bool CSorrelgateLibraryApp::AskToStartSpeechSupportSetup() {
+  if (!AskYesNo(LoadText(kIdsSpeechSetupQuestion), LoadText(kIdsTitle))) return false;
+  std::u16string program;
+  try {
+    sgutil::CRegistry key(sgutil::kRegistryMachine,
+                          std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\" +
+                              m_languageSymbol + u"\\Accessibility",
+                          sgutil::kRegistryRead);
+    if (!key.GetStringValue(kRegSpeechSupportSetup, program)) return false;
+  } catch (const sgutil::CException&) {
+    return false;
+  }
+  if (program.empty()) return false;
+  return m_installation.StartProcess(program, u"", u"");
 }
 
 void CSorrelgateLibraryApp::SwitchOffStartUpHelpPrinting() {
@@ -622,9 +821,14 @@ int CSorrelgateLibraryApp::ExitInstance() {
     platform::UnhookWindowsHookEx(static_cast<platform::HookHandle>(m_watchHook));
     m_watchHook = 0;
   }
+  // The user's speech settings as they stand at the close: the plug-ins
+  // that keep them stop with the workbench.
+  const SSpeechSettings speech = m_initialised ? ReadSpeechSettings() : SSpeechSettings();
   ShutdownWorkbench();
   if (m_favoritesTaken) ureappframework::favorites::win32::CFavoritesManager::GetInstance().CloseChangeNotification();
+  if (m_initialised) SayFarewell(speech);
   m_notificationBox.reset();
+  m_researchObjects = {};
   m_configuration = {};
   CloseSession();
   return 0;
@@ -668,6 +872,36 @@ void CSorrelgateLibraryApp::EndProcessNow(int code) {
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(code);
+}
+
+std::optional<uint16_t> CSorrelgateLibraryApp::FindUserInterfaceLanguage() {
+  try {
+    return fenk::CFENKSystemObjectsProvider::GetLanguagesInfo(GetSession())
+        ->GetLanguageIndex(m_languageSymbol);
+  } catch (const fenk::CLanguageSymbolNotFoundException&) {
+    // A system without the table's language still serves its libraries:
+    // the interface keeps the process's locale.
+    std::fprintf(
+        stderr,
+        "The FENK system has no language \"%s\"; the interface keeps the system's locale.\n",
+        platform::ToUtf8(m_languageSymbol).c_str());
+    return std::nullopt;
+  }
+}
+
+bool CSorrelgateLibraryApp::IsLanguageSupported(uint16_t language) {
+  return m_session.IsLanguageAvailable(language);
+}
+
+void CSorrelgateLibraryApp::ApplyLocale(uint16_t language) {
+  const int windowsLanguage = fenk::GetLanguageWindowsLangID(language);
+  const uint16_t lcid =
+      windowsLanguage > 0 && windowsLanguage <= 0xFFFF ? static_cast<uint16_t>(windowsLanguage) : 0;
+  appframework::ext::CLocale::SetDefault(sgutil::TMngPointer<appframework::ext::CLocale>(
+      new appframework::ext::CLocale(fenk::GetLanguageCodePage(language), lcid)));
+  fenkappframework::CFENKLocale::SetInstance(sgutil::TMngPointer<fenkappframework::CFENKLocale>(
+      new fenkappframework::CFENKLocale(language)));
+  if (lcid != 0) platform::SetThreadLocale(lcid);
 }
 
 bool CSorrelgateLibraryApp::IsSessionKnown(const std::u16string& id) {
@@ -725,6 +959,26 @@ bool CSorrelgateLibraryApp::IsMaintenancePending() {
   return m_configuration.Get() != nullptr && m_configuration->IsBlocked();
 }
 
+bool CSorrelgateLibraryApp::IsLibraryLanguageSupported() {
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0;
+  // A library that names no language cannot be checked; its texts show as
+  // they can.
+  if (!m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title, symbol,
+                                              language)) {
+    return true;
+  }
+  return m_session.IsLanguageAvailable(language);
+}
+
+bool CSorrelgateLibraryApp::ShowsOtherFileTypes() {
+  CSorrelgateLibraryPlugin* plugin = CSorrelgateLibraryPlugin::GetDefault();
+  if (plugin == nullptr) return false;
+  const auto store = plugin->GetPreferenceStore();
+  return store != nullptr && store->GetBoolean(kPrefShowOtherFileTypesBesidesResearchFavorites);
+}
+
 std::u16string CSorrelgateLibraryApp::GetLibraryLanguageName() {
   fenk::CFENKString title;
   fenk::CFENKString symbol;
@@ -738,6 +992,8 @@ std::u16string CSorrelgateLibraryApp::GetLibraryLanguageName() {
 
 void CSorrelgateLibraryApp::StartResearchObjects() {
   StartResearch(GetSession(), m_opened, m_configurationName, stdout);
+  m_researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(
+      new ureapputil::CCachedResearchObjectsProvider(m_configuration, m_configurationName));
 }
 
 void CSorrelgateLibraryApp::StartPlugins() {
@@ -764,8 +1020,11 @@ void CSorrelgateLibraryApp::OpenFavoritesFile(const std::u16string& path) {
   fenk::CFENKString symbol;
   uint16_t language = 0;
   m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title, symbol, language);
-  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> provider(
-      new ureapputil::CCachedResearchObjectsProvider(m_configuration, m_configurationName));
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> provider = m_researchObjects;
+  if (provider.Get() == nullptr) {
+    provider.Reset(
+        new ureapputil::CCachedResearchObjectsProvider(m_configuration, m_configurationName));
+  }
   std::u16string editorId;
   if (const auto& facade = CApplicationPreferencesFacade::GetInstance(); facade != nullptr) {
     editorId = facade->GetResearchDocumentBrowserEditorId();
@@ -779,8 +1038,70 @@ void CSorrelgateLibraryApp::CheckDefaultPrinter() { CApplicationDisplaySettings:
 
 bool CSorrelgateLibraryApp::HasDisplay() { return platform::IsDisplayOpen(); }
 
+CSorrelgateLibraryApp::SSpeechSettings CSorrelgateLibraryApp::ReadSpeechSettings() {
+  SSpeechSettings settings;
+  const auto& facade = CApplicationPreferencesFacade::GetInstance();
+  if (facade == nullptr) return settings;
+  settings.accessibility = facade->GetAccessibilityEnabled();
+  settings.readingAutomatically = facade->GetReadingAutomaticallyEnabled();
+  settings.rate = facade->GetSpeakingRate();
+  settings.voiceSettings = facade->GetSpeechSettings();
+  settings.caretFrame = facade->GetAccessibilityCaretFrameDisplay();
+  settings.caretFrameRgb = facade->GetAccessibilityCaretFrameColor().GetValue();
+  settings.caretFrameTransparency = facade->GetAccessibilityCaretFrameTransparency();
+  return settings;
+}
+
+std::unique_ptr<sgmmutil::CWaveOutDevice> CSorrelgateLibraryApp::MakeWaveOutDevice() {
+  return std::make_unique<sgmmutil::CWaveOutDevice>();
+}
+
+std::unique_ptr<sgctls::accessibility::CTextToSpeech> CSorrelgateLibraryApp::MakeSpeechEngine(
+    sgctls::accessibility::ITextToSpeechListener* listener) {
+  return std::make_unique<sgctls::accessibility::CTextToSpeech>(listener);
+}
+
+bool CSorrelgateLibraryApp::AskYesNo(const std::u16string& text, const std::u16string& caption) {
+  if (!platform::IsDisplayOpen()) return false;
+  return appframework::OpenQuestion(platform::kNoWindow, caption, text);
+}
+
+bool CSorrelgateLibraryApp::IsWebBrowserComponentNewerThan4() {
+  return IsInternetExplorerNewerThan4();
+}
+
+void CSorrelgateLibraryApp::StartScreenReader(const SSpeechSettings& settings) {
+  using Reader = sgctls::accessibility::CWin32ScreenReaderImpl;
+  if (settings.caretFrame) {
+    // The setting is 0x00RRGGBB; the highlight takes the platform's
+    // 0x00BBGGRR.
+    const uint32_t rgb = settings.caretFrameRgb;
+    Reader::SetHighlightColor(static_cast<platform::ColorRef>(
+        ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF)));
+    Reader::SetHighlightTransparency(settings.caretFrameTransparency);
+    Reader::SetHighlightEnabled(true);
+  } else {
+    Reader::SetHighlightEnabled(false);
+  }
+  Reader::Start();
+  Reader::SetAnnouncementsEnabled(settings.readingAutomatically);
+  Reader::SetFocusAnnouncedOnlyWithTab(false);
+  Reader::SetSpeakingRate(settings.rate);
+  if (!settings.voiceSettings.empty()) Reader::ApplySpeechSettings(settings.voiceSettings);
+}
+
+void CSorrelgateLibraryApp::StopScreenReader() {
+  sgctls::accessibility::CWin32ScreenReaderImpl::Stop();
+}
+
+bool CSorrelgateLibraryApp::IsActiveWindowOurs() {
+  const platform::WindowHandle active = platform::GetActiveWindow();
+  return active != platform::kNoWindow && platform::IsWindow(active);
+}
+
 int32_t CSorrelgateLibraryApp::CreateWorkbench() {
-  m_advisor = sgutil::TMngPointer<CApplicationWorkbenchAdvisor>(new CApplicationWorkbenchAdvisor(LoadText(kIdsTitle)));
+  m_advisor = sgutil::TMngPointer<CApplicationWorkbenchAdvisor>(
+      new CApplicationWorkbenchAdvisor(LoadText(kIdsTitle), m_researchObjects));
   m_advisor->SetCascade(m_cascade);
   const int32_t created = appframework::CPlatformUI::CreateWorkbench(
       appframework::CPlatformUI::GetDefaultDisplay(), sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,25 @@
 #include "fenkbase/system/fenksystemmessage.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "platform/message.h"
-#include "sgutil/core/mngpointer.h"
 #include "sgappshare/threadedmessagebox.h"
+#include "sgctls/accessibility/texttospeechadapter.h"
+#include "sgutil/core/mngpointer.h"
 #include "sgutil/messages/abstractmessagehandler.h"
 
 namespace ure {
 class IResearchConfiguration;
+}
+namespace ureapputil {
+class IResearchObjectsProvider;
+}
+namespace sgctls::accessibility {
+class CTextToSpeech;
+}
+namespace sgappshare {
+class CSGBitmapSplashScreen;
+}
+namespace sgmmutil {
+class CWaveOutDevice;
 }
 class CApplicationWorkbenchAdvisor;
 
@@ -49,6 +63,27 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   static constexpr uint16_t kIdsInvalidSession = 32050;
   static constexpr uint16_t kIdsSystemFilesUnavailable = 32053;
   static constexpr uint16_t kIdsTitle = 57344;
+  static constexpr uint16_t kIdsSpeechSetupQuestion = 32016;
+  static constexpr uint16_t kIdsSpeechUnavailable = 32017;
+  static constexpr uint16_t kIdsGreeting = 32966;
+  static constexpr uint16_t kIdsFarewell = 32967;
+  static constexpr uint16_t kIdbSplash = 1000;
+
+  // The farewell is waited for at most this long: a hung synthesizer or
+  // sound device must not keep the program from ending.
+  static constexpr uint32_t kFarewellWaitMs = 5000;
+
+  // The user's speech and screen-reader settings, as start-up and the
+  // shut-down read them.
+  struct SSpeechSettings {
+    bool accessibility = false;
+    bool readingAutomatically = false;
+    int32_t rate = 0;
+    std::u16string voiceSettings;  // speech markup; empty for none
+    bool caretFrame = false;
+    uint32_t caretFrameRgb = 0;  // 0x00RRGGBB
+    int32_t caretFrameTransparency = 0;
+  };
 
   static constexpr uint32_t kMaintenanceIntervalMs = 3000;
 
@@ -92,11 +127,27 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   const CApplicationCommandLine& GetCommandLine() const { return m_commandLine; }
   CApplicationInstallation& GetInstallation() { return m_installation; }
   const std::u16string& GetLanguageSymbol() const { return m_languageSymbol; }
+  std::optional<uint16_t> GetInterfaceLanguage() const { return m_interfaceLanguage; }
+  // The names a DDE client reaches the program by: the service, the
+  // program file's name without extension, and the topic, the language
+  // symbol. Set with the settings set; empty before.
+  const std::u16string& GetDdeServiceName() const { return m_ddeService; }
+  const std::u16string& GetDdeTopic() const { return m_ddeTopic; }
   const std::u16string& GetConfigurationName() const { return m_configurationName; }
   const std::u16string& GetSettingsKey() const { return m_settingsKey; }
   bool GetCascade() const { return m_cascade; }
   platform::WindowHandle GetMainWindow() const { return m_mainWindow; }
   uintptr_t GetMaintenanceTimer() const { return m_maintenanceTimer; }
+
+  // Asks whether to install speech support and starts the setup program
+  // the installation records; true when the user agreed and it started. A
+  // missing or unreadable record counts as not started.
+  bool AskToStartSpeechSupportSetup();
+  sgctls::accessibility::CTextToSpeech* GetSpeechEngine() const { return m_speech.get(); }
+  // The machine's wave-out device; null when it has none.
+  sgmmutil::CWaveOutDevice* GetWaveOutDevice() const { return m_waveOut.get(); }
+  // The splash screen's window while start-up shows it, else none.
+  platform::WindowHandle GetSplashWindow() const;
 
   // The arguments of a new instance that tells about a stop.
   static std::u16string ShutdownArguments(const std::u16string& sentence);
@@ -113,6 +164,14 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // Ends the process at once (after a failure escaped the loop).
   [[noreturn]] virtual void EndProcessNow(int code);
 
+  // The index of the FENK language that the table's language symbol names;
+  // none when the session's languages do not know the symbol.
+  virtual std::optional<uint16_t> FindUserInterfaceLanguage();
+  virtual bool IsLanguageSupported(uint16_t language);
+  // Makes the language the user interface's: the workbench's locale, the
+  // FENK locale (and with it the language of the program's strings) and
+  // the thread's locale.
+  virtual void ApplyLocale(uint16_t language);
   virtual bool IsSessionKnown(const std::u16string& id);
   virtual std::u16string ReadRegisteredSessionId();
   virtual void OpenSession(const std::u16string& id);
@@ -127,6 +186,10 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   virtual void OpenLibrary(uint32_t index);
   virtual bool IsMaintenancePending();
   virtual std::u16string GetLibraryLanguageName();
+  // Whether the session has the current library's language.
+  virtual bool IsLibraryLanguageSupported();
+  // The application's switch that lets the favorites menus list every file.
+  virtual bool ShowsOtherFileTypes();
   virtual void StartResearchObjects();
   virtual void StartPlugins();
   virtual void CheckDefaultPrinter();
@@ -143,6 +206,20 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // The start-up help is offered once: its switch goes off.
   virtual void SwitchOffStartUpHelpPrinting();
 
+  // sgmmutil::CWaveOutDeviceDoesNotExistException on a machine without one.
+  virtual std::unique_ptr<sgmmutil::CWaveOutDevice> MakeWaveOutDevice();
+  // Speech and the program's own screen reader.
+  virtual SSpeechSettings ReadSpeechSettings();
+  virtual std::unique_ptr<sgctls::accessibility::CTextToSpeech> MakeSpeechEngine(
+      sgctls::accessibility::ITextToSpeechListener* listener);
+  // A yes/no question box; true for yes.
+  virtual bool AskYesNo(const std::u16string& text, const std::u16string& caption);
+  virtual bool IsWebBrowserComponentNewerThan4();
+  virtual void StartScreenReader(const SSpeechSettings& settings);
+  virtual void StopScreenReader();
+  // Whether the active window belongs to this program.
+  virtual bool IsActiveWindowOurs();
+
   // The message loop proper; its exit code.
   virtual int RunMessageLoop();
 
@@ -150,6 +227,16 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   bool InitSteps();
   void ReadFeaturesFile();
   void TakeFavoritesManager(const std::u16string& folder);
+  // False when start-up is to end (the speech setup was started).
+  bool StartSpeech();
+  void Greet();
+  void SayFarewell(const SSpeechSettings& settings);
+  void MakeSpeechEngineIfNone();
+  // Shown from the session's opening to the end of start-up, unless the
+  // command line asks for none.
+  void ShowSplashScreen();
+  void RegisterResourceBundles();
+  void AddGlobalAtoms();
   bool OnIdle(int count);
   void ShowStartupError(uint16_t id, const std::u16string& detail);
   bool StopRequested();
@@ -179,10 +266,16 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   CApplicationCommandLine m_commandLine;
   CApplicationInstallation m_installation;
   std::u16string m_languageSymbol;
+  std::optional<uint16_t> m_interfaceLanguage;
+  std::u16string m_ddeService;
+  std::u16string m_ddeTopic;
   std::u16string m_configurationName;
   std::u16string m_librarySymbol;
   std::u16string m_settingsKey;
   bool m_cascade = true;
+  // The process's research objects, which the workbench's windows and the
+  // favorites opener reach the research data through.
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
   sgutil::TMngPointer<CApplicationWorkbenchAdvisor> m_advisor;
   platform::WindowHandle m_mainWindow{};
   platform::WindowHandle m_notifyWindow{};
@@ -194,6 +287,11 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   bool m_quitPosted = false;
   bool m_favoritesTaken = false;
   std::function<void(sgutil::CSession*, ure::IResearchConfiguration&)> m_readingWindows;
+  std::unique_ptr<sgmmutil::CWaveOutDevice> m_waveOut;
+  sgctls::accessibility::CTextToSpeechAdapter m_speechListener;
+  std::unique_ptr<sgctls::accessibility::CTextToSpeech> m_speech;
+  bool m_screenReaderStarted = false;
+  std::unique_ptr<sgappshare::CSGBitmapSplashScreen> m_splash;
 
   std::mutex m_queueLock;
   std::deque<fenk::CFENKSystemMessage> m_queue;
@@ -204,6 +302,13 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
 // language's key: not empty, at most kMaxSettingsNameLength units, no "\"
 // or "/" or control character, not "." or "..".
 bool IsUsableSettingsName(const std::u16string& name);
+// Whether the machine's record of the web browser component names a major
+// version above 4 ("6.0.2900" does, "4.72", an empty or missing one not).
+bool IsInternetExplorerNewerThan4();
+// A program file's name without folder and extension ("/opt/q/quillan" and
+// "C:\\Q\\Quillan.exe" give "quillan" and "Quillan"); a name that is only
+// an extension keeps it.
+std::u16string ProgramNameWithoutExtension(const std::u16string& programPath);
 // Copies the user's key tree `from` to `to`; false, copying nothing, when
 // `to` is `from` or lies inside it (the copy would meet itself).
 bool CopySettingsTree(const std::u16string& from, const std::u16string& to);

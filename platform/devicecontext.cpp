@@ -1029,6 +1029,32 @@ bool DeviceContext::GetTextExtentPoint(std::u16string_view text, int32_t& width,
   return true;
 }
 
+bool DeviceContext::GetCharABCWidths(char32_t character, int32_t& a, int32_t& b, int32_t& c) const {
+  const Font* font = RealisedFont();
+  if (font == nullptr) return false;
+  if (font->GetGlyphIndex(character) == 0) {
+    if (const Font* fallback = font->GetFallback(character)) font = fallback;
+  }
+  const int32_t advance = font->GetCharWidth(character);
+  GlyphBitmap glyph;
+  if (!font->RenderGlyph(character, glyph) || glyph.width <= 0) {
+    a = 0;
+    b = advance;
+    c = 0;
+  } else {
+    a = glyph.left;
+    b = glyph.width;
+    c = advance - glyph.left - glyph.width;
+  }
+  // Device pixels back to logical units, as the extent is given.
+  if (m_state.mapMode == kMmAnisotropic) {
+    a = Saturate(MulDiv(a, m_state.windowExt.x, m_state.viewportExt.x));
+    b = Saturate(MulDiv(b, m_state.windowExt.x, m_state.viewportExt.x));
+    c = Saturate(MulDiv(c, m_state.windowExt.x, m_state.viewportExt.x));
+  }
+  return true;
+}
+
 namespace {
 
 // A glyph placed for drawing: device pixels right of the text's left

@@ -344,6 +344,12 @@ class DeviceContext {
   bool GetTextMetrics(TextMetric& metrics) const;
   // The text's width, as drawn, and height at the font's hinted advances.
   bool GetTextExtentPoint(std::u16string_view text, int32_t& width, int32_t& height) const;
+  // The character's ABC widths in the selected font (a face that has it
+  // when the font lacks it): a, the space before its ink; b, the ink's
+  // width; c, the space after it, negative when the ink reaches past the
+  // advance (a slanted letter), so that a + b + c is the advance. A glyph
+  // without ink has a = c = 0 and b the advance. False without a font.
+  bool GetCharABCWidths(char32_t character, int32_t& a, int32_t& b, int32_t& c) const;
   // Draws the text in the text colour at (x, y) as the alignment places it,
   // its coverage blended over the pixels. Unless kEtoIgnoreLanguage is
   // given, the text is laid out as TextLayout lays it out (bidirectional

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/devicecontext.h"
+#include "platform/display.h"
 #include "platform/font.h"
 #include "platform/fonts.h"
 
@@ -69,6 +70,77 @@ TEST_F(DisplaySettingsExtents, TheDigitColumnIsTheWidestDigitString) {
   }
   EXPECT_EQ(column.cx, widest);
   EXPECT_EQ(CApplicationDisplaySettings::GetMaxDigitStringExtent(m_context, 0).cx, 0);
+}
+
+// A slanted last letter whose ink reaches past its advance widens the
+// label by the overhang; an upright one, or an overhang before the last
+// letter, does not.
+TEST_F(DisplaySettingsExtents, ASlantedLastLetterAddsItsOverhang) {
+  platform::LogFont request;
+  request.height = -32;
+  request.italic = true;
+  request.faceName = u"DejaVu Sans";
+  m_context.SelectFont(platform::Font::Create(request));
+  int32_t a = 0;
+  int32_t b = 0;
+  int32_t c = 0;
+  ASSERT_TRUE(m_context.GetCharABCWidths(U'f', a, b, c));
+  if (c >= 0) GTEST_SKIP() << "this face's slanted f has no overhang";
+  for (const std::u16string& label :
+       {std::u16string(u"f"), std::u16string(u"&Elf"), std::u16string(u"fI")}) {
+    SCOPED_TRACE(std::string(label.begin(), label.end()));
+    std::u16string plain = label;
+    if (plain.front() == u'&') plain.erase(0, 1);
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_TRUE(m_context.GetTextExtentPoint(plain, width, height));
+    int32_t lastA = 0;
+    int32_t lastB = 0;
+    int32_t lastC = 0;
+    ASSERT_TRUE(m_context.GetCharABCWidths(plain.back(), lastA, lastB, lastC));
+    const int32_t overhang = lastC < 0 ? -lastC : 0;
+    EXPECT_EQ(CApplicationDisplaySettings::GetTextExtent(m_context, label),
+              sggui::CSize(width + overhang, height));
+    // The box reaches the last letter's ink.
+    EXPECT_GE(CApplicationDisplaySettings::GetTextExtent(m_context, label).cx,
+              width - m_context.GetFont()->GetCharWidth(plain.back()) + lastA + lastB);
+  }
+}
+
+// The interface fonts: the desktop's interface face at 9 points in its
+// four variants, and the table's dialog font at 8 points; each reports
+// the face it really draws with.
+TEST_F(DisplaySettingsExtents, InterfaceAndDialogFonts) {
+  using Settings = CApplicationDisplaySettings;
+  const int32_t dpi = static_cast<int32_t>(platform::GetDisplayPixelsPerInch());
+  EXPECT_EQ(Settings::GetInterfaceCharSet(), platform::kDefaultCharSet);
+  struct SCase {
+    const char* name;
+    std::shared_ptr<const platform::Font> font;
+    int32_t points;
+    int32_t weight;
+    bool italic;
+    bool underline;
+  } cases[] = {
+      {"regular", Settings::CreateUIFont(), 9, platform::kFwNormal, false, false},
+      {"bold", Settings::CreateBoldUIFont(), 9, platform::kFwBold, false, false},
+      {"italic", Settings::CreateItalicUIFont(), 9, platform::kFwNormal, true, false},
+      {"underlined", Settings::CreateUnderlinedUIFont(), 9, platform::kFwNormal, false, true},
+      {"dialog", Settings::CreateDialogFont(false), 8, platform::kFwNormal, false, false},
+      {"bold dialog", Settings::CreateDialogFont(true), 8, platform::kFwBold, false, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.font, nullptr);
+    const platform::LogFont& request = c.font->GetRequest();
+    EXPECT_EQ(request.height, -((c.points * dpi + 36) / 72));
+    EXPECT_EQ(request.weight, c.weight);
+    EXPECT_EQ(request.italic, c.italic);
+    EXPECT_EQ(request.underline, c.underline);
+    // Asked by the face it draws with: a replaced face is not kept.
+    EXPECT_EQ(request.faceName, c.font->GetFaceName());
+  }
+  EXPECT_EQ(cases[0].font->GetFaceName(), Settings::GetUIFontFace());
 }
 
 }  // namespace

@@ -88,6 +88,28 @@ class COutsideView {
 
   xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
 
+  // From now on the server tells this client of every top-level window
+  // made; the news wait in the connection until read.
+  void WatchTopLevels() {
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, Root(), XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_connection);
+  }
+  // The sizes, as made, of the top-level windows made since the watch
+  // began, in order (also those gone since). A window manager's frames
+  // are among them, but a window is made at the root before any manager
+  // takes it in.
+  std::vector<std::pair<uint16_t, uint16_t>> MadeSizes() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+      if ((event->response_type & 0x7F) == XCB_CREATE_NOTIFY) {
+        const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+        m_made.emplace_back(created->width, created->height);
+      }
+      std::free(event);
+    }
+    return m_made;
+  }
+
   // Asks the window to close, as a window manager's close button does.
   void AskToClose(xcb_window_t window) {
     xcb_client_message_event_t event{};
@@ -127,6 +149,7 @@ class COutsideView {
   }
 
   xcb_connection_t* m_connection;
+  std::vector<std::pair<uint16_t, uint16_t>> m_made;
 };
 
 int RunTool(const std::vector<std::string>& arguments) {
@@ -177,6 +200,7 @@ TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   const auto isNew = [&](xcb_window_t window) {
     return std::find(before.begin(), before.end(), window) == before.end();
   };
+  server.WatchTopLevels();
   childprocess::ChildProgram quillan(SG_QUILLAN, {}, {"DISPLAY=" + display.GetName()});
   ASSERT_TRUE(quillan.Started());
   // Its output is read as it comes, so that a program that stops at a box
@@ -214,6 +238,11 @@ TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   EXPECT_GE(picture.height, 300u) << saved;
   // The whole screen, with the reading window beside, for the eye.
   testsupport::SaveSurface("quillan_screen", server.Pixels(server.Root()));
+  // The splash picture's window (320 by 120) was made while the program
+  // started; it is gone now.
+  const std::vector<std::pair<uint16_t, uint16_t>> made = server.MadeSizes();
+  EXPECT_NE(std::find(made.begin(), made.end(), std::pair<uint16_t, uint16_t>(320, 120)),
+            made.end());
 
   server.AskToClose(windows[0]);
   EXPECT_EQ(quillan.Wait(), 0);

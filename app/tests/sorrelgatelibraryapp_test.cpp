@@ -20,23 +20,40 @@
 #include "app/applicationedition.h"
 #include "app/applicationfeatures.h"
 #include "appframework/dialogs/messagebox.h"
-#include "fenkbase/system/fenksystem.h"
 #include "featuresfile.h"
+#include "fenkbase/system/fenksystem.h"
+#include "guiwindow/testdisplay.h"
+#include "platform/image.h"
 #include "platform/messagebox.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/utf.h"
 #include "platform/window.h"
+#include "sgctls/accessibility/texttospeech.h"
 #include "sgdas/ifilestorage.h"
+#include "sgmmutil/waveoutdevice.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/sessions/session.h"
 #include "sgutil/sessions/sessionmanager.h"
+#include "speechfakes/fakevoice.h"
+#include "surfacecheck/surfacecheck.h"
+#include "ureappframework/favorites/favoritesmanager.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
 #include "usersandbox.h"
 
 namespace {
 
 // The fake's steps, as it logs them.
-enum class EFault { kNone, kSessionOpen, kEngine, kConfiguration, kLibrary, kWorkbench };
+enum class EFault {
+  kNone,
+  kSessionOpen,
+  kInterfaceLanguage,
+  kEngine,
+  kConfiguration,
+  kLibrary,
+  kLibraryLanguage,
+  kWorkbench
+};
 
 struct SProcessEnded {
   int code;
@@ -110,6 +127,66 @@ class CFakeApp : public CSorrelgateLibraryApp {
   }
   bool IsMaintenancePending() override { return maintenance; }
   std::u16string GetLibraryLanguageName() override { return u"English"; }
+  bool IsLibraryLanguageSupported() override { return fault != EFault::kLibraryLanguage; }
+  std::optional<uint16_t> FindUserInterfaceLanguage() override { return interfaceLanguage; }
+  bool IsLanguageSupported(uint16_t) override { return fault != EFault::kInterfaceLanguage; }
+  void ApplyLocale(uint16_t language) override {
+    log.push_back("locale " + std::to_string(language));
+  }
+
+ public:
+  std::optional<uint16_t> interfaceLanguage;
+  bool otherFileTypes = false;
+  bool ShowsOtherFileTypes() override { return otherFileTypes; }
+
+  // Speech: the settings, a voice the test drives (none: no synthesizer),
+  // the question's answer and the web browser component's age.
+  SSpeechSettings speech;
+  std::shared_ptr<sgctls::accessibility::testkit::SFakeEngine> engine =
+      std::make_shared<sgctls::accessibility::testkit::SFakeEngine>();
+  bool synthesizer = true;
+  bool answerYes = false;
+  bool newerBrowser = true;
+  SSpeechSettings ReadSpeechSettings() override { return speech; }
+  std::unique_ptr<sgctls::accessibility::CTextToSpeech> MakeSpeechEngine(
+      sgctls::accessibility::ITextToSpeechListener* listener) override {
+    log.push_back("speech engine");
+    return std::make_unique<sgctls::accessibility::CTextToSpeech>(
+        listener, [this]() -> std::unique_ptr<platform::SpeechVoice> {
+          if (!synthesizer) return nullptr;
+          ++engine->voicesMade;
+          return std::make_unique<sgctls::accessibility::testkit::CFakeVoice>(engine);
+        });
+  }
+  bool AskYesNo(const std::u16string&, const std::u16string&) override {
+    log.push_back("question");
+    return answerYes;
+  }
+  bool IsWebBrowserComponentNewerThan4() override { return newerBrowser; }
+  void StartScreenReader(const SSpeechSettings&) override { log.push_back("screen reader on"); }
+  void StopScreenReader() override { log.push_back("screen reader off"); }
+  bool IsActiveWindowOurs() override { return true; }
+  // The machine has no wave-out device unless a test says so.
+  bool waveOut = false;
+  int waveOutAsked = 0;
+  std::unique_ptr<sgmmutil::CWaveOutDevice> MakeWaveOutDevice() override {
+    ++waveOutAsked;
+    if (!waveOut)
+      throw sgmmutil::CWaveOutDeviceDoesNotExistException(u"Wave audio device not found.", u"test",
+                                                          1);
+    return nullptr;
+  }
+  // The plain texts the voice was asked to speak, in order.
+  std::vector<std::u16string> Spoken() const {
+    std::vector<std::u16string> texts;
+    for (const auto& request : engine->requests) {
+      if (!request.text.empty() && (request.flags & platform::kSpeakIsNotXml) != 0)
+        texts.push_back(request.text);
+    }
+    return texts;
+  }
+
+ protected:
   void StartResearchObjects() override {
     log.push_back("research objects");
     if (duringResearchObjects) duringResearchObjects();
@@ -135,6 +212,12 @@ class CFakeApp : public CSorrelgateLibraryApp {
   }
 };
 
+// The installation starts no launcher or setup program of the machine.
+void StartsNoProcess(CFakeApp& app) {
+  app.GetInstallation().SetProcessStarter(
+      [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+}
+
 std::string Joined(const std::vector<std::string>& log) {
   std::string text;
   for (const std::string& entry : log) text += (text.empty() ? "" : ", ") + entry;
@@ -150,8 +233,7 @@ class SorrelgateLibraryApp : public ::testing::Test {
  protected:
   SorrelgateLibraryApp() {
     CApplicationFeatures::GetInstance().ResetForTest();
-    m_app.GetInstallation().SetProcessStarter(
-        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    StartsNoProcess(m_app);
   }
   CUserSandbox m_user;
   CFakeApp m_app;
@@ -160,6 +242,9 @@ class SorrelgateLibraryApp : public ::testing::Test {
 TEST_F(SorrelgateLibraryApp, StartsInOrderAndShutsDownOnce) {
   const int code = m_app.Main({u"-LIB", u"sgx-sglib"});
   EXPECT_EQ(code, 0);
+  // A machine without wave-out device starts all the same.
+  EXPECT_EQ(m_app.waveOutAsked, 1);
+  EXPECT_EQ(m_app.GetWaveOutDevice(), nullptr);
   EXPECT_EQ(Joined(m_app.log),
             "session , engine, configuration Default, library 1, research objects, plug-ins, printer, workbench, "
             "help printing off, reading windows, shut workbench, close session");
@@ -181,19 +266,36 @@ TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
   } cases[] = {
       {EFault::kNone, {u"/Session", u"NoSuch"}, CSorrelgateLibraryApp::kIdsInvalidSession, ""},
       {EFault::kSessionOpen, {}, CSorrelgateLibraryApp::kIdsSystemFilesUnavailable, "session , "},
+      {EFault::kInterfaceLanguage,
+       {},
+       CSorrelgateLibraryApp::kIdsSystemFilesUnavailable,
+       "session , "},
       {EFault::kEngine, {}, CSorrelgateLibraryApp::kIdsDataUnavailable, "session , engine, "},
-      {EFault::kConfiguration, {}, CSorrelgateLibraryApp::kIdsDataUnavailable, "session , engine, "},
-      {EFault::kLibrary, {}, CSorrelgateLibraryApp::kIdsDataUnavailable,
+      {EFault::kConfiguration,
+       {},
+       CSorrelgateLibraryApp::kIdsDataUnavailable,
+       "session , engine, "},
+      {EFault::kLibrary,
+       {},
+       CSorrelgateLibraryApp::kIdsDataUnavailable,
        "session , engine, configuration Default, library 1, "},
-      {EFault::kWorkbench, {}, CSorrelgateLibraryApp::kIdsProblem,
-       "session , engine, configuration Default, library 1, research objects, plug-ins, printer, workbench, "},
+      {EFault::kLibraryLanguage,
+       {},
+       CSorrelgateLibraryApp::kIdsSystemFilesUnavailable,
+       "session , engine, configuration Default, library 1, "},
+      {EFault::kWorkbench,
+       {},
+       CSorrelgateLibraryApp::kIdsProblem,
+       "session , engine, configuration Default, library 1, research objects, locale 2, plug-ins, "
+       "printer, "
+       "workbench, "},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.box);
     CFakeApp app;
-    app.GetInstallation().SetProcessStarter(
-        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    StartsNoProcess(app);
     app.fault = c.fault;
+    app.interfaceLanguage = 2;
     EXPECT_EQ(app.Main(c.arguments), 1);
     ASSERT_EQ(app.boxes.size(), 1u);
     EXPECT_EQ(app.boxes[0], Box(c.box));
@@ -558,8 +660,7 @@ TEST(SorrelgateLibraryAppFile, AFileOnTheCommandLineOpensAfterTheWorkbench) {
     SCOPED_TRACE(c.opened);
     CUserSandbox user;
     CFakeApp app;
-    app.GetInstallation().SetProcessStarter(
-        [](const std::u16string&, const std::u16string&, const std::u16string&) { return false; });
+    StartsNoProcess(app);
     EXPECT_EQ(app.Main(c.arguments), 0);
     EXPECT_NE(Joined(app.log).find(c.opened), std::string::npos) << Joined(app.log);
   }
@@ -588,6 +689,322 @@ TEST_F(SorrelgateLibraryApp, AnEndedStartUpStartsNoTimer) {
   EXPECT_FALSE(m_app.InitInstanceWith({}));
   EXPECT_EQ(m_app.boxes.size(), 1u);
   EXPECT_EQ(m_app.GetMaintenanceTimer(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Synchronization with other instances is held back while start-up runs,
+// and lifted however start-up ends: started, ended by a step, or thrown.
+TEST_F(SorrelgateLibraryApp, SynchronizationIsHeldBackWhileStartUpRuns) {
+  struct SCase {
+    const char* name;
+    EFault fault;
+    bool throws;
+    bool started;
+  } cases[] = {
+      {"started", EFault::kNone, false, true},
+      {"ended by the workbench", EFault::kWorkbench, false, false},
+      {"thrown", EFault::kNone, true, false},
+  };
+  auto& synchronization = ureappframework::CSynchronizationManager::GetInstance();
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFakeApp app;
+    StartsNoProcess(app);
+    app.fault = c.fault;
+    bool heldBack = false;
+    app.duringResearchObjects = [&] {
+      heldBack = synchronization.IsSuspended();
+      if (c.throws) throw std::runtime_error("broken");
+    };
+    EXPECT_EQ(app.InitInstanceWith({}), c.started);
+    EXPECT_TRUE(heldBack);
+    EXPECT_FALSE(synchronization.IsSuspended());
+    app.ExitInstance();
+  }
+}
+
+// The application's switch lets the favorites menus list every file of the
+// folder, not only favorites files.
+TEST_F(SorrelgateLibraryApp, TheOtherFileTypesSwitchReachesTheFavoritesManager) {
+  auto& favorites = ureappframework::favorites::win32::CFavoritesManager::GetInstance();
+  for (const bool other : {false, true}) {
+    SCOPED_TRACE(other);
+    CUserSandbox user;
+    CFakeApp app;
+    StartsNoProcess(app);
+    app.otherFileTypes = other;
+    favorites.SetAcceptOtherFiles(false);
+    ASSERT_TRUE(app.InitInstanceWith({}));
+    const std::filesystem::path folder =
+        user.DataHome() / "Sorrelgate" / "Research Favorites" / "English";
+    std::ofstream(folder / "a.sgfav") << "A";
+    std::ofstream(folder / "notes.txt") << "B";
+    std::vector<std::u16string> folders;
+    std::vector<std::u16string> files;
+    int32_t driveType = 0;
+    favorites.ListFolder(favorites.GetFavoritesFolder(), folders, files, driveType);
+    EXPECT_EQ(files.size(), other ? 2u : 1u);
+    app.ExitInstance();
+    favorites.SetAcceptOtherFiles(false);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using sgctls::accessibility::testkit::SFakeEngine;
+
+// Speech follows the accessibility settings: the engine and the screen
+// reader with accessibility on; the greeting once the window is open and
+// the farewell at the close only while reading aloud is on; the engine
+// stops at the close.
+TEST_F(SorrelgateLibraryApp, SpeechFollowsTheAccessibilitySettings) {
+  const std::u16string greeting =
+      CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsGreeting);
+  const std::u16string farewell =
+      CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsFarewell);
+  ASSERT_FALSE(greeting.empty());
+  ASSERT_FALSE(farewell.empty());
+  struct SCase {
+    bool accessibility;
+    bool reading;
+    std::vector<std::u16string> spoken;
+    const char* steps;
+  } cases[] = {
+      {false, false, {}, "plug-ins, printer, workbench, help printing off"},
+      {true,
+       false,
+       {},
+       "plug-ins, speech engine, screen reader on, printer, workbench, help printing off"},
+      {true,
+       true,
+       {greeting, farewell},
+       "plug-ins, speech engine, screen reader on, printer, workbench, help printing off"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.accessibility << c.reading);
+    CUserSandbox user;
+    CFakeApp app;
+    StartsNoProcess(app);
+    app.speech.accessibility = c.accessibility;
+    app.speech.readingAutomatically = c.reading;
+    app.speech.rate = 3;
+    EXPECT_EQ(app.Main({}), 0);
+    EXPECT_NE(Joined(app.log).find(c.steps), std::string::npos) << Joined(app.log);
+    EXPECT_EQ(app.Spoken(), c.spoken);
+    EXPECT_EQ(app.engine->voicesMade, c.accessibility ? 1 : 0);
+    if (c.reading) {
+      EXPECT_EQ(app.engine->rate, 3);
+      // The farewell was waited for, within its bound.
+      EXPECT_EQ(app.engine->lastWaitMs > 0 &&
+                    app.engine->lastWaitMs <= CSorrelgateLibraryApp::kFarewellWaitMs,
+                true);
+    }
+    EXPECT_EQ(Joined(app.log).find("screen reader off") != std::string::npos, c.accessibility);
+    EXPECT_TRUE(app.boxes.empty());
+  }
+}
+
+// An engine that never finishes speaking does not keep the program from
+// ending: the farewell is waited for within its bound, then the engine is
+// stopped.
+TEST_F(SorrelgateLibraryApp, AHungEngineDoesNotHoldTheCloseBack) {
+  m_app.speech.accessibility = true;
+  m_app.speech.readingAutomatically = true;
+  m_app.engine->hangs = true;
+  EXPECT_EQ(m_app.Main({}), 0);
+  EXPECT_GE(m_app.engine->waits, 1);
+  EXPECT_LE(m_app.engine->lastWaitMs, CSorrelgateLibraryApp::kFarewellWaitMs);
+  EXPECT_FALSE(m_app.Spoken().empty());
+  EXPECT_EQ(m_app.Spoken().back(),
+            CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsFarewell));
+  // The stop's purge came after the farewell.
+  ASSERT_FALSE(m_app.engine->requests.empty());
+  EXPECT_NE(m_app.engine->requests.back().flags & platform::kSpeakPurgeBeforeSpeak, 0u);
+}
+
+// Without a synthesizer: an old web browser component gets the box; else
+// the user is asked to install speech support. A setup that starts ends
+// this start-up cleanly; a "no", or a setup that is not recorded, lets the
+// program start without speech.
+TEST_F(SorrelgateLibraryApp, WithoutSynthesizerTheSpeechSetupIsOffered) {
+  const std::u16string setupKey =
+      std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\X\\Accessibility";
+  struct SCase {
+    const char* name;
+    bool newerBrowser;
+    bool yes;
+    bool recorded;
+    bool started;
+    int setups;
+    bool box;
+  } cases[] = {
+      {"old browser component", false, true, true, true, 0, true},
+      {"no", true, false, true, true, 0, false},
+      {"yes", true, true, true, false, 1, false},
+      {"yes, no setup recorded", true, true, false, true, 0, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CUserSandbox user;
+    if (c.recorded) {
+      sgutil::CRegistry key(sgutil::kRegistryMachine, setupKey,
+                            sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+      key.SetStringValue(u"SpeechSupportSetup", u"/opt/speech/setup");
+    }
+    CFakeApp app;
+    std::vector<std::u16string> setups;
+    app.GetInstallation().SetProcessStarter(
+        [&](const std::u16string& program, const std::u16string&, const std::u16string&) {
+          if (program == u"/opt/speech/setup") setups.push_back(program);
+          return program == u"/opt/speech/setup";
+        });
+    app.speech.accessibility = true;
+    app.synthesizer = false;
+    app.newerBrowser = c.newerBrowser;
+    app.answerYes = c.yes;
+    EXPECT_EQ(app.Main({}), 0);
+    EXPECT_EQ(app.IsInitialised(), c.started);
+    EXPECT_EQ(static_cast<int>(setups.size()), c.setups);
+    EXPECT_EQ(app.boxes,
+              c.box ? std::vector<std::u16string>{Box(CSorrelgateLibraryApp::kIdsSpeechUnavailable)}
+                    : std::vector<std::u16string>{});
+    EXPECT_EQ(Joined(app.log).find("printer, workbench") != std::string::npos, c.started);
+  }
+}
+
+TEST(WebBrowserComponent, ItsMajorVersionMustBeAbove4) {
+  struct SCase {
+    const char16_t* version;  // null: no key
+    bool newer;
+  } cases[] = {{nullptr, false}, {u"", false},  {u"4.72", false}, {u"6.0.2900", true},
+               {u"5.", true},    {u"11", true}, {u"x.1", false},  {u"99999999999.0", true}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.version == nullptr ? "no key" : platform::ToUtf8(c.version));
+    testenvironment::CRegistrySandbox sandbox;
+    if (c.version != nullptr) {
+      sgutil::CRegistry key(sgutil::kRegistryMachine, u"Software\\Microsoft\\Internet Explorer",
+                            sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+      key.SetStringValue(u"Version", c.version);
+    }
+    EXPECT_EQ(IsInternetExplorerNewerThan4(), c.newer);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The splash picture shows, painted, from the session's opening to the end
+// of start-up, unless the program runs as a server; it is gone once
+// start-up ended, however it ended.
+TEST_F(SorrelgateLibraryApp, TheSplashScreenShowsWhileStartUpRuns) {
+  struct SCase {
+    std::vector<std::u16string> arguments;
+    EFault fault;
+    bool shown;
+  } cases[] = {{{}, EFault::kNone, true},
+               {{u"/Embedding"}, EFault::kNone, false},
+               {{}, EFault::kWorkbench, true}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.arguments.size() << static_cast<int>(c.fault));
+    CFakeApp app;
+    StartsNoProcess(app);
+    app.fault = c.fault;
+    platform::WindowHandle splash = platform::kNoWindow;
+    bool visible = false;
+    platform::Rect rect;
+    app.duringResearchObjects = [&] {
+      splash = app.GetSplashWindow();
+      visible = splash != platform::kNoWindow && platform::IsWindowVisible(splash);
+      if (visible) platform::GetWindowRect(splash, rect);
+    };
+    app.InitInstanceWith(c.arguments);
+    EXPECT_EQ(visible, c.shown);
+    if (c.shown) {
+      EXPECT_EQ(rect.right - rect.left, 320);
+      EXPECT_EQ(rect.bottom - rect.top, 120);
+      EXPECT_FALSE(platform::IsWindow(splash));
+    }
+    EXPECT_EQ(app.GetSplashWindow(), platform::kNoWindow);
+    app.ExitInstance();
+  }
+}
+
+// On a real display the splash window shows the picture: the blue field,
+// the lighter band and the gold rules.
+TEST_F(SorrelgateLibraryApp, TheSplashScreenPaintsItsPicture) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  platform::Image shown;
+  // The application goes before the display closes.
+  CFakeApp app;
+  StartsNoProcess(app);
+  app.duringResearchObjects = [&] {
+    const platform::WindowHandle splash = app.GetSplashWindow();
+    ASSERT_NE(splash, platform::kNoWindow);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return testsupport::HasPaintedAll(splash); }));
+    shown = testsupport::ReadDisplayedWindowWhenPainted(splash);
+  };
+  ASSERT_TRUE(app.InitInstanceWith({}));
+  app.ExitInstance();
+  testsupport::SaveSurface("quillan_splash", shown);
+  ASSERT_EQ(shown.width, 320u);
+  ASSERT_EQ(shown.height, 120u);
+  EXPECT_EQ(shown.At(160, 10) & 0xFFFFFF, 0x1f3a5fu);
+  EXPECT_EQ(shown.At(310, 60) & 0xFFFFFF, 0x2e5a88u);
+  EXPECT_EQ(shown.At(160, 38) & 0xFFFFFF, 0xd4a017u);
+  EXPECT_EQ(shown.At(30, 50) & 0xFFFFFF, 0xf4f1e8u);
+}
+
+}  // namespace
+
+namespace {
+
+// The table's language, when the FENK system knows it, becomes the
+// interface's locale once the favorites are in place; a system without it
+// keeps the process's locale.
+TEST_F(SorrelgateLibraryApp, TheInterfaceLanguageBecomesTheLocale) {
+  m_app.interfaceLanguage = 2;
+  ASSERT_TRUE(m_app.InitInstanceWith({}));
+  EXPECT_NE(Joined(m_app.log).find("research objects, locale 2, plug-ins"), std::string::npos)
+      << Joined(m_app.log);
+  m_app.ExitInstance();
+  CFakeApp unknown;
+  StartsNoProcess(unknown);
+  ASSERT_TRUE(unknown.InitInstanceWith({}));
+  EXPECT_EQ(Joined(unknown.log).find("locale"), std::string::npos);
+  unknown.ExitInstance();
+}
+
+}  // namespace
+
+namespace {
+
+// A DDE client reaches the program by its file's name without extension,
+// with the language symbol as topic.
+TEST(DdeNames, TheServiceIsTheProgramNameWithoutExtension) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"/opt/sorrelgate/quillan", u"quillan"}, {u"C:\\Programs\\Quillan.exe", u"Quillan"},
+      {u"quillan.bin.exe", u"quillan.bin"},     {u"/a.b/quillan", u"quillan"},
+      {u"/opt/.quillan", u".quillan"},          {u"", u""}};
+  for (const auto& [path, name] : cases) {
+    SCOPED_TRACE(platform::ToUtf8(path));
+    EXPECT_EQ(ProgramNameWithoutExtension(path), name);
+  }
+}
+
+TEST_F(SorrelgateLibraryApp, StartUpSetsTheDdeNames) {
+  EXPECT_TRUE(m_app.GetDdeServiceName().empty());
+  ASSERT_TRUE(m_app.InitInstanceWith({}));
+  EXPECT_EQ(m_app.GetDdeServiceName(), u"app_tests");
+  EXPECT_EQ(m_app.GetDdeTopic(), u"X");
+  m_app.ExitInstance();
 }
 
 }  // namespace

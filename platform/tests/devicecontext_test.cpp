@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/font.h"
+#include "platform/fonts.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace platform {
@@ -701,6 +702,40 @@ TEST(DeviceContext, DrawIconExBlendsTheIconsAlphaAtTheMappedPlace) {
   EXPECT_EQ(big.surface.At(9, 9), 0xFF0000FFu);
   EXPECT_EQ(big.surface.At(10, 10), kWhite);
   EXPECT_FALSE(DrawIconEx(big, 0, 0, icon, 0, 8));
+}
+
+// A character's ABC widths split its advance: the space before the ink,
+// the ink, and what is left (negative where the ink reaches past the
+// advance); a glyph without ink is all advance.
+TEST(DeviceContext, ABCWidthsSplitTheAdvanceAroundTheInk) {
+  if (!HasFontFamily(u"DejaVu Sans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+  DeviceContext context(64, 64);
+  int32_t a = 0;
+  int32_t b = 0;
+  int32_t c = 0;
+  EXPECT_FALSE(context.GetCharABCWidths(U'A', a, b, c));
+  for (const bool italic : {false, true}) {
+    LogFont request;
+    request.height = -32;
+    request.italic = italic;
+    request.faceName = u"DejaVu Sans";
+    const std::shared_ptr<const Font> font = Font::Create(request);
+    ASSERT_NE(font, nullptr);
+    context.SelectFont(font);
+    for (const char32_t character : {U'A', U'f', U'W', U'i', U'.'}) {
+      SCOPED_TRACE(testing::Message() << italic << static_cast<char>(character));
+      ASSERT_TRUE(context.GetCharABCWidths(character, a, b, c));
+      GlyphBitmap glyph;
+      ASSERT_TRUE(font->RenderGlyph(character, glyph));
+      EXPECT_EQ(a + b + c, font->GetCharWidth(character));
+      EXPECT_EQ(b, glyph.width);
+      EXPECT_EQ(a, glyph.left);
+    }
+    ASSERT_TRUE(context.GetCharABCWidths(U' ', a, b, c));
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(c, 0);
+    EXPECT_EQ(b, font->GetCharWidth(U' '));
+  }
 }
 
 }  // namespace
