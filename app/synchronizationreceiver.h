@@ -7,10 +7,11 @@
 // through the synchronization target inputs, with the research browser's
 // "SynchHighlight" and "SynchProximity" preferences (their defaults, both
 // on, while no preference service runs), and hands the input to the
-// opener; with "SynchAccept" off nothing is opened or reported. An event that names nothing this library shows opens nothing
-// and is reported on the error stream as "Synchronisation fehlgeschlagen
-// für: [%l] %r - %t" (the language's name, empty when the event has none
-// or this system does not know it; description; title).
+// opener; with "SynchAccept" off nothing is opened or reported. An event
+// that names nothing this library shows opens nothing and is reported on
+// the error stream as "Synchronisation fehlgeschlagen für: [%l] %r - %t"
+// (the language's name, empty when the event has none or this system does
+// not know it; description; title).
 //
 // The synchronizer must outlive the receiver; its exceptions of
 // AddListener pass out of the constructor, and an unavailable synchronizer
