@@ -92,6 +92,9 @@ CSynchronizationReceiver::CSynchronizationReceiver(ureappshare::CSynchronizer& s
 CSynchronizationReceiver::CSynchronizationReceiver(ureappshare::CSynchronizer& synchronizer, FObjects objects,
                                                    FOpen open, std::FILE* err, platform::WindowHandle owner)
     : m_objects(std::move(objects)), m_open(std::move(open)), m_err(err) {
+  // Without its block the synchronizer lists no one: no event would ever
+  // arrive, and the caller says the program does not follow.
+  if (!synchronizer.IsAvailable()) SG_THROW(ureappshare::CSynchronizerUnavailableException);
   static const bool registered = [] {
     platform::WindowClass windowClass;
     windowClass.className = sr::kWindowClass;

@@ -7,13 +7,16 @@
 // through the synchronization target inputs, with the research browser's
 // "SynchHighlight" and "SynchProximity" preferences (their defaults, both
 // on, while no preference service runs), and hands the input to the
-// opener; with "SynchAccept" off nothing is opened or reported. An event that names nothing this library shows opens nothing
-// and is reported on the error stream as "Synchronisation fehlgeschlagen
-// für: [%l] %r - %t" (the language's name, empty when the event has none
-// or this system does not know it; description; title).
+// opener; with "SynchAccept" off nothing is opened or reported. An event
+// that names nothing this library shows opens nothing and is reported on
+// the error stream as "Synchronisation fehlgeschlagen für: [%l] %r - %t"
+// (the language's name, empty when the event has none or this system does
+// not know it; description; title).
 //
 // The synchronizer must outlive the receiver; its exceptions of
-// AddListener pass out of the constructor. User-interface thread only.
+// AddListener pass out of the constructor, and an unavailable synchronizer
+// (no block) throws ureappshare::CSynchronizerUnavailableException.
+// User-interface thread only.
 //
 // The program's receiver (FollowOtherInstances) belongs to its hidden
 // window, which the main window owns: it is listed while the main window
@@ -46,7 +49,7 @@ class CSynchronizationReceiver;
 // The receiver of the program: over the process's synchronizer, opening
 // places among the research objects on the stand-in page, in the editor of
 // that id. Null, with the reason on the error stream, when the window
-// cannot listen (the block's mutex is held, or 128 windows listen
+// cannot listen (no block, its mutex is held, or 128 windows listen
 // already): the program runs on without following.
 std::unique_ptr<CSynchronizationReceiver> StartSynchronizationReceiver(
     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, const std::u16string& editorId,

@@ -6,9 +6,12 @@
 #include "app/synchronizationreceiver.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -23,6 +26,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/messagequeue.h"
+#include "platform/sharedmemory.h"
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "printfixture/printfixture.h"
@@ -239,6 +243,28 @@ TEST_F(SynchronizationReceiverPreferences, WithAcceptingOffNothingOpensAndNothin
   EXPECT_EQ(opened, 0);
   EXPECT_EQ(ReadAll(err), "");
   std::fclose(err);
+}
+
+// Without its block a synchronizer lists no one: the receiver says it
+// cannot listen, so that the program reports it does not follow.
+TEST(SynchronizationReceiver, ASynchronizerWithoutItsBlockMakesNoReceiver) {
+  const ureappshare::CSynchronizer::SOptions names = OwnNames();
+  // An object of the block's name that others may use: the platform refuses it.
+  const std::string planted = "/dev/shm" + platform::SharedMemoryObjectName(names.blockName);
+  std::ofstream(planted) << "x";
+  ASSERT_EQ(chmod(planted.c_str(), 0644), 0);
+  {
+    ureappshare::CSynchronizer synchronizer(names);
+    if (synchronizer.IsAvailable()) {
+      std::filesystem::remove(planted);
+      GTEST_SKIP() << "the platform made the block over " << planted;
+    }
+    EXPECT_THROW(CSynchronizationReceiver(
+                     synchronizer, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleObjects),
+                     [](const sgutil::TMngPointer<appframework::IEditorInput>&) {}, nullptr),
+                 ureappshare::CSynchronizerUnavailableException);
+  }
+  std::filesystem::remove(planted);
 }
 
 TEST(SynchronizationReceiver, TheProgramsReceiverListensThroughTheProcesssSynchronizer) {

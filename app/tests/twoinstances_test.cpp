@@ -11,7 +11,7 @@
 // user's (their unit, library, Quillan instances, synchronization block)
 // is seen or touched. The test looks at the instances from outside, as the
 // user does: it finds their windows among the screen's top-level windows
-// by process id and title, types on the server's keyboard, and reads the
+// by process id and size, types on the server's keyboard, and reads the
 // windows' pixels. Waits are on conditions, each with a limit that only a
 // hang reaches.
 
