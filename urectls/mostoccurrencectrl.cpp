@@ -179,6 +179,12 @@ void CMostOccurrenceCtrl::ClearContents() {
   UpdateSortArrow(-1);
 }
 
+void CMostOccurrenceCtrl::SetSupplier(ureapputil::IMostOccurrenceSupplier* supplier) {
+  // The keys being built belong to the supplier they are read from.
+  if (supplier != m_supplier) ++m_generation;
+  m_supplier = supplier;
+}
+
 int32_t CMostOccurrenceCtrl::GetItemCount() {
   return m_supplier != nullptr ? std::max(0, m_supplier->GetCount()) : 0;
 }

@@ -395,6 +395,49 @@ TEST(MostOccurrenceCtrl, ContentsChangedWhileTheKeysAreBuiltAreNotRead) {
   }
 }
 
+TEST(MostOccurrenceCtrl, ASupplierTakenAwayWhileTheKeysAreBuiltEndsTheBuildAsACancel) {
+  Fixture f(SixItems());
+  f.ctrl.onCheck = [&](int steps) {
+    if (steps == 3) f.ctrl.SetSupplier(nullptr);
+    return false;
+  };
+  const int readsBefore = f.supplier.reads;
+  f.ClickHeader(0);
+  EXPECT_EQ(f.supplier.reads - readsBefore, 2);
+  EXPECT_EQ(f.ctrl.GetSortColumn(), 3);
+  EXPECT_TRUE(platform::IsWindowEnabled(f.List()));
+}
+
+TEST(MostOccurrenceCtrl, AWindowDestroyedWhileTheKeysAreBuiltIsNotTouchedAfterwards) {
+  CParent parent(false);
+  CFakeSupplier supplier(SixItems());
+  tests::OpenFenkSession();
+  auto ctrl = std::make_unique<CTestCtrl>();
+  CMostOccurrenceCtrl::SCreateArgs args;
+  args.rect = {0, 0, 400, 300};
+  args.parent = parent.GetHandle();
+  args.id = kCtrlId;
+  args.titles = {u"Symbol", u"Title", u"Year", u"Hits"};
+  args.progressTemplate = ProgressTemplate();
+  ASSERT_TRUE(ctrl->Create(args));
+  ctrl->SetSupplier(&supplier);
+  ctrl->SetContents(sgutil::TMngPointer<ure::ILibrary>(new CLibrary), {});
+  const platform::WindowHandle list = ctrl->GetListCtrl().GetHandle();
+  int reads = -1;
+  ctrl->onCheck = [&](int steps) {
+    if (steps == 3 && ctrl != nullptr) {
+      reads = supplier.reads;
+      ctrl.reset();
+    }
+    return false;
+  };
+  platform::SendMessage(list, platform::kWmLButtonDown, 0,
+                        sgctls::controls::LParamFromPoint({2, 3}));
+  EXPECT_EQ(ctrl, nullptr);
+  EXPECT_EQ(supplier.reads, reads);
+  EXPECT_FALSE(platform::IsWindow(list));
+}
+
 TEST(MostOccurrenceCtrl, CancellingTheKeysLeavesTheOrderAndTheNextClickBuildsThemAgain) {
   Fixture f(SixItems());
   f.ctrl.onCheck = [](int steps) { return steps == 2; };
