@@ -108,6 +108,8 @@ struct QueueHolder {
 };
 
 thread_local QueueHolder t_holder;
+// The time of the last message the thread took (GetMessageTime).
+thread_local uint32_t t_messageTime = 0;
 
 QueueHolder::~QueueHolder() {
   if (!queue) return;
@@ -773,7 +775,9 @@ bool PeekMessage(Message& message, WindowHandle window, uint32_t first, uint32_t
     SetLastError(kQueueErrorInvalidWindowHandle);
     return false;
   }
-  return Peek(*queue, message, window, first, last, flags);
+  if (!Peek(*queue, message, window, first, last, flags)) return false;
+  if ((flags & kPmRemove) != 0) t_messageTime = message.time;
+  return true;
 }
 
 int32_t GetMessage(Message& message, WindowHandle window, uint32_t first, uint32_t last) {
@@ -785,11 +789,14 @@ int32_t GetMessage(Message& message, WindowHandle window, uint32_t first, uint32
   }
   for (;;) {
     if (Peek(*queue, message, window, first, last, kPmRemove)) {
+      t_messageTime = message.time;
       return message.message == kWmQuit ? 0 : 1;
     }
     if (Wait(queue, {}, kNever, kQsAllInput, false, true) == kWaitFailed) return -1;
   }
 }
+
+uint32_t GetMessageTime() { return t_messageTime; }
 
 LResult DispatchMessage(const Message& message) {
   if (message.message == kWmTimer && message.lParam != 0) {

@@ -82,6 +82,12 @@ bool PeekMessage(Message& message, WindowHandle window, uint32_t first, uint32_t
 // Waits until a message passes the filters and takes it: 1, or 0 for
 // WM_QUIT, or -1 for an invalid window filter (1400).
 int32_t GetMessage(Message& message, WindowHandle window, uint32_t first, uint32_t last);
+// The time (TickCount) of the message the calling thread last took from its
+// queue with GetMessage or PeekMessage (kPmRemove); 0 before the first.
+// A message sent to a window leaves it as it was (GetMessageTime), so a
+// handler can tell how far apart two inputs were made, however late it
+// handles them.
+uint32_t GetMessageTime();
 // Calls the procedure of the message's window and returns its answer. A
 // WM_TIMER that carries a timer procedure in lParam calls that procedure
 // instead; a thread message goes nowhere (0). 1400 for an invalid window,

@@ -111,26 +111,26 @@ bool CMostOccurrenceCtrl::Create(const SCreateArgs& args) {
     DestroyControl();
     return false;
   }
-  // Column 0 takes five average characters, within 55 to 75 pixels; the
-  // numbers of column 2 get half as much again as "9999", those of column
-  // 3 their title's width.
+  // Each column starts from its title's width, half as much again for the
+  // header's margins: column 0 kept within 55 to 75 pixels, column 1 with
+  // room for its texts, column 2 at least as wide as "9999" needs.
   platform::DeviceContext measure(1, 1);
   measure.SelectFont(m_list.GetFont());
-  platform::TextMetric metrics;
-  measure.GetTextMetrics(metrics);
-  int32_t digits = 0;
-  int32_t title = 0;
-  int32_t height = 0;
-  measure.GetTextExtentPoint(u"9999", digits, height);
-  measure.GetTextExtentPoint(m_titles[3], title, height);
-  const int32_t column0 = std::clamp(5 * metrics.aveCharWidth, 55, 75);
-  const int32_t column2 = std::max(digits * 3 / 2 + 12, 40);
-  const int32_t column3 = std::max(title + 24, digits * 3 / 2 + 12);
+  const auto measured = [&](std::u16string_view text) {
+    int32_t width = 0;
+    int32_t height = 0;
+    measure.GetTextExtentPoint(text, width, height);
+    return width * 3 / 2;
+  };
+  const int32_t column0 = std::clamp(measured(m_titles[0]), 55, 75);
+  const int32_t column1 = measured(m_titles[1]) + 100;
+  const int32_t column2 = std::max(measured(m_titles[2]) + 10, measured(u"9999"));
+  const int32_t column3 = measured(m_titles[3]);
   if (args.itemIcons[0].width != 0 && args.itemIcons[1].width != 0) {
     m_list.SetSmallImages({args.itemIcons[0], args.itemIcons[1]});
   }
   m_list.InsertColumn(0, m_titles[0], column0);
-  m_list.InsertColumn(1, m_titles[1], 100);
+  m_list.InsertColumn(1, m_titles[1], column1);
   m_list.InsertColumn(2, m_titles[2], column2);
   m_list.InsertColumn(3, m_titles[3], column3);
   m_list.SetColumnRightAligned(3, true);
@@ -177,6 +177,12 @@ void CMostOccurrenceCtrl::ClearContents() {
   m_hits.clear();
   if (m_supplier != nullptr) m_supplier->Clear();
   UpdateSortArrow(-1);
+}
+
+void CMostOccurrenceCtrl::SetSupplier(ureapputil::IMostOccurrenceSupplier* supplier) {
+  // The keys being built belong to the supplier they are read from.
+  if (supplier != m_supplier) ++m_generation;
+  m_supplier = supplier;
 }
 
 int32_t CMostOccurrenceCtrl::GetItemCount() {

@@ -13,8 +13,8 @@
 // number of times, ClearContents between) -> destroyed. The supplier is
 // not owned and must outlive the window or be replaced first. While the
 // keys are built the progress dialog runs the waiting messages: contents
-// set or cleared meanwhile, or the window destroyed, abandon the build as
-// a cancel. User-interface thread only.
+// set or cleared meanwhile, the supplier replaced, or the window
+// destroyed, abandon the build as a cancel. User-interface thread only.
 
 #include <array>
 #include <cstdint>
@@ -101,9 +101,8 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   void ClearContents();
 
   // --- ureapputil::IMostOccurrenceView ---
-  void SetSupplier(ureapputil::IMostOccurrenceSupplier* supplier) override {
-    m_supplier = supplier;
-  }
+  // Another supplier, or none, abandons a key build in progress.
+  void SetSupplier(ureapputil::IMostOccurrenceSupplier* supplier) override;
 
   // --- sgctls::IVirtualListSupplier ---
   void CacheHint(int32_t first, int32_t last) override;
@@ -222,7 +221,8 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   int32_t m_cacheStart = -1;
   Hits m_hits;
   SKeys m_keys;
-  // Bumped whenever the contents change; false once the window is gone.
+  // Bumped whenever the contents or the supplier change; false once the
+  // window is gone.
   uint64_t m_generation = 0;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -134,6 +134,28 @@ TEST_F(MessageQueue, RetrievalTakesSentThenPostedThenQuitThenTimer) {
   platform::DestroyWindow(window);
 }
 
+TEST_F(MessageQueue, TheMessageTimeIsThatOfTheLastMessageTakenNotOfOneSent) {
+  const WindowHandle window = recorder.Create("w");
+  uint32_t timeWhenSent = 0;
+  recorder.SetReaction([&](WindowHandle, uint32_t message, WParam, LParam) -> std::optional<LResult> {
+    if (message == kUser + 2) timeWhenSent = platform::GetMessageTime();
+    return std::nullopt;
+  });
+  platform::PostMessage(window, kUser + 1, 1, 0);
+  Message posted;
+  ASSERT_TRUE(platform::PeekMessage(posted, window, 0, 0, platform::kPmNoRemove));
+  // The clock moves on past the posting, so that a time read when the
+  // message is handled would differ from the message's own.
+  while (platform::TickCount() - posted.time < 2) {
+  }
+  Message taken;
+  ASSERT_EQ(platform::GetMessage(taken, window, 0, 0), 1);
+  EXPECT_EQ(platform::GetMessageTime(), posted.time);
+  platform::SendMessage(window, kUser + 2, 0, 0);
+  EXPECT_EQ(timeWhenSent, posted.time);
+  platform::DestroyWindow(window);
+}
+
 TEST_F(MessageQueue, FiltersSelectByWindowAndRange) {
   const WindowHandle a = recorder.Create("a");
   const WindowHandle b = recorder.Create("b");

@@ -335,7 +335,7 @@ TEST_F(BrowserTips, AMarkerOfTwoSoundsOffersBothAndTheSecondPlaysItsSamples) {
 }
 
 TEST_F(BrowserTips,
-       SelectingAMarkerOpensNothingASoundPlaysAndAMenuThatChangesTheContentPlaysNothing) {
+       SelectingAMarkerOpensNothingASoundPlaysAndAMenuThatChangesOrTakesTheBrowserPlaysNothing) {
   testenvironment::CScopedWaveOutSetting setting("null");
   CSoundHandler handler;
   ShowTwoSounds(&handler);
@@ -349,6 +349,15 @@ TEST_F(BrowserTips,
   shell.whileOpen = [&] { browser->SetContent(Content(u"Other content.")); };
   EXPECT_TRUE(browser->OnGraphicMouseDown(listId, sggui::CPoint(1, 1)));
   EXPECT_EQ(shell.shows, 1);
+  EXPECT_EQ(handler.played.size(), 1u);
+
+  // The browser taken away while its menu is open: nothing plays, and
+  // nothing of the browser is touched afterwards.
+  ShowTwoSounds(&handler);
+  CResearchDocumentBrowser* const pressed = browser.get();
+  shell.whileOpen = [&] { browser.reset(); };
+  EXPECT_TRUE(pressed->OnGraphicMouseDown(listId, sggui::CPoint(1, 1)));
+  EXPECT_EQ(shell.shows, 2);
   EXPECT_EQ(handler.played.size(), 1u);
 }
 

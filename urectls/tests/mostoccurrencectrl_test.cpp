@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "guiwindow/testdisplay.h"
 #include "librarystubs.h"
+#include "platform/devicecontext.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -395,6 +398,49 @@ TEST(MostOccurrenceCtrl, ContentsChangedWhileTheKeysAreBuiltAreNotRead) {
   }
 }
 
+TEST(MostOccurrenceCtrl, ASupplierTakenAwayWhileTheKeysAreBuiltEndsTheBuildAsACancel) {
+  Fixture f(SixItems());
+  f.ctrl.onCheck = [&](int steps) {
+    if (steps == 3) f.ctrl.SetSupplier(nullptr);
+    return false;
+  };
+  const int readsBefore = f.supplier.reads;
+  f.ClickHeader(0);
+  EXPECT_EQ(f.supplier.reads - readsBefore, 2);
+  EXPECT_EQ(f.ctrl.GetSortColumn(), 3);
+  EXPECT_TRUE(platform::IsWindowEnabled(f.List()));
+}
+
+TEST(MostOccurrenceCtrl, AWindowDestroyedWhileTheKeysAreBuiltIsNotTouchedAfterwards) {
+  CParent parent(false);
+  CFakeSupplier supplier(SixItems());
+  tests::OpenFenkSession();
+  auto ctrl = std::make_unique<CTestCtrl>();
+  CMostOccurrenceCtrl::SCreateArgs args;
+  args.rect = {0, 0, 400, 300};
+  args.parent = parent.GetHandle();
+  args.id = kCtrlId;
+  args.titles = {u"Symbol", u"Title", u"Year", u"Hits"};
+  args.progressTemplate = ProgressTemplate();
+  ASSERT_TRUE(ctrl->Create(args));
+  ctrl->SetSupplier(&supplier);
+  ctrl->SetContents(sgutil::TMngPointer<ure::ILibrary>(new CLibrary), {});
+  const platform::WindowHandle list = ctrl->GetListCtrl().GetHandle();
+  int reads = -1;
+  ctrl->onCheck = [&](int steps) {
+    if (steps == 3 && ctrl != nullptr) {
+      reads = supplier.reads;
+      ctrl.reset();
+    }
+    return false;
+  };
+  platform::SendMessage(list, platform::kWmLButtonDown, 0,
+                        sgctls::controls::LParamFromPoint({2, 3}));
+  EXPECT_EQ(ctrl, nullptr);
+  EXPECT_EQ(supplier.reads, reads);
+  EXPECT_FALSE(platform::IsWindow(list));
+}
+
 TEST(MostOccurrenceCtrl, CancellingTheKeysLeavesTheOrderAndTheNextClickBuildsThemAgain) {
   Fixture f(SixItems());
   f.ctrl.onCheck = [](int steps) { return steps == 2; };
@@ -427,6 +473,35 @@ TEST(MostOccurrenceCtrl, ColumnOneTakesTheRestOfTheWidthAndKeepsItsWidthWhenNone
   platform::MoveWindow(f.ctrl.GetHandle(), 0, 0, fixed + 5, 300, true);
   EXPECT_EQ(list.GetColumnWidth(1), before);
   EXPECT_GE(list.GetColumnWidth(1), 0);
+}
+
+TEST(MostOccurrenceCtrl, ColumnsAreMadeAsWideAsTheirTitlesNeed) {
+  // T = a title's width in the list's font, half as much again.
+  const std::array<std::u16string, 4> shortTitles = {u"S", u"T", u"Y", u"H"};
+  const std::array<std::u16string, 4> longTitles = {u"Symbol of the publication", u"Title",
+                                                    u"Year of its first printing",
+                                                    u"Occurrences in the document"};
+  for (const auto& titles : {shortTitles, longTitles}) {
+    SCOPED_TRACE(std::string(titles[0].begin(), titles[0].end()));
+    CParent parent(false);
+    CMostOccurrenceCtrl ctrl;
+    CMostOccurrenceCtrl::SCreateArgs args;
+    args.parent = parent.GetHandle();
+    args.titles = titles;
+    ASSERT_TRUE(ctrl.Create(args));  // an empty rectangle: column 1 is not fitted
+    platform::DeviceContext measure(1, 1);
+    measure.SelectFont(ctrl.GetListCtrl().GetFont());
+    const auto t = [&](std::u16string_view text) {
+      int32_t width = 0;
+      int32_t height = 0;
+      measure.GetTextExtentPoint(text, width, height);
+      return width * 3 / 2;
+    };
+    const sgctls::CSGVirtualListCtrl& list = ctrl.GetListCtrl();
+    EXPECT_EQ(list.GetColumnWidth(0), std::clamp(t(titles[0]), 55, 75));
+    EXPECT_EQ(list.GetColumnWidth(2), std::max(t(titles[2]) + 10, t(u"9999")));
+    EXPECT_EQ(list.GetColumnWidth(3), t(titles[3]));
+  }
 }
 
 TEST(MostOccurrenceCtrlDisplay, TheSortedListOnTheDisplay) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -283,7 +282,10 @@ bool CListView::OnKeyDown(int32_t key) {
 
 bool CListView::OnChar(char16_t unit) {
   if (unit < 0x20 || m_count == 0) return false;
-  const uint32_t now = platform::TickCount();
+  // The pause is measured between the keys' own message times, not when
+  // they are handled: letters that waited in a busy queue were still typed
+  // together.
+  const uint32_t now = platform::GetMessageTime();
   if (now - m_typedAt > kTypeAheadPauseMs) m_typed.clear();
   m_typedAt = now;
   m_typed.push_back(unit);
