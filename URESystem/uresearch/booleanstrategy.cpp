@@ -383,6 +383,38 @@ bool CBooleanStrategy::LoadDocument(uint32_t publication, uint32_t document, ILi
   return true;
 }
 
+void CBooleanStrategy::FindPrintedNumbers() {
+  m_text.numbers.clear();
+  IDocumentIndex& index = *m_text.index;
+  if (!index.HasChapters() || !index.HasVerses()) return;
+  const int64_t first = m_text.paragraphStart;
+  const int64_t end = first + 2 * int64_t{static_cast<int64_t>(m_text.codes.size())};
+  const auto add = [&](int64_t start, int64_t length) {
+    // A range the index places outside the paragraph, or not on a code,
+    // is not the paragraph's.
+    if (length <= 0 || start < first || start + length > end || (start - first) % 2 != 0) return;
+    m_text.numbers.emplace_back(static_cast<uint32_t>((start - first) / 2),
+                                static_cast<uint32_t>((start - first + length + 1) / 2));
+  };
+  bool exact = false;
+  IDocumentIndex::CChapterInfo chapter;
+  if (index.FindChapter(static_cast<int32_t>(first), false, exact, chapter) && exact) {
+    add(chapter.GetWord(8), chapter.GetWord(9));
+  }
+  // The verses the paragraph holds, each found from where the one before
+  // it ends; a record that ends at or before the place searched from ends
+  // the walk, so a damaged index cannot hold it.
+  int64_t position = first;
+  while (position < end) {
+    IDocumentIndex::CVerseInfo verse;
+    if (!index.FindVerse(static_cast<int32_t>(position), false, exact, verse) || !exact) break;
+    add(verse.GetSecondStart(), verse.GetSecondLength());
+    const int64_t verseEnd = int64_t{verse.GetTextStart()} + verse.GetTextLength();
+    if (verseEnd <= position) break;
+    position = verseEnd;
+  }
+}
+
 bool CBooleanStrategy::Resolve(const COccurrence& occurrence, ILibrary& library,
                                IPublicationCollectionObjectsProvider* source, uint32_t& start,
                                uint32_t& length) {
@@ -413,6 +445,7 @@ bool CBooleanStrategy::Resolve(const COccurrence& occurrence, ILibrary& library,
                               static_cast<uint32_t>(paragraphStart));
     m_text.codes.resize(read);
     m_text.paragraphStart = static_cast<uint32_t>(paragraphStart);
+    FindPrintedNumbers();
     m_text.section = occurrence.section;
     m_text.paragraph = occurrence.paragraph;
     m_text.hasParagraph = true;
@@ -450,10 +483,16 @@ bool CBooleanStrategy::Resolve(const COccurrence& occurrence, ILibrary& library,
   bool started = false;
   uint32_t rangeStart = 0;
   uint32_t rangeEnd = 0;
+  const auto inNumber = [&](uint32_t at) {
+    return std::any_of(m_text.numbers.begin(), m_text.numbers.end(),
+                       [at](const auto& number) { return at >= number.first && at < number.second; });
+  };
   for (uint32_t token = 0; token < offset + count; ++token) {
     uint32_t wordStart = 0;
     uint32_t wordEnd = 0;
-    if (!words.Next(cursor, wordStart, wordEnd)) break;
+    bool found = words.Next(cursor, wordStart, wordEnd);
+    while (found && inNumber(wordStart)) found = words.Next(cursor, wordStart, wordEnd);
+    if (!found) break;
     if (token == offset) {
       started = true;
       rangeStart = wordStart;

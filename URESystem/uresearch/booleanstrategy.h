@@ -84,6 +84,8 @@ class CBooleanStrategy : public ISearchStrategy {
   bool LoadDocument(uint32_t publication, uint32_t document, ILibrary& library,
                     IPublicationCollectionObjectsProvider* source);
   void DropTextCache();
+  // Finds the printed numbers of the paragraph just read.
+  void FindPrintedNumbers();
 
   int32_t m_searchMode = 3;
   sgutil::TMngPointer<ISearchOperatorSet> m_operators;
@@ -117,6 +119,9 @@ class CBooleanStrategy : public ISearchStrategy {
     uint32_t paragraph = 0;
     uint32_t paragraphStart = 0;
     std::vector<char16_t> codes;
+    // The printed chapter and verse numbers inside the paragraph, as
+    // [first, end) indexes of `codes`: the index counts no word there.
+    std::vector<std::pair<uint32_t, uint32_t>> numbers;
   };
   STextCache m_text;
 

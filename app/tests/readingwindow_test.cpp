@@ -241,7 +241,8 @@ TEST_F(ReadingWindows, ACitationOfTheTopicOpensTheBibleAtTheVerseOnceAndCopiesGo
   ASSERT_NE(input, nullptr);
   EXPECT_EQ(input->GetDocumentReference().GetDocument(), 1);
   const std::u16string johnText = TextOf(john);
-  const size_t verse5 = johnText.find(Codes(u"And the light shineth"));
+  // The verse starts with its printed number, raised.
+  const size_t verse5 = johnText.find(u"\xFB56" + Codes(u"5 And the light shineth"));
   ASSERT_NE(verse5, std::u16string::npos);
   const auto verse5End = static_cast<int32_t>(2 * johnText.find(u'\xFB68', verse5));
   int32_t anchor = -1;

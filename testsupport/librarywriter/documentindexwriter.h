@@ -36,6 +36,10 @@ struct SIndexedChapter {
   uint32_t leadStart = 0;
   uint32_t leadLength = 0;
   std::vector<SIndexedVerse> verses;
+  // The printed chapter number (the record's third range), its offset from
+  // the chapter's start; none when the length is 0.
+  uint32_t numberOffset = 0;
+  uint32_t numberLength = 0;
 };
 
 class CDocumentIndexWriter {

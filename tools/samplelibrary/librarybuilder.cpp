@@ -119,7 +119,7 @@ struct SBookDocument {
 
   // Ends the chapter: its text runs from its first verse to its last
   // verse's paragraph end (the export leaves headings out, so no chapter
-  // has lead text). The verses up to `verseCount` that the source leaves
+  // has lead text); its printed number opens its first verse. The verses up to `verseCount` that the source leaves
   // empty are placed without text where the verse before them ends (where
   // the next one starts), so that a citation that begins or ends with one
   // still has its place.
@@ -227,13 +227,19 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
     IndexVerse(words, publication, place.document, place.paragraph,
                {verse.book, verse.chapter, verse.verse}, language, context, index);
     const std::u16string verseCodes = context.toCodes(text, language);
-    book->paragraphs.AddParagraph(static_cast<uint32_t>(verseCodes.size() + 1) * 2,
-                                  internal::ParagraphBody(words));
-    // The verse's place is its paragraph, its end included, so that the
-    // verses cover their chapter without gaps: a place at a verse's end is
-    // in that verse.
-    book->chapter.verses.push_back({verse.verse, static_cast<uint32_t>(book->text.size() * 2),
-                                    static_cast<uint32_t>(verseCodes.size() + 1) * 2});
+    const bool opensChapter = book->chapter.verses.empty();
+    const SVerseOpening opening =
+        VerseOpening(verse.chapter, verse.verse, opensChapter, language, context.toCodes);
+    const auto length = static_cast<uint32_t>(opening.codes.size() + verseCodes.size() + 1) * 2;
+    book->paragraphs.AddParagraph(length, internal::ParagraphBody(words));
+    // The verse's place is its paragraph, its number and end included, so
+    // that the verses cover their chapter without gaps: a place at a
+    // verse's end is in that verse.
+    const auto start = static_cast<uint32_t>(book->text.size() * 2);
+    const auto numberLength = static_cast<uint32_t>(opening.numberCodes * 2);
+    book->chapter.verses.push_back({verse.verse, start, length, 0, numberLength});
+    if (opensChapter) book->chapter.numberLength = numberLength;
+    book->text += opening.codes;
     book->text += verseCodes;
     book->text += kParagraphEnd;
     ++book->verses;
@@ -459,6 +465,23 @@ void SetCatalogueChunks(librarywriter::CPublicationWriter& writer, uint32_t docu
 }
 
 }  // namespace internal
+
+SVerseOpening VerseOpening(uint32_t chapter, uint32_t verse, bool opensChapter, uint16_t language,
+                           const CodesOfText& toCodes) {
+  // Bold sets the chapter's number apart, a raised number a verse's.
+  constexpr char16_t kBoldStyle = 0xFC41;
+  constexpr char16_t kSuperscriptMarker = 0xFB56;
+  const char16_t style = opensChapter ? kBoldStyle : kSuperscriptMarker;
+  SVerseOpening opening;
+  const std::string number = std::to_string(opensChapter ? chapter : verse);
+  for (const char16_t digit : toCodes(platform::FromUtf8(number), language)) {
+    opening.codes += style;
+    opening.codes += digit;
+  }
+  opening.numberCodes = opening.codes.size();
+  opening.codes += toCodes(u" ", language);
+  return opening;
+}
 
 std::vector<SVerseWord> VerseWords(const std::u16string& text) {
   std::vector<SVerseWord> words;

@@ -13,21 +13,24 @@
 //   Sample/<SYMBOL>.PUB   one publication per translation, one document per
 //                         book (titled with the book's name in the
 //                         translation's language), one paragraph per verse,
-//                         numbered through the book; each book's index
+//                         numbered through the book, opened by the verse's
+//                         number raised or, for a chapter's first verse, by
+//                         the chapter's number in bold; each book's index
 //                         holds its book, its ID (the documents of the
 //                         library numbered on from one publication to the
 //                         next), its chapters and their verses' places (a
 //                         verse the source leaves empty placed without
-//                         text) and its paragraphs; the contents: the books
+//                         text) with their printed numbers, and its
+//                         paragraphs; the contents: the books
 //                         in canonical and in collation order, the books as
 //                         sections and their names as keywords; one per reference
 //                         work (referenceworks.h)
 //   library.stamp         the writer's version, written last
 //
-// A verse is indexed as paragraph (its place in the book), sentences
-// (ended by '.', '?' or '!') and words (runs of letters and digits of any
-// script, lower case, numbered from 0 in their sentence). Each verse's
-// citation is its first word. Each publication has its translation's
+// A verse is indexed, its printed number left out, as paragraph (its place
+// in the book), sentences (ended by '.', '?' or '!') and words (runs of
+// letters and digits of any script, lower case, numbered from 0 in their
+// sentence). Each verse's citation is its first word. Each publication has its translation's
 // language; the one index holds the words of all of them.
 
 #include <cstdint>
@@ -52,7 +55,7 @@ namespace samplelibrary {
 
 // Raised whenever what the library holds or how it is laid out changes, so
 // that a library written by an older builder is written again.
-inline constexpr uint32_t kWriterVersion = 11;
+inline constexpr uint32_t kWriterVersion = 12;
 inline constexpr char kStampFileName[] = "library.stamp";
 inline constexpr char kLibraryFolder[] = "Sample";
 // The code that ends each verse's paragraph (a line end).
@@ -89,6 +92,9 @@ class CVersePlacer {
   uint32_t m_paragraph = 0;
 };
 
+// Unicode text of a language to the codes the library stores.
+using CodesOfText = std::function<std::u16string(const std::u16string&, uint16_t language)>;
+
 struct STranslation {
   // The publication's file name (".PUB" added) and symbol, in capitals.
   std::string symbol;
@@ -105,7 +111,7 @@ struct SLibraryContext {
   // Orders the word list.
   fenk::IStringCompare* collation = nullptr;
   // Unicode text of a language to the codes the library stores.
-  std::function<std::u16string(const std::u16string&, uint16_t language)> toCodes;
+  CodesOfText toCodes;
   // The library's language (its index, its information and list files) and
   // its symbol in stored codes, as the list file names it.
   uint16_t language = 0;
@@ -118,6 +124,19 @@ struct SLibraryContext {
   // index's steps; may be empty.
   std::function<void(const std::string& line)> stage;
 };
+
+// What opens a verse's paragraph, as a printed Bible sets it: the first
+// verse of a chapter (whatever its number) the chapter's number in bold,
+// every other verse its own number raised; then a blank. Each digit's code
+// follows its style code or marker. The number is the verse record's second
+// range and, in a chapter's first verse, the chapter record's third range.
+struct SVerseOpening {
+  std::u16string codes;
+  // The number's codes at the start of `codes`, the blank left out.
+  size_t numberCodes = 0;
+};
+SVerseOpening VerseOpening(uint32_t chapter, uint32_t verse, bool opensChapter, uint16_t language,
+                           const CodesOfText& toCodes);
 
 // A word of a verse as the index holds it: lower case (Unicode), its
 // sentence in the verse and its number in the sentence; and where it stands

@@ -45,12 +45,11 @@ constexpr char16_t kAndCode = 0x0181;
 constexpr uint32_t kShownDifferences = 5;
 
 // The paragraphs of a document's text (stored codes, 16 bits little-endian),
-// each as Unicode.
-std::vector<std::string> Paragraphs(sgutil::CSession* session, fenk::IDocument& document,
-                                    uint16_t language) {
+// their ends left out.
+std::vector<std::u16string> ParagraphCodes(fenk::IDocument& document) {
   std::string bytes(document.GetTextLength(), '\0');
   bytes.resize(document.ReadBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), 0));
-  std::vector<std::string> paragraphs;
+  std::vector<std::u16string> paragraphs;
   std::u16string codes;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
     const auto code = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
@@ -59,8 +58,22 @@ std::vector<std::string> Paragraphs(sgutil::CSession* session, fenk::IDocument& 
       codes += code;
       continue;
     }
-    paragraphs.push_back(platform::ToUtf8(fenk::ConvertFENKToWString(session, codes, language, 0)));
+    paragraphs.push_back(std::move(codes));
     codes.clear();
+  }
+  return paragraphs;
+}
+
+std::string Unicode(sgutil::CSession* session, const std::u16string& codes, uint16_t language) {
+  return platform::ToUtf8(fenk::ConvertFENKToWString(session, codes, language, 0));
+}
+
+// The paragraphs of a document's text, each as Unicode.
+std::vector<std::string> Paragraphs(sgutil::CSession* session, fenk::IDocument& document,
+                                    uint16_t language) {
+  std::vector<std::string> paragraphs;
+  for (const std::u16string& codes : ParagraphCodes(document)) {
+    paragraphs.push_back(Unicode(session, codes, language));
   }
   return paragraphs;
 }
@@ -152,21 +165,35 @@ void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublicat
   uint32_t verses = 0;
   uint32_t differ = 0;
   int64_t document = -1;
-  std::vector<std::string> paragraphs;
+  const uint16_t language = publication.GetLanguage();
+  const auto toCodes = [session](const std::u16string& text, uint16_t codesLanguage) {
+    return std::u16string(fenk::ConvertWStringToFENK(session, text, codesLanguage, 0));
+  };
+  std::vector<std::u16string> paragraphs;
   std::vector<SPlacedVerse> placed;
   CVersePlacer placer;
   SVerse verse;
+  uint32_t chapter = 0;
   while (source.Next(verse)) {
     const CVersePlacer::SPlace place = placer.Place(verse);
     if (place.document != document) {
       document = place.document;
-      paragraphs =
-          Paragraphs(session, *publication.GetDocument(place.document), publication.GetLanguage());
+      paragraphs = ParagraphCodes(*publication.GetDocument(place.document));
     }
+    const bool opensChapter = place.paragraph == 0 || verse.chapter != chapter;
+    chapter = verse.chapter;
     ++verses;
     CountWords(verse.text,
                {static_cast<int32_t>(found.entry), static_cast<int32_t>(place.document)}, counts);
-    const std::string read = place.paragraph < paragraphs.size() ? paragraphs[place.paragraph] : "";
+    // The verse's paragraph opens with its printed number; the text follows.
+    const std::u16string opening =
+        VerseOpening(verse.chapter, verse.verse, opensChapter, language, toCodes).codes;
+    const std::u16string codes =
+        place.paragraph < paragraphs.size() ? paragraphs[place.paragraph] : std::u16string();
+    const std::string read = codes.starts_with(opening)
+                                 ? Unicode(session, codes.substr(opening.size()), language)
+                                 : "(no printed number " + std::to_string(opensChapter ? verse.chapter : verse.verse) +
+                                       ") " + Unicode(session, codes, language);
     if (read != verse.text && ++differ <= kShownDifferences) {
       std::fprintf(out, "  %s %s %u:%u differs:\n    module:  %s\n    library: %s\n",
                    symbol.c_str(), verse.bookName.c_str(), verse.chapter, verse.verse,

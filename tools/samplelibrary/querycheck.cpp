@@ -93,7 +93,8 @@ struct SSourceVerse {
   uint32_t verse = 0;
   std::u16string text;
   std::vector<SVerseWord> words;
-  // Where the verse's paragraph starts in its document's text, in codes.
+  // Where the verse's text starts in its document's text (after its
+  // printed number), in codes.
   uint32_t start = 0;
 };
 
@@ -215,9 +216,17 @@ std::vector<SSourceVerse> ReadVerses(IVerseSource& source,
   CVersePlacer placer;
   SVerse verse;
   uint32_t start = 0;
+  uint32_t chapter = 0;
   while (source.Next(verse)) {
     const CVersePlacer::SPlace place = placer.Place(verse);
+    const bool opensChapter = place.paragraph == 0 || verse.chapter != chapter;
+    chapter = verse.chapter;
     if (place.paragraph == 0) start = 0;
+    // The verse's text follows its printed number.
+    start += static_cast<uint32_t>(
+        VerseOpening(verse.chapter, verse.verse, opensChapter, 0,
+                     [&codes](const std::u16string& text, uint16_t) { return codes(text); })
+            .codes.size());
     std::u16string text = platform::FromUtf8(verse.text);
     std::vector<SVerseWord> words = VerseWords(text);
     const auto length = static_cast<uint32_t>(codes(text).size());

@@ -244,6 +244,13 @@ class CStructureCheck {
   fenk::CFENKString Codes(const std::string& text) const {
     return fenk::ConvertWStringToFENK(m_session, platform::FromUtf8(text), m_language, 0);
   }
+  // The printed number and blank that open the verse's paragraph.
+  SVerseOpening Opening(const SPlacedVerse& verse, bool opensChapter) const {
+    return VerseOpening(verse.chapter, verse.verse, opensChapter, m_language,
+                        [this](const std::u16string& text, uint16_t language) {
+                          return std::u16string(fenk::ConvertWStringToFENK(m_session, text, language, 0));
+                        });
+  }
 
   std::string BookName(const SPlacedVerse& verse) const {
     return BibleBookName(m_session, verse.book, m_language, verse.bookName);
@@ -407,8 +414,12 @@ class CStructureCheck {
       const SPlace whole{firstPlace.start, lastPlace.start + lastPlace.length - firstPlace.start};
       ure::IDocumentIndex::CChapterInfo info;
       SPlace cited;
+      // The chapter's number is its first verse's.
+      const SPlace number{firstPlace.start,
+                          static_cast<int32_t>(2 * Opening(*verses.front(), true).numberCodes)};
       if (!index->FindChapterByNumber(chapter, info) ||
           SPlace{info.GetTextStart(), info.GetTextLength()} != whole ||
+          SPlace{info.GetWord(8), info.GetWord(9)} != number ||
           !cite(static_cast<uint32_t>(chapter), 0, cited) || cited != whole) {
         differs(title + " is not at its verses' paragraphs");
       }
@@ -419,9 +430,14 @@ class CStructureCheck {
         std::vector<ure::IDocumentIndex::CVerseInfo> found;
         bool exact = false;
         ure::IDocumentIndex::CVerseInfo there;
-        // The verse is its paragraph, found at its start and at its end.
+        // The verse is its paragraph, found at its start and at its end;
+        // its printed number opens it.
+        const auto numberLength =
+            static_cast<int32_t>(2 * Opening(*verse, verse == verses.front()).numberCodes);
         if (!index->FindVersesByNumber(chapter, number, found) || found.size() != 1 ||
             SPlace{found[0].GetTextStart(), found[0].GetTextLength()} != place ||
+            SPlace{found[0].GetSecondStart(), found[0].GetSecondLength()} !=
+                SPlace{place.start, numberLength} ||
             !index->FindVerse(place.start, false, exact, there) || there.GetNumber() != number ||
             !index->FindVerse(place.start + place.length - 2, false, exact, there) || !exact ||
             there.GetNumber() != number) {
@@ -453,12 +469,18 @@ class CStructureCheck {
     m_bible->ProcessScriptureText(citations, texts);
     for (size_t c = 0; c < citations.size(); ++c) {
       const fenk::CBibleCitation& citation = citations[c];
-      std::vector<std::string> expected;
+      // Each verse's paragraph as the text holds it, its printed number
+      // included.
+      std::vector<std::u16string> expected;
+      const SPlacedVerse* before = nullptr;
       for (const SPlacedVerse& verse : verses) {
-        if (InCitation(citation, verse)) expected.push_back(verse.text);
+        const bool opensChapter =
+            before == nullptr || before->book != verse.book || before->chapter != verse.chapter;
+        before = &verse;
+        if (!InCitation(citation, verse)) continue;
+        expected.push_back(Opening(verse, opensChapter).codes + std::u16string(Codes(verse.text)));
       }
-      std::vector<std::string> found;
-      for (const std::u16string& codes : texts.Paragraphs(c)) found.push_back(Text(codes));
+      const std::vector<std::u16string>& found = texts.Paragraphs(c);
       ++m_result.citations;
       if (found == expected) continue;
       ++m_result.differingCitations;

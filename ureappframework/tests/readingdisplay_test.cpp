@@ -1,7 +1,8 @@
 // On the test display: John 3 of the King James Version, built into a
 // sample library from the installed module, is read in the document editor
 // into a text file with the default reading switches: one line per item,
-// no verse numbers, and the caret moves from verse to verse as the items
+// no verse numbers (the chapter's number is announced once, where the
+// chapter starts), and the caret moves from verse to verse as the items
 // are read (a screenshot is saved at the third verse).
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/accessibility/indexeddocumentspeakableitemiterator.h"
 #include "ureappframework/accessibility/ispeakableitemslistener.h"
+#include "ureappframework/accessibility/speakableitems.h"
 #include "ureappframework/accessibility/texttospeechpreprocessors.h"
 #include "ureappframework/browser/researchbrowsereditor.h"
 #include "ureappframework/browser/researcheditorinputs.h"
@@ -239,11 +241,18 @@ TEST_F(ReadingDisplay, JohnThreeReadIntoATextFileMovesTheCaretFromVerseToVerse) 
   // One line per item: at least one for each verse, each verse a paragraph.
   const size_t itemCount = lines.size();
   EXPECT_GE(itemCount, verseCount);
-  for (const std::string& line : lines) {
-    const std::string words = Words(line);
-    EXPECT_EQ(words.find_first_of("0123456789"), std::string::npos) << line;
+  // The printed verse numbers are not read; the chapter's number, printed
+  // at its first verse, is read once after the chapter's prelude.
+  const std::string announced =
+      platform::ToUtf8(accessibility::speakable::BundleText(u"ACCESSIBILITY_CHAPTER_PRELUDE")) + " " +
+      std::to_string(kChapter) + " ";
+  for (size_t l = 0; l < lines.size(); ++l) {
+    std::string words = Words(lines[l]);
+    if (l == 0 && words.find(announced) != std::string::npos) words.erase(words.find(announced), announced.size());
+    EXPECT_EQ(words.find_first_of("0123456789"), std::string::npos) << lines[l];
   }
-  EXPECT_NE(Words(lines.front()).find("There was a man of the Pharisees"), std::string::npos) << lines.front();
+  EXPECT_NE(Words(lines.front()).find(announced + "There was a man of the Pharisees"), std::string::npos)
+      << lines.front();
 
   // The same reading, watched item by item: the caret stands at each item's
   // start as it is read, verse after verse.

@@ -332,6 +332,11 @@ class CParagraphs {
   // The byte range that the index gives paragraph k; a damaged index may
   // say anything.
   void SetRange(size_t k, uint32_t start, uint32_t length) { m_ranges.at(k) = {start, length}; }
+  // A verse of the one chapter the text then has: from the code at `start`
+  // for `length` codes, opened by a printed number of `number` codes.
+  void AddVerse(uint32_t start, uint32_t length, uint32_t number) {
+    m_verses.push_back({2 * start, 2 * length, 2 * number});
+  }
 
   class CDocument final : public stubs::CStubDocument {
    public:
@@ -370,6 +375,30 @@ class CParagraphs {
       offset = word.word;
       count = 1;
     }
+    // Without verses, a text of no chapters.
+    bool HasChapters() override { return !m_text.m_verses.empty(); }
+    bool HasVerses() override { return !m_text.m_verses.empty(); }
+    bool FindChapter(int32_t, bool, bool& exact, CChapterInfo& chapter) override {
+      exact = true;
+      chapter = CChapterInfo(0, 1, 0, static_cast<int32_t>(m_text.m_verses.size()), 0,
+                             static_cast<int32_t>(m_text.m_codes.size() * 2), 0, 0, 0, 0);
+      return true;
+    }
+    bool FindVerse(int32_t position, bool, bool& exact, CVerseInfo& verse) override {
+      for (size_t v = 0; v < m_text.m_verses.size(); ++v) {
+        const auto [start, length, number] = m_text.m_verses[v];
+        if (position < static_cast<int32_t>(start) || position >= static_cast<int32_t>(start + length)) {
+          continue;
+        }
+        exact = true;
+        verse = CVerseInfo(static_cast<int32_t>(v), static_cast<int32_t>(v + 1), 0,
+                           static_cast<int32_t>(start), static_cast<int32_t>(length),
+                           static_cast<int32_t>(start), static_cast<int32_t>(number));
+        return true;
+      }
+      exact = false;
+      return false;
+    }
 
    private:
     const CParagraphs& m_text;
@@ -378,6 +407,8 @@ class CParagraphs {
  private:
   std::u16string m_codes;
   std::vector<std::pair<uint32_t, uint32_t>> m_ranges;
+  // Start, length and number length of each verse, in bytes.
+  std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> m_verses;
 };
 
 // Document 0 of publication 0 has its text and index; document 1 has none.
@@ -462,6 +493,33 @@ TEST(BooleanStrategyHitRanges, TheRangesCutFromTheTextSpellTheHits) {
   // A document without an index has hits but no ranges; the answer is
   // still a set of ranges.
   EXPECT_TRUE(SpelledRanges(strategy, *index, source, text, 1).empty());
+}
+
+// Printed verse numbers are no words of the index: the words of a hit are
+// counted past them, wherever a verse starts in the paragraph.
+TEST(BooleanStrategyHitRanges, PrintedVerseNumbersAreSteppedOver) {
+  fenksystem::CStandardFENKSystem system;
+  // Verses 1 and 2 in one paragraph, verse 12 in the next.
+  CParagraphs text({"1 zz al 2 be", "12 al be"});
+  text.AddVerse(0, 8, 1);
+  text.AddVerse(8, 5, 1);
+  text.AddVerse(13, 9, 2);
+  miniindex::CMiniIndexBuilder builder;
+  builder.BeginPublication();
+  builder.BeginDocument();
+  builder.BeginSection();
+  builder.BeginParagraph();
+  builder.AddSentence(u"zz al be");
+  builder.BeginParagraph();
+  builder.AddSentence(u"al be");
+  const std::unique_ptr<miniindex::CMiniIndex> index = builder.Build();
+
+  CSource source(text);
+  ure::CBooleanStrategy strategy;
+  const std::vector<std::u16string> expected = {
+      fenkunit::LatinCodes("al"), fenkunit::LatinCodes("be"), fenkunit::LatinCodes("al"),
+      fenkunit::LatinCodes("be")};
+  EXPECT_EQ(SpelledRanges(strategy, *index, source, text, 0), expected);
 }
 
 // A library index that disagrees with the publication file: its hits

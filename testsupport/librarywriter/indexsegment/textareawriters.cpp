@@ -117,7 +117,7 @@ SChapterAreas WriteChapterAreas(const std::vector<SIndexedChapter>& chapters, bo
       verses.push_back({v.number, v.start / 2, v.length / 2, v.numberOffset / 2, v.numberLength / 2});
     }
     chapterRecords.push_back({c.number, c.start / 2, c.length / 2, (c.leadStart - c.start) / 2,
-                              c.leadLength / 2, 0, 0,
+                              c.leadLength / 2, c.numberOffset / 2, c.numberLength / 2,
                               verseEnds ? static_cast<uint32_t>(verses.size()) : 0});
   }
   SChapterAreas areas{FieldTable(chapterRecords, {4, 5, 5, 4, 4, 4, 4, 4}), std::nullopt};

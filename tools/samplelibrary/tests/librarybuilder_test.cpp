@@ -131,33 +131,61 @@ TEST_F(LibraryBuilderTest, EachBookIsADocumentOfItsVersesAsParagraphs) {
   const auto document = publication->GetDocument(1);
   std::string bytes(document->GetTextLength(), '\0');
   document->ReadBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+  // Each verse opens with its printed number: the chapter's first verse
+  // (whatever its number) with the chapter's number in bold, the others
+  // with their own raised, then a blank.
   const std::u16string paragraphEnd(1, char16_t{0xFB68});
+  const std::u16string bold(1, char16_t{0xFC41});
+  const std::u16string raised(1, char16_t{0xFB56});
   EXPECT_EQ(bytes,
-            fenkdocument::CodeBytes(Codes(u"In the beginning was the Word.") + paragraphEnd +
-                                    Codes(u"And the light shineth in darkness.") + paragraphEnd));
+            fenkdocument::CodeBytes(bold + Codes(u"1 In the beginning was the Word.") + paragraphEnd +
+                                    raised + Codes(u"5 And the light shineth in darkness.") +
+                                    paragraphEnd));
 
-  // The book's index holds each verse as a paragraph, its end included, so
-  // that the document's paragraphs are the verses the library's
-  // occurrences number.
+  // The book's index holds each verse as a paragraph, its number and end
+  // included, so that the document's paragraphs are the verses the
+  // library's occurrences number.
   const auto index = publication->GetDocumentIndex(0);
   ASSERT_TRUE(index->HasParagraphs());
   ASSERT_EQ(index->GetParagraphCount(), 4u);
   const std::vector<SVerse> verses = TwoBooks();
+  // A number of one digit: its style code, the digit and a blank.
+  constexpr uint32_t kOpening = 6;
   const auto bytesOf = [](const std::string& text) {
-    return static_cast<uint32_t>(2 * Codes(platform::FromUtf8(text)).size() + 2);
+    return static_cast<uint32_t>(kOpening + 2 * Codes(platform::FromUtf8(text)).size() + 2);
   };
   const uint32_t secondStart = bytesOf(verses[0].text);
   const uint32_t secondEnd = secondStart + bytesOf(verses[1].text);
+  const uint32_t thirdEnd = secondEnd + bytesOf(verses[2].text);
   ure::IDocumentIndex::CTextRange paragraph;
   index->GetParagraph(paragraph, 1);
   EXPECT_EQ(paragraph.GetWord(1), static_cast<int32_t>(secondStart));
   EXPECT_EQ(paragraph.GetWord(2), static_cast<int32_t>(secondEnd - secondStart));
-  // The verse at the paragraph's end is that paragraph's verse.
+  // The verse at the paragraph's end is that paragraph's verse; its
+  // number (the style code and the digit) is its second range.
   bool exact = false;
   ure::IDocumentIndex::CVerseInfo verse;
   ASSERT_TRUE(index->FindVerse(static_cast<int32_t>(secondEnd) - 2, false, exact, verse));
   EXPECT_TRUE(exact);
   EXPECT_EQ(verse.GetNumber(), 2);
+  EXPECT_EQ(verse.GetTextStart(), static_cast<int32_t>(secondStart));
+  EXPECT_EQ(verse.GetSecondStart(), static_cast<int32_t>(secondStart));
+  EXPECT_EQ(verse.GetSecondLength(), 4);
+  // A chapter's number is its third range, the first verse's number, and
+  // no lead text (that is a Psalm's title, verse 0).
+  for (const auto& [number, start] : {std::pair{1, 0u}, std::pair{2, thirdEnd}}) {
+    SCOPED_TRACE(number);
+    ure::IDocumentIndex::CChapterInfo chapter;
+    ASSERT_TRUE(index->FindChapterByNumber(number, chapter));
+    EXPECT_EQ(chapter.GetTextStart(), static_cast<int32_t>(start));
+    EXPECT_EQ(chapter.GetWord(8), static_cast<int32_t>(start));
+    EXPECT_EQ(chapter.GetWord(9), 4);
+    EXPECT_EQ(chapter.GetLeadTextLength(), 0);
+    std::vector<ure::IDocumentIndex::CVerseInfo> first;
+    ASSERT_TRUE(index->FindVersesByNumber(number, 1, first));
+    EXPECT_EQ(first.front().GetSecondStart(), static_cast<int32_t>(start));
+    EXPECT_EQ(first.front().GetSecondLength(), 4);
+  }
   const auto genesis = publication->GetDocument(0);
   const uint32_t inSecond = secondStart + 10;
   EXPECT_EQ(genesis->GetParagraphStart(inSecond), secondStart);
@@ -199,15 +227,16 @@ TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAnd
   // A verse the library does not hold, and a word more than it indexed;
   // a verse numbered otherwise, which John's index places without text
   // (John 1:4, left out of the library's text) while it holds text for the
-  // John 1:5 this text leaves out; a verse of a range across Genesis 1 and
-  // 2, whose text the Bible facet hands out as the library holds it.
+  // John 1:5 this text leaves out, and whose printed number is not the
+  // library's; a verse of a range across Genesis 1 and 2, whose text the
+  // Bible facet hands out as the library holds it.
   std::vector<SVerse> other = TwoBooks();
   other[4].text = "In the beginning was the light.";
   other[5].verse = 4;
   other[3].text = "Thus the heavens were finished.";
   CVerseList changed(other);
   result = CheckLibrary(m_system.Session(), configuration, {{"KJV", &changed}}, out);
-  EXPECT_EQ(result.differingVerses, 2u);
+  EXPECT_EQ(result.differingVerses, 3u);
   EXPECT_EQ(result.placedVerses, 5u);
   EXPECT_EQ(result.differingCitations, 1u);
   EXPECT_EQ(result.differingStructures, 3u);
@@ -658,8 +687,9 @@ TEST_F(SampleUnitLibraryTest, TypedQueriesFindTheVersesTheirMeaningHolds) {
 // The search locates every hit in its verse's text, as the brute-force
 // evaluation does, in an English and a Spanish translation (whose accented
 // letters may be several codes); "light" in Genesis lies where its verses
-// put it (1:1 is 54 codes and its end, 1:2 63 and its end, and 1:3 has
-// "light" at 27 and 48).
+// put it, past their printed numbers (each verse opens with a number of one
+// digit behind its style code and a blank; 1:1 is 54 codes and its end, 1:2
+// 63 and its end, and 1:3 has "light" at 27 and 48).
 TEST_F(SampleUnitLibraryTest, HitRangesLocateEachHitInItsVerse) {
   CVerseList english(TwoBooks());
   CVerseList spanish(SpanishVerses());
@@ -669,7 +699,7 @@ TEST_F(SampleUnitLibraryTest, HitRangesLocateEachHitInItsVerse) {
   ure::ILibrarian& librarian = *library->GetLibrarian();
   EXPECT_EQ(SearchTextRanges(librarian, strategy,
                              ParseQuery(librarian, strategy, fenkunit::LatinCodes("light")), 0, 0),
-            (TextRanges{{2 * (55 + 64 + 27), 10}, {2 * (55 + 64 + 48), 10}}));
+            (TextRanges{{2 * (3 + 55 + 3 + 64 + 3 + 27), 10}, {2 * (3 + 55 + 3 + 64 + 3 + 48), 10}}));
 
   ure::CResearchConfiguration configuration(m_system.Session(), true, false);
   ASSERT_TRUE(OpenConfiguration(configuration));
@@ -1038,8 +1068,10 @@ TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledBooksWithContentsAndKeywo
   // Genesis is 1:1, 1:2, 1:3, 2:1 as paragraphs one after the other, each
   // chapter up to its last verse's paragraph end.
   auto& bible = dynamic_cast<ure::IBiblePublication&>(*kjv);
+  // A verse's text and the number before it (its style code, one digit and
+  // a blank).
   const auto length = [](const SVerse& verse) {
-    return static_cast<int32_t>(2 * Codes(platform::FromUtf8(verse.text)).size());
+    return static_cast<int32_t>(6 + 2 * Codes(platform::FromUtf8(verse.text)).size());
   };
   const std::vector<SVerse> verses = TwoBooks();
   const auto range = [&](uint8_t book, uint8_t chapter, uint8_t verse) {

@@ -157,7 +157,8 @@ TEST_F(LibraryView, AWheelNotchShowsGenesisThreeLinesLower) {
   view->ScrollToTop(0);
   canvas->SetFocus();
   const std::u16string first = view->GetObjectText(0);
-  EXPECT_EQ(first.substr(0, 16), fenkunit::LatinCodes("In the beginning"));
+  // The first verse opens with the chapter's number in bold.
+  EXPECT_EQ(first.substr(0, 19), u"\xFC41" + fenkunit::LatinCodes("1 In the beginning"));
   const std::vector<uint32_t> lines = VisibleLines();
   ASSERT_GE(lines.size(), 20u);
   // Three lines down: the pixels the first three lines take.
