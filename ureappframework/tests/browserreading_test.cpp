@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -27,6 +28,7 @@
 #include "platform/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
+#include "sgctls/accessibility/texttospeechadapter.h"
 #include "speechfakes/fakevoice.h"
 #include "testenvironment/scopedwaveoutsetting.h"
 #include "testenvironment/temporaryfolder.h"
@@ -168,6 +170,65 @@ TEST_F(BrowserReading, ThePreprocessorsFollowTheShownDocumentsLanguage) {
   browser->ReadFromCursor(options);
   EXPECT_EQ(browser->GetReadingLanguage(), kGerman);
   browser->StopReading();
+}
+
+TEST_F(BrowserReading, ANewDocumentEndsTheReadingOfTheOldOne) {
+  // Each step runs while the English reading is under way; under ASan a
+  // reading that went on would walk the freed document and preprocessors.
+  const struct {
+    const char* name;
+    std::function<void(CResearchDocumentBrowser&)> next;
+  } rows[] = {
+      {"skipping", [this](CResearchDocumentBrowser& b) { b.SkipToNextItem(options); }},
+      {"rewinding", [this](CResearchDocumentBrowser& b) { b.RewindToPreviousItem(options); }},
+      {"saving the selection", [](CResearchDocumentBrowser& b) {
+         b.GetView()->SetSelection(0, 2 * 24, false, false);
+         b.ReadSelectionToAudioFile(u"/sandbox/reading.wav", {false, true, false, false, false, false, false}, {});
+         b.SkipToNextItem({false, true, false, false, false, false, false});
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    engine->finishesOnWait = false;
+    Show(kThreeSentences);
+    Select(0, 0);
+    browser->ReadFromCursor(options);
+    ASSERT_TRUE(browser->IsReading());
+    Show(u"Der erste Satz ist kurz.", kGerman);
+    EXPECT_FALSE(browser->IsReading());
+    engine->requests.clear();
+    engine->finishesOnWait = true;
+    row.next(*browser);
+    for (const std::u16string& text : Spoken()) EXPECT_EQ(Ascii(text).find("sentence"), std::string::npos);
+    browser->StopReading();
+  }
+  // A new document while the selection is written into a file ends the
+  // writing before its next item.
+  engine->finishesOnWait = true;
+  Show(kThreeSentences);
+  Select(0, 2 * 79);
+  sgutil::TMngPointer<CRecordingMonitor> monitor(new CRecordingMonitor);
+  monitor->onWorked = [this] { Show(u"Der erste Satz ist kurz.", kGerman); };
+  EXPECT_FALSE(browser->ReadSelectionToAudioFile(u"/sandbox/reading.wav", options, monitor));
+  EXPECT_EQ(monitor->worked, 1);
+  EXPECT_EQ(monitor->done, 1);
+}
+
+TEST_F(BrowserReading, ABrowserDestroyedWhileReadingTellsItsSpeechListenerNothing) {
+  // The listener may be gone before the browser; it hears of readings it
+  // started or stopped itself, not of the browser's end.
+  struct SEnds : sgctls::accessibility::CTextToSpeechAdapter {
+    void SpeakingEnded() override { ++ends; }
+    int ends = 0;
+  } listener;
+  Show(kThreeSentences);
+  Select(0, 0);
+  browser->SetTextToSpeechListener(&listener);
+  browser->ReadFromCursor(options);
+  ASSERT_TRUE(browser->IsReading());
+  const int ends = listener.ends;
+  browser.reset();
+  EXPECT_EQ(listener.ends, ends);
 }
 
 TEST_F(BrowserReading, TheCaretFollowsTheVoiceFromWordMarkToWordMark) {

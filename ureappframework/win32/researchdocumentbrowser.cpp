@@ -156,13 +156,14 @@ CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords,
 
 CResearchDocumentBrowser::~CResearchDocumentBrowser() {
   *m_alive = false;
-  if (IsDocumentOpen()) CloseDocument();
-  // Silenced without telling anyone: the listeners may be gone already.
+  // Silenced without telling anyone, before the document closes: the
+  // listeners may be gone already.
   m_cancelAudioFile = true;
   m_reader.Shutdown();
   m_reader.FinishReading();
   m_audioFileReader.Shutdown();
   m_audioFileReader.FinishReading();
+  if (IsDocumentOpen()) CloseDocument();
   m_standardToolTip.DestroyControl();
 }
 
@@ -347,6 +348,10 @@ void CResearchDocumentBrowser::SetContent(const SContent& content) {
 void CResearchDocumentBrowser::CloseDocument() {
   if (!IsDocumentOpen()) return;
   ++m_contentGeneration;
+  // The readings walk this document (and the preprocessors made for its
+  // language): they end with it, a file reading at its next item.
+  m_cancelAudioFile = true;
+  m_reader.Stop();
   GetView()->RemoveScrollListener(this);
   GetView()->RemoveKeyListener(this);
   if (fenk::IBrowserController* controller = GetController()) {
@@ -1441,13 +1446,14 @@ platform::LResult CResearchDocumentBrowser::WindowProc(uint32_t message, platfor
       if (m_synchronizationSource != nullptr && m_synchronizationSource->HandleKey(message, wParam, lParam)) return 0;
       break;
     case platform::kWmDestroy:
-      if (IsDocumentOpen()) CloseDocument();
-      m_standardToolTip.DestroyControl();
-      // A file reading under way ends at its next item; both engines stop.
+      // A file reading under way ends at its next item; both engines stop,
+      // silently, before the document closes.
       m_cancelAudioFile = true;
       m_reader.Shutdown();
       m_reader.FinishReading();
       m_audioFileReader.Shutdown();
+      if (IsDocumentOpen()) CloseDocument();
+      m_standardToolTip.DestroyControl();
       break;
     default:
       break;
