@@ -116,25 +116,14 @@ std::unique_ptr<SPubClueFile> OpenClueFile(uint16_t language) {
 // such entry or it is empty. Field 0 is the text before the first
 // separator: the whole entry in a file without a separator, which has no
 // fields to ask for.
-// The clue files write these numbers in the fixed digits, which belong to
-// no script; the digits of a script are read as well. A number past the
-// largest 32-bit value gives 0, as an overflowing one of a script does.
+// The numbers are written in a script's digits; the fixed digits are no
+// script's digits and read as no number, as in any other text.
 int32_t NumberOfEntry(SPubClueFile& file, uint32_t entry) {
   if (entry >= file.EntryCount()) return 0;
   const CFENKString text = file.Entry(entry);
   const CFENKString separator = file.Entry(0);
-  const std::u16string_view field = std::u16string_view(text).substr(
-      0, separator.empty() ? CFENKString::npos : text.find(separator));
-  if (field.empty() || field.front() < kFixedDigitOneCode || field.front() > kFixedDigitZeroCode) {
-    return FENKStringToLong(field);
-  }
-  int64_t value = 0;
-  for (const char16_t code : field) {
-    if (code < kFixedDigitOneCode || code > kFixedDigitZeroCode) break;
-    value = value * 10 + (code == kFixedDigitZeroCode ? 0 : code - kFixedDigitOneCode + 1);
-    if (value > std::numeric_limits<int32_t>::max()) return 0;
-  }
-  return static_cast<int32_t>(value);
+  return FENKStringToLong(std::u16string_view(text).substr(
+      0, separator.empty() ? CFENKString::npos : text.find(separator)));
 }
 
 // A number past every entry, for entry numbers that do not fit the file's

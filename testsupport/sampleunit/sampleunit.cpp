@@ -227,7 +227,7 @@ struct SPublicationClueWords {
 };
 
 // A number in the FENK common digits (0xFA34 to 0xFA3C are 1 to 9, 0xFA3D
-// is 0), as the clue files write their numbers.
+// is 0), as the clue order of the clue files is written.
 std::u16string CommonDigits(uint32_t value) {
   const std::string decimal = std::to_string(value);
   std::u16string codes;
@@ -258,8 +258,9 @@ std::string PublicationCluesFile(const SPublicationClueWords& words) {
   std::vector<std::optional<std::u16string>> entries(kFirstRecord + 20 * kRecords,
                                                      std::u16string());
   entries[0] = std::u16string(1, kSeparator);
-  entries[1] = CommonDigits(kFirstRecord);
-  entries[2] = CommonDigits(20 + 20 * kRecords);
+  // The first record's entry and the secondary value, in the Latin digits.
+  entries[1] = LatinCodes(std::to_string(kFirstRecord));
+  entries[2] = LatinCodes(std::to_string(20 + 20 * kRecords));
   entries[6] = std::u16string(1, kLatinSemicolon);
   entries[10] = std::u16string(1, kLatinComma);
   entries[12] = LatinCodes("-");

@@ -168,20 +168,21 @@ CExtractEditorInput::ItemPointer SyncExtractItem(const ure::CDocumentTextReferen
 
 // Carries a place of another library's numbering (its document id and
 // paragraphs) into this library's by the library's synchronization rules,
-// read from the side of their targets. A document no rule names keeps its
-// id; false when a rule names it but pairs no place here with it.
+// read from the side of their targets. False when no rule names the
+// document or the rule pairs no place here with it: the sender's id is of
+// its own numbering and may name another document here.
 bool SyncTranslateToThisLibrary(ure::ILibrary& library, int32_t& documentId, int32_t& paragraph,
                                 int32_t& lastParagraph) {
   ure::ILibrarian* librarian = library.GetLibrarian();
   if (librarian == nullptr) return false;
   const sgutil::TMngPointer<ure::ISynchronizeReferenceResolver> resolver = librarian->CreateSynchronizeReferenceResolver();
-  if (resolver == nullptr) return true;
+  if (resolver == nullptr) return false;
   ure::CPublicationCitationInfo request;
   request.GetNumberList().assign(1, static_cast<uint32_t>(documentId));
   // Paragraphs of the rules count from 1.
   if (paragraph >= 0 && paragraph < INT32_MAX) request.SetNumber(8, paragraph + 1);
   ure::CSynchronizedCitation result;
-  if (!resolver->ResolveReverse(request, result)) return true;
+  if (!resolver->ResolveReverse(request, result)) return false;
   const ure::CPublicationCitationInfo& place = result.GetCitation();
   if (!result.IsFound() || place.GetNumberList().empty() || place.GetNumberList().front() > INT32_MAX) return false;
   documentId = static_cast<int32_t>(place.GetNumberList().front());

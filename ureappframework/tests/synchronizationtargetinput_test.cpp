@@ -126,6 +126,7 @@ AnnotatedInputPointer BuildAnnotated(const ureapputil::CSynchronizationEvent& ev
 // The synchronization marks of the input: (start, length) each.
 std::vector<std::pair<int32_t, int32_t>> Marks(const AnnotatedInputPointer& input) {
   std::vector<std::pair<int32_t, int32_t>> marks;
+  if (input == nullptr) return marks;
   const auto model = input->GetAnnotationModel();
   if (model == nullptr) return marks;
   for (auto at = model->GetAnnotationsBegin(); at != model->GetAnnotationsEnd(); ++at) {
@@ -249,7 +250,7 @@ TEST_F(SynchronizationTargetInput, AnotherLibrarysPlaceIsCarriedOverByTheRules) 
   };
   const std::vector<SCase> cases = {
       {900, 1, {{20, 20}}, true},  // paragraph for paragraph; its sentence is another edition's
-      {700, 2, {{40, 20}}, true},  // no rule names it: the same id here
+      {700, 2, {}, false},         // no rule names it: its id means nothing here
       {901, 1, {}, false},         // a rule without a place here
       {999, 0, {}, false},         // a document this library lacks
       {900, -5, {}, false},
@@ -268,9 +269,13 @@ TEST_F(SynchronizationTargetInput, AnAnchorNumberIsFoundThroughTheDocumentsIndex
   auto event = OtherEvent(700, 0);
   event->SetAnchorNumber(2);
   EXPECT_EQ(Marks(BuildAnnotated(*event, true, true, objects)), (std::vector<std::pair<int32_t, int32_t>>{{40, 10}}));
-  // An anchor the index lacks leaves the paragraph.
+  // An anchor the index lacks leaves the paragraph, carried over by the
+  // rules; without a rule for the document, nothing.
   event->SetAnchorNumber(7);
-  EXPECT_EQ(Marks(BuildAnnotated(*event, true, true, objects)), (std::vector<std::pair<int32_t, int32_t>>{{0, 20}}));
+  EXPECT_EQ(BuildAnnotated(*event, true, true, objects), nullptr);
+  auto ruled = OtherEvent(900, 0);
+  ruled->SetAnchorNumber(7);
+  EXPECT_EQ(Marks(BuildAnnotated(*ruled, true, true, objects)), (std::vector<std::pair<int32_t, int32_t>>{{0, 20}}));
 }
 
 // An event that names its place by the publication: key "w" is the

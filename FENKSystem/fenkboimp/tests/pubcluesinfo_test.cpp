@@ -188,9 +188,11 @@ TEST_F(PubCluesInfoTest, AFirstRecordEntryPastTheFileGivesNoRecords) {
   EXPECT_EQ(clues.GetSecondaryRecordCount(), -1);
 }
 
-// The numbers of entries 1 and 2 as the clue files write them, in the
-// fixed digits, or in a script's digits.
-TEST_F(PubCluesInfoTest, EntriesOneAndTwoAreReadInTheFixedDigitsToo) {
+// Entries 1 and 2 hold their numbers in a script's digits (the Latin
+// digits in every clue file). The fixed digits, which only the clue order
+// of entry 15 uses, are no number there: they read as 0, as an entry
+// without digits does, and do not move the records.
+TEST_F(PubCluesInfoTest, EntriesOneAndTwoAreReadInAScriptsDigitsOnly) {
   const struct {
     const char* name;
     std::u16string first;
@@ -198,14 +200,13 @@ TEST_F(PubCluesInfoTest, EntriesOneAndTwoAreReadInTheFixedDigitsToo) {
     int records;
     int secondary;
   } cases[] = {
-      {"fixed digits", fenk::UnsignedToFENKDigits(3), fenk::UnsignedToFENKDigits(60), 1, 2},
-      {"fixed digits, then a separator", fenk::UnsignedToFENKDigits(3) + kSeparator + LatinCodes("x"),
-       fenk::UnsignedToFENKDigits(241), 1, 11},
       {"a script's digits", LatinCodes("3"), LatinCodes("60"), 1, 2},
-      // Read as 0, as an overflowing number of a script's digits: the
-      // records start at entry 0, one of them in 23 entries.
-      {"fixed digits past the largest number", fenk::UnsignedToFENKDigits(4294967295u),
-       fenk::UnsignedToFENKDigits(60), 1, 2},
+      {"a script's digits, then a separator", LatinCodes("3") + kSeparator + LatinCodes("x"),
+       LatinCodes("241"), 1, 11},
+      // F = 0: records from entry 0, one of them in 23 entries; S = 0.
+      {"fixed digits", fenk::UnsignedToFENKDigits(10), fenk::UnsignedToFENKDigits(60), 1, -1},
+      {"fixed digits before a script's", fenk::UnsignedToFENKDigits(1) + LatinCodes("0"),
+       fenk::UnsignedToFENKDigits(241), 1, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,6 +220,7 @@ TEST_F(PubCluesInfoTest, EntriesOneAndTwoAreReadInTheFixedDigitsToo) {
     fenk::CPubCluesInfo clues(kEnglish);
     EXPECT_EQ(clues.GetRecordCount(), c.records);
     EXPECT_EQ(clues.GetSecondaryRecordCount(), c.secondary);
+    EXPECT_EQ(clues.GetColumnOfPart(12), c.secondary == 11 ? 8 : 11);
   }
 }
 
