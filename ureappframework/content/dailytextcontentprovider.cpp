@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "appframework/parts/ieditorinput.h"
+#include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iworkbenchpart.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"

@@ -22,6 +22,7 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
 #include "ureformats/publication/documentreference.h"
 

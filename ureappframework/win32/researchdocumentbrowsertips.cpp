@@ -22,6 +22,7 @@
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/references/publicationcitationbuilder.h"
 #include "ure/search/idocumentindex.h"
+#include "ureformats/multimedia/multimediadata.h"
 #include "ureappframework/accessibility/documentspeakableitemiterators.h"
 #include "ureappframework/lookup/frameworkimages.h"
 #include "ureappframework/lookup/lookupcontextmenu.h"
