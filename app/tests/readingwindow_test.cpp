@@ -387,13 +387,14 @@ TEST_F(ReadingWindows, AnotherInstancesPlaceMovesTheWindowOfItsDocumentOrOpensOn
     int32_t verse;
     const char16_t* text;
   };
-  const std::vector<SCase> cases = {{"Genesis 1:3 raises Genesis", 3, u"And God said"},
-                                    {"then 1:2 moves the caret and the mark", 2, u"And the earth was"}};
+  // A verse starts with its printed number, raised.
+  const std::vector<SCase> cases = {{"Genesis 1:3 raises Genesis", 3, u"3 And God said"},
+                                    {"then 1:2 moves the caret and the mark", 2, u"2 And the earth was"}};
   for (const SCase& row : cases) {
     SCOPED_TRACE(row.what);
     platform::SetForegroundWindow(topic.GetFrame());
     ASSERT_TRUE(testsupport::PumpUntil([&] { return platform::GetForegroundWindow() == topic.GetFrame(); }));
-    const size_t verse = genesisText.find(Codes(row.text));
+    const size_t verse = genesisText.find(u"\xFB56" + Codes(row.text));
     ASSERT_NE(verse, std::u16string::npos);
     ASSERT_TRUE(publish(1, 1, row.verse));
     ASSERT_TRUE(testsupport::PumpUntil([&] {
@@ -411,7 +412,7 @@ TEST_F(ReadingWindows, AnotherInstancesPlaceMovesTheWindowOfItsDocumentOrOpensOn
   ASSERT_TRUE(publish(43, 1, 5));
   ASSERT_TRUE(testsupport::PumpUntil([&] { return windows.GetWindowCount() == 3; }));
   ureappframework::CResearchBrowserEditor& john = windows.GetWindow(2);
-  const size_t verse5 = TextOf(john).find(Codes(u"And the light shineth"));
+  const size_t verse5 = TextOf(john).find(u"\xFB56" + Codes(u"5 And the light shineth"));
   ASSERT_NE(verse5, std::u16string::npos);
   EXPECT_EQ(caretOf(john), static_cast<int32_t>(2 * verse5));
   const auto marks = marksOf(john);
