@@ -13,6 +13,7 @@
 #include "platform/message.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
+#include "platform/systemmetrics.h"
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "sgctls/dataproviderhandler.h"
@@ -60,17 +61,29 @@ constexpr uint32_t kVkC = 0x43;
 const sggui::CColorPair kCitationMarkColors(sggui::CColor(255, 236, 139), true);
 const sggui::CColorPair kSynchronizationMarkColors(sggui::CColor(255, 255, 0), true);
 
-// Links of every kind in the colours a reader knows them by: blue, red
-// under the pointer, dark red while pressed, purple once followed.
+// Links in the research browser's default colours: teal, blue under the
+// pointer and while pressed, grey once followed; a link of state 4 shows
+// in the window's text colour until it is pointed at or followed.
 class CLinkStyles : public fenk::ITextLinkStyleInfo {
  public:
-  const sggui::CLinkColors& GetLinkColors(int32_t) override { return m_colors; }
+  const sggui::CLinkColors& GetLinkColors(int32_t state) override {
+    return state == 4 ? m_stateFour : m_usual;
+  }
 
  private:
-  sggui::CLinkColors m_colors{sggui::CColorPair(sggui::CColor(128, 0, 0), false),
-                              sggui::CColorPair(sggui::CColor(204, 0, 0), false),
-                              sggui::CColorPair(sggui::CColor(0, 51, 170), false),
-                              sggui::CColorPair(sggui::CColor(102, 51, 153), false)};
+  static sggui::CColorPair Foreground(uint8_t red, uint8_t green, uint8_t blue) {
+    return sggui::CColorPair(sggui::CColor(red, green, blue), false);
+  }
+  static sggui::CColorPair WindowText() {
+    const uint32_t value = platform::GetSysColor(platform::kColorWindowText);
+    return Foreground(static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF),
+                      static_cast<uint8_t>((value >> 16) & 0xFF));
+  }
+
+  sggui::CLinkColors m_usual{Foreground(0, 0, 255), Foreground(0, 0, 255), Foreground(0, 128, 128),
+                             Foreground(128, 128, 128)};
+  sggui::CLinkColors m_stateFour{Foreground(0, 0, 255), Foreground(0, 0, 255), WindowText(),
+                                 Foreground(128, 128, 128)};
 };
 
 bool IsKeyHeld(int32_t virtualKey) { return (platform::GetKeyState(virtualKey) & 0x8000) != 0; }

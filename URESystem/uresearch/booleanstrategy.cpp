@@ -483,15 +483,24 @@ bool CBooleanStrategy::Resolve(const COccurrence& occurrence, ILibrary& library,
   bool started = false;
   uint32_t rangeStart = 0;
   uint32_t rangeEnd = 0;
-  const auto inNumber = [&](uint32_t at) {
-    return std::any_of(m_text.numbers.begin(), m_text.numbers.end(),
-                       [at](const auto& number) { return at >= number.first && at < number.second; });
+  // The end of the printed number that holds the code, or 0 for none.
+  const auto numberEnd = [&](uint32_t at) -> uint32_t {
+    for (const auto& number : m_text.numbers) {
+      if (at >= number.first && at < number.second) return number.second;
+    }
+    return 0;
   };
   for (uint32_t token = 0; token < offset + count; ++token) {
     uint32_t wordStart = 0;
     uint32_t wordEnd = 0;
     bool found = words.Next(cursor, wordStart, wordEnd);
-    while (found && inNumber(wordStart)) found = words.Next(cursor, wordStart, wordEnd);
+    // A number may run into the verse's first word when no blank parts
+    // them ("1In", or digits of the text after the number): the word
+    // starts where the number ends. The cursor moves forward every time.
+    for (uint32_t end = 0; found && (end = numberEnd(wordStart)) != 0;) {
+      if (wordEnd > end) cursor = end;
+      found = words.Next(cursor, wordStart, wordEnd);
+    }
     if (!found) break;
     if (token == offset) {
       started = true;

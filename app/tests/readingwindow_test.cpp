@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -223,9 +224,18 @@ TEST_F(ReadingWindows, ACitationOfTheTopicOpensTheBibleAtTheVerseOnceAndCopiesGo
   // A click on "Joh 1:5" opens John with the caret at verse 5's start and
   // the verse marked.
   platform::SetForegroundWindow(topic.GetFrame());
-  std::cout << testsupport::SaveSurface(
-                   "reading-topic", testsupport::ReadDisplayedWindowWhenPainted(topic.GetFrame()))
-            << "\n";
+  const platform::Image topicPicture = testsupport::ReadDisplayedWindowWhenPainted(topic.GetFrame());
+  std::cout << testsupport::SaveSurface("reading-topic", topicPicture) << "\n";
+  // The links are teal, the research browser's colour of a link not yet
+  // followed: smoothed glyph edges blend it with the ground, so any pixel
+  // of equal green and blue well above its red counts.
+  const auto teal = std::count_if(topicPicture.pixels.begin(), topicPicture.pixels.end(), [](uint32_t pixel) {
+    const int red = static_cast<int>((pixel >> 16) & 0xFF);
+    const int green = static_cast<int>((pixel >> 8) & 0xFF);
+    const int blue = static_cast<int>(pixel & 0xFF);
+    return green - red >= 40 && std::abs(green - blue) <= 8;
+  });
+  EXPECT_GT(teal, 0);
   // The two clicks go to either end of the link, further apart than a
   // double-click may be: a fast machine clicks twice within its time.
   const auto firstClick = static_cast<int32_t>(2 * johnCitation + 2);

@@ -522,6 +522,44 @@ TEST(BooleanStrategyHitRanges, PrintedVerseNumbersAreSteppedOver) {
   EXPECT_EQ(SpelledRanges(strategy, *index, source, text, 0), expected);
 }
 
+// However a verse's number meets its text, the words after it are the
+// index's: a number with no blank after it, digits of the verse's own text
+// right after the number, a number that ends the paragraph.
+TEST(BooleanStrategyHitRanges, TheWordsAfterAPrintedNumberAreCounted) {
+  struct SVerse {
+    uint32_t start, length, number;
+  };
+  struct SCase {
+    const char* text;
+    std::vector<SVerse> verses;
+    const char16_t* words;
+  };
+  const SCase cases[] = {
+      {"1al be", {{0, 6, 1}}, u"al be"},
+      {"1666 al be", {{0, 10, 1}}, u"666 al be"},
+      {"12666 al be", {{0, 11, 2}}, u"666 al be"},
+      {"1 666 al be", {{0, 11, 1}}, u"666 al be"},
+      {"al be 2", {{0, 6, 0}, {6, 1, 1}}, u"al be"},
+  };
+  fenksystem::CStandardFENKSystem system;
+  for (const SCase& row : cases) {
+    SCOPED_TRACE(row.text);
+    CParagraphs text({row.text});
+    for (const SVerse& verse : row.verses) text.AddVerse(verse.start, verse.length, verse.number);
+    miniindex::CMiniIndexBuilder builder;
+    builder.BeginPublication();
+    builder.BeginDocument();
+    builder.BeginSection();
+    builder.BeginParagraph();
+    builder.AddSentence(row.words);
+    const std::unique_ptr<miniindex::CMiniIndex> index = builder.Build();
+    CSource source(text);
+    ure::CBooleanStrategy strategy;
+    const std::vector<std::u16string> expected = {fenkunit::LatinCodes("al"), fenkunit::LatinCodes("be")};
+    EXPECT_EQ(SpelledRanges(strategy, *index, source, text, 0), expected);
+  }
+}
+
 // A library index that disagrees with the publication file: its hits
 // may lie in paragraphs that the document's index does not have, or that
 // its index places past the text or runs beyond it. Such a hit has no
