@@ -845,7 +845,9 @@ int CSorrelgateLibraryApp::ExitInstance() {
   const SSpeechSettings speech = m_initialised ? ReadSpeechSettings() : SSpeechSettings();
   ShutdownWorkbench();
   if (m_favoritesTaken) ureappframework::favorites::win32::CFavoritesManager::GetInstance().CloseChangeNotification();
-  if (m_initialised) SayFarewell(speech);
+  // The engine and the screen reader stop however start-up ended; only a
+  // program that started says farewell.
+  SayFarewell(speech);
   m_notificationBox.reset();
   m_researchObjects = {};
   m_configuration = {};

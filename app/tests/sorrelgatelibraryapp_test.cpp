@@ -828,6 +828,19 @@ TEST_F(SorrelgateLibraryApp, AHungEngineDoesNotHoldTheCloseBack) {
   EXPECT_NE(m_app.engine->requests.back().flags & platform::kSpeakPurgeBeforeSpeak, 0u);
 }
 
+// A start-up that ends after speech started (here the workbench fails)
+// still stops the engine and the screen reader at the close.
+TEST_F(SorrelgateLibraryApp, AFailedStartUpStopsTheScreenReader) {
+  m_app.speech.accessibility = true;
+  m_app.fault = EFault::kWorkbench;
+  EXPECT_EQ(m_app.Main({}), 1);
+  EXPECT_FALSE(m_app.IsInitialised());
+  EXPECT_NE(Joined(m_app.log).find("screen reader on"), std::string::npos) << Joined(m_app.log);
+  EXPECT_NE(Joined(m_app.log).find("shut workbench, screen reader off, close session"),
+            std::string::npos)
+      << Joined(m_app.log);
+}
+
 // Without a synthesizer: an old web browser component gets the box; else
 // the user is asked to install speech support. A setup that starts ends
 // this start-up cleanly; a "no", or a setup that is not recorded, lets the
