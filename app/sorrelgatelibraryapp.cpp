@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -589,17 +590,35 @@ void CSorrelgateLibraryApp::Greet() {
 }
 
 void CSorrelgateLibraryApp::SayFarewell(const SSpeechSettings& settings) {
+  // One bound for the whole farewell, the end of what is still spoken
+  // included: a wait that gives up has used all that was left of it.
+  const auto start = std::chrono::steady_clock::now();
+  bool spent = false;
+  const auto left = [&]() -> uint32_t {
+    if (spent) return 0;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
+    return elapsed >= static_cast<long long>(kFarewellWaitMs) ? 0 : static_cast<uint32_t>(kFarewellWaitMs - elapsed);
+  };
   if (settings.accessibility && settings.readingAutomatically) {
     MakeSpeechEngineIfNone();
+    // What is still spoken (the greeting) ends first, within the bound.
+    if (m_speech->Stop(left()) != sgctls::accessibility::S_OK) spent = true;
     m_speech->SetRate(settings.rate);
-    if (!settings.voiceSettings.empty()) m_speech->SpeakPersistentMarkup(settings.voiceSettings);
+    // The voice settings are spoken synchronously: not to an engine that
+    // did not finish.
+    if (!spent && !settings.voiceSettings.empty()) {
+      m_speech->SpeakPersistentMarkup(settings.voiceSettings);
+    }
     const std::u16string farewell = LoadText(kIdsFarewell);
-    if (!farewell.empty() && m_speech->SpeakPlainText(farewell) == sgctls::accessibility::S_OK) {
-      // Bounded: the stop below ends what a hung engine still holds.
-      m_speech->WaitUntilDone(kFarewellWaitMs);
+    if (!farewell.empty() && m_speech->SpeakPlainText(farewell) == sgctls::accessibility::S_OK &&
+        !m_speech->WaitUntilDone(left())) {
+      spent = true;
     }
   }
-  if (m_speech != nullptr) m_speech->Stop();
+  // The stop ends what a hung engine still holds.
+  if (m_speech != nullptr) m_speech->Stop(left());
   if (m_screenReaderStarted) {
     StopScreenReader();
     m_screenReaderStarted = false;
@@ -826,7 +845,9 @@ int CSorrelgateLibraryApp::ExitInstance() {
   const SSpeechSettings speech = m_initialised ? ReadSpeechSettings() : SSpeechSettings();
   ShutdownWorkbench();
   if (m_favoritesTaken) ureappframework::favorites::win32::CFavoritesManager::GetInstance().CloseChangeNotification();
-  if (m_initialised) SayFarewell(speech);
+  // The engine and the screen reader stop however start-up ended; only a
+  // program that started says farewell.
+  SayFarewell(speech);
   m_notificationBox.reset();
   m_researchObjects = {};
   m_configuration = {};

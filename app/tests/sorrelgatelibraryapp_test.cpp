@@ -799,10 +799,9 @@ TEST_F(SorrelgateLibraryApp, SpeechFollowsTheAccessibilitySettings) {
     EXPECT_EQ(app.engine->voicesMade, c.accessibility ? 1 : 0);
     if (c.reading) {
       EXPECT_EQ(app.engine->rate, 3);
-      // The farewell was waited for, within its bound.
-      EXPECT_EQ(app.engine->lastWaitMs > 0 &&
-                    app.engine->lastWaitMs <= CSorrelgateLibraryApp::kFarewellWaitMs,
-                true);
+      // The farewell was waited for, all waits of the close within its bound.
+      EXPECT_GT(app.engine->waitedMs, 0u);
+      EXPECT_LE(app.engine->waitedMs, CSorrelgateLibraryApp::kFarewellWaitMs);
     }
     EXPECT_EQ(Joined(app.log).find("screen reader off") != std::string::npos, c.accessibility);
     EXPECT_TRUE(app.boxes.empty());
@@ -819,12 +818,27 @@ TEST_F(SorrelgateLibraryApp, AHungEngineDoesNotHoldTheCloseBack) {
   EXPECT_EQ(m_app.Main({}), 0);
   EXPECT_GE(m_app.engine->waits, 1);
   EXPECT_LE(m_app.engine->lastWaitMs, CSorrelgateLibraryApp::kFarewellWaitMs);
+  // Every wait of the close together stays within the one bound.
+  EXPECT_LE(m_app.engine->waitedMs, CSorrelgateLibraryApp::kFarewellWaitMs);
   EXPECT_FALSE(m_app.Spoken().empty());
   EXPECT_EQ(m_app.Spoken().back(),
             CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsFarewell));
   // The stop's purge came after the farewell.
   ASSERT_FALSE(m_app.engine->requests.empty());
   EXPECT_NE(m_app.engine->requests.back().flags & platform::kSpeakPurgeBeforeSpeak, 0u);
+}
+
+// A start-up that ends after speech started (here the workbench fails)
+// still stops the engine and the screen reader at the close.
+TEST_F(SorrelgateLibraryApp, AFailedStartUpStopsTheScreenReader) {
+  m_app.speech.accessibility = true;
+  m_app.fault = EFault::kWorkbench;
+  EXPECT_EQ(m_app.Main({}), 1);
+  EXPECT_FALSE(m_app.IsInitialised());
+  EXPECT_NE(Joined(m_app.log).find("screen reader on"), std::string::npos) << Joined(m_app.log);
+  EXPECT_NE(Joined(m_app.log).find("shut workbench, screen reader off, close session"),
+            std::string::npos)
+      << Joined(m_app.log);
 }
 
 // Without a synthesizer: an old web browser component gets the box; else

@@ -31,6 +31,9 @@ struct SFakeEngine {
   bool finishesOnWait = false;
   int waits = 0;
   uint32_t lastWaitMs = 0;  // the bound of the latest wait
+  // The bounds of the waits that gave up, added up: the time a real
+  // engine would have kept its caller waiting.
+  uint64_t waitedMs = 0;
   uint32_t streams = 0;
   std::vector<uint32_t> outstanding;  // requested, not ended
   std::vector<uint32_t> started;
@@ -90,6 +93,7 @@ class CFakeVoice : public platform::SpeechVoice {
     ++m_engine->waits;
     m_engine->lastWaitMs = milliseconds;
     if (m_engine->finishesOnWait && !m_engine->hangs) m_engine->FinishPurge();
+    if (!m_engine->outstanding.empty()) m_engine->waitedMs += milliseconds;
     return m_engine->outstanding.empty();
   }
   bool GetEvent(platform::SpeechEvent& event) override {

@@ -21,7 +21,6 @@ constexpr uint32_t kEventsWaiting = platform::kWmUser;
 // Destroys the window later: posted when the window is released from
 // inside its own event pump.
 constexpr uint32_t kDestroyLater = platform::kWmUser + 1;
-constexpr uint32_t kStopWaitMs = 5000;
 constexpr uint32_t kTimeoutError = 1460;
 constexpr uint32_t kInfinite = 0xFFFFFFFF;
 constexpr uint32_t kBusyError = 170;
@@ -173,7 +172,7 @@ HRESULT CTextToSpeech::SpeakPersistentMarkup(std::u16string_view markup) {
   return result;
 }
 
-HRESULT CTextToSpeech::Stop() {
+HRESULT CTextToSpeech::Stop(uint32_t milliseconds) {
   const HRESULT initialized = Initialize();
   if (initialized != S_OK) return initialized;
   if (!m_state->IsSpeaking() && !m_state->IsSpeakRequested()) return S_OK;
@@ -184,7 +183,7 @@ HRESULT CTextToSpeech::Stop() {
   if (result == S_OK && !m_state->IsPaused()) {
     // A hung engine or sound device must not freeze the program: after the
     // bound the outstanding requests count as ended.
-    const bool done = m_voice->WaitUntilDone(kStopWaitMs);
+    const bool done = m_voice->WaitUntilDone(milliseconds);
     platform::SpeechEvent event;
     // Only start and end events matter now; a listener may end the engine
     // from inside one of them.

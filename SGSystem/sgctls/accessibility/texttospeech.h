@@ -93,11 +93,12 @@ class CTextToSpeech {
   // Speaks voice settings (markup) synchronously without stopping current
   // speech; a busy device stops the current speech and is tried once more.
   HRESULT SpeakPersistentMarkup(std::u16string_view markup);
-  // Purges what is outstanding and waits for the engine, at most 5 seconds;
-  // the start and end events of the purged requests reach the listener
-  // before Stop returns. When the engine does not finish in time the
-  // requests count as ended and their later events are dropped.
-  HRESULT Stop();
+  // Purges what is outstanding and waits for the engine, at most the given
+  // time (5 seconds unless a caller has less to spare); the start and end
+  // events of the purged requests reach the listener before Stop returns.
+  // When the engine does not finish in time the requests count as ended,
+  // their later events are dropped, and the result is the time-out error.
+  HRESULT Stop(uint32_t milliseconds = 5000);
   // Waits up to the time (0xFFFFFFFF without limit) until the engine has
   // nothing outstanding; false when it still has, or has no engine.
   bool WaitUntilDone(uint32_t milliseconds);
