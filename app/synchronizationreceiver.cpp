@@ -13,6 +13,7 @@
 #include "platform/window.h"
 #include "sgutil/core/exception.h"
 #include "ureappframework/browser/standinpage.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
 #include "ureappframework/synchronization/synchronizationtargetinput.h"
 #include "ureappshare/synchronizationlistener.h"
 #include "ureappshare/synchronizer.h"
@@ -148,6 +149,8 @@ platform::LResult CSynchronizationReceiver::Procedure(platform::WindowHandle win
 }
 
 void CSynchronizationReceiver::Open(const ureapputil::CSynchronizationEvent& event) {
+  // Start-up holds synchronization back until the program is put together.
+  if (ureappframework::CSynchronizationManager::GetInstance().IsSuspended()) return;
   bool highlight = true;
   bool precise = true;
   if (CApplicationPreferencesFacade::GetResearchBrowserPlugin() != nullptr) {

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "compositefixtures/compositefixtures.h"
-#include "facadefixture.h"
 #include "contentproviderfakes.h"
+#include "facadefixture.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/messagequeue.h"
@@ -32,6 +32,7 @@
 #include "printfixture/printfixture.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
 #include "ureappshare/synchronizer.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"
 #include "ureapputil/synchronization/synchronizationevent.h"
@@ -215,34 +216,44 @@ TEST_F(SynchronizationReceiverPreferences, WithHighlightingOffThePlaceOpensUnmar
   EXPECT_TRUE(Marks(opened[0]).empty());
 }
 
-TEST_F(SynchronizationReceiverPreferences, WithAcceptingOffNothingOpensAndNothingIsReported) {
+// The user may refuse to be followed, and start-up holds synchronization
+// back until the program is put together: either way an event is dropped
+// unread.
+TEST_F(SynchronizationReceiverPreferences, WithAcceptingOffOrWhileHeldBackNothingOpensAndNothingIsReported) {
   printfixture::CPrintSession session(fenksystem::kTestSessionName);
   ureappshare::CSynchronizer synchronizer(OwnNames());
   if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no shared block can be made here";
   ASSERT_TRUE(facade.GetSynchAccept()) << "on by default";
-  facade.SetSynchAccept(false);
-  std::FILE* err = std::tmpfile();
-  ASSERT_NE(err, nullptr);
-  int opened = 0;
-  {
-    CSynchronizationReceiver receiver(
-        synchronizer, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleObjects),
-        [&](const sgutil::TMngPointer<appframework::IEditorInput>&) { ++opened; }, err);
-    // Whether taken or not, the message is handled once the window has it:
-    // one known place and one this library lacks, then nothing pending.
-    ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(43, platform::kNoWindow)));
-    ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(1, platform::kNoWindow)));
-    const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> newest = synchronizer.ReadEvent();
-    ASSERT_NE(newest, nullptr);
-    platform::SendMessage(receiver.GetWindow(), ureappshare::GetSynchronizeMessage(), 0, newest->GetSequenceNumber());
-    RunMessagesUntil([] {
-      platform::Message message;
-      return !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);
-    });
+  ureappframework::CSynchronizationManager& manager = ureappframework::CSynchronizationManager::GetInstance();
+  for (const bool heldBack : {false, true}) {
+    SCOPED_TRACE(heldBack ? "held back at start-up" : "accepting off");
+    facade.SetSynchAccept(heldBack);
+    if (heldBack) manager.Suspend();
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(err, nullptr);
+    int opened = 0;
+    {
+      CSynchronizationReceiver receiver(
+          synchronizer, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleObjects),
+          [&](const sgutil::TMngPointer<appframework::IEditorInput>&) { ++opened; }, err);
+      // Whether taken or not, the message is handled once the window has it:
+      // one known place and one this library lacks, then nothing pending.
+      ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(43, platform::kNoWindow)));
+      ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(1, platform::kNoWindow)));
+      const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> newest = synchronizer.ReadEvent();
+      ASSERT_NE(newest, nullptr);
+      platform::SendMessage(receiver.GetWindow(), ureappshare::GetSynchronizeMessage(), 0,
+                            newest->GetSequenceNumber());
+      RunMessagesUntil([] {
+        platform::Message message;
+        return !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);
+      });
+    }
+    manager.Resume();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(ReadAll(err), "");
+    std::fclose(err);
   }
-  EXPECT_EQ(opened, 0);
-  EXPECT_EQ(ReadAll(err), "");
-  std::fclose(err);
 }
 
 // Without its block a synchronizer lists no one: the receiver says it

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fenkbrowser/model/browsermodel.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
 #include "ureappframework/synchronization/linksynchronization.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 #include "ureappshare/synchronizer.h"
@@ -29,6 +30,8 @@ bool CBrowserSynchronizationSource::HandleKey(uint32_t message, platform::WParam
 }
 
 bool CBrowserSynchronizationSource::Synchronize() {
+  // Start-up holds synchronization back until the program is put together.
+  if (CSynchronizationManager::GetInstance().IsSuspended()) return false;
   if (!m_browser.IsDocumentOpen() || m_browser.GetModel() == nullptr) return false;
   fenk::ITextLinkProvider* links = m_browser.GetModel()->GetTextLinkProvider();
   if (links == nullptr) return false;

@@ -17,6 +17,7 @@
 #include "printfixture/printfixture.h"
 #include "ure/records/documentindexcitations.h"
 #include "ureappframework/browser/browsersynchronizationsource.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 #include "ureappshare/synchronizer.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"
@@ -163,8 +164,11 @@ TEST_F(BrowserSynchronizationSource, AltSPublishesTheLinkAtTheCaretOrTheSelectio
             (std::vector<int32_t>{43, 3, 16}));
 }
 
-TEST_F(BrowserSynchronizationSource, OnlyAltSIsTakenAndAClosedDocumentPublishesNothing) {
+TEST_F(BrowserSynchronizationSource, OnlyAltSIsTakenAndAClosedDocumentOrAHeldBackStartPublishesNothing) {
   browser->GetView()->SetSelection(12, 12, false, false);
+  CSynchronizationManager::GetInstance().Suspend();
+  EXPECT_FALSE(source->Synchronize()) << "start-up holds synchronization back";
+  CSynchronizationManager::GetInstance().Resume();
   EXPECT_FALSE(source->HandleKey(platform::kWmKeyDown, 'S', 1));
   EXPECT_FALSE(source->HandleKey(platform::kWmSysKeyDown, 'S', 1)) << "without Alt";
   EXPECT_FALSE(source->HandleKey(platform::kWmSysKeyDown, 'X', 1 | platform::LParam{1} << 29));
