@@ -2,6 +2,7 @@
 // ranges, and the verse-by-verse walk of citations.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "fenkbase/document/document.h"
 #include "fenkboimp/ibibleinfo.h"
@@ -164,9 +165,14 @@ void CPublication::WalkCitation(const fenk::CBibleCitation& citation, uint32_t b
       // number (the record's second range), which a processor may ask to
       // have the text start after; the record's text range is the whole
       // verse, and starting after it would leave nothing.
+      // A damaged index may hold any numbers: an offset that does not fit
+      // is treated like a missing record.
       if (index.FindVerse(start, false, exact, found)) {
-        verseStart = found.GetSecondStart() - start;
-        verseLength = found.GetSecondLength();
+        const int64_t offset = int64_t{found.GetSecondStart()} - start;
+        if (offset >= INT32_MIN && offset <= INT32_MAX) {
+          verseStart = static_cast<int32_t>(offset);
+          verseLength = found.GetSecondLength();
+        }
       }
       const uint32_t flags = atEnd && p + 1 == count ? kLastPiece : 0;
       uint32_t outFlags = 0;

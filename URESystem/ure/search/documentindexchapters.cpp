@@ -25,6 +25,14 @@ int32_t Narrow32(int64_t value) { return static_cast<int32_t>(value); }
 
 int32_t ChaptersDoubled(uint32_t halved) { return static_cast<int32_t>(uint64_t{halved} * 2); }
 
+// A range given as an offset from a record's start. The fields are read from
+// the file, so the sum may pass the 32-bit range of a damaged index: it wraps
+// (the text's bounds checks refuse such a range) instead of overflowing.
+int32_t ChaptersAfter(int32_t start, uint32_t halved) {
+  return static_cast<int32_t>(static_cast<uint32_t>(start) +
+                              static_cast<uint32_t>(ChaptersDoubled(halved)));
+}
+
 }  // namespace
 
 void CDocumentIndex::LoadFieldTable(uint32_t tag, SFieldTable& table,
@@ -85,9 +93,9 @@ CDocumentIndex::SChapter CDocumentIndex::ReadChapter(uint32_t index) {
   c.number = static_cast<int32_t>(f[1]);
   c.start = ChaptersDoubled(f[2]);
   c.length = ChaptersDoubled(f[3]);
-  c.leadStart = c.start + ChaptersDoubled(f[4]);
+  c.leadStart = ChaptersAfter(c.start, f[4]);
   c.leadLength = ChaptersDoubled(f[5]);
-  c.thirdStart = c.start + ChaptersDoubled(f[6]);
+  c.thirdStart = ChaptersAfter(c.start, f[6]);
   c.thirdLength = ChaptersDoubled(f[7]);
   if (counted) {
     // Verse ends never decrease and never pass the verse table.
@@ -110,7 +118,7 @@ CDocumentIndex::SVerse CDocumentIndex::ReadVerse(uint32_t index) {
   v.number = static_cast<int32_t>(f[1]);
   v.start = ChaptersDoubled(f[2]);
   v.length = ChaptersDoubled(f[3]);
-  v.secondStart = v.start + ChaptersDoubled(f[4]);
+  v.secondStart = ChaptersAfter(v.start, f[4]);
   v.secondLength = ChaptersDoubled(f[5]);
   return v;
 }

@@ -14,6 +14,7 @@
 #include "librarywriter/documentindexwriter.h"
 #include "librarywriter/publicationwriter.h"
 #include "publicationtestfile.h"
+#include "sgutil/streams/streamexceptions.h"
 #include "ure/publication/publication.h"
 #include "ure/publication/volumeset.h"
 #include "ureformats/publication/publicationfileexceptions.h"
@@ -37,7 +38,9 @@ char16_t Code(uint32_t chapter, uint32_t verse) { return static_cast<char16_t>(c
 
 // The first kChapters chapters of the book, every verse the Bible
 // information gives, and a heading before the first verse where it says so.
-librarywriter::SPublicationDocument BookDocument(const fenk::IBibleInfo& bible, uint32_t book) {
+// A damaged index may put 1:2 at `damagedSecondStart` instead.
+librarywriter::SPublicationDocument BookDocument(const fenk::IBibleInfo& bible, uint32_t book,
+                                                 uint32_t damagedSecondStart = 0) {
   std::u16string text;
   CDocumentIndexWriter index;
   index.SetProperty(3, book);
@@ -52,7 +55,9 @@ librarywriter::SPublicationDocument BookDocument(const fenk::IBibleInfo& bible, 
     }
     for (uint32_t v = 1; v <= bible.GetVerseCount(book, c); ++v) {
       // The verse's first code stands for its printed number.
-      chapter.verses.push_back({v, static_cast<uint32_t>(text.size() * 2), kVerseCodes * 2, 0, 2});
+      const bool damaged = c == 1 && v == 2 && damagedSecondStart != 0;
+      const uint32_t start = damaged ? damagedSecondStart : static_cast<uint32_t>(text.size() * 2);
+      chapter.verses.push_back({v, start, kVerseCodes * 2, damaged ? 0x20u : 0u, 2});
       text.append(kVerseCodes, Code(c, v));
     }
     chapter.length = static_cast<uint32_t>(text.size() * 2) - chapter.start;
@@ -102,6 +107,32 @@ class CRecorder : public IBiblePublication::IScriptureTextProcessor {
   std::vector<int32_t> books;
   std::vector<std::string> calls;
   int textsLeft = -1;
+};
+
+// Asks for the text after each verse's printed number.
+class CNumberRecorder : public IBiblePublication::IScriptureTextProcessor {
+ public:
+  void Begin(const std::vector<fenk::CBibleCitation>&) override {}
+  bool BeginCitation(const fenk::CBibleCitation&) override { return true; }
+  bool EndCitation(const fenk::CBibleCitation&) override { return true; }
+  bool ProcessVerse(const fenk::CBibleCitation&, int32_t, int32_t, int32_t length,
+                    int32_t numberStart, int32_t numberLength, int32_t, int32_t, uint32_t,
+                    uint32_t& outFlags) override {
+    numbers.emplace_back(numberStart, numberLength);
+    lengths.push_back(length);
+    outFlags = CPublication::kWantText | CPublication::kAfterVerseRecord;
+    return true;
+  }
+  bool ProcessText(const fenk::CBibleCitation&, const char16_t* codes, int32_t count, int32_t,
+                   int32_t) override {
+    texts.emplace_back(codes, static_cast<size_t>(count));
+    return true;
+  }
+  void End() override {}
+
+  std::vector<std::pair<int32_t, int32_t>> numbers;
+  std::vector<int32_t> lengths;
+  std::vector<std::u16string> texts;
 };
 
 class BiblePublication : public testing::Test {
@@ -180,37 +211,29 @@ TEST_F(BiblePublication, WalksEveryVerseOfARangeOnceAcrossChapters) {
 }
 
 TEST_F(BiblePublication, AVerseNumberIsHandedOverAndCanBeSkipped) {
-  // Asks for the text after each verse's printed number.
-  class CAfterNumber : public IBiblePublication::IScriptureTextProcessor {
-   public:
-    void Begin(const std::vector<fenk::CBibleCitation>&) override {}
-    bool BeginCitation(const fenk::CBibleCitation&) override { return true; }
-    bool EndCitation(const fenk::CBibleCitation&) override { return true; }
-    bool ProcessVerse(const fenk::CBibleCitation&, int32_t, int32_t, int32_t length,
-                      int32_t numberStart, int32_t numberLength, int32_t, int32_t, uint32_t,
-                      uint32_t& outFlags) override {
-      numbers.emplace_back(numberStart, numberLength);
-      lengths.push_back(length);
-      outFlags = CPublication::kWantText | CPublication::kAfterVerseRecord;
-      return true;
-    }
-    bool ProcessText(const fenk::CBibleCitation&, const char16_t* codes, int32_t count, int32_t,
-                     int32_t) override {
-      texts.emplace_back(codes, static_cast<size_t>(count));
-      return true;
-    }
-    void End() override {}
-
-    std::vector<std::pair<int32_t, int32_t>> numbers;
-    std::vector<int32_t> lengths;
-    std::vector<std::u16string> texts;
-  } processor;
+  CNumberRecorder processor;
   EXPECT_TRUE(m_publication->ProcessScriptureText({fenk::CBibleCitation(1, 1, 1, 1, 2)}, processor));
   const int32_t verseBytes = kVerseCodes * 2;
   EXPECT_THAT(processor.lengths, ElementsAre(verseBytes, verseBytes));
   EXPECT_THAT(processor.numbers, ElementsAre(std::make_pair(0, 2), std::make_pair(0, 2)));
   EXPECT_THAT(processor.texts, ElementsAre(std::u16string(kVerseCodes - 1, Code(1, 1)),
                                            std::u16string(kVerseCodes - 1, Code(1, 2))));
+}
+
+TEST_F(BiblePublication, AVerseRecordPastTheIntegerRangeIsRefusedNotOverflowed) {
+  // A damaged index puts 1:2 at 2^31 - 16 bytes with its printed number 32
+  // bytes on: the number's place passes the 32-bit range. The number counts
+  // as missing, and reading the verse's text, outside the document, ends the
+  // walk with the stream's exception.
+  librarywriter::CPublicationWriter writer;
+  writer.AddDocument(BookDocument(m_bible, 1, 0x7FFFFFF0));
+  const auto publication = m_folder.Open("DAMAGED", writer.Build());
+  CNumberRecorder processor;
+  EXPECT_THROW(
+      publication->ProcessScriptureText({fenk::CBibleCitation(1, 1, 1, 1, 2)}, processor),
+      sgutil::CStreamSeekOutOfBoundsException);
+  EXPECT_THAT(processor.numbers, ElementsAre(std::make_pair(0, 2), std::make_pair(0, 0)));
+  EXPECT_THAT(processor.texts, ElementsAre(std::u16string(kVerseCodes - 1, Code(1, 1))));
 }
 
 TEST_F(BiblePublication, AHeadingIsTheLeadTextOfItsChapterInARange) {
