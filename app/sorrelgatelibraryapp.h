@@ -238,7 +238,13 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   void RegisterResourceBundles();
   void AddGlobalAtoms();
   bool OnIdle(int count);
+  // Whether a loop other than the main loop runs: one nested in the main
+  // loop's dispatch (a dialog, a message box, a menu), or the main window
+  // disabled by a modal window.
+  bool InModalLoop() const;
   void ShowStartupError(uint16_t id, const std::u16string& detail);
+  // A box of start-up: the splash goes first.
+  void ShowStartupBox(const std::u16string& text, const std::u16string& caption, uint32_t type);
   bool StopRequested();
   void ChooseSettingsKey();
   void DrainNotifications();
@@ -285,6 +291,8 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   bool m_closePosted = false;     // the close was posted; destroy on the next tick
   bool m_startupStopped = false;  // a stop arrived before the main window
   bool m_quitPosted = false;
+  int m_dispatchDepth = 0;     // the main loop's dispatches under way
+  bool m_ownDispatch = false;  // the innermost one is the timer's or a notification's
   bool m_favoritesTaken = false;
   std::function<void(sgutil::CSession*, ure::IResearchConfiguration&)> m_readingWindows;
   std::unique_ptr<sgmmutil::CWaveOutDevice> m_waveOut;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,8 @@
 
 #include "app/applicationedition.h"
 #include "app/applicationfeatures.h"
+#include "app/applicationresourcebundles.h"
+#include "appframework/widgets/resourcebundle.h"
 #include "appframework/dialogs/messagebox.h"
 #include "featuresfile.h"
 #include "fenkbase/system/fenksystem.h"
@@ -37,6 +40,7 @@
 #include "sgutil/sessions/sessionmanager.h"
 #include "speechfakes/fakevoice.h"
 #include "surfacecheck/surfacecheck.h"
+#include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/synchronizationmanager.h"
 #include "usersandbox.h"
@@ -87,7 +91,15 @@ class CFakeApp : public CSorrelgateLibraryApp {
   bool IsDetailKeyDown() override { return detailKeys; }
   void ShowBox(const std::u16string& text, const std::u16string& caption, uint32_t) override {
     boxes.push_back(caption + u"|" + text);
+    splashAtBox.push_back(GetSplashWindow() != platform::kNoWindow);
   }
+
+ public:
+  // Per box and question: whether the splash window was still there.
+  std::vector<bool> splashAtBox;
+  bool splashSeen = false;
+
+ protected:
   void ShowNotification(const std::u16string& text, const std::u16string& caption, uint32_t) override {
     notifications.push_back(caption + u"|" + text);
   }
@@ -109,6 +121,7 @@ class CFakeApp : public CSorrelgateLibraryApp {
   sgutil::CSession* GetSession() override { return nullptr; }
   bool StartResearchEngine() override {
     log.push_back("engine");
+    splashSeen = splashSeen || GetSplashWindow() != platform::kNoWindow;
     if (fault == EFault::kEngine) throw std::runtime_error("no engine");
     return true;
   }
@@ -160,6 +173,7 @@ class CFakeApp : public CSorrelgateLibraryApp {
   }
   bool AskYesNo(const std::u16string&, const std::u16string&) override {
     log.push_back("question");
+    splashAtBox.push_back(GetSplashWindow() != platform::kNoWindow);
     return answerYes;
   }
   bool IsWebBrowserComponentNewerThan4() override { return newerBrowser; }
@@ -180,7 +194,7 @@ class CFakeApp : public CSorrelgateLibraryApp {
   std::vector<std::u16string> Spoken() const {
     std::vector<std::u16string> texts;
     for (const auto& request : engine->requests) {
-      if (!request.text.empty() && (request.flags & platform::kSpeakIsNotXml) != 0)
+      if (!request.text.empty() && (request.flags & platform::kSpeakPersistXml) == 0)
         texts.push_back(request.text);
     }
     return texts;
@@ -826,6 +840,33 @@ TEST_F(SorrelgateLibraryApp, AHungEngineDoesNotHoldTheCloseBack) {
   // The stop's purge came after the farewell.
   ASSERT_FALSE(m_app.engine->requests.empty());
   EXPECT_NE(m_app.engine->requests.back().flags & platform::kSpeakPurgeBeforeSpeak, 0u);
+  // The stuck voice is not destroyed (its end would wait for the device):
+  // it is left to the process's end.
+  EXPECT_EQ(m_app.GetSpeechEngine(), nullptr);
+  EXPECT_EQ(m_app.engine->voicesDestroyed, 0);
+}
+
+// The voice settings lead the greeting and the farewell in the same
+// request, and nothing of start-up or the close is handed to the voice to
+// be waited for: a stuck device cannot hold start-up.
+TEST_F(SorrelgateLibraryApp, TheVoiceSettingsAreNeverSpokenSynchronously) {
+  const std::u16string settings = u"<volume level=\"40\"/>";
+  m_app.speech.accessibility = true;
+  m_app.speech.readingAutomatically = true;
+  m_app.speech.voiceSettings = settings;
+  m_app.engine->finishesOnWait = true;
+  std::vector<sgctls::accessibility::testkit::SFakeEngine::SRequest> atStart;
+  m_app.inLoop = [&] { atStart = m_app.engine->requests; };
+  EXPECT_EQ(m_app.Main({}), 0);
+  const std::u16string greeting = CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsGreeting);
+  const std::u16string farewell = CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsFarewell);
+  EXPECT_EQ(m_app.Spoken(), (std::vector<std::u16string>{settings + greeting, settings + farewell}));
+  ASSERT_FALSE(atStart.empty());
+  for (const auto& request : m_app.engine->requests) {
+    EXPECT_NE(request.flags & platform::kSpeakAsync, 0u) << platform::ToUtf8(request.text);
+  }
+  // A voice that finished goes with its owner.
+  EXPECT_NE(m_app.GetSpeechEngine(), nullptr);
 }
 
 // A start-up that ends after speech started (here the workbench fails)
@@ -949,6 +990,41 @@ TEST_F(SorrelgateLibraryApp, TheSplashScreenShowsWhileStartUpRuns) {
   }
 }
 
+// Every box and question of start-up shows with the splash gone: behind
+// the picture, which stays on top, a box could be neither read nor
+// answered.
+TEST_F(SorrelgateLibraryApp, NoStartUpBoxStaysBehindTheSplash) {
+  struct SCase {
+    const char* name;
+    EFault fault;
+    std::vector<std::u16string> arguments;
+    bool detail;
+    bool synthesizer;
+  } cases[] = {
+      {"engine", EFault::kEngine, {}, false, true},
+      {"configuration", EFault::kConfiguration, {}, false, true},
+      {"library", EFault::kLibrary, {}, false, true},
+      {"library language", EFault::kLibraryLanguage, {}, false, true},
+      {"workbench", EFault::kWorkbench, {}, false, true},
+      {"unknown configuration, detail keys", EFault::kNone, {u"/RsConfig", u"Missing"}, true, true},
+      {"speech setup question", EFault::kNone, {}, false, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFakeApp app;
+    StartsNoProcess(app);
+    app.fault = c.fault;
+    app.detailKeys = c.detail;
+    app.synthesizer = c.synthesizer;
+    app.speech.accessibility = !c.synthesizer;
+    app.InitInstanceWith(c.arguments);
+    EXPECT_TRUE(app.splashSeen) << "the splash showed before the box";
+    ASSERT_FALSE(app.splashAtBox.empty());
+    for (const bool splash : app.splashAtBox) EXPECT_FALSE(splash);
+    app.ExitInstance();
+  }
+}
+
 // On a real display the splash window shows the picture: the blue field,
 // the lighter band and the gold rules.
 TEST_F(SorrelgateLibraryApp, TheSplashScreenPaintsItsPicture) {
@@ -1019,6 +1095,78 @@ TEST_F(SorrelgateLibraryApp, StartUpSetsTheDdeNames) {
   EXPECT_EQ(m_app.GetDdeServiceName(), u"app_tests");
   EXPECT_EQ(m_app.GetDdeTopic(), u"X");
   m_app.ExitInstance();
+}
+
+}  // namespace
+
+namespace {
+
+// Start-up registers the framework's texts of the program's table; a key
+// the table lacks (the read-aloud texts) still has the framework's text.
+TEST_F(SorrelgateLibraryApp, StartUpRegistersTheFrameworkTextsOfTheTable) {
+  ASSERT_TRUE(m_app.InitInstanceWith({}));
+  const auto bundle = appframework::ext::CResourceBundle::GetBundle(CUREAppFrameworkResourceBundle::kId);
+  EXPECT_NE(dynamic_cast<CUREAppFrameworkResourceBundle*>(bundle.Get()), nullptr);
+  // A key only the table has.
+  const std::u16string question = CSorrelgateLibraryApp::LoadText(32064);
+  ASSERT_FALSE(question.empty());
+  EXPECT_EQ(ureappframework::FrameworkBundleText(u"EXTRACT_QUESTION_ITEM_NAME"), question);
+  // Keys only the framework has.
+  EXPECT_TRUE(bundle->GetString(u"ACCESSIBILITY_VERSE_PRELUDE").empty());
+  EXPECT_FALSE(ureappframework::FrameworkBundleText(u"ACCESSIBILITY_VERSE_PRELUDE").empty());
+  EXPECT_FALSE(ureappframework::FrameworkBundleText(u"ACCESSIBILITY_END_OF_DOCUMENT").empty());
+  EXPECT_TRUE(ureappframework::FrameworkBundleText(u"NO_SUCH_KEY").empty());
+  m_app.ExitInstance();
+}
+
+// A loop nested in the main loop's dispatch (a box without owner, a menu)
+// leaves the main window enabled. A maintenance stop found there starts the
+// new instance at once, but the window goes only once the main loop is
+// idle again, not under the nested loop.
+std::function<void()> g_nestedLoop;
+
+platform::LResult NestedLoopProcedure(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
+                                      platform::LParam lParam) {
+  if (message == platform::kWmUser && g_nestedLoop) {
+    g_nestedLoop();
+    return 0;
+  }
+  return platform::DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(SorrelgateLibraryApp, TheStopWaitsForALoopNestedInTheMainLoop) {
+  m_app.SetMaintenanceInterval(10);
+  m_app.closeInLoop = false;
+  platform::WindowClass windowClass;
+  windowClass.procedure = &NestedLoopProcedure;
+  windowClass.className = u"QuillanTestNestedLoop";
+  platform::RegisterClass(windowClass);
+  const platform::WindowHandle helper = platform::CreateWindowEx(
+      0, u"QuillanTestNestedLoop", u"", platform::kWsPopup, 0, 0, 0, 0, platform::kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(helper, platform::kNoWindow);
+  bool keptUnderNestedLoop = false;
+  std::size_t instancesInNestedLoop = 0;
+  g_nestedLoop = [&] {
+    m_app.maintenance = true;
+    platform::Message message{};
+    // The maintenance timer fires inside this loop.
+    while (m_app.newInstances.empty() && platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0) {
+      platform::DispatchMessage(message);
+    }
+    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+      platform::DispatchMessage(message);
+    }
+    instancesInNestedLoop = m_app.newInstances.size();
+    keptUnderNestedLoop = platform::IsWindow(m_app.window);
+  };
+  m_app.inLoop = [&] { platform::PostMessage(helper, platform::kWmUser, 0, 0); };
+  EXPECT_EQ(m_app.Main({}), 0);
+  g_nestedLoop = nullptr;
+  platform::DestroyWindow(helper);
+  EXPECT_EQ(instancesInNestedLoop, 1u);
+  EXPECT_TRUE(keptUnderNestedLoop);
+  EXPECT_FALSE(platform::IsWindow(m_app.window));
+  EXPECT_EQ(m_app.newInstances.size(), 1u);
 }
 
 }  // namespace
