@@ -66,7 +66,9 @@
 #include "sgutil/resources/applicationresources.h"
 #include "sgutil/streams/filestreamexceptions.h"
 #include "ure/config/iresearchconfiguration.h"
+#include "ure/collections/ilibrary.h"
 #include "ure/config/uresystem.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
 #include "ure/ureexceptions.h"
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
@@ -132,6 +134,13 @@ bool CopySettingsTree(const std::u16string& from, const std::u16string& to) {
   }
   sgutil::CopyRegistryRecursive(sgutil::kRegistryUser, from, sgutil::kRegistryUser, to);
   return true;
+}
+
+bool AddLibraryMultimediaManager(ure::IMultimediaManagerCollection& collection, ure::ILibrary& library,
+                                 const fenk::CFENKString& librarySymbol) {
+  const sgutil::TMngPointer<ure::IMultimediaManager> manager = library.GetMultimediaManager();
+  if (manager.Get() == nullptr) return false;
+  return collection.AddMultimediaManager(librarySymbol, manager);
 }
 
 std::u16string ProgramNameWithoutExtension(const std::u16string& programPath) {
@@ -1064,6 +1073,17 @@ void CSorrelgateLibraryApp::StartResearchObjects() {
   StartResearch(GetSession(), m_opened, m_configurationName, stdout);
   m_researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(
       new ureapputil::CCachedResearchObjectsProvider(m_configuration, m_configurationName));
+  // The library's own pictures and recordings join the multimedia the
+  // program finds by name.
+  const auto collection = m_researchObjects->GetMultimediaManagerCollection();
+  const auto library = m_researchObjects->GetLibrary();
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0;
+  if (collection.Get() != nullptr && library.Get() != nullptr &&
+      m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title, symbol, language)) {
+    AddLibraryMultimediaManager(*collection, *library, symbol);
+  }
 }
 
 void CSorrelgateLibraryApp::StartPlugins() {

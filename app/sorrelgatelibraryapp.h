@@ -30,6 +30,7 @@
 
 #include "app/applicationcommandline.h"
 #include "app/applicationinstallation.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemmessage.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "platform/message.h"
@@ -39,6 +40,8 @@
 #include "sgutil/messages/abstractmessagehandler.h"
 
 namespace ure {
+class ILibrary;
+class IMultimediaManagerCollection;
 class IResearchConfiguration;
 }
 namespace ureapputil {
@@ -313,6 +316,11 @@ bool IsUsableSettingsName(const std::u16string& name);
 // Whether the machine's record of the web browser component names a major
 // version above 4 ("6.0.2900" does, "4.72", an empty or missing one not).
 bool IsInternetExplorerNewerThan4();
+// Registers the library's own multimedia manager in the collection for the
+// library's symbol; false when the library has none, or the collection
+// keeps one of that name already.
+bool AddLibraryMultimediaManager(ure::IMultimediaManagerCollection& collection, ure::ILibrary& library,
+                                 const fenk::CFENKString& librarySymbol);
 // A program file's name without folder and extension ("/opt/q/quillan" and
 // "C:\\Q\\Quillan.exe" give "quillan" and "Quillan"); a name that is only
 // an extension keeps it.

@@ -40,6 +40,9 @@
 #include "sgutil/sessions/sessionmanager.h"
 #include "speechfakes/fakevoice.h"
 #include "surfacecheck/surfacecheck.h"
+#include "librarystubs.h"
+#include "ure/multimedia/compositemultimediamanager.h"
+#include "ure/multimedia/multimediamanagercollection.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/synchronizationmanager.h"
@@ -1167,6 +1170,38 @@ TEST_F(SorrelgateLibraryApp, TheStopWaitsForALoopNestedInTheMainLoop) {
   EXPECT_TRUE(keptUnderNestedLoop);
   EXPECT_FALSE(platform::IsWindow(m_app.window));
   EXPECT_EQ(m_app.newInstances.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The library's own multimedia manager joins the multimedia collection,
+// bound to the library; a second one of that name is not taken, and a
+// library without one adds nothing.
+class CLibraryWithMultimedia : public stubs::CStubLibrary {
+ public:
+  sgutil::TMngPointer<ure::IMultimediaManager> manager;
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override { return manager; }
+};
+
+TEST(LibraryMultimedia, TheLibrarysManagerJoinsTheCollectionOncePerName) {
+  const fenk::CFENKString library(u"sgx-sglib");
+  ure::CRegisterOnlyMultimediaManagerCollection collection(fenk::CFENKString(u"Multimedia"),
+                                                          fenk::CFENKString(u"mm"));
+  CLibraryWithMultimedia none;
+  EXPECT_FALSE(AddLibraryMultimediaManager(collection, none, library));
+  EXPECT_EQ(collection.GetCount(), 0u);
+
+  CLibraryWithMultimedia own;
+  own.manager.Reset(new ure::CCompositeMultimediaManager(0, fenk::CFENKString(u"sglib-mm"), {}, 0, 0));
+  EXPECT_TRUE(AddLibraryMultimediaManager(collection, own, library));
+  ASSERT_EQ(collection.GetCount(), 1u);
+  EXPECT_EQ(collection.GetMultimediaManager(0).Get(), own.manager.Get());
+  EXPECT_TRUE(collection.IsLibraryEntry(0, library));
+  EXPECT_FALSE(collection.IsLibraryEntry(0, fenk::CFENKString(u"sgx-other")));
+  EXPECT_FALSE(AddLibraryMultimediaManager(collection, own, library));
+  EXPECT_EQ(collection.GetCount(), 1u);
 }
 
 }  // namespace
