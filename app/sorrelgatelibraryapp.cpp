@@ -452,7 +452,7 @@ bool CSorrelgateLibraryApp::InitSteps() {
   m_splash.reset();
   if (StopRequested()) return false;
 
-  SwitchOffStartUpHelpPrinting();
+  OfferStartUpHelp();
 
   if (IsMaintenancePending()) {
     StartNewInstance(ShutdownArguments(u"Due to maintenance on the research data, Sorrelgate Library is unavailable."));
@@ -669,6 +669,39 @@ bool CSorrelgateLibraryApp::AskToStartSpeechSupportSetup() {
   }
   if (program.empty()) return false;
   return m_installation.StartProcess(program, u"", u"");
+}
+
+void CSorrelgateLibraryApp::OfferStartUpHelp() {
+  if (!IsStartUpHelpPrintingOn()) return;
+  // Printing the start-up help is a one-time offer: whatever happens to it
+  // (no printer, a printer error, a damaged help document), start-up goes
+  // on and the switch goes off.
+  if (IsDefaultPrinterAvailable()) {
+    try {
+      PrintStartUpHelpDocument();
+    } catch (const sgutil::CException& error) {
+      ShowStartupBox(MessageOf(error), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+    } catch (const std::exception& error) {
+      ShowStartupBox(platform::FromUtf8(error.what()), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+    } catch (...) {
+      ShowStartupBox(LoadText(kIdsProblem), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+    }
+  }
+  SwitchOffStartUpHelpPrinting();
+}
+
+bool CSorrelgateLibraryApp::IsStartUpHelpPrintingOn() {
+  const auto& facade = CApplicationPreferencesFacade::GetInstance();
+  return facade != nullptr && facade->GetStartUpHelpDocumentPrinting();
+}
+
+bool CSorrelgateLibraryApp::IsDefaultPrinterAvailable() {
+  return CApplicationDisplaySettings::GetInstance().IsDefaultPrinterAvailable();
+}
+
+void CSorrelgateLibraryApp::PrintStartUpHelpDocument() {
+  // The program has no print context for a whole document of the library
+  // yet: the offer is not made.
 }
 
 void CSorrelgateLibraryApp::SwitchOffStartUpHelpPrinting() {

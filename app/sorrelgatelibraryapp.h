@@ -206,7 +206,11 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   virtual void OpenReadingWindows();
   // The favorites file the command line names, opened in the workbench.
   virtual void OpenFavoritesFile(const std::u16string& path);
-  // The start-up help is offered once: its switch goes off.
+  // The start-up help is offered once, when its switch is on and a default
+  // printer exists; the switch then goes off however the offer ended.
+  virtual bool IsStartUpHelpPrintingOn();
+  virtual bool IsDefaultPrinterAvailable();
+  virtual void PrintStartUpHelpDocument();
   virtual void SwitchOffStartUpHelpPrinting();
 
   // sgmmutil::CWaveOutDeviceDoesNotExistException on a machine without one.
@@ -229,6 +233,7 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
  private:
   bool InitSteps();
   void ReadFeaturesFile();
+  void OfferStartUpHelp();
   void TakeFavoritesManager(const std::u16string& folder);
   // False when start-up is to end (the speech setup was started).
   bool StartSpeech();

@@ -221,6 +221,20 @@ class CFakeApp : public CSorrelgateLibraryApp {
   platform::WindowHandle FindMainWindow() override { return window; }
   void ShutdownWorkbench() override { log.push_back("shut workbench"); }
   void SwitchOffStartUpHelpPrinting() override { log.push_back("help printing off"); }
+  bool IsStartUpHelpPrintingOn() override { return helpPrinting; }
+  bool IsDefaultPrinterAvailable() override { return printer; }
+  void PrintStartUpHelpDocument() override {
+    log.push_back("help printing");
+    if (printHelp) printHelp();
+  }
+
+ public:
+  // The start-up help's switch, the default printer and the printing.
+  bool helpPrinting = true;
+  bool printer = false;
+  std::function<void()> printHelp;
+
+ protected:
   void OpenFavoritesFile(const std::u16string& path) override { log.push_back("open " + platform::ToUtf8(path)); }
   void OpenReadingWindows() override {
     log.push_back("reading windows");
@@ -1202,6 +1216,54 @@ TEST(LibraryMultimedia, TheLibrarysManagerJoinsTheCollectionOncePerName) {
   EXPECT_FALSE(collection.IsLibraryEntry(0, fenk::CFENKString(u"sgx-other")));
   EXPECT_FALSE(AddLibraryMultimediaManager(collection, own, library));
   EXPECT_EQ(collection.GetCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up help is offered only with its switch on and a default
+// printer; a printing that fails shows its text and start-up goes on; the
+// switch goes off however the offer ended.
+TEST(StartUpHelp, IsOfferedOnceAndCannotEndStartUp) {
+  struct SCase {
+    const char* name;
+    bool on;
+    bool printer;
+    int throws;  // 0 nothing, 1 the program's exception, 2 a standard one
+    const char* steps;
+    bool box;
+  } cases[] = {
+      {"printed", true, true, 0, "workbench, help printing, help printing off, ", false},
+      {"printer error", true, true, 1, "workbench, help printing, help printing off, ", true},
+      {"other failure", true, true, 2, "workbench, help printing, help printing off, ", true},
+      {"no printer", true, false, 0, "workbench, help printing off, ", false},
+      {"switched off", false, true, 0, "workbench, ", false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CUserSandbox user;
+    CApplicationFeatures::GetInstance().ResetForTest();
+    CFakeApp app;
+    StartsNoProcess(app);
+    app.closeInLoop = false;
+    app.helpPrinting = c.on;
+    app.printer = c.printer;
+    app.printHelp = [&] {
+      if (c.throws == 1) throw sgutil::CException(u"The printer is out of paper.", u"test", 1);
+      if (c.throws == 2) throw std::runtime_error("no memory for the job");
+    };
+    EXPECT_TRUE(app.InitInstanceWith({}));
+    EXPECT_TRUE(app.IsInitialised());
+    const std::string log = Joined(app.log) + ", ";
+    EXPECT_NE(log.find(c.steps), std::string::npos) << log;
+    EXPECT_EQ(log.find("help printing, "), log.rfind("help printing, ")) << "at most one offer";
+    ASSERT_EQ(app.boxes.size(), c.box ? 1u : 0u);
+    if (c.throws == 1) {
+      EXPECT_EQ(app.boxes[0].rfind(Box(0, u"The printer is out of paper."), 0), 0u) << platform::ToUtf8(app.boxes[0]);
+    }
+    app.ExitInstance();
+  }
 }
 
 }  // namespace
