@@ -16,6 +16,7 @@
 #include "app/applicationplugin.h"
 #include "app/applicationpreferencesfacade.h"
 #include "app/applicationresourcebundles.h"
+#include "app/applicationversion.h"
 #include "app/applicationworkbenchadvisor.h"
 #include "app/featuresconfigurationparser.h"
 #include "app/internal/asciicase.h"
@@ -161,13 +162,9 @@ bool IsInternetExplorerNewerThan4() {
     return false;
   }
   // The leading number (before the first dot); a value that starts with
-  // no digit is no version. Only "above 4" matters, so the number is capped.
-  int major = 0;
-  std::size_t at = 0;
-  for (; at < version.size() && version[at] >= u'0' && version[at] <= u'9'; ++at) {
-    major = std::min(major * 10 + (version[at] - u'0'), 100000);
-  }
-  return at > 0 && major > 4;
+  // no digit is no version.
+  const std::optional<int32_t> major = ReadLeadingVersionNumber(version);
+  return major.has_value() && *major > 4;
 }
 
 CSorrelgateLibraryApp::CSorrelgateLibraryApp() : m_installation(u"X") {
