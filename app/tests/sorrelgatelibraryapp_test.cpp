@@ -95,9 +95,11 @@ class CFakeApp : public CSorrelgateLibraryApp {
   void ShowBox(const std::u16string& text, const std::u16string& caption, uint32_t) override {
     boxes.push_back(caption + u"|" + text);
     splashAtBox.push_back(GetSplashWindow() != platform::kNoWindow);
+    if (onBox) onBox();
   }
 
  public:
+  std::function<void()> onBox;
   // Per box and question: whether the splash window was still there.
   std::vector<bool> splashAtBox;
   bool splashSeen = false;
@@ -1040,6 +1042,45 @@ TEST_F(SorrelgateLibraryApp, NoStartUpBoxStaysBehindTheSplash) {
     for (const bool splash : app.splashAtBox) EXPECT_FALSE(splash);
     app.ExitInstance();
   }
+}
+
+// On a real display: the splash shows while start-up runs; when start-up
+// fails, the screen no longer shows it once the box comes.
+TEST_F(SorrelgateLibraryApp, OnScreenTheErrorBoxComesWithTheSplashGone) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  platform::Image before;
+  platform::Image atBox;
+  platform::Rect where;
+  CFakeApp app;
+  StartsNoProcess(app);
+  app.fault = EFault::kLibrary;
+  app.duringLibrary = [&] {
+    const platform::WindowHandle splash = app.GetSplashWindow();
+    ASSERT_NE(splash, platform::kNoWindow);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return testsupport::HasPaintedAll(splash); }));
+    platform::GetWindowRect(splash, where);
+    platform::SyncDisplay();
+    before = platform::ReadDisplayedScreen();
+  };
+  app.onBox = [&] {
+    platform::SyncDisplay();
+    atBox = platform::ReadDisplayedScreen();
+  };
+  EXPECT_FALSE(app.InitInstanceWith({}));
+  app.ExitInstance();
+  testsupport::SaveSurface("quillan_splash_before_box", before);
+  testsupport::SaveSurface("quillan_splash_at_box", atBox);
+  ASSERT_GT(before.width, 0u);
+  ASSERT_EQ(atBox.width, before.width);
+  // The splash's gold rule and its light ground, then not any more.
+  const uint32_t x = static_cast<uint32_t>(where.left);
+  const uint32_t y = static_cast<uint32_t>(where.top);
+  EXPECT_EQ(before.At(x + 160, y + 38) & 0xFFFFFF, 0xd4a017u);
+  EXPECT_EQ(before.At(x + 30, y + 50) & 0xFFFFFF, 0xf4f1e8u);
+  EXPECT_NE(atBox.At(x + 160, y + 38) & 0xFFFFFF, 0xd4a017u);
+  EXPECT_NE(atBox.At(x + 30, y + 50) & 0xFFFFFF, 0xf4f1e8u);
 }
 
 // On a real display the splash window shows the picture: the blue field,
