@@ -2,7 +2,15 @@
 
 #include <algorithm>
 
+#include "app/applicationpreferencesfacade.h"
+#include "appframework/actions/propertychange.h"
+#include "appframework/plugins/plugin.h"
+#include "appframework/preferences/scopedpreferencestore.h"
 #include "fenkappframework/fenklocale.h"
+#include "fenkappframework/systemfonttext.h"
+#include "fenkbase/fonts/defaultfontscriptmap.h"
+#include "fenkbase/fonts/fontscriptmap.h"
+#include "fenkbrowser/fonts/fontinfodeciderfactory.h"
 #include "fenkbase/conversion/languagecodepages.h"
 #include "platform/devicecontext.h"
 #include "platform/display.h"
@@ -12,6 +20,7 @@
 #include "sgutil/core/platforminfo.h"
 #include "sgutil/resources/applicationresources.h"
 #include "sgutil/text/stringutil.h"
+#include "ureappframework/browser/scriptfontmaps.h"
 
 namespace {
 
@@ -22,6 +31,11 @@ constexpr uint16_t kIdsDialogPointSize = 32814;
 // The desktop's interface text is 9 points, as the icon-title font is.
 constexpr int32_t kUIFontPointSize = 9;
 constexpr std::size_t kMaxFaceName = 31;
+constexpr char16_t kScriptBasedFontsSwitch[] = u"EnableScriptBasedFontsForBrowser";
+
+bool StartsWith(const std::u16string& text, std::u16string_view prefix) {
+  return text.size() >= prefix.size() && std::u16string_view(text).substr(0, prefix.size()) == prefix;
+}
 
 int32_t PointsToPixels(int32_t points, uint32_t pixelsPerInch) {
   const int64_t scaled = int64_t{points} * pixelsPerInch;
@@ -56,11 +70,24 @@ std::shared_ptr<const platform::Font> CreateUIFontWith(int32_t weight, bool ital
 
 }  // namespace
 
+class CApplicationDisplaySettings::CBrowserStoreListener : public appframework::IPropertyChangeListener {
+ public:
+  explicit CBrowserStoreListener(CApplicationDisplaySettings& settings) : m_settings(settings) {}
+  void PropertyChange(const appframework::CPropertyChangeEvent& event) override {
+    m_settings.OnBrowserStoreChange(event.GetProperty());
+  }
+
+ private:
+  CApplicationDisplaySettings& m_settings;
+};
+
 CApplicationDisplaySettings::CApplicationDisplaySettings()
     : m_printerProbe([] {
         platform::PrinterSettings settings;
         return platform::GetDefaultPrinterSettings(settings);
       }) {}
+
+CApplicationDisplaySettings::~CApplicationDisplaySettings() { ForgetFontDecisions(); }
 
 CApplicationDisplaySettings& CApplicationDisplaySettings::GetInstance() {
   static CApplicationDisplaySettings settings;
@@ -167,4 +194,104 @@ sggui::CSize CApplicationDisplaySettings::GetMaxDigitStringExtent(const platform
     if (size.cx > widest.cx) widest = size;
   }
   return widest;
+}
+
+// --- Font decisions ------------------------------------------------------------
+
+bool CApplicationDisplaySettings::WatchBrowserStore() {
+  appframework::CAbstractUIPlugin* plugin = CApplicationPreferencesFacade::GetResearchBrowserPlugin();
+  const sgutil::TMngPointer<appframework::IPreferenceStore> store =
+      plugin != nullptr ? plugin->GetPreferenceStore() : sgutil::TMngPointer<appframework::IPreferenceStore>();
+  if (store.Get() == m_browserStore.Get()) return store.Get() != nullptr;
+  // Another store (the plug-ins were made again): what was decided from the
+  // old one no longer holds.
+  ForgetFontDecisions();
+  if (store.Get() == nullptr) return false;
+  m_browserStore = store;
+  m_browserStoreListener = std::make_unique<CBrowserStoreListener>(*this);
+  m_browserStore->AddPropertyChangeListener(m_browserStoreListener.get());
+  return true;
+}
+
+void CApplicationDisplaySettings::OnBrowserStoreChange(const std::u16string& property) {
+  if (property == kScriptBasedFontsSwitch) {
+    m_browserDecision = {};
+    m_toolTipDecision = {};
+    m_browserKey = {};
+    m_toolTipKey = {};
+    return;
+  }
+  if (property == u"BrowserFontSource" || StartsWith(property, u"BrowserText/")) {
+    m_browserDecision = {};
+    m_browserKey = {};
+  }
+  if (property == u"ToolTipFontSource" || StartsWith(property, u"BrowserToolTipText/")) {
+    m_toolTipDecision = {};
+    m_toolTipKey = {};
+  }
+}
+
+void CApplicationDisplaySettings::ForgetFontDecisions() {
+  if (m_browserStore.Get() != nullptr && m_browserStoreListener != nullptr) {
+    m_browserStore->RemovePropertyChangeListener(m_browserStoreListener.get());
+  }
+  m_browserStore = {};
+  m_browserStoreListener.reset();
+  m_browserDecision = {};
+  m_toolTipDecision = {};
+  m_browserKey = {};
+  m_toolTipKey = {};
+}
+
+void CApplicationDisplaySettings::SetFontMapBuilder(FontMapBuilder builder) {
+  m_fontMapBuilder = std::move(builder);
+  m_browserDecision = {};
+  m_toolTipDecision = {};
+  m_browserKey = {};
+  m_toolTipKey = {};
+}
+
+sgutil::TMngPointer<fenk::IFontScriptMap> CApplicationDisplaySettings::BuildFontMap(EFontDecision decision,
+                                                                                     bool scriptBased,
+                                                                                     const std::u16string& face) {
+  if (m_fontMapBuilder) return m_fontMapBuilder(decision, scriptBased, face);
+  if (scriptBased && m_browserStore.Get() != nullptr) {
+    if (decision == EFontDecision::kBrowserText) {
+      return sgutil::TMngPointer<fenk::IFontScriptMap>(ureappframework::CreateBrowserFontScriptMap(*m_browserStore));
+    }
+    return sgutil::TMngPointer<fenk::IFontScriptMap>(ureappframework::CreateToolTipFontScriptMap(*m_browserStore));
+  }
+  const auto locale = fenkappframework::CFENKLocale::GetInstance();
+  const int32_t language = locale.Get() != nullptr ? locale->GetLanguage() : -1;
+  return fenkappframework::CreateFontScriptMap(language, face);
+}
+
+sgutil::TMngPointer<fenk::IFontScriptMap> CApplicationDisplaySettings::GetBrowserFontScriptMap() {
+  const bool watched = WatchBrowserStore();
+  const auto& facade = CApplicationPreferencesFacade::GetInstance();
+  SFontDecisionKey key;
+  key.valid = true;
+  key.scriptBased = watched && m_browserStore->GetBoolean(kScriptBasedFontsSwitch);
+  key.face = facade != nullptr ? facade->GetBrowserTextFont() : std::u16string();
+  if (m_browserDecision.Get() != nullptr && key == m_browserKey) return m_browserDecision;
+  sgutil::TMngPointer<fenk::IFontScriptMap> map = BuildFontMap(EFontDecision::kBrowserText, key.scriptBased, key.face);
+  m_browserDecision = map;
+  m_browserKey = key;
+  return map;
+}
+
+sgutil::TMngPointer<fenk::IFontInfoDeciderFactory> CApplicationDisplaySettings::GetToolTipFontInfoDeciderFactory() {
+  const bool watched = WatchBrowserStore();
+  const auto& facade = CApplicationPreferencesFacade::GetInstance();
+  SFontDecisionKey key;
+  key.valid = true;
+  key.scriptBased = watched && m_browserStore->GetBoolean(kScriptBasedFontsSwitch);
+  key.face = facade != nullptr ? facade->GetEffectiveToolTipTextFont() : std::u16string();
+  if (m_toolTipDecision.Get() != nullptr && key == m_toolTipKey) return m_toolTipDecision;
+  const sgutil::TMngPointer<fenk::IFontScriptMap> map =
+      BuildFontMap(EFontDecision::kToolTipText, key.scriptBased, key.face);
+  sgutil::TMngPointer<fenk::IFontInfoDeciderFactory> factory(new fenk::CPrimaryLanguageFontInfoDeciderFactory(map));
+  m_toolTipDecision = factory;
+  m_toolTipKey = key;
+  return factory;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // CApplicationDisplaySettings: what the application's windows ask while they
 // lay themselves out: accessibility mode, whether a default printer exists,
-// the user-interface font's face, and how wide a label or a column of
-// digits is. Process-wide; user-interface thread only.
+// the user-interface font's face, how wide a label or a column of digits
+// is, and which fonts the research browser's text and tool tips take.
+// Process-wide; user-interface thread only.
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,15 @@
 #include <string>
 
 #include "sggui/rect.h"
+#include "sgutil/core/mngpointer.h"
+
+namespace appframework {
+class IPreferenceStore;
+}
+namespace fenk {
+class IFontScriptMap;
+class IFontInfoDeciderFactory;
+}
 
 namespace platform {
 class DeviceContext;
@@ -63,10 +73,51 @@ class CApplicationDisplaySettings {
   // to "99…"); the first of equally wide ones. `count` is held to 64.
   static sggui::CSize GetMaxDigitStringExtent(const platform::DeviceContext& context, uint32_t count);
 
+  // The two font decisions of the research browser, one for document text,
+  // one for tool tips. With the browser's "EnableScriptBasedFontsForBrowser"
+  // on, each is the browser's per-script fonts ("BrowserText",
+  // "BrowserToolTipText"); else the face of the facade ("BrowserTextFont",
+  // the effective tool-tip face) for the interface language. Each is made
+  // once and kept while its face and the switch stay as they were and the
+  // browser's store reports no change of the switch, of a font source or of
+  // a key below the decision's per-script fonts.
+  enum class EFontDecision { kBrowserText, kToolTipText };
+  using FontMapBuilder = std::function<sgutil::TMngPointer<fenk::IFontScriptMap>(
+      EFontDecision decision, bool scriptBased, const std::u16string& face)>;
+  sgutil::TMngPointer<fenk::IFontScriptMap> GetBrowserFontScriptMap();
+  sgutil::TMngPointer<fenk::IFontInfoDeciderFactory> GetToolTipFontInfoDeciderFactory();
+  // Drops both decisions and stops listening to the browser's store (the
+  // program's end, a test's end).
+  void ForgetFontDecisions();
+  // Tests replace how the maps are made; null restores the program's way.
+  void SetFontMapBuilder(FontMapBuilder builder);
+
  private:
   CApplicationDisplaySettings();
+  ~CApplicationDisplaySettings();
+
+  class CBrowserStoreListener;
+  struct SFontDecisionKey {
+    bool valid = false;
+    bool scriptBased = false;
+    std::u16string face;
+    bool operator==(const SFontDecisionKey&) const = default;
+  };
+  // Listens to the research browser plug-in's store as it is now (another
+  // one after the plug-ins were made again); false without that plug-in.
+  bool WatchBrowserStore();
+  void OnBrowserStoreChange(const std::u16string& property);
+  sgutil::TMngPointer<fenk::IFontScriptMap> BuildFontMap(EFontDecision decision, bool scriptBased,
+                                                        const std::u16string& face);
 
   bool m_accessibilityMode = false;
   bool m_defaultPrinter = false;
   PrinterProbe m_printerProbe;
+  sgutil::TMngPointer<fenk::IFontScriptMap> m_browserDecision;
+  SFontDecisionKey m_browserKey;
+  sgutil::TMngPointer<fenk::IFontInfoDeciderFactory> m_toolTipDecision;
+  SFontDecisionKey m_toolTipKey;
+  FontMapBuilder m_fontMapBuilder;
+  sgutil::TMngPointer<appframework::IPreferenceStore> m_browserStore;
+  std::unique_ptr<CBrowserStoreListener> m_browserStoreListener;
 };

@@ -16,6 +16,7 @@
 #include "app/applicationplugin.h"
 #include "app/applicationpreferencesfacade.h"
 #include "app/applicationresourcebundles.h"
+#include "app/applicationversion.h"
 #include "app/applicationworkbenchadvisor.h"
 #include "app/featuresconfigurationparser.h"
 #include "app/internal/asciicase.h"
@@ -66,7 +67,9 @@
 #include "sgutil/resources/applicationresources.h"
 #include "sgutil/streams/filestreamexceptions.h"
 #include "ure/config/iresearchconfiguration.h"
+#include "ure/collections/ilibrary.h"
 #include "ure/config/uresystem.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
 #include "ure/ureexceptions.h"
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
@@ -102,6 +105,13 @@ bool IsStorageFailure(const std::exception& error) {
          dynamic_cast<const sgutil::CFileStreamLogicException*>(&error) != nullptr;
 }
 
+// Voices that did not finish in time, kept until the process ends: their
+// destruction would wait for the stuck device. Reachable, so no leak.
+void AbandonSpeechEngine(std::unique_ptr<sgctls::accessibility::CTextToSpeech> engine) {
+  static auto* abandoned = new std::vector<std::unique_ptr<sgctls::accessibility::CTextToSpeech>>();
+  abandoned->push_back(std::move(engine));
+}
+
 }  // namespace
 
 // A settings-set name from the command line names one key below the
@@ -127,6 +137,13 @@ bool CopySettingsTree(const std::u16string& from, const std::u16string& to) {
   return true;
 }
 
+bool AddLibraryMultimediaManager(ure::IMultimediaManagerCollection& collection, ure::ILibrary& library,
+                                 const fenk::CFENKString& librarySymbol) {
+  const sgutil::TMngPointer<ure::IMultimediaManager> manager = library.GetMultimediaManager();
+  if (manager.Get() == nullptr) return false;
+  return collection.AddMultimediaManager(librarySymbol, manager);
+}
+
 std::u16string ProgramNameWithoutExtension(const std::u16string& programPath) {
   const std::size_t slash = programPath.find_last_of(u"/\\");
   std::u16string name = slash == std::u16string::npos ? programPath : programPath.substr(slash + 1);
@@ -145,13 +162,9 @@ bool IsInternetExplorerNewerThan4() {
     return false;
   }
   // The leading number (before the first dot); a value that starts with
-  // no digit is no version. Only "above 4" matters, so the number is capped.
-  int major = 0;
-  std::size_t at = 0;
-  for (; at < version.size() && version[at] >= u'0' && version[at] <= u'9'; ++at) {
-    major = std::min(major * 10 + (version[at] - u'0'), 100000);
-  }
-  return at > 0 && major > 4;
+  // no digit is no version.
+  const std::optional<int32_t> major = ReadLeadingVersionNumber(version);
+  return major.has_value() && *major > 4;
 }
 
 CSorrelgateLibraryApp::CSorrelgateLibraryApp() : m_installation(u"X") {
@@ -232,7 +245,15 @@ void CSorrelgateLibraryApp::ShowStartupError(uint16_t id, const std::u16string& 
   if (m_detail && !detail.empty()) text = detail;
   std::fprintf(stderr, "Quillan cannot start: %s%s%s\n", platform::ToUtf8(LoadText(id)).c_str(),
                detail.empty() ? "" : " ", platform::ToUtf8(detail).c_str());
-  ShowBox(text, LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+  ShowStartupBox(text, LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+}
+
+void CSorrelgateLibraryApp::ShowStartupBox(const std::u16string& text, const std::u16string& caption,
+                                           uint32_t type) {
+  // The splash is always on top: a box behind it could not be read or
+  // answered.
+  m_splash.reset();
+  ShowBox(text, caption, type);
 }
 
 bool CSorrelgateLibraryApp::StopRequested() {
@@ -314,7 +335,7 @@ bool CSorrelgateLibraryApp::InitSteps() {
     if (!asked.empty() && HasConfiguration(asked)) {
       name = asked;
     } else if (m_detail) {
-      ShowBox(u"The specified research configuration, " + asked + u", could not be located." +
+      ShowStartupBox(u"The specified research configuration, " + asked + u", could not be located." +
                   u"\nThe default research configuration will be used instead.",
               LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
     }
@@ -428,7 +449,7 @@ bool CSorrelgateLibraryApp::InitSteps() {
   m_splash.reset();
   if (StopRequested()) return false;
 
-  SwitchOffStartUpHelpPrinting();
+  OfferStartUpHelp();
 
   if (IsMaintenancePending()) {
     StartNewInstance(ShutdownArguments(u"Due to maintenance on the research data, Sorrelgate Library is unavailable."));
@@ -455,10 +476,10 @@ void CSorrelgateLibraryApp::ReadFeaturesFile() {
     CFeaturesConfigurationParser::ParseFile(path, features);
     CApplicationFeatures::GetInstance().Apply(features);
   } catch (const sgutil::CException& failure) {
-    if (m_detail) ShowBox(MessageOf(failure), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+    if (m_detail) ShowStartupBox(MessageOf(failure), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
   } catch (const std::exception& failure) {
     if (m_detail) {
-      ShowBox(platform::FromUtf8(failure.what()), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+      ShowStartupBox(platform::FromUtf8(failure.what()), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
     }
   }
 }
@@ -482,7 +503,7 @@ void CSorrelgateLibraryApp::ChooseSettingsKey() {
         CopySettingsTree(defaultKey, key);
       }
     } else if (m_detail) {
-      ShowBox(u"The settings set \"" + name + u"\" cannot be used; the default settings are used instead.",
+      ShowStartupBox(u"The settings set \"" + name + u"\" cannot be used; the default settings are used instead.",
               LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
     }
   }
@@ -517,10 +538,11 @@ void CSorrelgateLibraryApp::RegisterResourceBundles() {
   appframework::ext::CResourceBundle::RegisterBundle(
       sgutil::TMngPointer<appframework::ext::CResourceBundle>(
           new CResearchBrowserResourceBundle()));
-  // CUREAppFrameworkResourceBundle is not registered yet: the framework's
-  // own bundle, which it registers on first use under the same id, also
-  // holds the read-aloud texts and English texts for other interface
-  // languages, which this table does not have.
+  // The framework's texts from the program's table, in the interface's
+  // language; the keys the table lacks (the read-aloud texts) come from the
+  // framework's own texts.
+  appframework::ext::CResourceBundle::RegisterBundle(
+      sgutil::TMngPointer<appframework::ext::CResourceBundle>(new CUREAppFrameworkResourceBundle()));
 }
 
 // --- Splash screen -------------------------------------------------------------
@@ -564,7 +586,7 @@ bool CSorrelgateLibraryApp::StartSpeech() {
   m_speech = MakeSpeechEngine(&m_speechListener);
   if (m_speech->Initialize() != sgctls::accessibility::S_OK) {
     if (!IsWebBrowserComponentNewerThan4()) {
-      ShowBox(LoadText(kIdsSpeechUnavailable), LoadText(kIdsTitle),
+      ShowStartupBox(LoadText(kIdsSpeechUnavailable), LoadText(kIdsTitle),
               platform::kMbOk | platform::kMbIconError);
     } else if (AskToStartSpeechSupportSetup()) {
       // The setup installs speech support for the next start; this one
@@ -584,9 +606,11 @@ void CSorrelgateLibraryApp::Greet() {
   m_speech->SetRate(settings.rate);
   // Only a user who looks at the program hears it start.
   if (!IsActiveWindowOurs()) return;
-  if (!settings.voiceSettings.empty()) m_speech->SpeakPersistentMarkup(settings.voiceSettings);
   const std::u16string greeting = LoadText(kIdsGreeting);
-  if (!greeting.empty()) m_speech->SpeakPlainText(greeting);
+  if (greeting.empty()) return;
+  // One request handed over without waiting, the voice settings leading
+  // the words: start-up never waits for the sound device.
+  m_speech->Speak(settings.voiceSettings + sgctls::accessibility::EscapeForSpeechMarkup(greeting));
 }
 
 void CSorrelgateLibraryApp::SayFarewell(const SSpeechSettings& settings) {
@@ -606,19 +630,21 @@ void CSorrelgateLibraryApp::SayFarewell(const SSpeechSettings& settings) {
     // What is still spoken (the greeting) ends first, within the bound.
     if (m_speech->Stop(left()) != sgctls::accessibility::S_OK) spent = true;
     m_speech->SetRate(settings.rate);
-    // The voice settings are spoken synchronously: not to an engine that
-    // did not finish.
-    if (!spent && !settings.voiceSettings.empty()) {
-      m_speech->SpeakPersistentMarkup(settings.voiceSettings);
-    }
+    // The voice settings lead the words in one request, handed over
+    // without waiting; only the wait for its end is bounded.
     const std::u16string farewell = LoadText(kIdsFarewell);
-    if (!farewell.empty() && m_speech->SpeakPlainText(farewell) == sgctls::accessibility::S_OK &&
+    if (!farewell.empty() &&
+        m_speech->Speak(settings.voiceSettings + sgctls::accessibility::EscapeForSpeechMarkup(farewell)) ==
+            sgctls::accessibility::S_OK &&
         !m_speech->WaitUntilDone(left())) {
       spent = true;
     }
   }
   // The stop ends what a hung engine still holds.
-  if (m_speech != nullptr) m_speech->Stop(left());
+  if (m_speech != nullptr && m_speech->Stop(left()) != sgctls::accessibility::S_OK) spent = true;
+  // A voice that did not finish within the bound would keep its owner
+  // waiting without end when it goes: it is left to the process's end.
+  if (spent && m_speech != nullptr) AbandonSpeechEngine(std::move(m_speech));
   if (m_screenReaderStarted) {
     StopScreenReader();
     m_screenReaderStarted = false;
@@ -626,6 +652,7 @@ void CSorrelgateLibraryApp::SayFarewell(const SSpeechSettings& settings) {
 }
 
 bool CSorrelgateLibraryApp::AskToStartSpeechSupportSetup() {
+  m_splash.reset();
   if (!AskYesNo(LoadText(kIdsSpeechSetupQuestion), LoadText(kIdsTitle))) return false;
   std::u16string program;
   try {
@@ -639,6 +666,39 @@ bool CSorrelgateLibraryApp::AskToStartSpeechSupportSetup() {
   }
   if (program.empty()) return false;
   return m_installation.StartProcess(program, u"", u"");
+}
+
+void CSorrelgateLibraryApp::OfferStartUpHelp() {
+  if (!IsStartUpHelpPrintingOn()) return;
+  // Printing the start-up help is a one-time offer: whatever happens to it
+  // (no printer, a printer error, a damaged help document), start-up goes
+  // on and the switch goes off.
+  if (IsDefaultPrinterAvailable()) {
+    try {
+      PrintStartUpHelpDocument();
+    } catch (const sgutil::CException& error) {
+      ShowStartupBox(MessageOf(error), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+    } catch (const std::exception& error) {
+      ShowStartupBox(platform::FromUtf8(error.what()), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+    } catch (...) {
+      ShowStartupBox(LoadText(kIdsProblem), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+    }
+  }
+  SwitchOffStartUpHelpPrinting();
+}
+
+bool CSorrelgateLibraryApp::IsStartUpHelpPrintingOn() {
+  const auto& facade = CApplicationPreferencesFacade::GetInstance();
+  return facade != nullptr && facade->GetStartUpHelpDocumentPrinting();
+}
+
+bool CSorrelgateLibraryApp::IsDefaultPrinterAvailable() {
+  return CApplicationDisplaySettings::GetInstance().IsDefaultPrinterAvailable();
+}
+
+void CSorrelgateLibraryApp::PrintStartUpHelpDocument() {
+  // The program has no print context for a whole document of the library
+  // yet: the offer is not made.
 }
 
 void CSorrelgateLibraryApp::SwitchOffStartUpHelpPrinting() {
@@ -691,13 +751,37 @@ int CSorrelgateLibraryApp::RunMessageLoop() {
     const int32_t taken = platform::GetMessage(message, platform::kNoWindow, 0, 0);
     if (taken == 0) return static_cast<int>(message.wParam);
     if (taken < 0) return 1;
+    // While this loop dispatches, a timer or notification that reaches the
+    // program through another loop (a dialog's, a message box's, a menu's)
+    // runs inside that nested loop.
+    const bool own = (message.message == platform::kWmTimer && message.window == platform::kNoWindow &&
+                      message.wParam == m_maintenanceTimer) ||
+                     (m_notifyWindow != platform::kNoWindow && message.window == m_notifyWindow);
+    const bool outerOwn = m_ownDispatch;
+    ++m_dispatchDepth;
+    m_ownDispatch = own;
     platform::DispatchMessage(message);
+    m_ownDispatch = outerOwn;
+    --m_dispatchDepth;
   }
+}
+
+bool CSorrelgateLibraryApp::InModalLoop() const {
+  if (m_dispatchDepth > 0 && !m_ownDispatch) return true;
+  return m_mainWindow != platform::kNoWindow && platform::IsWindow(m_mainWindow) &&
+         !platform::IsWindowEnabled(m_mainWindow);
 }
 
 bool CSorrelgateLibraryApp::OnIdle(int count) {
   if (count == 0 && m_favoritesTaken) {
     ureappframework::favorites::win32::CFavoritesManager::GetInstance().PollChangeNotification();
+  }
+  // A close that waited for a modal loop goes now that the main loop is
+  // idle again.
+  if (m_closePending && !InModalLoop()) {
+    m_closePending = false;
+    m_closePosted = true;
+    platform::PostMessage(m_mainWindow, platform::kWmClose, 0, 0);
   }
   return false;
 }
@@ -732,7 +816,7 @@ void CSorrelgateLibraryApp::OnTimer() {
   }
   // A stop was acted on: the close goes on once no modal loop runs.
   if (!platform::IsWindow(m_mainWindow)) return;
-  if (!platform::IsWindowEnabled(m_mainWindow)) return;
+  if (InModalLoop()) return;
   if (m_closePending) {
     m_closePending = false;
     m_closePosted = true;
@@ -755,9 +839,10 @@ void CSorrelgateLibraryApp::RequestMainWindowClose() {
     m_startupStopped = true;
     return;
   }
-  // Inside a modal loop the window's owner of the dialog must not go: the
-  // timer posts the close once the window is enabled again.
-  if (!platform::IsWindowEnabled(m_mainWindow)) {
+  // Inside a modal loop the window (the dialog's owner, or the window
+  // whose objects the loop's caller uses) must not go: the close is posted
+  // once the main loop is idle again.
+  if (InModalLoop()) {
     m_closePending = true;
     return;
   }
@@ -843,6 +928,9 @@ int CSorrelgateLibraryApp::ExitInstance() {
   // The user's speech settings as they stand at the close: the plug-ins
   // that keep them stop with the workbench.
   const SSpeechSettings speech = m_initialised ? ReadSpeechSettings() : SSpeechSettings();
+  // The font decisions listen to the research browser's store, which goes
+  // with the workbench.
+  CApplicationDisplaySettings::GetInstance().ForgetFontDecisions();
   ShutdownWorkbench();
   if (m_favoritesTaken) ureappframework::favorites::win32::CFavoritesManager::GetInstance().CloseChangeNotification();
   // The engine and the screen reader stop however start-up ended; only a
@@ -1015,6 +1103,17 @@ void CSorrelgateLibraryApp::StartResearchObjects() {
   StartResearch(GetSession(), m_opened, m_configurationName, stdout);
   m_researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(
       new ureapputil::CCachedResearchObjectsProvider(m_configuration, m_configurationName));
+  // The library's own pictures and recordings join the multimedia the
+  // program finds by name.
+  const auto collection = m_researchObjects->GetMultimediaManagerCollection();
+  const auto library = m_researchObjects->GetLibrary();
+  fenk::CFENKString title;
+  fenk::CFENKString symbol;
+  uint16_t language = 0;
+  if (collection.Get() != nullptr && library.Get() != nullptr &&
+      m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title, symbol, language)) {
+    AddLibraryMultimediaManager(*collection, *library, symbol);
+  }
 }
 
 void CSorrelgateLibraryApp::StartPlugins() {

@@ -30,6 +30,7 @@
 
 #include "app/applicationcommandline.h"
 #include "app/applicationinstallation.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemmessage.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "platform/message.h"
@@ -39,6 +40,8 @@
 #include "sgutil/messages/abstractmessagehandler.h"
 
 namespace ure {
+class ILibrary;
+class IMultimediaManagerCollection;
 class IResearchConfiguration;
 }
 namespace ureapputil {
@@ -203,7 +206,11 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   virtual void OpenReadingWindows();
   // The favorites file the command line names, opened in the workbench.
   virtual void OpenFavoritesFile(const std::u16string& path);
-  // The start-up help is offered once: its switch goes off.
+  // The start-up help is offered once, when its switch is on and a default
+  // printer exists; the switch then goes off however the offer ended.
+  virtual bool IsStartUpHelpPrintingOn();
+  virtual bool IsDefaultPrinterAvailable();
+  virtual void PrintStartUpHelpDocument();
   virtual void SwitchOffStartUpHelpPrinting();
 
   // sgmmutil::CWaveOutDeviceDoesNotExistException on a machine without one.
@@ -226,6 +233,7 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
  private:
   bool InitSteps();
   void ReadFeaturesFile();
+  void OfferStartUpHelp();
   void TakeFavoritesManager(const std::u16string& folder);
   // False when start-up is to end (the speech setup was started).
   bool StartSpeech();
@@ -238,7 +246,13 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   void RegisterResourceBundles();
   void AddGlobalAtoms();
   bool OnIdle(int count);
+  // Whether a loop other than the main loop runs: one nested in the main
+  // loop's dispatch (a dialog, a message box, a menu), or the main window
+  // disabled by a modal window.
+  bool InModalLoop() const;
   void ShowStartupError(uint16_t id, const std::u16string& detail);
+  // A box of start-up: the splash goes first.
+  void ShowStartupBox(const std::u16string& text, const std::u16string& caption, uint32_t type);
   bool StopRequested();
   void ChooseSettingsKey();
   void DrainNotifications();
@@ -285,6 +299,8 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   bool m_closePosted = false;     // the close was posted; destroy on the next tick
   bool m_startupStopped = false;  // a stop arrived before the main window
   bool m_quitPosted = false;
+  int m_dispatchDepth = 0;     // the main loop's dispatches under way
+  bool m_ownDispatch = false;  // the innermost one is the timer's or a notification's
   bool m_favoritesTaken = false;
   std::function<void(sgutil::CSession*, ure::IResearchConfiguration&)> m_readingWindows;
   std::unique_ptr<sgmmutil::CWaveOutDevice> m_waveOut;
@@ -305,6 +321,11 @@ bool IsUsableSettingsName(const std::u16string& name);
 // Whether the machine's record of the web browser component names a major
 // version above 4 ("6.0.2900" does, "4.72", an empty or missing one not).
 bool IsInternetExplorerNewerThan4();
+// Registers the library's own multimedia manager in the collection for the
+// library's symbol; false when the library has none, or the collection
+// keeps one of that name already.
+bool AddLibraryMultimediaManager(ure::IMultimediaManagerCollection& collection, ure::ILibrary& library,
+                                 const fenk::CFENKString& librarySymbol);
 // A program file's name without folder and extension ("/opt/q/quillan" and
 // "C:\\Q\\Quillan.exe" give "quillan" and "Quillan"); a name that is only
 // an extension keeps it.

@@ -8,11 +8,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "facadefixture.h"
+#include "fenkbase/fonts/fontinfo.h"
+#include "fenkbase/fonts/fontscriptmap.h"
+#include "fenkbrowser/fonts/fontinfodeciderfactory.h"
 #include "platform/devicecontext.h"
 #include "platform/display.h"
 #include "platform/font.h"
 #include "platform/fonts.h"
+#include "platform/utf.h"
 
 namespace {
 
@@ -141,6 +147,107 @@ TEST_F(DisplaySettingsExtents, InterfaceAndDialogFonts) {
     EXPECT_EQ(request.faceName, c.font->GetFaceName());
   }
   EXPECT_EQ(cases[0].font->GetFaceName(), Settings::GetUIFontFace());
+}
+
+}  // namespace
+
+namespace {
+
+// A map that only stands for one decision made.
+class CMadeMap : public fenk::IFontScriptMap {
+ public:
+  const fenk::CFontInfo& GetFontInfo(uint32_t, uint32_t) const override { return m_font; }
+  void SetFontInfo(uint32_t, uint32_t, const fenk::CFontInfo&) override {}
+  void Assign(const fenk::IFontScriptMap&) override {}
+
+ private:
+  fenk::CFontInfo m_font;
+};
+
+// The browser's two font decisions over maps the test makes: each is kept
+// while nothing it was made from changes, and made again, with the
+// script-based switch and face of the moment, once something does.
+class FontDecisions : public apptest::FacadeTest {
+ protected:
+  struct SBuild {
+    CApplicationDisplaySettings::EFontDecision decision;
+    bool scriptBased;
+    std::u16string face;
+  };
+  FontDecisions() {
+    settings.SetFontMapBuilder([this](CApplicationDisplaySettings::EFontDecision decision, bool scriptBased,
+                                      const std::u16string& face) {
+      builds.push_back({decision, scriptBased, face});
+      return sgutil::TMngPointer<fenk::IFontScriptMap>(new CMadeMap());
+    });
+  }
+  ~FontDecisions() override {
+    settings.ForgetFontDecisions();
+    settings.SetFontMapBuilder(nullptr);
+  }
+
+  CApplicationDisplaySettings& settings = CApplicationDisplaySettings::GetInstance();
+  std::vector<SBuild> builds;
+};
+
+TEST_F(FontDecisions, TheBrowserDecisionFollowsItsFaceTheSwitchAndItsScriptFonts) {
+  const apptest::TStore browser = BrowserStore();
+  ASSERT_NE(browser.Get(), nullptr);
+  const auto first = settings.GetBrowserFontScriptMap();
+  ASSERT_EQ(builds.size(), 1u);
+  EXPECT_FALSE(builds.back().scriptBased);
+  EXPECT_EQ(builds.back().face, facade.GetBrowserTextFont());
+  EXPECT_EQ(settings.GetBrowserFontScriptMap().Get(), first.Get()) << "kept while nothing changed";
+  // Another store's fonts and the tool tips' fonts are not the browser's.
+  browser->SetValue(u"PrinterText/3/OSFont", u"DejaVu Serif");
+  browser->SetValue(u"BrowserToolTipText/3/OSFont", u"DejaVu Serif");
+  EXPECT_EQ(settings.GetBrowserFontScriptMap().Get(), first.Get());
+
+  // The script-based switch, with the face unchanged.
+  browser->SetValue(u"EnableScriptBasedFontsForBrowser", true);
+  const auto scriptBased = settings.GetBrowserFontScriptMap();
+  EXPECT_NE(scriptBased.Get(), first.Get());
+  ASSERT_EQ(builds.size(), 2u);
+  EXPECT_TRUE(builds.back().scriptBased);
+  EXPECT_EQ(settings.GetBrowserFontScriptMap().Get(), scriptBased.Get());
+
+  // A script's font, and the fonts' source.
+  struct SChange {
+    const char16_t* key;
+    const char16_t* value;
+  } changes[] = {{u"BrowserText/12/OSFont", u"DejaVu Serif"}, {u"BrowserText/0/UseFENKFontOnly", u"true"},
+                 {u"BrowserFontSource", u"1"}, {u"BrowserTextFont", u"DejaVu Serif"}};
+  auto previous = scriptBased;
+  for (const SChange& change : changes) {
+    SCOPED_TRACE(platform::ToUtf8(change.key));
+    const std::size_t before = builds.size();
+    browser->SetValue(change.key, std::u16string(change.value));
+    const auto map = settings.GetBrowserFontScriptMap();
+    EXPECT_NE(map.Get(), previous.Get());
+    EXPECT_EQ(builds.size(), before + 1);
+    previous = map;
+  }
+  EXPECT_EQ(builds.back().face, u"DejaVu Serif");
+}
+
+TEST_F(FontDecisions, TheToolTipDecisionFollowsTheSwitchAndItsOwnScriptFonts) {
+  const apptest::TStore browser = BrowserStore();
+  ASSERT_NE(browser.Get(), nullptr);
+  const auto first = settings.GetToolTipFontInfoDeciderFactory();
+  ASSERT_NE(first.Get(), nullptr);
+  ASSERT_EQ(builds.size(), 1u);
+  EXPECT_EQ(builds.back().decision, CApplicationDisplaySettings::EFontDecision::kToolTipText);
+  EXPECT_EQ(settings.GetToolTipFontInfoDeciderFactory().Get(), first.Get());
+  browser->SetValue(u"BrowserText/3/OSFont", u"DejaVu Serif");
+  EXPECT_EQ(settings.GetToolTipFontInfoDeciderFactory().Get(), first.Get());
+
+  browser->SetValue(u"EnableScriptBasedFontsForBrowser", true);
+  const auto scriptBased = settings.GetToolTipFontInfoDeciderFactory();
+  EXPECT_NE(scriptBased.Get(), first.Get());
+  EXPECT_TRUE(builds.back().scriptBased);
+  browser->SetValue(u"BrowserToolTipText/7/OSFont", u"DejaVu Serif");
+  EXPECT_NE(settings.GetToolTipFontInfoDeciderFactory().Get(), scriptBased.Get());
+  EXPECT_EQ(builds.size(), 3u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,8 @@
 
 #include "app/applicationedition.h"
 #include "app/applicationfeatures.h"
+#include "app/applicationresourcebundles.h"
+#include "appframework/widgets/resourcebundle.h"
 #include "appframework/dialogs/messagebox.h"
 #include "featuresfile.h"
 #include "fenkbase/system/fenksystem.h"
@@ -37,6 +40,10 @@
 #include "sgutil/sessions/sessionmanager.h"
 #include "speechfakes/fakevoice.h"
 #include "surfacecheck/surfacecheck.h"
+#include "librarystubs.h"
+#include "ure/multimedia/compositemultimediamanager.h"
+#include "ure/multimedia/multimediamanagercollection.h"
+#include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/synchronizationmanager.h"
 #include "usersandbox.h"
@@ -87,7 +94,17 @@ class CFakeApp : public CSorrelgateLibraryApp {
   bool IsDetailKeyDown() override { return detailKeys; }
   void ShowBox(const std::u16string& text, const std::u16string& caption, uint32_t) override {
     boxes.push_back(caption + u"|" + text);
+    splashAtBox.push_back(GetSplashWindow() != platform::kNoWindow);
+    if (onBox) onBox();
   }
+
+ public:
+  std::function<void()> onBox;
+  // Per box and question: whether the splash window was still there.
+  std::vector<bool> splashAtBox;
+  bool splashSeen = false;
+
+ protected:
   void ShowNotification(const std::u16string& text, const std::u16string& caption, uint32_t) override {
     notifications.push_back(caption + u"|" + text);
   }
@@ -109,6 +126,7 @@ class CFakeApp : public CSorrelgateLibraryApp {
   sgutil::CSession* GetSession() override { return nullptr; }
   bool StartResearchEngine() override {
     log.push_back("engine");
+    splashSeen = splashSeen || GetSplashWindow() != platform::kNoWindow;
     if (fault == EFault::kEngine) throw std::runtime_error("no engine");
     return true;
   }
@@ -160,6 +178,7 @@ class CFakeApp : public CSorrelgateLibraryApp {
   }
   bool AskYesNo(const std::u16string&, const std::u16string&) override {
     log.push_back("question");
+    splashAtBox.push_back(GetSplashWindow() != platform::kNoWindow);
     return answerYes;
   }
   bool IsWebBrowserComponentNewerThan4() override { return newerBrowser; }
@@ -180,7 +199,7 @@ class CFakeApp : public CSorrelgateLibraryApp {
   std::vector<std::u16string> Spoken() const {
     std::vector<std::u16string> texts;
     for (const auto& request : engine->requests) {
-      if (!request.text.empty() && (request.flags & platform::kSpeakIsNotXml) != 0)
+      if (!request.text.empty() && (request.flags & platform::kSpeakPersistXml) == 0)
         texts.push_back(request.text);
     }
     return texts;
@@ -204,6 +223,20 @@ class CFakeApp : public CSorrelgateLibraryApp {
   platform::WindowHandle FindMainWindow() override { return window; }
   void ShutdownWorkbench() override { log.push_back("shut workbench"); }
   void SwitchOffStartUpHelpPrinting() override { log.push_back("help printing off"); }
+  bool IsStartUpHelpPrintingOn() override { return helpPrinting; }
+  bool IsDefaultPrinterAvailable() override { return printer; }
+  void PrintStartUpHelpDocument() override {
+    log.push_back("help printing");
+    if (printHelp) printHelp();
+  }
+
+ public:
+  // The start-up help's switch, the default printer and the printing.
+  bool helpPrinting = true;
+  bool printer = false;
+  std::function<void()> printHelp;
+
+ protected:
   void OpenFavoritesFile(const std::u16string& path) override { log.push_back("open " + platform::ToUtf8(path)); }
   void OpenReadingWindows() override {
     log.push_back("reading windows");
@@ -826,6 +859,33 @@ TEST_F(SorrelgateLibraryApp, AHungEngineDoesNotHoldTheCloseBack) {
   // The stop's purge came after the farewell.
   ASSERT_FALSE(m_app.engine->requests.empty());
   EXPECT_NE(m_app.engine->requests.back().flags & platform::kSpeakPurgeBeforeSpeak, 0u);
+  // The stuck voice is not destroyed (its end would wait for the device):
+  // it is left to the process's end.
+  EXPECT_EQ(m_app.GetSpeechEngine(), nullptr);
+  EXPECT_EQ(m_app.engine->voicesDestroyed, 0);
+}
+
+// The voice settings lead the greeting and the farewell in the same
+// request, and nothing of start-up or the close is handed to the voice to
+// be waited for: a stuck device cannot hold start-up.
+TEST_F(SorrelgateLibraryApp, TheVoiceSettingsAreNeverSpokenSynchronously) {
+  const std::u16string settings = u"<volume level=\"40\"/>";
+  m_app.speech.accessibility = true;
+  m_app.speech.readingAutomatically = true;
+  m_app.speech.voiceSettings = settings;
+  m_app.engine->finishesOnWait = true;
+  std::vector<sgctls::accessibility::testkit::SFakeEngine::SRequest> atStart;
+  m_app.inLoop = [&] { atStart = m_app.engine->requests; };
+  EXPECT_EQ(m_app.Main({}), 0);
+  const std::u16string greeting = CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsGreeting);
+  const std::u16string farewell = CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsFarewell);
+  EXPECT_EQ(m_app.Spoken(), (std::vector<std::u16string>{settings + greeting, settings + farewell}));
+  ASSERT_FALSE(atStart.empty());
+  for (const auto& request : m_app.engine->requests) {
+    EXPECT_NE(request.flags & platform::kSpeakAsync, 0u) << platform::ToUtf8(request.text);
+  }
+  // A voice that finished goes with its owner.
+  EXPECT_NE(m_app.GetSpeechEngine(), nullptr);
 }
 
 // A start-up that ends after speech started (here the workbench fails)
@@ -949,6 +1009,80 @@ TEST_F(SorrelgateLibraryApp, TheSplashScreenShowsWhileStartUpRuns) {
   }
 }
 
+// Every box and question of start-up shows with the splash gone: behind
+// the picture, which stays on top, a box could be neither read nor
+// answered.
+TEST_F(SorrelgateLibraryApp, NoStartUpBoxStaysBehindTheSplash) {
+  struct SCase {
+    const char* name;
+    EFault fault;
+    std::vector<std::u16string> arguments;
+    bool detail;
+    bool synthesizer;
+  } cases[] = {
+      {"engine", EFault::kEngine, {}, false, true},
+      {"configuration", EFault::kConfiguration, {}, false, true},
+      {"library", EFault::kLibrary, {}, false, true},
+      {"library language", EFault::kLibraryLanguage, {}, false, true},
+      {"workbench", EFault::kWorkbench, {}, false, true},
+      {"unknown configuration, detail keys", EFault::kNone, {u"/RsConfig", u"Missing"}, true, true},
+      {"speech setup question", EFault::kNone, {}, false, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFakeApp app;
+    StartsNoProcess(app);
+    app.fault = c.fault;
+    app.detailKeys = c.detail;
+    app.synthesizer = c.synthesizer;
+    app.speech.accessibility = !c.synthesizer;
+    app.InitInstanceWith(c.arguments);
+    EXPECT_TRUE(app.splashSeen) << "the splash showed before the box";
+    ASSERT_FALSE(app.splashAtBox.empty());
+    for (const bool splash : app.splashAtBox) EXPECT_FALSE(splash);
+    app.ExitInstance();
+  }
+}
+
+// On a real display: the splash shows while start-up runs; when start-up
+// fails, the screen no longer shows it once the box comes.
+TEST_F(SorrelgateLibraryApp, OnScreenTheErrorBoxComesWithTheSplashGone) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  platform::Image before;
+  platform::Image atBox;
+  platform::Rect where;
+  CFakeApp app;
+  StartsNoProcess(app);
+  app.fault = EFault::kLibrary;
+  app.duringLibrary = [&] {
+    const platform::WindowHandle splash = app.GetSplashWindow();
+    ASSERT_NE(splash, platform::kNoWindow);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return testsupport::HasPaintedAll(splash); }));
+    platform::GetWindowRect(splash, where);
+    platform::SyncDisplay();
+    before = platform::ReadDisplayedScreen();
+  };
+  app.onBox = [&] {
+    platform::SyncDisplay();
+    atBox = platform::ReadDisplayedScreen();
+  };
+  EXPECT_FALSE(app.InitInstanceWith({}));
+  app.ExitInstance();
+  testsupport::SaveSurface("quillan_splash_before_box", before);
+  testsupport::SaveSurface("quillan_splash_at_box", atBox);
+  ASSERT_GT(before.width, 0u);
+  ASSERT_EQ(atBox.width, before.width);
+  // The splash's gold rule and its light ground, then not any more.
+  const uint32_t x = static_cast<uint32_t>(where.left);
+  const uint32_t y = static_cast<uint32_t>(where.top);
+  EXPECT_EQ(before.At(x + 160, y + 38) & 0xFFFFFF, 0xd4a017u);
+  EXPECT_EQ(before.At(x + 30, y + 50) & 0xFFFFFF, 0xf4f1e8u);
+  EXPECT_NE(atBox.At(x + 160, y + 38) & 0xFFFFFF, 0xd4a017u);
+  EXPECT_NE(atBox.At(x + 30, y + 50) & 0xFFFFFF, 0xf4f1e8u);
+}
+
 // On a real display the splash window shows the picture: the blue field,
 // the lighter band and the gold rules.
 TEST_F(SorrelgateLibraryApp, TheSplashScreenPaintsItsPicture) {
@@ -1019,6 +1153,158 @@ TEST_F(SorrelgateLibraryApp, StartUpSetsTheDdeNames) {
   EXPECT_EQ(m_app.GetDdeServiceName(), u"app_tests");
   EXPECT_EQ(m_app.GetDdeTopic(), u"X");
   m_app.ExitInstance();
+}
+
+}  // namespace
+
+namespace {
+
+// Start-up registers the framework's texts of the program's table; a key
+// the table lacks (the read-aloud texts) still has the framework's text.
+TEST_F(SorrelgateLibraryApp, StartUpRegistersTheFrameworkTextsOfTheTable) {
+  ASSERT_TRUE(m_app.InitInstanceWith({}));
+  const auto bundle = appframework::ext::CResourceBundle::GetBundle(CUREAppFrameworkResourceBundle::kId);
+  EXPECT_NE(dynamic_cast<CUREAppFrameworkResourceBundle*>(bundle.Get()), nullptr);
+  // A key only the table has.
+  const std::u16string question = CSorrelgateLibraryApp::LoadText(32064);
+  ASSERT_FALSE(question.empty());
+  EXPECT_EQ(ureappframework::FrameworkBundleText(u"EXTRACT_QUESTION_ITEM_NAME"), question);
+  // Keys only the framework has.
+  EXPECT_TRUE(bundle->GetString(u"ACCESSIBILITY_VERSE_PRELUDE").empty());
+  EXPECT_FALSE(ureappframework::FrameworkBundleText(u"ACCESSIBILITY_VERSE_PRELUDE").empty());
+  EXPECT_FALSE(ureappframework::FrameworkBundleText(u"ACCESSIBILITY_END_OF_DOCUMENT").empty());
+  EXPECT_TRUE(ureappframework::FrameworkBundleText(u"NO_SUCH_KEY").empty());
+  m_app.ExitInstance();
+}
+
+// A loop nested in the main loop's dispatch (a box without owner, a menu)
+// leaves the main window enabled. A maintenance stop found there starts the
+// new instance at once, but the window goes only once the main loop is
+// idle again, not under the nested loop.
+std::function<void()> g_nestedLoop;
+
+platform::LResult NestedLoopProcedure(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
+                                      platform::LParam lParam) {
+  if (message == platform::kWmUser && g_nestedLoop) {
+    g_nestedLoop();
+    return 0;
+  }
+  return platform::DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(SorrelgateLibraryApp, TheStopWaitsForALoopNestedInTheMainLoop) {
+  m_app.SetMaintenanceInterval(10);
+  m_app.closeInLoop = false;
+  platform::WindowClass windowClass;
+  windowClass.procedure = &NestedLoopProcedure;
+  windowClass.className = u"QuillanTestNestedLoop";
+  platform::RegisterClass(windowClass);
+  const platform::WindowHandle helper = platform::CreateWindowEx(
+      0, u"QuillanTestNestedLoop", u"", platform::kWsPopup, 0, 0, 0, 0, platform::kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(helper, platform::kNoWindow);
+  bool keptUnderNestedLoop = false;
+  std::size_t instancesInNestedLoop = 0;
+  g_nestedLoop = [&] {
+    m_app.maintenance = true;
+    platform::Message message{};
+    // The maintenance timer fires inside this loop.
+    while (m_app.newInstances.empty() && platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0) {
+      platform::DispatchMessage(message);
+    }
+    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+      platform::DispatchMessage(message);
+    }
+    instancesInNestedLoop = m_app.newInstances.size();
+    keptUnderNestedLoop = platform::IsWindow(m_app.window);
+  };
+  m_app.inLoop = [&] { platform::PostMessage(helper, platform::kWmUser, 0, 0); };
+  EXPECT_EQ(m_app.Main({}), 0);
+  g_nestedLoop = nullptr;
+  platform::DestroyWindow(helper);
+  EXPECT_EQ(instancesInNestedLoop, 1u);
+  EXPECT_TRUE(keptUnderNestedLoop);
+  EXPECT_FALSE(platform::IsWindow(m_app.window));
+  EXPECT_EQ(m_app.newInstances.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The library's own multimedia manager joins the multimedia collection,
+// bound to the library; a second one of that name is not taken, and a
+// library without one adds nothing.
+class CLibraryWithMultimedia : public stubs::CStubLibrary {
+ public:
+  sgutil::TMngPointer<ure::IMultimediaManager> manager;
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override { return manager; }
+};
+
+TEST(LibraryMultimedia, TheLibrarysManagerJoinsTheCollectionOncePerName) {
+  const fenk::CFENKString library(u"sgx-sglib");
+  ure::CRegisterOnlyMultimediaManagerCollection collection(fenk::CFENKString(u"Multimedia"),
+                                                          fenk::CFENKString(u"mm"));
+  CLibraryWithMultimedia none;
+  EXPECT_FALSE(AddLibraryMultimediaManager(collection, none, library));
+  EXPECT_EQ(collection.GetCount(), 0u);
+
+  CLibraryWithMultimedia own;
+  own.manager.Reset(new ure::CCompositeMultimediaManager(0, fenk::CFENKString(u"sglib-mm"), {}, 0, 0));
+  EXPECT_TRUE(AddLibraryMultimediaManager(collection, own, library));
+  ASSERT_EQ(collection.GetCount(), 1u);
+  EXPECT_EQ(collection.GetMultimediaManager(0).Get(), own.manager.Get());
+  EXPECT_TRUE(collection.IsLibraryEntry(0, library));
+  EXPECT_FALSE(collection.IsLibraryEntry(0, fenk::CFENKString(u"sgx-other")));
+  EXPECT_FALSE(AddLibraryMultimediaManager(collection, own, library));
+  EXPECT_EQ(collection.GetCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up help is offered only with its switch on and a default
+// printer; a printing that fails shows its text and start-up goes on; the
+// switch goes off however the offer ended.
+TEST(StartUpHelp, IsOfferedOnceAndCannotEndStartUp) {
+  struct SCase {
+    const char* name;
+    bool on;
+    bool printer;
+    int throws;  // 0 nothing, 1 the program's exception, 2 a standard one
+    const char* steps;
+    bool box;
+  } cases[] = {
+      {"printed", true, true, 0, "workbench, help printing, help printing off, ", false},
+      {"printer error", true, true, 1, "workbench, help printing, help printing off, ", true},
+      {"other failure", true, true, 2, "workbench, help printing, help printing off, ", true},
+      {"no printer", true, false, 0, "workbench, help printing off, ", false},
+      {"switched off", false, true, 0, "workbench, ", false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CUserSandbox user;
+    CApplicationFeatures::GetInstance().ResetForTest();
+    CFakeApp app;
+    StartsNoProcess(app);
+    app.closeInLoop = false;
+    app.helpPrinting = c.on;
+    app.printer = c.printer;
+    app.printHelp = [&] {
+      if (c.throws == 1) throw sgutil::CException(u"The printer is out of paper.", u"test", 1);
+      if (c.throws == 2) throw std::runtime_error("no memory for the job");
+    };
+    EXPECT_TRUE(app.InitInstanceWith({}));
+    EXPECT_TRUE(app.IsInitialised());
+    const std::string log = Joined(app.log) + ", ";
+    EXPECT_NE(log.find(c.steps), std::string::npos) << log;
+    EXPECT_EQ(log.find("help printing, "), log.rfind("help printing, ")) << "at most one offer";
+    ASSERT_EQ(app.boxes.size(), c.box ? 1u : 0u);
+    if (c.throws == 1) {
+      EXPECT_EQ(app.boxes[0].rfind(Box(0, u"The printer is out of paper."), 0), 0u) << platform::ToUtf8(app.boxes[0]);
+    }
+    app.ExitInstance();
+  }
 }
 
 }  // namespace

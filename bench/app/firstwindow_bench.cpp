@@ -1,4 +1,6 @@
-// Process start to the first painted window: the program started as a user
+// Process start to the first painted window, two ways: the bare workbench
+// window (the program's main window, titled with the application's name,
+// shown and painted over its whole middle band), and the program started as a user
 // starts it (its FENK session on the installed unit, the research
 // configuration with the library open, the plug-ins, then the reading
 // window with the beginning of Genesis), beside a plain XCB window that
@@ -91,6 +93,49 @@ size_t Ink(xcb_connection_t* connection, xcb_window_t window) {
   return ink;
 }
 
+// The window's title as the program set it (WM_NAME, Latin-1 or UTF-8).
+std::string Title(xcb_connection_t* connection, xcb_window_t window) {
+  xcb_get_property_reply_t* property = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+      nullptr);
+  if (property == nullptr) return {};
+  std::string title(static_cast<const char*>(xcb_get_property_value(property)),
+                    static_cast<size_t>(xcb_get_property_value_length(property)));
+  std::free(property);
+  return title;
+}
+
+// Whether the server shows the window painted: viewable, of a window's
+// size, and the band across its middle light (a window not painted yet
+// shows the server's black or garbage).
+bool Painted(xcb_connection_t* connection, xcb_window_t window) {
+  xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+      connection, xcb_get_window_attributes(connection, window), nullptr);
+  const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                        attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+  std::free(attributes);
+  if (!viewable) return false;
+  xcb_get_geometry_reply_t* geometry =
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+  if (geometry == nullptr) return false;
+  const uint16_t width = geometry->width;
+  const uint16_t height = geometry->height;
+  std::free(geometry);
+  if (width < 200 || height < 200) return false;
+  xcb_get_image_reply_t* image =
+      xcb_get_image_reply(connection,
+                          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0,
+                                        static_cast<int16_t>((height - kBand) / 2), width, kBand, ~0u),
+                          nullptr);
+  if (image == nullptr) return false;
+  size_t light = 0;
+  const uint8_t* data = xcb_get_image_data(image);
+  const int length = xcb_get_image_data_length(image);
+  for (int i = 0; i + 3 < length; i += 4) light += data[i] >= 0xB0 && data[i + 1] >= 0xB0 && data[i + 2] >= 0xB0;
+  std::free(image);
+  return 4 * light >= 3 * size_t{width} * kBand;
+}
+
 size_t ResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -100,7 +145,14 @@ size_t ResidentKb(pid_t pid) {
   return 0;
 }
 
-void FirstPaintedWindow(benchmark::State& state, const char* program) {
+// The window the run waits for: empty title, any window with two lines of
+// text in its last band; else the painted window of that title.
+bool IsWaitedFor(xcb_connection_t* connection, xcb_window_t window, const char* title) {
+  if (title == nullptr) return Ink(connection, window) >= kInk;
+  return Title(connection, window) == title && Painted(connection, window);
+}
+
+void FirstPaintedWindow(benchmark::State& state, const char* program, const char* title = nullptr) {
   const std::string name = DisplayName();
   xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
   if (name.empty() || xcb_connection_has_error(connection) != 0) {
@@ -128,7 +180,7 @@ void FirstPaintedWindow(benchmark::State& state, const char* program) {
     auto now = start;
     while (!painted && !ended && now - start < kGiveUp) {
       for (const xcb_window_t window : TopLevels(connection, root)) {
-        if (before.count(window) == 0 && Ink(connection, window) >= kInk) painted = true;
+        if (before.count(window) == 0 && IsWaitedFor(connection, window, title)) painted = true;
       }
       now = std::chrono::steady_clock::now();
       // A pause between looks leaves the processor and the server to the
@@ -155,10 +207,16 @@ void FirstPaintedWindow(benchmark::State& state, const char* program) {
 }
 
 void BM_FirstWindow_Program(benchmark::State& state) { FirstPaintedWindow(state, SG_PROGRAM_PATH); }
+// The workbench window, the program's main window, bears the application's
+// name.
+void BM_FirstWindow_Workbench(benchmark::State& state) {
+  FirstPaintedWindow(state, SG_PROGRAM_PATH, "Sorrelgate Library");
+}
 void BM_FirstWindow_PlainXcbHarfBuzzCairo(benchmark::State& state) {
   FirstPaintedWindow(state, SG_PLAIN_WINDOW_PATH);
 }
 
+BENCHMARK(BM_FirstWindow_Workbench)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FirstWindow_Program)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FirstWindow_PlainXcbHarfBuzzCairo)
     ->UseManualTime()

@@ -39,6 +39,7 @@ struct SFakeEngine {
   std::vector<uint32_t> started;
   int32_t rate = 0;
   int voicesMade = 0;
+  int voicesDestroyed = 0;
 
   void Emit(platform::SpeechEventKind kind, uint32_t stream, int64_t value = 0,
             std::u16string name = {}) {
@@ -66,6 +67,7 @@ class CFakeVoice : public platform::SpeechVoice {
     m_engine->streams = 0;
   }
   ~CFakeVoice() override {
+    ++m_engine->voicesDestroyed;
     m_engine->notify = nullptr;
     m_engine->events.clear();
     m_engine->outstanding.clear();

@@ -139,7 +139,16 @@ std::u16string FrameworkBundleText(const std::u16string& key) {
     bundle.Reset(new research_inputs::CFrameworkBundle());
     appframework::ext::CResourceBundle::RegisterBundle(bundle);
   }
-  return bundle->GetString(key);
+  std::u16string text = bundle->GetString(key);
+  if (!text.empty() || dynamic_cast<research_inputs::CFrameworkBundle*>(bundle.Get()) != nullptr) return text;
+  // A bundle the program registered under the id may lack keys of the
+  // framework (the read-aloud texts): those come from the framework's own
+  // texts in the same language.
+  static sgutil::TMngPointer<appframework::ext::CResourceBundle> own;
+  if (own == nullptr || own->GetLocale().Get() != bundle->GetLocale().Get()) {
+    own.Reset(new research_inputs::CFrameworkBundle());
+  }
+  return own->GetString(key);
 }
 
 void* CResearchEditorInput::GetAdapter(const std::type_info& type) {

@@ -316,8 +316,9 @@ class CDailyTextEditorInput : public CResearchEditorInput {
   std::u16string m_name;
 };
 
-// The text of a key of the framework's bundle; empty when the bundle or
-// the key is missing.
+// The text of a key of the framework's bundle; a key the bundle registered
+// under its id lacks comes from the framework's own texts; empty when
+// neither has it.
 std::u16string FrameworkBundleText(const std::u16string& key);
 
 }  // namespace ureappframework
