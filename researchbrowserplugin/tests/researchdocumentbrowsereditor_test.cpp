@@ -142,7 +142,9 @@ TEST_F(DocumentEditor, AFENKFileOpensAsAPathInputWithoutAdornments) {
   const std::u16string codes = Fenk(u"In the beginning") + std::u16string(1, fenkdocument::CDocumentWriter::kEndCode);
   folder.Put("genesis.fenk", fenkdocument::CDocumentWriter().SetText(codes).Build());
   input.Reset(new editorfakes::CPathInput(folder.Windows("genesis.fenk")));
-  editor = std::make_unique<CResearchDocumentBrowserEditor>(VoiceFactory());
+  // The program's editor: its voices are the synthesizer's (nothing is
+  // spoken here).
+  editor = std::make_unique<CResearchDocumentBrowserEditor>();
   editor->Init(host.Site(), input);
   editor->CreatePartControl(&host.composite);
 

@@ -36,6 +36,7 @@
 #include "ureappframework/browser/rangeselection.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/scriptfontmaps.h"
+#include "ureappframework/content/ureappframeworkpluginpreferencesutil.h"
 
 namespace researchbrowserplugin {
 
@@ -127,6 +128,8 @@ sggui::CColorPair Background(const char16_t* key) {
 // The research browser whose model the content provider may wrap.
 class CResearchDocumentBrowserEditor::CPartSpecificBrowser : public ureappframework::CResearchDocumentBrowser {
  public:
+  explicit CPartSpecificBrowser(ureappframework::IResearchBrowserContentProvider& provider)
+      : CResearchDocumentBrowser(false), m_provider(provider) {}
   CPartSpecificBrowser(ureappframework::IResearchBrowserContentProvider& provider,
                        const sgctls::accessibility::CTextToSpeech::VoiceFactory& makeVoice)
       : CResearchDocumentBrowser(false, makeVoice), m_provider(provider) {}
@@ -212,7 +215,10 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
   }
   ureappframework::IResearchBrowserContentProvider& provider = *m_contentProvider;
   auto& preferences = CResearchBrowserPluginPreferencesUtil::GetInstance();
-  m_browser = std::make_unique<CPartSpecificBrowser>(provider, m_makeVoice);
+  // Without a voice maker of its own the browser speaks through the
+  // synthesizer.
+  m_browser = m_makeVoice ? std::make_unique<CPartSpecificBrowser>(provider, m_makeVoice)
+                          : std::make_unique<CPartSpecificBrowser>(provider);
   platform::Rect client{};
   platform::GetClientRect(parent->GetHWND(), client);
   const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory> toolTipDeciders(
@@ -282,6 +288,7 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
   }
 
   m_partControlCreated = true;
+  UpdateCitationFormat();
   RefreshAnnotations();
   UpdateTextSizeActions();
   m_statusTexts = {};
@@ -515,9 +522,17 @@ void CResearchDocumentBrowserEditor::PreferenceChange(
       m_browser->SetToolTipFontPointSize(preferences.GetEffectiveToolTipFontPointSize());
       m_browser->SetUseBrowserToolTipSettings(preferences.IsUseBrowserToolTipSettings());
     }
+  } else if (is({u"CitationAllCapitals", u"CitationShowCitationsInBold", u"CitationBibleBookNameForm",
+                 u"CitationPlacement", u"CitationShowPrefixWithBibleSymbol", u"CitationShowParentheses",
+                 u"CitationShowQuotationMarks", u"CitationShowVerseNumbers"})) {
+    UpdateCitationFormat();
   } else if (is({u"SpeakingRate"})) {
     ApplySpeechSettings();
   }
+}
+
+void CResearchDocumentBrowserEditor::UpdateCitationFormat() {
+  m_citationFormatFlags = ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance().GetCitationFormatFlags();
 }
 
 void CResearchDocumentBrowserEditor::UpdateTextSizeActions() {

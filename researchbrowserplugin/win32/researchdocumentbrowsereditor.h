@@ -185,6 +185,9 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   // and the browser; maps that exist are kept.
   void RecreateFontDeciders();
   void RefreshAnnotations();
+  // The citation format word of the research framework's preferences.
+  void UpdateCitationFormat();
+  uint32_t GetCitationFormatFlags() const { return m_citationFormatFlags; }
   bool IsScriptBasedFontsEnabled();
   // The browser text's map, made first when empty.
   sgutil::TMngPointer<fenk::CFontScriptMap> GetBrowserFontInfoDecider();
@@ -239,6 +242,7 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   std::unique_ptr<CReaderListener> m_readerListener;
   std::unique_ptr<ureappframework::accessibility::CSpeakableItemsReader> m_reader;
   appframework::IWorkbenchPage* m_partListenerPage = nullptr;
+  uint32_t m_citationFormatFlags = 0;
   bool m_listeningToPreferences = false;
   bool m_partControlCreated = false;
   bool m_disposed = false;
