@@ -11,11 +11,7 @@
 #include "appframework/widgets/display.h"
 #include "fenkappframework/systemfonttext.h"
 #include "fenkapputil/documentstyleinfoadapter.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagesinfo.h"
-#include "fenkboimp/iscript.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkbrowser/layout/lineformatter.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/screen.h"
@@ -287,17 +283,8 @@ TEST_F(DocumentEditor, StatusTextsAreArrangedByTheLocationAlignment) {
 
 // The first language of the session whose script runs right to left.
 std::optional<uint16_t> RightToLeftLanguage() {
-  const auto languages = fenk::CFENKSystemObjectsProvider::GetLanguagesInfo();
-  const auto scripts = fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
-  if (languages == nullptr || scripts == nullptr) return std::nullopt;
   for (uint16_t language = 0; language < 512; ++language) {
-    try {
-      const auto object = languages->GetLanguage(language);
-      if (object == nullptr) continue;
-      const auto script = scripts->GetScript(object->GetScript());
-      if (script != nullptr && script->IsRightToLeft()) return language;
-    } catch (const sgutil::CException&) {
-    }
+    if (fenk::IsRightToLeftLanguage(language)) return language;
   }
   return std::nullopt;
 }

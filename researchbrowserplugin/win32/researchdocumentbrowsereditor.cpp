@@ -16,12 +16,8 @@
 #include "fenkapputil/documentstyleinfoadapter.h"
 #include "fenkbase/styles/styleimpl.h"
 #include "fenkbase/fonts/defaultfontscriptmap.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagesinfo.h"
-#include "fenkboimp/iscript.h"
-#include "fenkboimp/iscriptsinfo.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
+#include "fenkbrowser/layout/lineformatter.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -93,23 +89,6 @@ int32_t ReadInt(const char16_t* key) {
 std::u16string ReadString(const char16_t* key) {
   const auto store = Store();
   return store != nullptr ? store->GetString(key) : std::u16string();
-}
-
-// Whether the script of the language is written right to left; the
-// unknown language 0xFFFF counts as language 0.
-bool IsRightToLeftLanguage(uint16_t language) {
-  if (language == 0xFFFF) language = 0;
-  try {
-    const auto languageInfo = fenk::CFENKSystemObjectsProvider::GetLanguagesInfo();
-    const auto scripts = fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
-    if (languageInfo == nullptr || scripts == nullptr) return false;
-    const auto languageObject = languageInfo->GetLanguage(language);
-    if (languageObject == nullptr) return false;
-    const auto script = scripts->GetScript(languageObject->GetScript());
-    return script != nullptr && script->IsRightToLeft();
-  } catch (const sgutil::CException&) {
-    return false;
-  }
 }
 
 int32_t Clamp(int64_t position, int32_t length) {
@@ -460,12 +439,15 @@ void CResearchDocumentBrowserEditor::ShowStatusTexts(const fenk::CFENKString& do
   const auto embedded = [&unicode](const fenk::CFENKString& text) {
     return kLeftToRightEmbedding + unicode(text) + kPopDirectionalFormatting;
   };
+  // The reading direction is the document's script's; a document of no
+  // known language (0xFFFF) reads as language 0.
+  const auto rightToLeft = [language] { return fenk::IsRightToLeftLanguage(language == 0xFFFF ? 0 : language); };
   std::u16string message;
   if (!ReadBoolean(kLocationLeftAligned)) {
     if (!documentFirst.empty()) message += unicode(documentFirst) + u" ";
     if (!documentSecond.empty()) message += unicode(documentSecond);
     message += u"\t\t" + unicode(locationFirst);
-  } else if (!IsRightToLeftLanguage(language)) {
+  } else if (!rightToLeft()) {
     if (!locationSecond.empty()) message += unicode(locationSecond);
     if (!message.empty()) message += u" - ";
     if (!documentSecond.empty()) message += unicode(documentSecond);
