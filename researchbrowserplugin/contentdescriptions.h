@@ -5,7 +5,8 @@
 // moves. Texts are FENK codes of the document's language; an empty text
 // stands for "nothing to show". A content provider that has such texts
 // implements it beside ureappframework::IResearchBrowserContentProvider;
-// the editor shows empty texts for one that does not. User-interface
+// for one that does not, the editor takes the provider's short title and
+// title, and its range citation without and with the title. User-interface
 // thread only.
 
 #include <cstdint>

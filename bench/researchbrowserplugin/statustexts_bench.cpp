@@ -4,7 +4,8 @@
 // iteration scrolls on by a window's height (not timed) and then updates
 // the texts, as the editor does on every scroll. The content describes a
 // place as chapter and verse, found by a binary search over the verse
-// starts, as a Bible's index is asked.
+// starts, as a Bible's index is asked; like the library's contents it
+// gives its range citations as its location descriptions.
 
 #include <benchmark/benchmark.h>
 
@@ -38,8 +39,8 @@ class CBookProvider : public CFakeProvider {
  public:
   CBookProvider(sgutil::TMngPointer<fenk::IDocument> document, std::vector<int32_t> verseStarts)
       : CFakeProvider(std::move(document)), m_verseStarts(std::move(verseStarts)) {}
-  fenk::CFENKString GetFirstLocationDescription(int32_t start, int32_t) override { return Describe(start); }
-  fenk::CFENKString GetSecondLocationDescription(int32_t start, int32_t) override {
+  fenk::CFENKString GetRangeCitation(int32_t start, int32_t) override { return Describe(start); }
+  fenk::CFENKString GetRangeCitationWithTitle(int32_t start, int32_t) override {
     return Fenk(u"Psalms ") + Describe(start);
   }
 
@@ -142,7 +143,7 @@ void BM_FirstLocationDescriptionAlone(benchmark::State& state) {
     run.ScrollOn();
     const int32_t first = std::max(view->GetFirstVisiblePosition(), 0);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(run.provider->GetFirstLocationDescription(first, first));
+    benchmark::DoNotOptimize(run.provider->GetRangeCitation(first, first));
   }
 }
 BENCHMARK(BM_FirstLocationDescriptionAlone)->Unit(benchmark::kMicrosecond);

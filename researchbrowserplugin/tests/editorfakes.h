@@ -93,10 +93,10 @@ inline fenk::CFENKString Fenk(const std::u16string& text, uint16_t language = 0)
   return fenk::UnicodeToFENK(text, language, 1);
 }
 
-// A content over a document in memory. Its document descriptions are
-// fixed; its location descriptions name the range ("L<start>-<end>",
-// "full <start>") and are counted.
-class CFakeProvider : public ureappframework::IResearchBrowserContentProvider, public IContentDescriptions {
+// A content over a document in memory, described as research contents
+// are: its short title and title are fixed, its range citations name the
+// range ("L<start>-<end>", "full <start>") and are counted.
+class CFakeProvider : public ureappframework::IResearchBrowserContentProvider {
  public:
   explicit CFakeProvider(sgutil::TMngPointer<fenk::IDocument> document) : m_document(std::move(document)) {}
 
@@ -120,28 +120,23 @@ class CFakeProvider : public ureappframework::IResearchBrowserContentProvider, p
   int32_t GetDocumentId() override { return -1; }
   fenk::CFENKString GetCaption(int32_t, int32_t) override { return {}; }
   fenk::CFENKString GetDefaultCaption() override { return {}; }
-  fenk::CFENKString GetFileNameBase() override { return {}; }
-  fenk::CFENKString GetTitle() override { return {}; }
-  fenk::CFENKString GetRangeCitation(int32_t, int32_t) override { return {}; }
-  fenk::CFENKString GetRangeCitationWithTitle(int32_t, int32_t) override { return {}; }
-  void AttachToBrowser(fenk::IBrowserModel*, fenk::IBrowserView*, fenk::IBrowserController*,
-                       fenk::ITextLinkEventListener*, ureappframework::IResearchDocumentOpenHandler*) override {}
-  sgutil::TMngPointer<fenk::IBrowserModel> CreateBrowserModel(
-      const sgutil::TMngPointer<fenk::IBrowserModel>& defaultModel) override {
-    return defaultModel;
-  }
-
-  fenk::CFENKString GetFirstDocumentDescription() override { return documentFirst; }
-  fenk::CFENKString GetSecondDocumentDescription() override { return documentSecond; }
-  fenk::CFENKString GetFirstLocationDescription(int32_t start, int32_t end) override {
+  fenk::CFENKString GetFileNameBase() override { return documentFirst; }
+  fenk::CFENKString GetTitle() override { return documentSecond; }
+  fenk::CFENKString GetRangeCitation(int32_t start, int32_t end) override {
     ++firstLocationCalls;
     lastStart = start;
     lastEnd = end;
     return Fenk(u"L" + Number(start) + u"-" + Number(end));
   }
-  fenk::CFENKString GetSecondLocationDescription(int32_t start, int32_t) override {
+  fenk::CFENKString GetRangeCitationWithTitle(int32_t start, int32_t) override {
     ++secondLocationCalls;
     return Fenk(u"full " + Number(start));
+  }
+  void AttachToBrowser(fenk::IBrowserModel*, fenk::IBrowserView*, fenk::IBrowserController*,
+                       fenk::ITextLinkEventListener*, ureappframework::IResearchDocumentOpenHandler*) override {}
+  sgutil::TMngPointer<fenk::IBrowserModel> CreateBrowserModel(
+      const sgutil::TMngPointer<fenk::IBrowserModel>& defaultModel) override {
+    return defaultModel;
   }
 
   static std::u16string Number(int32_t value) {
@@ -161,6 +156,18 @@ class CFakeProvider : public ureappframework::IResearchBrowserContentProvider, p
 
  private:
   sgutil::TMngPointer<fenk::IDocument> m_document;
+};
+
+// The same content with descriptions of its own, which come first.
+class CDescribedProvider : public CFakeProvider, public IContentDescriptions {
+ public:
+  using CFakeProvider::CFakeProvider;
+  fenk::CFENKString GetFirstDocumentDescription() override { return Fenk(u"own first"); }
+  fenk::CFENKString GetSecondDocumentDescription() override { return Fenk(u"own second"); }
+  fenk::CFENKString GetFirstLocationDescription(int32_t start, int32_t) override {
+    return Fenk(u"own " + Number(start));
+  }
+  fenk::CFENKString GetSecondLocationDescription(int32_t, int32_t) override { return {}; }
 };
 
 // A page that keeps its part listeners.

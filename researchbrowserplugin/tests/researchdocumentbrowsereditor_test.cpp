@@ -319,6 +319,7 @@ TEST_F(DocumentEditor, ASelectionOutsideTheWindowIsDescribedAtTheFirstVisiblePos
   provider->documentSecond = Fenk(u"Genesis");
   Open(provider);
   EXPECT_EQ(host.bars->Message(), u"Genesis\t\tL0-0") << "shown when the part control is made";
+  EXPECT_EQ(editor->GetStatusTexts()[3], Fenk(u"full 0"));
   fenk::IBrowserView* view = editor->GetBrowserView();
   const int32_t first = std::max(view->GetFirstVisiblePosition(), 0);
   const int32_t last = view->GetLastVisiblePosition();
@@ -337,6 +338,15 @@ TEST_F(DocumentEditor, ASelectionOutsideTheWindowIsDescribedAtTheFirstVisiblePos
   const int secondCalls = provider->secondLocationCalls;
   editor->UpdateStatusTexts(false);
   EXPECT_EQ(provider->secondLocationCalls, secondCalls);
+}
+
+TEST_F(DocumentEditor, DescriptionsOfTheContentsOwnComeBeforeItsCitations) {
+  const auto paragraphs = Paragraphs(2);
+  sgutil::TMngPointer<editorfakes::CDescribedProvider> provider(new editorfakes::CDescribedProvider(
+      sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(paragraphs))));
+  Open(provider.DynamicCast<CFakeProvider>());
+  EXPECT_EQ(host.bars->Message(), u"own first own second\t\town 0");
+  EXPECT_EQ(provider->firstLocationCalls, 0);
 }
 
 // --- the input shown again ---

@@ -274,6 +274,11 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
   if (auto* descriptions = dynamic_cast<IContentDescriptions*>(m_contentProvider.Get()); descriptions != nullptr) {
     m_statusTexts[0] = descriptions->GetFirstDocumentDescription();
     m_statusTexts[1] = descriptions->GetSecondDocumentDescription();
+  } else {
+    // The research contents describe their document as the publication's
+    // short title and the document's title.
+    m_statusTexts[0] = m_contentProvider->GetFileNameBase();
+    m_statusTexts[1] = m_contentProvider->GetTitle();
   }
   UpdateStatusTexts(true);
 }
@@ -411,12 +416,15 @@ void CResearchDocumentBrowserEditor::UpdateStatusTexts(bool force) {
   const int32_t firstVisible = std::max(view->GetFirstVisiblePosition(), 0);
   const int32_t lastVisible = std::max(view->GetLastVisiblePosition(), 0);
   if (end < firstVisible || start > lastVisible) start = end = firstVisible;
+  // The research contents describe a range as the place alone and as the
+  // place with the publication.
   auto* descriptions = dynamic_cast<IContentDescriptions*>(m_contentProvider.Get());
-  const fenk::CFENKString first =
-      descriptions != nullptr ? descriptions->GetFirstLocationDescription(start, end) : fenk::CFENKString();
+  const fenk::CFENKString first = descriptions != nullptr ? descriptions->GetFirstLocationDescription(start, end)
+                                                          : m_contentProvider->GetRangeCitation(start, end);
   if (!force && first == m_statusTexts[2]) return;
-  const fenk::CFENKString second =
-      descriptions != nullptr ? descriptions->GetSecondLocationDescription(start, end) : fenk::CFENKString();
+  const fenk::CFENKString second = descriptions != nullptr
+                                       ? descriptions->GetSecondLocationDescription(start, end)
+                                       : m_contentProvider->GetRangeCitationWithTitle(start, end);
   ShowStatusTexts(m_statusTexts[0], m_statusTexts[1], first, second);
 }
 
