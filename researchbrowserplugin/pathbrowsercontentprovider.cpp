@@ -9,7 +9,12 @@
 #include "fenkbrowser/model/browsermodel.h"
 #include "sgutil/streams/filestreambuffer.h"
 #include "sgutil/streams/stream.h"
+#include "ure/collections/ilibrary.h"
 #include "ure/library/researchresources.h"
+#include "ure/multimedia/imultimediamanager.h"
+#include "ure/publication/ipublicationreferenceformatinfo.h"
+#include "ure/search/idocumentindex.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace researchbrowserplugin {
 
@@ -72,6 +77,23 @@ CPathBrowserContentProvider::CPathBrowserContentProvider(appframework::IWorkbenc
 }
 
 CPathBrowserContentProvider::~CPathBrowserContentProvider() = default;
+
+sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> CPathBrowserContentProvider::GetResearchObjectsProvider() {
+  return {};
+}
+sgutil::TMngPointer<ure::ILibrary> CPathBrowserContentProvider::GetLibrary() { return {}; }
+sgutil::TMngPointer<fenk::IDocument> CPathBrowserContentProvider::GetDocument() { return m_document; }
+sgutil::TMngPointer<ure::IDocumentIndex> CPathBrowserContentProvider::GetDocumentIndex() { return {}; }
+sgutil::TMngPointer<fenk::IDocumentStyleInfo> CPathBrowserContentProvider::GetDocumentStyleInfo() { return m_style; }
+sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo>
+CPathBrowserContentProvider::GetPublicationReferenceFormatInfo() {
+  return {};
+}
+sgutil::TMngPointer<ure::IMultimediaManager> CPathBrowserContentProvider::GetMultimediaManager() { return {}; }
+sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> CPathBrowserContentProvider::GetCaptionSupplier() {
+  return {};
+}
+sgutil::TMngPointer<fenk::ITextLinkProvider> CPathBrowserContentProvider::GetTextLinkProvider() { return {}; }
 
 sgutil::TMngPointer<fenk::IBrowserModel> CPathBrowserContentProvider::CreateBrowserModel(
     const sgutil::TMngPointer<fenk::IBrowserModel>& defaultModel) {

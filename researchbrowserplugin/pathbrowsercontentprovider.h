@@ -42,19 +42,17 @@ class CPathBrowserContentProvider : public ureappframework::IResearchBrowserCont
   // Path content has no research objects and no library.
   bool HasResearchObjectsProvider() override { return false; }
   bool HasLibrary() override { return false; }
-  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() override { return {}; }
-  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return {}; }
-  sgutil::TMngPointer<fenk::IDocument> GetDocument() override { return m_document; }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return {}; }
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() override;
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override;
+  sgutil::TMngPointer<fenk::IDocument> GetDocument() override;
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override;
   // The research style shared by the process; empty when the session has
   // none (the document then shows in its own styles).
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyleInfo() override { return m_style; }
-  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo() override {
-    return {};
-  }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override { return {}; }
-  sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> GetCaptionSupplier() override { return {}; }
-  sgutil::TMngPointer<fenk::ITextLinkProvider> GetTextLinkProvider() override { return {}; }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyleInfo() override;
+  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo() override;
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override;
+  sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> GetCaptionSupplier() override;
+  sgutil::TMngPointer<fenk::ITextLinkProvider> GetTextLinkProvider() override;
   ure::CPublicationCitationInfo GetCitationInfo() override { return {}; }
   int32_t GetSelectionStart() override { return 0; }
   int32_t GetSelectionEnd() override { return 0; }

@@ -22,9 +22,16 @@
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/model/browsermodel.h"
+#include "fenkbrowser/model/textlink.h"
 #include "researchbrowserplugin/contentdescriptions.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/multimedia/imultimediamanager.h"
+#include "ure/publication/ipublicationreferenceformatinfo.h"
+#include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 
 namespace researchbrowserplugin::editorfakes {
