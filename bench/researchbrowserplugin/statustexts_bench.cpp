@@ -41,14 +41,16 @@ class CBookProvider : public CFakeProvider {
       : CFakeProvider(std::move(document)), m_verseStarts(std::move(verseStarts)) {}
   fenk::CFENKString GetRangeCitation(int32_t start, int32_t) override { return Describe(start); }
   fenk::CFENKString GetRangeCitationWithTitle(int32_t start, int32_t) override {
-    return Fenk(u"Psalms ") + Describe(start);
+    fenk::CFENKString text = Fenk(u"Psalms ");
+    text += Describe(start);
+    return text;
   }
 
  private:
   fenk::CFENKString Describe(int32_t position) const {
     const auto after = std::upper_bound(m_verseStarts.begin(), m_verseStarts.end(), position);
     const auto verse = static_cast<int>(std::max<std::ptrdiff_t>(after - m_verseStarts.begin() - 1, 0));
-    return Fenk(Number(verse / kVerses + 1) + u":" + Number(verse % kVerses + 1));
+    return Fenk(researchbrowserplugin::editorfakes::Text({Number(verse / kVerses + 1), u":", Number(verse % kVerses + 1)}));
   }
   std::vector<int32_t> m_verseStarts;
 };
@@ -63,9 +65,11 @@ SBook MakeBook() {
   int32_t position = 0;
   for (int chapter = 1; chapter <= kChapters; ++chapter) {
     for (int verse = 1; verse <= kVerses; ++verse) {
-      std::u16string text = CFakeProvider::Number(verse) + u" Blessed is the man that walketh not in the counsel "
-                            u"of the ungodly, nor standeth in the way of sinners, chapter " +
-                            CFakeProvider::Number(chapter) + u".";
+      std::u16string text = researchbrowserplugin::editorfakes::Text(
+          {CFakeProvider::Number(verse),
+           u" Blessed is the man that walketh not in the counsel of the ungodly, nor standeth in the way of sinners, "
+           u"chapter ",
+           CFakeProvider::Number(chapter), u"."});
       book.verseStarts.push_back(position);
       position += static_cast<int32_t>(2 * (text.size() + 1));  // and the paragraph end
       book.paragraphs.push_back(std::move(text));

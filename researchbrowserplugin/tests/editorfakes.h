@@ -8,8 +8,10 @@
 // them. Header only.
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "appframework/parts/editorsite.h"
@@ -95,6 +97,14 @@ class CReferenceAndPathInput : public CReferenceInput, public appframework::IPat
   std::u16string m_path;
 };
 
+// The pieces one after the other. Appending keeps g++ 12 at -O3 from
+// taking a literal put before a temporary string for an overflow.
+inline std::u16string Text(std::initializer_list<std::u16string_view> pieces) {
+  std::u16string text;
+  for (const std::u16string_view piece : pieces) text.append(piece);
+  return text;
+}
+
 // FENK codes of a Unicode text in the language.
 inline fenk::CFENKString Fenk(const std::u16string& text, uint16_t language = 0) {
   return fenk::UnicodeToFENK(text, language, 1);
@@ -133,11 +143,11 @@ class CFakeProvider : public ureappframework::IResearchBrowserContentProvider {
     ++firstLocationCalls;
     lastStart = start;
     lastEnd = end;
-    return Fenk(u"L" + Number(start) + u"-" + Number(end));
+    return Fenk(Text({u"L", Number(start), u"-", Number(end)}));
   }
   fenk::CFENKString GetRangeCitationWithTitle(int32_t start, int32_t) override {
     ++secondLocationCalls;
-    return Fenk(u"full " + Number(start));
+    return Fenk(Text({u"full ", Number(start)}));
   }
   void AttachToBrowser(fenk::IBrowserModel*, fenk::IBrowserView*, fenk::IBrowserController*,
                        fenk::ITextLinkEventListener*, ureappframework::IResearchDocumentOpenHandler*) override {}
@@ -172,7 +182,7 @@ class CDescribedProvider : public CFakeProvider, public IContentDescriptions {
   fenk::CFENKString GetFirstDocumentDescription() override { return Fenk(u"own first"); }
   fenk::CFENKString GetSecondDocumentDescription() override { return Fenk(u"own second"); }
   fenk::CFENKString GetFirstLocationDescription(int32_t start, int32_t) override {
-    return Fenk(u"own " + Number(start));
+    return Fenk(Text({u"own ", Number(start)}));
   }
   fenk::CFENKString GetSecondLocationDescription(int32_t, int32_t) override { return {}; }
 };

@@ -62,8 +62,9 @@ class CSelectionRecorder : public appframework::ISelectionChangedListener {
 std::vector<std::u16string> Paragraphs(int count) {
   std::vector<std::u16string> paragraphs;
   for (int i = 0; i < count; ++i) {
-    paragraphs.push_back(u"Paragraph " + CFakeProvider::Number(i) + u" of the text, long enough to wrap once or twice "
-                         u"in the window of the editor, so that the document runs past what one window shows.");
+    paragraphs.push_back(editorfakes::Text({u"Paragraph ", CFakeProvider::Number(i),
+                                            u" of the text, long enough to wrap once or twice in the window of the "
+                                            u"editor, so that the document runs past what one window shows."}));
   }
   return paragraphs;
 }
@@ -305,13 +306,13 @@ TEST_F(DocumentEditor, InRightToLeftDocumentsTheFirstDescriptionIsEmbeddedPieceB
   const auto embedded = [&](const fenk::CFENKString& text) {
     return kLeftToRightEmbedding + unicode(text) + kPopDirectionalFormatting;
   };
-  EXPECT_EQ(host.bars->Message(), kRightToLeftOverride + embedded(before) + u" " + embedded(after) +
-                                      kPopDirectionalFormatting + u" " + embedded(location) + u" - " +
-                                      unicode(second));
+  const std::u16string override(1, kRightToLeftOverride);
+  const std::u16string pop(1, kPopDirectionalFormatting);
+  EXPECT_EQ(host.bars->Message(), editorfakes::Text({override, embedded(before), u" ", embedded(after), pop, u" ",
+                                                     embedded(location), u" - ", unicode(second)}));
   // Without the regular space the description is one embedded piece.
   editor->ShowStatusTexts(before, {}, {}, {});
-  EXPECT_EQ(host.bars->Message(),
-            std::u16string(1, kRightToLeftOverride) + embedded(before) + kPopDirectionalFormatting);
+  EXPECT_EQ(host.bars->Message(), editorfakes::Text({override, embedded(before), pop}));
 }
 
 TEST_F(DocumentEditor, ASelectionOutsideTheWindowIsDescribedAtTheFirstVisiblePosition) {

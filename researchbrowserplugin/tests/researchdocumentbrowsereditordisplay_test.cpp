@@ -53,8 +53,9 @@ TEST_F(DocumentEditorDisplay, ABookShowsInTheEditorWithItsPlaceInTheStatusLine) 
 
   std::vector<std::u16string> paragraphs;
   for (int verse = 1; verse <= 40; ++verse) {
-    paragraphs.push_back(CFakeProvider::Number(verse) + u" Blessed is the man that walketh not in the counsel of the "
-                                                        u"ungodly, nor standeth in the way of sinners.");
+    paragraphs.push_back(editorfakes::Text(
+        {CFakeProvider::Number(verse), u" Blessed is the man that walketh not in the counsel of the ungodly, nor "
+                                       u"standeth in the way of sinners."}));
   }
   sgutil::TMngPointer<CFakeProvider> provider(new CFakeProvider(
       sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(paragraphs))));
