@@ -185,7 +185,6 @@ void CResearchDocumentBrowserEditor::Init(const sgutil::TMngPointer<appframework
   if (site != nullptr) site->SetSelectionProvider(this);
   m_contentProvider = provider;
   CopyInputAnnotations(input.Get());
-  if (input != nullptr) SetPartName(input->GetName());
 }
 
 void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32::CWin32Composite* parent) {
