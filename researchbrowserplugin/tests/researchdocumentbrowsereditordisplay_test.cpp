@@ -84,8 +84,11 @@ TEST_F(DocumentEditorDisplay, ABookShowsInTheEditorWithItsPlaceInTheStatusLine) 
     const platform::Image shot = testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle());
     std::cout << testsupport::SaveSurface("research-document-editor", shot) << "\n";
     ASSERT_EQ(shot.width, 640u);
-    EXPECT_GT(DarkPixels(shot, 20, 430), 2000) << "the book's text";
-    EXPECT_GT(DarkPixels(shot, 452, 480), 50) << "the status line's texts";
+    const int text = DarkPixels(shot, 20, 430);
+    const int status = DarkPixels(shot, 452, 480);
+    std::cout << "dark pixels: text " << text << ", status line " << status << "\n";
+    EXPECT_GT(text, 2000) << "the book's text";
+    EXPECT_GT(status, 50) << "the status line's texts";
     editor.Dispose();
   }
   statusLine->DestroyControl();
