@@ -1,0 +1,457 @@
+#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "appframework/parts/partinitexception.h"
+#include "appframework/widgets/display.h"
+#include "fenkappframework/systemfonttext.h"
+#include "fenkapputil/documentstyleinfoadapter.h"
+#include "fenkbrowser/layout/lineformatter.h"
+#include "fenkdocument/documentwriter.h"
+#include "fenksystem/sessionunit.h"
+#include "platform/screen.h"
+#include "printfixture/browserfixtures.h"
+#include "printfixture/printfixture.h"
+#include "researchbrowserplugin/browsercontentproviderfactory.h"
+#include "researchbrowserplugin/linkstyleinfo.h"
+#include "researchbrowserplugin/pathbrowsercontentprovider.h"
+#include "researchbrowserplugin/tests/editorfakes.h"
+#include "researchbrowserplugin/tests/pluginfixture.h"
+#include "speechfakes/fakevoice.h"
+#include "testenvironment/messageof.h"
+#include "testenvironment/temporaryfolder.h"
+#include "ureappframework/browser/rangeselection.h"
+
+namespace researchbrowserplugin {
+namespace {
+
+using editorfakes::CFakeProvider;
+using editorfakes::Fenk;
+using sgctls::accessibility::testkit::CFakeVoice;
+using sgctls::accessibility::testkit::SFakeEngine;
+
+constexpr char16_t kLeftToRightEmbedding = 0x202A;
+constexpr char16_t kPopDirectionalFormatting = 0x202C;
+constexpr char16_t kRightToLeftOverride = 0x202E;
+
+class CPropertyCounter : public appframework::IPropertyListener {
+ public:
+  void PropertyChanged(uint32_t propertyId) override {
+    if (propertyId == CResearchDocumentBrowserEditor::kPropertyInput) ++inputChanges;
+  }
+  int inputChanges = 0;
+};
+
+class CSelectionRecorder : public appframework::ISelectionChangedListener {
+ public:
+  CSelectionRecorder(std::vector<int>& order, int id) : m_order(order), m_id(id) {}
+  void SelectionChanged(appframework::ISelectionProvider*, const sgutil::TMngPointer<appframework::ISelection>&) override {
+    m_order.push_back(m_id);
+  }
+
+ private:
+  std::vector<int>& m_order;
+  int m_id;
+};
+
+std::vector<std::u16string> Paragraphs(int count) {
+  std::vector<std::u16string> paragraphs;
+  for (int i = 0; i < count; ++i) {
+    paragraphs.push_back(editorfakes::Text({u"Paragraph ", CFakeProvider::Number(i),
+                                            u" of the text, long enough to wrap once or twice in the window of the "
+                                            u"editor, so that the document runs past what one window shows."}));
+  }
+  return paragraphs;
+}
+
+class DocumentEditor : public plugintest::PluginTest {
+ protected:
+  DocumentEditor() : session(fenksystem::kTestSessionName) {}
+  ~DocumentEditor() override {
+    if (editor != nullptr) editor->Dispose();
+    editor.reset();
+    SetExtractProviderMaker({});
+  }
+
+  // A provider over the paragraphs in the language, its styles in the
+  // session's Latin font.
+  sgutil::TMngPointer<CFakeProvider> Provider(const std::vector<std::u16string>& paragraphs, uint16_t language = 0) {
+    sgutil::TMngPointer<CFakeProvider> provider(new CFakeProvider(
+        sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(paragraphs, language))));
+    provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+        printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+    return provider;
+  }
+
+  // An editor made through the workbench's editor site, for an extract
+  // input whose content is the provider.
+  void Open(const sgutil::TMngPointer<CFakeProvider>& provider) {
+    SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+                                       appframework::IProgressMonitor&) {
+      return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
+    });
+    input.Reset(new ureappframework::CExtractEditorInput({}, {}, false));
+    editor = std::make_unique<CResearchDocumentBrowserEditor>(VoiceFactory());
+    editor->Init(host.Site(), input);
+    editor->CreatePartControl(&host.composite);
+  }
+
+  sgctls::accessibility::CTextToSpeech::VoiceFactory VoiceFactory() {
+    return [engine = engine] { return std::make_unique<CFakeVoice>(engine); };
+  }
+
+  std::vector<std::u16string> Spoken() const {
+    std::vector<std::u16string> texts;
+    for (const auto& request : engine->requests) {
+      if (!request.text.empty()) texts.push_back(request.text);
+    }
+    return texts;
+  }
+
+  std::pair<int32_t, int32_t> Selection() {
+    int32_t anchor = -2;
+    int32_t caret = -2;
+    editor->GetBrowserView()->GetSelection(anchor, caret);
+    return {anchor, caret};
+  }
+
+  // The points the browser text is set in.
+  double BrowserPoints() { return editor->GetBrowserStyleInfo()->GetTextSize() * 72.0 / 723.0; }
+
+  static void RunPendingJobs() { appframework::CDisplay::GetDefault()->DispatchPending(); }
+
+  printfixture::CPrintSession session;
+  std::shared_ptr<SFakeEngine> engine = std::make_shared<SFakeEngine>();
+  editorfakes::CEditorHost host;
+  sgutil::TMngPointer<appframework::IEditorInput> input;
+  std::unique_ptr<CResearchDocumentBrowserEditor> editor;
+};
+
+// --- inputs ---
+
+TEST_F(DocumentEditor, AFENKFileOpensAsAPathInputWithoutAdornments) {
+  testenvironment::CTemporaryFolder folder;
+  const std::u16string codes = Fenk(u"In the beginning") + std::u16string(1, fenkdocument::CDocumentWriter::kEndCode);
+  folder.Put("genesis.fenk", fenkdocument::CDocumentWriter().SetText(codes).Build());
+  input.Reset(new editorfakes::CPathInput(folder.Windows("genesis.fenk")));
+  // The program's editor: its voices are the synthesizer's (nothing is
+  // spoken here).
+  editor = std::make_unique<CResearchDocumentBrowserEditor>();
+  editor->Init(host.Site(), input);
+  editor->CreatePartControl(&host.composite);
+
+  ASSERT_NE(editor->GetBrowser(), nullptr);
+  const sgutil::TMngPointer<fenk::IDocument> shown = editor->GetBrowser()->GetDocument();
+  ASSERT_NE(shown.Get(), nullptr);
+  std::u16string text(shown->GetTextLength() / 2, u'\0');
+  text.resize(shown->ReadText(text.data(), static_cast<uint32_t>(text.size()), 0));
+  EXPECT_EQ(text, codes);
+  ureappframework::IResearchBrowserContentProvider* provider = editor->GetContentProvider();
+  EXPECT_FALSE(provider->HasResearchObjectsProvider());
+  EXPECT_FALSE(provider->HasLibrary());
+  EXPECT_EQ(dynamic_cast<CPathBrowserContentProvider*>(provider)->TranslateValue(7), 7);
+  EXPECT_FALSE(editor->HasDocumentIndex());
+  // The model the view shows.
+  const sgutil::TMngPointer<fenk::IBrowserModel> model = editor->GetBrowserView()->GetModel();
+  ASSERT_NE(model.Get(), nullptr);
+  model->AddTextAdornment(sggui::CColorPair(sggui::CColor(255, 255, 0), true), 0, 4);
+  EXPECT_EQ(model->GetTextAdornmentCount(), 0);
+  EXPECT_EQ(host.site->GetSelectionProvider(), static_cast<appframework::ISelectionProvider*>(editor.get()));
+  EXPECT_EQ(editor->GetAdapter(typeid(fenk::IBrowserView)), editor->GetBrowserView());
+}
+
+TEST_F(DocumentEditor, InputsWithoutContentAreRefusedAtInit) {
+  testenvironment::CTemporaryFolder folder;
+  folder.Put("short.fenk", std::string(100, 'x'));
+  folder.Put("notes.txt", std::string(4096, 'a'));
+  for (const char* name : {"short.fenk", "notes.txt"}) {
+    SCOPED_TRACE(name);
+    CResearchDocumentBrowserEditor refusing(VoiceFactory());
+    const sgutil::TMngPointer<appframework::IEditorInput> file(new editorfakes::CPathInput(folder.Windows(name)));
+    EXPECT_THROW(refusing.Init(host.Site(), file), CPathDocumentFormatException);
+    EXPECT_EQ(refusing.GetContentProvider(), nullptr);
+    EXPECT_EQ(refusing.GetEditorInput().Get(), nullptr);
+  }
+  CResearchDocumentBrowserEditor refusing(VoiceFactory());
+  const sgutil::TMngPointer<appframework::IEditorInput> unknown(new editorfakes::CInputBase());
+  EXPECT_EQ(testenvironment::MessageOf<appframework::CPartInitException>(
+                [&] { refusing.Init(host.Site(), unknown); }),
+            "Invalid editor input for CResearchDocumentBrowserEditor");
+  EXPECT_EQ(refusing.GetBrowser(), nullptr);
+  EXPECT_EQ(host.site->GetSelectionProvider(), nullptr);
+}
+
+// --- text size and font maps ---
+
+TEST_F(DocumentEditor, TextSizeChangesRebuildTheFontMapsInOneJobOnTheLoop) {
+  Put(u"MaximumFontPointSizeForRelativeTextSize", 14);
+  Open(Provider(Paragraphs(3)));
+  EXPECT_NEAR(BrowserPoints(), 10.0, 0.01);
+  EXPECT_TRUE(editor->GetTextSizeAction(2).IsChecked());
+
+  Put(u"RelativeTextSize", 0);
+  EXPECT_TRUE(editor->GetTextSizeAction(0).IsChecked());
+  for (int32_t size = 1; size < CResearchDocumentBrowserEditor::kTextSizeCount; ++size) {
+    EXPECT_FALSE(editor->GetTextSizeAction(size).IsChecked()) << size;
+  }
+  EXPECT_NEAR(BrowserPoints(), 10.0, 0.01) << "the map and sizes wait for the job";
+  RunPendingJobs();
+  EXPECT_NEAR(BrowserPoints(), 14.0, 0.01) << "15.5 cut to the maximum";
+
+  // The user's file may hold any size: the browser's stays in range.
+  Put(u"RelativeTextSize", 2);
+  for (const int32_t stored : {0, -5, 1000000}) {
+    SCOPED_TRACE(stored);
+    Put(u"BrowserFontPointSize", stored);
+    RunPendingJobs();
+    EXPECT_GE(BrowserPoints(), 6.0 - 0.01);
+    EXPECT_LE(BrowserPoints(), 14.0 + 0.01);
+  }
+}
+
+TEST_F(DocumentEditor, WithScriptBasedFontsASecondJobFindsBothMapsAndChangesNothing) {
+  Open(Provider(Paragraphs(3)));
+  Put(u"EnableScriptBasedFontsForBrowser", true);
+  Put(u"ToolTipTextFont", std::u16string(u"DejaVu Serif"));  // a second job, for the tool tips
+  RunPendingJobs();
+  const sgutil::TMngPointer<fenk::CFontScriptMap> browserMap = editor->GetBrowserFontInfoDecider();
+  const sgutil::TMngPointer<fenk::CFontScriptMap> toolTipMap = editor->GetToolTipFontInfoDecider();
+  ASSERT_NE(browserMap.Get(), nullptr);
+  ASSERT_NE(toolTipMap.Get(), nullptr);
+  editor->RecreateFontDeciders();  // what a further job does
+  EXPECT_EQ(editor->GetBrowserFontInfoDecider().Get(), browserMap.Get());
+  EXPECT_EQ(editor->GetToolTipFontInfoDecider().Get(), toolTipMap.Get());
+
+  Put(u"EnableScriptBasedFontsForBrowser", false);
+  RunPendingJobs();
+  EXPECT_NE(editor->GetBrowserFontInfoDecider().Get(), browserMap.Get()) << "made again from the face";
+  EXPECT_EQ(editor->GetToolTipFontInfoDecider().Get(), toolTipMap.Get()) << "kept until its own change";
+}
+
+TEST_F(DocumentEditor, AJobQueuedBeforeDisposeDoesNothing) {
+  Open(Provider(Paragraphs(3)));
+  Put(u"RelativeTextSize", 0);
+  Put(u"ToolTipFontSource", 1);
+  editor->ScriptFontPreferenceChanged();
+  editor->Dispose();
+  EXPECT_TRUE(host.page.listeners.empty());
+  EXPECT_EQ(host.site->GetSelectionProvider(), nullptr);
+  editor.reset();
+  RunPendingJobs();  // the jobs find their editor gone
+  Put(u"RelativeTextSize", 1);  // nobody listens any more
+  RunPendingJobs();
+}
+
+// --- status texts ---
+
+TEST_F(DocumentEditor, StatusTextsAreArrangedByTheLocationAlignment) {
+  Open(Provider(Paragraphs(3)));
+  struct SRow {
+    bool leftAligned;
+    std::u16string d1, d2, l1, l2;
+    std::u16string expected;
+  };
+  const SRow rows[] = {
+      {false, u"", u"Genesis", u"1:3", u"Genesis 1:3", u"Genesis\t\t1:3"},
+      {false, u"", u"Genesis", u"", u"", u"Genesis\t\t"},
+      {false, u"Bible", u"Genesis", u"1:3", u"", u"Bible Genesis\t\t1:3"},
+      {false, u"", u"", u"", u"", u"\t\t"},
+      {true, u"Bible", u"Genesis", u"1:3", u"Chapter 1:3", u"Chapter 1:3 - Genesis"},
+      {true, u"Bible", u"", u"1:3", u"Chapter 1:3", u"Chapter 1:3 - "},
+      {true, u"Bible", u"Genesis", u"1:3", u"", u"Genesis"},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(std::string(row.expected.begin(), row.expected.end()));
+    Put(u"LocationLeftAligned", row.leftAligned);
+    editor->ShowStatusTexts(Fenk(row.d1), Fenk(row.d2), Fenk(row.l1), Fenk(row.l2));
+    EXPECT_EQ(host.bars->Message(), row.expected);
+    EXPECT_EQ(editor->GetStatusTexts()[3], Fenk(row.l2));
+  }
+  // Activating another part leaves the line; activating this one shows its
+  // texts again.
+  host.bars->statusLine->SetMessage(u"other");
+  editor->PartActivated(nullptr);
+  EXPECT_EQ(host.bars->Message(), u"other");
+  ASSERT_EQ(host.page.listeners.size(), 1u);
+  host.page.listeners[0]->PartActivated(editor.get());
+  EXPECT_EQ(host.bars->Message(), u"Genesis");
+}
+
+// The first language of the session whose script runs right to left.
+std::optional<uint16_t> RightToLeftLanguage() {
+  for (uint16_t language = 0; language < 512; ++language) {
+    if (fenk::IsRightToLeftLanguage(language)) return language;
+  }
+  return std::nullopt;
+}
+
+TEST_F(DocumentEditor, InRightToLeftDocumentsTheFirstDescriptionIsEmbeddedPieceByPiece) {
+  const std::optional<uint16_t> language = RightToLeftLanguage();
+  if (!language) GTEST_SKIP() << "the session has no right-to-left language";
+  Open(Provider(Paragraphs(2), *language));
+  Put(u"LocationLeftAligned", true);
+  const fenk::CFENKString before = {0x0830, 0x0831};
+  const fenk::CFENKString after = {0x0832};
+  const fenk::CFENKString location = {0x0833, 0x0834};
+  const fenk::CFENKString second = {0x0835};
+  editor->ShowStatusTexts(before + fenk::CFENKString(1, 0xFB61) + after, second, location, {});
+  const auto unicode = [&](const fenk::CFENKString& text) {
+    return fenkappframework::ToStatusFontText(text, *language, 1);
+  };
+  const auto embedded = [&](const fenk::CFENKString& text) {
+    return kLeftToRightEmbedding + unicode(text) + kPopDirectionalFormatting;
+  };
+  const std::u16string override(1, kRightToLeftOverride);
+  const std::u16string pop(1, kPopDirectionalFormatting);
+  EXPECT_EQ(host.bars->Message(), editorfakes::Text({override, embedded(before), u" ", embedded(after), pop, u" ",
+                                                     embedded(location), u" - ", unicode(second)}));
+  // Without the regular space the description is one embedded piece.
+  editor->ShowStatusTexts(before, {}, {}, {});
+  EXPECT_EQ(host.bars->Message(), editorfakes::Text({override, embedded(before), pop}));
+}
+
+TEST_F(DocumentEditor, ASelectionOutsideTheWindowIsDescribedAtTheFirstVisiblePosition) {
+  const sgutil::TMngPointer<CFakeProvider> provider = Provider(Paragraphs(60));
+  provider->documentSecond = Fenk(u"Genesis");
+  Open(provider);
+  EXPECT_EQ(host.bars->Message(), u"Genesis\t\tL0-0") << "shown when the part control is made";
+  EXPECT_EQ(editor->GetStatusTexts()[3], Fenk(u"full 0"));
+  fenk::IBrowserView* view = editor->GetBrowserView();
+  const int32_t first = std::max(view->GetFirstVisiblePosition(), 0);
+  const int32_t last = view->GetLastVisiblePosition();
+  const int32_t length = static_cast<int32_t>(provider->GetDocument()->GetTextLength());
+  ASSERT_LT(last + 40, length) << "the document must run past the window";
+
+  view->SetSelection(first + 4, first + 10, false, false);
+  editor->UpdateStatusTexts(false);
+  EXPECT_EQ(provider->lastStart, first + 4);
+  EXPECT_EQ(provider->lastEnd, first + 10);
+  view->SetSelection(length - 10, length - 20, false, false);  // reversed and below the window
+  editor->UpdateStatusTexts(true);
+  EXPECT_EQ(provider->lastStart, first);
+  EXPECT_EQ(provider->lastEnd, first);
+  // An unchanged first description is not shown again without force.
+  const int secondCalls = provider->secondLocationCalls;
+  editor->UpdateStatusTexts(false);
+  EXPECT_EQ(provider->secondLocationCalls, secondCalls);
+}
+
+TEST_F(DocumentEditor, DescriptionsOfTheContentsOwnComeBeforeItsCitations) {
+  const auto paragraphs = Paragraphs(2);
+  sgutil::TMngPointer<editorfakes::CDescribedProvider> provider(new editorfakes::CDescribedProvider(
+      sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(paragraphs))));
+  Open(provider.DynamicCast<CFakeProvider>());
+  EXPECT_EQ(host.bars->Message(), u"own first own second\t\town 0");
+  EXPECT_EQ(provider->firstLocationCalls, 0);
+}
+
+// --- the input shown again ---
+
+TEST_F(DocumentEditor, ShowingAnInputSelectsItsRangeClampedIntoTheText) {
+  Open(Provider(Paragraphs(2)));
+  CPropertyCounter counter;
+  editor->AddPropertyListener(&counter);
+  editor->GetBrowserView()->SetSelection(4, 8, false, false);
+  editor->ShowEditorInput(input);
+  EXPECT_EQ(counter.inputChanges, 0) << "the shown input changes nothing";
+  EXPECT_EQ(Selection(), std::make_pair(4, 8));
+
+  const int32_t length = static_cast<int32_t>(editor->GetContentProvider()->GetDocument()->GetTextLength());
+  struct SRow {
+    int32_t start;
+    int32_t length;
+    std::pair<int32_t, int32_t> expected;
+  };
+  const SRow rows[] = {
+      {6, 10, {6, 16}},  {-5, 3, {0, 0}},        {10, -4, {6, 10}},
+      {0x7FFFFFF0, 0x40, {length, length}},      {INT32_MIN, INT32_MIN, {0, 0}},
+  };
+  // The view keeps the caret before the document's end code.
+  const auto inText = [length](std::pair<int32_t, int32_t> selection) {
+    return std::make_pair(std::min(selection.first, length - 2), std::min(selection.second, length - 2));
+  };
+  int changes = 0;
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.start << " + " << row.length);
+    const sgutil::TMngPointer<appframework::IEditorInput> equal(new editorfakes::CReferenceInput(row.start, row.length));
+    EXPECT_NO_THROW(editor->ShowEditorInput(equal));
+    EXPECT_EQ(inText(Selection()), inText(row.expected));
+    EXPECT_EQ(editor->GetEditorInput().Get(), equal.Get());
+    EXPECT_EQ(counter.inputChanges, ++changes);
+  }
+  // Selections other parts set are clamped the same way.
+  editor->SetSelection(sgutil::TMngPointer<appframework::ISelection>(new ureappframework::CRangeSelection(-7, 2)));
+  EXPECT_EQ(Selection(), std::make_pair(0, 2));
+  editor->SetSelection(sgutil::TMngPointer<appframework::ISelection>(new ureappframework::CRangeSelection(-1, 9)));
+  EXPECT_EQ(Selection(), std::make_pair(0, 2)) << "a start of -1 selects nothing";
+  editor->RemovePropertyListener(&counter);
+}
+
+TEST_F(DocumentEditor, SelectionListenersAreToldOnceEachInTheOrderTheyCame) {
+  Open(Provider(Paragraphs(2)));
+  std::vector<int> order;
+  CSelectionRecorder first(order, 1);
+  CSelectionRecorder second(order, 2);
+  editor->AddSelectionChangedListener(&first);
+  editor->AddSelectionChangedListener(&second);
+  editor->AddSelectionChangedListener(&first);
+  editor->SelectionChanged();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  editor->RemoveSelectionChangedListener(&first);
+  editor->SelectionChanged();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 2}));
+  editor->GetBrowserView()->SetSelection(2, 6, false, false);
+  const sgutil::TMngPointer<appframework::ISelection> selection = editor->GetSelection();
+  auto* range = dynamic_cast<ureappframework::IRangeSelection*>(selection.Get());
+  ASSERT_NE(range, nullptr);
+  EXPECT_EQ(range->GetStart(), 2);
+  EXPECT_EQ(range->GetEnd(), 6);
+}
+
+// --- preference changes ---
+
+TEST_F(DocumentEditor, LinkColourChangesReloadTheStyleAndRepaintOnlyForLinksAtRest) {
+  Open(Provider(Paragraphs(2)));
+  const platform::WindowHandle window = editor->GetBrowser()->GetHookedWindow();
+  const auto invalid = [window] {
+    platform::Rect rect{};
+    return platform::GetUpdateRect(window, rect);
+  };
+  platform::ValidateRect(window, nullptr);
+  ASSERT_FALSE(invalid());
+
+  Put(u"HoverLinkTextColorRGB", 0x010203);
+  EXPECT_EQ(editor->GetLinkStyleInfo().GetLinkColors(0).GetHovered().GetForeground().GetValue(), 0x010203u);
+  EXPECT_FALSE(invalid()) << "the hover colour shows on the next hover";
+
+  Put(u"UnvisitedLinkTextColorRGB", 0x0A0B0C);
+  EXPECT_EQ(editor->GetLinkStyleInfo().GetLinkColors(0).GetNormal().GetForeground().GetValue(), 0x0A0B0Cu);
+  EXPECT_TRUE(invalid());
+  platform::ValidateRect(window, nullptr);
+  Put(u"VisitedLinkTextColorRGB", 0x0D0E0F);
+  EXPECT_EQ(editor->GetLinkStyleInfo().GetLinkColors(0).GetFlagged().GetForeground().GetValue(), 0x0D0E0Fu);
+  EXPECT_TRUE(invalid());
+}
+
+TEST_F(DocumentEditor, TheSpeakingRateReachesBothReadersAndSettingsAreSpokenOnlyWhenThereAreSome) {
+  Open(Provider(Paragraphs(2)));
+  Put(u"SpeakingRate", 4);
+  EXPECT_EQ(editor->GetReader().GetRate(), 4);
+  EXPECT_EQ(editor->GetBrowser()->GetSpeechRate(), 4);
+  EXPECT_TRUE(Spoken().empty()) << "no settings text: only the rate";
+
+  Put(u"SpeechSettings", std::u16string(u"<voice required=\"Name=B\"/>"));
+  Put(u"SpeakingRate", -2);
+  EXPECT_EQ(editor->GetBrowser()->GetSpeechRate(), -2);
+  const std::vector<std::u16string> spoken = Spoken();
+  ASSERT_FALSE(spoken.empty());
+  for (const std::u16string& text : spoken) EXPECT_NE(text.find(u"Name=B"), std::u16string::npos);
+}
+
+}  // namespace
+}  // namespace researchbrowserplugin

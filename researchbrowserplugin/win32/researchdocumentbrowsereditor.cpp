@@ -1,0 +1,720 @@
+#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "appframework/parts/iactionbars.h"
+#include "appframework/parts/iworkbenchpage.h"
+#include "appframework/parts/iworkbenchsite.h"
+#include "appframework/parts/partinitexception.h"
+#include "appframework/preferences/scopecontexts.h"
+#include "appframework/preferences/scopedpreferencestore.h"
+#include "appframework/widgets/display.h"
+#include "appframework/win32/statuslinemanager.h"
+#include "appframework/win32/win32composite.h"
+#include "fenkappframework/systemfonttext.h"
+#include "fenkapputil/documentstyleinfoadapter.h"
+#include "fenkbase/styles/styleimpl.h"
+#include "fenkbase/fonts/defaultfontscriptmap.h"
+#include "fenkbrowser/fonts/fontinfodecider.h"
+#include "fenkbrowser/layout/lineformatter.h"
+#include "fenkbrowser/text/textpresentations.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "researchbrowserplugin/contentdescriptions.h"
+#include "researchbrowserplugin/browsercontentproviderfactory.h"
+#include "researchbrowserplugin/linkstyleinfo.h"
+#include "researchbrowserplugin/researchbrowserplugin.h"
+#include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
+#include "sgctls/accessibility/texttospeechadapter.h"
+#include "sgutil/core/exception.h"
+#include "ure/search/idocumentindex.h"
+#include "ureappframework/browser/rangeselection.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/browser/scriptfontmaps.h"
+#include "ureappframework/content/ureappframeworkpluginpreferencesutil.h"
+
+namespace researchbrowserplugin {
+
+namespace {
+
+constexpr char16_t kSourceFile[] = u"researchdocumentbrowsereditor";
+constexpr char16_t kLocationLeftAligned[] = u"LocationLeftAligned";
+constexpr char16_t kRegularSpace = 0xFB61;
+constexpr char16_t kRightToLeftOverride = 0x202E;
+constexpr char16_t kLeftToRightEmbedding = 0x202A;
+constexpr char16_t kPopDirectionalFormatting = 0x202C;
+
+// A document without styles of its own shows in the default style.
+class CNoStyles : public fenk::CDocumentStyleInfoImpl {
+ protected:
+  void LoadStyles(std::vector<fenk::CDocumentStyle>&, std::vector<int32_t>&) override {}
+};
+
+// Makes the tool tips' deciders: over the tool-tip map when there is one,
+// else over a map of the tool-tip face for each language asked.
+class CToolTipFontInfoDeciderFactory : public fenk::IFontInfoDeciderFactory {
+ public:
+  CToolTipFontInfoDeciderFactory() = default;
+  explicit CToolTipFontInfoDeciderFactory(sgutil::TMngPointer<fenk::IFontScriptMap> map) : m_map(std::move(map)) {}
+
+  sgutil::TMngPointer<fenk::IFontInfoDecider> CreateFontInfoDecider(uint16_t language) override {
+    sgutil::TMngPointer<fenk::IFontScriptMap> map = m_map;
+    if (map == nullptr) {
+      map = fenkappframework::CreateFontScriptMap(
+          language, CResearchBrowserPluginPreferencesUtil::GetInstance().GetEffectiveToolTipTextFont());
+    }
+    return sgutil::TMngPointer<fenk::IFontInfoDecider>(new fenk::CPrimaryLanguageFontInfoDecider(language, map, false));
+  }
+
+ private:
+  sgutil::TMngPointer<fenk::IFontScriptMap> m_map;
+};
+
+// The store of the plug-in's preferences; empty when there is none.
+sgutil::TMngPointer<appframework::IPreferenceStore> Store() {
+  return CResearchBrowserPluginPreferencesUtil::GetInstance().GetPreferenceStore();
+}
+
+bool ReadBoolean(const char16_t* key) {
+  const auto store = Store();
+  return store != nullptr && store->GetBoolean(key);
+}
+
+int32_t ReadInt(const char16_t* key) {
+  const auto store = Store();
+  return store != nullptr ? store->GetInt(key) : 0;
+}
+
+std::u16string ReadString(const char16_t* key) {
+  const auto store = Store();
+  return store != nullptr ? store->GetString(key) : std::u16string();
+}
+
+int32_t Clamp(int64_t position, int32_t length) {
+  return static_cast<int32_t>(std::clamp<int64_t>(position, 0, length));
+}
+
+sggui::CColorPair Background(const char16_t* key) {
+  const auto value = static_cast<uint32_t>(ReadInt(key));
+  return sggui::CColorPair(sggui::CColor(static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+                                         static_cast<uint8_t>(value)),
+                           true);
+}
+
+}  // namespace
+
+// The research browser whose model the content provider may wrap.
+class CResearchDocumentBrowserEditor::CPartSpecificBrowser : public ureappframework::CResearchDocumentBrowser {
+ public:
+  explicit CPartSpecificBrowser(ureappframework::IResearchBrowserContentProvider& provider)
+      : CResearchDocumentBrowser(false), m_provider(provider) {}
+  CPartSpecificBrowser(ureappframework::IResearchBrowserContentProvider& provider,
+                       const sgctls::accessibility::CTextToSpeech::VoiceFactory& makeVoice)
+      : CResearchDocumentBrowser(false, makeVoice), m_provider(provider) {}
+  sgutil::TMngPointer<fenk::IBrowserModel> MakeModel(const sgutil::TMngPointer<fenk::IDocument>& document,
+                                                     const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
+                                                     uint32_t start, uint32_t end) override {
+    return m_provider.CreateBrowserModel(CResearchDocumentBrowser::MakeModel(document, links, start, end));
+  }
+
+  // The ranges of the annotation marks shown.
+  std::vector<std::pair<uint32_t, uint32_t>> marked;
+
+ private:
+  ureappframework::IResearchBrowserContentProvider& m_provider;
+};
+
+// The editor's reader reports here; the read commands follow its state.
+class CResearchDocumentBrowserEditor::CReaderListener : public sgctls::accessibility::CTextToSpeechAdapter {};
+
+class CResearchDocumentBrowserEditor::CFontScriptMapUpdater : public sgutil::CThread {
+ public:
+  explicit CFontScriptMapUpdater(std::weak_ptr<CResearchDocumentBrowserEditor*> editor)
+      : CThread(1), m_editor(std::move(editor)) {}
+  uint32_t Run() override {
+    const std::shared_ptr<CResearchDocumentBrowserEditor*> cell = m_editor.lock();
+    if (cell != nullptr && *cell != nullptr) (*cell)->RecreateFontDeciders();
+    return 0;
+  }
+
+ private:
+  std::weak_ptr<CResearchDocumentBrowserEditor*> m_editor;
+};
+
+void CResearchDocumentBrowserEditor::CTextSizeAction::Run() {
+  CResearchBrowserPluginPreferencesUtil::GetInstance().SetRelativeTextSize(m_size);
+}
+
+CResearchDocumentBrowserEditor::CResearchDocumentBrowserEditor(
+    sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice)
+    : m_makeVoice(std::move(makeVoice)),
+      m_self(std::make_shared<CResearchDocumentBrowserEditor*>(this)),
+      m_linkStyleInfo(new CLinkStyleInfo()),
+      m_imageLinkStyleInfo(new CImageLinkStyleInfo()),
+      m_readerListener(std::make_unique<CReaderListener>()) {
+  for (int32_t size = 0; size < kTextSizeCount; ++size) {
+    m_textSizeActions[static_cast<size_t>(size)].Reset(new CTextSizeAction(size));
+  }
+  m_reader = m_makeVoice ? std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(
+                               m_readerListener.get(), m_makeVoice)
+                         : std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(
+                               m_readerListener.get());
+}
+
+CResearchDocumentBrowserEditor::~CResearchDocumentBrowserEditor() {
+  *m_self = nullptr;
+  if (!m_disposed) Dispose();
+}
+
+// --- Init and the part control ---
+
+void CResearchDocumentBrowserEditor::Init(const sgutil::TMngPointer<appframework::IEditorSite>& site,
+                                          const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+  // Without content the part control and every operation would read
+  // through an empty provider: such an input is refused, and the workbench
+  // opens nothing.
+  sgutil::TMngPointer<ureappframework::IResearchBrowserContentProvider> provider =
+      CreateBrowserContentProvider(site.Get(), input.Get());
+  if (provider == nullptr) {
+    throw appframework::CPartInitException(u"Invalid editor input for CResearchDocumentBrowserEditor", kSourceFile,
+                                           __LINE__);
+  }
+  SetSite(site);
+  SetInput(input);
+  if (site != nullptr) site->SetSelectionProvider(this);
+  m_contentProvider = provider;
+  CopyInputAnnotations(input.Get());
+}
+
+void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32::CWin32Composite* parent) {
+  if (m_contentProvider == nullptr || parent == nullptr) {
+    throw sgutil::CException(kSourceFile, __LINE__);
+  }
+  ureappframework::IResearchBrowserContentProvider& provider = *m_contentProvider;
+  auto& preferences = CResearchBrowserPluginPreferencesUtil::GetInstance();
+  // Without a voice maker of its own the browser speaks through the
+  // synthesizer.
+  m_browser = m_makeVoice ? std::make_unique<CPartSpecificBrowser>(provider, m_makeVoice)
+                          : std::make_unique<CPartSpecificBrowser>(provider);
+  platform::Rect client{};
+  platform::GetClientRect(parent->GetHWND(), client);
+  const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory> toolTipDeciders(
+      IsScriptBasedFontsEnabled() ? new CToolTipFontInfoDeciderFactory(GetToolTipFontInfoDecider())
+                                  : new CToolTipFontInfoDeciderFactory());
+  if (!m_browser->Create(1, parent->GetHWND(), toolTipDeciders, preferences.GetEffectiveToolTipFontPointSize(),
+                         preferences.IsUseBrowserToolTipSettings(), platform::kWsChild | platform::kWsVisible, 0,
+                         sggui::CRect(0, 0, client.right - client.left, client.bottom - client.top),
+                         sggui::CRect(8, 12, 8, 12))) {
+    m_browser.reset();
+    throw sgutil::CException(kSourceFile, __LINE__);
+  }
+
+  const sgutil::TMngPointer<fenk::IDocument> document = provider.GetDocument();
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles = provider.GetDocumentStyleInfo();
+  if (styles == nullptr) styles.Reset(new CNoStyles());
+  m_browserStyleInfo.Reset(new fenkapputil::CDocumentStyleInfoAdapter(styles));
+  m_copyStyleInfo.Reset(new fenkapputil::CDocumentStyleInfoAdapter(styles));
+  UpdateCopyStyleInfo();
+
+  ureappframework::CResearchDocumentBrowser::SContent content;
+  content.document = document;
+  content.links = provider.GetTextLinkProvider();
+  content.styles = m_browserStyleInfo.DynamicCast<fenk::IDocumentStyleInfo>();
+  content.linkStyles = m_linkStyleInfo.DynamicCast<fenk::ITextLinkStyleInfo>();
+  content.imageLinkStyle = m_imageLinkStyleInfo.DynamicCast<urectls::IImageLinkStyleInfo>();
+  content.decider.Reset(new fenk::CPrimaryLanguageFontInfoDecider(
+      GetDocumentLanguage(), GetBrowserFontInfoDecider().DynamicCast<fenk::IFontScriptMap>(), false));
+  content.presentation.Reset(new fenk::CFENKPreviewTextPresentation());
+  const int32_t length = GetTextLength();
+  const int32_t selectionStart = Clamp(provider.GetSelectionStart(), length);
+  const int32_t selectionEnd = std::max(selectionStart, Clamp(provider.GetSelectionEnd(), length));
+  content.initialPosition = provider.GetStartPosition() != -1 ? Clamp(provider.GetStartPosition(), length)
+                                                              : selectionEnd;
+  content.index = provider.GetDocumentIndex();
+  content.showPictures = preferences.IsShowImages();
+  if (provider.HasResearchObjectsProvider()) content.researchObjects = provider.GetResearchObjectsProvider();
+  content.secondSource = provider.GetMultimediaManager();
+  content.documentId = provider.GetDocumentId();
+  content.citation = provider.GetCitationInfo();
+  content.referenceFormat = provider.GetPublicationReferenceFormatInfo();
+  if (content.index != nullptr) {
+    m_browser->SetContent(content);
+  } else {
+    m_browser->SetSimpleContent(content);
+  }
+  if (selectionEnd > selectionStart) m_browser->GetView()->SetSelection(selectionStart, selectionEnd, true, false);
+  provider.AttachToBrowser(m_browser->GetMultimediaModel(), m_browser->GetView(), m_browser->GetController(),
+                           m_browser.get(), nullptr);
+  m_browser->SetSpeechRate(m_reader->GetRate());
+
+  // Listeners, all undone by Dispose.
+  m_browser->GetView()->AddSelectionChangedListener(this);
+  m_browser->SetViewScrolledListener(this);
+  m_annotationModel.AddAnnotationModelListener(this);
+  if (auto* node = appframework::CInstanceScope().GetNode(kPluginId); node != nullptr) {
+    node->AddPreferenceChangeListener(this);
+    m_listeningToPreferences = true;
+  }
+  for (const char16_t* name : {u"BrowserText", u"BrowserToolTipText", u"PrinterText"}) {
+    m_fontPreferenceManagers.push_back(std::make_unique<ureappframework::CScriptBasedFontPreferenceManager>(
+        this, std::u16string(kPluginId) + u"/" + name));
+  }
+  if (const auto site = GetSite(); site != nullptr && site->GetPage() != nullptr) {
+    m_partListenerPage = site->GetPage();
+    m_partListenerPage->AddPartListener(static_cast<appframework::IPartListener*>(this));
+  }
+
+  m_partControlCreated = true;
+  UpdateCitationFormat();
+  RefreshAnnotations();
+  UpdateTextSizeActions();
+  m_statusTexts = {};
+  if (auto* descriptions = dynamic_cast<IContentDescriptions*>(m_contentProvider.Get()); descriptions != nullptr) {
+    m_statusTexts[0] = descriptions->GetFirstDocumentDescription();
+    m_statusTexts[1] = descriptions->GetSecondDocumentDescription();
+  } else {
+    // The research contents describe their document as the publication's
+    // short title and the document's title.
+    m_statusTexts[0] = m_contentProvider->GetFileNameBase();
+    m_statusTexts[1] = m_contentProvider->GetTitle();
+  }
+  UpdateStatusTexts(true);
+}
+
+void CResearchDocumentBrowserEditor::SetFocus() {
+  if (m_browser != nullptr) platform::SetFocus(m_browser->GetHookedWindow());
+}
+
+void CResearchDocumentBrowserEditor::Size(const sggui::CSize& size) {
+  if (m_browser == nullptr) return;
+  // A squeezed pane never gives the browser a negative size.
+  platform::MoveWindow(m_browser->GetHookedWindow(), 0, 0, std::max(size.cx, 0), std::max(size.cy, 0), true);
+}
+
+void CResearchDocumentBrowserEditor::Dispose() {
+  if (m_disposed) return;
+  m_disposed = true;
+  // Font-map jobs still queued find the editor gone.
+  *m_self = nullptr;
+  m_annotationModel.RemoveAnnotationModelListener(this);
+  if (m_partListenerPage != nullptr) {
+    m_partListenerPage->RemovePartListener(static_cast<appframework::IPartListener*>(this));
+    m_partListenerPage = nullptr;
+  }
+  if (m_browser != nullptr) {
+    m_browser->ClearViewScrolledListener(this);
+    if (m_browser->GetView() != nullptr) m_browser->GetView()->RemoveSelectionChangedListener(this);
+    if (platform::IsWindow(m_browser->GetHookedWindow())) platform::DestroyWindow(m_browser->GetHookedWindow());
+    m_browser.reset();
+  }
+  if (m_listeningToPreferences) {
+    if (auto* node = appframework::CInstanceScope().GetNode(kPluginId); node != nullptr) {
+      node->RemovePreferenceChangeListener(this);
+    }
+    m_listeningToPreferences = false;
+  }
+  for (const auto& manager : m_fontPreferenceManagers) manager->Detach();
+  m_fontPreferenceManagers.clear();
+  if (const auto site = GetSite(); site != nullptr && site->GetSelectionProvider() == this) {
+    site->SetSelectionProvider(nullptr);
+  }
+  CMFCAbstractEditorPart::Dispose();
+}
+
+void* CResearchDocumentBrowserEditor::GetAdapter(const std::type_info& type) {
+  if (type == typeid(CResearchDocumentBrowserEditor)) return this;
+  if (type == typeid(fenk::IBrowserModel)) return m_browser != nullptr ? m_browser->GetModel() : nullptr;
+  if (type == typeid(fenk::IBrowserView)) return GetBrowserView();
+  if (type == typeid(ureappframework::IResearchAnnotationModel)) {
+    return static_cast<ureappframework::IResearchAnnotationModel*>(&m_annotationModel);
+  }
+  if (type == typeid(appframework::ISelectionProvider)) return static_cast<appframework::ISelectionProvider*>(this);
+  return CMFCAbstractEditorPart::GetAdapter(type);
+}
+
+// --- the input ---
+
+void CResearchDocumentBrowserEditor::CopyInputAnnotations(appframework::IEditorInput* input) {
+  if (input == nullptr) return;
+  auto* annotations = static_cast<ureappframework::IResearchAnnotationModel*>(
+      input->GetAdapter(typeid(ureappframework::IResearchAnnotationModel)));
+  if (annotations == nullptr || annotations == &m_annotationModel) return;
+  for (auto at = annotations->GetAnnotationsBegin(); at != annotations->GetAnnotationsEnd(); ++at) {
+    const auto& [annotation, position] = at->second;
+    m_annotationModel.AddAnnotation(annotation, position);
+  }
+}
+
+void CResearchDocumentBrowserEditor::ShowEditorInput(const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+  if (input == nullptr || input.Get() == GetEditorInput().Get()) return;
+  SetInput(input);
+  m_annotationModel.RemoveAllAnnotations();
+  CopyInputAnnotations(input.Get());
+  ApplyInputPosition();
+  FirePropertyChange(kPropertyInput);
+}
+
+void CResearchDocumentBrowserEditor::ApplyInputPosition() {
+  RefreshAnnotations();
+  const sgutil::TMngPointer<appframework::IEditorInput> input = GetEditorInput();
+  bool hasTarget = false;
+  int64_t start = 0;
+  int64_t end = 0;
+  if (input != nullptr) {
+    if (auto* reference = static_cast<ureappframework::IResearchDocumentReferenceEditorInput*>(
+            input->GetAdapter(typeid(ureappframework::IResearchDocumentReferenceEditorInput)));
+        reference != nullptr) {
+      const ure::CDocumentTextReference place = reference->GetDocumentReference();
+      hasTarget = true;
+      start = place.GetTextStart();
+      end = start + int64_t{place.GetTextLength()};
+    } else if (auto* daily = static_cast<ureappframework::CDailyTextEditorInput*>(
+                   input->GetAdapter(typeid(ureappframework::CDailyTextEditorInput)));
+               daily != nullptr) {
+      hasTarget = true;
+      start = daily->GetSecondOption();
+      end = daily->GetThirdOption();
+    }
+  }
+  if (m_browser == nullptr) return;
+  m_browser->StopReading();
+  fenk::IBrowserView* view = m_browser->GetView();
+  if (!hasTarget) {
+    int32_t anchor = 0;
+    int32_t caret = 0;
+    view->GetSelection(anchor, caret);
+    SelectClamped(caret, caret, false);
+    return;
+  }
+  SelectClamped(start, end, true);
+}
+
+void CResearchDocumentBrowserEditor::SelectClamped(int64_t start, int64_t end, bool scroll) {
+  fenk::IBrowserView* view = GetBrowserView();
+  if (view == nullptr) return;
+  // Positions come from inputs (favorites, other instances, library links)
+  // and other parts: only places within the text reach the view.
+  const int32_t length = GetTextLength();
+  int32_t first = Clamp(start, length);
+  int32_t last = Clamp(end, length);
+  if (last < first) std::swap(first, last);
+  if (scroll) view->ShowPosition(last, last < length ? 2 : 0);
+  view->SetSelection(first, last, false, false);
+}
+
+// --- status texts ---
+
+void CResearchDocumentBrowserEditor::UpdateStatusTexts(bool force) {
+  fenk::IBrowserView* view = GetBrowserView();
+  if (view == nullptr || m_contentProvider == nullptr) return;
+  int32_t start = 0;
+  int32_t end = 0;
+  view->GetSelection(start, end);
+  if (start > end) std::swap(start, end);
+  const int32_t firstVisible = std::max(view->GetFirstVisiblePosition(), 0);
+  const int32_t lastVisible = std::max(view->GetLastVisiblePosition(), 0);
+  if (end < firstVisible || start > lastVisible) start = end = firstVisible;
+  // The research contents describe a range as the place alone and as the
+  // place with the publication.
+  auto* descriptions = dynamic_cast<IContentDescriptions*>(m_contentProvider.Get());
+  const fenk::CFENKString first = descriptions != nullptr ? descriptions->GetFirstLocationDescription(start, end)
+                                                          : m_contentProvider->GetRangeCitation(start, end);
+  if (!force && first == m_statusTexts[2]) return;
+  const fenk::CFENKString second = descriptions != nullptr
+                                       ? descriptions->GetSecondLocationDescription(start, end)
+                                       : m_contentProvider->GetRangeCitationWithTitle(start, end);
+  ShowStatusTexts(m_statusTexts[0], m_statusTexts[1], first, second);
+}
+
+void CResearchDocumentBrowserEditor::ShowStatusTexts(const fenk::CFENKString& documentFirst,
+                                                     const fenk::CFENKString& documentSecond,
+                                                     const fenk::CFENKString& locationFirst,
+                                                     const fenk::CFENKString& locationSecond) {
+  m_statusTexts = {documentFirst, documentSecond, locationFirst, locationSecond};
+  const sgutil::TMngPointer<appframework::IEditorSite> site = GetEditorSite();
+  const sgutil::TMngPointer<appframework::IActionBars2> bars =
+      site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars2>();
+  const sgutil::TMngPointer<appframework::IStatusLineManager> statusLine =
+      bars != nullptr ? bars->GetStatusLineManager() : sgutil::TMngPointer<appframework::IStatusLineManager>();
+  if (statusLine == nullptr) return;
+
+  const uint16_t language = GetDocumentLanguage();
+  const auto unicode = [language](const fenk::CFENKString& text) {
+    return fenkappframework::ToStatusFontText(text, language, 1);
+  };
+  const auto embedded = [&unicode](const fenk::CFENKString& text) {
+    return kLeftToRightEmbedding + unicode(text) + kPopDirectionalFormatting;
+  };
+  // The reading direction is the document's script's; a document of no
+  // known language (0xFFFF) reads as language 0.
+  const auto rightToLeft = [language] { return fenk::IsRightToLeftLanguage(language == 0xFFFF ? 0 : language); };
+  std::u16string message;
+  if (!ReadBoolean(kLocationLeftAligned)) {
+    if (!documentFirst.empty()) message += unicode(documentFirst) + u" ";
+    if (!documentSecond.empty()) message += unicode(documentSecond);
+    message += u"\t\t" + unicode(locationFirst);
+  } else if (!rightToLeft()) {
+    if (!locationSecond.empty()) message += unicode(locationSecond);
+    if (!message.empty()) message += u" - ";
+    if (!documentSecond.empty()) message += unicode(documentSecond);
+  } else {
+    if (!documentFirst.empty()) {
+      message += kRightToLeftOverride;
+      const size_t space = documentFirst.find(kRegularSpace);
+      if (space == fenk::CFENKString::npos) {
+        message += embedded(documentFirst);
+      } else {
+        message += embedded(documentFirst.substr(0, space)) + u" " + embedded(documentFirst.substr(space + 1));
+      }
+      message += kPopDirectionalFormatting;
+    }
+    if (!locationFirst.empty()) message += u" " + embedded(locationFirst);
+    if (!documentSecond.empty()) message += u" - " + unicode(documentSecond);
+  }
+  statusLine->SetMessage(message);
+  statusLine->Update(false);
+}
+
+// --- preferences ---
+
+void CResearchDocumentBrowserEditor::PreferenceChange(
+    const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) {
+  const std::u16string& key = event.GetKey();
+  const auto is = [&key](std::initializer_list<const char16_t*> keys) {
+    return std::any_of(keys.begin(), keys.end(), [&key](const char16_t* each) { return key == each; });
+  };
+  if (is({kPrefBrowserTextFont, kPrefBrowserFontPointSize, kPrefRelativeTextSize, kPrefEnableScriptBasedFonts})) {
+    UpdateTextSizeActions();
+    ResetBrowserFontDecider();
+  } else if (is({u"IgnoreRelativeTextSizeWhenCopying"})) {
+    UpdateCopyStyleInfo();
+  } else if (is({kPrefBrowserFontSource})) {
+    ResetBrowserFontDecider();
+  } else if (is({kPrefUnvisitedLinkColor, kPrefVisitedLinkColor})) {
+    m_linkStyleInfo->Reload();
+    if (m_browser != nullptr) platform::InvalidateRect(m_browser->GetHookedWindow(), nullptr, true);
+  } else if (is({kPrefHoverLinkColor})) {
+    m_linkStyleInfo->Reload();
+  } else if (is({u"SyncTextBackgroundColorRGB", u"BibleVerseTextInContextColorRGB", u"SearchTextBackgroundColorRGB"})) {
+    RefreshAnnotations();
+  } else if (is({kPrefUseBrowserToolTipSettings, kPrefToolTipTextFont, kPrefToolTipFontPointSize,
+                 kPrefToolTipFontSource})) {
+    if (IsScriptBasedFontsEnabled()) {
+      ResetToolTipFontDecider();
+    } else if (m_browser != nullptr) {
+      m_browser->SetToolTipFontInfoDeciderFactory(
+          sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>(new CToolTipFontInfoDeciderFactory()));
+    }
+    if (m_browser != nullptr) {
+      auto& preferences = CResearchBrowserPluginPreferencesUtil::GetInstance();
+      m_browser->SetToolTipFontPointSize(preferences.GetEffectiveToolTipFontPointSize());
+      m_browser->SetUseBrowserToolTipSettings(preferences.IsUseBrowserToolTipSettings());
+    }
+  } else if (is({u"CitationAllCapitals", u"CitationShowCitationsInBold", u"CitationBibleBookNameForm",
+                 u"CitationPlacement", u"CitationShowPrefixWithBibleSymbol", u"CitationShowParentheses",
+                 u"CitationShowQuotationMarks", u"CitationShowVerseNumbers"})) {
+    UpdateCitationFormat();
+  } else if (is({u"SpeakingRate"})) {
+    ApplySpeechSettings();
+  }
+}
+
+void CResearchDocumentBrowserEditor::UpdateCitationFormat() {
+  m_citationFormatFlags = ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance().GetCitationFormatFlags();
+}
+
+void CResearchDocumentBrowserEditor::UpdateTextSizeActions() {
+  const int32_t relative = CResearchBrowserPluginPreferencesUtil::GetInstance().GetRelativeTextSize();
+  for (const auto& action : m_textSizeActions) action->SetChecked(action->GetSize() == relative);
+}
+
+void CResearchDocumentBrowserEditor::ApplySpeechSettings() {
+  const int32_t rate = ReadInt(u"SpeakingRate");
+  std::u16string settings = ReadString(u"DocumentSpeechSettings");
+  if (settings.empty()) settings = ReadString(u"SpeechSettings");
+  m_reader->SetRate(rate);
+  if (!settings.empty()) m_reader->SpeakText(settings);
+  if (m_browser != nullptr) {
+    m_browser->SetSpeechRate(rate);
+    if (!settings.empty()) m_browser->SpeakText(settings);
+  }
+}
+
+void CResearchDocumentBrowserEditor::UpdateCopyStyleInfo() {
+  if (m_browserStyleInfo == nullptr) return;
+  auto& preferences = CResearchBrowserPluginPreferencesUtil::GetInstance();
+  const sgutil::TMngPointer<fenk::CFontScriptMap> map = GetBrowserFontInfoDecider();
+  m_browserStyleInfo->SetFontScriptMap(map);
+  m_copyStyleInfo->SetFontScriptMap(map);
+  const int32_t effective = preferences.GetEffectiveBrowserFontPointSize();
+  m_browserStyleInfo->SetTextSizeInPoints(static_cast<uint32_t>(effective));
+  m_copyStyleInfo->SetTextSizeInPoints(static_cast<uint32_t>(
+      ReadBoolean(u"IgnoreRelativeTextSizeWhenCopying") ? preferences.GetBrowserFontPointSize() : effective));
+}
+
+// --- font maps ---
+
+bool CResearchDocumentBrowserEditor::IsScriptBasedFontsEnabled() {
+  return CResearchBrowserPluginPreferencesUtil::GetInstance().IsScriptBasedFontsEnabled();
+}
+
+sgutil::TMngPointer<fenk::CFontScriptMap> CResearchDocumentBrowserEditor::GetBrowserFontInfoDecider() {
+  if (m_browserFontDecider == nullptr) {
+    const auto store = Store();
+    if (IsScriptBasedFontsEnabled() && store != nullptr) {
+      m_browserFontDecider = ureappframework::CreateBrowserFontScriptMap(*store).DynamicCast<fenk::CFontScriptMap>();
+    } else {
+      m_browserFontDecider =
+          fenkappframework::CreateFontScriptMap(GetDocumentLanguage(),
+                                                CResearchBrowserPluginPreferencesUtil::GetInstance().GetBrowserTextFont())
+              .DynamicCast<fenk::CFontScriptMap>();
+    }
+  }
+  return m_browserFontDecider;
+}
+
+sgutil::TMngPointer<fenk::CFontScriptMap> CResearchDocumentBrowserEditor::GetToolTipFontInfoDecider() {
+  if (m_toolTipFontDecider == nullptr && IsScriptBasedFontsEnabled()) {
+    if (const auto store = Store(); store != nullptr) {
+      m_toolTipFontDecider = ureappframework::CreateToolTipFontScriptMap(*store).DynamicCast<fenk::CFontScriptMap>();
+    }
+  }
+  return m_toolTipFontDecider;
+}
+
+void CResearchDocumentBrowserEditor::ResetBrowserFontDecider() {
+  m_browserFontDecider.Reset();
+  appframework::CDisplay::GetDefault()->RunLater(
+      sgutil::TMngPointer<sgutil::CThread>(new CFontScriptMapUpdater(m_self)));
+}
+
+void CResearchDocumentBrowserEditor::ResetToolTipFontDecider() {
+  m_toolTipFontDecider.Reset();
+  appframework::CDisplay::GetDefault()->RunLater(
+      sgutil::TMngPointer<sgutil::CThread>(new CFontScriptMapUpdater(m_self)));
+}
+
+void CResearchDocumentBrowserEditor::RecreateFontDeciders() {
+  if (m_browserFontDecider == nullptr) {
+    UpdateCopyStyleInfo();
+    if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->RebuildLayout();
+  }
+  if (m_toolTipFontDecider == nullptr && m_browser != nullptr) {
+    const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory> factory(
+        IsScriptBasedFontsEnabled()
+            ? new CToolTipFontInfoDeciderFactory(GetToolTipFontInfoDecider().DynamicCast<fenk::IFontScriptMap>())
+            : new CToolTipFontInfoDeciderFactory());
+    m_browser->SetToolTipFontInfoDeciderFactory(factory);
+  }
+}
+
+void CResearchDocumentBrowserEditor::ScriptFontPreferenceChanged() {
+  ResetBrowserFontDecider();
+  ResetToolTipFontDecider();
+}
+
+// --- annotations ---
+
+void CResearchDocumentBrowserEditor::RefreshAnnotations() {
+  if (m_browser == nullptr) return;
+  fenk::IBrowserModel* model = m_browser->GetModel();
+  if (model == nullptr) return;
+  for (const auto& [start, count] : m_browser->marked) model->RemoveTextAdornments(start, count);
+  m_browser->marked.clear();
+  const int64_t length = GetTextLength();
+  for (auto at = m_annotationModel.GetAnnotationsBegin(); at != m_annotationModel.GetAnnotationsEnd(); ++at) {
+    const auto& [annotation, position] = at->second;
+    if (annotation == nullptr || position == nullptr || position->IsDeleted()) continue;
+    const int64_t start = position->GetOffset();
+    const int64_t end = start + position->GetLength();
+    if (start < 0 || end <= start || end > length) continue;
+    const std::u16string type = annotation->GetType();
+    const char16_t* colourKey = type == ureappframework::kSynchronizationAnnotationType ? u"SyncTextBackgroundColorRGB"
+                                : type == ureappframework::kSearchAnnotationType ? u"SearchTextBackgroundColorRGB"
+                                                                                 : u"BibleVerseTextInContextColorRGB";
+    model->AddTextAdornment(Background(colourKey), static_cast<uint32_t>(start), static_cast<uint32_t>(end - start));
+    m_browser->marked.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(end - start));
+  }
+}
+
+// --- selection ---
+
+void CResearchDocumentBrowserEditor::SelectionChanged() {
+  UpdateStatusTexts(false);
+  const sgutil::TMngPointer<appframework::ISelection> selection = GetSelection();
+  // A listener may remove itself or others while it is told.
+  const std::vector<appframework::ISelectionChangedListener*> listeners = m_selectionListeners;
+  for (appframework::ISelectionChangedListener* listener : listeners) listener->SelectionChanged(this, selection);
+}
+
+void CResearchDocumentBrowserEditor::AddSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
+  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) == m_selectionListeners.end()) {
+    m_selectionListeners.push_back(listener);
+  }
+}
+
+void CResearchDocumentBrowserEditor::RemoveSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
+  std::erase(m_selectionListeners, listener);
+}
+
+sgutil::TMngPointer<appframework::ISelection> CResearchDocumentBrowserEditor::GetSelection() {
+  int32_t start = -1;
+  int32_t end = -1;
+  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->GetSelection(start, end);
+  return sgutil::TMngPointer<appframework::ISelection>(new ureappframework::CRangeSelection(start, end));
+}
+
+void CResearchDocumentBrowserEditor::SetSelection(const sgutil::TMngPointer<appframework::ISelection>& selection) {
+  auto* range = dynamic_cast<ureappframework::IRangeSelection*>(selection.Get());
+  if (range == nullptr || range->GetStart() == -1) return;
+  SelectClamped(range->GetStart(), range->GetEnd(), false);
+}
+
+// --- parts ---
+
+void CResearchDocumentBrowserEditor::PartActivated(appframework::IWorkbenchPart* part) {
+  if (part != static_cast<appframework::IWorkbenchPart*>(this)) return;
+  ShowStatusTexts(m_statusTexts[0], m_statusTexts[1], m_statusTexts[2], m_statusTexts[3]);
+}
+
+void CResearchDocumentBrowserEditor::PartDeactivated(appframework::IWorkbenchPart* part) {
+  if (part == static_cast<appframework::IWorkbenchPart*>(this) && m_browser != nullptr) m_browser->StopReading();
+}
+
+// --- helpers ---
+
+sgutil::TMngPointer<fenk::IBrowserModel> CResearchDocumentBrowserEditor::GetBrowserModel() {
+  return m_browser != nullptr ? m_browser->GetBrowserModel() : sgutil::TMngPointer<fenk::IBrowserModel>();
+}
+
+ureappframework::CResearchDocumentBrowser* CResearchDocumentBrowserEditor::GetBrowser() const { return m_browser.get(); }
+
+fenk::IBrowserView* CResearchDocumentBrowserEditor::GetBrowserView() {
+  return m_browser != nullptr ? m_browser->GetView() : nullptr;
+}
+
+bool CResearchDocumentBrowserEditor::HasDocumentIndex() {
+  return m_contentProvider != nullptr && m_contentProvider->GetDocumentIndex() != nullptr;
+}
+
+uint16_t CResearchDocumentBrowserEditor::GetDocumentLanguage() {
+  if (m_contentProvider == nullptr) return 0;
+  const sgutil::TMngPointer<fenk::IDocument> document = m_contentProvider->GetDocument();
+  if (document == nullptr) return 0;
+  try {
+    return document->GetProperties()->GetLanguage();
+  } catch (const sgutil::CException&) {
+    // A file's edit history that cannot be read: the text still shows.
+    return 0;
+  }
+}
+
+int32_t CResearchDocumentBrowserEditor::GetTextLength() {
+  if (m_contentProvider == nullptr) return 0;
+  const sgutil::TMngPointer<fenk::IDocument> document = m_contentProvider->GetDocument();
+  if (document == nullptr) return 0;
+  return static_cast<int32_t>(std::min<uint32_t>(document->GetTextLength(), INT32_MAX));
+}
+
+}  // namespace researchbrowserplugin
