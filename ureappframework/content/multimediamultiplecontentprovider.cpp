@@ -23,6 +23,7 @@
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/composite/compositedocumentindex.h"
+#include "ureappframework/content/documentstyleinfofornavigationtext.h"
 #include "ureappframework/content/iconadornment.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureapputil/descriptions/captionsuppliers.h"
@@ -273,7 +274,9 @@ CMultimediaMultipleBrowserContentProvider::CMultimediaMultipleBrowserContentProv
     const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
     if (library != nullptr && library->GetThemeCount() > 0) {
       const sgutil::TMngPointer<ure::ILibraryTheme> theme = library->GetTheme(0);
-      if (theme != nullptr) m_styleInfo = theme->GetDefaultStyle();
+      if (theme != nullptr) {
+        m_styleInfo.Reset(new CDocumentStyleInfoForNavigationText(theme->GetDefaultStyle(), true));
+      }
     }
   } catch (const sgutil::CException&) {
     // Without the theme's styles the list shows in the default style.
