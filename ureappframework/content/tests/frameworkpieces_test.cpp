@@ -21,6 +21,8 @@
 #include "ureappframework/content/documentstyleinfofornavigationtext.h"
 #include "ureappframework/content/iconadornment.h"
 #include "ureappframework/content/numbertostring.h"
+#include "ureappframework/content/researchimageviewerselection.h"
+#include "ure/multimedia/contentdata.h"
 #include "ureappframework/content/ureappframeworkpluginpreferencesutil.h"
 #include "urectls/iconresources.h"
 
@@ -271,6 +273,22 @@ TEST(DocumentStyleInfoForNavigationText, TightensEveryStyleButTheTitle) {
     // The theme's own style is untouched.
     EXPECT_EQ(themeStyles->GetStyle(row.style).GetStyleData().Get(fenk::EStyleValue::Value28), 10);
   }
+}
+
+TEST(ResearchImageViewerSelection, IsEmptyWithoutTextAndHandsOutCopies) {
+  ure::CContentLinkTarget target;
+  target.kind = 1;
+  target.text = u"Genesis 1:3";
+  const ureapputil::CMultimediaMapLinkInfo link(2, target);
+  const CResearchImageViewerSelection region(u"\x0810\x0820", link);
+  EXPECT_FALSE(region.IsEmpty());
+  EXPECT_EQ(region.GetText(), u"\x0810\x0820");
+  EXPECT_EQ(region.GetLink().GetMapValue(), 2);
+  EXPECT_EQ(region.GetLink().GetTargetKind(), 1);
+  // A request that hit no region: no text, whatever the link.
+  const appframework::ISelection& nothing = CResearchImageViewerSelection(u"", link);
+  EXPECT_TRUE(nothing.IsEmpty());
+  EXPECT_TRUE(CResearchImageViewerSelection(u"", {}).IsEmpty());
 }
 
 }  // namespace
