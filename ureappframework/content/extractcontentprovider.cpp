@@ -235,16 +235,6 @@ CExtractBrowserContentProvider::CExtractBrowserContentProvider(appframework::IEd
   if (monitor != nullptr) monitor->Done();
 }
 
-CExtractBrowserContentProvider::~CExtractBrowserContentProvider() {
-  m_noteLibrary.Reset();
-  m_referenceFormatInfo.Reset();
-  m_captionSupplier.Reset();
-  m_styleInfo.Reset();
-  m_documentIndex.Reset();
-  m_document.Reset();
-  m_researchObjects.Reset();
-}
-
 void CExtractBrowserContentProvider::WriteLabel(CCompositeIndexedDocumentBuilder& builder, uint16_t language,
                                                 const CExtractEditorInput::ExtractItem& item) {
   using namespace extract_page;
@@ -376,27 +366,8 @@ void CExtractBrowserContentProvider::WriteNote(CCompositeIndexedDocumentBuilder&
                                        static_cast<uint32_t>(textLength));
 }
 
-sgutil::TMngPointer<ure::ILibrary> CExtractBrowserContentProvider::GetLibrary() {
-  return m_researchObjects->GetLibrary();
-}
-
-uint16_t CExtractBrowserContentProvider::LibraryLanguage() {
-  const auto library = m_researchObjects->GetLibrary();
-  return library != nullptr ? library->GetLanguage() : 0;
-}
-
 fenk::CFENKString CExtractBrowserContentProvider::GetTitle() {
   return fenk::UnicodeToFENK(m_input->GetName(), LibraryLanguage(), 1);
-}
-
-fenk::CFENKString CExtractBrowserContentProvider::GetCaption(int32_t, int32_t) {
-  fenk::CFENKString prefix;
-  fenk::CFENKString suffix;
-  GetCaptionAffixes(LibraryLanguage(), prefix, suffix);
-  ureapputil::CCaptionedDocumentDescriptionSupplier supplier(GetTitle(), prefix, suffix);
-  fenk::CFENKString text;
-  supplier.GetDescription(text, 5, supplier.GetDescriptionFormat(5), 0, -1);
-  return text;
 }
 
 void CExtractBrowserContentProvider::AttachToBrowser(fenk::IBrowserModel* adornments, fenk::IBrowserView* view,

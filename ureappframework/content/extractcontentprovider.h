@@ -29,6 +29,7 @@
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
+#include "ureappframework/content/generatedpagecontentprovider.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
@@ -41,62 +42,27 @@ namespace ureappframework {
 
 class CBibleCitationDocumentBuilder;
 
-class CExtractBrowserContentProvider : public IResearchBrowserContentProvider {
+class CExtractBrowserContentProvider : public CGeneratedPageContentProvider {
  public:
   // The monitor may be null. Throws sgutil::CException when the input is
   // no extract; errors of the builder pass.
   CExtractBrowserContentProvider(appframework::IEditorInput* input, appframework::IProgressMonitor* monitor);
-  ~CExtractBrowserContentProvider() override;
   CExtractBrowserContentProvider(const CExtractBrowserContentProvider&) = delete;
   CExtractBrowserContentProvider& operator=(const CExtractBrowserContentProvider&) = delete;
 
-  bool HasResearchObjectsProvider() override { return true; }
-  bool HasLibrary() override { return true; }
-  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() override {
-    return m_researchObjects;
-  }
-  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override;
-  sgutil::TMngPointer<fenk::IDocument> GetDocument() override { return m_document; }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return m_documentIndex; }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyleInfo() override { return m_styleInfo; }
-  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo() override {
-    return m_referenceFormatInfo;
-  }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override { return {}; }
-  sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> GetCaptionSupplier() override {
-    return m_captionSupplier;
-  }
-  sgutil::TMngPointer<fenk::ITextLinkProvider> GetTextLinkProvider() override { return {}; }
-  // Always empty: the texts come from many documents.
-  ure::CPublicationCitationInfo GetCitationInfo() override { return {}; }
-  int32_t GetSelectionStart() override { return 0; }
-  int32_t GetSelectionEnd() override { return 0; }
   // None: the editor shows the (empty) selection at the start.
   int32_t GetStartPosition() override { return -1; }
-  int32_t GetDocumentId() override { return -1; }
-  // "*** ", the title, " ***", for every range.
-  fenk::CFENKString GetCaption(int32_t start, int32_t end) override;
-  fenk::CFENKString GetDefaultCaption() override { return GetTitle(); }
-  fenk::CFENKString GetFileNameBase() override { return {}; }
   // The input's name in the library's language.
   fenk::CFENKString GetTitle() override;
-  // The extract is no library document: no range citation.
-  fenk::CFENKString GetRangeCitation(int32_t, int32_t) override { return {}; }
-  fenk::CFENKString GetRangeCitationWithTitle(int32_t, int32_t) override { return {}; }
   // A separator line at every group start but the first.
   void AttachToBrowser(fenk::IBrowserModel* adornments, fenk::IBrowserView* view,
                        fenk::IBrowserController* linkEvents, fenk::ITextLinkEventListener* browserListener,
                        IResearchDocumentOpenHandler* openHandler) override;
-  sgutil::TMngPointer<fenk::IBrowserModel> CreateBrowserModel(
-      const sgutil::TMngPointer<fenk::IBrowserModel>& defaultModel) override {
-    return defaultModel;
-  }
 
   // Where each label group starts in the text, in order.
   const std::vector<uint32_t>& GetGroupStarts() const { return m_groupStarts; }
 
  private:
-  uint16_t LibraryLanguage();
   void WriteLabel(CCompositeIndexedDocumentBuilder& builder, uint16_t language,
                   const CExtractEditorInput::ExtractItem& item);
   void WritePassage(CCompositeIndexedDocumentBuilder& builder, uint16_t language,
@@ -105,12 +71,6 @@ class CExtractBrowserContentProvider : public IResearchBrowserContentProvider {
                  const CExtractEditorInput::ExtractItem& item);
 
   CExtractEditorInput* m_input = nullptr;
-  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
-  sgutil::TMngPointer<fenk::IDocument> m_document;
-  sgutil::TMngPointer<ure::IDocumentIndex> m_documentIndex;
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_styleInfo;
-  sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> m_captionSupplier;
-  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> m_referenceFormatInfo;
   std::vector<uint32_t> m_groupStarts;
   // The library of the extract's notes, asked for once.
   sgutil::TMngPointer<ure::ILibrary> m_noteLibrary;
