@@ -1,6 +1,7 @@
 #include "ureappframework/content/extractcontentprovider.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "appframework/dialogs/progressmonitor.h"
 #include "appframework/parts/ieditorinput.h"

@@ -11,12 +11,15 @@
 #include <cstdint>
 
 #include "fenkbase/document/document.h"
+#include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/model/browsermodel.h"
+#include "fenkbrowser/model/textlink.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/descriptions/captionsuppliers.h"
 
 namespace ureappframework {
 
