@@ -6,6 +6,7 @@
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/researchmultipledocumentcontentprovider.h"
 #include "ureappframework/content/dailytextcontentprovider.h"
+#include "ureappframework/content/extractcontentprovider.h"
 #include "ureappframework/content/multimediamultiplecontentprovider.h"
 #include "ureappframework/content/multiplebiblecitationcontentprovider.h"
 
@@ -23,6 +24,9 @@ sgutil::TMngPointer<IResearchBrowserContentProvider> CreateResearchBrowserConten
   if (adaptable->GetAdapter(typeid(CDailyTextEditorInput)) != nullptr) {
     return sgutil::TMngPointer<IResearchBrowserContentProvider>(
         new CDailyTextBrowserContentProvider(input));
+  }
+  if (adaptable->GetAdapter(typeid(CExtractEditorInput)) != nullptr) {
+    return sgutil::TMngPointer<IResearchBrowserContentProvider>(new CExtractBrowserContentProvider(input, nullptr));
   }
   if (adaptable->GetAdapter(typeid(CResearchMultipleDocumentEditorInput)) != nullptr) {
     return sgutil::TMngPointer<IResearchBrowserContentProvider>(

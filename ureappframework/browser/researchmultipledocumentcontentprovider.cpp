@@ -269,25 +269,6 @@ CResearchMultipleDocumentBrowserContentProvider::CResearchMultipleDocumentBrowse
   m_citationInfo.SetTitle(fenk::FENKToUnicode(title, language, 1));
 }
 
-CResearchMultipleDocumentBrowserContentProvider::
-    ~CResearchMultipleDocumentBrowserContentProvider() {
-  m_referenceFormatInfo.Reset();
-  m_captionSupplier.Reset();
-  m_styleInfo.Reset();
-  m_documentIndex.Reset();
-  m_document.Reset();
-  m_researchObjects.Reset();
-}
-
-sgutil::TMngPointer<ure::ILibrary> CResearchMultipleDocumentBrowserContentProvider::GetLibrary() {
-  return m_researchObjects->GetLibrary();
-}
-
-uint16_t CResearchMultipleDocumentBrowserContentProvider::LibraryLanguage() {
-  const auto library = m_researchObjects->GetLibrary();
-  return library != nullptr ? library->GetLanguage() : 0;
-}
-
 bool CResearchMultipleDocumentBrowserContentProvider::FirstDocumentLanguage(uint16_t& language) {
   const std::vector<ure::CDocumentTextReference>& references = m_input->GetDocumentReferences();
   if (references.empty()) return false;
@@ -302,16 +283,6 @@ fenk::CFENKString CResearchMultipleDocumentBrowserContentProvider::GetTitle() {
   uint16_t language = 0;
   if (!FirstDocumentLanguage(language)) language = LibraryLanguage();
   return multiple_articles::BundleText(u"MULTIPLE_ARTICLE_TITLE", language);
-}
-
-fenk::CFENKString CResearchMultipleDocumentBrowserContentProvider::GetCaption(int32_t, int32_t) {
-  fenk::CFENKString prefix;
-  fenk::CFENKString suffix;
-  GetCaptionAffixes(LibraryLanguage(), prefix, suffix);
-  ureapputil::CCaptionedDocumentDescriptionSupplier supplier(GetTitle(), prefix, suffix);
-  fenk::CFENKString text;
-  supplier.GetDescription(text, 5, supplier.GetDescriptionFormat(5), 0, -1);
-  return text;
 }
 
 }  // namespace ureappframework

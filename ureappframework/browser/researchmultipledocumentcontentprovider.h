@@ -25,6 +25,7 @@
 #include "ure/references/documenttextreference.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
+#include "ureappframework/content/generatedpagecontentprovider.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
@@ -80,72 +81,25 @@ class CResearchMultipleDocumentDataFieldProvider
   std::vector<SArticle> m_articles;
 };
 
-class CResearchMultipleDocumentBrowserContentProvider : public IResearchBrowserContentProvider {
+class CResearchMultipleDocumentBrowserContentProvider : public CGeneratedPageContentProvider {
  public:
   // Throws sgutil::CException when the input holds no several documents.
   explicit CResearchMultipleDocumentBrowserContentProvider(appframework::IEditorInput* input);
-  ~CResearchMultipleDocumentBrowserContentProvider() override;
   CResearchMultipleDocumentBrowserContentProvider(
       const CResearchMultipleDocumentBrowserContentProvider&) = delete;
   CResearchMultipleDocumentBrowserContentProvider& operator=(
       const CResearchMultipleDocumentBrowserContentProvider&) = delete;
 
-  bool HasResearchObjectsProvider() override { return true; }
-  bool HasLibrary() override { return true; }
-  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() override {
-    return m_researchObjects;
-  }
-  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override;
-  sgutil::TMngPointer<fenk::IDocument> GetDocument() override { return m_document; }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return m_documentIndex; }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyleInfo() override {
-    return m_styleInfo;
-  }
-  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo()
-      override {
-    return m_referenceFormatInfo;
-  }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override { return {}; }
-  sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> GetCaptionSupplier() override {
-    return m_captionSupplier;
-  }
-  sgutil::TMngPointer<fenk::ITextLinkProvider> GetTextLinkProvider() override { return {}; }
-  ure::CPublicationCitationInfo GetCitationInfo() override { return m_citationInfo; }
-  int32_t GetSelectionStart() override { return 0; }
-  int32_t GetSelectionEnd() override { return 0; }
-  int32_t GetStartPosition() override { return 0; }
-  int32_t GetDocumentId() override { return -1; }
-  // The same for every range: the caption mark, the opening text, the
-  // title and the closing text, bold.
-  fenk::CFENKString GetCaption(int32_t start, int32_t end) override;
-  fenk::CFENKString GetDefaultCaption() override { return GetTitle(); }
-  fenk::CFENKString GetFileNameBase() override { return {}; }
   // "MULTIPLE_ARTICLE_TITLE" in the first article's language (the
   // library's when that document is gone).
   fenk::CFENKString GetTitle() override;
-  fenk::CFENKString GetRangeCitation(int32_t, int32_t) override { return {}; }
-  fenk::CFENKString GetRangeCitationWithTitle(int32_t, int32_t) override { return {}; }
-  void AttachToBrowser(fenk::IBrowserModel*, fenk::IBrowserView*, fenk::IBrowserController*,
-                       fenk::ITextLinkEventListener*, IResearchDocumentOpenHandler*) override {}
-  sgutil::TMngPointer<fenk::IBrowserModel> CreateBrowserModel(
-      const sgutil::TMngPointer<fenk::IBrowserModel>& defaultModel) override {
-    return defaultModel;
-  }
 
  private:
-  uint16_t LibraryLanguage();
   // The language of the first reference's document; nothing when there is
   // none.
   bool FirstDocumentLanguage(uint16_t& language);
 
   CResearchMultipleDocumentEditorInput* m_input = nullptr;
-  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
-  sgutil::TMngPointer<fenk::IDocument> m_document;
-  sgutil::TMngPointer<ure::IDocumentIndex> m_documentIndex;
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_styleInfo;
-  sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> m_captionSupplier;
-  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> m_referenceFormatInfo;
-  ure::CPublicationCitationInfo m_citationInfo;
 };
 
 }  // namespace ureappframework

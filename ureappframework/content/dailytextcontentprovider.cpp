@@ -161,31 +161,11 @@ CDailyTextLinkEventListener::CDailyTextLinkEventListener(
     fenk::ITextLinkEventListener* browserListener, std::u16string editorId,
     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
     const std::tm& pageDate)
-    : m_links(links),
-      m_browserListener(browserListener),
+    : CForwardingTextLinkEventListener(browserListener),
+      m_links(links),
       m_editorId(std::move(editorId)),
       m_objects(objects),
       m_pageDate(pageDate) {}
-
-void CDailyTextLinkEventListener::LinkEntered(const fenk::CTextLink& link,
-                                              const sggui::CPoint& point) {
-  if (m_browserListener != nullptr) m_browserListener->LinkEntered(link, point);
-}
-
-void CDailyTextLinkEventListener::LinkExited(const fenk::CTextLink& link,
-                                             const sggui::CPoint& point) {
-  if (m_browserListener != nullptr) m_browserListener->LinkExited(link, point);
-}
-
-void CDailyTextLinkEventListener::LinkMouseMoved(const fenk::CTextLink& link,
-                                                 const sggui::CPoint& point) {
-  if (m_browserListener != nullptr) m_browserListener->LinkMouseMoved(link, point);
-}
-
-void CDailyTextLinkEventListener::LinkMouseDown(const fenk::CTextLink& link,
-                                                const sggui::CPoint& point) {
-  if (m_browserListener != nullptr) m_browserListener->LinkMouseDown(link, point);
-}
 
 bool CDailyTextLinkEventListener::TargetDate(int32_t kind, std::tm& date) {
   switch (kind) {
@@ -225,7 +205,7 @@ void CDailyTextLinkEventListener::LinkSelected(const fenk::CTextLink& link) {
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_objects;
   const std::u16string editorId = m_editorId;
   std::tm date = m_pageDate;
-  if (m_browserListener != nullptr) m_browserListener->LinkSelected(link);
+  ForwardSelected(link);
   if (links != nullptr) links->MarkLink(link);
   if (link.GetKind() < kDailyTextPreviousWeek || link.GetKind() > kDailyTextNextWeek) return;
   // The active editor is the page whose link was clicked; when it shows no
@@ -311,39 +291,9 @@ CDailyTextBrowserContentProvider::CDailyTextBrowserContentProvider(
   fields.GetSeparatorPositions(m_separatorPositions);
 }
 
-CDailyTextBrowserContentProvider::~CDailyTextBrowserContentProvider() {
-  m_linkListeners.clear();
-  m_textLinks.Reset();
-  m_referenceFormatInfo.Reset();
-  m_captionSupplier.Reset();
-  m_styleInfo.Reset();
-  m_documentIndex.Reset();
-  m_document.Reset();
-  m_researchObjects.Reset();
-}
-
-sgutil::TMngPointer<ure::ILibrary> CDailyTextBrowserContentProvider::GetLibrary() {
-  return m_researchObjects->GetLibrary();
-}
-
-uint16_t CDailyTextBrowserContentProvider::LibraryLanguage() {
-  const auto library = m_researchObjects->GetLibrary();
-  return library != nullptr ? library->GetLanguage() : 0;
-}
-
 fenk::CFENKString CDailyTextBrowserContentProvider::GetDefaultCaption() {
   const uint16_t language = LibraryLanguage();
   return fenk::UnicodeToFENK(FormatDailyTextTitle(language, m_input->GetDate()), language, 1);
-}
-
-fenk::CFENKString CDailyTextBrowserContentProvider::GetCaption(int32_t, int32_t) {
-  fenk::CFENKString prefix;
-  fenk::CFENKString suffix;
-  GetCaptionAffixes(LibraryLanguage(), prefix, suffix);
-  ureapputil::CCaptionedDocumentDescriptionSupplier supplier(GetDefaultCaption(), prefix, suffix);
-  fenk::CFENKString text;
-  supplier.GetDescription(text, 5, supplier.GetDescriptionFormat(5), 0, -1);
-  return text;
 }
 
 void CDailyTextBrowserContentProvider::AttachToBrowser(

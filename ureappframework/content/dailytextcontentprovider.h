@@ -25,7 +25,9 @@
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
+#include "ureappframework/content/generatedpagecontentprovider.h"
 #include "ureappframework/browser/textlinkproviders.h"
+#include "ureappframework/content/forwardingtextlinkeventlistener.h"
 
 namespace ureappframework {
 
@@ -60,7 +62,7 @@ class CDailyTextTextLinkProvider : public fenk::ITextLinkProvider {
   std::vector<CPublicationIndexTextLinkProvider::SMarkedRange> m_marked;
 };
 
-class CDailyTextLinkEventListener : public fenk::ITextLinkEventListener {
+class CDailyTextLinkEventListener : public CForwardingTextLinkEventListener {
  public:
   // The page's own input names the date when the active editor shows no
   // daily text. Nothing is owned but the shared link provider; the
@@ -71,13 +73,9 @@ class CDailyTextLinkEventListener : public fenk::ITextLinkEventListener {
                               const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
                               const std::tm& pageDate);
 
-  void LinkEntered(const fenk::CTextLink& link, const sggui::CPoint& point) override;
-  void LinkExited(const fenk::CTextLink& link, const sggui::CPoint& point) override;
   // Passes the event on, marks the link, and for a navigation link posts
   // the opening of the daily text of the date it names.
   void LinkSelected(const fenk::CTextLink& link) override;
-  void LinkMouseMoved(const fenk::CTextLink& link, const sggui::CPoint& point) override;
-  void LinkMouseDown(const fenk::CTextLink& link, const sggui::CPoint& point) override;
 
   // The date a navigation link of the kind leads to from the date; false
   // for another kind.
@@ -85,85 +83,39 @@ class CDailyTextLinkEventListener : public fenk::ITextLinkEventListener {
 
  private:
   sgutil::TMngPointer<fenk::ITextLinkProvider> m_links;
-  fenk::ITextLinkEventListener* m_browserListener;
   std::u16string m_editorId;
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_objects;
   std::tm m_pageDate;
 };
 
-class CDailyTextBrowserContentProvider : public IResearchBrowserContentProvider {
+class CDailyTextBrowserContentProvider : public CGeneratedPageContentProvider {
  public:
   // Throws sgutil::CException when the input holds no daily text; errors
   // of the builder pass.
   explicit CDailyTextBrowserContentProvider(appframework::IEditorInput* input,
                                             std::u16string editorId = kDailyTextEditorId);
-  ~CDailyTextBrowserContentProvider() override;
   CDailyTextBrowserContentProvider(const CDailyTextBrowserContentProvider&) = delete;
   CDailyTextBrowserContentProvider& operator=(const CDailyTextBrowserContentProvider&) = delete;
 
-  bool HasResearchObjectsProvider() override { return true; }
-  bool HasLibrary() override { return true; }
-  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() override {
-    return m_researchObjects;
-  }
-  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override;
-  sgutil::TMngPointer<fenk::IDocument> GetDocument() override { return m_document; }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return m_documentIndex; }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyleInfo() override {
-    return m_styleInfo;
-  }
-  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo()
-      override {
-    return m_referenceFormatInfo;
-  }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override { return {}; }
-  sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> GetCaptionSupplier() override {
-    return m_captionSupplier;
-  }
-  sgutil::TMngPointer<fenk::ITextLinkProvider> GetTextLinkProvider() override {
-    return m_textLinks;
-  }
-  ure::CPublicationCitationInfo GetCitationInfo() override { return m_citationInfo; }
   int32_t GetSelectionStart() override { return m_selectionStart; }
   int32_t GetSelectionEnd() override { return m_selectionEnd; }
   int32_t GetStartPosition() override { return m_startPosition; }
-  int32_t GetDocumentId() override { return -1; }
-  // The same for every range: the caption mark, the affixes and the title.
-  fenk::CFENKString GetCaption(int32_t start, int32_t end) override;
   // The page's title in FENK codes.
   fenk::CFENKString GetDefaultCaption() override;
-  fenk::CFENKString GetFileNameBase() override { return {}; }
   fenk::CFENKString GetTitle() override { return GetDefaultCaption(); }
-  // The page is no library document: no range citation.
-  fenk::CFENKString GetRangeCitation(int32_t, int32_t) override { return {}; }
-  fenk::CFENKString GetRangeCitationWithTitle(int32_t, int32_t) override { return {}; }
   // Registers a navigation listener for the kinds 100 to 104 and draws the
   // separator lines.
   void AttachToBrowser(fenk::IBrowserModel* adornments, fenk::IBrowserView* view,
                        fenk::IBrowserController* linkEvents,
                        fenk::ITextLinkEventListener* browserListener,
                        IResearchDocumentOpenHandler* openHandler) override;
-  sgutil::TMngPointer<fenk::IBrowserModel> CreateBrowserModel(
-      const sgutil::TMngPointer<fenk::IBrowserModel>& defaultModel) override {
-    return defaultModel;
-  }
 
   // Where the separator lines go (the first document's is not drawn).
   const std::vector<uint32_t>& GetSeparatorPositions() const { return m_separatorPositions; }
 
  private:
-  uint16_t LibraryLanguage();
-
   std::u16string m_editorId;
   CDailyTextEditorInput* m_input = nullptr;
-  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
-  sgutil::TMngPointer<fenk::IDocument> m_document;
-  sgutil::TMngPointer<ure::IDocumentIndex> m_documentIndex;
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_styleInfo;
-  sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> m_captionSupplier;
-  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> m_referenceFormatInfo;
-  ure::CPublicationCitationInfo m_citationInfo;
-  sgutil::TMngPointer<fenk::ITextLinkProvider> m_textLinks;
   std::vector<sgutil::TMngPointer<CDailyTextLinkEventListener>> m_linkListeners;
   int32_t m_startPosition = -1;
   int32_t m_selectionStart = -1;

@@ -23,6 +23,7 @@
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/composite/compositedocumentindex.h"
+#include "ureappframework/content/documentstyleinfofornavigationtext.h"
 #include "ureappframework/content/iconadornment.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureapputil/descriptions/captionsuppliers.h"
@@ -175,33 +176,13 @@ CMultimediaMultipleLinkEventListener::CMultimediaMultipleLinkEventListener(
     std::vector<SMultimediaLineLink> links,
     const sgutil::TMngPointer<fenk::ITextLinkProvider>& textLinks,
     fenk::ITextLinkEventListener* browserListener, IResearchDocumentOpenHandler* openHandler)
-    : m_objects(objects),
+    : CForwardingTextLinkEventListener(browserListener),
+      m_objects(objects),
       m_manager(manager),
       m_items(std::move(items)),
       m_links(std::move(links)),
       m_textLinks(textLinks),
-      m_browserListener(browserListener),
       m_openHandler(openHandler) {}
-
-void CMultimediaMultipleLinkEventListener::LinkEntered(const fenk::CTextLink& link,
-                                                       const sggui::CPoint& point) {
-  if (m_browserListener != nullptr) m_browserListener->LinkEntered(link, point);
-}
-
-void CMultimediaMultipleLinkEventListener::LinkExited(const fenk::CTextLink& link,
-                                                      const sggui::CPoint& point) {
-  if (m_browserListener != nullptr) m_browserListener->LinkExited(link, point);
-}
-
-void CMultimediaMultipleLinkEventListener::LinkMouseMoved(const fenk::CTextLink& link,
-                                                          const sggui::CPoint& point) {
-  if (m_browserListener != nullptr) m_browserListener->LinkMouseMoved(link, point);
-}
-
-void CMultimediaMultipleLinkEventListener::LinkMouseDown(const fenk::CTextLink& link,
-                                                         const sggui::CPoint& point) {
-  if (m_browserListener != nullptr) m_browserListener->LinkMouseDown(link, point);
-}
 
 void CMultimediaMultipleLinkEventListener::LinkSelected(const fenk::CTextLink& link) {
   // The browser's listener may end the page: what is used afterwards is
@@ -212,7 +193,7 @@ void CMultimediaMultipleLinkEventListener::LinkSelected(const fenk::CTextLink& l
   const std::vector<Item> items = m_items;
   const std::vector<SMultimediaLineLink> links = m_links;
   IResearchDocumentOpenHandler* openHandler = m_openHandler;
-  if (m_browserListener != nullptr) m_browserListener->LinkSelected(link);
+  ForwardSelected(link);
   if (textLinks != nullptr) textLinks->MarkLink(link);
   if (link.GetKind() != kMultimediaListAudio && link.GetKind() != kMultimediaListPicture) return;
   const auto line = std::find_if(links.begin(), links.end(), [&](const SMultimediaLineLink& l) {
@@ -273,7 +254,9 @@ CMultimediaMultipleBrowserContentProvider::CMultimediaMultipleBrowserContentProv
     const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
     if (library != nullptr && library->GetThemeCount() > 0) {
       const sgutil::TMngPointer<ure::ILibraryTheme> theme = library->GetTheme(0);
-      if (theme != nullptr) m_styleInfo = theme->GetDefaultStyle();
+      if (theme != nullptr) {
+        m_styleInfo.Reset(new CDocumentStyleInfoForNavigationText(theme->GetDefaultStyle(), true));
+      }
     }
   } catch (const sgutil::CException&) {
     // Without the theme's styles the list shows in the default style.
@@ -303,38 +286,8 @@ CMultimediaMultipleBrowserContentProvider::CMultimediaMultipleBrowserContentProv
   m_textLinks.Reset(new CMultimediaMultipleTextLinkProvider(m_links));
 }
 
-CMultimediaMultipleBrowserContentProvider::~CMultimediaMultipleBrowserContentProvider() {
-  m_linkListeners.clear();
-  m_textLinks.Reset();
-  m_referenceFormatInfo.Reset();
-  m_captionSupplier.Reset();
-  m_styleInfo.Reset();
-  m_documentIndex.Reset();
-  m_document.Reset();
-  m_researchObjects.Reset();
-}
-
-sgutil::TMngPointer<ure::ILibrary> CMultimediaMultipleBrowserContentProvider::GetLibrary() {
-  return m_researchObjects->GetLibrary();
-}
-
-uint16_t CMultimediaMultipleBrowserContentProvider::LibraryLanguage() {
-  const auto library = m_researchObjects->GetLibrary();
-  return library != nullptr ? library->GetLanguage() : 0;
-}
-
 fenk::CFENKString CMultimediaMultipleBrowserContentProvider::GetTitle() {
   return multimedia_list::BundleText(u"MULTIPLE_MULTIMEDIA_ITEMS_TITLE", LibraryLanguage());
-}
-
-fenk::CFENKString CMultimediaMultipleBrowserContentProvider::GetCaption(int32_t, int32_t) {
-  fenk::CFENKString prefix;
-  fenk::CFENKString suffix;
-  GetCaptionAffixes(LibraryLanguage(), prefix, suffix);
-  ureapputil::CCaptionedDocumentDescriptionSupplier supplier(GetTitle(), prefix, suffix);
-  fenk::CFENKString text;
-  supplier.GetDescription(text, 5, supplier.GetDescriptionFormat(5), 0, -1);
-  return text;
 }
 
 void CMultimediaMultipleBrowserContentProvider::AttachToBrowser(

@@ -27,7 +27,9 @@
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
+#include "ureappframework/content/generatedpagecontentprovider.h"
 #include "ureappframework/browser/textlinkproviders.h"
+#include "ureappframework/content/forwardingtextlinkeventlistener.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
 
 namespace ureappframework {
@@ -91,7 +93,7 @@ class CMultimediaMultipleTextLinkProvider : public fenk::ITextLinkProvider {
   std::vector<CPublicationIndexTextLinkProvider::SMarkedRange> m_marked;
 };
 
-class CMultimediaMultipleLinkEventListener : public fenk::ITextLinkEventListener {
+class CMultimediaMultipleLinkEventListener : public CForwardingTextLinkEventListener {
  public:
   using Item = std::pair<int32_t, int32_t>;
 
@@ -104,11 +106,7 @@ class CMultimediaMultipleLinkEventListener : public fenk::ITextLinkEventListener
       const sgutil::TMngPointer<fenk::ITextLinkProvider>& textLinks,
       fenk::ITextLinkEventListener* browserListener, IResearchDocumentOpenHandler* openHandler);
 
-  void LinkEntered(const fenk::CTextLink& link, const sggui::CPoint& point) override;
-  void LinkExited(const fenk::CTextLink& link, const sggui::CPoint& point) override;
   void LinkSelected(const fenk::CTextLink& link) override;
-  void LinkMouseMoved(const fenk::CTextLink& link, const sggui::CPoint& point) override;
-  void LinkMouseDown(const fenk::CTextLink& link, const sggui::CPoint& point) override;
 
  private:
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_objects;
@@ -116,80 +114,31 @@ class CMultimediaMultipleLinkEventListener : public fenk::ITextLinkEventListener
   std::vector<Item> m_items;
   std::vector<SMultimediaLineLink> m_links;
   sgutil::TMngPointer<fenk::ITextLinkProvider> m_textLinks;
-  fenk::ITextLinkEventListener* m_browserListener;
   IResearchDocumentOpenHandler* m_openHandler;
 };
 
-class CMultimediaMultipleBrowserContentProvider : public IResearchBrowserContentProvider {
+class CMultimediaMultipleBrowserContentProvider : public CGeneratedPageContentProvider {
  public:
   // Throws sgutil::CException when the input holds no multimedia list;
   // errors of the builder pass.
   explicit CMultimediaMultipleBrowserContentProvider(appframework::IEditorInput* input);
-  ~CMultimediaMultipleBrowserContentProvider() override;
   CMultimediaMultipleBrowserContentProvider(const CMultimediaMultipleBrowserContentProvider&) =
       delete;
   CMultimediaMultipleBrowserContentProvider& operator=(
       const CMultimediaMultipleBrowserContentProvider&) = delete;
 
-  bool HasResearchObjectsProvider() override { return true; }
-  bool HasLibrary() override { return true; }
-  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() override {
-    return m_researchObjects;
-  }
-  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override;
-  sgutil::TMngPointer<fenk::IDocument> GetDocument() override { return m_document; }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return m_documentIndex; }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyleInfo() override {
-    return m_styleInfo;
-  }
-  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo()
-      override {
-    return m_referenceFormatInfo;
-  }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override { return {}; }
-  sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> GetCaptionSupplier() override {
-    return m_captionSupplier;
-  }
-  sgutil::TMngPointer<fenk::ITextLinkProvider> GetTextLinkProvider() override {
-    return m_textLinks;
-  }
-  ure::CPublicationCitationInfo GetCitationInfo() override { return m_citationInfo; }
-  int32_t GetSelectionStart() override { return 0; }
-  int32_t GetSelectionEnd() override { return 0; }
-  int32_t GetStartPosition() override { return 0; }
-  int32_t GetDocumentId() override { return -1; }
-  fenk::CFENKString GetCaption(int32_t start, int32_t end) override;
-  fenk::CFENKString GetDefaultCaption() override { return GetTitle(); }
-  fenk::CFENKString GetFileNameBase() override { return {}; }
   // "MULTIPLE_MULTIMEDIA_ITEMS_TITLE" in the library's language.
   fenk::CFENKString GetTitle() override;
-  // The list is no library document: no range citation.
-  fenk::CFENKString GetRangeCitation(int32_t, int32_t) override { return {}; }
-  fenk::CFENKString GetRangeCitationWithTitle(int32_t, int32_t) override { return {}; }
   // Registers the lines' listener and puts the marks in front of the lines.
   void AttachToBrowser(fenk::IBrowserModel* adornments, fenk::IBrowserView* view,
                        fenk::IBrowserController* linkEvents,
                        fenk::ITextLinkEventListener* browserListener,
                        IResearchDocumentOpenHandler* openHandler) override;
-  sgutil::TMngPointer<fenk::IBrowserModel> CreateBrowserModel(
-      const sgutil::TMngPointer<fenk::IBrowserModel>& defaultModel) override {
-    return defaultModel;
-  }
 
   const std::vector<SMultimediaLineLink>& GetLinks() const { return m_links; }
 
  private:
-  uint16_t LibraryLanguage();
-
   CMultimediaMultipleDocumentEditorInput* m_input = nullptr;
-  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
-  sgutil::TMngPointer<fenk::IDocument> m_document;
-  sgutil::TMngPointer<ure::IDocumentIndex> m_documentIndex;
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_styleInfo;
-  sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> m_captionSupplier;
-  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> m_referenceFormatInfo;
-  ure::CPublicationCitationInfo m_citationInfo;
-  sgutil::TMngPointer<fenk::ITextLinkProvider> m_textLinks;
   std::vector<sgutil::TMngPointer<CMultimediaMultipleLinkEventListener>> m_linkListeners;
   std::vector<SMultimediaLineLink> m_links;
 };

@@ -147,16 +147,6 @@ CMultipleBibleCitationDocumentBrowserContentProvider::
   }
 }
 
-CMultipleBibleCitationDocumentBrowserContentProvider::
-    ~CMultipleBibleCitationDocumentBrowserContentProvider() {
-  m_referenceFormatInfo.Reset();
-  m_captionSupplier.Reset();
-  m_styleInfo.Reset();
-  m_documentIndex.Reset();
-  m_document.Reset();
-  m_researchObjects.Reset();
-}
-
 bool CMultipleBibleCitationDocumentBrowserContentProvider::AppendPassage(
     CCompositeIndexedDocumentBuilder& builder, uint16_t language,
     const CMultipleBibleCitationDocumentEditorInput::SPassage& passage,
@@ -202,15 +192,6 @@ bool CMultipleBibleCitationDocumentBrowserContentProvider::AppendPassage(
   }
   builder.AppendText(language, bible_passages::Codes({bible_passages::kParagraphEnd}));
   return true;
-}
-
-sgutil::TMngPointer<ure::ILibrary> CMultipleBibleCitationDocumentBrowserContentProvider::GetLibrary() {
-  return m_researchObjects->GetLibrary();
-}
-
-uint16_t CMultipleBibleCitationDocumentBrowserContentProvider::LibraryLanguage() {
-  const auto library = m_researchObjects->GetLibrary();
-  return library != nullptr ? library->GetLanguage() : 0;
 }
 
 fenk::CFENKString CMultipleBibleCitationDocumentBrowserContentProvider::GetDefaultCaption() {

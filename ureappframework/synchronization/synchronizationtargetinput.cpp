@@ -12,6 +12,7 @@
 #include "fenkappframework/systemfonttext.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/config/iresearchconfiguration.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/references/isynchronizereferenceresolver.h"
@@ -271,21 +272,115 @@ AnnotatedInputPointer BuildTextRangeTargetInput(const ure::CDocumentReference& r
   return SyncFinish(reference, start, end, highlight, objects);
 }
 
-AnnotatedInputPointer BuildBibleCitationTargetInput(const fenk::CBibleCitation& citation, bool highlight,
+namespace {
+
+// The place of the document an id names in this library, when the library
+// may open its publication.
+bool SyncResolveUsable(ure::ILibrary& library, int32_t documentId, ure::CDocumentReference& reference) {
+  if (documentId < 0) return false;
+  if (!library.FindDocument(library.GetLanguage(), static_cast<uint32_t>(documentId), reference)) return false;
+  return reference.GetPublication() >= 0 && library.IsEntryAvailable(static_cast<uint32_t>(reference.GetPublication()));
+}
+
+// The Bible publication at a library's entry; none for an entry that is
+// no Bible or cannot be had.
+sgutil::TMngPointer<ure::IBiblePublication> SyncLibraryBible(ure::ILibrary& library, int32_t entry) {
+  sgutil::TMngPointer<ure::IBiblePublication> bible;
+  try {
+    library.GetBiblePublication(bible, static_cast<uint32_t>(entry));
+  } catch (const sgutil::CException&) {
+    bible.Reset();
+  }
+  return bible;
+}
+
+// The place of the provider's preferred Bible: its own entry among the
+// listed Bibles, else the configuration's choice for the library, else
+// the first listed one (which the provider falls back to as well).
+bool SyncPreferredBibleReference(ureapputil::IResearchObjectsProvider& objects,
+                                 const sgutil::TMngPointer<ure::IBiblePublication>& bible,
+                                 ure::CPublicationReference& reference) {
+  const std::vector<ure::CPublicationReference> listed = objects.GetBibleReferences();
+  const std::vector<sgutil::TMngPointer<ure::IBiblePublication>> bibles = objects.GetBibles();
+  for (size_t i = 0; i < bibles.size() && i < listed.size(); ++i) {
+    if (bibles[i].Get() == bible.Get()) {
+      reference = listed[i];
+      return true;
+    }
+  }
+  const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = objects.GetResearchConfiguration();
+  if (configuration != nullptr) {
+    const ure::CPublicationReference chosen = configuration->GetPreferredBible(objects.GetLibraryId());
+    if (chosen.GetPublication() >= 0) {
+      reference = chosen;
+      return true;
+    }
+  }
+  if (listed.empty()) return false;
+  reference = listed.front();
+  return true;
+}
+
+// The index of the book's document in the provider's preferred Bible,
+// found by that document's id in this library.
+sgutil::TMngPointer<ure::IDocumentIndex> SyncBookIndex(ure::ILibrary& library,
+                                                       ureapputil::IResearchObjectsProvider& objects, int32_t book,
+                                                       ure::CDocumentReference& reference) {
+  if (book <= 0 || !SyncBibleValue(book)) return {};
+  try {
+    const sgutil::TMngPointer<ure::IBiblePublication> bible = objects.GetPreferredBible();
+    uint32_t document = 0;
+    uint32_t id = 0;
+    if (bible == nullptr || !bible->FindBookDocument(static_cast<uint32_t>(book), document) ||
+        !bible->GetDocumentID(document, id) || id > INT32_MAX) {
+      return {};
+    }
+    if (!SyncResolveUsable(library, static_cast<int32_t>(id), reference)) return {};
+    return objects.GetDocumentIndex(reference);
+  } catch (const sgutil::CException&) {
+    // A Bible that cannot be read names no book here.
+  }
+  return {};
+}
+
+}  // namespace
+
+AnnotatedInputPointer BuildBibleCitationTargetInput(const fenk::CBibleCitation& citation, int32_t documentId,
+                                                    bool highlight,
                                                     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
   if (objects == nullptr) return {};
-  const sgutil::TMngPointer<ure::IBiblePublication> bible = objects->GetPreferredBible();
-  const std::vector<ure::CPublicationReference> listed = objects->GetBibleReferences();
-  if (bible == nullptr || listed.empty()) return {};
-  uint32_t document = 0;
-  int32_t start = -1;
-  int32_t end = -1;
-  if (!bible->GetCitationRange(citation, document, start, end) || start < 0) return {};
-  const ure::CDocumentReference reference(static_cast<int32_t>(document), listed.front().GetPublication(),
-                                          listed.front().GetCollection());
-  // Unmarked passages still move the caret of an editor that shows them:
-  // the workbench reuses that editor and drops the new input.
-  return SyncFinish(reference, start, end, highlight, objects);
+  sgutil::TMngPointer<ure::IBiblePublication> bible;
+  ure::CDocumentReference place;
+  try {
+    const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
+    // The Bible of the document the event names, when this library holds
+    // it; else the preferred one.
+    if (library != nullptr && documentId != -1 && SyncResolveUsable(*library, documentId, place)) {
+      bible = SyncLibraryBible(*library, place.GetPublication());
+    }
+    bool named = bible != nullptr;
+    if (!named) {
+      bible = objects->GetPreferredBible();
+      ure::CPublicationReference preferred;
+      if (bible == nullptr || !SyncPreferredBibleReference(*objects, bible, preferred)) return {};
+      place = ure::CDocumentReference(-1, preferred.GetPublication(), preferred.GetCollection());
+    }
+    uint32_t document = 0;
+    int32_t start = -1;
+    int32_t end = -1;
+    if (!bible->GetCitationRange(citation, document, start, end) || start < 0 || document > INT32_MAX) return {};
+    // The named document must hold the passage: another book of that
+    // Bible is not what the sender showed.
+    if (named && static_cast<int32_t>(document) != place.GetDocument()) return {};
+    const ure::CDocumentReference reference(static_cast<int32_t>(document), place.GetPublication(),
+                                            place.GetCollection());
+    // Unmarked passages still move the caret of an editor that shows them:
+    // the workbench reuses that editor and drops the new input.
+    return SyncFinish(reference, start, end, highlight, objects);
+  } catch (const sgutil::CException&) {
+    // A Bible that cannot place the passage shows nothing.
+  }
+  return {};
 }
 
 namespace {
@@ -377,7 +472,7 @@ TargetInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchroniz
     const fenk::CBibleCitation citation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter),
                                         static_cast<uint8_t>(verse), static_cast<uint8_t>(lastChapter),
                                         static_cast<uint8_t>(lastVerse));
-    return BuildBibleCitationTargetInput(citation, highlight && verseCitation, objects);
+    return BuildBibleCitationTargetInput(citation, event.GetValue1(), highlight && verseCitation, objects);
   }
 
   const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
@@ -413,8 +508,11 @@ TargetInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchroniz
   if (documentId < 0 || paragraph < -1 || sentence < -1 || lastParagraph < -1 || lastSentence < -1) return {};
   if (lastParagraph == -1) lastParagraph = paragraph;
   ure::CDocumentReference reference;
-  if (!library->FindDocument(library->GetLanguage(), static_cast<uint32_t>(documentId), reference)) return {};
-  const sgutil::TMngPointer<ure::IDocumentIndex> index = objects->GetDocumentIndex(reference);
+  sgutil::TMngPointer<ure::IDocumentIndex> index;
+  if (SyncResolveUsable(*library, documentId, reference)) index = objects->GetDocumentIndex(reference);
+  // A book of a Bible this library lacks: the same book of the preferred
+  // Bible, whose paragraphs are the book's too.
+  if (index == nullptr && book != -1) index = SyncBookIndex(*library, *objects, book, reference);
   if (index == nullptr || !index->HasParagraphs() || index->GetParagraphCount() == 0) return {};
   const sgutil::TMngPointer<fenk::IDocument> document = objects->GetDocument(reference);
   if (document == nullptr) return {};

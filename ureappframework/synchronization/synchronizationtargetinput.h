@@ -50,8 +50,12 @@ TargetInputPointer BuildPublicationCitationTargetInput(
     const ureapputil::CSynchronizationEvent& event, bool highlight,
     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
 
-// The passage in the provider's preferred Bible; marked only when asked.
-AnnotatedInputPointer BuildBibleCitationTargetInput(const fenk::CBibleCitation& citation, bool highlight,
+// The passage in the Bible that holds the document `documentId` names in
+// this library, or (id -1, or one this library cannot open) in the
+// provider's preferred Bible at that Bible's own place; marked only when
+// asked. A named document that does not hold the passage gives none.
+AnnotatedInputPointer BuildBibleCitationTargetInput(const fenk::CBibleCitation& citation, int32_t documentId,
+                                                    bool highlight,
                                                     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
 
 // [start, end) of the referenced document; start -1 (or start >= end) is

@@ -35,10 +35,12 @@
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/researchdataaccess.h"
 #include "ure/collections/library.h"
+#include "ure/collections/simplepublicationcollectionobjectsprovider.h"
 #include "ureappframework/browser/captioneddocument.h"
 #include "ureappframework/browser/researchbrowsereditor.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/wordoffsets.h"
+#include "ureappframework/content/extractcontentprovider.h"
 #include "ureappframework/tests/contentproviderfakes.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 #include "ureformats/internal/languagesymbol.h"
@@ -334,6 +336,85 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
     late->GetData(sggui::win32::GetUnicodeTextFlavor(), units.data(), static_cast<uint32_t>(size));
     EXPECT_NE(units.find(u"God created the heaven"), std::u16string::npos);
   }
+}
+
+// The extract document over the sample library: a labelled group with a
+// verse of John in the preferred Bible, a second group with a captioned
+// passage of Genesis, and a question whose text the library's librarian
+// finds by its document's id; a separator line above the second group.
+class CExtractLibraryObjects : public CLibraryObjects {
+ public:
+  CExtractLibraryObjects(const sgutil::TMngPointer<ure::CLibrary>& library,
+                         const sgutil::TMngPointer<ure::IBiblePublication>& bible)
+      : CLibraryObjects(library, bible),
+        m_collection(new ure::CSimplePublicationCollectionObjectsProvider(*library)),
+        m_library(library) {}
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t id) override {
+    return id == 1 ? m_collection : sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider>();
+  }
+
+ private:
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> m_collection;
+  sgutil::TMngPointer<ure::CLibrary> m_library;
+};
+
+TEST_F(ContentDisplay, AnExtractShowsItsGroupsVersesPassagesAndQuestions) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  BuildLibrary();
+  ASSERT_NE(m_bible, nullptr);
+  sgutil::TMngPointer<CExtractLibraryObjects> objects(new CExtractLibraryObjects(m_library, m_bible));
+  const sgutil::TMngPointer<fenk::IDocument> genesis = m_bible->GetDocument(0);
+  std::u16string genesisText(genesis->GetTextLength() / 2, u'\0');
+  genesis->ReadText(genesisText.data(), static_cast<uint32_t>(genesisText.size()), 0);
+  const size_t light = genesisText.find(Codes(u"And God said"));
+  const size_t firstVerse = genesisText.find(Codes(u"In the beginning God"));
+  ASSERT_NE(light, std::u16string::npos);
+  ASSERT_NE(firstVerse, std::u16string::npos);
+  int32_t genesisId = -1;
+  ASSERT_TRUE(m_bible->GetDocumentIndex(0)->GetDocumentID(genesisId));
+
+  using Item = CExtractEditorInput::ExtractItem;
+  CExtractEditorInput::ItemPointer verse(new Item);
+  verse->kind = 1;
+  verse->labelled = 1;
+  verse->page = 0;
+  verse->paragraph = 1;
+  verse->citation.Reset(new fenk::CBibleCitation(43, 1, 5, 1, 5));
+  CExtractEditorInput::ItemPointer passage(new Item);
+  passage->kind = 2;
+  passage->labelled = 1;
+  passage->page = 4;
+  passage->paragraph = 3;
+  passage->textReference = ure::CDocumentTextReference(0, 0, 1, static_cast<int32_t>(2 * light), 110);
+  CExtractEditorInput::ItemPointer question(new Item);
+  question->kind = 3;
+  question->page = 4;
+  question->paragraph = 3;
+  question->reference.Reset(new ure::IDocumentIndex::CElementInfo(0, 0, genesisId, 0, 0,
+                                                                  static_cast<int32_t>(2 * firstVerse), 62, 0, 0));
+  CResearchBrowserEditor extract(sgutil::TMngPointer<appframework::IEditorInput>(
+                                     new CExtractEditorInput(objects, {verse, passage, question}, true)),
+                                 nullptr, Fonts(), {40, 40, 720, 420});
+  const auto* provider = dynamic_cast<CExtractBrowserContentProvider*>(&extract.GetProvider());
+  ASSERT_NE(provider, nullptr);
+  ASSERT_EQ(provider->GetGroupStarts().size(), 2u);
+  const sgutil::TMngPointer<fenk::IDocument> document = extract.GetBrowser().GetDocument();
+  std::u16string text(document->GetTextLength() / 2, u'\0');
+  document->ReadText(text.data(), static_cast<uint32_t>(text.size()), 0);
+  // Without the attribute codes of the labels and the caption.
+  std::erase_if(text, [](char16_t code) { return code >= 0xFC00 && code <= 0xFCFF; });
+  for (const char16_t* words : {u"the light shineth in darkness", u"Let there be light", u"Genesis (KJV)",
+                                u"In the beginning God created"}) {
+    EXPECT_NE(text.find(Codes(words)), std::u16string::npos) << platform::ToUtf8(words);
+  }
+  fenk::CGraphicAdornmentSet lines;
+  extract.GetBrowser().GetMultimediaModel()->GetGraphicAdornmentsAt(provider->GetGroupStarts()[1], lines);
+  EXPECT_EQ(lines.size(), 1u) << "a separator above the second group";
+  const platform::Image shot = testsupport::ReadDisplayedWindowWhenPainted(extract.GetFrame());
+  std::cout << testsupport::SaveSurface("content-provider-extract", shot) << "\n";
 }
 
 }  // namespace contentdisplay_test

@@ -185,6 +185,100 @@ TEST_F(SynchronizationTargetInput, AnUnmarkedPassageStillMovesTheCaretOfTheOpenE
   }
 }
 
+// A Bible event may name the book document it comes from: the passage is
+// then shown in the Bible of this library that holds that document, else
+// in the preferred Bible at that Bible's own place in the lists.
+TEST_F(SynchronizationTargetInput, ABiblePassageGoesToTheBibleHoldingTheNamedDocument) {
+  auto* library = static_cast<sync_target_fuzzing::CIdLibrary*>(objects->library.Get());
+  struct SCase {
+    int32_t document;
+    uint32_t missingEntry;
+    bool found;
+    int32_t publication;
+    uint32_t collection;
+  };
+  const std::vector<SCase> cases = {
+      {650, 99, true, 3, 1},  // the library's own Bible holds the book
+      {650, 3, true, 2, 5},   // that Bible cannot be opened: the preferred one
+      {700, 99, true, 2, 5},  // a document of a publication that is no Bible
+      {999, 99, true, 2, 5},  // an id this library lacks
+      {651, 99, false, 0, 0},  // the named document is another book
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.document);
+    library->missingEntry = c.missingEntry;
+    auto event = BibleEvent(43, 3, 16);
+    event->SetValue1(c.document);
+    event->SetSelectionStart(1);
+    event->SetSelectionEnd(1);
+    const AnnotatedInputPointer input = BuildAnnotated(*event, true, true, objects);
+    ASSERT_EQ(input != nullptr, c.found);
+    if (input == nullptr) continue;
+    EXPECT_EQ(input->GetDocumentReference().GetDocument(), 4);
+    EXPECT_EQ(input->GetDocumentReference().GetPublication(), c.publication);
+    EXPECT_EQ(input->GetDocumentReference().GetCollection(), c.collection);
+    EXPECT_EQ(Marks(input), (std::vector<std::pair<int32_t, int32_t>>{{100, 40}}));
+  }
+
+  // The preferred Bible is the second listed one: its own place, not the
+  // first listed Bible's.
+  library->missingEntry = 99;
+  objects->bibles = {sgutil::TMngPointer<ure::IBiblePublication>(new sync_target_fuzzing::CPassageBible), objects->bible};
+  objects->references = {ure::CPublicationReference(1, 5), ure::CPublicationReference(6, 5)};
+  const AnnotatedInputPointer preferred = BuildAnnotated(*BibleEvent(43, 3, 16), true, true, objects);
+  ASSERT_NE(preferred, nullptr);
+  EXPECT_EQ(preferred->GetDocumentReference().GetPublication(), 6);
+  objects->bible.Reset();
+  EXPECT_EQ(BuildAnnotated(*BibleEvent(43, 3, 16), true, true, objects), nullptr) << "no Bible at all";
+}
+
+// A Bible book's paragraphs named by a document this library has no index
+// for are found in the same book of the preferred Bible.
+class CBookBible : public sync_target_fuzzing::CPassageBible {
+ public:
+  CBookBible() { books = {1, 2, 3, 4, 43}; }
+  // Book 43 is document 4, whose id here is 700 (the fixture's document
+  // of three paragraphs).
+  bool GetDocumentID(uint32_t document, uint32_t& id) override {
+    if (document != 4) return false;
+    id = 700;
+    return true;
+  }
+};
+
+TEST_F(SynchronizationTargetInput, ABookThisLibraryHasNoIndexForIsTakenFromThePreferredBible) {
+  auto* library = static_cast<sync_target_fuzzing::CIdLibrary*>(objects->library.Get());
+  objects->bible.Reset(new CBookBible);
+  struct SCase {
+    int32_t book;
+    uint32_t missingEntry;
+    std::vector<std::pair<int32_t, int32_t>> marks;
+    bool found;
+  };
+  const std::vector<SCase> cases = {
+      {43, 99, {{20, 20}}, true},
+      {-1, 99, {}, false},  // no book: nothing to fall back on
+      {44, 99, {}, false},  // a book the Bible lacks
+      {43, 0, {}, false},   // the book's publication cannot be opened here
+      {300, 99, {}, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.book);
+    library->missingEntry = c.missingEntry;
+    // This library's event about document 701, which it cannot find.
+    auto event = TextEvent(1, -1);
+    event->SetValue20(701);
+    event->SetSelectionStart(-1);
+    event->SetSelectionEnd(-1);
+    event->SetValue6(c.book);
+    const AnnotatedInputPointer input = BuildAnnotated(*event, true, true, objects);
+    ASSERT_EQ(input != nullptr, c.found);
+    if (input == nullptr) continue;
+    EXPECT_EQ(input->GetDocumentReference().GetDocument(), 7);
+    EXPECT_EQ(Marks(input), c.marks);
+  }
+}
+
 TEST_F(SynchronizationTargetInput, ParagraphsAndSentencesOfThisLibrary) {
   struct SCase {
     int32_t paragraph, sentence;

@@ -25,6 +25,7 @@
 #include "lookupmenufakes.h"
 #include "queryfakes/queryfakes.h"
 #include "ure/references/isynchronizereferenceresolver.h"
+#include "ure/ureexceptions.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/synchronization/synchronizationtargetinput.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"
@@ -95,6 +96,9 @@ class CKeyCatalog : public stubs::CStubCardCatalog {
   }
 };
 
+// The library's own Bible (entry 3): John 3:16 in its book document 4.
+class CLibraryBible : public CPassageBible {};
+
 class CIdLibrary : public ureappframework::content_fakes::CLanguageLibrary {
  public:
   CIdLibrary() {
@@ -110,11 +114,22 @@ class CIdLibrary : public ureappframework::content_fakes::CLanguageLibrary {
       return !references.empty();
     };
   }
+  // 700 is document 7 of entry 0; 650 is the library Bible's book of
+  // John, 651 another book of it.
   bool FindDocument(uint16_t, uint32_t id, ure::CDocumentReference& reference) override {
+    if (id == 650 || id == 651) {
+      reference = ure::CDocumentReference(id == 650 ? 4 : 9, 3, 1);
+      return true;
+    }
     if (id != 700) return false;
     reference = ure::CDocumentReference(7, 0, 1);
     return true;
   }
+  void GetBiblePublication(sgutil::TMngPointer<ure::IBiblePublication>& publication, uint32_t entry) override {
+    if (entry != 3) throw ure::CPublicationNotAvailableException(u"no Bible", u"fixture", __LINE__);
+    publication = bible;
+  }
+  sgutil::TMngPointer<ure::IBiblePublication> bible{new CLibraryBible};
   fenk::CFENKString GetInformationTitle() override { return u"Sample"; }
   ure::ILibrarian* GetLibrarian() override { return &librarian; }
   ure::ICardCatalog* GetCardCatalog() override { return &catalog; }
@@ -138,8 +153,12 @@ class CSyncObjects : public ureappframework::content_fakes::CObjects {
                     index};
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return bible; }
-  std::vector<ure::CPublicationReference> GetBibleReferences() override { return {ure::CPublicationReference(2, 5)}; }
-  sgutil::TMngPointer<ure::IBiblePublication> bible{new CPassageBible};
+  std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return bibles; }
+  std::vector<ure::CPublicationReference> GetBibleReferences() override { return references; }
+  sgutil::TMngPointer<CPassageBible> bible{new CPassageBible};
+  // The listed Bibles; the preferred one is found among them.
+  std::vector<sgutil::TMngPointer<ure::IBiblePublication>> bibles;
+  std::vector<ure::CPublicationReference> references{ure::CPublicationReference(2, 5)};
   sgutil::TMngPointer<CParagraphIndex> index{new CParagraphIndex};
 };
 

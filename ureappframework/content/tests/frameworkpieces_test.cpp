@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "appframework/actions/icontributionitem.h"
 #include "appframework/parts/editorsite.h"
@@ -13,9 +14,15 @@
 #include "appframework/win32/menumanager.h"
 #include "platform/devicecontext.h"
 #include "sggui/win32/win32graphics.h"
+#include "fenkbase/styles/styleimpl.h"
+#include "fenksystem/sessionunit.h"
+#include "printfixture/printfixture.h"
 #include "ureappframework/content/contextmenuextensionmenuadjuster.h"
+#include "ureappframework/content/documentstyleinfofornavigationtext.h"
 #include "ureappframework/content/iconadornment.h"
 #include "ureappframework/content/numbertostring.h"
+#include "ureappframework/content/researchimageviewerselection.h"
+#include "ure/multimedia/contentdata.h"
 #include "ureappframework/content/ureappframeworkpluginpreferencesutil.h"
 #include "urectls/iconresources.h"
 
@@ -215,6 +222,73 @@ TEST(NumberToString, ArabicTakesArabicIndicDigits) {
   EXPECT_EQ(NumberToString(14, -40), u"-\x0664\x0660");
   EXPECT_EQ(NumberToString(0, 125), u"125");
   EXPECT_EQ(NumberToString(2, -1), u"-1");
+}
+
+// Styles 1, 2 and 36 of a theme, each with Value28 10, Value24 20,
+// Value22 30 and the given Value20.
+class CThemeStyles : public fenk::CDocumentStyleInfoImpl {
+ public:
+  int32_t value20 = 7;
+
+ protected:
+  void LoadStyles(std::vector<fenk::CDocumentStyle>& styles, std::vector<int32_t>& map) override {
+    map.assign(64, -1);
+    for (const int32_t number : {1, 2, 36}) {
+      fenk::SDocumentStyleValues values;
+      values.styleNumber = number;
+      values.value28 = 10;
+      values.value24 = 20;
+      values.value22 = 30;
+      values.value20 = value20;
+      map[static_cast<size_t>(number)] = static_cast<int32_t>(styles.size());
+      styles.emplace_back(values, sggui::CColor(sggui::kStockBlack), sgutil::TMngPointer<fenk::CFontScriptMap>());
+    }
+  }
+};
+
+TEST(DocumentStyleInfoForNavigationText, TightensEveryStyleButTheTitle) {
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  struct SRow {
+    bool navigation;
+    int32_t style, value20;
+    int32_t value28, value24, value22, expected20;
+  };
+  const std::vector<SRow> rows = {
+      {true, 36, 7, 144, 50, 30, 7},  {true, 2, 7, 0, 20, 0, 3},    {true, 2, -7, 0, 20, 0, -3},
+      {true, 1, 7, 10, 20, 30, 7},    {false, 36, 7, 10, 20, 30, 7}, {false, 2, 7, 10, 20, 30, 7},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.navigation << "/" << row.style << "/" << row.value20);
+    auto* theme = new CThemeStyles;
+    theme->value20 = row.value20;
+    const sgutil::TMngPointer<fenk::IDocumentStyleInfo> themeStyles(theme);
+    CDocumentStyleInfoForNavigationText styles(themeStyles, row.navigation);
+    styles.SetKeepDocumentSizes(true);
+    const fenk::CDocumentStyle style = styles.GetStyle(row.style);
+    const fenk::CDocumentStyleData& data = style.GetStyleData();
+    EXPECT_EQ(data.Get(fenk::EStyleValue::Value28), row.value28);
+    EXPECT_EQ(data.Get(fenk::EStyleValue::Value24), row.value24);
+    EXPECT_EQ(data.Get(fenk::EStyleValue::Value22), row.value22);
+    EXPECT_EQ(data.Get(fenk::EStyleValue::Value20), row.expected20);
+    // The theme's own style is untouched.
+    EXPECT_EQ(themeStyles->GetStyle(row.style).GetStyleData().Get(fenk::EStyleValue::Value28), 10);
+  }
+}
+
+TEST(ResearchImageViewerSelection, IsEmptyWithoutTextAndHandsOutCopies) {
+  ure::CContentLinkTarget target;
+  target.kind = 1;
+  target.text = u"Genesis 1:3";
+  const ureapputil::CMultimediaMapLinkInfo link(2, target);
+  const CResearchImageViewerSelection region(u"\x0810\x0820", link);
+  EXPECT_FALSE(region.IsEmpty());
+  EXPECT_EQ(region.GetText(), u"\x0810\x0820");
+  EXPECT_EQ(region.GetLink().GetMapValue(), 2);
+  EXPECT_EQ(region.GetLink().GetTargetKind(), 1);
+  // A request that hit no region: no text, whatever the link.
+  const appframework::ISelection& nothing = CResearchImageViewerSelection(u"", link);
+  EXPECT_TRUE(nothing.IsEmpty());
+  EXPECT_TRUE(CResearchImageViewerSelection(u"", {}).IsEmpty());
 }
 
 }  // namespace
