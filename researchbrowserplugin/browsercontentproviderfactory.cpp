@@ -13,6 +13,7 @@
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/researchmultipledocumentcontentprovider.h"
 #include "ureappframework/content/dailytextcontentprovider.h"
+#include "ureappframework/content/extractcontentprovider.h"
 #include "ureappframework/content/multimediamultiplecontentprovider.h"
 #include "ureappframework/content/multiplebiblecitationcontentprovider.h"
 
@@ -54,10 +55,10 @@ ProviderPointer CreateBrowserContentProvider(appframework::IWorkbenchPartSite* s
     return Make<ureappframework::CDailyTextBrowserContentProvider>(input);
   }
   if (answers(typeid(ureappframework::CExtractEditorInput))) {
-    if (!ExtractMaker()) return {};
     // The monitor gives the main window back however the making ends.
     CExtractProgressMonitor monitor(MainWindowOf(site));
-    return ExtractMaker()(site, input, monitor);
+    if (ExtractMaker()) return ExtractMaker()(site, input, monitor);
+    return ProviderPointer(new ureappframework::CExtractBrowserContentProvider(input, &monitor));
   }
   if (answers(typeid(ureappframework::CResearchMultipleDocumentEditorInput))) {
     return Make<ureappframework::CResearchMultipleDocumentBrowserContentProvider>(input);

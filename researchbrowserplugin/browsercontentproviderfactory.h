@@ -6,10 +6,9 @@
 // then refuses the input.
 //
 // An extract is generated while its provider is made, under a
-// CExtractProgressMonitor over the site's workbench window. The extract
-// provider belongs to the extract's own module, which installs its maker
-// with SetExtractProviderMaker; without one an extract input gets no
-// provider. User-interface thread only.
+// CExtractProgressMonitor over the site's workbench window, by
+// ureappframework::CExtractBrowserContentProvider unless another maker was
+// installed with SetExtractProviderMaker. User-interface thread only.
 
 #include <functional>
 
@@ -29,7 +28,7 @@ namespace researchbrowserplugin {
 using ExtractProviderMaker = std::function<sgutil::TMngPointer<ureappframework::IResearchBrowserContentProvider>(
     appframework::IWorkbenchPartSite* site, appframework::IEditorInput* input, appframework::IProgressMonitor& monitor)>;
 
-// Replaces the maker; an empty one removes it.
+// Replaces the maker; an empty one restores the extract page's own.
 void SetExtractProviderMaker(ExtractProviderMaker maker);
 
 // The site may be null (no main window to hold while an extract is made).

@@ -163,9 +163,14 @@ TEST_F(ExtractProgress, TheDialogShowsAbsolutePositionsAndDoneGivesTheWindowBack
   EXPECT_TRUE(platform::IsWindowEnabled(main));
 }
 
-TEST_F(ExtractProgress, WithoutAnExtractModuleAnExtractGetsNoProvider) {
+TEST_F(ExtractProgress, WithoutAnotherMakerTheExtractPageMakesTheProvider) {
+  // The extract page refuses an input without research objects: its own
+  // refusal shows it was asked, and the main window is given back.
   ureappframework::CExtractEditorInput input({}, {}, false);
-  EXPECT_EQ(CreateBrowserContentProvider(host.site.Get(), &input).Get(), nullptr);
+  EXPECT_EQ(testenvironment::SourceOf<sgutil::CException>(
+                [&] { CreateBrowserContentProvider(host.site.Get(), &input); }),
+            u"extractcontentprovider");
+  EXPECT_TRUE(platform::IsWindowEnabled(host.shell.GetHandle()));
 }
 
 // --- link colours ---
