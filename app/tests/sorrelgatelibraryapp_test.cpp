@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1207,8 +1208,11 @@ TEST_F(SorrelgateLibraryApp, TheStopWaitsForALoopNestedInTheMainLoop) {
   g_nestedLoop = [&] {
     m_app.maintenance = true;
     platform::Message message{};
-    // The maintenance timer fires inside this loop.
-    while (m_app.newInstances.empty() && platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0) {
+    // The maintenance timer fires inside this loop (every 10 ms, so the
+    // wait below wakes up to see its limit).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (m_app.newInstances.empty() && std::chrono::steady_clock::now() < giveUp &&
+           platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0) {
       platform::DispatchMessage(message);
     }
     while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
@@ -1216,6 +1220,8 @@ TEST_F(SorrelgateLibraryApp, TheStopWaitsForALoopNestedInTheMainLoop) {
     }
     instancesInNestedLoop = m_app.newInstances.size();
     keptUnderNestedLoop = platform::IsWindow(m_app.window);
+    // No stop came: the test ends the program itself and fails below.
+    if (instancesInNestedLoop == 0) platform::PostMessage(m_app.window, platform::kWmClose, 0, 0);
   };
   m_app.inLoop = [&] { platform::PostMessage(helper, platform::kWmUser, 0, 0); };
   EXPECT_EQ(m_app.Main({}), 0);
