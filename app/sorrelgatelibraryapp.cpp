@@ -669,7 +669,7 @@ bool CSorrelgateLibraryApp::AskToStartSpeechSupportSetup() {
 }
 
 void CSorrelgateLibraryApp::OfferStartUpHelp() {
-  if (!IsStartUpHelpPrintingOn()) return;
+  if (!CanPrintStartUpHelpDocument() || !IsStartUpHelpPrintingOn()) return;
   // Printing the start-up help is a one-time offer: whatever happens to it
   // (no printer, a printer error, a damaged help document), start-up goes
   // on and the switch goes off.
@@ -697,8 +697,7 @@ bool CSorrelgateLibraryApp::IsDefaultPrinterAvailable() {
 }
 
 void CSorrelgateLibraryApp::PrintStartUpHelpDocument() {
-  // The program has no print context for a whole document of the library
-  // yet: the offer is not made.
+  // Not reached while CanPrintStartUpHelpDocument says no.
 }
 
 void CSorrelgateLibraryApp::SwitchOffStartUpHelpPrinting() {
@@ -929,9 +928,11 @@ int CSorrelgateLibraryApp::ExitInstance() {
   // that keep them stop with the workbench.
   const SSpeechSettings speech = m_initialised ? ReadSpeechSettings() : SSpeechSettings();
   // The font decisions listen to the research browser's store, which goes
-  // with the workbench.
+  // with the workbench; a decision asked for while the workbench closes is
+  // forgotten again after it.
   CApplicationDisplaySettings::GetInstance().ForgetFontDecisions();
   ShutdownWorkbench();
+  CApplicationDisplaySettings::GetInstance().ForgetFontDecisions();
   if (m_favoritesTaken) ureappframework::favorites::win32::CFavoritesManager::GetInstance().CloseChangeNotification();
   // The engine and the screen reader stop however start-up ended; only a
   // program that started says farewell.

@@ -208,8 +208,11 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   virtual void OpenFavoritesFile(const std::u16string& path);
   // The start-up help is offered once, when its switch is on and a default
   // printer exists; the switch then goes off however the offer ended.
+  // While the program cannot print the help document, no offer is made and
+  // the switch stays on, so the user's one offer is not used up.
   virtual bool IsStartUpHelpPrintingOn();
   virtual bool IsDefaultPrinterAvailable();
+  virtual bool CanPrintStartUpHelpDocument() { return false; }
   virtual void PrintStartUpHelpDocument();
   virtual void SwitchOffStartUpHelpPrinting();
 

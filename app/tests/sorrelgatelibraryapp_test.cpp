@@ -226,6 +226,7 @@ class CFakeApp : public CSorrelgateLibraryApp {
   void SwitchOffStartUpHelpPrinting() override { log.push_back("help printing off"); }
   bool IsStartUpHelpPrintingOn() override { return helpPrinting; }
   bool IsDefaultPrinterAvailable() override { return printer; }
+  bool CanPrintStartUpHelpDocument() override { return canPrintHelp; }
   void PrintStartUpHelpDocument() override {
     log.push_back("help printing");
     if (printHelp) printHelp();
@@ -234,6 +235,7 @@ class CFakeApp : public CSorrelgateLibraryApp {
  public:
   // The start-up help's switch, the default printer and the printing.
   bool helpPrinting = true;
+  bool canPrintHelp = true;
   bool printer = false;
   std::function<void()> printHelp;
 
@@ -1277,15 +1279,18 @@ TEST(StartUpHelp, IsOfferedOnceAndCannotEndStartUp) {
     const char* name;
     bool on;
     bool printer;
+    bool canPrint;
     int throws;  // 0 nothing, 1 the program's exception, 2 a standard one
     const char* steps;
     bool box;
   } cases[] = {
-      {"printed", true, true, 0, "workbench, help printing, help printing off, ", false},
-      {"printer error", true, true, 1, "workbench, help printing, help printing off, ", true},
-      {"other failure", true, true, 2, "workbench, help printing, help printing off, ", true},
-      {"no printer", true, false, 0, "workbench, help printing off, ", false},
-      {"switched off", false, true, 0, "workbench, ", false},
+      {"printed", true, true, true, 0, "workbench, help printing, help printing off, ", false},
+      {"printer error", true, true, true, 1, "workbench, help printing, help printing off, ", true},
+      {"other failure", true, true, true, 2, "workbench, help printing, help printing off, ", true},
+      {"no printer", true, false, true, 0, "workbench, help printing off, ", false},
+      {"switched off", false, true, true, 0, "workbench, ", false},
+      // The switch stays for a program that will print the document.
+      {"cannot print yet", true, true, false, 0, "workbench, ", false},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1296,6 +1301,7 @@ TEST(StartUpHelp, IsOfferedOnceAndCannotEndStartUp) {
     app.closeInLoop = false;
     app.helpPrinting = c.on;
     app.printer = c.printer;
+    app.canPrintHelp = c.canPrint;
     app.printHelp = [&] {
       if (c.throws == 1) throw sgutil::CException(u"The printer is out of paper.", u"test", 1);
       if (c.throws == 2) throw std::runtime_error("no memory for the job");
@@ -1305,6 +1311,9 @@ TEST(StartUpHelp, IsOfferedOnceAndCannotEndStartUp) {
     const std::string log = Joined(app.log) + ", ";
     EXPECT_NE(log.find(c.steps), std::string::npos) << log;
     EXPECT_EQ(log.find("help printing, "), log.rfind("help printing, ")) << "at most one offer";
+    if (!c.canPrint) {
+      EXPECT_EQ(log.find("help printing"), std::string::npos) << log;
+    }
     ASSERT_EQ(app.boxes.size(), c.box ? 1u : 0u);
     if (c.throws == 1) {
       EXPECT_EQ(app.boxes[0].rfind(Box(0, u"The printer is out of paper."), 0), 0u) << platform::ToUtf8(app.boxes[0]);
