@@ -13,6 +13,7 @@
 #include "fenkboimp/elqbiblecitationformatter.h"
 #include "fenkboimp/elqbiblecitationparser.h"
 #include "fenksystem/sessionunit.h"
+#include "guiwindow/testdisplay.h"
 #include "guiwindow/windowdriver.h"
 #include "platform/clipboard.h"
 #include "printfixture/printfixture.h"
@@ -123,6 +124,31 @@ TEST_F(ExtractFromClipboard, OpensTheCitationsOfBooksTheBibleHoldsInTextOrder) {
   EXPECT_EQ(*items[1]->citation, fenk::CBibleCitation(1, 1, 1));
   EXPECT_EQ(items[1]->text, Formatted(1, 1, 1));
   EXPECT_EQ(action.reports, 0);
+}
+
+// The text another program copied to the display's clipboard.
+TEST_F(ExtractFromClipboard, TextCopiedByAnotherProgramIsExtracted) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  if (std::system("xclip -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
+  ASSERT_TRUE(display.Open());
+  const std::string command = "printf 'Read Joh 3:16 and Ro 5:8, then Ge 1:1.' | DISPLAY='" + display.GetName() +
+                              "' timeout 60 xclip -loops 2 -selection clipboard -i >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::u16string copied;
+  testsupport::PumpUntil([&] {
+    return CExtractFromClipboardAction::GetClipboardText(copied) && copied.find(u"Ge 1:1") != std::u16string::npos;
+  });
+  ASSERT_EQ(copied, u"Read Joh 3:16 and Ro 5:8, then Ge 1:1.");
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new CBibleObjects({45}));
+  CCountingAction action(kEditorId, u"", objects);
+  action.Run();
+  const auto items = OpenedItems();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(*items[0]->citation, fenk::CBibleCitation(43, 3, 16));
+  EXPECT_EQ(*items[1]->citation, fenk::CBibleCitation(1, 1, 1));
+  // This process takes the clipboard back, which ends an xclip still waiting.
+  PutOnClipboard(platform::kCfUnicodeText, UnicodeBlock(u"done"));
 }
 
 TEST_F(ExtractFromClipboard, WhatGivesNoItemIsReportedAndOpensNothing) {
