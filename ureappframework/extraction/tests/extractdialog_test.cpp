@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -100,13 +99,9 @@ TEST_F(ExtractDialog, FinishKeepsTheCheckedItemsInTheirOrder) {
     pageAfterNext = dialog.GetPage();
     EXPECT_TRUE(platform::IsWindowEnabled(dialog.GetDlgItem(CExtractDialog::kIdBack)));
     EXPECT_FALSE(platform::IsWindowEnabled(dialog.GetDlgItem(CExtractDialog::kIdNext)));
-    const auto before = std::chrono::steady_clock::now();
     std::cout << testsupport::SaveSurface("extract-wizard-second-page",
                                           testsupport::ReadDisplayedWindowWhenPainted(window))
               << "\n";
-    std::cout << "second page shown after "
-              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count()
-              << " ms\n";
     sgctls::CStlListCtrl& list = dialog.GetItemsList();
     const platform::WindowHandle finish = dialog.GetDlgItem(CExtractDialog::kIdFinish);
     sgctls::controls::NmHdr changed{list.GetHandle(), CExtractDialog::kItemsListId, sgctls::controls::kLvnItemChanged};
