@@ -23,6 +23,7 @@
 #include "platform/message.h"
 #include "sgctls/controls/dialog.h"
 #include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/extraction/iextractionoptions.h"
 
 namespace sgctls {
 class CSGIconButton;
@@ -59,8 +60,8 @@ class CExtractDialog : public sgctls::controls::CDialog {
     std::u16string back, next, finish, cancel;
     std::array<std::u16string, 4> kinds;
   };
-  // The options as the dialog starts; after an extraction they are those
-  // it was started with.
+  // The options as the dialog starts (from IExtractionOptions); after an
+  // extraction they are those it was started with.
   struct SOptions {
     bool bibleCitations = true;
     bool publicationReferences = false;
