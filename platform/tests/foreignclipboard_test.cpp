@@ -218,9 +218,10 @@ TEST(ForeignClipboard, TextCopiedWithXclipIsRead) {
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   if (std::system("xclip -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
   ASSERT_TRUE(display.Open());
-  // xclip stays until it has served one request.
+  // xclip serves every request (a read that gave up early costs nothing)
+  // until this process takes the clipboard back, or for a minute at most.
   const std::string command = "printf 'Ge 1:1 \\303\\251' | DISPLAY='" + display.GetName() +
-                              "' timeout 30 xclip -loops 1 -selection clipboard -i >/dev/null 2>&1";
+                              "' timeout 60 xclip -quiet -selection clipboard -i >/dev/null 2>&1 &";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::u16string text;
   testsupport::PumpUntil([&] {
@@ -228,6 +229,14 @@ TEST(ForeignClipboard, TextCopiedWithXclipIsRead) {
     return text != u"<no block>";
   });
   EXPECT_EQ(text, u"Ge 1:1 \u00E9");
+  ASSERT_TRUE(OpenClipboard(kNoWindow));
+  EmptyClipboard();
+  SetClipboardData(kCfUnicodeText, std::vector<uint8_t>{'x', 0, 0, 0});
+  CloseClipboard();
+  SyncDisplay();
+  ASSERT_TRUE(OpenClipboard(kNoWindow));
+  EmptyClipboard();
+  CloseClipboard();
 }
 
 TEST(ForeignClipboard, BlocksEndWithTheirTerminator) {

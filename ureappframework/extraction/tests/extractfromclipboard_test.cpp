@@ -132,8 +132,10 @@ TEST_F(ExtractFromClipboard, TextCopiedByAnotherProgramIsExtracted) {
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   if (std::system("xclip -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
   ASSERT_TRUE(display.Open());
+  // xclip serves every request (a read that gave up early costs nothing)
+  // until this process takes the clipboard back, or for a minute at most.
   const std::string command = "printf 'Read Joh 3:16 and Ro 5:8, then Ge 1:1.' | DISPLAY='" + display.GetName() +
-                              "' timeout 60 xclip -loops 2 -selection clipboard -i >/dev/null 2>&1";
+                              "' timeout 60 xclip -quiet -selection clipboard -i >/dev/null 2>&1 &";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::u16string copied;
   testsupport::PumpUntil([&] {
@@ -147,7 +149,7 @@ TEST_F(ExtractFromClipboard, TextCopiedByAnotherProgramIsExtracted) {
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(*items[0]->citation, fenk::CBibleCitation(43, 3, 16));
   EXPECT_EQ(*items[1]->citation, fenk::CBibleCitation(1, 1, 1));
-  // This process takes the clipboard back, which ends an xclip still waiting.
+  // This process takes the clipboard back, which ends xclip.
   PutOnClipboard(platform::kCfUnicodeText, UnicodeBlock(u"done"));
 }
 
