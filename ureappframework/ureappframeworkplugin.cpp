@@ -5,6 +5,25 @@
 
 namespace ureappframework {
 
+namespace {
+
+CUREAppFrameworkPlugin*& Instance() {
+  static CUREAppFrameworkPlugin* instance = nullptr;
+  return instance;
+}
+
+}  // namespace
+
+CUREAppFrameworkPlugin::CUREAppFrameworkPlugin() { Instance() = this; }
+
+// Cleared so that a caller after shut-down finds nothing rather than a
+// dangling plug-in.
+CUREAppFrameworkPlugin::~CUREAppFrameworkPlugin() {
+  if (Instance() == this) Instance() = nullptr;
+}
+
+CUREAppFrameworkPlugin* CUREAppFrameworkPlugin::GetInstance() { return Instance(); }
+
 void RegisterUREAppFrameworkPlugin() {
   appframework::ext::CPluginRegistry::GetInstance()->RegisterPlugin(
       kUREAppFrameworkPluginId, kUREAppFrameworkPluginName,

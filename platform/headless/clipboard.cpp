@@ -136,6 +136,13 @@ std::optional<std::vector<uint8_t>> GetClipboardData(uint32_t format) {
       SetLastError(kErrorClipboardNotOpen);
       return std::nullopt;
     }
+  }
+  // Text that another program copied since this process last did.
+  if (internal::DisplayBackend* display = internal::Display()) {
+    if (std::optional<std::vector<uint8_t>> foreign = display->ReadForeignClipboard(format)) return foreign;
+  }
+  {
+    std::lock_guard lock(clipboard.mutex);
     const SEntry* entry = Find(clipboard, format);
     if (entry == nullptr) return std::nullopt;
     if (entry->data) return entry->data;

@@ -4,6 +4,7 @@
 // without the table lock held.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/dragdrop.h"
@@ -45,6 +46,10 @@ class DisplayBackend {
   // The process's clipboard was changed: the backend offers it to the
   // display's other programs. Any thread.
   virtual void ClaimClipboard() {}
+  // The text of the format (Unicode or code-page text) that another
+  // program on the display holds on its clipboard; nothing when none does
+  // or it does not answer in time. Any thread.
+  virtual std::optional<std::vector<uint8_t>> ReadForeignClipboard(uint32_t /*format*/) { return std::nullopt; }
   // Runs a drag of the source's data over the display's other programs;
   // the effect the drop target performed.
   virtual uint32_t DragDrop(IDragSource& /*source*/, uint32_t /*allowedEffects*/) {

@@ -35,6 +35,7 @@
 #include "platform/dragdrop.h"
 #include "platform/errors.h"
 #include "platform/internal/display.h"
+#include "platform/internal/foreignclipboard.h"
 #include "platform/internal/windowsystem.h"
 #include "platform/lasterror.h"
 #include "platform/messagequeue.h"
@@ -147,7 +148,9 @@ class X11Display final : public internal::DisplayBackend {
       xcb_disconnect(connection);
       return nullptr;
     }
-    return std::unique_ptr<X11Display>(new X11Display(connection, screens.data));
+    std::unique_ptr<X11Display> display(new X11Display(connection, screens.data));
+    display->m_displayName = name;
+    return display;
   }
 
   ~X11Display() override {
@@ -508,6 +511,15 @@ class X11Display final : public internal::DisplayBackend {
     // Volume 0: the server's own bell volume, as the user set it.
     xcb_bell(m_connection, 0);
     return xcb_flush(m_connection) > 0;
+  }
+
+  std::optional<std::vector<uint8_t>> ReadForeignClipboard(uint32_t format) override {
+    xcb_window_t own = 0;
+    {
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      own = m_clipboardOwner;
+    }
+    return internal::ReadForeignClipboard(m_displayName, own, format);
   }
 
   void ClaimClipboard() override {
@@ -1651,6 +1663,8 @@ class X11Display final : public internal::DisplayBackend {
 
   std::recursive_mutex m_lock;
   xcb_connection_t* m_connection;
+  // As opened (empty: $DISPLAY), for the connections of clipboard reads.
+  std::string m_displayName;
   xcb_screen_t* m_screen;
   std::map<uint32_t, TopWindow> m_windows;
   std::map<xcb_window_t, WindowHandle> m_byId;

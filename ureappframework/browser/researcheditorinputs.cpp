@@ -70,6 +70,12 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
       StoreText(u"ACCESSIBILITY_INTERNAL_LINK_PRELUDE", u"Verweis im Dokument");
       StoreText(u"ACCESSIBILITY_END_OF_LINK", u"Ende des Verweises");
       StoreText(u"MENU_LOOKUP", u"&Stichwortliste...\tStrg+U");
+      StoreText(u"EXTRACTFROMCLIPBOARD_TITLE", u"Aus Zwischenablage herausziehen");
+      StoreText(u"EXTRACTFROMCLIPBOARD_ITEMS_NOT_FOUND",
+                u"Im Text der Zwischenablage wurden keine Bibelstellen gefunden.");
+      StoreText(u"EXTRACT_QUESTION_ITEM_NAME", u"Fragen");
+      StoreText(u"EXTRACT_FOOTNOTE_ITEM_NAME", u"Fußnoten");
+      StoreText(u"LOOKUP_TITLE", u"Stichwortliste der Nachschlagewerke");
     } else {
       StoreText(u"MULTIPLE_ARTICLE_TITLE", u"Multiple Articles");
       StoreText(u"MULTIPLE_ARTICLE_CONTENTS", u"Contents");
@@ -104,6 +110,11 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
       StoreText(u"ACCESSIBILITY_INTERNAL_LINK_PRELUDE", u"link within the document");
       StoreText(u"ACCESSIBILITY_END_OF_LINK", u"end of link");
       StoreText(u"MENU_LOOKUP", u"&Topic List...\tCtrl+U");
+      StoreText(u"EXTRACTFROMCLIPBOARD_TITLE", u"Extract from Clipboard");
+      StoreText(u"EXTRACTFROMCLIPBOARD_ITEMS_NOT_FOUND", u"No Bible citations were found in the clipboard text.");
+      StoreText(u"EXTRACT_QUESTION_ITEM_NAME", u"Questions");
+      StoreText(u"EXTRACT_FOOTNOTE_ITEM_NAME", u"Footnotes");
+      StoreText(u"LOOKUP_TITLE", u"Topic List of the Reference Works");
     }
   }
 };
