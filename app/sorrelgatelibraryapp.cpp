@@ -17,6 +17,8 @@
 #include "app/applicationpreferencesfacade.h"
 #include "app/applicationresourcebundles.h"
 #include "app/applicationworkbenchadvisor.h"
+#include "app/commandhandover.h"
+#include "app/ddemessagemanager.h"
 #include "app/featuresconfigurationparser.h"
 #include "app/internal/asciicase.h"
 #include "app/pluginstartup.h"
@@ -401,6 +403,7 @@ bool CSorrelgateLibraryApp::InitSteps() {
     m_quietEnd = true;
     return false;
   }
+  StartCommandHandover();
   if (CreateWorkbench() != 0) {
     ShowStartupError(kIdsProblem, u"The workbench could not be created.");
     return false;
@@ -843,7 +846,10 @@ int CSorrelgateLibraryApp::ExitInstance() {
   // The user's speech settings as they stand at the close: the plug-ins
   // that keep them stop with the workbench.
   const SSpeechSettings speech = m_initialised ? ReadSpeechSettings() : SSpeechSettings();
+  // Nothing is handed to a program that is going.
+  m_handover.reset();
   ShutdownWorkbench();
+  m_ddeManager.reset();
   if (m_favoritesTaken) ureappframework::favorites::win32::CFavoritesManager::GetInstance().CloseChangeNotification();
   // The engine and the screen reader stop however start-up ended; only a
   // program that started says farewell.
@@ -1138,6 +1144,37 @@ platform::WindowHandle CSorrelgateLibraryApp::FindMainWindow() {
   const auto window = workbench->GetActiveWorkbenchWindow();
   if (window.Get() == nullptr || window->GetShell() == nullptr) return platform::kNoWindow;
   return window->GetShell()->GetHandle();
+}
+
+void CSorrelgateLibraryApp::StartCommandHandover() {
+  m_ddeManager = std::make_unique<CDDEMessageManager>(m_researchObjects, [this] {
+    // A program started only to print goes once it has printed.
+    const auto command = m_commandLine.m_nShellCommand;
+    if ((command == sgappshare::CCommandLineInfo::FilePrint ||
+         command == sgappshare::CCommandLineInfo::FilePrintTo) &&
+        m_mainWindow != platform::kNoWindow) {
+      platform::PostMessage(m_mainWindow, platform::kWmClose, 0, 0);
+    }
+  });
+  std::u16string program;
+  if (platform::ProgramPath(program) != 0) return;
+  try {
+    m_handover = std::make_unique<CCommandHandover>(
+        program, [this](const std::u16string& command) { return OnDDECommand(command); });
+  } catch (const sgutil::CException& failure) {
+    // Without the port the launcher starts new instances instead of
+    // handing files to this one.
+    std::fprintf(stderr, "Handed-over commands are not taken: %s\n",
+                 platform::ToUtf8(MessageOf(failure)).c_str());
+  }
+}
+
+bool CSorrelgateLibraryApp::OnDDECommand(const std::u16string& command) {
+  return m_ddeManager != nullptr && m_ddeManager->OnDDECommand(command);
+}
+
+bool CSorrelgateLibraryApp::OnDDERequest(const std::u16string& item, std::u16string& answer) {
+  return m_ddeManager != nullptr && m_ddeManager->OnDDERequest(item, answer);
 }
 
 void CSorrelgateLibraryApp::ShutdownWorkbench() {

@@ -54,6 +54,8 @@ namespace sgmmutil {
 class CWaveOutDevice;
 }
 class CApplicationWorkbenchAdvisor;
+class CCommandHandover;
+class CDDEMessageManager;
 
 class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENKSystemMessage> {
  public:
@@ -139,6 +141,12 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   platform::WindowHandle GetMainWindow() const { return m_mainWindow; }
   uintptr_t GetMaintenanceTimer() const { return m_maintenanceTimer; }
 
+  // A command handed over by another program (the launcher's handover),
+  // carried out by the DDE manager; false before it exists.
+  bool OnDDECommand(const std::u16string& command);
+  // A data request of a conversation; false when not answered.
+  bool OnDDERequest(const std::u16string& item, std::u16string& answer);
+
   // Asks whether to install speech support and starts the setup program
   // the installation records; true when the user agreed and it started. A
   // missing or unreadable record counts as not started.
@@ -220,6 +228,10 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // Whether the active window belongs to this program.
   virtual bool IsActiveWindowOurs();
 
+  // Makes the DDE manager and opens the handover port, before the first
+  // window is placed (the port makes this instance one that is counted).
+  virtual void StartCommandHandover();
+
   // The message loop proper; its exit code.
   virtual int RunMessageLoop();
 
@@ -277,6 +289,8 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // favorites opener reach the research data through.
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
   sgutil::TMngPointer<CApplicationWorkbenchAdvisor> m_advisor;
+  std::unique_ptr<CDDEMessageManager> m_ddeManager;
+  std::unique_ptr<CCommandHandover> m_handover;
   platform::WindowHandle m_mainWindow{};
   platform::WindowHandle m_notifyWindow{};
   uintptr_t m_watchHook = 0;
