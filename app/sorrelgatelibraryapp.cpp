@@ -694,6 +694,8 @@ int CSorrelgateLibraryApp::RunMessageLoop() {
     const int32_t taken = platform::GetMessage(message, platform::kNoWindow, 0, 0);
     if (taken == 0) return static_cast<int>(message.wParam);
     if (taken < 0) return 1;
+    // The main window's message filter sees every queued message first.
+    if (PreTranslateInMainWindow(message)) continue;
     platform::DispatchMessage(message);
   }
 }
@@ -1144,6 +1146,15 @@ platform::WindowHandle CSorrelgateLibraryApp::FindMainWindow() {
   const auto window = workbench->GetActiveWorkbenchWindow();
   if (window.Get() == nullptr || window->GetShell() == nullptr) return platform::kNoWindow;
   return window->GetShell()->GetHandle();
+}
+
+bool CSorrelgateLibraryApp::PreTranslateInMainWindow(const platform::Message& message) {
+  if (m_advisor.Get() == nullptr) return false;
+  const auto workbench = appframework::CPlatformUI::GetWorkbench();
+  if (workbench.Get() == nullptr) return false;
+  const auto window = workbench->GetActiveWorkbenchWindow();
+  if (window.Get() == nullptr || window->GetShell() == nullptr) return false;
+  return window->GetShell()->PreTranslateMessage(message);
 }
 
 void CSorrelgateLibraryApp::StartCommandHandover() {

@@ -250,6 +250,7 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   void RegisterResourceBundles();
   void AddGlobalAtoms();
   bool OnIdle(int count);
+  bool PreTranslateInMainWindow(const platform::Message& message);
   void ShowStartupError(uint16_t id, const std::u16string& detail);
   bool StopRequested();
   void ChooseSettingsKey();
