@@ -1,11 +1,27 @@
 #include "app/applicationworkbenchadvisor.h"
 
+#include <algorithm>
+
 #include "app/applicationids.h"
+#include "app/applicationworkbenchwindowadvisor.h"
+#include "app/sorrelgatelibraryapp.h"
+#include "appframework/parts/iworkbenchpage.h"
+#include "appframework/parts/iworkbenchpart.h"
 #include "appframework/perspectives/ipagelayout.h"
 #include "appframework/perspectives/perspectivedescriptor.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/dynamicinstantiator.h"
+#include "appframework/preferences/scopedpreferencestore.h"
+#include "appframework/win32/win32shell.h"
+#include "appframework/workbench/editorinterfaces.h"
+#include "appframework/workbench/iapplication.h"
+#include "appframework/workbench/iworkbench.h"
+#include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
+#include "appframework/workbench/platformui.h"
+#include "platform/locations.h"
+#include "platform/screen.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -16,11 +32,43 @@ class CResearchPerspective : public appframework::IPerspectiveFactory {
   void CreateInitialLayout(appframework::IPageLayout* /*layout*/) override {}
 };
 
+constexpr char16_t kShowMaximized[] = u"ShowMaximized";
+
 }  // namespace
+
+// What the workbench asks of the application while the first window
+// opens: it opens hidden (PostStartup shows it once placed), and commands
+// handed to the window go to the application object.
+class CApplicationWorkbenchAdvisor::CStartupApplication : public appframework::IApplication {
+ public:
+  bool OnIdle(int32_t /*count*/) override { return false; }
+  bool OnDDECommand(const std::u16string& command) override {
+    CSorrelgateLibraryApp* application = CSorrelgateLibraryApp::GetCurrent();
+    return application != nullptr && application->OnDDECommand(command);
+  }
+  int32_t GetStartupShowCommand() override { return m_show; }
+  void SetStartupShowCommand(int32_t show) { m_show = show; }
+
+ private:
+  int32_t m_show = platform::kSwShowNormal;
+};
 
 CApplicationWorkbenchAdvisor::CApplicationWorkbenchAdvisor(
     std::u16string title, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects)
     : m_title(std::move(title)), m_researchObjects(std::move(researchObjects)) {}
+
+CApplicationWorkbenchAdvisor::~CApplicationWorkbenchAdvisor() {
+  if (m_application != nullptr && appframework::GetApplication() == m_application.get()) {
+    appframework::SetApplication(nullptr);
+  }
+}
+
+sgutil::TMngPointer<appframework::CWorkbenchWindowAdvisor>
+CApplicationWorkbenchAdvisor::CreateWorkbenchWindowAdvisor(
+    const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer) {
+  return sgutil::TMngPointer<appframework::CWorkbenchWindowAdvisor>(
+      new CApplicationWorkbenchWindowAdvisor(configurer, m_researchObjects, m_title));
+}
 
 std::u16string CApplicationWorkbenchAdvisor::GetInitialWindowPerspectiveId() {
   return kResearchAreaBrowsingPerspectiveId;
@@ -29,20 +77,99 @@ std::u16string CApplicationWorkbenchAdvisor::GetInitialWindowPerspectiveId() {
 void CApplicationWorkbenchAdvisor::Initialize(
     const sgutil::TMngPointer<appframework::IWorkbenchConfigurer>& configurer) {
   RegisterPerspective();
-  configurer->SetSaveAndRestore(false);
+  configurer->SetSaveAndRestore(true);
 }
 
-void CApplicationWorkbenchAdvisor::PreWindowOpen(
-    const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer) {
-  configurer->SetTitle(m_title);
-  configurer->SetShowStatusLine(true);
+void CApplicationWorkbenchAdvisor::PreStartup() {
+  // Another application object (a test's) keeps its own show command.
+  if (appframework::GetApplication() != nullptr) return;
+  m_application = std::make_unique<CStartupApplication>();
+  m_application->SetStartupShowCommand(platform::kSwHide);
+  appframework::SetApplication(m_application.get());
+}
+
+int CApplicationWorkbenchAdvisor::CountInstances() {
+  std::u16string program;
+  if (platform::ProgramPath(program) != 0) return 0;
+  std::vector<SMainProgramWindow> windows;
+  return CountRunningInstances(program, windows);
+}
+
+void CApplicationWorkbenchAdvisor::PostStartup() {
+  // Windows opened later show as they are asked to.
+  if (m_application != nullptr) m_application->SetStartupShowCommand(platform::kSwShowNormal);
+  const auto workbench = appframework::CPlatformUI::GetWorkbench();
+  if (workbench.Get() == nullptr) return;
+  const auto window = workbench->GetActiveWorkbenchWindow();
+  if (window.Get() == nullptr || window->GetShell() == nullptr) return;
+  const platform::WindowHandle shell = window->GetShell()->GetHandle();
+  platform::Rect rect;
+  if (!platform::GetWindowRect(shell, rect)) return;
+
+  const int instances = CountInstances();
+  if (instances == 1) m_cascade = false;
+  int32_t show = platform::kSwShowNormal;
+  const auto store = appframework::CPlatformUI::GetPreferenceStore();
+  if (store.Get() != nullptr && store->Contains(kShowMaximized) && store->GetBoolean(kShowMaximized)) {
+    show = platform::kSwShowMaximized;
+  }
+  if (m_cascade) {
+    const platform::Point to = CascadedWindowPosition(rect, platform::GetWorkArea(), instances);
+    platform::SetWindowPos(shell, platform::kNoWindow, to.x, to.y, 0, 0,
+                           platform::kSwpNoSize | platform::kSwpNoZOrder | platform::kSwpNoActivate);
+  }
+  platform::ShowWindow(shell, show);
+  platform::UpdateWindow(shell);
 }
 
 void CApplicationWorkbenchAdvisor::RegisterPerspective() {
   auto registry = appframework::ext::CPerspectiveRegistry::GetInstance();
   if (registry->FindPerspectiveWithId(kResearchAreaBrowsingPerspectiveId).Get() != nullptr) return;
   registry->RegisterPerspective(
-      kResearchAreaBrowsingPerspectiveId, u"Research", u"", {},
+      kResearchAreaBrowsingPerspectiveId, u"", u"", {},
       sgutil::TMngPointer<appframework::ext::TDynamicInstantiator<appframework::IPerspectiveFactory>>(
           new appframework::ext::TDynamicInstantiatorImpl<CResearchPerspective, appframework::IPerspectiveFactory>()));
+}
+
+int CountRunningInstances(const std::u16string& executablePath, std::vector<SMainProgramWindow>& windows) {
+  return static_cast<int>(FindMainProgramWindows(executablePath, windows));
+}
+
+platform::Point CascadedWindowPosition(const platform::Rect& window, const platform::Rect& workArea,
+                                       int instances) {
+  constexpr int32_t step = CApplicationWorkbenchAdvisor::kCascadeStep;
+  // A count that could not be made (0) must not move the window up and
+  // left: this instance is always one of those running.
+  const int32_t d = (std::max(instances, 1) - 1) * step;
+  const int32_t x = workArea.left;
+  const int32_t y = workArea.top;
+  const int32_t width = workArea.right - workArea.left;
+  const int32_t height = workArea.bottom - workArea.top;
+  const int32_t px = window.right + d;
+  const int32_t py = window.bottom + d;
+  if (x <= px && px < x + width && y <= py && py < y + height) return {window.left + d, window.top + d};
+  // Back to the work area's corner, stepping on as far as the overflow
+  // says and the room allows; all relative to the work area, so a window
+  // on a second monitor or beside a panel stays where it is.
+  const int32_t overflow = std::max({px - (x + width), py - (y + height), 0});
+  const int32_t roomX = width - (window.right - window.left);
+  const int32_t roomY = height - (window.bottom - window.top);
+  const int32_t m = std::min(roomX / step, roomY / step);
+  if (m < 0) return {x, y};
+  const int32_t k = (overflow / step) % (m + 1);
+  return {x + k * step, y + k * step};
+}
+
+void UpdateWindowTitle(appframework::IWorkbenchWindow* window, const std::u16string& applicationName) {
+  if (window == nullptr || window->GetShell() == nullptr) return;
+  std::u16string title = applicationName;
+  const auto page = window->GetActivePage();
+  if (page.Get() != nullptr) {
+    const auto editor = page->GetActiveEditor();
+    if (editor.Get() != nullptr) {
+      const std::u16string editorTitle = editor->GetTitle();
+      if (!editorTitle.empty()) title = editorTitle + u" - " + applicationName;
+    }
+  }
+  platform::SetWindowText(window->GetShell()->GetHandle(), title);
 }

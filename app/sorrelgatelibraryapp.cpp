@@ -18,6 +18,8 @@
 #include "app/applicationresourcebundles.h"
 #include "app/applicationversion.h"
 #include "app/applicationworkbenchadvisor.h"
+#include "app/commandhandover.h"
+#include "app/ddemessagemanager.h"
 #include "app/featuresconfigurationparser.h"
 #include "app/internal/asciicase.h"
 #include "app/pluginstartup.h"
@@ -422,6 +424,7 @@ bool CSorrelgateLibraryApp::InitSteps() {
     m_quietEnd = true;
     return false;
   }
+  StartCommandHandover();
   if (CreateWorkbench() != 0) {
     ShowStartupError(kIdsProblem, u"The workbench could not be created.");
     return false;
@@ -750,6 +753,8 @@ int CSorrelgateLibraryApp::RunMessageLoop() {
     const int32_t taken = platform::GetMessage(message, platform::kNoWindow, 0, 0);
     if (taken == 0) return static_cast<int>(message.wParam);
     if (taken < 0) return 1;
+    // The main window's message filter sees every queued message first.
+    if (PreTranslateInMainWindow(message)) continue;
     // While this loop dispatches, a timer or notification that reaches the
     // program through another loop (a dialog's, a message box's, a menu's)
     // runs inside that nested loop.
@@ -929,9 +934,11 @@ int CSorrelgateLibraryApp::ExitInstance() {
   const SSpeechSettings speech = m_initialised ? ReadSpeechSettings() : SSpeechSettings();
   // The font decisions listen to the research browser's store, which goes
   // with the workbench; a decision asked for while the workbench closes is
-  // forgotten again after it.
+  // forgotten again after it. Nothing is handed to a program that is going.
   CApplicationDisplaySettings::GetInstance().ForgetFontDecisions();
+  m_handover.reset();
   ShutdownWorkbench();
+  m_ddeManager.reset();
   CApplicationDisplaySettings::GetInstance().ForgetFontDecisions();
   if (m_favoritesTaken) ureappframework::favorites::win32::CFavoritesManager::GetInstance().CloseChangeNotification();
   // The engine and the screen reader stop however start-up ended; only a
@@ -1238,6 +1245,46 @@ platform::WindowHandle CSorrelgateLibraryApp::FindMainWindow() {
   const auto window = workbench->GetActiveWorkbenchWindow();
   if (window.Get() == nullptr || window->GetShell() == nullptr) return platform::kNoWindow;
   return window->GetShell()->GetHandle();
+}
+
+bool CSorrelgateLibraryApp::PreTranslateInMainWindow(const platform::Message& message) {
+  if (m_advisor.Get() == nullptr) return false;
+  const auto workbench = appframework::CPlatformUI::GetWorkbench();
+  if (workbench.Get() == nullptr) return false;
+  const auto window = workbench->GetActiveWorkbenchWindow();
+  if (window.Get() == nullptr || window->GetShell() == nullptr) return false;
+  return window->GetShell()->PreTranslateMessage(message);
+}
+
+void CSorrelgateLibraryApp::StartCommandHandover() {
+  m_ddeManager = std::make_unique<CDDEMessageManager>(m_researchObjects, [this] {
+    // A program started only to print goes once it has printed.
+    const auto command = m_commandLine.m_nShellCommand;
+    if ((command == sgappshare::CCommandLineInfo::FilePrint ||
+         command == sgappshare::CCommandLineInfo::FilePrintTo) &&
+        m_mainWindow != platform::kNoWindow) {
+      platform::PostMessage(m_mainWindow, platform::kWmClose, 0, 0);
+    }
+  });
+  std::u16string program;
+  if (platform::ProgramPath(program) != 0) return;
+  try {
+    m_handover = std::make_unique<CCommandHandover>(
+        program, [this](const std::u16string& command) { return OnDDECommand(command); });
+  } catch (const sgutil::CException& failure) {
+    // Without the port the launcher starts new instances instead of
+    // handing files to this one.
+    std::fprintf(stderr, "Handed-over commands are not taken: %s\n",
+                 platform::ToUtf8(MessageOf(failure)).c_str());
+  }
+}
+
+bool CSorrelgateLibraryApp::OnDDECommand(const std::u16string& command) {
+  return m_ddeManager != nullptr && m_ddeManager->OnDDECommand(command);
+}
+
+bool CSorrelgateLibraryApp::OnDDERequest(const std::u16string& item, std::u16string& answer) {
+  return m_ddeManager != nullptr && m_ddeManager->OnDDERequest(item, answer);
 }
 
 void CSorrelgateLibraryApp::ShutdownWorkbench() {

@@ -57,6 +57,8 @@ namespace sgmmutil {
 class CWaveOutDevice;
 }
 class CApplicationWorkbenchAdvisor;
+class CCommandHandover;
+class CDDEMessageManager;
 
 class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENKSystemMessage> {
  public:
@@ -141,6 +143,12 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   bool GetCascade() const { return m_cascade; }
   platform::WindowHandle GetMainWindow() const { return m_mainWindow; }
   uintptr_t GetMaintenanceTimer() const { return m_maintenanceTimer; }
+
+  // A command handed over by another program (the launcher's handover),
+  // carried out by the DDE manager; false before it exists.
+  bool OnDDECommand(const std::u16string& command);
+  // A data request of a conversation; false when not answered.
+  bool OnDDERequest(const std::u16string& item, std::u16string& answer);
 
   // Asks whether to install speech support and starts the setup program
   // the installation records; true when the user agreed and it started. A
@@ -230,6 +238,10 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // Whether the active window belongs to this program.
   virtual bool IsActiveWindowOurs();
 
+  // Makes the DDE manager and opens the handover port, before the first
+  // window is placed (the port makes this instance one that is counted).
+  virtual void StartCommandHandover();
+
   // The message loop proper; its exit code.
   virtual int RunMessageLoop();
 
@@ -253,6 +265,7 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // loop's dispatch (a dialog, a message box, a menu), or the main window
   // disabled by a modal window.
   bool InModalLoop() const;
+  bool PreTranslateInMainWindow(const platform::Message& message);
   void ShowStartupError(uint16_t id, const std::u16string& detail);
   // A box of start-up: the splash goes first.
   void ShowStartupBox(const std::u16string& text, const std::u16string& caption, uint32_t type);
@@ -294,6 +307,8 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // favorites opener reach the research data through.
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
   sgutil::TMngPointer<CApplicationWorkbenchAdvisor> m_advisor;
+  std::unique_ptr<CDDEMessageManager> m_ddeManager;
+  std::unique_ptr<CCommandHandover> m_handover;
   platform::WindowHandle m_mainWindow{};
   platform::WindowHandle m_notifyWindow{};
   uintptr_t m_watchHook = 0;

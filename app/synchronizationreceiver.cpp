@@ -9,6 +9,7 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
+#include "infobarplugin/infobar.h"
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "sgutil/core/exception.h"
@@ -160,6 +161,8 @@ void CSynchronizationReceiver::Open(const ureapputil::CSynchronizationEvent& eve
     highlight = preferences->GetSynchHighlight();
     precise = preferences->GetSynchProximity();
   }
+  // A message about an earlier place is out of date now.
+  HideInfoBar();
   sgutil::TMngPointer<appframework::IEditorInput> input;
   try {
     input = ureappframework::BuildSynchronizationTargetInput(event, highlight, precise, m_objects());
@@ -168,10 +171,14 @@ void CSynchronizationReceiver::Open(const ureapputil::CSynchronizationEvent& eve
     // reported as any place not found, and the program goes on.
   }
   if (input == nullptr) {
+    const std::u16string failure = FailureText(event);
     if (m_err != nullptr) {
-      std::fprintf(m_err, "%s\n", platform::ToUtf8(FailureText(event)).c_str());
+      std::fprintf(m_err, "%s\n", platform::ToUtf8(failure).c_str());
       std::fflush(m_err);
     }
+    // The user sees it where the window shows messages.
+    SetInfoBarMessage(failure);
+    OpenInfoBar();
     return;
   }
   if (m_open) m_open(input);

@@ -865,6 +865,12 @@ Rect GetWorkArea() {
   return Screen().workArea;
 }
 
+bool FlashWindow(WindowHandle window, bool /*invert*/) {
+  internal::DisplayBackend* display = internal::Display();
+  if (display == nullptr || !IsWindow(window)) return false;
+  return display->MarkUrgent(internal::TopLevelOf(window));
+}
+
 void SetScreenArea(const Rect& screen, const Rect& workArea) {
   std::lock_guard<std::mutex> guard(Screen().lock);
   Screen().screen = screen;

@@ -75,6 +75,10 @@ WindowHandle WindowFromPoint(Point screen);
 // backend sets what its display has.
 Rect GetScreenArea();
 Rect GetWorkArea();
+// Draws the user's attention to the window's top-level window (the window
+// manager's urgency hint) until it gets the focus; invert is not used.
+// False when the window is not shown or the display cannot.
+bool FlashWindow(WindowHandle window, bool invert);
 void SetScreenArea(const Rect& screen, const Rect& workArea);
 
 // Places the window in the z-order of its siblings (the top-level windows

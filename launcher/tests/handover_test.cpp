@@ -247,9 +247,10 @@ TEST(HandoverReceiver, RefusesBlocksItCannotTrust) {
   ASSERT_EQ(unended.size(), 11u);
   EXPECT_EQ(handOver(unended, 22), u'F');
   EXPECT_EQ(handOver(good + u'\0', 1024 * 1024), u'F');      // larger than a handover
+  // The text is the handler's to judge: it is handed over as it stands.
   const std::u16string two = u"[open(\"/a\")][open(\"/b\")]";
-  EXPECT_EQ(handOver(two + u'\0', 2 * (two.size() + 1)), u'F');
-  EXPECT_EQ(handled, std::vector<std::u16string>{good});
+  EXPECT_EQ(handOver(two + u'\0', 2 * (two.size() + 1)), u'T');
+  EXPECT_EQ(handled, (std::vector<std::u16string>{good, two}));
 
   // A block whose name is not a sender's UUID may be any of the user's
   // blocks: the receiver neither reads nor answers in it.
@@ -270,7 +271,7 @@ TEST(HandoverReceiver, RefusesBlocksItCannotTrust) {
     EXPECT_EQ(static_cast<char16_t*>(view)[0], u'[');
     sgutil::ReleaseSharedMemoryView(view);
   }
-  EXPECT_EQ(handled.size(), 1u);
+  EXPECT_EQ(handled.size(), 2u);
 
   // Nothing waits any more.
   EXPECT_FALSE(receiver.HandlePending());

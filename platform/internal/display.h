@@ -57,6 +57,10 @@ class DisplayBackend {
   }
   // Rings the display's bell; false when it cannot.
   virtual bool Bell() { return false; }
+  // Asks the window manager to draw the user's attention to a shown
+  // top-level window (the urgency hint), until the window gets the focus;
+  // false when the backend cannot.
+  virtual bool MarkUrgent(WindowHandle /*window*/) { return false; }
 };
 
 // A cursor made by CreateCursor: its planes as they were given.

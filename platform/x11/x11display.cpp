@@ -459,6 +459,7 @@ class X11Display final : public internal::DisplayBackend {
     xcb_gcontext_t gc = 0;
     uint8_t depth = 0;
     bool translucent = false;  // a 32-bit window whose pixels carry the opacity
+    bool urgent = false;       // waits for the user's attention
   };
 
   // Every pixel takes the opacity as its alpha, its colour multiplied by
@@ -504,6 +505,15 @@ class X11Display final : public internal::DisplayBackend {
       xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, m_netWmWindowOpacity,
                           XCB_ATOM_CARDINAL, 32, 1, &opacity);
     }
+  }
+
+  bool MarkUrgent(WindowHandle window) override {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    TopWindow* top = Find(window);
+    if (top == nullptr) return false;
+    top->urgent = true;
+    WriteHints(window, top->id);
+    return xcb_flush(m_connection) > 0;
   }
 
   bool Bell() override {
@@ -585,8 +595,45 @@ class X11Display final : public internal::DisplayBackend {
     AddLoopDescriptor(xcb_get_file_descriptor(m_connection), POLLIN,
                       [this](int, short) { Drain(); });
     AddLoopDescriptor(m_stashed, POLLIN, [this](int, short) { Drain(); });
-    SetScreenArea({0, 0, m_screen->width_in_pixels, m_screen->height_in_pixels},
-                  {0, 0, m_screen->width_in_pixels, m_screen->height_in_pixels});
+    const Rect whole{0, 0, m_screen->width_in_pixels, m_screen->height_in_pixels};
+    SetScreenArea(whole, ReadWorkArea(whole));
+  }
+
+  // The work area the window manager publishes for the current desktop
+  // (_NET_WORKAREA: x, y, width, height per desktop), kept within the
+  // screen; the whole screen without a manager or with a bad value.
+  Rect ReadWorkArea(const Rect& screen) {
+    const xcb_atom_t workArea = Atom("_NET_WORKAREA");
+    const xcb_atom_t currentDesktop = Atom("_NET_CURRENT_DESKTOP");
+    uint32_t desktop = 0;
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, m_screen->root, currentDesktop, XCB_ATOM_CARDINAL, 0, 1),
+            nullptr)) {
+      if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+        desktop = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+      }
+      std::free(reply);
+    }
+    Rect area = screen;
+    // A desktop number beyond what anyone would set is not asked for.
+    if (desktop > 1024) return area;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection,
+        xcb_get_property(m_connection, 0, m_screen->root, workArea, XCB_ATOM_CARDINAL, 4 * desktop, 4), nullptr);
+    if (reply == nullptr) return area;
+    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
+      const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+      const int64_t left = std::max<int64_t>(values[0], screen.left);
+      const int64_t top = std::max<int64_t>(values[1], screen.top);
+      const int64_t right = std::min<int64_t>(int64_t{values[0]} + values[2], screen.right);
+      const int64_t bottom = std::min<int64_t>(int64_t{values[1]} + values[3], screen.bottom);
+      if (left < right && top < bottom) {
+        area = {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+                static_cast<int32_t>(bottom)};
+      }
+    }
+    std::free(reply);
+    return area;
   }
 
   // A true-colour visual of depth 32 (the alpha channel that compositing
@@ -726,7 +773,7 @@ class X11Display final : public internal::DisplayBackend {
   // property), the program's class and icon, the process and the machine
   // it runs on, the position and size asked for, and what kind of window
   // it is and whose.
-  void Describe(WindowHandle window, xcb_window_t id, const Rect& rect, uint32_t exStyle) {
+  void Describe(WindowHandle window, xcb_window_t id, const Rect& rect, uint32_t /*exStyle*/) {
     const std::u16string text = GetWindowText(window);
     const std::string title = ToUtf8(text);
     Property(id, m_netWmName, m_utf8String, 8, title.data(), title.size());
@@ -741,12 +788,7 @@ class X11Display final : public internal::DisplayBackend {
     if (gethostname(host, sizeof host - 1) == 0) {
       Property(id, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8, host, std::strlen(host));
     }
-    // Input: the window takes the keyboard focus from the manager; state:
-    // normal or iconic when first mapped.
-    constexpr uint32_t kInputHint = 1, kStateHint = 2, kNormalState = 1, kIconicState = 3;
-    const uint32_t hints[9] = {kInputHint | kStateHint, (exStyle & kWsExNoActivate) != 0 ? 0u : 1u,
-                               IsIconic(window) ? kIconicState : kNormalState};
-    Property(id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, hints, 9);
+    WriteHints(window, id);
     SizeHints(window, id, rect);
     const WindowRole role = GetWindowRole(window);
     const xcb_atom_t type = role == WindowRole::kDialog    ? m_typeDialog
@@ -791,6 +833,20 @@ class X11Display final : public internal::DisplayBackend {
                                 static_cast<uint32_t>(width),
                                 static_cast<uint32_t>(height)};
     Property(id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, hints, 18);
+  }
+
+  // Input: the window takes the keyboard focus from the manager (unless it
+  // never activates); state: normal or iconic when first mapped; urgency
+  // while it waits for the user's attention.
+  void WriteHints(WindowHandle window, xcb_window_t id) {
+    constexpr uint32_t kInputHint = 1, kStateHint = 2, kUrgencyHint = 256, kNormalState = 1, kIconicState = 3;
+    const TopWindow* top = Find(window);
+    const bool urgent = top != nullptr && top->urgent;
+    const uint32_t exStyle = static_cast<uint32_t>(GetWindowLongPtr(window, kGwlExStyle));
+    const uint32_t hints[9] = {kInputHint | kStateHint | (urgent ? kUrgencyHint : 0u),
+                               (exStyle & kWsExNoActivate) != 0 ? 0u : 1u,
+                               IsIconic(window) ? kIconicState : kNormalState};
+    Property(id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, hints, 9);
   }
 
   void Property(xcb_window_t id, xcb_atom_t name, xcb_atom_t type, uint8_t format, const void* data,
@@ -1512,6 +1568,15 @@ class X11Display final : public internal::DisplayBackend {
         const WindowHandle current = GetFocus();
         const bool inside = current != kNoWindow && internal::TopLevelOf(current) == window;
         if ((event->response_type & 0x7F) == XCB_FOCUS_IN) {
+          // The user attends to the window: it waits no more.
+          {
+            std::lock_guard<std::recursive_mutex> guard(m_lock);
+            if (TopWindow* top = Find(window); top != nullptr && top->urgent) {
+              top->urgent = false;
+              WriteHints(window, top->id);
+              xcb_flush(m_connection);
+            }
+          }
           if (!inside) SetFocus(window);
           if (GetActiveWindow() != window) SetActiveWindow(window);
         } else {

@@ -1,0 +1,274 @@
+// The first window among running instances, seen from outside on the test
+// display: a second Quillan places its workbench window 25 pixels down and
+// right of the first's (each counts the instances by their handover ports).
+// The processes get a home, data, configuration and runtime folder, a
+// registry and a synchronization scope of the test's own. Waits are on
+// conditions, each with a limit only a hang reaches.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "childprocess/childprogram.h"
+#include "guiwindow/testdisplay.h"
+#include "platform/display.h"
+#include "platform/image.h"
+#include "platform/messagequeue.h"
+#include "platform/registry.h"
+#include "platform/utf.h"
+#include "surfacecheck/surfacecheck.h"
+#include "testenvironment/temporaryfolder.h"
+
+namespace first_window_test {
+namespace {
+
+constexpr char kBible[] =
+    "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
+    "$$$Genesis 1:2\nAnd the earth was without form, and void.\n";
+constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
+constexpr char kTitle[] = "Sorrelgate Library";
+constexpr uint32_t kReadingWidth = 760;
+constexpr uint32_t kReadingHeight = 520;
+
+bool WaitFor(const std::function<bool()>& done) {
+  platform::Message message;
+  for (int round = 0; round < 1200; ++round) {
+    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+      platform::DispatchMessage(message);
+    }
+    if (done()) return true;
+    platform::MsgWaitForMultipleObjectsEx({}, 100, platform::kQsAllPostMessage, 0);
+  }
+  return done();
+}
+
+class CInstance {
+ public:
+  explicit CInstance(const std::vector<std::string>& environment)
+      : m_program(SG_QUILLAN_PROGRAM, {}, environment) {
+    if (!m_program.Started()) return;
+    m_reader = std::thread([this] {
+      while (!m_program.AtEnd()) {
+        if (m_program.ReadLine().rfind("The workbench window is open", 0) == 0) m_open = true;
+      }
+      m_ended = true;
+    });
+  }
+  ~CInstance() {
+    if (!m_program.Started()) return;
+    ::kill(m_program.Pid(), SIGKILL);
+    m_reader.join();
+    m_program.Wait();
+  }
+  CInstance(const CInstance&) = delete;
+  CInstance& operator=(const CInstance&) = delete;
+  bool Started() const { return m_program.Started(); }
+  uint32_t Pid() const { return static_cast<uint32_t>(m_program.Pid()); }
+  bool Open() const { return m_open; }
+  bool Ended() const { return m_ended; }
+
+ private:
+  childprocess::ChildProgram m_program;
+  std::thread m_reader;
+  std::atomic<bool> m_open{false};
+  std::atomic<bool> m_ended{false};
+};
+
+struct STopLevel {
+  xcb_window_t id = XCB_NONE;
+  uint32_t pid = 0;
+  std::string name;
+  int32_t x = 0;
+  int32_t y = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+class COutsideView {
+ public:
+  explicit COutsideView(const std::string& display) : m_connection(xcb_connect(display.c_str(), nullptr)) {}
+  ~COutsideView() { xcb_disconnect(m_connection); }
+  COutsideView(const COutsideView&) = delete;
+  COutsideView& operator=(const COutsideView&) = delete;
+  bool IsConnected() const { return xcb_connection_has_error(m_connection) == 0; }
+
+  std::vector<STopLevel> Viewable() {
+    std::vector<STopLevel> found;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr);
+    if (tree == nullptr) return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+      xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+          m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
+      const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+      std::free(attributes);
+      if (!viewable) continue;
+      STopLevel window;
+      window.id = children[i];
+      window.pid = Cardinal(children[i], Atom("_NET_WM_PID"));
+      window.name = Name(children[i]);
+      xcb_get_geometry_reply_t* geometry =
+          xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, children[i]), nullptr);
+      if (geometry != nullptr) {
+        window.x = geometry->x;
+        window.y = geometry->y;
+        window.width = geometry->width;
+        window.height = geometry->height;
+      }
+      std::free(geometry);
+      found.push_back(window);
+    }
+    std::free(tree);
+    return found;
+  }
+
+  // The process's workbench window: titled after the application, not a
+  // reading window.
+  std::optional<STopLevel> WorkbenchWindow(uint32_t pid) {
+    for (const STopLevel& window : Viewable()) {
+      if (window.pid == pid && window.name.find(kTitle) != std::string::npos &&
+          !(window.width == kReadingWidth && window.height == kReadingHeight)) {
+        return window;
+      }
+    }
+    return std::nullopt;
+  }
+
+  platform::Image Pixels(xcb_window_t window) {
+    platform::Image image;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+    if (geometry == nullptr) return image;
+    const uint16_t width = geometry->width;
+    const uint16_t height = geometry->height;
+    std::free(geometry);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        m_connection, xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u),
+        nullptr);
+    if (reply == nullptr) return image;
+    const uint8_t* bytes = xcb_get_image_data(reply);
+    if (static_cast<size_t>(xcb_get_image_data_length(reply)) >= size_t{width} * height * 4) {
+      image.width = width;
+      image.height = height;
+      image.pixels.resize(size_t{width} * height);
+      for (size_t i = 0; i < image.pixels.size(); ++i) {
+        image.pixels[i] = 0xFF000000u | bytes[4 * i] | (bytes[4 * i + 1] << 8) | (bytes[4 * i + 2] << 16);
+      }
+    }
+    std::free(reply);
+    return image;
+  }
+
+ private:
+  std::string Name(xcb_window_t window) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256), nullptr);
+    if (reply == nullptr) return {};
+    std::string name(static_cast<const char*>(xcb_get_property_value(reply)),
+                     static_cast<size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return name;
+  }
+  uint32_t Cardinal(xcb_window_t window, xcb_atom_t property) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    uint32_t value = 0;
+    if (reply != nullptr && xcb_get_property_value_length(reply) >= 4) {
+      std::memcpy(&value, xcb_get_property_value(reply), 4);
+    }
+    std::free(reply);
+    return value;
+  }
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply == nullptr ? static_cast<xcb_atom_t>(XCB_ATOM_NONE) : reply->atom;
+    std::free(reply);
+    return atom;
+  }
+
+  xcb_connection_t* m_connection;
+};
+
+int RunTool(const std::string& program, const std::vector<std::string>& arguments,
+            const std::vector<std::string>& environment) {
+  childprocess::ChildProgram tool(program, arguments, environment);
+  if (!tool.Started()) return -1;
+  while (!tool.AtEnd()) tool.ReadLine();
+  return tool.Wait();
+}
+
+TEST(QuillanFirstWindow, ASecondInstanceSits25PixelsDownAndRight) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+
+  testenvironment::CTemporaryFolder sandbox;
+  sandbox.Put("source/KJV.txt", kBible);
+  sandbox.Put("source/Nave.txt", kTopics);
+  for (const char* folder : {"home", "data", "config", "run", "user", "machine"}) {
+    std::filesystem::create_directories(sandbox.Native(folder));
+  }
+  ::chmod(sandbox.Native("run").c_str(), 0700);
+  const std::string scope = "first-window-" + std::to_string(::getpid());
+  const std::vector<std::string> environment = {
+      "HOME=" + sandbox.Native("home").string(),
+      "XDG_DATA_HOME=" + sandbox.Native("data").string(),
+      "XDG_CONFIG_HOME=" + sandbox.Native("config").string(),
+      "XDG_RUNTIME_DIR=" + sandbox.Native("run").string(),
+      std::string(platform::kRegistryUserDirVariable) + "=" + sandbox.Native("user").string(),
+      std::string(platform::kRegistryMachineDirVariable) + "=" + sandbox.Native("machine").string(),
+      "DISPLAY=" + display.GetName(),
+      std::string("SG_SYNCHRONIZER_SCOPE=") + scope,
+  };
+  ASSERT_EQ(RunTool(SG_WRITE_SAMPLE_UNIT, {}, environment), 0);
+  ASSERT_EQ(RunTool(SG_BUILD_SAMPLE_LIBRARY, {"--source", sandbox.Native("source").string()}, environment), 0);
+
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  COutsideView view(display.GetName());
+  ASSERT_TRUE(view.IsConnected());
+  // Once the instances are gone, a round trip to the server, so that their
+  // windows are gone too before the display is another test's.
+  struct SSyncWhenGone {
+    ~SSyncWhenGone() { platform::SyncDisplay(); }
+  } syncWhenGone;
+  CInstance first(environment);
+  ASSERT_TRUE(first.Started());
+  std::optional<STopLevel> firstWindow;
+  ASSERT_TRUE(WaitFor([&] {
+    if (first.Ended()) return true;
+    firstWindow = first.Open() ? view.WorkbenchWindow(first.Pid()) : std::nullopt;
+    return firstWindow.has_value();
+  }));
+  ASSERT_TRUE(firstWindow.has_value()) << "the first instance ended before its workbench window showed";
+
+  CInstance second(environment);
+  ASSERT_TRUE(second.Started());
+  std::optional<STopLevel> secondWindow;
+  ASSERT_TRUE(WaitFor([&] {
+    if (second.Ended()) return true;
+    secondWindow = second.Open() ? view.WorkbenchWindow(second.Pid()) : std::nullopt;
+    return secondWindow.has_value();
+  }));
+  ASSERT_TRUE(secondWindow.has_value()) << "the second instance ended before its workbench window showed";
+  std::cout << testsupport::SaveSurface("first-window-two-instances", platform::ReadDisplayedScreen()) << "\n";
+  EXPECT_EQ(secondWindow->x, firstWindow->x + 25);
+  EXPECT_EQ(secondWindow->y, firstWindow->y + 25);
+  EXPECT_EQ(secondWindow->width, firstWindow->width);
+}
+
+}  // namespace
+}  // namespace first_window_test
