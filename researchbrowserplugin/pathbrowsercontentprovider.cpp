@@ -6,6 +6,9 @@
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/documentstream.h"
 #include "fenkbase/document/fenkheader.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/ilanguage.h"
+#include "fenkboimp/ilanguagesinfo.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "sgutil/streams/filestreambuffer.h"
 #include "sgutil/streams/stream.h"
@@ -39,6 +42,14 @@ class CFileStream : public sgutil::TStream<char> {
                                      u"pathbrowsercontentprovider", __LINE__);
 }
 
+// One of the session's languages: the browser lays a text out by its
+// language's script, and has no rules for any other.
+bool IsKnownLanguage(uint16_t language) {
+  fenk::ILanguagesInfo* languages = fenk::CFENKSystemObjectsProvider::GetLanguagesInfo();
+  return languages != nullptr && language < languages->GetLanguageCount() &&
+         languages->GetLanguage(language) != nullptr;
+}
+
 }  // namespace
 
 CPathBrowserContentProvider::CPathBrowserContentProvider(appframework::IWorkbenchPartSite* /*site*/,
@@ -66,6 +77,18 @@ CPathBrowserContentProvider::CPathBrowserContentProvider(appframework::IWorkbenc
     stream.Reset(new CFileDocumentStream(file, CFileDocumentStream::kStandAloneAreaStart, true, 0));
   } catch (const sgutil::CFormatException& error) {
     ThrowNotADocument(m_path, error.GetMessage());
+  }
+  // The text is laid out and drawn by the rules of the document's
+  // language: one the session does not have cannot be shown.
+  uint16_t language = 0;
+  try {
+    language = stream->GetLanguage();
+  } catch (const sgutil::CException& error) {
+    ThrowNotADocument(m_path, error.GetMessage());
+  }
+  if (!IsKnownLanguage(language)) {
+    const std::string number = std::to_string(language);
+    ThrowNotADocument(m_path, u"unknown language " + std::u16string(number.begin(), number.end()));
   }
   m_document.Reset(new fenk::CDocument(stream));
   try {

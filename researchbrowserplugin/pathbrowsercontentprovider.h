@@ -4,7 +4,8 @@
 // objects, library, links, captions or descriptions; adornments are not
 // shown. The file comes from outside the library, so it is checked before
 // a document is made over it: it must hold a whole 512-byte header with the
-// FENK signature, and its areas must fit the file.
+// FENK signature, its areas must fit the file, and its language must be
+// one of the session's.
 //
 // The file stays open while the provider lives. The input is the editor's
 // and outlives the provider. User-interface thread only.

@@ -92,7 +92,11 @@ int32_t CResearchBrowserPluginPreferencesUtil::ScalePointSize(int32_t pointSize,
   const int32_t minimum = GetMinimumFontPointSize();
   const int32_t maximum = GetMaximumFontPointSize();
   const int32_t size = InRange(pointSize, kDefaultBrowserPointSize);
-  const auto scaled = [size](double factor) { return static_cast<int32_t>(size * factor); };
+  // Kept within the bounds before it becomes an integer: a size near the
+  // largest the file can hold, scaled up, does not fit 32 bits.
+  const auto scaled = [size, minimum, maximum](double factor) {
+    return static_cast<int32_t>(std::clamp(size * factor, static_cast<double>(minimum), static_cast<double>(maximum)));
+  };
   switch (relativeSize) {
     case kLargest: return std::min(scaled(1.55), maximum);
     case kLarger: return std::min(scaled(1.25), maximum);

@@ -87,6 +87,10 @@ TEST_F(PathContent, FilesThatAreNoReadableFENKDocumentAreRefusedNamingThePath) {
       {"damaged.fenk", damaged, "no FENK signature"},
       {"cut.fenk", whole.substr(0, 600), "is no FENK document"},
       {"header.fenk", whole.substr(0, 512), "is no FENK document"},
+      {"language.fenk", fenkdocument::CDocumentWriter().SetArea(34, fenkdocument::U16(0x7000)).SetText(kCodes).Build(),
+       "unknown language 28672"},
+      {"none.fenk", fenkdocument::CDocumentWriter().SetArea(34, fenkdocument::U16(0xFFFF)).SetText(kCodes).Build(),
+       "unknown language 65535"},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.name);

@@ -50,6 +50,8 @@ TEST_F(PreferencesUtil, ScalingByTheRelativeSizeStaysWithinTheMinimumAndMaximum)
       {10, 1, 6, 48, 12},  {10, 2, 6, 48, 10}, {10, 3, 9, 48, 9},  // 8.33 raised to the minimum
       {10, 3, 6, 48, 8},   {20, 4, 6, 48, 12}, {10, 4, 6, 48, 6},
       {10, 5, 6, 48, 10},  {10, -1, 6, 48, 10},  // unknown relative sizes keep the size
+      // A maximum as large as the file can hold: the scaled size still fits.
+      {2000000000, 0, 6, INT32_MAX, INT32_MAX}, {2000000000, 1, 6, INT32_MAX, INT32_MAX},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(testing::Message() << row.size << " at " << row.relative << " in [" << row.minimum << ", "
