@@ -17,6 +17,7 @@
 #include "platform/screen.h"
 #include "platform/speech.h"
 #include "platform/window.h"
+#include "sgctls/accessibility/screenreader.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ilibrary.h"
@@ -143,7 +144,7 @@ CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords,
                                                    sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice)
     : urectls::CUREBrowserWnd(selectWholeWords, nullptr),
       m_reader(this, makeVoice),
-      m_audioFileReader(this, makeVoice) {
+      m_audioFile(MakeAudioFileWriter(this, makeVoice)) {
   SetArrowOverSelection(true);
   try {
     if (const fenk::IBibleInfo* info = fenk::GetBibleInfo(u"ELQ")) m_defaultBibleBookCount = info->GetBookCount();
@@ -158,11 +159,9 @@ CResearchDocumentBrowser::~CResearchDocumentBrowser() {
   *m_alive = false;
   // Silenced without telling anyone, before the document closes: the
   // listeners may be gone already.
-  m_cancelAudioFile = true;
   m_reader.Shutdown();
   m_reader.FinishReading();
-  m_audioFileReader.Shutdown();
-  m_audioFileReader.FinishReading();
+  ReleaseAudioFile();
   if (IsDocumentOpen()) CloseDocument();
   m_standardToolTip.DestroyControl();
 }
@@ -350,7 +349,7 @@ void CResearchDocumentBrowser::CloseDocument() {
   ++m_contentGeneration;
   // The readings walk this document (and the preprocessors made for its
   // language): they end with it, a file reading at its next item.
-  m_cancelAudioFile = true;
+  CancelAudioFile();
   m_reader.Stop();
   GetView()->RemoveScrollListener(this);
   GetView()->RemoveKeyListener(this);
@@ -1393,6 +1392,8 @@ void CResearchDocumentBrowser::TextRangeReached(int32_t start, int32_t end) {
   if (m_speechListener != nullptr) m_speechListener->TextRangeReached(start, end);
 }
 void CResearchDocumentBrowser::SpeakRequested() {
+  // The program's own screen reader would speak over the reading.
+  if (sgctls::accessibility::IsScreenReaderActive()) sgctls::accessibility::StopSpeaking();
   if (m_speechListener != nullptr) m_speechListener->SpeakRequested();
 }
 void CResearchDocumentBrowser::BookmarkReached(int32_t value, const std::u16string& name) {
@@ -1448,10 +1449,9 @@ platform::LResult CResearchDocumentBrowser::WindowProc(uint32_t message, platfor
     case platform::kWmDestroy:
       // A file reading under way ends at its next item; both engines stop,
       // silently, before the document closes.
-      m_cancelAudioFile = true;
       m_reader.Shutdown();
       m_reader.FinishReading();
-      m_audioFileReader.Shutdown();
+      StopAudioFile();
       if (IsDocumentOpen()) CloseDocument();
       m_standardToolTip.DestroyControl();
       break;
