@@ -13,6 +13,7 @@
 #include "fenkbrowser/caret/caretpositioniterator.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "fenkboimp/suggestedlinebreakinfo.h"
+#include "platform/dragdrop.h"
 #include "platform/message.h"
 #include "platform/screen.h"
 #include "platform/speech.h"
@@ -142,10 +143,13 @@ CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords)
 
 CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords,
                                                    sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice)
-    : urectls::CUREBrowserWnd(selectWholeWords, nullptr),
+    : urectls::CUREBrowserWnd(selectWholeWords, &m_keyMapper),
       m_reader(this, makeVoice),
       m_audioFile(MakeAudioFileWriter(this, makeVoice)) {
   SetArrowOverSelection(true);
+  // A press inside the selection drags the selected text out (with the
+  // content's data source).
+  SetSelectionDragEnabled(true);
   try {
     if (const fenk::IBibleInfo* info = fenk::GetBibleInfo(u"ELQ")) m_defaultBibleBookCount = info->GetBookCount();
   } catch (const sgutil::CException&) {
@@ -278,6 +282,11 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
   GetController()->AddListener(static_cast<fenk::INonLinkEventListener*>(this));
   GetView()->SetScrollListener(this);
   GetView()->SetKeyListener(this);
+  m_dataSource = content.dataSource;
+  if (m_dataSource != nullptr) {
+    m_dataProviderHandler.Reset(new sgctls::CDataProviderHandler(*m_dataSource, platform::kDropEffectCopy));
+    GetView()->SetDragGestureListener(m_dataProviderHandler.Get());
+  }
   RefreshLinkToolTip();
 }
 
@@ -353,10 +362,13 @@ void CResearchDocumentBrowser::CloseDocument() {
   m_reader.Stop();
   GetView()->RemoveScrollListener(this);
   GetView()->RemoveKeyListener(this);
+  if (m_dataProviderHandler != nullptr) GetView()->RemoveDragGestureListener(m_dataProviderHandler.Get());
   if (fenk::IBrowserController* controller = GetController()) {
     controller->RemoveListener(static_cast<fenk::INonLinkEventListener*>(this));
   }
   urectls::CUREBrowserWnd::CloseDocument();
+  m_dataProviderHandler = {};
+  m_dataSource = {};
   m_browserModel = {};
   m_document = {};
   m_index = {};

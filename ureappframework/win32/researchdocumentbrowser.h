@@ -24,7 +24,9 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbrowser/ifenkkeylistener.h"
+#include "fenkbrowser/win32/fenkkeymapper.h"
 #include "sgctls/accessibility/itexttospeechlistener.h"
+#include "sgctls/dataproviderhandler.h"
 #include "sgctls/controls/tooltipctrl.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/collections/ilibrary.h"
@@ -110,6 +112,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
     uint32_t start = 0;
     // 0: to the document's end.
     uint32_t end = 0;
+    // What a drag of the selection carries (the content's copy); empty: the
+    // selection cannot be dragged out.
+    sgutil::TMngPointer<sggui::IFlavoredDataProviderFactory> dataSource;
   };
   // A document of the library with its index, research objects, multimedia
   // and open handler (not owned; may be null). With an index the browser
@@ -191,6 +196,10 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // content's (a managed pointer that does not own it); empty when none.
   sgutil::TMngPointer<IResearchDocumentOpenHandler> GetOpenHandler();
   sgutil::TMngPointer<ure::IDocumentIndex> GetIndex() const { return m_index; }
+  // The handler of the content's data source, given to the view as its
+  // drag-gesture listener; it also copies that data to the clipboard.
+  // Empty without a data source.
+  sgutil::TMngPointer<sgctls::CDataProviderHandler> GetDataProviderHandler() const { return m_dataProviderHandler; }
   sgutil::TMngPointer<fenk::IDocument> GetDocument() const { return m_document; }
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() const {
     return m_researchObjects;
@@ -513,6 +522,10 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // work area's width.
   platform::Point ScrollTipPoint(int32_t width);
 
+  // The content's data source and the handler made over it (a copy, no
+  // move, of what the source gives).
+  sgutil::TMngPointer<sggui::IFlavoredDataProviderFactory> m_dataSource;
+  sgutil::TMngPointer<sgctls::CDataProviderHandler> m_dataProviderHandler;
   sgutil::TMngPointer<fenk::IDocument> m_document;
   sgutil::TMngPointer<fenk::IBrowserModel> m_browserModel;
   // Where the caret may stop: the content's line-break information.
@@ -520,6 +533,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   sgutil::TMngPointer<ure::IDocumentIndex> m_index;
   sgutil::TMngPointer<ure::IMultimediaManager> m_firstSource;
   sgutil::TMngPointer<ure::IMultimediaManager> m_secondSource;
+  // Given to the window at construction, before it is made: the base only
+  // keeps the pointer until its canvas exists.
+  fenk::win32::CWin32FENKVirtualKeyMapper m_keyMapper;
   int32_t m_rangeStart = 0;
   int32_t m_rangeEnd = 0;
   std::u16string m_toolTipText;
