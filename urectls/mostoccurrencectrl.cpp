@@ -323,7 +323,8 @@ void CMostOccurrenceCtrl::GetDispInfo(LvItem& item) {
       sgctls::controls::CopyCellText(item, m_displayText);
     }
   }
-  if ((item.mask & sgctls::controls::kLvifImage) != 0 && m_supplier != nullptr && ItemAt(position) >= 0) {
+  if ((item.mask & sgctls::controls::kLvifImage) != 0 && m_supplier != nullptr &&
+      ItemAt(position) >= 0) {
     if (const SRow* row = CachedRow(position)) {
       int32_t publication = -1;
       int32_t document = -1;
@@ -712,7 +713,9 @@ void CMostOccurrenceCtrl::OnItemChanged(const sgctls::controls::NmItemActivate& 
     return;
   }
   const int32_t position = change.item;
-  if (position == -1 || position == m_lastSelected || m_supplier == nullptr || ItemAt(position) < 0) return;
+  if (position == -1 || position == m_lastSelected || m_supplier == nullptr ||
+      ItemAt(position) < 0)
+    return;
   m_lastSelected = position;
   int32_t publication = -1;
   int32_t document = -1;

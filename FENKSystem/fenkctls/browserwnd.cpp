@@ -224,7 +224,9 @@ void CBrowserWnd::SetSelectionDragEnabled(bool enabled) {
   m_multiColumnController->SetSelectionDragEnabled(enabled);
 }
 
-bool CBrowserWnd::IsSelectionDragEnabled() const { return m_singleColumnController->IsSelectionDragEnabled(); }
+bool CBrowserWnd::IsSelectionDragEnabled() const {
+  return m_singleColumnController->IsSelectionDragEnabled();
+}
 
 sgutil::TMngPointer<fenk::IBrowserControllerStrategy> CBrowserWnd::GetControllerStrategy() {
   if (m_multiColumn) return m_multiColumnController;

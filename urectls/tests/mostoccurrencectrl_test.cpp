@@ -351,8 +351,10 @@ TEST(MostOccurrenceCtrl, TheProgressDialogStandsCentredOverTheParent) {
   ASSERT_GT(dialogRect.right, dialogRect.left);
   platform::Rect parentRect;
   platform::GetWindowRect(f.parent.GetHandle(), parentRect);
-  EXPECT_NEAR((dialogRect.left + dialogRect.right) / 2, (parentRect.left + parentRect.right) / 2, 1);
-  EXPECT_NEAR((dialogRect.top + dialogRect.bottom) / 2, (parentRect.top + parentRect.bottom) / 2, 1);
+  EXPECT_NEAR((dialogRect.left + dialogRect.right) / 2, (parentRect.left + parentRect.right) / 2,
+              1);
+  EXPECT_NEAR((dialogRect.top + dialogRect.bottom) / 2, (parentRect.top + parentRect.bottom) / 2,
+              1);
 }
 
 TEST(MostOccurrenceCtrl, AtItsPreferredSizeFortyRowsShowBesideTheColumnsAsMade) {
