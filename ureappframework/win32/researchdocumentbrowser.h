@@ -533,8 +533,8 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   sgutil::TMngPointer<ure::IDocumentIndex> m_index;
   sgutil::TMngPointer<ure::IMultimediaManager> m_firstSource;
   sgutil::TMngPointer<ure::IMultimediaManager> m_secondSource;
-  // Given to the window at construction, before it is made: the base only
-  // keeps the pointer until its canvas exists.
+  // Given to the window at construction, before it is made: the window and
+  // its canvas only keep the pointer, for the key events that come later.
   fenk::win32::CWin32FENKVirtualKeyMapper m_keyMapper;
   int32_t m_rangeStart = 0;
   int32_t m_rangeEnd = 0;
