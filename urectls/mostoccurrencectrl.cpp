@@ -28,6 +28,8 @@ constexpr int32_t kEdge = 2;
 // for one when the rows do not fit, as a system list would.
 constexpr int32_t kScrollBarWidth = 16;
 constexpr int32_t kStateMask = sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused;
+// The rows the owner is offered room for.
+constexpr int32_t kPreferredRows = 40;
 
 // Descending is the natural direction: the larger value first.
 int32_t CompareNumbers(uint32_t x, uint32_t y) {
@@ -134,6 +136,10 @@ bool CMostOccurrenceCtrl::Create(const SCreateArgs& args) {
   m_list.InsertColumn(2, m_titles[2], column2);
   m_list.InsertColumn(3, m_titles[3], column3);
   m_list.SetColumnRightAligned(3, true);
+  // Forty rows under the header at the columns' widths as made, with the
+  // list's edges and a vertical scroll bar beside them.
+  m_preferredSize = {column0 + column1 + column2 + column3 + 2 * kEdge + kScrollBarWidth,
+                     m_list.GetHeaderHeight() + kPreferredRows * m_list.GetRowHeight()};
   m_sortColumn = 3;
   m_ascending = false;
   ResizeColumns();
@@ -189,10 +195,15 @@ int32_t CMostOccurrenceCtrl::GetItemCount() {
   return m_supplier != nullptr ? std::max(0, m_supplier->GetCount()) : 0;
 }
 
-int32_t CMostOccurrenceCtrl::ItemAt(int32_t position) const {
+int32_t CMostOccurrenceCtrl::ItemAt(int32_t position) {
+  const int32_t count = GetItemCount();
+  if (position < 0 || position >= count) return -1;
   if (m_keys.order.empty()) return position;
-  if (position < 0 || static_cast<size_t>(position) >= m_keys.order.size()) return -1;
-  return m_keys.order[static_cast<size_t>(position)];
+  // An order made before the supplier's count changed may name items it no
+  // longer has: those rows show nothing until the keys are built again.
+  if (static_cast<size_t>(position) >= m_keys.order.size()) return -1;
+  const int32_t item = m_keys.order[static_cast<size_t>(position)];
+  return item < count ? item : -1;
 }
 
 bool CMostOccurrenceCtrl::GetItem(int32_t position, int32_t& integer1, int32_t& integer2,
@@ -245,8 +256,10 @@ void CMostOccurrenceCtrl::PrepareCache(int32_t from, int32_t count) {
     while (static_cast<int32_t>(m_cache.size()) < wanted) {
       const int32_t next = m_cacheStart + static_cast<int32_t>(m_cache.size());
       if (next >= rows) break;
+      // A row whose item cannot be read stays empty: the cache holds
+      // consecutive rows.
       SRow row;
-      if (!ReadRow(next, row)) break;
+      ReadRow(next, row);
       m_cache.push_back(std::move(row));
     }
   };
@@ -259,7 +272,7 @@ void CMostOccurrenceCtrl::PrepareCache(int32_t from, int32_t count) {
   if (from < m_cacheStart) {
     for (int32_t position = m_cacheStart - 1; position >= from; --position) {
       SRow row;
-      if (!ReadRow(position, row)) break;
+      ReadRow(position, row);
       m_cache.push_front(std::move(row));
       m_cacheStart = position;
     }
@@ -310,7 +323,8 @@ void CMostOccurrenceCtrl::GetDispInfo(LvItem& item) {
       sgctls::controls::CopyCellText(item, m_displayText);
     }
   }
-  if ((item.mask & sgctls::controls::kLvifImage) != 0 && m_supplier != nullptr) {
+  if ((item.mask & sgctls::controls::kLvifImage) != 0 && m_supplier != nullptr &&
+      ItemAt(position) >= 0) {
     if (const SRow* row = CachedRow(position)) {
       int32_t publication = -1;
       int32_t document = -1;
@@ -459,17 +473,24 @@ bool CMostOccurrenceCtrl::BuildKeys() {
       if (cancelled) break;
     }
   }
-  if (changed()) {
-    // The window or its contents are not those the keys were read for:
-    // leave everything as it now stands.
-    if (*alive) platform::EnableWindow(m_list.GetHandle(), true);
+  if (changed() && !*alive) {
+    // The window is gone: nothing of it may be touched.
     if (dialog != nullptr) dialog->End();
     return false;
   }
   platform::EnableWindow(m_list.GetHandle(), true);
   if (dialog != nullptr) dialog->End();
   dialog.reset();
-  if (cancelled) return false;
+  if (cancelled || changed()) {
+    // An order kept from before may have been made for another count of
+    // items (they changed without new contents): the rows stand in the
+    // supplier's order until the keys are built in full.
+    m_keys = {};
+    m_cache.clear();
+    m_cacheStart = -1;
+    m_list.Invalidate();
+    return false;
+  }
   m_keys = std::move(keys);
   return true;
 }
@@ -539,9 +560,9 @@ void CMostOccurrenceCtrl::OnHeaderClick(int32_t column) {
     const auto found = std::find(m_keys.order.begin(), m_keys.order.end(), markedItem);
     if (found != m_keys.order.end()) {
       const auto position = static_cast<int32_t>(found - m_keys.order.begin());
-      // The row keeps its selection under its new position; the list is
-      // told as a selection change, which reports nothing new.
-      m_lastSelected = position;
+      // The row keeps its selection under its new position; the list tells
+      // of it as a selection change, so a row that moved reports its hits
+      // again.
       m_list.SetItemState(mark, 0, kStateMask);
       m_list.SetItemState(position, kStateMask, kStateMask);
       m_list.EnsureVisible(position, false);
@@ -573,6 +594,7 @@ void CMostOccurrenceCtrl::EnsureSelection() {
 }
 
 void CMostOccurrenceCtrl::OpenRow(int32_t position) {
+  if (ItemAt(position) < 0) return;
   SRow row;
   if (const SRow* cached = CachedRow(position)) {
     row = *cached;
@@ -626,7 +648,7 @@ void CMostOccurrenceCtrl::ActivateItem(int32_t position) {
 void CMostOccurrenceCtrl::OpenSelectedItem() {
   if (m_supplier == nullptr || IsEmpty()) return;
   const int32_t mark = SelectionMark();
-  if (mark < 0 || mark >= GetItemCount()) return;
+  if (ItemAt(mark) < 0) return;
   int32_t publication = -1;
   int32_t document = -1;
   int32_t hits = 0;
@@ -640,7 +662,7 @@ void CMostOccurrenceCtrl::OpenSelectedItem() {
 bool CMostOccurrenceCtrl::SelectAdjacentItem(bool next, int32_t& publication,
                                              int32_t& documentNumber) {
   int32_t position = SelectionMark();
-  if (position < 0 || m_supplier == nullptr) return false;
+  if (m_supplier == nullptr || ItemAt(position) < 0) return false;
   int32_t itemPublication = -1;
   int32_t itemDocument = -1;
   int32_t hits = 0;
@@ -692,7 +714,7 @@ void CMostOccurrenceCtrl::OnItemChanged(const sgctls::controls::NmItemActivate& 
   }
   const int32_t position = change.item;
   if (position == -1 || position == m_lastSelected || m_supplier == nullptr ||
-      position >= GetItemCount())
+      ItemAt(position) < 0)
     return;
   m_lastSelected = position;
   int32_t publication = -1;

@@ -134,6 +134,9 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   void UpdateSortArrow(int32_t column);
   void ResizeColumns();
 
+  // The size the owner may give the window: forty rows of the columns as
+  // made, with room for the edges and a vertical scroll bar.
+  platform::Point GetPreferredSize() const { return m_preferredSize; }
   int32_t GetSortColumn() const { return m_sortColumn; }
   bool IsAscending() const { return m_ascending; }
   const std::set<ure::CDocumentReference>& GetVisited() const { return m_visited; }
@@ -191,7 +194,8 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   void PrepareCache(int32_t from, int32_t count);
   bool ReadRow(int32_t position, SRow& row);
   const SRow* CachedRow(int32_t position) const;
-  int32_t ItemAt(int32_t position) const;
+  // The supplier's item shown at the list position; -1 for none.
+  int32_t ItemAt(int32_t position);
   void OpenRow(int32_t position);
   void Notify(int32_t code, int32_t publication, int32_t documentNumber, const Hits& hits);
   void OnItemChanged(const sgctls::controls::NmItemActivate& change);
@@ -212,6 +216,7 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   sgutil::TMngPointer<ure::ILibrary> m_library;
   sgctls::controls::CStaticText m_placeholder;
   std::u16string m_displayText;
+  platform::Point m_preferredSize{0, 0};
   int32_t m_sortColumn = -1;
   bool m_ascending = false;
   uint16_t m_language = 0;

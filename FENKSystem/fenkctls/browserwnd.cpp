@@ -219,6 +219,15 @@ void CBrowserWnd::SetMultiColumn(bool multiColumn) {
   m_proxy.SetView(m_view, false);
 }
 
+void CBrowserWnd::SetSelectionDragEnabled(bool enabled) {
+  m_singleColumnController->SetSelectionDragEnabled(enabled);
+  m_multiColumnController->SetSelectionDragEnabled(enabled);
+}
+
+bool CBrowserWnd::IsSelectionDragEnabled() const {
+  return m_singleColumnController->IsSelectionDragEnabled();
+}
+
 sgutil::TMngPointer<fenk::IBrowserControllerStrategy> CBrowserWnd::GetControllerStrategy() {
   if (m_multiColumn) return m_multiColumnController;
   return m_singleColumnController;

@@ -115,6 +115,13 @@ class CBrowserWnd : public sgctls::CSubclassWnd, public sggui::IScrollListener {
   std::pair<int32_t, int32_t> GetWordRange();
   sggui::CSize GetMinimumSize() const;
   void SetArrowOverSelection(bool arrow) { m_arrowOverSelection = arrow; }
+  // Whether a press inside the selection may drag the selected text, in
+  // both column modes (true at construction).
+  void SetSelectionDragEnabled(bool enabled);
+  bool IsSelectionDragEnabled() const;
+  // The key mapper of the canvas: the one given at construction, else the
+  // window's own.
+  fenk::win32::IWin32FENKKeyMapper* GetKeyMapper() const { return m_keyMapper; }
   // Calls nest: the cursor changes while more true than false calls came.
   void EnableCursorUpdates(bool enable) { m_cursorUpdates += enable ? 1 : -1; }
   std::u16string GetAccessibleName() const { return m_accessibleName; }

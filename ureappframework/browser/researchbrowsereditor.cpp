@@ -116,6 +116,10 @@ CResearchBrowserEditor::CResearchBrowserEditor(
   // What the dragged scroll thumb's citation tip is written from.
   content.citation = provider.GetCitationInfo();
   content.referenceFormat = provider.GetPublicationReferenceFormatInfo();
+  m_copyFactory.Reset(new CResearchCaptionedDataProviderFactory(
+      m_browser.get(), provider.GetCaptionSupplier(), content.index, bible, library, 0, content.presentation,
+      browser_editor::kCopySwitches));
+  content.dataSource = m_copyFactory;
   if (content.index != nullptr) {
     m_browser->SetContent(content);
   } else {
@@ -125,15 +129,12 @@ CResearchBrowserEditor::CResearchBrowserEditor(
     m_browser->GetView()->SetSelection(selectionStart, selectionEnd, true, false);
   provider.AttachToBrowser(m_browser->GetMultimediaModel(), m_browser->GetView(),
                            m_browser->GetController(), m_browser.get(), openHandler);
-  m_copyFactory = std::make_unique<CResearchCaptionedDataProviderFactory>(
-      m_browser.get(), provider.GetCaptionSupplier(), content.index, bible, library, 0,
-      content.presentation, browser_editor::kCopySwitches);
   m_synchronizationSource = std::make_unique<CBrowserSynchronizationSource>(*m_browser);
   m_browser->SetSynchronizationSource(m_synchronizationSource.get());
 }
 
 CResearchBrowserEditor::~CResearchBrowserEditor() {
-  m_copyFactory.reset();
+  m_copyFactory = {};
   m_browser->SetSynchronizationSource(nullptr);
   m_browser.reset();
   m_frame.reset();

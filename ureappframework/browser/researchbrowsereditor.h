@@ -71,7 +71,8 @@ class CResearchBrowserEditor : public IStandInEditor {
   sgutil::TMngPointer<IResearchBrowserContentProvider> m_provider;
   std::unique_ptr<appframework::ext::win32::CWin32Shell> m_frame;
   std::unique_ptr<CResearchDocumentBrowser> m_browser;
-  std::unique_ptr<CResearchCaptionedDataProviderFactory> m_copyFactory;
+  // Also the browser's data source: a drag of the selection carries it.
+  sgutil::TMngPointer<CResearchCaptionedDataProviderFactory> m_copyFactory;
   // Alt+S publishes the link at the caret through the process's synchronizer.
   std::unique_ptr<CBrowserSynchronizationSource> m_synchronizationSource;
 };

@@ -69,6 +69,7 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
       StoreText(u"ACCESSIBILITY_NOT_INCLUDED_CITATION_PRELUDE", u"Verweis auf eine nicht enthaltene Publikation");
       StoreText(u"ACCESSIBILITY_INTERNAL_LINK_PRELUDE", u"Verweis im Dokument");
       StoreText(u"ACCESSIBILITY_END_OF_LINK", u"Ende des Verweises");
+      StoreText(u"ACCESSIBILITY_COMMENCING_SAVING_AUDIO_FILE", u"Die Auswahl wird als Audiodatei gespeichert");
       StoreText(u"MENU_LOOKUP", u"&Stichwortliste...\tStrg+U");
       StoreText(u"EXTRACTFROMCLIPBOARD_TITLE", u"Aus Zwischenablage herausziehen");
       StoreText(u"EXTRACTFROMCLIPBOARD_ITEMS_NOT_FOUND",
@@ -109,6 +110,7 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
       StoreText(u"ACCESSIBILITY_NOT_INCLUDED_CITATION_PRELUDE", u"citation of a publication not included");
       StoreText(u"ACCESSIBILITY_INTERNAL_LINK_PRELUDE", u"link within the document");
       StoreText(u"ACCESSIBILITY_END_OF_LINK", u"end of link");
+      StoreText(u"ACCESSIBILITY_COMMENCING_SAVING_AUDIO_FILE", u"Saving the selection as an audio file");
       StoreText(u"MENU_LOOKUP", u"&Topic List...\tCtrl+U");
       StoreText(u"EXTRACTFROMCLIPBOARD_TITLE", u"Extract from Clipboard");
       StoreText(u"EXTRACTFROMCLIPBOARD_ITEMS_NOT_FOUND", u"No Bible citations were found in the clipboard text.");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "platform/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
+#include "sgctls/accessibility/screenreader.h"
 #include "sgctls/accessibility/texttospeechadapter.h"
 #include "speechfakes/fakevoice.h"
 #include "testenvironment/scopedwaveoutsetting.h"
@@ -46,8 +48,9 @@ constexpr uint16_t kGerman = 2;
 
 class CRecordingMonitor : public appframework::IProgressMonitor {
  public:
-  void BeginTask(const std::u16string&, int32_t total) override {
+  void BeginTask(const std::u16string& name, int32_t total) override {
     ++begun;
+    task = name;
     this->total = total;
   }
   void Done() override { ++done; }
@@ -60,6 +63,7 @@ class CRecordingMonitor : public appframework::IProgressMonitor {
     worked += work;
     if (onWorked) onWorked();
   }
+  std::u16string task;
   int begun = 0;
   int done = 0;
   int32_t total = 0;
@@ -259,6 +263,7 @@ TEST_F(BrowserReading, TheSelectionIsSpokenIntoTheFileItemByItemAndTheFileClosed
   EXPECT_EQ(Spoken().size(), 3u);
   EXPECT_EQ(monitor->worked, 3);
   EXPECT_EQ(monitor->total, -1);
+  EXPECT_FALSE(monitor->task.empty()) << "the progress shows what is done";
   EXPECT_EQ(monitor->done, 1);
   int32_t anchor = 0;
   int32_t caret = 0;
@@ -307,6 +312,70 @@ TEST_F(BrowserReading, DestroyingTheWindowWhileTheFileIsWrittenEndsTheWriting) {
   EXPECT_FALSE(browser->ReadSelectionToAudioFile(u"/sandbox/reading.wav", options, monitor));
   EXPECT_EQ(monitor->worked, 1) << "no item after the window went";
   EXPECT_EQ(monitor->done, 1);
+}
+
+TEST_F(BrowserReading, DeletingTheBrowserWhileTheFileIsWrittenEndsTheWritingAndClosesTheFile) {
+  // The monitor runs messages between items; one of them deletes the
+  // browser object itself. Under ASan the writing must not touch it after.
+  struct SEnds : sgctls::accessibility::CTextToSpeechAdapter {
+    void SpeakingEnded() override { ++ends; }
+    int ends = 0;
+  } listener;
+  engine->finishesOnWait = true;
+  Show(kThreeSentences);
+  Select(0, 2 * 79);
+  browser->SetTextToSpeechListener(&listener);
+  sgutil::TMngPointer<CRecordingMonitor> monitor(new CRecordingMonitor);
+  monitor->onWorked = [this] { browser.reset(); };
+  CResearchDocumentBrowser* writing = browser.get();
+  EXPECT_FALSE(writing->ReadSelectionToAudioFile(u"/sandbox/reading.wav", options, monitor));
+  EXPECT_EQ(browser, nullptr);
+  EXPECT_EQ(monitor->worked, 1) << "no item after the browser went";
+  EXPECT_EQ(monitor->done, 1);
+  EXPECT_EQ(Spoken().size(), 1u);
+  ASSERT_FALSE(engine->outputs.empty());
+  EXPECT_EQ(engine->outputs.front(), "wave:/sandbox/reading.wav");
+  EXPECT_EQ(engine->outputs.back(), "device") << "the file is closed";
+  EXPECT_EQ(listener.ends, 0) << "nobody hears of the writing";
+}
+
+TEST_F(BrowserReading, AReadingSilencesTheProgramsOwnScreenReaderFirst) {
+  // The screen reader speaks through a voice of its own; the browser's
+  // reading stops it before speaking, and the browser's speech listener
+  // still hears of the request.
+  const std::shared_ptr<SFakeEngine> screenReaderVoice = std::make_shared<SFakeEngine>();
+  sgctls::accessibility::CWin32ScreenReaderImpl::SetVoiceFactory(
+      [screenReaderVoice] { return std::make_unique<CFakeVoice>(screenReaderVoice); });
+  struct SRequests : sgctls::accessibility::CTextToSpeechAdapter {
+    void SpeakRequested() override { ++requests; }
+    int requests = 0;
+  } listener;
+  Show(kThreeSentences);
+  Select(0, 0);
+  browser->SetTextToSpeechListener(&listener);
+  const auto purges = [&] {
+    return std::count_if(screenReaderVoice->requests.begin(), screenReaderVoice->requests.end(),
+                         [](const SFakeEngine::SRequest& request) {
+                           return request.text.empty() && (request.flags & platform::kSpeakPurgeBeforeSpeak) != 0;
+                         });
+  };
+  for (const bool active : {false, true}) {
+    SCOPED_TRACE(active ? "screen reader running" : "no screen reader");
+    if (active) {
+      ASSERT_TRUE(sgctls::accessibility::StartScreenReader());
+      platform::SetFocus(parent);
+      sgctls::accessibility::ReadFocusedControl();  // speaks, not finished
+      ASSERT_FALSE(screenReaderVoice->requests.empty());
+    }
+    const auto before = purges();
+    const int requests = listener.requests;
+    browser->ReadFromCursor(options);
+    EXPECT_EQ(purges() - before, active ? 1 : 0);
+    EXPECT_GT(listener.requests, requests);
+    browser->StopReading();
+  }
+  sgctls::accessibility::StopScreenReader();
+  sgctls::accessibility::CWin32ScreenReaderImpl::SetVoiceFactory(nullptr);
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

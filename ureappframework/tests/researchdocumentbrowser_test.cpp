@@ -9,6 +9,7 @@
 #include <map>
 #include <stdexcept>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,12 +20,15 @@
 #include "sgctls/controls/popupmenu.h"
 #include "appframework/win32/win32shell.h"
 #include "librarystubs.h"
+#include "platform/dragdrop.h"
 #include "platform/messagequeue.h"
+#include "platform/systemmetrics.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "sggui/inputevent.h"
+#include "sggui/stringdataprovider.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/threads/timer.h"
 #include "surfacecheck/surfacecheck.h"
@@ -1056,6 +1060,76 @@ TEST_F(ResearchBrowserLookup, ADoubleClickOrEnterLooksUpTheWordOrTheSelection) {
   enter();
   ASSERT_EQ(handler.texts.size(), 3u);
   EXPECT_EQ(handler.texts[2], Units(u"paragraph "));
+}
+
+TEST_F(ResearchBrowserLookup, DraggingTheSelectionCarriesTheContentsDataToTheDropTarget) {
+  class CTextSource : public sggui::IFlavoredDataProviderFactory {
+   public:
+    sgutil::TMngPointer<sggui::IFlavoredDataProvider> CreateDataProvider() override {
+      return sgutil::TMngPointer<sggui::IFlavoredDataProvider>(new sggui::CStringDataProvider("the dragged text"));
+    }
+  };
+  std::vector<std::string> dropped;
+  platform::SetProcessDropTarget([&dropped](platform::IDragSource& source, uint32_t allowed) -> uint32_t {
+    for (const uint32_t format : source.GetDragFormats()) {
+      std::optional<std::vector<uint8_t>> block;
+      if (source.RenderDragFormat(format, block) && block.has_value()) {
+        dropped.emplace_back(block->begin(), std::find(block->begin(), block->end(), uint8_t{0}));
+        return allowed & platform::kDropEffectCopy;
+      }
+    }
+    return platform::kDropEffectNone;
+  });
+  struct SRemoveTarget {
+    ~SRemoveTarget() { platform::SetProcessDropTarget({}); }
+  } removeTarget;
+  const platform::WindowHandle window = browser->GetHookedWindow();
+  // A press inside "first " (8 to 20) and a move well past the drag
+  // distance, the button held.
+  const auto drag = [&] {
+    browser->GetView()->SetSelection(8, 20, false, false);
+    const platform::LParam press = PointAt(12);
+    const int32_t x = static_cast<int32_t>(press & 0xFFFF) + platform::GetDragThreshold() + 12;
+    const platform::LParam moved = (press & ~platform::LParam{0xFFFF}) | static_cast<platform::LParam>(x);
+    platform::SendMessage(window, platform::kWmLButtonDown, 1, press);
+    platform::SendMessage(window, platform::kWmMouseMove, 1, moved);
+    platform::SendMessage(window, platform::kWmLButtonUp, 0, moved);
+  };
+
+  CResearchDocumentBrowser::SSimpleContent content = Content({u"The first paragraph of the fixture document."});
+  content.dataSource.Reset(new CTextSource);
+  browser->SetSimpleContent(content);
+  ASSERT_TRUE(browser->IsSelectionDragEnabled());
+  ASSERT_NE(browser->GetDataProviderHandler(), nullptr);
+  drag();
+  EXPECT_EQ(dropped, (std::vector<std::string>{"the dragged text"}));
+  EXPECT_EQ(Selection(), std::make_pair(8, 20));
+
+  // With the switch off the press starts a new selection instead.
+  browser->SetSelectionDragEnabled(false);
+  drag();
+  EXPECT_EQ(dropped.size(), 1u);
+  // From the press inside "r" (its start or end, as the point rounds).
+  EXPECT_GE(Selection().first, 12);
+  EXPECT_LE(Selection().first, 14);
+  EXPECT_GT(Selection().second, Selection().first);
+  browser->SetSelectionDragEnabled(true);
+
+  // Content without a data source has nothing to drag out.
+  browser->SetSimpleContent(Content({u"The first paragraph of the fixture document."}));
+  EXPECT_EQ(browser->GetDataProviderHandler(), nullptr);
+  drag();
+  EXPECT_EQ(dropped.size(), 1u);
+}
+
+TEST_F(ResearchBrowserLookup, KeysReachTheViewThroughTheBrowsersKeyMapper) {
+  ShowWithHandler();
+  ASSERT_NE(browser->GetKeyMapper(), nullptr);
+  browser->GetView()->SetSelection(12, 12, false, false);
+  platform::SendMessage(browser->GetHookedWindow(), platform::kWmKeyDown, 0x23, 1);  // End
+  EXPECT_GT(Selection().first, 12);
+  platform::SendMessage(browser->GetHookedWindow(), platform::kWmKeyDown, 0x24, 1);  // Home
+  EXPECT_EQ(Selection().first, 0);
 }
 
 TEST_F(ResearchBrowserLookup, TheLookedUpTextByKindOfClick) {

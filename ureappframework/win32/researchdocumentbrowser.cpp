@@ -13,10 +13,12 @@
 #include "fenkbrowser/caret/caretpositioniterator.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "fenkboimp/suggestedlinebreakinfo.h"
+#include "platform/dragdrop.h"
 #include "platform/message.h"
 #include "platform/screen.h"
 #include "platform/speech.h"
 #include "platform/window.h"
+#include "sgctls/accessibility/screenreader.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ilibrary.h"
@@ -141,10 +143,13 @@ CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords)
 
 CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords,
                                                    sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice)
-    : urectls::CUREBrowserWnd(selectWholeWords, nullptr),
+    : urectls::CUREBrowserWnd(selectWholeWords, &m_keyMapper),
       m_reader(this, makeVoice),
-      m_audioFileReader(this, makeVoice) {
+      m_audioFile(MakeAudioFileWriter(this, makeVoice)) {
   SetArrowOverSelection(true);
+  // A press inside the selection drags the selected text out (with the
+  // content's data source).
+  SetSelectionDragEnabled(true);
   try {
     if (const fenk::IBibleInfo* info = fenk::GetBibleInfo(u"ELQ")) m_defaultBibleBookCount = info->GetBookCount();
   } catch (const sgutil::CException&) {
@@ -158,11 +163,9 @@ CResearchDocumentBrowser::~CResearchDocumentBrowser() {
   *m_alive = false;
   // Silenced without telling anyone, before the document closes: the
   // listeners may be gone already.
-  m_cancelAudioFile = true;
   m_reader.Shutdown();
   m_reader.FinishReading();
-  m_audioFileReader.Shutdown();
-  m_audioFileReader.FinishReading();
+  ReleaseAudioFile();
   if (IsDocumentOpen()) CloseDocument();
   m_standardToolTip.DestroyControl();
 }
@@ -279,6 +282,11 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
   GetController()->AddListener(static_cast<fenk::INonLinkEventListener*>(this));
   GetView()->SetScrollListener(this);
   GetView()->SetKeyListener(this);
+  m_dataSource = content.dataSource;
+  if (m_dataSource != nullptr) {
+    m_dataProviderHandler.Reset(new sgctls::CDataProviderHandler(*m_dataSource, platform::kDropEffectCopy));
+    GetView()->SetDragGestureListener(m_dataProviderHandler.Get());
+  }
   RefreshLinkToolTip();
 }
 
@@ -350,14 +358,17 @@ void CResearchDocumentBrowser::CloseDocument() {
   ++m_contentGeneration;
   // The readings walk this document (and the preprocessors made for its
   // language): they end with it, a file reading at its next item.
-  m_cancelAudioFile = true;
+  CancelAudioFile();
   m_reader.Stop();
   GetView()->RemoveScrollListener(this);
   GetView()->RemoveKeyListener(this);
+  if (m_dataProviderHandler != nullptr) GetView()->RemoveDragGestureListener(m_dataProviderHandler.Get());
   if (fenk::IBrowserController* controller = GetController()) {
     controller->RemoveListener(static_cast<fenk::INonLinkEventListener*>(this));
   }
   urectls::CUREBrowserWnd::CloseDocument();
+  m_dataProviderHandler = {};
+  m_dataSource = {};
   m_browserModel = {};
   m_document = {};
   m_index = {};
@@ -1393,6 +1404,8 @@ void CResearchDocumentBrowser::TextRangeReached(int32_t start, int32_t end) {
   if (m_speechListener != nullptr) m_speechListener->TextRangeReached(start, end);
 }
 void CResearchDocumentBrowser::SpeakRequested() {
+  // The program's own screen reader would speak over the reading.
+  if (sgctls::accessibility::IsScreenReaderActive()) sgctls::accessibility::StopSpeaking();
   if (m_speechListener != nullptr) m_speechListener->SpeakRequested();
 }
 void CResearchDocumentBrowser::BookmarkReached(int32_t value, const std::u16string& name) {
@@ -1448,10 +1461,9 @@ platform::LResult CResearchDocumentBrowser::WindowProc(uint32_t message, platfor
     case platform::kWmDestroy:
       // A file reading under way ends at its next item; both engines stop,
       // silently, before the document closes.
-      m_cancelAudioFile = true;
       m_reader.Shutdown();
       m_reader.FinishReading();
-      m_audioFileReader.Shutdown();
+      StopAudioFile();
       if (IsDocumentOpen()) CloseDocument();
       m_standardToolTip.DestroyControl();
       break;

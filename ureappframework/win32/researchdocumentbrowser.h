@@ -24,7 +24,9 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbrowser/ifenkkeylistener.h"
+#include "fenkbrowser/win32/fenkkeymapper.h"
 #include "sgctls/accessibility/itexttospeechlistener.h"
+#include "sgctls/dataproviderhandler.h"
 #include "sgctls/controls/tooltipctrl.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/collections/ilibrary.h"
@@ -110,6 +112,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
     uint32_t start = 0;
     // 0: to the document's end.
     uint32_t end = 0;
+    // What a drag of the selection carries (the content's copy); empty: the
+    // selection cannot be dragged out.
+    sgutil::TMngPointer<sggui::IFlavoredDataProviderFactory> dataSource;
   };
   // A document of the library with its index, research objects, multimedia
   // and open handler (not owned; may be null). With an index the browser
@@ -191,6 +196,10 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // content's (a managed pointer that does not own it); empty when none.
   sgutil::TMngPointer<IResearchDocumentOpenHandler> GetOpenHandler();
   sgutil::TMngPointer<ure::IDocumentIndex> GetIndex() const { return m_index; }
+  // The handler of the content's data source, given to the view as its
+  // drag-gesture listener; it also copies that data to the clipboard.
+  // Empty without a data source.
+  sgutil::TMngPointer<sgctls::CDataProviderHandler> GetDataProviderHandler() const { return m_dataProviderHandler; }
   sgutil::TMngPointer<fenk::IDocument> GetDocument() const { return m_document; }
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() const {
     return m_researchObjects;
@@ -414,6 +423,8 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   static void RemoveIndexLinks(std::vector<fenk::CTextLink>& links);
 
   // --- sgctls::accessibility::ITextToSpeechListener: passed on ---
+  // (SpeakRequested first silences the program's own screen reader when it
+  // runs, so that it does not speak over the reading.)
   void SpeakingStarted() override;
   void SpeakingEnded() override;
   void SpeakingPaused() override;
@@ -451,8 +462,10 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // closed and the monitor's Done called however the writing ends; an
   // engine that does not finish an item in a bounded time ends it. True
   // when every item was written; false when the file could not be made,
-  // the writing was cancelled (also by the window's destruction) or the
-  // engine stalled. The engine's exceptions pass on after the clean-up.
+  // the writing was cancelled (also by a new document, the window's
+  // destruction or the browser's deletion while the monitor runs
+  // messages) or the engine stalled. The engine's exceptions pass on after
+  // the clean-up.
   bool ReadSelectionToAudioFile(const std::u16string& path, const ReadingOptions& options,
                                 const sgutil::TMngPointer<appframework::IProgressMonitor>& monitor);
   // The links of the paragraph from the position to its end.
@@ -509,6 +522,10 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // work area's width.
   platform::Point ScrollTipPoint(int32_t width);
 
+  // The content's data source and the handler made over it (a copy, no
+  // move, of what the source gives).
+  sgutil::TMngPointer<sggui::IFlavoredDataProviderFactory> m_dataSource;
+  sgutil::TMngPointer<sgctls::CDataProviderHandler> m_dataProviderHandler;
   sgutil::TMngPointer<fenk::IDocument> m_document;
   sgutil::TMngPointer<fenk::IBrowserModel> m_browserModel;
   // Where the caret may stop: the content's line-break information.
@@ -516,6 +533,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   sgutil::TMngPointer<ure::IDocumentIndex> m_index;
   sgutil::TMngPointer<ure::IMultimediaManager> m_firstSource;
   sgutil::TMngPointer<ure::IMultimediaManager> m_secondSource;
+  // Given to the window at construction, before it is made: the window and
+  // its canvas only keep the pointer, for the key events that come later.
+  fenk::win32::CWin32FENKVirtualKeyMapper m_keyMapper;
   int32_t m_rangeStart = 0;
   int32_t m_rangeEnd = 0;
   std::u16string m_toolTipText;
@@ -546,17 +566,30 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   void NormalizeSelectionForReading(int32_t& start, int32_t& end);
   // Ranges of indexed text, with and without bookmarks; ranges of plain
   // text, with and without; texts. The ones without bookmarks write files.
-  std::unique_ptr<accessibility::IUREIndexedTextToSpeechPreprocessor> m_indexedPreprocessor;
-  std::unique_ptr<accessibility::IUREIndexedTextToSpeechPreprocessor> m_indexedFilePreprocessor;
-  std::unique_ptr<accessibility::IFENKDocumentTextToSpeechPreprocessor> m_documentPreprocessor;
-  std::unique_ptr<accessibility::IFENKDocumentTextToSpeechPreprocessor> m_documentFilePreprocessor;
-  std::unique_ptr<accessibility::IFENKTextToSpeechPreprocessor> m_textPreprocessor;
+  // Shared with a file reading under way, which may outlive the browser.
+  std::shared_ptr<accessibility::IUREIndexedTextToSpeechPreprocessor> m_indexedPreprocessor;
+  std::shared_ptr<accessibility::IUREIndexedTextToSpeechPreprocessor> m_indexedFilePreprocessor;
+  std::shared_ptr<accessibility::IFENKDocumentTextToSpeechPreprocessor> m_documentPreprocessor;
+  std::shared_ptr<accessibility::IFENKDocumentTextToSpeechPreprocessor> m_documentFilePreprocessor;
+  std::shared_ptr<accessibility::IFENKTextToSpeechPreprocessor> m_textPreprocessor;
   int32_t m_readingLanguage = -1;
   bool m_readingSelection = false;
-  // Set by the window's destruction: a running file reading ends.
-  bool m_cancelAudioFile = false;
   accessibility::CSpeakableItemsReader m_reader{this};
-  accessibility::CSpeakableItemsReader m_audioFileReader{this};
+  // The reader that writes files, with what a writing under way needs of
+  // the browser: the running call holds it too, so that the browser may be
+  // deleted while the progress monitor runs messages (the writing then
+  // ends before its next item and tells no one).
+  struct SAudioFileWriter;
+  std::shared_ptr<SAudioFileWriter> m_audioFile;
+  static std::shared_ptr<SAudioFileWriter> MakeAudioFileWriter(
+      CResearchDocumentBrowser* browser, sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice);
+  // Ends a writing under way at its next item.
+  void CancelAudioFile();
+  // The window goes: a writing under way ends, the engine stops.
+  void StopAudioFile();
+  // The browser goes: the writer forgets it, and goes too unless a
+  // writing under way holds it.
+  void ReleaseAudioFile();
   sgctls::accessibility::ITextToSpeechListener* m_speechListener = nullptr;
   bool m_stopReadingOnFocusLoss = true;
   ITargetMenuShell* m_menuShell = nullptr;

@@ -19,6 +19,68 @@
 
 namespace ureappframework {
 
+// The engine's events of the file reader go to the browser while it lives.
+struct CResearchDocumentBrowser::SAudioFileWriter : sgctls::accessibility::ITextToSpeechListener {
+  SAudioFileWriter(sgctls::accessibility::ITextToSpeechListener* browser,
+                   sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice)
+      : owner(browser), reader(this, std::move(makeVoice)) {}
+  void SpeakingStarted() override {
+    if (owner != nullptr) owner->SpeakingStarted();
+  }
+  void SpeakingEnded() override {
+    if (owner != nullptr) owner->SpeakingEnded();
+  }
+  void SpeakingPaused() override {
+    if (owner != nullptr) owner->SpeakingPaused();
+  }
+  void SpeakingResumed() override {
+    if (owner != nullptr) owner->SpeakingResumed();
+  }
+  void TextRangeReached(int32_t start, int32_t end) override {
+    if (owner != nullptr) owner->TextRangeReached(start, end);
+  }
+  void SpeakRequested() override {
+    if (owner != nullptr) owner->SpeakRequested();
+  }
+  void BookmarkReached(int32_t value, const std::u16string& name) override {
+    if (owner != nullptr) owner->BookmarkReached(value, name);
+  }
+
+  // Null once the browser is gone.
+  sgctls::accessibility::ITextToSpeechListener* owner;
+  accessibility::CSpeakableItemsReader reader;
+  // Set by a new document, the window's destruction or the browser's end.
+  bool cancelled = false;
+};
+
+std::shared_ptr<CResearchDocumentBrowser::SAudioFileWriter> CResearchDocumentBrowser::MakeAudioFileWriter(
+    CResearchDocumentBrowser* browser, sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice) {
+  return std::make_shared<SAudioFileWriter>(browser, std::move(makeVoice));
+}
+
+void CResearchDocumentBrowser::CancelAudioFile() {
+  if (m_audioFile != nullptr) m_audioFile->cancelled = true;
+}
+
+void CResearchDocumentBrowser::StopAudioFile() {
+  if (m_audioFile == nullptr) return;
+  m_audioFile->cancelled = true;
+  m_audioFile->reader.Shutdown();
+}
+
+void CResearchDocumentBrowser::ReleaseAudioFile() {
+  if (m_audioFile == nullptr) return;
+  // A writing under way holds the writer and ends at its next item,
+  // telling no one; otherwise the writer goes with the browser.
+  m_audioFile->cancelled = true;
+  m_audioFile->owner = nullptr;
+  if (m_audioFile.use_count() == 1) {
+    m_audioFile->reader.Shutdown();
+    m_audioFile->reader.FinishReading();
+  }
+  m_audioFile.reset();
+}
+
 namespace browserreading {
 
 constexpr uint16_t kEnglish = 0;
@@ -36,17 +98,17 @@ void CResearchDocumentBrowser::MakeReadingPreprocessors() {
   if (m_indexedPreprocessor != nullptr && m_readingLanguage == language) return;
   using namespace accessibility;
   if (language == browserreading::kEnglish) {
-    m_indexedPreprocessor = std::make_unique<CEnglishIndexedTextToSpeechPreprocessor>(true, true);
-    m_indexedFilePreprocessor = std::make_unique<CEnglishIndexedTextToSpeechPreprocessor>(false, true);
-    m_documentPreprocessor = std::make_unique<CEnglishDocumentTextToSpeechPreprocessor>(true);
-    m_documentFilePreprocessor = std::make_unique<CEnglishDocumentTextToSpeechPreprocessor>(false);
-    m_textPreprocessor = std::make_unique<CEnglishTextToSpeechPreprocessor>(false);
+    m_indexedPreprocessor = std::make_shared<CEnglishIndexedTextToSpeechPreprocessor>(true, true);
+    m_indexedFilePreprocessor = std::make_shared<CEnglishIndexedTextToSpeechPreprocessor>(false, true);
+    m_documentPreprocessor = std::make_shared<CEnglishDocumentTextToSpeechPreprocessor>(true);
+    m_documentFilePreprocessor = std::make_shared<CEnglishDocumentTextToSpeechPreprocessor>(false);
+    m_textPreprocessor = std::make_shared<CEnglishTextToSpeechPreprocessor>(false);
   } else {
-    m_indexedPreprocessor = std::make_unique<CLanguageNeutralIndexedTextToSpeechPreprocessor>(language);
-    m_indexedFilePreprocessor = std::make_unique<CLanguageNeutralIndexedTextToSpeechPreprocessor>(language);
-    m_documentPreprocessor = std::make_unique<CLanguageNeutralDocumentTextToSpeechPreprocessor>(language, true);
-    m_documentFilePreprocessor = std::make_unique<CLanguageNeutralDocumentTextToSpeechPreprocessor>(language, false);
-    m_textPreprocessor = std::make_unique<CLanguageNeutralTextToSpeechPreprocessor>(language);
+    m_indexedPreprocessor = std::make_shared<CLanguageNeutralIndexedTextToSpeechPreprocessor>(language);
+    m_indexedFilePreprocessor = std::make_shared<CLanguageNeutralIndexedTextToSpeechPreprocessor>(language);
+    m_documentPreprocessor = std::make_shared<CLanguageNeutralDocumentTextToSpeechPreprocessor>(language, true);
+    m_documentFilePreprocessor = std::make_shared<CLanguageNeutralDocumentTextToSpeechPreprocessor>(language, false);
+    m_textPreprocessor = std::make_shared<CLanguageNeutralTextToSpeechPreprocessor>(language);
   }
   m_readingLanguage = language;
 }
@@ -160,22 +222,34 @@ bool CResearchDocumentBrowser::ReadSelectionToAudioFile(
   };
   CDoNothingSpeakableItemsListener silentItems;
   sgctls::accessibility::CTextToSpeechAdapter silentEngine;
+  // What the items are read from is held here: the monitor runs messages,
+  // in which the browser may get another document or be deleted.
+  const std::shared_ptr<SAudioFileWriter> writer = m_audioFile;
+  const sgutil::TMngPointer<fenk::IDocument> document = m_document;
+  const sgutil::TMngPointer<fenk::IBrowserModel> model = m_browserModel;
+  const std::shared_ptr<accessibility::IFENKDocumentTextToSpeechPreprocessor> documentPreprocessor =
+      m_documentFilePreprocessor;
+  const std::shared_ptr<accessibility::IUREIndexedTextToSpeechPreprocessor> indexedPreprocessor =
+      m_indexedFilePreprocessor;
+  const std::shared_ptr<accessibility::IFENKTextToSpeechPreprocessor> textPreprocessor = m_textPreprocessor;
   sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator> iterator;
   if (m_index == nullptr) {
     iterator.Reset(new accessibility::CFENKDocumentSpeakableItemIterator(
-        m_document.Get(), start, end, start, m_documentFilePreprocessor.get(), &silentEngine));
+        document.Get(), start, end, start, documentPreprocessor.get(), &silentEngine));
   } else {
-    fenk::ITextLinkProvider* links = GetModel() != nullptr ? GetModel()->GetTextLinkProvider() : nullptr;
+    fenk::ITextLinkProvider* links = model != nullptr ? model->GetTextLinkProvider() : nullptr;
     iterator.Reset(new accessibility::CIndexedDocumentSpeakableItemIterator(
-        m_document.Get(), m_index, links, m_researchObjects, start, end, start, -1, -1,
-        m_indexedFilePreprocessor.get(), m_textPreprocessor.get(), options, &silentEngine, &silentItems));
+        document.Get(), m_index, links, m_researchObjects, start, end, start, -1, -1, indexedPreprocessor.get(),
+        textPreprocessor.get(), options, &silentEngine, &silentItems));
   }
-  // The window's destruction cancels the writing between two items.
-  m_cancelAudioFile = false;
+  // A new document, the window's destruction and the browser's end cancel
+  // the writing between two items.
+  writer->cancelled = false;
   class CCancellingMonitor : public appframework::IProgressMonitor {
    public:
-    CCancellingMonitor(sgutil::TMngPointer<appframework::IProgressMonitor> inner, const bool& cancelled)
-        : m_inner(std::move(inner)), m_cancelled(cancelled) {}
+    CCancellingMonitor(sgutil::TMngPointer<appframework::IProgressMonitor> inner,
+                       std::shared_ptr<const SAudioFileWriter> writer)
+        : m_inner(std::move(inner)), m_writer(std::move(writer)) {}
     void BeginTask(const std::u16string& name, int32_t total) override {
       if (m_inner != nullptr) m_inner->BeginTask(name, total);
     }
@@ -183,7 +257,8 @@ bool CResearchDocumentBrowser::ReadSelectionToAudioFile(
     void InternalWorked(double work) override {
       if (m_inner != nullptr) m_inner->InternalWorked(work);
     }
-    bool IsCanceled() override { return m_cancelled || (m_inner != nullptr && m_inner->IsCanceled()); }
+    // The inner monitor runs messages: the writer is asked after it.
+    bool IsCanceled() override { return (m_inner != nullptr && m_inner->IsCanceled()) || m_writer->cancelled; }
     void SetCanceled(bool canceled) override {
       if (m_inner != nullptr) m_inner->SetCanceled(canceled);
     }
@@ -199,11 +274,11 @@ bool CResearchDocumentBrowser::ReadSelectionToAudioFile(
 
    private:
     sgutil::TMngPointer<appframework::IProgressMonitor> m_inner;
-    const bool& m_cancelled;
+    std::shared_ptr<const SAudioFileWriter> m_writer;
   };
-  const sgutil::TMngPointer<appframework::IProgressMonitor> watched(
-      new CCancellingMonitor(monitor, m_cancelAudioFile));
-  return m_audioFileReader.ReadAllToWaveFile(path, iterator, watched);
+  const sgutil::TMngPointer<appframework::IProgressMonitor> watched(new CCancellingMonitor(monitor, writer));
+  // Nothing of the browser is touched from here on.
+  return writer->reader.ReadAllToWaveFile(path, iterator, watched);
 }
 
 void CResearchDocumentBrowser::ReadFromCursor(const ReadingOptions& options) {

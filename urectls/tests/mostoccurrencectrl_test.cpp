@@ -153,11 +153,15 @@ class CTestCtrl : public CMostOccurrenceCtrl {
   int steps = 0;
   int dialogs = 0;
   std::function<bool(int)> onCheck;
+  // The dialog of the last build (valid while it runs).
+  sgctls::CSGProgressDialog* dialog = nullptr;
 
  protected:
   std::unique_ptr<sgctls::CSGProgressDialog> MakeProgressDialog() override {
     ++dialogs;
-    return std::make_unique<CCountingDialog>(GetParentWindow(), steps, onCheck);
+    auto made = std::make_unique<CCountingDialog>(GetParentWindow(), steps, onCheck);
+    dialog = made.get();
+    return made;
   }
 };
 
@@ -287,6 +291,96 @@ TEST(MostOccurrenceCtrl, AHeaderClickBuildsTheKeysOnceAndSortsWithTheTieBreaksOf
   EXPECT_EQ(f.Cell(2, 1), u"m");  // count 3 with the larger integer 6 first
   EXPECT_EQ(f.ctrl.dialogs, 1);
   EXPECT_LE(f.supplier.reads - reads, 2 * 6);  // the shown rows only
+}
+
+TEST(MostOccurrenceCtrl, ARowMovedByASortReportsItsHitsAgain) {
+  // banana (document 10, five hits) is selected; each sort that moves it
+  // tells the parent of it at its new row.
+  Fixture f(SixItems());
+  const Hits bananaHits = {{1000, 1004}, {1010, 1014}, {1020, 1024}, {1030, 1034}, {1040, 1044}};
+  const struct {
+    int32_t column;
+    int32_t row;  // where banana stands after the click
+  } clicks[] = {{0, 3}, {0, 2}, {3, 0}, {2, 2}};
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.column);
+    f.parent.received.clear();
+    f.ClickHeader(click.column);
+    ASSERT_EQ(f.Mark(), click.row);
+    ASSERT_EQ(f.Cell(click.row, 0), u"banana");
+    ASSERT_EQ(f.parent.received.size(), 1u);
+    EXPECT_EQ(f.parent.received[0].code, CMostOccurrenceCtrl::kSelectedCode);
+    EXPECT_EQ(f.parent.received[0].document, 10);
+    EXPECT_EQ(f.parent.received[0].hits, bananaHits);
+  }
+  ure::CDocumentReference selected;
+  ASSERT_TRUE(f.ctrl.GetSelectedDocument(selected));
+  EXPECT_EQ(selected, ure::CDocumentReference(10, 1));
+}
+
+TEST(MostOccurrenceCtrl, FewerItemsWithoutNewContentsAreNeverReadThroughTheOldOrder) {
+  Fixture f(SixItems());
+  f.ClickHeader(0);  // order: apple(3) apple(5) apple(1) banana berry cherry
+  // The supplier lost its last two items; the owner set no new contents.
+  // Rows read now are never read through the old order (the supplier's
+  // At() fails the test for an item it no longer has).
+  f.supplier.items.resize(4);
+  f.ctrl.CacheHint(0, 3);
+  // A cancelled build forgets the old order: the supplier's order shows.
+  f.ctrl.onCheck = [](int steps) { return steps == 6 + 2; };
+  f.ClickHeader(0);
+  EXPECT_EQ(f.ctrl.dialogs, 2);
+  EXPECT_EQ(f.Column0(), (std::vector<std::u16string>{u"banana", u"apple", u"berry", u"apple"}));
+  // A whole build then sorts the four.
+  f.ctrl.onCheck = {};
+  f.ClickHeader(0);
+  EXPECT_EQ(f.ctrl.dialogs, 3);
+  EXPECT_EQ(f.ctrl.steps, 6 + 2 + 4);
+  EXPECT_EQ(f.Column0().size(), 4u);
+  EXPECT_EQ(f.Column0().back(), f.ctrl.IsAscending() ? u"berry" : u"apple");
+}
+
+TEST(MostOccurrenceCtrl, TheProgressDialogStandsCentredOverTheParent) {
+  Fixture f(SixItems());
+  platform::Rect dialogRect;
+  f.ctrl.onCheck = [&](int steps) {
+    if (steps == 1) platform::GetWindowRect(f.ctrl.dialog->GetHandle(), dialogRect);
+    return false;
+  };
+  f.ClickHeader(0);
+  ASSERT_GT(dialogRect.right, dialogRect.left);
+  platform::Rect parentRect;
+  platform::GetWindowRect(f.parent.GetHandle(), parentRect);
+  EXPECT_NEAR((dialogRect.left + dialogRect.right) / 2, (parentRect.left + parentRect.right) / 2,
+              1);
+  EXPECT_NEAR((dialogRect.top + dialogRect.bottom) / 2, (parentRect.top + parentRect.bottom) / 2,
+              1);
+}
+
+TEST(MostOccurrenceCtrl, AtItsPreferredSizeFortyRowsShowBesideTheColumnsAsMade) {
+  CParent parent(false);
+  CFakeSupplier supplier(SixItems());
+  supplier.items.resize(200, supplier.items.front());
+  tests::OpenFenkSession();
+  CMostOccurrenceCtrl::SCreateArgs args;
+  args.parent = parent.GetHandle();
+  args.id = kCtrlId;
+  args.titles = {u"Symbol", u"Title", u"Year", u"Hits"};
+  CMostOccurrenceCtrl sizer;
+  ASSERT_TRUE(sizer.Create(args));  // an empty rectangle: the columns stay as made
+  const platform::Point preferred = sizer.GetPreferredSize();
+  const int32_t columnOne = sizer.GetListCtrl().GetColumnWidth(1);
+
+  CMostOccurrenceCtrl ctrl;
+  args.rect = {0, 0, preferred.x, preferred.y};
+  ASSERT_TRUE(ctrl.Create(args));
+  EXPECT_EQ(ctrl.GetPreferredSize(), preferred);
+  ctrl.SetSupplier(&supplier);
+  ctrl.SetContents(sgutil::TMngPointer<ure::ILibrary>(new CLibrary), {});
+  EXPECT_EQ(ctrl.GetListCtrl().GetCountPerPage(), 40);
+  // 200 rows need the scroll bar: column 1 gets exactly the width it was
+  // made with.
+  EXPECT_EQ(ctrl.GetListCtrl().GetColumnWidth(1), columnOne);
 }
 
 TEST(MostOccurrenceCtrl, PackedIntegersCompareWholeEvenPastTheirByte) {

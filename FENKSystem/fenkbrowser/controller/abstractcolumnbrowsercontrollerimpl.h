@@ -100,6 +100,10 @@ class CAbstractColumnBrowserControllerImpl : public IBrowserControllerStrategy,
   // Whether a press of the select button is under way (a selection being
   // made, or a press inside the selection).
   bool IsSelectButtonDown() const { return m_selecting || m_dragPending; }
+  // Whether a press inside the selection may become a drag of the selected
+  // text (true at construction); otherwise it starts a new selection.
+  void SetSelectionDragEnabled(bool enabled) { m_selectionDragEnabled = enabled; }
+  bool IsSelectionDragEnabled() const { return m_selectionDragEnabled; }
 
   // The word around the caret of an empty selection; throws
   // sgutil::CException with a selection or without a word there.
@@ -247,6 +251,7 @@ class CAbstractColumnBrowserControllerImpl : public IBrowserControllerStrategy,
   int32_t m_selectionOrigin = -1;
   bool m_wordWise;
   bool m_dragSelecting = false;
+  bool m_selectionDragEnabled = true;
   bool m_dragForward = true;
   bool m_inMouseMove = false;
   bool m_growthMode = false;

@@ -389,7 +389,7 @@ void CScrollGestureBrowserController::SelectButtonDown(int32_t modifiers, const 
       return;
     }
   }
-  if (!shift && !m_view->IsSelectionEmpty()) {
+  if (!shift && m_selectionDragEnabled && !m_view->IsSelectionEmpty()) {
     CTextHit hit;
     if (HitText(point, hit) && hit.kind == 1) {
       const int32_t lo = std::min(m_view->GetSelectionAnchor(), m_view->GetSelectionCaret());

@@ -330,6 +330,23 @@ TEST_F(ScrollGestureController, APressInsideTheSelectionThenAMovePastTheThreshol
   EXPECT_EQ(Selection(), std::make_pair(16, 16));
 }
 
+TEST_F(ScrollGestureController, WithSelectionDragOffAPressInsideTheSelectionStartsANewOne) {
+  Open(Paragraphs({u"drag this text along"}), 30, 2);
+  CDragRecorder drags;
+  view->SetDragGestureListener(&drags);
+  ASSERT_TRUE(controller.IsSelectionDragEnabled());
+  controller.SetSelectionDragEnabled(false);
+  Select(10, 30);
+  const sggui::CPoint press = view->PointOf(16);
+  const sggui::CPoint end = view->PointOf(24);
+  ASSERT_GT(end.x - press.x, platform::GetDragThreshold());
+  controller.SelectButtonDown(0, press);
+  controller.MouseMove(0, end);
+  controller.SelectButtonUp(0, end);
+  EXPECT_EQ(drags.count, 0);
+  EXPECT_EQ(Selection(), std::make_pair(16, 24));
+}
+
 TEST_F(ScrollGestureController, ThumbInATrailingMarkerRunScrollsToTheEndOfTheText) {
   const char16_t red = 0xFBD5;  // a colour marker: it ends no character
   Open(Paragraphs({u"one", u"two"}) + Codes(u"x") + red + red + red, 20, 1);
