@@ -76,7 +76,7 @@ void CAddFavoriteDialog::OnOK() {
       m_folders.at(chosen >= 0 && static_cast<size_t>(chosen) < m_folders.size() ? static_cast<size_t>(chosen) : 0);
   if (!sgutil::DirectoryExists(folder)) return;
   std::u16string path = folder;
-  if (!path.empty() && path.back() != u'/') path.push_back(u'/');
+  if (!path.empty() && path.back() != u'\\' && path.back() != u'/') path.push_back(u'\\');
   path += name;
   if (sgutil::FileExists(path) && !AskFavoritesOverwrite(GetHandle(), path)) return;
   m_path = path;

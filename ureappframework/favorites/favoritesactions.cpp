@@ -156,7 +156,9 @@ std::optional<SFavoritePlace> GetFavoritePlace(appframework::IAdaptable& editor)
 void SetFavoritePlaceSource(FavoritePlaceSource source) { PlaceSourceSlot() = std::move(source); }
 
 std::u16string ProposeFavoritePath(const SFavoritePlace& place, const std::u16string& folder) {
-  const std::u16string name = win32::CFavoritesManager::FavoriteNameFromText(place.nameText, place.language);
+  std::u16string name = win32::CFavoritesManager::FavoriteNameFromText(place.nameText, place.language);
+  // A name without text would make a hidden file that no menu lists.
+  if (name.empty() || name.find_first_not_of(u". ") == std::u16string::npos) name = FavoritesText(u"FAVORITES_DEFAULTNAME");
   return win32::CFavoritesManager::MakeUniqueFavoritePath(folder, name, kFavoritesExtension);
 }
 

@@ -79,7 +79,8 @@ std::optional<SFavoritePlace> GetFavoritePlace(appframework::IAdaptable& editor)
 // A test replaces the editor side; an empty function restores it.
 using FavoritePlaceSource = std::function<std::optional<SFavoritePlace>(appframework::IAdaptable& editor)>;
 void SetFavoritePlaceSource(FavoritePlaceSource source);
-// The unique path in the folder that the place proposes.
+// The unique path in the folder that the place proposes; a text that gives
+// no file name proposes "Favorit".
 std::u16string ProposeFavoritePath(const SFavoritePlace& place, const std::u16string& folder);
 // The path the dialog's answer is saved as: ".sgfav" is appended unless the
 // file name (not the folder) already ends in it, compared with case.
