@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "platform/utf.h"
+#include "platform/filesystem.h"
 
 namespace platform {
 
@@ -18,7 +18,7 @@ GAppInfo* DefaultApplicationOf(GFile* file) {
 
 GFile* FileOf(const std::u16string& path) {
   if (path.empty() || path.find(u'\0') != std::u16string::npos) return nullptr;
-  return g_file_new_for_path(ToUtf8(path).c_str());
+  return g_file_new_for_path(ToNativePath(path).c_str());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/filesystem.h"
 #include "platform/internal/display.h"
 #include "platform/internal/utf8.h"
 #include "platform/window.h"
@@ -72,14 +73,12 @@ std::u16string LocalPathOf(std::string_view uri) {
     path.push_back(static_cast<char>(high * 16 + low));
     i += 2;
   }
-  std::u16string out;
   for (size_t at = 0; at < path.size();) {
     const internal::Utf8Sequence sequence = internal::DecodeUtf8(path, at);
     if (!sequence.wellFormed || sequence.c == 0) return {};
-    internal::AppendUtf16(out, sequence.c);
     at += sequence.length;
   }
-  return out;
+  return FromNativePath(path);
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ uint32_t SimulateFileDrop(WindowHandle topLevel, const std::vector<std::u16strin
 
 // The entries of a "text/uri-list" block: one URI a line (CR LF or LF),
 // lines starting with "#" skipped. A "file:" URI of this machine (no host
-// or "localhost") gives its decoded path; any other entry, and a file URI
+// or "localhost") gives its decoded path in the Windows form of
+// FromNativePath; any other entry, and a file URI
 // whose path decodes to a zero byte or to text that is not UTF-8, gives an
 // empty path. At most kMaxUriListEntries entries are read; the rest are
 // dropped.
