@@ -1,0 +1,44 @@
+// Default applications through the desktop's registry, in a desktop of the
+// test's own (the registry is read once per process): a text viewer that
+// only leaves a mark when it runs.
+
+#include "platform/defaultapplication.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/filesystem.h"
+#include "testenvironment/temporaryfolder.h"
+
+namespace platform {
+namespace {
+
+TEST(DefaultApplication, ATypeWithAnApplicationOpensWithIt) {
+  static testenvironment::CTemporaryFolder desktop;
+  const std::string marker = desktop.Native("opened").string();
+  desktop.Put("data/applications/sgtest-marker.desktop",
+              "[Desktop Entry]\nType=Application\nName=Marker\nExec=touch " + marker + "\nMimeType=text/plain;\n");
+  desktop.Put("config/mimeapps.list", "[Default Applications]\ntext/plain=sgtest-marker.desktop\n");
+  setenv("XDG_DATA_HOME", desktop.Native("data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", desktop.Native("config").c_str(), 1);
+  desktop.Put("notes.txt", "plain text\n");
+  const std::u16string notes = FromNativePath(desktop.Native("notes.txt").string());
+
+  EXPECT_FALSE(HasDefaultApplication(FromNativePath(desktop.Native("missing.txt").string())));
+  EXPECT_FALSE(OpenWithDefaultApplication(FromNativePath(desktop.Native("missing.txt").string())));
+  EXPECT_FALSE(HasDefaultApplication(u""));
+  if (!HasDefaultApplication(notes)) GTEST_SKIP() << "the desktop's type database does not know plain text";
+  ASSERT_TRUE(OpenWithDefaultApplication(notes));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(std::filesystem::exists(marker));
+}
+
+}  // namespace
+}  // namespace platform
