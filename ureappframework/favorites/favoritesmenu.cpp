@@ -10,6 +10,7 @@
 #include "platform/defaultapplication.h"
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/researchfavoritesactionfactory.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace ureappframework::favorites::win32 {
 
