@@ -11,6 +11,7 @@
 #include "ureappframework/favorites/favoritesactions.h"
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/favoritesmenu.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace {
 
