@@ -37,6 +37,20 @@ bool HasDefaultApplication(const std::u16string& path) {
   return found;
 }
 
+std::string GetDefaultApplicationId(const std::u16string& path) {
+  GFile* file = FileOf(path);
+  if (file == nullptr) return {};
+  std::string id;
+  if (g_file_query_exists(file, nullptr)) {
+    if (GAppInfo* application = DefaultApplicationOf(file)) {
+      if (const char* name = g_app_info_get_id(application); name != nullptr) id = name;
+      g_object_unref(application);
+    }
+  }
+  g_object_unref(file);
+  return id;
+}
+
 bool OpenWithDefaultApplication(const std::u16string& path) {
   GFile* file = FileOf(path);
   if (file == nullptr) return false;

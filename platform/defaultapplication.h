@@ -13,6 +13,9 @@ namespace platform {
 // Whether an application is registered as the default for the file's type.
 // False for a path that does not exist.
 bool HasDefaultApplication(const std::u16string& path);
+// The desktop file name of the default application ("viewer.desktop");
+// empty when there is none.
+std::string GetDefaultApplicationId(const std::u16string& path);
 // Starts the default application with the path; false when there is none
 // or it could not be started.
 bool OpenWithDefaultApplication(const std::u16string& path);

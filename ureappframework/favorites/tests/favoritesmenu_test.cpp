@@ -47,8 +47,18 @@ const testenvironment::CTemporaryFolder& Desktop() {
     folder->Put("data/applications/sgtest-viewer.desktop",
                 "[Desktop Entry]\nType=Application\nName=Test Viewer\nExec=true %f\nMimeType=text/plain;\n");
     folder->Put("config/mimeapps.list", "[Default Applications]\ntext/plain=sgtest-viewer.desktop\n");
+    // The registry is read with the first question; the variables go back
+    // at once, for the tests that find their own folders through them.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::optional<std::string> oldData = data != nullptr ? std::optional<std::string>(data) : std::nullopt;
+    const std::optional<std::string> oldConfig = config != nullptr ? std::optional<std::string>(config) : std::nullopt;
     setenv("XDG_DATA_HOME", folder->Native("data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", folder->Native("config").c_str(), 1);
+    folder->Put("probe.txt", "x");
+    platform::HasDefaultApplication(folder->Windows("probe.txt"));
+    oldData ? setenv("XDG_DATA_HOME", oldData->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    oldConfig ? setenv("XDG_CONFIG_HOME", oldConfig->c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
     return folder;
   }();
   return *desktop;
