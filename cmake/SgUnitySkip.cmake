@@ -6,6 +6,8 @@ set(SG_UNITY_SKIP
   URESystem/ure/library/libraryconfiguration.cpp
   ureapputil/citations/publicationcitationformatter.cpp
   ureapputil/descriptions/documentdescriptionsuppliers.cpp
+  platform/defaultapplication.cpp
+  platform/sync.cpp
 )
 
 # Sources that scripts/test found clashing in a batch of this tree, and

@@ -55,6 +55,9 @@ class DisplayBackend {
   virtual uint32_t DragDrop(IDragSource& /*source*/, uint32_t /*allowedEffects*/) {
     return kDropEffectNone;
   }
+  // The top-level window got (accept) or lost its file drop target: the
+  // backend tells the display's other programs whether it takes drops.
+  virtual void AcceptFileDrops(WindowHandle /*topLevel*/, bool /*accept*/) {}
   // Rings the display's bell; false when it cannot.
   virtual bool Bell() { return false; }
   // Asks the window manager to draw the user's attention to a shown

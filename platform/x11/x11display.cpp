@@ -4,7 +4,8 @@
 // events as window messages, and the process's clipboard offered as the
 // CLIPBOARD selection (Unicode text by the usual text targets, RTF as
 // text/rtf), and drags offered to the display's other programs by the
-// XDND protocol, their data by the same targets.
+// XDND protocol, their data by the same targets; windows with a file drop
+// target take XDND drops of "text/uri-list" from other programs.
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -34,6 +35,7 @@
 #include "platform/display.h"
 #include "platform/dragdrop.h"
 #include "platform/errors.h"
+#include "platform/filedroptarget.h"
 #include "platform/internal/display.h"
 #include "platform/internal/foreignclipboard.h"
 #include "platform/internal/windowsystem.h"
@@ -575,6 +577,8 @@ class X11Display final : public internal::DisplayBackend {
     m_xdndTypeList = Atom("XdndTypeList");
     m_xdndActionCopy = Atom("XdndActionCopy");
     m_xdndActionMove = Atom("XdndActionMove");
+    m_textUriList = Atom("text/uri-list");
+    m_droppedFiles = Atom("_SG_DROPPED_FILES");
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(m_connection, &xcb_shape_id);
     m_shapeExtension = shape != nullptr && shape->present != 0;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(m_connection, &xcb_shm_id);
@@ -754,6 +758,7 @@ class X11Display final : public internal::DisplayBackend {
       xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
                            XCB_CLIP_ORDERING_UNSORTED, top.id, 0, 0, 0, nullptr);
     }
+    if (GetFileDropTarget(window) != nullptr) MarkDropAware(top.id, true);
     m_byId[top.id] = window;
     return &(m_windows[Key(window)] = top);
   }
@@ -1438,6 +1443,171 @@ class X11Display final : public internal::DisplayBackend {
   }
 
  private:
+  // --- Drops of other programs (XDND target) ---
+
+  // The largest file list read from a drag source.
+  static constexpr uint32_t kMaxDroppedBytes = 1u << 20;
+
+  void MarkDropAware(xcb_window_t id, bool aware) {
+    if (aware) {
+      const uint32_t version = kXdndVersion;
+      xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, m_xdndAware, XCB_ATOM_ATOM, 32, 1, &version);
+    } else {
+      xcb_delete_property(m_connection, id, m_xdndAware);
+    }
+  }
+
+ public:
+  void AcceptFileDrops(WindowHandle window, bool accept) override {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    TopWindow* top = Find(window);
+    if (top == nullptr) return;
+    MarkDropAware(top->id, accept);
+    xcb_flush(m_connection);
+  }
+
+ private:
+  void SendToSource(xcb_atom_t type, std::initializer_list<uint32_t> data) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = m_incoming.source;
+    message.type = type;
+    message.data.data32[0] = m_incoming.window;
+    std::copy(data.begin(), data.end(), message.data.data32 + 1);
+    xcb_send_event(m_connection, 0, m_incoming.source, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(m_connection);
+  }
+
+  // Whether the source offers a file list: the three types of the enter
+  // message, or its whole type list when it has more.
+  bool OffersUriList(const xcb_client_message_event_t* message) {
+    if ((message->data.data32[1] & 1) == 0) {
+      for (int i = 2; i < 5; ++i) {
+        if (message->data.data32[i] == m_textUriList) return true;
+      }
+      return false;
+    }
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection,
+        xcb_get_property(m_connection, 0, message->data.data32[0], m_xdndTypeList, XCB_ATOM_ATOM, 0, 256),
+        nullptr);
+    bool offered = false;
+    if (reply != nullptr && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+      const int count = xcb_get_property_value_length(reply) / 4;
+      const auto* types = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+      offered = std::find(types, types + count, m_textUriList) != types + count;
+    }
+    std::free(reply);
+    Stash();
+    return offered;
+  }
+
+  // Asks the source for its file list (once a drag) and waits a while for
+  // it; events of other windows that come meanwhile wait for the loop.
+  void FetchDroppedFiles(xcb_timestamp_t time) {
+    if (m_incoming.fetched) return;
+    m_incoming.fetched = true;
+    xcb_convert_selection(m_connection, m_incoming.window, m_xdndSelection, m_textUriList, m_droppedFiles, time);
+    xcb_flush(m_connection);
+    const auto deadline = std::chrono::steady_clock::now() + kXdndAnswerTime;
+    std::deque<xcb_generic_event_t*> others;
+    bool converted = false;
+    for (;;) {
+      xcb_generic_event_t* event = NextEvent(deadline);
+      if (event == nullptr) break;
+      if ((event->response_type & 0x7F) == XCB_SELECTION_NOTIFY) {
+        const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+        if (notify->requestor == m_incoming.window && notify->selection == m_xdndSelection) {
+          converted = notify->property != XCB_ATOM_NONE;
+          std::free(event);
+          break;
+        }
+      }
+      others.push_back(event);
+    }
+    {
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      m_pending.insert(m_pending.begin(), others.begin(), others.end());
+    }
+    if (converted) {
+      xcb_get_property_reply_t* reply = xcb_get_property_reply(
+          m_connection,
+          xcb_get_property(m_connection, 1, m_incoming.window, m_droppedFiles, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                           kMaxDroppedBytes / 4),
+          nullptr);
+      // A list sent in pieces (INCR) or cut off by the limit is not taken:
+      // half a list could name other files than the ones dragged.
+      if (reply != nullptr && reply->format == 8 && reply->bytes_after == 0 && reply->type != XCB_ATOM_NONE) {
+        const auto length = static_cast<size_t>(xcb_get_property_value_length(reply));
+        m_incoming.files = ParseUriList(
+            std::string_view(static_cast<const char*>(xcb_get_property_value(reply)), length));
+      }
+      std::free(reply);
+    }
+    Stash();
+    if (!others.empty()) {
+      const uint64_t one = 1;
+      [[maybe_unused]] const ssize_t written = write(m_stashed, &one, sizeof one);
+    }
+  }
+
+  void IncomingDragMessage(const xcb_client_message_event_t* message) {
+    const WindowHandle handle = HandleOf(message->window);
+    const xcb_window_t source = message->data.data32[0];
+    if (message->type == m_xdndEnter) {
+      m_incoming = IncomingDrag();
+      if (handle == kNoWindow || GetFileDropTarget(handle) == nullptr) return;
+      m_incoming.source = source;
+      m_incoming.window = message->window;
+      m_incoming.handle = handle;
+      m_incoming.version = std::min(message->data.data32[1] >> 24, kXdndVersion);
+      m_incoming.uriList = OffersUriList(message);
+      return;
+    }
+    // Messages of a drag that is not the one entered are not answered.
+    if (m_incoming.source == 0 || source != m_incoming.source || message->window != m_incoming.window) return;
+    IFileDropTarget* target = GetFileDropTarget(m_incoming.handle);
+    if (message->type == m_xdndPosition) {
+      const uint32_t at = message->data.data32[2];
+      m_incoming.point = {static_cast<int16_t>(at >> 16), static_cast<int16_t>(at & 0xFFFF)};
+      const xcb_atom_t asked = message->data.data32[4];
+      const uint32_t allowed = asked == m_xdndActionMove ? (kDropEffectMove | kDropEffectCopy) : kDropEffectCopy;
+      m_incoming.effect = kDropEffectNone;
+      if (target != nullptr && m_incoming.uriList) {
+        FetchDroppedFiles(message->data.data32[3]);
+        m_incoming.effect = target->FileDragOver(m_incoming.files, m_incoming.point, allowed) & allowed;
+      }
+      const xcb_atom_t action = (m_incoming.effect & kDropEffectCopy) != 0   ? m_xdndActionCopy
+                                : (m_incoming.effect & kDropEffectMove) != 0 ? m_xdndActionMove
+                                                                              : xcb_atom_t{XCB_ATOM_NONE};
+      // Positions keep coming (bit 1): each one may be answered otherwise.
+      SendToSource(m_xdndStatus, {(action != XCB_ATOM_NONE ? 1u : 0u) | 2u, 0, 0, action});
+      return;
+    }
+    if (message->type == m_xdndLeave) {
+      if (target != nullptr) target->FileDragLeave();
+      m_incoming = IncomingDrag();
+      return;
+    }
+    // The drop.
+    bool taken = false;
+    const uint32_t effect = m_incoming.effect;
+    if (target != nullptr && effect != kDropEffectNone) {
+      taken = target->FileDrop(m_incoming.files, m_incoming.point, effect);
+    } else if (target != nullptr) {
+      target->FileDragLeave();
+    }
+    if (m_incoming.version >= 2) {
+      const xcb_atom_t action = !taken ? xcb_atom_t{XCB_ATOM_NONE}
+                                : (effect & kDropEffectCopy) != 0 ? m_xdndActionCopy
+                                                                  : m_xdndActionMove;
+      SendToSource(m_xdndFinished, {taken ? 1u : 0u, action});
+    }
+    m_incoming = IncomingDrag();
+  }
+
   // --- Events ---
 
   // Sets aside the events read with a reply and wakes the loop for them.
@@ -1519,6 +1689,11 @@ class X11Display final : public internal::DisplayBackend {
         return;
       case XCB_CLIENT_MESSAGE: {
         const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+        if (message->format == 32 && (message->type == m_xdndEnter || message->type == m_xdndPosition ||
+                                       message->type == m_xdndLeave || message->type == m_xdndDrop)) {
+          IncomingDragMessage(message);
+          return;
+        }
         if (message->type == m_protocols && message->data.data32[0] == m_deleteWindow) {
           const WindowHandle window = HandleOf(message->window);
           // A disabled window (the owner of a modal box) cannot be closed.
@@ -1771,6 +1946,22 @@ class X11Display final : public internal::DisplayBackend {
   xcb_atom_t m_xdndTypeList = XCB_ATOM_NONE;
   xcb_atom_t m_xdndActionCopy = XCB_ATOM_NONE;
   xcb_atom_t m_xdndActionMove = XCB_ATOM_NONE;
+  xcb_atom_t m_textUriList = XCB_ATOM_NONE;
+  xcb_atom_t m_droppedFiles = XCB_ATOM_NONE;
+  // The drag of another program over one of the windows with a file drop
+  // target; source 0 while there is none.
+  struct IncomingDrag {
+    xcb_window_t source = 0;
+    xcb_window_t window = 0;
+    WindowHandle handle = kNoWindow;
+    uint32_t version = 0;
+    bool uriList = false;
+    bool fetched = false;
+    std::vector<std::u16string> files;
+    uint32_t effect = kDropEffectNone;
+    Point point;
+  };
+  IncomingDrag m_incoming;
   // The source of the drag running, and the unmapped window that speaks
   // for it (owning XdndSelection); 0 before the first drag.
   IDragSource* m_dragSource = nullptr;

@@ -297,11 +297,18 @@ class CDailyTextEditorInput : public CResearchEditorInput {
   CDailyTextEditorInput(const ResearchObjectsPointer& provider, const std::tm& date, int32_t first, int32_t second,
                         int32_t third);
 
+  // A day's text is composed when shown: there is no stored content.
+  bool Exists() override { return false; }
   bool Equals(appframework::IEditorInput* other) override;
   // Made once, in the library's language.
   std::u16string GetName() override;
   ResearchObjectsPointer GetResearchObjectsProvider() const { return m_provider; }
   std::tm GetDate() const { return m_date; }
+  // The three values given (every creator passes 0); they take part in
+  // equality.
+  int32_t GetFirstValue() const { return m_first; }
+  int32_t GetSecondValue() const { return m_second; }
+  int32_t GetThirdValue() const { return m_third; }
   int32_t GetFirstOption() const { return m_first; }
   int32_t GetSecondOption() const { return m_second; }
   int32_t GetThirdOption() const { return m_third; }

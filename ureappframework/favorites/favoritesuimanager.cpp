@@ -108,6 +108,10 @@ bool KnowsDocument(ureapputil::CFavoriteFile& favorite, ure::ILibrary& library) 
 
 void SetFavoritesInfoBar(FavoritesInfoBar bar) { FavoritesInfoBarSlot() = std::move(bar); }
 
+void ShowFavoritesInfo(const std::u16string& text) {
+  if (FavoritesInfoBarSlot()) FavoritesInfoBarSlot()(text);
+}
+
 void SetFavoritesPrintHandler(FavoritesPrintHandler handler) {
   FavoritesPrintSlot() = std::move(handler);
 }

@@ -79,6 +79,8 @@ class CFavoritesUIManager {
 // nowhere.
 using FavoritesInfoBar = std::function<void(const std::u16string& text)>;
 void SetFavoritesInfoBar(FavoritesInfoBar bar);
+// Puts the text in the information bar.
+void ShowFavoritesInfo(const std::u16string& text);
 
 // Prints what an editor shows (its print command, with the print dialog);
 // true when it did. Editors gain a print command with their action bars;
