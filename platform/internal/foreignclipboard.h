@@ -16,11 +16,15 @@ namespace platform::internal {
 
 inline constexpr std::chrono::milliseconds kForeignClipboardAnswerTime{3000};
 inline constexpr size_t kForeignClipboardMaxBytes = size_t{64} << 20;
+// A transfer in pieces ends after this many answer times at most.
+inline constexpr int kForeignClipboardTransferAnswers = 10;
 
 // Nothing when the display cannot be reached, no program or the window
 // `ownWindow` (this process's owner, 0 for none) owns the selection, the
 // format is neither text format, the owner refuses the target, or it does
-// not answer within the limit. Any thread; uses a connection of its own.
+// not answer within the limit (a transfer in pieces: within the limit for
+// each piece and ten times the limit for all), or sends text of another
+// type or not in 8-bit units. Any thread; uses a connection of its own.
 std::optional<std::vector<uint8_t>> ReadForeignClipboard(const std::string& display, uint32_t ownWindow,
                                                          uint32_t format,
                                                          std::chrono::milliseconds answerTime =

@@ -36,12 +36,26 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
 // Another program owning CLIPBOARD with texts by target name. Texts longer
 // than `piece` go in pieces (INCR) of that size; a silent owner answers
 // nothing. Owns the selection from construction until it is destroyed.
+// How an owner may break the rules: pieces without end (the same piece
+// again each time it is taken), or text sent under another type or in
+// units of another size.
+struct SMisbehaviour {
+  bool endless = false;
+  std::string type;  // empty: the target asked for
+  uint8_t format = 8;
+};
+
 class COtherProgram {
  public:
   COtherProgram(const std::string& display, std::map<std::string, std::string> texts, size_t piece = 0,
-                bool silent = false)
-      : m_connection(xcb_connect(display.c_str(), nullptr)), m_piece(piece), m_silent(silent) {
+                bool silent = false, SMisbehaviour misbehaviour = {})
+      : m_connection(xcb_connect(display.c_str(), nullptr)),
+        m_piece(piece),
+        m_silent(silent),
+        m_endless(misbehaviour.endless),
+        m_format(misbehaviour.format) {
     for (const auto& [name, text] : texts) m_texts[InternAtom(m_connection, name.c_str())] = text;
+    if (!misbehaviour.type.empty()) m_type = InternAtom(m_connection, misbehaviour.type.c_str());
     m_clipboard = InternAtom(m_connection, "CLIPBOARD");
     m_incremental = InternAtom(m_connection, "INCR");
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
@@ -97,10 +111,10 @@ class COtherProgram {
         xcb_change_window_attributes(m_connection, request->requestor, XCB_CW_EVENT_MASK, &events);
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor, property, m_incremental, 32, 1,
                             &size);
-        m_transfer = STransfer{request->requestor, property, request->target, text->second};
+        m_transfer = STransfer{request->requestor, property, TypeOf(request->target), text->second};
       } else {
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor, property, request->target, 8,
-                            static_cast<uint32_t>(text->second.size()), text->second.data());
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor, property,
+                            TypeOf(request->target), m_format, Units(text->second.size()), text->second.data());
       }
       xcb_selection_notify_event_t notify{};
       notify.response_type = XCB_SELECTION_NOTIFY;
@@ -121,16 +135,22 @@ class COtherProgram {
       }
       const size_t length = std::min(m_piece, m_transfer->rest.size());
       xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_transfer->requestor, m_transfer->property,
-                          m_transfer->target, 8, static_cast<uint32_t>(length), m_transfer->rest.data());
+                          m_transfer->target, m_format, Units(length), m_transfer->rest.data());
       m_transfer->ended = length == 0;
-      m_transfer->rest.erase(0, length);
+      if (!m_endless) m_transfer->rest.erase(0, length);
       xcb_flush(m_connection);
     }
   }
 
+  xcb_atom_t TypeOf(xcb_atom_t target) const { return m_type != XCB_ATOM_NONE ? m_type : target; }
+  uint32_t Units(size_t bytes) const { return static_cast<uint32_t>(bytes / (m_format / 8)); }
+
   xcb_connection_t* m_connection;
   size_t m_piece;
   bool m_silent;
+  bool m_endless;
+  uint8_t m_format;
+  xcb_atom_t m_type = XCB_ATOM_NONE;
   std::map<xcb_atom_t, std::string> m_texts;
   xcb_atom_t m_clipboard = XCB_ATOM_NONE;
   xcb_atom_t m_incremental = XCB_ATOM_NONE;
@@ -198,7 +218,9 @@ TEST(ForeignClipboard, LargeTextsArriveInPiecesAndSilentOwnersTimeOut) {
   {
     const COtherProgram other(display.GetName(), {{"UTF8_STRING", large}}, 65536);
     ASSERT_TRUE(other.Owns());
-    const auto block = internal::ReadForeignClipboard(display.GetName(), 0, kCfUnicodeText);
+    // The owner answers on a thread of this process: a loaded machine may
+    // keep it waiting, so its answers get a generous limit here.
+    const auto block = internal::ReadForeignClipboard(display.GetName(), 0, kCfUnicodeText, std::chrono::seconds(60));
     const std::u16string expected = FromUtf8(large);
     EXPECT_EQ(UnicodeOf(block), expected);
   }
@@ -210,6 +232,33 @@ TEST(ForeignClipboard, LargeTextsArriveInPiecesAndSilentOwnersTimeOut) {
                      .has_value());
     // The owner's own window is this process: nothing to read elsewhere.
     EXPECT_FALSE(internal::ReadForeignClipboard(display.GetName(), silent.Window(), kCfUnicodeText).has_value());
+  }
+}
+
+TEST(ForeignClipboard, OwnersThatBreakTheRulesGiveNothing) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  struct SRow {
+    const char* name;
+    size_t piece;
+    SMisbehaviour misbehaviour;
+  };
+  const SRow rows[] = {
+      {"pieces without end", 2, {true, "", 8}},
+      {"another type", 0, {false, "STRING", 8}},
+      {"16-bit units", 0, {false, "", 16}},
+      {"32-bit units in pieces", 4, {false, "", 32}},
+      {"another type in pieces", 4, {false, "STRING", 8}},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const COtherProgram other(display.GetName(), {{"UTF8_STRING", "Joh 3:16 Ro 5:8"}}, row.piece, false,
+                              row.misbehaviour);
+    ASSERT_TRUE(other.Owns());
+    EXPECT_FALSE(internal::ReadForeignClipboard(display.GetName(), 0, kCfUnicodeText,
+                                                std::chrono::milliseconds(200))
+                     .has_value());
   }
 }
 

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -66,7 +67,8 @@ class CConnection {
 };
 
 struct SProperty {
-  xcb_atom_t type = XCB_ATOM_NONE;
+  xcb_atom_t type = XCB_ATOM_NONE;  // none: the property does not exist
+  uint8_t format = 0;
   std::string bytes;
 };
 
@@ -83,6 +85,7 @@ std::optional<SProperty> TakeProperty(xcb_connection_t* connection, xcb_window_t
         nullptr));
     if (!reply) return std::nullopt;
     taken.type = reply->type;
+    taken.format = reply->format;
     const int length = xcb_get_property_value_length(reply.get());
     if (length < 0 || static_cast<size_t>(length) > kForeignClipboardMaxBytes - already - taken.bytes.size()) {
       return std::nullopt;
@@ -148,14 +151,18 @@ std::optional<std::vector<uint8_t>> ReadForeignClipboard(const std::string& disp
   std::optional<SProperty> first = TakeProperty(c, window, property, 0);
   if (!first) return std::nullopt;
   if (first->type != incremental) {
-    if (first->type != target) return std::nullopt;
+    if (first->type != target || first->format != 8) return std::nullopt;
     return ForeignClipboardBlock(format, first->bytes);
   }
   // In pieces: deleting the INCR property asked for the first; each new
-  // value is the next, and an empty one ends the transfer.
+  // value is the next, and an empty one ends the transfer. An owner that
+  // keeps sending small pieces in time is still stopped: the whole
+  // transfer gets a bounded number of answer times.
+  const Clock::time_point transferEnd = Clock::now() + answerTime * kForeignClipboardTransferAnswers;
   std::string bytes;
   for (;;) {
-    const auto changed = connection.WaitFor(Clock::now() + answerTime, [&](xcb_generic_event_t* event) {
+    const Clock::time_point deadline = std::min(Clock::now() + answerTime, transferEnd);
+    const auto changed = connection.WaitFor(deadline, [&](xcb_generic_event_t* event) {
       if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
       const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
       return notify->window == window && notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE;
@@ -163,6 +170,9 @@ std::optional<std::vector<uint8_t>> ReadForeignClipboard(const std::string& disp
     if (!changed) return std::nullopt;
     std::optional<SProperty> piece = TakeProperty(c, window, property, bytes.size());
     if (!piece) return std::nullopt;
+    // A notice about a value already taken finds no property: wait on.
+    if (piece->type == XCB_ATOM_NONE) continue;
+    if (piece->type != target || piece->format != 8) return std::nullopt;
     if (piece->bytes.empty()) break;
     bytes += piece->bytes;
   }
