@@ -24,16 +24,28 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND SG_WARNINGS -Wno-restrict)
 endif()
 
+# sg_code_options(TARGET)
+# The compile options of the libraries' and programs' own sources.
+function(sg_code_options target)
+  target_compile_options(${target} PRIVATE ${SG_WARNINGS})
+endfunction()
+
 # sg_library(NAME SOURCES ... [DEPS ...] [SYSTEM_DEPS ...])
 # A static library whose public headers lie at the top of its folder; its
 # users include them as "<folder name>/<header>".
 function(sg_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${SG_WARNINGS})
+  sg_code_options(${name})
   get_filename_component(parent "${CMAKE_CURRENT_SOURCE_DIR}" DIRECTORY)
   target_include_directories(${name} PUBLIC "${parent}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_SYSTEM_DEPS})
+  # A system library's flags (-pthread defines _REENTRANT) may differ from
+  # those the shared precompiled header was built with, which g++ would
+  # refuse: a library with system libraries goes without it.
+  if(NOT ARG_SYSTEM_DEPS)
+    sg_code_pch(${name})
+  endif()
 endfunction()
 
 # CTest runs every test program as this many shards (GoogleTest's own
@@ -90,6 +102,20 @@ function(sg_shared_pch target pch)
   target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
+# sg_code_pch(TARGET)
+# In a unity tree (every tree of scripts/test), the libraries and programs
+# share one precompiled header of the standard headers, as the test
+# programs do: about 130 batches of them parsed those headers each. Trees
+# that compile source by source (scripts/run's Release tree, the fuzz tree)
+# go without, so that there every source still compiles on its own
+# includes alone.
+function(sg_code_pch target)
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    sg_shared_pch(${target} sg_code_pch OPTIONS sg_code_options
+      HEADERS ${SG_PRECOMPILED_STD_HEADERS})
+  endif()
+endfunction()
+
 # sg_test(NAME SOURCES ... DEPS ...)
 # The one test program of a library, registered with CTest as NAME.shardK.
 function(sg_test name)
@@ -102,10 +128,14 @@ function(sg_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   sg_shared_pch(${name} sg_test_pch OPTIONS sg_test_options LINKS GTest::gtest GTest::gmock
     HEADERS <gtest/gtest.h> <gmock/gmock.h> ${SG_PRECOMPILED_STD_HEADERS})
+  # A fresh tree has no run times for CTest to start the longest tests
+  # first by; a program's number of sources stands in for them, so that the
+  # large programs do not start last and run on alone at the end.
+  list(LENGTH ARG_SOURCES cost)
   math(EXPR last "${SG_TEST_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.shard${shard} COMMAND ${name})
-    set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT
+    set_tests_properties(${name}.shard${shard} PROPERTIES COST ${cost} ENVIRONMENT
       "GTEST_TOTAL_SHARDS=${SG_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};SG_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   endforeach()
 endfunction()
@@ -154,8 +184,9 @@ endfunction()
 function(sg_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${SG_WARNINGS})
+  sg_code_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  sg_code_pch(${name})
 endfunction()
 
 # sg_module_library(NAME SOURCES ... [DEPS ...] [SYSTEM_DEPS ...])
