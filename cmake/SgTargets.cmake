@@ -24,28 +24,16 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND SG_WARNINGS -Wno-restrict)
 endif()
 
-# sg_code_options(TARGET)
-# The compile options of the libraries' and programs' own sources.
-function(sg_code_options target)
-  target_compile_options(${target} PRIVATE ${SG_WARNINGS})
-endfunction()
-
 # sg_library(NAME SOURCES ... [DEPS ...] [SYSTEM_DEPS ...])
 # A static library whose public headers lie at the top of its folder; its
 # users include them as "<folder name>/<header>".
 function(sg_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  sg_code_options(${name})
+  target_compile_options(${name} PRIVATE ${SG_WARNINGS})
   get_filename_component(parent "${CMAKE_CURRENT_SOURCE_DIR}" DIRECTORY)
   target_include_directories(${name} PUBLIC "${parent}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_SYSTEM_DEPS})
-  # A system library's flags (-pthread defines _REENTRANT) may differ from
-  # those the shared precompiled header was built with, which g++ would
-  # refuse: a library with system libraries goes without it.
-  if(NOT ARG_SYSTEM_DEPS)
-    sg_code_pch(${name})
-  endif()
 endfunction()
 
 # CTest runs every test program as this many shards (GoogleTest's own
@@ -100,20 +88,6 @@ function(sg_shared_pch target pch)
     target_precompile_headers(${pch} PRIVATE ${ARG_HEADERS})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${pch})
-endfunction()
-
-# sg_code_pch(TARGET)
-# In a unity tree (every tree of scripts/test), the libraries and programs
-# share one precompiled header of the standard headers, as the test
-# programs do: about 130 batches of them parsed those headers each. Trees
-# that compile source by source (scripts/run's Release tree, the fuzz tree)
-# go without, so that there every source still compiles on its own
-# includes alone.
-function(sg_code_pch target)
-  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    sg_shared_pch(${target} sg_code_pch OPTIONS sg_code_options
-      HEADERS ${SG_PRECOMPILED_STD_HEADERS})
-  endif()
 endfunction()
 
 # sg_test(NAME SOURCES ... DEPS ...)
@@ -184,9 +158,8 @@ endfunction()
 function(sg_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  sg_code_options(${name})
+  target_compile_options(${name} PRIVATE ${SG_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
-  sg_code_pch(${name})
 endfunction()
 
 # sg_module_library(NAME SOURCES ... [DEPS ...] [SYSTEM_DEPS ...])
