@@ -102,10 +102,14 @@ function(sg_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   sg_shared_pch(${name} sg_test_pch OPTIONS sg_test_options LINKS GTest::gtest GTest::gmock
     HEADERS <gtest/gtest.h> <gmock/gmock.h> ${SG_PRECOMPILED_STD_HEADERS})
+  # A fresh tree has no run times for CTest to start the longest tests
+  # first by; a program's number of sources stands in for them, so that the
+  # large programs do not start last and run on alone at the end.
+  list(LENGTH ARG_SOURCES cost)
   math(EXPR last "${SG_TEST_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.shard${shard} COMMAND ${name})
-    set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT
+    set_tests_properties(${name}.shard${shard} PROPERTIES COST ${cost} ENVIRONMENT
       "GTEST_TOTAL_SHARDS=${SG_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};SG_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   endforeach()
 endfunction()
