@@ -32,7 +32,9 @@
 #include "ureappframework/browser/rangeselection.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/scriptfontmaps.h"
+#include "ureappframework/content/contextmenuextensionmenuadjuster.h"
 #include "ureappframework/content/ureappframeworkpluginpreferencesutil.h"
+#include "ureappframework/ureappframeworkplugin.h"
 
 namespace researchbrowserplugin {
 
@@ -185,6 +187,10 @@ void CResearchDocumentBrowserEditor::Init(const sgutil::TMngPointer<appframework
   if (site != nullptr) site->SetSelectionProvider(this);
   m_contentProvider = provider;
   CopyInputAnnotations(input.Get());
+  m_publicationMenuAdjuster = std::make_unique<ureappframework::CContextMenuExtensionMenuAdjuster>(
+      ureappframework::kMultipleTargetPublicationReferenceMenuId, site.Get());
+  m_bibleCitationMenuAdjuster = std::make_unique<ureappframework::CContextMenuExtensionMenuAdjuster>(
+      ureappframework::kMultipleTargetBibleCitationMenuId, site.Get());
 }
 
 void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32::CWin32Composite* parent) {
@@ -238,6 +244,8 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
   content.documentId = provider.GetDocumentId();
   content.citation = provider.GetCitationInfo();
   content.referenceFormat = provider.GetPublicationReferenceFormatInfo();
+  content.publicationMenuAdjuster = m_publicationMenuAdjuster.get();
+  content.bibleMenuAdjuster = m_bibleCitationMenuAdjuster.get();
   if (content.index != nullptr) {
     m_browser->SetContent(content);
   } else {

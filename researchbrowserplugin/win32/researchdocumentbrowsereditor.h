@@ -42,6 +42,7 @@
 #include "sgctls/accessibility/texttospeech.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/threads/thread.h"
+#include "ureappframework/browser/imenuadjuster.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/browser/scriptbasedfontpreferencemanager.h"
@@ -227,6 +228,10 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   // Dispose, so a job queued before does nothing.
   std::shared_ptr<CResearchDocumentBrowserEditor*> m_self;
   sgutil::TMngPointer<ureappframework::IResearchBrowserContentProvider> m_contentProvider;
+  // Open the citation pop-up menus to other plug-ins' contributions; made
+  // by Init for the site, handed to the browser with its content.
+  std::unique_ptr<ureappframework::IMenuAdjuster> m_publicationMenuAdjuster;
+  std::unique_ptr<ureappframework::IMenuAdjuster> m_bibleCitationMenuAdjuster;
   std::unique_ptr<CPartSpecificBrowser> m_browser;
   sgutil::TMngPointer<fenkapputil::CDocumentStyleInfoAdapter> m_browserStyleInfo;
   sgutil::TMngPointer<fenkapputil::CDocumentStyleInfoAdapter> m_copyStyleInfo;

@@ -16,11 +16,6 @@ class IWorkbenchPartSite;
 
 namespace ureappframework {
 
-inline constexpr char16_t kPublicationReferenceMenuId[] =
-    u"sg.ui.ureappframework.multipleTargetPublicationReferenceMenu";
-inline constexpr char16_t kBibleCitationMenuId[] =
-    u"sg.ui.ureappframework.multipleTargetBibleCitationMenu";
-
 class CContextMenuExtensionMenuAdjuster : public IMenuAdjuster {
  public:
   CContextMenuExtensionMenuAdjuster(std::u16string menuId, appframework::IWorkbenchPartSite* site)

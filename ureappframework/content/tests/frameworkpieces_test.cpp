@@ -24,6 +24,7 @@
 #include "ureappframework/content/researchimageviewerselection.h"
 #include "ure/multimedia/contentdata.h"
 #include "ureappframework/content/ureappframeworkpluginpreferencesutil.h"
+#include "ureappframework/ureappframeworkplugin.h"
 #include "urectls/iconresources.h"
 
 namespace ureappframework {
@@ -131,17 +132,17 @@ TEST(ContextMenuExtensionMenuAdjuster, AddsTheAdditionsGroupAndRegistersTheMenuE
   const sgutil::TMngPointer<appframework::CMenuManager> menu(new appframework::CMenuManager());
   {
     appframework::internal::CEditorSite site(nullptr, nullptr, nullptr, u"e.site", u"Doc", u"p", {});
-    CContextMenuExtensionMenuAdjuster adjuster(kBibleCitationMenuId, &site);
+    CContextMenuExtensionMenuAdjuster adjuster(kMultipleTargetBibleCitationMenuId, &site);
     adjuster.AdjustMenu(menu);
     ASSERT_EQ(menu->GetItems().size(), 1u);
     EXPECT_EQ(menu->GetItems().back()->GetId(), u"additions");
     EXPECT_TRUE(menu->GetItems().back()->IsGroupMarker());
     EXPECT_TRUE(adjuster.PrepareToShow(menu));
-    EXPECT_EQ(site.GetContextMenuId(menu.Get()), kBibleCitationMenuId);
+    EXPECT_EQ(site.GetContextMenuId(menu.Get()), kMultipleTargetBibleCitationMenuId);
     EXPECT_TRUE(adjuster.PrepareToShow(menu));
-    EXPECT_EQ(site.GetContextMenuId(menu.Get()), kBibleCitationMenuId);
+    EXPECT_EQ(site.GetContextMenuId(menu.Get()), kMultipleTargetBibleCitationMenuId);
     // Without a site the menu still shows, and its items go afterwards.
-    EXPECT_TRUE(CContextMenuExtensionMenuAdjuster(kPublicationReferenceMenuId, nullptr).PrepareToShow(menu));
+    EXPECT_TRUE(CContextMenuExtensionMenuAdjuster(kMultipleTargetPublicationReferenceMenuId, nullptr).PrepareToShow(menu));
     site.Dispose();
   }
 }
