@@ -231,7 +231,7 @@ bool CLookupDlg::OnInitDialog() {
   }
   const auto first = std::find_if(m_sources.begin(), m_sources.end(), [](const auto& s) { return s != nullptr; });
   if (first == m_sources.end()) {
-    platform::EnableWindow(GetDlgItem(kIdOk), false);
+    EnableOk(false);
     return true;
   }
   m_bar->Select(static_cast<int32_t>(first - m_sources.begin()));
@@ -277,7 +277,7 @@ void CLookupDlg::OnFindChanged() {
   CEdit* field = GetFindField();
   if (field == nullptr || m_list == nullptr) return;
   const std::u16string text = field->GetText();
-  platform::EnableWindow(GetDlgItem(kIdOk), !text.empty());
+  EnableOk(!text.empty());
   if (m_current != nullptr && !text.empty() && platform::GetFocus() == field->GetHandle()) {
     m_list->SetItemState(-1, 0, kLvisSelected | kLvisFocused);
     LvFindInfo find;
@@ -297,6 +297,13 @@ void CLookupDlg::OnFindChanged() {
     m_bar->SetItemBold(static_cast<int32_t>(i), m_marked[i]);
   }
   m_bar->Invalidate();
+}
+
+// The button shows its new state at once.
+void CLookupDlg::EnableOk(bool enable) {
+  const platform::WindowHandle ok = GetDlgItem(sgctls::controls::kIdOk);
+  platform::EnableWindow(ok, enable);
+  platform::InvalidateRect(ok, nullptr, true);
 }
 
 int32_t CLookupDlg::FirstSelectedRow() const {
@@ -337,7 +344,7 @@ platform::LResult CLookupDlg::OnNotify(sgctls::controls::NmHdr& header) {
       if (platform::GetFocus() == m_list->GetHandle()) PutSelectedRowIntoFindField();
       break;
     case kNmClick:
-      platform::EnableWindow(GetDlgItem(kIdOk), FirstSelectedRow() >= 0);
+      EnableOk(FirstSelectedRow() >= 0);
       platform::SetFocus(m_list->GetHandle());
       PutSelectedRowIntoFindField();
       break;

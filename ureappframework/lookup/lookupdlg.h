@@ -128,6 +128,7 @@ class CLookupDlg : public sgctls::controls::CDialog {
   void OnFindChanged();
   void PutSelectedRowIntoFindField();
   int32_t FirstSelectedRow() const;
+  void EnableOk(bool enable);
 
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
   std::u16string m_title, m_okText, m_cancelText;
