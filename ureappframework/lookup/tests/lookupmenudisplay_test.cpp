@@ -16,12 +16,14 @@
 #include "fenkboimp/pubcluesinfo.h"
 #include "fenkctls/tests/samplefonts.h"
 #include "guiwindow/testdisplay.h"
+#include "guiwindow/windowdriver.h"
 #include "platform/display.h"
 #include "platform/screen.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/topicreader.h"
 #include "samplelibrary/versesource.h"
 #include "sgcodec/sgcodec.h"
+#include "sgctls/controls/edit.h"
 #include "sgctls/controls/popupmenu.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/researchdataaccess.h"
@@ -236,8 +238,6 @@ TEST_F(LookupMenuDisplay, ADoubleClickOnLightInGenesisOffersTheTopicWhichOpens) 
 #include "lookupmenufakes.h"
 #include "ureappframework/lookup/lookupcontextmenu.h"
 #include "ureappframework/lookup/lookupdlg.h"
-#include "guiwindow/windowdriver.h"
-#include "sgctls/controls/edit.h"
 
 namespace ureappframework::lookup_menu_display_test {
 namespace {
