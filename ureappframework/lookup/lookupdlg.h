@@ -134,12 +134,13 @@ class CLookupDlg : public sgctls::controls::CDialog {
   std::u16string m_title, m_okText, m_cancelText;
   fenk::CFENKString m_initialText;
   bool m_rightToLeft;
-  std::unique_ptr<sgctls::CSGVirtualListCtrl> m_list;
-  std::unique_ptr<sgctls::CPublicationGroupsCtrl> m_bar;
-  IDataSupplier* m_current = nullptr;
-  // In bar order; an empty entry stands for a separator.
+  // In bar order; an empty entry stands for a separator. Declared before
+  // the list, which asks them, so that they outlive it.
   std::vector<std::shared_ptr<IDataSupplier>> m_sources;
   std::vector<bool> m_marked;
+  IDataSupplier* m_current = nullptr;
+  std::unique_ptr<sgctls::CSGVirtualListCtrl> m_list;
+  std::unique_ptr<sgctls::CPublicationGroupsCtrl> m_bar;
   LookupTarget m_target;
   bool m_doubleClicked = false;
 };
