@@ -38,6 +38,7 @@
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/standinpage.h"
+#include "ureappframework/lookup/lookupdlg.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 #include "ureapputil/caches/cachedresearchobjectsprovider.h"
 #include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
@@ -196,6 +197,8 @@ class CReadingObjects final : public ureapputil::IResearchObjectsProvider {
 // links go through, the fonts, and which window is active.
 struct SShared {
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects;
+  // Asked by the open handler when a link leads to several targets.
+  ureappframework::CLookupDialog lookupDialog;
   std::unique_ptr<ureappframework::CResearchDocumentEditorOpenHandler> openHandler;
   sgutil::TMngPointer<fenk::CFontScriptMap> fonts;
   CReadingWindows::LastClosed lastClosed;
@@ -468,6 +471,7 @@ CReadingWindows::CReadingWindows(sgutil::CSession* session,
   shared.openHandler = std::make_unique<ureappframework::CResearchDocumentEditorOpenHandler>(
       kReadingEditorId, u"ImageViewerEditorId", u"HTMLViewerEditorId",
       sgutil::TMngPointer<sgmmutil::CWaveOutDevice>(), false, platform::kNoWindow);
+  shared.openHandler->SetLookupDialog(&shared.lookupDialog);
   shared.fonts = sgutil::TMngPointer<fenk::CFontScriptMap>(new fenk::CFontScriptMap());
   for (uint32_t variant = 0; variant < 4; ++variant) {
     fenk::CFontInfo font;

@@ -16,12 +16,14 @@
 #include "fenkboimp/pubcluesinfo.h"
 #include "fenkctls/tests/samplefonts.h"
 #include "guiwindow/testdisplay.h"
+#include "guiwindow/windowdriver.h"
 #include "platform/display.h"
 #include "platform/screen.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/topicreader.h"
 #include "samplelibrary/versesource.h"
 #include "sgcodec/sgcodec.h"
+#include "sgctls/controls/edit.h"
 #include "sgctls/controls/popupmenu.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/researchdataaccess.h"
@@ -235,6 +237,7 @@ TEST_F(LookupMenuDisplay, ADoubleClickOnLightInGenesisOffersTheTopicWhichOpens) 
 #include "fenkappframework/systemfonttext.h"
 #include "lookupmenufakes.h"
 #include "ureappframework/lookup/lookupcontextmenu.h"
+#include "ureappframework/lookup/lookupdlg.h"
 
 namespace ureappframework::lookup_menu_display_test {
 namespace {
@@ -252,6 +255,46 @@ TEST_F(LookupMenuDisplay, ATopicOfTheSampleLibraryIsLabelledAsItsVolumeWritesCit
   ASSERT_EQ(shell.shown, 1);
   ASSERT_FALSE(shell.entries.empty());
   EXPECT_EQ(shell.entries.front(), fenkappframework::ToMenuFontText(Codes(u"Nave's Topical Bible LIGHT"), 0, 0));
+}
+
+// The look-up dialog over the sample library, "lig" typed: LIGHT selected
+// and shown. Then a double click on LOVE chooses it when the button is
+// released: the dialog ends with the topic's document.
+TEST_F(LookupMenuDisplay, TheLookUpDialogFindsLightAndADoubleClickChoosesLove) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  BuildLibrary();
+  CLookupDlg dialog(m_objects, u"Stichwortliste der Nachschlagewerke", u"OK", u"Abbrechen", {}, false);
+  int32_t selected = -1;
+  bool okEnabled = false;
+  const testsupport::CWindowDriver driver(u"Stichwortliste der Nachschlagewerke", [&](platform::WindowHandle window) {
+    sgctls::controls::CEdit* field = dialog.GetFindField();
+    ASSERT_NE(field, nullptr);
+    platform::SetFocus(field->GetHandle());
+    field->TypeText(u"lig");
+    sgctls::CSGVirtualListCtrl& list = dialog.GetList();
+    selected = list.GetNextItem(-1, controls::kLvniSelected);
+    okEnabled = platform::IsWindowEnabled(dialog.GetDlgItem(controls::kIdOk));
+    std::cout << testsupport::SaveSurface("lookup-dialog-lig", testsupport::ReadDisplayedWindowWhenPainted(window))
+              << "\n";
+    platform::Rect row;
+    ASSERT_TRUE(list.GetItemRect(2, row, controls::kLvirBounds));
+    platform::Point point{row.left + 20, (row.top + row.bottom) / 2};
+    platform::ClientToScreen(list.GetHandle(), point);
+    platform::SynthesizePointerMove(point.x, point.y);
+    for (int click = 0; click < 2; ++click) {
+      platform::SynthesizeButton(1, true);
+      platform::SynthesizeButton(1, false);
+    }
+  });
+  ASSERT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdOk);
+  EXPECT_EQ(selected, 1) << "LIGHT";
+  EXPECT_TRUE(okEnabled);
+  const CLookupDlg::LookupTarget& target = dialog.GetTarget();
+  ASSERT_EQ(target.references.size(), 1u);
+  EXPECT_EQ(target.references[0].GetDocument(), 2) << "LOVE";
+  EXPECT_EQ(target.references[0].GetCollection(), m_objects->worksId);
 }
 
 }  // namespace

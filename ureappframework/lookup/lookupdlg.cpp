@@ -1,0 +1,407 @@
+#include "ureappframework/lookup/lookupdlg.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "platform/screen.h"
+#include "platform/systemmetrics.h"
+#include "platform/window.h"
+#include "sgctls/controls/edit.h"
+#include "sgctls/publicationgroupsctrl.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/text/stringutil.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/publication/ipublication.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+
+namespace ureappframework {
+
+namespace lookup_dlg {
+
+using sgctls::controls::EDialogItemKind;
+
+constexpr int32_t kWidth = 520;
+constexpr int32_t kHeight = 400;
+constexpr platform::Rect kBarRect{10, 10, 190, 352};
+constexpr platform::Rect kListRect{200, 40, 510, 352};
+constexpr int32_t kTopicImage = 4;
+constexpr int32_t kTopicGroupIcon = 4;
+constexpr int32_t kMultimediaGroupIcon = 6;
+constexpr int32_t kVkF7 = 0x76;
+
+sgctls::controls::SDialogTemplate Template(bool rightToLeft) {
+  sgctls::controls::SDialogTemplate result;
+  result.title = u"Look Up";
+  result.width = kWidth;
+  result.height = kHeight;
+  // Right to left: the sources bar on the right, the list on the left.
+  const auto mirrored = [rightToLeft](platform::Rect rect) {
+    if (!rightToLeft) return rect;
+    return platform::Rect{kWidth - rect.right, rect.top, kWidth - rect.left, rect.bottom};
+  };
+  result.items = {
+      {EDialogItemKind::kEdit, CLookupDlg::kFindFieldId, mirrored({200, 10, 510, 32}), u""},
+      {EDialogItemKind::kStaticText, CLookupDlg::kSourcesPlaceId, mirrored(kBarRect), u""},
+      {EDialogItemKind::kDefaultButton, sgctls::controls::kIdOk, mirrored({344, 362, 424, 390}), u"OK"},
+      {EDialogItemKind::kButton, sgctls::controls::kIdCancel, mirrored({430, 362, 510, 390}), u"Cancel"},
+  };
+  return result;
+}
+
+// A square of the size in one colour with a darker frame: the row and
+// group pictures.
+platform::Image Square(uint32_t size, uint32_t colour) {
+  platform::Image image{size, size, std::vector<uint32_t>(size * size, 0)};
+  for (uint32_t y = 2; y + 2 < size; ++y) {
+    for (uint32_t x = 2; x + 2 < size; ++x) {
+      const bool frame = x == 2 || y == 2 || x + 3 == size || y + 3 == size;
+      image.pixels[y * size + x] = frame ? 0xFF404040 : colour;
+    }
+  }
+  return image;
+}
+
+std::u16string Folded(const std::u16string& text) { return sgutil::ToUpperSubstring(text, 0); }
+
+std::u16string ToShown(const fenk::CFENKString& text, uint16_t language) {
+  return fenk::FENKToWString(text, language, 0);
+}
+
+}  // namespace lookup_dlg
+
+// --- Topics of a reference work ---------------------------------------------
+
+CLookupDlg::CTopicListSupplier::CTopicListSupplier(fenk::CFENKString title, const ure::CPublicationReference& reference,
+                                                   sgutil::TMngPointer<ure::IReferenceWorkPublication> work)
+    : m_title(std::move(title)), m_reference(reference), m_work(std::move(work)) {
+  m_language = m_work->GetLanguage();
+}
+
+void CLookupDlg::CTopicListSupplier::ReadTopics() {
+  if (m_read) return;
+  m_read = true;
+  const uint32_t count = m_work->GetKeywordCount();
+  m_shown.reserve(count);
+  m_folded.reserve(count);
+  for (uint32_t keyword = 0; keyword < count; ++keyword) {
+    fenk::CFENKString text;
+    m_work->GetKeyword(keyword, text);
+    m_shown.push_back(lookup_dlg::ToShown(text, m_language));
+    m_folded.push_back(lookup_dlg::Folded(m_shown.back()));
+  }
+}
+
+void CLookupDlg::CTopicListSupplier::CacheHint(int32_t, int32_t) {}
+
+int32_t CLookupDlg::CTopicListSupplier::GetItemCount() {
+  ReadTopics();
+  return static_cast<int32_t>(m_shown.size());
+}
+
+void CLookupDlg::CTopicListSupplier::GetDispInfo(sgctls::controls::LvItem& item) {
+  ReadTopics();
+  if (item.item < 0 || item.item >= static_cast<int32_t>(m_shown.size())) return;
+  if ((item.mask & sgctls::controls::kLvifText) != 0) {
+    sgctls::controls::CopyCellText(item, item.subItem == 0 ? m_shown[static_cast<size_t>(item.item)] : u"");
+  }
+  if ((item.mask & sgctls::controls::kLvifImage) != 0) item.image = lookup_dlg::kTopicImage;
+}
+
+int32_t CLookupDlg::CTopicListSupplier::FindItem(int32_t start, const sgctls::controls::LvFindInfo& find) {
+  ReadTopics();
+  if (find.text == nullptr) return -1;
+  const std::u16string wanted = lookup_dlg::Folded(find.text);
+  const bool partial = (find.flags & sgctls::controls::kLvfiPartial) != 0;
+  const auto count = static_cast<int32_t>(m_folded.size());
+  for (int32_t row = std::max(start, 0); row < count; ++row) {
+    const std::u16string& topic = m_folded[static_cast<size_t>(row)];
+    if (partial ? topic.starts_with(wanted) : topic == wanted) return row;
+  }
+  return -1;
+}
+
+bool CLookupDlg::CTopicListSupplier::IsEntry(const fenk::CFENKString& text) {
+  ReadTopics();
+  if (text.empty()) return false;
+  const std::u16string wanted = lookup_dlg::Folded(lookup_dlg::ToShown(text, m_language));
+  return std::find(m_folded.begin(), m_folded.end(), wanted) != m_folded.end();
+}
+
+CLookupDlg::LookupTarget CLookupDlg::CTopicListSupplier::GetTarget(int32_t row) {
+  LookupTarget target;
+  target.kind = LookupTarget::kDocuments;
+  std::vector<uint32_t> documents;
+  if (row >= 0 && static_cast<uint32_t>(row) < m_work->GetKeywordCount()) {
+    m_work->GetKeywordEntries(static_cast<uint32_t>(row), documents);
+  }
+  for (const uint32_t document : documents) {
+    target.references.emplace_back(static_cast<int32_t>(document), m_reference.GetPublication(),
+                                   m_reference.GetCollection(), -1, -1);
+  }
+  return target;
+}
+
+// --- The dialog -----------------------------------------------------------------
+
+CLookupDlg::CLookupDlg(sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects,
+                       std::u16string title, std::u16string okText, std::u16string cancelText,
+                       const fenk::CFENKString& initialText, bool rightToLeft)
+    : CDialog(lookup_dlg::Template(rightToLeft)),
+      m_researchObjects(std::move(researchObjects)),
+      m_title(std::move(title)),
+      m_okText(std::move(okText)),
+      m_cancelText(std::move(cancelText)),
+      m_initialText(initialText),
+      m_rightToLeft(rightToLeft) {
+  m_initialText.TrimWhiteSpace();
+}
+
+CLookupDlg::~CLookupDlg() = default;
+
+void CLookupDlg::CollectSources() {
+  m_sources.clear();
+  if (m_researchObjects == nullptr) return;
+  const auto works = m_researchObjects->GetReferenceWorks();
+  const auto references = m_researchObjects->GetReferenceWorkReferences();
+  const size_t count = std::min(works.size(), references.size());
+  for (size_t i = 0; i < count; ++i) {
+    if (works[i] == nullptr) continue;
+    try {
+      m_sources.push_back(std::make_shared<CTopicListSupplier>(works[i]->GetTitle(), references[i], works[i]));
+    } catch (const sgutil::CException&) {
+      // A work that cannot be read offers no topics.
+    }
+  }
+  m_marked.assign(m_sources.size(), false);
+}
+
+intptr_t CLookupDlg::DoModal(platform::WindowHandle parent) {
+  CollectSources();
+  if (m_sources.empty()) return sgctls::controls::kIdCancel;
+  return CDialog::DoModal(parent);
+}
+
+bool CLookupDlg::OnInitDialog() {
+  using namespace sgctls::controls;
+  if (!m_title.empty()) platform::SetWindowText(GetHandle(), m_title);
+  if (!m_okText.empty()) platform::SetWindowText(GetDlgItem(kIdOk), m_okText);
+  if (!m_cancelText.empty()) platform::SetWindowText(GetDlgItem(kIdCancel), m_cancelText);
+
+  const platform::WindowHandle place = GetDlgItem(kSourcesPlaceId);
+  platform::Rect barRect = lookup_dlg::kBarRect;
+  if (place != platform::kNoWindow) {
+    platform::GetWindowRect(place, barRect);
+    platform::Point topLeft{barRect.left, barRect.top};
+    platform::Point bottomRight{barRect.right, barRect.bottom};
+    platform::ScreenToClient(GetHandle(), topLeft);
+    platform::ScreenToClient(GetHandle(), bottomRight);
+    barRect = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    platform::ShowWindow(place, platform::kSwHide);
+  }
+  m_bar = std::make_unique<sgctls::CPublicationGroupsCtrl>();
+  if (!m_bar->Create(0, platform::kWsChild | platform::kWsVisible | platform::kWsGroup | platform::kWsTabStop, barRect,
+                     GetHandle(), kSourcesBarId)) {
+    throw sgutil::CException(u"The sources bar of the look-up dialog could not be made.", u"lookupdlg", 617);
+  }
+  m_bar->SetIcon(lookup_dlg::kTopicGroupIcon, lookup_dlg::Square(20, 0xFF5B8DD6));
+  m_bar->SetIcon(lookup_dlg::kMultimediaGroupIcon, lookup_dlg::Square(20, 0xFFD69B5B));
+
+  platform::Rect listRect = lookup_dlg::kListRect;
+  if (m_rightToLeft) listRect = {lookup_dlg::kWidth - listRect.right, listRect.top, lookup_dlg::kWidth - listRect.left,
+                                 listRect.bottom};
+  m_list = std::make_unique<sgctls::CSGVirtualListCtrl>();
+  if (!m_list->Create(platform::kWsChild | platform::kWsVisible | platform::kWsTabStop, listRect, GetHandle(),
+                      kListId)) {
+    throw sgutil::CException(u"The list of the look-up dialog could not be made.", u"lookupdlg", 0);
+  }
+  m_list->InsertColumn(0, u"", listRect.right - listRect.left - platform::GetSystemMetrics(platform::kSmCxVScroll));
+  m_list->SetSmallImages({lookup_dlg::Square(16, 0xFFE0C040), lookup_dlg::Square(16, 0xFF60B060),
+                          lookup_dlg::Square(16, 0xFFB060B0), lookup_dlg::Square(16, 0xFFA0A0A0),
+                          lookup_dlg::Square(16, 0xFF5B8DD6)});
+
+  for (const auto& source : m_sources) {
+    if (source == nullptr) {
+      m_bar->AddSeparator();
+      continue;
+    }
+    const bool topics = source->GetKind() == LookupTarget::kDocuments;
+    m_bar->AddItem(lookup_dlg::ToShown(source->GetTitle(), source->GetLanguage()),
+                   topics ? lookup_dlg::kTopicGroupIcon : lookup_dlg::kMultimediaGroupIcon);
+  }
+  const auto first = std::find_if(m_sources.begin(), m_sources.end(), [](const auto& s) { return s != nullptr; });
+  if (first == m_sources.end()) {
+    EnableOk(false);
+    return true;
+  }
+  m_bar->Select(static_cast<int32_t>(first - m_sources.begin()));
+  CEdit* field = GetFindField();
+  if (field != nullptr) {
+    platform::SetFocus(field->GetHandle());
+    field->SetText(lookup_dlg::ToShown(m_initialText, m_current->GetLanguage()));
+    field->SetSel(0, static_cast<int32_t>(field->GetText().size()));
+  }
+  OnFindChanged();
+  return false;
+}
+
+sgctls::controls::CEdit* CLookupDlg::GetFindField() const {
+  return dynamic_cast<sgctls::controls::CEdit*>(GetItem(kFindFieldId));
+}
+
+bool CLookupDlg::IsSourceMarked(int32_t index) const {
+  return index >= 0 && index < static_cast<int32_t>(m_marked.size()) && m_marked[static_cast<size_t>(index)];
+}
+
+int32_t CLookupDlg::GetCurrentSource() const { return m_bar == nullptr ? -1 : m_bar->GetSelected(); }
+
+void CLookupDlg::SelectSource(int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(m_sources.size()) || m_sources[static_cast<size_t>(index)] == nullptr) {
+    return;
+  }
+  const bool barHadFocus = platform::GetFocus() == m_bar->GetHandle();
+  m_current = m_sources[static_cast<size_t>(index)].get();
+  m_list->SetSupplier(m_current);
+  m_list->SetItemCount(m_current->GetItemCount());
+  m_list->Invalidate();
+  sgctls::controls::CEdit* field = GetFindField();
+  if (field == nullptr) return;
+  // Setting the text again searches the new source.
+  platform::SetFocus(field->GetHandle());
+  field->SetText(field->GetText());
+  if (barHadFocus) platform::SetFocus(m_list->GetHandle());
+}
+
+void CLookupDlg::OnFindChanged() {
+  using namespace sgctls::controls;
+  CEdit* field = GetFindField();
+  if (field == nullptr || m_list == nullptr) return;
+  const std::u16string text = field->GetText();
+  EnableOk(!text.empty());
+  if (m_current != nullptr && !text.empty() && platform::GetFocus() == field->GetHandle()) {
+    m_list->SetItemState(-1, 0, kLvisSelected | kLvisFocused);
+    LvFindInfo find;
+    find.flags = kLvfiString | kLvfiPartial;
+    find.text = text.c_str();
+    const int32_t row = m_current->FindItem(0, find);
+    if (row >= 0) {
+      m_list->SetItemState(row, kLvisSelected | kLvisFocused, kLvisSelected | kLvisFocused);
+      m_list->SetTopIndex(row);
+    }
+    m_list->Invalidate();
+  }
+  for (size_t i = 0; i < m_sources.size(); ++i) {
+    if (m_sources[i] == nullptr) continue;
+    const fenk::CFENKString codes = fenk::WStringToFENK(text, m_sources[i]->GetLanguage(), 1);
+    m_marked[i] = m_sources[i]->IsEntry(codes);
+    m_bar->SetItemBold(static_cast<int32_t>(i), m_marked[i]);
+  }
+  m_bar->Invalidate();
+}
+
+// The button shows its new state at once.
+void CLookupDlg::EnableOk(bool enable) {
+  const platform::WindowHandle ok = GetDlgItem(sgctls::controls::kIdOk);
+  platform::EnableWindow(ok, enable);
+  platform::InvalidateRect(ok, nullptr, true);
+}
+
+int32_t CLookupDlg::FirstSelectedRow() const {
+  return m_list == nullptr ? -1 : m_list->GetNextItem(-1, sgctls::controls::kLvniSelected);
+}
+
+void CLookupDlg::PutSelectedRowIntoFindField() {
+  const int32_t row = FirstSelectedRow();
+  sgctls::controls::CEdit* field = GetFindField();
+  if (row < 0 || field == nullptr || m_current == nullptr) return;
+  char16_t buffer[512] = {};
+  sgctls::controls::LvItem item;
+  item.mask = sgctls::controls::kLvifText;
+  item.item = row;
+  item.text = buffer;
+  item.textMax = 512;
+  m_current->GetDispInfo(item);
+  field->SetText(buffer);
+}
+
+bool CLookupDlg::OnCommand(int32_t id, uint32_t code) {
+  if (id == kFindFieldId && code == sgctls::controls::kEnChange) {
+    OnFindChanged();
+    return true;
+  }
+  return CDialog::OnCommand(id, code);
+}
+
+platform::LResult CLookupDlg::OnNotify(sgctls::controls::NmHdr& header) {
+  using namespace sgctls::controls;
+  if (header.idFrom == static_cast<uintptr_t>(kSourcesBarId) && header.code == sgctls::kPgnSelected) {
+    SelectSource(reinterpret_cast<sgctls::NmPublicationGroups&>(header).selected);
+    return 0;
+  }
+  if (header.idFrom != static_cast<uintptr_t>(kListId) || m_list == nullptr) return 0;
+  switch (header.code) {
+    case kLvnItemChanged:
+      if (platform::GetFocus() == m_list->GetHandle()) PutSelectedRowIntoFindField();
+      break;
+    case kNmClick:
+      EnableOk(FirstSelectedRow() >= 0);
+      platform::SetFocus(m_list->GetHandle());
+      PutSelectedRowIntoFindField();
+      break;
+    case kNmDblClk:
+      PutSelectedRowIntoFindField();
+      m_doubleClicked = true;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+bool CLookupDlg::PreTranslateMessage(const platform::Message& message) {
+  sgctls::controls::CEdit* field = GetFindField();
+  if (message.message == platform::kWmKeyDown && message.wParam == lookup_dlg::kVkF7 && field != nullptr &&
+      message.window != field->GetHandle()) {
+    platform::SetFocus(field->GetHandle());
+    return true;
+  }
+  if (message.message == platform::kWmLButtonUp && m_doubleClicked) {
+    m_doubleClicked = false;
+    OnOK();
+    return true;
+  }
+  return false;
+}
+
+void CLookupDlg::OnOK() {
+  sgctls::controls::CEdit* field = GetFindField();
+  const int32_t first = FirstSelectedRow();
+  if (field == nullptr || field->GetText().empty() || first < 0 || m_current == nullptr) return;
+  m_target = m_current->GetTarget(first);
+  for (int32_t row = m_list->GetNextItem(first, sgctls::controls::kLvniSelected); row >= 0;
+       row = m_list->GetNextItem(row, sgctls::controls::kLvniSelected)) {
+    const LookupTarget more = m_current->GetTarget(row);
+    m_target.references.insert(m_target.references.end(), more.references.begin(), more.references.end());
+  }
+  EndDialog(sgctls::controls::kIdOk);
+}
+
+// --- As the open handler asks for it --------------------------------------------
+
+bool CLookupDialog::Show(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+                         const std::u16string& title, const std::u16string& okText,
+                         const std::u16string& cancelText, const std::u16string& text, bool rightToLeft,
+                         SLookupSelection& selection) {
+  const sgutil::TMngPointer<ure::ILibrary> library =
+      provider == nullptr ? sgutil::TMngPointer<ure::ILibrary>() : provider->GetLibrary();
+  const uint16_t language = library == nullptr ? 0 : library->GetLanguage();
+  CLookupDlg dialog(provider, title, okText, cancelText, fenk::WStringToFENK(text, language, 1), rightToLeft);
+  if (dialog.DoModal(platform::kNoWindow) != sgctls::controls::kIdOk) return false;
+  const CLookupDlg::LookupTarget& target = dialog.GetTarget();
+  selection = SLookupSelection();
+  selection.kind = target.kind;
+  selection.references = target.references;
+  return true;
+}
+
+}  // namespace ureappframework
