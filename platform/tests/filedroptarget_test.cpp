@@ -12,8 +12,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
@@ -64,6 +66,7 @@ class CRecordingTarget final : public IFileDropTarget {
   }
   void FileDragLeave() override { ++leaves; }
   bool FileDrop(const std::vector<std::u16string>& files, Point, uint32_t effect) override {
+    if (const std::function<void()> hook = std::exchange(whileDropping, nullptr)) hook();
     dropped = files;
     droppedEffect = effect;
     return true;
@@ -73,6 +76,8 @@ class CRecordingTarget final : public IFileDropTarget {
   std::vector<std::u16string> offered;
   std::vector<std::u16string> dropped;
   uint32_t droppedEffect = kDropEffectNone;
+  // Runs once, inside the next drop, before it is taken.
+  std::function<void()> whileDropping;
 };
 
 TEST(FileDropTarget, ASyntheticDropReachesTheTopLevelsTarget) {
@@ -262,6 +267,39 @@ TEST(FileDropTarget, AnotherProgramDropsOneFileAndNotTwo) {
     EXPECT_EQ(target.offered.size(), 2u);
     EXPECT_TRUE(target.dropped.empty());
   }
+  RevokeFileDropTarget(window);
+  DestroyWindow(window);
+}
+
+// A target that runs a loop of its own while it takes a drop (a message
+// box) may see the next drag come and go; the first drag's program still
+// hears that its drop was taken.
+TEST(FileDropTarget, ADragWithinTheTargetsOwnLoopLeavesTheFirstDropAnswered) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  const WindowHandle window =
+      CreateWindowEx(0, u"Static", u"drop here", kWsPopup | kWsVisible, 300, 300, 200, 200, kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(window, kNoWindow);
+  CRecordingTarget target;
+  ASSERT_TRUE(RegisterFileDropTarget(window, &target));
+  SyncDisplay();
+  bool secondFinished = false;
+  target.whileDropping = [&] {
+    CDragProgram second(display.GetName(), "file:///tmp/two.sgfav\r\n", 400, 400);
+    second.Start();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return second.done.load(); }));
+    secondFinished = second.finished && second.finishedAccepted;
+  };
+  {
+    CDragProgram first(display.GetName(), "file:///tmp/one.sgfav\r\n", 400, 400);
+    first.Start();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return first.done.load(); }));
+    EXPECT_TRUE(secondFinished);
+    EXPECT_TRUE(first.finished);
+    EXPECT_TRUE(first.finishedAccepted);
+  }
+  EXPECT_EQ(target.dropped, (std::vector<std::u16string>{FromNativePath("/tmp/one.sgfav")}));
   RevokeFileDropTarget(window);
   DestroyWindow(window);
 }

@@ -29,6 +29,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clipboard.h"
@@ -1468,14 +1469,18 @@ class X11Display final : public internal::DisplayBackend {
 
  private:
   void SendToSource(xcb_atom_t type, std::initializer_list<uint32_t> data) {
+    SendToSource(m_incoming.source, m_incoming.window, type, data);
+  }
+  void SendToSource(xcb_window_t source, xcb_window_t window, xcb_atom_t type,
+                    std::initializer_list<uint32_t> data) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = m_incoming.source;
+    message.window = source;
     message.type = type;
-    message.data.data32[0] = m_incoming.window;
+    message.data.data32[0] = window;
     std::copy(data.begin(), data.end(), message.data.data32 + 1);
-    xcb_send_event(m_connection, 0, m_incoming.source, XCB_EVENT_MASK_NO_EVENT,
+    xcb_send_event(m_connection, 0, source, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(m_connection);
   }
@@ -1586,26 +1591,27 @@ class X11Display final : public internal::DisplayBackend {
       SendToSource(m_xdndStatus, {(action != XCB_ATOM_NONE ? 1u : 0u) | 2u, 0, 0, action});
       return;
     }
+    // The drag ends here: a target that runs a loop of its own (a message
+    // box) may see the next drag begin before it returns.
+    const IncomingDrag drag = std::exchange(m_incoming, IncomingDrag());
     if (message->type == m_xdndLeave) {
       if (target != nullptr) target->FileDragLeave();
-      m_incoming = IncomingDrag();
       return;
     }
     // The drop.
     bool taken = false;
-    const uint32_t effect = m_incoming.effect;
+    const uint32_t effect = drag.effect;
     if (target != nullptr && effect != kDropEffectNone) {
-      taken = target->FileDrop(m_incoming.files, m_incoming.point, effect);
+      taken = target->FileDrop(drag.files, drag.point, effect);
     } else if (target != nullptr) {
       target->FileDragLeave();
     }
-    if (m_incoming.version >= 2) {
+    if (drag.version >= 2) {
       const xcb_atom_t action = !taken ? xcb_atom_t{XCB_ATOM_NONE}
                                 : (effect & kDropEffectCopy) != 0 ? m_xdndActionCopy
                                                                   : m_xdndActionMove;
-      SendToSource(m_xdndFinished, {taken ? 1u : 0u, action});
+      SendToSource(drag.source, drag.window, m_xdndFinished, {taken ? 1u : 0u, action});
     }
-    m_incoming = IncomingDrag();
   }
 
   // --- Events ---

@@ -84,7 +84,7 @@ struct SLibrarianAnswer {
 // A librarian that parses publication citations by a function and resolves
 // every citation to the number of references its identifier gives; every
 // other operation answers nothing.
-class CScriptedLibrarian final : public ure::ILibrarian {
+class CScriptedLibrarian : public ure::ILibrarian {
  public:
   using FAnswer = std::function<SLibrarianAnswer(const fenk::CFENKString& text)>;
   explicit CScriptedLibrarian(FAnswer answer) : m_answer(std::move(answer)) {}

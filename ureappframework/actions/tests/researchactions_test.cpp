@@ -11,6 +11,9 @@
 
 #include "appframework/actions/action.h"
 #include "commandfakes.h"
+#include "queryfakes/queryfakes.h"
+#include "ure/references/publicationcitationinfo.h"
+#include "ureappframework/tests/contentproviderfakes.h"
 #include "ureappframework/actions/documentrangecaption.h"
 #include "ureappframework/actions/researchactiondelegates.h"
 #include "ureappframework/browser/researcheditorinputs.h"
@@ -163,6 +166,42 @@ TEST(ResearchActionDelegates, TheyForwardToTheEditorsHandlersAndWithoutOneDoNoth
   handlers[u"sg.ui.ureappframework.synchronizeLink"]->SetEnabled(true);
   EXPECT_TRUE(synchronizeLink.IsVisible());
   EXPECT_FALSE(synchronize.IsVisible());
+}
+
+// Names the text references of the citation it is asked to format.
+class CNamingLibrarian : public queryfakes::CScriptedLibrarian {
+ public:
+  CNamingLibrarian() : CScriptedLibrarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {}
+  using CScriptedLibrarian::FormatCitation;
+  std::u16string& FormatCitation(std::u16string& text, const ure::CPublicationCitationInfo& citation,
+                                 ure::IPublicationCitationFormatter&, bool,
+                                 ure::IPublicationCollectionObjectsProvider*) override {
+    std::string named = "cited";
+    for (const ure::CDocumentTextReference& reference : citation.GetTextReferences()) {
+      named += " " + std::to_string(reference.GetDocument()) + ":" + std::to_string(reference.GetTextStart()) +
+               "+" + std::to_string(reference.GetTextLength());
+    }
+    text.assign(named.begin(), named.end());
+    return text;
+  }
+};
+
+class CRangeLibrary : public content_fakes::CLanguageLibrary {
+ public:
+  ure::ILibrarian* GetLibrarian() override { return &librarian; }
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>&, uint32_t) override {}
+  CNamingLibrarian librarian;
+};
+
+TEST(DocumentRangeCaption, ARangeGivenEndFirstNamesTheSameTextAsStartFirst) {
+  CRangeLibrary library;
+  library.librarian.documents[7] = ure::CDocumentReference(9, 3);
+  const std::u16string forward = FormatDocumentRangeCitation(library, 7, 10, 40, u"default");
+  EXPECT_EQ(forward, u"cited 9:10+30");
+  EXPECT_EQ(FormatDocumentRangeCitation(library, 7, 40, 10, u"default"), forward);
+  EXPECT_EQ(FormatDocumentRangeCitation(library, 7, 25, 25, u"default"), u"cited 9:25+0");
+  EXPECT_EQ(FormatDocumentRangeCitation(library, 8, 40, 10, u"default"), u"cited") << "an unknown document";
+  EXPECT_EQ(FormatDocumentRangeCitation(library, 0xFFFFFFFF, 40, 10, u"default"), u"default");
 }
 
 TEST(DailyTextEditorInput, ADayIsNamedOnceAndIsNeverStored) {
