@@ -123,7 +123,8 @@ std::vector<ure::CDocumentTextReference> GetTextCitationSynchronizeTargets(
   }
   const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
   ure::ILibrarian* librarian = library != nullptr ? library->GetLibrarian() : nullptr;
-  if (librarian == nullptr) return targets;
+  // The records name documents by id in the librarian's language only.
+  if (librarian == nullptr || librarian->GetLanguage() != index->GetLanguage()) return targets;
   std::vector<ure::CDocumentIndexTextCitationInfo> citations;
   index->GetTextCitations(LinkPosition(link), static_cast<int32_t>(std::min<uint32_t>(link.GetEnd(), INT32_MAX)),
                           citations);
