@@ -121,9 +121,11 @@ bool CHandoverReceiver::HandlePending() {
       const std::u16string command(text.substr(0, end));
       // A sender whose time ran out takes the command as refused and goes
       // on to another program: executed now, the file would open twice.
-      // The handler parses the text itself: the shell's forms and the
-      // program's own comma-separated commands both arrive here.
-      executed = message->SenderWaits() && m_handler(command);
+      // The program's own comma-separated commands go to the handler as
+      // they stand; a bracketed command must stand alone, so that a path
+      // cannot carry further commands after its own.
+      const bool bracketed = !command.empty() && command.front() == u'[';
+      executed = (!bracketed || IsSingleCommand(command)) && message->SenderWaits() && m_handler(command);
     }
   }
   units[0] = executed ? kExecuted : kRefused;

@@ -67,7 +67,8 @@ class CHandoverReceiver {
   int GetDescriptor() const;
 
   // Takes one waiting handover, if any: reads the command from its block,
-  // hands it to the handler, writes 'T' or 'F'
+  // hands it to the handler unless it begins with "[" and is not a single
+  // bracketed command, writes 'T' or 'F'
   // and answers the sender. A block larger than 64 KiB or without a
   // terminating zero is refused unread, and a command whose sender no longer
   // waits for the answer is refused unexecuted. False when no handover was

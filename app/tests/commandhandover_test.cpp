@@ -93,6 +93,7 @@ TEST_F(CommandHandover, HandedOverTextsAreAnsweredByTheManager) {
   } cases[] = {
       {u"[open(\"/home/u/a.sgfav\")]", u'T'},
       {u"[OPEN(\"/home/u/b.sgfav\")]", u'F'},
+      {u"[open(\"/home/u/c.sgfav\")][open(\"/home/u/d.sgfav\")]", u'F'},
       {u"Pronounce,\"Hello, world\"", u'T'},
       {u"Pronounce,\"abc\"x", u'F'},
       {u"", u'F'},

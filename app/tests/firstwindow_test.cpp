@@ -19,6 +19,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -223,7 +224,10 @@ TEST(QuillanFirstWindow, ASecondInstanceSits25PixelsDownAndRight) {
     std::filesystem::create_directories(sandbox.Native(folder));
   }
   ::chmod(sandbox.Native("run").c_str(), 0700);
-  const std::string scope = "first-window-" + std::to_string(::getpid());
+  // The killed instances leave their synchronization block behind: a scope
+  // of this run alone keeps a later run (a repeat, a reused process id)
+  // from meeting it.
+  const std::string scope = "first-window-" + sandbox.Root().filename().string();
   const std::vector<std::string> environment = {
       "HOME=" + sandbox.Native("home").string(),
       "XDG_DATA_HOME=" + sandbox.Native("data").string(),
@@ -245,6 +249,20 @@ TEST(QuillanFirstWindow, ASecondInstanceSits25PixelsDownAndRight) {
   struct SSyncWhenGone {
     ~SSyncWhenGone() { platform::SyncDisplay(); }
   } syncWhenGone;
+  // Once the instances are killed, the blocks of this run's scope go too.
+  struct SRemoveScopeBlocks {
+    std::string suffix;
+    ~SRemoveScopeBlocks() {
+      std::error_code error;
+      std::vector<std::filesystem::path> blocks;
+      for (std::filesystem::directory_iterator entry("/dev/shm", error), end; !error && entry != end;
+           entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() > suffix.size() && name.ends_with(suffix)) blocks.push_back(entry->path());
+      }
+      for (const std::filesystem::path& block : blocks) std::filesystem::remove(block, error);
+    }
+  } removeScopeBlocks{"-" + scope};
   CInstance first(environment);
   ASSERT_TRUE(first.Started());
   std::optional<STopLevel> firstWindow;

@@ -247,10 +247,15 @@ TEST(HandoverReceiver, RefusesBlocksItCannotTrust) {
   ASSERT_EQ(unended.size(), 11u);
   EXPECT_EQ(handOver(unended, 22), u'F');
   EXPECT_EQ(handOver(good + u'\0', 1024 * 1024), u'F');      // larger than a handover
-  // The text is the handler's to judge: it is handed over as it stands.
+  // A bracketed command stands alone: nothing may follow it. A text in
+  // the program's own comma-separated form goes to the handler as it is.
   const std::u16string two = u"[open(\"/a\")][open(\"/b\")]";
-  EXPECT_EQ(handOver(two + u'\0', 2 * (two.size() + 1)), u'T');
-  EXPECT_EQ(handled, (std::vector<std::u16string>{good, two}));
+  EXPECT_EQ(handOver(two + u'\0', 2 * (two.size() + 1)), u'F');
+  const std::u16string trailing = u"[open(\"/a\")]x";
+  EXPECT_EQ(handOver(trailing + u'\0', 2 * (trailing.size() + 1)), u'F');
+  const std::u16string own = u"Lookup,x";
+  EXPECT_EQ(handOver(own + u'\0', 2 * (own.size() + 1)), u'T');
+  EXPECT_EQ(handled, (std::vector<std::u16string>{good, own}));
 
   // A block whose name is not a sender's UUID may be any of the user's
   // blocks: the receiver neither reads nor answers in it.
