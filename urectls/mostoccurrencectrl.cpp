@@ -761,7 +761,19 @@ void CMostOccurrenceCtrl::OnDestroy() {
   ++m_generation;
   m_list.SetSupplier(nullptr);
   m_list.DestroyControl();
+  RemoveListListener(m_listListener);
   m_placeholder.DestroyControl();
+}
+
+void CMostOccurrenceCtrl::SetListListener(sggui::IAccessibleListener* listener) {
+  m_listListener = listener;
+  m_list.SetAccessibleListener(listener);
+}
+
+void CMostOccurrenceCtrl::RemoveListListener(sggui::IAccessibleListener* listener) {
+  if (listener == nullptr || listener != m_listListener) return;
+  m_list.ClearAccessibleListener(listener);
+  m_listListener = nullptr;
 }
 
 platform::LResult CMostOccurrenceCtrl::WindowProc(uint32_t message, platform::WParam wParam,

@@ -32,6 +32,7 @@
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/simplecontrols.h"
 #include "sgctls/virtuallistctrl.h"
+#include "sggui/listeners.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/collections/ilibrary.h"
 #include "ureapputil/text/imostoccurrencesupplier.h"
@@ -133,6 +134,8 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   void SetControlFont(std::shared_ptr<const platform::Font> font, bool redraw);
   void UpdateSortArrow(int32_t column);
   void ResizeColumns();
+  // Forgets the list's listener when it is the one registered here.
+  void RemoveListListener(sggui::IAccessibleListener* listener);
 
   // The size the owner may give the window: forty rows of the columns as
   // made, with room for the edges and a vertical scroll bar.
@@ -161,6 +164,8 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   // The collation of sorting and of the typing search; null compares
   // code by code.
   virtual fenk::IStringCompare* GetCollation(uint16_t language);
+  // Gives the list a listener (not owned), which goes with the window.
+  void SetListListener(sggui::IAccessibleListener* listener);
 
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
                                platform::LParam lParam) override;
@@ -215,6 +220,7 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   int32_t m_progressMessageId = 0;
   sgutil::TMngPointer<ure::ILibrary> m_library;
   sgctls::controls::CStaticText m_placeholder;
+  sggui::IAccessibleListener* m_listListener = nullptr;
   std::u16string m_displayText;
   platform::Point m_preferredSize{0, 0};
   int32_t m_sortColumn = -1;

@@ -346,6 +346,14 @@ TEST_F(BrowserReading, AReadingSilencesTheProgramsOwnScreenReaderFirst) {
   const std::shared_ptr<SFakeEngine> screenReaderVoice = std::make_shared<SFakeEngine>();
   sgctls::accessibility::CWin32ScreenReaderImpl::SetVoiceFactory(
       [screenReaderVoice] { return std::make_unique<CFakeVoice>(screenReaderVoice); });
+  // The reader and its voice are the process's: they go however the test
+  // ends, so that no later test of the program runs with them.
+  struct SStopScreenReader {
+    ~SStopScreenReader() {
+      sgctls::accessibility::StopScreenReader();
+      sgctls::accessibility::CWin32ScreenReaderImpl::SetVoiceFactory(nullptr);
+    }
+  } stopScreenReader;
   struct SRequests : sgctls::accessibility::CTextToSpeechAdapter {
     void SpeakRequested() override { ++requests; }
     int requests = 0;
@@ -374,8 +382,6 @@ TEST_F(BrowserReading, AReadingSilencesTheProgramsOwnScreenReaderFirst) {
     EXPECT_GT(listener.requests, requests);
     browser->StopReading();
   }
-  sgctls::accessibility::StopScreenReader();
-  sgctls::accessibility::CWin32ScreenReaderImpl::SetVoiceFactory(nullptr);
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

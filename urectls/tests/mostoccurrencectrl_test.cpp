@@ -150,6 +150,7 @@ class CCountingDialog : public sgctls::CSGProgressDialog {
 
 class CTestCtrl : public CMostOccurrenceCtrl {
  public:
+  using CMostOccurrenceCtrl::SetListListener;
   int steps = 0;
   int dialogs = 0;
   std::function<bool(int)> onCheck;
@@ -381,6 +382,30 @@ TEST(MostOccurrenceCtrl, AtItsPreferredSizeFortyRowsShowBesideTheColumnsAsMade) 
   // 200 rows need the scroll bar: column 1 gets exactly the width it was
   // made with.
   EXPECT_EQ(ctrl.GetListCtrl().GetColumnWidth(1), columnOne);
+}
+
+TEST(MostOccurrenceCtrl, TheListListenerGoesOnlyWhenItIsTheRegisteredOneAndWithTheWindow) {
+  struct SRowText : sggui::IAccessibleListener {
+    bool GetAccessibleText(int32_t, std::u16string& text) override {
+      text = u"row";
+      return true;
+    }
+  } mine, other;
+  Fixture f(SixItems());
+  const auto described = [&f] {
+    std::u16string text;
+    return f.ctrl.GetListCtrl().GetAccessibleDescription(1, text) == sgctls::kSOk;
+  };
+  f.ctrl.SetListListener(&mine);
+  ASSERT_TRUE(described());
+  f.ctrl.RemoveListListener(&other);
+  EXPECT_TRUE(described()) << "another listener removes nothing";
+  f.ctrl.RemoveListListener(&mine);
+  EXPECT_FALSE(described());
+  // The window's end lets go of it too: the listener may go with the window.
+  f.ctrl.SetListListener(&mine);
+  f.ctrl.DestroyControl();
+  EXPECT_FALSE(described());
 }
 
 TEST(MostOccurrenceCtrl, PackedIntegersCompareWholeEvenPastTheirByte) {
