@@ -152,6 +152,8 @@ platform::LResult CSynchronizationReceiver::Procedure(platform::WindowHandle win
 void CSynchronizationReceiver::Open(const ureapputil::CSynchronizationEvent& event) {
   // Start-up holds synchronization back until the program is put together.
   if (ureappframework::CSynchronizationManager::GetInstance().IsSuspended()) return;
+  // A message about an earlier place is out of date now, followed or not.
+  HideInfoBar();
   bool highlight = true;
   bool precise = true;
   if (CApplicationPreferencesFacade::GetResearchBrowserPlugin() != nullptr) {
@@ -161,8 +163,6 @@ void CSynchronizationReceiver::Open(const ureapputil::CSynchronizationEvent& eve
     highlight = preferences->GetSynchHighlight();
     precise = preferences->GetSynchProximity();
   }
-  // A message about an earlier place is out of date now.
-  HideInfoBar();
   sgutil::TMngPointer<appframework::IEditorInput> input;
   try {
     input = ureappframework::BuildSynchronizationTargetInput(event, highlight, precise, m_objects());
