@@ -69,7 +69,8 @@ char16_t CodeAt(fenk::IDocument& document, uint32_t position) {
 }
 
 // The Bible the research configuration keeps selected for the library;
-// else the default one. Any failure counts as none.
+// else the default one. Any failure counts as none: the extract then
+// shows everything but the verses.
 sgutil::TMngPointer<ure::IBiblePublication> ExtractBible(ureapputil::IResearchObjectsProvider& objects,
                                                          uint32_t libraryKey) {
   sgutil::TMngPointer<ure::IBiblePublication> bible;
@@ -85,7 +86,13 @@ sgutil::TMngPointer<ure::IBiblePublication> ExtractBible(ureapputil::IResearchOb
   } catch (const sgutil::CException&) {
     bible.Reset();
   }
-  if (bible == nullptr) bible = objects.GetPreferredBible();
+  if (bible == nullptr) {
+    try {
+      bible = objects.GetPreferredBible();
+    } catch (const sgutil::CException&) {
+      bible.Reset();
+    }
+  }
   return bible;
 }
 

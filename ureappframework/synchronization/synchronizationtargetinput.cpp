@@ -302,7 +302,9 @@ bool SyncPreferredBibleReference(ureapputil::IResearchObjectsProvider& objects,
                                  ure::CPublicationReference& reference) {
   const std::vector<ure::CPublicationReference> listed = objects.GetBibleReferences();
   const std::vector<sgutil::TMngPointer<ure::IBiblePublication>> bibles = objects.GetBibles();
-  for (size_t i = 0; i < bibles.size() && i < listed.size(); ++i) {
+  // The Bibles that cannot be had are left out of their list: only a list
+  // as long as the references pairs each Bible with its own reference.
+  for (size_t i = 0; bibles.size() == listed.size() && i < bibles.size(); ++i) {
     if (bibles[i].Get() == bible.Get()) {
       reference = listed[i];
       return true;

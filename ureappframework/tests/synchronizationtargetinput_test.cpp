@@ -228,6 +228,20 @@ TEST_F(SynchronizationTargetInput, ABiblePassageGoesToTheBibleHoldingTheNamedDoc
   const AnnotatedInputPointer preferred = BuildAnnotated(*BibleEvent(43, 3, 16), true, true, objects);
   ASSERT_NE(preferred, nullptr);
   EXPECT_EQ(preferred->GetDocumentReference().GetPublication(), 6);
+
+  // The first listed Bible cannot be had and is missing from the Bibles:
+  // the second Bible is not the second reference's.
+  class CChoosingConfiguration : public compositefixtures::CFakeResearchConfiguration {
+   public:
+    ure::CPublicationReference GetPreferredBible(uint32_t) override { return ure::CPublicationReference(8, 5); }
+  };
+  objects->configuration.Reset(new CChoosingConfiguration);
+  objects->references = {ure::CPublicationReference(1, 5), ure::CPublicationReference(6, 5),
+                         ure::CPublicationReference(8, 5)};
+  const AnnotatedInputPointer chosen = BuildAnnotated(*BibleEvent(43, 3, 16), true, true, objects);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->GetDocumentReference().GetPublication(), 8);
+
   objects->bible.Reset();
   EXPECT_EQ(BuildAnnotated(*BibleEvent(43, 3, 16), true, true, objects), nullptr) << "no Bible at all";
 }

@@ -117,10 +117,14 @@ class CExtractObjects : public content_fakes::CObjects {
       uint32_t id) override {
     return id == 9 ? passages : sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider>();
   }
-  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return bible; }
+  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override {
+    if (bibleFails) throw ure::CPublicationNotAvailableException(u"no Bible", u"extract_test", __LINE__);
+    return bible;
+  }
 
   sgutil::TMngPointer<CPassageCollection> passages{new CPassageCollection};
   sgutil::TMngPointer<ure::IBiblePublication> bible;
+  bool bibleFails = false;
 };
 
 // Counts the monitor's calls; cancels once `cancelAfter` items were done.
@@ -362,6 +366,14 @@ TEST_F(Extract, BibleCitationsAreWrittenByThePreferredBible) {
   EXPECT_NE(text.find(u"In the beginning was the Word."), std::u16string::npos);
   EXPECT_NE(Plain(text).find(u"Body one."), std::u16string::npos);
   EXPECT_EQ(bible->versesHandedOn, 1);
+}
+
+TEST_F(Extract, ADefaultBibleThatCannotBeHadLeavesOutOnlyTheVerses) {
+  ItemPointer citation(new Item);
+  citation->kind = 1;
+  citation->citation.Reset(new fenk::CBibleCitation(43, 1, 1, 1, 1));
+  objects->bibleFails = true;
+  EXPECT_EQ(Plain(Build({citation, Passage(18, 20)})), kEnd + Caption(18, 20) + kEnd + u"Body one." + kEnd + kLast);
 }
 
 TEST_F(Extract, ItemsThatCannotBeHadAreLeftOut) {
