@@ -6,6 +6,7 @@
 #include "platform/devicecontext.h"
 #include "platform/message.h"
 #include "platform/screen.h"
+#include "platform/window.h"
 
 namespace infobarplugin {
 

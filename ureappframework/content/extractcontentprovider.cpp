@@ -103,7 +103,8 @@ void AppendDocumentRange(const sgutil::TMngPointer<fenk::IDocument>& document,
                          CCompositeIndexedDocumentBuilder& builder, uint32_t start, uint32_t length) {
   if (document == nullptr) return;
   int32_t id = -1;
-  if (index != nullptr && !index->GetDocumentID(id)) id = -1;
+  // A damaged index may give any id: below -1 there is no document.
+  if (index != nullptr && (!index->GetDocumentID(id) || id < -1)) id = -1;
   const uint16_t language = document->GetProperties() != nullptr ? document->GetProperties()->GetLanguage() : 0;
   uint32_t from = 0;
   uint32_t count = 0;
