@@ -97,8 +97,9 @@ void CApplicationWorkbenchWindowAdvisor::OpenDailyText() {
     workbenchPage->OpenEditor(input, facade->GetResearchDocumentBrowserEditorId(), true);
   } catch (const sgutil::CException& failure) {
     // A window without today's text is still a window to work in.
-    std::fprintf(stderr, "Today's daily text cannot be opened: %s\n",
-                 platform::ToUtf8(failure.GetMessage()).c_str());
+    std::u16string reason = failure.GetMessage();
+    if (reason.empty()) reason = platform::FromUtf8(failure.what());
+    std::fprintf(stderr, "Today's daily text cannot be opened: %s\n", platform::ToUtf8(reason).c_str());
   }
 }
 
