@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/ddemessagemanager.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace {
 
