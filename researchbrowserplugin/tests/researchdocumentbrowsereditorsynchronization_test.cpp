@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "fenkbrowser/model/textlink.h"
 #include "fenksystem/sessionunit.h"
+#include "ure/records/documentindexcitations.h"
 #include "speechfakes/fakevoice.h"
 #include "platform/window.h"
 #include "printfixture/browserfixtures.h"
@@ -45,7 +47,6 @@ class CEditorIndex : public ureappshare::buildertest::CBuilderIndex {
   bool HasReferenceFootnotes() override { return false; }
   bool HasQuestionTexts() override { return false; }
   bool HasDivisions() override { return false; }
-  bool HasBibleCitations() override { return false; }
   bool HasPublicationCitations() override { return false; }
   bool HasDatedTexts() override { return false; }
   bool HasDivisionOfKind6() override { return false; }
@@ -55,6 +56,35 @@ class CEditorIndex : public ureappshare::buildertest::CBuilderIndex {
   uint32_t GetBibleCitationGroupCount() override { return 0; }
   uint32_t GetPublicationCitationBlockCount() override { return 0; }
   uint32_t GetPageCount() override { return 0; }
+  // With citations: one Bible citation, John 3:16, over [200, 220).
+  bool HasBibleCitations() override { return citations; }
+  bool FindBibleCitationRange(int32_t position, uint8_t& flag, int32_t& start, int32_t& length) override {
+    if (!citations || position < 200 || position >= 220) return false;
+    flag = 0;
+    start = 200;
+    length = 20;
+    return true;
+  }
+  void GetBibleCitations(int32_t start, int32_t, std::vector<ure::CDocumentIndexBibleCitation>& found) override {
+    if (citations && start == 200) found.emplace_back(43, 3, 16, 0, 0, 0);
+  }
+
+  bool citations = false;
+};
+
+// Links laid over the text, as a content gives them.
+class CLinks : public fenk::ITextLinkProvider {
+ public:
+  explicit CLinks(std::vector<fenk::CTextLink> links) : m_links(std::move(links)) {}
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) override {
+    for (const fenk::CTextLink& link : m_links) {
+      if (link.GetStart() < end && start < link.GetEnd()) links.push_back(link);
+    }
+  }
+  void MarkLink(const fenk::CTextLink&) override {}
+
+ private:
+  std::vector<fenk::CTextLink> m_links;
 };
 
 // A content over the builders' Bible book: its library (empty: a
@@ -66,10 +96,12 @@ class CSynchronizingProvider : public CFakeProvider {
   TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
   TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return index; }
   int32_t GetDocumentId() override { return 55; }
+  TMngPointer<fenk::ITextLinkProvider> GetTextLinkProvider() override { return links; }
 
   bool supportsSynchronization = true;
   TMngPointer<ure::ILibrary> library;
   TMngPointer<ure::IDocumentIndex> index;
+  TMngPointer<fenk::ITextLinkProvider> links;
 };
 
 // Counts the publications the synchronizer is asked for; agrees to all.
@@ -363,6 +395,44 @@ TEST_F(EditorSynchronization, ShowingAnotherInputSynchronizesWhenSynchronization
   Put(u"SynchAutomatic", false);
   editor->ShowEditorInput(TMngPointer<appframework::IEditorInput>(new editorfakes::CReferenceInput(1200, 0)));
   EXPECT_EQ(validator.asked, 1);
+}
+
+TEST_F(EditorSynchronization, OnlyALinkThatStandsAloneAndNamesAPlaceIsSynchronized) {
+  const TMngPointer<CSynchronizingProvider> content = Provider();
+  content->index.DynamicCast<CEditorIndex>()->citations = true;
+  // A Bible citation, a footnote that overlaps its end, a footnote alone.
+  content->links.Reset(new CLinks({fenk::CTextLink(200, 220, 0, 0), fenk::CTextLink(218, 240, 1, 0),
+                                   fenk::CTextLink(400, 410, 1, 0)}));
+  Open(content);
+  struct SRow {
+    int32_t position;
+    bool synchronizable;
+  };
+  for (const SRow& row : {SRow{200, true}, SRow{210, true}, SRow{217, false}, SRow{400, false}, SRow{600, false},
+                          SRow{-1, false}}) {
+    SCOPED_TRACE(row.position);
+    EXPECT_EQ(editor->IsSynchronizableLinkAt(row.position), row.synchronizable);
+  }
+
+  const platform::WindowHandle listener =
+      platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 10, 10, platform::kNoWindow, 0, 0, nullptr);
+  const TMngPointer<ureapputil::ISynchronizable> listening(new ureappshare::CWin32MessagePostingSynchronizable(listener));
+  synchronizer.AddListener(listening);
+  EXPECT_FALSE(editor->SynchronizeLinkAt(400, false)) << "a footnote names no place";
+  EXPECT_FALSE(editor->SynchronizeLinkAt(600, false));
+  EXPECT_EQ(validator.asked, 0);
+  ASSERT_TRUE(editor->SynchronizeLinkAt(204, false));
+  platform::Message message;
+  ASSERT_TRUE(ureappshare::synctest::TakeSynchronizeMessage(message));
+  const TMngPointer<CSynchronizationEvent> event =
+      synchronizer.GetEventForSequence(static_cast<int32_t>(message.lParam));
+  ASSERT_NE(event.Get(), nullptr);
+  EXPECT_EQ(event->GetValue6(), 43);
+  EXPECT_EQ(event->GetChapter(), 3);
+  EXPECT_EQ(event->GetVerse(), 16);
+  EXPECT_TRUE(Marks().empty()) << "a link's target is not marked here";
+  synchronizer.RemoveListener(listening);
+  platform::DestroyWindow(listener);
 }
 
 // --- the editor's other faces ---

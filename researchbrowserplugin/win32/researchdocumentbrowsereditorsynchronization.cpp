@@ -252,9 +252,11 @@ bool CResearchDocumentBrowserEditor::IsSynchronizableLinkAt(int32_t position) {
   links->GetLinksOverlappingRange(at, at + 2, found);
   // Overlapping links leave open which one is meant.
   if (found.size() != 1 || !ureappframework::IsSynchronizableLinkKind(found.front().GetKind())) return false;
-  // The link's target is found through the index and the research objects.
-  return m_contentProvider->GetDocumentIndex() != nullptr && m_contentProvider->HasResearchObjectsProvider() &&
-         m_contentProvider->GetResearchObjectsProvider() != nullptr;
+  // A Bible citation's target is read from the index; other targets are
+  // found through the research objects as well.
+  if (m_contentProvider->GetDocumentIndex() == nullptr) return false;
+  return found.front().GetKind() == 0 ||
+         (m_contentProvider->HasResearchObjectsProvider() && m_contentProvider->GetResearchObjectsProvider() != nullptr);
 }
 
 }  // namespace researchbrowserplugin
