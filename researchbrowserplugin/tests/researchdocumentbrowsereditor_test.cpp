@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -19,6 +20,8 @@
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "appframework/win32/profilememento.h"
+#include "guiwindow/nullgraphics.h"
+#include "platform/systemmetrics.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
 #include "researchbrowserplugin/browsernavigationlocation.h"
 #include "researchbrowserplugin/linkstyleinfo.h"
@@ -454,6 +457,49 @@ TEST_F(DocumentEditor, TheSpeakingRateReachesBothReadersAndSettingsAreSpokenOnly
   const std::vector<std::u16string> spoken = Spoken();
   ASSERT_FALSE(spoken.empty());
   for (const std::u16string& text : spoken) EXPECT_NE(text.find(u"Name=B"), std::u16string::npos);
+}
+
+// --- the composite's background ---
+
+// Records the fills and lines painted.
+class CRecordingGraphics : public testsupport::CNullGraphics {
+ public:
+  void FillSolidRectangle(const sggui::CRect& rect, const sggui::CColor& color) override {
+    fills.emplace_back(rect, color.GetValue());
+  }
+  void SetPen(const sggui::CPen& pen) override { m_penColor = pen.GetColor().GetValue(); }
+  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
+    lines.push_back({x1, y1, x2, y2, m_penColor});
+  }
+  std::vector<std::pair<sggui::CRect, uint32_t>> fills;
+  std::vector<std::array<int64_t, 5>> lines;
+
+ private:
+  uint32_t m_penColor = 0;
+};
+
+TEST_F(DocumentEditor, TheBackgroundIsTheStripWithAToolBarAndTheGapAboveTheBrowserWithout) {
+  Open(Provider(Paragraphs(2)));
+  editor->Size(sggui::CSize(640, 450));
+  const auto rgb = [](int32_t index) {
+    const uint32_t value = platform::GetSysColor(index);
+    return (value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF);
+  };
+  CRecordingGraphics strip;
+  Put(u"ToolbarVisible", true);
+  editor->Paint(strip);
+  ASSERT_EQ(strip.fills.size(), 1u);
+  EXPECT_EQ(strip.fills[0].first, sggui::CRect(0, 0, 640, 450));
+  EXPECT_EQ(strip.fills[0].second, rgb(platform::kColorBtnFace));
+  ASSERT_EQ(strip.lines.size(), 1u);
+  EXPECT_EQ(strip.lines[0], (std::array<int64_t, 5>{0, 0, 0, 29, rgb(platform::kColorBtnShadow)}));
+
+  CRecordingGraphics gap;
+  Put(u"ToolbarVisible", false);
+  editor->Paint(gap);
+  ASSERT_EQ(gap.fills.size(), 1u);
+  EXPECT_EQ(gap.fills[0].first, sggui::CRect(0, 0, 640, 4));
+  EXPECT_TRUE(gap.lines.empty());
 }
 
 // --- the input's image, reading for other parts, navigation locations ---
