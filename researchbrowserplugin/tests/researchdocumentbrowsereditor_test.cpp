@@ -22,6 +22,7 @@
 #include "appframework/win32/profilememento.h"
 #include "guiwindow/nullgraphics.h"
 #include "platform/systemmetrics.h"
+#include "sgctls/accessibility/screenreader.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
 #include "researchbrowserplugin/browsernavigationlocation.h"
 #include "researchbrowserplugin/linkstyleinfo.h"
@@ -544,6 +545,11 @@ TEST_F(DocumentEditor, ARangeReadForAnotherPartSpeaksItsPreludeUntilStopped) {
   ASSERT_FALSE(spoken.empty());
   EXPECT_NE(spoken.front().find(u"Opened document"), std::u16string::npos);
   view->StopReading();
+  EXPECT_FALSE(view->IsReading());
+  // The screen reader about to speak silences the reading.
+  view->ReadRange(0, 120, {});
+  ASSERT_TRUE(view->IsReading());
+  sgctls::accessibility::CWin32ScreenReaderImpl::CTextToSpeechListener().SpeakRequested();
   EXPECT_FALSE(view->IsReading());
   // A bookmark of the editor's own reading moves the caret there.
   editor->BookmarkReached(40, u"");

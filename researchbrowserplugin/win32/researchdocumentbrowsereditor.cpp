@@ -28,6 +28,7 @@
 #include "researchbrowserplugin/linkstyleinfo.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
+#include "sgctls/accessibility/screenreader.h"
 #include "sgctls/accessibility/texttospeechadapter.h"
 #include "sgutil/core/exception.h"
 #include "ure/search/idocumentindex.h"
@@ -144,6 +145,15 @@ class CResearchDocumentBrowserEditor::CBrowserTextToSpeechListener : public sgct
   CResearchDocumentBrowserEditor& m_editor;
 };
 
+class CResearchDocumentBrowserEditor::CSpeakingRequestListener : public sgctls::accessibility::ISpeakingRequestListener {
+ public:
+  explicit CSpeakingRequestListener(CResearchDocumentBrowserEditor& editor) : m_editor(editor) {}
+  void SpeakingRequested() override { m_editor.StopReading(); }
+
+ private:
+  CResearchDocumentBrowserEditor& m_editor;
+};
+
 class CResearchDocumentBrowserEditor::CFontScriptMapUpdater : public sgutil::CThread {
  public:
   explicit CFontScriptMapUpdater(std::weak_ptr<CResearchDocumentBrowserEditor*> editor)
@@ -168,7 +178,8 @@ CResearchDocumentBrowserEditor::CResearchDocumentBrowserEditor(
       m_self(std::make_shared<CResearchDocumentBrowserEditor*>(this)),
       m_linkStyleInfo(new CLinkStyleInfo()),
       m_imageLinkStyleInfo(new CImageLinkStyleInfo()),
-      m_browserSpeechListener(std::make_unique<CBrowserTextToSpeechListener>(*this)) {
+      m_browserSpeechListener(std::make_unique<CBrowserTextToSpeechListener>(*this)),
+      m_speakingRequestListener(std::make_unique<CSpeakingRequestListener>(*this)) {
   for (int32_t size = 0; size < kTextSizeCount; ++size) {
     m_textSizeActions[static_cast<size_t>(size)].Reset(new CTextSizeAction(size));
   }
@@ -277,6 +288,7 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
                            m_browser.get(), nullptr);
   m_browser->SetSpeechRate(m_reader->GetRate());
   m_browser->SetTextToSpeechListener(m_browserSpeechListener.get());
+  sgctls::accessibility::AddSpeakingRequestListener(m_speakingRequestListener.get());
 
   // Listeners, all undone by Dispose.
   m_browser->GetView()->AddSelectionChangedListener(this);
@@ -329,6 +341,7 @@ void CResearchDocumentBrowserEditor::Dispose() {
   m_disposed = true;
   // Font-map jobs still queued find the editor gone.
   *m_self = nullptr;
+  sgctls::accessibility::RemoveSpeakingRequestListener(m_speakingRequestListener.get());
   m_annotationModel.RemoveAnnotationModelListener(this);
   if (m_partListenerPage != nullptr) {
     m_partListenerPage->RemovePartListener(static_cast<appframework::IPartListener*>(this));

@@ -7,7 +7,9 @@
 // selection-provider and part-listener questions, shows four status texts
 // (two document descriptions, two location descriptions) in its workbench
 // window's status line, and follows the preferences of
-// "sg.ui.researchBrowserPlugin".
+// "sg.ui.researchBrowserPlugin". It publishes the place of its selection to
+// the other windows and running instances through the synchronizer and
+// marks the place it published; it only sends, never follows.
 //
 // Lifecycle: constructed (no window) -> Init (site, input; throws
 // appframework::CPartInitException for an input no content provider takes)
@@ -255,7 +257,8 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   void SpeakingPaused() override { UpdateSelectionActions(); }
   void SpeakingResumed() override { UpdateSelectionActions(); }
   void TextRangeReached(int32_t, int32_t) override {}
-  void SpeakRequested() override {}
+  // The screen reader, when it runs, stops speaking.
+  void SpeakRequested() override;
   // The caret moves to the bookmark's position, scrolled into view.
   void BookmarkReached(int32_t value, const std::u16string& name) override;
 
@@ -305,6 +308,7 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
  private:
   class CPartSpecificBrowser;
   class CBrowserTextToSpeechListener;
+  class CSpeakingRequestListener;
 
   // The editor's language: its document's (0 without one).
   uint16_t GetDocumentLanguage();
@@ -352,6 +356,8 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   sggui::CSize m_clientSize{0, 0};
   // Hears the browser's reader: a reading there silences the editor's.
   std::unique_ptr<CBrowserTextToSpeechListener> m_browserSpeechListener;
+  // Hears the screen reader: its speech silences the editor's readings.
+  std::unique_ptr<CSpeakingRequestListener> m_speakingRequestListener;
   ureappshare::CSynchronizer* m_synchronizer = nullptr;
   ureappshare::FSentenceStart m_sentenceStart;
 };

@@ -10,6 +10,7 @@
 #include "researchbrowserplugin/browsernavigationlocation.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "sgctls/accessibility/screenreader.h"
 #include "sggui/color.h"
 #include "sggui/igraphics.h"
 #include "ure/search/idocumentindex.h"
@@ -73,6 +74,11 @@ sgutil::TMngPointer<ure::IDocumentIndex> CResearchDocumentBrowserEditor::GetDocu
 void CResearchDocumentBrowserEditor::UpdateSelectionActions() {
   // The commands that follow the selection and the reading are made with
   // the tool bar; until then nothing follows.
+}
+
+void CResearchDocumentBrowserEditor::SpeakRequested() {
+  // The editor's reading and the screen reader would talk over each other.
+  if (sgctls::accessibility::IsScreenReaderActive()) sgctls::accessibility::StopSpeaking();
 }
 
 void CResearchDocumentBrowserEditor::BookmarkReached(int32_t value, const std::u16string&) {
