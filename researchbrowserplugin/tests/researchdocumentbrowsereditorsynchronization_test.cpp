@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "childprocess/childprogram.h"
 #include "fenkbrowser/model/textlink.h"
 #include "fenksystem/sessionunit.h"
 #include "ure/records/documentindexcitations.h"
 #include "speechfakes/fakevoice.h"
+#include "platform/utf.h"
 #include "platform/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
@@ -192,7 +194,8 @@ class EditorSynchronization : public plugintest::PluginTest {
   }
 
   printfixture::CPrintSession session;
-  ureappshare::CSynchronizer synchronizer{ureappshare::synctest::UniqueOptions()};
+  ureappshare::CSynchronizer::SOptions options = ureappshare::synctest::UniqueOptions();
+  ureappshare::CSynchronizer synchronizer{options};
   CCountingValidator validator;
   TMngPointer<ureappshare::buildertest::CBuilderLibrary> library{new ureappshare::buildertest::CBuilderLibrary()};
   ureappshare::FSentenceStart sentenceStart;
@@ -273,11 +276,12 @@ TEST_F(EditorSynchronization, ANewMarkReplacesTheLastAndOtherAnnotationsStay) {
   EXPECT_EQ(Marks(), (std::vector<SMark>{{0, length}}));
 }
 
-TEST_F(EditorSynchronization, AListeningWindowReceivesThePublishedPlace) {
-  const platform::WindowHandle listener =
-      platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 10, 10, platform::kNoWindow, 0, 0, nullptr);
-  synchronizer.AddListener(TMngPointer<ureapputil::ISynchronizable>(
-      new ureappshare::CWin32MessagePostingSynchronizable(listener)));
+TEST_F(EditorSynchronization, AnotherListeningProcessReceivesThePublishedPlace) {
+  childprocess::ChildProgram peer(SG_SYNC_PEER, {});
+  ASSERT_TRUE(peer.Started());
+  ASSERT_EQ(peer.Ask("open " + platform::ToUtf8(options.blockName) + " " + platform::ToUtf8(options.mutexName)),
+            "ok");
+  ASSERT_NE(peer.Ask("listen"), "");
   Open(Provider());
   Select(1550, 1550);
   // The Synchronize command reaches the editor through its adapter.
@@ -286,13 +290,13 @@ TEST_F(EditorSynchronization, AListeningWindowReceivesThePublishedPlace) {
   ASSERT_NE(source, nullptr);
   source->Synchronize(0);
 
-  platform::Message message;
-  ASSERT_TRUE(ureappshare::synctest::TakeSynchronizeMessage(message));
-  EXPECT_EQ(message.window, listener);
-  EXPECT_EQ(message.wParam, ureappshare::CWin32MessagePostingSynchronizable(host.shell.GetHandle()).GetToken())
-      << "sent by the editor's workbench window";
+  const std::string heard = peer.Ask("wait");
+  ASSERT_NE(heard, "none");
+  const std::string sender = std::to_string(
+      ureappshare::CWin32MessagePostingSynchronizable(host.shell.GetHandle()).GetToken());
+  EXPECT_EQ(heard.substr(0, heard.find(' ')), sender) << "sent by the editor's workbench window";
   const TMngPointer<CSynchronizationEvent> event =
-      synchronizer.GetEventForSequence(static_cast<int32_t>(message.lParam));
+      synchronizer.GetEventForSequence(std::stoi(heard.substr(heard.find(' ') + 1)));
   ASSERT_NE(event.Get(), nullptr);
   EXPECT_EQ(event->GetValue1(), 1234);
   EXPECT_EQ(event->GetValue20(), 55);
@@ -300,9 +304,6 @@ TEST_F(EditorSynchronization, AListeningWindowReceivesThePublishedPlace) {
   EXPECT_EQ(event->GetVerse(), 16);
   EXPECT_FALSE(event->IsAutomatic());
   EXPECT_EQ(Marks().size(), 1u);
-  synchronizer.RemoveListener(TMngPointer<ureapputil::ISynchronizable>(
-      new ureappshare::CWin32MessagePostingSynchronizable(listener)));
-  platform::DestroyWindow(listener);
 }
 
 TEST_F(EditorSynchronization, ContentThatCannotNameItsPlacePublishesAndMarksNothing) {
