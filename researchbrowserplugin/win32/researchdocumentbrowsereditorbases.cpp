@@ -86,26 +86,26 @@ void CResearchDocumentBrowserEditor::BookmarkReached(int32_t value, const std::u
 }
 
 void CResearchDocumentBrowserEditor::ReadRange(int32_t start, int32_t end, const fenk::CFENKString& prelude) {
-  if (m_browser == nullptr) return;
-  m_browser->ReadRange(start, end, fenk::FENKToUnicode(prelude, GetDocumentLanguage(), 1),
+  if (GetBrowser() == nullptr) return;
+  GetBrowser()->ReadRange(start, end, fenk::FENKToUnicode(prelude, GetDocumentLanguage(), 1),
                        RangeReadingOptions());
 }
 
 void CResearchDocumentBrowserEditor::ReadRangeWithTargets(int32_t start, int32_t end, int32_t firstTarget,
                                                           int32_t lastTarget, const fenk::CFENKString& prelude) {
-  if (m_browser == nullptr) return;
-  m_browser->ReadRangeWithTargets(start, end, firstTarget, lastTarget,
+  if (GetBrowser() == nullptr) return;
+  GetBrowser()->ReadRangeWithTargets(start, end, firstTarget, lastTarget,
                                   fenk::FENKToUnicode(prelude, GetDocumentLanguage(), 1),
                                   RangeReadingOptions());
 }
 
 bool CResearchDocumentBrowserEditor::IsReading() {
-  return m_reader->IsReading() || (m_browser != nullptr && m_browser->IsReading());
+  return m_reader->IsReading() || (GetBrowser() != nullptr && GetBrowser()->IsReading());
 }
 
 void CResearchDocumentBrowserEditor::StopReading() {
   m_reader->Stop();
-  if (m_browser != nullptr) m_browser->StopReading();
+  if (GetBrowser() != nullptr) GetBrowser()->StopReading();
 }
 
 }  // namespace researchbrowserplugin

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "appframework/parts/iworkbenchsite.h"
+#include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/widgets/annotation.h"
 #include "appframework/widgets/position.h"
 #include "appframework/win32/win32shell.h"
@@ -205,7 +206,7 @@ sgutil::TMngPointer<ureapputil::CSynchronizationEvent> CResearchDocumentBrowserE
 }
 
 void CResearchDocumentBrowserEditor::MarkSynchronizedRange(int32_t start, int32_t end) {
-  if (m_browser == nullptr || m_browser->GetDocument() == nullptr) return;
+  if (GetBrowser() == nullptr || GetBrowser()->GetDocument() == nullptr) return;
   // The mark stays inside the text, whatever index or event gave it.
   const int64_t length = GetTextLength();
   const auto inText = [length](int64_t position) { return std::clamp<int64_t>(position, 0, length); };
@@ -222,8 +223,8 @@ void CResearchDocumentBrowserEditor::MarkSynchronizedRange(int32_t start, int32_
 }
 
 bool CResearchDocumentBrowserEditor::SynchronizeLinkAt(int32_t position, bool openFlag) {
-  if (m_browser == nullptr || m_contentProvider == nullptr || position < 0) return false;
-  fenk::IBrowserModel* model = m_browser->GetModel();
+  if (GetBrowser() == nullptr || m_contentProvider == nullptr || position < 0) return false;
+  fenk::IBrowserModel* model = GetBrowser()->GetModel();
   fenk::ITextLinkProvider* links = model != nullptr ? model->GetTextLinkProvider() : nullptr;
   if (links == nullptr) return false;
   std::vector<fenk::CTextLink> found;
@@ -243,8 +244,8 @@ bool CResearchDocumentBrowserEditor::SynchronizeLinkAt(int32_t position, bool op
 }
 
 bool CResearchDocumentBrowserEditor::IsSynchronizableLinkAt(int32_t position) {
-  if (m_browser == nullptr || m_contentProvider == nullptr || position < 0) return false;
-  fenk::IBrowserModel* model = m_browser->GetModel();
+  if (GetBrowser() == nullptr || m_contentProvider == nullptr || position < 0) return false;
+  fenk::IBrowserModel* model = GetBrowser()->GetModel();
   fenk::ITextLinkProvider* links = model != nullptr ? model->GetTextLinkProvider() : nullptr;
   if (links == nullptr) return false;
   std::vector<fenk::CTextLink> found;
