@@ -385,17 +385,18 @@ TEST_F(EditorSynchronization, AutomaticSynchronizationPublishesTheCitationAtTheC
   EXPECT_EQ(end, 0);
 }
 
-TEST_F(EditorSynchronization, ShowingAnotherInputSynchronizesWhenSynchronizationIsAutomatic) {
-  Open(Provider());
+TEST_F(EditorSynchronization, OpeningAndShowingAnotherInputSynchronizeWhenSynchronizationIsAutomatic) {
   Put(u"SynchAutomatic", true);
+  Open(Provider());
+  EXPECT_EQ(validator.asked, 1) << "the opened document's place";
   editor->ShowEditorInput(input);
-  EXPECT_EQ(validator.asked, 0) << "the shown input changes nothing";
+  EXPECT_EQ(validator.asked, 1) << "the shown input changes nothing";
   editor->ShowEditorInput(TMngPointer<appframework::IEditorInput>(new editorfakes::CReferenceInput(1550, 0)));
-  EXPECT_EQ(validator.asked, 1);
+  EXPECT_EQ(validator.asked, 2);
   EXPECT_TRUE(Marks().empty()) << "automatic synchronization marks nothing";
   Put(u"SynchAutomatic", false);
   editor->ShowEditorInput(TMngPointer<appframework::IEditorInput>(new editorfakes::CReferenceInput(1200, 0)));
-  EXPECT_EQ(validator.asked, 1);
+  EXPECT_EQ(validator.asked, 2);
 }
 
 TEST_F(EditorSynchronization, OnlyALinkThatStandsAloneAndNamesAPlaceIsSynchronized) {
