@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +19,12 @@
 #include "platform/screen.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
+#include "appframework/win32/profilememento.h"
+#include "guiwindow/nullgraphics.h"
+#include "platform/systemmetrics.h"
+#include "sgctls/accessibility/screenreader.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
+#include "researchbrowserplugin/browsernavigationlocation.h"
 #include "researchbrowserplugin/linkstyleinfo.h"
 #include "researchbrowserplugin/pathbrowsercontentprovider.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
@@ -451,6 +458,167 @@ TEST_F(DocumentEditor, TheSpeakingRateReachesBothReadersAndSettingsAreSpokenOnly
   const std::vector<std::u16string> spoken = Spoken();
   ASSERT_FALSE(spoken.empty());
   for (const std::u16string& text : spoken) EXPECT_NE(text.find(u"Name=B"), std::u16string::npos);
+}
+
+// --- the composite's background ---
+
+// Records the fills and lines painted.
+class CRecordingGraphics : public testsupport::CNullGraphics {
+ public:
+  void FillSolidRectangle(const sggui::CRect& rect, const sggui::CColor& color) override {
+    fills.emplace_back(rect, color.GetValue());
+  }
+  void SetPen(const sggui::CPen& pen) override { m_penColor = pen.GetColor().GetValue(); }
+  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
+    lines.push_back({x1, y1, x2, y2, m_penColor});
+  }
+  std::vector<std::pair<sggui::CRect, uint32_t>> fills;
+  std::vector<std::array<int64_t, 5>> lines;
+
+ private:
+  uint32_t m_penColor = 0;
+};
+
+TEST_F(DocumentEditor, TheBackgroundIsTheStripWithAToolBarAndTheGapAboveTheBrowserWithout) {
+  Open(Provider(Paragraphs(2)));
+  editor->Size(sggui::CSize(640, 450));
+  const auto rgb = [](int32_t index) {
+    const uint32_t value = platform::GetSysColor(index);
+    return (value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF);
+  };
+  CRecordingGraphics strip;
+  Put(u"ToolbarVisible", true);
+  editor->Paint(strip);
+  ASSERT_EQ(strip.fills.size(), 1u);
+  EXPECT_EQ(strip.fills[0].first, sggui::CRect(0, 0, 640, 450));
+  EXPECT_EQ(strip.fills[0].second, rgb(platform::kColorBtnFace));
+  ASSERT_EQ(strip.lines.size(), 1u);
+  EXPECT_EQ(strip.lines[0], (std::array<int64_t, 5>{0, 0, 0, 29, rgb(platform::kColorBtnShadow)}));
+
+  CRecordingGraphics gap;
+  Put(u"ToolbarVisible", false);
+  editor->Paint(gap);
+  ASSERT_EQ(gap.fills.size(), 1u);
+  EXPECT_EQ(gap.fills[0].first, sggui::CRect(0, 0, 640, 4));
+  EXPECT_TRUE(gap.lines.empty());
+}
+
+// --- the input's image, reading for other parts, navigation locations ---
+
+// An extract input that shows an image in the editor's tab.
+class CImageExtractInput : public ureappframework::CExtractEditorInput {
+ public:
+  CImageExtractInput() : CExtractEditorInput({}, {}, false) {}
+  void* GetAdapter(const std::type_info& type) override {
+    if (type == typeid(ureappframework::CExtractEditorInput)) return static_cast<CExtractEditorInput*>(this);
+    return CExtractEditorInput::GetAdapter(type);
+  }
+  sgutil::TMngPointer<appframework::CImageDescriptor> GetImageDescriptor() override {
+    return appframework::CImageDescriptor::CreateFromImage(image);
+  }
+  sgutil::TMngPointer<appframework::CImage> image{new appframework::CImage()};
+};
+
+TEST_F(DocumentEditor, TheTabShowsTheImageOfTheInput) {
+  const sgutil::TMngPointer<CFakeProvider> provider = Provider(Paragraphs(2));
+  SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+                                     appframework::IProgressMonitor&) {
+    return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
+  });
+  const sgutil::TMngPointer<CImageExtractInput> withImage(new CImageExtractInput());
+  CResearchDocumentBrowserEditor shown(VoiceFactory());
+  shown.Init(host.Site(), withImage.DynamicCast<appframework::IEditorInput>());
+  EXPECT_EQ(shown.GetTitleImage().Get(), withImage->image.Get());
+  shown.Dispose();
+
+  Open(provider);  // an input without an image
+  EXPECT_EQ(editor->GetTitleImage().Get(), nullptr);
+}
+
+TEST_F(DocumentEditor, ARangeReadForAnotherPartSpeaksItsPreludeUntilStopped) {
+  Open(Provider(Paragraphs(3)));
+  auto* view = static_cast<ureappframework::accessibility::IAccessibleBrowserView*>(editor.get());
+  EXPECT_FALSE(view->IsReading());
+  view->ReadRange(0, 120, Fenk(u"Opened document"));
+  EXPECT_TRUE(view->IsReading());
+  const std::vector<std::u16string> spoken = Spoken();
+  ASSERT_FALSE(spoken.empty());
+  EXPECT_NE(spoken.front().find(u"Opened document"), std::u16string::npos);
+  view->StopReading();
+  EXPECT_FALSE(view->IsReading());
+  // The screen reader about to speak silences the reading.
+  view->ReadRange(0, 120, {});
+  ASSERT_TRUE(view->IsReading());
+  sgctls::accessibility::CWin32ScreenReaderImpl::CTextToSpeechListener().SpeakRequested();
+  EXPECT_FALSE(view->IsReading());
+  // A bookmark of the editor's own reading moves the caret there.
+  editor->BookmarkReached(40, u"");
+  EXPECT_EQ(Selection(), std::make_pair(40, 40));
+}
+
+TEST_F(DocumentEditor, BrowserLocationsMergeWhenTheirSelectionsTouchAndRestoreInsideTheText) {
+  Open(Provider(Paragraphs(3)));
+  const auto located = [this](int32_t anchor, int32_t caret) {
+    editor->GetBrowserView()->SetSelection(anchor, caret, false, false);
+    return editor->CreateNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+  };
+  struct SRow {
+    int32_t anchor, caret, otherAnchor, otherCaret;
+    bool merges;
+  };
+  const SRow rows[] = {
+      {10, 20, 20, 30, true},   // closed ranges touch
+      {10, 18, 20, 30, false},  // apart
+      {30, 20, 24, 26, true},   // reversed, holding the other
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.anchor << "-" << row.caret);
+    const auto mine = located(row.anchor, row.caret);
+    const auto other = located(row.otherAnchor, row.otherCaret);
+    EXPECT_EQ(mine->MergeInto(other.Get()), row.merges);
+    EXPECT_EQ(other->GetAnchor(), row.merges ? row.anchor : row.otherAnchor);
+    mine->Dispose();
+    other->Dispose();
+  }
+  // Another input does not merge.
+  const auto mine = located(10, 20);
+  const auto other = located(10, 20);
+  other->SetInput(sgutil::TMngPointer<appframework::IEditorInput>(new editorfakes::CInputBase()));
+  EXPECT_FALSE(mine->MergeInto(other.Get()));
+
+  // Restored after the document shrank (the memento's place lies past the
+  // end): the selection stays before the end code.
+  class CMemento : public appframework::IMemento {
+   public:
+    sgutil::TMngPointer<IMemento> CreateChild(const std::u16string&) override { return {}; }
+    sgutil::TMngPointer<IMemento> GetChild(const std::u16string&) override { return {}; }
+    std::vector<sgutil::TMngPointer<IMemento>> GetChildren(const std::u16string&) override { return {}; }
+    bool GetFloat(const std::u16string&, float&) override { return false; }
+    bool GetInteger(const std::u16string& key, int32_t& value) override {
+      if (!values.contains(key)) return false;
+      value = values[key];
+      return true;
+    }
+    bool GetString(const std::u16string&, std::u16string&) override { return false; }
+    void PutFloat(const std::u16string&, float) override {}
+    void PutInteger(const std::u16string& key, int32_t value) override { values[key] = value; }
+    void PutString(const std::u16string&, const std::u16string&) override {}
+    std::map<std::u16string, int32_t> values;
+  } memento;
+  mine->SaveState(&memento);
+  EXPECT_EQ(memento.values[CBrowserNavigationLocation::kAnchorKey], 10);
+  EXPECT_EQ(memento.values[CBrowserNavigationLocation::kSelectionKey], 20);
+  memento.values[CBrowserNavigationLocation::kAnchorKey] = 1000000;
+  mine->ReleaseState();
+  EXPECT_FALSE(mine->IsStatePresent());
+  mine->RestoreState(&memento);
+  EXPECT_TRUE(mine->IsStatePresent());
+  mine->SetInput(input);
+  mine->RestoreLocation();
+  const int32_t length = static_cast<int32_t>(editor->GetContentProvider()->GetDocument()->GetTextLength());
+  EXPECT_EQ(Selection(), std::make_pair(length - 2, 20));
+  mine->Dispose();
+  other->Dispose();
 }
 
 }  // namespace

@@ -95,5 +95,73 @@ TEST_F(DocumentEditorDisplay, ABookShowsInTheEditorWithItsPlaceInTheStatusLine) 
   host.reset();
 }
 
+// Pixels of the picture in the yellow the synchronization mark is given.
+int YellowPixels(const platform::Image& image) {
+  int yellow = 0;
+  for (uint32_t y = 0; y < image.height; ++y) {
+    for (uint32_t x = 0; x < image.width; ++x) {
+      const uint32_t pixel = image.At(x, y);
+      if (((pixel >> 16) & 0xFF) > 220 && ((pixel >> 8) & 0xFF) > 220 && (pixel & 0xFF) < 60) ++yellow;
+    }
+  }
+  return yellow;
+}
+
+TEST_F(DocumentEditorDisplay, ThePublishedPlaceIsMarkedOnceInTheText) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  Put(u"SyncTextBackgroundColorRGB", 0xFFFF00);
+
+  std::vector<std::u16string> paragraphs(20, u"And God said, Let there be light: and there was light.");
+  sgutil::TMngPointer<CFakeProvider> provider(new CFakeProvider(
+      sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(paragraphs))));
+  provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+      printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+  SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+                                     appframework::IProgressMonitor&) {
+    return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
+  });
+  auto host = std::make_unique<editorfakes::CEditorHost>();
+  const sgutil::TMngPointer<appframework::IEditorInput> input(new ureappframework::CExtractEditorInput({}, {}, false));
+  {
+    CResearchDocumentBrowserEditor editor;
+    editor.Init(host->Site(), input);
+    editor.CreatePartControl(&host->composite);
+    editor.Size(sggui::CSize(640, 480));
+    const int before = YellowPixels(testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle()));
+
+    // The second paragraph (55 codes a paragraph), then the fourth: the
+    // first mark goes.
+    editor.MarkSynchronizedRange(110, 218);
+    const platform::Image first = testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle());
+    editor.MarkSynchronizedRange(330, 438);
+    const platform::Image second = testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle());
+    std::cout << testsupport::SaveSurface("research-document-editor-synchronized", second) << "\n";
+    std::cout << "yellow pixels: " << before << ", " << YellowPixels(first) << ", " << YellowPixels(second) << "\n";
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(YellowPixels(first), 2000) << "one line of text under the mark";
+    // One mark at a time: the same amount of yellow, elsewhere.
+    EXPECT_NEAR(YellowPixels(second), YellowPixels(first), YellowPixels(first) / 2);
+    int firstTop = -1;
+    int secondTop = -1;
+    for (uint32_t y = 0; y < first.height && (firstTop < 0 || secondTop < 0); ++y) {
+      const auto yellowAt = [y](const platform::Image& image) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+          const uint32_t pixel = image.At(x, y);
+          if (((pixel >> 16) & 0xFF) > 220 && ((pixel >> 8) & 0xFF) > 220 && (pixel & 0xFF) < 60) return true;
+        }
+        return false;
+      };
+      if (firstTop < 0 && yellowAt(first)) firstTop = static_cast<int>(y);
+      if (secondTop < 0 && yellowAt(second)) secondTop = static_cast<int>(y);
+    }
+    EXPECT_GT(secondTop, firstTop) << "the mark moved down to the fourth paragraph";
+    editor.Dispose();
+  }
+  host.reset();
+}
+
 }  // namespace
 }  // namespace researchbrowserplugin

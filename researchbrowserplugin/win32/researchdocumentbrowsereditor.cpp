@@ -10,6 +10,8 @@
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/widgets/display.h"
+#include "appframework/workbench/navigationhistory.h"
+#include "appframework/workbench/workbenchpage.h"
 #include "appframework/win32/statuslinemanager.h"
 #include "appframework/win32/win32composite.h"
 #include "fenkappframework/systemfonttext.h"
@@ -26,6 +28,7 @@
 #include "researchbrowserplugin/linkstyleinfo.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
+#include "sgctls/accessibility/screenreader.h"
 #include "sgctls/accessibility/texttospeechadapter.h"
 #include "sgutil/core/exception.h"
 #include "ure/search/idocumentindex.h"
@@ -42,6 +45,7 @@ namespace {
 
 constexpr char16_t kSourceFile[] = u"researchdocumentbrowsereditor";
 constexpr char16_t kLocationLeftAligned[] = u"LocationLeftAligned";
+constexpr char16_t kSynchAutomatic[] = u"SynchAutomatic";
 constexpr char16_t kRegularSpace = 0xFB61;
 constexpr char16_t kRightToLeftOverride = 0x202E;
 constexpr char16_t kLeftToRightEmbedding = 0x202A;
@@ -127,8 +131,28 @@ class CResearchDocumentBrowserEditor::CPartSpecificBrowser : public ureappframew
   ureappframework::IResearchBrowserContentProvider& m_provider;
 };
 
-// The editor's reader reports here; the read commands follow its state.
-class CResearchDocumentBrowserEditor::CReaderListener : public sgctls::accessibility::CTextToSpeechAdapter {};
+// Hears the browser's own reader: a reading asked for there silences the
+// editor's reader.
+class CResearchDocumentBrowserEditor::CBrowserTextToSpeechListener : public sgctls::accessibility::CTextToSpeechAdapter {
+ public:
+  explicit CBrowserTextToSpeechListener(CResearchDocumentBrowserEditor& editor) : m_editor(editor) {}
+  void SpeakRequested() override {
+    m_editor.m_reader->Stop();
+    m_editor.UpdateSelectionActions();
+  }
+
+ private:
+  CResearchDocumentBrowserEditor& m_editor;
+};
+
+class CResearchDocumentBrowserEditor::CSpeakingRequestListener : public sgctls::accessibility::ISpeakingRequestListener {
+ public:
+  explicit CSpeakingRequestListener(CResearchDocumentBrowserEditor& editor) : m_editor(editor) {}
+  void SpeakingRequested() override { m_editor.StopReading(); }
+
+ private:
+  CResearchDocumentBrowserEditor& m_editor;
+};
 
 class CResearchDocumentBrowserEditor::CFontScriptMapUpdater : public sgutil::CThread {
  public:
@@ -154,19 +178,22 @@ CResearchDocumentBrowserEditor::CResearchDocumentBrowserEditor(
       m_self(std::make_shared<CResearchDocumentBrowserEditor*>(this)),
       m_linkStyleInfo(new CLinkStyleInfo()),
       m_imageLinkStyleInfo(new CImageLinkStyleInfo()),
-      m_readerListener(std::make_unique<CReaderListener>()) {
+      m_browserSpeechListener(std::make_unique<CBrowserTextToSpeechListener>(*this)),
+      m_speakingRequestListener(std::make_unique<CSpeakingRequestListener>(*this)) {
   for (int32_t size = 0; size < kTextSizeCount; ++size) {
     m_textSizeActions[static_cast<size_t>(size)].Reset(new CTextSizeAction(size));
   }
-  m_reader = m_makeVoice ? std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(
-                               m_readerListener.get(), m_makeVoice)
-                         : std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(
-                               m_readerListener.get());
+  auto* speech = static_cast<sgctls::accessibility::ITextToSpeechListener*>(this);
+  m_reader = m_makeVoice ? std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech, m_makeVoice)
+                         : std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech);
 }
 
 CResearchDocumentBrowserEditor::~CResearchDocumentBrowserEditor() {
   *m_self = nullptr;
   if (!m_disposed) Dispose();
+  // The reader tells the editor while it stops: it goes while the editor
+  // is whole.
+  m_reader.reset();
 }
 
 // --- Init and the part control ---
@@ -187,6 +214,11 @@ void CResearchDocumentBrowserEditor::Init(const sgutil::TMngPointer<appframework
   if (site != nullptr) site->SetSelectionProvider(this);
   m_contentProvider = provider;
   CopyInputAnnotations(input.Get());
+  if (const sgutil::TMngPointer<appframework::CImageDescriptor> image = input->GetImageDescriptor(); image != nullptr) {
+    if (const sgutil::TMngPointer<appframework::CImage> title = image->CreateImage(); title != nullptr) {
+      SetTitleImage(title);
+    }
+  }
   m_publicationMenuAdjuster = std::make_unique<ureappframework::CContextMenuExtensionMenuAdjuster>(
       ureappframework::kMultipleTargetPublicationReferenceMenuId, site.Get());
   m_bibleCitationMenuAdjuster = std::make_unique<ureappframework::CContextMenuExtensionMenuAdjuster>(
@@ -255,6 +287,8 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
   provider.AttachToBrowser(m_browser->GetMultimediaModel(), m_browser->GetView(), m_browser->GetController(),
                            m_browser.get(), nullptr);
   m_browser->SetSpeechRate(m_reader->GetRate());
+  m_browser->SetTextToSpeechListener(m_browserSpeechListener.get());
+  sgctls::accessibility::AddSpeakingRequestListener(m_speakingRequestListener.get());
 
   // Listeners, all undone by Dispose.
   m_browser->GetView()->AddSelectionChangedListener(this);
@@ -288,6 +322,7 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
     m_statusTexts[1] = m_contentProvider->GetTitle();
   }
   UpdateStatusTexts(true);
+  if (ReadBoolean(kSynchAutomatic)) SynchronizeIfAllowed();
 }
 
 void CResearchDocumentBrowserEditor::SetFocus() {
@@ -295,6 +330,7 @@ void CResearchDocumentBrowserEditor::SetFocus() {
 }
 
 void CResearchDocumentBrowserEditor::Size(const sggui::CSize& size) {
+  m_clientSize = size;
   if (m_browser == nullptr) return;
   // A squeezed pane never gives the browser a negative size.
   platform::MoveWindow(m_browser->GetHookedWindow(), 0, 0, std::max(size.cx, 0), std::max(size.cy, 0), true);
@@ -305,6 +341,7 @@ void CResearchDocumentBrowserEditor::Dispose() {
   m_disposed = true;
   // Font-map jobs still queued find the editor gone.
   *m_self = nullptr;
+  sgctls::accessibility::RemoveSpeakingRequestListener(m_speakingRequestListener.get());
   m_annotationModel.RemoveAnnotationModelListener(this);
   if (m_partListenerPage != nullptr) {
     m_partListenerPage->RemovePartListener(static_cast<appframework::IPartListener*>(this));
@@ -312,6 +349,7 @@ void CResearchDocumentBrowserEditor::Dispose() {
   }
   if (m_browser != nullptr) {
     m_browser->ClearViewScrolledListener(this);
+    m_browser->RemoveTextToSpeechListener(m_browserSpeechListener.get());
     if (m_browser->GetView() != nullptr) m_browser->GetView()->RemoveSelectionChangedListener(this);
     if (platform::IsWindow(m_browser->GetHookedWindow())) platform::DestroyWindow(m_browser->GetHookedWindow());
     m_browser.reset();
@@ -338,6 +376,14 @@ void* CResearchDocumentBrowserEditor::GetAdapter(const std::type_info& type) {
     return static_cast<ureappframework::IResearchAnnotationModel*>(&m_annotationModel);
   }
   if (type == typeid(appframework::ISelectionProvider)) return static_cast<appframework::ISelectionProvider*>(this);
+  if (type == typeid(ureappframework::IResearchSynchronizationSource)) {
+    return static_cast<ureappframework::IResearchSynchronizationSource*>(this);
+  }
+  // Commands that need the document's index ask for this: a content
+  // without one does not answer.
+  if (type == typeid(ureappframework::IResearchBrowserModel)) {
+    return HasDocumentIndex() ? static_cast<ureappframework::IResearchBrowserModel*>(this) : nullptr;
+  }
   return CMFCAbstractEditorPart::GetAdapter(type);
 }
 
@@ -356,11 +402,22 @@ void CResearchDocumentBrowserEditor::CopyInputAnnotations(appframework::IEditorI
 
 void CResearchDocumentBrowserEditor::ShowEditorInput(const sgutil::TMngPointer<appframework::IEditorInput>& input) {
   if (input == nullptr || input.Get() == GetEditorInput().Get()) return;
+  // The history keeps where the old input was left.
+  if (appframework::internal::CNavigationHistory* history = NavigationHistory(); history != nullptr) {
+    if (const auto current = history->GetCurrentLocation(); current != nullptr) current->Update();
+  }
   SetInput(input);
   m_annotationModel.RemoveAllAnnotations();
   CopyInputAnnotations(input.Get());
   ApplyInputPosition();
   FirePropertyChange(kPropertyInput);
+  if (ReadBoolean(kSynchAutomatic)) SynchronizeIfAllowed();
+}
+
+appframework::internal::CNavigationHistory* CResearchDocumentBrowserEditor::NavigationHistory() {
+  const sgutil::TMngPointer<appframework::IWorkbenchPartSite> site = GetSite();
+  auto* page = site != nullptr ? dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage()) : nullptr;
+  return page != nullptr ? &page->GetNavigationHistory() : nullptr;
 }
 
 void CResearchDocumentBrowserEditor::ApplyInputPosition() {
@@ -396,6 +453,9 @@ void CResearchDocumentBrowserEditor::ApplyInputPosition() {
     return;
   }
   SelectClamped(start, end, true);
+  if (appframework::internal::CNavigationHistory* history = NavigationHistory(); history != nullptr) {
+    history->MarkLocation(this);
+  }
 }
 
 void CResearchDocumentBrowserEditor::SelectClamped(int64_t start, int64_t end, bool scroll) {
@@ -649,6 +709,7 @@ void CResearchDocumentBrowserEditor::RefreshAnnotations() {
 // --- selection ---
 
 void CResearchDocumentBrowserEditor::SelectionChanged() {
+  UpdateSelectionActions();
   UpdateStatusTexts(false);
   const sgutil::TMngPointer<appframework::ISelection> selection = GetSelection();
   // A listener may remove itself or others while it is told.

@@ -7,7 +7,9 @@
 // selection-provider and part-listener questions, shows four status texts
 // (two document descriptions, two location descriptions) in its workbench
 // window's status line, and follows the preferences of
-// "sg.ui.researchBrowserPlugin".
+// "sg.ui.researchBrowserPlugin". It publishes the place of its selection to
+// the other windows and running instances through the synchronizer and
+// marks the place it published; it only sends, never follows.
 //
 // Lifecycle: constructed (no window) -> Init (site, input; throws
 // appframework::CPartInitException for an input no content provider takes)
@@ -35,21 +37,39 @@
 #include "appframework/parts/iselectionprovider.h"
 #include "appframework/parts/win32/mfcabstracteditorpart.h"
 #include "appframework/preferences/ipreferences.h"
+#include "appframework/workbench/navigationlocation.h"
 #include "fenkbase/fonts/fontscriptmap.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbrowser/fonts/fontinfodeciderfactory.h"
 #include "fenkbrowser/model/browsermodel.h"
+#include "sgctls/accessibility/itexttospeechlistener.h"
 #include "sgctls/accessibility/texttospeech.h"
+#include "sggui/listeners.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/threads/thread.h"
+#include "ureappframework/accessibility/iaccessiblebrowserview.h"
 #include "ureappframework/browser/imenuadjuster.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
 #include "ureappframework/browser/researchannotationmodel.h"
+#include "ureappframework/browser/researchpartinterfaces.h"
 #include "ureappframework/browser/scriptbasedfontpreferencemanager.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappshare/synchronizationeventbuilders.h"
 
 namespace fenkapputil {
 class CDocumentStyleInfoAdapter;
+}
+
+namespace appframework::internal {
+class CNavigationHistory;
+}
+
+namespace ureappshare {
+class CSynchronizer;
+}
+
+namespace ureapputil {
+class CSynchronizationEvent;
 }
 
 namespace researchbrowserplugin {
@@ -65,7 +85,13 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
                                        public ureappframework::CResearchDocumentBrowser::IViewScrolledListener,
                                        public ureappframework::IResearchAnnotationModelListener,
                                        public appframework::ISelectionProvider,
-                                       public ureappframework::CScriptBasedFontPreferenceManager::IScriptBasedFontProvider {
+                                       public ureappframework::CScriptBasedFontPreferenceManager::IScriptBasedFontProvider,
+                                       public sggui::IPaintListener,
+                                       public appframework::INavigationLocationProvider,
+                                       public ureappframework::IResearchSynchronizationSource,
+                                       public ureappframework::IResearchBrowserModel,
+                                       public sgctls::accessibility::ITextToSpeechListener,
+                                       public ureappframework::accessibility::IAccessibleBrowserView {
  public:
   // Rebuilds the editor's empty font maps when the display runs it; does
   // nothing once the editor is disposed.
@@ -208,9 +234,81 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   fenkapputil::CDocumentStyleInfoAdapter* GetCopyStyleInfo() const { return m_copyStyleInfo.Get(); }
   ureappframework::accessibility::CSpeakableItemsReader& GetReader() { return *m_reader; }
 
+  // --- sggui::IPaintListener: the background of the tool-bar strip ---
+  // With the tool bar the whole client area in the button face colour and
+  // a shadow line down its left edge; without it the gap above the browser.
+  void Paint(sggui::IGraphics& graphics) override;
+
+  // --- appframework::INavigationLocationProvider ---
+  // A CBrowserNavigationLocation: the empty one without text or place, the
+  // present one with the part's title and, once the part control exists,
+  // the selection.
+  sgutil::TMngPointer<appframework::INavigationLocation> CreateEmptyNavigationLocation() override;
+  sgutil::TMngPointer<appframework::INavigationLocation> CreateNavigationLocation() override;
+
+  // --- ureappframework::IResearchBrowserModel ---
+  // The content's index; empty without one (the editor then does not
+  // answer this interface as an adapter).
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override;
+
+  // --- sgctls::accessibility::ITextToSpeechListener of the editor's reader ---
+  void SpeakingStarted() override { UpdateSelectionActions(); }
+  void SpeakingEnded() override { UpdateSelectionActions(); }
+  void SpeakingPaused() override { UpdateSelectionActions(); }
+  void SpeakingResumed() override { UpdateSelectionActions(); }
+  void TextRangeReached(int32_t, int32_t) override {}
+  // The screen reader, when it runs, stops speaking.
+  void SpeakRequested() override;
+  // The caret moves to the bookmark's position, scrolled into view.
+  void BookmarkReached(int32_t value, const std::u16string& name) override;
+
+  // --- ureappframework::accessibility::IAccessibleBrowserView ---
+  void ReadRange(int32_t start, int32_t end, const fenk::CFENKString& prelude) override;
+  void ReadRangeWithTargets(int32_t start, int32_t end, int32_t firstTarget, int32_t lastTarget,
+                            const fenk::CFENKString& prelude) override;
+  // Whether the editor's reader speaks or the browser reads.
+  bool IsReading() override;
+  // The editor's reader stops, then the browser's reading.
+  void StopReading() override;
+  // The commands that depend on the selection and on reading aloud follow
+  // their state.
+  void UpdateSelectionActions();
+
+  // --- publishing the reading place to the other windows and instances ---
+  // The source's operation: Synchronize (kind != 0, true).
+  void Synchronize(int32_t kind) override { Synchronize(kind != 0, true); }
+  // Publishes the selection's place through the synchronizer and, with
+  // mark, marks the place published (the one synchronization annotation of
+  // the editor). Content that does not support synchronization, content
+  // whose collection is no library, and a place that names nothing publish
+  // and mark nothing. The synchronizer's own failures are its own.
+  void Synchronize(bool automatic, bool mark);
+  // The event of the selection (automatic: of the citation or the
+  // document's start at the caret) and the text range it describes; empty
+  // (range unchanged) when none can be built.
+  sgutil::TMngPointer<ureapputil::CSynchronizationEvent> BuildSynchronizationEvent(bool automatic,
+                                                                                     int32_t& rangeStart,
+                                                                                     int32_t& rangeEnd);
+  // Synchronize (true, false) unless start-up holds synchronization back.
+  void SynchronizeIfAllowed();
+  // Replaces the synchronization annotation by one over [start, end]
+  // (clamped into the text); nothing without a document.
+  void MarkSynchronizedRange(int32_t start, int32_t end);
+  // Publishes the target of the first link over [position, position + 2);
+  // whether an event was published.
+  bool SynchronizeLinkAt(int32_t position, bool openFlag);
+  // True when exactly one link lies over [position, position + 2) and it
+  // names a place other windows can be synchronized to.
+  bool IsSynchronizableLinkAt(int32_t position);
+  // The synchronizer and sentence finder used instead of the process's
+  // (tests); null and empty restore them.
+  void SetSynchronizationServices(ureappshare::CSynchronizer* synchronizer,
+                                  ureappshare::FSentenceStart sentenceStart = {});
+
  private:
   class CPartSpecificBrowser;
-  class CReaderListener;
+  class CBrowserTextToSpeechListener;
+  class CSpeakingRequestListener;
 
   // The editor's language: its document's (0 without one).
   uint16_t GetDocumentLanguage();
@@ -222,6 +320,10 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   void ApplyInputPosition();
   // Selects [start, end] clamped into the text and ordered.
   void SelectClamped(int64_t start, int64_t end, bool scroll);
+  // The navigation history of the editor's page; null on a page without one.
+  appframework::internal::CNavigationHistory* NavigationHistory();
+  // The synchronizer the editor publishes through.
+  ureappshare::CSynchronizer& Synchronizer();
 
   sgctls::accessibility::CTextToSpeech::VoiceFactory m_makeVoice;
   // The cell the font-map jobs look their editor up through: cleared by
@@ -244,13 +346,20 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   ureappframework::CResearchAnnotationModel m_annotationModel;
   std::vector<std::unique_ptr<ureappframework::CScriptBasedFontPreferenceManager>> m_fontPreferenceManagers;
   std::array<sgutil::TMngPointer<CTextSizeAction>, kTextSizeCount> m_textSizeActions;
-  std::unique_ptr<CReaderListener> m_readerListener;
   std::unique_ptr<ureappframework::accessibility::CSpeakableItemsReader> m_reader;
   appframework::IWorkbenchPage* m_partListenerPage = nullptr;
   uint32_t m_citationFormatFlags = 0;
   bool m_listeningToPreferences = false;
   bool m_partControlCreated = false;
   bool m_disposed = false;
+  // The client size the parent last reported.
+  sggui::CSize m_clientSize{0, 0};
+  // Hears the browser's reader: a reading there silences the editor's.
+  std::unique_ptr<CBrowserTextToSpeechListener> m_browserSpeechListener;
+  // Hears the screen reader: its speech silences the editor's readings.
+  std::unique_ptr<CSpeakingRequestListener> m_speakingRequestListener;
+  ureappshare::CSynchronizer* m_synchronizer = nullptr;
+  ureappshare::FSentenceStart m_sentenceStart;
 };
 
 }  // namespace researchbrowserplugin
