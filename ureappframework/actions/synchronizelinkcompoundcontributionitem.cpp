@@ -16,6 +16,8 @@
 #include "sgutil/core/exception.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/collections/ipublicationcollection.h"
+#include "ure/config/iresearchconfiguration.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
 #include "ure/ureexceptions.h"
@@ -98,6 +100,35 @@ fenk::CFENKString Describe(ureapputil::IResearchObjectsProvider& provider, const
   return text;
 }
 
+// The Bible whose language names the passages of a Bible citation link: the
+// preferred one, unless the citation lies in a Bible (the shown document or
+// the one the link's text belongs to is of publication class 2) whose own
+// publication can be had.
+sgutil::TMngPointer<ure::IBiblePublication> CitationBible(const fenk::CTextLink& link, ure::IDocumentIndex& index,
+                                                         ureapputil::IResearchObjectsProvider& provider) {
+  constexpr uint16_t kBibleClass = 2;
+  sgutil::TMngPointer<ure::IBiblePublication> bible = provider.GetPreferredBible();
+  const ure::CDocumentTextReference reference = index.MakeTextReference(
+      static_cast<int32_t>(link.GetStart()), static_cast<int32_t>(link.GetEnd() - link.GetStart()));
+  if (reference.GetDocument() == -1 || reference.GetPublication() == -1 || reference.GetCollection() == 0) {
+    return bible;
+  }
+  const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = provider.GetResearchConfiguration();
+  const sgutil::TMngPointer<ure::IPublicationCollection> collection =
+      configuration != nullptr ? configuration->GetCollection(reference.GetCollection())
+                               : sgutil::TMngPointer<ure::IPublicationCollection>();
+  if (collection == nullptr) return bible;
+  bool inBible = index.GetDocumentProperty12() == kBibleClass;
+  if (!inBible) {
+    const sgutil::TMngPointer<ure::IDocumentIndex> referenced = provider.GetDocumentIndex(reference);
+    inBible = referenced != nullptr && referenced->GetDocumentProperty12() == kBibleClass;
+  }
+  if (!inBible) return bible;
+  sgutil::TMngPointer<ure::IBiblePublication> own;
+  collection->GetBiblePublication(own, static_cast<uint32_t>(reference.GetPublication()));
+  return own != nullptr ? own : bible;
+}
+
 // The FENK labels of the link's targets, one per target in target order;
 // empty when the link has at most one.
 std::vector<fenk::CFENKString> TargetLabels(const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
@@ -108,7 +139,7 @@ std::vector<fenk::CFENKString> TargetLabels(const fenk::CTextLink& link, const s
       const std::vector<fenk::CBibleCitation> targets = GetBibleCitationSynchronizeTargets(link, index.Get());
       if (targets.size() < 2) break;
       uint16_t bibleLanguage = index->GetLanguage();
-      if (const auto bible = provider.GetPreferredBible(); bible != nullptr) bibleLanguage = bible->GetLanguage();
+      if (const auto bible = CitationBible(link, *index, provider); bible != nullptr) bibleLanguage = bible->GetLanguage();
       const auto formatter = fenk::CreateELQBibleCitationFormatter(bibleLanguage, 0, false, false);
       for (const fenk::CBibleCitation& citation : targets) {
         fenk::CFENKString text;
