@@ -33,8 +33,8 @@ class CXdndDragProgram {
     xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     const xcb_atom_t uriListType = Atom("text/uri-list");
-    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, Atom("XdndTypeList"), XCB_ATOM_ATOM, 32, 1,
-                        &uriListType);
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, Atom("XdndTypeList"),
+                        XCB_ATOM_ATOM, 32, 1, &uriListType);
     xcb_set_selection_owner(m_connection, m_window, Atom("XdndSelection"), XCB_CURRENT_TIME);
     xcb_flush(m_connection);
   }
@@ -51,7 +51,9 @@ class CXdndDragProgram {
   // thread before an answer that is not held.
   bool holdRequest = false;
   std::function<void()> beforeServing;
-  void Start() { m_thread = std::thread([this] { Run(); }); }
+  void Start() {
+    m_thread = std::thread([this] { Run(); });
+  }
 
   std::atomic<bool> releaseHeld{false};
   // The drag is over (dropped and answered, or left, or no target found).
@@ -67,7 +69,8 @@ class CXdndDragProgram {
  private:
   xcb_atom_t Atom(const char* name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        m_connection,
+        xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
     return atom;
@@ -83,25 +86,30 @@ class CXdndDragProgram {
     message.data.data32[2] = d2;
     message.data.data32[3] = d3;
     message.data.data32[4] = d4;
-    xcb_send_event(m_connection, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_send_event(m_connection, 0, to, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
     xcb_flush(m_connection);
   }
   // The top-level window under the point that says it takes drops.
   xcb_window_t TargetAt() {
     xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-        m_connection, xcb_translate_coordinates(m_connection, m_screen->root, m_screen->root, m_x, m_y), nullptr);
+        m_connection,
+        xcb_translate_coordinates(m_connection, m_screen->root, m_screen->root, m_x, m_y), nullptr);
     const xcb_window_t child = reply != nullptr ? reply->child : xcb_window_t{XCB_NONE};
     std::free(reply);
     if (child == XCB_NONE) return XCB_NONE;
     xcb_get_property_reply_t* aware = xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, child, Atom("XdndAware"), XCB_ATOM_ATOM, 0, 1), nullptr);
-    const bool takes = aware != nullptr && aware->type == XCB_ATOM_ATOM && xcb_get_property_value_length(aware) == 4;
+        m_connection,
+        xcb_get_property(m_connection, 0, child, Atom("XdndAware"), XCB_ATOM_ATOM, 0, 1), nullptr);
+    const bool takes = aware != nullptr && aware->type == XCB_ATOM_ATOM &&
+                       xcb_get_property_value_length(aware) == 4;
     std::free(aware);
     return takes ? child : xcb_window_t{XCB_NONE};
   }
   void Serve(const xcb_selection_request_event_t& request) {
-    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, request.property, request.target, 8,
-                        static_cast<uint32_t>(m_uriList.size()), m_uriList.data());
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
+                        request.target, 8, static_cast<uint32_t>(m_uriList.size()),
+                        m_uriList.data());
     xcb_selection_notify_event_t notify{};
     notify.response_type = XCB_SELECTION_NOTIFY;
     notify.requestor = request.requestor;
@@ -109,11 +117,14 @@ class CXdndDragProgram {
     notify.target = request.target;
     notify.property = request.property;
     notify.time = request.time;
-    xcb_send_event(m_connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+    xcb_send_event(m_connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&notify));
     xcb_flush(m_connection);
   }
   // Waits until the server has handled everything sent so far.
-  void RoundTrip() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+  void RoundTrip() {
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+  }
 
   void Run() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -192,8 +203,9 @@ inline std::string FileUri(const std::string& path) {
   std::string uri = "file://";
   for (const char c : path) {
     const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-        byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/') {
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+        (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~' ||
+        byte == '/') {
       uri.push_back(c);
     } else {
       uri.push_back('%');

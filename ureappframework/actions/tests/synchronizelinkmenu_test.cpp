@@ -2,8 +2,6 @@
 // with Bible citations: one entry per cited passage, named in full, each
 // entry its own action; a single target keeps the menu hidden.
 
-#include "ureappframework/actions/synchronizelinkcompoundcontributionitem.h"
-
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -20,6 +18,7 @@
 #include "platform/menu.h"
 #include "printfixture/printfixture.h"
 #include "ure/records/documentindexcitations.h"
+#include "ureappframework/actions/synchronizelinkcompoundcontributionitem.h"
 #include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/researchpartinterfaces.h"
@@ -40,13 +39,15 @@ class CCitingIndex : public stubs::CStubDocumentIndex {
   uint16_t language = 0;
   uint16_t GetLanguage() override { return language; }
   bool HasBibleCitations() override { return true; }
-  bool FindBibleCitationRange(int32_t position, uint8_t& flag, int32_t& start, int32_t& length) override {
+  bool FindBibleCitationRange(int32_t position, uint8_t& flag, int32_t& start,
+                              int32_t& length) override {
     flag = 0;
     start = 0;
     length = 40;
     return position >= 0 && position < 40;
   }
-  void GetBibleCitations(int32_t, int32_t, std::vector<ure::CDocumentIndexBibleCitation>& out) override {
+  void GetBibleCitations(int32_t, int32_t,
+                         std::vector<ure::CDocumentIndexBibleCitation>& out) override {
     out = citations;
   }
   // The shown text is document 5 of publication 3 in collection 1.
@@ -69,7 +70,8 @@ class CBible : public compositefixtures::CFakeBibleWalk {
 // Publication 3 of the collection is a Bible.
 class CBibleCollection : public compositefixtures::CMemoryCollection {
  public:
-  void GetBiblePublication(sgutil::TMngPointer<ure::IBiblePublication>& publication, uint32_t entry) override {
+  void GetBiblePublication(sgutil::TMngPointer<ure::IBiblePublication>& publication,
+                           uint32_t entry) override {
     if (entry == 3) publication = bible;
   }
   sgutil::TMngPointer<ure::IBiblePublication> bible{new CBible(0)};
@@ -85,7 +87,8 @@ class CBibleObjects : public content_fakes::CObjects {
 
 class CLinks : public fenk::CTextLinkProviderAdapter {
  public:
-  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& out) override {
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                std::vector<fenk::CTextLink>& out) override {
     for (const fenk::CTextLink& link : links) {
       if (link.GetStart() < end && start < link.GetEnd()) out.push_back(link);
     }
@@ -110,7 +113,8 @@ class CLinkEditor : public appframework::partfakes::CFakeEditorPart, public IRes
               const sgutil::TMngPointer<ure::IDocumentIndex>& index)
       : CFakeEditorPart(u"daily text"), m_input(input), m_index(index) {}
   void* GetAdapter(const std::type_info& type) override {
-    if (type == typeid(appframework::IEditorPart)) return static_cast<appframework::IEditorPart*>(this);
+    if (type == typeid(appframework::IEditorPart))
+      return static_cast<appframework::IEditorPart*>(this);
     if (type == typeid(fenk::IBrowserView)) return static_cast<fenk::IBrowserView*>(&view);
     if (type == typeid(fenk::IBrowserModel)) return static_cast<fenk::IBrowserModel*>(&model);
     if (type == typeid(IResearchBrowserModel)) return static_cast<IResearchBrowserModel*>(this);
@@ -130,7 +134,9 @@ class CLinkEditor : public appframework::partfakes::CFakeEditorPart, public IRes
 
 class CMenuItem : public CAbstractSynchronizeLinkCompoundContributionItem {
  public:
-  sgutil::TMngPointer<appframework::CImageDescriptor> GetItemImageDescriptor() override { return image; }
+  sgutil::TMngPointer<appframework::CImageDescriptor> GetItemImageDescriptor() override {
+    return image;
+  }
   uint32_t GetItemCommandId() override { return kItemCommand; }
   const sgutil::TMngPointer<appframework::CImageDescriptor> image =
       appframework::CImageDescriptor::CreateFromImage({});
@@ -143,7 +149,8 @@ class SynchronizeLinkMenu : public ::testing::Test {
     today.tm_mday = 14;
     today.tm_mon = 11;
     today.tm_year = 126;
-    const sgutil::TMngPointer<appframework::IEditorInput> input(new CDailyTextEditorInput(objects, today, 0, 0, 0));
+    const sgutil::TMngPointer<appframework::IEditorInput> input(
+        new CDailyTextEditorInput(objects, today, 0, 0, 0));
     editor.Reset(new CLinkEditor(input, index));
     // The citations' language is the Bible's, not the shown document's.
     index->language = 0x7FFF;
@@ -201,7 +208,8 @@ TEST_F(SynchronizeLinkMenu, ABibleCitationOfThreePassagesGivesOneFullyNamedEntry
     EXPECT_EQ(platform::GetMenuItemID(menu, position), kItemCommand);
     appframework::IContributionItem* found = mapper.Lookup(menu, position);
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(found->GetId(), u"dynamicItem" + std::u16string(1, static_cast<char16_t>(u'0' + position - 1)));
+    EXPECT_EQ(found->GetId(),
+              u"dynamicItem" + std::u16string(1, static_cast<char16_t>(u'0' + position - 1)));
   }
   mapper.RemoveAll(menu);
   platform::DestroyMenu(menu);
