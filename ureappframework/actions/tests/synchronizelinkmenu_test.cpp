@@ -227,6 +227,13 @@ TEST_F(SynchronizeLinkMenu, ACitationInABibleIsNamedInThatBiblesLanguage) {
   index->publicationClass = 2;
   ASSERT_EQ(item.GetContributionItems().size(), 2u);
   EXPECT_EQ(item.GetEntries()[0].label, u"John 3:16");
+  // The same when the text the link belongs to lies in a Bible.
+  index->publicationClass = 0;
+  const sgutil::TMngPointer<CCitingIndex> bibleText(new CCitingIndex);
+  bibleText->publicationClass = 2;
+  objects->documents[5] = {{}, bibleText};
+  ASSERT_EQ(item.GetContributionItems().size(), 2u);
+  EXPECT_EQ(item.GetEntries()[1].label, u"Genesis 1:3");
 }
 
 TEST_F(SynchronizeLinkMenu, OneTargetOrNoCitationLinkKeepsTheMenuHiddenAndEmpty) {
