@@ -6,6 +6,10 @@
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/win32/menuitemtocontributionitemmapper.h"
+#include "appframework/win32/win32shell.h"
+#include "appframework/workbench/iworkbench.h"
+#include "appframework/workbench/iworkbenchwindow.h"
+#include "appframework/workbench/platformui.h"
 #include "fenkappframework/systemfonttext.h"
 #include "fenkapputil/bibleversetable.h"
 #include "fenkboimp/biblecitation.h"
@@ -190,6 +194,16 @@ std::vector<fenk::CFENKString> TargetLabels(const fenk::CTextLink& link, const s
   return labels;
 }
 
+// The frame of the active workbench window, which sends the entries'
+// synchronization; none without a workbench.
+platform::WindowHandle ActiveShellWindow() {
+  const sgutil::TMngPointer<appframework::IWorkbench> workbench = appframework::CPlatformUI::GetWorkbench();
+  if (workbench == nullptr) return platform::kNoWindow;
+  const sgutil::TMngPointer<appframework::IWorkbenchWindow> window = workbench->GetActiveWorkbenchWindow();
+  appframework::ext::win32::CWin32Shell* shell = window != nullptr ? window->GetShell() : nullptr;
+  return shell != nullptr ? shell->GetHandle() : platform::kNoWindow;
+}
+
 std::u16string DoubledAmpersands(const std::u16string& text) {
   std::u16string out;
   for (const char16_t c : text) {
@@ -216,6 +230,7 @@ CAbstractSynchronizeLinkCompoundContributionItem::GetContributionItems() {
   try {
     if (const auto library = context->provider->GetLibrary(); library != nullptr) language = library->GetLanguage();
     const std::vector<fenk::CFENKString> labels = TargetLabels(link, index, *context->provider, language);
+    const platform::WindowHandle shell = labels.empty() ? platform::kNoWindow : ActiveShellWindow();
     for (size_t i = 0; i < labels.size(); ++i) {
       const std::u16string label = DoubledAmpersands(fenkappframework::ToMenuFontText(labels[i], language, 1));
       const std::u16string id = u"dynamicItem" + [](size_t n) {
@@ -224,7 +239,7 @@ CAbstractSynchronizeLinkCompoundContributionItem::GetContributionItems() {
       }(result.size());
       const sgutil::TMngPointer<appframework::IAction> action(new CSynchronizeLinkItemAction(
           label, id, GetItemImageDescriptor(), link, static_cast<uint32_t>(i), index, context->provider,
-          platform::kNoWindow));
+          shell));
       result.push_back(sgutil::TMngPointer<appframework::IContributionItem>(new appframework::CActionContributionItem(action)));
       m_entries.push_back({label, GetItemCommandId()});
     }

@@ -10,6 +10,7 @@
 
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/win32/menuitemtocontributionitemmapper.h"
+#include "appframework/win32/win32shell.h"
 #include "compositefixtures/compositefixtures.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/browserviewproxy.h"
@@ -17,6 +18,7 @@
 #include "partfakes.h"
 #include "platform/menu.h"
 #include "printfixture/printfixture.h"
+#include "workbenchfixture.h"
 #include "ure/records/documentindexcitations.h"
 #include "ureappframework/actions/synchronizelinkcompoundcontributionitem.h"
 #include "ureappframework/browser/activeeditor.h"
@@ -142,9 +144,9 @@ class CMenuItem : public CAbstractSynchronizeLinkCompoundContributionItem {
       appframework::CImageDescriptor::CreateFromImage({});
 };
 
-class SynchronizeLinkMenu : public ::testing::Test {
- protected:
-  SynchronizeLinkMenu() : session(fenksystem::kTestSessionName) {
+// An active daily-text editor over a document with Bible citations.
+struct SLinkMenuFixture {
+  SLinkMenuFixture() : session(fenksystem::kTestSessionName) {
     std::tm today{};
     today.tm_mday = 14;
     today.tm_mon = 11;
@@ -156,7 +158,7 @@ class SynchronizeLinkMenu : public ::testing::Test {
     index->language = 0x7FFF;
     SetActiveEditorLookup([this] { return sgutil::TMngPointer<appframework::IAdaptable>(editor); });
   }
-  ~SynchronizeLinkMenu() override { SetActiveEditorLookup({}); }
+  ~SLinkMenuFixture() { SetActiveEditorLookup({}); }
 
   printfixture::CPrintSession session;
   sgutil::TMngPointer<CBibleObjects> objects{new CBibleObjects};
@@ -164,6 +166,8 @@ class SynchronizeLinkMenu : public ::testing::Test {
   sgutil::TMngPointer<CLinkEditor> editor;
   CMenuItem item;
 };
+
+class SynchronizeLinkMenu : public ::testing::Test, public SLinkMenuFixture {};
 
 TEST_F(SynchronizeLinkMenu, ABibleCitationOfThreePassagesGivesOneFullyNamedEntryEach) {
   index->citations.emplace_back(43, 3, 16, 0, 0, 0);
@@ -265,6 +269,32 @@ TEST_F(SynchronizeLinkMenu, OneTargetOrNoCitationLinkKeepsTheMenuHiddenAndEmpty)
   SetActiveEditorLookup({});
   EXPECT_FALSE(item.IsVisible());
   EXPECT_TRUE(item.GetContributionItems().empty());
+}
+
+// In the workbench, the entries synchronize from the active window's frame.
+class SynchronizeLinkMenuInWorkbench : public appframework::workbenchtest::WorkbenchTest,
+                                       public SLinkMenuFixture {};
+
+TEST_F(SynchronizeLinkMenuInWorkbench, EveryEntrySendsFromTheActiveWindowsFrame) {
+  appframework::CPlatformUI::CreateWorkbench(nullptr, advisor);
+  const auto window = appframework::CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->GetShell(), nullptr);
+  const platform::WindowHandle frame = window->GetShell()->GetHandle();
+  ASSERT_NE(frame, platform::kNoWindow);
+  index->citations.emplace_back(43, 3, 16, 0, 0, 0);
+  index->citations.emplace_back(1, 1, 3, 0, 0, 0);
+  editor->links->links = {fenk::CTextLink(10, 30, 0, 0)};
+  editor->view.Place(12);
+  const auto items = item.GetContributionItems();
+  ASSERT_EQ(items.size(), 2u);
+  for (const auto& made : items) {
+    const auto* entry = dynamic_cast<appframework::CActionContributionItem*>(made.Get());
+    ASSERT_NE(entry, nullptr);
+    const auto action = entry->GetAction().DynamicCast<CSynchronizeLinkItemAction>();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->GetBrowserWindow(), frame);
+  }
 }
 
 }  // namespace
