@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
+#include "guiwindow/xdnddragprogram.h"
 #include "platform/display.h"
 #include "platform/filesystem.h"
 #include "platform/window.h"
@@ -98,142 +99,7 @@ TEST(FileDropTarget, ASyntheticDropReachesTheTopLevelsTarget) {
   EXPECT_EQ(GetFileDropTarget(window), nullptr);
 }
 
-// Another program dragging a file list: its window owns the drag's
-// selection and serves the list; it enters the window under the point,
-// offers one position, drops when the target accepts and leaves otherwise.
-class CDragProgram {
- public:
-  CDragProgram(const std::string& display, std::string uriList, int16_t x, int16_t y)
-      : m_uriList(std::move(uriList)), m_x(x), m_y(y) {
-    m_connection = xcb_connect(display.c_str(), nullptr);
-    m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-    m_window = xcb_generate_id(m_connection);
-    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t uriListType = Atom("text/uri-list");
-    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, Atom("XdndTypeList"), XCB_ATOM_ATOM, 32, 1,
-                        &uriListType);
-    xcb_set_selection_owner(m_connection, m_window, Atom("XdndSelection"), XCB_CURRENT_TIME);
-    xcb_flush(m_connection);
-  }
-  ~CDragProgram() {
-    if (m_thread.joinable()) m_thread.join();
-    xcb_disconnect(m_connection);
-  }
-  void Start() { m_thread = std::thread([this] { Run(); }); }
-
-  std::atomic<bool> done{false};
-  bool accepted = false;
-  bool finished = false;
-  bool finishedAccepted = false;
-  bool served = false;
-  bool foundTarget = false;
-
- private:
-  xcb_atom_t Atom(const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-  }
-  void Send(xcb_window_t to, const char* type, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4) {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = to;
-    message.type = Atom(type);
-    message.data.data32[0] = m_window;
-    message.data.data32[1] = d1;
-    message.data.data32[2] = d2;
-    message.data.data32[3] = d3;
-    message.data.data32[4] = d4;
-    xcb_send_event(m_connection, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    xcb_flush(m_connection);
-  }
-  // The top-level window under the point that says it takes drops.
-  xcb_window_t TargetAt() {
-    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-        m_connection, xcb_translate_coordinates(m_connection, m_screen->root, m_screen->root, m_x, m_y), nullptr);
-    const xcb_window_t child = reply != nullptr ? reply->child : xcb_window_t{XCB_NONE};
-    std::free(reply);
-    if (child == XCB_NONE) return XCB_NONE;
-    xcb_get_property_reply_t* aware = xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, child, Atom("XdndAware"), XCB_ATOM_ATOM, 0, 1), nullptr);
-    const bool takes = aware != nullptr && aware->type == XCB_ATOM_ATOM && xcb_get_property_value_length(aware) == 4;
-    std::free(aware);
-    return takes ? child : xcb_window_t{XCB_NONE};
-  }
-
-  void Run() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    xcb_window_t target = XCB_NONE;
-    while (target == XCB_NONE && std::chrono::steady_clock::now() < deadline) {
-      target = TargetAt();
-      if (target == XCB_NONE) std::this_thread::yield();
-    }
-    foundTarget = target != XCB_NONE;
-    if (!foundTarget) {
-      done = true;
-      return;
-    }
-    Send(target, "XdndEnter", 5u << 24, Atom("text/uri-list"), 0, 0);
-    Send(target, "XdndPosition", 0, (static_cast<uint32_t>(m_x) << 16) | static_cast<uint16_t>(m_y),
-         XCB_CURRENT_TIME, Atom("XdndActionCopy"));
-    while (std::chrono::steady_clock::now() < deadline) {
-      xcb_generic_event_t* event = xcb_poll_for_event(m_connection);
-      if (event == nullptr) {
-        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-        poll(&descriptor, 1, 100);
-        continue;
-      }
-      const uint8_t kind = event->response_type & 0x7F;
-      bool end = false;
-      if (kind == XCB_SELECTION_REQUEST) {
-        const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
-                            request->target, 8, static_cast<uint32_t>(m_uriList.size()), m_uriList.data());
-        xcb_selection_notify_event_t notify{};
-        notify.response_type = XCB_SELECTION_NOTIFY;
-        notify.requestor = request->requestor;
-        notify.selection = request->selection;
-        notify.target = request->target;
-        notify.property = request->property;
-        notify.time = request->time;
-        xcb_send_event(m_connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&notify));
-        xcb_flush(m_connection);
-        served = true;
-      } else if (kind == XCB_CLIENT_MESSAGE) {
-        const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
-        if (message->type == Atom("XdndStatus")) {
-          accepted = (message->data.data32[1] & 1) != 0;
-          if (accepted) {
-            Send(target, "XdndDrop", 0, XCB_CURRENT_TIME, 0, 0);
-          } else {
-            Send(target, "XdndLeave", 0, 0, 0, 0);
-            end = true;
-          }
-        } else if (message->type == Atom("XdndFinished")) {
-          finished = true;
-          finishedAccepted = (message->data.data32[1] & 1) != 0;
-          end = true;
-        }
-      }
-      std::free(event);
-      if (end) break;
-    }
-    done = true;
-  }
-
-  std::string m_uriList;
-  int16_t m_x;
-  int16_t m_y;
-  xcb_connection_t* m_connection = nullptr;
-  xcb_screen_t* m_screen = nullptr;
-  xcb_window_t m_window = 0;
-  std::thread m_thread;
-};
+using CDragProgram = testsupport::CXdndDragProgram;
 
 TEST(FileDropTarget, AnotherProgramDropsOneFileAndNotTwo) {
   testsupport::CTestDisplay display;
@@ -300,6 +166,54 @@ TEST(FileDropTarget, ADragWithinTheTargetsOwnLoopLeavesTheFirstDropAnswered) {
     EXPECT_TRUE(first.finishedAccepted);
   }
   EXPECT_EQ(target.dropped, (std::vector<std::u16string>{FromNativePath("/tmp/one.sgfav")}));
+  RevokeFileDropTarget(window);
+  DestroyWindow(window);
+}
+
+// A program that answers only after the window gave its drag up: its late
+// list reaches the window while the window waits for the next drag's list,
+// and must not pass for it.
+TEST(FileDropTarget, ALateListOfADragGivenUpDoesNotPassForTheNextDrags) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  const WindowHandle window =
+      CreateWindowEx(0, u"Static", u"drop here", kWsPopup | kWsVisible, 300, 300, 200, 200, kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(window, kNoWindow);
+  CRecordingTarget target;
+  ASSERT_TRUE(RegisterFileDropTarget(window, &target));
+  SyncDisplay();
+  CDragProgram slow(display.GetName(), "file:///tmp/slow.sgfav\r\n", 400, 400);
+  slow.holdRequest = true;
+  slow.Start();
+  // The window waits a while for the list, then refuses the drag.
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return slow.done.load(); }));
+  EXPECT_TRUE(slow.foundTarget);
+  EXPECT_FALSE(slow.accepted);
+  EXPECT_FALSE(slow.heldAnswered);
+  {
+    CDragProgram next(display.GetName(), "file:///tmp/next.sgfav\r\n", 400, 400);
+    // Asked for its list, the next program first lets the slow one answer.
+    next.beforeServing = [&] {
+      slow.releaseHeld = true;
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!slow.heldAnswered && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    };
+    next.Start();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return next.done.load(); }));
+    EXPECT_TRUE(slow.heldAnswered);
+    EXPECT_TRUE(next.served);
+    EXPECT_TRUE(next.finishedAccepted);
+    EXPECT_EQ(target.dropped, (std::vector<std::u16string>{FromNativePath("/tmp/next.sgfav")}));
+  }
+  // Later drags are answered as usual.
+  {
+    CDragProgram third(display.GetName(), "file:///tmp/third.sgfav\r\n", 400, 400);
+    third.Start();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return third.done.load(); }));
+    EXPECT_TRUE(third.finishedAccepted);
+    EXPECT_EQ(target.dropped, (std::vector<std::u16string>{FromNativePath("/tmp/third.sgfav")}));
+  }
   RevokeFileDropTarget(window);
   DestroyWindow(window);
 }

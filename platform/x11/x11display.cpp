@@ -19,6 +19,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -579,7 +580,6 @@ class X11Display final : public internal::DisplayBackend {
     m_xdndActionCopy = Atom("XdndActionCopy");
     m_xdndActionMove = Atom("XdndActionMove");
     m_textUriList = Atom("text/uri-list");
-    m_droppedFiles = Atom("_SG_DROPPED_FILES");
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(m_connection, &xcb_shape_id);
     m_shapeExtension = shape != nullptr && shape->present != 0;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(m_connection, &xcb_shm_id);
@@ -1509,12 +1509,43 @@ class X11Display final : public internal::DisplayBackend {
     return offered;
   }
 
+  // The property a file list is asked into. Each request takes a slot of
+  // its own, so that the answer of a drag given up (its source was slow)
+  // names another property than the answer of a later drag and cannot pass
+  // for it; a slot stays taken until its answer comes.
+  size_t TakeDropSlot() {
+    size_t slot = m_nextDropSlot;
+    for (size_t tried = 0; tried < kDropSlots && m_dropSlotAwaited[slot]; ++tried) slot = (slot + 1) % kDropSlots;
+    // All slots awaited (a source that never answers): the oldest is reused.
+    m_nextDropSlot = (slot + 1) % kDropSlots;
+    if (m_dropSlots[slot] == XCB_ATOM_NONE) {
+      const std::string name = "_SG_DROPPED_FILES_" + std::to_string(slot);
+      m_dropSlots[slot] = Atom(name.c_str());
+    }
+    m_dropSlotAwaited[slot] = true;
+    return slot;
+  }
+
+  // A file list answered after its drag was given up: the slot is free
+  // again and the list is not kept on the window.
+  void LateDropAnswer(const xcb_selection_notify_event_t* notify) {
+    for (size_t slot = 0; slot < kDropSlots; ++slot) {
+      if (m_dropSlots[slot] == XCB_ATOM_NONE || m_dropSlots[slot] != notify->property) continue;
+      m_dropSlotAwaited[slot] = false;
+      xcb_delete_property(m_connection, notify->requestor, notify->property);
+      xcb_flush(m_connection);
+    }
+  }
+
   // Asks the source for its file list (once a drag) and waits a while for
   // it; events of other windows that come meanwhile wait for the loop.
   void FetchDroppedFiles(xcb_timestamp_t time) {
     if (m_incoming.fetched) return;
     m_incoming.fetched = true;
-    xcb_convert_selection(m_connection, m_incoming.window, m_xdndSelection, m_textUriList, m_droppedFiles, time);
+    const size_t slot = TakeDropSlot();
+    const xcb_atom_t property = m_dropSlots[slot];
+    xcb_delete_property(m_connection, m_incoming.window, property);
+    xcb_convert_selection(m_connection, m_incoming.window, m_xdndSelection, m_textUriList, property, time);
     xcb_flush(m_connection);
     const auto deadline = std::chrono::steady_clock::now() + kXdndAnswerTime;
     std::deque<xcb_generic_event_t*> others;
@@ -1525,9 +1556,21 @@ class X11Display final : public internal::DisplayBackend {
       if ((event->response_type & 0x7F) == XCB_SELECTION_NOTIFY) {
         const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
         if (notify->requestor == m_incoming.window && notify->selection == m_xdndSelection) {
-          converted = notify->property != XCB_ATOM_NONE;
-          std::free(event);
-          break;
+          // A refusal names no property: it is taken as this request's
+          // when it carries the request's time. Refusing a drop is safe;
+          // taking another drag's files is not.
+          if (notify->property == property ||
+              (notify->property == XCB_ATOM_NONE && notify->time == time && notify->target == m_textUriList)) {
+            converted = notify->property != XCB_ATOM_NONE;
+            m_dropSlotAwaited[slot] = false;
+            std::free(event);
+            break;
+          }
+          if (notify->property != XCB_ATOM_NONE) {
+            LateDropAnswer(notify);
+            std::free(event);
+            continue;
+          }
         }
       }
       others.push_back(event);
@@ -1539,7 +1582,7 @@ class X11Display final : public internal::DisplayBackend {
     if (converted) {
       xcb_get_property_reply_t* reply = xcb_get_property_reply(
           m_connection,
-          xcb_get_property(m_connection, 1, m_incoming.window, m_droppedFiles, XCB_GET_PROPERTY_TYPE_ANY, 0,
+          xcb_get_property(m_connection, 1, m_incoming.window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
                            kMaxDroppedBytes / 4),
           nullptr);
       // A list sent in pieces (INCR) or cut off by the limit is not taken:
@@ -1693,6 +1736,11 @@ class X11Display final : public internal::DisplayBackend {
       case XCB_SELECTION_REQUEST:
         ServeSelection(reinterpret_cast<const xcb_selection_request_event_t*>(event));
         return;
+      case XCB_SELECTION_NOTIFY: {
+        const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+        if (notify->selection == m_xdndSelection && notify->property != XCB_ATOM_NONE) LateDropAnswer(notify);
+        return;
+      }
       case XCB_CLIENT_MESSAGE: {
         const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
         if (message->format == 32 && (message->type == m_xdndEnter || message->type == m_xdndPosition ||
@@ -1953,7 +2001,12 @@ class X11Display final : public internal::DisplayBackend {
   xcb_atom_t m_xdndActionCopy = XCB_ATOM_NONE;
   xcb_atom_t m_xdndActionMove = XCB_ATOM_NONE;
   xcb_atom_t m_textUriList = XCB_ATOM_NONE;
-  xcb_atom_t m_droppedFiles = XCB_ATOM_NONE;
+  // The properties that dropped file lists are asked into, made with
+  // their first use, and whether a request for one is still unanswered.
+  static constexpr size_t kDropSlots = 4;
+  std::array<xcb_atom_t, kDropSlots> m_dropSlots{};
+  std::array<bool, kDropSlots> m_dropSlotAwaited{};
+  size_t m_nextDropSlot = 0;
   // The drag of another program over one of the windows with a file drop
   // target; source 0 while there is none.
   struct IncomingDrag {

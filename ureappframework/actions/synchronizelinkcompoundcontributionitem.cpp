@@ -6,6 +6,10 @@
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/win32/menuitemtocontributionitemmapper.h"
+#include "appframework/win32/win32shell.h"
+#include "appframework/workbench/iworkbench.h"
+#include "appframework/workbench/iworkbenchwindow.h"
+#include "appframework/workbench/platformui.h"
 #include "fenkappframework/systemfonttext.h"
 #include "fenkapputil/bibleversetable.h"
 #include "fenkboimp/biblecitation.h"
@@ -16,6 +20,8 @@
 #include "sgutil/core/exception.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/collections/ipublicationcollection.h"
+#include "ure/config/iresearchconfiguration.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
 #include "ure/ureexceptions.h"
@@ -98,6 +104,35 @@ fenk::CFENKString Describe(ureapputil::IResearchObjectsProvider& provider, const
   return text;
 }
 
+// The Bible whose language names the passages of a Bible citation link: the
+// preferred one, unless the citation lies in a Bible (the shown document or
+// the one the link's text belongs to is of publication class 2) whose own
+// publication can be had.
+sgutil::TMngPointer<ure::IBiblePublication> CitationBible(const fenk::CTextLink& link, ure::IDocumentIndex& index,
+                                                         ureapputil::IResearchObjectsProvider& provider) {
+  constexpr uint16_t kBibleClass = 2;
+  sgutil::TMngPointer<ure::IBiblePublication> bible = provider.GetPreferredBible();
+  const ure::CDocumentTextReference reference = index.MakeTextReference(
+      static_cast<int32_t>(link.GetStart()), static_cast<int32_t>(link.GetEnd() - link.GetStart()));
+  if (reference.GetDocument() == -1 || reference.GetPublication() == -1 || reference.GetCollection() == 0) {
+    return bible;
+  }
+  const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = provider.GetResearchConfiguration();
+  const sgutil::TMngPointer<ure::IPublicationCollection> collection =
+      configuration != nullptr ? configuration->GetCollection(reference.GetCollection())
+                               : sgutil::TMngPointer<ure::IPublicationCollection>();
+  if (collection == nullptr) return bible;
+  bool inBible = index.GetDocumentProperty12() == kBibleClass;
+  if (!inBible) {
+    const sgutil::TMngPointer<ure::IDocumentIndex> referenced = provider.GetDocumentIndex(reference);
+    inBible = referenced != nullptr && referenced->GetDocumentProperty12() == kBibleClass;
+  }
+  if (!inBible) return bible;
+  sgutil::TMngPointer<ure::IBiblePublication> own;
+  collection->GetBiblePublication(own, static_cast<uint32_t>(reference.GetPublication()));
+  return own != nullptr ? own : bible;
+}
+
 // The FENK labels of the link's targets, one per target in target order;
 // empty when the link has at most one.
 std::vector<fenk::CFENKString> TargetLabels(const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
@@ -108,7 +143,7 @@ std::vector<fenk::CFENKString> TargetLabels(const fenk::CTextLink& link, const s
       const std::vector<fenk::CBibleCitation> targets = GetBibleCitationSynchronizeTargets(link, index.Get());
       if (targets.size() < 2) break;
       uint16_t bibleLanguage = index->GetLanguage();
-      if (const auto bible = provider.GetPreferredBible(); bible != nullptr) bibleLanguage = bible->GetLanguage();
+      if (const auto bible = CitationBible(link, *index, provider); bible != nullptr) bibleLanguage = bible->GetLanguage();
       const auto formatter = fenk::CreateELQBibleCitationFormatter(bibleLanguage, 0, false, false);
       for (const fenk::CBibleCitation& citation : targets) {
         fenk::CFENKString text;
@@ -159,6 +194,16 @@ std::vector<fenk::CFENKString> TargetLabels(const fenk::CTextLink& link, const s
   return labels;
 }
 
+// The frame of the active workbench window, which sends the entries'
+// synchronization; none without a workbench.
+platform::WindowHandle ActiveShellWindow() {
+  const sgutil::TMngPointer<appframework::IWorkbench> workbench = appframework::CPlatformUI::GetWorkbench();
+  if (workbench == nullptr) return platform::kNoWindow;
+  const sgutil::TMngPointer<appframework::IWorkbenchWindow> window = workbench->GetActiveWorkbenchWindow();
+  appframework::ext::win32::CWin32Shell* shell = window != nullptr ? window->GetShell() : nullptr;
+  return shell != nullptr ? shell->GetHandle() : platform::kNoWindow;
+}
+
 std::u16string DoubledAmpersands(const std::u16string& text) {
   std::u16string out;
   for (const char16_t c : text) {
@@ -185,6 +230,7 @@ CAbstractSynchronizeLinkCompoundContributionItem::GetContributionItems() {
   try {
     if (const auto library = context->provider->GetLibrary(); library != nullptr) language = library->GetLanguage();
     const std::vector<fenk::CFENKString> labels = TargetLabels(link, index, *context->provider, language);
+    const platform::WindowHandle shell = labels.empty() ? platform::kNoWindow : ActiveShellWindow();
     for (size_t i = 0; i < labels.size(); ++i) {
       const std::u16string label = DoubledAmpersands(fenkappframework::ToMenuFontText(labels[i], language, 1));
       const std::u16string id = u"dynamicItem" + [](size_t n) {
@@ -193,7 +239,7 @@ CAbstractSynchronizeLinkCompoundContributionItem::GetContributionItems() {
       }(result.size());
       const sgutil::TMngPointer<appframework::IAction> action(new CSynchronizeLinkItemAction(
           label, id, GetItemImageDescriptor(), link, static_cast<uint32_t>(i), index, context->provider,
-          platform::kNoWindow));
+          shell));
       result.push_back(sgutil::TMngPointer<appframework::IContributionItem>(new appframework::CActionContributionItem(action)));
       m_entries.push_back({label, GetItemCommandId()});
     }

@@ -1,6 +1,8 @@
 #include "ureappframework/browser/researcheditorinputs.h"
 
+#include "appframework/actions/imagedescriptor.h"
 #include "appframework/widgets/locale.h"
+#include "appframework/win32/mfcimagelistimage.h"
 #include "appframework/widgets/resourcebundle.h"
 #include "fenkappframework/systemfonttext.h"
 #include "fenkbase/document/document.h"
@@ -10,6 +12,7 @@
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/multimedia/imultimediamanager.h"
+#include "ureappshare/publicationiconlists.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace ureappframework {
@@ -398,6 +401,13 @@ bool CDailyTextEditorInput::Equals(appframework::IEditorInput* other) {
          daily->m_date.tm_mday == m_date.tm_mday && daily->m_date.tm_mon == m_date.tm_mon &&
          daily->m_date.tm_year == m_date.tm_year && daily->m_first == m_first && daily->m_second == m_second &&
          daily->m_third == m_third;
+}
+
+sgutil::TMngPointer<appframework::CImageDescriptor> CDailyTextEditorInput::GetImageDescriptor() {
+  auto* image = new appframework::ext::win32::CMFCOwnedImageListImage(0);
+  const sgutil::TMngPointer<appframework::CImage> held(image);
+  ureappshare::CreateDocumentImageList(image->GetOwnImageList(), false);
+  return appframework::CImageDescriptor::CreateFromImage(held);
 }
 
 std::u16string CDailyTextEditorInput::GetName() {

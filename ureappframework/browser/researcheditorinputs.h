@@ -300,6 +300,9 @@ class CDailyTextEditorInput : public CResearchEditorInput {
   // A day's text is composed when shown: there is no stored content.
   bool Exists() override { return false; }
   bool Equals(appframework::IEditorInput* other) override;
+  // A new descriptor of the first picture of a new small publication list
+  // that the image owns; a list that cannot be made leaves it empty.
+  sgutil::TMngPointer<appframework::CImageDescriptor> GetImageDescriptor() override;
   // Made once, in the library's language.
   std::u16string GetName() override;
   ResearchObjectsPointer GetResearchObjectsProvider() const { return m_provider; }

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "appframework/actions/action.h"
+#include "appframework/win32/mfcimagelistimage.h"
 #include "commandfakes.h"
 #include "queryfakes/queryfakes.h"
 #include "ure/references/publicationcitationinfo.h"
@@ -223,6 +224,31 @@ TEST(DailyTextEditorInput, ADayIsNamedOnceAndIsNeverStored) {
   EXPECT_EQ(morning.GetAdapter(typeid(CDailyTextEditorInput)), static_cast<void*>(&morning));
   EXPECT_NE(morning.GetAdapter(typeid(appframework::IEditorInput)), nullptr);
   EXPECT_EQ(morning.GetAdapter(typeid(IResearchDocumentReferenceEditorInput)), nullptr);
+
+  // Another day, other values or other research objects name other content.
+  const ResearchObjectsPointer objects(new content_fakes::CObjects);
+  std::tm tomorrow = day;
+  tomorrow.tm_mday = 15;
+  CDailyTextEditorInput otherDay({}, tomorrow, 0, 0, 0);
+  CDailyTextEditorInput otherValue({}, day, 0, 0, 1);
+  CDailyTextEditorInput otherObjects(objects, day, 0, 0, 0);
+  EXPECT_FALSE(morning.Equals(&otherDay));
+  EXPECT_FALSE(morning.Equals(&otherValue));
+  EXPECT_FALSE(morning.Equals(&otherObjects));
+  EXPECT_TRUE(otherObjects.Equals(&otherObjects));
+
+  // The tab shows the first picture of the small publication list; each
+  // descriptor has a list of its own.
+  const auto descriptor = morning.GetImageDescriptor();
+  ASSERT_NE(descriptor, nullptr);
+  const auto image = descriptor->CreateImage().DynamicCast<appframework::ext::win32::CMFCOwnedImageListImage>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetIndex(), 0);
+  EXPECT_EQ(image->GetOwnImageList().GetImageCount(), 22);
+  EXPECT_EQ(image->GetOwnImageList().GetImageSize().x, 16);
+  const auto again = morning.GetImageDescriptor()->CreateImage().DynamicCast<appframework::ext::win32::CMFCOwnedImageListImage>();
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(&again->GetOwnImageList(), &image->GetOwnImageList());
 }
 
 }  // namespace

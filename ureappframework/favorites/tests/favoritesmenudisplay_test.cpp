@@ -1,6 +1,7 @@
 // On a real display: the Favorites pop-up of a frame's menu bar over a
 // fixture folder, opened by a click on the bar as the user would, and
-// photographed while it waits for a choice.
+// photographed while it waits for a choice; a favorites file dragged onto
+// the frame by another program opens.
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,26 @@
 #include "favoritesactionfakes.h"
 #include "fenksystem/conversionsystem.h"
 #include "guiwindow/testdisplay.h"
+#include "guiwindow/xdnddragprogram.h"
 #include "platform/display.h"
 #include "platform/menu.h"
 #include "platform/screen.h"
+#include "platform/utf.h"
 #include "platform/window.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/menubar.h"
 #include "sgctls/controls/popupmenu.h"
+#include "sgctls/controls/simplecontrols.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ureappframework/favorites/favoritesmanager.h"
+#include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/browser/standinpage.h"
 #include "ureappframework/favorites/favoritesmenu.h"
+#include "ureappframework/favorites/favoritesuimanager.h"
+#include "ureappframework/favorites/researchfavoritesdroptarget.h"
+#include "ureapputil/favorites/favoritefile.h"
 
 namespace ureappframework::favorites::win32 {
 namespace favoritesmenudisplay_test {
@@ -105,6 +115,84 @@ TEST(FavoritesMenuDisplay, TheFavoritesPopupShowsTheFolder) {
   platform::SetMenu(frame.GetHandle(), platform::kNoMenu);
   platform::DestroyMenu(bar);
   platform::DestroyWindow(frame.GetHandle());
+}
+
+// An editor of the stand-in page that keeps the input it opened with.
+class COpenedEditor : public IStandInEditor {
+ public:
+  explicit COpenedEditor(sgutil::TMngPointer<appframework::IEditorInput> input) : m_input(std::move(input)) {}
+  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
+  void Activate() override {}
+
+ private:
+  sgutil::TMngPointer<appframework::IEditorInput> m_input;
+};
+
+// A file manager of another program drags one favorites file onto the
+// frame: the drop reaches the frame's favorites drop target, which opens
+// the favorite's document in an editor; two files at once open nothing.
+TEST(FavoritesMenuDisplay, AFavoriteDroppedByAnotherProgramOpens) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  fenksystem::CConversionFENKSystem system;
+  testenvironment::CTemporaryFolder folder;
+  auto* library = new favoritefixtures::CFavoriteLibrary("Psalm one\nAmen");
+  const sgutil::TMngPointer<favoritestest::CActionObjects> objects(new favoritestest::CActionObjects(library));
+  ureapputil::CFavoriteFile favorite;
+  favorite.Create(folder.Windows("Psalm 1.sgfav"), *library, 0, favoritefixtures::kFavoriteDocumentId, 2, 4, {});
+  std::vector<sgutil::TMngPointer<appframework::IEditorInput>> opened;
+  SetActiveEditorLookup({});
+  CStandInPage::GetInstance().CloseAllEditors();
+  CStandInPage::GetInstance().RegisterEditor(u"editor", [&](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+    opened.push_back(input);
+    return sgutil::TMngPointer<IStandInEditor>(new COpenedEditor(input));
+  });
+  const platform::WindowHandle frame = platform::CreateWindowEx(
+      0, u"Static", u"Favoriten", platform::kWsPopup | platform::kWsVisible, 300, 300, 260, 120, platform::kNoWindow,
+      0, 0, nullptr);
+  ASSERT_NE(frame, platform::kNoWindow);
+  // The frame names what opened, for the picture.
+  controls::CStaticText caption;
+  ASSERT_TRUE(caption.CreateControl(0, platform::kWsChild | platform::kWsVisible, {8, 8, 252, 32}, frame, 1,
+                                    u"Favoriten hierher ziehen"));
+  {
+    CResearchFavoritesOleDropTarget target(frame, objects, u"editor");
+    ASSERT_TRUE(target.IsRegistered());
+    platform::SyncDisplay();
+    const std::string uri = testsupport::FileUri(folder.Native("Psalm 1.sgfav"));
+    {
+      testsupport::CXdndDragProgram other(display.GetName(), uri + "\r\n" + uri + "\r\n", 400, 350);
+      other.Start();
+      EXPECT_TRUE(testsupport::PumpUntil([&] { return other.done.load(); }));
+      EXPECT_TRUE(other.foundTarget);
+      EXPECT_FALSE(other.accepted) << "two files";
+      EXPECT_TRUE(opened.empty());
+    }
+    {
+      testsupport::CXdndDragProgram other(display.GetName(), uri + "\r\n", 400, 350);
+      other.Start();
+      EXPECT_TRUE(testsupport::PumpUntil([&] { return other.done.load(); }));
+      EXPECT_TRUE(other.served);
+      EXPECT_TRUE(other.accepted);
+      EXPECT_TRUE(other.finishedAccepted);
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    auto* reference = dynamic_cast<IResearchDocumentReferenceEditorInput*>(opened[0].Get());
+    ASSERT_NE(reference, nullptr);
+    // The favorite's document, at the place the favorite keeps.
+    EXPECT_EQ(reference->GetDocumentReference().GetDocument(), static_cast<int32_t>(favoritefixtures::kFavoriteDocumentNumber));
+    EXPECT_EQ(reference->GetDocumentReference().GetTextStart(), 2);
+    const std::string place = "Geöffnet: Dokument " + std::to_string(reference->GetDocumentReference().GetDocument()) +
+                              ", Stelle " + std::to_string(reference->GetDocumentReference().GetTextStart());
+    platform::SetWindowText(caption.GetHandle(), platform::FromUtf8(place));
+    const platform::Image shot = testsupport::ReadDisplayedWindowWhenPainted(frame);
+    EXPECT_GT(shot.width, 0u);
+    testsupport::SaveSurface("favorites-drop-target", shot);
+  }
+  CStandInPage::GetInstance().RegisterEditor(u"editor", {});
+  CStandInPage::GetInstance().CloseAllEditors();
+  platform::DestroyWindow(frame);
 }
 
 }  // namespace
