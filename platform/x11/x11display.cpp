@@ -1186,9 +1186,12 @@ class X11Display final : public internal::DisplayBackend {
   }
 
   bool OfferClipboard(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
+    // Every format the clipboard holds, in the order it was set; those
+    // without a target are left out by the offer.
     std::vector<uint32_t> formats;
-    for (const uint32_t format : {kCfUnicodeText, RtfFormat()}) {
-      if (IsClipboardFormatAvailable(format)) formats.push_back(format);
+    for (uint32_t format = EnumClipboardFormats(0); format != 0 && formats.size() < 256;
+         format = EnumClipboardFormats(format)) {
+      formats.push_back(format);
     }
     return Offer(requestor, property, target, formats,
                  [](void*, uint32_t format) { return ClipboardBytes(format); }, nullptr);
