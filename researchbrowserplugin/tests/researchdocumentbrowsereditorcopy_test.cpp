@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -18,15 +25,23 @@
 #include "fenkbase/styles/autojustifyingstyleinfo.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenksystem/sessionunit.h"
+#include "guiwindow/testdisplay.h"
+#include "guiwindow/windowdriver.h"
+#include "pdfcheck/pdfcheck.h"
 #include "platform/clipboard.h"
+#include "platform/messagequeue.h"
+#include "platform/printer.h"
 #include "platform/screen.h"
 #include "printfixture/printfixture.h"
 #include "queryfakes/queryfakes.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
+#include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "sgappshare/applicationprinter.h"
 #include "sgutil/core/exception.h"
+#include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ure/ureexceptions.h"
 #include "ureappframework/browser/researcheditorinputs.h"
@@ -94,7 +109,8 @@ class CGenesisIndex : public compositefixtures::CMemoryIndex {
   }
 };
 
-// Formats a range citation as "Genesis <start>-<end>".
+// Formats a range citation as "Genesis <start>-<end>", in FENK codes as
+// the library's librarian does.
 class CRangeLibrarian : public queryfakes::CScriptedLibrarian {
  public:
   CRangeLibrarian() : CScriptedLibrarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {
@@ -104,12 +120,13 @@ class CRangeLibrarian : public queryfakes::CScriptedLibrarian {
                                  ure::IPublicationCitationFormatter&, bool,
                                  ure::IPublicationCollectionObjectsProvider*) override {
     const auto& references = citation.GetTextReferences();
-    text = u"Genesis";
+    std::u16string unicode = u"Genesis";
     if (!references.empty()) {
       const int32_t start = references.front().GetTextStart();
       const int32_t end = start + references.front().GetTextLength();
-      text += u" " + CFakeProvider::Number(start) + u"-" + CFakeProvider::Number(end);
+      unicode += u" " + CFakeProvider::Number(start) + u"-" + CFakeProvider::Number(end);
     }
+    text = Fenk(unicode);
     return text;
   }
 };
@@ -289,6 +306,7 @@ class DocumentEditorCopy : public plugintest::PluginTest {
     platform::SetKeyDown(platform::kVkShift, false);
     if (editor != nullptr) editor->Dispose();
     editor.reset();
+    host.reset();
     SetExtractProviderMaker({});
     CResearchDocumentBrowserEditor::SetDocumentPrintingMaker({});
   }
@@ -300,8 +318,14 @@ class DocumentEditorCopy : public plugintest::PluginTest {
     });
     input.Reset(new ureappframework::CExtractEditorInput({}, {}, false));
     editor = std::make_unique<CResearchDocumentBrowserEditor>();
-    editor->Init(host.Site(), input);
-    editor->CreatePartControl(&host.composite);
+    editor->Init(Host().Site(), input);
+    editor->CreatePartControl(&Host().composite);
+  }
+
+  // Made on first use: a test on the display opens the display first.
+  editorfakes::CEditorHost& Host() {
+    if (host == nullptr) host = std::make_unique<editorfakes::CEditorHost>();
+    return *host;
   }
 
   // Paragraphs 2 and 3 (from 1), without the paragraph end of the third.
@@ -329,7 +353,7 @@ class DocumentEditorCopy : public plugintest::PluginTest {
   sgutil::TMngPointer<CGenesisDocument> document;
   sgutil::TMngPointer<ureappframework::content_fakes::CObjects> objects{new ureappframework::content_fakes::CObjects};
   sgutil::TMngPointer<CGenesisProvider> provider;
-  editorfakes::CEditorHost host;
+  std::unique_ptr<editorfakes::CEditorHost> host;
   sgutil::TMngPointer<appframework::IEditorInput> input;
   std::unique_ptr<CResearchDocumentBrowserEditor> editor;
 };
@@ -572,8 +596,8 @@ TEST_F(DocumentEditorCopy, AFileOpenedByPathCopiesWithCaptionAndPrints) {
   const sgutil::TMngPointer<appframework::IEditorInput> path(
       new editorfakes::CPathInput(folder.Windows("genesis.fenk")));
   editor = std::make_unique<CResearchDocumentBrowserEditor>();
-  editor->Init(host.Site(), path);
-  editor->CreatePartControl(&host.composite);
+  editor->Init(Host().Site(), path);
+  editor->CreatePartControl(&Host().composite);
   // "In the": two words.
   editor->GetBrowserView()->SetSelection(0, 12, false, false);
   for (const SCopyRow& row : CopyRows()) {
@@ -628,10 +652,10 @@ TEST_F(DocumentEditorCopy, ThePrintTitleIsTheCitationOfTheSelectionOrOfTheWholeD
   editor->Print();
   ASSERT_EQ(CRecordingPrinting::records.size(), 2u);
   const std::u16string range = u"Genesis " + CFakeProvider::Number(starts[1]) + u"-" + CFakeProvider::Number(starts[3] - 2);
-  EXPECT_EQ(CRecordingPrinting::records[0].title, range);
+  EXPECT_EQ(CRecordingPrinting::records[0].title, Fenk(range));
   // The selection goes to the service as it lies, end first.
   EXPECT_EQ(CRecordingPrinting::records[0].start, static_cast<uint32_t>(starts[3] - 2));
-  EXPECT_EQ(CRecordingPrinting::records[1].title, u"Genesis 0-" + CFakeProvider::Number(starts.back()));
+  EXPECT_EQ(CRecordingPrinting::records[1].title, Fenk(u"Genesis 0-" + CFakeProvider::Number(starts.back())));
   // The service's windows get the plug-in's texts.
   EXPECT_EQ(CRecordingPrinting::records[0].texts.previewTitle, u"Seitenansicht");
   EXPECT_EQ(CRecordingPrinting::records[0].texts.progressBarId, 1149);
@@ -671,6 +695,149 @@ TEST_F(DocumentEditorCopy, PreviewAndPageSetupSaveThePageSettingsOnlyWhenTheyRep
   // The preview after the change starts from the new settings.
   editor->PrintPreview();
   EXPECT_EQ(CRecordingPrinting::records.back().setup.columns, 2);
+}
+
+// --- on a display: other programs paste the copies, the file printer
+// prints, the preview shows ---
+
+// What a command prints while this thread pumps its messages, so that this
+// process can answer the command's clipboard requests.
+std::string RunWhilePumping(const std::string& command) {
+  std::atomic<bool> done = false;
+  std::string output;
+  std::thread runner([&] {
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+      pclose(pipe);
+    }
+    done = true;
+  });
+  testsupport::PumpUntil([&] { return done.load(); });
+  runner.join();
+  return output;
+}
+
+std::string Paste(const std::string& display, const std::string& target, const std::string& filter = {}) {
+  return RunWhilePumping("DISPLAY='" + display + "' timeout 60 xclip -o -selection clipboard -t '" + target +
+                         "' 2>/dev/null" + filter);
+}
+
+bool Installed(const char* program) {
+  return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST_F(DocumentEditorCopy, OtherProgramsPasteTheCopiesOfTheEditorOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  if (!Installed("xclip")) GTEST_SKIP() << "xclip is missing";
+  ASSERT_TRUE(display.Open());
+  Open();
+  SelectSecondAndThird();
+  editor->Copy();
+  const std::string targets = Paste(display.GetName(), "TARGETS");
+  for (const char* target : {"text/rtf", "UTF8_STRING", "FenkCodeFormat"}) {
+    EXPECT_NE(targets.find(target), std::string::npos) << targets;
+  }
+  const std::string text = Paste(display.GetName(), "UTF8_STRING");
+  EXPECT_TRUE(Holds(text, "In the beginning God created")) << text;
+  EXPECT_TRUE(Holds(text, "upon the face of the deep.")) << text;
+  if (Installed("unrtf")) {
+    const std::string rtf = Paste(display.GetName(), "text/rtf", " | unrtf --text 2>/dev/null");
+    EXPECT_TRUE(Holds(rtf, "In the beginning God created")) << rtf;
+    EXPECT_TRUE(Holds(rtf, "upon the face of the deep")) << rtf;
+  }
+
+  editor->CopyResearchHyperLink();
+  const std::string link = Paste(display.GetName(), "UTF8_STRING");
+  EXPECT_TRUE(link.starts_with("rslink:?")) << link;
+  EXPECT_TRUE(Holds(link, "beginpar=2&")) << link;
+
+  // A copy of more than 2 MiB arrives whole.
+  std::u16string paragraph;
+  while (paragraph.size() < 4000) paragraph += u"And the evening and the morning were the first day. ";
+  std::u16string large;
+  for (int i = 0; i < 560; ++i) large += fenk::WStringToFENK(paragraph, 0, 0) + kParagraphEnd;
+  editor->Dispose();
+  editor.reset();
+  document.Reset(new CGenesisDocument(large, 27));
+  const auto styles = provider->styles;
+  provider.Reset(new CGenesisProvider(document.DynamicCast<fenk::IDocument>()));
+  provider->styles = styles;
+  Open();
+  editor->GetBrowserView()->SetSelection(0, static_cast<int32_t>(large.size() * 2), false, false);
+  editor->CopyUnicode();
+  const std::u16string copied = ReadClipboard().Unicode();
+  ASSERT_GT(copied.size(), size_t{2} << 20);
+  const std::string pasted = Paste(display.GetName(), "UTF8_STRING");
+  EXPECT_EQ(pasted.size(), copied.size());
+  EXPECT_TRUE(pasted == std::string(copied.begin(), copied.end())) << "the pasted text differs from the copy";
+}
+
+TEST_F(DocumentEditorCopy, TheFilePrinterPrintsTheSelectionUnderItsCitationAndThePreviewShows) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  if (!Installed("pdftotext") || !Installed("pdfinfo")) GTEST_SKIP() << "the PDF tools are missing";
+  ASSERT_TRUE(display.Open());
+  CResearchDocumentBrowserEditor::SetDocumentPrintingMaker({});
+  Put(u"PrinterTextFont", std::u16string(u"DejaVu Sans"));
+  // An inch of margin all round, on A4.
+  for (const char16_t* margin : {u"TopMargin", u"LeftMargin", u"BottomMargin", u"RightMargin"}) {
+    Instance()->PutDouble(margin, 723);
+  }
+  Put(u"PrintPaperSizeID", 9);
+  Put(u"PrintColumnCount", 1);
+  Put(u"PrintOrientation", 1);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("sg-editor-print-" + std::to_string(::getpid()) + ".pdf")).string();
+  std::filesystem::remove(path);
+  platform::PrinterSettings file;
+  file.outputFile = path;
+  sgappshare::CApplicationPrinter::SetSettings(file);
+  Open();
+  platform::MoveWindow(Host().composite.GetHWND(), 0, 0, 640, 480, true);
+  editor->Size(sggui::CSize(640, 480));
+
+  SelectSecondAndThird();
+  editor->PrintDirect();
+  const std::string selected = pdfcheck::Text(path);
+  EXPECT_TRUE(Holds(selected, "In the beginning God created")) << selected;
+  EXPECT_TRUE(Holds(selected, "face of the deep")) << selected;
+  EXPECT_FALSE(Holds(selected, "Let there be light")) << selected;
+  const std::string range = "Genesis " + std::to_string(starts[1]) + "-" + std::to_string(starts[3] - 2);
+  EXPECT_TRUE(pdfcheck::Title(path).ends_with(range)) << pdfcheck::Title(path);
+
+  std::filesystem::remove(path);
+  editor->GetBrowserView()->SetSelection(starts[1], starts[1], false, false);
+  editor->PrintDirect();
+  const std::string whole = pdfcheck::Text(path);
+  EXPECT_TRUE(Holds(whole, "The First Book of Moses")) << whole;
+  EXPECT_TRUE(Holds(whole, "Let there be light")) << whole;
+  EXPECT_TRUE(pdfcheck::Title(path).ends_with("Genesis 0-" + std::to_string(starts.back()))) << pdfcheck::Title(path);
+  std::filesystem::remove(path);
+
+  // The preview, closed without a change: the preferences stay as they are.
+  const auto store = CResearchBrowserPluginPreferencesUtil::GetInstance().GetPreferenceStore();
+  ASSERT_NE(store, nullptr);
+  const std::vector<std::u16string> keys{u"PrintPaperSizeID", u"TopMargin",        u"LeftMargin",
+                                         u"BottomMargin",     u"RightMargin",      u"PrintColumnCount",
+                                         u"PrintOrientation", u"LineBetweenColumns"};
+  std::vector<std::u16string> before;
+  for (const std::u16string& key : keys) before.push_back(Instance()->Get(key, u"<none>"));
+  platform::Image shown;
+  {
+    const testsupport::CWindowDriver driver(u"Seitenansicht", [&](platform::WindowHandle found) {
+      shown = testsupport::ReadDisplayedWindowWhenPainted(found);
+      platform::PostMessage(found, platform::kWmClose, 0, 0);
+    });
+    editor->PrintPreview();
+    EXPECT_TRUE(testsupport::CWindowDriver::Seen());
+  }
+  for (size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(Instance()->Get(keys[i], u"<none>"), before[i]) << std::string(keys[i].begin(), keys[i].end());
+  }
+  std::cout << testsupport::SaveSurface("research-document-editor-print-preview", shown) << "\n";
+  EXPECT_GT(shown.width, 100u);
 }
 
 }  // namespace
