@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
+#include "researchbrowserplugin/tests/researchlinkplacefuzzing.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "sgappshare/applicationprinter.h"
 #include "sgutil/core/exception.h"
@@ -695,6 +697,17 @@ TEST_F(DocumentEditorCopy, PreviewAndPageSetupSaveThePageSettingsOnlyWhenTheyRep
   // The preview after the change starts from the new settings.
   editor->PrintPreview();
   EXPECT_EQ(CRecordingPrinting::records.back().setup.columns, 2);
+}
+
+// Seeded inputs through the fuzz target's body: links made over index
+// segments that start and end anywhere stay in the text.
+TEST(ResearchLinkPlace, RandomSelectionsOverRandomIndexSegmentsStayInTheText) {
+  std::mt19937 random(106);
+  for (int run = 0; run < 3000; ++run) {
+    std::vector<uint8_t> input(random() % 400);
+    for (uint8_t& byte : input) byte = static_cast<uint8_t>(random());
+    ASSERT_EQ(linkfuzzing::RunResearchLinkPlace(input.data(), input.size()), 0) << "run " << run;
+  }
 }
 
 // --- on a display: other programs paste the copies, the file printer
