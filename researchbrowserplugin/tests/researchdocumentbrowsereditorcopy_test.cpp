@@ -736,6 +736,21 @@ std::string Paste(const std::string& display, const std::string& target, const s
                          "' 2>/dev/null" + filter);
 }
 
+// The text with every run of blanks and line breaks as one space: lines
+// break where the page's width says.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f';
+    if (!blank) {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  return line;
+}
+
 bool Installed(const char* program) {
   return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -813,7 +828,7 @@ TEST_F(DocumentEditorCopy, TheFilePrinterPrintsTheSelectionUnderItsCitationAndTh
 
   SelectSecondAndThird();
   editor->PrintDirect();
-  const std::string selected = pdfcheck::Text(path);
+  const std::string selected = OneLine(pdfcheck::Text(path));
   EXPECT_TRUE(Holds(selected, "In the beginning God created")) << selected;
   EXPECT_TRUE(Holds(selected, "face of the deep")) << selected;
   EXPECT_FALSE(Holds(selected, "Let there be light")) << selected;
@@ -823,7 +838,7 @@ TEST_F(DocumentEditorCopy, TheFilePrinterPrintsTheSelectionUnderItsCitationAndTh
   std::filesystem::remove(path);
   editor->GetBrowserView()->SetSelection(starts[1], starts[1], false, false);
   editor->PrintDirect();
-  const std::string whole = pdfcheck::Text(path);
+  const std::string whole = OneLine(pdfcheck::Text(path));
   EXPECT_TRUE(Holds(whole, "The First Book of Moses")) << whole;
   EXPECT_TRUE(Holds(whole, "Let there be light")) << whole;
   EXPECT_TRUE(pdfcheck::Title(path).ends_with("Genesis 0-" + std::to_string(starts.back()))) << pdfcheck::Title(path);
