@@ -611,6 +611,7 @@ TEST_F(DocumentEditorCopy, AFileOpenedByPathCopiesWithCaptionAndPrints) {
   }
   EXPECT_FALSE(editor->MakeResearchLink().empty());
   EXPECT_TRUE(editor->MakeStandardReference().empty());
+  EXPECT_EQ(CopyWith(&CResearchDocumentBrowserEditor::CopyStandardReference).Unicode(), u"earlier");
   editor->Print();
   editor->PrintPreview();
   ASSERT_EQ(CRecordingPrinting::records.size(), 2u);

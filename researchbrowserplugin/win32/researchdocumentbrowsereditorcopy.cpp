@@ -436,6 +436,9 @@ void CResearchDocumentBrowserEditor::CopyStandardReference() {
   const sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles = GetCopyStyles();
   if (styles == nullptr) return;
   const fenk::CFENKString reference = MakeStandardReference();
+  // Content that cannot be referenced (no index, no research objects)
+  // leaves the clipboard as it is.
+  if (reference.empty()) return;
   fenk::CCompositeDocument document(GetDocumentLanguage());
   document.AppendText(reference);
   // Without a presentation the FENK flavour is the source's codes, and
