@@ -516,16 +516,31 @@ TEST_F(DocumentEditorCopy, AnIndexWhoseParagraphsDoNotFitTheTextIsCheckedAgainst
   }
 }
 
+// A reference with a soft break in it (which the presented FENK codes
+// leave out), and what it was asked.
+class CSoftBreakDescriptions : public ureapputil::IDocumentDescriptionSupplier {
+ public:
+  ureapputil::CDocumentDescriptionFormat GetDescriptionFormat(int32_t) override { return {}; }
+  void GetDescription(fenk::CFENKString& text, int32_t kind, const ureapputil::CDocumentDescriptionFormat& format,
+                      int32_t start, int32_t length) override {
+    asked = {kind, format.SelectionMode, start, length};
+    text = Fenk(u"Genesis") + char16_t{0xFB57} + Fenk(u"1:1-2");
+  }
+  std::vector<int32_t> asked;
+};
+
 TEST_F(DocumentEditorCopy, TheStandardReferenceIsOfferedAsTheSourcesCodesWithoutPresentation) {
+  const sgutil::TMngPointer<CSoftBreakDescriptions> descriptions(new CSoftBreakDescriptions());
+  objects->descriptions = descriptions.DynamicCast<ureapputil::IDocumentDescriptionSupplier>();
   Open();
-  SelectSecondAndThird();
+  SelectSecondAndThird(true);
   const SClipboard copied = CopyWith(&CResearchDocumentBrowserEditor::CopyStandardReference);
-  const std::u16string reference = editor->MakeStandardReference();
-  ASSERT_FALSE(reference.empty());
-  // Kind 1, the selection's start and length.
-  EXPECT_TRUE(reference.starts_with(u"D1:" + CFakeProvider::Number(starts[1]) + u"," +
-                                    CFakeProvider::Number(starts[3] - 2 - starts[1])));
-  EXPECT_EQ(copied.Codes(), reference + u'\0');
+  // The full description without the document title, by the restricted
+  // rules, of the ordered selection.
+  EXPECT_EQ(descriptions->asked, (std::vector<int32_t>{1, 2, starts[1], starts[3] - 2 - starts[1]}));
+  const std::u16string reference = Fenk(u"Genesis") + char16_t{0xFB57} + Fenk(u"1:1-2");
+  EXPECT_EQ(copied.Codes(), reference + u'\0') << "the source's codes, the soft break kept";
+  EXPECT_TRUE(Holds(copied.Unicode(), u"Genesis"));
 
   const SClipboard linked = CopyWith(&CResearchDocumentBrowserEditor::CopyRtfStandardReferenceLink);
   EXPECT_EQ(linked.formats, std::vector<uint32_t>{platform::RegisterClipboardFormat(u"Rich Text Format")});
