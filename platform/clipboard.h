@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,5 +55,9 @@ uint32_t EnumClipboardFormats(uint32_t format);
 // The number of a named format, shared with registered window messages: the
 // same in every process of the user. 0 on failure.
 uint32_t RegisterClipboardFormat(std::u16string_view name);
+// The name a registered format (0xC000 and above) was registered under in
+// this process, as it was spelt the first time; false for a predefined
+// format or one this process did not register.
+bool GetClipboardFormatName(uint32_t format, std::u16string& name);
 
 }  // namespace platform

@@ -5,7 +5,9 @@
 #include "platform/clipboard.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -181,6 +183,40 @@ uint32_t EnumClipboardFormats(uint32_t format) {
   return 0;
 }
 
-uint32_t RegisterClipboardFormat(std::u16string_view name) { return internal::AddSessionAtom(name); }
+namespace {
+
+// The names registered by this process, as first spelt: the table of
+// registered names keeps them in upper case, and other programs on a
+// display find a format by the name it was registered under.
+struct SFormatNames {
+  std::mutex mutex;
+  std::map<uint32_t, std::u16string> names;
+};
+
+SFormatNames& FormatNames() {
+  static SFormatNames* const names = new SFormatNames;
+  return *names;
+}
+
+}  // namespace
+
+uint32_t RegisterClipboardFormat(std::u16string_view name) {
+  const uint32_t format = internal::AddSessionAtom(name);
+  if (format != 0) {
+    SFormatNames& names = FormatNames();
+    std::lock_guard lock(names.mutex);
+    names.names.emplace(format, std::u16string(name));
+  }
+  return format;
+}
+
+bool GetClipboardFormatName(uint32_t format, std::u16string& name) {
+  SFormatNames& names = FormatNames();
+  std::lock_guard lock(names.mutex);
+  const auto found = names.names.find(format);
+  if (found == names.names.end()) return false;
+  name = found->second;
+  return true;
+}
 
 }  // namespace platform

@@ -117,7 +117,7 @@ std::string PasteElsewhere(const std::string& display, const std::string& target
   std::string pasted;
   std::thread paster([&] {
     const std::string command = "DISPLAY='" + display +
-                                "' timeout 10 xclip -o -selection clipboard -t '" + target +
+                                "' timeout 60 xclip -o -selection clipboard -t '" + target +
                                 "' 2>/dev/null";
     if (FILE* pipe = popen(command.c_str(), "r")) {
       char buffer[256];
@@ -156,6 +156,51 @@ TEST(Clipboard, OtherProgramsOnTheDisplayPasteTheTextAndTheRtf) {
   EXPECT_EQ(PasteElsewhere(display.GetName(), "text/rtf"), "{\\rtf1 x}");
   // A target the clipboard does not hold is refused.
   EXPECT_EQ(PasteElsewhere(display.GetName(), "image/png"), "");
+
+  ASSERT_TRUE(OpenClipboard(kNoWindow));
+  EmptyClipboard();
+  CloseClipboard();
+}
+
+TEST(Clipboard, RegisteredFormatsKeepTheNameTheyWereFirstRegisteredUnder) {
+  const uint32_t format = RegisterClipboardFormat(u"SgClipboardTestNamedFormat");
+  ASSERT_NE(format, 0u);
+  EXPECT_EQ(RegisterClipboardFormat(u"SGCLIPBOARDTESTNAMEDFORMAT"), format);
+  std::u16string name;
+  ASSERT_TRUE(GetClipboardFormatName(format, name));
+  EXPECT_EQ(name, u"SgClipboardTestNamedFormat");
+  EXPECT_FALSE(GetClipboardFormatName(kCfUnicodeText, name));
+  EXPECT_FALSE(GetClipboardFormatName(0xFFFF, name));
+}
+
+TEST(Clipboard, OtherProgramsPasteTheProgramsOwnFormatByItsNameAndLargeDataInPieces) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  if (std::system("xclip -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
+  ASSERT_TRUE(display.Open());
+  // FENK codes hold 0 bytes: the block goes out as it stands.
+  const uint32_t fenk = RegisterClipboardFormat(u"FenkCodeFormat");
+  const std::vector<uint8_t> codes{0x61, 0xFB, 0x41, 0x00, 0x00, 0x00};
+  // Two MiB of text and more: far beyond one piece.
+  std::u16string text;
+  for (int line = 0; text.size() < (size_t{2} << 20) + 10; ++line) {
+    text += u"line " + std::u16string(1, static_cast<char16_t>(u'A' + line % 26)) + u" of a long copy\n";
+  }
+  std::vector<uint8_t> units((text.size() + 1) * 2, 0);
+  std::memcpy(units.data(), text.data(), text.size() * 2);
+  ASSERT_TRUE(OpenClipboard(kNoWindow));
+  EmptyClipboard();
+  SetClipboardData(kCfUnicodeText, units);
+  SetClipboardData(fenk, codes);
+  CloseClipboard();
+
+  const std::string targets = PasteElsewhere(display.GetName(), "TARGETS");
+  EXPECT_NE(targets.find("FenkCodeFormat"), std::string::npos) << targets;
+  EXPECT_NE(targets.find("UTF8_STRING"), std::string::npos) << targets;
+  EXPECT_EQ(PasteElsewhere(display.GetName(), "FenkCodeFormat"), std::string(codes.begin(), codes.end()));
+  const std::string pasted = PasteElsewhere(display.GetName(), "UTF8_STRING");
+  EXPECT_EQ(pasted.size(), text.size());
+  EXPECT_TRUE(pasted == std::string(text.begin(), text.end())) << "the long text arrives whole and in order";
 
   ASSERT_TRUE(OpenClipboard(kNoWindow));
   EmptyClipboard();

@@ -568,6 +568,7 @@ class X11Display final : public internal::DisplayBackend {
     m_textPlainUtf8 = Atom("text/plain;charset=utf-8");
     m_textPlain = Atom("text/plain");
     m_textRtf = Atom("text/rtf");
+    m_incr = Atom("INCR");
     m_xdndAware = Atom("XdndAware");
     m_xdndSelection = Atom("XdndSelection");
     m_xdndEnter = Atom("XdndEnter");
@@ -1045,28 +1046,49 @@ class X11Display final : public internal::DisplayBackend {
     return target == m_utf8String || target == m_textPlainUtf8 || target == m_textPlain;
   }
 
+  // The target of a format registered by this process: the atom of the
+  // name it was registered under; none for other formats.
+  xcb_atom_t NamedTarget(uint32_t format) {
+    if (format < 0xC000 || format == RtfFormat()) return XCB_ATOM_NONE;
+    if (const auto found = m_namedTargets.find(format); found != m_namedTargets.end()) return found->second;
+    std::u16string name;
+    if (!GetClipboardFormatName(format, name)) return XCB_ATOM_NONE;
+    const xcb_atom_t atom = Atom(ToUtf8(name).c_str());
+    if (atom != XCB_ATOM_NONE) m_namedTargets.emplace(format, atom);
+    return atom;
+  }
+
   // The targets that serve the formats, in the formats' order: Unicode
-  // text by the text targets, RTF as text/rtf; other formats have none.
-  std::vector<xcb_atom_t> TargetsOf(const std::vector<uint32_t>& formats) const {
+  // text by the text targets, RTF as text/rtf, a format this process
+  // registered (its own FENK codes) by its name; other formats have none.
+  std::vector<xcb_atom_t> TargetsOf(const std::vector<uint32_t>& formats) {
     std::vector<xcb_atom_t> targets;
     for (const uint32_t format : formats) {
       if (format == kCfUnicodeText) {
         targets.insert(targets.end(), {m_textPlainUtf8, m_utf8String, m_textPlain});
       } else if (format == RtfFormat()) {
         targets.push_back(m_textRtf);
+      } else if (const xcb_atom_t named = NamedTarget(format); named != XCB_ATOM_NONE) {
+        targets.push_back(named);
       }
     }
     return targets;
   }
 
-  // The format a target is served from; 0 for none.
-  uint32_t FormatOf(xcb_atom_t target) const {
+  // The format a target is served from, among the formats; 0 for none.
+  uint32_t FormatOf(xcb_atom_t target, const std::vector<uint32_t>& formats) {
     if (IsTextTarget(target)) return kCfUnicodeText;
-    return target == m_textRtf ? RtfFormat() : 0;
+    if (target == m_textRtf) return RtfFormat();
+    for (const uint32_t format : formats) {
+      if (target != XCB_ATOM_NONE && NamedTarget(format) == target) return format;
+    }
+    return 0;
   }
 
   // The bytes of a format's block as a target carries them: the Unicode
-  // text up to its 0 unit in UTF-8, or the RTF up to its 0 byte.
+  // text up to its 0 unit in UTF-8, the RTF up to its 0 byte, a named
+  // format's block as it stands (FENK codes are 16-bit units with 0 bytes
+  // among them).
   static std::string TargetBytes(uint32_t format, const std::vector<uint8_t>& data) {
     if (format == kCfUnicodeText) {
       std::u16string text(data.size() / 2, u'\0');
@@ -1074,15 +1096,69 @@ class X11Display final : public internal::DisplayBackend {
       return ToUtf8(std::u16string_view(text).substr(0, text.find(u'\0')));
     }
     const std::string bytes(data.begin(), data.end());
+    if (format != RtfFormat()) return bytes;
     return bytes.substr(0, bytes.find('\0'));
+  }
+
+  // Data larger than this travel in pieces of this size (INCR), so that
+  // no requestor has to take one huge property and no request comes near
+  // the server's limit.
+  static constexpr size_t kIncrementalPiece = size_t{256} << 10;
+  // Transfers whose requestor stopped reading are dropped, the oldest
+  // first, beyond this many.
+  static constexpr size_t kIncrementalTransfers = 8;
+
+  struct SIncrementalTransfer {
+    xcb_window_t requestor = 0;
+    xcb_atom_t property = XCB_ATOM_NONE;
+    xcb_atom_t type = XCB_ATOM_NONE;
+    std::string bytes;
+    size_t sent = 0;
+  };
+
+  // Starts a transfer in pieces: the property announces the size with the
+  // type INCR; each time the requestor deletes it the next piece follows,
+  // and an empty piece ends the transfer.
+  void StartIncremental(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type, std::string bytes) {
+    for (auto at = m_incremental.begin(); at != m_incremental.end(); ++at) {
+      if (at->requestor == requestor && at->property == property) {
+        m_incremental.erase(at);
+        break;
+      }
+    }
+    if (m_incremental.size() >= kIncrementalTransfers) m_incremental.pop_front();
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(m_connection, requestor, XCB_CW_EVENT_MASK, &mask);
+    const auto size = static_cast<uint32_t>(std::min<size_t>(bytes.size(), UINT32_MAX));
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, requestor, property, m_incr, 32, 1, &size);
+    m_incremental.push_back({requestor, property, type, std::move(bytes), 0});
+  }
+
+  // The requestor took a piece (deleted the property): the next one.
+  void ContinueIncremental(const xcb_property_notify_event_t* notify) {
+    if (notify->state != XCB_PROPERTY_DELETE) return;
+    for (auto at = m_incremental.begin(); at != m_incremental.end(); ++at) {
+      if (at->requestor != notify->window || at->property != notify->atom) continue;
+      const size_t piece = std::min(kIncrementalPiece, at->bytes.size() - at->sent);
+      xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, at->requestor, at->property, at->type, 8,
+                          static_cast<uint32_t>(piece), at->bytes.data() + at->sent);
+      at->sent += piece;
+      if (piece == 0) {
+        const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+        xcb_change_window_attributes(m_connection, at->requestor, XCB_CW_EVENT_MASK, &none);
+        m_incremental.erase(at);
+      }
+      xcb_flush(m_connection);
+      return;
+    }
   }
 
   using FormatReader = std::optional<std::vector<uint8_t>> (*)(void* context, uint32_t format);
 
   // Puts the target's data into the requestor's property: TARGETS lists
-  // the targets of the formats, another target is read from its format.
-  // False when the formats do not serve it, it cannot be read, or it needs
-  // more than one request (no incremental transfer).
+  // the targets of the formats, another target is read from its format
+  // (in pieces when it is large). False when the formats do not serve it
+  // or it cannot be read.
   bool Offer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target,
              const std::vector<uint32_t>& formats, FormatReader read, void* context) {
     if (target == m_targets) {
@@ -1092,24 +1168,30 @@ class X11Display final : public internal::DisplayBackend {
                           32, static_cast<uint32_t>(targets.size()), targets.data());
       return true;
     }
-    const uint32_t format = FormatOf(target);
+    const uint32_t format = FormatOf(target, formats);
     if (format == 0 || std::find(formats.begin(), formats.end(), format) == formats.end()) {
       return false;
     }
     const std::optional<std::vector<uint8_t>> data = read(context, format);
     if (!data) return false;
-    const std::string bytes = TargetBytes(format, *data);
+    std::string bytes = TargetBytes(format, *data);
     const size_t maximum = size_t{xcb_get_maximum_request_length(m_connection)} * 4 - 64;
-    if (bytes.size() > maximum) return false;
+    if (bytes.size() > std::min(kIncrementalPiece, maximum)) {
+      StartIncremental(requestor, property, target, std::move(bytes));
+      return true;
+    }
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, requestor, property, target, 8,
                         static_cast<uint32_t>(bytes.size()), bytes.data());
     return true;
   }
 
   bool OfferClipboard(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
+    // Every format the clipboard holds, in the order it was set; those
+    // without a target are left out by the offer.
     std::vector<uint32_t> formats;
-    for (const uint32_t format : {kCfUnicodeText, RtfFormat()}) {
-      if (IsClipboardFormatAvailable(format)) formats.push_back(format);
+    for (uint32_t format = EnumClipboardFormats(0); format != 0 && formats.size() < 256;
+         format = EnumClipboardFormats(format)) {
+      formats.push_back(format);
     }
     return Offer(requestor, property, target, formats,
                  [](void*, uint32_t format) { return ClipboardBytes(format); }, nullptr);
@@ -1741,6 +1823,9 @@ class X11Display final : public internal::DisplayBackend {
         if (notify->selection == m_xdndSelection && notify->property != XCB_ATOM_NONE) LateDropAnswer(notify);
         return;
       }
+      case XCB_PROPERTY_NOTIFY:
+        ContinueIncremental(reinterpret_cast<const xcb_property_notify_event_t*>(event));
+        return;
       case XCB_CLIENT_MESSAGE: {
         const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
         if (message->format == 32 && (message->type == m_xdndEnter || message->type == m_xdndPosition ||
@@ -1986,6 +2071,11 @@ class X11Display final : public internal::DisplayBackend {
   xcb_atom_t m_textPlainUtf8 = XCB_ATOM_NONE;
   xcb_atom_t m_textPlain = XCB_ATOM_NONE;
   xcb_atom_t m_textRtf = XCB_ATOM_NONE;
+  xcb_atom_t m_incr = XCB_ATOM_NONE;
+  // The targets of the formats this process registered, by format.
+  std::map<uint32_t, xcb_atom_t> m_namedTargets;
+  // Clipboard data going out in pieces, the oldest first.
+  std::deque<SIncrementalTransfer> m_incremental;
   // The unmapped window that owns the CLIPBOARD selection; 0 before the
   // first copy.
   xcb_window_t m_clipboardOwner = 0;

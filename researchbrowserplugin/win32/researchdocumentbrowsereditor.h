@@ -27,6 +27,7 @@
 // thread only.
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "appframework/parts/win32/mfcabstracteditorpart.h"
 #include "appframework/preferences/ipreferences.h"
 #include "appframework/workbench/navigationlocation.h"
+#include "fenkappshare/fenkdocumentprinting.h"
 #include "fenkbase/fonts/fontscriptmap.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbrowser/fonts/fontinfodeciderfactory.h"
@@ -45,6 +47,7 @@
 #include "sgctls/accessibility/itexttospeechlistener.h"
 #include "sgctls/accessibility/texttospeech.h"
 #include "sggui/listeners.h"
+#include "sggui/idataflavor.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/threads/thread.h"
 #include "ureappframework/accessibility/iaccessiblebrowserview.h"
@@ -91,7 +94,8 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
                                        public ureappframework::IResearchSynchronizationSource,
                                        public ureappframework::IResearchBrowserModel,
                                        public sgctls::accessibility::ITextToSpeechListener,
-                                       public ureappframework::accessibility::IAccessibleBrowserView {
+                                       public ureappframework::accessibility::IAccessibleBrowserView,
+                                       public fenkappshare::IFENKDocumentPrinting::IContextProvider {
  public:
   // Rebuilds the editor's empty font maps when the display runs it; does
   // nothing once the editor is disposed.
@@ -305,6 +309,63 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   void SetSynchronizationServices(ureappshare::CSynchronizer* synchronizer,
                                   ureappshare::FSentenceStart sentenceStart = {});
 
+  // --- copying (researchdocumentbrowsereditorcopy.cpp) ---
+  // The range copies need a selection and leave the clipboard alone
+  // without one. Every copy renders its flavours before it touches the
+  // clipboard: a copy that fails keeps what the clipboard held. The seven
+  // copies with a caption twin run the twin while Shift is held.
+  virtual void Copy();
+  virtual void CopyWithCaption();
+  virtual void CopySourceFENK();
+  virtual void CopySourceFENKWithCaption();
+  virtual void CopyFENK();
+  virtual void CopyFENKWithCaption();
+  virtual void CopyRTF();
+  virtual void CopySourceRTF();
+  virtual void CopySourceRTFWithCaption();
+  virtual void CopyRTFWithCaption();
+  virtual void CopyUnicode();
+  virtual void CopySourceUnicode();
+  virtual void CopySourceUnicodeWithCaption();
+  virtual void CopyUnicodeWithCaption();
+  virtual void CopyResearchHyperLink();
+  virtual void CopyStandardReference();
+  virtual void CopyRtfStandardReferenceLink();
+  // The research link ("rslink:?...") of the selection; empty without a
+  // browser.
+  std::u16string MakeResearchLink();
+  // The standard reference of the selection; empty without a document
+  // index or research objects.
+  fenk::CFENKString MakeStandardReference();
+  // Puts the whole document on the clipboard as a copy does; a document of
+  // less than one code leaves the clipboard alone. For the part control,
+  // when an extract opens with "CopyToClipboardWhenOpening".
+  void CopyWholeDocumentWhenOpening();
+
+  // --- printing (researchdocumentbrowsereditorprint.cpp) ---
+  // Each run makes its own printing service (CFENKDocumentPrinting over the
+  // frame window, or what SetDocumentPrintingMaker gives).
+  virtual void Print();
+  virtual void PrintDirect();
+  // Saves the page settings only when the preview reports a change.
+  virtual void PrintPreview();
+  // Saves the page settings only when the dialog ends with OK.
+  virtual void PageSetup();
+  fenkappshare::CPrintPageSetup LoadPageSettings();
+  void SavePageSettings(const fenkappshare::CPrintPageSetup& settings);
+  fenkappshare::CPrintTexts MakePrintTexts();
+  // The citation of the selection, or of the whole document without one;
+  // the content's default caption without a library or document id.
+  fenk::CFENKString MakePrintTitle();
+  void GetPrintContext(const fenkappshare::CPrintPageSetup& settings, sgutil::TMngPointer<fenk::IBrowserModel>& model,
+                       sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleInfo,
+                       sgutil::TMngPointer<fenk::IFontScriptMap>& map, fenk::CFENKString& title,
+                       double& footerBandHeight, double& footerFontSize) override;
+  // Makes the printing service of a run (tests); empty: the real one.
+  using DocumentPrintingMaker =
+      std::function<std::unique_ptr<fenkappshare::IFENKDocumentPrinting>(platform::WindowHandle parent)>;
+  static void SetDocumentPrintingMaker(DocumentPrintingMaker maker);
+
  private:
   class CPartSpecificBrowser;
   class CBrowserTextToSpeechListener;
@@ -324,6 +385,20 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   appframework::internal::CNavigationHistory* NavigationHistory();
   // The synchronizer the editor publishes through.
   ureappshare::CSynchronizer& Synchronizer();
+
+  // Copying: the ordered selection clamped into the text; false without a
+  // browser or with an empty selection.
+  bool GetCopyRange(int32_t& start, int32_t& end);
+  // A range copy through the provider `make` builds over the document, the
+  // copy style information and the ordered selection.
+  void CopyRange(const std::function<sgutil::TMngPointer<sggui::IFlavoredDataProvider>(
+                     fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t start, uint32_t end)>& make);
+  // The same over the whole captioned document of the selection.
+  void CopyCaptioned(const std::function<sgutil::TMngPointer<sggui::IFlavoredDataProvider>(
+                         fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t end)>& make);
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetCopyStyles();
+  // Printing: the window that parents the print dialogs.
+  platform::WindowHandle GetPrintParent();
 
   sgctls::accessibility::CTextToSpeech::VoiceFactory m_makeVoice;
   // The cell the font-map jobs look their editor up through: cleared by
