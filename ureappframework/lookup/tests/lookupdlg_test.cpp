@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,31 @@ TEST_F(LookupDlg, RightToLeftMirrorsTheLayout) {
     EXPECT_EQ(field.right, list.right);
     EXPECT_EQ(selected, std::vector<int32_t>{1});
   }
+}
+
+// A title is the typed text when their keys agree: in capitals for a title
+// marked as case-blind, as they stand otherwise; never for an empty text.
+TEST_F(LookupDlg, ATitleIsTheTextByItsKeys) {
+  const auto supplierOver = [](const std::u16string& word) {
+    sgutil::TMngPointer<lookupmenufakes::CNamedManager> manager(new lookupmenufakes::CNamedManager);
+    manager->dictionary->words = {{word, {{0, 0}}}};
+    ure::CMultimediaLookupDescriptor descriptor;
+    descriptor.source = sgutil::TMngPointer<ure::IMultimediaLookupSource>(new ure::CMultimediaLookupSource(manager));
+    return std::make_unique<CLookupDlg::CMultimediaListSupplier>(descriptor);
+  };
+  const std::u16string caseBlind = u"\xFBE4\xFA34" + Text("Abyss") + u"\xFBE5";
+  struct SRow {
+    std::u16string word;
+    std::string typed;
+    bool entry;
+  };
+  for (const SRow& row : {SRow{caseBlind, "ABYSS", true}, SRow{caseBlind, "abyss", true}, SRow{caseBlind, "abys", false},
+                          SRow{caseBlind, "", false}, SRow{Text("Apple"), "Apple", true},
+                          SRow{Text("Apple"), "apple", false}}) {
+    SCOPED_TRACE(row.typed);
+    EXPECT_EQ(supplierOver(row.word)->IsEntry(Text(row.typed)), row.entry);
+  }
+  EXPECT_EQ(supplierOver(caseBlind)->GetTarget(0).title, Text("Abyss")) << "shown without its markup";
 }
 
 // No reference work: Cancel at once, no window.
