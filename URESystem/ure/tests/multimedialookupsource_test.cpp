@@ -19,6 +19,7 @@
 #include "ure/multimedia/imultimediamanager.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
+#include "ureformats/multimedia/multimediaindex.h"
 
 namespace {
 
