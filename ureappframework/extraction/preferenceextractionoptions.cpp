@@ -6,7 +6,8 @@
 
 namespace ureappframework {
 
-CPreferenceExtractionOptions::CPreferenceExtractionOptions(sgutil::TMngPointer<appframework::IPreferenceStore> store)
+CPreferenceExtractionOptions::CPreferenceExtractionOptions(
+    sgutil::TMngPointer<appframework::IPreferenceStore> store)
     : m_store(std::move(store)) {}
 
 bool CPreferenceExtractionOptions::Read(const char16_t* key) {

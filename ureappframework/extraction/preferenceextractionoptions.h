@@ -36,7 +36,9 @@ class CPreferenceExtractionOptions final : public IExtractionOptions {
   void SetExtractPubReference(bool value) override { Write(kExtractPubReferenceKey, value); }
   void SetExtractQuestion(bool value) override { Write(kExtractQuestionKey, value); }
   void SetExtractFootnote(bool value) override { Write(kExtractFootnoteKey, value); }
-  void SetExtractShowParagraphNumber(bool value) override { Write(kExtractShowParagraphNumberKey, value); }
+  void SetExtractShowParagraphNumber(bool value) override {
+    Write(kExtractShowParagraphNumberKey, value);
+  }
 
  private:
   bool Read(const char16_t* key);

@@ -18,9 +18,10 @@ appframework::CImageRegistry& GetImageRegistry() {
                   {kMultimediaAudioIconKey, kMultimediaAudioCommand},
                   {kMultimediaImageIconKey, kMultimediaImageCommand}};
     for (const auto& image : images) {
-      made->Put(image.key, sgutil::TMngPointer<appframework::CImageDescriptor>(
-                               new appframework::ext::win32::CMFCImageDescriptor(
-                                   kFrameworkToolBar, kFrameworkHighColourBitmap, image.command, false)));
+      made->Put(image.key,
+                sgutil::TMngPointer<appframework::CImageDescriptor>(
+                    new appframework::ext::win32::CMFCImageDescriptor(
+                        kFrameworkToolBar, kFrameworkHighColourBitmap, image.command, false)));
     }
     return made;
   }();

@@ -25,7 +25,8 @@ bool CMultimediaKeyMaker::IsSpecial(const fenk::CFENKString& text) {
 }
 
 fenk::CFENKString CMultimediaKeyMaker::MakeDisplayText(const fenk::CFENKString& text) {
-  if (text.size() > 3 && text[0] == kMarkupOpen) return fenk::CFENKString(text.substr(2, text.size() - 3));
+  if (text.size() > 3 && text[0] == kMarkupOpen)
+    return fenk::CFENKString(text.substr(2, text.size() - 3));
   return text;
 }
 
@@ -114,7 +115,8 @@ int32_t CMultimediaLookupSource::GetItemImage(const CMultimediaLookupEntry& entr
   std::u16string first, second;
   uint32_t id = 0;
   try {
-    m_manager->GetData()->GetItemHeader(entry.item, storage, major, minor, third, first, second, id);
+    m_manager->GetData()->GetItemHeader(entry.item, storage, major, minor, third, first, second,
+                                        id);
   } catch (const sgutil::CException&) {
     // An item outside the data, or a damaged record: the neutral picture.
     return 2;

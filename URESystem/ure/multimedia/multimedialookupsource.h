@@ -57,7 +57,8 @@ class IMultimediaLookupIndex {
   // The first row that does not sort before the text; -1 when there is none.
   virtual int32_t FindEntry(const fenk::CFENKString& text) = 0;
   // Appends the items of the entry whose text is exactly this; their number.
-  virtual uint32_t GetMultimediaList(const fenk::CFENKString& text, std::vector<CMultimediaLookupEntry>& list) = 0;
+  virtual uint32_t GetMultimediaList(const fenk::CFENKString& text,
+                                     std::vector<CMultimediaLookupEntry>& list) = 0;
   virtual const CMultimediaKeyMaker& GetKeyMaker() = 0;
 };
 
@@ -112,7 +113,8 @@ class CMultimediaLookupSource final : public IMultimediaLookupSource,
   uint32_t GetCount() override;
   fenk::CFENKString GetEntryText(uint32_t row) override;
   int32_t FindEntry(const fenk::CFENKString& text) override;
-  uint32_t GetMultimediaList(const fenk::CFENKString& text, std::vector<CMultimediaLookupEntry>& list) override;
+  uint32_t GetMultimediaList(const fenk::CFENKString& text,
+                             std::vector<CMultimediaLookupEntry>& list) override;
   const CMultimediaKeyMaker& GetKeyMaker() override { return m_keyMaker; }
   uint16_t GetLanguage() override { return m_language; }
   int32_t GetItemImage(const CMultimediaLookupEntry& entry) override;

@@ -41,13 +41,15 @@ class CSetManager : public ure::IMultimediaManager {
     data.chunks = MultimediaItemChunks(items);
     CMultimediaDictionaryWriter dictionary;
     dictionary.buckets = 3;
-    dictionary.words = {{L("apple"), {{0, 0}}}, {CaseBlindWord(), {{1, 0}, {2, 3}}}, {L("zebra"), {{5, 0}}}};
+    dictionary.words = {
+        {L("apple"), {{0, 0}}}, {CaseBlindWord(), {{1, 0}, {2, 3}}}, {L("zebra"), {{5, 0}}}};
     m_dataStream = StreamOver(data.Build());
     m_dictionaryStream = StreamOver(dictionary.Build());
-    m_data = sgutil::TMngPointer<ure::IMultimediaData>(new ure::CMultimediaData(*m_dataStream, u""));
+    m_data =
+        sgutil::TMngPointer<ure::IMultimediaData>(new ure::CMultimediaData(*m_dataStream, u""));
     if (withDictionary) {
-      m_dictionary =
-          sgutil::TMngPointer<ure::IMultimediaDictionary>(new ure::CMultimediaDictionary(*m_dictionaryStream));
+      m_dictionary = sgutil::TMngPointer<ure::IMultimediaDictionary>(
+          new ure::CMultimediaDictionary(*m_dictionaryStream));
     }
   }
   int32_t GetKind() override { return 1; }
@@ -69,7 +71,8 @@ class CSetManager : public ure::IMultimediaManager {
 
 TEST(MultimediaLookupSource, TheDictionaryWordsAreTheEntriesAndNameTheirItems) {
   CCollationSystem system;
-  ure::CMultimediaLookupSource source(sgutil::TMngPointer<ure::IMultimediaManager>(new CSetManager(true)));
+  ure::CMultimediaLookupSource source(
+      sgutil::TMngPointer<ure::IMultimediaManager>(new CSetManager(true)));
   ASSERT_TRUE(source.IsAvailable());
   EXPECT_EQ(source.GetTitle(), fenk::CFENKString(L("Sounds")));
   ure::IMultimediaLookupIndex& index = source.GetIndex();
@@ -90,7 +93,8 @@ TEST(MultimediaLookupSource, TheDictionaryWordsAreTheEntriesAndNameTheirItems) {
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1].item, 2u);
   EXPECT_EQ(list[1].value, 3u);
-  EXPECT_EQ(index.GetMultimediaList(L("word"), list), 0u) << "only the entry's own text names items";
+  EXPECT_EQ(index.GetMultimediaList(L("word"), list), 0u)
+      << "only the entry's own text names items";
 
   // Sound, picture, anything else; an item outside the data too.
   ure::IMultimediaLookupData& data = source.GetData();
@@ -106,7 +110,8 @@ TEST(MultimediaLookupSource, TheKeyMakerKnowsTheMarkupOfEntries) {
   EXPECT_TRUE(ure::CMultimediaKeyMaker::IsSpecial(CaseBlindWord()));
   EXPECT_FALSE(ure::CMultimediaKeyMaker::IsSpecial(L("WORD")));
   EXPECT_FALSE(ure::CMultimediaKeyMaker::IsSpecial(u"\xFBE4\xFA34"));
-  EXPECT_EQ(ure::CMultimediaKeyMaker::MakeDisplayText(CaseBlindWord()), fenk::CFENKString(L("WORD")));
+  EXPECT_EQ(ure::CMultimediaKeyMaker::MakeDisplayText(CaseBlindWord()),
+            fenk::CFENKString(L("WORD")));
   EXPECT_EQ(ure::CMultimediaKeyMaker::MakeDisplayText(L("apple")), fenk::CFENKString(L("apple")));
 }
 
@@ -115,7 +120,8 @@ TEST(MultimediaLookupSource, ASetWithoutDictionaryOffersNothing) {
   std::vector<std::unique_ptr<ure::CMultimediaLookupSource>> sources;
   sources.push_back(std::make_unique<ure::CMultimediaLookupSource>(
       sgutil::TMngPointer<ure::IMultimediaManager>(new CSetManager(false))));
-  sources.push_back(std::make_unique<ure::CMultimediaLookupSource>(sgutil::TMngPointer<ure::IMultimediaManager>()));
+  sources.push_back(std::make_unique<ure::CMultimediaLookupSource>(
+      sgutil::TMngPointer<ure::IMultimediaManager>()));
   for (const auto& source : sources) {
     EXPECT_FALSE(source->IsAvailable());
     EXPECT_EQ(source->GetIndex().GetCount(), 0u);
