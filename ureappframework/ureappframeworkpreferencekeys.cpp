@@ -11,6 +11,28 @@ constexpr int32_t Rgb(int32_t red, int32_t green, int32_t blue) { return red * 6
 // The reading defaults, the same in the browser's node and (marked R) the
 // application's; the accessibility node differs where the second value
 // does.
+// The values the shipped string table gives: text size 10 points, tool
+// tips 9 points and not the browser's settings (its switch reads "0"),
+// margins 723. The accessibility node takes the same, and its faces are
+// the table's "Arial" as they stand.
+constexpr int32_t kTablePointSize = 10;
+constexpr int32_t kTableToolTipPointSize = 9;
+constexpr double kTableMargin = 723.0;
+constexpr char16_t kTableFace[] = u"Arial";
+
+void AddStringTableDefaults(std::vector<SDefault>& rows) {
+  rows.insert(rows.end(), {
+                              {kBrowserFontPointSize, kTablePointSize},
+                              {kPrinterFontPointSize, kTablePointSize},
+                              {kToolTipFontPointSize, kTableToolTipPointSize},
+                              {kUseBrowserToolTipSettings, false},
+                              {kTopMargin, kTableMargin},
+                              {kLeftMargin, kTableMargin},
+                              {kBottomMargin, kTableMargin},
+                              {kRightMargin, kTableMargin},
+                          });
+}
+
 struct SReading {
   const char16_t* key;
   CDefaultValue browser;
@@ -68,6 +90,7 @@ std::vector<SDefault> Browser() {
       {kShowImages, true},
       {kPreferActualSizeImages, false},
   };
+  AddStringTableDefaults(rows);
   for (const SReading& row : ReadingDefaults()) rows.push_back({row.key, row.browser});
   return rows;
 }
@@ -88,7 +111,11 @@ std::vector<SDefault> Accessibility() {
       {kSynchHighlight, true},
       {kPrintColumnCount, int32_t{1}},
       {kLineBetweenColumns, false},
+      {kBrowserTextFont, std::u16string(kTableFace)},
+      {kPrinterTextFont, std::u16string(kTableFace)},
+      {kToolTipTextFont, std::u16string(kTableFace)},
   };
+  AddStringTableDefaults(rows);
   for (const SReading& row : ReadingDefaults()) rows.push_back({row.key, row.accessibility});
   return rows;
 }

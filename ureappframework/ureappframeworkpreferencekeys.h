@@ -131,9 +131,9 @@ struct SDefault {
   CDefaultValue value;
 };
 
-// The defaults of a node that need nothing of the machine: faces, point
-// sizes from the string table, paper, margins and folders are the
-// initializers' own.
+// The defaults of a node that need nothing of the machine, the point
+// sizes, tool-tip switch and margins of the shipped string table among
+// them; installed faces, paper and folders are the initializers' own.
 const std::vector<SDefault>& GetFixedDefaults(ENode node);
 // Puts the node's fixed defaults into a preference node (its default
 // scope, normally).

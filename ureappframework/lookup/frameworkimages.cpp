@@ -1,12 +1,27 @@
 #include "ureappframework/lookup/frameworkimages.h"
 
+#include "appframework/win32/mfcimagedescriptor.h"
+
+// The framework's compiled resources (resources/ureappframework.sgrc).
+void RegisterUREAppFrameworkResources();
+
 namespace ureappframework {
 
 appframework::CImageRegistry& GetImageRegistry() {
   static appframework::CImageRegistry* registry = [] {
+    RegisterUREAppFrameworkResources();
     auto* made = new appframework::CImageRegistry();
-    for (const char16_t* key : {kDocumentIconKey, kMultimediaAudioIconKey, kMultimediaImageIconKey}) {
-      made->Put(key, sgutil::TMngPointer<appframework::CImageDescriptor>(new appframework::CImageDescriptor()));
+    const struct {
+      const char16_t* key;
+      uint32_t command;
+    } images[] = {{kDocumentIconKey, kDocumentCommand},
+                  {kMultimediaAudioIconKey, kMultimediaAudioCommand},
+                  {kMultimediaImageIconKey, kMultimediaImageCommand}};
+    for (const auto& image : images) {
+      made->Put(image.key,
+                sgutil::TMngPointer<appframework::CImageDescriptor>(
+                    new appframework::ext::win32::CMFCImageDescriptor(
+                        kFrameworkToolBar, kFrameworkHighColourBitmap, image.command, false)));
     }
     return made;
   }();

@@ -26,6 +26,7 @@ constexpr int32_t kHeight = 400;
 constexpr platform::Rect kBarRect{10, 10, 190, 352};
 constexpr platform::Rect kListRect{200, 40, 510, 352};
 constexpr int32_t kTopicImage = 4;
+constexpr int32_t kSeveralItemsImage = 3;
 constexpr int32_t kTopicGroupIcon = 4;
 constexpr int32_t kMultimediaGroupIcon = 6;
 constexpr int32_t kVkF7 = 0x76;
@@ -66,6 +67,25 @@ std::u16string Folded(const std::u16string& text) { return sgutil::ToUpperSubstr
 
 std::u16string ToShown(const fenk::CFENKString& text, uint16_t language) {
   return fenk::FENKToWString(text, language, 0);
+}
+
+// The library's multimedia sets that can be looked in, as the research
+// objects name them.
+std::vector<ure::CMultimediaLookupDescriptor> MultimediaLookupDescriptors(
+    ureapputil::IResearchObjectsProvider& objects) {
+  std::vector<ure::CMultimediaLookupDescriptor> descriptors;
+  for (const ureapputil::CMultimediaManagerInfo& info : objects.GetMultimediaManagers()) {
+    if (info.manager == nullptr) continue;
+    ure::CMultimediaLookupDescriptor descriptor;
+    descriptor.included = info.included ? 1 : 0;
+    descriptor.collectionName = info.collectionName;
+    descriptor.managerIndex = info.managerIndex;
+    descriptor.text = info.text;
+    descriptor.number = info.number;
+    descriptor.source = sgutil::TMngPointer<ure::IMultimediaLookupSource>(new ure::CMultimediaLookupSource(info.manager));
+    descriptors.push_back(std::move(descriptor));
+  }
+  return descriptors;
 }
 
 }  // namespace lookup_dlg
@@ -142,6 +162,86 @@ CLookupDlg::LookupTarget CLookupDlg::CTopicListSupplier::GetTarget(int32_t row) 
   return target;
 }
 
+// --- Titles of a multimedia set -----------------------------------------------
+
+CLookupDlg::CMultimediaListSupplier::CMultimediaListSupplier(const ure::CMultimediaLookupDescriptor& descriptor)
+    : m_descriptor(descriptor) {}
+
+void CLookupDlg::CMultimediaListSupplier::CacheHint(int32_t, int32_t) {}
+
+int32_t CLookupDlg::CMultimediaListSupplier::GetItemCount() {
+  return static_cast<int32_t>(m_descriptor.source->GetIndex().GetCount());
+}
+
+uint16_t CLookupDlg::CMultimediaListSupplier::GetLanguage() { return m_descriptor.source->GetData().GetLanguage(); }
+
+std::u16string CLookupDlg::CMultimediaListSupplier::Shown(int32_t row) {
+  if (row < 0) return {};
+  ure::IMultimediaLookupIndex& index = m_descriptor.source->GetIndex();
+  return lookup_dlg::ToShown(ure::CMultimediaKeyMaker::MakeDisplayText(index.GetEntryText(static_cast<uint32_t>(row))),
+                             GetLanguage());
+}
+
+void CLookupDlg::CMultimediaListSupplier::GetDispInfo(sgctls::controls::LvItem& item) {
+  if (item.item < 0 || item.item >= GetItemCount()) return;
+  if ((item.mask & sgctls::controls::kLvifText) != 0) {
+    sgctls::controls::CopyCellText(item, item.subItem == 0 ? Shown(item.item) : u"");
+  }
+  if ((item.mask & sgctls::controls::kLvifImage) != 0) {
+    ure::IMultimediaLookupIndex& index = m_descriptor.source->GetIndex();
+    std::vector<ure::CMultimediaLookupEntry> entries;
+    index.GetMultimediaList(index.GetEntryText(static_cast<uint32_t>(item.item)), entries);
+    item.image = entries.size() == 1 ? m_descriptor.source->GetData().GetItemImage(entries.front())
+                                     : lookup_dlg::kSeveralItemsImage;
+  }
+}
+
+int32_t CLookupDlg::CMultimediaListSupplier::FindItem(int32_t, const sgctls::controls::LvFindInfo& find) {
+  if (find.text == nullptr || (find.flags & sgctls::controls::kLvfiString) == 0) return -1;
+  const std::u16string typed = find.text;
+  const int32_t row = m_descriptor.source->GetIndex().FindEntry(fenk::WStringToFENK(typed, GetLanguage(), 1));
+  if (row < 0 || typed.empty()) return -1;
+  // The index gives where the text would sort; that row holds it only when
+  // it begins with (or, for a whole-text search, is) the text.
+  const std::u16string shown = lookup_dlg::Folded(Shown(row));
+  const std::u16string wanted = lookup_dlg::Folded(typed);
+  const bool partial = (find.flags & sgctls::controls::kLvfiPartial) != 0;
+  return (partial ? shown.starts_with(wanted) : shown == wanted) ? row : -1;
+}
+
+fenk::CFENKString CLookupDlg::CMultimediaListSupplier::GetTitle() {
+  const fenk::CFENKString title = m_descriptor.source->GetTitle();
+  if (!title.empty()) return title;
+  return fenk::WStringToFENK(u"Library Multimedia", GetLanguage(), 1);
+}
+
+bool CLookupDlg::CMultimediaListSupplier::IsEntry(const fenk::CFENKString& text) {
+  if (text.empty()) return false;
+  ure::IMultimediaLookupIndex& index = m_descriptor.source->GetIndex();
+  const int32_t row = index.FindEntry(text);
+  if (row < 0) return false;
+  const fenk::CFENKString entry = index.GetEntryText(static_cast<uint32_t>(row));
+  const bool special = ure::CMultimediaKeyMaker::IsSpecial(entry);
+  const ure::CMultimediaKeyMaker& keys = index.GetKeyMaker();
+  return keys.MakeKey(entry, special) == keys.MakeKey(text, special);
+}
+
+CLookupDlg::LookupTarget CLookupDlg::CMultimediaListSupplier::GetTarget(int32_t row) {
+  LookupTarget target;
+  target.kind = LookupTarget::kMultimedia;
+  target.included = m_descriptor.included;
+  target.collectionName = m_descriptor.collectionName;
+  target.managerIndex = m_descriptor.managerIndex;
+  target.text = m_descriptor.text;
+  target.number = m_descriptor.number;
+  if (row < 0 || row >= GetItemCount()) return target;
+  ure::IMultimediaLookupIndex& index = m_descriptor.source->GetIndex();
+  const fenk::CFENKString entry = index.GetEntryText(static_cast<uint32_t>(row));
+  index.GetMultimediaList(entry, target.entries);
+  target.title = ure::CMultimediaKeyMaker::MakeDisplayText(entry);
+  return target;
+}
+
 // --- The dialog -----------------------------------------------------------------
 
 CLookupDlg::CLookupDlg(sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects,
@@ -172,6 +272,16 @@ void CLookupDlg::CollectSources() {
     } catch (const sgutil::CException&) {
       // A work that cannot be read offers no topics.
     }
+  }
+  bool separated = false;
+  for (const ure::CMultimediaLookupDescriptor& descriptor : lookup_dlg::MultimediaLookupDescriptors(*m_researchObjects)) {
+    if (descriptor.source == nullptr || !descriptor.source->IsAvailable() ||
+        descriptor.source->GetIndex().GetCount() == 0) {
+      continue;
+    }
+    if (!separated && !m_sources.empty()) m_sources.emplace_back();
+    separated = true;
+    m_sources.push_back(std::make_shared<CMultimediaListSupplier>(descriptor));
   }
   m_marked.assign(m_sources.size(), false);
 }
@@ -321,7 +431,10 @@ void CLookupDlg::PutSelectedRowIntoFindField() {
   item.text = buffer;
   item.textMax = 512;
   m_current->GetDispInfo(item);
-  field->SetText(buffer);
+  const std::u16string text(buffer);
+  field->SetText(text);
+  // The caret at the end, where typing goes on.
+  field->SetSel(static_cast<int32_t>(text.size()), static_cast<int32_t>(text.size()));
 }
 
 bool CLookupDlg::OnCommand(int32_t id, uint32_t code) {
@@ -382,8 +495,24 @@ void CLookupDlg::OnOK() {
        row = m_list->GetNextItem(row, sgctls::controls::kLvniSelected)) {
     const LookupTarget more = m_current->GetTarget(row);
     m_target.references.insert(m_target.references.end(), more.references.begin(), more.references.end());
+    m_target.entries.insert(m_target.entries.end(), more.entries.begin(), more.entries.end());
   }
   EndDialog(sgctls::controls::kIdOk);
+}
+
+SLookupSelection ToLookupSelection(const CLookupDlg::LookupTarget& target, uint16_t language) {
+  SLookupSelection selection;
+  selection.kind = target.kind;
+  selection.references = target.references;
+  if (target.kind == CLookupDlg::LookupTarget::kMultimedia) {
+    selection.symbol = target.collectionName;
+    selection.number = target.managerIndex;
+    for (const ure::CMultimediaLookupEntry& entry : target.entries) {
+      selection.items.push_back(static_cast<int32_t>(entry.item));
+    }
+    selection.caption = lookup_dlg::ToShown(target.title, language);
+  }
+  return selection;
 }
 
 // --- As the open handler asks for it --------------------------------------------
@@ -397,10 +526,7 @@ bool CLookupDialog::Show(const sgutil::TMngPointer<ureapputil::IResearchObjectsP
   const uint16_t language = library == nullptr ? 0 : library->GetLanguage();
   CLookupDlg dialog(provider, title, okText, cancelText, fenk::WStringToFENK(text, language, 1), rightToLeft);
   if (dialog.DoModal(platform::kNoWindow) != sgctls::controls::kIdOk) return false;
-  const CLookupDlg::LookupTarget& target = dialog.GetTarget();
-  selection = SLookupSelection();
-  selection.kind = target.kind;
-  selection.references = target.references;
+  selection = ToLookupSelection(dialog.GetTarget(), language);
   return true;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // CLookupDlg: the subject index of the library. A bar of sources (one per
-// reference work, listing its topics) beside a list of the current
-// source's entries and a find field: typing selects the first entry that
-// begins with the text and marks every source that holds the text as an
-// entry. OK hands back the target of the selected rows: the documents the
-// topics refer to, in row order. A double click chooses its row when the
-// button is released; F7 returns to the find field.
+// reference work, listing its topics, then, after a separator, one per
+// multimedia set of the library, listing its titles) beside a list of the
+// current source's entries and a find field: typing selects the first
+// entry that begins with the text and marks every source that holds the
+// text as an entry. OK hands back the target of the selected rows: the
+// documents the topics refer to, or the items the titles name, in row
+// order. A double click chooses its row when the button is released; F7
+// returns to the find field.
 //
 // CLookupDialog is the look-up dialog as the open handler asks for it.
 // User-interface thread only.
@@ -20,6 +22,7 @@
 #include "sgctls/controls/dialog.h"
 #include "sgctls/virtuallistctrl.h"
 #include "sgutil/core/mngpointer.h"
+#include "ure/multimedia/multimedialookupsource.h"
 #include "ure/references/documenttextreference.h"
 #include "ure/references/publicationreference.h"
 #include "ureappframework/browser/ilookupdialog.h"
@@ -54,6 +57,14 @@ class CLookupDlg : public sgctls::controls::CDialog {
     int32_t kind = kDocuments;
     std::vector<ure::CDocumentTextReference> references;
     fenk::CFENKString title;
+    // The values that name the multimedia source's manager (see
+    // ure::CMultimediaLookupDescriptor) and the chosen items.
+    uint8_t included = 0;
+    fenk::CFENKString collectionName;
+    int32_t managerIndex = -1;
+    fenk::CFENKString text;
+    int32_t number = 0;
+    std::vector<ure::CMultimediaLookupEntry> entries;
   };
 
   class IDataSupplier : public sgctls::IVirtualListSupplier {
@@ -95,6 +106,31 @@ class CLookupDlg : public sgctls::controls::CDialog {
     std::vector<std::u16string> m_folded;
   };
 
+  // The titles of one multimedia set, in its dictionary's order. A row
+  // shows the picture of its item's kind when it names one item, else the
+  // picture of several.
+  class CMultimediaListSupplier final : public IDataSupplier {
+   public:
+    explicit CMultimediaListSupplier(const ure::CMultimediaLookupDescriptor& descriptor);
+    void CacheHint(int32_t first, int32_t last) override;
+    void GetDispInfo(sgctls::controls::LvItem& item) override;
+    // Only for string searches; the first row so beginning (ignoring
+    // case), or the row equal to the text.
+    int32_t FindItem(int32_t start, const sgctls::controls::LvFindInfo& find) override;
+    int32_t GetItemCount() override;
+    uint16_t GetLanguage() override;
+    // The set's title, else "Library Multimedia".
+    fenk::CFENKString GetTitle() override;
+    bool IsEntry(const fenk::CFENKString& text) override;
+    int32_t GetKind() override { return LookupTarget::kMultimedia; }
+    LookupTarget GetTarget(int32_t row) override;
+
+   private:
+    std::u16string Shown(int32_t row);
+
+    ure::CMultimediaLookupDescriptor m_descriptor;
+  };
+
   // The title, OK and Cancel texts replace the template's when not empty;
   // the initial text, trimmed, starts in the find field.
   CLookupDlg(sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects, std::u16string title,
@@ -110,6 +146,9 @@ class CLookupDlg : public sgctls::controls::CDialog {
   // What the dialog shows, for its owner's tests.
   int32_t GetSourceCount() const { return static_cast<int32_t>(m_sources.size()); }
   bool IsSourceMarked(int32_t index) const;
+  bool IsSourceSeparator(int32_t index) const {
+    return index >= 0 && index < GetSourceCount() && m_sources[static_cast<size_t>(index)] == nullptr;
+  }
   int32_t GetCurrentSource() const;
   sgctls::CSGVirtualListCtrl& GetList() const { return *m_list; }
   sgctls::CPublicationGroupsCtrl& GetSourcesBar() const { return *m_bar; }
@@ -144,6 +183,11 @@ class CLookupDlg : public sgctls::controls::CDialog {
   LookupTarget m_target;
   bool m_doubleClicked = false;
 };
+
+// The open handler's view of a target: documents, or the items of the
+// multimedia manager named by the target's collection and index, captioned
+// with the title in the language.
+SLookupSelection ToLookupSelection(const CLookupDlg::LookupTarget& target, uint16_t language);
 
 // Shows CLookupDlg and hands its target to the open handler.
 class CLookupDialog final : public ILookupDialog {

@@ -1,12 +1,16 @@
-// The look-up dialog over stand-in reference works: typing selects the
-// first topic beginning with the text and marks the works that hold it as
-// a topic; switching the work searches it again; OK with two topics gives
-// their documents in row order; without any work nothing is shown.
+// The look-up dialog over stand-in reference works and a stand-in
+// multimedia set: typing selects the first topic beginning with the text
+// and marks the works (and the set) that hold it as an entry; switching
+// the source searches it again and puts the focus where the user works;
+// OK with two topics gives their documents in row order, with two titles
+// their items; F7 returns to the find field; right to left mirrors the
+// layout; without any source nothing is shown.
 
 #include "ureappframework/lookup/lookupdlg.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +49,15 @@ std::vector<int32_t> SelectedRows(const sgctls::CSGVirtualListCtrl& list) {
   return rows;
 }
 
+// PreTranslateMessage as the dialog's loop calls it.
+class CKeyedLookupDlg : public CLookupDlg {
+ public:
+  using CLookupDlg::CLookupDlg;
+  using CLookupDlg::PreTranslateMessage;
+};
+
+constexpr platform::WParam kF7 = 0x76;
+
 class LookupDlg : public testing::Test {
  protected:
   LookupDlg() {
@@ -55,6 +68,25 @@ class LookupDlg : public testing::Test {
         Work({{Text("AB"), {5}}, {Text("ABRAHAM"), {6}}}),
         Work({{Text("LIGHT"), {8}}}),
     };
+  }
+
+  // A multimedia set after the works: "ABBOT" names a sound, "ABYSS" two
+  // pictures, "AB" one picture; the words in the dictionary's order.
+  void AddMultimedia() {
+    sgutil::TMngPointer<lookupmenufakes::CNamedManager> manager(new lookupmenufakes::CNamedManager);
+    manager->data->items = {{Text("bell"), 0, 0}, {Text("sea"), 1, 0}, {Text("deep"), 1, 0}};
+    manager->dictionary->words = {{Text("AB"), {{2, 0}}},
+                                  {Text("ABBOT"), {{0, 0}}},
+                                  {Text("ABYSS"), {{1, 0}, {2, 5}}}};
+    manager->title = Text("Bilder");
+    ureapputil::CMultimediaManagerInfo info;
+    info.included = true;
+    info.collectionName = u"Pictures";
+    info.managerIndex = 3;
+    info.text = u"lib";
+    info.number = 7;
+    info.manager = manager;
+    objects->managers.push_back(info);
   }
   printfixture::CPrintSession session{fenksystem::kTestSessionName};
   sgutil::TMngPointer<lookupmenufakes::CMenuObjects> objects{new lookupmenufakes::CMenuObjects};
@@ -153,9 +185,187 @@ TEST_F(LookupDlg, OkWithoutTextOrRowKeepsTheDialogOpen) {
   EXPECT_FALSE(endedUnknown);
 }
 
+// The multimedia set follows the works after one separator; its rows show
+// the picture of their one item's kind, or that of several; typing marks
+// it when one of its titles is the text.
+TEST_F(LookupDlg, TheMultimediaSetFollowsASeparatorAndIsSearchedLikeTheWorks) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  AddMultimedia();
+  CLookupDlg dialog(objects, u"Stichwortliste", u"OK", u"Abbrechen", {}, false);
+  std::vector<bool> separators, marked;
+  std::u16string groupTitle;
+  std::vector<int32_t> images, selected;
+  std::vector<std::u16string> rows;
+  const testsupport::CWindowDriver driver(u"Stichwortliste", [&](platform::WindowHandle window) {
+    sgctls::CPublicationGroupsCtrl& bar = dialog.GetSourcesBar();
+    for (int32_t group = 0; group < bar.GetItemCount(); ++group) separators.push_back(dialog.IsSourceSeparator(group));
+    bar.Select(4);
+    for (int32_t row = 0; row < dialog.GetList().GetItemCount(); ++row) {
+      char16_t buffer[64] = {};
+      controls::LvItem item;
+      item.mask = controls::kLvifText | controls::kLvifImage;
+      item.item = row;
+      item.text = buffer;
+      item.textMax = 64;
+      dialog.GetList().GetSupplier()->GetDispInfo(item);
+      rows.emplace_back(buffer);
+      images.push_back(item.image);
+    }
+    controls::CEdit* field = dialog.GetFindField();
+    platform::SetFocus(field->GetHandle());
+    field->TypeText(u"ABY");
+    selected = SelectedRows(dialog.GetList());
+    field->SetText(u"AB");
+    for (int32_t source = 0; source < 5; ++source) marked.push_back(dialog.IsSourceMarked(source));
+    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdCancel), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
+  ASSERT_TRUE(testsupport::CWindowDriver::Seen());
+  EXPECT_EQ(dialog.GetSourceCount(), 5);
+  EXPECT_EQ(separators, (std::vector<bool>{false, false, false, true, false}));
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"AB", u"ABBOT", u"ABYSS"}));
+  EXPECT_EQ(images, (std::vector<int32_t>{1, 0, 3})) << "a picture, a sound, several";
+  EXPECT_EQ(selected, std::vector<int32_t>{2});
+  EXPECT_EQ(marked, (std::vector<bool>{false, true, false, false, true}));
+}
+
+// Two titles chosen: one target of the set's items in row order, and the
+// open handler's selection names the set as the research objects do.
+TEST_F(LookupDlg, OkWithTwoTitlesGivesTheirItemsForTheSet) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  objects->works->works.clear();
+  AddMultimedia();
+  CLookupDlg dialog(objects, u"Stichwortliste", u"", u"", Text("ab"), false);
+  bool alone = false;
+  const testsupport::CWindowDriver driver(u"Stichwortliste", [&](platform::WindowHandle window) {
+    alone = dialog.GetSourcesBar().GetItemCount() == 1 && !dialog.IsSourceSeparator(0);
+    sgctls::CSGVirtualListCtrl& list = dialog.GetList();
+    const uint32_t chosen = controls::kLvisSelected;
+    list.SetItemState(-1, 0, chosen);
+    list.SetItemState(2, chosen, chosen);
+    list.SetItemState(1, chosen, chosen);
+    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdOk), 0);
+  });
+  ASSERT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdOk);
+  EXPECT_TRUE(alone) << "no separator without works";
+  const CLookupDlg::LookupTarget& target = dialog.GetTarget();
+  EXPECT_EQ(target.kind, CLookupDlg::LookupTarget::kMultimedia);
+  EXPECT_EQ(target.title, Text("ABBOT"));
+  EXPECT_EQ(target.included, 1);
+  EXPECT_EQ(target.text, fenk::CFENKString(u"lib"));
+  EXPECT_EQ(target.number, 7);
+  const SLookupSelection selection = ToLookupSelection(target, 0);
+  EXPECT_EQ(selection.kind, SLookupSelection::kMultimediaItems);
+  EXPECT_EQ(selection.symbol, fenk::CFENKString(u"Pictures"));
+  EXPECT_EQ(selection.number, 3);
+  EXPECT_EQ(selection.items, (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(selection.caption, u"ABBOT");
+}
+
+// F7 outside the find field goes back to it; in the field it is left to
+// the field. With the sources bar focused a source change leaves the focus
+// on the list, otherwise on the find field.
+TEST_F(LookupDlg, F7AndASourceChangePutTheFocusWhereTheUserWorks) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  CKeyedLookupDlg dialog(objects, u"Stichwortliste", u"", u"", Text("ab"), false);
+  bool takenInList = false, takenInField = true;
+  platform::WindowHandle afterF7 = platform::kNoWindow, fromBar = platform::kNoWindow,
+                         fromList = platform::kNoWindow, field = platform::kNoWindow, list = platform::kNoWindow;
+  const testsupport::CWindowDriver driver(u"Stichwortliste", [&](platform::WindowHandle window) {
+    field = dialog.GetFindField()->GetHandle();
+    list = dialog.GetList().GetHandle();
+    platform::SetFocus(list);
+    takenInList = dialog.PreTranslateMessage({list, platform::kWmKeyDown, kF7, 0, 0});
+    afterF7 = platform::GetFocus();
+    takenInField = dialog.PreTranslateMessage({field, platform::kWmKeyDown, kF7, 0, 0});
+
+    platform::SetFocus(dialog.GetSourcesBar().GetHandle());
+    dialog.GetSourcesBar().Select(1);
+    fromBar = platform::GetFocus();
+    platform::SetFocus(list);
+    dialog.GetSourcesBar().Select(2);
+    fromList = platform::GetFocus();
+    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdCancel), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
+  ASSERT_TRUE(testsupport::CWindowDriver::Seen());
+  EXPECT_TRUE(takenInList);
+  EXPECT_EQ(afterF7, field);
+  EXPECT_FALSE(takenInField);
+  EXPECT_EQ(fromBar, list);
+  EXPECT_EQ(fromList, field);
+}
+
+// Right to left the sources bar stands on the right of the list and the
+// find field over the list, mirrored; the dialog works the same.
+TEST_F(LookupDlg, RightToLeftMirrorsTheLayout) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  for (const bool rightToLeft : {false, true}) {
+    SCOPED_TRACE(rightToLeft);
+    CLookupDlg dialog(objects, u"Stichwortliste", u"", u"", {}, rightToLeft);
+    platform::Rect bar{}, list{}, field{};
+    std::vector<int32_t> selected;
+    const testsupport::CWindowDriver driver(u"Stichwortliste", [&](platform::WindowHandle window) {
+      platform::GetWindowRect(dialog.GetSourcesBar().GetHandle(), bar);
+      platform::GetWindowRect(dialog.GetList().GetHandle(), list);
+      platform::GetWindowRect(dialog.GetFindField()->GetHandle(), field);
+      platform::SetFocus(dialog.GetFindField()->GetHandle());
+      dialog.GetFindField()->TypeText(u"ab");
+      selected = SelectedRows(dialog.GetList());
+      platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdCancel), 0);
+    });
+    EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
+    ASSERT_TRUE(testsupport::CWindowDriver::Seen());
+    if (rightToLeft) {
+      EXPECT_GE(bar.left, list.right);
+    } else {
+      EXPECT_LE(bar.right, list.left);
+    }
+    EXPECT_EQ(field.left, list.left);
+    EXPECT_EQ(field.right, list.right);
+    EXPECT_EQ(selected, std::vector<int32_t>{1});
+  }
+}
+
+// A title is the typed text when their keys agree: in capitals for a title
+// marked as case-blind, as they stand otherwise; never for an empty text.
+TEST_F(LookupDlg, ATitleIsTheTextByItsKeys) {
+  const auto supplierOver = [](const std::u16string& word) {
+    sgutil::TMngPointer<lookupmenufakes::CNamedManager> manager(new lookupmenufakes::CNamedManager);
+    manager->dictionary->words = {{word, {{0, 0}}}};
+    ure::CMultimediaLookupDescriptor descriptor;
+    descriptor.source = sgutil::TMngPointer<ure::IMultimediaLookupSource>(new ure::CMultimediaLookupSource(manager));
+    return std::make_unique<CLookupDlg::CMultimediaListSupplier>(descriptor);
+  };
+  const std::u16string caseBlind = u"\xFBE4\xFA34" + Text("Abyss") + u"\xFBE5";
+  struct SRow {
+    std::u16string word;
+    std::string typed;
+    bool entry;
+  };
+  for (const SRow& row : {SRow{caseBlind, "ABYSS", true}, SRow{caseBlind, "abyss", true}, SRow{caseBlind, "abys", false},
+                          SRow{caseBlind, "", false}, SRow{Text("Apple"), "Apple", true},
+                          SRow{Text("Apple"), "apple", false}}) {
+    SCOPED_TRACE(row.typed);
+    EXPECT_EQ(supplierOver(row.word)->IsEntry(Text(row.typed)), row.entry);
+  }
+  EXPECT_EQ(supplierOver(caseBlind)->GetTarget(0).title, Text("Abyss")) << "shown without its markup";
+}
+
 // No reference work: Cancel at once, no window.
 TEST_F(LookupDlg, WithoutSourcesNothingIsShown) {
   objects->works->works.clear();
+  // A set without titles offers nothing either.
+  AddMultimedia();
+  dynamic_cast<lookupmenufakes::CNamedManager&>(*objects->managers.front().manager).dictionary->words.clear();
   CLookupDlg dialog(objects, u"Stichwortliste", u"", u"", Text("ab"), false);
   EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
   EXPECT_EQ(dialog.GetHandle(), platform::kNoWindow);

@@ -68,6 +68,9 @@ class CTopicObjects : public content_fakes::CObjects {
     return {ure::CPublicationReference(0, worksId)};
   }
 
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return managers; }
+
+  std::vector<ureapputil::CMultimediaManagerInfo> managers;
   sgutil::TMngPointer<ure::IBiblePublication> bible;
   sgutil::TMngPointer<ure::IReferenceWorkCollection> works;
   sgutil::TMngPointer<ure::IReferenceWorkPublication> nave;
@@ -237,6 +240,7 @@ TEST_F(LookupMenuDisplay, ADoubleClickOnLightInGenesisOffersTheTopicWhichOpens) 
 #include "fenkappframework/systemfonttext.h"
 #include "lookupmenufakes.h"
 #include "ureappframework/lookup/lookupcontextmenu.h"
+#include "sgctls/publicationgroupsctrl.h"
 #include "ureappframework/lookup/lookupdlg.h"
 
 namespace ureappframework::lookup_menu_display_test {
@@ -257,16 +261,30 @@ TEST_F(LookupMenuDisplay, ATopicOfTheSampleLibraryIsLabelledAsItsVolumeWritesCit
   EXPECT_EQ(shell.entries.front(), fenkappframework::ToMenuFontText(Codes(u"Nave's Topical Bible LIGHT"), 0, 0));
 }
 
-// The look-up dialog over the sample library, "lig" typed: LIGHT selected
-// and shown. Then a double click on LOVE chooses it when the button is
-// released: the dialog ends with the topic's document.
+// The look-up dialog over the sample library and a multimedia set, "lig"
+// typed: LIGHT selected and shown, and the set shown with LIGHTHOUSE
+// selected. Then, back in the topics, a double click on LOVE chooses it
+// when the button is released: the dialog ends with the topic's document.
 TEST_F(LookupMenuDisplay, TheLookUpDialogFindsLightAndADoubleClickChoosesLove) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
   BuildLibrary();
+  sgutil::TMngPointer<lookupmenufakes::CNamedManager> pictures(new lookupmenufakes::CNamedManager);
+  pictures->title = Codes(u"Pictures and Sounds");
+  pictures->data->items = {{Codes(u"lighthouse"), 1, 0}, {Codes(u"lily"), 1, 0}, {Codes(u"roar"), 0, 0}};
+  // The stand-in dictionary sorts by code, as lower-case titles agree.
+  pictures->dictionary->words = {{Codes(u"lighthouse"), {{0, 0}}},
+                                 {Codes(u"lily"), {{1, 0}}},
+                                 {Codes(u"lion"), {{1, 0}, {2, 0}}},
+                                 {Codes(u"roar"), {{2, 0}}}};
+  ureapputil::CMultimediaManagerInfo info;
+  info.included = true;
+  info.collectionName = u"Pictures";
+  info.manager = pictures;
+  m_objects->managers.push_back(info);
   CLookupDlg dialog(m_objects, u"Stichwortliste der Nachschlagewerke", u"OK", u"Abbrechen", {}, false);
-  int32_t selected = -1;
+  int32_t selected = -1, selectedTitle = -1;
   bool okEnabled = false;
   const testsupport::CWindowDriver driver(u"Stichwortliste der Nachschlagewerke", [&](platform::WindowHandle window) {
     sgctls::controls::CEdit* field = dialog.GetFindField();
@@ -278,6 +296,12 @@ TEST_F(LookupMenuDisplay, TheLookUpDialogFindsLightAndADoubleClickChoosesLove) {
     okEnabled = platform::IsWindowEnabled(dialog.GetDlgItem(controls::kIdOk));
     std::cout << testsupport::SaveSurface("lookup-dialog-lig", testsupport::ReadDisplayedWindowWhenPainted(window))
               << "\n";
+    dialog.GetSourcesBar().Select(2);
+    selectedTitle = list.GetNextItem(-1, controls::kLvniSelected);
+    std::cout << testsupport::SaveSurface("lookup-dialog-lig-multimedia",
+                                          testsupport::ReadDisplayedWindowWhenPainted(window))
+              << "\n";
+    dialog.GetSourcesBar().Select(0);
     platform::Rect row;
     ASSERT_TRUE(list.GetItemRect(2, row, controls::kLvirBounds));
     platform::Point point{row.left + 20, (row.top + row.bottom) / 2};
@@ -290,6 +314,7 @@ TEST_F(LookupMenuDisplay, TheLookUpDialogFindsLightAndADoubleClickChoosesLove) {
   });
   ASSERT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdOk);
   EXPECT_EQ(selected, 1) << "LIGHT";
+  EXPECT_EQ(selectedTitle, 0) << "lighthouse";
   EXPECT_TRUE(okEnabled);
   const CLookupDlg::LookupTarget& target = dialog.GetTarget();
   ASSERT_EQ(target.references.size(), 1u);

@@ -217,7 +217,9 @@ class CMenuObjects final : public ureapputil::IResearchObjectsProvider {
     for (size_t i = 0; i < works->works.size(); ++i) out.emplace_back(static_cast<int32_t>(i), 2);
     return out;
   }
-  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
+  // None unless a test gives some.
+  std::vector<ureapputil::CMultimediaManagerInfo> managers;
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return managers; }
   sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
     return {};
   }
