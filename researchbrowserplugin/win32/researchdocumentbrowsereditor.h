@@ -35,11 +35,15 @@
 #include "appframework/parts/iselectionprovider.h"
 #include "appframework/parts/win32/mfcabstracteditorpart.h"
 #include "appframework/preferences/ipreferences.h"
+#include "appframework/win32/toolbarmanager.h"
+#include "appframework/win32/win32composite.h"
 #include "fenkbase/fonts/fontscriptmap.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbrowser/fonts/fontinfodeciderfactory.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "sgctls/accessibility/texttospeech.h"
+#include "sgctls/controls/rebar.h"
+#include "sgctls/sgtoolbar.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/threads/thread.h"
 #include "ureappframework/browser/imenuadjuster.h"
@@ -115,7 +119,8 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   bool IsDirty() override { return false; }
   bool IsSaveAsAllowed() override { return false; }
   bool IsSaveOnCloseNeeded() override { return false; }
-  // The browser fills the parent's client area.
+  // The parent's new client size: the composite takes it and lays its
+  // children out again.
   void Size(const sggui::CSize& size) override;
 
   // --- appframework::IShowEditorInput ---
@@ -208,6 +213,49 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   fenkapputil::CDocumentStyleInfoAdapter* GetCopyStyleInfo() const { return m_copyStyleInfo.Get(); }
   ureappframework::accessibility::CSpeakableItemsReader& GetReader() { return *m_reader; }
 
+  // --- the editor's window: composite, tool-bar strip and layout ---
+  class CChildCompositeLayout;
+  class CEditorAction;
+  class CHomeAction;
+  class CCopyAction;
+  class CPrintDirectAction;
+  class CSynchronizeAction;
+  class CSingleColumnAction;
+  class CMultipleColumnsAction;
+  class CToggleColumnsAction;
+  // Height of the tool-bar strip and its control ids.
+  static constexpr int32_t kToolBarStripHeight = 30;
+  static constexpr int32_t kToolBarId = 0xE800;
+  static constexpr int32_t kReBarId = 0xE804;
+  // The composite's toolkit style.
+  static constexpr uint32_t kCompositeStyle = 0xC0000;
+  // Makes the tool bar's commands (those that exist so far, in their
+  // order); the part control calls it once.
+  void CreateActions();
+  // The re-bar with the tool bar and its manager, in the composite's
+  // window. Throws sgutil::CException when a bar cannot be made.
+  void CreateToolBar();
+  // One or several columns; the column commands, the toggle button and
+  // "MultipleColumns" follow.
+  void SetColumnMode(bool multiple);
+  // The text-size pop-up under the tool bar's button (its rectangle in the
+  // tool bar's coordinates); the chosen size is set.
+  void ShowTextSizeMenu(const platform::Rect& button);
+  // Fills the tool-bar strip (or, without tool bar, the gaps above and
+  // below the browser).
+  void Paint(sggui::IGraphics& graphics);
+  // The composite's message hook: the frame's menu messages, the tool
+  // bar's drop-down arrows and menu or accelerator commands that have a
+  // button on the tool bar. True when handled, with the answer in result.
+  static bool HandleCompositeMessage(uint32_t hookData, platform::WindowHandle window, uint32_t message,
+                                     platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
+  // Null (empty) before the part control or without tool bar.
+  appframework::ext::win32::CWin32Composite* GetComposite() const { return m_composite.Get(); }
+  sgctls::controls::CReBar* GetReBar() const { return m_reBar.get(); }
+  sgctls::CSGToolBar* GetToolBar() const { return m_toolBar.get(); }
+  appframework::CToolBarManager* GetToolBarManager() const { return m_toolBarManager.Get(); }
+  appframework::IAction* GetToggleColumnsAction() const;
+
  private:
   class CPartSpecificBrowser;
   class CReaderListener;
@@ -251,6 +299,45 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   bool m_listeningToPreferences = false;
   bool m_partControlCreated = false;
   bool m_disposed = false;
+
+  // --- the editor's window: composite, tool-bar strip and layout ---
+  class CCompositePainter;
+  // Makes the editor's composite in the parent (the editor hears the
+  // parent's size) and answers it: the browser is made in it.
+  appframework::ext::win32::CWin32Composite* CreateComposite(appframework::ext::win32::CWin32Composite* parent);
+  // The commands, the tool bar, the strip's painting, the message hook and
+  // the column mode, once the browser holds its content.
+  void CompletePartControl();
+  // Places the re-bar and the browser in the composite's client area;
+  // the first time, the view goes to the content's start position.
+  void LayOutChildren(bool flushCache);
+  // Before the browser is gone: the hook, the painter, the tool-bar
+  // manager and the composite.
+  void DisposeComposite();
+  void ScrollToStartPosition(int32_t position);
+
+  sgutil::TMngPointer<appframework::ext::win32::CWin32Composite> m_composite;
+  std::unique_ptr<CCompositePainter> m_compositePainter;
+  std::unique_ptr<sgctls::controls::CReBar> m_reBar;
+  std::unique_ptr<sgctls::CSGToolBar> m_toolBar;
+  sgutil::TMngPointer<appframework::CToolBarManager> m_toolBarManager;
+  sggui::CSize m_clientSize{0, 0};
+  std::array<int32_t, 4> m_margins{4, 0, 0, 0};
+  int32_t m_reBarLeft = 1;
+  int32_t m_lastLayoutWidth = 0;
+  int32_t m_lastLayoutHeight = 0;
+  uint32_t m_hookContext = 0;
+  bool m_layoutDone = false;
+  bool m_hasToolBar = false;
+  sgutil::TMngPointer<appframework::IAction> m_backAction;
+  sgutil::TMngPointer<appframework::IAction> m_forwardAction;
+  sgutil::TMngPointer<appframework::IAction> m_homeAction;
+  sgutil::TMngPointer<appframework::IAction> m_copyAction;
+  sgutil::TMngPointer<appframework::IAction> m_synchronizeAction;
+  sgutil::TMngPointer<appframework::IAction> m_singleColumnAction;
+  sgutil::TMngPointer<appframework::IAction> m_multipleColumnsAction;
+  sgutil::TMngPointer<appframework::IAction> m_toggleColumnsAction;
+  sgutil::TMngPointer<appframework::IAction> m_printDirectAction;
 };
 
 }  // namespace researchbrowserplugin
