@@ -1,0 +1,175 @@
+// Genesis of a library built like the sample library, opened in the
+// document editor on the test display: the tool-bar strip over the text,
+// the place in the main window's status line.
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appframework/win32/statuslinemanager.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemsession.h"
+#include "guiwindow/testdisplay.h"
+#include "platform/window.h"
+#include "printfixture/printfixture.h"
+#include "researchbrowserplugin/tests/editorfakes.h"
+#include "researchbrowserplugin/tests/pluginfixture.h"
+#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "samplelibrary/librarybuilder.h"
+#include "samplelibrary/versesource.h"
+#include "sgcodec/sgcodec.h"
+#include "sgutil/sessions/sessionmanager.h"
+#include "surfacecheck/surfacecheck.h"
+#include "testenvironment/researchdataaccess.h"
+#include "ure/config/collectionidprovider.h"
+#include "ure/config/researchconfiguration.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
+#include "ure/references/documenttextreference.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureapputil/caches/cachedresearchobjectsprovider.h"
+#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/parsekeys.h"
+
+namespace researchbrowserplugin {
+namespace {
+
+constexpr char16_t kSessionName[] = u"DocumentEditorGenesisTest";
+
+sgutil::CSession* Session() { return sgutil::CSessionManager::GetInstance().GetSession(kSessionName); }
+
+// Pixels of the rectangle darker than a light grey.
+int DarkPixels(const platform::Image& image, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+  int dark = 0;
+  for (uint32_t y = top; y < bottom && y < image.height; ++y) {
+    for (uint32_t x = left; x < right && x < image.width; ++x) {
+      const uint32_t pixel = image.At(x, y);
+      if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 128) ++dark;
+    }
+  }
+  return dark;
+}
+
+class DocumentEditorGenesis : public plugintest::PluginTest {
+ protected:
+  DocumentEditorGenesis() : session(kSessionName) {
+    ure::internal::UnloadParseKeys();
+    codecs = sgcodec::InitializeCodecServices(u"", Session());
+    research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
+  }
+  ~DocumentEditorGenesis() override {
+    configuration.Reset();
+    research.reset();
+    if (codecs) sgcodec::ReleaseCodecServices(Session());
+    ure::internal::UnloadParseKeys();
+  }
+
+  // The King James Version's Genesis 1:1-10 and 2:1-3 as the library's
+  // only Bible.
+  bool OpenLibrary() {
+    samplelibrary::CVerseList kjv({
+        {1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."},
+        {1, "Genesis", 1, 2,
+         "And the earth was without form, and void; and darkness was upon the face of the deep. And the Spirit of "
+         "God moved upon the face of the waters."},
+        {1, "Genesis", 1, 3, "And God said, Let there be light: and there was light."},
+        {1, "Genesis", 1, 4, "And God saw the light, that it was good: and God divided the light from the darkness."},
+        {1, "Genesis", 1, 5,
+         "And God called the light Day, and the darkness he called Night. And the evening and the morning were the "
+         "first day."},
+        {1, "Genesis", 1, 6,
+         "And God said, Let there be a firmament in the midst of the waters, and let it divide the waters from the "
+         "waters."},
+        {1, "Genesis", 1, 7,
+         "And God made the firmament, and divided the waters which were under the firmament from the waters which "
+         "were above the firmament: and it was so."},
+        {1, "Genesis", 1, 8, "And God called the firmament Heaven. And the evening and the morning were the second day."},
+        {1, "Genesis", 1, 9,
+         "And God said, Let the waters under the heaven be gathered together unto one place, and let the dry land "
+         "appear: and it was so."},
+        {1, "Genesis", 1, 10,
+         "And God called the dry land Earth; and the gathering together of the waters called he Seas: and God saw "
+         "that it was good."},
+        {1, "Genesis", 2, 1, "Thus the heavens and the earth were finished, and all the host of them."},
+        {1, "Genesis", 2, 2,
+         "And on the seventh day God ended his work which he had made; and he rested on the seventh day from all his "
+         "work which he had made."},
+        {1, "Genesis", 2, 3,
+         "And God blessed the seventh day, and sanctified it: because that in it he had rested from all his work "
+         "which God created and made."},
+    });
+    samplelibrary::SLibraryContext context;
+    context.session = Session();
+    context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
+    context.toCodes = [](const std::u16string& text, uint16_t language) {
+      return fenk::ConvertWStringToFENK(Session(), text, language, 0);
+    };
+    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    for (const auto& [name, bytes] :
+         samplelibrary::LibraryFiles({{"KJV", "King James Version", &kjv}}, context)) {
+      research->Put("RESEARCH", name, bytes);
+    }
+    configuration = sgutil::TMngPointer<ure::IResearchConfiguration>(
+        new ure::CResearchConfiguration(Session(), true, false));
+    return configuration->Open(sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()));
+  }
+
+  printfixture::CPrintSession session;
+  bool codecs = false;
+  std::unique_ptr<testenvironment::CResearchDataAccess> research;
+  sgutil::TMngPointer<ure::IResearchConfiguration> configuration;
+};
+
+TEST_F(DocumentEditorGenesis, GenesisShowsBelowTheToolBarWithItsPlaceInTheStatusLine) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenLibrary());
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(
+      new ureapputil::CCachedResearchObjectsProvider(configuration, u"Test"));
+  const std::vector<ure::CPublicationReference> bibles = objects->GetBibleReferences();
+  ASSERT_FALSE(bibles.empty());
+  Put(u"ToolbarVisible", true);
+
+  auto host = std::make_unique<editorfakes::CEditorHost>();
+  auto* statusLine = dynamic_cast<appframework::CStatusLineManager*>(host->bars->statusLine.Get());
+  statusLine->CreateControl(host->shell.GetHandle());
+  platform::MoveWindow(statusLine->GetControl()->GetHandle(), 0, 450, 640, 30, true);
+  platform::MoveWindow(host->composite.GetHWND(), 0, 0, 640, 450, true);
+  // Genesis from its start.
+  const sgutil::TMngPointer<appframework::IEditorInput> input(new ureappframework::CResearchDocumentReferenceEditorInput(
+      objects, ure::CDocumentTextReference(0, bibles.front().GetPublication(), bibles.front().GetCollection(), -1,
+                                           -1)));
+  {
+    CResearchDocumentBrowserEditor editor;
+    editor.Init(host->Site(), input);
+    editor.CreatePartControl(&host->composite);
+    editor.Size(sggui::CSize(640, 450));
+    const std::u16string message = host->bars->Message();
+    std::cout << "status line: " << std::string(message.begin(), message.end()) << "\n";
+    EXPECT_NE(message.find(u"\t\t"), std::u16string::npos);
+    EXPECT_GT(message.size(), 2u);
+
+    const platform::Image shot = testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle());
+    std::cout << testsupport::SaveSurface("research-document-editor-genesis", shot) << "\n";
+    ASSERT_EQ(shot.width, 640u);
+    // The strip's buttons, the book's text below it, the status line's
+    // texts at the bottom.
+    const int buttons = DarkPixels(shot, 0, 0, 320, 30);
+    const int text = DarkPixels(shot, 0, 40, 640, 440);
+    const int status = DarkPixels(shot, 0, 452, 640, 480);
+    std::cout << "dark pixels: tool bar " << buttons << ", text " << text << ", status line " << status << "\n";
+    EXPECT_GT(buttons, 100) << "the tool bar's images";
+    EXPECT_GT(text, 2000) << "the book's text";
+    EXPECT_GT(status, 50) << "the status line's texts";
+    editor.Dispose();
+  }
+  statusLine->DestroyControl();
+  host.reset();
+}
+
+}  // namespace
+}  // namespace researchbrowserplugin
