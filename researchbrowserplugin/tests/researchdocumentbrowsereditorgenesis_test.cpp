@@ -14,6 +14,7 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "guiwindow/testdisplay.h"
+#include "platform/systemmetrics.h"
 #include "platform/window.h"
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
@@ -123,6 +124,19 @@ class DocumentEditorGenesis : public plugintest::PluginTest {
   sgutil::TMngPointer<ure::IResearchConfiguration> configuration;
 };
 
+// The system colour as the display's pixels give it.
+uint32_t Colour(int32_t index) { return sggui::CColor::FromPlatformColor(platform::GetSysColor(index)).GetValue(); }
+
+// Pixels of the rectangle in the colour.
+int PixelsOf(const platform::Image& image, uint32_t colour, uint32_t left, uint32_t top, uint32_t right,
+             uint32_t bottom) {
+  int count = 0;
+  for (uint32_t y = top; y < bottom && y < image.height; ++y) {
+    for (uint32_t x = left; x < right && x < image.width; ++x) count += (image.At(x, y) & 0xFFFFFF) == colour;
+  }
+  return count;
+}
+
 TEST_F(DocumentEditorGenesis, GenesisShowsBelowTheToolBarWithItsPlaceInTheStatusLine) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
@@ -132,7 +146,6 @@ TEST_F(DocumentEditorGenesis, GenesisShowsBelowTheToolBarWithItsPlaceInTheStatus
       new ureapputil::CCachedResearchObjectsProvider(configuration, u"Test"));
   const std::vector<ure::CPublicationReference> bibles = objects->GetBibleReferences();
   ASSERT_FALSE(bibles.empty());
-  Put(u"ToolbarVisible", true);
 
   auto host = std::make_unique<editorfakes::CEditorHost>();
   auto* statusLine = dynamic_cast<appframework::CStatusLineManager*>(host->bars->statusLine.Get());
@@ -143,28 +156,40 @@ TEST_F(DocumentEditorGenesis, GenesisShowsBelowTheToolBarWithItsPlaceInTheStatus
   const sgutil::TMngPointer<appframework::IEditorInput> input(new ureappframework::CResearchDocumentReferenceEditorInput(
       objects, ure::CDocumentTextReference(0, bibles.front().GetPublication(), bibles.front().GetCollection(), -1,
                                            -1)));
-  {
+  struct Case {
+    bool toolBar;
+    const char* name;
+    uint32_t top;  // of the browser
+    int strokePixels;  // of the strip's left line (its last point is not drawn)
+    int buttonPixels;  // dark ones in the strip's first half, at least
+  };
+  for (const Case& each : {Case{true, "research-document-editor-genesis", 34, 29, 100},
+                           Case{false, "research-document-editor-genesis-no-toolbar", 4, 0, 0}}) {
+    SCOPED_TRACE(each.name);
+    Put(u"ToolbarVisible", each.toolBar);
     CResearchDocumentBrowserEditor editor;
     editor.Init(host->Site(), input);
     editor.CreatePartControl(&host->composite);
     editor.Size(sggui::CSize(640, 450));
     const std::u16string message = host->bars->Message();
-    std::cout << "status line: " << std::string(message.begin(), message.end()) << "\n";
     EXPECT_NE(message.find(u"\t\t"), std::u16string::npos);
     EXPECT_GT(message.size(), 2u);
 
     const platform::Image shot = testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle());
-    std::cout << testsupport::SaveSurface("research-document-editor-genesis", shot) << "\n";
+    std::cout << testsupport::SaveSurface(each.name, shot) << "\n";
     ASSERT_EQ(shot.width, 640u);
-    // The strip's buttons, the book's text below it, the status line's
-    // texts at the bottom.
+    // The strip's buttons (or the gap above the browser), the book's text
+    // below, the status line's texts at the bottom.
     const int buttons = DarkPixels(shot, 0, 0, 320, 30);
     const int text = DarkPixels(shot, 0, 40, 640, 440);
     const int status = DarkPixels(shot, 0, 452, 640, 480);
     std::cout << "dark pixels: tool bar " << buttons << ", text " << text << ", status line " << status << "\n";
-    EXPECT_GT(buttons, 100) << "the tool bar's images";
+    EXPECT_GE(buttons, each.buttonPixels) << "the tool bar's images";
     EXPECT_GT(text, 2000) << "the book's text";
     EXPECT_GT(status, 50) << "the status line's texts";
+    EXPECT_EQ(PixelsOf(shot, Colour(platform::kColorBtnShadow), 0, 0, 1, 30), each.strokePixels);
+    EXPECT_EQ(PixelsOf(shot, Colour(platform::kColorBtnFace), 0, each.top - 4, 640, each.top), 640 * 4)
+        << "the gap above the browser";
     editor.Dispose();
   }
   statusLine->DestroyControl();

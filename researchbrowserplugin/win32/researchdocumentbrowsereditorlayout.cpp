@@ -9,6 +9,8 @@
 #include "appframework/actions/actionfactory.h"
 #include "appframework/actions/separator.h"
 #include "appframework/parts/iworkbenchsite.h"
+#include "appframework/widgets/componentorientation.h"
+#include "appframework/widgets/locale.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "platform/screen.h"
@@ -190,6 +192,10 @@ void CResearchDocumentBrowserEditor::CreateToolBar() {
   if (!reBar->InsertBand(toolBar->GetHandle(), sgctls::controls::kRbbsNoGripper)) {
     throw sgutil::CException(kLayoutSourceFile, __LINE__);
   }
+  // Both bars read in the direction of the user-interface locale.
+  const sgutil::TMngPointer<appframework::ext::CLocale> locale = appframework::ext::CLocale::GetDefault();
+  appframework::ext::CComponentOrientation::ApplyToWindow(toolBar->GetHandle(), locale);
+  appframework::ext::CComponentOrientation::ApplyToWindow(reBar->GetHandle(), locale);
   m_reBar = std::move(reBar);
   m_toolBar = std::move(toolBar);
 
