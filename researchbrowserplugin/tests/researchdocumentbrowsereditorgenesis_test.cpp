@@ -13,6 +13,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
+#include "fenksystem/sessionunit.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/systemmetrics.h"
 #include "platform/window.h"
@@ -38,9 +39,9 @@
 namespace researchbrowserplugin {
 namespace {
 
-constexpr char16_t kSessionName[] = u"DocumentEditorGenesisTest";
-
-sgutil::CSession* Session() { return sgutil::CSessionManager::GetInstance().GetSession(kSessionName); }
+sgutil::CSession* Session() {
+  return sgutil::CSessionManager::GetInstance().GetSession(fenksystem::kTestSessionName);
+}
 
 // Pixels of the rectangle darker than a light grey.
 int DarkPixels(const platform::Image& image, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
@@ -56,7 +57,7 @@ int DarkPixels(const platform::Image& image, uint32_t left, uint32_t top, uint32
 
 class DocumentEditorGenesis : public plugintest::PluginTest {
  protected:
-  DocumentEditorGenesis() : session(kSessionName) {
+  DocumentEditorGenesis() : session(fenksystem::kTestSessionName) {
     ure::internal::UnloadParseKeys();
     codecs = sgcodec::InitializeCodecServices(u"", Session());
     research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
