@@ -135,6 +135,10 @@ TEST_F(EditorLayout, TheBrowserSitsBelowTheStripOrFourPixelsDownAndFollowsTheWin
     // The window grows and shrinks: the browser follows.
     editor->Size(sggui::CSize(320, 200));
     EXPECT_EQ(PlaceOf(Browser()), (platform::Rect{0, each.browserTop, 320, 200}));
+    // The parent's own size changes reach the editor.
+    platform::MoveWindow(host.composite.GetHWND(), 0, 0, 410, 290, true);
+    EXPECT_EQ(PlaceOf(Browser()), (platform::Rect{0, each.browserTop, 410, 290}));
+    platform::MoveWindow(host.composite.GetHWND(), 0, 0, 640, 480, true);
     editor->Dispose();
     editor.reset();
   }
@@ -221,6 +225,30 @@ TEST_F(EditorLayout, ToolBarCommandsRunTheirActionsOnlyWhenEnabledAndAreHandledE
   EXPECT_EQ(Hook(platform::kWmCommand, command(4711, 0), 0), std::nullopt);
   EXPECT_EQ(Hook(platform::kWmCommand, command(32795, 0), 0), std::nullopt);
   EXPECT_EQ(Hook(platform::kWmSize, 0, 0), std::nullopt);
+}
+
+TEST_F(EditorLayout, DropDownArrowsOfTheHistoryButtonsGoToTheFrameAndOthersAreLeftAlone) {
+  Put(u"ToolbarVisible", true);
+  Open(Provider(3));
+  struct Case {
+    uintptr_t control;
+    uint32_t command;
+    bool handled;
+  };
+  for (const Case& each : {Case{0xE800, 32786, true}, Case{0xE800, 32785, true}, Case{0xE800, 32796, false},
+                           Case{0xE800, 57634, false}, Case{0xE801, 32786, false}}) {
+    SCOPED_TRACE(each.command);
+    sgctls::NmToolBar notice;
+    notice.header.from = editor->GetToolBar()->GetHandle();
+    notice.header.idFrom = each.control;
+    notice.header.code = sgctls::kTbnDropDown;
+    notice.command = each.command;
+    EXPECT_EQ(Hook(platform::kWmNotify, each.control, reinterpret_cast<platform::LParam>(&notice)).has_value(),
+              each.handled);
+  }
+  // The frame draws and measures the menus' items.
+  EXPECT_TRUE(Hook(platform::kWmDrawItem, 0, 0).has_value());
+  EXPECT_TRUE(Hook(platform::kWmMeasureItem, 0, 0).has_value());
 }
 
 TEST_F(EditorLayout, WithoutToolBarCommandsAreLeftToTheWindowAndTheColumnModeStillWorks) {
