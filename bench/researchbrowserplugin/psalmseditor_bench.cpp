@@ -207,22 +207,30 @@ void BM_PsalmsInDocumentEditorToFirstPaint(benchmark::State& state) {
     return;
   }
   researchbrowserplugin::editorfakes::CEditorHost& host = setup.Host();
+  int64_t painted = 0;
+  double codes = 0;
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();
     auto editor = std::make_unique<researchbrowserplugin::CResearchDocumentBrowserEditor>();
     editor->Init(host.Site(), setup.Input());
     editor->CreatePartControl(&host.composite);
     editor->Size(sggui::CSize(640, 450));
+    // The windows ask to be painted from the start, or what follows
+    // measures nothing.
+    if (testsupport::HasPaintedAll(host.shell.GetHandle())) ++painted;
     if (!testsupport::PumpUntil([&] { return testsupport::HasPaintedAll(host.shell.GetHandle()); })) {
       state.SkipWithError("the editor did not paint");
       return;
     }
     platform::SyncDisplay();
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    codes = static_cast<double>(editor->GetContentProvider()->GetDocument()->GetTextLength() / 2);
     editor->Dispose();
     editor.reset();
     testsupport::PumpUntil([] { return true; });
   }
+  state.counters["codes"] = codes;
+  state.counters["paintedBeforeAnyPaint"] = static_cast<double>(painted);
 }
 BENCHMARK(BM_PsalmsInDocumentEditorToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 
