@@ -15,6 +15,8 @@
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenksystem/sessionunit.h"
 #include "guiwindow/testdisplay.h"
+#include "platform/display.h"
+#include "platform/screen.h"
 #include "platform/systemmetrics.h"
 #include "platform/window.h"
 #include "printfixture/printfixture.h"
@@ -53,6 +55,15 @@ int DarkPixels(const platform::Image& image, uint32_t left, uint32_t top, uint32
     }
   }
   return dark;
+}
+
+// What the server shows of the window once it and its children painted.
+// The focused browser's caret is on the screen but not in the window's own
+// picture, so the two are not waited on to agree.
+platform::Image Shown(platform::WindowHandle window) {
+  testsupport::PumpUntil([&] { return testsupport::HasPaintedAll(window); });
+  platform::SyncDisplay();
+  return platform::ReadDisplayedWindow(window);
 }
 
 class DocumentEditorGenesis : public plugintest::PluginTest {
@@ -119,6 +130,19 @@ class DocumentEditorGenesis : public plugintest::PluginTest {
     return configuration->Open(sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()));
   }
 
+  // Genesis from its start, in the library's Bible; empty when the library
+  // does not open.
+  sgutil::TMngPointer<appframework::IEditorInput> Genesis() {
+    if (!OpenLibrary()) return {};
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(
+        new ureapputil::CCachedResearchObjectsProvider(configuration, u"Test"));
+    const std::vector<ure::CPublicationReference> bibles = objects->GetBibleReferences();
+    if (bibles.empty()) return {};
+    return sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CResearchDocumentReferenceEditorInput(
+        objects, ure::CDocumentTextReference(0, bibles.front().GetPublication(), bibles.front().GetCollection(), -1,
+                                             -1)));
+  }
+
   printfixture::CPrintSession session;
   bool codecs = false;
   std::unique_ptr<testenvironment::CResearchDataAccess> research;
@@ -142,21 +166,14 @@ TEST_F(DocumentEditorGenesis, GenesisShowsBelowTheToolBarWithItsPlaceInTheStatus
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
-  ASSERT_TRUE(OpenLibrary());
-  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(
-      new ureapputil::CCachedResearchObjectsProvider(configuration, u"Test"));
-  const std::vector<ure::CPublicationReference> bibles = objects->GetBibleReferences();
-  ASSERT_FALSE(bibles.empty());
+  const sgutil::TMngPointer<appframework::IEditorInput> input = Genesis();
+  ASSERT_NE(input, nullptr);
 
   auto host = std::make_unique<editorfakes::CEditorHost>();
   auto* statusLine = dynamic_cast<appframework::CStatusLineManager*>(host->bars->statusLine.Get());
   statusLine->CreateControl(host->shell.GetHandle());
   platform::MoveWindow(statusLine->GetControl()->GetHandle(), 0, 450, 640, 30, true);
   platform::MoveWindow(host->composite.GetHWND(), 0, 0, 640, 450, true);
-  // Genesis from its start.
-  const sgutil::TMngPointer<appframework::IEditorInput> input(new ureappframework::CResearchDocumentReferenceEditorInput(
-      objects, ure::CDocumentTextReference(0, bibles.front().GetPublication(), bibles.front().GetCollection(), -1,
-                                           -1)));
   struct Case {
     bool toolBar;
     const char* name;
@@ -176,7 +193,7 @@ TEST_F(DocumentEditorGenesis, GenesisShowsBelowTheToolBarWithItsPlaceInTheStatus
     EXPECT_NE(message.find(u"\t\t"), std::u16string::npos);
     EXPECT_GT(message.size(), 2u);
 
-    const platform::Image shot = testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle());
+    const platform::Image shot = Shown(host->shell.GetHandle());
     std::cout << testsupport::SaveSurface(each.name, shot) << "\n";
     ASSERT_EQ(shot.width, 640u);
     // The strip's buttons (or the gap above the browser), the book's text
@@ -194,6 +211,43 @@ TEST_F(DocumentEditorGenesis, GenesisShowsBelowTheToolBarWithItsPlaceInTheStatus
     editor.Dispose();
   }
   statusLine->DestroyControl();
+  host.reset();
+}
+
+TEST_F(DocumentEditorGenesis, AClickOnTheColumnsButtonTurnsTheBookIntoColumns) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const sgutil::TMngPointer<appframework::IEditorInput> input = Genesis();
+  ASSERT_NE(input, nullptr);
+  Put(u"ToolbarVisible", true);
+  Put(u"MultipleColumns", false);
+  auto host = std::make_unique<editorfakes::CEditorHost>();
+  {
+    CResearchDocumentBrowserEditor editor;
+    editor.Init(host->Site(), input);
+    editor.CreatePartControl(&host->composite);
+    editor.Size(sggui::CSize(640, 480));
+    Shown(host->shell.GetHandle());
+    const int32_t columns = editor.GetToolBar()->CommandToIndex(33033);
+    ASSERT_GE(columns, 0);
+    const platform::Rect button = editor.GetToolBar()->GetItemRect(columns);
+    platform::Point centre{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    platform::ClientToScreen(editor.GetToolBar()->GetHandle(), centre);
+    // The click as the user's pointer makes it: the tool bar's command goes
+    // through the strip to the editor's composite.
+    if (!platform::SynthesizePointerMove(centre.x, centre.y)) GTEST_SKIP() << "no input extension";
+    platform::SynthesizeButton(1, true);
+    platform::SynthesizeButton(1, false);
+    // Away again, off the windows, so that no tool tip covers them.
+    platform::SynthesizePointerMove(1900, 1060);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return editor.GetBrowser()->IsMultiColumn(); }));
+    EXPECT_TRUE(Instance()->GetBoolean(u"MultipleColumns", false));
+    std::cout << testsupport::SaveSurface("research-document-editor-genesis-columns",
+                                          Shown(host->shell.GetHandle()))
+              << "\n";
+    editor.Dispose();
+  }
   host.reset();
 }
 
