@@ -144,6 +144,24 @@ TEST_F(EditorLayout, TheBrowserSitsBelowTheStripOrFourPixelsDownAndFollowsTheWin
   }
 }
 
+TEST_F(EditorLayout, TheLayoutAsksForTheHintsAndPlacesAgainOnlyWhenTheSizeChangedOrItIsFlushed) {
+  Put(u"ToolbarVisible", false);
+  Open(Provider(3));
+  editor->Size(sggui::CSize(600, 400));
+  appframework::ext::win32::CWin32Composite& composite = *editor->GetComposite();
+  const sgutil::TMngPointer<appframework::CLayout> layout = composite.GetLayout();
+  EXPECT_EQ(layout->ComputeSize(composite, -1, -1, false), sggui::CSize(0, 0));
+  EXPECT_EQ(layout->ComputeSize(composite, 300, -1, true), sggui::CSize(300, 0));
+  EXPECT_EQ(layout->ComputeSize(composite, -1, 20, false), sggui::CSize(0, 20));
+
+  // Moved by someone else: the same size leaves it there, a flush places it.
+  platform::MoveWindow(Browser(), 7, 9, 100, 100, false);
+  layout->Layout(composite, false);
+  EXPECT_EQ(PlaceOf(Browser()), (platform::Rect{7, 9, 107, 109}));
+  layout->Layout(composite, true);
+  EXPECT_EQ(PlaceOf(Browser()), (platform::Rect{0, 4, 600, 400}));
+}
+
 TEST_F(EditorLayout, ASmallParentGivesNoWindowANegativeSize) {
   struct Case {
     bool toolBar;
