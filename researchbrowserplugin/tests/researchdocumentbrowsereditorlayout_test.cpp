@@ -269,6 +269,30 @@ TEST_F(EditorLayout, DropDownArrowsOfTheHistoryButtonsGoToTheFrameAndOthersAreLe
   EXPECT_TRUE(Hook(platform::kWmMeasureItem, 0, 0).has_value());
 }
 
+TEST_F(EditorLayout, CopyFollowsTheSelectionAndSynchronizeNeedsADocumentThatCanBeReferenced) {
+  Put(u"ToolbarVisible", true);
+  struct Case {
+    int32_t selectionEnd;
+    bool copy;
+  };
+  for (const Case& each : {Case{0, false}, Case{40, true}}) {
+    SCOPED_TRACE(each.selectionEnd);
+    auto provider = Provider(3);
+    provider->selectionEnd = each.selectionEnd;
+    Open(provider);
+    sgctls::CSGToolBar& toolBar = *editor->GetToolBar();
+    const auto enabled = [&toolBar](uint32_t command) {
+      return (toolBar.GetButtonState(toolBar.CommandToIndex(command)) & sgctls::kTbStateEnabled) != 0;
+    };
+    EXPECT_EQ(enabled(57634), each.copy) << "copy";
+    // Content without a document index is no document of the library.
+    EXPECT_FALSE(enabled(32796)) << "synchronize";
+    EXPECT_TRUE(enabled(33033)) << "columns";
+    editor->Dispose();
+    editor.reset();
+  }
+}
+
 TEST_F(EditorLayout, WithoutToolBarCommandsAreLeftToTheWindowAndTheColumnModeStillWorks) {
   Put(u"ToolbarVisible", false);
   Put(u"MultipleColumns", true);

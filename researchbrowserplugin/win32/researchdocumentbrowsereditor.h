@@ -315,6 +315,10 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   // manager and the composite.
   void DisposeComposite();
   void ScrollToStartPosition(int32_t position);
+  // The tool bar's commands that depend on the selection (copy) and on the
+  // content (synchronize, only for a document that can be referenced)
+  // follow them; the tool bar's buttons follow the commands.
+  void UpdateToolBarCommands();
 
   sgutil::TMngPointer<appframework::ext::win32::CWin32Composite> m_composite;
   std::unique_ptr<CCompositePainter> m_compositePainter;

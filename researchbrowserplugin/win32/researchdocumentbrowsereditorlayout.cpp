@@ -116,6 +116,7 @@ void CResearchDocumentBrowserEditor::CompletePartControl() {
   m_composite->SetMessageHook(&CResearchDocumentBrowserEditor::HandleCompositeMessage);
   const auto store = PluginStore();
   SetColumnMode(store != nullptr && store->GetBoolean(kMultipleColumns));
+  UpdateToolBarCommands();
   m_composite->Layout(true);
 }
 
@@ -225,6 +226,18 @@ void CResearchDocumentBrowserEditor::CreateToolBar() {
   separator();
   action(m_synchronizeAction);
   m_toolBarManager->Update(true);
+}
+
+void CResearchDocumentBrowserEditor::UpdateToolBarCommands() {
+  int32_t anchor = 0;
+  int32_t caret = 0;
+  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->GetSelection(anchor, caret);
+  if (m_copyAction != nullptr) m_copyAction->SetEnabled(anchor != caret);
+  const int32_t document = m_contentProvider != nullptr && m_contentProvider->GetDocumentIndex() != nullptr
+                               ? m_contentProvider->GetDocumentId()
+                               : -1;
+  if (m_synchronizeAction != nullptr) m_synchronizeAction->SetEnabled(document != -1 && document != 0);
+  if (m_toolBarManager != nullptr) m_toolBarManager->Update(true);
 }
 
 appframework::IAction* CResearchDocumentBrowserEditor::GetToggleColumnsAction() const {
