@@ -480,14 +480,15 @@ class CRecordingGraphics : public testsupport::CNullGraphics {
 };
 
 TEST_F(DocumentEditor, TheBackgroundIsTheStripWithAToolBarAndTheGapAboveTheBrowserWithout) {
-  Open(Provider(Paragraphs(2)));
-  editor->Size(sggui::CSize(640, 450));
   const auto rgb = [](int32_t index) {
     const uint32_t value = platform::GetSysColor(index);
     return (value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF);
   };
-  CRecordingGraphics strip;
+  // Whether the strip is painted follows the tool bar the part control made.
   Put(u"ToolbarVisible", true);
+  Open(Provider(Paragraphs(2)));
+  editor->Size(sggui::CSize(640, 450));
+  CRecordingGraphics strip;
   editor->Paint(strip);
   ASSERT_EQ(strip.fills.size(), 1u);
   EXPECT_EQ(strip.fills[0].first, sggui::CRect(0, 0, 640, 450));
@@ -495,8 +496,11 @@ TEST_F(DocumentEditor, TheBackgroundIsTheStripWithAToolBarAndTheGapAboveTheBrows
   ASSERT_EQ(strip.lines.size(), 1u);
   EXPECT_EQ(strip.lines[0], (std::array<int64_t, 5>{0, 0, 0, 29, rgb(platform::kColorBtnShadow)}));
 
-  CRecordingGraphics gap;
+  editor->Dispose();
   Put(u"ToolbarVisible", false);
+  Open(Provider(Paragraphs(2)));
+  editor->Size(sggui::CSize(640, 450));
+  CRecordingGraphics gap;
   editor->Paint(gap);
   ASSERT_EQ(gap.fills.size(), 1u);
   EXPECT_EQ(gap.fills[0].first, sggui::CRect(0, 0, 640, 4));

@@ -229,6 +229,8 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
   if (m_contentProvider == nullptr || parent == nullptr) {
     throw sgutil::CException(kSourceFile, __LINE__);
   }
+  // The browser and the tool-bar strip live in the editor's own composite.
+  parent = CreateComposite(parent);
   ureappframework::IResearchBrowserContentProvider& provider = *m_contentProvider;
   auto& preferences = CResearchBrowserPluginPreferencesUtil::GetInstance();
   // Without a voice maker of its own the browser speaks through the
@@ -322,18 +324,12 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
     m_statusTexts[1] = m_contentProvider->GetTitle();
   }
   UpdateStatusTexts(true);
+  CompletePartControl();
   if (ReadBoolean(kSynchAutomatic)) SynchronizeIfAllowed();
 }
 
 void CResearchDocumentBrowserEditor::SetFocus() {
   if (m_browser != nullptr) platform::SetFocus(m_browser->GetHookedWindow());
-}
-
-void CResearchDocumentBrowserEditor::Size(const sggui::CSize& size) {
-  m_clientSize = size;
-  if (m_browser == nullptr) return;
-  // A squeezed pane never gives the browser a negative size.
-  platform::MoveWindow(m_browser->GetHookedWindow(), 0, 0, std::max(size.cx, 0), std::max(size.cy, 0), true);
 }
 
 void CResearchDocumentBrowserEditor::Dispose() {
@@ -365,6 +361,7 @@ void CResearchDocumentBrowserEditor::Dispose() {
   if (const auto site = GetSite(); site != nullptr && site->GetSelectionProvider() == this) {
     site->SetSelectionProvider(nullptr);
   }
+  DisposeComposite();
   CMFCAbstractEditorPart::Dispose();
 }
 

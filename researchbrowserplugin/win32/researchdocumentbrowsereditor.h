@@ -40,6 +40,8 @@
 #include "appframework/preferences/ipreferences.h"
 #include "appframework/workbench/navigationlocation.h"
 #include "fenkappshare/fenkdocumentprinting.h"
+#include "appframework/win32/toolbarmanager.h"
+#include "appframework/win32/win32composite.h"
 #include "fenkbase/fonts/fontscriptmap.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbrowser/fonts/fontinfodeciderfactory.h"
@@ -48,6 +50,8 @@
 #include "sgctls/accessibility/texttospeech.h"
 #include "sggui/idataflavor.h"
 #include "sggui/listeners.h"
+#include "sgctls/controls/rebar.h"
+#include "sgctls/sgtoolbar.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/threads/thread.h"
 #include "ureappframework/accessibility/iaccessiblebrowserview.h"
@@ -145,7 +149,8 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   bool IsDirty() override { return false; }
   bool IsSaveAsAllowed() override { return false; }
   bool IsSaveOnCloseNeeded() override { return false; }
-  // The browser fills the parent's client area.
+  // The parent's new client size: the composite takes it and lays its
+  // children out again.
   void Size(const sggui::CSize& size) override;
 
   // --- appframework::IShowEditorInput ---
@@ -366,6 +371,46 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
       std::function<std::unique_ptr<fenkappshare::IFENKDocumentPrinting>(platform::WindowHandle parent)>;
   static void SetDocumentPrintingMaker(DocumentPrintingMaker maker);
 
+  // --- the editor's window: composite, tool-bar strip and layout ---
+  class CChildCompositeLayout;
+  class CEditorAction;
+  class CHomeAction;
+  class CCopyAction;
+  class CPrintDirectAction;
+  class CSynchronizeAction;
+  class CSingleColumnAction;
+  class CMultipleColumnsAction;
+  class CToggleColumnsAction;
+  // Height of the tool-bar strip and its control ids.
+  static constexpr int32_t kToolBarStripHeight = 30;
+  static constexpr int32_t kToolBarId = 0xE800;
+  static constexpr int32_t kReBarId = 0xE804;
+  // The composite's toolkit style.
+  static constexpr uint32_t kCompositeStyle = 0xC0000;
+  // Makes the tool bar's commands (those that exist so far, in their
+  // order); the part control calls it once.
+  void CreateActions();
+  // The re-bar with the tool bar and its manager, in the composite's
+  // window. Throws sgutil::CException when a bar cannot be made.
+  void CreateToolBar();
+  // One or several columns; the column commands, the toggle button and
+  // "MultipleColumns" follow.
+  void SetColumnMode(bool multiple);
+  // The text-size pop-up under the tool bar's button (its rectangle in the
+  // tool bar's coordinates); the chosen size is set.
+  void ShowTextSizeMenu(const platform::Rect& button);
+  // The composite's message hook: the frame's menu messages, the tool
+  // bar's drop-down arrows and menu or accelerator commands that have a
+  // button on the tool bar. True when handled, with the answer in result.
+  static bool HandleCompositeMessage(uint32_t hookData, platform::WindowHandle window, uint32_t message,
+                                     platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
+  // Null (empty) before the part control or without tool bar.
+  appframework::ext::win32::CWin32Composite* GetComposite() const { return m_composite.Get(); }
+  sgctls::controls::CReBar* GetReBar() const { return m_reBar.get(); }
+  sgctls::CSGToolBar* GetToolBar() const { return m_toolBar.get(); }
+  appframework::CToolBarManager* GetToolBarManager() const { return m_toolBarManager.Get(); }
+  appframework::IAction* GetToggleColumnsAction() const;
+
  private:
   class CPartSpecificBrowser;
   class CBrowserTextToSpeechListener;
@@ -427,14 +472,54 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   bool m_listeningToPreferences = false;
   bool m_partControlCreated = false;
   bool m_disposed = false;
-  // The client size the parent last reported.
-  sggui::CSize m_clientSize{0, 0};
   // Hears the browser's reader: a reading there silences the editor's.
   std::unique_ptr<CBrowserTextToSpeechListener> m_browserSpeechListener;
   // Hears the screen reader: its speech silences the editor's readings.
   std::unique_ptr<CSpeakingRequestListener> m_speakingRequestListener;
   ureappshare::CSynchronizer* m_synchronizer = nullptr;
   ureappshare::FSentenceStart m_sentenceStart;
+
+
+  // --- the editor's window: composite, tool-bar strip and layout ---
+  // Makes the editor's composite in the parent (the editor hears the
+  // parent's size) and answers it: the browser is made in it.
+  appframework::ext::win32::CWin32Composite* CreateComposite(appframework::ext::win32::CWin32Composite* parent);
+  // The commands, the tool bar, the strip's painting, the message hook and
+  // the column mode, once the browser holds its content.
+  void CompletePartControl();
+  // Places the re-bar and the browser in the composite's client area;
+  // the first time, the view goes to the content's start position.
+  void LayOutChildren(bool flushCache);
+  // Before the browser is gone: the hook, the painter, the tool-bar
+  // manager and the composite.
+  void DisposeComposite();
+  void ScrollToStartPosition(int32_t position);
+  // The tool bar's commands that depend on the selection (copy) and on the
+  // content (synchronize, only for a document that can be referenced)
+  // follow them; the tool bar's buttons follow the commands.
+  void UpdateToolBarCommands();
+
+  sgutil::TMngPointer<appframework::ext::win32::CWin32Composite> m_composite;
+  std::unique_ptr<sgctls::controls::CReBar> m_reBar;
+  std::unique_ptr<sgctls::CSGToolBar> m_toolBar;
+  sgutil::TMngPointer<appframework::CToolBarManager> m_toolBarManager;
+  sggui::CSize m_clientSize{0, 0};
+  std::array<int32_t, 4> m_margins{4, 0, 0, 0};
+  int32_t m_reBarLeft = 1;
+  int32_t m_lastLayoutWidth = 0;
+  int32_t m_lastLayoutHeight = 0;
+  uint32_t m_hookContext = 0;
+  bool m_layoutDone = false;
+  bool m_hasToolBar = false;
+  sgutil::TMngPointer<appframework::IAction> m_backAction;
+  sgutil::TMngPointer<appframework::IAction> m_forwardAction;
+  sgutil::TMngPointer<appframework::IAction> m_homeAction;
+  sgutil::TMngPointer<appframework::IAction> m_copyAction;
+  sgutil::TMngPointer<appframework::IAction> m_synchronizeAction;
+  sgutil::TMngPointer<appframework::IAction> m_singleColumnAction;
+  sgutil::TMngPointer<appframework::IAction> m_multipleColumnsAction;
+  sgutil::TMngPointer<appframework::IAction> m_toggleColumnsAction;
+  sgutil::TMngPointer<appframework::IAction> m_printDirectAction;
 };
 
 }  // namespace researchbrowserplugin

@@ -19,15 +19,6 @@ namespace researchbrowserplugin {
 
 namespace {
 
-constexpr int32_t kToolBarHeight = 30;
-// The gap between the tool-bar strip and the browser.
-constexpr int32_t kTopGap = 4;
-
-sggui::CColor SystemColor(int32_t index) {
-  const uint32_t value = platform::GetSysColor(index);  // 0x00BBGGRR
-  return sggui::CColor(static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16));
-}
-
 // The reading switches of a range read for another part: chapter numbers
 // are always spoken.
 ureappframework::CResearchDocumentBrowser::ReadingOptions RangeReadingOptions() {
@@ -37,19 +28,6 @@ ureappframework::CResearchDocumentBrowser::ReadingOptions RangeReadingOptions() 
 }
 
 }  // namespace
-
-// --- painting ---
-
-void CResearchDocumentBrowserEditor::Paint(sggui::IGraphics& graphics) {
-  const sggui::CColor face = SystemColor(platform::kColorBtnFace);
-  if (CResearchBrowserPluginPreferencesUtil::GetInstance().IsToolbarVisible()) {
-    graphics.FillSolidRectangle(sggui::CRect(0, 0, m_clientSize.cx, m_clientSize.cy), face);
-    graphics.SetPen(sggui::CPen(0, SystemColor(platform::kColorBtnShadow), 1));
-    graphics.DrawLine(0, 0, 0, kToolBarHeight - 1);
-  } else {
-    graphics.FillSolidRectangle(sggui::CRect(0, 0, m_clientSize.cx, kTopGap), face);
-  }
-}
 
 // --- navigation locations ---
 

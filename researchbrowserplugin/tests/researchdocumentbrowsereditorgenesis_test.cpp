@@ -1,0 +1,255 @@
+// Genesis of a library built like the sample library, opened in the
+// document editor on the test display: the tool-bar strip over the text,
+// the place in the main window's status line.
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appframework/win32/statuslinemanager.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemsession.h"
+#include "fenksystem/sessionunit.h"
+#include "guiwindow/testdisplay.h"
+#include "platform/display.h"
+#include "platform/screen.h"
+#include "platform/systemmetrics.h"
+#include "platform/window.h"
+#include "printfixture/printfixture.h"
+#include "researchbrowserplugin/tests/editorfakes.h"
+#include "researchbrowserplugin/tests/pluginfixture.h"
+#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "samplelibrary/librarybuilder.h"
+#include "samplelibrary/versesource.h"
+#include "sgcodec/sgcodec.h"
+#include "sgutil/sessions/sessionmanager.h"
+#include "surfacecheck/surfacecheck.h"
+#include "testenvironment/researchdataaccess.h"
+#include "ure/config/collectionidprovider.h"
+#include "ure/config/researchconfiguration.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
+#include "ure/references/documenttextreference.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureapputil/caches/cachedresearchobjectsprovider.h"
+#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/parsekeys.h"
+
+namespace researchbrowserplugin {
+namespace {
+
+sgutil::CSession* Session() {
+  return sgutil::CSessionManager::GetInstance().GetSession(fenksystem::kTestSessionName);
+}
+
+// Pixels of the rectangle darker than a light grey.
+int DarkPixels(const platform::Image& image, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+  int dark = 0;
+  for (uint32_t y = top; y < bottom && y < image.height; ++y) {
+    for (uint32_t x = left; x < right && x < image.width; ++x) {
+      const uint32_t pixel = image.At(x, y);
+      if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 128) ++dark;
+    }
+  }
+  return dark;
+}
+
+// What the server shows of the window once it and its children painted.
+// The focused browser's caret is on the screen but not in the window's own
+// picture, so the two are not waited on to agree.
+platform::Image Shown(platform::WindowHandle window) {
+  testsupport::PumpUntil([&] { return testsupport::HasPaintedAll(window); });
+  platform::SyncDisplay();
+  return platform::ReadDisplayedWindow(window);
+}
+
+class DocumentEditorGenesis : public plugintest::PluginTest {
+ protected:
+  DocumentEditorGenesis() : session(fenksystem::kTestSessionName) {
+    ure::internal::UnloadParseKeys();
+    codecs = sgcodec::InitializeCodecServices(u"", Session());
+    research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
+  }
+  ~DocumentEditorGenesis() override {
+    configuration.Reset();
+    research.reset();
+    if (codecs) sgcodec::ReleaseCodecServices(Session());
+    ure::internal::UnloadParseKeys();
+  }
+
+  // The King James Version's Genesis 1:1-10 and 2:1-3 as the library's
+  // only Bible.
+  bool OpenLibrary() {
+    samplelibrary::CVerseList kjv({
+        {1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."},
+        {1, "Genesis", 1, 2,
+         "And the earth was without form, and void; and darkness was upon the face of the deep. And the Spirit of "
+         "God moved upon the face of the waters."},
+        {1, "Genesis", 1, 3, "And God said, Let there be light: and there was light."},
+        {1, "Genesis", 1, 4, "And God saw the light, that it was good: and God divided the light from the darkness."},
+        {1, "Genesis", 1, 5,
+         "And God called the light Day, and the darkness he called Night. And the evening and the morning were the "
+         "first day."},
+        {1, "Genesis", 1, 6,
+         "And God said, Let there be a firmament in the midst of the waters, and let it divide the waters from the "
+         "waters."},
+        {1, "Genesis", 1, 7,
+         "And God made the firmament, and divided the waters which were under the firmament from the waters which "
+         "were above the firmament: and it was so."},
+        {1, "Genesis", 1, 8, "And God called the firmament Heaven. And the evening and the morning were the second day."},
+        {1, "Genesis", 1, 9,
+         "And God said, Let the waters under the heaven be gathered together unto one place, and let the dry land "
+         "appear: and it was so."},
+        {1, "Genesis", 1, 10,
+         "And God called the dry land Earth; and the gathering together of the waters called he Seas: and God saw "
+         "that it was good."},
+        {1, "Genesis", 2, 1, "Thus the heavens and the earth were finished, and all the host of them."},
+        {1, "Genesis", 2, 2,
+         "And on the seventh day God ended his work which he had made; and he rested on the seventh day from all his "
+         "work which he had made."},
+        {1, "Genesis", 2, 3,
+         "And God blessed the seventh day, and sanctified it: because that in it he had rested from all his work "
+         "which God created and made."},
+    });
+    samplelibrary::SLibraryContext context;
+    context.session = Session();
+    context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
+    context.toCodes = [](const std::u16string& text, uint16_t language) {
+      return fenk::ConvertWStringToFENK(Session(), text, language, 0);
+    };
+    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    for (const auto& [name, bytes] :
+         samplelibrary::LibraryFiles({{"KJV", "King James Version", &kjv}}, context)) {
+      research->Put("RESEARCH", name, bytes);
+    }
+    configuration = sgutil::TMngPointer<ure::IResearchConfiguration>(
+        new ure::CResearchConfiguration(Session(), true, false));
+    return configuration->Open(sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()));
+  }
+
+  // Genesis from its start, in the library's Bible; empty when the library
+  // does not open.
+  sgutil::TMngPointer<appframework::IEditorInput> Genesis() {
+    if (!OpenLibrary()) return {};
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(
+        new ureapputil::CCachedResearchObjectsProvider(configuration, u"Test"));
+    const std::vector<ure::CPublicationReference> bibles = objects->GetBibleReferences();
+    if (bibles.empty()) return {};
+    return sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CResearchDocumentReferenceEditorInput(
+        objects, ure::CDocumentTextReference(0, bibles.front().GetPublication(), bibles.front().GetCollection(), -1,
+                                             -1)));
+  }
+
+  printfixture::CPrintSession session;
+  bool codecs = false;
+  std::unique_ptr<testenvironment::CResearchDataAccess> research;
+  sgutil::TMngPointer<ure::IResearchConfiguration> configuration;
+};
+
+// The system colour as the display's pixels give it.
+uint32_t Colour(int32_t index) { return sggui::CColor::FromPlatformColor(platform::GetSysColor(index)).GetValue(); }
+
+// Pixels of the rectangle in the colour.
+int PixelsOf(const platform::Image& image, uint32_t colour, uint32_t left, uint32_t top, uint32_t right,
+             uint32_t bottom) {
+  int count = 0;
+  for (uint32_t y = top; y < bottom && y < image.height; ++y) {
+    for (uint32_t x = left; x < right && x < image.width; ++x) count += (image.At(x, y) & 0xFFFFFF) == colour;
+  }
+  return count;
+}
+
+TEST_F(DocumentEditorGenesis, GenesisShowsBelowTheToolBarWithItsPlaceInTheStatusLine) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const sgutil::TMngPointer<appframework::IEditorInput> input = Genesis();
+  ASSERT_NE(input, nullptr);
+
+  auto host = std::make_unique<editorfakes::CEditorHost>();
+  auto* statusLine = dynamic_cast<appframework::CStatusLineManager*>(host->bars->statusLine.Get());
+  statusLine->CreateControl(host->shell.GetHandle());
+  platform::MoveWindow(statusLine->GetControl()->GetHandle(), 0, 450, 640, 30, true);
+  platform::MoveWindow(host->composite.GetHWND(), 0, 0, 640, 450, true);
+  struct Case {
+    bool toolBar;
+    const char* name;
+    uint32_t top;  // of the browser
+    int strokePixels;  // of the strip's left line (its last point is not drawn)
+    int buttonPixels;  // dark ones in the strip's first half, at least
+  };
+  for (const Case& each : {Case{true, "research-document-editor-genesis", 34, 29, 100},
+                           Case{false, "research-document-editor-genesis-no-toolbar", 4, 0, 0}}) {
+    SCOPED_TRACE(each.name);
+    Put(u"ToolbarVisible", each.toolBar);
+    CResearchDocumentBrowserEditor editor;
+    editor.Init(host->Site(), input);
+    editor.CreatePartControl(&host->composite);
+    editor.Size(sggui::CSize(640, 450));
+    const std::u16string message = host->bars->Message();
+    EXPECT_NE(message.find(u"\t\t"), std::u16string::npos);
+    EXPECT_GT(message.size(), 2u);
+
+    const platform::Image shot = Shown(host->shell.GetHandle());
+    std::cout << testsupport::SaveSurface(each.name, shot) << "\n";
+    ASSERT_EQ(shot.width, 640u);
+    // The strip's buttons (or the gap above the browser), the book's text
+    // below, the status line's texts at the bottom.
+    const int buttons = DarkPixels(shot, 0, 0, 320, 30);
+    const int text = DarkPixels(shot, 0, 40, 640, 440);
+    const int status = DarkPixels(shot, 0, 452, 640, 480);
+    std::cout << "dark pixels: tool bar " << buttons << ", text " << text << ", status line " << status << "\n";
+    EXPECT_GE(buttons, each.buttonPixels) << "the tool bar's images";
+    EXPECT_GT(text, 2000) << "the book's text";
+    EXPECT_GT(status, 50) << "the status line's texts";
+    EXPECT_EQ(PixelsOf(shot, Colour(platform::kColorBtnShadow), 0, 0, 1, 30), each.strokePixels);
+    EXPECT_EQ(PixelsOf(shot, Colour(platform::kColorBtnFace), 0, each.top - 4, 640, each.top), 640 * 4)
+        << "the gap above the browser";
+    editor.Dispose();
+  }
+  statusLine->DestroyControl();
+  host.reset();
+}
+
+TEST_F(DocumentEditorGenesis, AClickOnTheColumnsButtonTurnsTheBookIntoColumns) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const sgutil::TMngPointer<appframework::IEditorInput> input = Genesis();
+  ASSERT_NE(input, nullptr);
+  Put(u"ToolbarVisible", true);
+  Put(u"MultipleColumns", false);
+  auto host = std::make_unique<editorfakes::CEditorHost>();
+  {
+    CResearchDocumentBrowserEditor editor;
+    editor.Init(host->Site(), input);
+    editor.CreatePartControl(&host->composite);
+    editor.Size(sggui::CSize(640, 480));
+    Shown(host->shell.GetHandle());
+    const int32_t columns = editor.GetToolBar()->CommandToIndex(33033);
+    ASSERT_GE(columns, 0);
+    const platform::Rect button = editor.GetToolBar()->GetItemRect(columns);
+    platform::Point centre{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    platform::ClientToScreen(editor.GetToolBar()->GetHandle(), centre);
+    // The click as the user's pointer makes it: the tool bar's command goes
+    // through the strip to the editor's composite.
+    if (!platform::SynthesizePointerMove(centre.x, centre.y)) GTEST_SKIP() << "no input extension";
+    platform::SynthesizeButton(1, true);
+    platform::SynthesizeButton(1, false);
+    // Away again, off the windows, so that no tool tip covers them.
+    platform::SynthesizePointerMove(1900, 1060);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return editor.GetBrowser()->IsMultiColumn(); }));
+    EXPECT_TRUE(Instance()->GetBoolean(u"MultipleColumns", false));
+    std::cout << testsupport::SaveSurface("research-document-editor-genesis-columns",
+                                          Shown(host->shell.GetHandle()))
+              << "\n";
+    editor.Dispose();
+  }
+  host.reset();
+}
+
+}  // namespace
+}  // namespace researchbrowserplugin
