@@ -621,5 +621,43 @@ TEST_F(DocumentEditor, BrowserLocationsMergeWhenTheirSelectionsTouchAndRestoreIn
   other->Dispose();
 }
 
+
+TEST_F(DocumentEditor, ARestoredLocationPutsItsCitationMarkBackInsideTheText) {
+  Open(Provider(Paragraphs(3)));
+  const int32_t length = static_cast<int32_t>(editor->GetContentProvider()->GetDocument()->GetTextLength());
+  ureappframework::CResearchAnnotationModel& model = editor->GetAnnotationModel();
+  struct SRow {
+    const char* name;
+    int32_t offset, size;
+    int32_t start, end;
+  };
+  // Citation marks come with the input, from library data and other
+  // instances.
+  const SRow rows[] = {
+      {"inside the text", 20, 40, 20, 60},
+      {"before the text", -20, 30, 0, 10},
+      {"over the end", length - 10, 100, length - 10, length},
+      {"ending past the largest position", 0x7FFFFFF0, 0x40, length, length},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    model.RemoveAllAnnotations();
+    model.AddAnnotation(ureappframework::CreateCitationAnnotation(),
+                        ureappframework::PositionPointer(new appframework::CPosition(row.offset, row.size)));
+    const auto location = editor->CreateNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+    ASSERT_TRUE(location->HasCitationRange());
+    model.RemoveAllAnnotations();
+    location->RestoreLocation();
+    std::vector<std::pair<int32_t, int32_t>> citations;
+    for (auto at = model.GetAnnotationsBegin(); at != model.GetAnnotationsEnd(); ++at) {
+      const auto& [annotation, position] = at->second;
+      if (annotation->GetType() != ureappframework::kCitationAnnotationType) continue;
+      citations.emplace_back(position->GetOffset(), position->GetOffset() + position->GetLength());
+    }
+    EXPECT_EQ(citations, (std::vector<std::pair<int32_t, int32_t>>{{row.start, row.end}}));
+    location->Dispose();
+  }
+}
+
 }  // namespace
 }  // namespace researchbrowserplugin
