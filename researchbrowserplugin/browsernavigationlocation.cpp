@@ -46,8 +46,12 @@ void CBrowserNavigationLocation::UpdateCitationRange() {
         annotation->GetType() != ureappframework::kCitationAnnotationType) {
       continue;
     }
+    // The mark comes with the input (library data, other instances): its
+    // end is worked out without overflow and kept in range.
+    const int64_t first = position->GetOffset();
+    const int64_t last = first + position->GetLength();
     m_citationStart = position->GetOffset();
-    m_citationEnd = position->GetOffset() + position->GetLength();
+    m_citationEnd = static_cast<int32_t>(std::clamp<int64_t>(last, INT32_MIN, INT32_MAX));
     m_hasCitationRange = true;
     return;
   }
@@ -116,8 +120,10 @@ void CBrowserNavigationLocation::RestoreLocation() {
   }
   auto* view = AdapterOf<fenk::IBrowserView>(editor);
   auto* model = AdapterOf<fenk::IBrowserModel>(editor);
+  // -1: no document to measure the places against.
+  int64_t length = -1;
   if (view != nullptr && model != nullptr && model->GetBrowserDocument() != nullptr) {
-    const int64_t length = model->GetBrowserDocument()->GetTextLength();
+    length = model->GetBrowserDocument()->GetTextLength();
     if (m_anchor == -1) {
       view->SetSelection(0, 0, true, false);
     } else {
@@ -136,9 +142,16 @@ void CBrowserNavigationLocation::RestoreLocation() {
       // Only the citation mark is the location's; search hits and the
       // synchronization mark stay.
       ureappframework::RemoveAnnotationsOfType(ureappframework::kCitationAnnotationType, *annotations);
+      // The mark goes back inside the text, ordered, however it was made.
+      int64_t first = std::min(m_citationStart, m_citationEnd);
+      int64_t last = std::max(m_citationStart, m_citationEnd);
+      if (length >= 0) {
+        first = std::clamp<int64_t>(first, 0, length);
+        last = std::clamp<int64_t>(last, 0, length);
+      }
       annotations->AddAnnotation(ureappframework::CreateCitationAnnotation(),
                                  ureappframework::PositionPointer(new appframework::CPosition(
-                                     m_citationStart, m_citationEnd - m_citationStart)));
+                                     static_cast<int32_t>(first), static_cast<int32_t>(last - first))));
     }
   }
 }

@@ -560,6 +560,25 @@ TEST_F(DocumentEditor, ARangeReadForAnotherPartSpeaksItsPreludeUntilStopped) {
   EXPECT_EQ(Selection(), std::make_pair(40, 40));
 }
 
+// A memento of integers only, as the history keeps a location's place.
+class CIntegerMemento : public appframework::IMemento {
+ public:
+  sgutil::TMngPointer<IMemento> CreateChild(const std::u16string&) override { return {}; }
+  sgutil::TMngPointer<IMemento> GetChild(const std::u16string&) override { return {}; }
+  std::vector<sgutil::TMngPointer<IMemento>> GetChildren(const std::u16string&) override { return {}; }
+  bool GetFloat(const std::u16string&, float&) override { return false; }
+  bool GetInteger(const std::u16string& key, int32_t& value) override {
+    if (!values.contains(key)) return false;
+    value = values[key];
+    return true;
+  }
+  bool GetString(const std::u16string&, std::u16string&) override { return false; }
+  void PutFloat(const std::u16string&, float) override {}
+  void PutInteger(const std::u16string& key, int32_t value) override { values[key] = value; }
+  void PutString(const std::u16string&, const std::u16string&) override {}
+  std::map<std::u16string, int32_t> values;
+};
+
 TEST_F(DocumentEditor, BrowserLocationsMergeWhenTheirSelectionsTouchAndRestoreInsideTheText) {
   Open(Provider(Paragraphs(3)));
   const auto located = [this](int32_t anchor, int32_t caret) {
@@ -592,23 +611,7 @@ TEST_F(DocumentEditor, BrowserLocationsMergeWhenTheirSelectionsTouchAndRestoreIn
 
   // Restored after the document shrank (the memento's place lies past the
   // end): the selection stays before the end code.
-  class CMemento : public appframework::IMemento {
-   public:
-    sgutil::TMngPointer<IMemento> CreateChild(const std::u16string&) override { return {}; }
-    sgutil::TMngPointer<IMemento> GetChild(const std::u16string&) override { return {}; }
-    std::vector<sgutil::TMngPointer<IMemento>> GetChildren(const std::u16string&) override { return {}; }
-    bool GetFloat(const std::u16string&, float&) override { return false; }
-    bool GetInteger(const std::u16string& key, int32_t& value) override {
-      if (!values.contains(key)) return false;
-      value = values[key];
-      return true;
-    }
-    bool GetString(const std::u16string&, std::u16string&) override { return false; }
-    void PutFloat(const std::u16string&, float) override {}
-    void PutInteger(const std::u16string& key, int32_t value) override { values[key] = value; }
-    void PutString(const std::u16string&, const std::u16string&) override {}
-    std::map<std::u16string, int32_t> values;
-  } memento;
+  CIntegerMemento memento;
   mine->SaveState(&memento);
   EXPECT_EQ(memento.values[CBrowserNavigationLocation::kAnchorKey], 10);
   EXPECT_EQ(memento.values[CBrowserNavigationLocation::kSelectionKey], 20);
@@ -623,6 +626,68 @@ TEST_F(DocumentEditor, BrowserLocationsMergeWhenTheirSelectionsTouchAndRestoreIn
   EXPECT_EQ(Selection(), std::make_pair(length - 2, 20));
   mine->Dispose();
   other->Dispose();
+}
+
+
+TEST_F(DocumentEditor, ARestoredLocationPutsItsCitationMarkBackInsideTheText) {
+  Open(Provider(Paragraphs(3)));
+  const int32_t length = static_cast<int32_t>(editor->GetContentProvider()->GetDocument()->GetTextLength());
+  ureappframework::CResearchAnnotationModel& model = editor->GetAnnotationModel();
+  struct SRow {
+    const char* name;
+    int32_t offset, size;
+    int32_t start, end;
+  };
+  // Citation marks come with the input, from library data and other
+  // instances.
+  const SRow rows[] = {
+      {"inside the text", 20, 40, 20, 60},
+      {"before the text", -20, 30, 0, 10},
+      {"over the end", length - 10, 100, length - 10, length},
+      {"ending past the largest position", 0x7FFFFFF0, 0x40, length, length},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    model.RemoveAllAnnotations();
+    model.AddAnnotation(ureappframework::CreateCitationAnnotation(),
+                        ureappframework::PositionPointer(new appframework::CPosition(row.offset, row.size)));
+    const auto location = editor->CreateNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+    ASSERT_TRUE(location->HasCitationRange());
+    model.RemoveAllAnnotations();
+    // Search hits and the synchronization mark are not the location's.
+    model.AddAnnotation(ureappframework::CreateSearchAnnotation(),
+                        ureappframework::PositionPointer(new appframework::CPosition(100, 8)));
+    model.AddAnnotation(ureappframework::CreateSynchronizationAnnotation(),
+                        ureappframework::PositionPointer(new appframework::CPosition(120, 0)));
+    location->RestoreLocation();
+    std::vector<std::pair<int32_t, int32_t>> citations;
+    for (auto at = model.GetAnnotationsBegin(); at != model.GetAnnotationsEnd(); ++at) {
+      const auto& [annotation, position] = at->second;
+      if (annotation->GetType() != ureappframework::kCitationAnnotationType) continue;
+      citations.emplace_back(position->GetOffset(), position->GetOffset() + position->GetLength());
+    }
+    EXPECT_EQ(citations, (std::vector<std::pair<int32_t, int32_t>>{{row.start, row.end}}));
+    EXPECT_EQ(model.GetAnnotationCount(), 3u) << "the search hit and the synchronization mark stay";
+    location->Dispose();
+  }
+}
+
+TEST_F(DocumentEditor, APlaceRestoredIntoAnEmptyOrOneCodeDocumentIsItsStart) {
+  for (const std::vector<std::u16string>& paragraphs : {std::vector<std::u16string>{}, {u""}}) {
+    SCOPED_TRACE(paragraphs.size());
+    Open(Provider(paragraphs));
+    ASSERT_LE(editor->GetContentProvider()->GetDocument()->GetTextLength(), 2u);
+    const auto location = editor->CreateNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+    CIntegerMemento memento;
+    memento.values[CBrowserNavigationLocation::kAnchorKey] = 500;
+    memento.values[CBrowserNavigationLocation::kSelectionKey] = 510;
+    location->RestoreState(&memento);
+    location->RestoreLocation();
+    EXPECT_EQ(Selection(), std::make_pair(0, 0));
+    location->Dispose();
+    editor->Dispose();
+    editor.reset();
+  }
 }
 
 }  // namespace

@@ -385,6 +385,38 @@ TEST_F(EditorSynchronization, AutomaticSynchronizationPublishesTheCitationAtTheC
   EXPECT_EQ(end, 0);
 }
 
+TEST_F(EditorSynchronization, ACitationMarkReachingOutOfTheTextPublishesOnlyItsPartInTheText) {
+  Open(Provider());
+  const int32_t length = static_cast<int32_t>(provider->GetDocument()->GetTextLength());
+  struct SRow {
+    const char* name;
+    int32_t offset, size, caret;
+    int32_t start, end;
+  };
+  // Citation marks come with the input, from library data and other
+  // instances.
+  const SRow rows[] = {
+      {"starting before the text", -6, 60, 10, 0, 54},
+      // The text ends in its last paragraph's break, a blank code, which is
+      // left out as a citation's trailing blank is.
+      {"ending past the text", length - 20, 100, length - 10, length - 20, length - 2},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    editor->GetAnnotationModel().RemoveAllAnnotations();
+    editor->GetAnnotationModel().AddAnnotation(
+        ureappframework::CreateCitationAnnotation(),
+        ureappframework::PositionPointer(new appframework::CPosition(row.offset, row.size)));
+    Select(row.caret, row.caret);
+    int32_t start = -1;
+    int32_t end = -1;
+    const TMngPointer<CSynchronizationEvent> event = editor->BuildSynchronizationEvent(true, start, end);
+    ASSERT_NE(event.Get(), nullptr);
+    EXPECT_EQ(event->GetSelectionStart(), row.start);
+    EXPECT_EQ(event->GetSelectionEnd(), row.end);
+  }
+}
+
 TEST_F(EditorSynchronization, OpeningAndShowingAnotherInputSynchronizeWhenSynchronizationIsAutomatic) {
   Put(u"SynchAutomatic", true);
   Open(Provider());

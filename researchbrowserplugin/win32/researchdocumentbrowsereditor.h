@@ -142,7 +142,9 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   void SetFocus() override;
   void Dispose() override;
   // This editor for its class; the browser's model and view; the annotation
-  // model; otherwise the base's answer.
+  // model; the selection provider; the synchronization source; the research
+  // model only while the content has a document index; otherwise the base's
+  // answer.
   void* GetAdapter(const std::type_info& type) override;
   void DoSave(const sgutil::TMngPointer<appframework::IProgressMonitor>&) override {}
   void DoSaveAs() override {}

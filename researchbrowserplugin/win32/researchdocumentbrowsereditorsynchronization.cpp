@@ -157,10 +157,15 @@ sgutil::TMngPointer<ureapputil::CSynchronizationEvent> CResearchDocumentBrowserE
       if (type == ureappframework::kSearchAnnotationType) {
         decided = true;
       } else if (type == ureappframework::kCitationAnnotationType) {
-        const int64_t first = position->GetOffset();
-        const int64_t last = first + position->GetLength();
+        int64_t first = position->GetOffset();
+        int64_t last = first + position->GetLength();
         if (start < first || start >= last) continue;
         decided = true;
+        // The mark comes with the input (library data, other instances):
+        // only its part inside the text is published.
+        const int64_t length = document->GetTextLength();
+        first = std::clamp<int64_t>(first, 0, length);
+        last = std::clamp<int64_t>(last, 0, length);
         // A citation's trailing blank is not part of the place.
         const bool trailingBlank =
             last - 2 >= 0 && last - 2 <= INT32_MAX && fenk::IsBlankCode(CodeAt(*document, static_cast<int32_t>(last - 2)));
