@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -111,6 +113,7 @@ TEST(FileDropTarget, AnotherProgramDropsOneFileAndNotTwo) {
   CRecordingTarget target;
   ASSERT_TRUE(RegisterFileDropTarget(window, &target));
   SyncDisplay();
+  const testsupport::CFileListWait wait;
   {
     CDragProgram other(display.GetName(), "file:///tmp/one.sgfav\r\n", 400, 400);
     other.Start();
@@ -150,6 +153,7 @@ TEST(FileDropTarget, ADragWithinTheTargetsOwnLoopLeavesTheFirstDropAnswered) {
   CRecordingTarget target;
   ASSERT_TRUE(RegisterFileDropTarget(window, &target));
   SyncDisplay();
+  const testsupport::CFileListWait wait;
   bool secondFinished = false;
   target.whileDropping = [&] {
     CDragProgram second(display.GetName(), "file:///tmp/two.sgfav\r\n", 400, 400);
@@ -185,9 +189,12 @@ TEST(FileDropTarget, ALateListOfADragGivenUpDoesNotPassForTheNextDrags) {
   SyncDisplay();
   CDragProgram slow(display.GetName(), "file:///tmp/slow.sgfav\r\n", 400, 400);
   slow.holdRequest = true;
-  slow.Start();
   // The window waits a while for the list, then refuses the drag.
+  std::optional<testsupport::CFileListWait> brief(std::chrono::milliseconds(50));
+  slow.Start();
   EXPECT_TRUE(testsupport::PumpUntil([&] { return slow.done.load(); }));
+  brief.reset();
+  const testsupport::CFileListWait wait;
   EXPECT_TRUE(slow.foundTarget);
   EXPECT_FALSE(slow.accepted);
   EXPECT_FALSE(slow.heldAnswered);

@@ -1547,7 +1547,7 @@ class X11Display final : public internal::DisplayBackend {
     xcb_delete_property(m_connection, m_incoming.window, property);
     xcb_convert_selection(m_connection, m_incoming.window, m_xdndSelection, m_textUriList, property, time);
     xcb_flush(m_connection);
-    const auto deadline = std::chrono::steady_clock::now() + kXdndAnswerTime;
+    const auto deadline = std::chrono::steady_clock::now() + GetFileListWait();
     std::deque<xcb_generic_event_t*> others;
     bool converted = false;
     for (;;) {
