@@ -8,6 +8,7 @@
 // SimulateFileDrop. Targets are called on the thread that runs the
 // display's loop (the user-interface thread); they are not owned.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,6 +52,13 @@ IFileDropTarget* GetFileDropTarget(WindowHandle topLevel);
 // window has no target or refused it.
 uint32_t SimulateFileDrop(WindowHandle topLevel, const std::vector<std::u16string>& files, Point screen,
                           uint32_t allowedEffects);
+
+// How long a window waits for the file list of a program that drags over
+// it before it refuses the drag; 5 s. Tests that play a program answering
+// late shorten it, tests that play a prompt one lengthen it (a loaded
+// machine may be slow to run the program). Answers the wait before.
+std::chrono::milliseconds SetFileListWait(std::chrono::milliseconds wait);
+std::chrono::milliseconds GetFileListWait();
 
 // The entries of a "text/uri-list" block: one URI a line (CR LF or LF),
 // lines starting with "#" skipped. A "file:" URI of this machine (no host

@@ -4,7 +4,20 @@
 
 #include "platform/filedroptarget.h"
 
+#include <atomic>
+
 namespace platform {
+namespace {
+
+std::atomic<int64_t> g_fileListWait{5000};
+
+}  // namespace
+
+std::chrono::milliseconds SetFileListWait(std::chrono::milliseconds wait) {
+  return std::chrono::milliseconds(g_fileListWait.exchange(wait.count()));
+}
+
+std::chrono::milliseconds GetFileListWait() { return std::chrono::milliseconds(g_fileListWait.load()); }
 
 uint32_t SimulateFileDrop(WindowHandle topLevel, const std::vector<std::u16string>& files, Point screen,
                           uint32_t allowedEffects) {

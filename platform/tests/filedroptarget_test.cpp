@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -111,6 +113,7 @@ TEST(FileDropTarget, AnotherProgramDropsOneFileAndNotTwo) {
   CRecordingTarget target;
   ASSERT_TRUE(RegisterFileDropTarget(window, &target));
   SyncDisplay();
+  const testsupport::CFileListWait wait;
   {
     CDragProgram other(display.GetName(), "file:///tmp/one.sgfav\r\n", 400, 400);
     other.Start();
@@ -150,6 +153,7 @@ TEST(FileDropTarget, ADragWithinTheTargetsOwnLoopLeavesTheFirstDropAnswered) {
   CRecordingTarget target;
   ASSERT_TRUE(RegisterFileDropTarget(window, &target));
   SyncDisplay();
+  const testsupport::CFileListWait wait;
   bool secondFinished = false;
   target.whileDropping = [&] {
     CDragProgram second(display.GetName(), "file:///tmp/two.sgfav\r\n", 400, 400);
@@ -185,9 +189,12 @@ TEST(FileDropTarget, ALateListOfADragGivenUpDoesNotPassForTheNextDrags) {
   SyncDisplay();
   CDragProgram slow(display.GetName(), "file:///tmp/slow.sgfav\r\n", 400, 400);
   slow.holdRequest = true;
-  slow.Start();
   // The window waits a while for the list, then refuses the drag.
+  std::optional<testsupport::CFileListWait> brief(std::chrono::milliseconds(50));
+  slow.Start();
   EXPECT_TRUE(testsupport::PumpUntil([&] { return slow.done.load(); }));
+  brief.reset();
+  const testsupport::CFileListWait wait;
   EXPECT_TRUE(slow.foundTarget);
   EXPECT_FALSE(slow.accepted);
   EXPECT_FALSE(slow.heldAnswered);
@@ -214,6 +221,59 @@ TEST(FileDropTarget, ALateListOfADragGivenUpDoesNotPassForTheNextDrags) {
     EXPECT_TRUE(third.finishedAccepted);
     EXPECT_EQ(target.dropped, (std::vector<std::u16string>{FromNativePath("/tmp/third.sgfav")}));
   }
+  RevokeFileDropTarget(window);
+  DestroyWindow(window);
+}
+
+// Programs that never answer while their drags last do not use up the
+// window's properties for lists: when all are still awaited the next drag
+// asks into a new one, and the late lists of all the drags given up,
+// coming while it waits, do not pass for its own.
+TEST(FileDropTarget, LateListsOfManyDragsGivenUpDoNotPassForTheNextDrag) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  const WindowHandle window =
+      CreateWindowEx(0, u"Static", u"drop here", kWsPopup | kWsVisible, 300, 300, 200, 200, kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(window, kNoWindow);
+  CRecordingTarget target;
+  ASSERT_TRUE(RegisterFileDropTarget(window, &target));
+  SyncDisplay();
+  // More drags given up than a few properties would hold.
+  std::vector<std::unique_ptr<CDragProgram>> slow;
+  {
+    const testsupport::CFileListWait brief(std::chrono::milliseconds(50));
+    for (int i = 0; i < 6; ++i) {
+      SCOPED_TRACE(i);
+      slow.push_back(std::make_unique<CDragProgram>(
+          display.GetName(), "file:///tmp/slow" + std::to_string(i) + ".sgfav\r\n", 400, 400));
+      slow.back()->holdRequest = true;
+      slow.back()->Start();
+      EXPECT_TRUE(testsupport::PumpUntil([&] { return slow.back()->done.load(); }));
+      EXPECT_TRUE(slow.back()->foundTarget);
+      EXPECT_FALSE(slow.back()->accepted);
+    }
+  }
+  const testsupport::CFileListWait wait;
+  CDragProgram next(display.GetName(), "file:///tmp/next.sgfav\r\n", 400, 400);
+  // Asked for its list, the next program first lets every slow one answer.
+  next.beforeServing = [&] {
+    for (const auto& program : slow) program->releaseHeld = true;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto allAnswered = [&] {
+      for (const auto& program : slow) {
+        if (!program->heldAnswered) return false;
+      }
+      return true;
+    };
+    while (!allAnswered() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+  };
+  next.Start();
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return next.done.load(); }));
+  for (const auto& program : slow) EXPECT_TRUE(program->heldAnswered);
+  EXPECT_TRUE(next.served);
+  EXPECT_TRUE(next.finishedAccepted);
+  EXPECT_EQ(target.dropped, (std::vector<std::u16string>{FromNativePath("/tmp/next.sgfav")}));
   RevokeFileDropTarget(window);
   DestroyWindow(window);
 }

@@ -19,7 +19,6 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -1594,16 +1593,30 @@ class X11Display final : public internal::DisplayBackend {
   // The property a file list is asked into. Each request takes a slot of
   // its own, so that the answer of a drag given up (its source was slow)
   // names another property than the answer of a later drag and cannot pass
-  // for it; a slot stays taken until its answer comes.
+  // for it; a slot stays taken until its answer comes. A slot still awaited
+  // is never handed out again: when all are, another is made, up to
+  // kMaxDropSlots; past that (as many sources that never answered) no list
+  // is asked for and the drag is refused. kNoDropSlot then.
+  static constexpr size_t kNoDropSlot = static_cast<size_t>(-1);
   size_t TakeDropSlot() {
-    size_t slot = m_nextDropSlot;
-    for (size_t tried = 0; tried < kDropSlots && m_dropSlotAwaited[slot]; ++tried) slot = (slot + 1) % kDropSlots;
-    // All slots awaited (a source that never answers): the oldest is reused.
-    m_nextDropSlot = (slot + 1) % kDropSlots;
-    if (m_dropSlots[slot] == XCB_ATOM_NONE) {
-      const std::string name = "_SG_DROPPED_FILES_" + std::to_string(slot);
-      m_dropSlots[slot] = Atom(name.c_str());
+    size_t slot = kNoDropSlot;
+    for (size_t tried = 0; tried < m_dropSlots.size(); ++tried) {
+      const size_t candidate = (m_nextDropSlot + tried) % m_dropSlots.size();
+      if (!m_dropSlotAwaited[candidate]) {
+        slot = candidate;
+        break;
+      }
     }
+    if (slot == kNoDropSlot) {
+      if (m_dropSlots.size() >= kMaxDropSlots) return kNoDropSlot;
+      const std::string name = "_SG_DROPPED_FILES_" + std::to_string(m_dropSlots.size());
+      const xcb_atom_t atom = Atom(name.c_str());
+      if (atom == XCB_ATOM_NONE) return kNoDropSlot;
+      slot = m_dropSlots.size();
+      m_dropSlots.push_back(atom);
+      m_dropSlotAwaited.push_back(false);
+    }
+    m_nextDropSlot = (slot + 1) % m_dropSlots.size();
     m_dropSlotAwaited[slot] = true;
     return slot;
   }
@@ -1611,8 +1624,9 @@ class X11Display final : public internal::DisplayBackend {
   // A file list answered after its drag was given up: the slot is free
   // again and the list is not kept on the window.
   void LateDropAnswer(const xcb_selection_notify_event_t* notify) {
-    for (size_t slot = 0; slot < kDropSlots; ++slot) {
-      if (m_dropSlots[slot] == XCB_ATOM_NONE || m_dropSlots[slot] != notify->property) continue;
+    if (HandleOf(notify->requestor) == kNoWindow) return;
+    for (size_t slot = 0; slot < m_dropSlots.size(); ++slot) {
+      if (m_dropSlots[slot] != notify->property) continue;
       m_dropSlotAwaited[slot] = false;
       xcb_delete_property(m_connection, notify->requestor, notify->property);
       xcb_flush(m_connection);
@@ -1625,11 +1639,12 @@ class X11Display final : public internal::DisplayBackend {
     if (m_incoming.fetched) return;
     m_incoming.fetched = true;
     const size_t slot = TakeDropSlot();
+    if (slot == kNoDropSlot) return;
     const xcb_atom_t property = m_dropSlots[slot];
     xcb_delete_property(m_connection, m_incoming.window, property);
     xcb_convert_selection(m_connection, m_incoming.window, m_xdndSelection, m_textUriList, property, time);
     xcb_flush(m_connection);
-    const auto deadline = std::chrono::steady_clock::now() + kXdndAnswerTime;
+    const auto deadline = std::chrono::steady_clock::now() + GetFileListWait();
     std::deque<xcb_generic_event_t*> others;
     bool converted = false;
     for (;;) {
@@ -2091,11 +2106,12 @@ class X11Display final : public internal::DisplayBackend {
   xcb_atom_t m_xdndActionCopy = XCB_ATOM_NONE;
   xcb_atom_t m_xdndActionMove = XCB_ATOM_NONE;
   xcb_atom_t m_textUriList = XCB_ATOM_NONE;
-  // The properties that dropped file lists are asked into, made with
-  // their first use, and whether a request for one is still unanswered.
-  static constexpr size_t kDropSlots = 4;
-  std::array<xcb_atom_t, kDropSlots> m_dropSlots{};
-  std::array<bool, kDropSlots> m_dropSlotAwaited{};
+  // The properties that dropped file lists are asked into, made when all
+  // made before are awaited, and whether a request for one is still
+  // unanswered.
+  static constexpr size_t kMaxDropSlots = 64;
+  std::vector<xcb_atom_t> m_dropSlots;
+  std::vector<bool> m_dropSlotAwaited;
   size_t m_nextDropSlot = 0;
   // The drag of another program over one of the windows with a file drop
   // target; source 0 while there is none.

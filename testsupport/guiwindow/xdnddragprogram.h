@@ -21,7 +21,25 @@
 #include <thread>
 #include <utility>
 
+#include "platform/filedroptarget.h"
+
 namespace testsupport {
+
+// How long windows wait for a dragging program's list while it lives: a
+// program that answers at once may still be slow to run on a loaded
+// machine, so tests of prompt programs wait long; tests that play a program
+// given up wait briefly (it holds its answer however long they wait).
+class CFileListWait {
+ public:
+  explicit CFileListWait(std::chrono::milliseconds wait = std::chrono::seconds(60))
+      : m_before(platform::SetFileListWait(wait)) {}
+  ~CFileListWait() { platform::SetFileListWait(m_before); }
+  CFileListWait(const CFileListWait&) = delete;
+  CFileListWait& operator=(const CFileListWait&) = delete;
+
+ private:
+  std::chrono::milliseconds m_before;
+};
 
 class CXdndDragProgram {
  public:

@@ -160,6 +160,7 @@ TEST(FavoritesMenuDisplay, AFavoriteDroppedByAnotherProgramOpens) {
     CResearchFavoritesOleDropTarget target(frame, objects, u"editor");
     ASSERT_TRUE(target.IsRegistered());
     platform::SyncDisplay();
+    const testsupport::CFileListWait wait;
     const std::string uri = testsupport::FileUri(folder.Native("Psalm 1.sgfav"));
     {
       testsupport::CXdndDragProgram other(display.GetName(), uri + "\r\n" + uri + "\r\n", 400, 350);
