@@ -1,0 +1,12 @@
+#include "app/researchareabrowsingperspective.h"
+
+#include "app/applicationids.h"
+#include "appframework/perspectives/ipagelayout.h"
+
+void CResearchAreaBrowsingPerspective::CreateInitialLayout(appframework::IPageLayout* layout) {
+  if (layout == nullptr) return;
+  layout->AddView(kResearchAreaViewId, appframework::kLayoutLeft, 0.33F, layout->GetEditorArea());
+  // The info bar takes its place below the editors once it has something
+  // to say: an empty bar with a close box is nothing to show.
+  layout->AddPlaceholder(kInfoBarViewId, appframework::kLayoutBottom, 0.8F, layout->GetEditorArea());
+}
