@@ -7,6 +7,7 @@ void CResearchAreaBrowsingPerspective::CreateInitialLayout(appframework::IPageLa
   if (layout == nullptr) return;
   layout->AddView(kResearchAreaViewId, appframework::kLayoutLeft, 0.33F, layout->GetEditorArea());
   // The info bar takes its place below the editors once it has something
-  // to say: an empty bar with a close box is nothing to show.
-  layout->AddPlaceholder(kInfoBarViewId, appframework::kLayoutBottom, 0.8F, layout->GetEditorArea());
+  // to say, as a band of its own: no tab above it, its close box is its own.
+  layout->AddStandaloneViewPlaceholder(kInfoBarViewId, appframework::kLayoutBottom, 0.8F, layout->GetEditorArea(),
+                                       false);
 }

@@ -127,7 +127,11 @@ class CRecordingLayout : public appframework::IPageLayout {
     Record("placeholder", id, relationship, ratio, reference);
   }
   void AddStandaloneView(const std::u16string&, bool, int32_t, float, const std::u16string&) override {}
-  void AddStandaloneViewPlaceholder(const std::u16string&, int32_t, float, const std::u16string&, bool) override {}
+  void AddStandaloneViewPlaceholder(const std::u16string& id, int32_t relationship, float ratio,
+                                    const std::u16string& reference, bool showTitle) override {
+    Record(showTitle ? "standalone placeholder with title" : "standalone placeholder", id, relationship, ratio,
+           reference);
+  }
   sgutil::TMngPointer<appframework::IPerspectiveDescriptor> GetDescriptor() override { return {}; }
   std::u16string GetEditorArea() override { return appframework::kEditorAreaId; }
   sgutil::TMngPointer<appframework::IViewLayout> GetViewLayout(const std::u16string&) override { return {}; }
@@ -149,7 +153,7 @@ TEST(ResearchAreaBrowsingPerspective, TheViewGoesLeftAndTheInfoBarWaitsBelowTheE
   CResearchAreaBrowsingPerspective().CreateInitialLayout(&layout);
   EXPECT_EQ(layout.calls, (std::vector<std::string>{
                               "view ResearchAreaView 1 33 org.eclipse.ui.editorss",
-                              "placeholder sg.ui.InfoBarPlugin.InfoBarView 4 80 org.eclipse.ui.editorss"}));
+                              "standalone placeholder sg.ui.InfoBarPlugin.InfoBarView 4 80 org.eclipse.ui.editorss"}));
 }
 
 }  // namespace

@@ -405,9 +405,21 @@ TEST(QuillanFirstWindow, AHandedOverFavoriteOpensInTheRunningInstance) {
   EXPECT_TRUE(SendOpenCommandToWindow(programs[0], MakeOpenCommand(platform::FromUtf8(sandbox.Native("a.sgfav").string()))));
   EXPECT_FALSE(SendOpenCommandToWindow(
       programs[0], MakeOpenCommand(platform::FromUtf8(sandbox.Native("other/a.sgfav").string()))));
-  // The bar opens when the program's loop runs again: the next handover
-  // is answered after it.
-  EXPECT_TRUE(SendOpenCommandToWindow(programs[0], MakeOpenCommand(platform::FromUtf8(sandbox.Native("a.sgfav").string()))));
+  // The bar opens when the program's loop runs again, a band of the
+  // tooltips' pale yellow below the editor.
+  const auto infoBarPixels = [&] {
+    const platform::Image image = view.Pixels(window->id);
+    size_t pale = 0;
+    for (const uint32_t pixel : image.pixels) {
+      const uint32_t red = (pixel >> 16) & 0xFF;
+      const uint32_t green = (pixel >> 8) & 0xFF;
+      const uint32_t blue = pixel & 0xFF;
+      pale += red >= 0xF0 && green >= 0xF0 && blue >= 0xC0 && blue + 0x10 <= green;
+    }
+    return pale;
+  };
+  EXPECT_TRUE(WaitFor([&] { return instance.Ended() || infoBarPixels() >= 2000; }));
+  EXPECT_GE(infoBarPixels(), 2000U);
   std::cout << testsupport::SaveSurface("handover-favorite-refused", platform::ReadDisplayedScreen()) << "\n";
 }
 
