@@ -4,7 +4,10 @@
 
 #include "app/applicationids.h"
 #include "app/applicationworkbenchwindowadvisor.h"
+#include "app/researchareabrowsingperspective.h"
 #include "app/sorrelgatelibraryapp.h"
+#include "appframework/parts/ieditorinput.h"
+#include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchpart.h"
 #include "appframework/perspectives/ipagelayout.h"
@@ -24,13 +27,6 @@
 #include "platform/window.h"
 
 namespace {
-
-// The editor area alone: the research views join it with their own
-// registrations.
-class CResearchPerspective : public appframework::IPerspectiveFactory {
- public:
-  void CreateInitialLayout(appframework::IPageLayout* /*layout*/) override {}
-};
 
 constexpr char16_t kShowMaximized[] = u"ShowMaximized";
 
@@ -128,7 +124,7 @@ void CApplicationWorkbenchAdvisor::RegisterPerspective() {
   registry->RegisterPerspective(
       kResearchAreaBrowsingPerspectiveId, u"", u"", {},
       sgutil::TMngPointer<appframework::ext::TDynamicInstantiator<appframework::IPerspectiveFactory>>(
-          new appframework::ext::TDynamicInstantiatorImpl<CResearchPerspective, appframework::IPerspectiveFactory>()));
+          new appframework::ext::TDynamicInstantiatorImpl<CResearchAreaBrowsingPerspective, appframework::IPerspectiveFactory>()));
 }
 
 int CountRunningInstances(const std::u16string& executablePath, std::vector<SMainProgramWindow>& windows) {
@@ -167,7 +163,12 @@ void UpdateWindowTitle(appframework::IWorkbenchWindow* window, const std::u16str
   if (page.Get() != nullptr) {
     const auto editor = page->GetActiveEditor();
     if (editor.Get() != nullptr) {
-      const std::u16string editorTitle = editor->GetTitle();
+      std::u16string editorTitle = editor->GetTitle();
+      // An editor that names no title of its own is known by its input's
+      // name (the document it shows).
+      if (editorTitle.empty() && editor->GetEditorInput().Get() != nullptr) {
+        editorTitle = editor->GetEditorInput()->GetName();
+      }
       if (!editorTitle.empty()) title = editorTitle + u" - " + applicationName;
     }
   }

@@ -23,10 +23,11 @@ std::string JoinedOrNone(const std::vector<std::u16string>& names) {
 
 }  // namespace
 
-bool StartPlugins(std::FILE* out, std::FILE* errors) {
+bool StartPlugins(std::FILE* out, std::FILE* errors, const std::function<void()>& beforeStart) {
   bool started = true;
   try {
     appframework::ext::CPluginLoader::LoadPlugins(u"");
+    if (beforeStart) beforeStart();
     appframework::ext::CPluginRegistry::GetInstance()->StartEagerPlugins();
   } catch (const sgutil::CException& error) {
     // An exception without a text of its own is named by where it was thrown.

@@ -4,7 +4,10 @@
 // printed.
 
 #include <cstdio>
+#include <functional>
 
 // False, with the failure printed to `errors`, when a module or a plug-in's
-// start failed; the plug-ins that did start stay started.
-bool StartPlugins(std::FILE* out, std::FILE* errors);
+// start failed; the plug-ins that did start stay started. `beforeStart`
+// runs between the modules' enumeration and the start of the eager
+// plug-ins (the application registers its own there).
+bool StartPlugins(std::FILE* out, std::FILE* errors, const std::function<void()>& beforeStart = {});

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/applicationdisplaysettings.h"
+#include "app/applicationextensions.h"
 #include "app/applicationedition.h"
 #include "app/applicationfeatures.h"
 #include "app/applicationids.h"
@@ -23,9 +24,9 @@
 #include "app/featuresconfigurationparser.h"
 #include "app/internal/asciicase.h"
 #include "app/pluginstartup.h"
-#include "app/preferenceregistration.h"
 #include "app/researchsummary.h"
 #include "app/synchronizationreceiver.h"
+#include "app/workbencheditorforwarding.h"
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/product.h"
@@ -1125,19 +1126,7 @@ void CSorrelgateLibraryApp::StartResearchObjects() {
 }
 
 void CSorrelgateLibraryApp::StartPlugins() {
-  // The application's product names where the workbench keeps its
-  // preferences: below the settings set's key, per language, set and
-  // library.
-  auto* products = appframework::ext::CProductExtensions::GetInstance();
-  if (products->GetProducts().empty()) {
-    const std::u16string key = sgappshare::GetApplicationProfileKey();
-    products->AddProduct(sgutil::TMngPointer<appframework::IProduct>(new appframework::ext::CProduct(
-        u"SorrelgateLibraryProduct", u"Sorrelgate Library", u"SorrelgateLibrary", u"",
-        {{u"InstancePreferencesProfileKey", key + u"\\Preferences"},
-         {u"ConfigurationPreferencesProfileKey", key + u"\\Configuration\\Preferences"}})));
-  }
-  RegisterApplicationPreferenceExtensions();
-  if (!::StartPlugins(stdout, stderr)) {
+  if (!::StartPlugins(stdout, stderr, [] { RegisterApplicationExtensions(); })) {
     throw sgutil::CException(u"The plug-ins cannot be started.", u"sorrelgatelibraryapp", 2);
   }
 }
@@ -1235,7 +1224,10 @@ int32_t CSorrelgateLibraryApp::CreateWorkbench() {
       appframework::CPlatformUI::GetDefaultDisplay(), sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));
   // The first window opened: from now on the program follows the places its
   // other instances publish, as long as that window lives.
-  if (created == 0) FollowOtherInstances(FindMainWindow(), stderr);
+  if (created == 0) {
+    FollowOtherInstances(FindMainWindow(), stderr);
+    ForwardDocumentEditorRequestsToWorkbench(true);
+  }
   return created;
 }
 
@@ -1289,6 +1281,7 @@ bool CSorrelgateLibraryApp::OnDDERequest(const std::u16string& item, std::u16str
 
 void CSorrelgateLibraryApp::ShutdownWorkbench() {
   if (m_advisor.Get() == nullptr) return;
+  ForwardDocumentEditorRequestsToWorkbench(false);
   appframework::CPlatformUI::Shutdown(sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));
   m_advisor = {};
 }

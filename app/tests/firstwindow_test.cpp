@@ -24,12 +24,14 @@
 #include <vector>
 
 #include "childprocess/childprogram.h"
+#include "launcher/handover.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/display.h"
 #include "platform/image.h"
 #include "platform/messagequeue.h"
 #include "platform/registry.h"
 #include "platform/utf.h"
+#include "launcherwriters/launcherwriters.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
 
@@ -286,6 +288,139 @@ TEST(QuillanFirstWindow, ASecondInstanceSits25PixelsDownAndRight) {
   EXPECT_EQ(secondWindow->x, firstWindow->x + 25);
   EXPECT_EQ(secondWindow->y, firstWindow->y + 25);
   EXPECT_EQ(secondWindow->width, firstWindow->width);
+}
+
+
+// The favorites file of the sample library's first document (Genesis) in
+// the library's language (0), or in another language.
+std::string FavoriteOfGenesis(uint16_t language) {
+  launcherwriters::SFavoriteFile favorite;
+  favorite.language = language;
+  favorite.documentId = 0;
+  favorite.start = 0xFFFFFFFF;  // no place within the document
+  return launcherwriters::FavoriteFileBytes(favorite);
+}
+
+// The variable set for the test process while it lives, then restored.
+class CVariable {
+ public:
+  CVariable(const char* name, const std::string& value) : m_name(name) {
+    if (const char* old = std::getenv(name); old != nullptr) m_old = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~CVariable() {
+    if (m_old) {
+      ::setenv(m_name, m_old->c_str(), 1);
+    } else {
+      ::unsetenv(m_name);
+    }
+  }
+  CVariable(const CVariable&) = delete;
+  CVariable& operator=(const CVariable&) = delete;
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+TEST(QuillanFirstWindow, AHandedOverFavoriteOpensInTheRunningInstance) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+
+  testenvironment::CTemporaryFolder sandbox;
+  sandbox.Put("source/KJV.txt", kBible);
+  sandbox.Put("source/Nave.txt", kTopics);
+  sandbox.Put("a.sgfav", FavoriteOfGenesis(0));
+  sandbox.Put("other/a.sgfav", FavoriteOfGenesis(1));
+  for (const char* folder : {"home", "data", "config", "run", "user", "machine"}) {
+    std::filesystem::create_directories(sandbox.Native(folder));
+  }
+  ::chmod(sandbox.Native("run").c_str(), 0700);
+  const std::string scope = "handover-" + sandbox.Root().filename().string();
+  const std::vector<std::string> environment = {
+      "HOME=" + sandbox.Native("home").string(),
+      "XDG_DATA_HOME=" + sandbox.Native("data").string(),
+      "XDG_CONFIG_HOME=" + sandbox.Native("config").string(),
+      "XDG_RUNTIME_DIR=" + sandbox.Native("run").string(),
+      std::string(platform::kRegistryUserDirVariable) + "=" + sandbox.Native("user").string(),
+      std::string(platform::kRegistryMachineDirVariable) + "=" + sandbox.Native("machine").string(),
+      "DISPLAY=" + display.GetName(),
+      std::string("SG_SYNCHRONIZER_SCOPE=") + scope,
+  };
+  ASSERT_EQ(RunTool(SG_WRITE_SAMPLE_UNIT, {}, environment), 0);
+  ASSERT_EQ(RunTool(SG_BUILD_SAMPLE_LIBRARY, {"--source", sandbox.Native("source").string()}, environment), 0);
+  // The launcher finds the program through the installation's record.
+  ASSERT_EQ(RunTool(SG_REGISTER_INSTALLATION, {std::filesystem::path(SG_QUILLAN_PROGRAM).parent_path().string()},
+                    environment),
+            0);
+
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  COutsideView view(display.GetName());
+  ASSERT_TRUE(view.IsConnected());
+  struct SSyncWhenGone {
+    ~SSyncWhenGone() { platform::SyncDisplay(); }
+  } syncWhenGone;
+  struct SRemoveScopeBlocks {
+    std::string suffix;
+    ~SRemoveScopeBlocks() {
+      std::error_code error;
+      std::vector<std::filesystem::path> blocks;
+      for (std::filesystem::directory_iterator entry("/dev/shm", error), end; !error && entry != end;
+           entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() > suffix.size() && name.ends_with(suffix)) blocks.push_back(entry->path());
+      }
+      for (const std::filesystem::path& block : blocks) std::filesystem::remove(block, error);
+    }
+  } removeScopeBlocks{"-" + scope};
+  CInstance instance(environment);
+  ASSERT_TRUE(instance.Started());
+  std::optional<STopLevel> window;
+  ASSERT_TRUE(WaitFor([&] {
+    if (instance.Ended()) return true;
+    window = instance.Open() ? view.WorkbenchWindow(instance.Pid()) : std::nullopt;
+    return window.has_value();
+  }));
+  ASSERT_TRUE(window.has_value()) << "the instance ended before its workbench window showed";
+
+  // The launcher hands the favorite over: it ends at once, with success,
+  // and the running window shows the document, titled after it.
+  EXPECT_EQ(RunTool(SG_TESSARY, {sandbox.Native("a.sgfav").string()}, environment), 0);
+  const std::string expected = std::string("Genesis - ") + kTitle;
+  EXPECT_TRUE(WaitFor([&] {
+    window = view.WorkbenchWindow(instance.Pid());
+    return instance.Ended() || (window.has_value() && window->name == expected);
+  }));
+  ASSERT_TRUE(window.has_value());
+  EXPECT_EQ(window->name, expected);
+  std::cout << testsupport::SaveSurface("handover-favorite-opened", platform::ReadDisplayedScreen()) << "\n";
+
+  // Handed over directly, as the launcher does: the library's favorite is
+  // answered as executed, another language's as refused (the launcher
+  // would then start a new instance), which the running one reports in its
+  // info bar.
+  const CVariable runtime("XDG_RUNTIME_DIR", sandbox.Native("run").string());
+  std::vector<SMainProgramWindow> programs;
+  ASSERT_EQ(FindMainProgramWindows(platform::FromUtf8(SG_QUILLAN_PROGRAM), programs), 1U);
+  EXPECT_TRUE(SendOpenCommandToWindow(programs[0], MakeOpenCommand(platform::FromUtf8(sandbox.Native("a.sgfav").string()))));
+  EXPECT_FALSE(SendOpenCommandToWindow(
+      programs[0], MakeOpenCommand(platform::FromUtf8(sandbox.Native("other/a.sgfav").string()))));
+  // The bar opens when the program's loop runs again, a band of the
+  // tooltips' pale yellow below the editor.
+  const auto infoBarPixels = [&] {
+    const platform::Image image = view.Pixels(window->id);
+    size_t pale = 0;
+    for (const uint32_t pixel : image.pixels) {
+      const uint32_t red = (pixel >> 16) & 0xFF;
+      const uint32_t green = (pixel >> 8) & 0xFF;
+      const uint32_t blue = pixel & 0xFF;
+      pale += red >= 0xF0 && green >= 0xF0 && blue >= 0xC0 && blue + 0x10 <= green;
+    }
+    return pale;
+  };
+  EXPECT_TRUE(WaitFor([&] { return instance.Ended() || infoBarPixels() >= 2000; }));
+  EXPECT_GE(infoBarPixels(), 2000U);
+  std::cout << testsupport::SaveSurface("handover-favorite-refused", platform::ReadDisplayedScreen()) << "\n";
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class COutsideView {
 
   bool IsConnected() const { return xcb_connection_has_error(m_connection) == 0; }
 
-  // The viewable top-level windows whose name is `title`.
+  // The viewable top-level windows named `title`, alone or after an editor.
   std::vector<xcb_window_t> FindViewable(const std::string& title) {
     std::vector<xcb_window_t> found;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
@@ -55,7 +55,11 @@ class COutsideView {
     if (tree == nullptr) return found;
     const xcb_window_t* children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-      if (Name(children[i]) == title && IsViewable(children[i])) found.push_back(children[i]);
+      // The workbench window bears the application's name, after the
+      // title of the editor it shows (today's daily text).
+      const std::string name = Name(children[i]);
+      const bool named = name == title || name.ends_with(" - " + title);
+      if (named && IsViewable(children[i])) found.push_back(children[i]);
     }
     std::free(tree);
     return found;

@@ -149,7 +149,9 @@ size_t ResidentKb(pid_t pid) {
 // text in its last band; else the painted window of that title.
 bool IsWaitedFor(xcb_connection_t* connection, xcb_window_t window, const char* title) {
   if (title == nullptr) return Ink(connection, window) >= kInk;
-  return Title(connection, window) == title && Painted(connection, window);
+  // The title may name the editor the window shows first: "<editor> - <title>".
+  const std::string shown = Title(connection, window);
+  return (shown == title || shown.ends_with(std::string(" - ") + title)) && Painted(connection, window);
 }
 
 void FirstPaintedWindow(benchmark::State& state, const char* program, const char* title = nullptr) {

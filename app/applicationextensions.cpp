@@ -1,0 +1,156 @@
+#include "app/applicationextensions.h"
+
+#include <string>
+#include <vector>
+
+#include "app/applicationids.h"
+#include "app/preferenceregistration.h"
+#include "app/researchareabrowsingperspective.h"
+#include "app/win32/researchareaview.h"
+#include "appframework/actions/actionfactory.h"
+#include "appframework/plugins/extensionregistries.h"
+#include "appframework/plugins/pluginregistry.h"
+#include "appframework/preferences/dynamicinstantiator.h"
+#include "appframework/preferences/product.h"
+#include "appframework/presentations/nominaleditorpresentationfactory.h"
+#include "researchbrowserplugin/researchbrowserplugin.h"
+#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "sgappshare/sharedservices.h"
+#include "ureappframework/actions/researchactiondelegates.h"
+#include "ureappframework/actions/researchactionfactory.h"
+#include "ureappframework/favorites/addfavoritedirectactiondelegate.h"
+#include "ureappframework/favorites/researchfavoritesactionfactory.h"
+#include "ureappframework/ureappframeworkplugin.h"
+
+namespace {
+
+using appframework::ext::SActionContribution;
+using appframework::ext::TDynamicInstantiator;
+using appframework::ext::TDynamicInstantiatorImpl;
+
+constexpr char16_t kAdditions[] = u"additions";
+
+template <class Class, class Base>
+sgutil::TMngPointer<TDynamicInstantiator<Base>> Instantiator() {
+  return sgutil::TMngPointer<TDynamicInstantiator<Base>>(new TDynamicInstantiatorImpl<Class, Base>());
+}
+
+std::u16string StandardId(const char16_t* id) {
+  const appframework::CActionFactory* factory = appframework::CActionFactory::Find(id);
+  return factory != nullptr ? factory->GetId() : std::u16string(id);
+}
+
+std::u16string ResearchId(const char16_t* id) {
+  const ureappframework::CResearchActionFactory* factory = ureappframework::FindResearchActionFactory(id);
+  return factory != nullptr ? factory->GetId() : std::u16string(id);
+}
+
+// Each item gets a delegate of its own.
+template <class Delegate>
+SActionContribution Action(const std::u16string& id, const std::u16string& path) {
+  return {id, u"", id, path, sgutil::TMngPointer<appframework::IEditorActionDelegate>(new Delegate())};
+}
+
+SActionContribution Separator() { return {u"", u"", u"", kAdditions, {}}; }
+
+void RegisterProduct() {
+  // The preference scopes live below the settings set's key: per language,
+  // settings set and library.
+  const std::u16string key = sgappshare::GetApplicationProfileKey();
+  auto* products = appframework::ext::CProductExtensions::GetInstance();
+  for (const auto& product : products->GetProducts()) {
+    if (product->GetId() == kApplicationProductId) return;
+  }
+  products->AddProduct(sgutil::TMngPointer<appframework::IProduct>(new appframework::ext::CProduct(
+      kApplicationProductId, u"Sorrelgate Library", kApplicationPluginId, u"TODO: description",
+      {{u"org.eclipse.ui/presentationFactoryId", kNominalEditorPresentationId},
+       {u"InstancePreferencesProfileKey", key + u"\\Preferences"},
+       {u"ConfigurationPreferencesProfileKey", key + u"\\Configuration\\Preferences"}})));
+}
+
+void RegisterPlugins() {
+  researchbrowserplugin::RegisterResearchBrowserPlugin();
+  appframework::ext::CWorkbenchPartExtensions::GetInstance()->RegisterPart(
+      researchbrowserplugin::kDocumentEditorId, researchbrowserplugin::kDocumentEditorName,
+      researchbrowserplugin::kPluginId,
+      Instantiator<researchbrowserplugin::CResearchDocumentBrowserEditor, appframework::IWorkbenchPart>());
+  ureappframework::RegisterUREAppFrameworkPlugin();
+  // The application's plug-in and the three preference initializers.
+  RegisterApplicationPreferenceExtensions();
+}
+
+void RegisterPerspectiveAndView() {
+  appframework::ext::CPerspectiveRegistry::GetInstance()->RegisterPerspective(
+      kResearchAreaBrowsingPerspectiveId, u"", u"", {},
+      Instantiator<CResearchAreaBrowsingPerspective, appframework::IPerspectiveFactory>());
+  appframework::ext::CWorkbenchPartExtensions::GetInstance()->RegisterPart(
+      kResearchAreaViewId, u"Research Area View", kApplicationPluginId,
+      Instantiator<CResearchAreaView, appframework::IWorkbenchPart>());
+}
+
+// An entry is filed once per process: the registry keeps every entry
+// object it is given.
+bool Filed(const std::u16string& targetId, const std::u16string& entryId) {
+  for (const auto& entry : appframework::ext::CPopupMenuRegistry::GetInstance()->GetEntries(targetId)) {
+    if (entry->id == entryId) return true;
+  }
+  return false;
+}
+
+// The document editor's and the image viewer's context menus, with the
+// commands whose delegates the program has.
+void RegisterPopupMenus() {
+  using Entry = appframework::ext::CPopupMenuRegistry::CEntry;
+  auto* registry = appframework::ext::CPopupMenuRegistry::GetInstance();
+  if (!Filed(researchbrowserplugin::kDocumentEditorId, kDocumentEditorPopupId)) {
+    sgutil::TMngPointer<Entry> entry(new Entry());
+    entry->id = kDocumentEditorPopupId;
+    entry->targetId = researchbrowserplugin::kDocumentEditorId;
+    entry->actionContributions = {
+        Action<ureappframework::CPrintActionDelegate>(StandardId(u"print"), kAdditions),
+        Separator(),
+        Action<ureappframework::CSynchronizeActionDelegate>(ResearchId(u"Synchronize"), kAdditions),
+        Action<ureappframework::CSynchronizeLinkActionDelegate>(ResearchId(u"sg.ui.ureappframework.synchronizeLink"),
+                                                                kAdditions),
+        Separator(),
+        Action<ureappframework::CLinkSourceActionDelegate>(ResearchId(u"sg.ui.ureappframework.openLinkSource"),
+                                                           kAdditions),
+    };
+    registry->RegisterEntry(entry);
+  }
+  if (!Filed(researchbrowserplugin::kImageEditorId, kImageEditorPopupId)) {
+    sgutil::TMngPointer<Entry> entry(new Entry());
+    entry->id = kImageEditorPopupId;
+    entry->targetId = researchbrowserplugin::kImageEditorId;
+    entry->actionContributions = {
+        Action<ureappframework::CSynchronizeActionDelegate>(ResearchId(u"Synchronize"), kAdditions)};
+    registry->RegisterEntry(entry);
+  }
+}
+
+void RegisterEditorActions() {
+  using Entry = appframework::ext::CEditorActionsRegistry::CEntry;
+  auto* registry = appframework::ext::CEditorActionsRegistry::GetInstance();
+  for (const auto& entry : registry->GetEntries(researchbrowserplugin::kDocumentEditorId)) {
+    if (entry->id == kDocumentEditorActionsId) return;
+  }
+  sgutil::TMngPointer<Entry> entry(new Entry());
+  entry->id = kDocumentEditorActionsId;
+  entry->targetId = researchbrowserplugin::kDocumentEditorId;
+  entry->actionContributions = {Action<ureappframework::favorites::CAddFavoriteDirectActionDelegate>(
+      ureappframework::favorites::kAddFavoriteDirectFactory->GetId(), u"")};
+  registry->RegisterEntry(entry);
+}
+
+}  // namespace
+
+void RegisterApplicationExtensions() {
+  appframework::ext::CPresentationFactoryExtensions::GetInstance()->RegisterPresentationFactory(
+      kNominalEditorPresentationId, u"Nominal Editor presentation",
+      Instantiator<appframework::ext::CNominalEditorPresentationFactory, appframework::CAbstractPresentationFactory>());
+  RegisterProduct();
+  RegisterPlugins();
+  RegisterPerspectiveAndView();
+  RegisterPopupMenus();
+  RegisterEditorActions();
+}

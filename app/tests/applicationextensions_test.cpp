@@ -1,0 +1,159 @@
+// The application's registrations as the workbench finds them afterwards:
+// the product's preference keys below the settings set's key, the document
+// editor and the research view made by their ids, the plug-ins, the
+// research perspective's layout, and the document editor's context menu
+// filed once with a delegate of its own per item. The registries are the
+// process's: these tests run in a process of their own (app/CMakeLists.txt).
+
+#include "app/applicationextensions.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "app/applicationids.h"
+#include "app/researchareabrowsingperspective.h"
+#include "app/win32/researchareaview.h"
+#include "appframework/perspectives/ipagelayout.h"
+#include "appframework/perspectives/iviewlayout.h"
+#include "appframework/plugins/extensionregistries.h"
+#include "appframework/plugins/pluginregistry.h"
+#include "appframework/preferences/product.h"
+#include "appframework/presentations/nominaleditorpresentationfactory.h"
+#include "researchbrowserplugin/researchbrowserplugin.h"
+#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "sgappshare/sharedservices.h"
+
+namespace {
+
+using appframework::ext::TDynamicInstantiator;
+
+// Registries delete instantiators through their base.
+static_assert(std::has_virtual_destructor_v<TDynamicInstantiator<appframework::IWorkbenchPart>>);
+static_assert(std::has_virtual_destructor_v<TDynamicInstantiator<appframework::IPerspectiveFactory>>);
+
+std::string Utf8(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+sgutil::TMngPointer<appframework::IProduct> ApplicationProduct() {
+  for (const auto& product : appframework::ext::CProductExtensions::GetInstance()->GetProducts()) {
+    if (product->GetId() == kApplicationProductId) return product;
+  }
+  return {};
+}
+
+class ApplicationExtensions : public ::testing::Test {
+ protected:
+  ApplicationExtensions() {
+    sgappshare::SetApplicationProfile(u"Sorrelgate\\FENK\\Sorrelgate Library 2011", u"E\\_Default\\SAMPLE");
+    RegisterApplicationExtensions();
+  }
+};
+
+TEST_F(ApplicationExtensions, TheProductKeepsThePreferencesBelowTheSettingsSet) {
+  const auto product = ApplicationProduct();
+  ASSERT_NE(product.Get(), nullptr);
+  const std::u16string key = u"SOFTWARE\\Sorrelgate\\FENK\\Sorrelgate Library 2011\\E\\_Default\\SAMPLE";
+  EXPECT_EQ(Utf8(product->GetProperty(u"InstancePreferencesProfileKey")), Utf8(key + u"\\Preferences"));
+  EXPECT_EQ(Utf8(product->GetProperty(u"ConfigurationPreferencesProfileKey")),
+            Utf8(key + u"\\Configuration\\Preferences"));
+  EXPECT_EQ(Utf8(product->GetProperty(u"org.eclipse.ui/presentationFactoryId")), Utf8(kNominalEditorPresentationId));
+  const auto factory =
+      appframework::ext::CPresentationFactoryExtensions::GetInstance()->CreatePresentationFactory(
+          kNominalEditorPresentationId);
+  EXPECT_NE(dynamic_cast<appframework::ext::CNominalEditorPresentationFactory*>(factory.Get()), nullptr);
+}
+
+TEST_F(ApplicationExtensions, PartsAndPlugInsAreMadeByTheirIds) {
+  auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
+  // The document editor opens the plug-in that holds its preferences.
+  EXPECT_EQ(Utf8(parts->GetPluginId(researchbrowserplugin::kDocumentEditorId)),
+            Utf8(researchbrowserplugin::kPluginId));
+  const auto editor = parts->CreatePart(researchbrowserplugin::kDocumentEditorId);
+  EXPECT_NE(dynamic_cast<researchbrowserplugin::CResearchDocumentBrowserEditor*>(editor.Get()), nullptr);
+  const auto view = parts->CreatePart(kResearchAreaViewId);
+  EXPECT_NE(dynamic_cast<CResearchAreaView*>(view.Get()), nullptr);
+  // Each call makes a new part.
+  EXPECT_NE(parts->CreatePart(kResearchAreaViewId).Get(), view.Get());
+
+  auto* plugins = appframework::ext::CPluginRegistry::GetInstance();
+  for (const char16_t* id : {kApplicationPluginId, researchbrowserplugin::kPluginId, kUREAppFrameworkPluginId}) {
+    SCOPED_TRACE(Utf8(id));
+    EXPECT_TRUE(plugins->IsPluginAvailable(id));
+  }
+  const auto perspective =
+      appframework::ext::CPerspectiveRegistry::GetInstance()->CreatePerspectiveFactory(
+          kResearchAreaBrowsingPerspectiveId);
+  EXPECT_NE(dynamic_cast<CResearchAreaBrowsingPerspective*>(perspective.Get()), nullptr);
+}
+
+TEST_F(ApplicationExtensions, TheDocumentEditorsContextMenuIsFiledOnce) {
+  // A second registration (the fixture made the first) adds no entry.
+  RegisterApplicationExtensions();
+  const auto entries =
+      appframework::ext::CPopupMenuRegistry::GetInstance()->GetEntries(researchbrowserplugin::kDocumentEditorId);
+  ASSERT_EQ(entries.size(), 1U);
+  std::vector<std::string> items;
+  std::set<const void*> delegates;
+  for (const auto& item : entries[0]->actionContributions) {
+    items.push_back(item.id.empty() ? "-" : Utf8(item.id));
+    EXPECT_TRUE(item.text.empty()) << Utf8(item.id);
+    EXPECT_EQ(Utf8(item.menubarPath), "additions");
+    if (item.delegate.Get() != nullptr) {
+      EXPECT_EQ(item.actionDefinitionId, item.id);
+      EXPECT_TRUE(delegates.insert(item.delegate.Get()).second) << "a shared delegate: " << Utf8(item.id);
+    }
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"print", "-", "Synchronize", "sg.ui.ureappframework.synchronizeLink",
+                                             "-", "sg.ui.ureappframework.openLinkSource"}));
+  const auto actions = appframework::ext::CEditorActionsRegistry::GetInstance()->GetEntries(
+      researchbrowserplugin::kDocumentEditorId);
+  ASSERT_EQ(actions.size(), 1U);
+  EXPECT_NE(appframework::ext::CEditorActionsRegistry::GetInstance()->FindAction(
+                researchbrowserplugin::kDocumentEditorId, u"sg.ui.ureappframework.addFavoriteDirect"),
+            nullptr);
+}
+
+class CRecordingLayout : public appframework::IPageLayout {
+ public:
+  std::vector<std::string> calls;
+  void AddView(const std::u16string& id, int32_t relationship, float ratio, const std::u16string& reference) override {
+    Record("view", id, relationship, ratio, reference);
+  }
+  void AddPlaceholder(const std::u16string& id, int32_t relationship, float ratio,
+                      const std::u16string& reference) override {
+    Record("placeholder", id, relationship, ratio, reference);
+  }
+  void AddStandaloneView(const std::u16string&, bool, int32_t, float, const std::u16string&) override {}
+  void AddStandaloneViewPlaceholder(const std::u16string& id, int32_t relationship, float ratio,
+                                    const std::u16string& reference, bool showTitle) override {
+    Record(showTitle ? "standalone placeholder with title" : "standalone placeholder", id, relationship, ratio,
+           reference);
+  }
+  sgutil::TMngPointer<appframework::IPerspectiveDescriptor> GetDescriptor() override { return {}; }
+  std::u16string GetEditorArea() override { return appframework::kEditorAreaId; }
+  sgutil::TMngPointer<appframework::IViewLayout> GetViewLayout(const std::u16string&) override { return {}; }
+  bool IsEditorAreaVisible() override { return true; }
+  bool IsFixed() override { return false; }
+  void SetEditorAreaVisible(bool) override {}
+  void SetFixed(bool) override {}
+
+ private:
+  void Record(const char* what, const std::u16string& id, int32_t relationship, float ratio,
+              const std::u16string& reference) {
+    calls.push_back(std::string(what) + " " + Utf8(id) + " " + std::to_string(relationship) + " " +
+                    std::to_string(static_cast<int>(ratio * 100 + 0.5F)) + " " + Utf8(reference));
+  }
+};
+
+TEST(ResearchAreaBrowsingPerspective, TheViewGoesLeftAndTheInfoBarWaitsBelowTheEditors) {
+  CRecordingLayout layout;
+  CResearchAreaBrowsingPerspective().CreateInitialLayout(&layout);
+  EXPECT_EQ(layout.calls, (std::vector<std::string>{
+                              "view ResearchAreaView 1 33 org.eclipse.ui.editorss",
+                              "standalone placeholder sg.ui.InfoBarPlugin.InfoBarView 4 80 org.eclipse.ui.editorss"}));
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// CResearchAreaView: the research area view ("ResearchAreaView") as far as
+// the application shell needs it today: it keeps the research objects and
+// the document editor's id the window hands it, answers them, and shows an
+// empty pane left of the editors. The search bar, the navigation lists and
+// the results come with the view's own code; until then the focus and
+// result operations find nothing to act on. User-interface thread only.
+
+#include <string>
+
+#include "appframework/parts/abstractviewpart.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+
+class CResearchAreaView : public appframework::ext::CAbstractViewPart {
+ public:
+  CResearchAreaView() = default;
+
+  void CreatePartControl(appframework::ext::win32::CWin32Composite* parent) override;
+  void SetFocus() override {}
+  // Itself for its own type, else the base's answer.
+  void* GetAdapter(const std::type_info& type) override;
+
+  void SetResearchObjectsProvider(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider) {
+    m_researchObjects = provider;
+  }
+  // Empty until the window hands it one.
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() const {
+    return m_researchObjects;
+  }
+  void SetDocumentBrowserEditorId(const std::u16string& editorId) { m_editorId = editorId; }
+  const std::u16string& GetDocumentBrowserEditorId() const { return m_editorId; }
+  // No result list yet: nothing is ever selected.
+  bool HasSelectedResult() const { return false; }
+
+ private:
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
+  std::u16string m_editorId;
+};
