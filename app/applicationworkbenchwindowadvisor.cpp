@@ -4,6 +4,7 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "app/applicationdisplaysettings.h"
 #include "app/applicationpreferencesfacade.h"
@@ -98,6 +99,65 @@ bool SNavigationKeys::Handle(const platform::Message& message, platform::WindowH
   return true;
 }
 
+namespace {
+
+constexpr uint8_t kControl = 1, kShift = 2, kAlt = 4;
+struct SAccelerator {
+  uint32_t key;
+  uint8_t modifiers;
+  uint32_t command;
+};
+constexpr SAccelerator kAccelerators[] = {
+    {'A', kControl, 57642},          {'B', kControl, 30037},          {'C', kControl, 57634},
+    {'C', kControl | kShift, 32788}, {'C', kControl | kAlt, 30004},   {'D', kControl, 30007},
+    {'E', kControl, 30038},          {'F', kControl, 57636},          {'G', kControl, 30040},
+    {'H', kControl, 33005},          {'H', kControl | kShift, 30031}, {'L', kControl, 30029},
+    {'M', kControl, 30002},          {'N', kControl, 30019},          {'P', kControl, 57607},
+    {'P', kControl | kShift, 30011}, {'Q', kControl, 30036},          {'S', kControl, 32771},
+    {'S', kControl | kAlt, 32796},   {'S', kControl | kShift, 30074}, {'U', kControl, 30032},
+    {'W', kControl, 30042},          {0x2D, kControl, 57634},         {0x72, 0, 30005},
+    {0x72, kShift, 30006},           {0x76, 0, 30020},                {0x70, 0, 57667},
+    {0x6B, kControl, 32839},         {0xBB, kControl, 32839},         {0xBD, kControl, 32840},
+    {0x6D, kControl, 32840},         {0x71, 0, 30034},                {0xA6, 0, 32786},
+    {0x25, kAlt, 32786},             {0xA7, 0, 32785},                {0x27, kAlt, 32785},
+    {0xAC, 0, 33002},                {0x24, kAlt, 33002},
+};
+
+// Menu command id -> action id, for the shell's menus and shortcuts.
+constexpr std::pair<uint32_t, const char16_t*> kCommandActions[] = {
+    {57634, u"copy"},
+    {32788, u"CopyWithCaption"},
+    {57636, u"find"},
+    {30005, u"sg.ui.ureappframework.findNext"},
+    {30006, u"sg.ui.ureappframework.findPrevious"},
+    {57642, u"selectAll"},
+    {57607, u"print"},
+    {30011, u"sg.ui.ureappframework.pageSetup"},
+    {57667, u"SorrelgateLibrary.help"},
+    {30032, u"SorrelgateLibrary.lookup"},
+    {33005, u"SorrelgateLibrary.extract"},
+    {30031, u"SorrelgateLibrary.extract"},
+    {30004, u"Extract from Clipboard"},
+    {32771, u"SorrelgateLibrary.search"},
+    {30002, u"SorrelgateLibrary.moveToResearchArea"},
+    {32796, u"Synchronize"},
+    {30074, u"sg.ui.ureappframework.synchronizeLink"},
+    {32786, u"backwardHistory"},
+    {32785, u"forwardHistory"},
+    {33002, u"home"},
+    {30007, u"sg.ui.ureappframework.addFavoriteDirect"},
+};
+
+}  // namespace
+
+uint32_t FindAcceleratorCommand(uint32_t virtualKey, bool control, bool shift, bool alt) {
+  const uint8_t modifiers = static_cast<uint8_t>((control ? kControl : 0) | (shift ? kShift : 0) | (alt ? kAlt : 0));
+  for (const SAccelerator& accelerator : kAccelerators) {
+    if (accelerator.key == virtualKey && accelerator.modifiers == modifiers) return accelerator.command;
+  }
+  return 0;
+}
+
 bool RunResearchAreaCommand(uint32_t command, IResearchAreaView* view) {
   if (view == nullptr) return false;
   switch (command) {
@@ -175,9 +235,14 @@ void CApplicationWorkbenchWindowAdvisor::PreWindowOpen() {
   }
 }
 
+void CApplicationWorkbenchWindowAdvisor::RegisterCommandIds(appframework::ext::win32::CWin32Shell& shell) {
+  for (const auto& [command, action] : kCommandActions) shell.GetCommandMapper().SetActionId(command, action);
+}
+
 void CApplicationWorkbenchWindowAdvisor::PostWindowOpen() {
   appframework::IWorkbenchWindow* window = GetWindowConfigurer()->GetWindow();
   if (window == nullptr) return;
+  if (window->GetShell() != nullptr) RegisterCommandIds(*window->GetShell());
   if (const auto page = window->GetActivePage(); page.Get() != nullptr) PageActivated(page.Get());
   window->AddPageListener(this);
   m_pageListener = true;
@@ -364,12 +429,34 @@ bool CApplicationWorkbenchWindowAdvisor::FilterKey(const platform::Message& mess
   return m_keys.Handle(message, canvas->GetHWND(), FindResearchAreaView());
 }
 
+bool CApplicationWorkbenchWindowAdvisor::TranslateAccelerator(const platform::Message& message) {
+  // The frame's shortcuts act for the frame and what it holds; other
+  // windows of the program (reading windows, dialogs of their own) keep
+  // their keys.
+  const platform::WindowHandle shell = ShellWindow();
+  if (shell == platform::kNoWindow || (message.window != shell && !platform::IsChild(shell, message.window))) {
+    return false;
+  }
+  const bool alt = message.message == platform::kWmSysKeyDown || platform::GetKeyState(platform::kVkMenu) < 0;
+  const uint32_t command =
+      FindAcceleratorCommand(static_cast<uint32_t>(message.wParam), platform::GetKeyState(platform::kVkControl) < 0,
+                             platform::GetKeyState(platform::kVkShift) < 0, alt);
+  if (command == 0) return false;
+  // As a shortcut's command: 1 in the high word.
+  platform::SendMessage(shell, platform::kWmCommand, (platform::WParam{1} << 16) | command, 0);
+  return true;
+}
+
 bool CApplicationWorkbenchWindowAdvisor::MessageFilter(uint32_t context, const platform::Message& message) {
   const auto found = Advisors().find(context);
   if (found == Advisors().end()) return false;
   // Escape closes the information and goes on to the control it was
   // typed in.
   if (message.message == platform::kWmKeyDown && message.wParam == kEscapeKey) HideInfoBar();
+  if ((message.message == platform::kWmKeyDown || message.message == platform::kWmSysKeyDown) &&
+      found->second->TranslateAccelerator(message)) {
+    return true;
+  }
   if (message.message == platform::kWmChar || message.message == platform::kWmSysChar ||
       message.message == platform::kWmSysKeyDown) {
     return found->second->FilterKey(message);

@@ -59,6 +59,10 @@ struct SNavigationKeys {
   bool Handle(const platform::Message& message, platform::WindowHandle canvas, IResearchAreaView* view) const;
 };
 
+// The window's keyboard shortcuts: the command a virtual key gives with
+// exactly these modifiers held, 0 for none.
+uint32_t FindAcceleratorCommand(uint32_t virtualKey, bool control, bool shift, bool alt);
+
 // Sends the command to the view: the publication list, the results (only
 // while a result is selected) or the search bar takes the focus. False for
 // other commands or without a view.
@@ -115,6 +119,9 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   // view again.
   void PropertyChange(const appframework::CPropertyChangeEvent& event) override;
 
+  // Names the actions the shell's menu and shortcut commands run.
+  static void RegisterCommandIds(appframework::ext::win32::CWin32Shell& shell);
+
   // The frame's callbacks; the hook context names the advisor (advisors
   // that are gone are not found, and their callbacks do nothing).
   static bool WindowMessageHook(uint32_t context, platform::WindowHandle window, uint32_t message,
@@ -130,6 +137,7 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   platform::WindowHandle ShellWindow();
   bool HandleCommand(platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
   bool FilterKey(const platform::Message& message);
+  bool TranslateAccelerator(const platform::Message& message);
   bool LibraryAvailable();
 
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;

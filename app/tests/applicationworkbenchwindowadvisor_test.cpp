@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/iresearchareaview.h"
+#include "appframework/win32/win32shell.h"
 #include "platform/messagebox.h"
 #include "platform/messagequeue.h"
 #include "platform/mountwatch.h"
@@ -179,6 +180,66 @@ TEST(ResearchAreaCommands, FocusTheViewsParts) {
     EXPECT_EQ(view.calls, c.calls);
   }
   EXPECT_FALSE(RunResearchAreaCommand(kCommandFocusSearchBar, nullptr));
+}
+
+TEST(WindowShortcuts, GiveTheirCommandsWithExactlyTheirModifiers) {
+  const struct {
+    const char* what;
+    uint32_t key;
+    bool control, shift, alt;
+    uint32_t command;
+  } cases[] = {
+      {"Ctrl+A", 'A', true, false, false, 57642},
+      {"Ctrl+C", 'C', true, false, false, 57634},
+      {"Ctrl+Shift+C", 'C', true, true, false, 32788},
+      {"Ctrl+Alt+C", 'C', true, false, true, 30004},
+      {"Ctrl+Shift+Alt+C is none", 'C', true, true, true, 0},
+      {"C alone types", 'C', false, false, false, 0},
+      {"Ctrl+N: the results", 'N', true, false, false, kCommandFocusResults},
+      {"F7: the search bar", 0x76, false, false, false, kCommandFocusSearchBar},
+      {"Ctrl+Alt+S", 'S', true, false, true, 32796},
+      {"Ctrl+Shift+S", 'S', true, true, false, 30074},
+      {"Ctrl+Insert copies too", 0x2D, true, false, false, 57634},
+      {"F3", 0x72, false, false, false, 30005},
+      {"Shift+F3", 0x72, false, true, false, 30006},
+      {"F1", 0x70, false, false, false, 57667},
+      {"Ctrl+Add", 0x6B, true, false, false, 32839},
+      {"Ctrl+OemPlus", 0xBB, true, false, false, 32839},
+      {"Ctrl+OemMinus", 0xBD, true, false, false, 32840},
+      {"Ctrl+Subtract", 0x6D, true, false, false, 32840},
+      {"Alt+OemMinus is the navigation key's, not a shortcut", 0xBD, false, false, true, 0},
+      {"F2", 0x71, false, false, false, 30034},
+      {"BrowserBack", 0xA6, false, false, false, 32786},
+      {"Alt+Left", 0x25, false, false, true, 32786},
+      {"Left alone moves the caret", 0x25, false, false, false, 0},
+      {"BrowserForward", 0xA7, false, false, false, 32785},
+      {"Alt+Right", 0x27, false, false, true, 32785},
+      {"BrowserHome", 0xAC, false, false, false, 33002},
+      {"Alt+Home", 0x24, false, false, true, 33002},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FindAcceleratorCommand(c.key, c.control, c.shift, c.alt), c.command);
+  }
+}
+
+TEST(WindowCommandIds, NameTheActionsTheyRun) {
+  appframework::ext::win32::CWin32Shell shell;
+  CApplicationWorkbenchWindowAdvisor::RegisterCommandIds(shell);
+  const std::pair<uint32_t, std::u16string> cases[] = {
+      {57634, u"copy"},           {32788, u"CopyWithCaption"},
+      {30005, u"sg.ui.ureappframework.findNext"},
+      {33005, u"SorrelgateLibrary.extract"},
+      {30031, u"SorrelgateLibrary.extract"},
+      {30004, u"Extract from Clipboard"},
+      {32796, u"Synchronize"},    {33002, u"home"},
+      {30007, u"sg.ui.ureappframework.addFavoriteDirect"},
+      {30019, u""},  // the research area view's, not an action's
+  };
+  for (const auto& [command, action] : cases) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(shell.GetCommandMapper().Lookup(command), action);
+  }
 }
 
 // The library comes back after `unreachableFor` tests.
