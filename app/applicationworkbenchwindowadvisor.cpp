@@ -11,6 +11,8 @@
 #include "app/applicationids.h"
 #include "app/applicationworkbenchadvisor.h"
 #include "app/iresearchareaview.h"
+#include "app/menuresource.h"
+#include "appframework/workbench/actionbaradvisor.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iviewpart.h"
@@ -43,6 +45,7 @@ constexpr uint16_t kIdsPreviousKey1 = 32090;
 constexpr uint16_t kIdsPreviousKey2 = 32091;
 constexpr uint16_t kIdsLibraryUnreachable = 32045;
 constexpr uint16_t kIdiMainWindow = 31206;
+constexpr uint16_t kIdrMainMenu = 31206;
 
 // The frame's callbacks carry a 32-bit context: it names the advisor here.
 std::map<uint32_t, CApplicationWorkbenchWindowAdvisor*>& Advisors() {
@@ -212,9 +215,26 @@ CApplicationWorkbenchWindowAdvisor::CApplicationWorkbenchWindowAdvisor(
 
 CApplicationWorkbenchWindowAdvisor::~CApplicationWorkbenchWindowAdvisor() {
   m_mountWatch.reset();
+  // The window lets go of its menu bar; the menu is the advisor's.
+  if (m_mainMenu != platform::kNoMenu) platform::DestroyMenu(m_mainMenu);
   Advisors().erase(m_context);
   if (m_reportsFavorites) ureappframework::favorites::SetFavoritesInfoBar({});
   if (m_listenedPage != nullptr) m_listenedPage->RemovePartListener(static_cast<appframework::IPartListener*>(this));
+}
+
+appframework::internal::win32::CMFCPageComposite* CApplicationWorkbenchWindowAdvisor::CreateWindowContents(
+    appframework::ext::win32::CWin32Shell* shell) {
+  appframework::internal::win32::CMFCPageComposite* composite =
+      appframework::CWorkbenchWindowAdvisor::CreateWindowContents(shell);
+  if (shell != nullptr && m_mainMenu == platform::kNoMenu) {
+    m_mainMenu = LoadMenuResource(kIdrMainMenu);
+    if (m_mainMenu != platform::kNoMenu) platform::SetMenu(shell->GetHandle(), m_mainMenu);
+    if (const auto configurer = GetWindowConfigurer(); configurer.Get() != nullptr) {
+      const auto bars = configurer->GetActionBarConfigurer();
+      if (bars.Get() != nullptr && bars->GetMenuManager().Get() != nullptr) bars->GetMenuManager()->MarkDirty();
+    }
+  }
+  return composite;
 }
 
 void CApplicationWorkbenchWindowAdvisor::PreWindowOpen() {

@@ -25,6 +25,7 @@
 #include "appframework/parts/ipartlistener.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/workbenchwindowadvisor.h"
+#include "platform/menu.h"
 #include "platform/message.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
@@ -101,6 +102,10 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
                                      std::u16string applicationName);
   ~CApplicationWorkbenchWindowAdvisor() override;
 
+  // The inherited contents, then the main menu (resource 31206) as the
+  // window's menu bar.
+  appframework::internal::win32::CMFCPageComposite* CreateWindowContents(
+      appframework::ext::win32::CWin32Shell* shell) override;
   void PreWindowOpen() override;
   void PostWindowOpen() override;
   void Dispose() override;
@@ -149,4 +154,5 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   SNavigationKeys m_keys;
   CLibraryVolumeCheck m_volumeCheck;
   std::unique_ptr<platform::CMountWatch> m_mountWatch;
+  platform::MenuHandle m_mainMenu{};
 };
