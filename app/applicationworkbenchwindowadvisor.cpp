@@ -34,6 +34,7 @@
 #include "sgappshare/sharedservices.h"
 #include "sgutil/core/exception.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
+#include "ureappframework/favorites/researchfavoritesdroptarget.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 
 namespace {
@@ -45,6 +46,8 @@ constexpr uint16_t kIdsPreviousKey1 = 32090;
 constexpr uint16_t kIdsPreviousKey2 = 32091;
 constexpr uint16_t kIdsLibraryUnreachable = 32045;
 constexpr uint16_t kIdiMainWindow = 31206;
+constexpr uint16_t kIdiAccessibleMainWindow = 1440;
+constexpr uint32_t kWmEndSession = 0x0016;
 constexpr uint16_t kIdrMainMenu = 31206;
 
 // The frame's callbacks carry a 32-bit context: it names the advisor here.
@@ -215,6 +218,7 @@ CApplicationWorkbenchWindowAdvisor::CApplicationWorkbenchWindowAdvisor(
 
 CApplicationWorkbenchWindowAdvisor::~CApplicationWorkbenchWindowAdvisor() {
   m_mountWatch.reset();
+  m_dropTarget.reset();
   // The window lets go of its menu bar; the menu is the advisor's.
   if (m_mainMenu != platform::kNoMenu) platform::DestroyMenu(m_mainMenu);
   Advisors().erase(m_context);
@@ -262,7 +266,14 @@ void CApplicationWorkbenchWindowAdvisor::RegisterCommandIds(appframework::ext::w
 void CApplicationWorkbenchWindowAdvisor::PostWindowOpen() {
   appframework::IWorkbenchWindow* window = GetWindowConfigurer()->GetWindow();
   if (window == nullptr) return;
-  if (window->GetShell() != nullptr) RegisterCommandIds(*window->GetShell());
+  if (window->GetShell() != nullptr) {
+    RegisterCommandIds(*window->GetShell());
+    // A favorites file dropped from a file manager opens in this window.
+    if (m_dropTarget == nullptr) {
+      m_dropTarget = std::make_unique<ureappframework::favorites::win32::CResearchFavoritesOleDropTarget>(
+          window->GetShell()->GetHandle(), m_researchObjects, DocumentEditorId());
+    }
+  }
   if (const auto page = window->GetActivePage(); page.Get() != nullptr) PageActivated(page.Get());
   window->AddPageListener(this);
   m_pageListener = true;
@@ -286,7 +297,10 @@ void CApplicationWorkbenchWindowAdvisor::PostWindowOpen() {
   }
   if (IResearchAreaView* view = FindResearchAreaView(); view != nullptr) view->PostFocusRunner();
   // The program's own picture in the title bar and the task list.
-  if (const auto icon = urectls::LoadSharedIcon(kIdiMainWindow); icon != nullptr && window->GetShell() != nullptr) {
+  // In the accessibility mode, its high-contrast variant.
+  const uint16_t iconId =
+      CApplicationDisplaySettings::GetInstance().IsAccessibilityMode() ? kIdiAccessibleMainWindow : kIdiMainWindow;
+  if (const auto icon = urectls::LoadSharedIcon(iconId); icon != nullptr && window->GetShell() != nullptr) {
     platform::SetWindowIcon(window->GetShell()->GetHandle(), *icon);
   }
   // A medium that comes or goes may take the library with it.
@@ -403,7 +417,11 @@ bool CApplicationWorkbenchWindowAdvisor::WindowMessageHook(uint32_t context, pla
     advisor->m_volumeCheck.OnDeviceChange(wParam, lParam);
     return true;
   }
-  if (message == platform::kWmDestroy) advisor->m_mountWatch.reset();
+  if (message == platform::kWmDestroy || message == kWmEndSession) {
+    // The window no longer takes drops, nor hears of volumes.
+    advisor->m_dropTarget.reset();
+    advisor->m_mountWatch.reset();
+  }
   return false;
 }
 

@@ -36,6 +36,9 @@ class IWorkbenchPage;
 namespace platform {
 class CMountWatch;
 }
+namespace ureappframework::favorites::win32 {
+class CResearchFavoritesOleDropTarget;
+}
 
 // Menu commands the research area view answers.
 inline constexpr uint32_t kCommandFocusPublicationList = 30018;
@@ -155,4 +158,5 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   CLibraryVolumeCheck m_volumeCheck;
   std::unique_ptr<platform::CMountWatch> m_mountWatch;
   platform::MenuHandle m_mainMenu{};
+  std::unique_ptr<ureappframework::favorites::win32::CResearchFavoritesOleDropTarget> m_dropTarget;
 };

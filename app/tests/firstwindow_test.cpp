@@ -164,6 +164,14 @@ class COutsideView {
     return values;
   }
 
+  bool HasProperty(xcb_window_t window, const char* name) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+    const bool has = reply != nullptr && reply->type != XCB_ATOM_NONE;
+    std::free(reply);
+    return has;
+  }
+
   platform::Image Pixels(xcb_window_t window) {
     platform::Image image;
     xcb_get_geometry_reply_t* geometry =
@@ -309,6 +317,8 @@ TEST(QuillanFirstWindow, ASecondInstanceSits25PixelsDownAndRight) {
     EXPECT_EQ(icon[0], 32u);
     EXPECT_EQ(icon[1], 32u);
     EXPECT_EQ(icon[2 + 12 * 32 + 16], 0xFF1F3A70u);
+    // A favorites file may be dropped on it from a file manager.
+    EXPECT_TRUE(view.HasProperty(window->id, "XdndAware"));
   }
 }
 
