@@ -24,6 +24,7 @@
 #include "appframework/actions/propertychange.h"
 #include "appframework/parts/ipartlistener.h"
 #include "appframework/workbench/iworkbenchwindow.h"
+#include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "appframework/workbench/workbenchwindowadvisor.h"
 #include "platform/menu.h"
 #include "platform/message.h"
