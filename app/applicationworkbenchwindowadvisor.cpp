@@ -32,6 +32,7 @@
 #include "ure/config/iresearchconfiguration.h"
 #include "urectls/iconresources.h"
 #include "sgappshare/sharedservices.h"
+#include "sgctls/splitterwnd.h"
 #include "sgutil/core/exception.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
 #include "ureappframework/favorites/researchfavoritesdroptarget.h"
@@ -162,6 +163,10 @@ uint32_t FindAcceleratorCommand(uint32_t virtualKey, bool control, bool shift, b
     if (accelerator.key == virtualKey && accelerator.modifiers == modifiers) return accelerator.command;
   }
   return 0;
+}
+
+bool IsSplitterWindow(platform::WindowHandle window) {
+  return dynamic_cast<sgctls::CSGSplitterWnd*>(sgctls::controls::CControl::FromHandle(window)) != nullptr;
 }
 
 bool RunResearchAreaCommand(uint32_t command, IResearchAreaView* view) {
@@ -498,6 +503,15 @@ bool CApplicationWorkbenchWindowAdvisor::MessageFilter(uint32_t context, const p
   if (message.message == platform::kWmChar || message.message == platform::kWmSysChar ||
       message.message == platform::kWmSysKeyDown) {
     return found->second->FilterKey(message);
+  }
+  if (message.message == platform::kWmLButtonDblClk && IsSplitterWindow(message.window)) {
+    // A double click on a splitter puts the page's panes back as the
+    // perspective lays them out.
+    appframework::IWorkbenchWindow* window = found->second->GetWindowConfigurer()->GetWindow();
+    const auto page = window == nullptr ? sgutil::TMngPointer<appframework::IWorkbenchPage>() : window->GetActivePage();
+    if (page.Get() == nullptr) return false;
+    page->ResetPerspective();
+    return true;
   }
   return false;
 }

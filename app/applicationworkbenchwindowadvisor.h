@@ -68,6 +68,10 @@ struct SNavigationKeys {
 // exactly these modifiers held, 0 for none.
 uint32_t FindAcceleratorCommand(uint32_t virtualKey, bool control, bool shift, bool alt);
 
+// Whether the window is a splitter bar between two panes (a double click on
+// one lays the page out anew).
+bool IsSplitterWindow(platform::WindowHandle window);
+
 // Sends the command to the view: the publication list, the results (only
 // while a result is selected) or the search bar takes the focus. False for
 // other commands or without a view.

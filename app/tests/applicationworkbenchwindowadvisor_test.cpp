@@ -20,6 +20,7 @@
 #include "platform/mountwatch.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "sgctls/splitterwnd.h"
 
 namespace {
 
@@ -154,6 +155,16 @@ TEST(NavigationKeysLoad, TakeTheFirstCharactersOfTheProgramsStrings) {
   EXPECT_EQ(keys.next[1], u'=');
   EXPECT_EQ(keys.previous[0], u'-');
   EXPECT_EQ(keys.previous[1], u'_');
+}
+
+TEST_F(NavigationKeys, OnlyASplitterBarIsASplitter) {
+  sgctls::CSGSplitterWnd splitter;
+  ASSERT_TRUE(splitter.Create(m_frame, 77));
+  const platform::WindowHandle bar = splitter.GetHandle();
+  ASSERT_NE(bar, platform::kNoWindow);
+  EXPECT_TRUE(IsSplitterWindow(bar));
+  EXPECT_FALSE(IsSplitterWindow(m_canvas));
+  EXPECT_FALSE(IsSplitterWindow(platform::kNoWindow));
 }
 
 TEST(ResearchAreaCommands, FocusTheViewsParts) {
