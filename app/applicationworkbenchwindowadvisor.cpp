@@ -3,26 +3,53 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "app/applicationdisplaysettings.h"
 #include "app/applicationpreferencesfacade.h"
+#include "app/applicationids.h"
 #include "app/applicationworkbenchadvisor.h"
+#include "app/iresearchareaview.h"
+#include "app/menuresource.h"
+#include "appframework/workbench/actionbaradvisor.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iworkbenchpage.h"
+#include "appframework/parts/iviewpart.h"
 #include "appframework/parts/iworkbenchsite.h"
+#include "appframework/win32/win32composite.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "infobarplugin/infobar.h"
+#include "platform/messagebox.h"
+#include "platform/messagequeue.h"
+#include "platform/mountwatch.h"
+#include "platform/screen.h"
 #include "platform/utf.h"
+#include "platform/window.h"
+#include "sgutil/resources/applicationresources.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "urectls/iconresources.h"
 #include "sgappshare/sharedservices.h"
+#include "sgctls/splitterwnd.h"
 #include "sgutil/core/exception.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
+#include "ureappframework/favorites/researchfavoritesdroptarget.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 
 namespace {
 
 constexpr platform::WParam kEscapeKey = 0x1B;
+constexpr uint16_t kIdsNextKey1 = 32092;
+constexpr uint16_t kIdsNextKey2 = 32093;
+constexpr uint16_t kIdsPreviousKey1 = 32090;
+constexpr uint16_t kIdsPreviousKey2 = 32091;
+constexpr uint16_t kIdsLibraryUnreachable = 32045;
+constexpr uint16_t kIdiMainWindow = 31206;
+constexpr uint16_t kIdiAccessibleMainWindow = 1440;
+constexpr uint32_t kWmEndSession = 0x0016;
+constexpr uint16_t kIdrMainMenu = 31206;
 
 // The frame's callbacks carry a 32-bit context: it names the advisor here.
 std::map<uint32_t, CApplicationWorkbenchWindowAdvisor*>& Advisors() {
@@ -31,7 +58,149 @@ std::map<uint32_t, CApplicationWorkbenchWindowAdvisor*>& Advisors() {
 }
 uint32_t g_nextContext = 1;
 
+char16_t FirstCharacter(uint16_t id) {
+  const std::optional<std::u16string> text = sgutil::LoadApplicationString(id);
+  return text && !text->empty() ? (*text)[0] : char16_t{0};
+}
+
+bool Matches(const char16_t (&keys)[2], char16_t character) {
+  return character != 0 && (keys[0] == character || keys[1] == character);
+}
+
+// Typing goes to fields as text: an edit or combo box keeps its keys.
+bool IsTextField(platform::WindowHandle window) {
+  std::u16string name = platform::GetClassName(window);
+  for (char16_t& c : name) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  }
+  return name == u"edit" || name == u"combobox";
+}
+
 }  // namespace
+
+SNavigationKeys SNavigationKeys::Load() {
+  SNavigationKeys keys;
+  keys.next[0] = FirstCharacter(kIdsNextKey1);
+  keys.next[1] = FirstCharacter(kIdsNextKey2);
+  keys.previous[0] = FirstCharacter(kIdsPreviousKey1);
+  keys.previous[1] = FirstCharacter(kIdsPreviousKey2);
+  return keys;
+}
+
+bool SNavigationKeys::Handle(const platform::Message& message, platform::WindowHandle canvas,
+                             IResearchAreaView* view) const {
+  const bool character = message.message == platform::kWmChar || message.message == platform::kWmSysChar;
+  if (view == nullptr || canvas == platform::kNoWindow) return false;
+  if (!character && message.message != platform::kWmSysKeyDown) return false;
+  if (message.window != canvas && !platform::IsChild(canvas, message.window)) return false;
+  if (IsTextField(message.window)) return false;
+  const char16_t typed = character ? static_cast<char16_t>(message.wParam)
+                                   : platform::MapVirtualKeyToChar(static_cast<uint32_t>(message.wParam));
+  const bool next = Matches(this->next, typed);
+  if (!next && !Matches(previous, typed)) return false;
+  if (character) {
+    view->GoToNextOrPreviousItem(next);
+  } else {
+    view->GoToNextOrPreviousDocument(next);
+  }
+  return true;
+}
+
+namespace {
+
+constexpr uint8_t kControl = 1, kShift = 2, kAlt = 4;
+struct SAccelerator {
+  uint32_t key;
+  uint8_t modifiers;
+  uint32_t command;
+};
+constexpr SAccelerator kAccelerators[] = {
+    {'A', kControl, 57642},          {'B', kControl, 30037},          {'C', kControl, 57634},
+    {'C', kControl | kShift, 32788}, {'C', kControl | kAlt, 30004},   {'D', kControl, 30007},
+    {'E', kControl, 30038},          {'F', kControl, 57636},          {'G', kControl, 30040},
+    {'H', kControl, 33005},          {'H', kControl | kShift, 30031}, {'L', kControl, 30029},
+    {'M', kControl, 30002},          {'N', kControl, 30019},          {'P', kControl, 57607},
+    {'P', kControl | kShift, 30011}, {'Q', kControl, 30036},          {'S', kControl, 32771},
+    {'S', kControl | kAlt, 32796},   {'S', kControl | kShift, 30074}, {'U', kControl, 30032},
+    {'W', kControl, 30042},          {0x2D, kControl, 57634},         {0x72, 0, 30005},
+    {0x72, kShift, 30006},           {0x76, 0, 30020},                {0x70, 0, 57667},
+    {0x6B, kControl, 32839},         {0xBB, kControl, 32839},         {0xBD, kControl, 32840},
+    {0x6D, kControl, 32840},         {0x71, 0, 30034},                {0xA6, 0, 32786},
+    {0x25, kAlt, 32786},             {0xA7, 0, 32785},                {0x27, kAlt, 32785},
+    {0xAC, 0, 33002},                {0x24, kAlt, 33002},
+};
+
+// Menu command id -> action id, for the shell's menus and shortcuts.
+constexpr std::pair<uint32_t, const char16_t*> kCommandActions[] = {
+    {57634, u"copy"},
+    {32788, u"CopyWithCaption"},
+    {57636, u"find"},
+    {30005, u"sg.ui.ureappframework.findNext"},
+    {30006, u"sg.ui.ureappframework.findPrevious"},
+    {57642, u"selectAll"},
+    {57607, u"print"},
+    {30011, u"sg.ui.ureappframework.pageSetup"},
+    {57667, u"SorrelgateLibrary.help"},
+    {30032, u"SorrelgateLibrary.lookup"},
+    {33005, u"SorrelgateLibrary.extract"},
+    {30031, u"SorrelgateLibrary.extract"},
+    {30004, u"Extract from Clipboard"},
+    {32771, u"SorrelgateLibrary.search"},
+    {30002, u"SorrelgateLibrary.moveToResearchArea"},
+    {32796, u"Synchronize"},
+    {30074, u"sg.ui.ureappframework.synchronizeLink"},
+    {32786, u"backwardHistory"},
+    {32785, u"forwardHistory"},
+    {33002, u"home"},
+    {30007, u"sg.ui.ureappframework.addFavoriteDirect"},
+};
+
+}  // namespace
+
+uint32_t FindAcceleratorCommand(uint32_t virtualKey, bool control, bool shift, bool alt) {
+  const uint8_t modifiers = static_cast<uint8_t>((control ? kControl : 0) | (shift ? kShift : 0) | (alt ? kAlt : 0));
+  for (const SAccelerator& accelerator : kAccelerators) {
+    if (accelerator.key == virtualKey && accelerator.modifiers == modifiers) return accelerator.command;
+  }
+  return 0;
+}
+
+bool IsSplitterWindow(platform::WindowHandle window) {
+  return dynamic_cast<sgctls::CSGSplitterWnd*>(sgctls::controls::CControl::FromHandle(window)) != nullptr;
+}
+
+bool RunResearchAreaCommand(uint32_t command, IResearchAreaView* view) {
+  if (view == nullptr) return false;
+  switch (command) {
+    case kCommandFocusPublicationList:
+      view->FocusPublicationList();
+      return true;
+    case kCommandFocusResults:
+      if (view->HasSelectedResult()) view->ActivateAndFocusToolBar();
+      return true;
+    case kCommandFocusSearchBar:
+      view->ActivateAndFocusSearchBar();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CLibraryVolumeCheck::OnDeviceChange(platform::WParam event, platform::LParam deviceType) {
+  if (event != platform::kDbtDeviceArrival && event != platform::kDbtDeviceRemoveComplete) return;
+  if (deviceType != platform::kDbtDevTypVolume) return;
+  // One question at a time: a removal reports several volumes, and the
+  // answer to the question covers them all.
+  if (m_asking || m_closing) return;
+  m_asking = true;
+  while (!m_calls.libraryAvailable()) {
+    if (m_calls.ask() == platform::kIdRetry) continue;
+    m_closing = true;
+    m_calls.close();
+    break;
+  }
+  m_asking = false;
+}
 
 CApplicationWorkbenchWindowAdvisor::CApplicationWorkbenchWindowAdvisor(
     const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer,
@@ -39,14 +208,42 @@ CApplicationWorkbenchWindowAdvisor::CApplicationWorkbenchWindowAdvisor(
     : appframework::CWorkbenchWindowAdvisor(configurer),
       m_researchObjects(std::move(researchObjects)),
       m_applicationName(std::move(applicationName)),
-      m_context(g_nextContext++) {
+      m_context(g_nextContext++),
+      m_keys(SNavigationKeys::Load()),
+      m_volumeCheck({[this] { return LibraryAvailable(); },
+                     [this] {
+                       return platform::MessageBox(ShellWindow(),
+                                                   sgutil::LoadApplicationString(kIdsLibraryUnreachable).value_or(u""),
+                                                   m_applicationName,
+                                                   platform::kMbIconError | platform::kMbRetryCancel);
+                     },
+                     [this] { platform::PostMessage(ShellWindow(), platform::kWmClose, 0, 0); }}) {
   Advisors()[m_context] = this;
 }
 
 CApplicationWorkbenchWindowAdvisor::~CApplicationWorkbenchWindowAdvisor() {
+  m_mountWatch.reset();
+  m_dropTarget.reset();
+  // The window lets go of its menu bar; the menu is the advisor's.
+  if (m_mainMenu != platform::kNoMenu) platform::DestroyMenu(m_mainMenu);
   Advisors().erase(m_context);
   if (m_reportsFavorites) ureappframework::favorites::SetFavoritesInfoBar({});
   if (m_listenedPage != nullptr) m_listenedPage->RemovePartListener(static_cast<appframework::IPartListener*>(this));
+}
+
+appframework::internal::win32::CMFCPageComposite* CApplicationWorkbenchWindowAdvisor::CreateWindowContents(
+    appframework::ext::win32::CWin32Shell* shell) {
+  appframework::internal::win32::CMFCPageComposite* composite =
+      appframework::CWorkbenchWindowAdvisor::CreateWindowContents(shell);
+  if (shell != nullptr && m_mainMenu == platform::kNoMenu) {
+    m_mainMenu = LoadMenuResource(kIdrMainMenu);
+    if (m_mainMenu != platform::kNoMenu) platform::SetMenu(shell->GetHandle(), m_mainMenu);
+    if (const auto configurer = GetWindowConfigurer(); configurer.Get() != nullptr) {
+      const auto bars = configurer->GetActionBarConfigurer();
+      if (bars.Get() != nullptr && bars->GetMenuManager().Get() != nullptr) bars->GetMenuManager()->MarkDirty();
+    }
+  }
+  return composite;
 }
 
 void CApplicationWorkbenchWindowAdvisor::PreWindowOpen() {
@@ -67,9 +264,21 @@ void CApplicationWorkbenchWindowAdvisor::PreWindowOpen() {
   }
 }
 
+void CApplicationWorkbenchWindowAdvisor::RegisterCommandIds(appframework::ext::win32::CWin32Shell& shell) {
+  for (const auto& [command, action] : kCommandActions) shell.GetCommandMapper().SetActionId(command, action);
+}
+
 void CApplicationWorkbenchWindowAdvisor::PostWindowOpen() {
   appframework::IWorkbenchWindow* window = GetWindowConfigurer()->GetWindow();
   if (window == nullptr) return;
+  if (window->GetShell() != nullptr) {
+    RegisterCommandIds(*window->GetShell());
+    // A favorites file dropped from a file manager opens in this window.
+    if (m_dropTarget == nullptr) {
+      m_dropTarget = std::make_unique<ureappframework::favorites::win32::CResearchFavoritesOleDropTarget>(
+          window->GetShell()->GetHandle(), m_researchObjects, DocumentEditorId());
+    }
+  }
   if (const auto page = window->GetActivePage(); page.Get() != nullptr) PageActivated(page.Get());
   window->AddPageListener(this);
   m_pageListener = true;
@@ -79,7 +288,72 @@ void CApplicationWorkbenchWindowAdvisor::PostWindowOpen() {
     OpenInfoBar();
   });
   m_reportsFavorites = true;
+  PrepareResearchAreaView();
   OpenDailyText();
+  // The research area view shows beside the text and takes the focus once
+  // the window is up.
+  if (const auto page = window->GetActivePage(); page.Get() != nullptr) {
+    try {
+      page->ShowView(kResearchAreaViewId);
+    } catch (const sgutil::CException& failure) {
+      std::fprintf(stderr, "The research area view cannot be shown: %s\n",
+                   platform::ToUtf8(failure.GetMessage()).c_str());
+    }
+  }
+  if (IResearchAreaView* view = FindResearchAreaView(); view != nullptr) view->PostFocusRunner();
+  // The program's own picture in the title bar and the task list.
+  // In the accessibility mode, its high-contrast variant.
+  const uint16_t iconId =
+      CApplicationDisplaySettings::GetInstance().IsAccessibilityMode() ? kIdiAccessibleMainWindow : kIdiMainWindow;
+  if (const auto icon = urectls::LoadSharedIcon(iconId); icon != nullptr && window->GetShell() != nullptr) {
+    platform::SetWindowIcon(window->GetShell()->GetHandle(), *icon);
+  }
+  // A medium that comes or goes may take the library with it.
+  if (window->GetShell() != nullptr && m_mountWatch == nullptr) {
+    m_mountWatch = std::make_unique<platform::CMountWatch>(window->GetShell()->GetHandle());
+  }
+}
+
+platform::WindowHandle CApplicationWorkbenchWindowAdvisor::ShellWindow() {
+  appframework::IWorkbenchWindow* window = GetWindowConfigurer()->GetWindow();
+  return window != nullptr && window->GetShell() != nullptr ? window->GetShell()->GetHandle() : platform::kNoWindow;
+}
+
+std::u16string CApplicationWorkbenchWindowAdvisor::DocumentEditorId() const {
+  const auto& facade = CApplicationPreferencesFacade::GetInstance();
+  return facade == nullptr ? std::u16string() : facade->GetResearchDocumentBrowserEditorId();
+}
+
+IResearchAreaView* CApplicationWorkbenchWindowAdvisor::FindResearchAreaView() {
+  appframework::IWorkbenchWindow* window = GetWindowConfigurer()->GetWindow();
+  if (window == nullptr) return nullptr;
+  const auto page = window->GetActivePage();
+  if (page.Get() == nullptr) return nullptr;
+  const auto view = page->FindView(kResearchAreaViewId);
+  return dynamic_cast<IResearchAreaView*>(view.Get());
+}
+
+void CApplicationWorkbenchWindowAdvisor::PrepareResearchAreaView() {
+  IResearchAreaView* view = FindResearchAreaView();
+  if (view == nullptr) return;
+  view->SetResearchObjects(m_researchObjects);
+  view->SetDocumentEditorId(DocumentEditorId());
+}
+
+void CApplicationWorkbenchWindowAdvisor::PropertyChange(const appframework::CPropertyChangeEvent& event) {
+  if (event.GetProperty() != u"Accessibility") return;
+  if (IResearchAreaView* view = FindResearchAreaView(); view != nullptr) view->SetDocumentEditorId(DocumentEditorId());
+}
+
+bool CApplicationWorkbenchWindowAdvisor::LibraryAvailable() {
+  if (m_researchObjects.Get() == nullptr) return true;
+  try {
+    const auto configuration = m_researchObjects->GetResearchConfiguration();
+    return configuration.Get() == nullptr || configuration->IsCollectionAvailable(m_researchObjects->GetLibraryId());
+  } catch (const sgutil::CException&) {
+    // A configuration that cannot answer cannot reach the library either.
+    return false;
+  }
 }
 
 void CApplicationWorkbenchWindowAdvisor::OpenDailyText() {
@@ -104,6 +378,7 @@ void CApplicationWorkbenchWindowAdvisor::OpenDailyText() {
 }
 
 void CApplicationWorkbenchWindowAdvisor::Dispose() {
+  m_mountWatch.reset();
   appframework::IWorkbenchWindow* window = GetWindowConfigurer()->GetWindow();
   if (m_pageListener && window != nullptr) window->RemovePageListener(this);
   m_pageListener = false;
@@ -133,21 +408,110 @@ void CApplicationWorkbenchWindowAdvisor::FollowEditor(appframework::IWorkbenchPa
 }
 
 bool CApplicationWorkbenchWindowAdvisor::WindowMessageHook(uint32_t context, platform::WindowHandle /*window*/,
-                                                           uint32_t message, platform::WParam /*wParam*/,
-                                                           platform::LParam /*lParam*/,
-                                                           platform::LResult* /*result*/) {
-  if (Advisors().find(context) == Advisors().end()) return false;
+                                                           uint32_t message, platform::WParam wParam,
+                                                           platform::LParam lParam, platform::LResult* result) {
+  const auto found = Advisors().find(context);
+  if (found == Advisors().end()) return false;
+  CApplicationWorkbenchWindowAdvisor* advisor = found->second;
   if (message == platform::kWmSettingChange) {
     CApplicationDisplaySettings::GetInstance().CheckDefaultPrinter();
     return true;
   }
+  if (message == platform::kWmCommand) return advisor->HandleCommand(wParam, lParam, result);
+  if (message == platform::kWmDeviceChange) {
+    advisor->m_volumeCheck.OnDeviceChange(wParam, lParam);
+    return true;
+  }
+  if (message == platform::kWmDestroy || message == kWmEndSession) {
+    // The window no longer takes drops, nor hears of volumes.
+    advisor->m_dropTarget.reset();
+    advisor->m_mountWatch.reset();
+  }
   return false;
 }
 
+bool CApplicationWorkbenchWindowAdvisor::HandleCommand(platform::WParam wParam, platform::LParam lParam,
+                                                       platform::LResult* result) {
+  // Menus (0) and accelerators (1) only; controls notify their parents.
+  const uint32_t source = static_cast<uint32_t>(wParam >> 16) & 0xFFFF;
+  if (source > 1) return false;
+  appframework::IWorkbenchWindow* window = GetWindowConfigurer()->GetWindow();
+  const auto page = window == nullptr ? sgutil::TMngPointer<appframework::IWorkbenchPage>() : window->GetActivePage();
+  if (page.Get() == nullptr) return false;
+  // The active part sees the command first.
+  if (const auto part = page->GetActivePart(); part.Get() != nullptr) {
+    const auto site = part->GetSite();
+    appframework::ext::win32::CWin32Composite* composite = site.Get() != nullptr ? site->GetShell() : nullptr;
+    if (composite != nullptr && composite->GetMessageHook() != nullptr &&
+        composite->GetMessageHook()(composite->GetHookData(), composite->GetHWND(), platform::kWmCommand, wParam,
+                                    lParam, result)) {
+      return true;
+    }
+  }
+  const uint32_t command = static_cast<uint32_t>(wParam) & 0xFFFF;
+  if (!RunResearchAreaCommand(command, FindResearchAreaView())) return false;
+  if (result != nullptr) *result = 0;
+  return true;
+}
+
+bool CApplicationWorkbenchWindowAdvisor::FilterKey(const platform::Message& message) {
+  appframework::IWorkbenchWindow* window = GetWindowConfigurer()->GetWindow();
+  if (window == nullptr) return false;
+  const auto page = window->GetActivePage();
+  if (page.Get() == nullptr) return false;
+  // Only while the document editor is the part the user works in.
+  const auto editor = page->GetActiveEditor();
+  const auto part = page->GetActivePart();
+  if (editor.Get() == nullptr ||
+      dynamic_cast<appframework::IWorkbenchPart*>(editor.Get()) != part.Get()) {
+    return false;
+  }
+  const auto site = editor->GetSite();
+  appframework::ext::win32::CWin32Composite* canvas = site.Get() != nullptr ? site->GetShell() : nullptr;
+  if (canvas == nullptr) return false;
+  return m_keys.Handle(message, canvas->GetHWND(), FindResearchAreaView());
+}
+
+bool CApplicationWorkbenchWindowAdvisor::TranslateAccelerator(const platform::Message& message) {
+  // The frame's shortcuts act for the frame and what it holds; other
+  // windows of the program (reading windows, dialogs of their own) keep
+  // their keys.
+  const platform::WindowHandle shell = ShellWindow();
+  if (shell == platform::kNoWindow || (message.window != shell && !platform::IsChild(shell, message.window))) {
+    return false;
+  }
+  const bool alt = message.message == platform::kWmSysKeyDown || platform::GetKeyState(platform::kVkMenu) < 0;
+  const uint32_t command =
+      FindAcceleratorCommand(static_cast<uint32_t>(message.wParam), platform::GetKeyState(platform::kVkControl) < 0,
+                             platform::GetKeyState(platform::kVkShift) < 0, alt);
+  if (command == 0) return false;
+  // As a shortcut's command: 1 in the high word.
+  platform::SendMessage(shell, platform::kWmCommand, (platform::WParam{1} << 16) | command, 0);
+  return true;
+}
+
 bool CApplicationWorkbenchWindowAdvisor::MessageFilter(uint32_t context, const platform::Message& message) {
-  if (Advisors().find(context) == Advisors().end()) return false;
+  const auto found = Advisors().find(context);
+  if (found == Advisors().end()) return false;
   // Escape closes the information and goes on to the control it was
   // typed in.
   if (message.message == platform::kWmKeyDown && message.wParam == kEscapeKey) HideInfoBar();
+  if ((message.message == platform::kWmKeyDown || message.message == platform::kWmSysKeyDown) &&
+      found->second->TranslateAccelerator(message)) {
+    return true;
+  }
+  if (message.message == platform::kWmChar || message.message == platform::kWmSysChar ||
+      message.message == platform::kWmSysKeyDown) {
+    return found->second->FilterKey(message);
+  }
+  if (message.message == platform::kWmLButtonDblClk && IsSplitterWindow(message.window)) {
+    // A double click on a splitter puts the page's panes back as the
+    // perspective lays them out.
+    appframework::IWorkbenchWindow* window = found->second->GetWindowConfigurer()->GetWindow();
+    const auto page = window == nullptr ? sgutil::TMngPointer<appframework::IWorkbenchPage>() : window->GetActivePage();
+    if (page.Get() == nullptr) return false;
+    page->ResetPerspective();
+    return true;
+  }
   return false;
 }

@@ -8,27 +8,112 @@
 // message filter, which sees every queued message first (Escape hides the
 // info bar and still reaches the control). Once the window is open it
 // follows its pages' editors with the window title ("<editor title> -
-// <application name>") and opens today's daily text in the document editor.
+// <application name>"), opens today's daily text in the document editor and
+// hands the research area view its research objects and editor id. The
+// frame's hook sends the focus commands (publication list, results, search
+// bar) to the research area view and re-tests the library after a volume
+// change; the filter turns the navigation characters typed on the document
+// canvas into steps through the view's results.
 // User-interface thread only; it lives as long as its window.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "appframework/actions/propertychange.h"
 #include "appframework/parts/ipartlistener.h"
 #include "appframework/workbench/iworkbenchwindow.h"
+#include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "appframework/workbench/workbenchwindowadvisor.h"
+#include "platform/menu.h"
 #include "platform/message.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
+class IResearchAreaView;
+namespace appframework {
+class IWorkbenchPage;
+}
+namespace platform {
+class CMountWatch;
+}
+namespace ureappframework::favorites::win32 {
+class CResearchFavoritesOleDropTarget;
+}
+
+// Menu commands the research area view answers.
+inline constexpr uint32_t kCommandFocusPublicationList = 30018;
+inline constexpr uint32_t kCommandFocusResults = 30019;
+inline constexpr uint32_t kCommandFocusSearchBar = 30020;
+
+// The characters that step through the research area view's results while
+// the user types on the document canvas: two for the next item, two for
+// the previous one (0: none). With Alt, the same keys step by document.
+struct SNavigationKeys {
+  char16_t next[2] = {};
+  char16_t previous[2] = {};
+
+  // The first characters of the program's strings 32092 and 32093 (next),
+  // 32090 and 32091 (previous); a missing or empty string gives 0.
+  static SNavigationKeys Load();
+  // Steps the view for a character message (WM_CHAR, WM_SYSCHAR) or an
+  // Alt key (WM_SYSKEYDOWN) typed on the canvas: its window or a window
+  // inside it that is no edit or combo box, so that a field of the canvas,
+  // a find dialog or any other window keeps what is typed into it. True
+  // when the key stepped the view (the message is consumed then).
+  bool Handle(const platform::Message& message, platform::WindowHandle canvas, IResearchAreaView* view) const;
+};
+
+// The window's keyboard shortcuts: the command a virtual key gives with
+// exactly these modifiers held, 0 for none.
+uint32_t FindAcceleratorCommand(uint32_t virtualKey, bool control, bool shift, bool alt);
+
+// Whether the window is a splitter bar between two panes (a double click on
+// one lays the page out anew).
+bool IsSplitterWindow(platform::WindowHandle window);
+
+// Sends the command to the view: the publication list, the results (only
+// while a result is selected) or the search bar takes the focus. False for
+// other commands or without a view.
+bool RunResearchAreaCommand(uint32_t command, IResearchAreaView* view);
+
+// The question after a volume came or went while the library cannot be
+// reached: asked again on Retry until the library is there; Cancel closes
+// the program by posting a close to its main window, so that the window
+// goes through its usual close outside the message that asked. Volume
+// changes reported while the question is up are not asked again: the
+// library is tested again once it is answered.
+class CLibraryVolumeCheck {
+ public:
+  struct SCalls {
+    std::function<bool()> libraryAvailable;
+    std::function<int32_t()> ask;  // platform::kIdRetry or kIdCancel
+    std::function<void()> close;
+  };
+  explicit CLibraryVolumeCheck(SCalls calls) : m_calls(std::move(calls)) {}
+  // For WM_DEVICECHANGE: acts on a volume that arrived or was removed.
+  void OnDeviceChange(platform::WParam event, platform::LParam deviceType);
+
+ private:
+  SCalls m_calls;
+  bool m_asking = false;
+  bool m_closing = false;
+};
+
 class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindowAdvisor,
                                            public appframework::IPageListener,
-                                           public appframework::IPartListener {
+                                           public appframework::IPartListener,
+                                           public appframework::IPropertyChangeListener {
  public:
   CApplicationWorkbenchWindowAdvisor(const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer,
                                      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects,
                                      std::u16string applicationName);
   ~CApplicationWorkbenchWindowAdvisor() override;
 
+  // The inherited contents, then the main menu (resource 31206) as the
+  // window's menu bar.
+  appframework::internal::win32::CMFCPageComposite* CreateWindowContents(
+      appframework::ext::win32::CWin32Shell* shell) override;
   void PreWindowOpen() override;
   void PostWindowOpen() override;
   void Dispose() override;
@@ -43,6 +128,13 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   void PartDeactivated(appframework::IWorkbenchPart* /*part*/) override {}
   void PartOpened(appframework::IWorkbenchPart* part) override;
 
+  // "Accessibility" hands the document editor's id to the research area
+  // view again.
+  void PropertyChange(const appframework::CPropertyChangeEvent& event) override;
+
+  // Names the actions the shell's menu and shortcut commands run.
+  static void RegisterCommandIds(appframework::ext::win32::CWin32Shell& shell);
+
   // The frame's callbacks; the hook context names the advisor (advisors
   // that are gone are not found, and their callbacks do nothing).
   static bool WindowMessageHook(uint32_t context, platform::WindowHandle window, uint32_t message,
@@ -52,6 +144,14 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
  private:
   void FollowEditor(appframework::IWorkbenchPart* part);
   void OpenDailyText();
+  void PrepareResearchAreaView();
+  IResearchAreaView* FindResearchAreaView();
+  std::u16string DocumentEditorId() const;
+  platform::WindowHandle ShellWindow();
+  bool HandleCommand(platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
+  bool FilterKey(const platform::Message& message);
+  bool TranslateAccelerator(const platform::Message& message);
+  bool LibraryAvailable();
 
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
   std::u16string m_applicationName;
@@ -59,4 +159,9 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   appframework::IWorkbenchPage* m_listenedPage = nullptr;
   bool m_pageListener = false;
   bool m_reportsFavorites = false;
+  SNavigationKeys m_keys;
+  CLibraryVolumeCheck m_volumeCheck;
+  std::unique_ptr<platform::CMountWatch> m_mountWatch;
+  platform::MenuHandle m_mainMenu{};
+  std::unique_ptr<ureappframework::favorites::win32::CResearchFavoritesOleDropTarget> m_dropTarget;
 };

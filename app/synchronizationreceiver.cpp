@@ -11,7 +11,9 @@
 #include "fenkboimp/ilanguagesinfo.h"
 #include "infobarplugin/infobar.h"
 #include "platform/utf.h"
+#include "platform/screen.h"
 #include "platform/window.h"
+#include "sgctls/accessibility/screenreader.h"
 #include "sgutil/core/exception.h"
 #include "ureappframework/browser/standinpage.h"
 #include "ureappframework/favorites/synchronizationmanager.h"
@@ -182,6 +184,12 @@ void CSynchronizationReceiver::Open(const ureapputil::CSynchronizationEvent& eve
     return;
   }
   if (m_open) m_open(input);
+  if (m_followed) m_followed(event);
+}
+
+void ShowFollowedPlace(platform::WindowHandle mainWindow, bool bringToFront, bool automatic, uint32_t listeners) {
+  platform::FlashWindow(mainWindow, false);
+  if (bringToFront && !automatic && listeners <= 2) sgctls::accessibility::BringWindowToFront(mainWindow);
 }
 
 std::unique_ptr<CSynchronizationReceiver> StartSynchronizationReceiver(
@@ -206,8 +214,16 @@ bool FollowOtherInstances(platform::WindowHandle mainWindow, std::FILE* err) {
   }
   try {
     // Owned by its window from here on.
-    new CSynchronizationReceiver(ureappshare::CSynchronizer::GetInstance(), &GetReadingObjects,
-                                 CSynchronizationReceiver::OpenOnStandInPage(kReadingEditorId), err, mainWindow);
+    ureappshare::CSynchronizer& synchronizer = ureappshare::CSynchronizer::GetInstance();
+    auto* receiver = new CSynchronizationReceiver(synchronizer, &GetReadingObjects,
+                                                  CSynchronizationReceiver::OpenOnStandInPage(kReadingEditorId), err,
+                                                  mainWindow);
+    receiver->SetFollowed([mainWindow, &synchronizer](const ureapputil::CSynchronizationEvent& event) {
+      const auto& preferences = CApplicationPreferencesFacade::GetInstance();
+      const bool bringToFront = CApplicationPreferencesFacade::GetResearchBrowserPlugin() != nullptr &&
+                                preferences != nullptr && preferences->GetSynchBringToFront();
+      ShowFollowedPlace(mainWindow, bringToFront, event.IsAutomatic(), synchronizer.GetListenerCount());
+    });
     return true;
   } catch (const sgutil::CException& error) {
     if (err != nullptr) {

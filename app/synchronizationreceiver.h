@@ -63,12 +63,21 @@ std::unique_ptr<CSynchronizationReceiver> StartSynchronizationReceiver(
 // when the receiver cannot listen; the program runs on without following.
 bool FollowOtherInstances(platform::WindowHandle mainWindow, std::FILE* err);
 
+// Once a place another instance published was opened: the main window asks
+// for the user's attention (the window manager's urgency hint), and comes
+// to the front when the user wants that ("SynchBringToFront"), the place
+// was chosen by the user rather than sent on automatically, and at most one
+// other window follows (with more, the one the user works in stays on top).
+void ShowFollowedPlace(platform::WindowHandle mainWindow, bool bringToFront, bool automatic, uint32_t listeners);
+
 class CSynchronizationReceiver {
  public:
   using FOpen = std::function<void(const sgutil::TMngPointer<appframework::IEditorInput>& input)>;
   // The research objects an event opens among, asked for each event (an
   // empty pointer opens nothing).
   using FObjects = std::function<sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>()>;
+  // Told after an event's place was handed to the opener.
+  using FFollowed = std::function<void(const ureapputil::CSynchronizationEvent& event)>;
 
   // Opens the input in the editor of that id on the stand-in page (posted,
   // so the editor opens when the message loop runs).
@@ -89,6 +98,7 @@ class CSynchronizationReceiver {
 
   // The hidden window the synchronizer lists.
   platform::WindowHandle GetWindow() const { return m_window; }
+  void SetFollowed(FFollowed followed) { m_followed = std::move(followed); }
 
  private:
   static platform::LResult Procedure(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
@@ -97,6 +107,7 @@ class CSynchronizationReceiver {
 
   FObjects m_objects;
   FOpen m_open;
+  FFollowed m_followed;
   bool m_ownedByWindow = false;
   std::FILE* m_err;
   platform::WindowHandle m_window = platform::kNoWindow;

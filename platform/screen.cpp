@@ -871,6 +871,31 @@ bool FlashWindow(WindowHandle window, bool /*invert*/) {
   return display->MarkUrgent(internal::TopLevelOf(window));
 }
 
+bool SetWindowIcon(WindowHandle window, const Image& icon) {
+  const bool empty = icon.width == 0 && icon.height == 0;
+  if (!empty && (icon.width > 256 || icon.height > 256 || icon.width == 0 || icon.height == 0 ||
+                 icon.pixels.size() != size_t{icon.width} * icon.height)) {
+    return false;
+  }
+  if (!IsTopLevel(window)) return false;
+  const bool ok = WithWindow(window, false, [&](internal::WindowObject& found) {
+    found.icon = empty ? Image{} : icon;
+    return true;
+  });
+  if (!ok) return false;
+  if (internal::DisplayBackend* display = g_display.load(); display != nullptr) display->DescribeTopLevel(window);
+  return true;
+}
+
+Image GetWindowIcon(WindowHandle window) {
+  Image icon;
+  WithWindow(window, false, [&](internal::WindowObject& found) {
+    icon = found.icon;
+    return true;
+  });
+  return icon;
+}
+
 void SetScreenArea(const Rect& screen, const Rect& workArea) {
   std::lock_guard<std::mutex> guard(Screen().lock);
   Screen().screen = screen;
@@ -945,6 +970,30 @@ WindowHandle GetForegroundWindow() {
     foreground = Screen().foreground;
   }
   return IsWindow(foreground) ? foreground : kNoWindow;
+}
+
+char16_t MapVirtualKeyToChar(uint32_t virtualKey) {
+  if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9')) {
+    return static_cast<char16_t>(virtualKey);
+  }
+  if (virtualKey >= 0x60 && virtualKey <= 0x69) return static_cast<char16_t>(u'0' + (virtualKey - 0x60));
+  switch (virtualKey) {
+    case 0x08: return u'\b';
+    case 0x09: return u'\t';
+    case 0x0D: return u'\r';
+    case 0x1B: return 0x1B;
+    case 0x20: return u' ';
+    case 0x6A: return u'*';
+    case kVkAdd: return u'+';
+    case kVkSubtract: return u'-';
+    case 0x6E: return u'.';
+    case 0x6F: return u'/';
+    case kVkOemPlus: return u'=';
+    case kVkOemComma: return u',';
+    case kVkOemMinus: return u'-';
+    case kVkOemPeriod: return u'.';
+    default: return 0;
+  }
 }
 
 bool SetForegroundWindow(WindowHandle window) {

@@ -80,6 +80,13 @@ Rect GetWorkArea();
 // False when the window is not shown or the display cannot.
 bool FlashWindow(WindowHandle window, bool invert);
 void SetScreenArea(const Rect& screen, const Rect& workArea);
+// The picture a display shows for the top-level window (in its title bar
+// and task list), rows of 0xAARRGGBB pixels at most 256 each way; an empty
+// picture gives the window the program's icon again. False for a window
+// that is not top-level or a picture outside those sizes.
+bool SetWindowIcon(WindowHandle window, const Image& icon);
+// The window's own icon; empty when it shows the program's.
+Image GetWindowIcon(WindowHandle window);
 
 // Places the window in the z-order of its siblings (the top-level windows
 // for a top-level one) without activating it: insertAfter is kHwndTop,
@@ -244,6 +251,15 @@ inline constexpr int32_t kVkF10 = 0x79;
 int16_t GetKeyState(int32_t virtualKey);
 // The input layer records key changes here.
 void SetKeyDown(int32_t virtualKey, bool down);
+// The character a virtual key types without modifiers, as the US layout
+// gives it (letters in upper case); 0 for a key that types none.
+inline constexpr uint32_t kVkAdd = 0x6B;
+inline constexpr uint32_t kVkSubtract = 0x6D;
+inline constexpr uint32_t kVkOemPlus = 0xBB;
+inline constexpr uint32_t kVkOemComma = 0xBC;
+inline constexpr uint32_t kVkOemMinus = 0xBD;
+inline constexpr uint32_t kVkOemPeriod = 0xBE;
+char16_t MapVirtualKeyToChar(uint32_t virtualKey);
 
 // --- Cursors -----------------------------------------------------------------
 enum class CursorHandle : intptr_t {};

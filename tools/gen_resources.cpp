@@ -332,6 +332,45 @@ std::vector<Resource> Parse(const std::string& file) {
       Put16(resource.bytes, static_cast<uint32_t>(height));
       Put16(resource.bytes, static_cast<uint32_t>(ids.size()));
       for (uint32_t id : ids) Put16(resource.bytes, id);
+    } else if (keyword == "menu") {
+      if (!(words >> resource.name)) Fail(file, number, "menu NAME");
+      resource.name = CheckName(resource.name, file, number);
+      resource.kind = 4;
+      Put16(resource.bytes, 1);  // version
+      // Records: flags (1 pop-up, 2 separator, 0x80 end of a level), the
+      // command id, the text's length in units, the text.
+      auto record = [&](uint32_t flags, uint32_t id, const std::vector<uint8_t>& text) {
+        Put16(resource.bytes, flags);
+        Put16(resource.bytes, id);
+        Put16(resource.bytes, static_cast<uint32_t>(text.size() / 2));
+        resource.bytes.insert(resource.bytes.end(), text.begin(), text.end());
+      };
+      int depth = 1;
+      while (depth > 0) {
+        next("a menu");
+        std::istringstream item(line);
+        std::string kind;
+        item >> kind;
+        if (kind == "end") {
+          record(0x80, 0, {});
+          --depth;
+        } else if (kind == "separator") {
+          record(2, 0, {});
+        } else if (kind == "popup") {
+          if (++depth > 8) Fail(file, number, "pop-ups nest at most 7 deep");
+          const std::vector<uint8_t> text = Utf16Bytes(Quoted(line, file, number), file, number);
+          if (text.size() / 2 > 0xFFFF) Fail(file, number, "a text of at most 65535 units");
+          record(1, 0, text);
+        } else if (kind == "item") {
+          long id = -1;
+          if (!(item >> id) || id < 1 || id > 0xFFFF) Fail(file, number, "item ID \"TEXT\" (ID 1 to 65535)");
+          const std::vector<uint8_t> text = Utf16Bytes(Quoted(line, file, number), file, number);
+          if (text.size() / 2 > 0xFFFF) Fail(file, number, "a text of at most 65535 units");
+          record(0, static_cast<uint32_t>(id), text);
+        } else {
+          Fail(file, number, "popup \"TEXT\", item ID \"TEXT\", separator or end");
+        }
+      }
     } else if (keyword == "string") {
       if (!(words >> resource.name) || !IsNumber(resource.name)) Fail(file, number, "string ID \"TEXT\"");
       resource.name = CheckName(resource.name, file, number);

@@ -151,6 +151,29 @@ class COutsideView {
     return std::nullopt;
   }
 
+  // The window's _NET_WM_ICON: for each picture its width, height and
+  // ARGB pixels.
+  std::vector<uint32_t> Icon(xcb_window_t window) {
+    std::vector<uint32_t> values;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, Atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, 1 << 16),
+        nullptr);
+    if (reply == nullptr) return values;
+    const int length = xcb_get_property_value_length(reply);
+    values.resize(static_cast<size_t>(length) / 4);
+    if (!values.empty()) std::memcpy(values.data(), xcb_get_property_value(reply), values.size() * 4);
+    std::free(reply);
+    return values;
+  }
+
+  bool HasProperty(xcb_window_t window, const char* name) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+    const bool has = reply != nullptr && reply->type != XCB_ATOM_NONE;
+    std::free(reply);
+    return has;
+  }
+
   platform::Image Pixels(xcb_window_t window) {
     platform::Image image;
     xcb_get_geometry_reply_t* geometry =
@@ -288,6 +311,17 @@ TEST(QuillanFirstWindow, ASecondInstanceSits25PixelsDownAndRight) {
   EXPECT_EQ(secondWindow->x, firstWindow->x + 25);
   EXPECT_EQ(secondWindow->y, firstWindow->y + 25);
   EXPECT_EQ(secondWindow->width, firstWindow->width);
+  // Both show the program's window icon of its resources: one picture of
+  // 32 × 32, the blue cover in its middle.
+  for (const STopLevel* window : {&*firstWindow, &*secondWindow}) {
+    const std::vector<uint32_t> icon = view.Icon(window->id);
+    ASSERT_EQ(icon.size(), 2u + 32u * 32u);
+    EXPECT_EQ(icon[0], 32u);
+    EXPECT_EQ(icon[1], 32u);
+    EXPECT_EQ(icon[2 + 12 * 32 + 16], 0xFF1F3A70u);
+    // A favorites file may be dropped on it from a file manager.
+    EXPECT_TRUE(view.HasProperty(window->id, "XdndAware"));
+  }
 }
 
 

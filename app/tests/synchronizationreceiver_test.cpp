@@ -26,10 +26,12 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/messagequeue.h"
+#include "platform/screen.h"
 #include "platform/sharedmemory.h"
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "printfixture/printfixture.h"
+#include "ure/ureexceptions.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/favorites/synchronizationmanager.h"
@@ -195,6 +197,73 @@ TEST(SynchronizationReceiver, AnEventWhoseLibraryFilesFailIsReportedAndTheProgra
   EXPECT_EQ(opened, 0);
   EXPECT_EQ(ReadAll(err), "Synchronisation fehlgeschlagen f\xC3\xBCr: [English] Joh 3:16 - KJV\n");
   std::fclose(err);
+}
+
+TEST(SynchronizationReceiver, AFactoryThatThrowsLeavesLaterEventsFollowed) {
+  // The research objects cannot be had for the first event (a publication
+  // that went away); the second opens, and only it is followed up.
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  ureappshare::CSynchronizer synchronizer(OwnNames());
+  if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no shared block can be made here";
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(err, nullptr);
+  int asked = 0;
+  int opened = 0;
+  int followed = 0;
+  {
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new CBibleObjects);
+    CSynchronizationReceiver receiver(
+        synchronizer,
+        [&]() -> sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> {
+          if (++asked == 1) SG_THROW(ure::CPublicationNotAvailableException);
+          return objects;
+        },
+        [&](const sgutil::TMngPointer<appframework::IEditorInput>&) { ++opened; }, err, platform::kNoWindow);
+    receiver.SetFollowed([&](const ureapputil::CSynchronizationEvent&) {
+      EXPECT_EQ(opened, 1);
+      ++followed;
+    });
+    ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(43, platform::kNoWindow)));
+    ASSERT_TRUE(RunMessagesUntil([&] { return !ReadAll(err).empty(); }));
+    EXPECT_EQ(opened, 0);
+    ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(43, platform::kNoWindow)));
+    ASSERT_TRUE(RunMessagesUntil([&] { return opened == 1; }));
+  }
+  EXPECT_EQ(followed, 1);
+  EXPECT_EQ(ReadAll(err), "Synchronisation fehlgeschlagen f\xC3\xBCr: [English] Joh 3:16 - KJV\n");
+  std::fclose(err);
+}
+
+TEST(ShowFollowedPlace, BringsTheWindowForwardOnlyWhenTheUserWantsAndFewFollow) {
+  const struct {
+    const char* what;
+    bool bringToFront;
+    bool automatic;
+    uint32_t listeners;
+    bool front;
+  } cases[] = {
+      {"wanted, chosen by the user, one other window", true, false, 2, true},
+      {"wanted, this window alone", true, false, 1, true},
+      {"three windows follow: the user's stays on top", true, false, 3, false},
+      {"sent on automatically", true, true, 2, false},
+      {"not wanted", false, false, 2, false},
+  };
+  const platform::WindowHandle main = platform::CreateWindowEx(0, u"Static", u"Main", platform::kWsPopup, 0, 0, 10, 10,
+                                                               platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle other = platform::CreateWindowEx(0, u"Static", u"Other", platform::kWsPopup, 20, 0, 10,
+                                                                10, platform::kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(main, platform::kNoWindow);
+  ASSERT_NE(other, platform::kNoWindow);
+  platform::ShowWindow(main, platform::kSwShow);
+  platform::ShowWindow(other, platform::kSwShow);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::SetForegroundWindow(other);
+    ShowFollowedPlace(main, c.bringToFront, c.automatic, c.listeners);
+    EXPECT_EQ(platform::GetForegroundWindow(), c.front ? main : other);
+  }
+  platform::DestroyWindow(other);
+  platform::DestroyWindow(main);
 }
 
 // With the preference service running, its "SynchHighlight" decides.

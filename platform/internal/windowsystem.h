@@ -77,6 +77,7 @@ struct WindowObject {
   bool redrawOff = false;                   // WM_SETREDRAW with FALSE
   WindowRole role = WindowRole::kNormal;
   Point minimumSize{};  // what WM_GETMINMAXINFO answered at creation
+  Image icon;           // a top-level window's own icon; empty: the program's
 };
 
 // Calls body for every window, under the table lock.

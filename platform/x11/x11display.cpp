@@ -105,6 +105,10 @@ uint32_t VirtualKeyOf(xkb_keysym_t symbol) {
     case XKB_KEY_Super_L: return 0x5B;
     case XKB_KEY_Super_R: return 0x5C;
     case XKB_KEY_Menu: return 0x5D;
+    case XKB_KEY_plus: case XKB_KEY_equal: return 0xBB;
+    case XKB_KEY_comma: case XKB_KEY_less: return 0xBC;
+    case XKB_KEY_minus: case XKB_KEY_underscore: return 0xBD;
+    case XKB_KEY_period: case XKB_KEY_greater: return 0xBE;
     case XKB_KEY_KP_Multiply: return 0x6A;
     case XKB_KEY_KP_Add: return 0x6B;
     case XKB_KEY_KP_Subtract: return 0x6D;
@@ -811,8 +815,16 @@ class X11Display final : public internal::DisplayBackend {
     } else {
       xcb_delete_property(m_connection, id, XCB_ATOM_WM_TRANSIENT_FOR);
     }
-    const std::vector<uint32_t>& icon = ProgramIcon();
-    Property(id, m_netWmIcon, XCB_ATOM_CARDINAL, 32, icon.data(), icon.size());
+    // The window's own icon when it has one, else the program's.
+    const Image own = GetWindowIcon(window);
+    if (own.width != 0 && own.pixels.size() == size_t{own.width} * own.height) {
+      std::vector<uint32_t> icon{own.width, own.height};
+      icon.insert(icon.end(), own.pixels.begin(), own.pixels.end());
+      Property(id, m_netWmIcon, XCB_ATOM_CARDINAL, 32, icon.data(), icon.size());
+    } else {
+      const std::vector<uint32_t>& icon = ProgramIcon();
+      Property(id, m_netWmIcon, XCB_ATOM_CARDINAL, 32, icon.data(), icon.size());
+    }
   }
 
   // Placed where the program asked, at the size it asked; a dialog, laid
