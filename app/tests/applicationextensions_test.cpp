@@ -75,6 +75,8 @@ TEST_F(ApplicationExtensions, PartsAndPlugInsAreMadeByTheirIds) {
   EXPECT_NE(dynamic_cast<researchbrowserplugin::CResearchDocumentBrowserEditor*>(editor.Get()), nullptr);
   const auto view = parts->CreatePart(kResearchAreaViewId);
   EXPECT_NE(dynamic_cast<CResearchAreaView*>(view.Get()), nullptr);
+  // The window drives the registered view through its interface.
+  EXPECT_NE(dynamic_cast<IResearchAreaView*>(view.Get()), nullptr);
   // Each call makes a new part.
   EXPECT_NE(parts->CreatePart(kResearchAreaViewId).Get(), view.Get());
 

@@ -8,10 +8,11 @@
 
 #include <string>
 
+#include "app/iresearchareaview.h"
 #include "appframework/parts/abstractviewpart.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
-class CResearchAreaView : public appframework::ext::CAbstractViewPart {
+class CResearchAreaView : public appframework::ext::CAbstractViewPart, public IResearchAreaView {
  public:
   CResearchAreaView() = default;
 
@@ -20,17 +21,24 @@ class CResearchAreaView : public appframework::ext::CAbstractViewPart {
   // Itself for its own type, else the base's answer.
   void* GetAdapter(const std::type_info& type) override;
 
-  void SetResearchObjectsProvider(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider) {
+  void SetResearchObjects(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider) override {
     m_researchObjects = provider;
   }
   // Empty until the window hands it one.
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() const {
     return m_researchObjects;
   }
-  void SetDocumentBrowserEditorId(const std::u16string& editorId) { m_editorId = editorId; }
-  const std::u16string& GetDocumentBrowserEditorId() const { return m_editorId; }
-  // No result list yet: nothing is ever selected.
-  bool HasSelectedResult() const { return false; }
+  void SetDocumentEditorId(const std::u16string& editorId) override { m_editorId = editorId; }
+  const std::u16string& GetDocumentEditorId() const { return m_editorId; }
+  // No result list, search bar or publication list yet: nothing is ever
+  // selected and the focus requests find nothing to focus.
+  bool HasSelectedResult() override { return false; }
+  void PostFocusRunner() override {}
+  void ActivateAndFocusToolBar() override {}
+  void ActivateAndFocusSearchBar() override {}
+  void FocusPublicationList() override {}
+  void GoToNextOrPreviousItem(bool) override {}
+  void GoToNextOrPreviousDocument(bool) override {}
 
  private:
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
