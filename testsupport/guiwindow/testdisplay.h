@@ -18,6 +18,7 @@
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/sync.h"
+#include "platform/utf.h"
 #include "platform/window.h"
 
 namespace testsupport {
@@ -25,7 +26,8 @@ namespace testsupport {
 // Closes the display it opened when it goes. While it is open no other
 // test, in this process or another, has the display: the shards of the test
 // programs run at once, and their windows, clicks, keys and screenshots
-// would meet on the one server.
+// would meet on the one server. The turn is the server's, not the
+// machine's: runs of the tests on other servers go on meanwhile.
 class CTestDisplay {
  public:
   CTestDisplay() {
@@ -46,7 +48,7 @@ class CTestDisplay {
   bool Open() {
     if (!m_held) {
       uint32_t error = 0;
-      m_turn = platform::Mutex::OpenNamed(u"Global\\sg-test-display", error);
+      m_turn = platform::Mutex::OpenNamed(TurnName(m_name), error);
       if (m_turn == nullptr) return false;
       const platform::WaitResult taken = m_turn->Lock(platform::kInfinite);
       m_held =
@@ -69,6 +71,16 @@ class CTestDisplay {
   }
 
  private:
+  // The name of the server's turn: the display name without its screen
+  // (":101.0" and ":101" are the one server).
+  static std::u16string TurnName(const std::string& display) {
+    std::string server = display;
+    const std::size_t colon = server.rfind(':');
+    const std::size_t dot = server.find('.', colon == std::string::npos ? 0 : colon);
+    if (colon != std::string::npos && dot != std::string::npos) server.erase(dot);
+    return u"Global\\sg-test-display-" + platform::FromUtf8(server);
+  }
+
   std::string m_name;
   std::unique_ptr<platform::Mutex> m_turn;  // the display's turn, held while open
   bool m_held = false;
