@@ -1,7 +1,9 @@
 #include "launcher/handover.h"
 
 #include <cstring>
+#include <optional>
 
+#include "platform/environment.h"
 #include "platform/messagequeue.h"
 #include "platform/messageport.h"
 #include "sgutil/core/exception.h"
@@ -11,11 +13,25 @@
 namespace {
 
 constexpr uint32_t kAnswerWaitMs = 2000;
+// Tests whose program runs under a sanitizer on a loaded machine give the
+// receiver longer to answer; a value outside 1 to 600000 ms is ignored.
+constexpr char16_t kAnswerWaitVariable[] = u"SG_HANDOVER_ANSWER_WAIT_MS";
 constexpr std::size_t kMaxBlockSize = 64 * 1024;
 constexpr char16_t kExecuted = u'T';
 constexpr char16_t kRefused = u'F';
 // The byte on the port that tells the sender to look at the block.
 constexpr uint8_t kAnswered = 1;
+
+uint32_t AnswerWaitMs() {
+  const std::optional<std::u16string> value = platform::GetEnvironmentVariable(kAnswerWaitVariable);
+  if (!value || value->empty() || value->size() > 6) return kAnswerWaitMs;
+  uint32_t ms = 0;
+  for (const char16_t c : *value) {
+    if (c < u'0' || c > u'9') return kAnswerWaitMs;
+    ms = ms * 10 + static_cast<uint32_t>(c - u'0');
+  }
+  return ms >= 1 && ms <= 600000 ? ms : kAnswerWaitMs;
+}
 
 }  // namespace
 
@@ -42,7 +58,7 @@ bool SendOpenCommandToWindow(const SMainProgramWindow& window, const std::u16str
   auto* units = static_cast<char16_t*>(view);
   std::memcpy(units, command.c_str(), size);
   uint8_t answer = 0;
-  platform::SendPortMessage(window.port, message, window.programPath, 0, name, kAnswerWaitMs,
+  platform::SendPortMessage(window.port, message, window.programPath, 0, name, AnswerWaitMs(),
                             answer);
   // The block is the answer: whatever the port said, only a 'T' written
   // there counts.

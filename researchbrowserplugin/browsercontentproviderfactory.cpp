@@ -52,6 +52,10 @@ ProviderPointer CreateBrowserContentProvider(appframework::IWorkbenchPartSite* s
     return Make<ureappframework::CResearchDocumentReferenceBrowserContentProvider>(input);
   }
   if (answers(typeid(ureappframework::CDailyTextEditorInput))) {
+    // Another date opens in the editor that shows this one.
+    if (site != nullptr) {
+      return ProviderPointer(new ureappframework::CDailyTextBrowserContentProvider(input, site->GetId()));
+    }
     return Make<ureappframework::CDailyTextBrowserContentProvider>(input);
   }
   if (answers(typeid(ureappframework::CExtractEditorInput))) {

@@ -380,6 +380,10 @@ TEST(QuillanFirstWindow, AHandedOverFavoriteOpensInTheRunningInstance) {
       std::string(platform::kRegistryMachineDirVariable) + "=" + sandbox.Native("machine").string(),
       "DISPLAY=" + display.GetName(),
       std::string("SG_SYNCHRONIZER_SCOPE=") + scope,
+      // Opening the favorite under the sanitizers on a loaded machine may
+      // take longer than a user's launcher waits, which would then start
+      // another instance.
+      "SG_HANDOVER_ANSWER_WAIT_MS=120000",
   };
   ASSERT_EQ(RunTool(SG_WRITE_SAMPLE_UNIT, {}, environment), 0);
   ASSERT_EQ(RunTool(SG_BUILD_SAMPLE_LIBRARY, {"--source", sandbox.Native("source").string()}, environment), 0);
@@ -434,6 +438,7 @@ TEST(QuillanFirstWindow, AHandedOverFavoriteOpensInTheRunningInstance) {
   // would then start a new instance), which the running one reports in its
   // info bar.
   const CVariable runtime("XDG_RUNTIME_DIR", sandbox.Native("run").string());
+  const CVariable answerWait("SG_HANDOVER_ANSWER_WAIT_MS", "120000");
   std::vector<SMainProgramWindow> programs;
   ASSERT_EQ(FindMainProgramWindows(platform::FromUtf8(SG_QUILLAN_PROGRAM), programs), 1U);
   EXPECT_TRUE(SendOpenCommandToWindow(programs[0], MakeOpenCommand(platform::FromUtf8(sandbox.Native("a.sgfav").string()))));

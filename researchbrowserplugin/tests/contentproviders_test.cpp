@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "appframework/parts/editorsite.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/fenkheader.h"
 #include "fenkdocument/documentwriter.h"
@@ -21,6 +22,9 @@
 #include "sgutil/streams/filestreamexceptions.h"
 #include "testenvironment/messageof.h"
 #include "testenvironment/temporaryfolder.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/content/dailytextcontentprovider.h"
+#include "ureappframework/content/tests/dailytextfakes.h"
 
 namespace researchbrowserplugin {
 namespace {
@@ -175,6 +179,33 @@ TEST_F(ExtractProgress, WithoutAnotherMakerTheExtractPageMakesTheProvider) {
                 [&] { CreateBrowserContentProvider(host.site.Get(), &input); }),
             u"extractcontentprovider");
   EXPECT_TRUE(platform::IsWindowEnabled(host.shell.GetHandle()));
+}
+
+// --- the daily text ---
+
+class DailyTextContent : public plugintest::PluginTest {
+ protected:
+  DailyTextContent() : session(fenksystem::kTestSessionName) {}
+  printfixture::CPrintSession session;
+};
+
+TEST_F(DailyTextContent, TheOtherDatesOpenInTheEditorThatShowsThePage) {
+  sgutil::TMngPointer<ureappframework::daily_fakes::CDailyObjects> objects(
+      new ureappframework::daily_fakes::CDailyObjects(0));
+  ureappframework::CDailyTextEditorInput input(objects, ureappframework::daily_fakes::Day(2011, 1, 3, 1), 0, 0, 0);
+  // The workbench's document editor: the next day opens there, not in a
+  // window of the stand-in page's own.
+  appframework::internal::CEditorSite site(nullptr, nullptr, nullptr, kDocumentEditorId, u"Research Document Browser",
+                                           kPluginId, {});
+  const auto shown = CreateBrowserContentProvider(&site, &input);
+  auto* daily = dynamic_cast<ureappframework::CDailyTextBrowserContentProvider*>(shown.Get());
+  ASSERT_NE(daily, nullptr);
+  EXPECT_EQ(daily->GetEditorId(), kDocumentEditorId);
+  // Made without a part, the page keeps the stand-in page's editor.
+  const auto alone = CreateBrowserContentProvider(nullptr, &input);
+  auto* unplaced = dynamic_cast<ureappframework::CDailyTextBrowserContentProvider*>(alone.Get());
+  ASSERT_NE(unplaced, nullptr);
+  EXPECT_EQ(unplaced->GetEditorId(), ureappframework::kDailyTextEditorId);
 }
 
 // --- link colours ---

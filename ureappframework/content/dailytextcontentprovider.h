@@ -112,6 +112,8 @@ class CDailyTextBrowserContentProvider : public CGeneratedPageContentProvider {
 
   // Where the separator lines go (the first document's is not drawn).
   const std::vector<uint32_t>& GetSeparatorPositions() const { return m_separatorPositions; }
+  // The editor in which the navigation links open the other dates.
+  const std::u16string& GetEditorId() const { return m_editorId; }
 
  private:
   std::u16string m_editorId;
