@@ -360,6 +360,33 @@ TEST_F(LookupDlg, ATitleIsTheTextByItsKeys) {
   EXPECT_EQ(supplierOver(caseBlind)->GetTarget(0).title, Text("Abyss")) << "shown without its markup";
 }
 
+// A set whose data names a language the system does not have (a damaged
+// or foreign file) still answers every question of the dialog: its rows,
+// title and searches come out empty or not found, nothing is thrown.
+TEST_F(LookupDlg, ASetInAnUnknownLanguageAnswersWithoutThrowing) {
+  sgutil::TMngPointer<lookupmenufakes::CNamedManager> manager(new lookupmenufakes::CNamedManager);
+  manager->data->items = {{Text("bell"), 0, 0}};
+  manager->data->language = 0x7FF0;
+  manager->dictionary->words = {{Text("AB"), {{0, 0}}}, {Text("ABBOT"), {{0, 0}}}};
+  ure::CMultimediaLookupDescriptor descriptor;
+  descriptor.source = sgutil::TMngPointer<ure::IMultimediaLookupSource>(new ure::CMultimediaLookupSource(manager));
+  CLookupDlg::CMultimediaListSupplier supplier(descriptor);
+  char16_t buffer[64] = {};
+  controls::LvItem item;
+  item.mask = controls::kLvifText | controls::kLvifImage;
+  item.item = 1;
+  item.text = buffer;
+  item.textMax = 64;
+  EXPECT_NO_THROW(supplier.GetDispInfo(item));
+  controls::LvFindInfo find;
+  find.flags = controls::kLvfiString | controls::kLvfiPartial;
+  find.text = u"AB";
+  EXPECT_NO_THROW(supplier.FindItem(-1, find));
+  EXPECT_NO_THROW(supplier.GetTitle());
+  EXPECT_NO_THROW(supplier.IsEntry(Text("AB")));
+  EXPECT_NO_THROW(supplier.GetTarget(0));
+}
+
 // No reference work: Cancel at once, no window.
 TEST_F(LookupDlg, WithoutSourcesNothingIsShown) {
   objects->works->works.clear();
