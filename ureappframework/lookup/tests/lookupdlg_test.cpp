@@ -19,6 +19,8 @@
 #include "guiwindow/testdisplay.h"
 #include "guiwindow/windowdriver.h"
 #include "lookupmenufakes.h"
+#include "platform/font.h"
+#include "platform/fonts.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "printfixture/printfixture.h"
@@ -333,6 +335,30 @@ TEST_F(LookupDlg, RightToLeftMirrorsTheLayout) {
     EXPECT_EQ(field.right, list.right);
     EXPECT_EQ(selected, std::vector<int32_t>{1});
   }
+}
+
+// The sources bar writes in the desktop's small interface face, as the
+// font system really gives it (asked for again by that face), not in the
+// controls' own font.
+TEST_F(LookupDlg, TheSourcesBarWritesInTheDesktopsInterfaceFace) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  const std::u16string desktop = platform::GetIconTitleFontFace();
+  if (desktop.empty()) GTEST_SKIP() << "no fonts";
+  CLookupDlg dialog(objects, u"Stichwortliste", u"", u"", {}, false);
+  std::shared_ptr<const platform::Font> bar, list;
+  const testsupport::CWindowDriver driver(u"Stichwortliste", [&](platform::WindowHandle window) {
+    bar = dialog.GetSourcesBar().GetFont();
+    list = dialog.GetList().GetFont();
+    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdCancel), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
+  ASSERT_TRUE(testsupport::CWindowDriver::Seen());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NE(bar.get(), list.get()) << "a font of its own";
+  EXPECT_EQ(bar->GetRequest().faceName, bar->GetFaceName()) << "asked for by the face it got";
+  EXPECT_EQ(bar->GetFaceName(), platform::GetActualFontFace(desktop.substr(0, 31), platform::kDefaultCharSet));
 }
 
 // A title is the typed text when their keys agree: in capitals for a title
