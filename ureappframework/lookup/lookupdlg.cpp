@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <utility>
 
+#include "fenkappframework/fenklocale.h"
+#include "fenkbase/conversion/languagecodepages.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "platform/display.h"
+#include "platform/font.h"
+#include "platform/fonts.h"
 #include "platform/screen.h"
 #include "platform/systemmetrics.h"
 #include "platform/window.h"
 #include "sgctls/controls/edit.h"
 #include "sgctls/publicationgroupsctrl.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/core/platforminfo.h"
 #include "sgutil/text/stringutil.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/publication/ipublication.h"
@@ -67,6 +73,42 @@ std::u16string Folded(const std::u16string& text) { return sgutil::ToUpperSubstr
 
 std::u16string ToShown(const fenk::CFENKString& text, uint16_t language) {
   return fenk::FENKToWString(text, language, 0);
+}
+
+// The character set of the interface language's code page; the default
+// set when that is the system's own code page or not known.
+uint8_t InterfaceCharSet() {
+  const auto locale = fenkappframework::CFENKLocale::GetInstance();
+  if (locale == nullptr || locale->GetLanguage() < 0 || locale->GetLanguage() >= 0xFFFF) {
+    return platform::kDefaultCharSet;
+  }
+  uint32_t codePage = 0;
+  try {
+    codePage = fenk::GetLanguageCodePage(static_cast<uint16_t>(locale->GetLanguage()));
+  } catch (const std::exception&) {
+    return platform::kDefaultCharSet;
+  }
+  if (codePage == 0 || codePage == sgutil::GetThreadCodePage()) return platform::kDefaultCharSet;
+  return static_cast<uint8_t>(sgutil::CodePageToCharSet(codePage));
+}
+
+// The sources bar's font: the desktop's small interface face in the
+// interface language's character set. When the font system gives another
+// face than the one asked for, the font is made again by that face, so
+// that what the font reports and what it draws agree. Null without fonts.
+std::shared_ptr<const platform::Font> SourcesBarFont() {
+  constexpr int32_t kPointSize = 9;
+  constexpr std::size_t kMaxFaceName = 31;
+  const uint32_t pixelsPerInch = platform::GetDisplayPixelsPerInch();
+  platform::LogFont request;
+  request.faceName = platform::GetIconTitleFontFace().substr(0, kMaxFaceName);
+  request.height = -static_cast<int32_t>((int64_t{kPointSize} * pixelsPerInch + 36) / 72);
+  request.charSet = InterfaceCharSet();
+  std::shared_ptr<const platform::Font> font = platform::Font::Create(request, pixelsPerInch);
+  if (font == nullptr || font->GetFaceName() == request.faceName) return font;
+  request.faceName = font->GetFaceName().substr(0, kMaxFaceName);
+  std::shared_ptr<const platform::Font> again = platform::Font::Create(request, pixelsPerInch);
+  return again != nullptr ? again : font;
 }
 
 // The library's multimedia sets that can be looked in, as the research
@@ -314,6 +356,7 @@ bool CLookupDlg::OnInitDialog() {
                      GetHandle(), kSourcesBarId)) {
     throw sgutil::CException(u"The sources bar of the look-up dialog could not be made.", u"lookupdlg", 617);
   }
+  if (auto font = lookup_dlg::SourcesBarFont()) m_bar->SetFont(std::move(font), false);
   m_bar->SetIcon(lookup_dlg::kTopicGroupIcon, lookup_dlg::Square(20, 0xFF5B8DD6));
   m_bar->SetIcon(lookup_dlg::kMultimediaGroupIcon, lookup_dlg::Square(20, 0xFFD69B5B));
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/text/stringutil.h"
 #include "ure/multimedia/imultimediamanager.h"
@@ -17,6 +18,16 @@ constexpr char16_t kMarkupOpen = 0xFBE4;
 constexpr char16_t kCaseBlindMarkup = 0xFA34;
 constexpr uint8_t kSoundItem = 0;
 constexpr uint8_t kPictureItem = 1;
+
+// The language index comes from the data file: one the FENK system does not
+// have could not be converted for display.
+bool IsKnownLanguage(uint16_t language) {
+  try {
+    return fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language) != nullptr;
+  } catch (const sgutil::CException&) {
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -41,6 +52,11 @@ CMultimediaLookupSource::CMultimediaLookupSource(sgutil::TMngPointer<IMultimedia
     if (IsAvailable()) m_language = m_manager->GetData()->GetLanguage();
   } catch (const sgutil::CException&) {
     // An unreadable set keeps language 0 and offers no entries.
+  }
+  if (!IsKnownLanguage(m_language)) {
+    // Nor does a set in a language the system does not have.
+    m_language = 0;
+    m_manager = {};
   }
   m_keyMaker = CMultimediaKeyMaker(m_language);
 }

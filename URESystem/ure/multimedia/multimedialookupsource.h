@@ -73,7 +73,8 @@ class IMultimediaLookupData {
 class IMultimediaLookupSource {
  public:
   virtual ~IMultimediaLookupSource() = default;
-  // Whether the manager has data and a dictionary to look in.
+  // Whether the manager has data and a dictionary to look in, in a
+  // language the system has.
   virtual bool IsAvailable() = 0;
   virtual IMultimediaLookupIndex& GetIndex() = 0;
   virtual IMultimediaLookupData& GetData() = 0;

@@ -19,6 +19,8 @@
 #include "guiwindow/testdisplay.h"
 #include "guiwindow/windowdriver.h"
 #include "lookupmenufakes.h"
+#include "platform/font.h"
+#include "platform/fonts.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "printfixture/printfixture.h"
@@ -335,6 +337,30 @@ TEST_F(LookupDlg, RightToLeftMirrorsTheLayout) {
   }
 }
 
+// The sources bar writes in the desktop's small interface face, as the
+// font system really gives it (asked for again by that face), not in the
+// controls' own font.
+TEST_F(LookupDlg, TheSourcesBarWritesInTheDesktopsInterfaceFace) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  const std::u16string desktop = platform::GetIconTitleFontFace();
+  if (desktop.empty()) GTEST_SKIP() << "no fonts";
+  CLookupDlg dialog(objects, u"Stichwortliste", u"", u"", {}, false);
+  std::shared_ptr<const platform::Font> bar, list;
+  const testsupport::CWindowDriver driver(u"Stichwortliste", [&](platform::WindowHandle window) {
+    bar = dialog.GetSourcesBar().GetFont();
+    list = dialog.GetList().GetFont();
+    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdCancel), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
+  ASSERT_TRUE(testsupport::CWindowDriver::Seen());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NE(bar.get(), list.get()) << "a font of its own";
+  EXPECT_EQ(bar->GetRequest().faceName, bar->GetFaceName()) << "asked for by the face it got";
+  EXPECT_EQ(bar->GetFaceName(), platform::GetActualFontFace(desktop.substr(0, 31), platform::kDefaultCharSet));
+}
+
 // A title is the typed text when their keys agree: in capitals for a title
 // marked as case-blind, as they stand otherwise; never for an empty text.
 TEST_F(LookupDlg, ATitleIsTheTextByItsKeys) {
@@ -358,6 +384,33 @@ TEST_F(LookupDlg, ATitleIsTheTextByItsKeys) {
     EXPECT_EQ(supplierOver(row.word)->IsEntry(Text(row.typed)), row.entry);
   }
   EXPECT_EQ(supplierOver(caseBlind)->GetTarget(0).title, Text("Abyss")) << "shown without its markup";
+}
+
+// A set whose data names a language the system does not have (a damaged
+// or foreign file) still answers every question of the dialog: its rows,
+// title and searches come out empty or not found, nothing is thrown.
+TEST_F(LookupDlg, ASetInAnUnknownLanguageAnswersWithoutThrowing) {
+  sgutil::TMngPointer<lookupmenufakes::CNamedManager> manager(new lookupmenufakes::CNamedManager);
+  manager->data->items = {{Text("bell"), 0, 0}};
+  manager->data->language = 0x7FF0;
+  manager->dictionary->words = {{Text("AB"), {{0, 0}}}, {Text("ABBOT"), {{0, 0}}}};
+  ure::CMultimediaLookupDescriptor descriptor;
+  descriptor.source = sgutil::TMngPointer<ure::IMultimediaLookupSource>(new ure::CMultimediaLookupSource(manager));
+  CLookupDlg::CMultimediaListSupplier supplier(descriptor);
+  char16_t buffer[64] = {};
+  controls::LvItem item;
+  item.mask = controls::kLvifText | controls::kLvifImage;
+  item.item = 1;
+  item.text = buffer;
+  item.textMax = 64;
+  EXPECT_NO_THROW(supplier.GetDispInfo(item));
+  controls::LvFindInfo find;
+  find.flags = controls::kLvfiString | controls::kLvfiPartial;
+  find.text = u"AB";
+  EXPECT_NO_THROW(supplier.FindItem(-1, find));
+  EXPECT_NO_THROW(supplier.GetTitle());
+  EXPECT_NO_THROW(supplier.IsEntry(Text("AB")));
+  EXPECT_NO_THROW(supplier.GetTarget(0));
 }
 
 // No reference work: Cancel at once, no window.

@@ -108,8 +108,9 @@ class CNamedItems final : public ure::IMultimediaData {
  public:
   std::vector<SItem> items;
   bool failing = false;
+  uint16_t language = 0;
 
-  uint16_t GetLanguage() override { return 0; }
+  uint16_t GetLanguage() override { return language; }
   void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
                      uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
                      uint32_t& id) override {
