@@ -1177,7 +1177,9 @@ class X11Display final : public internal::DisplayBackend {
     if (notify->state != XCB_PROPERTY_DELETE) return;
     for (auto at = m_incremental.begin(); at != m_incremental.end(); ++at) {
       if (at->requestor != notify->window || at->property != notify->atom) continue;
-      const size_t piece = std::min(kIncrementalPiece, at->bytes.size() - at->sent);
+      // A server without big requests takes less than a piece in one.
+      const size_t maximum = size_t{xcb_get_maximum_request_length(m_connection)} * 4 - 64;
+      const size_t piece = std::min({kIncrementalPiece, maximum, at->bytes.size() - at->sent});
       xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, at->requestor, at->property, at->type, 8,
                           static_cast<uint32_t>(piece), at->bytes.data() + at->sent);
       at->sent += piece;
