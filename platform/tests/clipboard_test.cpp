@@ -238,6 +238,13 @@ struct SOtherView {
     std::free(reply);
     return type;
   }
+  xcb_window_t Owner(xcb_atom_t selection) const {
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const xcb_window_t owner = reply != nullptr ? reply->owner : 0;
+    std::free(reply);
+    return owner;
+  }
   uint32_t Events(xcb_window_t window) const {
     xcb_get_window_attributes_reply_t* reply =
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
@@ -302,7 +309,8 @@ TEST(Clipboard, LargeDataSentToOneOfThisProgramsWindowsLeavesItsEventsAlone) {
     xcb_delete_property(other.connection, window, property);
     xcb_convert_selection(other.connection, window, clipboard, utf8, property, XCB_CURRENT_TIME);
     xcb_flush(other.connection);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return other.Property(window, property) == incr; }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return other.Property(window, property) == incr; }))
+        << "owner " << other.Owner(clipboard) << ", the property's type " << other.Property(window, property);
   }
   const uint32_t transferring = other.Events(window);
   EXPECT_EQ(transferring & before, before);

@@ -1160,6 +1160,7 @@ class X11Display final : public internal::DisplayBackend {
       xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
           m_connection, xcb_get_window_attributes(m_connection, requestor), &error);
       std::free(error);
+      Stash();
       if (attributes == nullptr) return false;
       events = attributes->your_event_mask;
       std::free(attributes);
