@@ -252,10 +252,14 @@ struct SOtherView {
     std::free(reply);
     return events;
   }
+  // A window by its title, among the root's children and (where a window
+  // manager frames them) their children.
   xcb_window_t TopLevel(const std::string& name) const {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+    return Named(screen->root, name, 3);
+  }
+  xcb_window_t Named(xcb_window_t parent, const std::string& name, int depth) const {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
     xcb_window_t found = 0;
     if (tree == nullptr) return found;
     const xcb_window_t* children = xcb_query_tree_children(tree);
@@ -263,6 +267,8 @@ struct SOtherView {
       std::string title;
       if (Property(children[child], XCB_ATOM_WM_NAME, &title) == XCB_ATOM_STRING && title == name) {
         found = children[child];
+      } else if (depth > 1) {
+        found = Named(children[child], name, depth - 1);
       }
     }
     std::free(tree);
@@ -282,6 +288,18 @@ TEST(Clipboard, LargeDataSentToOneOfThisProgramsWindowsLeavesItsEventsAlone) {
   const WindowHandle top = CreateWindowEx(0, u"Static", std::u16string(title.begin(), title.end()),
                                           kWsPopup | kWsVisible, 0, 0, 60, 60, kNoWindow, 0, 0, nullptr);
   ASSERT_NE(top, kNoWindow);
+  // Whatever ends the test, the window goes and the clipboard is left
+  // empty for the tests after it.
+  struct SCleanUp {
+    WindowHandle top;
+    ~SCleanUp() {
+      DestroyWindow(top);
+      if (OpenClipboard(kNoWindow)) {
+        EmptyClipboard();
+        CloseClipboard();
+      }
+    }
+  } cleanUp{top};
   const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(
       xcb_connect(display.GetName().c_str(), nullptr), &xcb_disconnect);
   ASSERT_EQ(xcb_connection_has_error(connection.get()), 0);
@@ -332,11 +350,6 @@ TEST(Clipboard, LargeDataSentToOneOfThisProgramsWindowsLeavesItsEventsAlone) {
     xcb_delete_property(other.connection, window, property);
   }
   EXPECT_EQ(other.Events(window), before);
-
-  DestroyWindow(top);
-  ASSERT_TRUE(OpenClipboard(kNoWindow));
-  EmptyClipboard();
-  CloseClipboard();
 }
 
 }  // namespace
