@@ -6,8 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 #include "guiwindow/testdisplay.h"
 #include "platform/errors.h"
@@ -205,6 +209,147 @@ TEST(Clipboard, OtherProgramsPasteTheProgramsOwnFormatByItsNameAndLargeDataInPie
   ASSERT_TRUE(OpenClipboard(kNoWindow));
   EmptyClipboard();
   CloseClipboard();
+}
+
+// What another program sees of a window: its property's type and bytes,
+// the events all programs watch on it, and a top-level window by name.
+struct SOtherView {
+  xcb_connection_t* connection;
+
+  xcb_atom_t Atom(const std::string& name) const {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()), nullptr);
+    xcb_atom_t atom = XCB_ATOM_NONE;
+    if (reply != nullptr) atom = reply->atom;
+    std::free(reply);
+    return atom;
+  }
+  // The property's type (none while it is missing) and its bytes.
+  xcb_atom_t Property(xcb_window_t window, xcb_atom_t property, std::string* bytes = nullptr) const {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+        nullptr);
+    if (reply == nullptr) return XCB_ATOM_NONE;
+    const xcb_atom_t type = reply->type;
+    if (bytes != nullptr) {
+      const auto* value = static_cast<const char*>(xcb_get_property_value(reply));
+      bytes->assign(value, static_cast<size_t>(xcb_get_property_value_length(reply)));
+    }
+    std::free(reply);
+    return type;
+  }
+  xcb_window_t Owner(xcb_atom_t selection) const {
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const xcb_window_t owner = reply != nullptr ? reply->owner : 0;
+    std::free(reply);
+    return owner;
+  }
+  uint32_t Events(xcb_window_t window) const {
+    xcb_get_window_attributes_reply_t* reply =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    const uint32_t events = reply != nullptr ? reply->all_event_masks : 0;
+    std::free(reply);
+    return events;
+  }
+  // A window by its title, among the root's children and (where a window
+  // manager frames them) their children.
+  xcb_window_t TopLevel(const std::string& name) const {
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return Named(screen->root, name, 3);
+  }
+  xcb_window_t Named(xcb_window_t parent, const std::string& name, int depth) const {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
+    xcb_window_t found = 0;
+    if (tree == nullptr) return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int child = 0; child < xcb_query_tree_children_length(tree) && found == 0; ++child) {
+      std::string title;
+      if (Property(children[child], XCB_ATOM_WM_NAME, &title) == XCB_ATOM_STRING && title == name) {
+        found = children[child];
+      } else if (depth > 1) {
+        found = Named(children[child], name, depth - 1);
+      }
+    }
+    std::free(tree);
+    return found;
+  }
+};
+
+// A requestor may name any window, one of this program's own among them:
+// a transfer in pieces watches its property changes on top of the events
+// the program already takes there, also while a second transfer to the
+// same window runs on, and leaves them as they were when it ends.
+TEST(Clipboard, LargeDataSentToOneOfThisProgramsWindowsLeavesItsEventsAlone) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  const std::string title = "SgClipboardRequestor" + std::to_string(getpid());
+  const WindowHandle top = CreateWindowEx(0, u"Static", std::u16string(title.begin(), title.end()),
+                                          kWsPopup | kWsVisible, 0, 0, 60, 60, kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(top, kNoWindow);
+  // Whatever ends the test, the window goes and the clipboard is left
+  // empty for the tests after it.
+  struct SCleanUp {
+    WindowHandle top;
+    ~SCleanUp() {
+      DestroyWindow(top);
+      if (OpenClipboard(kNoWindow)) {
+        EmptyClipboard();
+        CloseClipboard();
+      }
+    }
+  } cleanUp{top};
+  const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(
+      xcb_connect(display.GetName().c_str(), nullptr), &xcb_disconnect);
+  ASSERT_EQ(xcb_connection_has_error(connection.get()), 0);
+  const SOtherView other{connection.get()};
+  xcb_window_t window = 0;
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return (window = other.TopLevel(title)) != 0; }));
+  const uint32_t before = other.Events(window);
+  ASSERT_NE(before & XCB_EVENT_MASK_KEY_PRESS, 0u);
+
+  std::string text;
+  for (int line = 0; text.size() < (size_t{1} << 20); ++line) text += "line " + std::to_string(line) + "\n";
+  std::vector<uint8_t> units((text.size() + 1) * 2, 0);
+  for (size_t at = 0; at < text.size(); ++at) units[at * 2] = static_cast<uint8_t>(text[at]);
+  ASSERT_TRUE(OpenClipboard(kNoWindow));
+  EmptyClipboard();
+  SetClipboardData(kCfUnicodeText, units);
+  CloseClipboard();
+
+  const xcb_atom_t clipboard = other.Atom("CLIPBOARD");
+  const xcb_atom_t utf8 = other.Atom("UTF8_STRING");
+  const xcb_atom_t incr = other.Atom("INCR");
+  const std::string prefix = "SG_CLIPBOARD_TEST_" + std::to_string(getpid()) + "_";
+  const xcb_atom_t properties[2] = {other.Atom(prefix + "1"), other.Atom(prefix + "2")};
+  for (const xcb_atom_t property : properties) {
+    xcb_delete_property(other.connection, window, property);
+    xcb_convert_selection(other.connection, window, clipboard, utf8, property, XCB_CURRENT_TIME);
+    xcb_flush(other.connection);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return other.Property(window, property) == incr; }))
+        << "owner " << other.Owner(clipboard) << ", the property's type " << other.Property(window, property);
+  }
+  const uint32_t transferring = other.Events(window);
+  EXPECT_EQ(transferring & before, before);
+  EXPECT_NE(transferring & XCB_EVENT_MASK_PROPERTY_CHANGE, 0u);
+
+  // Each piece is taken by deleting the property; an empty one ends. The
+  // first transfer ends before the second takes its first piece.
+  for (const xcb_atom_t property : properties) {
+    std::string received;
+    for (int piece = 0; piece < 64; ++piece) {
+      xcb_delete_property(other.connection, window, property);
+      xcb_flush(other.connection);
+      std::string bytes;
+      ASSERT_TRUE(testsupport::PumpUntil([&] { return other.Property(window, property, &bytes) == utf8; }));
+      if (bytes.empty()) break;
+      received += bytes;
+    }
+    EXPECT_TRUE(received == text) << received.size() << " of " << text.size() << " bytes";
+    xcb_delete_property(other.connection, window, property);
+  }
+  EXPECT_EQ(other.Events(window), before);
 }
 
 }  // namespace

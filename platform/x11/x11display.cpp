@@ -1125,24 +1125,63 @@ class X11Display final : public internal::DisplayBackend {
     xcb_atom_t type = XCB_ATOM_NONE;
     std::string bytes;
     size_t sent = 0;
+    // This program's own choice of the requestor's events before the
+    // transfer: the requestor may be any window, this program's own among
+    // them, and gets it back when the last transfer to it ends.
+    uint32_t events = 0;
   };
+
+  // Ends a transfer: the requestor's events are as they were once no
+  // other transfer goes to it.
+  void EndIncremental(std::deque<SIncrementalTransfer>::iterator at) {
+    const xcb_window_t requestor = at->requestor;
+    const uint32_t events = at->events;
+    m_incremental.erase(at);
+    for (const SIncrementalTransfer& other : m_incremental) {
+      if (other.requestor == requestor) return;
+    }
+    xcb_change_window_attributes(m_connection, requestor, XCB_CW_EVENT_MASK, &events);
+  }
 
   // Starts a transfer in pieces: the property announces the size with the
   // type INCR; each time the requestor deletes it the next piece follows,
   // and an empty piece ends the transfer.
-  void StartIncremental(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type, std::string bytes) {
+  bool StartIncremental(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type, std::string bytes) {
     for (auto at = m_incremental.begin(); at != m_incremental.end(); ++at) {
       if (at->requestor == requestor && at->property == property) {
-        m_incremental.erase(at);
+        EndIncremental(at);
         break;
       }
     }
-    if (m_incremental.size() >= kIncrementalTransfers) m_incremental.pop_front();
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    if (m_incremental.size() >= kIncrementalTransfers) EndIncremental(m_incremental.begin());
+    // The property changes are watched on top of whatever this program
+    // already watches on the window (a requestor may name one of this
+    // program's windows, or the root); a window that is gone is refused.
+    uint32_t events = 0;
+    bool transferring = false;
+    for (const SIncrementalTransfer& other : m_incremental) {
+      if (other.requestor == requestor) {
+        events = other.events;
+        transferring = true;
+        break;
+      }
+    }
+    if (!transferring) {
+      xcb_generic_error_t* error = nullptr;
+      xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+          m_connection, xcb_get_window_attributes(m_connection, requestor), &error);
+      std::free(error);
+      Stash();
+      if (attributes == nullptr) return false;
+      events = attributes->your_event_mask;
+      std::free(attributes);
+    }
+    const uint32_t mask = events | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(m_connection, requestor, XCB_CW_EVENT_MASK, &mask);
     const auto size = static_cast<uint32_t>(std::min<size_t>(bytes.size(), UINT32_MAX));
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, requestor, property, m_incr, 32, 1, &size);
-    m_incremental.push_back({requestor, property, type, std::move(bytes), 0});
+    m_incremental.push_back({requestor, property, type, std::move(bytes), 0, events});
+    return true;
   }
 
   // The requestor took a piece (deleted the property): the next one.
@@ -1150,15 +1189,13 @@ class X11Display final : public internal::DisplayBackend {
     if (notify->state != XCB_PROPERTY_DELETE) return;
     for (auto at = m_incremental.begin(); at != m_incremental.end(); ++at) {
       if (at->requestor != notify->window || at->property != notify->atom) continue;
-      const size_t piece = std::min(kIncrementalPiece, at->bytes.size() - at->sent);
+      // A server without big requests takes less than a piece in one.
+      const size_t maximum = size_t{xcb_get_maximum_request_length(m_connection)} * 4 - 64;
+      const size_t piece = std::min({kIncrementalPiece, maximum, at->bytes.size() - at->sent});
       xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, at->requestor, at->property, at->type, 8,
                           static_cast<uint32_t>(piece), at->bytes.data() + at->sent);
       at->sent += piece;
-      if (piece == 0) {
-        const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
-        xcb_change_window_attributes(m_connection, at->requestor, XCB_CW_EVENT_MASK, &none);
-        m_incremental.erase(at);
-      }
+      if (piece == 0) EndIncremental(at);
       xcb_flush(m_connection);
       return;
     }
@@ -1188,8 +1225,7 @@ class X11Display final : public internal::DisplayBackend {
     std::string bytes = TargetBytes(format, *data);
     const size_t maximum = size_t{xcb_get_maximum_request_length(m_connection)} * 4 - 64;
     if (bytes.size() > std::min(kIncrementalPiece, maximum)) {
-      StartIncremental(requestor, property, target, std::move(bytes));
-      return true;
+      return StartIncremental(requestor, property, target, std::move(bytes));
     }
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, requestor, property, target, 8,
                         static_cast<uint32_t>(bytes.size()), bytes.data());
