@@ -293,6 +293,29 @@ TEST_F(EditorLayout, CopyFollowsTheSelectionAndSynchronizeNeedsADocumentThatCanB
   }
 }
 
+TEST_F(EditorLayout, TheToolBarFollowsLaterSelectionsAndTextSizeChanges) {
+  Put(u"ToolbarVisible", true);
+  Put(u"RelativeTextSize", 2);
+  Open(Provider(3));
+  sgctls::CSGToolBar& toolBar = *editor->GetToolBar();
+  const auto enabled = [&toolBar](uint32_t command) {
+    return (toolBar.GetButtonState(toolBar.CommandToIndex(command)) & sgctls::kTbStateEnabled) != 0;
+  };
+  fenk::IBrowserView& view = *editor->GetBrowserView();
+  EXPECT_FALSE(enabled(57634));
+  view.SetSelection(0, 40, false, false);
+  EXPECT_TRUE(enabled(57634)) << "a selection made after opening";
+  view.SetSelection(7, 7, false, false);
+  EXPECT_FALSE(enabled(57634)) << "the selection collapsed";
+
+  // A command changed without a selection change shows once the text size
+  // changes.
+  editor->GetToggleColumnsAction()->SetEnabled(false);
+  EXPECT_TRUE(enabled(33033));
+  Put(u"RelativeTextSize", 3);
+  EXPECT_FALSE(enabled(33033));
+}
+
 TEST_F(EditorLayout, WithoutToolBarCommandsAreLeftToTheWindowAndTheColumnModeStillWorks) {
   Put(u"ToolbarVisible", false);
   Put(u"MultipleColumns", true);

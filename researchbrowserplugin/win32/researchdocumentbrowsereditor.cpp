@@ -592,6 +592,7 @@ void CResearchDocumentBrowserEditor::UpdateCitationFormat() {
 void CResearchDocumentBrowserEditor::UpdateTextSizeActions() {
   const int32_t relative = CResearchBrowserPluginPreferencesUtil::GetInstance().GetRelativeTextSize();
   for (const auto& action : m_textSizeActions) action->SetChecked(action->GetSize() == relative);
+  UpdateToolBarButtons();
 }
 
 void CResearchDocumentBrowserEditor::ApplySpeechSettings() {
