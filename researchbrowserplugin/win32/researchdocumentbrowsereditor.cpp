@@ -326,6 +326,11 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
   UpdateStatusTexts(true);
   CompletePartControl();
   if (ReadBoolean(kSynchAutomatic)) SynchronizeIfAllowed();
+  // An extract goes on the clipboard as it opens, when the user asks for it.
+  if (const auto opened = GetEditorInput(); opened != nullptr && ReadBoolean(u"CopyToClipboardWhenOpening") &&
+                                             opened->GetAdapter(typeid(ureappframework::CExtractEditorInput)) != nullptr) {
+    CopyWholeDocumentWhenOpening();
+  }
 }
 
 void CResearchDocumentBrowserEditor::SetFocus() {
