@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "fenksystem/sessionunit.h"
+#include "platform/clipboard.h"
 #include "platform/message.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -288,6 +290,69 @@ TEST_F(EditorLayout, CopyFollowsTheSelectionAndSynchronizeNeedsADocumentThatCanB
     // Content without a document index is no document of the library.
     EXPECT_FALSE(enabled(32796)) << "synchronize";
     EXPECT_TRUE(enabled(33033)) << "columns";
+    editor->Dispose();
+    editor.reset();
+  }
+}
+
+TEST_F(EditorLayout, TheToolBarFollowsLaterSelectionsAndTextSizeChanges) {
+  Put(u"ToolbarVisible", true);
+  Put(u"RelativeTextSize", 2);
+  Open(Provider(3));
+  sgctls::CSGToolBar& toolBar = *editor->GetToolBar();
+  const auto enabled = [&toolBar](uint32_t command) {
+    return (toolBar.GetButtonState(toolBar.CommandToIndex(command)) & sgctls::kTbStateEnabled) != 0;
+  };
+  fenk::IBrowserView& view = *editor->GetBrowserView();
+  EXPECT_FALSE(enabled(57634));
+  view.SetSelection(0, 40, false, false);
+  EXPECT_TRUE(enabled(57634)) << "a selection made after opening";
+  view.SetSelection(7, 7, false, false);
+  EXPECT_FALSE(enabled(57634)) << "the selection collapsed";
+
+  // A command changed without a selection change shows once the text size
+  // changes.
+  editor->GetToggleColumnsAction()->SetEnabled(false);
+  EXPECT_TRUE(enabled(33033));
+  Put(u"RelativeTextSize", 3);
+  EXPECT_FALSE(enabled(33033));
+}
+
+// The clipboard's Unicode text; empty when it holds none.
+std::u16string ClipboardText() {
+  std::u16string text;
+  if (!platform::OpenClipboard(platform::kNoWindow)) return text;
+  if (const auto block = platform::GetClipboardData(platform::kCfUnicodeText); block.has_value()) {
+    text.assign(block->size() / 2, u'\0');
+    std::memcpy(text.data(), block->data(), text.size() * 2);
+    text = text.substr(0, text.find(u'\0'));
+  }
+  platform::CloseClipboard();
+  return text;
+}
+
+void PutClipboardText(const std::u16string& text) {
+  std::vector<uint8_t> units((text.size() + 1) * 2, 0);
+  std::memcpy(units.data(), text.data(), text.size() * 2);
+  ASSERT_TRUE(platform::OpenClipboard(platform::kNoWindow));
+  platform::EmptyClipboard();
+  platform::SetClipboardData(platform::kCfUnicodeText, units);
+  platform::CloseClipboard();
+}
+
+TEST_F(EditorLayout, AnExtractGoesOnTheClipboardAsItOpensOnlyWhenAskedFor) {
+  Put(u"ToolbarVisible", false);
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy);
+    Put(u"CopyToClipboardWhenOpening", copy);
+    PutClipboardText(u"earlier");
+    Open(Provider(3));
+    const std::u16string text = ClipboardText();
+    if (copy) {
+      EXPECT_NE(text.find(u"Paragraph 1 of the text"), std::u16string::npos) << std::string(text.begin(), text.end());
+    } else {
+      EXPECT_EQ(text, u"earlier");
+    }
     editor->Dispose();
     editor.reset();
   }

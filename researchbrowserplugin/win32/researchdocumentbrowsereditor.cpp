@@ -326,6 +326,11 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
   UpdateStatusTexts(true);
   CompletePartControl();
   if (ReadBoolean(kSynchAutomatic)) SynchronizeIfAllowed();
+  // An extract goes on the clipboard as it opens, when the user asks for it.
+  if (const auto opened = GetEditorInput(); opened != nullptr && ReadBoolean(u"CopyToClipboardWhenOpening") &&
+                                             opened->GetAdapter(typeid(ureappframework::CExtractEditorInput)) != nullptr) {
+    CopyWholeDocumentWhenOpening();
+  }
 }
 
 void CResearchDocumentBrowserEditor::SetFocus() {
@@ -592,6 +597,7 @@ void CResearchDocumentBrowserEditor::UpdateCitationFormat() {
 void CResearchDocumentBrowserEditor::UpdateTextSizeActions() {
   const int32_t relative = CResearchBrowserPluginPreferencesUtil::GetInstance().GetRelativeTextSize();
   for (const auto& action : m_textSizeActions) action->SetChecked(action->GetSize() == relative);
+  UpdateToolBarButtons();
 }
 
 void CResearchDocumentBrowserEditor::ApplySpeechSettings() {

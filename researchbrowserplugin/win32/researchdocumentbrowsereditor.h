@@ -500,6 +500,11 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   // content (synchronize, only for a document that can be referenced)
   // follow them; the tool bar's buttons follow the commands.
   void UpdateToolBarCommands();
+  // The commands that depend on the content, then those of the selection
+  // and the text size.
+  void UpdateContentActions();
+  // The tool bar's buttons follow their commands; nothing without a tool bar.
+  void UpdateToolBarButtons();
 
   sgutil::TMngPointer<appframework::ext::win32::CWin32Composite> m_composite;
   std::unique_ptr<sgctls::controls::CReBar> m_reBar;

@@ -50,8 +50,8 @@ sgutil::TMngPointer<ure::IDocumentIndex> CResearchDocumentBrowserEditor::GetDocu
 // --- reading aloud ---
 
 void CResearchDocumentBrowserEditor::UpdateSelectionActions() {
-  // The commands that follow the selection and the reading are made with
-  // the tool bar; until then nothing follows.
+  // The tool bar's copy command follows the selection.
+  UpdateToolBarCommands();
 }
 
 void CResearchDocumentBrowserEditor::SpeakRequested() {

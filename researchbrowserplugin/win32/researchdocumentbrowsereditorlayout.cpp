@@ -105,8 +105,8 @@ void CResearchDocumentBrowserEditor::CompletePartControl() {
   m_composite->SetHookData(m_hookContext);
   m_composite->SetMessageHook(&CResearchDocumentBrowserEditor::HandleCompositeMessage);
   const auto store = PluginStore();
+  UpdateContentActions();
   SetColumnMode(store != nullptr && store->GetBoolean(kMultipleColumns));
-  UpdateToolBarCommands();
   m_composite->Layout(true);
 }
 
@@ -226,7 +226,16 @@ void CResearchDocumentBrowserEditor::UpdateToolBarCommands() {
                                ? m_contentProvider->GetDocumentId()
                                : -1;
   if (m_synchronizeAction != nullptr) m_synchronizeAction->SetEnabled(document != -1 && document != 0);
-  if (m_toolBarManager != nullptr) m_toolBarManager->Update(true);
+  UpdateToolBarButtons();
+}
+
+void CResearchDocumentBrowserEditor::UpdateContentActions() {
+  UpdateToolBarCommands();
+  UpdateTextSizeActions();
+}
+
+void CResearchDocumentBrowserEditor::UpdateToolBarButtons() {
+  if (m_hasToolBar && m_toolBarManager != nullptr) m_toolBarManager->Update(true);
 }
 
 appframework::IAction* CResearchDocumentBrowserEditor::GetToggleColumnsAction() const {
