@@ -32,6 +32,8 @@
 #include "ure/config/iresearchconfiguration.h"
 #include "urectls/iconresources.h"
 #include "sgappshare/sharedservices.h"
+#include "sgctls/controls/combobox.h"
+#include "sgctls/controls/edit.h"
 #include "sgctls/splitterwnd.h"
 #include "sgutil/core/exception.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
@@ -67,8 +69,14 @@ bool Matches(const char16_t (&keys)[2], char16_t character) {
   return character != 0 && (keys[0] == character || keys[1] == character);
 }
 
-// Typing goes to fields as text: an edit or combo box keeps its keys.
+// Typing goes to fields as text: an edit or combo box keeps its keys,
+// whether the controls library made it or a window of that class is.
 bool IsTextField(platform::WindowHandle window) {
+  const sgctls::controls::CControl* control = sgctls::controls::CControl::FromHandle(window);
+  if (dynamic_cast<const sgctls::controls::CEdit*>(control) != nullptr ||
+      dynamic_cast<const sgctls::controls::CComboBox*>(control) != nullptr) {
+    return true;
+  }
   std::u16string name = platform::GetClassName(window);
   for (char16_t& c : name) {
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');

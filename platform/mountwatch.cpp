@@ -40,11 +40,16 @@ struct CMountWatch::SState {
   WindowHandle window = kNoWindow;
   int table = -1;
   int stop = -1;
+  uint64_t lines = 0;
+  uint64_t digest = 0;
   std::thread thread;
 
+  ~SState() {
+    if (table >= 0) ::close(table);
+    if (stop >= 0) ::close(stop);
+  }
+
   void Run() {
-    uint64_t lines = 0, digest = 0;
-    if (!ReadTable(table, lines, digest)) return;
     for (;;) {
       // The kernel marks the table with an exceptional condition when the
       // mounts change; the stop descriptor ends the wait.
@@ -53,8 +58,10 @@ struct CMountWatch::SState {
       if (ready < 0 && errno == EINTR) continue;
       if (ready < 0 || (waits[1].revents & POLLIN) != 0) return;
       if ((waits[0].revents & (POLLPRI | POLLERR)) == 0) continue;
+      // A table that cannot be read this time is compared again at the
+      // next change: the watch goes on.
       uint64_t nowLines = 0, nowDigest = 0;
-      if (!ReadTable(table, nowLines, nowDigest)) return;
+      if (!ReadTable(table, nowLines, nowDigest)) continue;
       if (nowLines == lines && nowDigest == digest) continue;
       const WParam event = nowLines < lines ? kDbtDeviceRemoveComplete : kDbtDeviceArrival;
       lines = nowLines;
@@ -71,6 +78,9 @@ CMountWatch::CMountWatch(WindowHandle window, std::string mountTable) : m_state(
   m_state->table = ::open(mountTable.c_str(), O_RDONLY | O_CLOEXEC);
   m_state->stop = ::eventfd(0, EFD_CLOEXEC);
   if (m_state->table < 0 || m_state->stop < 0) return;
+  // The first reading is taken here, so that a table that opens but cannot
+  // be read (a directory, a file the kernel refuses) watches nothing.
+  if (!ReadTable(m_state->table, m_state->lines, m_state->digest)) return;
   SState* state = m_state.get();
   m_state->thread = std::thread([state] { state->Run(); });
 }
@@ -82,8 +92,6 @@ CMountWatch::~CMountWatch() {
     }
     m_state->thread.join();
   }
-  if (m_state->table >= 0) ::close(m_state->table);
-  if (m_state->stop >= 0) ::close(m_state->stop);
 }
 
 bool CMountWatch::IsWatching() const { return m_state->thread.joinable(); }

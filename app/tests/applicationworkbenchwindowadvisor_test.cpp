@@ -20,6 +20,8 @@
 #include "platform/mountwatch.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "sgctls/controls/combobox.h"
+#include "sgctls/controls/edit.h"
 #include "sgctls/splitterwnd.h"
 
 namespace {
@@ -69,12 +71,19 @@ class NavigationKeys : public ::testing::Test {
                                         m_frame, 0, 0, nullptr);
     m_findField = Child(u"Edit", m_dialog);
     ASSERT_NE(m_findField, platform::kNoWindow);
+    // The program's own fields on the canvas, of the controls library.
+    ASSERT_TRUE(m_toolkitEdit.CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, 30, 80, 50}, m_canvas, 1));
+    ASSERT_TRUE(m_toolkitCombo.Create(platform::kWsVisible, {0, 60, 80, 80}, m_canvas, 2));
+    m_canvasToolkitEdit = m_toolkitEdit.GetHandle();
+    m_canvasToolkitCombo = m_toolkitCombo.GetHandle();
     m_keys.next[0] = u'+';
     m_keys.next[1] = u'=';
     m_keys.previous[0] = u'-';
     m_keys.previous[1] = u'_';
   }
   void TearDown() override {
+    m_toolkitCombo.DestroyControl();
+    m_toolkitEdit.DestroyControl();
     platform::DestroyWindow(m_dialog);
     platform::DestroyWindow(m_frame);
   }
@@ -84,9 +93,12 @@ class NavigationKeys : public ::testing::Test {
   }
 
   SNavigationKeys m_keys;
+  sgctls::controls::CEdit m_toolkitEdit;
+  sgctls::controls::CComboBox m_toolkitCombo;
 
  public:
   platform::WindowHandle m_frame{}, m_canvas{}, m_page{}, m_canvasField{}, m_dialog{}, m_findField{};
+  platform::WindowHandle m_canvasToolkitEdit{}, m_canvasToolkitCombo{};
 };
 
 TEST_F(NavigationKeys, StepThroughResultsOnlyFromTheDocumentCanvas) {
@@ -118,6 +130,12 @@ TEST_F(NavigationKeys, StepThroughResultsOnlyFromTheDocumentCanvas) {
        false, ""},
       {"'+' on the find dialog itself", &NavigationKeys::m_dialog, platform::kWmChar, u'+', false, ""},
       {"'+' in a field on the canvas", &NavigationKeys::m_canvasField, platform::kWmChar, u'+', false, ""},
+      {"'+' in the program's edit field on the canvas", &NavigationKeys::m_canvasToolkitEdit, platform::kWmChar, u'+',
+       false, ""},
+      {"Alt+'-' in the program's edit field", &NavigationKeys::m_canvasToolkitEdit, platform::kWmSysKeyDown,
+       platform::kVkOemMinus, false, ""},
+      {"'-' in the program's combo box on the canvas", &NavigationKeys::m_canvasToolkitCombo, platform::kWmChar, u'-',
+       false, ""},
       {"'+' on the frame around the canvas", &NavigationKeys::m_frame, platform::kWmChar, u'+', false, ""},
   };
   for (const auto& c : cases) {

@@ -313,8 +313,14 @@ TEST(QuillanFirstWindow, ASecondInstanceSits25PixelsDownAndRight) {
   EXPECT_EQ(secondWindow->width, firstWindow->width);
   // Both show the program's window icon of its resources: one picture of
   // 32 × 32, the blue cover in its middle.
+  // The instance sets both once its window is open; the server may answer
+  // this view before it has taken the instance's last requests.
   for (const STopLevel* window : {&*firstWindow, &*secondWindow}) {
-    const std::vector<uint32_t> icon = view.Icon(window->id);
+    std::vector<uint32_t> icon;
+    EXPECT_TRUE(WaitFor([&] {
+      icon = view.Icon(window->id);
+      return icon.size() == 2u + 32u * 32u && view.HasProperty(window->id, "XdndAware");
+    }));
     ASSERT_EQ(icon.size(), 2u + 32u * 32u);
     EXPECT_EQ(icon[0], 32u);
     EXPECT_EQ(icon[1], 32u);

@@ -1,7 +1,7 @@
 // The mount watch over the process's mount table: it watches while it
 // lives, ends its thread when it goes, and watches nothing when the table
-// cannot be read. (Mounting needs rights a test does not have; the window
-// advisor's tests drive what the messages cause.)
+// cannot be opened or read. (Mounting needs rights a test does not have;
+// the window advisor's tests drive what the messages cause.)
 
 #include "platform/mountwatch.h"
 
@@ -30,6 +30,10 @@ TEST(MountWatch, WatchesTheProcesssMountTableUntilItGoes) {
   }
   platform::CMountWatch missing(window, "/proc/self/no-such-table");
   EXPECT_FALSE(missing.IsWatching());
+  // A table that opens but cannot be read (a directory) watches nothing
+  // either: no thread waits on it.
+  platform::CMountWatch unreadable(window, "/");
+  EXPECT_FALSE(unreadable.IsWatching());
   platform::DestroyWindow(window);
 }
 
