@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "fenkapputil/documentstyleinfoadapter.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbrowser/export/dataproviders.h"

@@ -9,6 +9,7 @@
 #include "appframework/actions/actionfactory.h"
 #include "appframework/actions/separator.h"
 #include "appframework/parts/iworkbenchsite.h"
+#include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/widgets/componentorientation.h"
 #include "appframework/widgets/locale.h"
 #include "appframework/workbench/iworkbenchwindow.h"
@@ -19,6 +20,7 @@
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
+#include "sgctls/controls/popupmenu.h"
 #include "sggui/igraphics.h"
 #include "sgutil/core/exception.h"
 
@@ -243,7 +245,7 @@ appframework::IAction* CResearchDocumentBrowserEditor::GetToggleColumnsAction() 
 }
 
 void CResearchDocumentBrowserEditor::SetColumnMode(bool multiple) {
-  if (m_browser != nullptr) m_browser->SetMultiColumn(multiple);
+  if (m_browser != nullptr) GetBrowser()->SetMultiColumn(multiple);
   if (m_singleColumnAction != nullptr) m_singleColumnAction->SetEnabled(multiple);
   if (m_multipleColumnsAction != nullptr) m_multipleColumnsAction->SetEnabled(!multiple);
   if (m_hasToolBar && m_toolBar != nullptr) {
@@ -276,7 +278,7 @@ void CResearchDocumentBrowserEditor::ShowTextSizeMenu(const platform::Rect& butt
   if (chosen >= kFirstCommand && chosen < kFirstCommand + kTextSizeCount) {
     GetTextSizeAction(static_cast<int32_t>(chosen - kFirstCommand)).Run();
   } else if (m_browser != nullptr) {
-    platform::SetFocus(m_browser->GetHookedWindow());
+    platform::SetFocus(GetBrowser()->GetHookedWindow());
   }
 }
 
@@ -307,7 +309,7 @@ void CResearchDocumentBrowserEditor::LayOutChildren(bool flushCache) {
   top += m_margins[0];
   // A parent smaller than the strip and the margins leaves the browser
   // empty, never of a negative size.
-  const platform::WindowHandle browser = m_browser->GetHookedWindow();
+  const platform::WindowHandle browser = GetBrowser()->GetHookedWindow();
   const int32_t browserWidth = std::max(width - m_margins[3], 0);
   const int32_t browserHeight = std::max(height - m_margins[2] - top, 0);
   const int32_t start = m_contentProvider != nullptr ? m_contentProvider->GetStartPosition() : -1;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "appframework/preferences/scopedpreferencestore.h"
+#include "appframework/widgets/locale.h"
 #include "appframework/widgets/resourcebundle.h"
 #include "fenkappframework/fenklocale.h"
 #include "fenkappframework/systemfonttext.h"
@@ -82,7 +83,7 @@ void CResearchDocumentBrowserEditor::SetDocumentPrintingMaker(DocumentPrintingMa
 
 platform::WindowHandle CResearchDocumentBrowserEditor::GetPrintParent() {
   if (m_browser == nullptr) return platform::kNoWindow;
-  platform::WindowHandle window = m_browser->GetHookedWindow();
+  platform::WindowHandle window = GetBrowser()->GetHookedWindow();
   for (platform::WindowHandle parent = platform::GetParent(window); parent != platform::kNoWindow;
        parent = platform::GetParent(parent)) {
     window = parent;
