@@ -10,6 +10,7 @@
 #include "platform/printer.h"
 #include "platform/screen.h"
 #include "platform/thread.h"
+#include "platform/waitcursor.h"
 #include "platform/window.h"
 #include "sgappshare/applicationprinter.h"
 #include "sgappshare/devmode.h"
@@ -157,18 +158,6 @@ bool PrinterForSetup(const CPrintPageSetup& setup, platform::PrinterSettings& se
   return found;
 }
 
-// Shows the wait cursor until it goes.
-class CWaitCursor {
- public:
-  CWaitCursor() : m_previous(platform::SetCursor(platform::LoadCursor(0, platform::kIdcWait))) {}
-  ~CWaitCursor() { platform::SetCursor(m_previous); }
-  CWaitCursor(const CWaitCursor&) = delete;
-  CWaitCursor& operator=(const CWaitCursor&) = delete;
-
- private:
-  platform::CursorHandle m_previous;
-};
-
 // Keeps the window's input method closed while it lives.
 class CClosedInputMethod {
  public:
@@ -202,7 +191,7 @@ void CFENKDocumentPrinting::Print(IContextProvider& provider, const CPrintPageSe
   // is the printout's.
   int32_t pageCount = 0;
   {
-    const CWaitCursor wait;
+    const platform::CWaitCursor wait;
     const std::unique_ptr<CPrintHandler> counter = MakeHandler(context, setup, WholeDocument(context));
     platform::Printer printer(settings);
     sggui::win32::CWin32Graphics graphics(&printer.GetContext());

@@ -12,6 +12,7 @@
 #include "fenkbrowser/export/dataproviders.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "platform/screen.h"
+#include "platform/waitcursor.h"
 #include "researchbrowserplugin/researchlinkplace.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "sggui/win32/win32dataflavor.h"
@@ -67,17 +68,6 @@ sgutil::TMngPointer<fenk::ITextPresentation> MakeCopyPresentation() {
   if (IncludeVisibleMarkup()) return sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation());
   return sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CCopyTextPresentation());
 }
-
-class CWaitCursor {
- public:
-  CWaitCursor() : m_previous(platform::SetCursor(platform::LoadCursor(0, platform::kIdcWait))) {}
-  ~CWaitCursor() { platform::SetCursor(m_previous); }
-  CWaitCursor(const CWaitCursor&) = delete;
-  CWaitCursor& operator=(const CWaitCursor&) = delete;
-
- private:
-  platform::CursorHandle m_previous;
-};
 
 bool ShiftHeld() { return (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0; }
 
@@ -197,7 +187,7 @@ void CResearchDocumentBrowserEditor::CopyRange(
   int32_t start = 0;
   int32_t end = 0;
   if (!GetCopyRange(start, end)) return;
-  const CWaitCursor wait;
+  const platform::CWaitCursor wait;
   const sgutil::TMngPointer<fenk::IDocument> document = m_contentProvider->GetDocument();
   const sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles = GetCopyStyles();
   if (styles == nullptr) return;
@@ -210,7 +200,7 @@ void CResearchDocumentBrowserEditor::CopyCaptioned(
   int32_t start = 0;
   int32_t end = 0;
   if (!GetCopyRange(start, end)) return;
-  const CWaitCursor wait;
+  const platform::CWaitCursor wait;
   ureappframework::IResearchBrowserContentProvider& content = *m_contentProvider;
   const sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles = GetCopyStyles();
   if (styles == nullptr) return;
@@ -243,7 +233,7 @@ void CResearchDocumentBrowserEditor::CopyWithCaption() {
   int32_t start = 0;
   int32_t end = 0;
   if (!GetCopyRange(start, end)) return;
-  const CWaitCursor wait;
+  const platform::CWaitCursor wait;
   ureappframework::IResearchBrowserContentProvider& content = *m_contentProvider;
   const sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles = GetCopyStyles();
   if (styles == nullptr) return;
@@ -424,7 +414,7 @@ fenk::CFENKString CResearchDocumentBrowserEditor::MakeStandardReference() {
 }
 
 void CResearchDocumentBrowserEditor::CopyResearchHyperLink() {
-  const CWaitCursor wait;
+  const platform::CWaitCursor wait;
   const std::u16string link = MakeResearchLink();
   if (link.empty()) return;
   CLinkTextProvider provider(link);
@@ -433,7 +423,7 @@ void CResearchDocumentBrowserEditor::CopyResearchHyperLink() {
 
 void CResearchDocumentBrowserEditor::CopyStandardReference() {
   if (GetBrowserView() == nullptr) return;
-  const CWaitCursor wait;
+  const platform::CWaitCursor wait;
   const sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles = GetCopyStyles();
   if (styles == nullptr) return;
   const fenk::CFENKString reference = MakeStandardReference();
@@ -450,7 +440,7 @@ void CResearchDocumentBrowserEditor::CopyStandardReference() {
 
 void CResearchDocumentBrowserEditor::CopyRtfStandardReferenceLink() {
   if (GetBrowserView() == nullptr) return;
-  const CWaitCursor wait;
+  const platform::CWaitCursor wait;
   const std::u16string link = MakeResearchLink();
   const uint16_t language = GetDocumentLanguage();
   const std::u16string text = fenk::FENKToUnicode(MakeStandardReference(), language, 1);
@@ -467,7 +457,7 @@ void CResearchDocumentBrowserEditor::CopyWholeDocumentWhenOpening() {
   // without a code before it has nothing to copy.
   const uint32_t length = document->GetTextLength();
   if (length < 4) return;
-  const CWaitCursor wait;
+  const platform::CWaitCursor wait;
   fenk::CDefaultFENKDataProvider provider(*document, *styles, 0, (length & ~uint32_t{1}) - 2, MakeCopyPresentation(),
                                           kPresentedFlavors);
   PutOnClipboard(provider);

@@ -17,6 +17,7 @@
 #include "fenkbrowser/view/ibrowserview.h"
 #include "fenkctls/browserwnd.h"
 #include "platform/screen.h"
+#include "platform/waitcursor.h"
 
 namespace ureappframework {
 
@@ -78,18 +79,6 @@ char16_t FoldGreek(char16_t code) {
       return code;
   }
 }
-
-// The wait cursor for the time of a search, whatever way it ends.
-class CWaitCursor {
- public:
-  CWaitCursor() : m_previous(platform::SetCursor(platform::LoadCursor(0, platform::kIdcWait))) {}
-  ~CWaitCursor() { platform::SetCursor(m_previous); }
-  CWaitCursor(const CWaitCursor&) = delete;
-  CWaitCursor& operator=(const CWaitCursor&) = delete;
-
- private:
-  platform::CursorHandle m_previous;
-};
 
 // The number of codes of the selection's text that the find takes.
 uint32_t MeasureTextBeforeMarker(fenk::IDocument& document, uint32_t start, uint32_t codes) {
@@ -202,7 +191,7 @@ bool FindInDocumentBrowser(const fenk::CFENKString& pattern, fenkctls::CBrowserW
   if (model == nullptr || !browser.IsDocumentOpen()) return false;
   fenk::IDocument* document = model->GetBrowserDocument();
   if (document == nullptr) return false;
-  const CWaitCursor wait;
+  const platform::CWaitCursor wait;
   fenk::IBrowserView* view = browser.GetView();
   int32_t anchor = 0;
   int32_t caret = 0;

@@ -11,6 +11,7 @@
 #include "fenkboimp/elqbiblecitationparser.h"
 #include "platform/clipboard.h"
 #include "platform/screen.h"
+#include "platform/waitcursor.h"
 #include "sgutil/text/stringutil.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/publication/ipublication.h"
@@ -22,17 +23,6 @@
 namespace ureappframework {
 
 namespace clipboard_extraction {
-
-class CWaitCursor {
- public:
-  CWaitCursor() : m_previous(platform::SetCursor(platform::LoadCursor(0, platform::kIdcWait))) {}
-  ~CWaitCursor() { platform::SetCursor(m_previous); }
-  CWaitCursor(const CWaitCursor&) = delete;
-  CWaitCursor& operator=(const CWaitCursor&) = delete;
-
- private:
-  platform::CursorHandle m_previous;
-};
 
 // The text of a clipboard block up to its first terminator (the whole
 // block without one); an odd last byte of a Unicode block is dropped.
@@ -91,7 +81,7 @@ void CExtractFromClipboardAction::Run() {
   if (!GetClipboardText(copied)) return;
   std::vector<CExtractEditorInput::ItemPointer> items;
   {
-    const clipboard_extraction::CWaitCursor wait;
+    const platform::CWaitCursor wait;
     const sgutil::TMngPointer<ure::ILibrary> library = m_provider->GetLibrary();
     const uint16_t language = library.Get() != nullptr ? library->GetLanguage() : 0;
     fenk::IScriptsInfo& scripts = *fenk::CFENKSystemObjectsProvider::GetScriptsInfo();

@@ -7,6 +7,7 @@
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "platform/screen.h"
+#include "platform/waitcursor.h"
 #include "sgutil/files/path.h"
 #include "ure/collections/ilibrary.h"
 #include "ureappframework/favorites/favoritesactions.h"
@@ -16,21 +17,6 @@
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace ureappframework::favorites {
-
-namespace {
-
-class CWaitCursor {
- public:
-  CWaitCursor() : m_previous(platform::SetCursor(platform::LoadCursor(0, platform::kIdcWait))) {}
-  ~CWaitCursor() { platform::SetCursor(m_previous); }
-  CWaitCursor(const CWaitCursor&) = delete;
-  CWaitCursor& operator=(const CWaitCursor&) = delete;
-
- private:
-  platform::CursorHandle m_previous;
-};
-
-}  // namespace
 
 void CAddFavoriteDirectActionDelegate::SetActiveEditor(appframework::IAction* action, appframework::IEditorPart* editor) {
   m_editor = editor;
@@ -42,7 +28,7 @@ void CAddFavoriteDirectActionDelegate::SetActiveEditor(appframework::IAction* ac
 
 void CAddFavoriteDirectActionDelegate::Run(appframework::IAction* /*action*/) {
   if (m_editor == nullptr) return;
-  const CWaitCursor wait;
+  const platform::CWaitCursor wait;
   const std::u16string root = win32::CFavoritesManager::GetInstance().GetFavoritesFolder();
   const std::optional<SFavoritePlace> place = GetFavoritePlace(*m_editor);
   if (!place || place->provider == nullptr) return;
