@@ -62,6 +62,8 @@ SG_PACKAGES=(
   # Copied RTF is checked by reading it back with an independent reader,
   # and the clipboard on the display by another program's paste.
   unrtf xclip
+  # Readings saved as wave files are checked by an independent reader.
+  sox
   # Printing: CUPS for the printer list and real print jobs; the print tests
   # read the PDF that the file printer keeps with the PDF tools.
   libcups2-dev poppler-utils
