@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,14 @@
 #include "appframework/widgets/display.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "compositefixtures/compositefixtures.h"
+#include "fenkctls/fenktooltip.h"
 #include "fenksystem/sessionunit.h"
+#include "guiwindow/testdisplay.h"
+#include "platform/menu.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "sgctls/controls/popupmenu.h"
+#include "surfacecheck/surfacecheck.h"
 #include "platform/filesystem.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
@@ -453,6 +461,109 @@ TEST_F(EditorSavedReadings, TwoSavesOfTheSelectionAreTwoValidWaveFiles) {
     EXPECT_EQ(std::system(command.c_str()), 0) << Utf8(path);
     EXPECT_GT(std::filesystem::file_size(Utf8(path)), 44u) << "more than a header";
   }
+}
+
+
+// --- the context menu on a display ---
+
+// What the context menu showed when it waited for input; then it goes.
+struct SShownMenu {
+  bool wanted = false;
+  platform::Image picture;
+  platform::Rect place{};
+  int entries = 0;
+  bool copyEnabled = false;
+};
+SShownMenu g_menu;
+
+bool ShootTheContextMenu(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
+                         platform::LParam lParam, platform::LResult*) {
+  if (message != sgctls::controls::kWmEnterIdle || !g_menu.wanted) return false;
+  g_menu.wanted = false;
+  const auto popup = static_cast<platform::WindowHandle>(lParam);
+  g_menu.picture = testsupport::ReadDisplayedWindowWhenPainted(popup);
+  platform::GetWindowRect(popup, g_menu.place);
+  const auto menu = static_cast<platform::MenuHandle>(
+      static_cast<uint32_t>(platform::SendMessage(popup, sgctls::controls::kMnGetHMenu, 0, 0)));
+  if (menu != platform::kNoMenu) {
+    g_menu.entries = platform::GetMenuItemCount(menu);
+    g_menu.copyEnabled = (platform::GetMenuState(menu, 0) & (platform::kMfGrayed | platform::kMfDisabled)) == 0;
+  }
+  platform::PostMessage(window, platform::kWmKeyDown, sgctls::controls::kVkEscape, 0);
+  return false;
+}
+
+TEST_F(EditorCommandTable, AKeyboardContextMenuOpensAtTheCaretAfterClosingTheTip) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  printfixture::CPrintSession shown(fenksystem::kTestSessionName);
+  std::vector<std::u16string> paragraphs;
+  for (int verse = 1; verse <= 12; ++verse) {
+    paragraphs.push_back(editorfakes::Text({CFakeProvider::Number(verse),
+                                            u" And God said, Let there be light: and there was light."}));
+  }
+  auto provider = Provider(paragraphs);
+  provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+      printfixture::MakeStyle(27, {}, shown.Map().DynamicCast<fenk::CFontScriptMap>())}));
+  auto host = std::make_unique<editorfakes::CEditorHost>();
+  host->shell.SetMessageHook(&ShootTheContextMenu);
+  SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+                                     appframework::IProgressMonitor&) {
+    return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
+  });
+  const sgutil::TMngPointer<appframework::IEditorInput> opened(new ureappframework::CExtractEditorInput({}, {}, false));
+  {
+    CResearchDocumentBrowserEditor shownEditor([engine = engine] { return std::make_unique<CFakeVoice>(engine); });
+    shownEditor.Init(host->Site(), opened);
+    shownEditor.CreatePartControl(&host->composite);
+    shownEditor.Size(sggui::CSize(640, 480));
+    const platform::WindowHandle browser = shownEditor.GetBrowser()->GetHookedWindow();
+    platform::SetForegroundWindow(host->shell.GetHandle());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return platform::GetForegroundWindow() == host->shell.GetHandle(); }));
+    testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle());
+    platform::SetFocus(browser);
+    ASSERT_EQ(platform::GetFocus(), browser);
+    // A selection in the third line; the caret at its end.
+    shownEditor.GetBrowserView()->SetSelection(2 * 130, 2 * 140, true, false);
+
+    // A tip showing over the text.
+    fenkctls::CFENKToolTip* tip = shownEditor.GetBrowser()->GetToolTip();
+    ASSERT_NE(tip, nullptr);
+    platform::Point near{60, 60};
+    platform::ClientToScreen(browser, near);
+    tip->ShowTip(browser, Fenk(u"A tip"), 0, near, true);
+    ASSERT_TRUE(tip->IsTipVisible());
+
+    g_menu = {};
+    g_menu.wanted = true;
+    platform::SendMessage(browser, platform::kWmContextMenu, static_cast<platform::WParam>(browser),
+                          static_cast<platform::LParam>(0xFFFFFFFFu));
+    EXPECT_FALSE(g_menu.wanted) << "the menu was shown";
+    EXPECT_FALSE(tip->IsTipVisible()) << "the tip went before the menu came";
+    EXPECT_EQ(g_menu.entries, 17);
+    EXPECT_TRUE(g_menu.copyEnabled) << "copy follows the selection";
+    std::cout << testsupport::SaveSurface("research-document-editor-context-menu", g_menu.picture) << "\n";
+    // At the caret: the menu's corner is at the bottom of the caret.
+    const sggui::CRect caret =
+        shownEditor.GetBrowserView()->GetCaretRect(shownEditor.GetBrowserView()->GetSelectionCaret());
+    platform::Point corner{caret.x, caret.y + caret.height};
+    platform::ClientToScreen(browser, corner);
+    EXPECT_NEAR(g_menu.place.left, corner.x, 2);
+    EXPECT_NEAR(g_menu.place.top, corner.y, 2);
+    EXPECT_EQ(platform::GetFocus(), browser) << "nothing chosen: the browser keeps the focus";
+
+    // Without the focus nothing opens.
+    platform::SetFocus(host->shell.GetHandle());
+    g_menu = {};
+    g_menu.wanted = true;
+    shownEditor.ShowContextMenu({-1, -1});
+    EXPECT_TRUE(g_menu.wanted);
+    g_menu.wanted = false;
+    shownEditor.Dispose();
+  }
+  host->shell.SetMessageHook(nullptr);
+  host.reset();
 }
 
 }  // namespace

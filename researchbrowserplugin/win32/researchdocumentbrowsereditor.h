@@ -620,8 +620,7 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   sgutil::TMngPointer<appframework::IAction> m_multimediaAction;
   // Listen to the default printer until Dispose.
   std::vector<CEditorAction*> m_printCommands;
-  // The browser's context menu, made when first asked for; registered with
-  // the site so that other plug-ins contribute to it.
+  // The browser's context menu, made when first asked for.
   sgutil::TMngPointer<appframework::CMenuManager> m_contextMenu;
   // Makes the commands past the tool bar's, in the table's order.
   void CreateCommandTable();

@@ -346,8 +346,7 @@ void CResearchDocumentBrowserEditor::ShowContextMenu(platform::Point point) {
 
   if (m_contextMenu == nullptr) {
     // The entries of the menu resource, in its order; entries of commands
-    // this editor does not have stay greyed. Other plug-ins contribute
-    // through the registration below.
+    // this editor does not have stay greyed.
     m_contextMenu.Reset(new appframework::CMenuManager(u"", kContextMenuId));
     const auto entry = [this](const char16_t* text, const char16_t* id, appframework::IAction* command) {
       m_contextMenu->Add(sgutil::TMngPointer<appframework::IAction>(new CMenuEntry(text, id, command)));
@@ -378,8 +377,10 @@ void CResearchDocumentBrowserEditor::ShowContextMenu(platform::Point point) {
     entry(u"Nach \"Alle Publikationen\" &verschieben\tStrg+M", u"30002", nullptr);
     separator();
     entry(u"&Linkquelle", u"32852", GetCommand(u"sg.ui.ureappframework.openLinkSource"));
+    // Contributions of other plug-ins go into this group. The menu is not
+    // put in the site's registry: the registry keeps managers it does not
+    // own until the site goes, and the editor may go first.
     m_contextMenu->Add(appframework::ContributionItemPtr(new appframework::CGroupMarker(u"additions")));
-    site->RegisterContextMenu(m_contextMenu.Get(), static_cast<appframework::ISelectionProvider*>(this));
   }
 
   // Only (-1, -1) is the keyboard's request: the menu opens at the caret.
@@ -391,7 +392,7 @@ void CResearchDocumentBrowserEditor::ShowContextMenu(platform::Point point) {
   }
   platform::ClientToScreen(window, at);
   const sgutil::TMngPointer<appframework::CMenuManager> menu = m_contextMenu;
-  const sgutil::TMngPointer<appframework::IAction> chosen = shell->TrackContextMenu(menu, window, at, 0);
+  const sgutil::TMngPointer<appframework::IAction> chosen = shell->TrackContextMenu(menu, shell->GetHandle(), at, 0);
   if (chosen == nullptr && GetBrowser() != nullptr) platform::SetFocus(GetBrowser()->GetHookedWindow());
 }
 
