@@ -464,6 +464,25 @@ TEST_F(EditorSavedReadings, TwoSavesOfTheSelectionAreTwoValidWaveFiles) {
 }
 
 
+// --- the default printer ---
+
+bool NoPrinter(platform::PrinterSettings&) { return false; }
+
+TEST_F(EditorCommandTable, PrintCommandsFollowTheDefaultPrinterUntilTheEditorGoes) {
+  const appframework::ext::DefaultPrinterQuery previous = appframework::ext::SetDefaultPrinterQuery(&NoPrinter);
+  Open(Provider({u"In the beginning."}));
+  const std::vector<const char16_t*> printing = {u"print", u"PrintPreview", u"sg.ui.ureappframework.pageSetup"};
+  for (const char16_t* id : printing) EXPECT_TRUE(editor->GetCommand(id)->IsEnabled());
+  // The printers changed: there is none now.
+  appframework::ext::CDefaultPrinterManager::GetInstance().NotifyListeners();
+  for (const char16_t* id : printing) EXPECT_FALSE(editor->GetCommand(id)->IsEnabled());
+  // A disposed editor hears no more (its commands may be gone).
+  editor->Dispose();
+  editor.reset();
+  appframework::ext::CDefaultPrinterManager::GetInstance().NotifyListeners();
+  appframework::ext::SetDefaultPrinterQuery(previous);
+}
+
 // --- the context menu on a display ---
 
 // What the context menu showed when it waited for input; then it goes.
