@@ -369,6 +369,23 @@ TEST(EditorMultimedia, ReferencesMatchThePlaceByTheirKind) {
   }
 }
 
+TEST(EditorMultimedia, MatchingReferencesAreGroupedByItemWithEachMediaIdOnce) {
+  multimedia::SPlace place;
+  place.page = 4;
+  const auto reference = [](uint32_t kind, uint16_t number, uint32_t item, uint32_t media) {
+    ure::CMultimediaIndexEntry entry = Reference(kind, number, 0);
+    entry.itemIndex = item;
+    entry.value = media;
+    return entry;
+  };
+  const std::vector<ure::CMultimediaIndexEntry> references = {
+      reference(2, 4, 10, 100), reference(2, 4, 10, 100), reference(2, 5, 11, 110),
+      reference(7, 0, 12, 120), reference(2, 4, 10, 101), reference(5, 4, 13, 130)};
+  using SEntry = ureappframework::CMultipleMultimediaEditorInput::SEntry;
+  EXPECT_EQ(multimedia::GroupMatches(references, place, u"Pictures", u"PIC"),
+            (std::vector<SEntry>{{u"Pictures", u"PIC", 10, {100, 101}}, {u"Pictures", u"PIC", 12, {120}}}));
+}
+
 TEST_F(EditorCommandTable, TheMultimediaCommandOnContentThatNamesNoPlaceOpensNothing) {
   Open(Provider({u"A file of its own."}));
   appframework::IAction* command = editor->GetCommand(u"sg.ui.ureappframework.multimedia");
@@ -551,7 +568,7 @@ TEST_F(EditorCommandTable, AKeyboardContextMenuOpensAtTheCaretAfterClosingTheTip
     ASSERT_NE(tip, nullptr);
     platform::Point near{60, 60};
     platform::ClientToScreen(browser, near);
-    tip->ShowTip(browser, Fenk(u"A tip"), 0, near, true);
+    tip->ShowTip(browser, editorfakes::Fenk(u"A tip"), 0, near, true);
     ASSERT_TRUE(tip->IsTipVisible());
 
     g_menu = {};

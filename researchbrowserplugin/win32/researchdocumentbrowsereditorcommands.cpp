@@ -13,6 +13,7 @@
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/win32/menumanager.h"
 #include "appframework/win32/win32shell.h"
+#include "appframework/widgets/locale.h"
 #include "appframework/widgets/resourcebundle.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/workbenchpage.h"

@@ -106,6 +106,24 @@ bool Matches(const ure::CMultimediaIndexEntry& reference, const SPlace& place) {
   }
 }
 
+std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> GroupMatches(
+    const std::vector<ure::CMultimediaIndexEntry>& references, const SPlace& place, const std::u16string& collection,
+    const std::u16string& manager) {
+  std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> groups;
+  for (const ure::CMultimediaIndexEntry& reference : references) {
+    if (!Matches(reference, place)) continue;
+    const auto item = static_cast<int32_t>(reference.itemIndex);
+    const auto media = static_cast<int32_t>(reference.value);
+    auto group = std::find_if(groups.begin(), groups.end(), [item](const auto& each) { return each.item == item; });
+    if (group == groups.end()) {
+      groups.push_back({collection, manager, item, {media}});
+    } else if (std::find(group->media.begin(), group->media.end(), media) == group->media.end()) {
+      group->media.push_back(media);
+    }
+  }
+  return groups;
+}
+
 std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> Gather(
     ure::IResearchConfiguration& configuration, const SPlace& place) {
   std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> result;
@@ -114,19 +132,9 @@ std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> Gather(
     std::vector<ure::CMultimediaIndexEntry> references;
     if (place.book >= 1 && place.book <= 66) index.GetEntries(static_cast<uint32_t>(place.book), references);
     if (place.documentId >= 0) index.GetEntries(static_cast<uint32_t>(place.documentId), references);
-    std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> groups;
-    for (const ure::CMultimediaIndexEntry& reference : references) {
-      if (!Matches(reference, place)) continue;
-      const auto item = static_cast<int32_t>(reference.itemIndex);
-      const auto media = static_cast<int32_t>(reference.value);
-      auto group = std::find_if(groups.begin(), groups.end(), [item](const auto& each) { return each.item == item; });
-      if (group == groups.end()) {
-        groups.push_back({fenk::FENKToUnicode(collection.GetTitle(), 0, 1),
-                          fenk::FENKToUnicode(manager.GetSymbol(), 0, 1), item, {media}});
-      } else if (std::find(group->media.begin(), group->media.end(), media) == group->media.end()) {
-        group->media.push_back(media);
-      }
-    }
+    const std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> groups =
+        GroupMatches(references, place, fenk::FENKToUnicode(collection.GetTitle(), 0, 1),
+                     fenk::FENKToUnicode(manager.GetSymbol(), 0, 1));
     result.insert(result.end(), groups.begin(), groups.end());
     return true;
   });

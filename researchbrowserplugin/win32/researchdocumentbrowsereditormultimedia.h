@@ -5,6 +5,7 @@
 // together in the multimedia viewer editor. User-interface thread only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
@@ -47,6 +48,12 @@ SPlace PlaceOf(const ureapputil::CSynchronizationEvent& event);
 // chapter (kind 0), verse (1), page (2), numbered paragraph (3), paragraph
 // range (4) or always (7); other kinds never do.
 bool Matches(const ure::CMultimediaIndexEntry& reference, const SPlace& place);
+
+// The references that match the place, one entry per item in the order
+// first found, each media id once, named by the collection and manager.
+std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> GroupMatches(
+    const std::vector<ure::CMultimediaIndexEntry>& references, const SPlace& place, const std::u16string& collection,
+    const std::u16string& manager);
 
 // Of every manager with an index in every multimedia collection of the
 // configuration, the references under the place's Bible book (1 to 66)
