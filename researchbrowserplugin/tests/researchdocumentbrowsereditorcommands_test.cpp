@@ -294,11 +294,13 @@ TEST_F(EditorCommandTable, BackspaceWithoutHistoryAndEnterWithoutVoiceNavigation
   Put(u"AccessibilityDocumentNavigationEnabled", false);
   EXPECT_FALSE(editor->HandleBrowserKey(0x0D, false));
   EXPECT_FALSE(editor->HandleBrowserKey(0x41, false));
-  // With it, Enter starts reading from the cursor and a second Enter stops.
+  // With it, Enter typed in the browser starts reading from the cursor and
+  // a second Enter stops.
   Put(u"AccessibilityDocumentNavigationEnabled", true);
-  EXPECT_TRUE(editor->HandleBrowserKey(0x0D, false));
+  const platform::WindowHandle browser = editor->GetBrowser()->GetHookedWindow();
+  platform::SendMessage(browser, platform::kWmKeyDown, 0x0D, 0);
   EXPECT_TRUE(editor->IsReading());
-  EXPECT_TRUE(editor->HandleBrowserKey(0x0D, false));
+  platform::SendMessage(browser, platform::kWmKeyDown, 0x0D, 0);
   EXPECT_FALSE(editor->IsReading());
 }
 
