@@ -224,13 +224,24 @@ class CShellWindow : public appframework::IWorkbenchWindow {
 // Action bars whose only part is the status line.
 class CStatusBars : public appframework::IActionBars2 {
  public:
-  void ClearGlobalActionHandlers() override {}
-  sgutil::TMngPointer<appframework::IAction> GetGlobalActionHandler(const std::u16string&) override { return {}; }
+  void ClearGlobalActionHandlers() override {
+    handlers.clear();
+    ++clears;
+  }
+  sgutil::TMngPointer<appframework::IAction> GetGlobalActionHandler(const std::u16string& id) override {
+    for (const auto& [each, handler] : handlers) {
+      if (each == id) return handler;
+    }
+    return {};
+  }
   sgutil::TMngPointer<appframework::IMenuManager> GetMenuManager() override { return {}; }
   sgutil::TMngPointer<appframework::IStatusLineManager> GetStatusLineManager() override { return statusLine; }
   sgutil::TMngPointer<appframework::IToolBarManager> GetToolBarManager() override { return {}; }
-  void SetGlobalActionHandler(const std::u16string&, const sgutil::TMngPointer<appframework::IAction>&) override {}
-  void UpdateActionBars() override {}
+  void SetGlobalActionHandler(const std::u16string& id,
+                              const sgutil::TMngPointer<appframework::IAction>& handler) override {
+    handlers.emplace_back(id, handler);
+  }
+  void UpdateActionBars() override { ++updates; }
   sgutil::TMngPointer<appframework::ICoolBarManager> GetCoolBarManager() override { return {}; }
 
   std::u16string Message() const {
@@ -238,6 +249,10 @@ class CStatusBars : public appframework::IActionBars2 {
   }
 
   sgutil::TMngPointer<appframework::IStatusLineManager> statusLine{new appframework::CStatusLineManager()};
+  // The global handlers in the order they were set.
+  std::vector<std::pair<std::u16string, sgutil::TMngPointer<appframework::IAction>>> handlers;
+  int clears = 0;
+  int updates = 0;
 };
 
 // A main window (a shell) with a composite that fills it, a page, and the

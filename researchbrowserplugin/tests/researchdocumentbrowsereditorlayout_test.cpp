@@ -369,30 +369,52 @@ TEST_F(EditorLayout, WithoutToolBarCommandsAreLeftToTheWindowAndTheColumnModeSti
   EXPECT_FALSE(Instance()->GetBoolean(u"MultipleColumns", true));
 }
 
-// The commands reach operations the editor offers, and do nothing for one
-// it does not offer.
-struct SOperations {
-  int copies = 0;
-  int prints = 0;
-  std::vector<std::pair<bool, bool>> synchronizations;
-  void Copy() { ++copies; }
-  void PrintDirect() { ++prints; }
-  void Synchronize(bool automatic, bool mark) { synchronizations.emplace_back(automatic, mark); }
+// The commands reach the operations of the editor they belong to, the
+// overridden ones included.
+class CRecordingEditor : public CResearchDocumentBrowserEditor {
+ public:
+  void Copy() override { calls.push_back("Copy"); }
+  void CopyRTF() override { calls.push_back("CopyRTF"); }
+  void CopySourceUnicodeWithCaption() override { calls.push_back("CopySourceUnicodeWithCaption"); }
+  void PrintDirect() override { calls.push_back("PrintDirect"); }
+  void PrintPreview() override { calls.push_back("PrintPreview"); }
+  void SelectAll() override { calls.push_back("SelectAll"); }
+  void Find() override { calls.push_back("Find"); }
+  std::vector<std::string> calls;
 };
-struct SNoOperations {};
 
-TEST(EditorCommands, CommandsCallTheEditorsOperationsWhenItHasThem) {
-  SOperations operations;
-  internal::RunCopy(operations);
-  internal::RunPrintDirect(operations);
-  internal::RunSynchronize(operations);
-  EXPECT_EQ(operations.copies, 1);
-  EXPECT_EQ(operations.prints, 1);
-  EXPECT_EQ(operations.synchronizations, (std::vector<std::pair<bool, bool>>{{false, true}}));
-  SNoOperations none;
-  internal::RunCopy(none);
-  internal::RunPrintDirect(none);
-  internal::RunSynchronize(none);
+TEST_F(EditorLayout, CommandsCallTheEditorsOperations) {
+  Put(u"ToolbarVisible", true);
+  auto provider = Provider(3);
+  SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+                                     appframework::IProgressMonitor&) {
+    return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
+  });
+  input.Reset(new ureappframework::CExtractEditorInput({}, {}, false));
+  auto recording = std::make_unique<CRecordingEditor>();
+  recording->Init(host.Site(), input);
+  recording->CreatePartControl(&host.composite);
+  struct Row {
+    const char16_t* id;
+    const char* call;
+  };
+  for (const Row& row : {Row{u"copy", "Copy"}, Row{u"CopyRtf", "CopyRTF"},
+                         Row{u"CopySourceUnicodeWithCaption", "CopySourceUnicodeWithCaption"},
+                         Row{u"PrintPreview", "PrintPreview"}, Row{u"selectAll", "SelectAll"}, Row{u"find", "Find"}}) {
+    SCOPED_TRACE(row.call);
+    recording->calls.clear();
+    ASSERT_NE(recording->GetCommand(row.id), nullptr);
+    recording->GetCommand(row.id)->Run();
+    EXPECT_EQ(recording->calls, std::vector<std::string>{row.call});
+  }
+  // Direct printing has a button, not a global command.
+  recording->calls.clear();
+  appframework::ext::win32::CWin32Composite* composite = recording->GetComposite();
+  platform::LResult result = 0;
+  EXPECT_TRUE(composite->GetMessageHook()(composite->GetHookData(), composite->GetHWND(), platform::kWmCommand, 57608,
+                                          0, &result));
+  EXPECT_EQ(recording->calls, std::vector<std::string>{"PrintDirect"});
+  recording->Dispose();
 }
 
 }  // namespace

@@ -113,11 +113,11 @@ sggui::CColorPair Background(const char16_t* key) {
 // The research browser whose model the content provider may wrap.
 class CResearchDocumentBrowserEditor::CPartSpecificBrowser : public ureappframework::CResearchDocumentBrowser {
  public:
-  explicit CPartSpecificBrowser(ureappframework::IResearchBrowserContentProvider& provider)
-      : CResearchDocumentBrowser(false), m_provider(provider) {}
-  CPartSpecificBrowser(ureappframework::IResearchBrowserContentProvider& provider,
+  CPartSpecificBrowser(CResearchDocumentBrowserEditor& editor, ureappframework::IResearchBrowserContentProvider& provider)
+      : CResearchDocumentBrowser(false), m_editor(editor), m_provider(provider) {}
+  CPartSpecificBrowser(CResearchDocumentBrowserEditor& editor, ureappframework::IResearchBrowserContentProvider& provider,
                        const sgctls::accessibility::CTextToSpeech::VoiceFactory& makeVoice)
-      : CResearchDocumentBrowser(false, makeVoice), m_provider(provider) {}
+      : CResearchDocumentBrowser(false, makeVoice), m_editor(editor), m_provider(provider) {}
   sgutil::TMngPointer<fenk::IBrowserModel> MakeModel(const sgutil::TMngPointer<fenk::IDocument>& document,
                                                      const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
                                                      uint32_t start, uint32_t end) override {
@@ -127,7 +127,28 @@ class CResearchDocumentBrowserEditor::CPartSpecificBrowser : public ureappframew
   // The ranges of the annotation marks shown.
   std::vector<std::pair<uint32_t, uint32_t>> marked;
 
+ protected:
+  // Backspace and Enter, and the context menu, go to the editor's
+  // commands.
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+    if (message == platform::kWmKeyDown &&
+        m_editor.HandleBrowserKey(static_cast<uint32_t>(wParam), platform::GetKeyState(kVkShift) < 0)) {
+      return 0;
+    }
+    if (message == platform::kWmContextMenu) {
+      platform::Point point{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
+      // Only (-1, -1) asks for the menu at the caret; other points are the
+      // pointer's, on the screen.
+      if (point.x != -1 || point.y != -1) platform::ScreenToClient(GetHookedWindow(), point);
+      m_editor.ShowContextMenu(point);
+      return 0;
+    }
+    return CResearchDocumentBrowser::WindowProc(message, wParam, lParam);
+  }
+
  private:
+  static constexpr int32_t kVkShift = 0x10;
+  CResearchDocumentBrowserEditor& m_editor;
   ureappframework::IResearchBrowserContentProvider& m_provider;
 };
 
@@ -235,8 +256,8 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
   auto& preferences = CResearchBrowserPluginPreferencesUtil::GetInstance();
   // Without a voice maker of its own the browser speaks through the
   // synthesizer.
-  m_browser = m_makeVoice ? std::make_unique<CPartSpecificBrowser>(provider, m_makeVoice)
-                          : std::make_unique<CPartSpecificBrowser>(provider);
+  m_browser = m_makeVoice ? std::make_unique<CPartSpecificBrowser>(*this, provider, m_makeVoice)
+                          : std::make_unique<CPartSpecificBrowser>(*this, provider);
   platform::Rect client{};
   platform::GetClientRect(parent->GetHWND(), client);
   const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory> toolTipDeciders(
@@ -342,6 +363,15 @@ void CResearchDocumentBrowserEditor::Dispose() {
   m_disposed = true;
   // Font-map jobs still queued find the editor gone.
   *m_self = nullptr;
+  // The window's commands stop reaching this editor's.
+  if (const auto site = GetEditorSite(); site != nullptr && m_multimediaAction != nullptr) {
+    if (const sgutil::TMngPointer<appframework::IActionBars2> bars = site->GetActionBars(); bars != nullptr) {
+      const sgutil::TMngPointer<appframework::IAction> handler =
+          bars->GetGlobalActionHandler(u"sg.ui.ureappframework.multimedia");
+      if (handler.Get() == m_multimediaAction.Get()) bars->ClearGlobalActionHandlers();
+    }
+  }
+  ForgetDefaultPrinter();
   sgctls::accessibility::RemoveSpeakingRequestListener(m_speakingRequestListener.get());
   m_annotationModel.RemoveAnnotationModelListener(this);
   if (m_partListenerPage != nullptr) {

@@ -30,6 +30,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "appframework/actions/action.h"
@@ -40,6 +41,7 @@
 #include "appframework/preferences/ipreferences.h"
 #include "appframework/workbench/navigationlocation.h"
 #include "fenkappshare/fenkdocumentprinting.h"
+#include "appframework/win32/menumanager.h"
 #include "appframework/win32/toolbarmanager.h"
 #include "appframework/win32/win32composite.h"
 #include "fenkbase/fonts/fontscriptmap.h"
@@ -383,6 +385,83 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   class CSingleColumnAction;
   class CMultipleColumnsAction;
   class CToggleColumnsAction;
+  class CCopyWithCaptionAction;
+  class CSelectAllAction;
+  class CReverseSelectionEndpointAction;
+  class CSynchronizeLinkAction;
+  class CMultimediaAction;
+  class CFindAction;
+  class CFindNextAction;
+  class CFindPreviousAction;
+  class COpenLinkSourceAction;
+  class COpenLinkAction;
+  class CPrintAction;
+  class CPrintPreviewAction;
+  class CPageSetupAction;
+  class CDragAsResearchHyperlinkAction;
+  class CCopySourceFENKAction;
+  class CCopySourceFENKWithCaptionAction;
+  class CCopyFENKAction;
+  class CCopyFENKWithCaptionAction;
+  class CCopyRTFAction;
+  class CCopyRTFWithCaptionAction;
+  class CCopySourceRTFAction;
+  class CCopySourceRTFWithCaptionAction;
+  class CCopyUnicodeAction;
+  class CCopyUnicodeWithCaptionAction;
+  class CCopySourceUnicodeAction;
+  class CCopySourceUnicodeWithCaptionAction;
+  class CCopyResearchHyperLinkAction;
+  class CCopyStandardReferenceAction;
+  class CCopyRtfStandardReferenceLinkAction;
+  class CReadFromCursorAction;
+  class CReadLinkAction;
+  class CReadLinksInParagraphAction;
+  class CReadSelectionAction;
+  class CReadSelectionToAudioFileAction;
+  class CRewindToPreviousItemAction;
+  class CSkipToNextItemAction;
+  class CStopAction;
+  class CReadSelectionToAudioFileRunner;
+
+  // --- the command table (researchdocumentbrowsereditorcommands.cpp) ---
+  // Clears the handlers of the site's action bars, makes each command that
+  // answers a global command its handler (in the table's order) and
+  // updates the bars. Nothing without a site or bars.
+  void SetGlobalActionHandlers();
+  // The command that answers the global id; null when none does or before
+  // the part control.
+  appframework::IAction* GetCommand(std::u16string_view globalId) const;
+  // Selects the whole text without scrolling; a final 0xFB6A stays out.
+  virtual void SelectAll();
+  // Shows the find dialog over the editor with the selection as its text,
+  // and searches forward when the user asks.
+  virtual void Find();
+  // Searches the shared find dialogs' pattern from the selection onwards
+  // (or backwards); no pattern: nothing. Nothing found: the user is told
+  // and the selection stays.
+  void FindAgain(bool forward);
+  // The browser's context menu at the point (client coordinates of the
+  // browser window); (-1, -1) asks for it at the caret (keyboard). Only
+  // while the browser opens links on selection and has the focus; a tip
+  // showing is closed first.
+  void ShowContextMenu(platform::Point point);
+  // Backspace (back, with Shift forward) and Enter (reading from the
+  // cursor, or stopping it, when document navigation by voice is on);
+  // false for every other key, which the browser handles.
+  bool HandleBrowserKey(uint32_t key, bool shift);
+  // The reading switches of the accessibility preferences.
+  ureappframework::CResearchDocumentBrowser::ReadingOptions MakeReadingOptions();
+  // Speaks the selection into a new ".wav" file of the audio folder
+  // (empty preference: the music folder) under a name of its own; the
+  // path written, empty when no name could be made.
+  std::u16string ReadSelectionToAudioFile();
+  // The path of the next saved reading, made there exclusively as an empty
+  // file, so that nothing else takes or loses it; empty when none can be
+  // made (the folder cannot be written).
+  std::u16string MakeAudioFilePath();
+  // The commands that follow the selection and the content.
+  void UpdateCommandStates();
   // Height of the tool-bar strip and its control ids.
   static constexpr int32_t kToolBarStripHeight = 30;
   static constexpr int32_t kToolBarId = 0xE800;
@@ -527,6 +606,25 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   sgutil::TMngPointer<appframework::IAction> m_multipleColumnsAction;
   sgutil::TMngPointer<appframework::IAction> m_toggleColumnsAction;
   sgutil::TMngPointer<appframework::IAction> m_printDirectAction;
+  // Every command in the order it is made, with the global command it
+  // answers (empty: none).
+  struct SCommand {
+    std::u16string globalId;
+    sgutil::TMngPointer<appframework::IAction> action;
+  };
+  std::vector<SCommand> m_commands;
+  // Enabled with a selection, and with content that can be referenced.
+  std::vector<appframework::IAction*> m_selectionCommands;
+  std::vector<appframework::IAction*> m_referenceCommands;
+  sgutil::TMngPointer<appframework::IAction> m_synchronizeLinkAction;
+  sgutil::TMngPointer<appframework::IAction> m_multimediaAction;
+  // Listen to the default printer until Dispose.
+  std::vector<CEditorAction*> m_printCommands;
+  // The browser's context menu, made when first asked for.
+  sgutil::TMngPointer<appframework::CMenuManager> m_contextMenu;
+  // Makes the commands past the tool bar's, in the table's order.
+  void CreateCommandTable();
+  void ForgetDefaultPrinter();
 };
 
 }  // namespace researchbrowserplugin

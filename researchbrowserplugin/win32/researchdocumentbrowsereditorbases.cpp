@@ -50,6 +50,7 @@ sgutil::TMngPointer<ure::IDocumentIndex> CResearchDocumentBrowserEditor::GetDocu
 // --- reading aloud ---
 
 void CResearchDocumentBrowserEditor::UpdateSelectionActions() {
+  UpdateCommandStates();
   // The tool bar's copy command follows the selection.
   UpdateToolBarCommands();
 }

@@ -1,12 +1,72 @@
+// The document editor's command table: the commands it makes with its part
+// control, the global commands they answer while the editor is active, the
+// states that follow the selection and the content, Select All, Find, the
+// browser's context menu and its keys.
+
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
 
 #include <ctime>
 
+#include "appframework/actions/groupmarker.h"
+#include "appframework/actions/separator.h"
+#include "appframework/parts/iactionbars.h"
 #include "appframework/parts/iworkbenchsite.h"
+#include "appframework/win32/menumanager.h"
+#include "appframework/win32/win32shell.h"
+#include "appframework/widgets/locale.h"
+#include "appframework/widgets/resourcebundle.h"
+#include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/workbenchpage.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbrowser/view/ibrowserview.h"
+#include "fenkctls/fenktooltiplistener.h"
+#include "appframework/preferences/scopedpreferencestore.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
+#include "researchbrowserplugin/win32/researchdocumentbrowsereditorfind.h"
+#include "researchbrowserplugin/win32/researchdocumentbrowsereditormultimedia.h"
+#include "ureappframework/actions/researchactionfactory.h"
+#include "ureappframework/browser/findindocumentbrowser.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 
 namespace researchbrowserplugin {
+
+namespace {
+
+constexpr char16_t kPluginBundle[] = u"sg.ui.researchBrowserPlugin.resourceBundle";
+constexpr char16_t kFindDialogTemplate[] = u"sg.ui.researchBrowserPlugin.findDialog";
+constexpr int32_t kFindComboBox = 1146;
+constexpr char16_t kContextMenuId[] = u"sg.ui.researchBrowserPlugin.contextMenu";
+constexpr char16_t kEndOfDocument = 0xFB6A;
+constexpr uint32_t kVkBack = 0x08;
+constexpr uint32_t kVkReturn = 0x0D;
+
+std::u16string GlobalId(const ureappframework::CResearchActionFactory* factory) { return factory->GetId(); }
+std::u16string GlobalId(const ureappframework::accessibility::CResearchAccessibilityActionFactory* factory) {
+  return factory->GetId();
+}
+
+// An entry of the context menu: its text and command, enabled and run as
+// the editor's command it stands for (none: always greyed).
+class CMenuEntry : public appframework::CAction {
+ public:
+  CMenuEntry(const std::u16string& text, const std::u16string& id, appframework::IAction* command)
+      : CAction(text), m_command(command) {
+    SetId(id);
+  }
+  bool IsEnabled() const override { return m_command != nullptr && m_command->IsEnabled(); }
+  void Run() override {
+    if (IsEnabled()) m_command->Run();
+  }
+
+ private:
+  appframework::IAction* m_command;
+};
+
+}  // namespace
+
+// --- the commands ---
 
 void CResearchDocumentBrowserEditor::CHomeAction::Run() {
   const auto site = m_editor->GetSite();
@@ -24,6 +84,337 @@ void CResearchDocumentBrowserEditor::CHomeAction::Run() {
 void CResearchDocumentBrowserEditor::CToggleColumnsAction::Run() {
   ureappframework::CResearchDocumentBrowser* browser = m_editor->GetBrowser();
   m_editor->SetColumnMode(browser == nullptr || !browser->IsMultiColumn());
+}
+
+CResearchDocumentBrowserEditor::CReverseSelectionEndpointAction::CReverseSelectionEndpointAction(
+    CResearchDocumentBrowserEditor* editor)
+    : CEditorAction(editor) {
+  SetId(GlobalId(ureappframework::kReverseSelectionEndpointFactory));
+  SetActionDefinitionId(GetId());
+}
+
+void CResearchDocumentBrowserEditor::CReverseSelectionEndpointAction::Run() {
+  fenk::IBrowserView* view = m_editor->GetBrowserView();
+  if (view == nullptr) return;
+  int32_t anchor = 0;
+  int32_t caret = 0;
+  view->GetSelection(anchor, caret);
+  view->SetSelection(caret, anchor, true, false);
+}
+
+void CResearchDocumentBrowserEditor::CSynchronizeLinkAction::Run() {
+  fenk::IBrowserView* view = m_editor->GetBrowserView();
+  if (view != nullptr) m_editor->SynchronizeLinkAt(view->GetSelectionCaret(), false);
+}
+
+CResearchDocumentBrowserEditor::CFindNextAction::CFindNextAction(CResearchDocumentBrowserEditor* editor)
+    : CEditorAction(editor) {
+  SetId(GlobalId(ureappframework::kFindNextFactory));
+  SetActionDefinitionId(GetId());
+}
+
+CResearchDocumentBrowserEditor::CFindPreviousAction::CFindPreviousAction(CResearchDocumentBrowserEditor* editor)
+    : CEditorAction(editor) {
+  SetId(GlobalId(ureappframework::kFindPreviousFactory));
+  SetActionDefinitionId(GetId());
+}
+
+bool CResearchDocumentBrowserEditor::COpenLinkAction::IsEnabled() const {
+  ureappframework::CResearchDocumentBrowser* browser = m_editor->GetBrowser();
+  fenk::IBrowserModel* model = browser != nullptr ? browser->GetModel() : nullptr;
+  fenk::ITextLinkProvider* links = model != nullptr ? model->GetTextLinkProvider() : nullptr;
+  if (links == nullptr || browser->GetView() == nullptr) return false;
+  const int32_t end = browser->GetView()->GetSelectionCaret();
+  if (end < 0) return false;
+  std::vector<fenk::CTextLink> found;
+  links->GetLinksOverlappingRange(static_cast<uint32_t>(end), static_cast<uint32_t>(end) + 2, found);
+  return !found.empty();
+}
+
+void CResearchDocumentBrowserEditor::COpenLinkAction::Run() {
+  ureappframework::CResearchDocumentBrowser* browser = m_editor->GetBrowser();
+  if (browser != nullptr && browser->GetView() != nullptr) {
+    browser->OpenLinkAtSelection(browser->GetView()->GetSelectionCaret());
+  }
+}
+
+CResearchDocumentBrowserEditor::CPrintAction::CPrintAction(CResearchDocumentBrowserEditor* editor)
+    : CEditorAction(editor) {
+  // The printer is first asked for when the manager reports a change: asking
+  // at once would start the printer watch for every editor, and printing
+  // without a printer is refused by the print dialogs anyway.
+  appframework::ext::CDefaultPrinterManager::GetInstance().AddListener(this);
+}
+
+CResearchDocumentBrowserEditor::CPrintAction::~CPrintAction() {
+  appframework::ext::CDefaultPrinterManager::GetInstance().RemoveListener(this);
+}
+
+void CResearchDocumentBrowserEditor::CPrintAction::DefaultPrinterChanged() {
+  SetEnabled(appframework::ext::GetDefaultPrinterData() != nullptr);
+}
+
+void CResearchDocumentBrowserEditor::CDragAsResearchHyperlinkAction::Run() { SetChecked(!IsChecked()); }
+
+// --- making and registering them ---
+
+void CResearchDocumentBrowserEditor::CreateCommandTable() {
+  namespace factories = ureappframework;
+  namespace reading = ureappframework::accessibility;
+  m_commands.clear();
+  m_selectionCommands.clear();
+  m_referenceCommands.clear();
+  m_printCommands.clear();
+  const auto add = [this](std::u16string id, appframework::IAction* action) {
+    m_commands.push_back({std::move(id), sgutil::TMngPointer<appframework::IAction>(action)});
+    return action;
+  };
+  const auto adopt = [this](std::u16string id, const sgutil::TMngPointer<appframework::IAction>& action) {
+    m_commands.push_back({std::move(id), action});
+  };
+  const auto selection = [this](appframework::IAction* action) { m_selectionCommands.push_back(action); };
+  const auto reference = [this](appframework::IAction* action) { m_referenceCommands.push_back(action); };
+  const auto print = [this](CEditorAction* action) { m_printCommands.push_back(action); return action; };
+
+  adopt({}, m_backAction);
+  adopt({}, m_forwardAction);
+  adopt({}, m_homeAction);
+  adopt(u"copy", m_copyAction);
+  selection(m_copyAction.Get());
+  selection(add(GlobalId(factories::kCopyWithCaptionFactory), new CCopyWithCaptionAction(this)));
+  add(u"selectAll", new CSelectAllAction(this));
+  selection(add(GlobalId(factories::kReverseSelectionEndpointFactory), new CReverseSelectionEndpointAction(this)));
+  adopt(GlobalId(factories::kSynchronizeFactory), m_synchronizeAction);
+  reference(m_synchronizeAction.Get());
+  m_synchronizeLinkAction.Reset(new CSynchronizeLinkAction(this));
+  adopt(GlobalId(factories::kSynchronizeLinkFactory), m_synchronizeLinkAction);
+  auto* multimedia = new CMultimediaAction(this);
+  m_multimediaAction.Reset(multimedia);
+  adopt(GlobalId(factories::kMultimediaFactory), m_multimediaAction);
+  adopt(GlobalId(factories::kSingleColumnFactory), m_singleColumnAction);
+  adopt(GlobalId(factories::kMultipleColumnsFactory), m_multipleColumnsAction);
+  adopt(GlobalId(factories::kToggleColumnsFactory), m_toggleColumnsAction);
+  add(u"find", new CFindAction(this));
+  add(GlobalId(factories::kFindNextFactory), new CFindNextAction(this));
+  add(GlobalId(factories::kFindPreviousFactory), new CFindPreviousAction(this));
+  const factories::CResearchActionFactory* const sizes[kTextSizeCount] = {
+      factories::kLargestTextSizeFactory, factories::kLargerTextSizeFactory, factories::kMediumTextSizeFactory,
+      factories::kSmallerTextSizeFactory, factories::kSmallestTextSizeFactory};
+  for (int32_t size = 0; size < kTextSizeCount; ++size) {
+    adopt(GlobalId(sizes[size]), m_textSizeActions[static_cast<size_t>(size)].DynamicCast<appframework::IAction>());
+  }
+  add(GlobalId(factories::kOpenLinkSourceFactory), new COpenLinkSourceAction(this));
+  add(GlobalId(factories::kOpenLinkFactory), new COpenLinkAction(this));
+  add(u"print", print(new CPrintAction(this)));
+  adopt({}, m_printDirectAction);
+  if (auto* direct = dynamic_cast<CEditorAction*>(m_printDirectAction.Get()); direct != nullptr) print(direct);
+  add(GlobalId(factories::kPrintPreviewFactory), print(new CPrintPreviewAction(this)));
+  add(GlobalId(factories::kPageSetupFactory), print(new CPageSetupAction(this)));
+  add(GlobalId(factories::kDragAsResearchHyperlinkFactory), new CDragAsResearchHyperlinkAction(this));
+  selection(add(GlobalId(factories::kCopySourceFenkFactory), new CCopySourceFENKAction(this)));
+  selection(add(GlobalId(factories::kCopySourceFenkWithCaptionFactory), new CCopySourceFENKWithCaptionAction(this)));
+  selection(add(GlobalId(factories::kCopyFenkFactory), new CCopyFENKAction(this)));
+  selection(add(GlobalId(factories::kCopyFenkWithCaptionFactory), new CCopyFENKWithCaptionAction(this)));
+  selection(add(GlobalId(factories::kCopyRtfFactory), new CCopyRTFAction(this)));
+  selection(add(GlobalId(factories::kCopyRtfWithCaptionFactory), new CCopyRTFWithCaptionAction(this)));
+  selection(add(GlobalId(factories::kSourceCopyRtfFactory), new CCopySourceRTFAction(this)));
+  selection(add(GlobalId(factories::kCopySourceRtfWithCaptionFactory), new CCopySourceRTFWithCaptionAction(this)));
+  selection(add(GlobalId(factories::kCopyUnicodeFactory), new CCopyUnicodeAction(this)));
+  selection(add(GlobalId(factories::kCopyUnicodeWithCaptionFactory), new CCopyUnicodeWithCaptionAction(this)));
+  selection(add(GlobalId(factories::kSourceCopyUnicodeFactory), new CCopySourceUnicodeAction(this)));
+  selection(add(GlobalId(factories::kCopySourceUnicodeWithCaptionFactory),
+                new CCopySourceUnicodeWithCaptionAction(this)));
+  reference(add(GlobalId(factories::kCopyAsResearchHyperlinkFactory), new CCopyResearchHyperLinkAction(this)));
+  reference(add(GlobalId(factories::kCopyAsStandardReferenceFactory), new CCopyStandardReferenceAction(this)));
+  reference(add(GlobalId(factories::kCopyAsRtfStandardReferenceLinkFactory),
+                new CCopyRtfStandardReferenceLinkAction(this)));
+  add(GlobalId(reading::kReadFromCursorFactory), new CReadFromCursorAction(this));
+  add(GlobalId(reading::kReadLinkFactory), new CReadLinkAction(this));
+  add(GlobalId(reading::kReadLinksInParagraphFactory), new CReadLinksInParagraphAction(this));
+  add(GlobalId(reading::kReadSelectionFactory), new CReadSelectionAction(this));
+  add(GlobalId(reading::kReadSelectionToAudioFileFactory), new CReadSelectionToAudioFileAction(this));
+  add(GlobalId(reading::kRewindToPreviousItemFactory), new CRewindToPreviousItemAction(this));
+  add(GlobalId(reading::kSkipToNextItemFactory), new CSkipToNextItemAction(this));
+  add(GlobalId(reading::kStopReadingFactory), new CStopAction(this));
+  multimedia->Update();
+  UpdateCommandStates();
+}
+
+void CResearchDocumentBrowserEditor::ForgetDefaultPrinter() {
+  for (CEditorAction* each : m_printCommands) {
+    appframework::ext::CDefaultPrinterManager::GetInstance().RemoveListener(
+        dynamic_cast<appframework::ext::CDefaultPrinterManager::IDefaultPrinterChangeListener*>(each));
+  }
+  m_printCommands.clear();
+}
+
+void CResearchDocumentBrowserEditor::SetGlobalActionHandlers() {
+  const auto site = GetEditorSite();
+  const sgutil::TMngPointer<appframework::IActionBars2> bars =
+      site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars2>();
+  if (bars == nullptr) return;
+  bars->ClearGlobalActionHandlers();
+  for (const SCommand& each : m_commands) {
+    if (!each.globalId.empty() && each.action != nullptr) bars->SetGlobalActionHandler(each.globalId, each.action);
+  }
+  bars->UpdateActionBars();
+}
+
+appframework::IAction* CResearchDocumentBrowserEditor::GetCommand(std::u16string_view globalId) const {
+  for (const SCommand& each : m_commands) {
+    if (each.globalId == globalId) return each.action.Get();
+  }
+  return nullptr;
+}
+
+void CResearchDocumentBrowserEditor::UpdateCommandStates() {
+  int32_t anchor = 0;
+  int32_t caret = 0;
+  fenk::IBrowserView* view = GetBrowserView();
+  if (view != nullptr) view->GetSelection(anchor, caret);
+  for (appframework::IAction* each : m_selectionCommands) each->SetEnabled(anchor != caret);
+  const int32_t document = HasDocumentIndex() ? m_contentProvider->GetDocumentId() : -1;
+  for (appframework::IAction* each : m_referenceCommands) each->SetEnabled(document != -1 && document != 0);
+  if (m_synchronizeLinkAction != nullptr) {
+    m_synchronizeLinkAction->SetEnabled(view != nullptr && IsSynchronizableLinkAt(caret));
+  }
+}
+
+// --- Select All and Find ---
+
+void CResearchDocumentBrowserEditor::SelectAll() {
+  fenk::IBrowserView* view = GetBrowserView();
+  const sgutil::TMngPointer<fenk::IDocument> document =
+      m_contentProvider != nullptr ? m_contentProvider->GetDocument() : sgutil::TMngPointer<fenk::IDocument>();
+  if (view == nullptr || document == nullptr) return;
+  const int32_t start = 0;
+  int32_t end = GetTextLength();
+  // An empty document has no code before its end to look at.
+  if (end > start) {
+    uint32_t first = 0;
+    uint32_t after = 0;
+    char16_t last = 0;
+    if (document->GetPreviousCharacter(static_cast<uint32_t>(end), first, after, last) && last == kEndOfDocument) {
+      end = static_cast<int32_t>(first);
+    }
+  }
+  view->SetSelection(start, end, false, false);
+}
+
+void CResearchDocumentBrowserEditor::Find() {
+  ureappframework::CResearchDocumentBrowser* browser = GetBrowser();
+  if (browser == nullptr) return;
+  const fenk::CFENKString initial = ureappframework::GetFindTextFromSelection(*browser);
+  if (GetEditorFindDialog().DoModal(kFindDialogTemplate, kFindComboBox, initial, GetDocumentLanguage(),
+                                    browser->GetHookedWindow()) == 1) {
+    FindAgain(true);
+  }
+}
+
+void CResearchDocumentBrowserEditor::FindAgain(bool forward) {
+  ureappframework::CResearchDocumentBrowser* browser = GetBrowser();
+  IEditorFindDialog& dialog = GetEditorFindDialog();
+  const fenk::CFENKString pattern = dialog.GetSearchPattern();
+  const fenk::CFENKString text = dialog.GetSearchText();
+  if (browser == nullptr || (pattern.empty() && text.empty())) return;
+  if (ureappframework::FindInDocumentBrowser(pattern.empty() ? text : pattern, *browser, forward)) return;
+  std::u16string format;
+  if (const auto bundle = appframework::ext::CResourceBundle::GetBundle(kPluginBundle); bundle != nullptr) {
+    format = bundle->GetString(u"FIND_NOTHING");
+  }
+  if (format.empty()) format = u"\"%s\" kann nicht gefunden werden";
+  const std::u16string shown = fenk::FENKToUnicode(text.empty() ? pattern : text, GetDocumentLanguage(), 1);
+  if (const size_t at = format.find(u"%s"); at != std::u16string::npos) format.replace(at, 2, shown);
+  dialog.ShowNothingFound(browser->GetHookedWindow(), format);
+}
+
+// --- the browser's context menu and keys ---
+
+void CResearchDocumentBrowserEditor::ShowContextMenu(platform::Point point) {
+  ureappframework::CResearchDocumentBrowser* browser = GetBrowser();
+  if (browser == nullptr || !browser->IsOpenLinkOnSelection()) return;
+  const platform::WindowHandle window = browser->GetHookedWindow();
+  if (platform::GetFocus() != window) return;
+  // A tip showing belongs to the place under the pointer, not to the menu.
+  if (fenkctls::CFENKToolTipListener* tips = browser->GetToolTipListener(); tips != nullptr) {
+    tips->TextContextChanged(point.x, point.y, -1, -1, fenk::CFENKString(), GetDocumentLanguage(), false);
+  }
+  const auto site = GetSite();
+  appframework::IWorkbenchWindow* workbenchWindow = site != nullptr ? site->GetWorkbenchWindow() : nullptr;
+  appframework::ext::win32::CWin32Shell* shell =
+      workbenchWindow != nullptr ? workbenchWindow->GetShell() : nullptr;
+  if (shell == nullptr) return;
+
+  if (m_contextMenu == nullptr) {
+    // The entries of the menu resource, in its order; entries of commands
+    // this editor does not have stay greyed.
+    m_contextMenu.Reset(new appframework::CMenuManager(u"", kContextMenuId));
+    const auto entry = [this](const char16_t* text, const char16_t* id, appframework::IAction* command) {
+      m_contextMenu->Add(sgutil::TMngPointer<appframework::IAction>(new CMenuEntry(text, id, command)));
+    };
+    const auto separator = [this] {
+      m_contextMenu->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
+    };
+    const auto submenu = [this](const char16_t* text, const char16_t* id) {
+      sgutil::TMngPointer<appframework::CMenuManager> menu(new appframework::CMenuManager(text, id));
+      menu->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
+      m_contextMenu->Add(menu.DynamicCast<appframework::IContributionItem>());
+    };
+    entry(u"&Kopieren\tStrg+C", u"57634", GetCommand(u"copy"));
+    entry(u"Kopieren mit &Quellenangabe\tStrg+Umschalt+C", u"32788", GetCommand(u"CopyWithCaption"));
+    entry(u"&Alles ausw\u00E4hlen\tStrg+A", u"57642", GetCommand(u"selectAll"));
+    separator();
+    entry(u"&Drucken...\tStrg+P", u"57607", GetCommand(u"print"));
+    separator();
+    submenu(u"&Nachschlagewerke", u"referenceWorks");
+    entry(u"&Suchen\tStrg+S", u"32771", GetCommand(u"find"));
+    entry(u"&Herausziehen...\tStrg+H", u"33005", nullptr);
+    separator();
+    entry(u"S&ynchronisieren\tStrg+Alt+S", u"32796", GetCommand(u"Synchronize"));
+    entry(u"Link Syn&chronisieren\tStrg+Umschalt+S", u"30074",
+          GetCommand(u"sg.ui.ureappframework.synchronizeLink"));
+    submenu(u"Link Syn&chronisieren", u"synchronizeLinkTargets");
+    separator();
+    entry(u"Nach \"Alle Publikationen\" &verschieben\tStrg+M", u"30002", nullptr);
+    separator();
+    entry(u"&Linkquelle", u"32852", GetCommand(u"sg.ui.ureappframework.openLinkSource"));
+    // Contributions of other plug-ins go into this group. The menu is not
+    // put in the site's registry: the registry keeps managers it does not
+    // own until the site goes, and the editor may go first.
+    m_contextMenu->Add(appframework::ContributionItemPtr(new appframework::CGroupMarker(u"additions")));
+  }
+
+  // Only (-1, -1) is the keyboard's request: the menu opens at the caret.
+  platform::Point at = point;
+  if (point.x == -1 && point.y == -1) {
+    fenk::IBrowserView* view = GetBrowserView();
+    const sggui::CRect caret = view != nullptr ? view->GetCaretRect(view->GetSelectionCaret()) : sggui::CRect();
+    at = {caret.x, caret.y + caret.height};
+  }
+  platform::ClientToScreen(window, at);
+  const sgutil::TMngPointer<appframework::CMenuManager> menu = m_contextMenu;
+  const sgutil::TMngPointer<appframework::IAction> chosen = shell->TrackContextMenu(menu, shell->GetHandle(), at, 0);
+  if (chosen == nullptr && GetBrowser() != nullptr) platform::SetFocus(GetBrowser()->GetHookedWindow());
+}
+
+bool CResearchDocumentBrowserEditor::HandleBrowserKey(uint32_t key, bool shift) {
+  if (key == kVkBack) {
+    const sgutil::TMngPointer<appframework::IAction>& history = shift ? m_forwardAction : m_backAction;
+    if (history != nullptr && history->IsEnabled()) history->Run();
+    return true;
+  }
+  if (key == kVkReturn) {
+    const auto store = CResearchBrowserPluginPreferencesUtil::GetInstance().GetPreferenceStore();
+    if (store == nullptr || !store->GetBoolean(u"AccessibilityDocumentNavigationEnabled")) return false;
+    ureappframework::CResearchDocumentBrowser* browser = GetBrowser();
+    if (!m_reader->IsReading() && (browser == nullptr || !browser->IsReading())) {
+      if (appframework::IAction* read = GetCommand(u"ReadFromCursor"); read != nullptr) read->Run();
+    } else {
+      StopReading();
+    }
+    return true;
+  }
+  return false;
 }
 
 }  // namespace researchbrowserplugin

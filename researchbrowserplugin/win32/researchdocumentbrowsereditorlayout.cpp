@@ -154,6 +154,7 @@ void CResearchDocumentBrowserEditor::CreateActions() {
   m_multipleColumnsAction.Reset(new CMultipleColumnsAction(this));
   m_toggleColumnsAction.Reset(new CToggleColumnsAction(this));
   m_printDirectAction.Reset(new CPrintDirectAction(this));
+  CreateCommandTable();
 }
 
 void CResearchDocumentBrowserEditor::CreateToolBar() {

@@ -1,0 +1,151 @@
+// The document editor's read-aloud commands, their reading switches, and
+// saving the spoken selection as an audio file.
+
+#include <cstdint>
+
+#include "appframework/dialogs/progressmonitordialog.h"
+#include "appframework/parts/iworkbenchsite.h"
+#include "appframework/workbench/iworkbenchwindow.h"
+#include "appframework/win32/win32shell.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbrowser/view/ibrowserview.h"
+#include "appframework/preferences/scopedpreferencestore.h"
+#include "platform/errors.h"
+#include "platform/file.h"
+#include "platform/locations.h"
+#include "platform/waitcursor.h"
+#include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
+#include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
+#include "sgctls/accessibility/screenreader.h"
+#include "sgutil/files/filesystem.h"
+#include "sgutil/files/path.h"
+#include "sgutil/text/stringutil.h"
+#include "ureappframework/accessibility/plaintextspeakableitemiterator.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+
+namespace researchbrowserplugin {
+
+namespace {
+
+constexpr char16_t kAudioFolder[] = u"AccessibilityAudioFilesOutputFolder";
+constexpr char16_t kAudioExtension[] = u".wav";
+// Saved readings never speak numbers, notes or citations, whatever the
+// reading switches say.
+const ureappframework::CResearchDocumentBrowser::ReadingOptions kAudioFileOptions{false, true,  false, false,
+                                                                                   false, false, false};
+
+bool ReadSwitch(const char16_t* key) {
+  const auto store = CResearchBrowserPluginPreferencesUtil::GetInstance().GetPreferenceStore();
+  return store != nullptr && store->GetBoolean(key);
+}
+
+}  // namespace
+
+ureappframework::CResearchDocumentBrowser::ReadingOptions CResearchDocumentBrowserEditor::MakeReadingOptions() {
+  return {ReadSwitch(u"ReadingParagraphNumbersEnabled"), true, ReadSwitch(u"ReadingVerseNumbersEnabled"),
+          ReadSwitch(u"ReadingFootnotesEnabled"),        ReadSwitch(u"ReadingQuestionsEnabled"),
+          ReadSwitch(u"ReadingBibleCitationsEnabled"),   ReadSwitch(u"ReadingMarginalsEnabled")};
+}
+
+void CResearchDocumentBrowserEditor::CReadFromCursorAction::Run() {
+  if (m_editor->GetBrowser() != nullptr) m_editor->GetBrowser()->ReadFromCursor(m_editor->MakeReadingOptions());
+}
+
+void CResearchDocumentBrowserEditor::CReadSelectionAction::Run() {
+  if (m_editor->GetBrowser() != nullptr) m_editor->GetBrowser()->ReadSelection(m_editor->MakeReadingOptions());
+}
+
+void CResearchDocumentBrowserEditor::CSkipToNextItemAction::Run() {
+  if (m_editor->GetBrowser() != nullptr) m_editor->GetBrowser()->SkipToNextItem(m_editor->MakeReadingOptions());
+}
+
+void CResearchDocumentBrowserEditor::CRewindToPreviousItemAction::Run() {
+  if (m_editor->GetBrowser() != nullptr) {
+    m_editor->GetBrowser()->RewindToPreviousItem(m_editor->MakeReadingOptions());
+  }
+}
+
+void CResearchDocumentBrowserEditor::CReadLinkAction::Run() {
+  if (m_editor->GetBrowser() != nullptr) m_editor->GetBrowser()->ReadLink();
+}
+
+void CResearchDocumentBrowserEditor::CReadLinksInParagraphAction::Run() {
+  ureappframework::CResearchDocumentBrowser* browser = m_editor->GetBrowser();
+  ureappframework::IResearchBrowserContentProvider* content = m_editor->GetContentProvider();
+  if (browser == nullptr || browser->GetView() == nullptr || content == nullptr) return;
+  const sgutil::TMngPointer<fenk::IDocument> document = content->GetDocument();
+  const int32_t caret = browser->GetView()->GetSelectionCaret();
+  if (document == nullptr || caret < 0) return;
+  browser->ReadLinksInParagraph(static_cast<int32_t>(document->GetParagraphStart(static_cast<uint32_t>(caret))));
+}
+
+void CResearchDocumentBrowserEditor::CStopAction::Run() {
+  m_editor->StopReading();
+  if (sgctls::accessibility::IsScreenReaderActive()) sgctls::accessibility::StopSpeaking();
+}
+
+void CResearchDocumentBrowserEditor::CReadSelectionToAudioFileRunner::Run(
+    const sgutil::TMngPointer<appframework::IProgressMonitor>& monitor) {
+  m_succeeded = m_browser != nullptr && m_browser->ReadSelectionToAudioFile(m_path, kAudioFileOptions, monitor);
+}
+
+std::u16string CResearchDocumentBrowserEditor::MakeAudioFilePath() {
+  std::u16string folder;
+  if (const auto store = CResearchBrowserPluginPreferencesUtil::GetInstance().GetPreferenceStore(); store != nullptr) {
+    folder = store->GetString(kAudioFolder);
+  }
+  // Without a folder of the user's choice the readings go to the music
+  // folder, never to whatever folder the program was started in.
+  if (folder.empty() && platform::ShellFolder(platform::kFolderMyMusic | platform::kFolderFlagCreate, folder) != 0) {
+    return {};
+  }
+  const uint16_t language = GetDocumentLanguage();
+  std::u16string name;
+  std::u16string title;
+  if (m_contentProvider != nullptr) {
+    name = fenk::FENKToUnicode(m_contentProvider->GetFileNameBase(), language, 1);
+    title = fenk::FENKToUnicode(m_contentProvider->GetTitle(), language, 1);
+  }
+  std::u16string base = name.empty() ? title : (title.empty() ? name : name + u" " + title);
+  if (base.empty()) base = u"Reading";
+  base = sgutil::CPath::MakeValidFileName(base, u".");
+  // The file is made here, exclusively: a name another program takes
+  // meanwhile is passed over, never written into.
+  for (uint32_t n = 1; n < 100000; ++n) {
+    const std::u16string path = sgutil::CPath::Combine(
+        folder, n == 1 ? base + kAudioExtension : base + u" (" + sgutil::UIntToWString(n, 10) + u")" + kAudioExtension);
+    platform::File file;
+    platform::FileOpenOptions options;
+    options.access = platform::kFileWrite;
+    options.creation = platform::FileCreation::kCreateNew;
+    const uint32_t error = platform::File::Open(path, options, file);
+    if (error == 0) return path;
+    // A folder of that name is passed over as a file is.
+    if (error != platform::kErrorFileExists && !sgutil::DirectoryExists(path)) return {};
+  }
+  return {};
+}
+
+std::u16string CResearchDocumentBrowserEditor::ReadSelectionToAudioFile() {
+  ureappframework::CResearchDocumentBrowser* browser = GetBrowser();
+  if (browser == nullptr) return {};
+  if (sgctls::accessibility::IsScreenReaderActive() && sgctls::accessibility::AreAnnouncementsEnabled()) {
+    m_reader->Read(ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(
+        new ureappframework::accessibility::CPlainTextSpeakableItemIterator(
+            ureappframework::FrameworkBundleText(u"ACCESSIBILITY_COMMENCING_SAVING_AUDIO_FILE"))));
+  }
+  const std::u16string path = MakeAudioFilePath();
+  if (path.empty()) return {};
+  platform::CWaitCursor wait;
+  platform::WindowHandle shell = platform::kNoWindow;
+  if (const auto site = GetSite(); site != nullptr && site->GetWorkbenchWindow() != nullptr &&
+                                   site->GetWorkbenchWindow()->GetShell() != nullptr) {
+    shell = site->GetWorkbenchWindow()->GetShell()->GetHandle();
+  }
+  const sgutil::TMngPointer<CReadSelectionToAudioFileRunner> runner(new CReadSelectionToAudioFileRunner(browser, path));
+  appframework::CProgressMonitorDialog dialog(shell);
+  dialog.Run(false, false, runner.DynamicCast<appframework::IRunnableWithProgress>());
+  return runner->Succeeded() ? path : std::u16string();
+}
+
+}  // namespace researchbrowserplugin
