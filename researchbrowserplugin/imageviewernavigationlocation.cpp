@@ -18,14 +18,16 @@ float ClampZoom(float zoom) {
 }
 
 int32_t ClampPosition(int32_t position) {
-  return std::clamp(position, 0, CImageViewerNavigationLocation::kMaximumPosition);
+  return std::clamp(position, -CImageViewerNavigationLocation::kMaximumPosition,
+                    CImageViewerNavigationLocation::kMaximumPosition);
 }
 
 }  // namespace
 
-CImageViewerNavigationLocation::CImageViewerNavigationLocation(appframework::IEditorPart* editor, std::u16string text)
+CImageViewerNavigationLocation::CImageViewerNavigationLocation(appframework::IEditorPart* editor, std::u16string text,
+                                                               bool readViewer)
     : CNavigationLocation(editor), m_text(std::move(text)) {
-  ReadViewerState();
+  if (readViewer) ReadViewerState();
 }
 
 CResearchImageViewerEditor* CImageViewerNavigationLocation::Editor() {

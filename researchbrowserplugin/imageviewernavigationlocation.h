@@ -25,12 +25,14 @@ class CImageViewerNavigationLocation : public appframework::CNavigationLocation 
   static constexpr char16_t kXKey[] = u"XPos";
   static constexpr char16_t kYKey[] = u"YPos";
   static constexpr char16_t kFitKey[] = u"FitToWidthMode";
-  // Scroll positions beyond this are no picture's.
+  // Scroll positions beyond this, either way, are no picture's (a picture
+  // smaller than its window scrolls to negative positions to be centred).
   static constexpr int32_t kMaximumPosition = 1 << 24;
 
-  // Reads the editor's picture window (an editor of another kind leaves
-  // the defaults: zoom 1, no scrolling).
-  CImageViewerNavigationLocation(appframework::IEditorPart* editor, std::u16string text);
+  // With readViewer, reads the editor's picture window; without (or for
+  // an editor of another kind) the location starts at zoom 1, unscrolled
+  // and not fitted.
+  CImageViewerNavigationLocation(appframework::IEditorPart* editor, std::u16string text, bool readViewer = true);
 
   std::u16string GetText() override { return m_text; }
   // Another location of an equal input takes this one's zoom and scroll

@@ -696,7 +696,9 @@ sgutil::TMngPointer<appframework::ISelection> CResearchImageViewerEditor::GetSel
 }
 
 sgutil::TMngPointer<appframework::INavigationLocation> CResearchImageViewerEditor::CreateEmptyNavigationLocation() {
-  return sgutil::TMngPointer<appframework::INavigationLocation>(new CImageViewerNavigationLocation(this, u""));
+  // A location to restore into: the history reads its place from the
+  // memento, so it starts at the picture's defaults.
+  return sgutil::TMngPointer<appframework::INavigationLocation>(new CImageViewerNavigationLocation(this, u"", false));
 }
 
 sgutil::TMngPointer<appframework::INavigationLocation> CResearchImageViewerEditor::CreateNavigationLocation() {
@@ -776,6 +778,9 @@ bool CResearchImageViewerEditor::CPartSpecificImageViewer::PrepareContextMenu(pl
   if (menuPoint.x == centre.x && menuPoint.y == centre.y) return true;
   platform::Point at = menuPoint;
   platform::ScreenToClient(GetHandle(), at);
+  // The pointer's hover state over the point comes first: it loads the
+  // picture's map for the hit test.
+  platform::SendMessage(GetHandle(), platform::kWmMouseMove, 0, sgctls::controls::LParamFromPoint(at));
   ureapputil::CMultimediaMapLinkInfo link;
   m_hasLink = GetLinkAtPoint(sggui::CPoint(at.x, at.y), link);
   if (m_hasLink) {
