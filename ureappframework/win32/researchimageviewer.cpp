@@ -4,9 +4,11 @@
 #include "fenkbrowser/fonts/fontinfodeciderfactory.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkctls/fenktooltip.h"
+#include "fenkctls/fenktooltiplistener.h"
 #include "platform/message.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
+#include "ureappframework/contexttext/contexttextproviders.h"
 #include "ureformats/multimedia/multimediadata.h"
 
 namespace ureappframework {
@@ -56,6 +58,8 @@ void CResearchImageViewer::SetImage(const sgutil::TMngPointer<ure::IMultimediaMa
   if (data == nullptr || item < 0) return;
   SetContextMenuListener(this);
   m_menuRegistered = true;
+  m_noRegion = noRegion;
+  m_language = data->GetLanguage();
   // Kind-4 links (plain regions) stay quiet unless the picture is shown
   // for one of its regions.
   CImageViewer::SetImage(data.Get(), static_cast<uint32_t>(item), styleInfo, zoom, x, y, fitToWidth, noRegion,
@@ -70,6 +74,74 @@ void CResearchImageViewer::ClearImage() {
     m_menuRegistered = false;
   }
   Clear();
+}
+
+CResearchImageViewer::SToolTip CResearchImageViewer::ChooseToolTip(const ureapputil::CMultimediaMapLinkInfo& link,
+                                                                  const fenk::CFENKString& regionText) {
+  using EKind = SToolTip::EKind;
+  SToolTip tip;
+  switch (link.GetLinkKind()) {
+    case ureapputil::CMultimediaMapLinkInfo::kBibleCitations:
+      if (regionText.empty()) {
+        tip.kind = EKind::kBibleCitation;
+        return tip;
+      }
+      tip.text = regionText;
+      break;
+    case ureapputil::CMultimediaMapLinkInfo::kPublicationCitation:
+      tip.kind = EKind::kPublicationCitation;
+      return tip;
+    case ureapputil::CMultimediaMapLinkInfo::kTargetText:
+      tip.text = regionText;
+      if (tip.text.empty()) link.GetText(tip.text);
+      break;
+    case ureapputil::CMultimediaMapLinkInfo::kMultimediaItem:
+    case 4:
+      tip.text = regionText;
+      break;
+    default:
+      break;
+  }
+  if (!tip.text.empty()) tip.kind = EKind::kText;
+  return tip;
+}
+
+void CResearchImageViewer::LinkEntered(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link,
+                                       const sggui::CPoint& point) {
+  CImageViewer::LinkEntered(graphicId, link, point);
+  fenkctls::CFENKToolTipListener* listener = GetToolTipListener();
+  // A plain region of a picture not shown for a region stays quiet.
+  if (listener == nullptr || (m_noRegion && link.GetLinkKind() == 4)) return;
+  fenk::CFENKString regionText;
+  uint32_t multiplierX = 0;
+  uint32_t multiplierY = 0;
+  uint32_t divisorX = 0;
+  uint32_t divisorY = 0;
+  if (const auto graphic = GetGraphicAtPosition(graphicId, multiplierX, multiplierY, divisorX, divisorY);
+      graphic != nullptr) {
+    graphic->GetLinkText(regionText, link.GetMapValue());
+  }
+  const sggui::CPoint at = ImageToClient(point);
+  const SToolTip tip = ChooseToolTip(link, regionText);
+  using EKind = SToolTip::EKind;
+  switch (tip.kind) {
+    case EKind::kText:
+      listener->TextContextChanged(at.x, at.y, graphicId, -1, tip.text, m_language, false);
+      break;
+    case EKind::kBibleCitation:
+      listener->ContextChanged(at.x, at.y, graphicId, -1,
+                               sgutil::TMngPointer<fenkapputil::IContextTextProvider>(
+                                   new CBibleCitationContextTextProvider(link, m_provider)));
+      break;
+    case EKind::kPublicationCitation:
+      listener->ContextChanged(at.x, at.y, graphicId, -1,
+                               sgutil::TMngPointer<fenkapputil::IContextTextProvider>(
+                                   new CPublicationReferenceContextTextProvider(link, m_provider)));
+      break;
+    case EKind::kNone:
+      listener->TextContextChanged(at.x, at.y, -1, -1, fenk::CFENKString(), 0, false);
+      break;
+  }
 }
 
 void CResearchImageViewer::LinkSelected(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link) {

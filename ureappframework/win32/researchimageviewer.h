@@ -46,6 +46,22 @@ class CResearchImageViewer : public urectls::CImageViewer {
   int32_t GetItemIndex() const { return m_item; }
   bool IsContextMenuRegistered() const { return m_menuRegistered; }
 
+  // What the tip of a hot spot shows, by the link's kind: a Bible
+  // citation its region's text, else its verses; a publication citation
+  // its passages (the region's text is not consulted); a text link the
+  // region's text, else its own; an item or a plain region the region's
+  // text; other kinds nothing. Empty text shows no tip.
+  struct SToolTip {
+    enum class EKind { kNone, kText, kBibleCitation, kPublicationCitation };
+    EKind kind = EKind::kNone;
+    fenk::CFENKString text;
+  };
+  static SToolTip ChooseToolTip(const ureapputil::CMultimediaMapLinkInfo& link, const fenk::CFENKString& regionText);
+
+  // The tip follows the hot spot the pointer entered (the image viewer
+  // enters it again while the pointer moves and no tip is up).
+  void LinkEntered(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link,
+                   const sggui::CPoint& point) override;
   // The chosen hot spot opens its target.
   void LinkSelected(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link) override;
 
@@ -62,6 +78,8 @@ class CResearchImageViewer : public urectls::CImageViewer {
   sgutil::TMngPointer<fenk::IFontScriptMap> m_fontScriptMap;
   int32_t m_toolTipPointSize = 0;
   bool m_menuRegistered = false;
+  bool m_noRegion = true;
+  uint16_t m_language = 0xFFFF;
   // The tip the base made last; it lives as long as the base keeps it.
   fenkctls::CFENKToolTip* m_toolTip = nullptr;
 };
