@@ -1,7 +1,8 @@
 // The picture editor over a picture in memory (a JPEG of cjpeg's with a
 // map of two regions): its zoom commands, the history location it makes
 // and restores, what it publishes, the context-menu request, inputs it
-// refuses, pictures that do not decode, and what it leaves behind.
+// refuses, pictures that do not decode, what it leaves behind, and Back
+// and Forward between it and a document editor on a workbench page.
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,22 @@
 #include <vector>
 
 #include "appframework/parts/partinitexception.h"
+#include "appframework/tests/workbenchfixture.h"
+#include "appframework/workbench/navigationhistory.h"
+#include "appframework/workbench/workbenchpage.h"
 #include "fenksystem/sessionunit.h"
 #include "guiwindow/testdisplay.h"
 #include "librarywriter/picturewriter.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
+#include "researchbrowserplugin/browsercontentproviderfactory.h"
 #include "researchbrowserplugin/imageviewernavigationlocation.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/picturefakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
+#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/win32/researchimageviewereditor.h"
 #include "speechfakes/fakevoice.h"
 #include "surfacecheck/surfacecheck.h"
@@ -433,6 +440,95 @@ TEST_F(ImageEditorTest, OnTheDisplayThePictureWithItsToolBarAndTheRegionFramed) 
     editor->Dispose();
     editor.reset();
   }
+}
+
+
+// --- with the workbench's page and its history ---
+
+class ImageEditorHistoryTest : public ImageEditorTest {
+ protected:
+  ImageEditorHistoryTest() {
+    appframework::workbenchtest::RegisterTestParts();
+    auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
+    // The module registers both editors in the program; the test registers
+    // them once for itself.
+    if (parts->GetName(kImageEditorId).empty()) {
+      parts->RegisterPart(kImageEditorId, kImageEditorName, kPluginId,
+                          appframework::ext::CWorkbenchPartExtensions::Instantiator(
+                              new appframework::ext::TDynamicInstantiatorImpl<CResearchImageViewerEditor,
+                                                                              appframework::IWorkbenchPart>()));
+    }
+    if (parts->GetName(kDocumentEditorId).empty()) {
+      parts->RegisterPart(kDocumentEditorId, kDocumentEditorName, kPluginId,
+                          appframework::ext::CWorkbenchPartExtensions::Instantiator(
+                              new appframework::ext::TDynamicInstantiatorImpl<CResearchDocumentBrowserEditor,
+                                                                              appframework::IWorkbenchPart>()));
+    }
+    provider.Reset(new editorfakes::CFakeProvider(TMngPointer<fenk::IDocument>(
+        new printfixture::CTextDocument(std::vector<std::u16string>(20, u"In the beginning was the Word.")))));
+    provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+        printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+    SetExtractProviderMaker([content = provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+                                                 appframework::IProgressMonitor&) {
+      return content.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
+    });
+    appframework::CPlatformUI::CreateWorkbench(nullptr, advisor);
+    window = appframework::CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
+    page = dynamic_cast<appframework::internal::CWorkbenchPage*>(window->GetActivePage().Get());
+  }
+  ~ImageEditorHistoryTest() override {
+    page = nullptr;
+    window.Reset();
+    if (appframework::CPlatformUI::GetWorkbench().Get() != nullptr) appframework::CPlatformUI::Shutdown(advisor);
+    appframework::CPlatformUI::ReleaseForNextTest();
+    SetExtractProviderMaker({});
+  }
+
+  TMngPointer<editorfakes::CFakeProvider> provider;
+  TMngPointer<appframework::workbenchtest::CRecordingAdvisor> advisor{
+      new appframework::workbenchtest::CRecordingAdvisor()};
+  TMngPointer<appframework::IWorkbenchWindow> window;
+  appframework::internal::CWorkbenchPage* page = nullptr;
+};
+
+TEST_F(ImageEditorHistoryTest, BackLeavesThePictureForTheDocumentsSelectionAndForwardReturnsToItsZoom) {
+  ASSERT_FALSE(jpeg.empty());
+  ASSERT_NE(page, nullptr);
+  auto& history = page->GetNavigationHistory();
+  const TMngPointer<appframework::IEditorPart> document = page->OpenEditor(
+      TMngPointer<appframework::IEditorInput>(new ureappframework::CExtractEditorInput({}, {}, false)),
+      kDocumentEditorId);
+  auto* reading = dynamic_cast<CResearchDocumentBrowserEditor*>(document.Get());
+  ASSERT_NE(reading, nullptr);
+  reading->GetBrowserView()->SetSelection(40, 52, false, false);
+  history.MarkLocation(document.Get());
+
+  const TMngPointer<appframework::IEditorPart> opened =
+      page->OpenEditor(Input(0, 1).DynamicCast<appframework::IEditorInput>(), kImageEditorId);
+  auto* picture = dynamic_cast<CResearchImageViewerEditor*>(opened.Get());
+  ASSERT_NE(picture, nullptr);
+  picture->ZoomIn();
+  history.MarkLocation(opened.Get());
+  ASSERT_TRUE(history.CanBackward());
+
+  // The page may have let the document's editor go for the picture's:
+  // Back brings the document back at the marked selection, whichever
+  // editor object shows it.
+  history.Backward();
+  auto* back = dynamic_cast<CResearchDocumentBrowserEditor*>(page->GetActiveEditor().Get());
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back->GetBrowserView(), nullptr);
+  int32_t anchor = -1;
+  int32_t caret = -1;
+  back->GetBrowserView()->GetSelection(anchor, caret);
+  EXPECT_EQ(anchor, 40);
+  EXPECT_EQ(caret, 52);
+
+  ASSERT_TRUE(history.CanForward());
+  history.Forward();
+  auto* forward = dynamic_cast<CResearchImageViewerEditor*>(page->GetActiveEditor().Get());
+  ASSERT_NE(forward, nullptr);
+  EXPECT_NEAR(forward->GetImageViewer()->GetZoom(), 1.15f, 1e-3f);
 }
 
 }  // namespace
