@@ -318,8 +318,13 @@ TEST_F(ImageEditorTest, OnlyTheKeyboardsRequestSkipsTheHitTest) {
   EXPECT_TRUE(editor->GetAction(u"sg.ui.ureappframework.openLink")->IsEnabled());
 
   // The keyboard's request with the pointer away from the window: the
-  // window's centre, and no hot spot however the picture lies.
-  platform::SetCursorPos(4000, 4000);
+  // window's centre, and no hot spot however the picture lies. The window
+  // moves away from the pointer (the pointer is the display's, not the
+  // test's).
+  platform::Point pointer{0, 0};
+  platform::GetCursorPos(pointer);
+  platform::MoveWindow(host.shell.GetHandle(), pointer.x + 50, pointer.y + 50, shell.right - shell.left,
+                       shell.bottom - shell.top, true);
   platform::Rect client{};
   platform::GetClientRect(viewer.GetHandle(), client);
   platform::Point middle{client.right / 2, client.bottom / 2};
