@@ -397,12 +397,19 @@ TEST_F(ImageEditorTest, TwoWindowsAndAnEditorClosedWhileTheOtherIsActive) {
 TEST_F(ImageEditorTest, ASqueezedParentGivesThePictureNoNegativeSize) {
   ASSERT_FALSE(jpeg.empty());
   Open(Input(0));
+  // Ten pixels hold neither the strip (30) nor the margins (2 × 4).
   editor->Size(sggui::CSize(10, 10));
   platform::Rect rect{};
-  platform::GetClientRect(editor->GetImageViewer()->GetHandle(), rect);
+  platform::GetWindowRect(editor->GetImageViewer()->GetHandle(), rect);
+  EXPECT_EQ(rect.right - rect.left, 10);
+  EXPECT_EQ(rect.bottom - rect.top, 0);
+  ASSERT_NE(editor->GetReBar(), nullptr);
+  platform::GetWindowRect(editor->GetReBar()->GetHandle(), rect);
   EXPECT_GE(rect.right - rect.left, 0);
-  EXPECT_GE(rect.bottom - rect.top, 0);
-  EXPECT_TRUE(editor->GetToolBar() != nullptr);
+  editor->Size(sggui::CSize(0, 0));
+  platform::GetWindowRect(editor->GetImageViewer()->GetHandle(), rect);
+  EXPECT_EQ(rect.right - rect.left, 0);
+  EXPECT_EQ(rect.bottom - rect.top, 0);
 }
 
 // Pixels in the pure magenta the region is framed in.
