@@ -27,6 +27,8 @@ struct SPictureItem {
   std::string tagged;
   std::u16string title;
   uint32_t id = 0;
+  // The record's kind byte (1: a picture).
+  uint8_t kind = 1;
 };
 
 // An index past the items throws as the data file's reader does.
@@ -40,7 +42,7 @@ class CPictureData : public ure::IMultimediaData {
                      uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText, uint32_t& id) override {
     const SPictureItem& item = Item(index);
     storageKind = 1;
-    majorType = 1;
+    majorType = item.kind;
     minorType = 2;
     thirdType = 0;
     firstText = item.title;

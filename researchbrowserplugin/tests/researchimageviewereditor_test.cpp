@@ -15,6 +15,7 @@
 
 #include "appframework/parts/partinitexception.h"
 #include "appframework/tests/workbenchfixture.h"
+#include "appframework/win32/mfcimagelistimage.h"
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "fenksystem/sessionunit.h"
@@ -35,6 +36,7 @@
 #include "surfacecheck/surfacecheck.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/content/researchimageviewerselection.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
 #include "ureappshare/tests/synchronizertesting.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"
 #include "ureapputil/synchronization/synchronizationevent.h"
@@ -233,7 +235,18 @@ TEST_F(ImageEditorTest, InputsNameTheirItemAndARegionMakesAnotherInput) {
   EXPECT_FALSE(good->Equals(Input(0, 1).Get())) << "another region";
   EXPECT_FALSE(good->Equals(Input(1).Get()));
   EXPECT_FALSE(good->Equals(Input(0, -1, u"Other").Get()));
-  EXPECT_NE(good->GetImageDescriptor().Get(), nullptr);
+  // The title image shows the item's kind; kinds without an icon of their
+  // own get the general one.
+  for (const auto& [kind, entry] : std::vector<std::pair<uint8_t, int32_t>>{{0, 11}, {1, 12}, {2, 13}, {3, 14}, {7, 10}}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    objects->manager->data->items[0].kind = kind;
+    const TMngPointer<appframework::CImageDescriptor> descriptor = Input(0)->GetImageDescriptor();
+    ASSERT_NE(descriptor.Get(), nullptr);
+    auto* image = dynamic_cast<appframework::ext::win32::CMFCImageListImage*>(descriptor->CreateImage().Get());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetIndex(), entry);
+  }
+  objects->manager->data->items[0].kind = 1;
 
   // A collection that is not installed: the input is made, describes
   // nothing, and no editor opens for it.
@@ -460,6 +473,9 @@ TEST_F(ImageEditorTest, OnTheDisplayThePictureWithItsToolBarAndTheRegionFramed) 
 class ImageEditorHistoryTest : public ImageEditorTest {
  protected:
   ImageEditorHistoryTest() {
+    // The page makes its editors without the test's synchronizer: nothing
+    // may publish to the user's own instances.
+    ureappframework::CSynchronizationManager::GetInstance().Suspend();
     appframework::workbenchtest::RegisterTestParts();
     auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
     // The module registers both editors in the program; the test registers
@@ -494,6 +510,7 @@ class ImageEditorHistoryTest : public ImageEditorTest {
     if (appframework::CPlatformUI::GetWorkbench().Get() != nullptr) appframework::CPlatformUI::Shutdown(advisor);
     appframework::CPlatformUI::ReleaseForNextTest();
     SetExtractProviderMaker({});
+    ureappframework::CSynchronizationManager::GetInstance().Resume();
   }
 
   TMngPointer<editorfakes::CFakeProvider> provider;
