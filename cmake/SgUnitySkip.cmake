@@ -8,6 +8,7 @@ set(SG_UNITY_SKIP
   ureapputil/descriptions/documentdescriptionsuppliers.cpp
   platform/defaultapplication.cpp
   platform/sync.cpp
+  researchbrowserplugin/win32/researchimageviewereditor.cpp
 )
 
 # Sources that scripts/test found clashing in a batch of this tree, and

@@ -147,6 +147,8 @@ class CImageViewer : public sgctls::controls::CControl,
  protected:
   // The tooltip of link texts; the base makes a FENK tooltip.
   virtual void CreateToolTip(std::unique_ptr<fenkctls::CFENKToolTip>& toolTip);
+  // What shows the tip for the picture's links; null without a picture.
+  fenkctls::CFENKToolTipListener* GetToolTipListener() const { return m_toolTipListener.get(); }
 
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
                                platform::LParam lParam) override;

@@ -5,6 +5,7 @@
 #include "appframework/win32/mfcimagelistimage.h"
 #include "appframework/widgets/resourcebundle.h"
 #include "fenkappframework/systemfonttext.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ibiblecollection.h"
@@ -12,6 +13,8 @@
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/multimedia/imultimediamanager.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
+#include "ureformats/multimedia/multimediadata.h"
 #include "ureappshare/publicationiconlists.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
@@ -324,11 +327,65 @@ CMultimediaEditorInput::CMultimediaEditorInput(const ResearchObjectsPointer& pro
                                                const std::u16string& managerName, int32_t item, int32_t secondItem)
     : m_provider(provider), m_text(text), m_managerName(managerName), m_item(item), m_secondItem(secondItem) {}
 
+CMultimediaEditorInput::CMultimediaEditorInput(const ResearchObjectsPointer& provider,
+                                               const std::u16string& collectionName, const std::u16string& managerKey,
+                                               int32_t itemIndex, int32_t mapIndex, bool readItem)
+    : m_provider(provider),
+      m_managerName(managerKey),
+      m_item(itemIndex),
+      m_secondItem(mapIndex),
+      m_collectionName(collectionName) {
+  if (!readItem || itemIndex < 0) return;
+  const sgutil::TMngPointer<ure::IMultimediaManager> manager = FindManager();
+  const sgutil::TMngPointer<ure::IMultimediaData> data = manager != nullptr ? manager->GetData() : sgutil::TMngPointer<ure::IMultimediaData>();
+  if (data == nullptr) return;
+  try {
+    uint32_t storage = 0;
+    uint8_t major = 0;
+    uint8_t minor = 0;
+    uint8_t third = 0;
+    std::u16string first;
+    std::u16string second;
+    uint32_t id = 0;
+    data->GetItemHeader(static_cast<uint32_t>(itemIndex), storage, major, minor, third, first, second, id);
+    m_kind = major;
+    m_text = fenk::FENKToUnicode(fenk::CFENKString(first), data->GetLanguage(), 0);
+  } catch (const sgutil::CException&) {
+    // A stale index or a damaged record: the input names the item without
+    // describing it; the editors refuse to show it.
+    m_kind = 0;
+    m_text.clear();
+  }
+}
+
+sgutil::TMngPointer<ure::IMultimediaManager> CMultimediaEditorInput::FindManager() const {
+  if (m_provider == nullptr) return {};
+  const fenk::CFENKString key(m_managerName);
+  if (!m_collectionName.empty()) return m_provider->FindMultimediaManager(fenk::CFENKString(m_collectionName), key);
+  const sgutil::TMngPointer<ure::IMultimediaManagerCollection> collection = m_provider->GetMultimediaManagerCollection();
+  uint32_t index = 0;
+  if (collection == nullptr || !collection->FindMultimediaManager(key, index) || index >= collection->GetCount()) {
+    return {};
+  }
+  return collection->GetMultimediaManager(index);
+}
+
 bool CMultimediaEditorInput::Equals(appframework::IEditorInput* other) {
   if (other == this) return true;
   auto* media = dynamic_cast<CMultimediaEditorInput*>(other);
-  return media != nullptr && media->m_provider.Get() == m_provider.Get() && media->m_managerName == m_managerName &&
+  return media != nullptr && media->m_provider.Get() == m_provider.Get() &&
+         media->m_collectionName == m_collectionName && media->m_managerName == m_managerName &&
          media->m_item == m_item && media->m_secondItem == m_secondItem;
+}
+
+sgutil::TMngPointer<appframework::CImageDescriptor> CMultimediaEditorInput::GetImageDescriptor() {
+  // Kinds 0 to 3 have icons of their own in the multimedia list; any other
+  // kind shows the general one.
+  const int32_t entry = m_kind <= 3 ? 11 + m_kind : 10;
+  auto* image = new appframework::ext::win32::CMFCOwnedImageListImage(entry);
+  const sgutil::TMngPointer<appframework::CImage> held(image);
+  ureappshare::CreateMultimediaImageList(image->GetOwnImageList(), false);
+  return appframework::CImageDescriptor::CreateFromImage(held);
 }
 
 // --- Several multimedia items ---

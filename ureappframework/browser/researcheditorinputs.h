@@ -171,18 +171,40 @@ class CURLEditorInput : public CResearchEditorInput {
 };
 
 // One multimedia item, shown by the image and HTML viewers: the item's
-// title, the manager's name and the item's two numbers.
+// title, the multimedia collection and manager that hold it, the item's
+// index in the manager's data and a region of its map to highlight (-1 for
+// none). An empty collection name stands for the research objects' own
+// multimedia collection.
 class CMultimediaEditorInput : public CResearchEditorInput {
  public:
   CMultimediaEditorInput(const ResearchObjectsPointer& provider, const std::u16string& text,
                          const std::u16string& managerName, int32_t item, int32_t secondItem);
+  // Reads the item's kind and title from the manager's data. A collection
+  // or manager the research objects do not have, or an item the data
+  // cannot describe, leaves kind 0 and an empty title (HasManager tells).
+  CMultimediaEditorInput(const ResearchObjectsPointer& provider, const std::u16string& collectionName,
+                         const std::u16string& managerKey, int32_t itemIndex, int32_t mapIndex,
+                         bool readItem);
 
+  // Same research objects (or none on both sides), collection, manager,
+  // item and map region.
   bool Equals(appframework::IEditorInput* other) override;
   std::u16string GetName() override { return m_text; }
+  // An icon of the item's kind.
+  sgutil::TMngPointer<appframework::CImageDescriptor> GetImageDescriptor() override;
   const std::u16string& GetManagerName() const { return m_managerName; }
   int32_t GetItem() const { return m_item; }
   int32_t GetSecondItem() const { return m_secondItem; }
   ResearchObjectsPointer GetResearchObjectsProvider() const { return m_provider; }
+  const std::u16string& GetCollectionName() const { return m_collectionName; }
+  const std::u16string& GetManagerKey() const { return m_managerName; }
+  int32_t GetItemIndex() const { return m_item; }
+  int32_t GetMapIndex() const { return m_secondItem; }
+  uint8_t GetKind() const { return m_kind; }
+  // The manager that holds the item; empty when the research objects have
+  // none of the input's names.
+  sgutil::TMngPointer<ure::IMultimediaManager> FindManager() const;
+  bool HasManager() const { return FindManager() != nullptr; }
 
  private:
   ResearchObjectsPointer m_provider;
@@ -190,6 +212,8 @@ class CMultimediaEditorInput : public CResearchEditorInput {
   std::u16string m_managerName;
   int32_t m_item;
   int32_t m_secondItem;
+  std::u16string m_collectionName;
+  uint8_t m_kind = 0;
 };
 
 // Several items of one multimedia manager, shown as one generated list.

@@ -1,0 +1,823 @@
+#include "researchbrowserplugin/win32/researchimageviewereditor.h"
+
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <utility>
+
+#include "appframework/actions/actioncontributionitem.h"
+#include "appframework/actions/actionfactory.h"
+#include "appframework/win32/menumanager.h"
+#include "appframework/actions/separator.h"
+#include "appframework/parts/iactionbars.h"
+#include "appframework/parts/iworkbenchpage.h"
+#include "appframework/parts/iworkbenchsite.h"
+#include "appframework/parts/partinitexception.h"
+#include "appframework/preferences/scopecontexts.h"
+#include "appframework/preferences/scopedpreferencestore.h"
+#include "appframework/widgets/componentorientation.h"
+#include "appframework/widgets/locale.h"
+#include "appframework/win32/statuslinemanager.h"
+#include "appframework/win32/win32shell.h"
+#include "appframework/workbench/iworkbenchwindow.h"
+#include "appframework/workbench/navigationhistory.h"
+#include "appframework/workbench/workbenchpage.h"
+#include "fenkappframework/systemfonttext.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "platform/message.h"
+#include "platform/screen.h"
+#include "platform/systemmetrics.h"
+#include "platform/window.h"
+#include "researchbrowserplugin/imageviewernavigationlocation.h"
+#include "researchbrowserplugin/linkstyleinfo.h"
+#include "researchbrowserplugin/researchbrowserplugin.h"
+#include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
+#include "sgctls/accessibility/screenreader.h"
+#include "sggui/igraphics.h"
+#include "sgmmutil/waveoutdevice.h"
+#include "sgutil/core/exception.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/library/icardcatalog.h"
+#include "ure/multimedia/imultimediamanager.h"
+#include "ureappframework/accessibility/plaintextspeakableitemiterator.h"
+#include "ureappframework/accessibility/speakableitemsreader.h"
+#include "ureappframework/browser/researchdocumenteditoropenhandler.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/content/researchimageviewerselection.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
+#include "ureappshare/synchronizer.h"
+#include "ureappshare/win32messagepostingsynchronizable.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/synchronization/synchronizationevent.h"
+#include "ureformats/multimedia/multimediadata.h"
+
+void RegisterResearchBrowserPluginResources();
+
+namespace researchbrowserplugin {
+
+namespace {
+
+constexpr char16_t kSourceFile[] = u"researchimageviewereditor";
+constexpr char16_t kToolBarResource[] = u"sg_ui_researchBrowserPlugin_imageViewerToolbar";
+constexpr char16_t kToolBarImages[] = u"sg_ui_researchBrowserPlugin_imageViewerToolbar24";
+constexpr char16_t kSearchColour[] = u"SearchTextBackgroundColorRGB";
+constexpr uint32_t kBackButton = 32786;
+constexpr uint32_t kForwardButton = 32785;
+constexpr uint32_t kBarToolTips = 0x0010;
+constexpr uint32_t kBarFlyBy = 0x0020;
+constexpr intptr_t kWsExClientEdge = 0x200;
+constexpr int32_t kKeyBack = 0x08;
+constexpr int32_t kKeyPageUp = 0x21;
+constexpr int32_t kKeyPageDown = 0x22;
+
+CResearchImageViewerEditor::ContextMenuShower& Shower() {
+  static CResearchImageViewerEditor::ContextMenuShower shower;
+  return shower;
+}
+
+// The editors behind the hook data of their parents.
+std::map<uint32_t, CResearchImageViewerEditor*>& HookedEditors() {
+  static std::map<uint32_t, CResearchImageViewerEditor*> editors;
+  return editors;
+}
+uint32_t g_nextHookContext = 1;
+
+CResearchBrowserPluginPreferencesUtil& Preferences() { return CResearchBrowserPluginPreferencesUtil::GetInstance(); }
+
+sggui::CColor SearchColour() {
+  const auto store = Preferences().GetPreferenceStore();
+  const auto value = static_cast<uint32_t>(store != nullptr ? store->GetInt(kSearchColour) : 0);
+  return sggui::CColor(static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+                       static_cast<uint8_t>(value));
+}
+
+sggui::CColor SystemColour(int32_t index) { return sggui::CColor::FromPlatformColor(platform::GetSysColor(index)); }
+
+}  // namespace
+
+// An action of the editor: runs one of its operations; enabled as a
+// predicate of the editor says (no predicate: the action's own flag).
+class CResearchImageViewerEditor::CEditorAction : public appframework::CAction {
+ public:
+  CEditorAction(CResearchImageViewerEditor* editor, void (CResearchImageViewerEditor::*run)(),
+                bool (CResearchImageViewerEditor::*enabled)() const = nullptr)
+      : m_editor(editor), m_run(run), m_enabled(enabled) {}
+  void Run() override { (m_editor->*m_run)(); }
+  bool IsEnabled() const override { return m_enabled != nullptr ? (m_editor->*m_enabled)() : CAction::IsEnabled(); }
+
+ private:
+  CResearchImageViewerEditor* m_editor;
+  void (CResearchImageViewerEditor::*m_run)();
+  bool (CResearchImageViewerEditor::*m_enabled)() const;
+};
+
+class CResearchImageViewerEditor::CSpeakingRequestListener : public sgctls::accessibility::ISpeakingRequestListener {
+ public:
+  explicit CSpeakingRequestListener(CResearchImageViewerEditor& editor) : m_editor(editor) {}
+  void SpeakingRequested() override { m_editor.StopReading(); }
+
+ private:
+  CResearchImageViewerEditor& m_editor;
+};
+
+void CResearchImageViewerEditor::SetContextMenuShower(ContextMenuShower shower) { Shower() = std::move(shower); }
+
+CResearchImageViewerEditor::CResearchImageViewerEditor(sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice)
+    : m_makeVoice(std::move(makeVoice)),
+      m_speakingRequestListener(std::make_unique<CSpeakingRequestListener>(*this)),
+      m_viewer(std::make_unique<CPartSpecificImageViewer>(this)) {
+  auto* speech = static_cast<sgctls::accessibility::ITextToSpeechListener*>(this);
+  m_reader = m_makeVoice ? std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech, m_makeVoice)
+                         : std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech);
+}
+
+CResearchImageViewerEditor::~CResearchImageViewerEditor() {
+  if (!m_disposed) Dispose();
+  m_reader.reset();
+}
+
+ureappframework::CMultimediaEditorInput* CResearchImageViewerEditor::MultimediaInput() const {
+  const sgutil::TMngPointer<appframework::IEditorInput> input =
+      const_cast<CResearchImageViewerEditor*>(this)->GetEditorInput();
+  return dynamic_cast<ureappframework::CMultimediaEditorInput*>(input.Get());
+}
+
+// --- Init and the part control ---
+
+void CResearchImageViewerEditor::Init(const sgutil::TMngPointer<appframework::IEditorSite>& site,
+                                      const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+  // An input whose collection or manager is not there (a favorite of an
+  // uninstalled collection) opens nothing rather than an empty window.
+  auto* media = dynamic_cast<ureappframework::CMultimediaEditorInput*>(input.Get());
+  if (media == nullptr || !media->HasManager()) {
+    throw appframework::CPartInitException(u"Invalid editor input for CResearchImageViewerEditor", kSourceFile,
+                                           __LINE__);
+  }
+  SetSite(site);
+  SetInput(input);
+  if (site != nullptr) site->SetSelectionProvider(this);
+  if (const sgutil::TMngPointer<appframework::CImageDescriptor> image = input->GetImageDescriptor(); image != nullptr) {
+    if (const sgutil::TMngPointer<appframework::CImage> title = image->CreateImage(); title != nullptr) {
+      SetTitleImage(title);
+    }
+  }
+  m_provider = media->GetResearchObjectsProvider();
+}
+
+void CResearchImageViewerEditor::CreatePartControl(appframework::ext::win32::CWin32Composite* parent) {
+  if (parent == nullptr || MultimediaInput() == nullptr) throw sgutil::CException(kSourceFile, __LINE__);
+  SetControl(parent);
+  m_parent = parent;
+  auto& preferences = Preferences();
+  uint16_t language = 0xFFFF;
+  try {
+    if (m_provider != nullptr && m_provider->GetLibrary() != nullptr) language = m_provider->GetLibrary()->GetLanguage();
+  } catch (const sgutil::CException&) {
+    language = 0xFFFF;
+  }
+  const sgutil::TMngPointer<fenk::IFontScriptMap> map =
+      fenkappframework::CreateFontScriptMap(language, preferences.GetEffectiveToolTipTextFont());
+  if (!m_viewer->Create(0, parent->GetHWND(), map, preferences.GetEffectiveToolTipFontPointSize(),
+                        preferences.IsUseBrowserToolTipSettings(),
+                        platform::kWsChild | platform::kWsVisible | platform::kWsTabStop | platform::kWsGroup)) {
+    throw sgutil::CException(kSourceFile, __LINE__);
+  }
+  platform::SetWindowLongPtr(m_viewer->GetHandle(), platform::kGwlExStyle,
+                             platform::GetWindowLongPtr(m_viewer->GetHandle(), platform::kGwlExStyle) |
+                                 kWsExClientEdge);
+  m_viewer->SetAccessibleName(u"");
+  CreateActions();
+  m_hasToolBar = preferences.IsToolbarVisible();
+  if (m_hasToolBar) CreateToolBar();
+  try {
+    m_audioPlayer.Reset(new sgmmutil::CWaveOutDevice());
+  } catch (const sgutil::CException&) {
+    // No wave-out device: links to sounds play nothing.
+    m_audioPlayer.Reset();
+  }
+  const auto store = preferences.GetPreferenceStore();
+  const std::u16string documentEditorId =
+      store != nullptr ? store->GetString(u"ResearchDocumentBrowserEditorId") : std::u16string();
+  const std::u16string htmlEditorId = store != nullptr ? store->GetString(u"HTMLViewerEditorId") : std::u16string();
+  const std::u16string ownId = GetSite() != nullptr ? GetSite()->GetId() : std::u16string(kImageEditorId);
+  m_openHandler.Reset(new ureappframework::CResearchDocumentEditorOpenHandler(
+      documentEditorId, ownId, htmlEditorId, m_audioPlayer, true, parent->GetShell()));
+  platform::Rect client{};
+  platform::GetClientRect(parent->GetHWND(), client);
+  m_size = sggui::CSize(std::max(client.right - client.left, 0), std::max(client.bottom - client.top, 0));
+  ShowImage(1.0f, 0, 0, false, false);
+  SetPartName(MultimediaInput()->GetName());
+  parent->AddWindowListener(this);
+  parent->AddPaintListener(this);
+  SynchronizeIfAllowed();
+  m_hookContext = g_nextHookContext++;
+  HookedEditors()[m_hookContext] = this;
+  parent->SetHookData(m_hookContext);
+  parent->SetMessageHook(&CResearchImageViewerEditor::HandleWindowMessage);
+  if (auto* node = appframework::CInstanceScope().GetNode(kPluginId); node != nullptr) {
+    node->AddPreferenceChangeListener(this);
+    m_listeningToPreferences = true;
+  }
+  UpdateStatusLine();
+  if (GetSite() != nullptr) {
+    if (auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(GetSite()->GetPage()); page != nullptr) {
+      page->GetNavigationHistory().MarkLocation(this);
+    }
+  }
+  UpdateActions();
+  // The editor listens on its own page, whichever window is active now:
+  // it unregisters from the same page when it goes.
+  if (GetSite() != nullptr && GetSite()->GetPage() != nullptr) {
+    m_partListenerPage = GetSite()->GetPage();
+    m_partListenerPage->AddPartListener(static_cast<appframework::IPartListener*>(this));
+  }
+  sgctls::accessibility::AddSpeakingRequestListener(m_speakingRequestListener.get());
+  Size(m_size);
+}
+
+void CResearchImageViewerEditor::CreateActions() {
+  appframework::IWorkbenchWindow* window = GetSite() != nullptr ? GetSite()->GetWorkbenchWindow() : nullptr;
+  if (window != nullptr) {
+    if (auto* back = appframework::CActionFactory::Find(u"backwardHistory"); back != nullptr) {
+      m_backAction = back->Create(window);
+    }
+    if (auto* forward = appframework::CActionFactory::Find(u"forwardHistory"); forward != nullptr) {
+      m_forwardAction = forward->Create(window);
+    }
+  }
+  using E = CResearchImageViewerEditor;
+  const auto make = [this](void (E::*run)(), bool (E::*enabled)() const = nullptr) {
+    return sgutil::TMngPointer<appframework::IAction>(new CEditorAction(this, run, enabled));
+  };
+  m_homeAction = make(&E::Home);
+  m_actualSizeAction = make(&E::ActualSize, &E::CanShowActualSize);
+  m_fitWidthAction = make(&E::FitToWidth, &E::CanFitToWidth);
+  m_zoomInAction = make(&E::ZoomIn, &E::CanZoomIn);
+  m_zoomOutAction = make(&E::ZoomOut, &E::CanZoomOut);
+  m_synchronizeAction = make(&E::SynchronizeByUser);
+  m_stopAction = make(&E::StopReading);
+  m_describeFocusItemAction = make(&E::DescribeFocusItem);
+  m_describeSelectionAction = make(&E::DescribeSelection);
+  m_openLinkAction = make(&E::OpenLink, &E::HasRememberedLink);
+}
+
+void CResearchImageViewerEditor::CreateToolBar() {
+  RegisterResearchBrowserPluginResources();
+  const platform::WindowHandle parent = m_parent->GetHWND();
+  auto reBar = std::make_unique<sgctls::controls::CReBar>();
+  auto toolBar = std::make_unique<sgctls::CSGToolBar>();
+  if (!reBar->Create(parent, platform::kWsVisible | platform::kWsClipSiblings | platform::kWsClipChildren, 0,
+                     kReBarId)) {
+    throw sgutil::CException(kSourceFile, __LINE__);
+  }
+  if (!toolBar->Create(reBar->GetHandle(), kToolBarId, sgctls::kCbrsSizeDynamic | kBarToolTips | kBarFlyBy) ||
+      !toolBar->LoadToolBar(kToolBarResource, kToolBarImages)) {
+    throw sgutil::CException(kSourceFile, __LINE__);
+  }
+  for (int32_t i = 0; i < toolBar->GetButtonCount(); ++i) {
+    sgctls::TbButton button = toolBar->GetButton(i);
+    if (button.command == kBackButton || button.command == kForwardButton) {
+      button.style |= sgctls::kTbStyleDropDown;
+      toolBar->SetButton(i, button);
+    }
+  }
+  if (!reBar->InsertBand(toolBar->GetHandle(), sgctls::controls::kRbbsNoGripper)) {
+    throw sgutil::CException(kSourceFile, __LINE__);
+  }
+  const sgutil::TMngPointer<appframework::ext::CLocale> locale = appframework::ext::CLocale::GetDefault();
+  appframework::ext::CComponentOrientation::ApplyToWindow(toolBar->GetHandle(), locale);
+  appframework::ext::CComponentOrientation::ApplyToWindow(reBar->GetHandle(), locale);
+  m_reBar = std::move(reBar);
+  m_toolBar = std::move(toolBar);
+  // One item per button, in the buttons' order; a history action the
+  // window could not give stands as a separator.
+  m_toolBarManager.Reset(new appframework::CToolBarManager(m_toolBar.get()));
+  const auto add = [this](const sgutil::TMngPointer<appframework::IAction>& action) {
+    if (action == nullptr) {
+      m_toolBarManager->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
+    } else {
+      m_toolBarManager->Add(action);
+    }
+  };
+  add(m_backAction);
+  add(m_forwardAction);
+  add(m_homeAction);
+  add({});
+  add(m_actualSizeAction);
+  add(m_fitWidthAction);
+  add(m_zoomInAction);
+  add(m_zoomOutAction);
+  add({});
+  add(m_synchronizeAction);
+  m_toolBarManager->Update(true);
+}
+
+void CResearchImageViewerEditor::SetFocus() {
+  UpdateStatusLine();
+  if (m_viewer != nullptr && m_viewer->GetHandle() != platform::kNoWindow) platform::SetFocus(m_viewer->GetHandle());
+}
+
+void CResearchImageViewerEditor::Dispose() {
+  if (m_disposed) return;
+  m_disposed = true;
+  sgctls::accessibility::RemoveSpeakingRequestListener(m_speakingRequestListener.get());
+  if (m_partListenerPage != nullptr) {
+    m_partListenerPage->RemovePartListener(static_cast<appframework::IPartListener*>(this));
+    m_partListenerPage = nullptr;
+  }
+  if (m_listeningToPreferences) {
+    if (auto* node = appframework::CInstanceScope().GetNode(kPluginId); node != nullptr) {
+      node->RemovePreferenceChangeListener(this);
+    }
+    m_listeningToPreferences = false;
+  }
+  // The parent belongs to the workbench and outlives the editor: nothing
+  // of the editor stays on it.
+  if (m_hookContext != 0) {
+    HookedEditors().erase(m_hookContext);
+    if (m_parent != nullptr && m_parent->GetHookData() == m_hookContext) {
+      m_parent->SetMessageHook(nullptr);
+      m_parent->SetHookData(0);
+    }
+    m_hookContext = 0;
+  }
+  if (m_parent != nullptr) {
+    m_parent->RemoveWindowListener(this);
+    m_parent->RemovePaintListener(this);
+  }
+  if (m_toolBarManager != nullptr) {
+    m_toolBarManager->Dispose();
+    m_toolBarManager.Reset();
+  }
+  if (m_viewer != nullptr) {
+    m_viewer->ClearImage();
+    if (m_viewer->GetHandle() != platform::kNoWindow) platform::DestroyWindow(m_viewer->GetHandle());
+  }
+  m_reBar.reset();
+  m_toolBar.reset();
+  m_parent = nullptr;
+  CMFCAbstractEditorPart::Dispose();
+}
+
+void* CResearchImageViewerEditor::GetAdapter(const std::type_info& type) {
+  if (type == typeid(CResearchImageViewerEditor)) return this;
+  if (type == typeid(ureappframework::IResearchSynchronizationSource)) {
+    return static_cast<ureappframework::IResearchSynchronizationSource*>(this);
+  }
+  return CMFCAbstractEditorPart::GetAdapter(type);
+}
+
+// --- layout and painting ---
+
+void CResearchImageViewerEditor::Size(const sggui::CSize& size) {
+  m_size = size;
+  const int32_t width = std::max(size.cx, 0);
+  const int32_t strip = m_hasToolBar ? kToolBarStripHeight : 0;
+  if (m_hasToolBar && m_reBar != nullptr) {
+    platform::MoveWindow(m_reBar->GetHandle(), m_toolBarLeft, 0, std::max(width - m_toolBarLeft, 0),
+                         kToolBarStripHeight, true);
+    if (m_toolBar != nullptr) platform::InvalidateRect(m_toolBar->GetHandle(), nullptr, true);
+  }
+  // A parent squeezed below the strip and margins gives the picture no
+  // room rather than a negative size.
+  if (m_viewer != nullptr && m_viewer->GetHandle() != platform::kNoWindow) {
+    platform::MoveWindow(m_viewer->GetHandle(), 0, kMargin + strip, width, std::max(size.cy - 2 * kMargin - strip, 0),
+                         true);
+  }
+  if (m_zoomOutAction != nullptr) m_zoomOutAction->SetEnabled(CanZoomOut());
+}
+
+void CResearchImageViewerEditor::Paint(sggui::IGraphics& graphics) {
+  graphics.FillSolidRectangle(sggui::CRect(0, 0, m_size.cx, m_size.cy), SystemColour(platform::kColorBtnFace));
+  const sggui::CPen pen(platform::kPsSolid, SystemColour(platform::kColorBtnShadow), 1);
+  graphics.SetPen(pen);
+  graphics.DrawLine(0, 0, 0, kToolBarStripHeight - 1);
+  m_toolBarLeft = pen.GetWidth();
+  if (m_hasToolBar && m_toolBar != nullptr) platform::InvalidateRect(m_toolBar->GetHandle(), nullptr, true);
+}
+
+bool CResearchImageViewerEditor::HandleWindowMessage(uint32_t hookData, platform::WindowHandle window,
+                                                     uint32_t message, platform::WParam wParam,
+                                                     platform::LParam lParam, platform::LResult* result) {
+  const auto found = HookedEditors().find(hookData);
+  if (found == HookedEditors().end()) return false;
+  CResearchImageViewerEditor& editor = *found->second;
+  switch (message) {
+    case platform::kWmNotify: {
+      const auto* header = reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
+      if (header == nullptr || header->idFrom != static_cast<uintptr_t>(kToolBarId) ||
+          header->code != sgctls::kTbnDropDown) {
+        return false;
+      }
+      const auto* notice = reinterpret_cast<const sgctls::NmToolBar*>(lParam);
+      if (notice->command != kBackButton && notice->command != kForwardButton) return false;
+      // The frame shows the history's drop-down menu.
+      const platform::WindowHandle frame = editor.m_parent != nullptr ? editor.m_parent->GetShell() : window;
+      *result = frame != window ? platform::SendMessage(frame, message, wParam, lParam) : 0;
+      return true;
+    }
+    case platform::kWmCommand: {
+      const auto code = static_cast<uint32_t>((wParam >> 16) & 0xFFFF);
+      if (code > 1 || !editor.m_hasToolBar || editor.m_toolBar == nullptr || editor.m_toolBarManager == nullptr) {
+        return false;
+      }
+      const int32_t index = editor.m_toolBar->CommandToIndex(static_cast<uint32_t>(wParam & 0xFFFF));
+      const std::vector<appframework::ContributionItemPtr> items = editor.m_toolBarManager->GetItems();
+      if (index < 0 || static_cast<size_t>(index) >= items.size()) return false;
+      auto* item = dynamic_cast<appframework::CActionContributionItem*>(items[static_cast<size_t>(index)].Get());
+      if (item == nullptr || item->GetAction() == nullptr) return false;
+      const sgutil::TMngPointer<appframework::IAction> action = item->GetAction();
+      if (action->IsEnabled()) action->Run();
+      *result = 0;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// --- the picture ---
+
+void CResearchImageViewerEditor::ShowImage(float zoom, int32_t x, int32_t y, bool fitToWidth, bool updateActions) {
+  if (m_viewer == nullptr) return;
+  m_viewer->ClearImage();
+  m_manager.Reset();
+  m_item = 0;
+  ureappframework::CMultimediaEditorInput* input = MultimediaInput();
+  if (input == nullptr) return;
+  const sgutil::TMngPointer<ure::IMultimediaManager> manager = input->FindManager();
+  if (manager == nullptr) return;
+  const sgutil::TMngPointer<ure::IMultimediaData> data = manager->GetData();
+  if (data == nullptr || input->GetItemIndex() < 0) return;
+  uint32_t storage = 0;
+  uint8_t major = 0;
+  uint8_t minor = 0;
+  uint8_t third = 0;
+  std::u16string first;
+  std::u16string second;
+  uint32_t id = 0;
+  data->GetItemHeader(static_cast<uint32_t>(input->GetItemIndex()), storage, major, minor, third, first, second, id);
+  const sgutil::TMngPointer<urectls::IImageLinkStyleInfo> style(new CImageLinkStyleInfo());
+  m_viewer->SetImage(manager, input->GetItemIndex(), minor, style, m_provider, m_openHandler.Get(), zoom, x, y,
+                     fitToWidth, true, input->GetMapIndex() == -1);
+  m_manager = manager;
+  m_item = input->GetItemIndex();
+  if (input->GetMapIndex() != -1) m_viewer->HighlightLink(input->GetMapIndex(), SearchColour(), !updateActions);
+  if (updateActions) UpdateActions();
+}
+
+void CResearchImageViewerEditor::RefreshRegionHighlight() {
+  ureappframework::CMultimediaEditorInput* input = MultimediaInput();
+  if (input == nullptr || input->GetMapIndex() == -1 || m_viewer == nullptr) return;
+  m_viewer->HighlightLink(input->GetMapIndex(), SearchColour(), false);
+}
+
+void CResearchImageViewerEditor::PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) {
+  const std::u16string& key = event.GetKey();
+  if (key == kSearchColour || key == u"UnvisitedLinkTextColorRGB" || key == u"VisitedLinkTextColorRGB" ||
+      key == u"HoverLinkTextColorRGB") {
+    RefreshRegionHighlight();
+  }
+}
+
+void CResearchImageViewerEditor::ZoomIn() {
+  if (m_viewer != nullptr) m_viewer->Zoom(true);
+  UpdateActions();
+}
+
+void CResearchImageViewerEditor::ZoomOut() {
+  if (m_viewer != nullptr && CanZoomOut()) {
+    m_viewer->Zoom(false);
+    // The picture gets no smaller than the editor's floor.
+    if (m_viewer->GetZoom() < kMinimumZoom) m_viewer->Zoom(true);
+  }
+  UpdateActions();
+}
+
+void CResearchImageViewerEditor::ActualSize() {
+  if (m_viewer != nullptr) {
+    m_viewer->SetFitToWindow(false);
+    m_viewer->ActualSize();
+  }
+  UpdateActions();
+}
+
+void CResearchImageViewerEditor::FitToWidth() {
+  if (m_viewer != nullptr) m_viewer->SetFitToWindow(true);
+  UpdateActions();
+}
+
+bool CResearchImageViewerEditor::CanZoomIn() const { return m_viewer != nullptr && m_viewer->HasImage(); }
+
+bool CResearchImageViewerEditor::CanZoomOut() const {
+  return m_viewer != nullptr && m_viewer->HasImage() && m_viewer->GetZoom() > kMinimumZoom;
+}
+
+bool CResearchImageViewerEditor::CanShowActualSize() const {
+  return m_viewer != nullptr && m_viewer->HasImage() && (m_viewer->IsFitToWindow() || m_viewer->GetZoom() != 1.0f);
+}
+
+bool CResearchImageViewerEditor::CanFitToWidth() const {
+  return m_viewer != nullptr && m_viewer->HasImage() && !m_viewer->IsFitToWindow();
+}
+
+bool CResearchImageViewerEditor::HasRememberedLink() const { return m_viewer != nullptr && m_viewer->HasLink(); }
+
+void CResearchImageViewerEditor::UpdateActions() {
+  if (m_stopAction != nullptr) m_stopAction->SetEnabled(true);
+  if (m_actualSizeAction != nullptr) m_actualSizeAction->SetEnabled(CanShowActualSize());
+  if (m_fitWidthAction != nullptr) m_fitWidthAction->SetEnabled(CanFitToWidth());
+  if (m_hasToolBar && m_toolBarManager != nullptr) m_toolBarManager->Update(true);
+}
+
+sgutil::TMngPointer<appframework::IAction> CResearchImageViewerEditor::GetAction(const std::u16string& globalId) const {
+  const std::pair<const char16_t*, const sgutil::TMngPointer<appframework::IAction>*> table[] = {
+      {u"sg.ui.ureappframework.actualSize", &m_actualSizeAction},
+      {u"sg.ui.ureappframework.fitToWidth", &m_fitWidthAction},
+      {u"sg.ui.ureappframework.zoomIn", &m_zoomInAction},
+      {u"sg.ui.ureappframework.zoomOut", &m_zoomOutAction},
+      {u"Synchronize", &m_synchronizeAction},
+      {u"StopReading", &m_stopAction},
+      {u"DescribeFocusItem", &m_describeFocusItemAction},
+      {u"DescribeSelection", &m_describeSelectionAction},
+      {u"sg.ui.ureappframework.openLink", &m_openLinkAction},
+      {u"home", &m_homeAction},
+  };
+  for (const auto& [id, action] : table) {
+    if (globalId == id) return *action;
+  }
+  return {};
+}
+
+void CResearchImageViewerEditor::SetGlobalActionHandlers() {
+  const sgutil::TMngPointer<appframework::IEditorSite> site = GetEditorSite();
+  const sgutil::TMngPointer<appframework::IActionBars> bars = site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars>();
+  if (bars == nullptr) return;
+  for (const char16_t* id :
+       {u"sg.ui.ureappframework.actualSize", u"sg.ui.ureappframework.fitToWidth", u"sg.ui.ureappframework.zoomIn",
+        u"sg.ui.ureappframework.zoomOut", u"Synchronize", u"StopReading", u"DescribeFocusItem", u"DescribeSelection",
+        u"sg.ui.ureappframework.openLink"}) {
+    bars->SetGlobalActionHandler(id, GetAction(id));
+  }
+  bars->UpdateActionBars();
+}
+
+void CResearchImageViewerEditor::UpdateStatusLine() {
+  const sgutil::TMngPointer<appframework::IEditorSite> site = GetEditorSite();
+  const sgutil::TMngPointer<appframework::IActionBars> bars = site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars>();
+  sgutil::TMngPointer<appframework::IStatusLineManager> status = bars != nullptr ? bars->GetStatusLineManager() : sgutil::TMngPointer<appframework::IStatusLineManager>();
+  if (status == nullptr || m_viewer == nullptr) return;
+  status->SetMessage(m_viewer->GetTitle());
+  status->Update(false);
+}
+
+void CResearchImageViewerEditor::PartActivated(appframework::IWorkbenchPart* part) {
+  if (part == static_cast<appframework::IWorkbenchPart*>(this)) UpdateStatusLine();
+}
+
+void CResearchImageViewerEditor::PartDeactivated(appframework::IWorkbenchPart* part) {
+  if (part == static_cast<appframework::IWorkbenchPart*>(this)) StopReading();
+}
+
+void CResearchImageViewerEditor::StopReading() {
+  if (m_reader != nullptr) m_reader->Stop();
+}
+
+// --- publication ---
+
+ureappshare::CSynchronizer& CResearchImageViewerEditor::Synchronizer() {
+  return m_synchronizer != nullptr ? *m_synchronizer : ureappshare::CSynchronizer::GetInstance();
+}
+
+void CResearchImageViewerEditor::Synchronize(bool automatic) {
+  if (m_viewer == nullptr || !m_viewer->HasImage()) return;
+  ureappframework::CMultimediaEditorInput* input = MultimediaInput();
+  const sgutil::TMngPointer<ure::IMultimediaManager> manager = input != nullptr ? input->FindManager() : sgutil::TMngPointer<ure::IMultimediaManager>();
+  const sgutil::TMngPointer<ure::IMultimediaData> data = manager != nullptr ? manager->GetData() : sgutil::TMngPointer<ure::IMultimediaData>();
+  if (data == nullptr) return;
+  uint32_t storage = 0;
+  uint8_t major = 0;
+  uint8_t minor = 0;
+  uint8_t third = 0;
+  std::u16string title;
+  std::u16string second;
+  uint32_t id = 0;
+  data->GetItemHeader(static_cast<uint32_t>(input->GetItemIndex()), storage, major, minor, third, title, second, id);
+  const platform::WindowHandle frame = m_parent != nullptr ? m_parent->GetShell() : platform::kNoWindow;
+  const sgutil::TMngPointer<ureapputil::ISynchronizable> sender(new ureappshare::CWin32MessagePostingSynchronizable(frame));
+  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event(new ureapputil::CSynchronizationEvent(sender));
+  event->SetItemId(static_cast<int32_t>(std::min<uint32_t>(id, INT32_MAX)));
+  event->SetTitle(fenk::CFENKString(title));
+  event->SetLanguage(data->GetLanguage());
+  if (manager->GetKind() == 2) {
+    // A periodical's pictures: the card names the publication.
+    fenk::CFENKString symbol;
+    fenk::CFENKString other;
+    int32_t year = 0;
+    manager->GetRestrictions(symbol, other, year);
+    fenk::CFENKString key = symbol;
+    try {
+      const sgutil::TMngPointer<ure::ILibrary> library = m_provider != nullptr ? m_provider->GetLibrary() : sgutil::TMngPointer<ure::ILibrary>();
+      ure::ICardCatalog* catalog = library != nullptr ? library->GetCardCatalog() : nullptr;
+      uint32_t card = 0;
+      if (catalog != nullptr && year >= 0 &&
+          catalog->FindCardBySymbol(symbol, static_cast<uint32_t>(year), card, true, 0, 0)) {
+        catalog->GetSymbol(key, card);
+      }
+    } catch (const sgutil::CException&) {
+      key = symbol;
+    }
+    event->SetPublicationKey(key);
+    event->SetYear(year);
+  }
+  event->SetAutomatic(automatic);
+  Synchronizer().Synchronize(event);
+}
+
+void CResearchImageViewerEditor::SynchronizeIfAllowed() {
+  if (!ureappframework::CSynchronizationManager::GetInstance().IsSuspended()) Synchronize(true);
+}
+
+// --- speech, links, home ---
+
+std::u16string CResearchImageViewerEditor::GetDescription() const {
+  const std::u16string caption =
+      m_viewer != nullptr ? fenk::FENKToUnicode(fenk::CFENKString(m_viewer->GetTitle()), 0xFFFF, 0) : std::u16string();
+  return std::u16string() + u", Publication, " + std::u16string() + u", Document, " + caption;
+}
+
+void CResearchImageViewerEditor::DescribeFocusItem() {
+  m_reader->Read(ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(
+      new ureappframework::accessibility::CPlainTextSpeakableItemIterator(GetDescription())));
+}
+
+void CResearchImageViewerEditor::OpenLink() {
+  if (m_viewer == nullptr || !m_viewer->HasLink()) return;
+  m_viewer->ureappframework::CResearchImageViewer::LinkSelected(m_item, m_viewer->GetLink());
+}
+
+void CResearchImageViewerEditor::Home() {
+  const sgutil::TMngPointer<appframework::IWorkbenchPartSite> site = GetSite();
+  auto* page = site != nullptr ? dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage()) : nullptr;
+  if (page == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  const sgutil::TMngPointer<appframework::IEditorInput> input(
+      new ureappframework::CDailyTextEditorInput(m_provider, today, 0, 0, 0));
+  const auto store = Preferences().GetPreferenceStore();
+  const std::u16string editorId =
+      store != nullptr ? store->GetString(u"ResearchDocumentBrowserEditorId") : std::u16string(kDocumentEditorId);
+  page->OpenEditor(input, editorId.empty() ? std::u16string(kDocumentEditorId) : editorId, true);
+}
+
+// --- selection and locations ---
+
+void CResearchImageViewerEditor::AddSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
+  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) == m_selectionListeners.end()) {
+    m_selectionListeners.push_back(listener);
+  }
+}
+
+void CResearchImageViewerEditor::RemoveSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
+  const auto found = std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener);
+  if (found != m_selectionListeners.end()) m_selectionListeners.erase(found);
+}
+
+sgutil::TMngPointer<appframework::ISelection> CResearchImageViewerEditor::GetSelection() {
+  fenk::CFENKString text;
+  ureapputil::CMultimediaMapLinkInfo link;
+  if (m_viewer != nullptr) {
+    m_viewer->GetLinkText(text);
+    link = m_viewer->GetLink();
+  }
+  return sgutil::TMngPointer<appframework::ISelection>(
+      new ureappframework::CResearchImageViewerSelection(std::u16string(text.begin(), text.end()), link));
+}
+
+sgutil::TMngPointer<appframework::INavigationLocation> CResearchImageViewerEditor::CreateEmptyNavigationLocation() {
+  // A location to restore into: the history reads its place from the
+  // memento, so it starts at the picture's defaults.
+  return sgutil::TMngPointer<appframework::INavigationLocation>(new CImageViewerNavigationLocation(this, u"", false));
+}
+
+sgutil::TMngPointer<appframework::INavigationLocation> CResearchImageViewerEditor::CreateNavigationLocation() {
+  // Menus read a single "&" as a mnemonic.
+  std::u16string text;
+  for (const char16_t c : GetPartName()) {
+    text += c;
+    if (c == u'&') text += u'&';
+  }
+  return sgutil::TMngPointer<appframework::INavigationLocation>(new CImageViewerNavigationLocation(this, text));
+}
+
+// --- the context menu ---
+
+void CResearchImageViewerEditor::ShowContextMenu(platform::Point screenPoint) {
+  if (Shower()) {
+    Shower()(*this, screenPoint);
+  } else {
+    appframework::ext::win32::CWin32Shell* shell = nullptr;
+    for (platform::WindowHandle window = m_parent != nullptr ? m_parent->GetHWND() : platform::kNoWindow;
+         window != platform::kNoWindow && shell == nullptr; window = platform::GetParent(window)) {
+      shell = dynamic_cast<appframework::ext::win32::CWin32Shell*>(sgctls::controls::CControl::FromHandle(window));
+    }
+    if (shell != nullptr) {
+      const sgutil::TMngPointer<appframework::CMenuManager> menu(new appframework::CMenuManager());
+      const auto add = [&menu, this](const char16_t* id, const char16_t* text) {
+        const sgutil::TMngPointer<appframework::IAction> action = GetAction(id);
+        if (action == nullptr) return;
+        action->SetText(text);
+        menu->Add(action);
+      };
+      add(u"sg.ui.ureappframework.actualSize", u"&Originalgr\u00F6\u00DFe\tStrg+Bild nach oben");
+      add(u"sg.ui.ureappframework.fitToWidth", u"O&ptimale Anzeige\tStrg+Bild nach unten");
+      add(u"sg.ui.ureappframework.zoomIn", u"Ver&gr\u00F6\u00DFern\tStrg++");
+      add(u"sg.ui.ureappframework.zoomOut", u"Ver&kleinern\tStrg+-");
+      menu->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
+      add(u"Synchronize", u"S&ynchronisieren\tStrg+Alt+S");
+      menu->Add(appframework::ContributionItemPtr(new appframework::CSeparator(u"additions")));
+      const sgutil::TMngPointer<appframework::IAction> chosen =
+          shell->TrackContextMenu(menu, shell->GetHandle(), screenPoint, 0);
+      if (chosen != nullptr && chosen->IsEnabled()) chosen->Run();
+    }
+  }
+  if (m_viewer != nullptr && m_viewer->GetHandle() != platform::kNoWindow) {
+    platform::UpdateWindow(m_viewer->GetHandle());
+  }
+}
+
+bool CResearchImageViewerEditor::CPartSpecificImageViewer::GetLinkText(fenk::CFENKString& text) const {
+  if (m_hasLink) text = m_linkText;
+  return m_hasLink;
+}
+
+bool CResearchImageViewerEditor::CPartSpecificImageViewer::PrepareContextMenu(platform::Point screenPoint,
+                                                                             platform::Point& menuPoint) {
+  platform::SetFocus(GetHandle());
+  m_hasLink = false;
+  m_linkText.clear();
+  platform::Rect client{};
+  platform::GetClientRect(GetHandle(), client);
+  platform::Point topLeft{client.left, client.top};
+  platform::Point bottomRight{client.right, client.bottom};
+  platform::ClientToScreen(GetHandle(), topLeft);
+  platform::ClientToScreen(GetHandle(), bottomRight);
+  const auto inside = [&](const platform::Point& p) {
+    return p.x >= topLeft.x && p.x < bottomRight.x && p.y >= topLeft.y && p.y < bottomRight.y;
+  };
+  const platform::Point centre{(topLeft.x + bottomRight.x) / 2, (topLeft.y + bottomRight.y) / 2};
+  menuPoint = screenPoint;
+  // Only (-1, -1) is the keyboard's request: a click on a screen left of
+  // and above the primary one has negative coordinates too.
+  if (screenPoint.x == -1 && screenPoint.y == -1) {
+    platform::Point cursor{0, 0};
+    menuPoint = platform::GetCursorPos(cursor) && inside(cursor) ? cursor : centre;
+  }
+  if (!inside(menuPoint)) return false;
+  if (menuPoint.x == centre.x && menuPoint.y == centre.y) return true;
+  platform::Point at = menuPoint;
+  platform::ScreenToClient(GetHandle(), at);
+  // The pointer's hover state over the point comes first: it loads the
+  // picture's map for the hit test.
+  platform::SendMessage(GetHandle(), platform::kWmMouseMove, 0, sgctls::controls::LParamFromPoint(at));
+  ureapputil::CMultimediaMapLinkInfo link;
+  m_hasLink = GetLinkAtPoint(sggui::CPoint(at.x, at.y), link);
+  if (m_hasLink) {
+    m_link = link;
+    uint32_t mx = 0;
+    uint32_t my = 0;
+    uint32_t dx = 0;
+    uint32_t dy = 0;
+    if (const auto image = GetGraphicAtPosition(GetItemIndex(), mx, my, dx, dy); image != nullptr) {
+      image->GetLinkText(m_linkText, link.GetMapValue());
+    }
+  }
+  return true;
+}
+
+void CResearchImageViewerEditor::CPartSpecificImageViewer::ContextMenu(const sggui::CPoint& point) {
+  platform::Point menuPoint{0, 0};
+  if (!PrepareContextMenu(platform::Point{point.x, point.y}, menuPoint)) return;
+  m_editor->ShowContextMenu(menuPoint);
+}
+
+platform::LResult CResearchImageViewerEditor::CPartSpecificImageViewer::WindowProc(uint32_t message,
+                                                                                   platform::WParam wParam,
+                                                                                   platform::LParam lParam) {
+  if (message == platform::kWmKeyDown) {
+    const auto key = static_cast<int32_t>(wParam);
+    const bool shift = (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0;
+    const bool control = (platform::GetKeyState(platform::kVkControl) & 0x8000) != 0;
+    if (key == kKeyBack) {
+      const sgutil::TMngPointer<appframework::IAction>& action = shift ? m_editor->m_forwardAction : m_editor->m_backAction;
+      if (action != nullptr && action->IsEnabled()) action->Run();
+      return 0;
+    }
+    if (control && key == kKeyPageUp) m_editor->ActualSize();
+    if (control && key == kKeyPageDown) m_editor->FitToWidth();
+  }
+  return CResearchImageViewer::WindowProc(message, wParam, lParam);
+}
+
+}  // namespace researchbrowserplugin
