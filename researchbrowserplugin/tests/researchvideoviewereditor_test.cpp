@@ -5,16 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "appframework/parts/partinitexception.h"
 #include "fenksystem/sessionunit.h"
-#include "platform/lasterror.h"
-#include "platform/mediapipeline.h"
-#include "platform/utf.h"
 #include "platform/window.h"
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/navigationlocations.h"
@@ -23,49 +18,20 @@
 #include "researchbrowserplugin/tests/viewerfakes.h"
 #include "researchbrowserplugin/win32/researchvideoviewereditor.h"
 #include "researchbrowserplugin/win32/viewereditorframe.h"
-#include "testenvironment/temporaryfolder.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 
 namespace researchbrowserplugin {
 namespace {
 
-// A 10-second test pattern, made once for the program: it plays on
-// through every test.
-class CClip {
- public:
-  static const CClip& Get() {
-    static const CClip clip;
-    return clip;
-  }
-  std::u16string Url() const {
-    const std::string path = m_folder.Native("clip.mp4").string();
-    return u"file://" + std::u16string(path.begin(), path.end());
-  }
-  std::u16string MissingUrl() const {
-    const std::string path = m_folder.Native("missing.mp4").string();
-    return u"file://" + std::u16string(path.begin(), path.end());
-  }
-
- private:
-  CClip() {
-    setenv("SG_WAVE_OUT", "null", 1);
-    const std::string description =
-        "videotestsrc num-buffers=250 pattern=smpte ! video/x-raw,width=160,height=120,framerate=25/1 ! "
-        "x264enc ! mp4mux ! filesink location=" +
-        m_folder.Native("clip.mp4").string();
-    if (!platform::RunMediaPipeline(description)) {
-      ADD_FAILURE() << description << ": " << platform::ToUtf8(platform::GetLastErrorCause());
-    }
-  }
-  testenvironment::CTemporaryFolder m_folder;
-};
-
+// Items 0 and 1 of the set "vid": the test clip, and a file that is not
+// there.
 class VideoEditor : public plugintest::PluginTest {
  protected:
   VideoEditor() : session(fenksystem::kTestSessionName) {
     auto& items = objects->Manager(u"vid").data->items;
-    items.push_back({2, 2, 3, editorfakes::Fenk(u"Sch\u00F6pfung"), CClip::Get().Url(), ""});
-    items.push_back({2, 2, 3, editorfakes::Fenk(u"Verloren"), CClip::Get().MissingUrl(), ""});
+    EXPECT_FALSE(viewerfakes::TestClipUrl().empty()) << "the media pipeline made no clip";
+    items.push_back({2, 2, 3, editorfakes::Fenk(u"Sch\u00F6pfung"), viewerfakes::TestClipUrl(), ""});
+    items.push_back({2, 2, 3, editorfakes::Fenk(u"Verloren"), viewerfakes::TestClipUrl() + u".missing", ""});
   }
   ~VideoEditor() override {
     if (editor != nullptr) editor->Dispose();
@@ -199,7 +165,7 @@ TEST_F(VideoEditor, DisposeLeavesThePageAndTheParentWithoutTheEditor) {
 }
 
 TEST_F(VideoEditor, LocationsCarryThePartNameForMenusAndNeverMerge) {
-  objects->Manager(u"vid").data->items.push_back({2, 2, 3, editorfakes::Fenk(u"A&B"), CClip::Get().MissingUrl(), ""});
+  objects->Manager(u"vid").data->items.push_back({2, 2, 3, editorfakes::Fenk(u"A&B"), viewerfakes::TestClipUrl() + u".missing", ""});
   Open(2);
   const auto present = editor->CreateNavigationLocation();
   EXPECT_EQ(present->GetText(), u"A&&B");
