@@ -52,7 +52,9 @@ class CHistoryTexts : public appframework::ext::CResourceBundle {
 
 class VideoEditorDisplay : public plugintest::PluginTest {
  protected:
-  VideoEditorDisplay() : session(fenksystem::kTestSessionName) { appframework::workbenchtest::RegisterTestParts(); }
+  VideoEditorDisplay() : session(fenksystem::kTestSessionName) {
+    appframework::workbenchtest::RegisterTestParts();
+  }
   ~VideoEditorDisplay() override {
     if (appframework::CPlatformUI::GetWorkbench().Get() != nullptr) appframework::CPlatformUI::Shutdown(advisor);
     appframework::CPlatformUI::ReleaseForNextTest();
