@@ -15,6 +15,7 @@
 #include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
+#include "researchbrowserplugin/tests/testclip.h"
 #include "researchbrowserplugin/tests/viewerfakes.h"
 #include "researchbrowserplugin/win32/researchvideoviewereditor.h"
 #include "researchbrowserplugin/win32/viewereditorframe.h"
@@ -71,12 +72,16 @@ TEST_F(VideoEditor, PlaysAsItOpensAndStopIsEnabledExactlyWhilePlaying) {
   EXPECT_EQ(editor->GetVideoViewer()->GetPlayer().Get(), paused);
   EXPECT_FALSE(StopEnabled());
 
-  editor->PlayPause();  // the item again, from its start
+  editor->PlayPause();  // on from where it was paused
+  EXPECT_EQ(editor->GetVideoViewer()->GetPlayer().Get(), paused);
   EXPECT_TRUE(editor->IsPlaying());
   EXPECT_TRUE(StopEnabled());
   editor->GetStopAction()->Run();
   EXPECT_FALSE(editor->IsPlaying());
   EXPECT_FALSE(StopEnabled());
+  editor->PlayPause();  // stopped: the item again, from its start
+  EXPECT_TRUE(editor->IsPlaying());
+  EXPECT_TRUE(StopEnabled());
 
   // The synchronize command is there and publishes nothing.
   EXPECT_TRUE(editor->GetSynchronizeAction()->IsEnabled());

@@ -280,6 +280,7 @@ bool CResearchVideoViewerEditor::OpenAndStart(const sgutil::TMngPointer<ure::IMu
     m_listenedPlayer = nullptr;
   }
   m_running = false;
+  m_paused = false;
   if (!m_viewer->LoadItem(data.Get(), static_cast<uint32_t>(item), u"")) return false;
   const sgutil::TMngPointer<sgmms::IVideoPlayer>& player = m_viewer->GetPlayer();
   if (player == nullptr) return false;
@@ -317,6 +318,12 @@ void CResearchVideoViewerEditor::PlayPause() {
   if (IsPlaying()) {
     m_viewer->TogglePause();
     m_running = false;
+    m_paused = true;
+  } else if (m_paused && m_viewer != nullptr && m_viewer->GetPlayer() != nullptr) {
+    // The item is still open where it was paused: it goes on from there.
+    m_viewer->TogglePause();
+    m_running = true;
+    m_paused = false;
   } else if (m_manager != nullptr) {
     // Only an item that opened once is opened again: after a failed open
     // there is nothing to play.
@@ -329,6 +336,7 @@ void CResearchVideoViewerEditor::StopPlayback() {
   if (!IsPlaying()) return;
   m_viewer->Stop();
   m_running = false;
+  m_paused = false;
   UpdateActions();
 }
 
@@ -338,6 +346,7 @@ bool CResearchVideoViewerEditor::IsPlaying() const {
 
 void CResearchVideoViewerEditor::OnPlaybackFinished() {
   m_running = false;
+  m_paused = false;
   UpdateActions();
 }
 

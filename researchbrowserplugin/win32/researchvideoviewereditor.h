@@ -126,8 +126,9 @@ class CResearchVideoViewerEditor : public appframework::ext::win32::CMFCAbstract
   void SetGlobalActionHandlers();
   // Opens the input's item and starts it.
   void PlayVideo();
-  // Pauses while playing; otherwise opens the item that played again and
-  // starts it. Nothing when no item was ever opened.
+  // Pauses while playing; goes on with a paused item; otherwise opens the
+  // item that played again and starts it. Nothing when no item was ever
+  // opened.
   void PlayPause();
   // Stops only while playing.
   void StopPlayback();
@@ -190,6 +191,8 @@ class CResearchVideoViewerEditor : public appframework::ext::win32::CMFCAbstract
   // The player the editor listens to, and whether it runs.
   sgmms::IVideoPlayer* m_listenedPlayer = nullptr;
   bool m_running = false;
+  // Paused by PlayPause, still open where it stopped.
+  bool m_paused = false;
   appframework::IWorkbenchPage* m_partListenerPage = nullptr;
   bool m_speakingRequestListening = false;
   bool m_disposed = false;
