@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "appframework/preferences/product.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/registry.h"
 #include "printfixture/browserfixtures.h"
@@ -35,6 +36,12 @@ struct SWorld {
     if (mkdtemp(folder) == nullptr) __builtin_trap();
     setenv(platform::kRegistryUserDirVariable, (std::string(folder) + "/user").c_str(), 1);
     setenv(platform::kRegistryMachineDirVariable, (std::string(folder) + "/machine").c_str(), 1);
+    // The preference scopes live under a product's keys.
+    appframework::ext::CProductExtensions::GetInstance()->AddProduct(
+        sgutil::TMngPointer<appframework::IProduct>(new appframework::ext::CProduct(
+            u"f.locationmemento", u"F", u"f.application", u"",
+            {{u"InstancePreferencesProfileKey", u"Software\\F\\Preferences"},
+             {u"ConfigurationPreferencesProfileKey", u"Software\\F\\Configuration\\Preferences"}})));
     RegisterResearchBrowserPlugin();
     session = std::make_unique<printfixture::CPrintSession>(fenksystem::kTestSessionName);
     objects.Reset(new viewerfakes::CObjects());
