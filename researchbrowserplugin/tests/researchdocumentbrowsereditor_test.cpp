@@ -592,6 +592,7 @@ TEST_F(DocumentEditor, BrowserLocationsMergeWhenTheirSelectionsTouchAndRestoreIn
   const SRow rows[] = {
       {10, 20, 20, 30, true},   // closed ranges touch
       {10, 18, 20, 30, false},  // apart
+      {10, 19, 20, 30, false},  // next to each other, not touching
       {30, 20, 24, 26, true},   // reversed, holding the other
   };
   for (const SRow& row : rows) {
@@ -670,6 +671,20 @@ TEST_F(DocumentEditor, ARestoredLocationPutsItsCitationMarkBackInsideTheText) {
     EXPECT_EQ(model.GetAnnotationCount(), 3u) << "the search hit and the synchronization mark stay";
     location->Dispose();
   }
+}
+
+TEST_F(DocumentEditor, APlaceWithoutASelectionRestoresTheCaretToTheStartAndKeepsTheSearchMarks) {
+  Open(Provider(Paragraphs(3)));
+  editor->GetBrowserView()->SetSelection(40, 90, false, false);
+  const auto empty = editor->CreateEmptyNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+  ASSERT_EQ(empty->GetAnchor(), -1);
+  editor->GetAnnotationModel().AddAnnotation(ureappframework::CreateSearchAnnotation(),
+                                             ureappframework::PositionPointer(new appframework::CPosition(60, 8)));
+  empty->SetInput(input);
+  empty->RestoreLocation();
+  EXPECT_EQ(Selection(), std::make_pair(0, 0));
+  EXPECT_EQ(editor->GetAnnotationModel().GetAnnotationCount(), 1u) << "the search mark stays";
+  empty->Dispose();
 }
 
 TEST_F(DocumentEditor, APlaceRestoredIntoAnEmptyOrOneCodeDocumentIsItsStart) {

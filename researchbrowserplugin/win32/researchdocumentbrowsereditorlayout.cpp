@@ -17,6 +17,7 @@
 #include "platform/screen.h"
 #include "platform/systemmetrics.h"
 #include "platform/window.h"
+#include "researchbrowserplugin/navigationhistoryawaretoolbar.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
@@ -161,7 +162,9 @@ void CResearchDocumentBrowserEditor::CreateToolBar() {
   RegisterResearchBrowserPluginResources();
   const platform::WindowHandle parent = m_composite->GetHWND();
   auto reBar = std::make_unique<sgctls::controls::CReBar>();
-  auto toolBar = std::make_unique<sgctls::CSGToolBar>();
+  // The history buttons' tips name the places of this editor's own page.
+  std::unique_ptr<sgctls::CSGToolBar> toolBar =
+      std::make_unique<CNavigationHistoryAwareToolBar>([this] { return NavigationHistory(); });
   if (!reBar->Create(parent, platform::kWsVisible | platform::kWsClipSiblings | platform::kWsClipChildren, 0,
                      kReBarId) ||
       !toolBar->Create(reBar->GetHandle(), kToolBarId, sgctls::kCbrsSizeDynamic | kBarToolTips | kBarFlyBy) ||
