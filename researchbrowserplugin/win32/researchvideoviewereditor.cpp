@@ -48,19 +48,8 @@ std::u16string VideoCaptionText(const std::u16string& fenkText, int32_t language
 }  // namespace
 
 sgutil::TMngPointer<ure::IMultimediaManager> FindInputManager(ureappframework::CMultimediaEditorInput& input) {
-  const ureappframework::ResearchObjectsPointer provider = input.GetResearchObjectsProvider();
-  if (provider == nullptr) return {};
   try {
-    // The input names its set by the set's key in the research objects'
-    // multimedia collection.
-    const sgutil::TMngPointer<ure::IMultimediaManagerCollection> collection = provider->GetMultimediaManagerCollection();
-    const std::u16string& key = input.GetManagerName();
-    uint32_t index = 0;
-    if (collection == nullptr || !collection->FindMultimediaManager(fenk::CFENKString(key.begin(), key.end()), index) ||
-        index >= collection->GetCount()) {
-      return {};
-    }
-    return collection->GetMultimediaManager(index);
+    return input.FindManager();
   } catch (const sgutil::CException&) {
     // Research objects that cannot answer hold no set for the input.
     return {};
