@@ -1,0 +1,442 @@
+#include "researchaccplugin/win32/accessiblebrowserpart.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "appframework/parts/partinitexception.h"
+#include "appframework/plugins/editorregistry.h"
+#include "appframework/win32/profilememento.h"
+#include "appframework/plugins/extensionregistries.h"
+#include "appframework/win32/defaultprintermanager.h"
+#include "fenkapputil/documentstyleinfoadapter.h"
+#include "fenksystem/sessionunit.h"
+#include "platform/messagequeue.h"
+#include "platform/printer.h"
+#include "platform/thread.h"
+#include "platform/window.h"
+#include "printfixture/browserfixtures.h"
+#include "printfixture/printfixture.h"
+#include "researchaccplugin/browsernavigationlocation.h"
+#include "researchaccplugin/accessiblebrowsermatchingstrategy.h"
+#include "researchaccplugin/researchaccessibilityplugin.h"
+#include "researchaccplugin/researchaccpluginmodule.h"
+#include "researchaccplugin/tests/pluginfixture.h"
+#include "researchbrowserplugin/browsercontentproviderfactory.h"
+#include "researchbrowserplugin/tests/editorfakes.h"
+#include "sgctls/accessibility/screenreader.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/messages/moduleprotocol.h"
+#include "speechfakes/fakevoice.h"
+
+namespace researchaccplugin {
+namespace {
+
+using researchbrowserplugin::editorfakes::CFakeProvider;
+using researchbrowserplugin::editorfakes::Fenk;
+using sgctls::accessibility::testkit::CFakeVoice;
+using sgctls::accessibility::testkit::SFakeEngine;
+
+constexpr uint32_t kWmKeyDown = 0x0100;
+
+// The default printer the printer actions see: none until a queue is set.
+std::string g_defaultQueue;
+bool FakeDefaultPrinter(platform::PrinterSettings& settings) {
+  if (g_defaultQueue.empty()) return false;
+  settings.queue = g_defaultQueue;
+  return true;
+}
+
+bool FindProviderWindow(platform::WindowHandle window, platform::LParam data) {
+  if (platform::GetWindowText(window) != u"DefaultPrinterDataProviderMessageReceiver") return true;
+  *reinterpret_cast<platform::WindowHandle*>(data) = window;
+  return false;
+}
+
+// The system's settings change as the printer provider hears it.
+void BroadcastSettingChange() {
+  platform::WindowHandle provider = platform::kNoWindow;
+  platform::EnumThreadWindows(platform::CurrentThreadId(), &FindProviderWindow,
+                              reinterpret_cast<platform::LParam>(&provider));
+  ASSERT_NE(provider, platform::kNoWindow);
+  platform::SendMessage(provider, platform::kWmSettingChange, 0, 0);
+}
+
+// A memento of integers only, as the history keeps a location's place.
+class CIntegerMemento : public appframework::IMemento {
+ public:
+  sgutil::TMngPointer<IMemento> CreateChild(const std::u16string&) override { return {}; }
+  sgutil::TMngPointer<IMemento> GetChild(const std::u16string&) override { return {}; }
+  std::vector<sgutil::TMngPointer<IMemento>> GetChildren(const std::u16string&) override { return {}; }
+  bool GetFloat(const std::u16string&, float&) override { return false; }
+  bool GetInteger(const std::u16string& key, int32_t& value) override {
+    if (!values.contains(key)) return false;
+    value = values[key];
+    return true;
+  }
+  bool GetString(const std::u16string&, std::u16string&) override { return false; }
+  void PutFloat(const std::u16string&, float) override {}
+  void PutInteger(const std::u16string& key, int32_t value) override { values[key] = value; }
+  void PutString(const std::u16string&, const std::u16string&) override {}
+  std::map<std::u16string, int32_t> values;
+};
+
+std::vector<std::u16string> Sentences(int count) {
+  std::vector<std::u16string> paragraphs;
+  for (int i = 0; i < count; ++i) {
+    paragraphs.push_back(researchbrowserplugin::editorfakes::Text(
+        {u"Sentence ", CFakeProvider::Number(i), u" opens the paragraph. It goes on for a while, so that the text "
+                                                 u"of the document runs past what one window of the part shows."}));
+  }
+  return paragraphs;
+}
+
+class AccessiblePart : public plugintest::PluginTest {
+ protected:
+  AccessiblePart() : session(fenksystem::kTestSessionName) {
+    m_previousQuery = appframework::ext::SetDefaultPrinterQuery(&FakeDefaultPrinter);
+    g_defaultQueue = "office";
+    appframework::ext::GetDefaultPrinterData();
+    BroadcastSettingChange();
+  }
+  ~AccessiblePart() override {
+    if (part != nullptr) part->Dispose();
+    part.reset();
+    researchbrowserplugin::SetExtractProviderMaker({});
+    appframework::ext::SetDefaultPrinterQuery(m_previousQuery);
+    g_defaultQueue.clear();
+  }
+
+  sgutil::TMngPointer<CFakeProvider> Provider(int paragraphs) {
+    sgutil::TMngPointer<CFakeProvider> provider(new CFakeProvider(
+        sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(Sentences(paragraphs), 0))));
+    provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+        printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+    provider->documentSecond = Fenk(u"Genesis");
+    return provider;
+  }
+
+  // A part over the provider's content, reached as an extract input is.
+  void Open(const sgutil::TMngPointer<CFakeProvider>& provider) {
+    researchbrowserplugin::SetExtractProviderMaker(
+        [provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*, appframework::IProgressMonitor&) {
+          return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
+        });
+    input.Reset(new ureappframework::CExtractEditorInput({}, {}, false));
+    part = std::make_unique<CAccessibleBrowserPart>([engine = engine] { return std::make_unique<CFakeVoice>(engine); });
+    part->Init(host.Site(), input);
+    part->CreatePartControl(&host.composite);
+    engine->requests.clear();
+  }
+
+  std::vector<std::u16string> Spoken() const {
+    std::vector<std::u16string> texts;
+    for (const auto& request : engine->requests) {
+      if (!request.text.empty()) texts.push_back(request.text);
+    }
+    return texts;
+  }
+
+  std::pair<int32_t, int32_t> Selection() {
+    int32_t anchor = -2;
+    int32_t caret = -2;
+    part->GetBrowserView()->GetSelection(anchor, caret);
+    return {anchor, caret};
+  }
+
+  // The voice speaks its newest request to the end; the next item follows.
+  void FinishNewest() {
+    engine->Start(engine->streams);
+    engine->End(engine->streams);
+    platform::Message message;
+    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+      platform::DispatchMessage(message);
+    }
+  }
+
+  void PressEnter() {
+    platform::SendMessage(part->GetBrowser()->GetHookedWindow(), kWmKeyDown, 13, 0);
+  }
+
+  printfixture::CPrintSession session;
+  std::shared_ptr<SFakeEngine> engine = std::make_shared<SFakeEngine>();
+  researchbrowserplugin::editorfakes::CEditorHost host;
+  sgutil::TMngPointer<appframework::IEditorInput> input;
+  std::unique_ptr<CAccessibleBrowserPart> part;
+  appframework::ext::DefaultPrinterQuery m_previousQuery = nullptr;
+};
+
+TEST(AccessibilityModule, AcceptsOnlyThePlatformVersionAndRegistersItsEntriesUnderItsName) {
+  const struct {
+    int32_t major, minor;
+    bool compatible;
+  } rows[] = {{2, 4, true}, {2, 3, false}, {3, 4, false}, {0, 0, false}, {-2, 4, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.major << "." << row.minor);
+    EXPECT_EQ(IsSystemCompatible(row.major, row.minor) != 0, row.compatible);
+  }
+  int32_t major = 0;
+  int32_t minor = 0;
+  GetFrameworkPluginVersion(&major, &minor);
+  EXPECT_EQ(std::make_pair(major, minor), std::make_pair(2, 4));
+
+  sgutil::CDynamicModuleLoader module;
+  module.Load(u"ResearchAccPlugin");
+  EXPECT_TRUE(sgutil::HasModuleKindVersion(module, sgutil::kWorkbenchPluginModuleKind));
+  EXPECT_TRUE(sgutil::AcceptsPlatformVersion(module));
+  EXPECT_TRUE(module.HasProcedure(u"EnumerateFrameworkPlugins"));
+  EXPECT_FALSE(module.HasProcedure(u"GetFrameworkPluginDependencies"));
+}
+
+TEST_F(AccessiblePart, TheEnumerationRegistersThePartAndItsEditorButMakesNoPlugin) {
+  EnumerateFrameworkPlugins();
+  EXPECT_EQ(CResearchAccessibilityPlugin::GetInstance(), nullptr);
+  auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
+  EXPECT_EQ(parts->GetName(kEditorId), u"AccessibleBrowserPart");
+  EXPECT_EQ(parts->GetPluginId(kEditorId), u"sg.ui.researchAccPlugin");
+  const auto made = parts->CreatePart(kEditorId);
+  EXPECT_NE(dynamic_cast<CAccessibleBrowserPart*>(made.Get()), nullptr);
+  const auto descriptor = appframework::ext::CEditorRegistry::GetInstance()->FindEditor(kEditorId);
+  ASSERT_NE(descriptor.Get(), nullptr);
+  EXPECT_EQ(descriptor->GetLabel(), u"Accessible Research Document Browser");
+  EXPECT_NE(dynamic_cast<CAccessibleBrowserMatchingStrategy*>(descriptor->GetMatchingStrategy().Get()), nullptr);
+  // The first request makes the plug-in.
+  ASSERT_NE(appframework::ext::CPluginRegistry::GetInstance()->GetPlugin(kPluginId).Get(), nullptr);
+  EXPECT_NE(CResearchAccessibilityPlugin::GetInstance(), nullptr);
+}
+
+TEST_F(AccessiblePart, AFilePathIsNoInputOfThePart) {
+  const sgutil::TMngPointer<appframework::IEditorInput> path(
+      new researchbrowserplugin::editorfakes::CPathInput(u"/tmp/none.fenk"));
+  part = std::make_unique<CAccessibleBrowserPart>();
+  EXPECT_THROW(part->Init(host.Site(), path), appframework::CPartInitException);
+  part.reset();
+}
+
+TEST_F(AccessiblePart, TheFirstActivationAfterFocusAnnouncesAndReadsOnceAndOtherwiseIsSilent) {
+  Put(u"DescriptiveAudio", true);
+  Put(u"ReadingAutomaticallyEnabled", true);
+  Open(Provider(3));
+  EXPECT_EQ(part->GetPartName(), u"Genesis");
+
+  // Without SetFocus an activation speaks nothing.
+  part->PartActivated(part.get());
+  EXPECT_TRUE(Spoken().empty());
+  EXPECT_FALSE(part->IsReading());
+
+  part->SetFocus();
+  part->PartActivated(part.get());
+  const std::vector<std::u16string> spoken = Spoken();
+  ASSERT_FALSE(spoken.empty());
+  const std::u16string first = spoken.front();
+  EXPECT_NE(first.find(u"Genesis, L0-0"), std::u16string::npos) << std::string(first.begin(), first.end());
+  FinishNewest();
+  std::u16string all;
+  // Without the speech markup (a bookmark before every word).
+  for (const std::u16string& text : Spoken()) {
+    bool inTag = false;
+    for (const char16_t c : text) {
+      if (c == u'<') inTag = true;
+      if (!inTag) all += c;
+      if (c == u'>') inTag = false;
+    }
+  }
+  const size_t announced = all.find(u"Genesis, L0-0");
+  const size_t sentence = all.find(u"Sentence 0 opens the paragraph");
+  ASSERT_NE(sentence, std::u16string::npos) << std::string(all.begin(), all.end());
+  EXPECT_LT(announced, sentence) << "the announcement comes first";
+  EXPECT_TRUE(part->IsReading());
+
+  // Once only.
+  part->StopReading();
+  engine->requests.clear();
+  part->SetFocus();
+  part->PartActivated(part.get());
+  EXPECT_TRUE(Spoken().empty());
+  // Deactivation stops every reading.
+  part->ReadFromCursor();
+  ASSERT_TRUE(part->IsReading());
+  part->PartDeactivated(part.get());
+  EXPECT_FALSE(part->IsReading());
+}
+
+TEST_F(AccessiblePart, WithoutDescriptiveAudioOrAutomaticReadingTheActivationIsSilent) {
+  Put(u"DescriptiveAudio", false);
+  Put(u"ReadingAutomaticallyEnabled", false);
+  Open(Provider(2));
+  part->SetFocus();
+  part->PartActivated(part.get());
+  EXPECT_TRUE(Spoken().empty());
+  // Descriptive audio alone: the part's reader speaks the announcement.
+  Put(u"DescriptiveAudio", true);
+  part->DescribeFocusItem();
+  ASSERT_FALSE(Spoken().empty());
+  EXPECT_NE(Spoken().front().find(u"Genesis, L0-0"), std::u16string::npos);
+}
+
+TEST_F(AccessiblePart, EnterStartsReadingFromTheCursorAndStopsEveryReadingAndTheScreenReaderSilencesThem) {
+  Put(u"AccessibilityDocumentNavigationEnabled", true);
+  Open(Provider(3));
+  part->GetBrowserView()->SetSelection(40, 40, false, false);
+  PressEnter();
+  EXPECT_TRUE(part->IsReading());
+  ASSERT_FALSE(Spoken().empty());
+  PressEnter();
+  EXPECT_FALSE(part->IsReading());
+
+  // The part's reader and the browser's: a second Enter stops both.
+  part->DescribeFocusItem();
+  ASSERT_TRUE(part->IsReading());
+  PressEnter();
+  EXPECT_FALSE(part->IsReading());
+
+  // The screen reader about to speak silences the part.
+  PressEnter();
+  ASSERT_TRUE(part->IsReading());
+  sgctls::accessibility::CWin32ScreenReaderImpl::CTextToSpeechListener().SpeakRequested();
+  EXPECT_FALSE(part->IsReading());
+
+  // With document navigation off, Enter is the browser's.
+  Put(u"AccessibilityDocumentNavigationEnabled", false);
+  PressEnter();
+  EXPECT_FALSE(part->IsReading());
+}
+
+TEST_F(AccessiblePart, TheTextSizeCommandsStoreTheLevelAndTheBrowserTextFollows) {
+  Put(u"BrowserFontPointSize", 12);
+  Put(u"RelativeTextSize", 2);
+  Open(Provider(2));
+  part->GetTextSizeAction(4).Run();
+  EXPECT_EQ(Instance()->GetInt(u"RelativeTextSize", -1), 4);
+  for (int32_t level = 0; level < CAccessibleBrowserPart::kTextSizeCount; ++level) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(part->GetTextSizeAction(level).IsChecked(), level == 4);
+  }
+  const auto points = [this] { return part->GetStyleInfo()->GetTextSize() * 72.0 / 723.0; };
+  EXPECT_NEAR(points(), 7.0, 0.1);  // 12 x 0.625 = 7.5, truncated
+  // A change made elsewhere is followed too.
+  Put(u"RelativeTextSize", 0);
+  EXPECT_TRUE(part->GetTextSizeAction(0).IsChecked());
+  EXPECT_FALSE(part->GetTextSizeAction(4).IsChecked());
+  EXPECT_NEAR(points(), 18.0, 0.1);  // 12 x 1.55 = 18.6, truncated
+}
+
+TEST_F(AccessiblePart, ThePrintFooterIsMeasuredInFloatingPoint) {
+  Put(u"PrinterFontPointSize", 12);
+  Open(Provider(2));
+  sgutil::TMngPointer<fenk::IBrowserModel> model;
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles;
+  sgutil::TMngPointer<fenk::IFontScriptMap> map;
+  fenk::CFENKString title;
+  double band = 0;
+  double font = 0;
+  part->GetPrintContext(fenkappshare::CPrintPageSetup(), model, styles, map, title, band, font);
+  EXPECT_NE(model.Get(), nullptr);
+  EXPECT_NE(styles.Get(), nullptr);
+  EXPECT_NEAR(font, 120.5, 1e-9);
+  EXPECT_NEAR(band, 192.8, 1e-9);
+}
+
+TEST_F(AccessiblePart, ThePrintCommandsAndTheToolBarButtonFollowTheDefaultPrinter) {
+  g_defaultQueue.clear();
+  BroadcastSettingChange();
+  Open(Provider(2));
+  for (appframework::IAction* action : {&part->GetPrintAction(), &part->GetPrintDirectAction(),
+                                        &part->GetPrintPreviewAction(), &part->GetToolBarPrintDirectAction()}) {
+    EXPECT_FALSE(action->IsEnabled());
+  }
+  g_defaultQueue = "office";
+  BroadcastSettingChange();
+  for (appframework::IAction* action : {&part->GetPrintAction(), &part->GetPrintDirectAction(),
+                                        &part->GetPrintPreviewAction(), &part->GetToolBarPrintDirectAction()}) {
+    EXPECT_TRUE(action->IsEnabled());
+  }
+}
+
+TEST_F(AccessiblePart, AHistoryLocationRestoresItsSelectionClampedAndReadsFromItsCaret) {
+  Put(u"ReadingAutomaticallyEnabled", true);
+  Open(Provider(3));
+  part->GetBrowserView()->SetSelection(120, 135, false, false);
+  const auto location = part->CreateNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+  ASSERT_NE(location.Get(), nullptr);
+  CIntegerMemento memento;
+  location->SaveState(&memento);
+  EXPECT_EQ(memento.values[u"AnchorPosition"], 120);
+  EXPECT_EQ(memento.values[u"SelectionPosition"], 135);
+
+  const auto restore = [&](int32_t anchor, int32_t caret) {
+    memento.values[u"AnchorPosition"] = anchor;
+    memento.values[u"SelectionPosition"] = caret;
+    location->ReleaseState();
+    EXPECT_FALSE(location->IsValid());
+    location->RestoreState(&memento);
+    EXPECT_TRUE(location->IsValid());
+    location->SetInput(input);
+    part->GetBrowserView()->SetSelection(0, 0, false, false);
+    part->StopReading();
+    engine->requests.clear();
+    location->RestoreLocation();
+  };
+  restore(120, 135);
+  EXPECT_EQ(Selection(), std::make_pair(120, 135));
+  ASSERT_TRUE(part->IsReading());
+  ASSERT_FALSE(Spoken().empty());
+  EXPECT_NE(Spoken().front().find(u"Opened: Genesis"), std::u16string::npos);
+
+  // Saved state outlives the text: a place past the end stays inside it.
+  const int32_t length = static_cast<int32_t>(part->GetBrowserModel()->GetBrowserDocument()->GetTextLength());
+  restore(100000000, 120);
+  EXPECT_EQ(Selection(), std::make_pair(length - 2, 120)) << "before the end code";
+  restore(120, 100000000);
+  EXPECT_EQ(Selection(), std::make_pair(120, length - 2));
+  location->Dispose();
+}
+
+TEST_F(AccessiblePart, LocationsOfOneInputMergeAndTakeTheOlderPlaceOnlyWhenItHasOne) {
+  Open(Provider(2));
+  part->GetBrowserView()->SetSelection(10, 20, false, false);
+  const auto older = part->CreateNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+  const auto empty = part->CreateEmptyNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+  part->GetBrowserView()->SetSelection(40, 50, false, false);
+  const auto newer = part->CreateNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+  EXPECT_EQ(empty->GetAnchor(), -1);
+  EXPECT_EQ(newer->GetEditorId(), u"editor");
+
+  EXPECT_TRUE(empty->MergeInto(newer.Get()));
+  EXPECT_EQ(std::make_pair(newer->GetAnchor(), newer->GetSelection()), std::make_pair(40, 50));
+  EXPECT_TRUE(older->MergeInto(newer.Get()));
+  EXPECT_EQ(std::make_pair(newer->GetAnchor(), newer->GetSelection()), std::make_pair(10, 20));
+  newer->SetInput(sgutil::TMngPointer<appframework::IEditorInput>(new researchbrowserplugin::editorfakes::CInputBase()));
+  EXPECT_FALSE(older->MergeInto(newer.Get()));
+  for (const auto& location : {older, empty, newer}) location->Dispose();
+}
+
+TEST_F(AccessiblePart, HighlightsUseTheStoredColoursWithTheSynchronizedRangeOnTop) {
+  Put(u"SyncTextBackgroundColorRGB", 0xFFFF00);
+  Put(u"SearchTextBackgroundColorRGB", 0x00FFFF);
+  Open(Provider(2));
+  auto& model = part->GetAnnotationModel();
+  model.AddAnnotation(ureappframework::CreateSearchAnnotation(),
+                      ureappframework::PositionPointer(new appframework::CPosition(10, 8)));
+  model.AddAnnotation(ureappframework::CreateSynchronizationAnnotation(),
+                      ureappframework::PositionPointer(new appframework::CPosition(40, 20)));
+  // A range past the text marks nothing.
+  model.AddAnnotation(ureappframework::CreateSearchAnnotation(),
+                      ureappframework::PositionPointer(new appframework::CPosition(0x7FFFFFF0, 0x40)));
+  fenk::IBrowserModel* browser = part->GetBrowserModel();
+  ASSERT_EQ(browser->GetTextAdornmentCount(), 2);
+  std::map<uint32_t, sggui::CColorPair> marks;
+  for (int32_t i = 0; i < browser->GetTextAdornmentCount(); ++i) {
+    sggui::CColorPair colours;
+    uint32_t range[2] = {};
+    browser->GetTextAdornment(i, colours, range);
+    marks[range[0]] = colours;
+  }
+  EXPECT_EQ(marks[10].GetBackground(), sggui::CColor(0, 255, 255));
+  EXPECT_EQ(marks[40].GetBackground(), sggui::CColor(255, 255, 0)) << "red in the high byte";
+}
+
+}  // namespace
+}  // namespace researchaccplugin
