@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +34,10 @@
 #include "sgutil/files/dynamicmoduleloader.h"
 #include "sgutil/messages/moduleprotocol.h"
 #include "speechfakes/fakevoice.h"
+#include "testenvironment/scopedwaveoutsetting.h"
+#include "testenvironment/temporaryfolder.h"
+#include "platform/filesystem.h"
+#include "platform/speech.h"
 
 namespace researchaccplugin {
 namespace {
@@ -436,6 +444,112 @@ TEST_F(AccessiblePart, HighlightsUseTheStoredColoursWithTheSynchronizedRangeOnTo
   }
   EXPECT_EQ(marks[10].GetBackground(), sggui::CColor(0, 255, 255));
   EXPECT_EQ(marks[40].GetBackground(), sggui::CColor(255, 255, 0)) << "red in the high byte";
+}
+
+// What a command prints; empty when it fails.
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* out = popen((command + " 2>/dev/null").c_str(), "r")) {
+    char block[4096];
+    for (size_t n; (n = fread(block, 1, sizeof block, out)) > 0;) text.append(block, n);
+    if (pclose(out) != 0) text.clear();
+  }
+  return text;
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The first paragraph: its two sentences.
+int32_t FirstParagraphEnd() { return static_cast<int32_t>(2 * Sentences(1).front().size()); }
+
+TEST_F(AccessiblePart, TwoSentencesSavedAsTextGiveTwoLinesInANewFileOfTheOutputFolder) {
+  testenvironment::CTemporaryFolder folder;
+  Put(u"AccessibilityAudioFilesOutputFolder", folder.Windows());
+  engine->finishesOnWait = true;
+  Open(Provider(2));
+  EXPECT_FALSE(part->GetReadSelectionToTextFileAction().IsEnabled()) << "nothing selected";
+  EXPECT_TRUE(part->SaveSelectionReading(false).empty());
+  part->GetBrowserView()->SetSelection(0, FirstParagraphEnd(), false, false);
+  EXPECT_TRUE(part->GetReadSelectionToTextFileAction().IsEnabled());
+  EXPECT_TRUE(part->GetReadSelectionToAudioFileAction().IsEnabled());
+
+  const std::u16string first = part->SaveSelectionReading(false);
+  ASSERT_FALSE(first.empty());
+  const std::u16string second = part->SaveSelectionReading(false);
+  EXPECT_NE(first, second) << "a new file each time";
+  // One line a sentence, each ended by CR LF.
+  const std::string text = ReadBytes(platform::ToNativePath(first));
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::string line = text.substr(at, end - at);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"Sentence 0 opens the paragraph.",
+                                             "It goes on for a while, so that the text of the document runs past "
+                                             "what one window of the part shows."}));
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  EXPECT_NE(host.bars->Message().find(second), std::u16string::npos) << "the file's name is told";
+}
+
+TEST_F(AccessiblePart, AnUnwritableOutputFolderIsToldAndLeavesNoFile) {
+  testenvironment::CTemporaryFolder folder;
+  Put(u"AccessibilityAudioFilesOutputFolder", folder.Windows("missing/below"));
+  engine->finishesOnWait = true;
+  Open(Provider(2));
+  part->GetBrowserView()->SetSelection(0, FirstParagraphEnd(), false, false);
+  EXPECT_TRUE(part->SaveSelectionReading(false).empty());
+  EXPECT_TRUE(part->SaveSelectionReading(true).empty());
+  EXPECT_FALSE(std::filesystem::exists(folder.Native("missing")));
+}
+
+// Through the system's synthesizer, where it is installed.
+TEST_F(AccessiblePart, TwoSentencesSavedAsAudioGiveAMonoWaveOf22050Hertz) {
+  if (Output("espeak-ng --version").empty()) GTEST_SKIP() << "the synthesizer's program is missing";
+  if (platform::SpeechVoice::Create() == nullptr) GTEST_SKIP() << "the synthesizer has no voice";
+  testenvironment::CScopedWaveOutSetting device("null");
+  testenvironment::CTemporaryFolder folder;
+  Put(u"AccessibilityAudioFilesOutputFolder", folder.Windows());
+  researchbrowserplugin::SetExtractProviderMaker(
+      [provider = Provider(2)](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+                               appframework::IProgressMonitor&) {
+        return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
+      });
+  input.Reset(new ureappframework::CExtractEditorInput({}, {}, false));
+  part = std::make_unique<CAccessibleBrowserPart>();
+  part->Init(host.Site(), input);
+  part->CreatePartControl(&host.composite);
+  part->GetBrowserView()->SetSelection(0, FirstParagraphEnd(), false, false);
+  const std::u16string path = part->SaveSelectionReading(true);
+  ASSERT_FALSE(path.empty());
+  const std::filesystem::path native = platform::ToNativePath(path);
+  EXPECT_EQ(native.extension(), ".wav");
+  const std::string wave = ReadBytes(native);
+  ASSERT_GT(wave.size(), 44u);
+  const auto little = [&wave](size_t at, size_t size) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(wave[at + i])) << (8 * i);
+    return value;
+  };
+  EXPECT_EQ(little(22, 2), 1u);
+  EXPECT_EQ(little(24, 4), 22050u);
+  EXPECT_EQ(little(34, 2), 16u);
+  const std::string soxi = Output("soxi '" + native.string() + "'");
+  if (!soxi.empty()) {
+    EXPECT_NE(soxi.find("22050"), std::string::npos) << soxi;
+  }
+}
+
+TEST_F(AccessiblePart, SynchronizeIsOfferedOnlyForIndexedLibraryContent) {
+  Open(Provider(2));
+  EXPECT_FALSE(part->CanSynchronize()) << "no index, no library";
+  EXPECT_FALSE(part->GetSynchronizeAction().IsEnabled());
+  // Nothing to publish: no mark either.
+  part->Synchronize(0);
+  EXPECT_EQ(part->GetAnnotationModel().GetAnnotationCount(), 0u);
 }
 
 }  // namespace

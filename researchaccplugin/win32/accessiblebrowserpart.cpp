@@ -32,7 +32,21 @@
 #include "sgutil/core/exception.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/accessibility/plaintextspeakableitemiterator.h"
+#include "ureappframework/accessibility/documentspeakableitemiterators.h"
+#include "ureappframework/accessibility/texttospeechpreprocessors.h"
 #include "ureappframework/browser/rangeselection.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
+#include "ureappshare/synchronizationeventbuilders.h"
+#include "ureappshare/synchronizer.h"
+#include "ureapputil/synchronization/synchronizationevent.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ure/collections/ilibrary.h"
+#include "fenkapputil/uniquefilepath.h"
+#include "platform/fileoperations.h"
+#include "sgutil/files/filesystem.h"
+#include "ure/publication/ipublication.h"
+#include "appframework/win32/win32shell.h"
+#include "appframework/workbench/iworkbenchwindow.h"
 #include "ureappframework/ureappframeworkpreferencekeys.h"
 
 namespace researchaccplugin {
@@ -142,6 +156,17 @@ class CAccessibleBrowserPart::CStopAction : public CPartAction {
   }
 };
 
+// Runs one operation of the part.
+class CFunctionAction : public CAccessibleBrowserPart::CPartAction {
+ public:
+  CFunctionAction(CAccessibleBrowserPart* part, void (*run)(CAccessibleBrowserPart&))
+      : CPartAction(part), m_run(run) {}
+  void Run() override { m_run(*m_part); }
+
+ private:
+  void (*m_run)(CAccessibleBrowserPart&);
+};
+
 void CAccessibleBrowserPart::CTextSizeAction::Run() { Preferences().SetRelativeTextSize(m_level); }
 
 CAccessibleBrowserPart::CPrintActionBase::CPrintActionBase(CAccessibleBrowserPart* part) : CPartAction(part) {
@@ -227,6 +252,13 @@ void CAccessibleBrowserPart::Init(const sgutil::TMngPointer<appframework::IEdito
 void CAccessibleBrowserPart::MakeActions() {
   m_readFromCursorAction.Reset(new CReadFromCursorAction(this));
   m_stopAction.Reset(new CStopAction(this));
+  m_synchronizeAction.Reset(new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.Synchronize(0); }));
+  m_audioFileAction.Reset(
+      new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.SaveSelectionReading(true); }));
+  m_textFileAction.Reset(
+      new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.SaveSelectionReading(false); }));
+  m_describeFocusItemAction.Reset(
+      new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.DescribeFocusItem(); }));
   m_printAction.Reset(new CPrintAction(this, EPrint::kPrint));
   m_printDirectAction.Reset(new CPrintAction(this, EPrint::kDirect));
   m_printPreviewAction.Reset(new CPrintAction(this, EPrint::kPreview));
@@ -238,6 +270,10 @@ void CAccessibleBrowserPart::MakeActions() {
   const auto action = [](const auto& pointer) { return pointer.template DynamicCast<appframework::IAction>(); };
   bars->SetGlobalActionHandler(u"ReadFromCursor", action(m_readFromCursorAction));
   bars->SetGlobalActionHandler(u"StopReading", action(m_stopAction));
+  bars->SetGlobalActionHandler(u"Synchronize", action(m_synchronizeAction));
+  bars->SetGlobalActionHandler(u"ReadSelectionToAudioFile", action(m_audioFileAction));
+  bars->SetGlobalActionHandler(u"ReadSelectionToTextFile", action(m_textFileAction));
+  bars->SetGlobalActionHandler(u"DescribeFocusItem", action(m_describeFocusItemAction));
   bars->SetGlobalActionHandler(u"print", action(m_printAction));
   bars->SetGlobalActionHandler(u"PrintPreview", action(m_printPreviewAction));
   static constexpr const char16_t* kTextSizeIds[kTextSizeCount] = {
@@ -309,6 +345,9 @@ void CAccessibleBrowserPart::CreatePartControl(appframework::ext::win32::CWin32C
   m_browser->SetViewScrolledListener(this);
   m_annotationModel.AddAnnotationModelListener(this);
   RefreshHighlights();
+  if (preferences.IsSynchAutomatic() && !ureappframework::CSynchronizationManager::GetInstance().IsSuspended()) {
+    SynchronizeWithKind(1, false);
+  }
   if (auto* node = appframework::CInstanceScope().GetNode(kPluginId); node != nullptr) {
     node->AddPreferenceChangeListener(this);
     m_listeningToPreferences = true;
@@ -507,6 +546,14 @@ void CAccessibleBrowserPart::UpdateActionStates() {
   for (int32_t size = 0; size < kTextSizeCount; ++size) {
     m_textSizeActions[static_cast<size_t>(size)]->SetChecked(size == level);
   }
+  int32_t anchor = 0;
+  int32_t caret = 0;
+  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->GetSelection(anchor, caret);
+  const bool selected = anchor != caret;
+  for (auto* action : {m_audioFileAction.Get(), m_textFileAction.Get()}) {
+    if (action != nullptr) action->SetEnabled(selected);
+  }
+  if (m_synchronizeAction != nullptr) m_synchronizeAction->SetEnabled(CanSynchronize());
   if (m_readFromCursorAction != nullptr) m_readFromCursorAction->SetEnabled(true);
   if (m_stopAction != nullptr) m_stopAction->SetEnabled(true);
 }
@@ -718,7 +765,144 @@ sgutil::TMngPointer<appframework::INavigationLocation> CAccessibleBrowserPart::C
 
 // --- synchronizing and the research model ---
 
-void CAccessibleBrowserPart::Synchronize(int32_t) {}
+bool CAccessibleBrowserPart::CanSynchronize() {
+  return m_contentProvider != nullptr && m_contentProvider->HasLibrary() &&
+         m_contentProvider->GetDocumentIndex() != nullptr &&
+         !ureappframework::CSynchronizationManager::GetInstance().IsSuspended();
+}
+
+void CAccessibleBrowserPart::Synchronize(int32_t kind) { SynchronizeWithKind(kind, true); }
+
+void CAccessibleBrowserPart::SynchronizeWithKind(int32_t kind, bool highlight) {
+  fenk::IBrowserView* view = GetBrowserView();
+  if (view == nullptr || m_contentProvider == nullptr || !m_contentProvider->HasLibrary()) return;
+  ureappframework::IResearchBrowserContentProvider& provider = *m_contentProvider;
+  const sgutil::TMngPointer<fenk::IDocument> document = provider.GetDocument();
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = provider.GetDocumentIndex();
+  const sgutil::TMngPointer<ure::ILibrary> library = provider.GetLibrary();
+  if (document == nullptr || index == nullptr || library == nullptr) return;
+  int32_t start = 0;
+  int32_t end = 0;
+  view->GetSelection(start, end);
+  sgutil::TMngPointer<ure::IPublication> bible;
+  if (provider.HasResearchObjectsProvider()) {
+    if (const auto objects = provider.GetResearchObjectsProvider(); objects != nullptr) {
+      bible = objects->GetPreferredBible().DynamicCast<ure::IPublication>();
+    }
+  }
+  platform::WindowHandle sender = platform::kNoWindow;
+  if (const auto site = GetSite(); site != nullptr && site->GetWorkbenchWindow() != nullptr &&
+                                   site->GetWorkbenchWindow()->GetShell() != nullptr) {
+    sender = site->GetWorkbenchWindow()->GetShell()->GetHandle();
+  }
+  int32_t rangeStart = -1;
+  int32_t rangeEnd = -1;
+  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event =
+      ureappshare::CreateSynchronizationEventForSelection(provider.GetDocumentId(), *document, *index, *library,
+                                                          bible, provider.GetCitationInfo(), start, end, sender,
+                                                          kind != 0, rangeStart, rangeEnd);
+  if (event == nullptr) return;
+  std::vector<int32_t> items;
+  if (event->GetValue1() == -1 && event->GetValue6() == -1 && event->GetValue20() == -1 && !event->GetItemIds(items)) {
+    return;
+  }
+  if (highlight) {
+    if (kind != 0 || !Preferences().IsSynchHighlight()) {
+      MarkSynchronizedRange(rangeStart, rangeStart);
+    } else if (rangeStart != rangeEnd) {
+      MarkSynchronizedRange(rangeStart, rangeEnd);
+    } else if (start != end) {
+      MarkSynchronizedRange(std::min(start, end), std::max(start, end));
+    } else {
+      ure::IDocumentIndex::CTextRange paragraph;
+      if (index->FindParagraph(paragraph, end)) {
+        const int64_t first = paragraph.GetWord(1);
+        MarkSynchronizedRange(static_cast<int32_t>(first),
+                              static_cast<int32_t>(std::min<int64_t>(first + paragraph.GetWord(2), INT32_MAX)));
+      }
+    }
+  }
+  (m_synchronizer != nullptr ? *m_synchronizer : ureappshare::CSynchronizer::GetInstance()).Synchronize(event);
+}
+
+void CAccessibleBrowserPart::MarkSynchronizedRange(int32_t start, int32_t end) {
+  if (m_browser == nullptr || m_browser->GetDocument() == nullptr) return;
+  const int32_t length = GetTextLength();
+  const int32_t first = Clamp(std::min(start, end), length);
+  const int32_t last = Clamp(std::max(start, end), length);
+  m_annotationModel.EraseAnnotationsOfType(ureappframework::kSynchronizationAnnotationType);
+  m_annotationModel.AddAnnotation(ureappframework::CreateSynchronizationAnnotation(),
+                                  ureappframework::PositionPointer(new appframework::CPosition(first, last - first)));
+  RefreshHighlights();
+}
+
+// --- saving readings ---
+
+std::u16string CAccessibleBrowserPart::SaveSelectionReading(bool audio) {
+  fenk::IBrowserView* view = GetBrowserView();
+  if (view == nullptr || m_contentProvider == nullptr) return {};
+  int32_t anchor = 0;
+  int32_t caret = 0;
+  view->GetSelection(anchor, caret);
+  const int32_t length = GetTextLength();
+  const int32_t start = Clamp(std::min(anchor, caret), length);
+  const int32_t end = Clamp(std::max(anchor, caret), length);
+  if (start == end) return {};
+  const auto site = GetEditorSite();
+  const auto bars = site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars2>();
+  const auto statusLine =
+      bars != nullptr ? bars->GetStatusLineManager() : sgutil::TMngPointer<appframework::IStatusLineManager>();
+  const auto fail = [&statusLine](const std::u16string& what) {
+    if (statusLine != nullptr) statusLine->SetErrorMessage(what);
+    return std::u16string();
+  };
+  const std::u16string folder = Preferences().GetAudioFilesOutputFolder();
+  if (folder.empty()) return fail(u"No folder for saved readings");
+  std::u16string title = GetPartName();
+  if (title.empty()) title = u"Reading";
+  const std::u16string path = fenkapputil::MakeUniqueFilePath(folder, audio ? u".wav" : u".txt", u"", title);
+  bool saved = false;
+  try {
+    if (audio) {
+      saved = m_browser->ReadSelectionToAudioFile(path, GetReadingOptions(), {});
+    } else {
+      const sgutil::TMngPointer<fenk::IDocument> document = m_contentProvider->GetDocument();
+      if (document != nullptr) {
+        if (m_documentPreprocessor == nullptr) {
+          const uint16_t language = GetDocumentLanguage();
+          if (language == 0) {
+            m_documentPreprocessor =
+                std::make_unique<ureappframework::accessibility::CEnglishDocumentTextToSpeechPreprocessor>(false);
+          } else {
+            m_documentPreprocessor =
+                std::make_unique<ureappframework::accessibility::CLanguageNeutralDocumentTextToSpeechPreprocessor>(
+                    language, false);
+          }
+        }
+        sgctls::accessibility::CTextToSpeechAdapter silent;
+        saved = m_reader->ReadAllToTextFile(
+            path,
+            ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(
+                new ureappframework::accessibility::CFENKDocumentSpeakableItemIterator(
+                    document.Get(), start, end, start, m_documentPreprocessor.get(), &silent)),
+            {});
+      }
+    }
+  } catch (const sgutil::CException&) {
+    saved = false;
+  } catch (const std::exception&) {
+    saved = false;
+  }
+  // A voice that took the request and wrote nothing has saved nothing.
+  if (saved && !sgutil::FileExists(path)) saved = false;
+  if (!saved) {
+    // A file cut short is no reading: it goes.
+    platform::DeleteFile(path);
+    return fail(u"The reading could not be saved: " + path);
+  }
+  if (statusLine != nullptr) statusLine->SetMessage(u"Saved: " + path);
+  return path;
+}
 
 sgutil::TMngPointer<ure::IDocumentIndex> CAccessibleBrowserPart::GetDocumentIndex() {
   return m_contentProvider != nullptr ? m_contentProvider->GetDocumentIndex()

@@ -48,6 +48,12 @@
 namespace fenkapputil {
 class CDocumentStyleInfoAdapter;
 }
+namespace ureappshare {
+class CSynchronizer;
+}
+namespace ureappframework::accessibility {
+class IFENKDocumentTextToSpeechPreprocessor;
+}
 
 namespace researchaccplugin {
 
@@ -203,6 +209,26 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   // Null before the part control exists.
   fenk::IBrowserView* GetBrowserView();
   void SelectAll();
+  // Synchronize is possible while the content has a document index and a
+  // library, and start-up does not hold synchronization back.
+  bool CanSynchronize();
+  // Publishes the selection's place (kind 0 by the command, 1 automatic)
+  // and, with highlight, marks it: an empty mark at the place for kind 1 or
+  // without "SynchHighlight", else the event's range, the selection, or the
+  // paragraph at the caret.
+  void SynchronizeWithKind(int32_t kind, bool highlight);
+  // Replaces the synchronization mark by one over [start, end] clamped into
+  // the text; nothing without a document.
+  void MarkSynchronizedRange(int32_t start, int32_t end);
+  // The synchronizer published through instead of the process's (tests);
+  // null restores it.
+  void SetSynchronizer(ureappshare::CSynchronizer* synchronizer) { m_synchronizer = synchronizer; }
+  // Saves the reading of the selection into a new file of the output
+  // folder named after the part (".wav" spoken, ".txt" as text lines),
+  // closing it on every way out, and tells the file's name on the status
+  // line; a failure is told there as an error and leaves no file. The
+  // file's path, empty on failure or without a selection.
+  std::u16string SaveSelectionReading(bool audio);
   // The browser reads from the caret to the end; a second call while
   // anything reads stops every reading (the Enter key).
   void ToggleReadFromCursor();
@@ -229,6 +255,9 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   ureappframework::accessibility::CSpeakableItemsReader& GetReader() { return *m_reader; }
   fenkapputil::CDocumentStyleInfoAdapter* GetStyleInfo() const { return m_styleInfo.Get(); }
   CTextSizeAction& GetTextSizeAction(int32_t level) { return *m_textSizeActions[static_cast<size_t>(level)]; }
+  appframework::IAction& GetSynchronizeAction() { return *m_synchronizeAction; }
+  appframework::IAction& GetReadSelectionToAudioFileAction() { return *m_audioFileAction; }
+  appframework::IAction& GetReadSelectionToTextFileAction() { return *m_textFileAction; }
   appframework::IAction& GetPrintAction() { return *m_printAction; }
   appframework::IAction& GetPrintDirectAction() { return *m_printDirectAction; }
   appframework::IAction& GetPrintPreviewAction() { return *m_printPreviewAction; }
@@ -270,11 +299,18 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   std::array<sgutil::TMngPointer<CTextSizeAction>, kTextSizeCount> m_textSizeActions;
   sgutil::TMngPointer<appframework::CAction> m_readFromCursorAction;
   sgutil::TMngPointer<appframework::CAction> m_stopAction;
+  sgutil::TMngPointer<appframework::CAction> m_synchronizeAction;
+  sgutil::TMngPointer<appframework::CAction> m_audioFileAction;
+  sgutil::TMngPointer<appframework::CAction> m_textFileAction;
+  sgutil::TMngPointer<appframework::CAction> m_describeFocusItemAction;
   sgutil::TMngPointer<CPrintActionBase> m_printAction;
   sgutil::TMngPointer<CPrintActionBase> m_printDirectAction;
   sgutil::TMngPointer<CPrintActionBase> m_printPreviewAction;
   sgutil::TMngPointer<CPrintActionBase> m_toolBarPrintDirectAction;
   appframework::IWorkbenchPage* m_partListenerPage = nullptr;
+  ureappshare::CSynchronizer* m_synchronizer = nullptr;
+  // Made on the first saving to a text file, for the document's language.
+  std::unique_ptr<ureappframework::accessibility::IFENKDocumentTextToSpeechPreprocessor> m_documentPreprocessor;
   std::u16string m_statusText;
   std::u16string m_spokenCitation;
   bool m_listeningToPreferences = false;
