@@ -97,6 +97,15 @@ bool CBrowserNavigationLocation::MergeInto(appframework::INavigationLocation* ot
   return true;
 }
 
+bool CBrowserNavigationLocation::GetPlaceIn(int64_t textLength, int32_t& anchor, int32_t& caret) const {
+  if (m_anchor == -1 || m_selection == -1) return false;
+  // Saved state outlives the text it was made in.
+  const int64_t last = std::clamp<int64_t>(textLength - 2, 0, INT32_MAX);
+  anchor = static_cast<int32_t>(std::clamp<int64_t>(m_anchor, 0, last));
+  caret = static_cast<int32_t>(std::clamp<int64_t>(m_selection, 0, last));
+  return true;
+}
+
 void CBrowserNavigationLocation::RestoreLocation() {
   appframework::IEditorPart* editor = GetEditorPart();
   appframework::internal::CWorkbenchPage* page = nullptr;
@@ -133,15 +142,9 @@ void CBrowserNavigationLocation::RestoreLocation() {
   fenk::IBrowserDocument* document = model != nullptr ? model->GetBrowserDocument() : nullptr;
   if (view == nullptr || document == nullptr) return;
   const int64_t length = document->GetTextLength();
+  int32_t anchor = -1;
   int32_t caret = -1;
-  if (m_anchor != -1) {
-    // The place stays before the text's end code.
-    const int64_t last = std::max<int64_t>(length - 2, 0);
-    const auto inText = [last](int32_t position) {
-      return static_cast<int32_t>(std::clamp<int64_t>(position, 0, last));
-    };
-    const int32_t anchor = inText(m_anchor);
-    caret = inText(m_selection);
+  if (GetPlaceIn(length, anchor, caret)) {
     view->ShowPosition(caret, 2);
     view->SetSelection(anchor, caret, false, false);
   }

@@ -44,6 +44,11 @@ class CBrowserNavigationLocation : public appframework::CNavigationLocation {
   void Update() override;
   appframework::IEditorPart* GetEditorPart() override;
 
+  // The recorded place within a text of the given length in bytes: both
+  // ends at or after 0 and before the text's end code. False without a
+  // recorded place.
+  bool GetPlaceIn(int64_t textLength, int32_t& anchor, int32_t& caret) const;
+
   int32_t GetAnchor() const { return m_anchor; }
   int32_t GetSelection() const { return m_selection; }
   const std::u16string& GetEditorId() const { return m_editorId; }

@@ -8,6 +8,7 @@
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "platform/systemmetrics.h"
 #include "researchaccplugin/fenktextitemproperties.h"
+#include "researchaccplugin/tests/locationmementofuzzing.h"
 #include "researchaccplugin/linkstyleinfo.h"
 #include "researchaccplugin/researchaccessibilityplugin.h"
 #include "researchaccplugin/tests/pluginfixture.h"
@@ -192,6 +193,50 @@ TEST_F(AccessibilityPreferences, TheBrowserTextItemReadsItsScriptsFromTheStore) 
   EXPECT_TRUE(properties.GetDefaultOSFontName(1, 0).empty());
   properties.ClearItems();
   EXPECT_EQ(properties.GetTextItemCount(), 0);
+}
+
+// Saved states of every shape restore to a place inside the text or none.
+TEST(LocationMemento, RestoredPlacesAreNoneOrInsideTheText) {
+  const auto entry = [](uint8_t key, int32_t value) {
+    std::vector<uint8_t> bytes{key};
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+    return bytes;
+  };
+  const auto input = [&entry](uint32_t length, std::initializer_list<std::pair<uint8_t, int32_t>> entries) {
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(length >> (8 * i)));
+    for (const auto& [key, value] : entries) {
+      const std::vector<uint8_t> more = entry(key, value);
+      bytes.insert(bytes.end(), more.begin(), more.end());
+    }
+    return bytes;
+  };
+  const std::vector<std::vector<uint8_t>> seeds = {
+      input(804, {{1, 120}, {2, 135}}),
+      input(804, {{1, 100000000}, {2, 120}}),
+      input(804, {{1, -5}, {2, 7}}),
+      input(804, {{1, 10}}),
+      input(0, {{1, 10}, {2, 20}}),
+      input(2, {{1, INT32_MAX}, {2, INT32_MIN}}),
+      input(0x7FFFFFFF, {{1, INT32_MAX}, {2, INT32_MAX}, {3, 4}, {0, 9}}),
+      {},
+      {0xFF},
+  };
+  for (const std::vector<uint8_t>& seed : seeds) {
+    SCOPED_TRACE(seed.size());
+    EXPECT_TRUE(mementofuzzing::FuzzLocationMemento(seed.data(), seed.size()));
+  }
+  // The acceptance case: a place of 120..135 in a text of 804 bytes.
+  mementofuzzing::CIntegerMemento memento;
+  memento.values[kAnchorKey] = 100000000;
+  memento.values[kSelectionKey] = 120;
+  CBrowserNavigationLocation location(nullptr, false);
+  location.RestoreState(&memento);
+  int32_t anchor = 0;
+  int32_t caret = 0;
+  ASSERT_TRUE(location.GetPlaceIn(804, anchor, caret));
+  EXPECT_EQ(std::make_pair(anchor, caret), std::make_pair(802, 120));
+  location.Dispose();
 }
 
 }  // namespace
