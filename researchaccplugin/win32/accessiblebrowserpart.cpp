@@ -594,13 +594,14 @@ void CAccessibleBrowserPart::UpdatePositionStatus() {
   const int32_t firstVisible = std::max(view->GetFirstVisiblePosition(), 0);
   const int32_t lastVisible = std::max(view->GetLastVisiblePosition(), 0);
   if (end < firstVisible || start > lastVisible) start = end = firstVisible;
-  const std::u16string citation =
-      fenk::FENKToUnicode(m_contentProvider->GetRangeCitation(start, end), GetDocumentLanguage(), 1);
+  const fenk::CFENKString codes = m_contentProvider->GetRangeCitation(start, end);
+  const std::u16string citation = fenk::FENKToUnicode(codes, GetDocumentLanguage(), 1);
   // Without a citation the status keeps what it said.
   if (citation.empty()) return;
   m_spokenCitation = citation;
   if (citation == m_statusText) return;
   m_statusText = citation;
+  m_statusLineText = fenkappframework::ToStatusFontText(codes, GetDocumentLanguage(), 1);
   ShowStatusLine();
 }
 
@@ -611,8 +612,9 @@ void CAccessibleBrowserPart::ShowStatusLine() {
       bars != nullptr ? bars->GetStatusLineManager() : sgutil::TMngPointer<appframework::IStatusLineManager>();
   if (statusLine == nullptr) return;
   // Text after two tabs stands at the status line's right end.
-  statusLine->SetMessage(u"\t\t" + m_statusText);
+  statusLine->SetMessage(u"\t\t" + m_statusLineText);
   statusLine->SetErrorMessage(u"");
+  statusLine->Update(false);
 }
 
 void CAccessibleBrowserPart::AddSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
@@ -853,7 +855,10 @@ std::u16string CAccessibleBrowserPart::SaveSelectionReading(bool audio) {
   const auto statusLine =
       bars != nullptr ? bars->GetStatusLineManager() : sgutil::TMngPointer<appframework::IStatusLineManager>();
   const auto fail = [&statusLine](const std::u16string& what) {
-    if (statusLine != nullptr) statusLine->SetErrorMessage(what);
+    if (statusLine != nullptr) {
+      statusLine->SetErrorMessage(what);
+      statusLine->Update(false);
+    }
     return std::u16string();
   };
   const std::u16string folder = Preferences().GetAudioFilesOutputFolder();
@@ -900,7 +905,10 @@ std::u16string CAccessibleBrowserPart::SaveSelectionReading(bool audio) {
     platform::DeleteFile(path);
     return fail(u"The reading could not be saved: " + path);
   }
-  if (statusLine != nullptr) statusLine->SetMessage(u"Saved: " + path);
+  if (statusLine != nullptr) {
+    statusLine->SetMessage(u"Saved: " + path);
+    statusLine->Update(false);
+  }
   return path;
 }
 

@@ -263,6 +263,8 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   appframework::IAction& GetPrintPreviewAction() { return *m_printPreviewAction; }
   appframework::IAction& GetToolBarPrintDirectAction() { return *m_toolBarPrintDirectAction; }
   const std::u16string& GetSpokenCitation() const { return m_spokenCitation; }
+  // The citation of the reading position shown on the status line (plain
+  // text) and spoken by the announcement.
   const std::u16string& GetStatusText() const { return m_statusText; }
 
  private:
@@ -312,6 +314,8 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   // Made on the first saving to a text file, for the document's language.
   std::unique_ptr<ureappframework::accessibility::IFENKDocumentTextToSpeechPreprocessor> m_documentPreprocessor;
   std::u16string m_statusText;
+  // The same in the status line's font.
+  std::u16string m_statusLineText;
   std::u16string m_spokenCitation;
   bool m_listeningToPreferences = false;
   bool m_navigationPosition = false;
