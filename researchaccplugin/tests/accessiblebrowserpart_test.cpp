@@ -543,6 +543,28 @@ TEST_F(AccessiblePart, TwoSentencesSavedAsAudioGiveAMonoWaveOf22050Hertz) {
   }
 }
 
+TEST_F(AccessiblePart, DescribeSelectionSpeaksThePlaceThenTheRestOfTheSentenceAtTheCaret) {
+  Open(Provider(2));
+  // "Sentence 0 opens the paragraph." The caret inside "opens".
+  part->GetBrowserView()->SetSelection(24, 24, false, false);
+  part->DescribeSelection();
+  std::u16string all;
+  for (const std::u16string& text : Spoken()) {
+    bool inTag = false;
+    for (const char16_t c : text) {
+      if (c == u'<') inTag = true;
+      if (!inTag) all += c;
+      if (c == u'>') inTag = false;
+    }
+  }
+  const size_t place = all.find(u"L24-24");
+  const size_t rest = all.find(u"opens the paragraph.");
+  ASSERT_NE(place, std::u16string::npos) << std::string(all.begin(), all.end());
+  ASSERT_NE(rest, std::u16string::npos) << std::string(all.begin(), all.end());
+  EXPECT_LT(place, rest);
+  EXPECT_EQ(all.find(u"Sentence 0"), std::u16string::npos) << "from the word at the caret";
+}
+
 TEST_F(AccessiblePart, SynchronizeIsOfferedOnlyForIndexedLibraryContent) {
   Open(Provider(2));
   EXPECT_FALSE(part->CanSynchronize()) << "no index, no library";

@@ -1,6 +1,7 @@
 #include "researchaccplugin/win32/accessiblebrowserpart.h"
 
 #include <algorithm>
+#include <ctime>
 #include <utility>
 
 #include "appframework/parts/iactionbars.h"
@@ -35,6 +36,8 @@
 #include "ureappframework/accessibility/documentspeakableitemiterators.h"
 #include "ureappframework/accessibility/texttospeechpreprocessors.h"
 #include "ureappframework/browser/rangeselection.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "appframework/workbench/workbenchpage.h"
 #include "ureappframework/favorites/synchronizationmanager.h"
 #include "ureappshare/synchronizationeventbuilders.h"
 #include "ureappshare/synchronizer.h"
@@ -274,6 +277,36 @@ void CAccessibleBrowserPart::MakeActions() {
   bars->SetGlobalActionHandler(u"ReadSelectionToAudioFile", action(m_audioFileAction));
   bars->SetGlobalActionHandler(u"ReadSelectionToTextFile", action(m_textFileAction));
   bars->SetGlobalActionHandler(u"DescribeFocusItem", action(m_describeFocusItemAction));
+  // The reading commands that call the browser.
+  const auto handler = [&](const char16_t* id, void (*run)(CAccessibleBrowserPart&)) {
+    sgutil::TMngPointer<appframework::CAction> made(new CFunctionAction(this, run));
+    m_readingActions.push_back(made);
+    bars->SetGlobalActionHandler(id, action(made));
+  };
+  handler(u"selectAll", [](CAccessibleBrowserPart& part) { part.SelectAll(); });
+  handler(u"ReadLink", [](CAccessibleBrowserPart& part) {
+    if (part.GetBrowser() != nullptr) part.GetBrowser()->ReadLink();
+  });
+  handler(u"ReadLinksInParagraph", [](CAccessibleBrowserPart& part) {
+    if (part.GetBrowser() != nullptr) part.GetBrowser()->ReadLinksInParagraph(part.GetSelectionParagraphStart());
+  });
+  handler(u"OpenAndReadLink", [](CAccessibleBrowserPart& part) {
+    int32_t anchor = 0;
+    int32_t caret = 0;
+    if (part.GetBrowserView() == nullptr) return;
+    part.GetBrowserView()->GetSelection(anchor, caret);
+    part.GetBrowser()->OpenLinkAtSelection(caret);
+  });
+  handler(u"ReadSelection", [](CAccessibleBrowserPart& part) {
+    if (part.GetBrowser() != nullptr) part.GetBrowser()->ReadSelection(part.GetReadingOptions());
+  });
+  handler(u"RewindToPreviousItem", [](CAccessibleBrowserPart& part) {
+    if (part.GetBrowser() != nullptr) part.GetBrowser()->RewindToPreviousItem(part.GetReadingOptions());
+  });
+  handler(u"SkipToNextItem", [](CAccessibleBrowserPart& part) {
+    if (part.GetBrowser() != nullptr) part.GetBrowser()->SkipToNextItem(part.GetReadingOptions());
+  });
+  handler(u"DescribeSelection", [](CAccessibleBrowserPart& part) { part.DescribeSelection(); });
   bars->SetGlobalActionHandler(u"print", action(m_printAction));
   bars->SetGlobalActionHandler(u"PrintPreview", action(m_printPreviewAction));
   static constexpr const char16_t* kTextSizeIds[kTextSizeCount] = {
@@ -655,6 +688,38 @@ void CAccessibleBrowserPart::SelectAll() {
     if (document.ReadText(&last, 1, static_cast<uint32_t>(end - 2)) == 1 && last == kTextEnd) end -= 2;
   }
   view->SetSelection(0, end, false, false);
+}
+
+void CAccessibleBrowserPart::OpenHome() {
+  const auto site = GetSite();
+  auto* page = site != nullptr ? dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage()) : nullptr;
+  if (page == nullptr || m_contentProvider == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  const sgutil::TMngPointer<appframework::IEditorInput> input(new ureappframework::CDailyTextEditorInput(
+      m_contentProvider->GetResearchObjectsProvider(), today, 0, 0, 1));
+  page->OpenEditor(input, site->GetId(), true);
+}
+
+int32_t CAccessibleBrowserPart::GetSelectionParagraphStart() {
+  fenk::IBrowserView* view = GetBrowserView();
+  if (view == nullptr || m_contentProvider == nullptr) return 0;
+  const sgutil::TMngPointer<fenk::IDocument> document = m_contentProvider->GetDocument();
+  if (document == nullptr || document->GetTextLength() == 0) return 0;
+  int32_t anchor = 0;
+  int32_t caret = 0;
+  view->GetSelection(anchor, caret);
+  const int32_t length = GetTextLength();
+  const uint32_t position = static_cast<uint32_t>(Clamp(caret, std::max(length - 2, 0)));
+  return static_cast<int32_t>(std::min<uint32_t>(document->GetParagraphStart(position), INT32_MAX));
+}
+
+void CAccessibleBrowserPart::DescribeSelection() {
+  if (m_browser == nullptr) return;
+  UpdatePositionStatus();
+  m_reader->Stop();
+  m_browser->ReadSentence(m_spokenCitation);
 }
 
 // --- reading ---

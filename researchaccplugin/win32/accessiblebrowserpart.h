@@ -209,6 +209,14 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   // Null before the part control exists.
   fenk::IBrowserView* GetBrowserView();
   void SelectAll();
+  // Today's daily text in this part's page, in an editor of this part's id.
+  void OpenHome();
+  // The spoken citation of the reading position, then the rest of the
+  // sentence at the selection end from the word there.
+  void DescribeSelection();
+  // The start of the paragraph that holds the selection end; 0 without a
+  // document.
+  int32_t GetSelectionParagraphStart();
   // Synchronize is possible while the content has a document index and a
   // library, and start-up does not hold synchronization back.
   bool CanSynchronize();
@@ -305,6 +313,8 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   sgutil::TMngPointer<appframework::CAction> m_audioFileAction;
   sgutil::TMngPointer<appframework::CAction> m_textFileAction;
   sgutil::TMngPointer<appframework::CAction> m_describeFocusItemAction;
+  // Kept by the part: the handlers the action bars hold besides.
+  std::vector<sgutil::TMngPointer<appframework::CAction>> m_readingActions;
   sgutil::TMngPointer<CPrintActionBase> m_printAction;
   sgutil::TMngPointer<CPrintActionBase> m_printDirectAction;
   sgutil::TMngPointer<CPrintActionBase> m_printPreviewAction;
