@@ -155,6 +155,9 @@ TEST_F(AccessiblePartJohn, TheSynchronizedRangeIsYellowASearchHitCyanAndThePlace
     // A place inside the chapter: the status line names it.
     part.GetBrowserView()->SetSelection(300, 300, false, false);
     EXPECT_FALSE(part.GetStatusText().empty());
+    const std::u16string spoken = part.GetSpokenCitation();
+    std::cout << "spoken: " << std::string(spoken.begin(), spoken.end()) << "\n";
+    EXPECT_FALSE(spoken.empty());
     EXPECT_EQ(host->bars->Message().rfind(u"\t\t", 0), 0u) << "the place at the status line's right end";
     EXPECT_GT(host->bars->Message().size(), 2u);
     part.MarkSynchronizedRange(200, 320);

@@ -24,6 +24,8 @@
 #include "appframework/win32/defaultprintermanager.h"
 #include "platform/window.h"
 #include "researchaccplugin/accessiblebrowsermatchingstrategy.h"
+#include "researchaccplugin/audiblepublicationcitationformatter.h"
+#include "ure/references/publicationcitationbuilder.h"
 #include "researchaccplugin/browsernavigationlocation.h"
 #include "researchaccplugin/linkstyleinfo.h"
 #include "researchaccplugin/researchaccessibilityplugin.h"
@@ -631,11 +633,44 @@ void CAccessibleBrowserPart::UpdatePositionStatus() {
   const std::u16string citation = fenk::FENKToUnicode(codes, GetDocumentLanguage(), 1);
   // Without a citation the status keeps what it said.
   if (citation.empty()) return;
-  m_spokenCitation = citation;
+  const std::u16string spoken = MakeSpokenCitation(start, end);
+  m_spokenCitation = spoken.empty() ? citation : spoken;
   if (citation == m_statusText) return;
   m_statusText = citation;
   m_statusLineText = fenkappframework::ToStatusFontText(codes, GetDocumentLanguage(), 1);
   ShowStatusLine();
+}
+
+std::u16string CAccessibleBrowserPart::MakeSpokenCitation(int32_t start, int32_t end) {
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = m_contentProvider->GetDocumentIndex();
+  const sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> format =
+      m_contentProvider->GetPublicationReferenceFormatInfo();
+  if (index == nullptr || format == nullptr) return {};
+  // Chapter and verse where the document has chapters, else the document;
+  // then pages, paragraphs, chapters, verses; the paragraph's place where
+  // there are no pages.
+  std::vector<int> parts;
+  if (index->HasChapters()) {
+    parts = {7, 8};
+  } else {
+    parts = {6};
+  }
+  for (const int part : {9, 10, 11}) parts.push_back(part);
+  if (!index->HasPages()) parts.push_back(12);
+  std::vector<uint32_t> fields;
+  for (const int part : parts) fields.push_back(static_cast<uint32_t>(part));
+  try {
+    ure::CPublicationCitationInfo citation = m_contentProvider->GetCitationInfo();
+    ure::CPublicationCitationBuilder(fields).BuildFromDocumentIndex(*index, start, end - start, citation);
+    CAudiblePublicationReferenceFormatInfoAdapter adapter(format);
+    fenk::CFENKString text;
+    CAudiblePublicationCitationFormatter(parts, 0, 4, 0, 0).Format(text, citation, adapter);
+    return fenk::FENKToUnicode(text, GetDocumentLanguage(), 1);
+  } catch (const sgutil::CException&) {
+    // An index or format that cannot describe the place: the content's own
+    // citation is spoken.
+    return {};
+  }
 }
 
 void CAccessibleBrowserPart::ShowStatusLine() {

@@ -287,6 +287,9 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   // The status line and the spoken citation of the reading position.
   void UpdatePositionStatus();
   void ShowStatusLine();
+  // The place spoken in words (chapter and verse, page and paragraph);
+  // empty when the content has no index or reference format to tell it.
+  std::u16string MakeSpokenCitation(int32_t start, int32_t end);
   platform::WindowHandle GetPrintParent();
   void SelectClamped(int64_t start, int64_t end, bool scroll);
   // Activation's announcement and reading.
