@@ -12,6 +12,7 @@
 
 #include "appframework/parts/partinitexception.h"
 #include "appframework/plugins/editorregistry.h"
+#include "appframework/tests/partfakes.h"
 #include "appframework/win32/profilememento.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/win32/defaultprintermanager.h"
@@ -213,6 +214,35 @@ TEST_F(AccessiblePart, TheEnumerationRegistersThePartAndItsEditorButMakesNoPlugi
   // The first request makes the plug-in.
   ASSERT_NE(appframework::ext::CPluginRegistry::GetInstance()->GetPlugin(kPluginId).Get(), nullptr);
   EXPECT_NE(CResearchAccessibilityPlugin::GetInstance(), nullptr);
+}
+
+TEST(AccessibleBrowserMatching, AnOpenPartTakesDocumentReferencesAndDailyTextsAgainOnly) {
+  const std::tm day{};
+  const struct {
+    const char* name;
+    sgutil::TMngPointer<appframework::IEditorInput> input;
+    bool reused;
+  } rows[] = {
+      {"document reference", sgutil::TMngPointer<appframework::IEditorInput>(
+                                 new researchbrowserplugin::editorfakes::CReferenceInput(0, 0)),
+       true},
+      {"daily text",
+       sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CDailyTextEditorInput({}, day, 0, 0, 0)),
+       true},
+      {"extract", sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CExtractEditorInput({}, {}, false)),
+       false},
+      {"file path", sgutil::TMngPointer<appframework::IEditorInput>(
+                        new researchbrowserplugin::editorfakes::CPathInput(u"/tmp/none.fenk")),
+       false},
+  };
+  CAccessibleBrowserMatchingStrategy strategy;
+  appframework::partfakes::CFakeReference accessible(nullptr, kEditorId);
+  appframework::partfakes::CFakeReference other(nullptr, u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(strategy.Matches(&accessible, row.input.Get()), row.reused);
+    EXPECT_FALSE(strategy.Matches(&other, row.input.Get())) << "another editor";
+  }
 }
 
 TEST_F(AccessiblePart, AFilePathIsNoInputOfThePart) {
