@@ -361,6 +361,28 @@ TEST_F(AccessiblePart, TheTextSizeCommandsStoreTheLevelAndTheBrowserTextFollows)
   EXPECT_NEAR(points(), 18.0, 0.1);  // 12 x 1.55 = 18.6, truncated
 }
 
+TEST_F(AccessiblePart, TheToolBarHoldsItsElevenButtonsAndRunsTheirActions) {
+  Open(Provider(2));
+  sgctls::CSGToolBar* toolBar = part->GetToolBar();
+  ASSERT_NE(toolBar, nullptr);
+  const std::vector<uint32_t> expected = {32786, 32785, 33002, 0, 57634, 0, 57608, 0, 32795, 0, 32796};
+  std::vector<uint32_t> commands;
+  for (int32_t i = 0; i < toolBar->GetButtonCount(); ++i) commands.push_back(toolBar->GetButton(i).command);
+  EXPECT_EQ(commands, expected);
+  ASSERT_EQ(part->GetToolBarManager()->GetItems().size(), expected.size());
+  // Copy has no action here: its button cannot be pressed.
+  EXPECT_EQ(toolBar->GetButtonState(toolBar->CommandToIndex(57634)) & sgctls::kTbStateEnabled, 0);
+  // Synchronize over content without an index: disabled, so its button's
+  // command runs nothing, and the hook still answers it.
+  platform::LResult result = -1;
+  EXPECT_TRUE(CAccessibleBrowserPart::HandleParentMessage(
+      host.composite.GetHookData(), host.composite.GetHWND(), platform::kWmCommand, 32796, 0, &result));
+  EXPECT_EQ(result, 0);
+  // The text-size button has no action.
+  EXPECT_FALSE(CAccessibleBrowserPart::HandleParentMessage(
+      host.composite.GetHookData(), host.composite.GetHWND(), platform::kWmCommand, 32795, 0, &result));
+}
+
 TEST_F(AccessiblePart, ThePrintFooterIsMeasuredInFloatingPoint) {
   Put(u"PrinterFontPointSize", 12);
   Open(Provider(2));
@@ -385,12 +407,18 @@ TEST_F(AccessiblePart, ThePrintCommandsAndTheToolBarButtonFollowTheDefaultPrinte
                                         &part->GetPrintPreviewAction(), &part->GetToolBarPrintDirectAction()}) {
     EXPECT_FALSE(action->IsEnabled());
   }
+  sgctls::CSGToolBar* toolBar = part->GetToolBar();
+  ASSERT_NE(toolBar, nullptr);
+  const int32_t print = toolBar->CommandToIndex(57608);
+  ASSERT_GE(print, 0);
+  EXPECT_EQ(toolBar->GetButtonState(print) & sgctls::kTbStateEnabled, 0) << "the tool bar's button";
   g_defaultQueue = "office";
   BroadcastSettingChange();
   for (appframework::IAction* action : {&part->GetPrintAction(), &part->GetPrintDirectAction(),
                                         &part->GetPrintPreviewAction(), &part->GetToolBarPrintDirectAction()}) {
     EXPECT_TRUE(action->IsEnabled());
   }
+  EXPECT_NE(toolBar->GetButtonState(print) & sgctls::kTbStateEnabled, 0) << "the tool bar's button";
 }
 
 TEST_F(AccessiblePart, AHistoryLocationRestoresItsSelectionClampedAndReadsFromItsCaret) {

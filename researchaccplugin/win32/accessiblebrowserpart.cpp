@@ -185,6 +185,8 @@ CAccessibleBrowserPart::CPrintActionBase::~CPrintActionBase() {
 
 void CAccessibleBrowserPart::CPrintActionBase::DefaultPrinterChanged() {
   SetEnabled(appframework::ext::GetDefaultPrinterData() != nullptr);
+  // The tool bar's button shows the new state at once.
+  m_part->UpdateToolBar();
 }
 
 namespace {
@@ -264,6 +266,7 @@ void CAccessibleBrowserPart::MakeActions() {
       new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.SaveSelectionReading(false); }));
   m_describeFocusItemAction.Reset(
       new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.DescribeFocusItem(); }));
+  m_homeAction.Reset(new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.OpenHome(); }));
   m_printAction.Reset(new CPrintAction(this, EPrint::kPrint));
   m_printDirectAction.Reset(new CPrintAction(this, EPrint::kDirect));
   m_printPreviewAction.Reset(new CPrintAction(this, EPrint::kPreview));
@@ -340,6 +343,7 @@ void CAccessibleBrowserPart::CreatePartControl(appframework::ext::win32::CWin32C
     throw sgutil::CException(kSourceFile, __LINE__);
   }
   MakeActions();
+  CreateToolBar();
   SetPartName(fenk::FENKToUnicode(provider.GetTitle(), GetDocumentLanguage(), 1));
 
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles = provider.GetDocumentStyleInfo();
@@ -439,6 +443,7 @@ void CAccessibleBrowserPart::Dispose() {
   if (const auto site = GetSite(); site != nullptr && site->GetSelectionProvider() == this) {
     site->SetSelectionProvider(nullptr);
   }
+  DisposeToolBar();
   m_parent = nullptr;
   CMFCAbstractEditorPart::Dispose();
 }
@@ -465,6 +470,9 @@ void* CAccessibleBrowserPart::GetAdapter(const std::type_info& type) {
 }
 
 void CAccessibleBrowserPart::Size(const sggui::CSize& size) {
+  if (m_reBar != nullptr) {
+    platform::MoveWindow(m_reBar->GetHandle(), 1, 0, std::max(size.cx - 1, 0), kToolBarStripHeight, true);
+  }
   if (m_browser == nullptr) return;
   const int32_t top = kToolBarStripHeight + kBrowserGap;
   platform::MoveWindow(m_browser->GetHookedWindow(), 0, top, std::max(size.cx, 0),
@@ -591,6 +599,7 @@ void CAccessibleBrowserPart::UpdateActionStates() {
   if (m_synchronizeAction != nullptr) m_synchronizeAction->SetEnabled(CanSynchronize());
   if (m_readFromCursorAction != nullptr) m_readFromCursorAction->SetEnabled(true);
   if (m_stopAction != nullptr) m_stopAction->SetEnabled(true);
+  UpdateToolBar();
 }
 
 void CAccessibleBrowserPart::PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) {

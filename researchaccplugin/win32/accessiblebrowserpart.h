@@ -31,6 +31,9 @@
 #include "appframework/parts/win32/mfcabstracteditorpart.h"
 #include "appframework/preferences/ipreferences.h"
 #include "appframework/win32/defaultprintermanager.h"
+#include "appframework/win32/toolbarmanager.h"
+#include "sgctls/controls/rebar.h"
+#include "sgctls/sgtoolbar.h"
 #include "appframework/workbench/navigationlocation.h"
 #include "fenkappshare/fenkdocumentprinting.h"
 #include "fenkbase/strings/fenkstring.h"
@@ -110,6 +113,8 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   // The strip above the browser that holds the tool bar, and the gaps.
   static constexpr int32_t kToolBarStripHeight = 30;
   static constexpr int32_t kBrowserGap = 4;
+  static constexpr int32_t kToolBarId = 0xE800;
+  static constexpr int32_t kReBarId = 0xE804;
 
   // Voices come from makeVoice instead of the synthesizer (tests); empty:
   // the synthesizer's.
@@ -271,6 +276,12 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   appframework::IAction& GetPrintPreviewAction() { return *m_printPreviewAction; }
   appframework::IAction& GetToolBarPrintDirectAction() { return *m_toolBarPrintDirectAction; }
   const std::u16string& GetSpokenCitation() const { return m_spokenCitation; }
+  sgctls::CSGToolBar* GetToolBar() const { return m_toolBar.get(); }
+  appframework::CToolBarManager* GetToolBarManager() const { return m_toolBarManager.Get(); }
+  // The parent's hook: a menu or accelerator command of a tool-bar button
+  // runs the button's action.
+  static bool HandleParentMessage(uint32_t hookData, platform::WindowHandle window, uint32_t message,
+                                  platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
   // The citation of the reading position shown on the status line (plain
   // text) and spoken by the announcement.
   const std::u16string& GetStatusText() const { return m_statusText; }
@@ -283,6 +294,12 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   uint16_t GetDocumentLanguage();
   int32_t GetTextLength();
   void MakeActions();
+  // The re-bar with the tool bar and its manager in the parent, and the
+  // parent's hook. Throws sgutil::CException when a bar cannot be made.
+  void CreateToolBar();
+  void DisposeToolBar();
+  // The buttons follow their actions; buttons without one stay disabled.
+  void UpdateToolBar();
   void ApplySpeechSettings();
   // The status line and the spoken citation of the reading position.
   void UpdatePositionStatus();
@@ -323,6 +340,14 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   sgutil::TMngPointer<CPrintActionBase> m_printPreviewAction;
   sgutil::TMngPointer<CPrintActionBase> m_toolBarPrintDirectAction;
   appframework::IWorkbenchPage* m_partListenerPage = nullptr;
+  std::unique_ptr<sgctls::controls::CReBar> m_reBar;
+  std::unique_ptr<sgctls::CSGToolBar> m_toolBar;
+  sgutil::TMngPointer<appframework::CToolBarManager> m_toolBarManager;
+  sgutil::TMngPointer<appframework::IAction> m_backAction;
+  sgutil::TMngPointer<appframework::IAction> m_forwardAction;
+  sgutil::TMngPointer<appframework::CAction> m_homeAction;
+  sgutil::TMngPointer<appframework::CAction> m_copyAction;
+  uint32_t m_hookData = 0;
   ureappshare::CSynchronizer* m_synchronizer = nullptr;
   // Made on the first saving to a text file, for the document's language.
   std::unique_ptr<ureappframework::accessibility::IFENKDocumentTextToSpeechPreprocessor> m_documentPreprocessor;
