@@ -346,8 +346,17 @@ TEST_F(AccessiblePart, TheTextSizeCommandsStoreTheLevelAndTheBrowserTextFollows)
   Put(u"BrowserFontPointSize", 12);
   Put(u"RelativeTextSize", 2);
   Open(Provider(2));
-  part->GetTextSizeAction(4).Run();
+  // "Sm&allest" of the tool bar's text-size menu.
+  const std::vector<sgctls::controls::MenuEntry> before = part->GetTextSizeMenuEntries();
+  ASSERT_EQ(before.size(), 5u);
+  EXPECT_EQ(before[2].flags & sgctls::controls::kMfChecked, sgctls::controls::kMfChecked) << "medium";
+  EXPECT_EQ(before[4].text, u"Sm&allest");
+  part->ChooseTextSize(before[4].id);
   EXPECT_EQ(Instance()->GetInt(u"RelativeTextSize", -1), 4);
+  const std::vector<sgctls::controls::MenuEntry> after = part->GetTextSizeMenuEntries();
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ((after[i].flags & sgctls::controls::kMfChecked) != 0, i == 4) << i;
+  }
   for (int32_t level = 0; level < CAccessibleBrowserPart::kTextSizeCount; ++level) {
     SCOPED_TRACE(level);
     EXPECT_EQ(part->GetTextSizeAction(level).IsChecked(), level == 4);

@@ -32,6 +32,7 @@
 #include "appframework/preferences/ipreferences.h"
 #include "appframework/win32/defaultprintermanager.h"
 #include "appframework/win32/toolbarmanager.h"
+#include "sgctls/controls/popupmenu.h"
 #include "sgctls/controls/rebar.h"
 #include "sgctls/sgtoolbar.h"
 #include "appframework/workbench/navigationlocation.h"
@@ -115,6 +116,8 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   static constexpr int32_t kBrowserGap = 4;
   static constexpr int32_t kToolBarId = 0xE800;
   static constexpr int32_t kReBarId = 0xE804;
+  // The text-size menu's commands, largest to smallest.
+  static constexpr uint32_t kFirstTextSizeCommand = 32802;
 
   // Voices come from makeVoice instead of the synthesizer (tests); empty:
   // the synthesizer's.
@@ -277,6 +280,13 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   appframework::IAction& GetToolBarPrintDirectAction() { return *m_toolBarPrintDirectAction; }
   const std::u16string& GetSpokenCitation() const { return m_spokenCitation; }
   sgctls::CSGToolBar* GetToolBar() const { return m_toolBar.get(); }
+  // The text-size menu under the tool bar's button (its rectangle in the
+  // tool bar): its five entries with the current level checked, and what
+  // choosing a command does (a level's action; anything else gives the
+  // browser the focus back).
+  std::vector<sgctls::controls::MenuEntry> GetTextSizeMenuEntries();
+  void ChooseTextSize(uint32_t command);
+  void ShowTextSizeMenu(const platform::Rect& button);
   appframework::CToolBarManager* GetToolBarManager() const { return m_toolBarManager.Get(); }
   // The parent's hook: a menu or accelerator command of a tool-bar button
   // runs the button's action.

@@ -17,6 +17,8 @@
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "platform/window.h"
 #include "researchaccplugin/win32/accessiblebrowserpart.h"
+#include "sgctls/controls/control.h"
+#include "sgctls/controls/popupmenu.h"
 #include "sgctls/controls/rebar.h"
 #include "sgctls/sgtoolbar.h"
 #include "sgutil/core/exception.h"
@@ -140,11 +142,56 @@ void CAccessibleBrowserPart::DisposeToolBar() {
   m_reBar.reset();
 }
 
+std::vector<sgctls::controls::MenuEntry> CAccessibleBrowserPart::GetTextSizeMenuEntries() {
+  static constexpr const char16_t* kTexts[kTextSizeCount] = {u"Lar&gest", u"&Larger", u"&Medium", u"&Smaller",
+                                                             u"Sm&allest"};
+  std::vector<sgctls::controls::MenuEntry> entries;
+  for (int32_t level = 0; level < kTextSizeCount; ++level) {
+    entries.push_back({kFirstTextSizeCommand + static_cast<uint32_t>(level),
+                       GetTextSizeAction(level).IsChecked() ? sgctls::controls::kMfChecked : 0u, kTexts[level]});
+  }
+  return entries;
+}
+
+void CAccessibleBrowserPart::ChooseTextSize(uint32_t command) {
+  if (command >= kFirstTextSizeCommand && command < kFirstTextSizeCommand + kTextSizeCount) {
+    GetTextSizeAction(static_cast<int32_t>(command - kFirstTextSizeCommand)).Run();
+  } else if (m_browser != nullptr) {
+    platform::SetFocus(m_browser->GetHookedWindow());
+  }
+}
+
+void CAccessibleBrowserPart::ShowTextSizeMenu(const platform::Rect& button) {
+  if (m_toolBar == nullptr || m_parent == nullptr) return;
+  platform::Point corner{button.left, button.bottom};
+  platform::ClientToScreen(m_toolBar->GetHandle(), corner);
+  const std::vector<sgctls::controls::MenuEntry> entries = GetTextSizeMenuEntries();
+  const uint32_t chosen = sgctls::controls::TrackPopupMenu(entries, sgctls::controls::kTpmReturnCmd, corner,
+                                                           m_parent->GetHWND(), nullptr);
+  if (m_toolBar != nullptr) platform::InvalidateRect(m_toolBar->GetHandle(), nullptr, true);
+  ChooseTextSize(chosen);
+}
+
 bool CAccessibleBrowserPart::HandleParentMessage(uint32_t hookData, platform::WindowHandle, uint32_t message,
-                                                 platform::WParam wParam, platform::LParam, platform::LResult* result) {
+                                                 platform::WParam wParam, platform::LParam lParam,
+                                                 platform::LResult* result) {
   const auto found = HookedParts().find(hookData);
-  if (found == HookedParts().end() || message != platform::kWmCommand) return false;
+  if (found == HookedParts().end()) return false;
   CAccessibleBrowserPart& part = *found->second;
+  if (message == platform::kWmNotify) {
+    // The text-size button's arrow opens its menu.
+    const auto* header = reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
+    if (header == nullptr || header->idFrom != static_cast<uintptr_t>(kToolBarId) ||
+        header->code != sgctls::kTbnDropDown) {
+      return false;
+    }
+    const auto* notice = reinterpret_cast<const sgctls::NmToolBar*>(lParam);
+    if (notice->command != kTextSizeButton) return false;
+    part.ShowTextSizeMenu(notice->button);
+    *result = 0;
+    return true;
+  }
+  if (message != platform::kWmCommand) return false;
   // A menu (0) or an accelerator (1) command of a button on the tool bar.
   const auto code = static_cast<uint32_t>((wParam >> 16) & 0xFFFF);
   if (code > 1 || part.m_toolBar == nullptr || part.m_toolBarManager == nullptr) return false;
