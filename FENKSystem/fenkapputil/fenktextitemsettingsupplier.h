@@ -119,6 +119,7 @@ class TAbstractFENKTextItemSettingSupplier : public Base {
 
  protected:
   void AddTextItem(const STextItemSetting& item) { m_items.push_back(item); }
+  void ClearTextItems() { m_items.clear(); }
 
  private:
   static std::size_t Index(int value) { return static_cast<std::size_t>(value); }

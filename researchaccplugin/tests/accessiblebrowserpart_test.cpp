@@ -1,0 +1,645 @@
+#include "researchaccplugin/win32/accessiblebrowserpart.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "appframework/parts/partinitexception.h"
+#include "appframework/plugins/editorregistry.h"
+#include "appframework/tests/partfakes.h"
+#include "appframework/win32/profilememento.h"
+#include "appframework/plugins/extensionregistries.h"
+#include "appframework/win32/defaultprintermanager.h"
+#include "fenkapputil/documentstyleinfoadapter.h"
+#include "fenksystem/sessionunit.h"
+#include "platform/messagequeue.h"
+#include "platform/printer.h"
+#include "platform/thread.h"
+#include "platform/window.h"
+#include "printfixture/browserfixtures.h"
+#include "printfixture/printfixture.h"
+#include "researchaccplugin/browsernavigationlocation.h"
+#include "researchaccplugin/accessiblebrowsermatchingstrategy.h"
+#include "researchaccplugin/researchaccessibilityplugin.h"
+#include "researchaccplugin/researchaccpluginmodule.h"
+#include "researchaccplugin/tests/pluginfixture.h"
+#include "researchbrowserplugin/browsercontentproviderfactory.h"
+#include "researchbrowserplugin/tests/editorfakes.h"
+#include "sgctls/accessibility/screenreader.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/messages/moduleprotocol.h"
+#include "speechfakes/fakevoice.h"
+#include "testenvironment/scopedwaveoutsetting.h"
+#include "testenvironment/temporaryfolder.h"
+#include "platform/filesystem.h"
+#include "platform/speech.h"
+
+namespace researchaccplugin {
+namespace {
+
+using researchbrowserplugin::editorfakes::CFakeProvider;
+using researchbrowserplugin::editorfakes::Fenk;
+using sgctls::accessibility::testkit::CFakeVoice;
+using sgctls::accessibility::testkit::SFakeEngine;
+
+constexpr uint32_t kWmKeyDown = 0x0100;
+
+// The default printer the printer actions see: none until a queue is set.
+std::string g_defaultQueue;
+bool FakeDefaultPrinter(platform::PrinterSettings& settings) {
+  if (g_defaultQueue.empty()) return false;
+  settings.queue = g_defaultQueue;
+  return true;
+}
+
+bool FindProviderWindow(platform::WindowHandle window, platform::LParam data) {
+  if (platform::GetWindowText(window) != u"DefaultPrinterDataProviderMessageReceiver") return true;
+  *reinterpret_cast<platform::WindowHandle*>(data) = window;
+  return false;
+}
+
+// The system's settings change as the printer provider hears it.
+void BroadcastSettingChange() {
+  platform::WindowHandle provider = platform::kNoWindow;
+  platform::EnumThreadWindows(platform::CurrentThreadId(), &FindProviderWindow,
+                              reinterpret_cast<platform::LParam>(&provider));
+  ASSERT_NE(provider, platform::kNoWindow);
+  platform::SendMessage(provider, platform::kWmSettingChange, 0, 0);
+}
+
+// A memento of integers only, as the history keeps a location's place.
+class CIntegerMemento : public appframework::IMemento {
+ public:
+  sgutil::TMngPointer<IMemento> CreateChild(const std::u16string&) override { return {}; }
+  sgutil::TMngPointer<IMemento> GetChild(const std::u16string&) override { return {}; }
+  std::vector<sgutil::TMngPointer<IMemento>> GetChildren(const std::u16string&) override { return {}; }
+  bool GetFloat(const std::u16string&, float&) override { return false; }
+  bool GetInteger(const std::u16string& key, int32_t& value) override {
+    if (!values.contains(key)) return false;
+    value = values[key];
+    return true;
+  }
+  bool GetString(const std::u16string&, std::u16string&) override { return false; }
+  void PutFloat(const std::u16string&, float) override {}
+  void PutInteger(const std::u16string& key, int32_t value) override { values[key] = value; }
+  void PutString(const std::u16string&, const std::u16string&) override {}
+  std::map<std::u16string, int32_t> values;
+};
+
+std::vector<std::u16string> Sentences(int count) {
+  std::vector<std::u16string> paragraphs;
+  for (int i = 0; i < count; ++i) {
+    paragraphs.push_back(researchbrowserplugin::editorfakes::Text(
+        {u"Sentence ", CFakeProvider::Number(i), u" opens the paragraph. It goes on for a while, so that the text "
+                                                 u"of the document runs past what one window of the part shows."}));
+  }
+  return paragraphs;
+}
+
+class AccessiblePart : public plugintest::PluginTest {
+ protected:
+  AccessiblePart() : session(fenksystem::kTestSessionName) {
+    m_previousQuery = appframework::ext::SetDefaultPrinterQuery(&FakeDefaultPrinter);
+    g_defaultQueue = "office";
+    appframework::ext::GetDefaultPrinterData();
+    BroadcastSettingChange();
+  }
+  ~AccessiblePart() override {
+    if (part != nullptr) part->Dispose();
+    part.reset();
+    researchbrowserplugin::SetExtractProviderMaker({});
+    appframework::ext::SetDefaultPrinterQuery(m_previousQuery);
+    g_defaultQueue.clear();
+  }
+
+  sgutil::TMngPointer<CFakeProvider> Provider(int paragraphs) {
+    sgutil::TMngPointer<CFakeProvider> provider(new CFakeProvider(
+        sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(Sentences(paragraphs), 0))));
+    provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+        printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+    provider->documentSecond = Fenk(u"Genesis");
+    return provider;
+  }
+
+  // A part over the provider's content, reached as an extract input is.
+  void Open(const sgutil::TMngPointer<CFakeProvider>& provider) {
+    researchbrowserplugin::SetExtractProviderMaker(
+        [provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*, appframework::IProgressMonitor&) {
+          return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
+        });
+    input.Reset(new ureappframework::CExtractEditorInput({}, {}, false));
+    part = std::make_unique<CAccessibleBrowserPart>([engine = engine] { return std::make_unique<CFakeVoice>(engine); });
+    part->Init(host.Site(), input);
+    part->CreatePartControl(&host.composite);
+    engine->requests.clear();
+  }
+
+  std::vector<std::u16string> Spoken() const {
+    std::vector<std::u16string> texts;
+    for (const auto& request : engine->requests) {
+      if (!request.text.empty()) texts.push_back(request.text);
+    }
+    return texts;
+  }
+
+  std::pair<int32_t, int32_t> Selection() {
+    int32_t anchor = -2;
+    int32_t caret = -2;
+    part->GetBrowserView()->GetSelection(anchor, caret);
+    return {anchor, caret};
+  }
+
+  // The voice speaks its newest request to the end; the next item follows.
+  void FinishNewest() {
+    engine->Start(engine->streams);
+    engine->End(engine->streams);
+    platform::Message message;
+    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+      platform::DispatchMessage(message);
+    }
+  }
+
+  void PressEnter() {
+    platform::SendMessage(part->GetBrowser()->GetHookedWindow(), kWmKeyDown, 13, 0);
+  }
+
+  printfixture::CPrintSession session;
+  std::shared_ptr<SFakeEngine> engine = std::make_shared<SFakeEngine>();
+  researchbrowserplugin::editorfakes::CEditorHost host;
+  sgutil::TMngPointer<appframework::IEditorInput> input;
+  std::unique_ptr<CAccessibleBrowserPart> part;
+  appframework::ext::DefaultPrinterQuery m_previousQuery = nullptr;
+};
+
+TEST(AccessibilityModule, AcceptsOnlyThePlatformVersionAndRegistersItsEntriesUnderItsName) {
+  const struct {
+    int32_t major, minor;
+    bool compatible;
+  } rows[] = {{2, 4, true}, {2, 3, false}, {3, 4, false}, {0, 0, false}, {-2, 4, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.major << "." << row.minor);
+    EXPECT_EQ(IsSystemCompatible(row.major, row.minor) != 0, row.compatible);
+  }
+  int32_t major = 0;
+  int32_t minor = 0;
+  GetFrameworkPluginVersion(&major, &minor);
+  EXPECT_EQ(std::make_pair(major, minor), std::make_pair(2, 4));
+
+  sgutil::CDynamicModuleLoader module;
+  module.Load(u"ResearchAccPlugin");
+  EXPECT_TRUE(sgutil::HasModuleKindVersion(module, sgutil::kWorkbenchPluginModuleKind));
+  EXPECT_TRUE(sgutil::AcceptsPlatformVersion(module));
+  EXPECT_TRUE(module.HasProcedure(u"EnumerateFrameworkPlugins"));
+  EXPECT_FALSE(module.HasProcedure(u"GetFrameworkPluginDependencies"));
+}
+
+TEST_F(AccessiblePart, TheEnumerationRegistersThePartAndItsEditorButMakesNoPlugin) {
+  EnumerateFrameworkPlugins();
+  EXPECT_EQ(CResearchAccessibilityPlugin::GetInstance(), nullptr);
+  auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
+  EXPECT_EQ(parts->GetName(kEditorId), u"AccessibleBrowserPart");
+  EXPECT_EQ(parts->GetPluginId(kEditorId), u"sg.ui.researchAccPlugin");
+  const auto made = parts->CreatePart(kEditorId);
+  EXPECT_NE(dynamic_cast<CAccessibleBrowserPart*>(made.Get()), nullptr);
+  const auto descriptor = appframework::ext::CEditorRegistry::GetInstance()->FindEditor(kEditorId);
+  ASSERT_NE(descriptor.Get(), nullptr);
+  EXPECT_EQ(descriptor->GetLabel(), u"Accessible Research Document Browser");
+  EXPECT_NE(dynamic_cast<CAccessibleBrowserMatchingStrategy*>(descriptor->GetMatchingStrategy().Get()), nullptr);
+  // The first request makes the plug-in.
+  ASSERT_NE(appframework::ext::CPluginRegistry::GetInstance()->GetPlugin(kPluginId).Get(), nullptr);
+  EXPECT_NE(CResearchAccessibilityPlugin::GetInstance(), nullptr);
+}
+
+TEST(AccessibleBrowserMatching, AnOpenPartTakesDocumentReferencesAndDailyTextsAgainOnly) {
+  const std::tm day{};
+  const struct {
+    const char* name;
+    sgutil::TMngPointer<appframework::IEditorInput> input;
+    bool reused;
+  } rows[] = {
+      {"document reference", sgutil::TMngPointer<appframework::IEditorInput>(
+                                 new researchbrowserplugin::editorfakes::CReferenceInput(0, 0)),
+       true},
+      {"daily text",
+       sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CDailyTextEditorInput({}, day, 0, 0, 0)),
+       true},
+      {"extract", sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CExtractEditorInput({}, {}, false)),
+       false},
+      {"file path", sgutil::TMngPointer<appframework::IEditorInput>(
+                        new researchbrowserplugin::editorfakes::CPathInput(u"/tmp/none.fenk")),
+       false},
+  };
+  CAccessibleBrowserMatchingStrategy strategy;
+  appframework::partfakes::CFakeReference accessible(nullptr, kEditorId);
+  appframework::partfakes::CFakeReference other(nullptr, u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(strategy.Matches(&accessible, row.input.Get()), row.reused);
+    EXPECT_FALSE(strategy.Matches(&other, row.input.Get())) << "another editor";
+  }
+}
+
+TEST_F(AccessiblePart, AFilePathIsNoInputOfThePart) {
+  const sgutil::TMngPointer<appframework::IEditorInput> path(
+      new researchbrowserplugin::editorfakes::CPathInput(u"/tmp/none.fenk"));
+  part = std::make_unique<CAccessibleBrowserPart>();
+  EXPECT_THROW(part->Init(host.Site(), path), appframework::CPartInitException);
+  part.reset();
+}
+
+TEST_F(AccessiblePart, TheFirstActivationAfterFocusAnnouncesAndReadsOnceAndOtherwiseIsSilent) {
+  Put(u"DescriptiveAudio", true);
+  Put(u"ReadingAutomaticallyEnabled", true);
+  Open(Provider(3));
+  EXPECT_EQ(part->GetPartName(), u"Genesis");
+
+  // Without SetFocus an activation speaks nothing.
+  part->PartActivated(part.get());
+  EXPECT_TRUE(Spoken().empty());
+  EXPECT_FALSE(part->IsReading());
+
+  part->SetFocus();
+  part->PartActivated(part.get());
+  const std::vector<std::u16string> spoken = Spoken();
+  ASSERT_FALSE(spoken.empty());
+  const std::u16string first = spoken.front();
+  EXPECT_NE(first.find(u"Genesis, L0-0"), std::u16string::npos) << std::string(first.begin(), first.end());
+  FinishNewest();
+  std::u16string all;
+  // Without the speech markup (a bookmark before every word).
+  for (const std::u16string& text : Spoken()) {
+    bool inTag = false;
+    for (const char16_t c : text) {
+      if (c == u'<') inTag = true;
+      if (!inTag) all += c;
+      if (c == u'>') inTag = false;
+    }
+  }
+  const size_t announced = all.find(u"Genesis, L0-0");
+  const size_t sentence = all.find(u"Sentence 0 opens the paragraph");
+  ASSERT_NE(sentence, std::u16string::npos) << std::string(all.begin(), all.end());
+  EXPECT_LT(announced, sentence) << "the announcement comes first";
+  EXPECT_TRUE(part->IsReading());
+
+  // Once only.
+  part->StopReading();
+  engine->requests.clear();
+  part->SetFocus();
+  part->PartActivated(part.get());
+  EXPECT_TRUE(Spoken().empty());
+  // Deactivation stops every reading.
+  part->ReadFromCursor();
+  ASSERT_TRUE(part->IsReading());
+  part->PartDeactivated(part.get());
+  EXPECT_FALSE(part->IsReading());
+}
+
+TEST_F(AccessiblePart, WithoutDescriptiveAudioOrAutomaticReadingTheActivationIsSilent) {
+  Put(u"DescriptiveAudio", false);
+  Put(u"ReadingAutomaticallyEnabled", false);
+  Open(Provider(2));
+  part->SetFocus();
+  part->PartActivated(part.get());
+  EXPECT_TRUE(Spoken().empty());
+  // Descriptive audio alone: the part's reader speaks the announcement.
+  Put(u"DescriptiveAudio", true);
+  part->DescribeFocusItem();
+  ASSERT_FALSE(Spoken().empty());
+  EXPECT_NE(Spoken().front().find(u"Genesis, L0-0"), std::u16string::npos);
+}
+
+TEST_F(AccessiblePart, EnterStartsReadingFromTheCursorAndStopsEveryReadingAndTheScreenReaderSilencesThem) {
+  Put(u"AccessibilityDocumentNavigationEnabled", true);
+  Open(Provider(3));
+  part->GetBrowserView()->SetSelection(40, 40, false, false);
+  PressEnter();
+  EXPECT_TRUE(part->IsReading());
+  ASSERT_FALSE(Spoken().empty());
+  PressEnter();
+  EXPECT_FALSE(part->IsReading());
+
+  // The part's reader and the browser's: a second Enter stops both.
+  part->DescribeFocusItem();
+  ASSERT_TRUE(part->IsReading());
+  PressEnter();
+  EXPECT_FALSE(part->IsReading());
+
+  // The screen reader about to speak silences the part.
+  PressEnter();
+  ASSERT_TRUE(part->IsReading());
+  sgctls::accessibility::CWin32ScreenReaderImpl::CTextToSpeechListener().SpeakRequested();
+  EXPECT_FALSE(part->IsReading());
+
+  // With document navigation off, Enter is the browser's.
+  Put(u"AccessibilityDocumentNavigationEnabled", false);
+  PressEnter();
+  EXPECT_FALSE(part->IsReading());
+}
+
+TEST_F(AccessiblePart, TheTextSizeCommandsStoreTheLevelAndTheBrowserTextFollows) {
+  Put(u"BrowserFontPointSize", 12);
+  Put(u"RelativeTextSize", 2);
+  Open(Provider(2));
+  // "Sm&allest" of the tool bar's text-size menu.
+  const std::vector<sgctls::controls::MenuEntry> before = part->GetTextSizeMenuEntries();
+  ASSERT_EQ(before.size(), 5u);
+  EXPECT_EQ(before[2].flags & sgctls::controls::kMfChecked, sgctls::controls::kMfChecked) << "medium";
+  EXPECT_EQ(before[4].text, u"Sm&allest");
+  part->ChooseTextSize(before[4].id);
+  EXPECT_EQ(Instance()->GetInt(u"RelativeTextSize", -1), 4);
+  const std::vector<sgctls::controls::MenuEntry> after = part->GetTextSizeMenuEntries();
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ((after[i].flags & sgctls::controls::kMfChecked) != 0, i == 4) << i;
+  }
+  for (int32_t level = 0; level < CAccessibleBrowserPart::kTextSizeCount; ++level) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(part->GetTextSizeAction(level).IsChecked(), level == 4);
+  }
+  const auto points = [this] { return part->GetStyleInfo()->GetTextSize() * 72.0 / 723.0; };
+  EXPECT_NEAR(points(), 7.0, 0.1);  // 12 x 0.625 = 7.5, truncated
+  // A change made elsewhere is followed too.
+  Put(u"RelativeTextSize", 0);
+  EXPECT_TRUE(part->GetTextSizeAction(0).IsChecked());
+  EXPECT_FALSE(part->GetTextSizeAction(4).IsChecked());
+  EXPECT_NEAR(points(), 18.0, 0.1);  // 12 x 1.55 = 18.6, truncated
+}
+
+TEST_F(AccessiblePart, TheToolBarHoldsItsElevenButtonsAndRunsTheirActions) {
+  Open(Provider(2));
+  sgctls::CSGToolBar* toolBar = part->GetToolBar();
+  ASSERT_NE(toolBar, nullptr);
+  const std::vector<uint32_t> expected = {32786, 32785, 33002, 0, 57634, 0, 57608, 0, 32795, 0, 32796};
+  std::vector<uint32_t> commands;
+  for (int32_t i = 0; i < toolBar->GetButtonCount(); ++i) commands.push_back(toolBar->GetButton(i).command);
+  EXPECT_EQ(commands, expected);
+  ASSERT_EQ(part->GetToolBarManager()->GetItems().size(), expected.size());
+  // Copy has no action here: its button cannot be pressed.
+  EXPECT_EQ(toolBar->GetButtonState(toolBar->CommandToIndex(57634)) & sgctls::kTbStateEnabled, 0);
+  // Synchronize over content without an index: disabled, so its button's
+  // command runs nothing, and the hook still answers it.
+  platform::LResult result = -1;
+  EXPECT_TRUE(CAccessibleBrowserPart::HandleParentMessage(
+      host.composite.GetHookData(), host.composite.GetHWND(), platform::kWmCommand, 32796, 0, &result));
+  EXPECT_EQ(result, 0);
+  // The text-size button has no action.
+  EXPECT_FALSE(CAccessibleBrowserPart::HandleParentMessage(
+      host.composite.GetHookData(), host.composite.GetHWND(), platform::kWmCommand, 32795, 0, &result));
+}
+
+TEST_F(AccessiblePart, ThePrintFooterIsMeasuredInFloatingPoint) {
+  Put(u"PrinterFontPointSize", 12);
+  Open(Provider(2));
+  sgutil::TMngPointer<fenk::IBrowserModel> model;
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles;
+  sgutil::TMngPointer<fenk::IFontScriptMap> map;
+  fenk::CFENKString title;
+  double band = 0;
+  double font = 0;
+  part->GetPrintContext(fenkappshare::CPrintPageSetup(), model, styles, map, title, band, font);
+  EXPECT_NE(model.Get(), nullptr);
+  EXPECT_NE(styles.Get(), nullptr);
+  EXPECT_NEAR(font, 120.5, 1e-9);
+  EXPECT_NEAR(band, 192.8, 1e-9);
+}
+
+TEST_F(AccessiblePart, ThePrintCommandsAndTheToolBarButtonFollowTheDefaultPrinter) {
+  g_defaultQueue.clear();
+  BroadcastSettingChange();
+  Open(Provider(2));
+  for (appframework::IAction* action : {&part->GetPrintAction(), &part->GetPrintDirectAction(),
+                                        &part->GetPrintPreviewAction(), &part->GetToolBarPrintDirectAction()}) {
+    EXPECT_FALSE(action->IsEnabled());
+  }
+  sgctls::CSGToolBar* toolBar = part->GetToolBar();
+  ASSERT_NE(toolBar, nullptr);
+  const int32_t print = toolBar->CommandToIndex(57608);
+  ASSERT_GE(print, 0);
+  EXPECT_EQ(toolBar->GetButtonState(print) & sgctls::kTbStateEnabled, 0) << "the tool bar's button";
+  g_defaultQueue = "office";
+  BroadcastSettingChange();
+  for (appframework::IAction* action : {&part->GetPrintAction(), &part->GetPrintDirectAction(),
+                                        &part->GetPrintPreviewAction(), &part->GetToolBarPrintDirectAction()}) {
+    EXPECT_TRUE(action->IsEnabled());
+  }
+  EXPECT_NE(toolBar->GetButtonState(print) & sgctls::kTbStateEnabled, 0) << "the tool bar's button";
+}
+
+TEST_F(AccessiblePart, AHistoryLocationRestoresItsSelectionClampedAndReadsFromItsCaret) {
+  Put(u"ReadingAutomaticallyEnabled", true);
+  Open(Provider(3));
+  part->GetBrowserView()->SetSelection(120, 135, false, false);
+  const auto location = part->CreateNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+  ASSERT_NE(location.Get(), nullptr);
+  CIntegerMemento memento;
+  location->SaveState(&memento);
+  EXPECT_EQ(memento.values[u"AnchorPosition"], 120);
+  EXPECT_EQ(memento.values[u"SelectionPosition"], 135);
+
+  const auto restore = [&](int32_t anchor, int32_t caret) {
+    memento.values[u"AnchorPosition"] = anchor;
+    memento.values[u"SelectionPosition"] = caret;
+    location->ReleaseState();
+    EXPECT_FALSE(location->IsValid());
+    location->RestoreState(&memento);
+    EXPECT_TRUE(location->IsValid());
+    location->SetInput(input);
+    part->GetBrowserView()->SetSelection(0, 0, false, false);
+    part->StopReading();
+    engine->requests.clear();
+    location->RestoreLocation();
+  };
+  restore(120, 135);
+  EXPECT_EQ(Selection(), std::make_pair(120, 135));
+  ASSERT_TRUE(part->IsReading());
+  ASSERT_FALSE(Spoken().empty());
+  EXPECT_NE(Spoken().front().find(u"Opened: Genesis"), std::u16string::npos);
+
+  // Saved state outlives the text: a place past the end stays inside it.
+  const int32_t length = static_cast<int32_t>(part->GetBrowserModel()->GetBrowserDocument()->GetTextLength());
+  restore(100000000, 120);
+  EXPECT_EQ(Selection(), std::make_pair(length - 2, 120)) << "before the end code";
+  restore(120, 100000000);
+  EXPECT_EQ(Selection(), std::make_pair(120, length - 2));
+  location->Dispose();
+}
+
+TEST_F(AccessiblePart, LocationsOfOneInputMergeAndTakeTheOlderPlaceOnlyWhenItHasOne) {
+  Open(Provider(2));
+  part->GetBrowserView()->SetSelection(10, 20, false, false);
+  const auto older = part->CreateNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+  const auto empty = part->CreateEmptyNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+  part->GetBrowserView()->SetSelection(40, 50, false, false);
+  const auto newer = part->CreateNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+  EXPECT_EQ(empty->GetAnchor(), -1);
+  EXPECT_EQ(newer->GetEditorId(), u"editor");
+
+  EXPECT_TRUE(empty->MergeInto(newer.Get()));
+  EXPECT_EQ(std::make_pair(newer->GetAnchor(), newer->GetSelection()), std::make_pair(40, 50));
+  EXPECT_TRUE(older->MergeInto(newer.Get()));
+  EXPECT_EQ(std::make_pair(newer->GetAnchor(), newer->GetSelection()), std::make_pair(10, 20));
+  newer->SetInput(sgutil::TMngPointer<appframework::IEditorInput>(new researchbrowserplugin::editorfakes::CInputBase()));
+  EXPECT_FALSE(older->MergeInto(newer.Get()));
+  for (const auto& location : {older, empty, newer}) location->Dispose();
+}
+
+TEST_F(AccessiblePart, HighlightsUseTheStoredColoursWithTheSynchronizedRangeOnTop) {
+  Put(u"SyncTextBackgroundColorRGB", 0xFFFF00);
+  Put(u"SearchTextBackgroundColorRGB", 0x00FFFF);
+  Open(Provider(2));
+  auto& model = part->GetAnnotationModel();
+  model.AddAnnotation(ureappframework::CreateSearchAnnotation(),
+                      ureappframework::PositionPointer(new appframework::CPosition(10, 8)));
+  model.AddAnnotation(ureappframework::CreateSynchronizationAnnotation(),
+                      ureappframework::PositionPointer(new appframework::CPosition(40, 20)));
+  // A range past the text marks nothing.
+  model.AddAnnotation(ureappframework::CreateSearchAnnotation(),
+                      ureappframework::PositionPointer(new appframework::CPosition(0x7FFFFFF0, 0x40)));
+  fenk::IBrowserModel* browser = part->GetBrowserModel();
+  ASSERT_EQ(browser->GetTextAdornmentCount(), 2);
+  std::map<uint32_t, sggui::CColorPair> marks;
+  for (int32_t i = 0; i < browser->GetTextAdornmentCount(); ++i) {
+    sggui::CColorPair colours;
+    uint32_t range[2] = {};
+    browser->GetTextAdornment(i, colours, range);
+    marks[range[0]] = colours;
+  }
+  EXPECT_EQ(marks[10].GetBackground(), sggui::CColor(0, 255, 255));
+  EXPECT_EQ(marks[40].GetBackground(), sggui::CColor(255, 255, 0)) << "red in the high byte";
+}
+
+// What a command prints; empty when it fails.
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* out = popen((command + " 2>/dev/null").c_str(), "r")) {
+    char block[4096];
+    for (size_t n; (n = fread(block, 1, sizeof block, out)) > 0;) text.append(block, n);
+    if (pclose(out) != 0) text.clear();
+  }
+  return text;
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The first paragraph: its two sentences.
+int32_t FirstParagraphEnd() { return static_cast<int32_t>(2 * Sentences(1).front().size()); }
+
+TEST_F(AccessiblePart, TwoSentencesSavedAsTextGiveTwoLinesInANewFileOfTheOutputFolder) {
+  testenvironment::CTemporaryFolder folder;
+  Put(u"AccessibilityAudioFilesOutputFolder", folder.Windows());
+  engine->finishesOnWait = true;
+  Open(Provider(2));
+  EXPECT_FALSE(part->GetReadSelectionToTextFileAction().IsEnabled()) << "nothing selected";
+  EXPECT_TRUE(part->SaveSelectionReading(false).empty());
+  part->GetBrowserView()->SetSelection(0, FirstParagraphEnd(), false, false);
+  EXPECT_TRUE(part->GetReadSelectionToTextFileAction().IsEnabled());
+  EXPECT_TRUE(part->GetReadSelectionToAudioFileAction().IsEnabled());
+
+  const std::u16string first = part->SaveSelectionReading(false);
+  ASSERT_FALSE(first.empty());
+  const std::u16string second = part->SaveSelectionReading(false);
+  EXPECT_NE(first, second) << "a new file each time";
+  // One line a sentence, each ended by CR LF.
+  const std::string text = ReadBytes(platform::ToNativePath(first));
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::string line = text.substr(at, end - at);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"Sentence 0 opens the paragraph.",
+                                             "It goes on for a while, so that the text of the document runs past "
+                                             "what one window of the part shows."}));
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  EXPECT_NE(host.bars->Message().find(second), std::u16string::npos) << "the file's name is told";
+}
+
+TEST_F(AccessiblePart, AnUnwritableOutputFolderIsToldAndLeavesNoFile) {
+  testenvironment::CTemporaryFolder folder;
+  Put(u"AccessibilityAudioFilesOutputFolder", folder.Windows("missing/below"));
+  engine->finishesOnWait = true;
+  Open(Provider(2));
+  part->GetBrowserView()->SetSelection(0, FirstParagraphEnd(), false, false);
+  EXPECT_TRUE(part->SaveSelectionReading(false).empty());
+  EXPECT_TRUE(part->SaveSelectionReading(true).empty());
+  EXPECT_FALSE(std::filesystem::exists(folder.Native("missing")));
+}
+
+// Through the system's synthesizer, where it is installed.
+TEST_F(AccessiblePart, TwoSentencesSavedAsAudioGiveAMonoWaveOf22050Hertz) {
+  if (Output("espeak-ng --version").empty()) GTEST_SKIP() << "the synthesizer's program is missing";
+  if (platform::SpeechVoice::Create() == nullptr) GTEST_SKIP() << "the synthesizer has no voice";
+  testenvironment::CScopedWaveOutSetting device("null");
+  testenvironment::CTemporaryFolder folder;
+  Put(u"AccessibilityAudioFilesOutputFolder", folder.Windows());
+  researchbrowserplugin::SetExtractProviderMaker(
+      [provider = Provider(2)](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+                               appframework::IProgressMonitor&) {
+        return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
+      });
+  input.Reset(new ureappframework::CExtractEditorInput({}, {}, false));
+  part = std::make_unique<CAccessibleBrowserPart>();
+  part->Init(host.Site(), input);
+  part->CreatePartControl(&host.composite);
+  part->GetBrowserView()->SetSelection(0, FirstParagraphEnd(), false, false);
+  const std::u16string path = part->SaveSelectionReading(true);
+  ASSERT_FALSE(path.empty());
+  const std::filesystem::path native = platform::ToNativePath(path);
+  EXPECT_EQ(native.extension(), ".wav");
+  const std::string wave = ReadBytes(native);
+  ASSERT_GT(wave.size(), 44u);
+  const auto little = [&wave](size_t at, size_t size) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(wave[at + i])) << (8 * i);
+    return value;
+  };
+  EXPECT_EQ(little(22, 2), 1u);
+  EXPECT_EQ(little(24, 4), 22050u);
+  EXPECT_EQ(little(34, 2), 16u);
+  const std::string soxi = Output("soxi '" + native.string() + "'");
+  if (!soxi.empty()) {
+    EXPECT_NE(soxi.find("22050"), std::string::npos) << soxi;
+  }
+}
+
+TEST_F(AccessiblePart, DescribeSelectionSpeaksThePlaceThenTheRestOfTheSentenceAtTheCaret) {
+  Open(Provider(2));
+  // "Sentence 0 opens the paragraph." The caret inside "opens".
+  part->GetBrowserView()->SetSelection(24, 24, false, false);
+  part->DescribeSelection();
+  std::u16string all;
+  for (const std::u16string& text : Spoken()) {
+    bool inTag = false;
+    for (const char16_t c : text) {
+      if (c == u'<') inTag = true;
+      if (!inTag) all += c;
+      if (c == u'>') inTag = false;
+    }
+  }
+  const size_t place = all.find(u"L24-24");
+  const size_t rest = all.find(u"opens the paragraph.");
+  ASSERT_NE(place, std::u16string::npos) << std::string(all.begin(), all.end());
+  ASSERT_NE(rest, std::u16string::npos) << std::string(all.begin(), all.end());
+  EXPECT_LT(place, rest);
+  EXPECT_EQ(all.find(u"Sentence 0"), std::u16string::npos) << "from the word at the caret";
+}
+
+TEST_F(AccessiblePart, SynchronizeIsOfferedOnlyForIndexedLibraryContent) {
+  Open(Provider(2));
+  EXPECT_FALSE(part->CanSynchronize()) << "no index, no library";
+  EXPECT_FALSE(part->GetSynchronizeAction().IsEnabled());
+  // Nothing to publish: no mark either.
+  part->Synchronize(0);
+  EXPECT_EQ(part->GetAnnotationModel().GetAnnotationCount(), 0u);
+}
+
+}  // namespace
+}  // namespace researchaccplugin
