@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "appframework/parts/iworkbenchpart.h"
@@ -59,12 +61,16 @@ TEST_F(PluginModule, EnumerationRegistersThePluginOnDemandAndTheEditors) {
   reinterpret_cast<appframework::ext::FEnumerateFrameworkPlugins>(module.GetProcedure(u"EnumerateFrameworkPlugins"))();
 
   // Registered, not started: made the first time something asks for it.
+  const auto started = [plugins] {
+    const std::vector<std::u16string> ids = plugins->GetStartedPluginIds();
+    return std::find(ids.begin(), ids.end(), kPluginId) != ids.end();
+  };
   EXPECT_TRUE(plugins->IsPluginAvailable(kPluginId));
-  EXPECT_EQ(CResearchBrowserPlugin::GetDefault(), nullptr);
   plugins->StartEagerPlugins();
-  EXPECT_EQ(CResearchBrowserPlugin::GetDefault(), nullptr);
-  EXPECT_NE(plugins->GetPlugin(kPluginId).Get(), nullptr);
-  EXPECT_NE(CResearchBrowserPlugin::GetDefault(), nullptr);
+  EXPECT_FALSE(started());
+  const auto plugin = plugins->GetPlugin(kPluginId);
+  EXPECT_TRUE(started());
+  EXPECT_EQ(CResearchBrowserPlugin::GetDefault(), plugin.Get());
 
   auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
   const auto editors = appframework::ext::CEditorRegistry::GetInstance();
