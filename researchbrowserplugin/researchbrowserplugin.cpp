@@ -46,6 +46,7 @@ std::vector<SEditorKind> EditorKinds() {
   return {
       EditorKind<CResearchDocumentBrowserEditor, CResearchDocumentBrowserEditorActionBarContributor,
                  CResearchDocumentBrowserMatchingStrategy>(kDocumentEditorId, kDocumentEditorName),
+      // The image, video and multimedia viewers join here, in this order.
       EditorKind<CResearchHTMLBrowserEditor, CResearchHTMLBrowserActionBarContributor,
                  CResearchHTMLBrowserMatchingStrategy>(kHTMLEditorId, kHTMLEditorName),
   };

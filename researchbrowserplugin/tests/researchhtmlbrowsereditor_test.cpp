@@ -32,6 +32,9 @@
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappshare/synchronizer.h"
+#include "ureappshare/tests/synchronizertesting.h"
+#include "ureapputil/synchronization/synchronizationevent.h"
 #include "ureformats/multimedia/multimediaexceptions.h"
 
 namespace researchbrowserplugin {
@@ -80,6 +83,24 @@ class CHost {
   sgutil::TMngPointer<appframework::internal::CEditorSite> site;
 };
 
+// Keeps the item id, title and automatic flag of every publication it is
+// asked to let through.
+class CRecordingValidator : public ureappshare::ISynchronizationRequestValidator {
+ public:
+  struct SEvent {
+    int32_t item;
+    std::u16string title;
+    bool automatic;
+    bool operator==(const SEvent&) const = default;
+  };
+  bool IsRequestValid(ureappshare::CSynchronizer&, const ureapputil::CSynchronizationEvent& event) override {
+    const fenk::CFENKString title = event.GetTitle();
+    events.push_back({event.GetFirstItemId(), std::u16string(title.begin(), title.end()), event.IsAutomatic()});
+    return true;
+  }
+  std::vector<SEvent> events;
+};
+
 // The page of each named destination, as the PDF tools read the file.
 std::map<std::string, int> DestinationPages(const std::string& path) {
   std::map<std::string, int> pages;
@@ -111,6 +132,7 @@ class HTMLBrowserEditor : public plugintest::PluginTest {
   HTMLBrowserEditor() {
     folder.Put("a.pdf", htmlfakes::NumberedPagesPdf(14, {{"ch3", 5}, {"x&page=9", 7}}));
     folder.Put("a#b %.pdf", htmlfakes::NumberedPagesPdf(14, {{"ch3", 5}, {"x&page=9", 7}}));
+    synchronizer.AddRequestValidator(&validator);
   }
   ~HTMLBrowserEditor() override {
     if (editor != nullptr) editor->Dispose();
@@ -137,6 +159,8 @@ class HTMLBrowserEditor : public plugintest::PluginTest {
 
   void Open(const sgutil::TMngPointer<appframework::IEditorInput>& input) {
     editor = std::make_unique<CResearchHTMLBrowserEditor>();
+    // Publications go to a synchronizer of the test's own.
+    editor->SetSynchronizer(&synchronizer);
     editor->Init(Host().Site(), input);
     editor->CreatePartControl(&Host().composite);
   }
@@ -148,6 +172,9 @@ class HTMLBrowserEditor : public plugintest::PluginTest {
   }
 
   testenvironment::CTemporaryFolder folder;
+  ureappshare::CSynchronizer::SOptions options = ureappshare::synctest::UniqueOptions();
+  ureappshare::CSynchronizer synchronizer{options};
+  CRecordingValidator validator;
   sgutil::TMngPointer<CItemObjects> objects{new CItemObjects()};
   std::unique_ptr<CHost> m_host;
   std::unique_ptr<CResearchHTMLBrowserEditor> editor;
@@ -314,6 +341,31 @@ TEST_F(HTMLBrowserEditor, AUrlInputShowsItsAddressAndHandsWebAddressesOnlyToTheO
     editor->GetViewer().Navigate(url, u"", u"", 4);
   }
   EXPECT_EQ(opened, (std::vector<std::u16string>{u"https://example.org/a b", u"HTTP://X"}));
+}
+
+TEST_F(HTMLBrowserEditor, TheItemsSynchronizationIdIsPublished) {
+  using SEvent = CRecordingValidator::SEvent;
+  objects->data->items = {htmlfakes::Item(3, 0, 77, Reference("a.pdf"), Map({})),
+                          htmlfakes::Item(3, 0, 0, Reference("a.pdf"), Map({}))};
+  // On opening, automatically; then by the user's command.
+  Open(ItemInput(0, -1));
+  EXPECT_TRUE(editor->GetSynchronizeAction()->IsEnabled());
+  editor->GetSynchronizeAction()->Run();
+  EXPECT_EQ(validator.events, (std::vector<SEvent>{{77, u"Title", true}, {77, u"Title", false}}));
+  editor->Dispose();
+  editor.reset();
+
+  // An item without an id, and a URL, publish nothing.
+  validator.events.clear();
+  Open(ItemInput(1, -1));
+  EXPECT_FALSE(editor->GetSynchronizeAction()->IsEnabled());
+  editor->Synchronize(false);
+  editor->Dispose();
+  editor.reset();
+  Open(sgutil::TMngPointer<appframework::IEditorInput>(
+      new ureappframework::CURLEditorInput(u"file://" + sgutil::PathToFileUrl(folder.Windows("a.pdf")), u"A")));
+  editor->Synchronize(false);
+  EXPECT_TRUE(validator.events.empty());
 }
 
 TEST_F(HTMLBrowserEditor, ASmallParentGivesTheViewerNoNegativeSize) {
