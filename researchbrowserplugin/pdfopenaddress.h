@@ -6,7 +6,8 @@
 // library data: the path and the destination are percent-encoded into the
 // address, so a "#", "%", "?" or "&" in either stays part of it instead of
 // cutting the path or adding parameters; a map block that cannot be read
-// has no records. Pure functions; any thread.
+// has no records (docs/formats/pdf-map-block.md). Pure functions; any
+// thread.
 
 #include <cstdint>
 #include <optional>
