@@ -14,7 +14,6 @@
 #include "appframework/preferences/product.h"
 #include "appframework/presentations/nominaleditorpresentationfactory.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "sgappshare/sharedservices.h"
 #include "ureappframework/actions/researchactiondelegates.h"
 #include "ureappframework/actions/researchactionfactory.h"
@@ -69,11 +68,8 @@ void RegisterProduct() {
 }
 
 void RegisterPlugins() {
-  researchbrowserplugin::RegisterResearchBrowserPlugin();
-  appframework::ext::CWorkbenchPartExtensions::GetInstance()->RegisterPart(
-      researchbrowserplugin::kDocumentEditorId, researchbrowserplugin::kDocumentEditorName,
-      researchbrowserplugin::kPluginId,
-      Instantiator<researchbrowserplugin::CResearchDocumentBrowserEditor, appframework::IWorkbenchPart>());
+  // The research browser plug-in and its editors come from its own module,
+  // which the plug-in loader enumerated before this runs.
   ureappframework::RegisterUREAppFrameworkPlugin();
   // The application's plug-in and the three preference initializers.
   RegisterApplicationPreferenceExtensions();

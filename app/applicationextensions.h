@@ -1,9 +1,10 @@
 #pragma once
 // RegisterApplicationExtensions: makes the application's contributions
 // known to the workbench's registries: the editor presentation, the product
-// with the keys of the preference scopes, the plug-ins (the application's,
-// the research browser's with its document editor, the research framework's)
-// and the preference initializers, the research perspective and view, and
+// with the keys of the preference scopes, the plug-ins (the application's
+// and the research framework's; the research browser plug-in and its
+// editors register through their own module) and the preference
+// initializers, the research perspective and view, and
 // the context menus and editor actions of the document editor. Start-up
 // calls it once, after the built-in plug-in modules are enumerated and
 // before the eager plug-ins start. Registering again replaces by id and

@@ -5,6 +5,8 @@
 // the plug-in registry on first use of its id; from then on GetDefault
 // answers it. User-interface thread only.
 
+#include <cstdint>
+
 #include "appframework/plugins/plugin.h"
 
 namespace researchbrowserplugin {
@@ -41,5 +43,20 @@ class CResearchBrowserPlugin : public appframework::CAbstractUIPlugin {
 // Registers the plug-in's factory under its id in the process's plug-in
 // registry, made and started on first use.
 void RegisterResearchBrowserPlugin();
+
+// The plug-in module's entries, which the built-in module table holds under
+// kModuleName (researchbrowserpluginmodule.cpp); the workbench's plug-in
+// loader calls them once at start.
+inline constexpr char16_t kModuleName[] = u"ResearchBrowserPlugin";
+// Writes 2.4, the plug-in protocol the module speaks.
+void GetFrameworkPluginVersion(int32_t* major, int32_t* minor);
+// 1 exactly for the platform version (2, 4), else 0.
+int32_t IsSystemCompatible(int32_t major, int32_t minor);
+// Registers the plug-in (made on first use), then every editor's part
+// factory and its descriptor: the label, the flags true, false, false, and
+// the factories of its action-bar contributor and matching strategy. The
+// registries replace an earlier entry of an id, so a second call changes
+// nothing that was registered.
+void EnumerateFrameworkPlugins();
 
 }  // namespace researchbrowserplugin

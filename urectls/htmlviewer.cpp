@@ -253,6 +253,49 @@ void CHTMLViewer::ApplyFragment(const std::u16string& fragment) {
   m_page = std::clamp(chosen, 1, std::max(1, m_pdf->GetPageCount()));
 }
 
+namespace {
+
+// The page laid out for width / scale and drawn scaled up (or down) to
+// width × height, nearest pixel: text and boxes grow together.
+std::optional<platform::Image> RenderHtml(platform::HtmlPage& html, int32_t width, int32_t height, double scale) {
+  if (scale == 1.0) return html.Render(width, height, 0);
+  const int32_t laidWidth = std::max(1, static_cast<int32_t>(width / scale));
+  const int32_t laidHeight = std::max(1, static_cast<int32_t>(height / scale));
+  const platform::Image laid = html.Render(laidWidth, laidHeight, 0);
+  if (laid.width == 0 || laid.height == 0) return laid;
+  platform::Image scaled{uint32_t(width), uint32_t(height), {}};
+  scaled.pixels.resize(size_t(scaled.width) * scaled.height);
+  for (uint32_t y = 0; y < scaled.height; ++y) {
+    const uint32_t fromY = std::min(laid.height - 1, static_cast<uint32_t>(y / scale));
+    for (uint32_t x = 0; x < scaled.width; ++x) {
+      const uint32_t fromX = std::min(laid.width - 1, static_cast<uint32_t>(x / scale));
+      scaled.pixels[size_t(y) * scaled.width + x] = laid.pixels[size_t(fromY) * laid.width + fromX];
+    }
+  }
+  return scaled;
+}
+
+}  // namespace
+
+void CHTMLViewer::SetTextScale(double scale) {
+  const double clamped = std::clamp(scale, 0.5, 3.0);
+  if (clamped == m_textScale) return;
+  m_textScale = clamped;
+  Invalidate();
+}
+
+int32_t CHTMLViewer::GetPrintPageCount() const {
+  if (m_pdf != nullptr) return m_pdf->GetPageCount();
+  return !m_svg.empty() || m_html != nullptr ? 1 : 0;
+}
+
+std::optional<platform::Image> CHTMLViewer::RenderPrintPage(int32_t page, int32_t width, int32_t height) {
+  if (page < 1 || page > GetPrintPageCount() || width <= 0 || height <= 0) return std::nullopt;
+  if (m_pdf != nullptr) return m_pdf->RenderPage(page, width, height);
+  if (!m_svg.empty()) return platform::RenderSvg(m_svg, width, height);
+  return RenderHtml(*m_html, width, height, m_textScale);
+}
+
 platform::Image CHTMLViewer::Render(int32_t width, int32_t height) {
   platform::Image picture{uint32_t(std::max(width, 0)), uint32_t(std::max(height, 0)), {}};
   picture.pixels.assign(size_t(picture.width) * picture.height, 0xFFFFFFFF);
@@ -264,7 +307,7 @@ platform::Image CHTMLViewer::Render(int32_t width, int32_t height) {
   } else if (!m_svg.empty()) {
     page = platform::RenderSvg(m_svg, width, height);
   } else if (m_html != nullptr) {
-    page = m_html->Render(width, height, 0);
+    page = RenderHtml(*m_html, width, height, m_textScale);
   }
   if (!page) return picture;
   // Centred.

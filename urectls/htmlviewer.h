@@ -62,6 +62,17 @@ class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
   bool HasPage() const { return m_html != nullptr; }
   // What the viewer would draw in its client area now.
   platform::Image Render(int32_t width, int32_t height);
+  // The scale of an HTML page's text and everything laid out with it (1
+  // is the page's own size); clamped to 0.5 to 3. PDF pages and pictures
+  // always fit the window.
+  void SetTextScale(double scale);
+  double GetTextScale() const { return m_textScale; }
+  // The pages that printing gives: a PDF's pages, one for an HTML page or
+  // a picture, none when nothing is shown.
+  int32_t GetPrintPageCount() const;
+  // The 1-based page drawn to fit width × height for the printer; nothing
+  // outside the pages.
+  std::optional<platform::Image> RenderPrintPage(int32_t page, int32_t width, int32_t height);
 
   // --- IDocumentView ---
   platform::WindowHandle GetWindow() const override { return GetHandle(); }
@@ -92,6 +103,7 @@ class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
   int32_t m_page = 1;
   std::vector<uint8_t> m_svg;
   std::unique_ptr<platform::HtmlPage> m_html;
+  double m_textScale = 1.0;
 };
 
 }  // namespace urectls

@@ -20,6 +20,7 @@
 #include "appframework/perspectives/ipagelayout.h"
 #include "appframework/perspectives/iviewlayout.h"
 #include "appframework/plugins/extensionregistries.h"
+#include "appframework/plugins/pluginloader.h"
 #include "appframework/plugins/pluginregistry.h"
 #include "appframework/preferences/product.h"
 #include "appframework/presentations/nominaleditorpresentationfactory.h"
@@ -48,6 +49,8 @@ class ApplicationExtensions : public ::testing::Test {
  protected:
   ApplicationExtensions() {
     sgappshare::SetApplicationProfile(u"Sorrelgate\\FENK\\Sorrelgate Library 2011", u"E\\_Default\\SAMPLE");
+    // As at start: the built-in plug-in modules first.
+    appframework::ext::CPluginLoader::LoadPlugins(u"");
     RegisterApplicationExtensions();
   }
 };

@@ -1,0 +1,454 @@
+// The HTML browser editor: what it opens for an item (a PDF at the place
+// its map names, one file and one destination whatever their spelling),
+// what a restricted item offers, the inputs it refuses, its layout in a
+// small parent, the handlers it puts behind the window's global ids, and
+// what it leaves on the parent composite once disposed. Under a test
+// display the PDF page it shows is saved as a screenshot.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "appframework/parts/partinitexception.h"
+#include "guiwindow/testdisplay.h"
+#include "librarywriter/contentblockwriter.h"
+#include "pdfcheck/pdfcheck.h"
+#include "platform/printer.h"
+#include "platform/utf.h"
+#include "platform/window.h"
+#include "researchbrowserplugin/editoractionbarcontributors.h"
+#include "researchbrowserplugin/tests/editorfakes.h"
+#include "researchbrowserplugin/tests/htmleditorfakes.h"
+#include "researchbrowserplugin/tests/pluginfixture.h"
+#include "researchbrowserplugin/win32/researchhtmlbrowsereditor.h"
+#include "sgutil/files/fileurl.h"
+#include "surfacecheck/surfacecheck.h"
+#include "testenvironment/temporaryfolder.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappshare/synchronizer.h"
+#include "ureappshare/tests/synchronizertesting.h"
+#include "ureapputil/synchronization/synchronizationevent.h"
+#include "ureformats/multimedia/multimediaexceptions.h"
+
+namespace researchbrowserplugin {
+namespace {
+
+using htmlfakes::CItemObjects;
+
+std::string EditorText(const std::u16string& text) { return platform::ToUtf8(text); }
+
+// Action bars that keep the handlers set behind each id.
+class CRecordingBars : public editorfakes::CStatusBars {
+ public:
+  sgutil::TMngPointer<appframework::IAction> GetGlobalActionHandler(const std::u16string& id) override {
+    const auto found = handlers.find(id);
+    return found == handlers.end() ? sgutil::TMngPointer<appframework::IAction>() : found->second;
+  }
+  void SetGlobalActionHandler(const std::u16string& id, const sgutil::TMngPointer<appframework::IAction>& handler) override {
+    handlers[id] = handler;
+  }
+  void UpdateActionBars() override { ++updates; }
+  std::map<std::u16string, sgutil::TMngPointer<appframework::IAction>> handlers;
+  int updates = 0;
+};
+
+// A shell with a composite that fills it and an editor site over them.
+class CHost {
+ public:
+  CHost() : window(&shell) {
+    shell.Create(u"Quillan", platform::kWsPopup | platform::kWsVisible, {0, 0, 640, 480}, platform::kNoWindow);
+    composite.Create(shell.GetHandle(), sggui::CRect{0, 0, 640, 480}, false, false,
+                     platform::kWsChild | platform::kWsVisible, 0, 0, false);
+    site.Reset(new appframework::internal::CEditorSite(&page, &composite, &window, u"editor", u"Research HTML Browser",
+                                                       kPluginId, bars.DynamicCast<appframework::IActionBars2>()));
+  }
+  ~CHost() {
+    site->Dispose();
+    platform::DestroyWindow(composite.GetHWND());
+  }
+  sgutil::TMngPointer<appframework::IEditorSite> Site() { return site.DynamicCast<appframework::IEditorSite>(); }
+
+  appframework::ext::win32::CWin32Shell shell;
+  appframework::ext::win32::CWin32Composite composite;
+  editorfakes::CListenerPage page;
+  editorfakes::CShellWindow window;
+  sgutil::TMngPointer<CRecordingBars> bars{new CRecordingBars()};
+  sgutil::TMngPointer<appframework::internal::CEditorSite> site;
+};
+
+// Keeps the item id, title and automatic flag of every publication it is
+// asked to let through.
+class CRecordingValidator : public ureappshare::ISynchronizationRequestValidator {
+ public:
+  struct SEvent {
+    int32_t item;
+    std::u16string title;
+    bool automatic;
+    bool operator==(const SEvent&) const = default;
+  };
+  bool IsRequestValid(ureappshare::CSynchronizer&, const ureapputil::CSynchronizationEvent& event) override {
+    const fenk::CFENKString title = event.GetTitle();
+    events.push_back({event.GetFirstItemId(), std::u16string(title.begin(), title.end()), event.IsAutomatic()});
+    return true;
+  }
+  std::vector<SEvent> events;
+};
+
+// The page of each named destination, as the PDF tools read the file.
+std::map<std::string, int> DestinationPages(const std::string& path) {
+  std::map<std::string, int> pages;
+  FILE* pipe = ::popen(("pdfinfo -dests '" + path + "' 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return pages;
+  std::string out;
+  std::array<char, 4096> buffer{};
+  size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  ::pclose(pipe);
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    const std::string line = out.substr(start, end - start);
+    start = end + 1;
+    const size_t open = line.find('"');
+    const size_t close = line.rfind('"');
+    if (open == std::string::npos || close <= open) continue;
+    pages[line.substr(open + 1, close - open - 1)] = std::atoi(line.c_str());
+  }
+  return pages;
+}
+
+bool HasPdfTools() { return std::system("pdfinfo -v >/dev/null 2>&1") == 0; }
+
+class HTMLBrowserEditor : public plugintest::PluginTest {
+ protected:
+  HTMLBrowserEditor() {
+    folder.Put("a.pdf", htmlfakes::NumberedPagesPdf(14, {{"ch3", 5}, {"x&page=9", 7}}));
+    folder.Put("a#b %.pdf", htmlfakes::NumberedPagesPdf(14, {{"ch3", 5}, {"x&page=9", 7}}));
+    synchronizer.AddRequestValidator(&validator);
+  }
+  ~HTMLBrowserEditor() override {
+    if (editor != nullptr) editor->Dispose();
+    editor.reset();
+  }
+
+  // The library's form of a file's reference.
+  std::u16string Reference(std::string_view name) const {
+    return u"file://" + sgutil::PathToFileUrl(folder.Windows(name)) + u"?ignored=1";
+  }
+
+  static std::string Map(const std::vector<std::pair<uint32_t, std::u16string>>& records) {
+    std::vector<std::string> items;
+    for (const auto& [page, name] : records) {
+      items.push_back(librarywriter::StyledTextFields(u"Section", u"", page, name, librarywriter::NumberTarget(1)));
+    }
+    return librarywriter::ContentBlock(1, {{0, librarywriter::ItemList(items)}});
+  }
+
+  sgutil::TMngPointer<appframework::IEditorInput> ItemInput(int32_t item, int32_t map) {
+    return sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CMultimediaEditorInput(
+        objects.DynamicCast<ureapputil::IResearchObjectsProvider>(), u"Item", u"mm1", item, map));
+  }
+
+  void Open(const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+    editor = std::make_unique<CResearchHTMLBrowserEditor>();
+    // Publications go to a synchronizer of the test's own.
+    editor->SetSynchronizer(&synchronizer);
+    editor->Init(Host().Site(), input);
+    editor->CreatePartControl(&Host().composite);
+  }
+
+  // Made on first use: a test on the display opens it first.
+  CHost& Host() {
+    if (m_host == nullptr) m_host = std::make_unique<CHost>();
+    return *m_host;
+  }
+
+  testenvironment::CTemporaryFolder folder;
+  ureappshare::CSynchronizer::SOptions options = ureappshare::synctest::UniqueOptions();
+  ureappshare::CSynchronizer synchronizer{options};
+  CRecordingValidator validator;
+  sgutil::TMngPointer<CItemObjects> objects{new CItemObjects()};
+  std::unique_ptr<CHost> m_host;
+  std::unique_ptr<CResearchHTMLBrowserEditor> editor;
+};
+
+TEST_F(HTMLBrowserEditor, APdfItemOpensAtTheDestinationItsMapRecordNames) {
+  if (!HasPdfTools()) GTEST_SKIP() << "pdfinfo is missing";
+  Put(u"ShowPDFToolbar", false);
+  const std::map<std::string, int> destinations = DestinationPages(folder.Native("a.pdf").string());
+  ASSERT_EQ(destinations.count("ch3"), 1u);
+  ASSERT_EQ(destinations.count("x&page=9"), 1u);
+  struct Case {
+    const char* file;
+    std::u16string destination;
+    uint32_t page;
+    const char* parameters;
+    int shown;
+  };
+  const Case cases[] = {
+      {"a.pdf", u"ch3", 12, "#toolbar=0&navpanes=0&nameddest=ch3&page=12", destinations.at("ch3")},
+      // One file and one destination: the destination's own "page=9" is
+      // not a parameter, and the file's "#" does not end its path.
+      {"a#b %.pdf", u"x&page=9", 0, "#toolbar=0&navpanes=0&nameddest=x%26page%3D9", destinations.at("x&page=9")},
+      // No named destination of that name: the record's page.
+      {"a.pdf", u"", 11, "#toolbar=0&navpanes=0&page=11", 11},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.file);
+    objects->data->items = {htmlfakes::Item(3, 0, 0, Reference(each.file),
+                                  Map({{1, u"first"}, {each.page, each.destination}}))};
+    Open(ItemInput(0, 1));
+    const std::string address = EditorText(editor->GetShownAddress());
+    EXPECT_EQ(address.substr(address.find('#')), each.parameters);
+    EXPECT_EQ(EditorText(sgutil::UrlDecode(editor->GetShownAddress().substr(0, editor->GetShownAddress().find(u'#')))),
+              "" + folder.Native(each.file).string());
+    EXPECT_TRUE(editor->GetViewer().HasContent());
+    EXPECT_EQ(editor->GetViewer().GetShownPage(), each.shown);
+    editor->Dispose();
+    editor.reset();
+  }
+}
+
+TEST_F(HTMLBrowserEditor, TheMapIndexAndTheToolBarPreferenceChooseTheParameters) {
+  struct Case {
+    uint32_t kind;
+    int32_t map;
+    bool toolbar;
+    const char* parameters;
+  };
+  const Case cases[] = {
+      {3, -1, false, "#toolbar=0&navpanes=0"},
+      {3, 5, false, "#toolbar=0&navpanes=0"},
+      {3, 0, false, "#toolbar=0&navpanes=0&nameddest=ch3"},
+      // A kind-2 item has no map.
+      {2, 0, true, "#toolbar=1&navpanes=1"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.map);
+    Put(u"ShowPDFToolbar", each.toolbar);
+    objects->data->items = {htmlfakes::Item(each.kind, 0, 0, Reference("a.pdf"), Map({{0, u"ch3"}}))};
+    Open(ItemInput(0, each.map));
+    const std::string address = EditorText(editor->GetShownAddress());
+    EXPECT_EQ(address.substr(address.find('#')), each.parameters);
+    editor->Dispose();
+    editor.reset();
+  }
+}
+
+TEST_F(HTMLBrowserEditor, AReferenceWithoutFileOrToAMissingFileShowsNothing) {
+  for (const std::u16string& reference : {std::u16string(u"http://example.org/a.pdf"), Reference("missing.pdf")}) {
+    SCOPED_TRACE(EditorText(reference));
+    objects->data->items = {htmlfakes::Item(3, 0, 0, reference, Map({{3, u"ch3"}}))};
+    Open(ItemInput(0, 0));
+    EXPECT_TRUE(editor->GetShownAddress().empty());
+    EXPECT_FALSE(editor->GetViewer().HasContent());
+    editor->Dispose();
+    editor.reset();
+  }
+}
+
+TEST_F(HTMLBrowserEditor, ARestrictedItemOffersNoCopyPrintOrTextSizes) {
+  int printers = 0;
+  for (const uint8_t mode : {uint8_t{2}, uint8_t{0}}) {
+    SCOPED_TRACE(int(mode));
+    objects->data->items = {htmlfakes::Item(3, mode, 77, Reference("a.pdf"), Map({}))};
+    Open(ItemInput(0, -1));
+    testenvironment::CTemporaryFolder output;
+    editor->SetPrinterChooser([&](bool, int32_t) {
+      ++printers;
+      platform::PrinterSettings settings;
+      settings.outputFile = output.Native("out.pdf").string();
+      settings.pixelsPerInch = 30;
+      return ureappframework::CResearchHTMLViewer::SPrintJob{std::make_unique<platform::Printer>(settings), 1, -1};
+    });
+    const bool restricted = mode == 2;
+    EXPECT_EQ(editor->IsRestricted(), restricted);
+    for (const auto& action : {editor->MakePrintAction(), editor->MakePrintDirectAction()}) {
+      EXPECT_EQ(action->IsEnabled(), !restricted);
+    }
+    // The viewer keeps no selection: copy and select all never act.
+    EXPECT_FALSE(editor->MakeCopyAction()->IsEnabled());
+    EXPECT_FALSE(editor->MakeSelectAllAction()->IsEnabled());
+    for (int32_t size = 0; size < CResearchHTMLBrowserEditor::kTextSizeCount; ++size) {
+      EXPECT_EQ(editor->GetTextSizeAction(size)->IsEnabled(), !restricted);
+      EXPECT_EQ(editor->GetTextSizeAction(size)->IsChecked(), !restricted && size == 2);
+    }
+    EXPECT_EQ(editor->GetSynchronizeAction()->IsEnabled(), !restricted);
+
+    editor->MakePrintDirectAction()->Run();
+    EXPECT_EQ(printers, restricted ? 0 : 1);
+    if (!restricted) {
+      EXPECT_EQ(pdfcheck::PageCount(output.Native("out.pdf").string()), 14);
+    }
+
+    // A text size chosen elsewhere changes nothing in a restricted editor.
+    const double scale = editor->GetViewer().GetTextScale();
+    Put(u"RelativeTextSize", 0);
+    EXPECT_EQ(editor->GetViewer().GetTextScale() == scale, restricted);
+    EXPECT_EQ(editor->GetTextSizeAction(0)->IsChecked(), !restricted);
+    Put(u"RelativeTextSize", 2);
+    editor->Dispose();
+    editor.reset();
+  }
+}
+
+TEST_F(HTMLBrowserEditor, InputsItCannotShowAreRefused) {
+  objects->data->items = {htmlfakes::Item(3, 0, 0, Reference("a.pdf"), Map({}))};
+  const auto provider = objects.DynamicCast<ureapputil::IResearchObjectsProvider>();
+  using Input = sgutil::TMngPointer<appframework::IEditorInput>;
+  const std::vector<std::pair<const char*, Input>> inputs = {
+      {"a manager nobody has", Input(new ureappframework::CMultimediaEditorInput(provider, u"x", u"gone", 0, -1))},
+      {"an item beyond the data", Input(new ureappframework::CMultimediaEditorInput(provider, u"x", u"mm1", 1, -1))},
+      {"no research objects", Input(new ureappframework::CMultimediaEditorInput({}, u"x", u"mm1", 0, -1))},
+      {"a document path", Input(new editorfakes::CPathInput(u"/x.fenk"))},
+  };
+  for (const auto& [name, input] : inputs) {
+    SCOPED_TRACE(name);
+    CResearchHTMLBrowserEditor refusing;
+    try {
+      refusing.Init(Host().Site(), input);
+      ADD_FAILURE() << "accepted";
+    } catch (const appframework::CPartInitException& error) {
+      EXPECT_NE(EditorText(error.GetMessage()).find("Invalid editor input for CResearchHTMLBrowserEditor"),
+                std::string::npos);
+    }
+  }
+}
+
+TEST_F(HTMLBrowserEditor, AUrlInputShowsItsAddressAndHandsWebAddressesOnlyToTheOpener) {
+  const std::u16string file = u"file://" + sgutil::PathToFileUrl(folder.Windows("a.pdf")).substr(0);
+  Open(sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CURLEditorInput(file, u"A file")));
+  EXPECT_TRUE(editor->IsUrlMode());
+  EXPECT_EQ(EditorText(Host().bars->Message()), EditorText(file));
+  EXPECT_TRUE(editor->GetViewer().HasContent());
+  EXPECT_FALSE(editor->GetSynchronizeAction()->IsEnabled());
+
+  std::vector<std::u16string> opened;
+  editor->GetViewer().SetWebLinkOpener([&](const std::u16string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  for (const char16_t* url : {u"https://example.org/a b", u"file:///usr/bin/xterm-not-here", u"/bin/sh",
+                              u"javascript:x", u"HTTP://X"}) {
+    editor->GetViewer().Navigate(url, u"", u"", 4);
+  }
+  EXPECT_EQ(opened, (std::vector<std::u16string>{u"https://example.org/a b", u"HTTP://X"}));
+}
+
+TEST_F(HTMLBrowserEditor, TheItemsSynchronizationIdIsPublished) {
+  using SEvent = CRecordingValidator::SEvent;
+  objects->data->items = {htmlfakes::Item(3, 0, 77, Reference("a.pdf"), Map({})),
+                          htmlfakes::Item(3, 0, 0, Reference("a.pdf"), Map({}))};
+  // On opening, automatically; then by the user's command.
+  Open(ItemInput(0, -1));
+  EXPECT_TRUE(editor->GetSynchronizeAction()->IsEnabled());
+  editor->GetSynchronizeAction()->Run();
+  EXPECT_EQ(validator.events, (std::vector<SEvent>{{77, u"Title", true}, {77, u"Title", false}}));
+  editor->Dispose();
+  editor.reset();
+
+  // An item without an id, and a URL, publish nothing.
+  validator.events.clear();
+  Open(ItemInput(1, -1));
+  EXPECT_FALSE(editor->GetSynchronizeAction()->IsEnabled());
+  editor->Synchronize(false);
+  editor->Dispose();
+  editor.reset();
+  Open(sgutil::TMngPointer<appframework::IEditorInput>(
+      new ureappframework::CURLEditorInput(u"file://" + sgutil::PathToFileUrl(folder.Windows("a.pdf")), u"A")));
+  editor->Synchronize(false);
+  EXPECT_TRUE(validator.events.empty());
+}
+
+TEST_F(HTMLBrowserEditor, ASmallParentGivesTheViewerNoNegativeSize) {
+  objects->data->items = {htmlfakes::Item(3, 0, 0, Reference("a.pdf"), Map({}))};
+  Open(ItemInput(0, -1));
+  for (const sggui::CSize size : {sggui::CSize(10, 6), sggui::CSize(-5, -5), sggui::CSize(300, 200)}) {
+    SCOPED_TRACE(size.cx);
+    editor->Size(size);
+    platform::Rect rect{};
+    platform::GetClientRect(editor->GetViewer().GetHandle(), rect);
+    EXPECT_EQ(rect.right - rect.left, std::max(size.cx, 0));
+    EXPECT_EQ(rect.bottom - rect.top, std::max(size.cy - 8, 0));
+  }
+}
+
+TEST_F(HTMLBrowserEditor, ADisposedEditorIsNoLongerCalledByItsParent) {
+  objects->data->items = {htmlfakes::Item(3, 0, 0, Reference("a.pdf"), Map({}))};
+  Open(ItemInput(0, -1));
+  editor->Dispose();
+  editor.reset();
+  // Sizes and paints of the workbench's composite reach no freed editor
+  // (the address sanitizer watches).
+  platform::MoveWindow(Host().composite.GetHWND(), 0, 0, 300, 200, true);
+  platform::InvalidateRect(Host().composite.GetHWND(), nullptr, true);
+  platform::UpdateWindow(Host().composite.GetHWND());
+  platform::MoveWindow(Host().composite.GetHWND(), 0, 0, 640, 480, true);
+}
+
+TEST_F(HTMLBrowserEditor, EachActivationPutsNewCopyAndPrintHandlersBehindTheIds) {
+  objects->data->items = {htmlfakes::Item(3, 0, 5, Reference("a.pdf"), Map({}))};
+  Open(ItemInput(0, -1));
+  CResearchHTMLBrowserActionBarContributor contributor;
+  contributor.SetActiveEditor(editor.get());
+  const auto first = Host().bars->handlers;
+  contributor.SetActiveEditor(editor.get());
+  const auto second = Host().bars->handlers;
+  std::set<std::string> ids;
+  for (const auto& [id, handler] : second) {
+    ids.insert(EditorText(id));
+    ASSERT_NE(handler.Get(), nullptr) << EditorText(id);
+    const bool renewed = id == u"copy" || id == u"selectAll" || id == u"print";
+    EXPECT_EQ(first.at(id).Get() != handler.Get(), renewed) << EditorText(id);
+  }
+  EXPECT_EQ(ids, (std::set<std::string>{"copy", "selectAll", "print", "Synchronize", "LargestTextSizeAction",
+                                        "LargerTextSizeAction", "MediumTextSizeAction", "SmallerTextSizeAction",
+                                        "SmallestTextSizeAction", "sg.ui.ureappframework.openLink"}));
+  EXPECT_EQ(Host().bars->updates, 2);
+  EXPECT_EQ(second.at(u"LargestTextSizeAction").Get(), editor->GetTextSizeAction(0));
+  // Another editor class is passed over.
+  contributor.SetActiveEditor(nullptr);
+  EXPECT_EQ(Host().bars->updates, 2);
+}
+
+TEST_F(HTMLBrowserEditor, ThePdfPageShowsOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  Put(u"ShowPDFToolbar", false);
+  objects->data->items = {htmlfakes::Item(3, 0, 0, Reference("a.pdf"), Map({{12, u"ch3"}}))};
+  Open(ItemInput(0, 0));
+  editor->Size(sggui::CSize(640, 480));
+  const platform::Image picture = testsupport::ReadDisplayedWindowWhenPainted(Host().shell.GetHandle());
+  testsupport::SaveSurface("htmlbrowsereditor_pdfpage", picture);
+  ASSERT_EQ(picture.width, 640u);
+  // The strip above the viewer is the button face; the page (a blue bar
+  // as wide as the page's number tells) lies on the grey document ground.
+  // Across the middle, the bar of page 5 (the destination's) is 50 of the
+  // page's 200 points.
+  int blue = 0;
+  int page = 0;
+  for (uint32_t x = 0; x < picture.width; ++x) {
+    const uint32_t pixel = picture.At(x, picture.height / 2);
+    const bool bar = (pixel & 0xFF) > 0xA0 && ((pixel >> 16) & 0xFF) < 0x60;
+    blue += bar;
+    page += bar || (pixel & 0xFFFFFF) == 0xFFFFFF;
+  }
+  ASSERT_GT(page, 100);
+  EXPECT_NEAR(double(blue) / page, 0.25, 0.05);
+  // The windows go while the display is open.
+  editor->Dispose();
+  editor.reset();
+  m_host.reset();
+}
+
+}  // namespace
+}  // namespace researchbrowserplugin
