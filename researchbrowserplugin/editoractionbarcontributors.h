@@ -28,11 +28,7 @@ class TResearchEditorActionBarContributor : public appframework::CEditorActionBa
   void SetActiveEditor(appframework::IEditorPart* editor) override {
     static_assert(sizeof(Editor) > 0, "the editor class must be complete here");
     appframework::CEditorActionBarContributor::SetActiveEditor(editor);
-    // An editor whose commands are not yet global handlers contributes
-    // nothing while it is active.
-    if constexpr (requires(Editor* active) { active->SetGlobalActionHandlers(); }) {
-      if (auto* active = dynamic_cast<Editor*>(editor)) active->SetGlobalActionHandlers();
-    }
+    if (auto* active = dynamic_cast<Editor*>(editor)) active->SetGlobalActionHandlers();
   }
 };
 

@@ -9,6 +9,9 @@
 #include "researchbrowserplugin/editormatchingstrategies.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/win32/researchhtmlbrowsereditor.h"
+#include "researchbrowserplugin/win32/researchimageviewereditor.h"
+#include "researchbrowserplugin/win32/researchmultimediaviewereditor.h"
+#include "researchbrowserplugin/win32/researchvideoviewereditor.h"
 #include "sgutil/messages/moduleprotocol.h"
 
 namespace researchbrowserplugin {
@@ -46,7 +49,12 @@ std::vector<SEditorKind> EditorKinds() {
   return {
       EditorKind<CResearchDocumentBrowserEditor, CResearchDocumentBrowserEditorActionBarContributor,
                  CResearchDocumentBrowserMatchingStrategy>(kDocumentEditorId, kDocumentEditorName),
-      // The image, video and multimedia viewers join here, in this order.
+      EditorKind<CResearchImageViewerEditor, CResearchImageViewerActionBarContributor,
+                 CResearchImageViewerMatchingStrategy>(kImageEditorId, kImageEditorName),
+      EditorKind<CResearchVideoViewerEditor, CResearchVideoViewerActionBarContributor,
+                 CResearchVideoViewerMatchingStrategy>(kVideoEditorId, kVideoEditorName),
+      EditorKind<CResearchMultimediaViewerEditor, CResearchMultimediaViewerActionBarContributor,
+                 CResearchMultimediaViewerMatchingStrategy>(kMultimediaEditorId, kMultimediaEditorName),
       EditorKind<CResearchHTMLBrowserEditor, CResearchHTMLBrowserActionBarContributor,
                  CResearchHTMLBrowserMatchingStrategy>(kHTMLEditorId, kHTMLEditorName),
   };

@@ -1,23 +1,30 @@
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorfind.h"
 
 #include "appframework/dialogs/messagebox.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "sgctls/controls/dialog.h"
+#include "ureappshare/finddialog.h"
 
 namespace researchbrowserplugin {
 
 namespace {
 
-// The program's find dialog. The research layer's dialog with its history
-// of searched texts is not part of the program yet: until it is, Find shows
-// nothing and answers "cancelled", and no search is shared, so Find Next
-// does nothing. This is the one place that shows it once it is there.
+// The program's find dialog: the research layer's dialog with the history
+// of searched texts, whose accepted search all editors share.
 class CProgramFindDialog : public IEditorFindDialog {
  public:
-  int32_t DoModal(const std::u16string&, int32_t, const fenk::CFENKString&, uint16_t,
-                  platform::WindowHandle) override {
-    return 2;
+  int32_t DoModal(const std::u16string& dialogTemplate, int32_t comboBoxId, const fenk::CFENKString& initial,
+                  uint16_t language, platform::WindowHandle parent) override {
+    ureappshare::CFindDialog dialog(dialogTemplate, comboBoxId, initial, language, parent);
+    const intptr_t result = dialog.DoModal();
+    if (result == sgctls::controls::kIdOk) m_language = language;
+    return static_cast<int32_t>(result);
   }
-  fenk::CFENKString GetSearchPattern() override { return {}; }
-  fenk::CFENKString GetSearchText() override { return {}; }
+  fenk::CFENKString GetSearchPattern() override { return ureappshare::CFindDialog::GetSearchPattern(); }
+  // The text as typed, in the language of the dialog that accepted it.
+  fenk::CFENKString GetSearchText() override {
+    return fenk::WStringToFENK(ureappshare::CFindDialog::GetSearchText(), m_language, 1);
+  }
   void ShowNothingFound(platform::WindowHandle parent, const std::u16string& message) override {
     // The caption is the program's: the title of the window the editor
     // sits in, up to the document it names.
@@ -27,6 +34,9 @@ class CProgramFindDialog : public IEditorFindDialog {
     if (const size_t dash = caption.rfind(u" - "); dash != std::u16string::npos) caption = caption.substr(dash + 3);
     appframework::OpenInformation(parent, caption, message);
   }
+
+ private:
+  uint16_t m_language = 0;
 };
 
 IEditorFindDialog* g_dialog = nullptr;

@@ -22,6 +22,7 @@
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
 #include "sgctls/controls/popupmenu.h"
+#include "researchbrowserplugin/win32/viewereditorframe.h"
 #include "sggui/igraphics.h"
 #include "sgutil/core/exception.h"
 
@@ -63,8 +64,6 @@ sgutil::TMngPointer<appframework::IPreferenceStore> PluginStore() {
 }
 
 bool IsToolbarVisible() { return CResearchBrowserPluginPreferencesUtil::GetInstance().IsToolbarVisible(); }
-
-sggui::CColor SystemColour(int32_t index) { return sggui::CColor::FromPlatformColor(platform::GetSysColor(index)); }
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "researchbrowserplugin/pdfopenaddress.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
+#include "researchbrowserplugin/win32/viewereditorframe.h"
 #include "sggui/igraphics.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/files/filesystem.h"
@@ -53,8 +54,6 @@ std::u16string GlobalId(const char16_t* id) {
   const appframework::CActionFactory* factory = appframework::CActionFactory::Find(id);
   return factory != nullptr ? factory->GetId() : std::u16string(id);
 }
-
-sggui::CColor SystemColour(int32_t index) { return sggui::CColor::FromPlatformColor(platform::GetSysColor(index)); }
 
 // The manager whose symbol the input names, among the research objects'
 // managers; empty when none has it (a collection no longer installed).

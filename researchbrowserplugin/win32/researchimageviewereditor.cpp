@@ -33,6 +33,7 @@
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "sgctls/accessibility/screenreader.h"
+#include "researchbrowserplugin/win32/viewereditorframe.h"
 #include "sggui/igraphics.h"
 #include "sgmmutil/waveoutdevice.h"
 #include "sgutil/core/exception.h"
@@ -90,8 +91,6 @@ sggui::CColor SearchColour() {
   return sggui::CColor(static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
                        static_cast<uint8_t>(value));
 }
-
-sggui::CColor SystemColour(int32_t index) { return sggui::CColor::FromPlatformColor(platform::GetSysColor(index)); }
 
 }  // namespace
 

@@ -16,9 +16,9 @@ namespace {
 // The composite's toolkit style, as the document editor's.
 constexpr uint32_t kFrameStyle = 0xC0000;
 
-sggui::CColor SystemColour(int32_t index) { return sggui::CColor::FromPlatformColor(platform::GetSysColor(index)); }
-
 }  // namespace
+
+sggui::CColor SystemColour(int32_t index) { return sggui::CColor::FromPlatformColor(platform::GetSysColor(index)); }
 
 class CViewerEditorFrame::CFrameLayout : public appframework::CLayout {
  public:

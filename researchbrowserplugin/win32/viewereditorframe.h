@@ -18,10 +18,15 @@
 #include "appframework/widgets/iselection.h"
 #include "appframework/win32/win32composite.h"
 #include "platform/geometry.h"
+#include "sggui/color.h"
 #include "sggui/listeners.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace researchbrowserplugin {
+
+// The colour the system gives an index (platform::kColor...), for the
+// editors' tool-bar strips.
+sggui::CColor SystemColour(int32_t index);
 
 class CViewerEditorFrame : public sggui::IPaintListener {
  public:
