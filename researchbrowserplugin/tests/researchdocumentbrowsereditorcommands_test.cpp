@@ -585,7 +585,9 @@ TEST_F(EditorSavedReadings, NamesAreValidAndWithoutAFolderTheReadingsGoToTheMusi
     std::string file;
   };
   for (const Case& each : {Case{u"", u"Psalm 23", "Psalm 23.wav"}, Case{u"", u"", "Reading.wav"},
-                           Case{u"a/b", u"c:d", "a.b c.d.wav"}}) {
+                           Case{u"a/b", u"c:d", "a.b c.d.wav"},
+                           // Too long for a file name: cut so that a counter still fits.
+                           Case{std::u16string(300, u'x'), u"T", std::string(243, 'x') + ".wav"}}) {
     SCOPED_TRACE(each.file);
     Open(Named(each.name, each.title));
     const std::filesystem::path path(Utf8(editor->MakeAudioFilePath()));
