@@ -603,6 +603,15 @@ TEST_F(EditorSavedReadings, NamesAreValidAndWithoutAFolderTheReadingsGoToTheMusi
   }
 }
 
+// The progress dialog's job: without a browser there is nothing to write.
+TEST_F(EditorSavedReadings, ARunnerWithoutABrowserWritesNothing) {
+  const std::u16string path = folder.Windows("none.wav");
+  CReadSelectionToAudioFileRunner runner(nullptr, path);
+  runner.Run({});
+  EXPECT_FALSE(runner.Succeeded());
+  EXPECT_FALSE(std::filesystem::exists(Utf8(path)));
+}
+
 // The real voice writes the selection; a second save beside the first.
 TEST_F(EditorSavedReadings, TwoSavesOfTheSelectionAreTwoValidWaveFiles) {
   if (std::system("command -v soxi >/dev/null 2>&1") != 0) {

@@ -113,7 +113,7 @@ void CResearchDocumentBrowserEditor::CStopAction::Run() {
   if (sgctls::accessibility::IsScreenReaderActive()) sgctls::accessibility::StopSpeaking();
 }
 
-void CResearchDocumentBrowserEditor::CReadSelectionToAudioFileRunner::Run(
+void CReadSelectionToAudioFileRunner::Run(
     const sgutil::TMngPointer<appframework::IProgressMonitor>& monitor) {
   m_succeeded = m_browser != nullptr && m_browser->ReadSelectionToAudioFile(m_path, kAudioFileOptions, monitor);
 }
