@@ -603,6 +603,18 @@ TEST_F(EditorSavedReadings, NamesAreValidAndWithoutAFolderTheReadingsGoToTheMusi
   }
 }
 
+// A voice that never finishes an item writes no reading: no empty file is
+// left behind for each try.
+TEST_F(EditorSavedReadings, AReadingThatCannotBeWrittenLeavesNoFile) {
+  Put(u"AccessibilityAudioFilesOutputFolder", folder.Windows());
+  engine->finishesOnWait = false;
+  Open(Named(u"N", u"T"));
+  editor->GetBrowserView()->SetSelection(0, 12, false, false);
+  EXPECT_TRUE(editor->ReadSelectionToAudioFile().empty());
+  EXPECT_TRUE(editor->ReadSelectionToAudioFile().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Native()));
+}
+
 // The progress dialog's job: without a browser there is nothing to write.
 TEST_F(EditorSavedReadings, ARunnerWithoutABrowserWritesNothing) {
   const std::u16string path = folder.Windows("none.wav");

@@ -19,6 +19,7 @@
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
 #include "sgctls/accessibility/screenreader.h"
+#include "sgutil/core/exception.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/files/path.h"
 #include "sgutil/text/stringutil.h"
@@ -174,7 +175,16 @@ std::u16string CResearchDocumentBrowserEditor::ReadSelectionToAudioFile() {
   const sgutil::TMngPointer<CReadSelectionToAudioFileRunner> runner(new CReadSelectionToAudioFileRunner(browser, path));
   appframework::CProgressMonitorDialog dialog(shell);
   dialog.Run(false, false, runner.DynamicCast<appframework::IRunnableWithProgress>());
-  return runner->Succeeded() ? path : std::u16string();
+  if (runner->Succeeded()) return path;
+  // A reading that wrote nothing leaves no empty file under its name.
+  try {
+    if (const platform::FileStamp stamp = sgutil::GetFileStamp(path); stamp.exists && stamp.size == 0) {
+      sgutil::DeleteFilePath(path);
+    }
+  } catch (const sgutil::CException&) {
+    // The file stays; nothing else depends on it.
+  }
+  return {};
 }
 
 }  // namespace researchbrowserplugin
