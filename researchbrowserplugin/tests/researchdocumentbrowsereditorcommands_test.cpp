@@ -38,6 +38,7 @@
 #include "researchbrowserplugin/tests/pluginfixture.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorfind.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditormultimedia.h"
+#include "sgutil/core/exception.h"
 #include "speechfakes/fakevoice.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ureappframework/tests/contentproviderfakes.h"
@@ -419,16 +420,22 @@ class CMediaIndex : public ure::IMultimediaIndex {
   bool GetNextId(uint32_t, uint32_t&) override { return false; }
 };
 
+// Like the library's managers, one whose data file is missing refuses to
+// hand out its index.
 class CMediaManager : public ure::IMultimediaManager {
  public:
   sgutil::TMngPointer<CMediaIndex> index;
+  bool hasData = true;
   int32_t GetKind() override { return 0; }
   void GetRestrictions(fenk::CFENKString&, fenk::CFENKString&, int32_t& year) override { year = 0; }
   fenk::CFENKString GetTitle() override { return {}; }
   fenk::CFENKString GetSymbol() override { return editorfakes::Fenk(u"PIC"); }
-  bool HasData() override { return false; }
+  bool HasData() override { return hasData; }
   bool HasIndex() override { return index != nullptr; }
-  sgutil::TMngPointer<ure::IMultimediaIndex> GetIndex() override { return index; }
+  sgutil::TMngPointer<ure::IMultimediaIndex> GetIndex() override {
+    if (!hasData) throw sgutil::CException(u"no multimedia data", u"test", 1);
+    return index;
+  }
   bool HasDictionary() override { return false; }
   sgutil::TMngPointer<ure::IMultimediaDictionary> GetDictionary() override { return {}; }
   sgutil::TMngPointer<ure::IMultimediaData> GetData() override { return {}; }
@@ -500,7 +507,13 @@ TEST_F(EditorCommandTable, MultimediaReferencesAreLookedUpUnderTheBookAndTheDocu
   indexed->index.Reset(new CMediaIndex);
   indexed->index->records = {{7, {always(1)}}, {1, {always(2)}}, {66, {always(3)}}, {0, {always(4)}},
                              {67, {always(5)}}};
+  // An index without its data file (a set half removed) adds nothing.
+  sgutil::TMngPointer<CMediaManager> withoutData(new CMediaManager);
+  withoutData->index.Reset(new CMediaIndex);
+  withoutData->index->records = {{7, {always(9)}}, {1, {always(9)}}};
+  withoutData->hasData = false;
   configuration->media->managers = {sgutil::TMngPointer<ure::IMultimediaManager>(new CMediaManager),
+                                    withoutData.DynamicCast<ure::IMultimediaManager>(),
                                     indexed.DynamicCast<ure::IMultimediaManager>()};
   struct Case {
     int32_t book;
