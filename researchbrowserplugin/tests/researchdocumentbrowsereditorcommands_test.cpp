@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,8 +38,12 @@
 #include "researchbrowserplugin/tests/pluginfixture.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorfind.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditormultimedia.h"
+#include "sgutil/core/exception.h"
 #include "speechfakes/fakevoice.h"
 #include "testenvironment/temporaryfolder.h"
+#include "ureappframework/tests/contentproviderfakes.h"
+#include "ureformats/multimedia/multimediadata.h"
+#include "ureformats/multimedia/multimediadictionary.h"
 
 namespace researchbrowserplugin {
 namespace {
@@ -398,6 +403,154 @@ TEST_F(EditorCommandTable, TheMultimediaCommandOnContentThatNamesNoPlaceOpensNot
   EXPECT_TRUE(appframework::CDisplay::GetDefault()->DispatchPending());
 }
 
+// An index of records by key, a manager with or without one, and a
+// configuration with one multimedia collection of such managers.
+class CMediaIndex : public ure::IMultimediaIndex {
+ public:
+  std::map<uint32_t, std::vector<ure::CMultimediaIndexEntry>> records;
+  uint16_t GetLanguage() override { return 0; }
+  uint32_t GetEntries(uint32_t id, std::vector<ure::CMultimediaIndexEntry>& entries) override {
+    const auto found = records.find(id);
+    if (found == records.end()) return 0;
+    entries.insert(entries.end(), found->second.begin(), found->second.end());
+    return static_cast<uint32_t>(found->second.size());
+  }
+  uint32_t GetRecordCount() override { return static_cast<uint32_t>(records.size()); }
+  bool GetFirstId(uint32_t&) override { return false; }
+  bool GetNextId(uint32_t, uint32_t&) override { return false; }
+};
+
+// Like the library's managers, one whose data file is missing refuses to
+// hand out its index.
+class CMediaManager : public ure::IMultimediaManager {
+ public:
+  sgutil::TMngPointer<CMediaIndex> index;
+  bool hasData = true;
+  int32_t GetKind() override { return 0; }
+  void GetRestrictions(fenk::CFENKString&, fenk::CFENKString&, int32_t& year) override { year = 0; }
+  fenk::CFENKString GetTitle() override { return {}; }
+  fenk::CFENKString GetSymbol() override { return editorfakes::Fenk(u"PIC"); }
+  bool HasData() override { return hasData; }
+  bool HasIndex() override { return index != nullptr; }
+  sgutil::TMngPointer<ure::IMultimediaIndex> GetIndex() override {
+    if (!hasData) throw sgutil::CException(u"no multimedia data", u"test", 1);
+    return index;
+  }
+  bool HasDictionary() override { return false; }
+  sgutil::TMngPointer<ure::IMultimediaDictionary> GetDictionary() override { return {}; }
+  sgutil::TMngPointer<ure::IMultimediaData> GetData() override { return {}; }
+};
+
+class CMediaCollection : public ure::IMultimediaManagerCollection {
+ public:
+  std::vector<sgutil::TMngPointer<ure::IMultimediaManager>> managers;
+  fenk::CFENKString GetTitle() override { return editorfakes::Fenk(u"Pictures"); }
+  fenk::CFENKString GetSymbol() override { return {}; }
+  uint32_t GetCount() override { return static_cast<uint32_t>(managers.size()); }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(uint32_t index) override {
+    return managers.at(index);
+  }
+  bool FindMultimediaManager(const fenk::CFENKString&, uint32_t&) override { return false; }
+  void GetRestriction(uint32_t, fenk::CFENKString&, uint16_t&, fenk::CFENKString&, int32_t&) override {}
+  bool IsForLibrary(uint32_t, const fenk::CFENKString&) override { return true; }
+  bool MatchesRestriction(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+    return true;
+  }
+  bool IsLibraryEntry(uint32_t, const fenk::CFENKString&) override { return true; }
+  bool IsPublicationEntry(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+    return false;
+  }
+  bool AddMultimediaManager(const sgutil::TMngPointer<ure::IMultimediaManager>&) override { return false; }
+  bool AddMultimediaManager(const fenk::CFENKString&, const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+    return false;
+  }
+  bool AddMultimediaManager(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t,
+                            const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+    return false;
+  }
+  bool RemoveLibraryMultimediaManagers(const fenk::CFENKString&) override { return false; }
+  bool RemovePublicationMultimediaManagers(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
+                                           int32_t) override {
+    return false;
+  }
+  void RemoveAllLibraryMultimediaManagers() override {}
+  void RemoveAllPublicationMultimediaManagers() override {}
+};
+
+class CMediaConfiguration : public compositefixtures::CFakeResearchConfiguration {
+ public:
+  sgutil::TMngPointer<CMediaCollection> media{new CMediaCollection};
+  uint32_t GetMultimediaCollectionCount() override { return 1; }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaCollection(uint32_t) override { return media; }
+};
+
+// A content over a document of the library's whose objects know the
+// multimedia sets; it names no place for other windows.
+class CMediaContent : public CFakeProvider {
+ public:
+  using CFakeProvider::CFakeProvider;
+  bool HasResearchObjectsProvider() override { return true; }
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() override { return objects; }
+  int32_t GetDocumentId() override { return 7; }
+  sgutil::TMngPointer<ureappframework::content_fakes::CObjects> objects{new ureappframework::content_fakes::CObjects};
+};
+
+TEST_F(EditorCommandTable, MultimediaReferencesAreLookedUpUnderTheBookAndTheDocument) {
+  auto configuration = sgutil::TMngPointer<CMediaConfiguration>(new CMediaConfiguration);
+  const auto always = [](uint32_t item) {
+    ure::CMultimediaIndexEntry entry = Reference(7, 0, 0);
+    entry.itemIndex = item;
+    entry.value = item * 10;
+    return entry;
+  };
+  sgutil::TMngPointer<CMediaManager> indexed(new CMediaManager);
+  indexed->index.Reset(new CMediaIndex);
+  indexed->index->records = {{7, {always(1)}}, {1, {always(2)}}, {66, {always(3)}}, {0, {always(4)}},
+                             {67, {always(5)}}};
+  // An index without its data file (a set half removed) adds nothing.
+  sgutil::TMngPointer<CMediaManager> withoutData(new CMediaManager);
+  withoutData->index.Reset(new CMediaIndex);
+  withoutData->index->records = {{7, {always(9)}}, {1, {always(9)}}};
+  withoutData->hasData = false;
+  configuration->media->managers = {sgutil::TMngPointer<ure::IMultimediaManager>(new CMediaManager),
+                                    withoutData.DynamicCast<ure::IMultimediaManager>(),
+                                    indexed.DynamicCast<ure::IMultimediaManager>()};
+  struct Case {
+    int32_t book;
+    std::vector<int32_t> items;
+  };
+  for (const Case& each : {Case{1, {2, 1}}, Case{66, {3, 1}}, Case{0, {1}}, Case{67, {1}}, Case{-1, {1}}}) {
+    SCOPED_TRACE(each.book);
+    multimedia::SPlace place;
+    place.book = each.book;
+    place.documentId = 7;
+    std::vector<int32_t> items;
+    for (const auto& entry : multimedia::Gather(*configuration, place)) {
+      EXPECT_EQ(entry.collection, u"Pictures");
+      EXPECT_EQ(entry.manager, u"PIC");
+      items.push_back(entry.item);
+    }
+    EXPECT_EQ(items, each.items);
+  }
+
+  // The command is enabled by the document's references; content that
+  // names no place still opens nothing when it runs.
+  auto content = sgutil::TMngPointer<CMediaContent>(new CMediaContent(
+      sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument({u"A file of its own."}))));
+  content->objects->configuration = configuration;
+  Open(content);
+  appframework::IAction* command = editor->GetCommand(u"sg.ui.ureappframework.multimedia");
+  ASSERT_NE(command, nullptr);
+  EXPECT_TRUE(command->IsEnabled());
+  command->Run();
+  EXPECT_TRUE(appframework::CDisplay::GetDefault()->DispatchPending());
+  editor->Dispose();
+  editor.reset();
+  indexed->index->records.erase(7);
+  Open(content);
+  EXPECT_FALSE(editor->GetCommand(u"sg.ui.ureappframework.multimedia")->IsEnabled());
+}
+
 // --- saved readings ---
 
 class EditorSavedReadings : public EditorCommandTable {
@@ -445,7 +598,9 @@ TEST_F(EditorSavedReadings, NamesAreValidAndWithoutAFolderTheReadingsGoToTheMusi
     std::string file;
   };
   for (const Case& each : {Case{u"", u"Psalm 23", "Psalm 23.wav"}, Case{u"", u"", "Reading.wav"},
-                           Case{u"a/b", u"c:d", "a.b c.d.wav"}}) {
+                           Case{u"a/b", u"c:d", "a.b c.d.wav"},
+                           // Too long for a file name: cut so that a counter still fits.
+                           Case{std::u16string(300, u'x'), u"T", std::string(243, 'x') + ".wav"}}) {
     SCOPED_TRACE(each.file);
     Open(Named(each.name, each.title));
     const std::filesystem::path path(Utf8(editor->MakeAudioFilePath()));
@@ -459,6 +614,27 @@ TEST_F(EditorSavedReadings, NamesAreValidAndWithoutAFolderTheReadingsGoToTheMusi
   } else {
     unsetenv("XDG_MUSIC_DIR");
   }
+}
+
+// A voice that never finishes an item writes no reading: no empty file is
+// left behind for each try.
+TEST_F(EditorSavedReadings, AReadingThatCannotBeWrittenLeavesNoFile) {
+  Put(u"AccessibilityAudioFilesOutputFolder", folder.Windows());
+  engine->finishesOnWait = false;
+  Open(Named(u"N", u"T"));
+  editor->GetBrowserView()->SetSelection(0, 12, false, false);
+  EXPECT_TRUE(editor->ReadSelectionToAudioFile().empty());
+  EXPECT_TRUE(editor->ReadSelectionToAudioFile().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Native()));
+}
+
+// The progress dialog's job: without a browser there is nothing to write.
+TEST_F(EditorSavedReadings, ARunnerWithoutABrowserWritesNothing) {
+  const std::u16string path = folder.Windows("none.wav");
+  CReadSelectionToAudioFileRunner runner(nullptr, path);
+  runner.Run({});
+  EXPECT_FALSE(runner.Succeeded());
+  EXPECT_FALSE(std::filesystem::exists(Utf8(path)));
 }
 
 // The real voice writes the selection; a second save beside the first.

@@ -422,7 +422,6 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   class CRewindToPreviousItemAction;
   class CSkipToNextItemAction;
   class CStopAction;
-  class CReadSelectionToAudioFileRunner;
 
   // --- the command table (researchdocumentbrowsereditorcommands.cpp) ---
   // Clears the handlers of the site's action bars, makes each command that

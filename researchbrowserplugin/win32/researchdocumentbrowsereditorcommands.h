@@ -194,7 +194,7 @@ class CResearchDocumentBrowserEditor::CStopAction : public CEditorAction {
 
 // Writes the browser's selection, spoken with fixed switches, into the
 // file, under the progress dialog.
-class CResearchDocumentBrowserEditor::CReadSelectionToAudioFileRunner : public appframework::IRunnableWithProgress {
+class CReadSelectionToAudioFileRunner : public appframework::IRunnableWithProgress {
  public:
   CReadSelectionToAudioFileRunner(ureappframework::CResearchDocumentBrowser* browser, std::u16string path)
       : m_browser(browser), m_path(std::move(path)) {}

@@ -23,7 +23,8 @@ constexpr char16_t kMultimediaEditorId[] = u"sg.ui.researchBrowserPlugin.researc
 constexpr int32_t kMatchInput = 1;
 
 // Calls visit(collection, manager, index) for every manager that has an
-// index, collections and managers in their order.
+// index, collections and managers in their order. A manager whose data
+// file is missing hands out no index (and could show no item).
 template <class Visit>
 void ForEachIndex(ure::IResearchConfiguration& configuration, Visit visit) {
   for (uint32_t i = 0; i < configuration.GetMultimediaCollectionCount(); ++i) {
@@ -31,7 +32,7 @@ void ForEachIndex(ure::IResearchConfiguration& configuration, Visit visit) {
     if (collection == nullptr) continue;
     for (uint32_t j = 0; j < collection->GetCount(); ++j) {
       const sgutil::TMngPointer<ure::IMultimediaManager> manager = collection->GetMultimediaManager(j);
-      if (manager == nullptr || !manager->HasIndex()) continue;
+      if (manager == nullptr || !manager->HasData() || !manager->HasIndex()) continue;
       const sgutil::TMngPointer<ure::IMultimediaIndex> index = manager->GetIndex();
       if (index == nullptr) continue;
       if (!visit(*collection, *manager, *index)) return;

@@ -1,7 +1,9 @@
 // The document editor's read-aloud commands, their reading switches, and
 // saving the spoken selection as an audio file.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "appframework/dialogs/progressmonitordialog.h"
 #include "appframework/parts/iworkbenchsite.h"
@@ -17,6 +19,7 @@
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
 #include "sgctls/accessibility/screenreader.h"
+#include "sgutil/core/exception.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/files/path.h"
 #include "sgutil/text/stringutil.h"
@@ -33,6 +36,33 @@ constexpr char16_t kAudioExtension[] = u".wav";
 // reading switches say.
 const ureappframework::CResearchDocumentBrowser::ReadingOptions kAudioFileOptions{false, true,  false, false,
                                                                                    false, false, false};
+
+// The longest file name the file systems take, in bytes of UTF-8, and the
+// room kept in it for the counter and the extension (" (99999).wav").
+constexpr size_t kMaxFileNameBytes = 255;
+constexpr size_t kCounterAndExtensionBytes = 12;
+constexpr uint32_t kLastCounter = 99999;
+
+// The longest start of the base whose name, counter and extension
+// included, the file systems take; characters are never split.
+std::u16string CutToFileNameLength(const std::u16string& base) {
+  size_t bytes = 0;
+  size_t kept = 0;
+  while (kept < base.size()) {
+    const char16_t code = base[kept];
+    size_t units = 1;
+    size_t width = code < 0x80 ? 1 : code < 0x800 ? 2 : 3;
+    if (code >= 0xD800 && code <= 0xDBFF && kept + 1 < base.size() && base[kept + 1] >= 0xDC00 &&
+        base[kept + 1] <= 0xDFFF) {
+      units = 2;
+      width = 4;
+    }
+    if (bytes + width > kMaxFileNameBytes - kCounterAndExtensionBytes) break;
+    bytes += width;
+    kept += units;
+  }
+  return base.substr(0, kept);
+}
 
 bool ReadSwitch(const char16_t* key) {
   const auto store = CResearchBrowserPluginPreferencesUtil::GetInstance().GetPreferenceStore();
@@ -84,7 +114,7 @@ void CResearchDocumentBrowserEditor::CStopAction::Run() {
   if (sgctls::accessibility::IsScreenReaderActive()) sgctls::accessibility::StopSpeaking();
 }
 
-void CResearchDocumentBrowserEditor::CReadSelectionToAudioFileRunner::Run(
+void CReadSelectionToAudioFileRunner::Run(
     const sgutil::TMngPointer<appframework::IProgressMonitor>& monitor) {
   m_succeeded = m_browser != nullptr && m_browser->ReadSelectionToAudioFile(m_path, kAudioFileOptions, monitor);
 }
@@ -108,10 +138,10 @@ std::u16string CResearchDocumentBrowserEditor::MakeAudioFilePath() {
   }
   std::u16string base = name.empty() ? title : (title.empty() ? name : name + u" " + title);
   if (base.empty()) base = u"Reading";
-  base = sgutil::CPath::MakeValidFileName(base, u".");
+  base = CutToFileNameLength(sgutil::CPath::MakeValidFileName(base, u"."));
   // The file is made here, exclusively: a name another program takes
   // meanwhile is passed over, never written into.
-  for (uint32_t n = 1; n < 100000; ++n) {
+  for (uint32_t n = 1; n <= kLastCounter; ++n) {
     const std::u16string path = sgutil::CPath::Combine(
         folder, n == 1 ? base + kAudioExtension : base + u" (" + sgutil::UIntToWString(n, 10) + u")" + kAudioExtension);
     platform::File file;
@@ -145,7 +175,16 @@ std::u16string CResearchDocumentBrowserEditor::ReadSelectionToAudioFile() {
   const sgutil::TMngPointer<CReadSelectionToAudioFileRunner> runner(new CReadSelectionToAudioFileRunner(browser, path));
   appframework::CProgressMonitorDialog dialog(shell);
   dialog.Run(false, false, runner.DynamicCast<appframework::IRunnableWithProgress>());
-  return runner->Succeeded() ? path : std::u16string();
+  if (runner->Succeeded()) return path;
+  // A reading that wrote nothing leaves no empty file under its name.
+  try {
+    if (const platform::FileStamp stamp = sgutil::GetFileStamp(path); stamp.exists && stamp.size == 0) {
+      sgutil::DeleteFilePath(path);
+    }
+  } catch (const sgutil::CException&) {
+    // The file stays; nothing else depends on it.
+  }
+  return {};
 }
 
 }  // namespace researchbrowserplugin
