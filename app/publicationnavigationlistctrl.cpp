@@ -173,7 +173,9 @@ void CPublicationNavigationListCtrl::SetCaption(const std::u16string& text) {
 }
 
 bool CPublicationNavigationListCtrl::GoUpOneLevel(bool refresh) {
-  if (m_supplier == nullptr || GetItemCount() <= 0 || m_supplier->IsAtTopLevel()) return false;
+  // An empty level can be left too: it is the only way out of it but the
+  // top level.
+  if (m_supplier == nullptr || m_supplier->IsAtTopLevel()) return false;
   const int32_t row = m_supplier->GetCurrentItemRow();
   m_supplier->GoUpOneLevel();
   if (refresh) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,7 @@ class CParent : public sgctls::controls::CControl {
                   {40, 30, 440, 330}, platform::kNoWindow, 0);
   }
   std::vector<Record> received;
+  std::vector<int32_t> codes;
   std::vector<Record> Received(int32_t code) const {
     std::vector<Record> result;
     for (const Record& record : received) {
@@ -111,6 +113,7 @@ class CParent : public sgctls::controls::CControl {
                                platform::LParam lParam) override {
     if (message == platform::kWmNotify && wParam == kCtrlId) {
       const auto* header = reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
+      codes.push_back(header->code);
       if (header->code == CPublicationNavigationListCtrl::kOpenDocumentCode ||
           header->code == CPublicationNavigationListCtrl::kSelectionChangedCode) {
         received.push_back(*reinterpret_cast<const Record*>(lParam));
@@ -318,6 +321,63 @@ TEST(PublicationNavigationList, EnterOpensADocumentAndShiftOpensItDirectly) {
   f.PressEnter(true);
   EXPECT_TRUE(f.parent.Received(CPublicationNavigationListCtrl::kOpenDocumentCode).empty());
   EXPECT_TRUE(f.supplier->IsAtTopLevel());
+}
+
+TEST(PublicationNavigationList, RowImagesFollowTheCategoryAndTheDocument) {
+  sgutil::TMngPointer<CFakeTreeSupplier> tree(new CFakeTreeSupplier);
+  struct SCase {
+    std::u16string category;
+    int32_t image;
+  };
+  const SCase cases[] = {{u"\u081B\u0822", 0},
+                         {u"\u0820", 3},
+                         {u"\u082D\u082B\u081C\u082D", 14},
+                         {u"\u0830\u084E\u081B\u082B\u081C\u0821", 19},
+                         {u"\u081D\u0822\u081C\u082D", 20},
+                         {u"documents", 17},
+                         {u"\u081B", 17}};
+  for (const SCase& c : cases) tree->AddSection(-1, u"s", c.category);
+  const int32_t last = tree->AddSection(-1, u"last");
+  tree->AddPublication(last, 0, u"P", 0, {{u"plain"}, {u"direct", u"", 121}});
+  Fixture f(tree, false, false);
+  const auto image = [&](int32_t row) {
+    sgctls::controls::LvItem item;
+    item.mask = sgctls::controls::kLvifImage;
+    item.item = row;
+    f.list.GetDispInfo(item);
+    return item.image;
+  };
+  for (size_t row = 0; row < std::size(cases); ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(image(static_cast<int32_t>(row)), cases[row].image);
+  }
+  f.Select(static_cast<int32_t>(std::size(cases)));
+  f.PressEnter();
+  f.PressEnter();
+  ASSERT_TRUE(f.list.IsInPublication());
+  EXPECT_EQ(image(0), 8);
+  f.PressEnter();
+  // Documents: plain 8, of a class opened directly 21; 9 and 22 once
+  // opened.
+  EXPECT_EQ(image(0), 9);
+  EXPECT_EQ(image(1), 21);
+  f.Select(1);
+  f.PressEnter();
+  EXPECT_EQ(image(1), 22);
+}
+
+TEST(PublicationNavigationList, TheFocusSelectsTheFirstRowAndIsReported) {
+  Fixture f;
+  platform::SendMessage(f.list.GetHandle(), platform::kWmSetFocus, 0, 0);
+  EXPECT_EQ(f.Mark(), 0);
+  EXPECT_EQ(f.parent.codes, (std::vector<int32_t>{CPublicationNavigationListCtrl::kSelectionChangedCode,
+                                                  CPublicationNavigationListCtrl::kFocusCode}));
+  // With a row selected the focus keeps it.
+  f.Select(2);
+  f.parent.codes.clear();
+  platform::SendMessage(f.list.GetHandle(), platform::kWmSetFocus, 0, 0);
+  EXPECT_EQ(f.Mark(), 2);
+  EXPECT_EQ(f.parent.codes, (std::vector<int32_t>{CPublicationNavigationListCtrl::kFocusCode}));
 }
 
 TEST(PublicationNavigationList, ASelectedRowIsReportedOnceUntilTheNextRefresh) {
