@@ -1,11 +1,19 @@
 #include "app/collectionsviewsupplier.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "ure/publication/ipublication.h"
 #include "ure/ureexceptions.h"
 #include "ureapputil/views/ilocationsupplier.h"
+
+namespace {
+
+// The most items looked for after the last one reached by entering rows.
+constexpr int32_t kProbeLimit = 1 << 16;
+
+}  // namespace
 
 CCollectionsViewSupplier::CCollectionsViewSupplier(
     sgutil::TMngPointer<ureapputil::ILibraryViewSupplier> inner,
@@ -23,6 +31,15 @@ CCollectionsViewSupplier::CCollectionsViewSupplier(
       const int32_t rows = m_inner->GetRowCount();
       if (rows <= 0 || !m_inner->CanOpenRow(rows - 1) || !m_inner->OpenRow(rows - 1)) break;
       last = std::max(last, m_inner->GetCurrentItemId());
+    }
+    // A last row that cannot be entered (a publication whose file is
+    // missing) still has an id: the items after the walk's end are taken
+    // as long as the view gives them, so that no folder shares an id with
+    // an item of the view.
+    for (int32_t probe = 0; probe < kProbeLimit && last < INT32_MAX &&
+                            m_inner->SetCurrentItem(last + 1);
+         ++probe) {
+      ++last;
     }
     m_lastInnerId = last;
     m_inner->SetCurrentItem(remembered);

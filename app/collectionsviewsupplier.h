@@ -8,7 +8,8 @@
 //
 // Ids: the inner supplier's ids are kept; the extra items are numbered
 // after the last inner id L (the last item reached from the root by
-// entering the last row while that succeeds): folder k is F(k), with
+// entering the last row while that succeeds, and the items the inner
+// supplier still gives after it): folder k is F(k), with
 // F(0) = L + 1 and F(k + 1) = F(k) + 1 + the entry count of list k, and
 // entry j of list k is F(k) + 1 + j. The entry counts are read once, at
 // construction, so ids handed out stay valid for the supplier's life.

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "libraryviewfakes.h"
 #include "navigationfakes.h"
+#include "ureapputil/views/ilocationsupplier.h"
+#include "ureapputil/views/libraryviewsupplier.h"
 
 namespace collectionsviewsupplier_test {
 namespace {
@@ -211,6 +215,84 @@ TEST(CollectionsViewSupplier, WithoutListsItIsTheLibraryView) {
   EXPECT_EQ(tree->GetCurrentItemId(), 40);
   EXPECT_EQ(s.GetCurrentPath(), tree->GetCurrentPath());
   EXPECT_FALSE(s.SetCurrentItem(41));
+}
+
+}  // namespace
+}  // namespace collectionsviewsupplier_test
+
+namespace collectionsviewsupplier_test {
+namespace {
+
+using ureapputil_viewfakes::CFakeItemInfo;
+using ureapputil_viewfakes::CFakeLibraryView;
+using ureapputil_viewfakes::CFakeProvider;
+using ureapputil_viewfakes::CFakeTOCPublication;
+using ureapputil_viewfakes::CFakeViewLibrary;
+using ureapputil_viewfakes::SFakeCard;
+
+// Two categories of the library's own view, the last publication's file
+// missing, and a list of two new publications.
+TEST(CollectionsViewSupplierOverALibraryView, FoldersFollowEveryItemOfTheView) {
+  SFakeCard alpha;
+  alpha.title = u"Alpha";
+  alpha.year = 10;
+  SFakeCard beta = alpha;
+  beta.title = u"Beta";
+  beta.year = 9;
+  SFakeCard gamma = alpha;
+  gamma.title = u"Gamma";
+  gamma.present = false;
+  sgutil::TMngPointer<CFakeViewLibrary> library(new CFakeViewLibrary({alpha, beta, gamma}, {}));
+  sgutil::TMngPointer<CFakeLibraryView> view(new CFakeLibraryView(library.Get()));
+  sgutil::TMngPointer<CFakeProvider> provider(new CFakeProvider);
+  const int32_t bibles = view->Add(-1, new CFakeItemInfo(0));
+  view->Add(bibles, new CFakeItemInfo(0, 0));
+  view->Add(bibles, new CFakeItemInfo(0, 1));
+  const int32_t commentaries = view->Add(-1, new CFakeItemInfo(0));
+  const int32_t missing = view->Add(commentaries, new CFakeItemInfo(0, 2));
+  view->Done();
+  provider->publications[0] = sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(3, {}));
+  provider->publications[1] = sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(2, {}));
+  sgutil::TMngPointer<ureapputil::ILibraryViewSupplier> inner(new ureapputil::CLibraryViewSupplier(
+      library.DynamicCast<ure::ILibrary>(), view.DynamicCast<ure::ILibraryView>(),
+      provider.DynamicCast<ure::IPublicationCollectionObjectsProvider>(),
+      std::make_unique<ureapputil::CDummyLocationSupplier>()));
+  sgutil::TMngPointer<CFakeList> list(new CFakeList(kList0, u"newpubs", {{u"N0", 0, 2}, {u"N1"}}));
+  CCollectionsViewSupplier s(inner, {list.DynamicCast<ure::IPublicationCollection>()}, nullptr);
+
+  // The missing publication cannot be entered, yet its id is the view's.
+  EXPECT_EQ(s.GetLastInnerId(), missing);
+  EXPECT_EQ(s.GetFolderIds(), std::vector<int32_t>{missing + 1});
+  ASSERT_TRUE(s.SetCurrentItem(missing));
+  EXPECT_EQ(inner->GetCurrentItemId(), missing);
+
+  s.GoToTopLevel();
+  ASSERT_EQ(s.GetRowCount(), 3);
+  EXPECT_EQ(s.GetRowKind(2), 0);
+  ASSERT_TRUE(s.OpenRow(0));
+  ASSERT_EQ(s.GetRowCount(), 2);
+  ure::CPublicationReference publication;
+  int32_t year = 0;
+  fenk::CFENKString title;
+  ASSERT_TRUE(s.GetPublicationRowInfo(1, publication, year, title));
+  EXPECT_EQ(year, 9);
+  ASSERT_TRUE(s.OpenRow(1));
+  EXPECT_TRUE(s.IsPublicationLevel());
+  EXPECT_EQ(s.GetRowCount(), 2);
+  s.GoToTopLevel();
+  ASSERT_TRUE(s.OpenRow(1));
+  EXPECT_FALSE(s.CanOpenRow(0));
+
+  s.GoToTopLevel();
+  ASSERT_TRUE(s.OpenRow(2));
+  EXPECT_EQ(s.GetCurrentItemId(), missing + 1);
+  ASSERT_TRUE(s.OpenRow(0));
+  EXPECT_EQ(s.GetCurrentItemId(), missing + 2);
+  EXPECT_EQ(s.GetRowCount(), 2);
+  s.GoUpOneLevel();
+  s.GoUpOneLevel();
+  EXPECT_TRUE(s.IsAtTopLevel());
+  EXPECT_TRUE(inner->IsAtTopLevel());
 }
 
 }  // namespace
