@@ -478,6 +478,17 @@ TEST(PublicationNavigationList, ARefreshDuringTheKeyBuildEndsItAsACancel) {
   EXPECT_FALSE(f.list.IsSorted());
   EXPECT_EQ(f.list.GetListCtrl().GetItemCount(), 0);
 
+  // The window goes while the keys are read (its view closed).
+  Fixture h;
+  h.Select(0);
+  h.PressEnter();
+  h.list.onCheck = [&](int check) {
+    if (check == 2) h.list.DestroyControl();
+  };
+  h.list.SortByColumn(1);
+  EXPECT_FALSE(h.list.IsSorted());
+  EXPECT_EQ(h.list.GetHandle(), platform::kNoWindow);
+
   // Undisturbed, the next build sorts.
   Fixture g;
   g.Select(0);
