@@ -8,6 +8,7 @@
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/istringcompare.h"
 #include "fenkbrowser/layout/lineformatter.h"
+#include "app/menuresource.h"
 #include "fenkctls/fenkwndadapter.h"
 #include "platform/devicecontext.h"
 #include "platform/font.h"
@@ -16,6 +17,7 @@
 #include "platform/systemmetrics.h"
 #include "platform/waitcursor.h"
 #include "platform/window.h"
+#include "sgctls/controls/popupmenu.h"
 #include "sgctls/progressdialog.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
@@ -790,6 +792,117 @@ void CPublicationNavigationListCtrl::SortByColumn(int32_t column) {
   m_sorted = true;
 }
 
+// --- Context menu ---
+
+uint32_t CPublicationNavigationListCtrl::TrackContextMenu(platform::MenuHandle popup,
+                                                          platform::Point screen) {
+  platform::WindowHandle owner = GetHandle();
+  for (platform::WindowHandle up = GetParentWindow(); up != platform::kNoWindow;
+       up = platform::GetParent(up)) {
+    owner = up;
+  }
+  return sgctls::controls::TrackMenu(
+      popup, sgctls::controls::kTpmReturnCmd | sgctls::controls::kTpmRightButton, screen, owner);
+}
+
+void CPublicationNavigationListCtrl::ShowContextMenu(platform::Point screen, bool full) {
+  const platform::MenuHandle menu = LoadMenuResource(kContextMenuId);
+  if (menu == platform::kNoMenu) return;
+  const platform::MenuHandle popup = platform::GetSubMenu(menu, 0);
+  if (popup == platform::kNoMenu) {
+    platform::DestroyMenu(menu);
+    return;
+  }
+  // The items by position: this list drops the top-level item of the
+  // search list's key; the search list drops the find item, its separator
+  // and the top-level item of this list's key.
+  if (full) {
+    platform::RemoveMenu(popup, 5);
+  } else {
+    for (const int32_t position : {10, 9, 4}) platform::RemoveMenu(popup, position);
+  }
+  const int32_t selected = SupplierRow(m_list.GetNextItem(-1, sgctls::controls::kLvniSelected));
+  const bool levels = CanGoUp();
+  const bool inPublication = m_supplier != nullptr && m_supplier->IsPublicationLevel();
+  const bool document = selected >= 0 && m_supplier->GetRowKind(selected) == kDocumentRow;
+  for (int32_t position = 0; position < platform::GetMenuItemCount(popup); ++position) {
+    bool enabled = true;
+    switch (platform::GetMenuItemID(popup, position)) {
+      case kUpOneLevelCommand:
+      case kTopLevelCommand:
+        enabled = levels;
+        break;
+      case kOpenCommand:
+        enabled = selected >= 0;
+        break;
+      case kOpenInAllPublicationsCommand:
+        enabled = document;
+        break;
+      case kNextItemCommand:
+      case kPreviousItemCommand:
+        enabled = selected >= 0 && inPublication;
+        break;
+      case kFindCommand:
+        enabled = IsInPublication();
+        break;
+      default:
+        break;
+    }
+    if (!enabled) platform::EnableMenuItem(popup, position, platform::kMfGrayed);
+  }
+
+  platform::Point at = screen;
+  platform::Point client = screen;
+  const bool given = !(screen.x == -1 && screen.y == -1);
+  if (given) platform::ScreenToClient(m_list.GetHandle(), client);
+  if (!given || m_list.HitTest(client) < 0) {
+    // From the keyboard, or beside the rows: at the selected row.
+    const int32_t row = std::max(0, SelectionMark());
+    m_list.EnsureVisible(row, false);
+    platform::Rect rect;
+    platform::Rect area;
+    platform::GetClientRect(m_list.GetHandle(), area);
+    if (m_list.GetItemRect(row, rect, sgctls::controls::kLvirBounds)) {
+      at = {rect.left == 0 ? 16 : rect.left, (rect.top + rect.bottom) / 2};
+    } else {
+      at = {0, area.top};
+    }
+    if (!sgctls::controls::RectContains(area, at)) {
+      at.x = 0;
+      at.y = std::clamp(at.y, area.top, std::max(area.top, area.bottom - 1));
+    }
+    platform::ClientToScreen(m_list.GetHandle(), at);
+  }
+  const uint32_t command = TrackContextMenu(popup, at);
+  platform::DestroyMenu(menu);
+  const platform::WindowHandle parent = GetParentWindow();
+  switch (command) {
+    case 0:
+      break;
+    case kOpenCommand:
+      if (selected >= 0) {
+        EnterRow(selected, true, true);
+      } else {
+        platform::PostMessage(parent, platform::kWmCommand, command, 0);
+      }
+      break;
+    case kOpenInAllPublicationsCommand:
+      if (selected >= 0) {
+        OpenRowInAllPublications(selected);
+      } else {
+        platform::PostMessage(parent, platform::kWmCommand, command, 0);
+      }
+      break;
+    case kFindCommand:
+      // The find bar belongs to the list's type-to-find, which the view
+      // does not offer yet.
+      break;
+    default:
+      platform::PostMessage(parent, platform::kWmCommand, command, 0);
+      break;
+  }
+}
+
 // --- Text services ---
 
 std::u16string CPublicationNavigationListCtrl::ToDisplayText(const fenk::CFENKString& text) {
@@ -855,6 +968,12 @@ platform::LResult CPublicationNavigationListCtrl::WindowProc(uint32_t message,
       NotifyHeader(kFocusCode);
       return result;
     }
+    case platform::kWmContextMenu:
+      ShowContextMenu(sgctls::controls::PointFromLParam(lParam), true);
+      return 0;
+    case sgctls::kWmVirtualListRightClick:
+      ShowContextMenu(sgctls::controls::PointFromLParam(lParam), true);
+      return 0;
     case platform::kWmNotify: {
       auto* header = reinterpret_cast<NmHdr*>(lParam);
       if (header == nullptr || header->from != m_list.GetHandle()) break;

@@ -24,6 +24,7 @@
 #include "app/internal/navigationroworder.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "platform/image.h"
+#include "platform/menu.h"
 #include "platform/window.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/dialog.h"
@@ -163,6 +164,22 @@ class CPublicationNavigationListCtrl : public sgctls::controls::CControl,
   // The first column's text of a supplier row as the list shows it.
   std::u16string GetRowText(int32_t supplierRow);
 
+  // Command ids of the context menu (menu resource kContextMenuId).
+  static constexpr uint16_t kContextMenuId = 31211;
+  static constexpr uint32_t kOpenCommand = 30060;
+  static constexpr uint32_t kOpenInAllPublicationsCommand = 30061;
+  static constexpr uint32_t kUpOneLevelCommand = 30021;
+  static constexpr uint32_t kTopLevelCommand = 30022;
+  static constexpr uint32_t kNextItemCommand = 30058;
+  static constexpr uint32_t kPreviousItemCommand = 30059;
+  static constexpr uint32_t kFindCommand = 57636;
+  // The context menu at a screen position, or at the selected row (row 0
+  // without one) for (-1, -1). full: this list's menu; the search list's
+  // has no find command and its top-level item shows its own key.
+  // Commands other than opening a row are posted to the parent as
+  // WM_COMMAND.
+  void ShowContextMenu(platform::Point screen, bool full);
+
   virtual bool IsInPublication();
   virtual void SetCaption(const std::u16string& text);
   // Sends kSelectionChangedCode once for a newly selected row.
@@ -193,6 +210,9 @@ class CPublicationNavigationListCtrl : public sgctls::controls::CControl,
   // Null compares code by code.
   virtual fenk::IStringCompare* GetCollation();
   virtual bool IsRightToLeft();
+  // Shows the prepared pop-up at the screen position; the command chosen,
+  // 0 for none.
+  virtual uint32_t TrackContextMenu(platform::MenuHandle popup, platform::Point screen);
   // The dialog shown while the keys are read; created, shown and ended by
   // the caller.
   virtual std::unique_ptr<sgctls::CSGProgressDialog> MakeProgressDialog();

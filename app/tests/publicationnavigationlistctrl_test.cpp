@@ -16,6 +16,8 @@
 #include "app/collectionsviewsupplier.h"
 #include "guiwindow/testdisplay.h"
 #include "navigationfakes.h"
+#include "platform/menu.h"
+#include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "sgctls/progressdialog.h"
@@ -68,6 +70,11 @@ class CTestList : public CPublicationNavigationListCtrl {
  public:
   std::function<void(int)> onCheck;
   int dialogs = 0;
+  // The context menu's items (id, enabled) and where it opened; the
+  // command to choose.
+  uint32_t choose = 0;
+  std::vector<std::pair<uint32_t, bool>> menuItems;
+  platform::Point menuAt{-1, -1};
 
  protected:
   std::u16string ToDisplayText(const fenk::CFENKString& text) override { return text; }
@@ -84,6 +91,17 @@ class CTestList : public CPublicationNavigationListCtrl {
     return value;
   }
   fenk::IStringCompare* GetCollation() override { return nullptr; }
+  uint32_t TrackContextMenu(platform::MenuHandle popup, platform::Point screen) override {
+    menuItems.clear();
+    for (int32_t position = 0; position < platform::GetMenuItemCount(popup); ++position) {
+      const uint32_t state = platform::GetMenuState(popup, position);
+      if ((state & platform::kMfSeparator) != 0) continue;
+      menuItems.emplace_back(platform::GetMenuItemID(popup, position),
+                             (state & platform::kMfGrayed) == 0);
+    }
+    menuAt = screen;
+    return choose;
+  }
   bool IsRightToLeft() override { return false; }
   std::unique_ptr<sgctls::CSGProgressDialog> MakeProgressDialog() override {
     ++dialogs;
@@ -378,6 +396,59 @@ TEST(PublicationNavigationList, TheFocusSelectsTheFirstRowAndIsReported) {
   platform::SendMessage(f.list.GetHandle(), platform::kWmSetFocus, 0, 0);
   EXPECT_EQ(f.Mark(), 2);
   EXPECT_EQ(f.parent.codes, (std::vector<int32_t>{CPublicationNavigationListCtrl::kFocusCode}));
+}
+
+TEST(PublicationNavigationList, TheContextMenuOffersWhatTheRowAllows) {
+  Fixture f;
+  using L = CPublicationNavigationListCtrl;
+  // At the root with nothing selected, from the keyboard.
+  f.list.ShowContextMenu({-1, -1}, true);
+  EXPECT_EQ(f.list.menuItems,
+            (std::vector<std::pair<uint32_t, bool>>{{L::kOpenCommand, false},
+                                                    {L::kOpenInAllPublicationsCommand, false},
+                                                    {L::kUpOneLevelCommand, false},
+                                                    {L::kTopLevelCommand, false},
+                                                    {L::kPreviousItemCommand, false},
+                                                    {L::kNextItemCommand, false},
+                                                    {L::kFindCommand, false}}));
+  platform::Point row0{16, 0};
+  platform::Rect rect;
+  ASSERT_TRUE(f.list.GetListCtrl().GetItemRect(0, rect, sgctls::controls::kLvirBounds));
+  row0.y = (rect.top + rect.bottom) / 2;
+  platform::ClientToScreen(f.List(), row0);
+  EXPECT_EQ(f.list.menuAt.x, row0.x);
+  EXPECT_EQ(f.list.menuAt.y, row0.y);
+
+  // "Open" chosen on a section enters it.
+  f.Select(0);
+  f.list.choose = L::kOpenCommand;
+  f.list.ShowContextMenu({-1, -1}, true);
+  EXPECT_EQ(f.list.GetPathText(), u"Bibeln \\ Alpha");
+  f.PressEnter();
+
+  // On a document of a publication: everything; the search list's menu
+  // has no find item and one top-level item (the one of its own key).
+  // "Open in all publications" opens the row directly; other commands go
+  // to the parent.
+  f.list.choose = L::kOpenInAllPublicationsCommand;
+  f.parent.received.clear();
+  f.list.ShowContextMenu({-1, -1}, false);
+  EXPECT_EQ(f.list.menuItems,
+            (std::vector<std::pair<uint32_t, bool>>{{L::kOpenCommand, true},
+                                                    {L::kOpenInAllPublicationsCommand, true},
+                                                    {L::kUpOneLevelCommand, true},
+                                                    {L::kTopLevelCommand, true},
+                                                    {L::kPreviousItemCommand, true},
+                                                    {L::kNextItemCommand, true}}));
+  const auto opened = f.parent.Received(L::kOpenDocumentCode);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].openDirectly, 1);
+  f.list.choose = L::kNextItemCommand;
+  f.list.ShowContextMenu({-1, -1}, true);
+  platform::Message message;
+  ASSERT_TRUE(platform::PeekMessage(message, f.parent.GetHandle(), platform::kWmCommand,
+                                    platform::kWmCommand, platform::kPmRemove));
+  EXPECT_EQ(message.wParam, L::kNextItemCommand);
 }
 
 TEST(PublicationNavigationList, ASelectedRowIsReportedOnceUntilTheNextRefresh) {
