@@ -37,6 +37,14 @@ int32_t CListView::InsertColumn(int32_t index, std::u16string title, int32_t wid
   return index;
 }
 
+bool CListView::DeleteColumn(int32_t index) {
+  if (index < 0 || index >= GetColumnCount()) return false;
+  m_columns.erase(m_columns.begin() + index);
+  if (m_sortColumn >= GetColumnCount()) m_sortColumn = -1;
+  Invalidate();
+  return true;
+}
+
 int32_t CListView::GetColumnWidth(int32_t column) const {
   if (column < 0 || column >= GetColumnCount()) return 0;
   return m_columns[static_cast<size_t>(column)].width;

@@ -139,6 +139,8 @@ class CListView : public CControl {
               int32_t id);
 
   int32_t InsertColumn(int32_t index, std::u16string title, int32_t width);
+  // False for a column that does not exist.
+  bool DeleteColumn(int32_t index);
   int32_t GetColumnCount() const { return static_cast<int32_t>(m_columns.size()); }
   // 0 for a column that does not exist.
   int32_t GetColumnWidth(int32_t column) const;
