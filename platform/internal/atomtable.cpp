@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -33,10 +34,19 @@ constexpr std::size_t kLongestName = 255;
 // No table of 16,384 names of 255 units comes near this.
 constexpr off_t kLargestTable = 64 << 20;
 
+// The numbers belong to the runtime folder's table: a process whose runtime
+// folder changes (XDG_RUNTIME_DIR set anew) forgets the numbers it learnt
+// from the old one.
 struct Cache {
   std::mutex lock;
+  std::string runtime;                    // XDG_RUNTIME_DIR the atoms came under
   std::map<std::string, uint16_t> atoms;  // escaped upper-case name -> number
 };
+
+std::string RuntimeVariable() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime != nullptr ? runtime : "";
+}
 
 Cache& GetCache() {
   static Cache* const cache = new Cache;
@@ -173,6 +183,10 @@ uint16_t AddSessionAtom(std::u16string_view name) {
   {
     Cache& cache = GetCache();
     std::lock_guard<std::mutex> guard(cache.lock);
+    if (std::string runtime = RuntimeVariable(); runtime != cache.runtime) {
+      cache.atoms.clear();
+      cache.runtime = std::move(runtime);
+    }
     if (auto found = cache.atoms.find(key); found != cache.atoms.end()) return found->second;
   }
   return LookUpOrAdd(key);

@@ -3,10 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,6 +22,7 @@
 #include "platform/thread.h"
 #include "platform/utf.h"
 #include "platform/window.h"
+#include "testenvironment/temporaryfolder.h"
 #include "windowrecorder.h"
 
 namespace {
@@ -712,6 +717,31 @@ TEST_F(MessageQueue, ARegisteredNameHasOneNumberInEveryProcess) {
   EXPECT_EQ(platform::RegisterWindowMessage(upper), numbersA[0]);
   EXPECT_EQ(platform::RegisterWindowMessage(u""), 0u);
   EXPECT_EQ(platform::GetLastError(), 87u);
+}
+
+// The numbers are the runtime folder's: a process whose XDG_RUNTIME_DIR
+// changes answers with the new folder's numbers, not with those it learnt
+// before.
+TEST_F(MessageQueue, ARegisteredNameTakesTheNumberOfTheCurrentRuntimeFolder) {
+  testenvironment::CTemporaryFolder folders;
+  for (const char* name : {"a", "b"}) {
+    std::filesystem::create_directories(folders.Native(name));
+    ::chmod(folders.Native(name).c_str(), 0700);
+  }
+  const std::optional<std::string> old =
+      getenv("XDG_RUNTIME_DIR") != nullptr ? std::optional<std::string>(getenv("XDG_RUNTIME_DIR")) : std::nullopt;
+  struct SRestore {
+    const std::optional<std::string>& old;
+    ~SRestore() { old ? setenv("XDG_RUNTIME_DIR", old->c_str(), 1) : unsetenv("XDG_RUNTIME_DIR"); }
+  } restore{old};
+  setenv("XDG_RUNTIME_DIR", folders.Native("a").c_str(), 1);
+  const uint32_t inA = platform::RegisterWindowMessage(u"Quillan test moved");
+  EXPECT_EQ(inA, platform::kFirstRegisteredMessage);
+  setenv("XDG_RUNTIME_DIR", folders.Native("b").c_str(), 1);
+  EXPECT_EQ(platform::RegisterWindowMessage(u"Quillan test other"), platform::kFirstRegisteredMessage);
+  EXPECT_EQ(platform::RegisterWindowMessage(u"Quillan test moved"), platform::kFirstRegisteredMessage + 1);
+  setenv("XDG_RUNTIME_DIR", folders.Native("a").c_str(), 1);
+  EXPECT_EQ(platform::RegisterWindowMessage(u"Quillan test moved"), inA);
 }
 
 }  // namespace
