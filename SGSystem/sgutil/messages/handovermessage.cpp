@@ -5,8 +5,9 @@
 namespace sgutil {
 
 uint32_t InitIpcDdeExecuteMessage() {
-  static const uint32_t message = platform::RegisterWindowMessage(kHandoverMessageName);
-  return message;
+  // Not kept here: the number is the runtime folder's, which the platform
+  // layer's own table remembers.
+  return platform::RegisterWindowMessage(kHandoverMessageName);
 }
 
 }  // namespace sgutil

@@ -9,7 +9,8 @@ namespace sgutil {
 
 inline constexpr char16_t kHandoverMessageName[] = u"WM_SG_IPC_DDE_EXECUTE";
 
-// Registers the handover message (once per process) and returns its number;
+// Registers the handover message and returns its number (the runtime
+// folder's: the same in every process of the user);
 // 0 when the message table cannot be used. Any thread.
 uint32_t InitIpcDdeExecuteMessage();
 
