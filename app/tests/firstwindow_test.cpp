@@ -331,12 +331,12 @@ TEST(QuillanFirstWindow, ASecondInstanceSits25PixelsDownAndRight) {
 }
 
 
-// The favorites file of the sample library's first document (Genesis) in
+// The favorites file of the sample library's first document (Genesis, id 1) in
 // the library's language (0), or in another language.
 std::string FavoriteOfGenesis(uint16_t language) {
   launcherwriters::SFavoriteFile favorite;
   favorite.language = language;
-  favorite.documentId = 0;
+  favorite.documentId = 1;
   favorite.start = 0xFFFFFFFF;  // no place within the document
   return launcherwriters::FavoriteFileBytes(favorite);
 }

@@ -114,7 +114,7 @@ class CProgram {
     }
     m_folder = pattern;
     // The sample library's first Bible book and its first topic.
-    for (const auto& [file, document] : {std::pair{"genesis.sgfav", 0u}, std::pair{"light.sgfav", 1u}}) {
+    for (const auto& [file, document] : {std::pair{"genesis.sgfav", 1u}, std::pair{"light.sgfav", 2u}}) {
       launcherwriters::SFavoriteFile favorite;
       favorite.documentId = document;
       favorite.start = 0xFFFFFFFF;

@@ -32,10 +32,13 @@
 #include "platform/clipboard.h"
 #include "platform/messagequeue.h"
 #include "platform/printer.h"
+#include "platform/registry.h"
 #include "platform/screen.h"
+#include "platform/utf.h"
 #include "printfixture/printfixture.h"
 #include "queryfakes/queryfakes.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
+#include "researchbrowserplugin/internal/copysettings.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
@@ -43,6 +46,7 @@
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "sgappshare/applicationprinter.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/registry/profile.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ure/ureexceptions.h"
@@ -633,6 +637,57 @@ TEST_F(DocumentEditorCopy, AFileOpenedByPathCopiesWithCaptionAndPrints) {
   for (const auto& record : CRecordingPrinting::records) {
     EXPECT_TRUE(record.hasModel);
     EXPECT_EQ(record.title, editor->GetContentProvider()->GetDefaultCaption());
+  }
+}
+
+// The system's copy setting chooses whether copies keep what only the
+// preview shows (a region the copy leaves out): the machine's value,
+// replaced by the user's. It is read on the first copy and kept, so a
+// change is seen only once it is forgotten (the next start).
+TEST_F(DocumentEditorCopy, TheCopySettingChoosesWhetherTheVisibleMarkupIsCopied) {
+  struct SForget {
+    SForget() { internal::ForgetCopySettings(); }
+    ~SForget() { internal::ForgetCopySettings(); }
+  } forget;
+  testenvironment::CTemporaryFolder folder;
+  const std::u16string text = Fenk(u"Seen ") + char16_t{0xFB50} + Fenk(u"printed") + char16_t{0xFB51} +
+                              Fenk(u" text") + std::u16string(1, fenkdocument::CDocumentWriter::kEndCode);
+  folder.Put("marked.fenk", fenkdocument::CDocumentWriter().SetText(text).Build());
+  const sgutil::TMngPointer<appframework::IEditorInput> path(
+      new editorfakes::CPathInput(folder.Windows("marked.fenk")));
+  editor = std::make_unique<CResearchDocumentBrowserEditor>();
+  editor->Init(Host().Site(), path);
+  editor->CreatePartControl(&Host().composite);
+  editor->GetBrowserView()->SetSelection(0, static_cast<int32_t>(text.size() * 2 - 2), false, false);
+  constexpr char16_t kKey[] = u"Software\\Sorrelgate\\FENK\\System\\2.4\\Settings\\Copy";
+  constexpr char16_t kValue[] = u"Include Visible FENK Markup";
+  const auto set = [&](int compartment, int64_t value) {
+    sgutil::CProfile profile(compartment, kKey, 7);
+    if (value < 0) {
+      if (profile.ValueExists(kValue)) profile.Delete(kValue);
+    } else {
+      profile.SetNumberValue(kValue, static_cast<uint32_t>(value));
+    }
+  };
+  const auto copied = [&] { return CopyWith(&CResearchDocumentBrowserEditor::CopyUnicode).Unicode(); };
+  struct SCase {
+    int64_t machine;  // -1: no value
+    int64_t user;
+    bool markup;
+  };
+  for (const SCase& each : {SCase{-1, -1, false}, SCase{-1, 1, true}, SCase{7, -1, true}, SCase{1, 0, false},
+                            SCase{0, 1, true}}) {
+    SCOPED_TRACE(std::to_string(each.machine) + " " + std::to_string(each.user));
+    internal::ForgetCopySettings();
+    set(platform::kRegistryMachine, each.machine);
+    set(platform::kRegistryUser, each.user);
+    const std::u16string first = copied();
+    EXPECT_TRUE(Holds(first, u"Seen ")) << platform::ToUtf8(first);
+    EXPECT_TRUE(Holds(first, u" text")) << platform::ToUtf8(first);
+    EXPECT_EQ(Holds(first, u"printed"), each.markup) << platform::ToUtf8(first);
+    // Changed while the program runs: the copies stay as they were.
+    set(platform::kRegistryUser, each.markup ? 0 : 1);
+    EXPECT_EQ(copied(), first);
   }
 }
 

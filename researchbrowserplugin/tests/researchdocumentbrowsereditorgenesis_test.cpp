@@ -214,6 +214,30 @@ TEST_F(DocumentEditorGenesis, GenesisShowsBelowTheToolBarWithItsPlaceInTheStatus
   host.reset();
 }
 
+// The library's first book has a document id (ids start at 1), so it can
+// be published to other windows.
+TEST_F(DocumentEditorGenesis, TheFirstBookCanBeSynchronized) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const sgutil::TMngPointer<appframework::IEditorInput> input = Genesis();
+  ASSERT_NE(input, nullptr);
+  Put(u"ToolbarVisible", true);
+  auto host = std::make_unique<editorfakes::CEditorHost>();
+  {
+    CResearchDocumentBrowserEditor editor;
+    editor.Init(host->Site(), input);
+    editor.CreatePartControl(&host->composite);
+    EXPECT_EQ(editor.GetContentProvider()->GetDocumentId(), 1);
+    sgctls::CSGToolBar& toolBar = *editor.GetToolBar();
+    const int32_t synchronize = toolBar.CommandToIndex(32796);
+    ASSERT_GE(synchronize, 0);
+    EXPECT_NE(toolBar.GetButtonState(synchronize) & sgctls::kTbStateEnabled, 0);
+    editor.Dispose();
+  }
+  host.reset();
+}
+
 TEST_F(DocumentEditorGenesis, AClickOnTheColumnsButtonTurnsTheBookIntoColumns) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";

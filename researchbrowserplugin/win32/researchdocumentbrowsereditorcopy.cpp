@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "fenkbrowser/text/textpresentations.h"
 #include "platform/screen.h"
 #include "platform/waitcursor.h"
+#include "researchbrowserplugin/internal/copysettings.h"
 #include "researchbrowserplugin/researchlinkplace.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "sggui/win32/win32dataflavor.h"
@@ -42,8 +44,7 @@ constexpr char16_t kIncludeVisibleMarkup[] = u"Include Visible FENK Markup";
 // Every flavour as the presentation shows it.
 constexpr fenk::SDataProviderFlags kPresentedFlavors{false, true, false, true, false, true, false, true};
 
-// The machine's value, replaced by the user's when the user has one; read
-// once per process.
+// The machine's value, replaced by the user's when the user has one.
 bool ReadIncludeVisibleMarkup() {
   bool on = false;
   for (const int compartment : {0, 1}) {
@@ -59,15 +60,30 @@ bool ReadIncludeVisibleMarkup() {
   return on;
 }
 
-bool IncludeVisibleMarkup() {
-  static const bool on = ReadIncludeVisibleMarkup();
-  return on;
+// Read on the first copy, kept for the process.
+std::optional<bool>& KeptIncludeVisibleMarkup() {
+  static std::optional<bool> kept;
+  return kept;
 }
 
 sgutil::TMngPointer<fenk::ITextPresentation> MakeCopyPresentation() {
-  if (IncludeVisibleMarkup()) return sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation());
+  if (internal::IncludeVisibleMarkupInCopies()) {
+    return sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation());
+  }
   return sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CCopyTextPresentation());
 }
+
+}  // namespace
+
+bool internal::IncludeVisibleMarkupInCopies() {
+  std::optional<bool>& kept = KeptIncludeVisibleMarkup();
+  if (!kept.has_value()) kept = ReadIncludeVisibleMarkup();
+  return *kept;
+}
+
+void internal::ForgetCopySettings() { KeptIncludeVisibleMarkup().reset(); }
+
+namespace {
 
 bool ShiftHeld() { return (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0; }
 

@@ -443,7 +443,8 @@ librarywriter::indexsegment::CParagraphBody ParagraphBody(const std::vector<SVer
 }
 
 uint32_t TakeDocumentId(SIndex& index, uint32_t publication, uint32_t document) {
-  const auto id = static_cast<uint32_t>(index.ids.size());
+  // Ids start at 1: readers take 0 (and -1) for a document without one.
+  const auto id = static_cast<uint32_t>(index.ids.size()) + 1;
   index.ids.push_back({id, publication, document});
   return id;
 }
@@ -455,7 +456,7 @@ void SetCatalogueChunks(librarywriter::CPublicationWriter& writer, uint32_t docu
   identity.identity = true;
   identity.total = documents;
   writer.SetChunk(12, librarywriter::DocumentIDChunk(
-                          0, static_cast<uint32_t>(index.ids.size()) - documents, identity, {}));
+                          0, static_cast<uint32_t>(index.ids.size()) - documents + 1, identity, {}));
   index.documentCounts.push_back(documents);
   writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
                          .String(197, title)

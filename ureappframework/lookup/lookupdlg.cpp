@@ -310,7 +310,11 @@ void CLookupDlg::CollectSources() {
   for (size_t i = 0; i < count; ++i) {
     if (works[i] == nullptr) continue;
     try {
-      m_sources.push_back(std::make_shared<CTopicListSupplier>(works[i]->GetTitle(), references[i], works[i]));
+      // The work is the publication the reference names; its group shows
+      // the title it is listed under in that collection.
+      fenk::CFENKString title;
+      works[i]->GetReferenceWorkTitle(title, references[i].GetCollection());
+      m_sources.push_back(std::make_shared<CTopicListSupplier>(title, references[i], works[i]));
     } catch (const sgutil::CException&) {
       // A work that cannot be read offers no topics.
     }

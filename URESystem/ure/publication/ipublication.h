@@ -61,6 +61,11 @@ class IPublication {
   virtual fenk::CFENKString GetTitleForIndex(bool fallBackToSymbol) = 0;
   virtual fenk::CFENKString GetInfoString4() = 0;
   virtual const std::vector<fenk::CFENKString>& GetInfoStringList() = 0;
+  // The title a reference work is listed under: the title of its record,
+  // as its collection gives it for the entry. `collection` is the
+  // collection the caller found the publication in; a publication has the
+  // same title in every collection.
+  virtual void GetReferenceWorkTitle(fenk::CFENKString& title, uint32_t collection) = 0;
   // The last year; 0 without years.
   virtual int32_t GetYear() = 0;
   virtual const std::vector<uint32_t>& GetYears() = 0;

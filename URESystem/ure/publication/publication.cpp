@@ -134,6 +134,8 @@ CPublicationFile& CPublication::File() {
 
 fenk::CFENKString CPublication::GetTitle() { return File().GetTitleInfo().GetInfoString(0); }
 
+void CPublication::GetReferenceWorkTitle(fenk::CFENKString& title, uint32_t) { title = GetTitle(); }
+
 fenk::CFENKString CPublication::GetShortTitle() { return File().GetTitleInfo().GetInfoString(1); }
 
 fenk::CFENKString CPublication::GetDisplayTitle() { return File().GetTitleInfo().GetDisplayTitle(); }

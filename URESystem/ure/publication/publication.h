@@ -112,6 +112,7 @@ class CPublication : public virtual IBiblePublication,
   // the symbol.
   fenk::CFENKString GetTitleForIndex(bool fallBackToSymbol) override;
   fenk::CFENKString GetInfoString4() override;
+  void GetReferenceWorkTitle(fenk::CFENKString& title, uint32_t collection) override;
   const std::vector<fenk::CFENKString>& GetInfoStringList() override;
   int32_t GetYear() override;
   int32_t GetFirstYear() override;

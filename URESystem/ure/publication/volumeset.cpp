@@ -198,6 +198,8 @@ int32_t CVolumeSet::GetVolumeYear(uint32_t volume) {
 
 fenk::CFENKString CVolumeSet::GetTitle() { return File().GetTitleInfo().GetInfoString(0); }
 
+void CVolumeSet::GetReferenceWorkTitle(fenk::CFENKString& title, uint32_t) { title = GetTitle(); }
+
 fenk::CFENKString CVolumeSet::GetShortTitle() { return File().GetTitleInfo().GetInfoString(1); }
 
 fenk::CFENKString CVolumeSet::GetDisplayTitle() { return File().GetTitleInfo().GetDisplayTitle(); }

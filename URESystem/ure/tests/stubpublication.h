@@ -25,6 +25,7 @@ class CStubPublication : public virtual ure::IPublication {
   fenk::CFENKString GetSymbol() override { return {}; }
   fenk::CFENKString GetTitleForIndex(bool) override { return {}; }
   fenk::CFENKString GetInfoString4() override { return {}; }
+  void GetReferenceWorkTitle(fenk::CFENKString& title, uint32_t) override { title.clear(); }
   const std::vector<fenk::CFENKString>& GetInfoStringList() override { return m_strings; }
   int32_t GetYear() override { return 0; }
   const std::vector<uint32_t>& GetYears() override { return m_numbers; }

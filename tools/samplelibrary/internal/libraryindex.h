@@ -40,7 +40,8 @@ struct SIndex {
   std::map<std::u16string, std::vector<ure::COccurrence>> words;
   std::map<Verse, std::vector<ure::COccurrence>> citations;
   // Every document's ID, unique in the library: the documents are numbered
-  // on from one publication to the next. And each publication's count.
+  // on from one publication to the next, the first one 1. And each
+  // publication's count.
   std::vector<librarywriter::SDocumentID> ids;
   std::vector<uint32_t> documentCounts;
 };
@@ -50,7 +51,8 @@ struct SIndex {
 // number them and a search steps over the text.
 librarywriter::indexsegment::CParagraphBody ParagraphBody(const std::vector<SVerseWord>& words);
 
-// Gives the publication's document the library's next ID and returns it.
+// Gives the publication's document the library's next ID (the first is 1)
+// and returns it.
 uint32_t TakeDocumentId(SIndex& index, uint32_t publication, uint32_t document);
 
 // Sets the publication's document IDs (the last `documents` IDs taken) and

@@ -537,12 +537,34 @@ TEST_F(LibraryBuilderTest, EachDocumentOfTheLibraryHasItsOwnID) {
   sgutil::TMngPointer<ure::IReferenceWorkPublication> work;
   works->GetReferenceWorkPublication(work, 0);
   ASSERT_NE(work, nullptr);
+  // Numbered from 1: the KJV's books are 1 and 2, the topics 3 and 4.
   uint32_t id = 0;
   ASSERT_TRUE(work->GetDocumentID(1, id));
-  EXPECT_EQ(id, 3u);
+  EXPECT_EQ(id, 4u);
   ASSERT_TRUE(works->FindDocument(0xFFFF, id, reference));
   EXPECT_EQ(reference.GetDocument(), 1);
   EXPECT_FALSE(bibles->FindDocument(0xFFFF, id, reference));
+}
+
+// A reference work answers the title its collection lists it under, in
+// whichever collection it was found.
+TEST_F(LibraryBuilderTest, AWorkGivesTheTitleItsCollectionListsItUnder) {
+  CVerseList verses(TwoBooks());
+  CReferenceList topics({{"AARON", {"AARON"}, {{"AARON"}, {"Brother of Moses"}}}});
+  Open(Build({{"KJV", "King James Version", &verses}}, {{"NAVE", "Topics", &topics}}));
+  ure::CResearchConfiguration configuration(m_system.Session(), true, false);
+  ASSERT_TRUE(OpenConfiguration(configuration));
+  const uint32_t worksId = configuration.GetReferenceWorkCollectionID(0);
+  const auto works = configuration.GetReferenceWorkCollection(worksId);
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> work;
+  works->GetReferenceWorkPublication(work, 0);
+  ASSERT_NE(work, nullptr);
+  fenk::CFENKString listed;
+  works->GetReferenceWorkTitle(listed, 0);
+  fenk::CFENKString title;
+  work->GetReferenceWorkTitle(title, worksId);
+  EXPECT_EQ(title, listed);
+  EXPECT_EQ(title, fenk::ConvertWStringToFENK(m_system.Session(), u"Topics", work->GetLanguage(), 0));
 }
 
 // A work of topics is put in the order of its titles, so that its table of
@@ -1036,21 +1058,25 @@ TEST_F(SampleUnitLibraryTest, EachBibleIsABibleOfTitledBooksWithContentsAndKeywo
 
   // Document IDs are unique in the library, numbered on from one
   // publication to the next, so that the library finds a document by the
-  // ID its publication gives it (the English books are 0 and 1).
+  // ID its publication gives it (the English books are 1 and 2). No
+  // document has the ID 0, which readers take for "none".
   uint32_t id = 99;
   ASSERT_TRUE(rv->GetDocumentID(1, id));
-  EXPECT_EQ(id, 3u);
-  EXPECT_EQ(rv->GetDocumentProperties(1).GetDocumentId(), 3);
+  EXPECT_EQ(id, 4u);
+  EXPECT_EQ(rv->GetDocumentProperties(1).GetDocumentId(), 4);
   uint32_t numbered = 99;
-  ASSERT_TRUE(rv->GetDocumentNumber(3, numbered));
+  ASSERT_TRUE(rv->GetDocumentNumber(4, numbered));
   EXPECT_EQ(numbered, 1u);
   ure::CDocumentReference reference;
-  ASSERT_TRUE(library->FindDocument(0xFFFF, 3, reference));
+  ASSERT_TRUE(library->FindDocument(0xFFFF, 4, reference));
   EXPECT_EQ(std::make_pair(reference.GetPublication(), reference.GetDocument()),
             std::make_pair(1, 1));
   ASSERT_TRUE(library->FindDocument(0xFFFF, 1, reference));
   EXPECT_EQ(std::make_pair(reference.GetPublication(), reference.GetDocument()),
-            std::make_pair(0, 1));
+            std::make_pair(0, 0));
+  ASSERT_TRUE(kjv->GetDocumentID(0, id));
+  EXPECT_EQ(id, 1u);
+  EXPECT_FALSE(library->FindDocument(0xFFFF, 0, reference));
 
   // Books are the sections; a chapter number is in every book, so there is
   // no chapter table.

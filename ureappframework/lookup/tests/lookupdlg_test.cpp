@@ -187,6 +187,32 @@ TEST_F(LookupDlg, OkWithoutTextOrRowKeepsTheDialogOpen) {
   EXPECT_FALSE(endedUnknown);
 }
 
+// Each work's group shows the title the work is listed under in the
+// collection its reference names (collection 2 here), not another.
+TEST_F(LookupDlg, EachWorkIsShownUnderItsTitleInItsCollection) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  const char* const titles[] = {"Topics", "Names", "Lights"};
+  for (size_t i = 0; i < objects->works->works.size(); ++i) {
+    objects->works->works[i]->listedTitles = {{2, Text(titles[i])}, {1, Text("elsewhere")}};
+  }
+  CLookupDlg dialog(objects, u"Stichwortliste", u"OK", u"Abbrechen", {}, false);
+  std::vector<std::u16string> groups;
+  const testsupport::CWindowDriver driver(u"Stichwortliste", [&](platform::WindowHandle window) {
+    const sgctls::CPublicationGroupsCtrl& bar = dialog.GetSourcesBar();
+    for (int32_t group = 0; group < bar.GetItemCount(); ++group) {
+      std::u16string name;
+      EXPECT_EQ(bar.GetAccessibleName(group + 1, name), 0);
+      groups.push_back(name);
+    }
+    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdCancel), 0);
+  });
+  EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
+  ASSERT_TRUE(testsupport::CWindowDriver::Seen());
+  EXPECT_EQ(groups, (std::vector<std::u16string>{u"Topics", u"Names", u"Lights"}));
+}
+
 // The multimedia set follows the works after one separator; its rows show
 // the picture of their one item's kind, or that of several; typing marks
 // it when one of its titles is the text.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,12 @@ class CTitledWork final : public uretest::CStubEveryKind {
   bool failing = false;
 
   fenk::CFENKString GetSymbol() override { return symbol; }
+  // The title listed for the work, per collection asked for.
+  std::map<uint32_t, fenk::CFENKString> listedTitles;
+  void GetReferenceWorkTitle(fenk::CFENKString& title, uint32_t collection) override {
+    const auto found = listedTitles.find(collection);
+    title = found == listedTitles.end() ? fenk::CFENKString() : found->second;
+  }
   uint32_t GetDocumentCount() override { return static_cast<uint32_t>(titles.size()); }
   void GetDocumentTitle(uint32_t document, fenk::CFENKString& title) override { title = titles.at(document); }
   uint32_t GetKeywordCount() override { return static_cast<uint32_t>(topics.size()); }
