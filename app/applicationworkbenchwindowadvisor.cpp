@@ -297,15 +297,19 @@ void CApplicationWorkbenchWindowAdvisor::PreWindowOpen() {
   }
 }
 
-ureappshare::CSynchronizer& CApplicationWorkbenchWindowAdvisor::GetSynchronizer() {
-  return ureappshare::CSynchronizer::GetInstance();
+ureappshare::CSynchronizer* CApplicationWorkbenchWindowAdvisor::GetSynchronizer() {
+  // The program's reading windows still follow the other instances
+  // through their own receiver (FollowOtherInstances), one listener per
+  // process: the window lists itself once they are gone.
+  return nullptr;
 }
 
 void CApplicationWorkbenchWindowAdvisor::OpenIntro() {
   const platform::WindowHandle shell = ShellWindow();
   if (shell == platform::kNoWindow || m_synchronizer != nullptr) return;
-  ureappshare::CSynchronizer& synchronizer = GetSynchronizer();
-  m_synchronizer = &synchronizer;
+  m_synchronizer = GetSynchronizer();
+  if (m_synchronizer == nullptr) return;
+  ureappshare::CSynchronizer& synchronizer = *m_synchronizer;
   try {
     // Without its block the synchronizer lists no one: no place would
     // ever arrive.
@@ -413,7 +417,8 @@ bool CApplicationWorkbenchWindowAdvisor::ValidateSynchronizationRequest(const ur
     return CApplicationPreferencesFacade::GetResearchBrowserPlugin() != nullptr && preferences != nullptr &&
            preferences->GetSynchAutomatic();
   }
-  ureappshare::CSynchronizer& synchronizer = m_synchronizer != nullptr ? *m_synchronizer : GetSynchronizer();
+  if (m_synchronizer == nullptr) return true;
+  ureappshare::CSynchronizer& synchronizer = *m_synchronizer;
   synchronizer.RemoveDeadListeners();
   const bool shift = platform::GetKeyState(platform::kVkShift) < 0;
   const bool control = platform::GetKeyState(platform::kVkControl) < 0;

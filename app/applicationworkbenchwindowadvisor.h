@@ -123,11 +123,11 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   appframework::internal::win32::CMFCPageComposite* CreateWindowContents(
       appframework::ext::win32::CWin32Shell* shell) override;
   void PreWindowOpen() override;
-  // Lists the window with the synchronizer, so that it follows the places
-  // the user's other instances publish, and asks the advisor before this
-  // instance publishes one. A synchronizer that cannot list the window
-  // (no block, or 128 windows listen) leaves the program running without
-  // following; the reason goes to the error stream.
+  // Lists the window with the synchronizer (GetSynchronizer), so that it
+  // follows the places the user's other instances publish, and asks the
+  // advisor before this instance publishes one. A synchronizer that cannot
+  // list the window (no block, or 128 windows listen) leaves the program
+  // running without following; the reason goes to the error stream.
   void OpenIntro() override;
   void PostWindowOpen() override;
   void Dispose() override;
@@ -170,8 +170,9 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   static bool MessageFilter(uint32_t context, const platform::Message& message);
 
  protected:
-  // The synchronizer the window listens to (tests give one of their own).
-  virtual ureappshare::CSynchronizer& GetSynchronizer();
+  // The synchronizer the window lists itself with; null for none (the
+  // program's, until its reading windows stop following on their own).
+  virtual ureappshare::CSynchronizer* GetSynchronizer();
   // Whether a publication that no other window would follow (or that the
   // user asked for with Shift) goes out: the user's answer to starting a
   // synchronization session. Without that question, yes.

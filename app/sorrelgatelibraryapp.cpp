@@ -25,6 +25,7 @@
 #include "app/internal/asciicase.h"
 #include "app/pluginstartup.h"
 #include "app/researchsummary.h"
+#include "app/synchronizationreceiver.h"
 #include "app/workbencheditorforwarding.h"
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/plugins/extensionregistries.h"
@@ -1221,9 +1222,12 @@ int32_t CSorrelgateLibraryApp::CreateWorkbench() {
   m_advisor->SetCascade(m_cascade);
   const int32_t created = appframework::CPlatformUI::CreateWorkbench(
       appframework::CPlatformUI::GetDefaultDisplay(), sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));
-  // The first window opened (its advisor follows the places the other
-  // instances publish): requests for the document editor go to its page.
-  if (created == 0) ForwardDocumentEditorRequestsToWorkbench(true);
+  // The first window opened: from now on the program follows the places its
+  // other instances publish, as long as that window lives.
+  if (created == 0) {
+    FollowOtherInstances(FindMainWindow(), stderr);
+    ForwardDocumentEditorRequestsToWorkbench(true);
+  }
   return created;
 }
 

@@ -1,9 +1,6 @@
 #pragma once
-// CSynchronizationReceiver: a window that follows the user's other
-// instances apart from the workbench window, whose advisor lists the
-// window itself (app/applicationworkbenchwindowadvisor.h) and reports
-// places it cannot open with FailureText and ShowFollowedPlace from here.
-// A hidden window of its own is
+// CSynchronizationReceiver: how Quillan follows the user's other instances
+// until its workbench window listens itself. A hidden window of its own is
 // registered with the synchronizer for the receiver's life. A synchronize
 // message sent by a window of this process is ignored: the window that
 // published shows the place already. Any other opens the newest event
@@ -58,7 +55,7 @@ std::unique_ptr<CSynchronizationReceiver> StartSynchronizationReceiver(
     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, const std::u16string& editorId,
     std::FILE* err);
 
-// Makes reading windows follow the other instances while `mainWindow` lives:
+// Makes the program follow its other instances while `mainWindow` lives:
 // a place published elsewhere opens among the research objects of the
 // reading windows open then (GetReadingObjects, app/readingwindow.h) in a
 // reading window, or moves the reading window that shows its document.

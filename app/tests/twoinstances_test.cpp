@@ -3,8 +3,8 @@
 // synchronization block of this test alone: each lists its receiving
 // window in the block, and what one publishes moves the other. Instance A
 // publishes as its user does (the caret on the topic's "Ge 1:3", Alt+S);
-// instance B's workbench window shows verse 3 marked in its document
-// editor and no further window opens; A, which published, shows no mark.
+// instance B's Genesis window comes forward with verse 3 marked and no
+// further window opens; A, which published, shows no mark.
 //
 // The processes get a home, data, configuration and runtime folder, a
 // registry and a synchronization scope of the test's own, so nothing of the
@@ -351,7 +351,7 @@ std::string Listed(COutsideView& view, uint32_t first, uint32_t second) {
   return text;
 }
 
-TEST(QuillanInstances, AltSInOneInstanceOpensTheVerseInTheOthersWorkbenchWindow) {
+TEST(QuillanInstances, AltSInOneInstanceMovesTheOthersBibleWindowToTheVerse) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
 
@@ -455,39 +455,18 @@ TEST(QuillanInstances, AltSInOneInstanceOpensTheVerseInTheOthersWorkbenchWindow)
   Type({kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyEnd, kKeyLeft, kKeyLeft});
   Type({kKeyS}, {kKeyAlt});
 
-  // B's workbench window (the one of B that is no reading window) opens
-  // verse 3 in its document editor, right of the research area view,
-  // marked: text above it (verses 1 and 2) and below it (4 and 5).
-  const auto workbenchOfB = [&]() -> std::optional<STopLevel> {
-    for (const STopLevel& window : view.Viewable()) {
-      if (window.pid == second.Pid() && (window.width != kReadingWidth || window.height != kReadingHeight)) {
-        return window;
-      }
-    }
-    return std::nullopt;
-  };
-  const auto editorArea = [](const platform::Image& window) {
-    platform::Image part;
-    part.width = window.width - window.width / 3;
-    part.height = window.height;
-    for (uint32_t y = 0; y < part.height; ++y) {
-      for (uint32_t x = 0; x < part.width; ++x) part.pixels.push_back(window.At(window.width / 3 + x, y));
-    }
-    return part;
-  };
+  // B brings its Genesis window forward with verse 3 marked: text above
+  // it (verses 1 and 2) and below it (4 and 5).
   SMark mark;
-  std::optional<STopLevel> workbenchB;
   const bool moved = WaitFor([&] {
-    workbenchB = workbenchOfB();
-    if (!workbenchB) return false;
-    mark = FindMark(editorArea(view.Pixels(workbenchB->id)));
+    if (!view.IsAbove(genesisB->id, topicB->id)) return false;
+    mark = FindMark(view.Pixels(genesisB->id));
     return mark.pixels > 0;
   });
   std::cout << testsupport::SaveSurface("two-instances-synchronized", platform::ReadDisplayedScreen()) << "\n";
-  if (workbenchB) {
-    std::cout << testsupport::SaveSurface("two-instances-b-workbench", view.Pixels(workbenchB->id)) << "\n";
-  }
-  ASSERT_TRUE(moved) << "B's workbench window shows no marked place; " << Listed(view, first.Pid(), second.Pid());
+  std::cout << testsupport::SaveSurface("two-instances-b-genesis", view.Pixels(genesisB->id)) << "\n";
+  ASSERT_TRUE(moved) << "B's Genesis window was not brought forward with a marked place; "
+                     << Listed(view, first.Pid(), second.Pid());
   EXPECT_TRUE(mark.textAbove);
   EXPECT_TRUE(mark.textBelow);
   // No further window in B; both instances still listen; A, which

@@ -61,7 +61,7 @@ class CFrameWindowAdvisor : public CApplicationWorkbenchWindowAdvisor {
       : CApplicationWorkbenchWindowAdvisor(configurer, {}, kName), m_synchronizer(synchronizer) {}
 
  protected:
-  ureappshare::CSynchronizer& GetSynchronizer() override { return m_synchronizer; }
+  ureappshare::CSynchronizer* GetSynchronizer() override { return &m_synchronizer; }
 
  private:
   ureappshare::CSynchronizer& m_synchronizer;
