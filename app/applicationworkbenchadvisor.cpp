@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/applicationids.h"
+#include "app/applicationpreferencesfacade.h"
+#include "app/menuresource.h"
 #include "app/applicationworkbenchwindowadvisor.h"
 #include "app/researchareabrowsingperspective.h"
 #include "app/sorrelgatelibraryapp.h"
@@ -23,12 +25,37 @@
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "appframework/workbench/platformui.h"
 #include "platform/locations.h"
+#include "platform/menu.h"
+#include "sgctls/controls/popupmenu.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 
 namespace {
 
 constexpr char16_t kShowMaximized[] = u"ShowMaximized";
+constexpr uint16_t kIdrSynchronizationOptions = 31217;
+
+// The synchronization options' entries and their preferences.
+struct SSynchronizationOption {
+  uint32_t command;
+  bool (CApplicationPreferencesFacade::*get)();
+  void (CApplicationPreferencesFacade::*set)(bool);
+};
+constexpr SSynchronizationOption kSynchronizationOptions[] = {
+    {31000, &CApplicationPreferencesFacade::GetSynchAccept, &CApplicationPreferencesFacade::SetSynchAccept},
+    {31001, &CApplicationPreferencesFacade::GetSynchHighlight, &CApplicationPreferencesFacade::SetSynchHighlight},
+    {31002, &CApplicationPreferencesFacade::GetSynchProximity, &CApplicationPreferencesFacade::SetSynchProximity},
+    {31003, &CApplicationPreferencesFacade::GetSynchAutomatic, &CApplicationPreferencesFacade::SetSynchAutomatic},
+};
+
+// The position of the menu's entry with the command; -1 when it has none.
+int32_t FindCommandPosition(platform::MenuHandle menu, uint32_t command) {
+  const int32_t count = platform::GetMenuItemCount(menu);
+  for (int32_t i = 0; i < count; ++i) {
+    if (platform::GetMenuItemID(menu, i) == command) return i;
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -173,4 +200,42 @@ void UpdateWindowTitle(appframework::IWorkbenchWindow* window, const std::u16str
     }
   }
   platform::SetWindowText(window->GetShell()->GetHandle(), title);
+}
+
+int ShowSynchronizationOptionsMenu(int /*controlId*/, uint32_t screenPoint) {
+  const auto& facade = CApplicationPreferencesFacade::GetInstance();
+  const platform::MenuHandle menu = LoadMenuResource(kIdrSynchronizationOptions);
+  const platform::MenuHandle options = menu != platform::kNoMenu ? platform::GetSubMenu(menu, 0) : platform::kNoMenu;
+  if (facade == nullptr || options == platform::kNoMenu) {
+    if (menu != platform::kNoMenu) platform::DestroyMenu(menu);
+    return 1;
+  }
+  for (const SSynchronizationOption& option : kSynchronizationOptions) {
+    const int32_t position = FindCommandPosition(options, option.command);
+    if (position >= 0) {
+      platform::CheckMenuItem(options, position, ((*facade).*option.get)() ? platform::kMfChecked : 0);
+    }
+  }
+  platform::WindowHandle owner = platform::kNoWindow;
+  if (const auto workbench = appframework::CPlatformUI::GetWorkbench(); workbench.Get() != nullptr) {
+    if (const auto window = workbench->GetActiveWorkbenchWindow(); window.Get() != nullptr && window->GetShell() != nullptr) {
+      owner = window->GetShell()->GetHandle();
+    }
+  }
+  const platform::Point at{static_cast<int16_t>(screenPoint & 0xFFFF), static_cast<int16_t>(screenPoint >> 16)};
+  sgctls::controls::SMenuChoice choice;
+  const uint32_t chosen = sgctls::controls::TrackMenu(
+      options,
+      sgctls::controls::kTpmReturnCmd | sgctls::controls::kTpmBottomAlign | sgctls::controls::kTpmRightAlign |
+          sgctls::controls::kTpmRightButton,
+      at, owner, &choice);
+  // The check mark as the menu shows it decides the new value.
+  if (chosen != 0 && choice.menu == options) {
+    const bool checked = (platform::GetMenuState(options, choice.position) & platform::kMfChecked) != 0;
+    for (const SSynchronizationOption& option : kSynchronizationOptions) {
+      if (option.command == chosen) ((*facade).*option.set)(!checked);
+    }
+  }
+  platform::DestroyMenu(menu);
+  return 1;
 }

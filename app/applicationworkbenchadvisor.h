@@ -80,6 +80,13 @@ int CountRunningInstances(const std::u16string& executablePath, std::vector<SMai
 platform::Point CascadedWindowPosition(const platform::Rect& window, const platform::Rect& workArea,
                                        int instances);
 
+// The synchronization options as a pop-up whose bottom right corner is
+// at the screen point (x in the low 16 bits, y in the high 16 bits, both
+// signed), owned by the active workbench window: each entry is checked
+// as its preference is, and the chosen one turns its preference over.
+// The control id is not used; answers 1.
+int ShowSynchronizationOptionsMenu(int controlId, uint32_t screenPoint);
+
 // The window's title: "<editor title> - <application name>" while its
 // active page has an active editor with a title, else the name alone.
 void UpdateWindowTitle(appframework::IWorkbenchWindow* window, const std::u16string& applicationName);

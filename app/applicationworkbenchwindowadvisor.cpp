@@ -12,11 +12,15 @@
 #include "app/applicationworkbenchadvisor.h"
 #include "app/iresearchareaview.h"
 #include "app/menuresource.h"
+#include "app/synchronizationreceiver.h"
+#include "appframework/parts/partinitexception.h"
 #include "appframework/workbench/actionbaradvisor.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iviewpart.h"
 #include "appframework/parts/iworkbenchsite.h"
+#include "appframework/win32/framelayout.h"
+#include "appframework/win32/mfcworkbenchwindowshell.h"
 #include "appframework/win32/win32composite.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
@@ -32,13 +36,20 @@
 #include "ure/config/iresearchconfiguration.h"
 #include "urectls/iconresources.h"
 #include "sgappshare/sharedservices.h"
+#include "sgctls/accessibility/screenreader.h"
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/edit.h"
+#include "sgctls/controls/menubar.h"
+#include "sgctls/controls/popupmenu.h"
 #include "sgctls/splitterwnd.h"
 #include "sgutil/core/exception.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
 #include "ureappframework/favorites/researchfavoritesdroptarget.h"
 #include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
+#include "ureappframework/synchronization/synchronizationtargetinput.h"
+#include "ureappshare/win32messagepostingsynchronizable.h"
+#include "ureapputil/synchronization/synchronizationevent.h"
 
 namespace {
 
@@ -230,8 +241,15 @@ CApplicationWorkbenchWindowAdvisor::CApplicationWorkbenchWindowAdvisor(
 }
 
 CApplicationWorkbenchWindowAdvisor::~CApplicationWorkbenchWindowAdvisor() {
+  if (m_synchronizer != nullptr) {
+    if (m_synchronizable.Get() != nullptr) m_synchronizer->RemoveListener(m_synchronizable);
+    m_synchronizer->RemoveRequestValidator(this);
+  }
+  m_synchronizable = {};
   m_mountWatch.reset();
   m_dropTarget.reset();
+  if (m_menuBar != nullptr) m_menuBar->DestroyControl();
+  m_menuBar.reset();
   // The window lets go of its menu bar; the menu is the advisor's.
   if (m_mainMenu != platform::kNoMenu) platform::DestroyMenu(m_mainMenu);
   Advisors().erase(m_context);
@@ -245,7 +263,14 @@ appframework::internal::win32::CMFCPageComposite* CApplicationWorkbenchWindowAdv
       appframework::CWorkbenchWindowAdvisor::CreateWindowContents(shell);
   if (shell != nullptr && m_mainMenu == platform::kNoMenu) {
     m_mainMenu = LoadMenuResource(kIdrMainMenu);
-    if (m_mainMenu != platform::kNoMenu) platform::SetMenu(shell->GetHandle(), m_mainMenu);
+    if (m_mainMenu != platform::kNoMenu) {
+      platform::SetMenu(shell->GetHandle(), m_mainMenu);
+      // The bar takes its height from the top of the window; the frame's
+      // layout places it above the cool bar.
+      m_menuBar = std::make_unique<sgctls::controls::CMenuBar>();
+      if (!m_menuBar->Create(shell->GetHandle(), appframework::internal::win32::kMenuBarId)) m_menuBar.reset();
+      appframework::internal::win32::RecalcFrameLayout(shell->GetHandle());
+    }
     if (const auto configurer = GetWindowConfigurer(); configurer.Get() != nullptr) {
       const auto bars = configurer->GetActionBarConfigurer();
       if (bars.Get() != nullptr && bars->GetMenuManager().Get() != nullptr) bars->GetMenuManager()->MarkDirty();
@@ -270,6 +295,140 @@ void CApplicationWorkbenchWindowAdvisor::PreWindowOpen() {
     shell->SetMessageHook(&WindowMessageHook);
     shell->SetPreTranslateHook(&MessageFilter);
   }
+}
+
+ureappshare::CSynchronizer* CApplicationWorkbenchWindowAdvisor::GetSynchronizer() {
+  // The program's reading windows still follow the other instances
+  // through their own receiver (FollowOtherInstances), one listener per
+  // process: the window lists itself once they are gone.
+  return nullptr;
+}
+
+void CApplicationWorkbenchWindowAdvisor::OpenIntro() {
+  const platform::WindowHandle shell = ShellWindow();
+  if (shell == platform::kNoWindow || m_synchronizer != nullptr) return;
+  m_synchronizer = GetSynchronizer();
+  if (m_synchronizer == nullptr) return;
+  ureappshare::CSynchronizer& synchronizer = *m_synchronizer;
+  try {
+    // Without its block the synchronizer lists no one: no place would
+    // ever arrive.
+    if (!synchronizer.IsAvailable()) SG_THROW(ureappshare::CSynchronizerUnavailableException);
+    const sgutil::TMngPointer<ureapputil::ISynchronizable> listener(
+        new ureappshare::CWin32MessagePostingSynchronizable(shell));
+    synchronizer.AddListener(listener);
+    m_synchronizable = listener;
+  } catch (const sgutil::CException& error) {
+    std::fprintf(stderr, "Quillan does not follow its other instances: %s\n",
+                 platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
+  }
+  synchronizer.AddRequestValidator(this);
+}
+
+void CApplicationWorkbenchWindowAdvisor::OnSynchronizeMessage(platform::WParam wParam, platform::LParam lParam) {
+  const platform::WindowHandle shell = ShellWindow();
+  // A modal dialog over the window has the user's attention: the place is
+  // not followed under it.
+  if (shell == platform::kNoWindow || !platform::IsWindowEnabled(shell)) return;
+  const uint32_t token = static_cast<uint32_t>(wParam);
+  const sgutil::TMngPointer<ureappshare::CWin32MessagePostingSynchronizable> sender =
+      token == 0 ? sgutil::TMngPointer<ureappshare::CWin32MessagePostingSynchronizable>()
+                 : ureappshare::CWin32MessagePostingSynchronizable::FromToken(token);
+  // A window of this process published it: it shows the place already.
+  if (sender.Get() != nullptr && sender->GetWindow() != platform::kNoWindow) return;
+  ureappframework::CSynchronizationManager& manager = ureappframework::CSynchronizationManager::GetInstance();
+  // Start-up holds synchronization back until the program is put together.
+  if (manager.IsSuspended()) return;
+  // Following a place publishes none of its own, however the following
+  // ends.
+  manager.Suspend();
+  struct SResume {
+    ureappframework::CSynchronizationManager& manager;
+    ~SResume() { manager.Resume(); }
+  } resume{manager};
+  try {
+    if (sender.Get() != nullptr) {
+      SynchronizeTo(sgutil::TMngPointer<ureapputil::ISynchronizable>(sender), static_cast<int32_t>(lParam));
+    } else {
+      SynchronizeTo(static_cast<int32_t>(lParam));
+    }
+  } catch (const std::exception& failure) {
+    // The window goes on; the next place is followed again.
+    std::fprintf(stderr, "A synchronization could not be followed: %s\n", failure.what());
+  }
+}
+
+void CApplicationWorkbenchWindowAdvisor::SynchronizeTo(const sgutil::TMngPointer<ureapputil::ISynchronizable>& /*sender*/,
+                                                       int32_t sequence) {
+  SynchronizeTo(sequence);
+}
+
+void CApplicationWorkbenchWindowAdvisor::SynchronizeTo(int32_t sequence) {
+  // A message about an earlier place is out of date now, followed or not.
+  HideInfoBar();
+  if (m_synchronizer == nullptr) return;
+  ureappshare::CSynchronizer& synchronizer = *m_synchronizer;
+  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event = synchronizer.GetEventForSequence(sequence);
+  if (event.Get() == nullptr) return;
+  bool highlight = true;
+  bool precise = true;
+  bool bringToFront = false;
+  if (CApplicationPreferencesFacade::GetResearchBrowserPlugin() != nullptr) {
+    const auto& preferences = CApplicationPreferencesFacade::GetInstance();
+    // The user may refuse to be followed: the event is dropped unread.
+    if (!preferences->GetSynchAccept()) return;
+    highlight = preferences->GetSynchHighlight();
+    precise = preferences->GetSynchProximity();
+    bringToFront = preferences->GetSynchBringToFront();
+  }
+  sgutil::TMngPointer<appframework::IEditorInput> input;
+  try {
+    input = ureappframework::BuildSynchronizationTargetInput(*event, highlight, precise, m_researchObjects);
+  } catch (const std::exception&) {
+    // A library file that cannot be read (whatever its reader throws):
+    // reported as any place not found.
+  }
+  appframework::IWorkbenchWindow* window = GetWindowConfigurer()->GetWindow();
+  const auto page = window != nullptr ? window->GetActivePage() : sgutil::TMngPointer<appframework::IWorkbenchPage>();
+  auto* workbenchPage = dynamic_cast<appframework::internal::CWorkbenchPage*>(page.Get());
+  if (input.Get() == nullptr || workbenchPage == nullptr) {
+    SetInfoBarMessage(CSynchronizationReceiver::FailureText(*event));
+    OpenInfoBar();
+    return;
+  }
+  try {
+    workbenchPage->OpenEditor(input, DocumentEditorId(), true);
+  } catch (const appframework::CPartInitException&) {
+    // An editor that cannot show the place leaves the window as it was.
+    return;
+  } catch (const sgutil::CException&) {
+    // A publication that cannot be read is a place this library does not
+    // hold, as far as the user can tell.
+    SetInfoBarMessage(CSynchronizationReceiver::FailureText(*event));
+    OpenInfoBar();
+    return;
+  }
+  ShowFollowedPlace(ShellWindow(), bringToFront, event->IsAutomatic(), synchronizer.GetListenerCount());
+}
+
+bool CApplicationWorkbenchWindowAdvisor::ValidateSynchronizationRequest(const ureapputil::CSynchronizationEvent& event) {
+  if (event.IsAutomatic()) {
+    const auto& preferences = CApplicationPreferencesFacade::GetInstance();
+    return CApplicationPreferencesFacade::GetResearchBrowserPlugin() != nullptr && preferences != nullptr &&
+           preferences->GetSynchAutomatic();
+  }
+  if (m_synchronizer == nullptr) return true;
+  ureappshare::CSynchronizer& synchronizer = *m_synchronizer;
+  synchronizer.RemoveDeadListeners();
+  const bool shift = platform::GetKeyState(platform::kVkShift) < 0;
+  const bool control = platform::GetKeyState(platform::kVkControl) < 0;
+  if (synchronizer.GetListenerCount() != 1 && (!shift || control)) return true;
+  return AskToStartSynchronizationSession();
+}
+
+bool CApplicationWorkbenchWindowAdvisor::IsRequestValid(ureappshare::CSynchronizer& /*synchronizer*/,
+                                                        const ureapputil::CSynchronizationEvent& event) {
+  return ValidateSynchronizationRequest(event);
 }
 
 void CApplicationWorkbenchWindowAdvisor::RegisterCommandIds(appframework::ext::win32::CWin32Shell& shell) {
@@ -421,14 +580,32 @@ bool CApplicationWorkbenchWindowAdvisor::WindowMessageHook(uint32_t context, pla
   const auto found = Advisors().find(context);
   if (found == Advisors().end()) return false;
   CApplicationWorkbenchWindowAdvisor* advisor = found->second;
+  if (const uint32_t synchronize = ureappshare::GetSynchronizeMessage(); synchronize != 0 && message == synchronize) {
+    advisor->OnSynchronizeMessage(wParam, lParam);
+    if (result != nullptr) *result = 0;
+    return true;
+  }
   if (message == platform::kWmSettingChange) {
     CApplicationDisplaySettings::GetInstance().CheckDefaultPrinter();
     return true;
   }
   if (message == platform::kWmCommand) return advisor->HandleCommand(wParam, lParam, result);
+  if (message == sgctls::controls::kWmInitMenuPopup) {
+    // The frame goes on to tell the menu's listeners.
+    advisor->UpdateMenuStates(platform::MenuHandle{static_cast<uint32_t>(wParam)});
+    return false;
+  }
   if (message == platform::kWmDeviceChange) {
     advisor->m_volumeCheck.OnDeviceChange(wParam, lParam);
     return true;
+  }
+  if (message == platform::kWmActivateApp) {
+    // The caret frame shows only while the program is the one the user
+    // works in.
+    const auto& facade = CApplicationPreferencesFacade::GetInstance();
+    sgctls::accessibility::SetHighlightEnabled(wParam == 1 && facade != nullptr && facade->GetAccessibilityEnabled() &&
+                                               facade->GetAccessibilityCaretFrameDisplay());
+    return false;
   }
   if (message == platform::kWmDestroy || message == kWmEndSession) {
     // The window no longer takes drops, nor hears of volumes.
@@ -462,6 +639,44 @@ bool CApplicationWorkbenchWindowAdvisor::HandleCommand(platform::WParam wParam, 
   return true;
 }
 
+namespace {
+
+// Whether the menu is the main menu or one of the pop-ups it holds.
+bool MenuHolds(platform::MenuHandle menu, platform::MenuHandle wanted, int depth = 0) {
+  if (menu == wanted) return true;
+  if (menu == platform::kNoMenu || depth > 8) return false;
+  const int32_t count = platform::GetMenuItemCount(menu);
+  for (int32_t i = 0; i < count; ++i) {
+    if (MenuHolds(platform::GetSubMenu(menu, i), wanted, depth + 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CApplicationWorkbenchWindowAdvisor::UpdateMenuStates(platform::MenuHandle popup) {
+  if (m_mainMenu == platform::kNoMenu || popup == platform::kNoMenu || popup == m_mainMenu ||
+      !MenuHolds(m_mainMenu, popup)) {
+    return;
+  }
+  appframework::IWorkbenchWindow* window = GetWindowConfigurer()->GetWindow();
+  auto* shell = dynamic_cast<appframework::internal::CMFCWorkbenchWindowShell*>(
+      window != nullptr ? window->GetShell() : nullptr);
+  if (shell == nullptr) return;
+  const int32_t count = platform::GetMenuItemCount(popup);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t state = platform::GetMenuState(popup, i);
+    if ((state & (platform::kMfPopup | platform::kMfSeparator)) != 0) continue;
+    const uint32_t command = platform::GetMenuItemID(popup, i) & 0xFFFF;
+    // Commands no action stands for go to the page and its parts as they
+    // come; only those the window runs as actions are known here.
+    if (shell->GetCommandMapper().Lookup(command).empty()) continue;
+    const sgutil::TMngPointer<appframework::IAction> action = shell->FindActionForCommand(command);
+    platform::EnableMenuItem(popup, i, action.Get() != nullptr ? 0 : platform::kMfGrayed);
+    platform::CheckMenuItem(popup, i, action.Get() != nullptr && action->IsChecked() ? platform::kMfChecked : 0);
+  }
+}
+
 bool CApplicationWorkbenchWindowAdvisor::FilterKey(const platform::Message& message) {
   appframework::IWorkbenchWindow* window = GetWindowConfigurer()->GetWindow();
   if (window == nullptr) return false;
@@ -478,6 +693,15 @@ bool CApplicationWorkbenchWindowAdvisor::FilterKey(const platform::Message& mess
   appframework::ext::win32::CWin32Composite* canvas = site.Get() != nullptr ? site->GetShell() : nullptr;
   if (canvas == nullptr) return false;
   return m_keys.Handle(message, canvas->GetHWND(), FindResearchAreaView());
+}
+
+bool CApplicationWorkbenchWindowAdvisor::MenuBarKey(const platform::Message& message) {
+  const platform::WindowHandle shell = ShellWindow();
+  if (m_menuBar == nullptr || shell == platform::kNoWindow ||
+      (message.window != shell && !platform::IsChild(shell, message.window))) {
+    return false;
+  }
+  return m_menuBar->PreTranslateMessage(message);
 }
 
 bool CApplicationWorkbenchWindowAdvisor::TranslateAccelerator(const platform::Message& message) {
@@ -504,6 +728,10 @@ bool CApplicationWorkbenchWindowAdvisor::MessageFilter(uint32_t context, const p
   // Escape closes the information and goes on to the control it was
   // typed in.
   if (message.message == platform::kWmKeyDown && message.wParam == kEscapeKey) HideInfoBar();
+  // The menu bar follows the keys of its window: F10 and a lone Alt select
+  // it, Alt with a mnemonic opens an entry; none of the window's shortcuts
+  // is such a key.
+  if (found->second->MenuBarKey(message)) return true;
   if ((message.message == platform::kWmKeyDown || message.message == platform::kWmSysKeyDown) &&
       found->second->TranslateAccelerator(message)) {
     return true;

@@ -6,7 +6,7 @@
 // the application's name and installs its two callbacks on the frame: the
 // message hook (the settings change re-tests the default printer) and the
 // message filter, which sees every queued message first (Escape hides the
-// info bar and still reaches the control). Once the window is open it
+// info bar and still reaches the control; the menu bar's keys). Once the window is open it
 // follows its pages' editors with the window title ("<editor title> -
 // <application name>"), opens today's daily text in the document editor and
 // hands the research area view its research objects and editor id. The
@@ -28,6 +28,7 @@
 #include "appframework/workbench/workbenchwindowadvisor.h"
 #include "platform/menu.h"
 #include "platform/message.h"
+#include "ureappshare/synchronizer.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
 class IResearchAreaView;
@@ -36,6 +37,12 @@ class IWorkbenchPage;
 }
 namespace platform {
 class CMountWatch;
+}
+namespace sgctls::controls {
+class CMenuBar;
+}
+namespace ureapputil {
+class CSynchronizationEvent;
 }
 namespace ureappframework::favorites::win32 {
 class CResearchFavoritesOleDropTarget;
@@ -103,7 +110,8 @@ class CLibraryVolumeCheck {
 class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindowAdvisor,
                                            public appframework::IPageListener,
                                            public appframework::IPartListener,
-                                           public appframework::IPropertyChangeListener {
+                                           public appframework::IPropertyChangeListener,
+                                           public ureappshare::ISynchronizationRequestValidator {
  public:
   CApplicationWorkbenchWindowAdvisor(const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer,
                                      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects,
@@ -111,10 +119,16 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   ~CApplicationWorkbenchWindowAdvisor() override;
 
   // The inherited contents, then the main menu (resource 31206) as the
-  // window's menu bar.
+  // window's menu, shown in a menu bar along the window's top.
   appframework::internal::win32::CMFCPageComposite* CreateWindowContents(
       appframework::ext::win32::CWin32Shell* shell) override;
   void PreWindowOpen() override;
+  // Lists the window with the synchronizer (GetSynchronizer), so that it
+  // follows the places the user's other instances publish, and asks the
+  // advisor before this instance publishes one. A synchronizer that cannot
+  // list the window (no block, or 128 windows listen) leaves the program
+  // running without following; the reason goes to the error stream.
+  void OpenIntro() override;
   void PostWindowOpen() override;
   void Dispose() override;
 
@@ -132,6 +146,20 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   // view again.
   void PropertyChange(const appframework::CPropertyChangeEvent& event) override;
 
+  // Follows the event the synchronizer holds under the sequence number:
+  // hides the info bar, and with "SynchAccept" opens the place in the
+  // document editor of the window's page, then asks for the user's
+  // attention (ShowFollowedPlace). A place this library does not hold is
+  // reported in the info bar; an editor that cannot open it is ignored.
+  void SynchronizeTo(int32_t sequence);
+  void SynchronizeTo(const sgutil::TMngPointer<ureapputil::ISynchronizable>& sender, int32_t sequence);
+  // Before this instance publishes: an automatic publication goes out with
+  // "SynchAutomatic"; one the user asked for goes out when other windows
+  // listen and Shift is up or Ctrl down.
+  bool ValidateSynchronizationRequest(const ureapputil::CSynchronizationEvent& event);
+  bool IsRequestValid(ureappshare::CSynchronizer& synchronizer,
+                      const ureapputil::CSynchronizationEvent& event) override;
+
   // Names the actions the shell's menu and shortcut commands run.
   static void RegisterCommandIds(appframework::ext::win32::CWin32Shell& shell);
 
@@ -141,7 +169,19 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
                                 platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
   static bool MessageFilter(uint32_t context, const platform::Message& message);
 
+ protected:
+  // The synchronizer the window lists itself with; null for none (the
+  // program's, until its reading windows stop following on their own).
+  virtual ureappshare::CSynchronizer* GetSynchronizer();
+  // Whether a publication that no other window would follow (or that the
+  // user asked for with Shift) goes out: the user's answer to starting a
+  // synchronization session. Without that question, yes.
+  virtual bool AskToStartSynchronizationSession() { return true; }
+
  private:
+  // The synchronizer's message to the frame: wParam the sender's token,
+  // lParam the sequence number.
+  void OnSynchronizeMessage(platform::WParam wParam, platform::LParam lParam);
   void FollowEditor(appframework::IWorkbenchPart* part);
   void OpenDailyText();
   void PrepareResearchAreaView();
@@ -151,7 +191,13 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   bool HandleCommand(platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
   bool FilterKey(const platform::Message& message);
   bool TranslateAccelerator(const platform::Message& message);
+  bool MenuBarKey(const platform::Message& message);
   bool LibraryAvailable();
+  // Before one of the main menu's pop-ups shows: an entry whose command
+  // names an action is enabled and checked as the action is; one whose
+  // action is missing or disabled is greyed, since choosing it would do
+  // nothing.
+  void UpdateMenuStates(platform::MenuHandle popup);
 
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
   std::u16string m_applicationName;
@@ -163,5 +209,10 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   CLibraryVolumeCheck m_volumeCheck;
   std::unique_ptr<platform::CMountWatch> m_mountWatch;
   platform::MenuHandle m_mainMenu{};
+  std::unique_ptr<sgctls::controls::CMenuBar> m_menuBar;
+  // The frame as the synchronizer lists it; empty until OpenIntro.
+  sgutil::TMngPointer<ureapputil::ISynchronizable> m_synchronizable;
+  // The synchronizer OpenIntro registered with; null before.
+  ureappshare::CSynchronizer* m_synchronizer = nullptr;
   std::unique_ptr<ureappframework::favorites::win32::CResearchFavoritesOleDropTarget> m_dropTarget;
 };

@@ -54,6 +54,9 @@ inline constexpr uint32_t kWmQuit = 0x0012;
 inline constexpr uint32_t kWmEraseBkgnd = 0x0014;
 // WM_WININICHANGE: a system setting changed (the default printer among them).
 inline constexpr uint32_t kWmSettingChange = 0x001A;
+// WM_ACTIVATEAPP: the program's windows gain (wParam 1) or lose (0) the
+// activation as a whole; each top-level window of the thread hears it.
+inline constexpr uint32_t kWmActivateApp = 0x001C;
 inline constexpr uint32_t kWmSetCursor = 0x0020;
 inline constexpr uint32_t kWmMouseActivate = 0x0021;
 inline constexpr uint32_t kWmDrawItem = 0x002B;

@@ -137,19 +137,40 @@ ThreadScreen& CurrentScreen() {
   return screen;
 }
 
+// Tells every top-level window of the calling thread that the program
+// gained or lost the activation.
+void TellActivateApp(bool active) {
+  std::vector<WindowHandle> windows;
+  EnumThreadWindows(
+      CurrentThreadId(),
+      [](WindowHandle window, LParam data) {
+        reinterpret_cast<std::vector<WindowHandle>*>(data)->push_back(window);
+        return true;
+      },
+      reinterpret_cast<LParam>(&windows));
+  for (const WindowHandle window : windows) {
+    if (IsWindow(window)) SendMessage(window, kWmActivateApp, active ? 1 : 0, 0);
+  }
+}
+
 // Makes top (a top-level window of the calling thread, or kNoWindow) the
 // thread's active window with the state; the one before is told first.
+// Activation coming from no window of the thread, or going to none, is the
+// program's as a whole: its windows hear WM_ACTIVATEAPP before the first
+// is activated and after the last is deactivated.
 WindowHandle ActivateTopLevel(WindowHandle top, uint32_t state) {
   ThreadScreen& screen = CurrentScreen();
   const WindowHandle previous = IsWindow(screen.active) ? screen.active : kNoWindow;
   if (previous == top) return previous;
   screen.active = top;
+  if (previous == kNoWindow) TellActivateApp(true);
   if (previous != kNoWindow) {
     SendMessage(previous, kWmActivate, kWaInactive, static_cast<LParam>(top));
   }
   if (top != kNoWindow && screen.active == top) {
     SendMessage(top, kWmActivate, state, static_cast<LParam>(previous));
   }
+  if (top == kNoWindow && screen.active == kNoWindow) TellActivateApp(false);
   return previous;
 }
 

@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "app/tests/facadefixture.h"
+#include "platform/menu.h"
+#include "platform/messagequeue.h"
+#include "sgctls/controls/popupmenu.h"
+
 namespace {
 
 TEST(CascadedWindowPosition, StaysInsideTheWorkAreaItIsOn) {
@@ -37,6 +44,50 @@ TEST(CascadedWindowPosition, StaysInsideTheWorkAreaItIsOn) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(CascadedWindowPosition(c.window, c.area, c.instances), c.expected);
   }
+}
+
+}  // namespace
+
+// The synchronization options: each entry shows its preference's check
+// mark, and choosing one turns that preference over; closing the menu
+// changes nothing.
+namespace {
+
+class SynchronizationOptionsMenuTest : public apptest::FacadeTest {};
+
+TEST_F(SynchronizationOptionsMenuTest, ChoosingAnEntryTurnsItsPreferenceOver) {
+  using Get = bool (CApplicationPreferencesFacade::*)();
+  struct SCase {
+    const char* what;
+    platform::WParam key;  // typed once the menu shows
+    Get changed;           // nullptr: nothing changes
+  };
+  const SCase cases[] = {
+      {"S: allow synchronization", 'S', &CApplicationPreferencesFacade::GetSynchAccept},
+      {"M: mark the place in colour", 'M', &CApplicationPreferencesFacade::GetSynchHighlight},
+      {"B: best possible synchronization", 'B', &CApplicationPreferencesFacade::GetSynchProximity},
+      {"A: synchronize automatically", 'A', &CApplicationPreferencesFacade::GetSynchAutomatic},
+      {"Escape: no choice", sgctls::controls::kVkEscape, nullptr},
+  };
+  const Get all[] = {&CApplicationPreferencesFacade::GetSynchAccept, &CApplicationPreferencesFacade::GetSynchHighlight,
+                     &CApplicationPreferencesFacade::GetSynchProximity,
+                     &CApplicationPreferencesFacade::GetSynchAutomatic};
+  const size_t menus = platform::GetLiveMenuCount();
+  for (const bool start : {true, false}) {
+    for (const SCase& test : cases) {
+      SCOPED_TRACE(std::string(test.what) + (start ? ", all on" : ", all off"));
+      facade.SetSynchAccept(start);
+      facade.SetSynchHighlight(start);
+      facade.SetSynchProximity(start);
+      facade.SetSynchAutomatic(start);
+      // The menu's loop takes the thread's key messages as its own.
+      ASSERT_TRUE(platform::PostMessage(platform::kNoWindow, platform::kWmKeyDown, test.key, 0));
+      const int16_t x = -20, y = 700;  // both signed
+      EXPECT_EQ(ShowSynchronizationOptionsMenu(7, static_cast<uint16_t>(x) | (uint32_t{static_cast<uint16_t>(y)} << 16)), 1);
+      for (const Get get : all) EXPECT_EQ((facade.*get)(), get == test.changed ? !start : start);
+    }
+  }
+  EXPECT_EQ(platform::GetLiveMenuCount(), menus) << "the menu goes once chosen from";
 }
 
 }  // namespace

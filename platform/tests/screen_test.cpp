@@ -634,9 +634,9 @@ TEST_F(Screen, FocusAndCaptureTellTheWindowsThatLoseThem) {
   ReleaseCapture();
   EXPECT_EQ(GetCapture(), kNoWindow);
   EXPECT_EQ(recorder.Take(),
-            (std::vector<std::string>{"first:ACTIVATE", "first:SETFOCUS", "first:ACTIVATE",
-                                      "second:ACTIVATE", "first:KILLFOCUS", "second:SETFOCUS",
-                                      "first:CAPTURECHANGED", "second:CAPTURECHANGED"}));
+            (std::vector<std::string>{"second:ACTIVATEAPP", "first:ACTIVATEAPP", "first:ACTIVATE",
+                                      "first:SETFOCUS", "first:ACTIVATE", "second:ACTIVATE", "first:KILLFOCUS",
+                                      "second:SETFOCUS", "first:CAPTURECHANGED", "second:CAPTURECHANGED"}));
   DestroyWindow(second);
   EXPECT_EQ(GetFocus(), kNoWindow);
   EXPECT_TRUE(EnableWindow(first, true) == false);
@@ -680,6 +680,33 @@ TEST_F(Screen, FocusForegroundAndClicksActivateTopLevelWindowsAndTellTheOneBefor
   SetActiveWindow(kNoWindow);
   EXPECT_EQ(GetActiveWindow(), kNoWindow);
   EXPECT_EQ(states.back(), "second=0/none");
+  recorder.SetReaction(nullptr);
+}
+
+TEST_F(Screen, TheThreadsWindowsHearWhenTheProgramGainsOrLosesTheActivation) {
+  const WindowHandle first = Make("first", kNoWindow, kWsVisible, {0, 0, 100, 100});
+  const WindowHandle second = Make("second", kNoWindow, kWsVisible, {0, 0, 100, 100});
+  const WindowHandle hidden = Make("hidden", kNoWindow, 0, {0, 0, 10, 10});
+  Make("child", second, kWsChild | kWsVisible, {0, 0, 10, 10});
+  SetActiveWindow(kNoWindow);
+  std::vector<std::string> told;
+  recorder.SetReaction([&](WindowHandle window, uint32_t message, WParam wParam,
+                           LParam) -> std::optional<LResult> {
+    if (message != kWmActivate && message != kWmActivateApp) return std::nullopt;
+    // Windows other tests of the thread left behind hear it too.
+    if (window != first && window != second && window != hidden) return std::nullopt;
+    const std::string name = window == first ? "first" : window == second ? "second" : "hidden";
+    told.push_back(name + (message == kWmActivate ? " activate=" : " app=") + std::to_string(wParam));
+    return std::nullopt;
+  });
+  // Every top-level window of the thread, shown or not, newest first (the
+  // child hears nothing); none when activation moves between them.
+  SetActiveWindow(first);
+  SetActiveWindow(second);
+  SetActiveWindow(kNoWindow);
+  EXPECT_EQ(told, (std::vector<std::string>{"hidden app=1", "second app=1", "first app=1", "first activate=1",
+                                            "first activate=0", "second activate=1", "second activate=0",
+                                            "hidden app=0", "second app=0", "first app=0"}));
   recorder.SetReaction(nullptr);
 }
 

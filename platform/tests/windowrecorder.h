@@ -89,6 +89,7 @@ class Recorder {
         {platform::kWmEraseBkgnd, "ERASEBKGND"},
         {platform::kWmCaptureChanged, "CAPTURECHANGED"},
         {platform::kWmActivate, "ACTIVATE"},
+        {platform::kWmActivateApp, "ACTIVATEAPP"},
         {platform::kWmMouseActivate, "MOUSEACTIVATE"},
     };
     if (auto found = names.find(message); found != names.end()) return found->second;

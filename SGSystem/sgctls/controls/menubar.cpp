@@ -114,25 +114,47 @@ void CMenuBar::PostChoice(platform::MenuHandle menu, int32_t position) const {
 }
 
 void CMenuBar::OpenItem(int32_t index) {
-  const platform::MenuHandle menu = GetMenu();
   if (m_tracking || index < 0 || index >= GetItemCount()) return;
-  if ((platform::GetMenuState(menu, index) & (platform::kMfGrayed | platform::kMfDisabled)) != 0) return;
-  const platform::MenuHandle popup = platform::GetSubMenu(menu, index);
-  if (popup == platform::kNoMenu) {
-    LeaveMenuMode();
-    PostChoice(menu, index);
-    return;
-  }
-  SetHot(index);
-  Update();
-  const platform::Rect rect = GetItemRect(index);
-  platform::Point below{rect.left, rect.bottom};
-  platform::ClientToScreen(GetHandle(), below);
-  SMenuChoice choice;
-  m_tracking = true;
-  // The bar may go while the pop-up is shown (a command closes the frame).
+  // The bar may go while a pop-up is shown (a command closes the frame).
   const platform::WindowHandle self = GetHandle();
-  TrackMenu(popup, kTpmReturnCmd, below, GetParentWindow(), &choice);
+  const platform::WindowHandle frame = GetParentWindow();
+  m_tracking = true;
+  // Once per use of the bar, before any of its pop-ups shows.
+  platform::SendMessage(frame, kWmInitMenu, static_cast<platform::WParam>(GetMenu()), 0);
+  if (!platform::IsWindow(self)) return;
+  SMenuChoice choice;
+  // The pointer or the arrows may move on to another entry while a pop-up
+  // is shown: that entry's pop-up follows.
+  for (int32_t next = index; next >= 0 && platform::IsWindow(self);) {
+    const int32_t current = next;
+    next = -1;
+    const platform::MenuHandle menu = GetMenu();
+    if (current >= GetItemCount() ||
+        (platform::GetMenuState(menu, current) & (platform::kMfGrayed | platform::kMfDisabled)) != 0) {
+      break;
+    }
+    const platform::MenuHandle popup = platform::GetSubMenu(menu, current);
+    if (popup == platform::kNoMenu) {
+      // An entry of the bar that opens nothing is a command of its own.
+      if (current == index) choice = {menu, current};
+      break;
+    }
+    SetHot(current);
+    Update();
+    const platform::Rect rect = GetItemRect(current);
+    platform::Point below{rect.left, rect.bottom};
+    platform::ClientToScreen(self, below);
+    SMenuBarLink link;
+    link.entryAt = [this, self](platform::Point screen) {
+      if (!platform::IsWindow(self)) return -1;
+      platform::ScreenToClient(self, screen);
+      return HitTest(screen);
+    };
+    link.current = current;
+    link.count = GetItemCount();
+    TrackMenu(popup, kTpmReturnCmd, below, frame, &choice, &link);
+    next = link.next;
+  }
   if (!platform::IsWindow(self)) return;
   m_tracking = false;
   LeaveMenuMode();

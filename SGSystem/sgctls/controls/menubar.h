@@ -3,10 +3,12 @@
 // from the frame's menu (platform::GetMenu), which it reads whenever it
 // draws or opens an entry. A click on an entry, F10 or Alt and then the
 // arrows and Enter, or Alt with an entry's mnemonic open the entry's
-// pop-up below it; the frame hears WM_INITMENUPOPUP and WM_MENUSELECT
-// while it is shown, and the choice as WM_MENUCOMMAND (position, menu)
-// when the frame's menu has platform::kMnsNotifyByPos, else as WM_COMMAND
-// with the entry's id. An entry of the bar that opens no pop-up is chosen
+// pop-up below it; moving the pointer onto another entry while a pop-up is
+// shown, or Left and Right past the pop-up's ends, opens that entry's
+// pop-up in its place. The frame hears WM_INITMENU as the bar is used,
+// WM_INITMENUPOPUP and WM_MENUSELECT while a pop-up is shown, and the
+// choice as WM_MENUCOMMAND (position, menu) when the frame's menu has
+// platform::kMnsNotifyByPos, else as WM_COMMAND with the entry's id. An entry of the bar that opens no pop-up is chosen
 // at once. Keys reach the bar through PreTranslateMessage, which the
 // frame's message loop calls. Lifetime as CControl. User-interface thread
 // only.
@@ -17,6 +19,10 @@
 #include "sgctls/controls/control.h"
 
 namespace sgctls::controls {
+
+// Sent to the frame (wParam its menu) once as the bar is used, before any
+// pop-up of it shows.
+inline constexpr uint32_t kWmInitMenu = 0x0116;
 
 class CMenuBar : public CControl {
  public:

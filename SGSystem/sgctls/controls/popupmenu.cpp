@@ -110,6 +110,29 @@ class CMenuObject : public accessibility::IAccessibleObject {
 
 bool IsSubMenu(const MenuEntry& entry) { return (entry.flags & platform::kMfPopup) != 0; }
 
+// An entry's text before a tab, and the shortcut after it that stands at
+// the entry's right end (empty when there is no tab).
+std::pair<std::u16string_view, std::u16string_view> SplitShortcut(std::u16string_view text) {
+  const size_t tab = text.find(u'\t');
+  if (tab == std::u16string_view::npos) return {text, {}};
+  return {text.substr(0, tab), text.substr(tab + 1)};
+}
+constexpr int32_t kShortcutGap = 24;
+
+// The first entry drawn from its text whose mnemonic is the letter or
+// digit (upper case); -1 for none.
+int32_t FindMnemonicEntry(std::span<const MenuEntry> entries, char16_t key) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if ((entries[i].flags & (kMfOwnerDraw | platform::kMfSeparator)) != 0) continue;
+    const std::u16string mnemonic = Mnemonic(SplitShortcut(entries[i].text).first);
+    if (mnemonic.size() != 1) continue;
+    char16_t letter = mnemonic[0];
+    if (letter >= u'a' && letter <= u'z') letter = static_cast<char16_t>(letter - u'a' + u'A');
+    if (letter == key) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
 // A command the user may choose: neither a separator, nor greyed, nor an
 // entry that opens a sub-menu.
 bool IsCommand(const MenuEntry& entry) { return IsChoosable(entry) && !IsSubMenu(entry); }
@@ -139,8 +162,14 @@ class CPopupMenuWindow : public CControl {
       } else if (IsSeparator(entry)) {
         request.height = 6;
       } else {
-        const platform::Point size = MeasureMnemonicText(measuring, entry.text);
-        request.width = size.x + 24 + (IsSubMenu(entry) ? kArrowRoom : 0);
+        const auto [label, shortcut] = SplitShortcut(entry.text);
+        const platform::Point size = MeasureMnemonicText(measuring, label);
+        int32_t shortcutWidth = 0, shortcutHeight = 0;
+        if (!shortcut.empty()) {
+          measuring.GetTextExtentPoint(shortcut, shortcutWidth, shortcutHeight);
+          shortcutWidth += kShortcutGap;
+        }
+        request.width = size.x + shortcutWidth + 24 + (IsSubMenu(entry) ? kArrowRoom : 0);
         request.height = std::max(size.y + 6, 18);
       }
       m_tops.push_back(top);
@@ -245,8 +274,13 @@ class CPopupMenuWindow : public CControl {
           const int32_t y = (rect.top + rect.bottom) / 2;
           for (int32_t i = 0; i < 4; ++i) FillSolid(context, {x + i, y - 3 + i, x + i + 1, y + 4 - i}, color);
         }
-        DrawMnemonicText(context, {rect.left + 20, rect.top, rect.right - 4, rect.bottom},
-                         entry.text, color, ETextAlign::kLeft);
+        const auto [label, shortcut] = SplitShortcut(entry.text);
+        DrawMnemonicText(context, {rect.left + 20, rect.top, rect.right - 4, rect.bottom}, label, color,
+                         ETextAlign::kLeft);
+        if (!shortcut.empty()) {
+          DrawTextLine(context, {rect.left + 20, rect.top, rect.right - 8, rect.bottom}, shortcut, color,
+                       ETextAlign::kRight, false);
+        }
       }
     }
   }
@@ -274,10 +308,11 @@ class CMenuCascade {
   using Opener = std::function<bool(size_t level, int32_t position,
                                     std::span<const MenuEntry>& entries, IMenuItemPainter*& painter)>;
 
-  CMenuCascade(uint32_t flags, platform::WindowHandle owner, Opener opener)
+  CMenuCascade(uint32_t flags, platform::WindowHandle owner, Opener opener, SMenuBarLink* bar = nullptr)
       : m_flags(flags),
         m_owner(owner),
         m_opener(std::move(opener)),
+        m_bar(bar),
         m_mirrored((platform::GetWindowLongPtr(owner, platform::kGwlExStyle) &
                     platform::kWsExLayoutRtl) != 0) {}
   ~CMenuCascade() {
@@ -327,18 +362,30 @@ class CMenuCascade {
         Finish(0, -1);
       }
     } else if (key == (m_mirrored ? kVkRight : kVkLeft)) {
-      if (deepest > 0) CloseDeepest();
+      if (deepest > 0) {
+        CloseDeepest();
+      } else {
+        SwitchBarEntry(-1);
+      }
     } else if (key == (m_mirrored ? kVkLeft : kVkRight)) {
-      if (selected >= 0) OpenBelow(deepest, selected, true);
+      if (selected >= 0 && IsSubMenu(entries[static_cast<size_t>(selected)]) &&
+          IsChoosable(entries[static_cast<size_t>(selected)])) {
+        OpenBelow(deepest, selected, true);
+      } else {
+        SwitchBarEntry(1);
+      }
     } else if (key == kVkReturn) {
       if (selected < 0) {
         Finish(0, -1);
       } else {
         Activate(deepest, selected);
       }
-    } else if (level.GetPainter() != nullptr &&
-               ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) {
-      const int32_t position = level.GetPainter()->MenuChar(static_cast<char16_t>(key));
+    } else if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
+      // An entry's own mnemonic first, then whoever draws the entries.
+      int32_t position = FindMnemonicEntry(entries, static_cast<char16_t>(key));
+      if (position < 0 && level.GetPainter() != nullptr) {
+        position = level.GetPainter()->MenuChar(static_cast<char16_t>(key));
+      }
       if (position >= 0 && position < count) {
         level.Select(position);
         Activate(deepest, position);
@@ -358,6 +405,9 @@ class CMenuCascade {
       case platform::kWmMouseMove:
         if (inside) {
           Hover(level, item);
+        } else if (const int32_t entry = BarEntryAt(screen); entry >= 0 && entry != m_bar->current) {
+          m_bar->next = entry;
+          Finish(0, -1);
         } else if ((keys & kMkLButton) != 0 && !m_levels.empty()) {
           m_levels.back()->Select(-1);
         }
@@ -366,6 +416,11 @@ class CMenuCascade {
       case platform::kWmRButtonDown:
       case platform::kWmLButtonDblClk:
         if (!inside) {
+          // A click on the bar's own entry closes its menu; on another
+          // entry it opens that one.
+          if (const int32_t entry = BarEntryAt(screen); entry >= 0 && entry != m_bar->current) {
+            m_bar->next = entry;
+          }
           Finish(0, -1);
           if (!m_levels.empty()) m_levels.back()->Select(-1);
           break;
@@ -386,6 +441,17 @@ class CMenuCascade {
   }
 
  private:
+  // The menu bar's entry under the point; -1 without a bar.
+  int32_t BarEntryAt(platform::Point screen) const {
+    return m_bar != nullptr && m_bar->entryAt ? m_bar->entryAt(screen) : -1;
+  }
+  // The bar's next (1) or previous (-1) entry opens in place of this menu.
+  void SwitchBarEntry(int32_t step) {
+    if (m_bar == nullptr || m_bar->count < 2 || m_bar->current < 0) return;
+    m_bar->next = (m_bar->current + step + m_bar->count) % m_bar->count;
+    Finish(0, -1);
+  }
+
   bool Open(std::span<const MenuEntry> entries, IMenuItemPainter* painter, platform::Point at,
             bool toTheLeft, int32_t leftEdge) {
     auto window = std::make_unique<CPopupMenuWindow>(*this, entries, painter, m_owner);
@@ -402,7 +468,9 @@ class CMenuCascade {
       if (!toTheLeft && left + size.x > screenArea.right) left = leftEdge - size.x;
       if (toTheLeft && left < screenArea.left) left = at.x;
     }
-    platform::MoveWindow(window->GetHandle(), left, at.y, size.x, size.y, false);
+    // Bottom-aligned, the point is the first level's bottom edge.
+    const int32_t top = m_levels.empty() && (m_flags & kTpmBottomAlign) != 0 ? at.y - size.y : at.y;
+    platform::MoveWindow(window->GetHandle(), left, top, size.x, size.y, false);
     platform::ShowWindow(window->GetHandle(), platform::kSwShow);
     platform::UpdateWindow(window->GetHandle());
     m_levels.push_back(std::move(window));
@@ -478,6 +546,7 @@ class CMenuCascade {
   uint32_t m_flags;
   platform::WindowHandle m_owner;
   Opener m_opener;
+  SMenuBarLink* m_bar;
   bool m_mirrored;
   std::vector<std::unique_ptr<CPopupMenuWindow>> m_levels;
   // Per level, the entry whose sub-menu is open below it (-1 for none).
@@ -555,12 +624,12 @@ namespace {
 uint32_t TrackCascade(std::span<const MenuEntry> entries, uint32_t flags, platform::Point screen,
                       platform::WindowHandle owner, IMenuItemPainter* painter,
                       const CMenuCascade::Opener& opener, size_t& chosenLevel,
-                      int32_t& chosenPosition, bool& shown) {
+                      int32_t& chosenPosition, bool& shown, SMenuBarLink* bar = nullptr) {
   chosenLevel = 0;
   chosenPosition = -1;
   shown = false;
   if (entries.empty()) return 0;
-  CMenuCascade menu(flags, owner, opener);
+  CMenuCascade menu(flags, owner, opener, bar);
   if (owner != platform::kNoWindow) platform::SendMessage(owner, kWmEnterMenuLoop, 1, 0);
   if (!menu.OpenFirst(entries, painter, screen)) {
     if (owner != platform::kNoWindow) platform::SendMessage(owner, kWmExitMenuLoop, 1, 0);
@@ -701,8 +770,9 @@ std::unique_ptr<SWindowMenuLevel> ReadWindowMenu(platform::MenuHandle menu, int3
 }  // namespace
 
 uint32_t TrackMenu(platform::MenuHandle menu, uint32_t flags, platform::Point screen,
-                   platform::WindowHandle owner, SMenuChoice* choice) {
+                   platform::WindowHandle owner, SMenuChoice* choice, SMenuBarLink* bar) {
   if (choice != nullptr) *choice = {};
+  if (bar != nullptr) bar->next = -1;
   // Every level read, in the order opened (a closed level keeps its
   // entries here until tracking ends), and the menus of the open levels.
   std::vector<std::unique_ptr<SWindowMenuLevel>> read;
@@ -742,7 +812,7 @@ uint32_t TrackMenu(platform::MenuHandle menu, uint32_t flags, platform::Point sc
   const uint32_t trackFlags = byPosition ? flags | kTpmReturnCmd : flags;
   IMenuItemPainter* painter = owner != platform::kNoWindow ? read.front()->forwarder.get() : nullptr;
   const uint32_t chosen = TrackCascade(read.front()->entries, trackFlags, screen, owner, painter,
-                                       opener, level, position, shown);
+                                       opener, level, position, shown, bar);
   const platform::MenuHandle chosenMenu =
       shown && position >= 0 && level < open.size() ? open[level] : platform::kNoMenu;
   closeLevelsBelow(0);

@@ -39,6 +39,7 @@ inline constexpr uint32_t kMfOwnerDraw = platform::kMfOwnerDraw;
 // TrackPopupMenu flags.
 inline constexpr uint32_t kTpmRightButton = 0x0002;
 inline constexpr uint32_t kTpmRightAlign = 0x0008;
+inline constexpr uint32_t kTpmBottomAlign = 0x0020;
 inline constexpr uint32_t kTpmReturnCmd = 0x0100;
 
 inline constexpr uint32_t kWmEnterIdle = 0x0121;
@@ -90,8 +91,8 @@ class IMenuItemPainter {
 };
 
 // Shows the entries with their top left corner (top right with
-// kTpmRightAlign) at the screen point and waits for a choice. With
-// kTpmReturnCmd answers the chosen entry's identifier, 0 when the menu was
+// kTpmRightAlign; the bottom corner with kTpmBottomAlign) at the screen
+// point and waits for a choice. With kTpmReturnCmd answers the chosen entry's identifier, 0 when the menu was
 // closed without one (Esc, a click elsewhere, an empty menu); without it
 // posts the choice to the owner as WM_COMMAND and answers 1 (0 for none). A greyed or disabled entry or a
 // separator is never chosen, nor a pop-up entry (only TrackMenu opens
@@ -164,8 +165,22 @@ struct SMenuChoice {
 // kTpmReturnCmd a menu with the style platform::kMnsNotifyByPos posts
 // WM_MENUCOMMAND (the position, the menu) to the owner instead of
 // WM_COMMAND.
+//
+// bar, when given, is the menu bar whose entry opened the menu: the
+// pointer moving onto another of its entries (or a click on one), Left on
+// the first level and Right on an entry that opens no sub-menu end the
+// menu without a choice and name the entry the bar opens next.
+struct SMenuBarLink {
+  // The bar's entry under the screen point, -1 for none.
+  std::function<int32_t(platform::Point screen)> entryAt;
+  int32_t current = -1;
+  int32_t count = 0;
+  // Out: the entry to open next, -1 for none.
+  int32_t next = -1;
+};
 uint32_t TrackMenu(platform::MenuHandle menu, uint32_t flags, platform::Point screen,
-                   platform::WindowHandle owner, SMenuChoice* choice = nullptr);
+                   platform::WindowHandle owner, SMenuChoice* choice = nullptr,
+                   SMenuBarLink* bar = nullptr);
 
 // One line of menu text in the rectangle: an ampersand underlines the next
 // character and a double ampersand shows one.

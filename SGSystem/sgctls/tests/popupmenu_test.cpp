@@ -205,6 +205,8 @@ TEST(PopupMenuTest, ASubMenuOpensOnTheSideThereIsRoomFor) {
       {"at the screen's right edge", 0, {screen.right - 80, 50}, false},
       {"right to left", 0, {400, 50}, false, true},
       {"right to left, right-aligned", kTpmRightAlign, {60, 50}, true, true},
+      {"bottom-aligned: the point is the first level's bottom", kTpmBottomAlign, {60, 500}, true},
+      {"bottom and right-aligned", kTpmBottomAlign | kTpmRightAlign, {400, 500}, false},
   };
   for (const SCase& test : cases) {
     SCOPED_TRACE(test.what);
@@ -233,8 +235,9 @@ TEST(PopupMenuTest, ASubMenuOpensOnTheSideThereIsRoomFor) {
     ASSERT_GE(idles, 2);
     ASSERT_NE(sub, first) << "the sub-menu opened";
     EXPECT_EQ(test.onTheRight ? sub.left : sub.right, test.onTheRight ? first.right : first.left);
-    const bool fromTheRight = (test.flags == kTpmRightAlign) != test.mirrored;
+    const bool fromTheRight = ((test.flags & kTpmRightAlign) != 0) != test.mirrored;
     EXPECT_EQ(fromTheRight ? first.right : first.left, test.at.x);
+    EXPECT_EQ((test.flags & kTpmBottomAlign) != 0 ? first.bottom : first.top, test.at.y);
     EXPECT_EQ(menuMirrored, test.mirrored);
     EXPECT_GT(sub.top, first.top) << "level with S, the fourth entry";
   }

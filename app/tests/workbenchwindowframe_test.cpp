@@ -1,0 +1,340 @@
+// The workbench window as the application's advisors make it, in this
+// process without a display: its frame's hook and message filter, its menu
+// bar, and its place among the synchronizer's listeners (a synchronizer
+// of the test's own names, never the user's).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "app/applicationextensions.h"
+#include "app/applicationworkbenchadvisor.h"
+#include "app/applicationworkbenchwindowadvisor.h"
+#include "app/tests/facadefixture.h"
+#include "appframework/parts/iworkbenchpage.h"
+#include "appframework/widgets/display.h"
+#include "appframework/win32/framelayout.h"
+#include "appframework/win32/mfcworkbenchwindowshell.h"
+#include "appframework/win32/win32shell.h"
+#include "appframework/workbench/iworkbench.h"
+#include "appframework/workbench/iworkbenchwindow.h"
+#include "appframework/workbench/platformui.h"
+#include "fenkbase/strings/fenkstring.h"
+#include "guiwindow/testdisplay.h"
+#include "surfacecheck/surfacecheck.h"
+#include "infobarplugin/infobar.h"
+#include "infobarplugin/infobarmanager.h"
+#include "infobarplugin/infobarplugin.h"
+#include "platform/image.h"
+#include "platform/menu.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/utf.h"
+#include "platform/window.h"
+#include "sgappshare/sharedservices.h"
+#include "sgctls/controls/menubar.h"
+#include "sgctls/controls/popupmenu.h"
+#include "ureappshare/synchronizer.h"
+#include "ureappshare/win32messagepostingsynchronizable.h"
+#include "ureapputil/synchronization/synchronizationevent.h"
+
+namespace {
+
+constexpr char16_t kName[] = u"Sorrelgate Library";
+
+ureappshare::CSynchronizer::SOptions OwnNames() {
+  static int serial = 0;
+  const std::string tail = "sg-test-window-frame-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+  ureappshare::CSynchronizer::SOptions options;
+  options.blockName = platform::FromUtf8(tail);
+  options.mutexName = platform::FromUtf8(tail + "-mutex");
+  return options;
+}
+
+class CFrameWindowAdvisor : public CApplicationWorkbenchWindowAdvisor {
+ public:
+  CFrameWindowAdvisor(const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer,
+                      ureappshare::CSynchronizer& synchronizer)
+      : CApplicationWorkbenchWindowAdvisor(configurer, {}, kName), m_synchronizer(synchronizer) {}
+
+ protected:
+  ureappshare::CSynchronizer* GetSynchronizer() override { return &m_synchronizer; }
+
+ private:
+  ureappshare::CSynchronizer& m_synchronizer;
+};
+
+class CFrameWorkbenchAdvisor : public CApplicationWorkbenchAdvisor {
+ public:
+  explicit CFrameWorkbenchAdvisor(ureappshare::CSynchronizer& synchronizer)
+      : CApplicationWorkbenchAdvisor(kName), m_synchronizer(synchronizer) {}
+  sgutil::TMngPointer<appframework::CWorkbenchWindowAdvisor> CreateWorkbenchWindowAdvisor(
+      const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer) override {
+    return sgutil::TMngPointer<appframework::CWorkbenchWindowAdvisor>(new CFrameWindowAdvisor(configurer, m_synchronizer));
+  }
+
+ protected:
+  int CountInstances() override { return 1; }
+
+ private:
+  ureappshare::CSynchronizer& m_synchronizer;
+};
+
+class WorkbenchWindowFrame : public apptest::FacadeTest {
+ protected:
+  // Tests on the server open it before the window is made.
+  virtual bool OpenDisplay() { return true; }
+  void SetUp() override {
+    if (!OpenDisplay()) return;
+    sgappshare::SetApplicationProfile(u"Sorrelgate\\FENK\\Sorrelgate Library 2011", u"E\\_Default\\SAMPLE");
+    RegisterApplicationExtensions();
+    infobarplugin::EnumerateInfoBarPlugin();
+    if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no shared block can be made here";
+    advisor = sgutil::TMngPointer<CFrameWorkbenchAdvisor>(new CFrameWorkbenchAdvisor(synchronizer));
+    ASSERT_EQ(appframework::CPlatformUI::CreateWorkbench(appframework::CDisplay::GetDefault(),
+                                                         sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(advisor)),
+              0);
+    window = appframework::CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
+    ASSERT_NE(window.Get(), nullptr);
+    shell = window->GetShell();
+    ASSERT_NE(shell, nullptr);
+    // The frame has the size it is given.
+    platform::MoveWindow(shell->GetHandle(), 0, 0, 800, 600, true);
+    Pump();
+  }
+  void TearDown() override {
+    if (advisor.Get() != nullptr && appframework::CPlatformUI::GetWorkbench().Get() != nullptr) {
+      window = {};
+      appframework::CPlatformUI::Shutdown(sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(advisor));
+    }
+    appframework::CPlatformUI::ReleaseForNextTest();
+  }
+
+  static void Pump() {
+    platform::Message message;
+    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+      platform::DispatchMessage(message);
+    }
+  }
+  // The frame's filter, as the message loop calls it before translating.
+  bool Filter(uint32_t message, platform::WParam wParam, platform::WindowHandle to = platform::kNoWindow) {
+    return shell->PreTranslateMessage({to == platform::kNoWindow ? shell->GetHandle() : to, message, wParam, 0, 0});
+  }
+  bool Hook(uint32_t message, platform::WParam wParam, platform::LParam lParam, platform::LResult& result) {
+    return CApplicationWorkbenchWindowAdvisor::WindowMessageHook(shell->GetHookData(), shell->GetHandle(), message,
+                                                                 wParam, lParam, &result);
+  }
+  sgctls::controls::CMenuBar* MenuBar() {
+    for (platform::WindowHandle child = platform::GetWindow(shell->GetHandle(), platform::kGwChild);
+         child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
+      if (platform::GetWindowLongPtr(child, platform::kGwlpId) == appframework::internal::win32::kMenuBarId) {
+        return dynamic_cast<sgctls::controls::CMenuBar*>(sgctls::controls::CControl::FromHandle(child));
+      }
+    }
+    return nullptr;
+  }
+  bool InfoBarShown() {
+    const auto page = window->GetActivePage();
+    if (page.Get() == nullptr) return false;
+    const auto view = page->FindView(infobarplugin::kInfoBarViewId);
+    return view.Get() != nullptr && page->IsPartVisible(view.Get());
+  }
+
+  ureappshare::CSynchronizer synchronizer{OwnNames()};
+  sgutil::TMngPointer<CFrameWorkbenchAdvisor> advisor;
+  sgutil::TMngPointer<appframework::IWorkbenchWindow> window;
+  appframework::ext::win32::CWin32Shell* shell = nullptr;
+};
+
+TEST_F(WorkbenchWindowFrame, TheMenuBarShowsTheMainMenuAboveTheRestAndTakesItsKeys) {
+  sgctls::controls::CMenuBar* bar = MenuBar();
+  ASSERT_NE(bar, nullptr) << "the frame has a menu bar";
+  EXPECT_EQ(bar->GetMenu(), platform::GetMenu(shell->GetHandle()));
+  ASSERT_EQ(bar->GetItemCount(), 6);
+  EXPECT_EQ(bar->FindMnemonic(u'b'), 0) << "&Bibliothek";
+  platform::Rect place{};
+  platform::GetWindowRect(bar->GetHandle(), place);
+  platform::Point origin{0, 0};
+  platform::ClientToScreen(shell->GetHandle(), origin);
+  EXPECT_EQ(place.top, origin.y) << "along the top of the client area";
+  EXPECT_GT(place.bottom, place.top);
+
+  // F10 selects the bar and Escape leaves it; a shortcut stays the
+  // window's (Alt+Left is Back, no mnemonic).
+  EXPECT_TRUE(Filter(platform::kWmKeyDown, 0x79));
+  EXPECT_TRUE(bar->IsInMenuMode());
+  EXPECT_TRUE(Filter(platform::kWmKeyDown, sgctls::controls::kVkEscape));
+  EXPECT_FALSE(bar->IsInMenuMode());
+  EXPECT_FALSE(bar->PreTranslateMessage({shell->GetHandle(), platform::kWmSysKeyDown, 0x25, 0, 0}));
+  // Keys of another top-level window are not the bar's.
+  const platform::WindowHandle other =
+      platform::CreateWindowEx(0, u"Static", u"other", 0, 0, 0, 10, 10, platform::kNoWindow, 0, 0, nullptr);
+  EXPECT_FALSE(Filter(platform::kWmKeyDown, 0x79, other));
+  EXPECT_FALSE(bar->IsInMenuMode());
+  platform::DestroyWindow(other);
+}
+
+TEST_F(WorkbenchWindowFrame, APopUpOfTheMainMenuGreysTheCommandsNoActionRuns) {
+  const platform::MenuHandle edit = platform::GetSubMenu(platform::GetMenu(shell->GetHandle()), 1);
+  ASSERT_NE(edit, platform::kNoMenu);
+  auto* frame = dynamic_cast<appframework::internal::CMFCWorkbenchWindowShell*>(shell);
+  ASSERT_NE(frame, nullptr);
+  // Everything enabled first, as the menu is loaded.
+  const int32_t count = platform::GetMenuItemCount(edit);
+  for (int32_t i = 0; i < count; ++i) platform::EnableMenuItem(edit, i, 0);
+  platform::SendMessage(shell->GetHandle(), sgctls::controls::kWmInitMenuPopup, static_cast<platform::WParam>(edit), 0);
+  int greyed = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t state = platform::GetMenuState(edit, i);
+    if ((state & platform::kMfSeparator) != 0) continue;
+    const uint32_t command = platform::GetMenuItemID(edit, i);
+    SCOPED_TRACE(command);
+    const bool grey = (state & platform::kMfGrayed) != 0;
+    if (shell->GetCommandMapper().Lookup(command).empty()) {
+      EXPECT_FALSE(grey) << "a command no action stands for goes to the page as it comes";
+    } else {
+      EXPECT_EQ(grey, frame->FindActionForCommand(command).Get() == nullptr);
+    }
+    greyed += grey ? 1 : 0;
+  }
+  EXPECT_GT(greyed, 0) << "with no editor open, copying has nothing to copy";
+}
+
+TEST_F(WorkbenchWindowFrame, TheHookTakesMenuCommandsOnlyAndLeavesActivationToTheFrame) {
+  platform::LResult result = 7;
+  // A control's notification (high word 2) is not a command of the menu.
+  EXPECT_FALSE(Hook(platform::kWmCommand, (platform::WParam{2} << 16) | kCommandFocusSearchBar, 0, result));
+  EXPECT_EQ(result, 7);
+  // The search bar's command goes to the research area view.
+  EXPECT_TRUE(Hook(platform::kWmCommand, kCommandFocusSearchBar, 0, result));
+  EXPECT_EQ(result, 0);
+  // The frame still hears that the program is activated or not.
+  EXPECT_FALSE(Hook(platform::kWmActivateApp, 1, 0, result));
+  EXPECT_FALSE(Hook(platform::kWmActivateApp, 0, 0, result));
+  // Another advisor's context names nothing.
+  EXPECT_FALSE(CApplicationWorkbenchWindowAdvisor::WindowMessageHook(0xFFFFFFFF, shell->GetHandle(),
+                                                                     platform::kWmCommand, kCommandFocusSearchBar, 0,
+                                                                     &result));
+}
+
+TEST_F(WorkbenchWindowFrame, EscapeHidesTheInfoBarAndStillReachesTheControl) {
+  SetInfoBarMessage(u"Favorit konnte nicht ge\u00F6ffnet werden: a");
+  OpenInfoBar();
+  Pump();
+  ASSERT_TRUE(InfoBarShown());
+  EXPECT_FALSE(Filter(platform::kWmKeyDown, sgctls::controls::kVkEscape)) << "the key goes on";
+  Pump();
+  EXPECT_FALSE(InfoBarShown());
+  // Other keys leave it.
+  OpenInfoBar();
+  Pump();
+  EXPECT_FALSE(Filter(platform::kWmKeyDown, 'X'));
+  Pump();
+  EXPECT_TRUE(InfoBarShown());
+}
+
+TEST_F(WorkbenchWindowFrame, TheWindowFollowsPublishedPlacesWhileItLives) {
+  EXPECT_EQ(synchronizer.GetListenerCount(), 1u) << "registered when the window opened";
+  // A place of another library, published by no window of this process.
+  const auto publish = [&](bool automatic) {
+    sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event(new ureapputil::CSynchronizationEvent({}));
+    event->SetValue1(-1);
+    event->SetValue6(43);
+    event->SetChapter(3);
+    event->SetVerse(16);
+    event->SetLanguage(0xFFFF);
+    // Texts of no language this system knows are shown as they came.
+    event->SetDescription(fenk::CFENKString(u"50%t"));
+    event->SetTitle(fenk::CFENKString(u"KJV"));
+    event->SetAutomatic(automatic);
+    return synchronizer.Synchronize(event);
+  };
+  struct SCase {
+    const char* what;
+    bool accept;
+    bool automatic;
+    bool allowAutomatic;
+    bool published;
+    bool reported;  // else the info bar keeps its message
+  };
+  const SCase cases[] = {
+      {"not found here: reported", true, false, false, true, true},
+      {"not accepted: dropped", false, false, false, true, false},
+      {"automatic, not allowed: not published", true, true, false, false, false},
+      {"automatic, allowed: reported", true, true, true, true, true},
+  };
+  const auto message = [] { return infobarplugin::CInfoBarPlugin::GetDefault()->GetMessage(); };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.what);
+    facade.SetSynchAccept(test.accept);
+    facade.SetSynchAutomatic(test.allowAutomatic);
+    SetInfoBarMessage(u"earlier");
+    EXPECT_EQ(publish(test.automatic), test.published);
+    if (!test.reported) {
+      // The synchronizer posts to the window of this process directly.
+      Pump();
+      EXPECT_EQ(platform::ToUtf8(message()), "earlier");
+      continue;
+    }
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return message() != u"earlier"; })) << "no report";
+    EXPECT_EQ(message().rfind(u"Synchronisation fehlgeschlagen f\u00FCr: [] ", 0), 0u) << platform::ToUtf8(message());
+    // The description is shown as it came, placeholders and all.
+    EXPECT_NE(message().find(u"50%t - "), std::u16string::npos) << platform::ToUtf8(message());
+  }
+  // A message from the window itself is ignored, whatever it names.
+  SetInfoBarMessage(u"earlier");
+  const uint32_t own = ureappshare::CWin32MessagePostingSynchronizable(shell->GetHandle()).GetToken();
+  platform::LResult result = 7;
+  EXPECT_TRUE(Hook(ureappshare::GetSynchronizeMessage(), own, 1, result));
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(platform::ToUtf8(infobarplugin::CInfoBarPlugin::GetDefault()->GetMessage()), "earlier");
+
+  appframework::CPlatformUI::Shutdown(sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(advisor));
+  window = {};
+  EXPECT_EQ(synchronizer.GetListenerCount(), 0u) << "it leaves with its window";
+}
+
+
+class WorkbenchWindowFrameOnDisplay : public WorkbenchWindowFrame {
+ protected:
+  bool OpenDisplay() override {
+    if (!display.IsNamed()) return false;
+    return display.Open();
+  }
+  testsupport::CTestDisplay display;
+};
+
+TEST_F(WorkbenchWindowFrameOnDisplay, TheMenuBarRunsAlongTheTopAboveTheToolBar) {
+  if (shell == nullptr) GTEST_SKIP() << "no test display";
+  platform::ShowWindow(shell->GetHandle(), platform::kSwShow);
+  const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(shell->GetHandle());
+  std::printf("saved %s\n", testsupport::SaveSurface("workbench-window-menu-bar", shown).c_str());
+  sgctls::controls::CMenuBar* bar = MenuBar();
+  ASSERT_NE(bar, nullptr);
+  platform::Rect place{};
+  platform::GetWindowRect(bar->GetHandle(), place);
+  platform::Point origin{0, 0};
+  platform::ClientToScreen(shell->GetHandle(), origin);
+  EXPECT_EQ(place.top, origin.y);
+  EXPECT_GT(place.bottom - place.top, 10);
+  // The bar's first entry is drawn: text colour inside it.
+  const platform::Rect first = bar->GetItemRect(0);
+  platform::Point topLeft{first.left, first.top};
+  platform::ClientToScreen(bar->GetHandle(), topLeft);
+  platform::Rect frame{};
+  platform::GetWindowRect(shell->GetHandle(), frame);
+  bool ink = false;
+  for (int32_t y = topLeft.y - frame.top; y < topLeft.y - frame.top + (first.bottom - first.top); ++y) {
+    for (int32_t x = topLeft.x - frame.left; x < topLeft.x - frame.left + (first.right - first.left); ++x) {
+      if (x < 0 || y < 0 || x >= static_cast<int32_t>(shown.width) || y >= static_cast<int32_t>(shown.height)) continue;
+      const uint32_t pixel = shown.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+      ink = ink || (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF)) < 200;
+    }
+  }
+  EXPECT_TRUE(ink) << "\"Bibliothek\" is written in the bar";
+}
+
+}  // namespace
