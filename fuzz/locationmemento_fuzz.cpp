@@ -1,4 +1,5 @@
-// Places of the plug-in's editors restored from random mementos; the body
+// Places of the plug-in's editors (document, video, list, picture)
+// restored from random mementos; the body
 // and what it checks: researchbrowserplugin/tests/locationmementofuzzing.h.
 // The editors are made once, over a document of three paragraphs, with
 // both registry compartments in a scratch folder for the life of the
@@ -66,6 +67,9 @@ struct SWorld {
     list.Init(listHost.Site(), sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CMultipleMultimediaEditorInput(
                                    research, {{u"mm", u"set", 0, {}}}, u"Liste")));
     list.CreatePartControl(&listHost.composite);
+    picture.Init(pictureHost.Site(), sgutil::TMngPointer<appframework::IEditorInput>(
+                                         new ureappframework::CMultimediaEditorInput(research, u"", u"set", 0, -1, true)));
+    picture.CreatePartControl(&pictureHost.composite);
   }
 
   std::unique_ptr<printfixture::CPrintSession> session;
@@ -73,16 +77,18 @@ struct SWorld {
   editorfakes::CEditorHost documentHost;
   editorfakes::CEditorHost videoHost;
   editorfakes::CEditorHost listHost;
+  editorfakes::CEditorHost pictureHost;
   CResearchDocumentBrowserEditor document;
   CResearchVideoViewerEditor video;
   CResearchMultimediaViewerEditor list;
+  CResearchImageViewerEditor picture;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static SWorld* world = new SWorld();
-  const locationfuzzing::SEditors editors{&world->document, &world->video, &world->list};
+  const locationfuzzing::SEditors editors{&world->document, &world->video, &world->list, &world->picture};
   if (locationfuzzing::RunLocationMemento(editors, data, size) != 0) std::abort();
   return 0;
 }

@@ -57,8 +57,15 @@ class LocationMemento : public plugintest::PluginTest {
     list.Init(listHost.Site(), sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CMultipleMultimediaEditorInput(
                                    research, {{u"mm", u"set", 0, {}}}, u"Liste")));
     list.CreatePartControl(&listHost.composite);
+    // A picture editor over an item that is no picture: its place still
+    // holds a zoom and a scroll position.
+    editorfakes::CEditorHost pictureHost;
+    CResearchImageViewerEditor picture;
+    picture.Init(pictureHost.Site(), sgutil::TMngPointer<appframework::IEditorInput>(
+                                         new ureappframework::CMultimediaEditorInput(research, u"", u"set", 0, -1, true)));
+    picture.CreatePartControl(&pictureHost.composite);
 
-    const locationfuzzing::SEditors editors{&document, &video, &list};
+    const locationfuzzing::SEditors editors{&document, &video, &list, &picture};
     for (const std::vector<uint8_t>& input : inputs) {
       SCOPED_TRACE(testing::PrintToString(input));
       ASSERT_EQ(locationfuzzing::RunLocationMemento(editors, input.data(), input.size()), 0);
@@ -66,6 +73,7 @@ class LocationMemento : public plugintest::PluginTest {
     document.Dispose();
     video.Dispose();
     list.Dispose();
+    picture.Dispose();
   }
 
   printfixture::CPrintSession session;
@@ -76,7 +84,7 @@ class LocationMemento : public plugintest::PluginTest {
 // key at all; each kind of editor.
 std::vector<std::vector<uint8_t>> Seeds() {
   std::vector<std::vector<uint8_t>> seeds;
-  for (uint8_t kind = 0; kind < 4; ++kind) {
+  for (uint8_t kind = 0; kind < 5; ++kind) {
     for (uint8_t value : {0, 1, 2, 3, 4, 5, 6, 7}) {
       seeds.push_back({1, value, 1, value, 1, value, 1, value, 1, value, 1, value, kind, 1});
       seeds.push_back({1, value, 0, 1, 2, 0, 0, 0, kind, 0});

@@ -3,11 +3,12 @@
 // each of the six keys the locations read is there or not, with a value
 // the input picks (0, -1, the largest and smallest integers, places about
 // the text's end, any 32 bits). A place is made in one of the editors
-// (document, video, multimedia list) or an HTML place over the video
-// editor, let go as the history lets go of it, read back from the memento
-// and restored. Whatever the memento says, nothing crashes, the document's
-// selection stays inside its text, a place saved again reads back the same,
-// and places of the viewers never merge. Used by the fuzz target and by a
+// (document, video, multimedia list, picture) or an HTML place over the
+// video editor, let go as the history lets go of it, read back from the
+// memento and restored. Whatever the memento says, nothing crashes, the
+// document's selection stays inside its text, a place saved again reads
+// back the same, a picture's zoom stays in the viewer's range, and places
+// of the video and list viewers never merge. Used by the fuzz target and by a
 // unit test over seeded inputs; the caller makes the editors.
 
 #include <cstddef>
@@ -20,8 +21,10 @@
 #include "appframework/win32/profilememento.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "researchbrowserplugin/browsernavigationlocation.h"
+#include "researchbrowserplugin/imageviewernavigationlocation.h"
 #include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/win32/researchimageviewereditor.h"
 #include "researchbrowserplugin/win32/researchmultimediaviewereditor.h"
 #include "researchbrowserplugin/win32/researchvideoviewereditor.h"
 
@@ -59,6 +62,7 @@ struct SEditors {
   CResearchDocumentBrowserEditor* document = nullptr;
   CResearchVideoViewerEditor* video = nullptr;
   CResearchMultimediaViewerEditor* multimedia = nullptr;
+  CResearchImageViewerEditor* picture = nullptr;
 };
 
 // Past its end every read gives 0.
@@ -103,9 +107,10 @@ inline int RunLocationMemento(const SEditors& editors, const uint8_t* data, size
                               u"FitToWidthMode"}) {
     if ((in.Byte() & 1) != 0) memento.integers[key] = in.Value(length);
   }
-  const uint8_t kind = in.Byte() % 4;
+  const uint8_t kind = in.Byte() % 5;
   appframework::IEditorPart* editor = kind == 0   ? static_cast<appframework::IEditorPart*>(editors.document)
                                       : kind == 2 ? static_cast<appframework::IEditorPart*>(editors.multimedia)
+                                      : kind == 4 ? static_cast<appframework::IEditorPart*>(editors.picture)
                                                   : static_cast<appframework::IEditorPart*>(editors.video);
   auto* provider = dynamic_cast<appframework::INavigationLocationProvider*>(editor);
   sgutil::TMngPointer<appframework::INavigationLocation> location =
@@ -135,6 +140,10 @@ inline int RunLocationMemento(const SEditors& editors, const uint8_t* data, size
   if (kind == 0) {
     const auto* place = dynamic_cast<CBrowserNavigationLocation*>(location.Get());
     if (place == nullptr || saved.integers[u"AnchorPosition"] != place->GetAnchor()) result = 4;
+  } else if (kind == 4) {
+    // Zoom factors of 0.15 to 32, as 1024ths.
+    const int32_t zoom = saved.integers[u"ZoomFactor"];
+    if (zoom < 153 || zoom > 32 * 1024) result = 7;
   } else if (!saved.integers.empty()) {
     result = 5;
   }
