@@ -375,12 +375,16 @@ TEST_F(ImageEditorTest, SynchronizePublishesTheItemsIdTitleAndLanguage) {
   platform::DestroyWindow(listener);
 }
 
-TEST_F(ImageEditorTest, TheDescriptionNamesThePicture) {
+TEST_F(ImageEditorTest, TheDescriptionAndTheStatusLineNameThePicture) {
   ASSERT_FALSE(jpeg.empty());
   Open(Input(0));
   const std::u16string description = editor->GetDescription();
   EXPECT_EQ(description.rfind(u", Publication, , Document, ", 0), 0u);
   EXPECT_NE(description.find(u"A&B"), std::u16string::npos);
+  // The status line shows the title as text, not as the data's codes.
+  EXPECT_EQ(host.bars->Message(), u"A&B");
+  editor->SetFocus();
+  EXPECT_EQ(host.bars->Message(), u"A&B");
 }
 
 TEST_F(ImageEditorTest, TwoWindowsAndAnEditorClosedWhileTheOtherIsActive) {

@@ -142,6 +142,15 @@ ureappframework::CMultimediaEditorInput* CResearchImageViewerEditor::MultimediaI
   return dynamic_cast<ureappframework::CMultimediaEditorInput*>(input.Get());
 }
 
+uint16_t CResearchImageViewerEditor::LibraryLanguage() const {
+  try {
+    if (m_provider != nullptr && m_provider->GetLibrary() != nullptr) return m_provider->GetLibrary()->GetLanguage();
+  } catch (const sgutil::CException&) {
+    // A library that cannot say: no language.
+  }
+  return 0xFFFF;
+}
+
 // --- Init and the part control ---
 
 void CResearchImageViewerEditor::Init(const sgutil::TMngPointer<appframework::IEditorSite>& site,
@@ -169,14 +178,8 @@ void CResearchImageViewerEditor::CreatePartControl(appframework::ext::win32::CWi
   SetControl(parent);
   m_parent = parent;
   auto& preferences = Preferences();
-  uint16_t language = 0xFFFF;
-  try {
-    if (m_provider != nullptr && m_provider->GetLibrary() != nullptr) language = m_provider->GetLibrary()->GetLanguage();
-  } catch (const sgutil::CException&) {
-    language = 0xFFFF;
-  }
   const sgutil::TMngPointer<fenk::IFontScriptMap> map =
-      fenkappframework::CreateFontScriptMap(language, preferences.GetEffectiveToolTipTextFont());
+      fenkappframework::CreateFontScriptMap(LibraryLanguage(), preferences.GetEffectiveToolTipTextFont());
   if (!m_viewer->Create(0, parent->GetHWND(), map, preferences.GetEffectiveToolTipFontPointSize(),
                         preferences.IsUseBrowserToolTipSettings(),
                         platform::kWsChild | platform::kWsVisible | platform::kWsTabStop | platform::kWsGroup)) {
@@ -567,7 +570,9 @@ void CResearchImageViewerEditor::UpdateStatusLine() {
   const sgutil::TMngPointer<appframework::IActionBars> bars = site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars>();
   sgutil::TMngPointer<appframework::IStatusLineManager> status = bars != nullptr ? bars->GetStatusLineManager() : sgutil::TMngPointer<appframework::IStatusLineManager>();
   if (status == nullptr || m_viewer == nullptr) return;
-  status->SetMessage(m_viewer->GetTitle());
+  // The title is in the data's codes: the status line gets it as text in
+  // the library's language.
+  status->SetMessage(fenkappframework::ToStatusFontText(fenk::CFENKString(m_viewer->GetTitle()), LibraryLanguage(), 1));
   status->Update(false);
 }
 

@@ -181,6 +181,8 @@ class CResearchImageViewerEditor : public appframework::ext::win32::CMFCAbstract
   class CSpeakingRequestListener;
 
   ureappframework::CMultimediaEditorInput* MultimediaInput() const;
+  // The current library's language; 0xFFFF without one.
+  uint16_t LibraryLanguage() const;
   void SynchronizeByUser() { Synchronize(false); }
   bool HasRememberedLink() const;
   void CreateActions();
