@@ -34,11 +34,13 @@
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "sgctls/accessibility/screenreader.h"
 #include "sggui/igraphics.h"
+#include "sgmms/iimageplayer.h"
 #include "sgmmutil/waveoutdevice.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/multimedia/imultimediamanager.h"
+#include "urectls/imageadornment.h"
 #include "ureappframework/accessibility/plaintextspeakableitemiterator.h"
 #include "ureappframework/accessibility/speakableitemsreader.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
@@ -510,18 +512,34 @@ void CResearchImageViewerEditor::FitToWidth() {
   UpdateActions();
 }
 
-bool CResearchImageViewerEditor::CanZoomIn() const { return m_viewer != nullptr && m_viewer->HasImage(); }
+bool CResearchImageViewerEditor::ShowsPicture() const {
+  // The viewer holds an item whose bytes may not have decoded: only a
+  // decoded picture can be zoomed, sized or fitted.
+  if (m_viewer == nullptr || !m_viewer->HasImage()) return false;
+  uint32_t multiplierX = 0;
+  uint32_t multiplierY = 0;
+  uint32_t divisorX = 0;
+  uint32_t divisorY = 0;
+  const sgutil::TMngPointer<urectls::CImageAdornment> image =
+      m_viewer->GetGraphicAtPosition(m_viewer->GetItemIndex(), multiplierX, multiplierY, divisorX, divisorY);
+  if (image == nullptr || image->GetImagePlayer() == nullptr || !image->GetImagePlayer()->IsLoaded()) return false;
+  // Bytes that are no picture still open, as a picture of no pixels.
+  const sgmms::SImageSize size = image->GetImagePlayer()->GetImageSize();
+  return size.width > 0 && size.height > 0;
+}
+
+bool CResearchImageViewerEditor::CanZoomIn() const { return ShowsPicture(); }
 
 bool CResearchImageViewerEditor::CanZoomOut() const {
-  return m_viewer != nullptr && m_viewer->HasImage() && m_viewer->GetZoom() > kMinimumZoom;
+  return ShowsPicture() && m_viewer->GetZoom() > kMinimumZoom;
 }
 
 bool CResearchImageViewerEditor::CanShowActualSize() const {
-  return m_viewer != nullptr && m_viewer->HasImage() && (m_viewer->IsFitToWindow() || m_viewer->GetZoom() != 1.0f);
+  return ShowsPicture() && (m_viewer->IsFitToWindow() || m_viewer->GetZoom() != 1.0f);
 }
 
 bool CResearchImageViewerEditor::CanFitToWidth() const {
-  return m_viewer != nullptr && m_viewer->HasImage() && !m_viewer->IsFitToWindow();
+  return ShowsPicture() && !m_viewer->IsFitToWindow();
 }
 
 bool CResearchImageViewerEditor::HasRememberedLink() const { return m_viewer != nullptr && m_viewer->HasLink(); }

@@ -185,6 +185,8 @@ class CResearchImageViewerEditor : public appframework::ext::win32::CMFCAbstract
   uint16_t LibraryLanguage() const;
   void SynchronizeByUser() { Synchronize(false); }
   bool HasRememberedLink() const;
+  // A picture came up in the window (not only an item that failed to decode).
+  bool ShowsPicture() const;
   void CreateActions();
   void CreateToolBar();
   void ShowContextMenu(platform::Point screenPoint);
