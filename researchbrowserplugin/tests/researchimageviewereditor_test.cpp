@@ -268,12 +268,19 @@ TEST_F(ImageEditorTest, APictureThatDoesNotDecodeLeavesNothingInTheWayOfTheNext)
   ASSERT_FALSE(jpeg.empty());
   Open(Input(1));
   EXPECT_TRUE(editor->GetImageViewer()->IsContextMenuRegistered());
+  // Nothing shows: nothing to zoom, size or fit.
+  EXPECT_FALSE(editor->CanZoomIn());
+  EXPECT_FALSE(editor->CanZoomOut());
+  EXPECT_FALSE(editor->CanShowActualSize());
+  EXPECT_FALSE(editor->CanFitToWidth());
   // The item's bytes are mended; showing it again (as a restored location
   // does) registers the menu once more without a complaint.
   objects->manager->data->items[1].media = jpeg;
   EXPECT_NO_THROW(editor->ShowImage(1.0f, 0, 0, false, true));
   EXPECT_NO_THROW(editor->ShowImage(1.0f, 0, 0, false, true));
   EXPECT_TRUE(editor->GetImageViewer()->HasImage());
+  EXPECT_TRUE(editor->CanZoomIn());
+  EXPECT_TRUE(editor->CanFitToWidth());
   EXPECT_TRUE(editor->GetImageViewer()->IsContextMenuRegistered());
   int menus = 0;
   CResearchImageViewerEditor::SetContextMenuShower([&menus](CResearchImageViewerEditor&, platform::Point) { ++menus; });
@@ -375,12 +382,16 @@ TEST_F(ImageEditorTest, SynchronizePublishesTheItemsIdTitleAndLanguage) {
   platform::DestroyWindow(listener);
 }
 
-TEST_F(ImageEditorTest, TheDescriptionNamesThePicture) {
+TEST_F(ImageEditorTest, TheDescriptionAndTheStatusLineNameThePicture) {
   ASSERT_FALSE(jpeg.empty());
   Open(Input(0));
   const std::u16string description = editor->GetDescription();
   EXPECT_EQ(description.rfind(u", Publication, , Document, ", 0), 0u);
   EXPECT_NE(description.find(u"A&B"), std::u16string::npos);
+  // The status line shows the title as text, not as the data's codes.
+  EXPECT_EQ(host.bars->Message(), u"A&B");
+  editor->SetFocus();
+  EXPECT_EQ(host.bars->Message(), u"A&B");
 }
 
 TEST_F(ImageEditorTest, TwoWindowsAndAnEditorClosedWhileTheOtherIsActive) {

@@ -35,11 +35,13 @@
 #include "sgctls/accessibility/screenreader.h"
 #include "researchbrowserplugin/win32/viewereditorframe.h"
 #include "sggui/igraphics.h"
+#include "sgmms/iimageplayer.h"
 #include "sgmmutil/waveoutdevice.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/multimedia/imultimediamanager.h"
+#include "urectls/imageadornment.h"
 #include "ureappframework/accessibility/plaintextspeakableitemiterator.h"
 #include "ureappframework/accessibility/speakableitemsreader.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
@@ -141,6 +143,15 @@ ureappframework::CMultimediaEditorInput* CResearchImageViewerEditor::MultimediaI
   return dynamic_cast<ureappframework::CMultimediaEditorInput*>(input.Get());
 }
 
+uint16_t CResearchImageViewerEditor::LibraryLanguage() const {
+  try {
+    if (m_provider != nullptr && m_provider->GetLibrary() != nullptr) return m_provider->GetLibrary()->GetLanguage();
+  } catch (const sgutil::CException&) {
+    // A library that cannot say: no language.
+  }
+  return 0xFFFF;
+}
+
 // --- Init and the part control ---
 
 void CResearchImageViewerEditor::Init(const sgutil::TMngPointer<appframework::IEditorSite>& site,
@@ -168,14 +179,8 @@ void CResearchImageViewerEditor::CreatePartControl(appframework::ext::win32::CWi
   SetControl(parent);
   m_parent = parent;
   auto& preferences = Preferences();
-  uint16_t language = 0xFFFF;
-  try {
-    if (m_provider != nullptr && m_provider->GetLibrary() != nullptr) language = m_provider->GetLibrary()->GetLanguage();
-  } catch (const sgutil::CException&) {
-    language = 0xFFFF;
-  }
   const sgutil::TMngPointer<fenk::IFontScriptMap> map =
-      fenkappframework::CreateFontScriptMap(language, preferences.GetEffectiveToolTipTextFont());
+      fenkappframework::CreateFontScriptMap(LibraryLanguage(), preferences.GetEffectiveToolTipTextFont());
   if (!m_viewer->Create(0, parent->GetHWND(), map, preferences.GetEffectiveToolTipFontPointSize(),
                         preferences.IsUseBrowserToolTipSettings(),
                         platform::kWsChild | platform::kWsVisible | platform::kWsTabStop | platform::kWsGroup)) {
@@ -506,18 +511,34 @@ void CResearchImageViewerEditor::FitToWidth() {
   UpdateActions();
 }
 
-bool CResearchImageViewerEditor::CanZoomIn() const { return m_viewer != nullptr && m_viewer->HasImage(); }
+bool CResearchImageViewerEditor::ShowsPicture() const {
+  // The viewer holds an item whose bytes may not have decoded: only a
+  // decoded picture can be zoomed, sized or fitted.
+  if (m_viewer == nullptr || !m_viewer->HasImage()) return false;
+  uint32_t multiplierX = 0;
+  uint32_t multiplierY = 0;
+  uint32_t divisorX = 0;
+  uint32_t divisorY = 0;
+  const sgutil::TMngPointer<urectls::CImageAdornment> image =
+      m_viewer->GetGraphicAtPosition(m_viewer->GetItemIndex(), multiplierX, multiplierY, divisorX, divisorY);
+  if (image == nullptr || image->GetImagePlayer() == nullptr || !image->GetImagePlayer()->IsLoaded()) return false;
+  // Bytes that are no picture still open, as a picture of no pixels.
+  const sgmms::SImageSize size = image->GetImagePlayer()->GetImageSize();
+  return size.width > 0 && size.height > 0;
+}
+
+bool CResearchImageViewerEditor::CanZoomIn() const { return ShowsPicture(); }
 
 bool CResearchImageViewerEditor::CanZoomOut() const {
-  return m_viewer != nullptr && m_viewer->HasImage() && m_viewer->GetZoom() > kMinimumZoom;
+  return ShowsPicture() && m_viewer->GetZoom() > kMinimumZoom;
 }
 
 bool CResearchImageViewerEditor::CanShowActualSize() const {
-  return m_viewer != nullptr && m_viewer->HasImage() && (m_viewer->IsFitToWindow() || m_viewer->GetZoom() != 1.0f);
+  return ShowsPicture() && (m_viewer->IsFitToWindow() || m_viewer->GetZoom() != 1.0f);
 }
 
 bool CResearchImageViewerEditor::CanFitToWidth() const {
-  return m_viewer != nullptr && m_viewer->HasImage() && !m_viewer->IsFitToWindow();
+  return ShowsPicture() && !m_viewer->IsFitToWindow();
 }
 
 bool CResearchImageViewerEditor::HasRememberedLink() const { return m_viewer != nullptr && m_viewer->HasLink(); }
@@ -566,7 +587,9 @@ void CResearchImageViewerEditor::UpdateStatusLine() {
   const sgutil::TMngPointer<appframework::IActionBars> bars = site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars>();
   sgutil::TMngPointer<appframework::IStatusLineManager> status = bars != nullptr ? bars->GetStatusLineManager() : sgutil::TMngPointer<appframework::IStatusLineManager>();
   if (status == nullptr || m_viewer == nullptr) return;
-  status->SetMessage(m_viewer->GetTitle());
+  // The title is in the data's codes: the status line gets it as text in
+  // the library's language.
+  status->SetMessage(fenkappframework::ToStatusFontText(fenk::CFENKString(m_viewer->GetTitle()), LibraryLanguage(), 1));
   status->Update(false);
 }
 

@@ -181,8 +181,12 @@ class CResearchImageViewerEditor : public appframework::ext::win32::CMFCAbstract
   class CSpeakingRequestListener;
 
   ureappframework::CMultimediaEditorInput* MultimediaInput() const;
+  // The current library's language; 0xFFFF without one.
+  uint16_t LibraryLanguage() const;
   void SynchronizeByUser() { Synchronize(false); }
   bool HasRememberedLink() const;
+  // A picture came up in the window (not only an item that failed to decode).
+  bool ShowsPicture() const;
   void CreateActions();
   void CreateToolBar();
   void ShowContextMenu(platform::Point screenPoint);

@@ -1,10 +1,19 @@
-// The research picture window's choice of tip for a hot spot.
+// The research picture window: its choice of tip for a hot spot, and a
+// tip whose window could not be made.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "fenkbase/fonts/defaultfontscriptmap.h"
+#include "fenkctls/fenktooltip.h"
+#include "fenksystem/sessionunit.h"
+#include "platform/message.h"
+#include "platform/window.h"
+#include "printfixture/printfixture.h"
+#include "sgutil/core/exception.h"
 #include "ure/multimedia/contentdata.h"
+#include "ureappframework/content/tests/multimedialistfakes.h"
 #include "ureappframework/win32/researchimageviewer.h"
 
 namespace ureappframework {
@@ -48,6 +57,36 @@ TEST(ResearchImageViewerTips, EachKindOfHotSpotShowsItsOwnTip) {
     EXPECT_EQ(tip.kind, row.expected);
     EXPECT_EQ(tip.text, fenk::CFENKString(row.text));
   }
+}
+
+// A viewer whose tip window cannot be made: the image viewer lets the tip
+// go and the picture does not come up.
+class CTiplessViewer : public CResearchImageViewer {
+ protected:
+  void CreateToolTip(std::unique_ptr<fenkctls::CFENKToolTip>& toolTip) override {
+    CResearchImageViewer::CreateToolTip(toolTip);
+    toolTip.reset();
+  }
+};
+
+TEST(ResearchImageViewerTips, ASettingChangeAfterATipThatFailedTouchesNoTip) {
+  printfixture::CPrintSession session{fenksystem::kTestSessionName};
+  const platform::WindowHandle parent =
+      platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 200, 200, platform::kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(parent, platform::kNoWindow);
+  {
+    CTiplessViewer viewer;
+    ASSERT_TRUE(viewer.Create(0, parent, sgutil::TMngPointer<fenk::IFontScriptMap>(new fenk::CDefaultFontScriptMap()),
+                              10, false, platform::kWsVisible));
+    const sgutil::TMngPointer<multimedia_fakes::CListManager> manager(new multimedia_fakes::CListManager());
+    manager->data->items.push_back({});
+    EXPECT_THROW(viewer.SetImage(manager.DynamicCast<ure::IMultimediaManager>(), 0, 0, {}, {}, nullptr, 1.0f, 0, 0,
+                                 false, true, true),
+                 sgutil::CException);
+    // A system font change reaches the window; the tip it once had is gone.
+    platform::SendMessage(viewer.GetHandle(), platform::kWmSettingChange, 0, 0);
+  }
+  platform::DestroyWindow(parent);
 }
 
 }  // namespace

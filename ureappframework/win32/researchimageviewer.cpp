@@ -152,8 +152,11 @@ void CResearchImageViewer::LinkSelected(int32_t graphicId, const ureapputil::CMu
 platform::LResult CResearchImageViewer::WindowProc(uint32_t message, platform::WParam wParam,
                                                    platform::LParam lParam) {
   const platform::LResult result = CImageViewer::WindowProc(message, wParam, lParam);
-  // System font changes reach the tip unless it follows the browser's.
-  if (message == platform::kWmSettingChange && !m_useBrowserToolTipSettings && m_toolTip != nullptr) {
+  // System font changes reach the tip unless it follows the browser's. The
+  // tip is the one made last only while the viewer has its listener: a tip
+  // whose window could not be made is gone.
+  if (message == platform::kWmSettingChange && !m_useBrowserToolTipSettings && m_toolTip != nullptr &&
+      GetToolTipListener() != nullptr) {
     m_toolTip->SetSize(ToolTipSize(m_toolTipPointSize));
     m_toolTip->SetFontInfoDeciderFactory(sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>(
         new fenk::CPrimaryLanguageFontInfoDeciderFactory(m_fontScriptMap)));

@@ -80,7 +80,8 @@ class CResearchImageViewer : public urectls::CImageViewer {
   bool m_menuRegistered = false;
   bool m_noRegion = true;
   uint16_t m_language = 0xFFFF;
-  // The tip the base made last; it lives as long as the base keeps it.
+  // The tip the base made last; it lives as long as the base keeps it
+  // (the base drops a tip whose window it could not make).
   fenkctls::CFENKToolTip* m_toolTip = nullptr;
 };
 
