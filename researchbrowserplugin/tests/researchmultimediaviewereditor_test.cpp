@@ -1,7 +1,7 @@
 // The multimedia editor over lists of items in memory: what it starts, when
 // it hides its playlist, and that items it cannot read are left out while
 // the others play. Items name files that do not exist, so that starting one
-// shows nothing and plays nothing.
+// shows nothing and plays nothing; only the stop test plays a real clip.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
+#include "researchbrowserplugin/tests/testclip.h"
 #include "researchbrowserplugin/tests/viewerfakes.h"
 #include "researchbrowserplugin/win32/researchmultimediaviewereditor.h"
 #include "testenvironment/temporaryfolder.h"
@@ -167,6 +168,33 @@ TEST_F(MultimediaEditor, DisposeLeavesThePageAndTheParentWithoutTheEditor) {
   editor.reset();
   platform::MoveWindow(host->composite.GetHWND(), 0, 0, 10, 10, true);
   platform::UpdateWindow(host->composite.GetHWND());
+}
+
+// Two items of the test clip, which really plays: once stopped, the video's
+// player still reports that it was started, and the commands must not take
+// that for playing.
+TEST_F(MultimediaEditor, AfterStopPlayPauseStartsAgainAndNextDoesNothing) {
+  ASSERT_FALSE(viewerfakes::TestClipUrl().empty()) << "the media pipeline made no clip";
+  auto& items = objects->Manager(u"set").data->items;
+  items.push_back({2, 2, 3, editorfakes::Fenk(u"Eins"), viewerfakes::TestClipUrl(), ""});
+  items.push_back({2, 2, 3, editorfakes::Fenk(u"Zwei"), viewerfakes::TestClipUrl(), ""});
+  Open({Item(5), Item(6)});
+  ASSERT_EQ(editor->GetPlayer()->GetCurrentIndex(), 0);
+  ASSERT_TRUE(editor->GetPlayer()->IsStarted());
+
+  editor->Stop();
+  ASSERT_EQ(editor->GetPlayer()->GetCurrentIndex(), -1);
+  const int32_t selected = editor->GetPlayer()->GetSelectedIndex();
+  editor->Next();
+  EXPECT_EQ(editor->GetPlayer()->GetCurrentIndex(), -1);
+  EXPECT_EQ(editor->GetPlayer()->GetSelectedIndex(), selected) << "stopped: next moves nothing";
+
+  editor->PlayPause();
+  EXPECT_EQ(editor->GetPlayer()->GetCurrentIndex(), selected == -1 ? 0 : selected);
+  EXPECT_TRUE(editor->GetPlayer()->IsStarted());
+  EXPECT_FALSE(editor->GetPlayer()->IsNotPlaying());
+  editor->PlayPause();  // pause
+  EXPECT_TRUE(editor->GetPlayer()->IsNotPlaying());
 }
 
 }  // namespace

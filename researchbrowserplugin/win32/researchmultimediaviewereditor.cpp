@@ -272,7 +272,7 @@ void CResearchMultimediaViewerEditor::PlayPause() {
   if (current != -1 && selected != current) {
     m_player->Stop();
     m_player->PlayItemAt(selected == -1 ? 0 : selected, true);
-  } else if (m_player->IsPlaying()) {
+  } else if (PlayerPlaying()) {
     m_player->TogglePlayPause();
   } else {
     m_player->PlayItemAt(selected == -1 ? 0 : selected, true);
@@ -281,15 +281,19 @@ void CResearchMultimediaViewerEditor::PlayPause() {
 }
 
 void CResearchMultimediaViewerEditor::Previous() {
-  if (m_player == nullptr || !m_player->IsPlaying()) return;
+  if (!PlayerPlaying()) return;
   m_player->PlayPrevious();
   UpdateActions();
 }
 
 void CResearchMultimediaViewerEditor::Next() {
-  if (m_player == nullptr || !m_player->IsPlaying()) return;
+  if (!PlayerPlaying()) return;
   m_player->PlayNext();
   UpdateActions();
+}
+
+bool CResearchMultimediaViewerEditor::PlayerPlaying() const {
+  return m_player != nullptr && m_player->IsStarted() && m_player->IsPlaying();
 }
 
 void CResearchMultimediaViewerEditor::Stop() {
@@ -343,7 +347,7 @@ platform::WindowHandle CResearchMultimediaViewerEditor::GetFrameWindow() const {
 void CResearchMultimediaViewerEditor::PartDeactivated(appframework::IWorkbenchPart* part) {
   if (part != static_cast<appframework::IWorkbenchPart*>(this)) return;
   StopReading();
-  if (m_player != nullptr && m_player->IsPlaying() && !m_player->IsNotPlaying()) m_player->TogglePlayPause();
+  if (PlayerPlaying() && !m_player->IsNotPlaying()) m_player->TogglePlayPause();
 }
 
 void* CResearchMultimediaViewerEditor::GetAdapter(const std::type_info& type) {

@@ -153,6 +153,9 @@ class CResearchMultimediaViewerEditor : public appframework::ext::win32::CMFCAbs
 
   void CreateActions();
   void Describe();
+  // An entry plays or is paused. A stopped video's player still says it was
+  // started: only an entry the player started since its last stop counts.
+  bool PlayerPlaying() const;
 
   sgctls::accessibility::CTextToSpeech::VoiceFactory m_makeVoice;
   std::unique_ptr<CSpeakingRequestListener> m_speakingRequestListener;
