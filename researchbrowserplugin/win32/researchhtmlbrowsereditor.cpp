@@ -55,18 +55,6 @@ std::u16string GlobalId(const char16_t* id) {
   return factory != nullptr ? factory->GetId() : std::u16string(id);
 }
 
-// The manager whose symbol the input names, among the research objects'
-// managers; empty when none has it (a collection no longer installed).
-sgutil::TMngPointer<ure::IMultimediaManager> FindItemManager(ureapputil::IResearchObjectsProvider& provider,
-                                                             const ureappframework::CMultimediaEditorInput& input) {
-  for (const ureapputil::CMultimediaManagerInfo& info : provider.GetMultimediaManagers()) {
-    if (info.manager == nullptr) continue;
-    const fenk::CFENKString symbol = info.manager->GetSymbol();
-    if (std::u16string(symbol.begin(), symbol.end()) == input.GetManagerName()) return info.manager;
-  }
-  return {};
-}
-
 }  // namespace
 
 // --- commands ---
@@ -146,8 +134,7 @@ void CResearchHTMLBrowserEditor::Init(const sgutil::TMngPointer<appframework::IE
     // An item whose manager or data is gone cannot be shown: the editor is
     // refused rather than opened empty.
     m_provider = item->GetResearchObjectsProvider();
-    const sgutil::TMngPointer<ure::IMultimediaManager> manager =
-        m_provider != nullptr ? FindItemManager(*m_provider, *item) : sgutil::TMngPointer<ure::IMultimediaManager>();
+    const sgutil::TMngPointer<ure::IMultimediaManager> manager = item->FindManager();
     m_data = manager != nullptr && manager->HasData() ? manager->GetData() : sgutil::TMngPointer<ure::IMultimediaData>();
     if (m_data == nullptr || item->GetItem() < 0 || uint32_t(item->GetItem()) >= m_data->GetItemCount()) {
       m_provider.Reset();
@@ -225,7 +212,7 @@ std::optional<CResearchHTMLBrowserEditor::SItem> CResearchHTMLBrowserEditor::Rea
   uint8_t flag = 0;
   uint8_t secondFlag = 0;
   try {
-    m_data->GetItemHeader(m_item, item.kind, flag, item.displayMode, secondFlag, item.title, item.caption,
+    m_data->GetItemHeader(m_item, item.kind, flag, item.format, secondFlag, item.title, item.caption,
                           item.synchronizationId);
   } catch (const sgutil::CException&) {
     // Damaged data: the item shows nothing and offers nothing.
@@ -246,7 +233,6 @@ void CResearchHTMLBrowserEditor::LoadContent() {
     m_restricted = true;
     return;
   }
-  m_restricted = item->displayMode == 2;
   if (item->kind != 2 && item->kind != 3) {
     m_view.ShowMultimediaItem(m_data.Get(), m_item);
     return;
