@@ -1,8 +1,9 @@
 // The HTML browser editor: what it opens for an item (a PDF at the place
 // its map names, one file and one destination whatever their spelling),
 // what an item whose record cannot be read offers, the inputs it refuses,
-// its layout in a small parent, the handlers it puts behind the window's
-// global ids, and what it leaves on the parent composite once disposed. Under a test
+// its layout in a small parent, its places in the navigation history, the
+// handlers it puts behind the window's global ids, and what it leaves on
+// the parent composite once disposed. Under a test
 // display the PDF page it shows is saved as a screenshot.
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "researchbrowserplugin/editoractionbarcontributors.h"
+#include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/htmleditorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
@@ -437,6 +439,27 @@ TEST_F(HTMLBrowserEditor, EachActivationPutsNewCopyAndPrintHandlersBehindTheIds)
   // Another editor class is passed over.
   contributor.SetActiveEditor(nullptr);
   EXPECT_EQ(Host().bars->updates, 2);
+}
+
+TEST_F(HTMLBrowserEditor, LocationsCarryThePartNameAndMergeForTheSameInput) {
+  objects->data->items = {htmlfakes::Item(3, 2, 0, Reference("a.pdf"), Map({}))};
+  const auto input = sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CMultimediaEditorInput(
+      objects.DynamicCast<ureapputil::IResearchObjectsProvider>(), u"A&B", u"mm1", 0, -1));
+  Open(input);
+  const auto present = editor->CreateNavigationLocation();
+  const auto empty = editor->CreateEmptyNavigationLocation();
+  for (const auto& location : {present, empty}) {
+    ASSERT_NE(dynamic_cast<CHTMLBrowserNavigationLocation*>(location.Get()), nullptr);
+    EXPECT_EQ(EditorText(location->GetText()), "A&&B");
+  }
+  // The same page marked again is no new entry; a URL's page is another.
+  EXPECT_TRUE(present->MergeInto(empty.Get()));
+  CResearchHTMLBrowserEditor other;
+  other.Init(Host().Site(), sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CURLEditorInput(
+                                u"file://" + sgutil::PathToFileUrl(folder.Windows("a.pdf")), u"A")));
+  const auto elsewhere = other.CreateNavigationLocation();
+  EXPECT_FALSE(present->MergeInto(elsewhere.Get()));
+  for (const auto& location : {present, empty, elsewhere}) location->Dispose();
 }
 
 TEST_F(HTMLBrowserEditor, ThePdfPageShowsOnTheDisplay) {

@@ -9,12 +9,15 @@
 #include "appframework/parts/partinitexception.h"
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/win32/win32composite.h"
+#include "appframework/workbench/navigationhistory.h"
+#include "appframework/workbench/workbenchpage.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "platform/filesystem.h"
 #include "platform/screen.h"
 #include "platform/systemmetrics.h"
 #include "platform/utf.h"
 #include "platform/window.h"
+#include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/pdfopenaddress.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
@@ -188,6 +191,11 @@ void CResearchHTMLBrowserEditor::CreatePartControl(appframework::ext::win32::CWi
     m_listening = true;
   }
   if (!m_restricted || IsUrlMode()) m_view.SetTextSize(CResearchBrowserPluginPreferencesUtil::GetInstance().GetRelativeTextSize());
+  if (GetSite() != nullptr) {
+    if (auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(GetSite()->GetPage()); page != nullptr) {
+      page->GetNavigationHistory().MarkLocation(this);
+    }
+  }
   UpdateActions();
 }
 
@@ -292,6 +300,15 @@ void* CResearchHTMLBrowserEditor::GetAdapter(const std::type_info& type) {
     return static_cast<ureappframework::IResearchSynchronizationSource*>(this);
   }
   return CMFCAbstractEditorPart::GetAdapter(type);
+}
+
+sgutil::TMngPointer<appframework::INavigationLocation> CResearchHTMLBrowserEditor::CreateEmptyNavigationLocation() {
+  return CreateNavigationLocation();
+}
+
+sgutil::TMngPointer<appframework::INavigationLocation> CResearchHTMLBrowserEditor::CreateNavigationLocation() {
+  return sgutil::TMngPointer<appframework::INavigationLocation>(
+      new CHTMLBrowserNavigationLocation(this, MenuSafeText(GetPartName())));
 }
 
 // --- layout ---

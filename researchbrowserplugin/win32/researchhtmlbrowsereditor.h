@@ -30,6 +30,7 @@
 #include "appframework/parts/iselectionprovider.h"
 #include "appframework/parts/win32/mfcabstracteditorpart.h"
 #include "appframework/preferences/ipreferences.h"
+#include "appframework/workbench/navigationlocation.h"
 #include "sggui/listeners.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureappframework/browser/researchhtmlviewer.h"
@@ -50,6 +51,7 @@ class IResearchObjectsProvider;
 namespace researchbrowserplugin {
 
 class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstractEditorPart,
+                                   public appframework::INavigationLocationProvider,
                                    public ureappframework::IResearchSynchronizationSource,
                                    public sggui::IPaintListener,
                                    public appframework::IEclipsePreferences::IPreferenceChangeListener,
@@ -117,6 +119,12 @@ class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstract
   bool IsDirty() override { return false; }
   bool IsSaveAsAllowed() override { return false; }
   bool IsSaveOnCloseNeeded() override { return false; }
+  // --- appframework::INavigationLocationProvider ---
+  // Both stand for the page shown: the part name as the history's text;
+  // marking the same input again adds no entry.
+  sgutil::TMngPointer<appframework::INavigationLocation> CreateEmptyNavigationLocation() override;
+  sgutil::TMngPointer<appframework::INavigationLocation> CreateNavigationLocation() override;
+
   // Lays the viewer out in the parent's new size (never a negative one).
   void Size(const sggui::CSize& size) override;
 
