@@ -1,8 +1,8 @@
 #pragma once
 // Stand-ins for the HTML editor's tests: multimedia data holding items
 // given as plain values, a manager over it known by its symbol, research
-// objects that list that manager, and a PDF of numbered pages with named
-// destinations written here.
+// objects whose own multimedia collection "lib" holds that manager, and a
+// PDF of numbered pages with named destinations written here.
 
 #include <cstdio>
 #include <map>
@@ -11,6 +11,7 @@
 
 #include "sgutil/core/exception.h"
 #include "ure/multimedia/imultimediamanager.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
 #include "ureappframework/tests/contentproviderfakes.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
@@ -21,7 +22,10 @@ namespace researchbrowserplugin::htmlfakes {
 
 struct SItem {
   uint32_t kind = 3;
-  uint8_t displayMode = 0;
+  // The file format: 0 HTML, 1 MHT, 2 PDF, 4 SVG.
+  uint8_t format = 0;
+  // The record cannot be read ("Data corrupt").
+  bool damaged = false;
   std::u16string title = u"Title";
   std::u16string caption = u"Caption";
   uint32_t synchronizationId = 0;
@@ -30,11 +34,11 @@ struct SItem {
   std::string data;  // the content
 };
 
-inline SItem Item(uint32_t kind, uint8_t displayMode, uint32_t synchronizationId, std::u16string location,
+inline SItem Item(uint32_t kind, uint8_t format, uint32_t synchronizationId, std::u16string location,
                   std::string map) {
   SItem item;
   item.kind = kind;
-  item.displayMode = displayMode;
+  item.format = format;
   item.synchronizationId = synchronizationId;
   item.location = std::move(location);
   item.map = std::move(map);
@@ -48,9 +52,10 @@ class CItemData : public ure::IMultimediaData {
                      uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
                      uint32_t& id) override {
     const SItem& item = At(index);
+    if (item.damaged) throw ure::CMultimediaInvalidDataFormatException(u"", 0);
     storageKind = item.kind;
     majorType = 3;
-    minorType = item.displayMode;
+    minorType = item.format;
     thirdType = 0;
     firstText = item.title;
     secondText = item.caption;
@@ -117,15 +122,70 @@ class CItemManager : public ure::IMultimediaManager {
   sgutil::TMngPointer<CItemData> m_data;
 };
 
-// Research objects whose one multimedia manager is "mm1" over `data`.
+// One manager, found by its symbol.
+class CItemManagers : public ure::IMultimediaManagerCollection {
+ public:
+  explicit CItemManagers(sgutil::TMngPointer<ure::IMultimediaManager> manager) : m_manager(std::move(manager)) {}
+  fenk::CFENKString GetTitle() override { return {}; }
+  fenk::CFENKString GetSymbol() override { return u"lib"; }
+  uint32_t GetCount() override { return 1; }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(uint32_t index) override {
+    return index == 0 ? m_manager : sgutil::TMngPointer<ure::IMultimediaManager>();
+  }
+  bool FindMultimediaManager(const fenk::CFENKString& symbol, uint32_t& index) override {
+    index = 0;
+    return symbol == m_manager->GetSymbol();
+  }
+  void GetRestriction(uint32_t, fenk::CFENKString&, uint16_t&, fenk::CFENKString&, int32_t&) override {}
+  bool IsForLibrary(uint32_t, const fenk::CFENKString&) override { return true; }
+  bool MatchesRestriction(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+    return true;
+  }
+  bool IsLibraryEntry(uint32_t, const fenk::CFENKString&) override { return true; }
+  bool IsPublicationEntry(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+    return false;
+  }
+  bool AddMultimediaManager(const sgutil::TMngPointer<ure::IMultimediaManager>&) override { return false; }
+  bool AddMultimediaManager(const fenk::CFENKString&, const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+    return false;
+  }
+  bool AddMultimediaManager(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t,
+                            const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+    return false;
+  }
+  bool RemoveLibraryMultimediaManagers(const fenk::CFENKString&) override { return false; }
+  bool RemovePublicationMultimediaManagers(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
+                                           int32_t) override {
+    return false;
+  }
+  void RemoveAllLibraryMultimediaManagers() override {}
+  void RemoveAllPublicationMultimediaManagers() override {}
+
+ private:
+  sgutil::TMngPointer<ure::IMultimediaManager> m_manager;
+};
+
+// Research objects whose own multimedia collection "lib" holds the one
+// manager "mm1" over `data`; every manager list names it too.
 class CItemObjects : public ureappframework::content_fakes::CObjects {
  public:
   std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override {
     ureapputil::CMultimediaManagerInfo info;
-    info.manager.Reset(new CItemManager(u"mm1", data));
+    info.manager = manager;
     return {info};
   }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
+    return collection;
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString& collectionName,
+                                                                     const fenk::CFENKString& key) override {
+    uint32_t index = 0;
+    if (collectionName != collection->GetSymbol() || !collection->FindMultimediaManager(key, index)) return {};
+    return collection->GetMultimediaManager(index);
+  }
   sgutil::TMngPointer<CItemData> data{new CItemData()};
+  sgutil::TMngPointer<ure::IMultimediaManager> manager{new CItemManager(u"mm1", data)};
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> collection{new CItemManagers(manager)};
 };
 
 // A PDF of `pages` pages of 200 × 200 points, page n a grey square whose

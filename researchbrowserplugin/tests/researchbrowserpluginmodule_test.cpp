@@ -20,6 +20,9 @@
 #include "researchbrowserplugin/tests/pluginfixture.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/win32/researchhtmlbrowsereditor.h"
+#include "researchbrowserplugin/win32/researchimageviewereditor.h"
+#include "researchbrowserplugin/win32/researchmultimediaviewereditor.h"
+#include "researchbrowserplugin/win32/researchvideoviewereditor.h"
 #include "sgutil/files/dynamicmoduleloader.h"
 #include "sgutil/messages/moduleprotocol.h"
 
@@ -85,6 +88,23 @@ TEST_F(PluginModule, EnumerationRegistersThePluginOnDemandAndTheEditors) {
        [](appframework::IWorkbenchPart* part) { return dynamic_cast<CResearchDocumentBrowserEditor*>(part) != nullptr; },
        [](appframework::IEditorMatchingStrategy* strategy) {
          return dynamic_cast<CResearchDocumentBrowserMatchingStrategy*>(strategy) != nullptr;
+       }},
+      {kImageEditorId, u"Research Image Viewer",
+       [](appframework::IWorkbenchPart* part) { return dynamic_cast<CResearchImageViewerEditor*>(part) != nullptr; },
+       [](appframework::IEditorMatchingStrategy* strategy) {
+         return dynamic_cast<CResearchImageViewerMatchingStrategy*>(strategy) != nullptr;
+       }},
+      {kVideoEditorId, u"Research Video Viewer",
+       [](appframework::IWorkbenchPart* part) { return dynamic_cast<CResearchVideoViewerEditor*>(part) != nullptr; },
+       [](appframework::IEditorMatchingStrategy* strategy) {
+         return dynamic_cast<CResearchVideoViewerMatchingStrategy*>(strategy) != nullptr;
+       }},
+      {kMultimediaEditorId, u"Research Multimedia Viewer",
+       [](appframework::IWorkbenchPart* part) {
+         return dynamic_cast<CResearchMultimediaViewerEditor*>(part) != nullptr;
+       },
+       [](appframework::IEditorMatchingStrategy* strategy) {
+         return dynamic_cast<CResearchMultimediaViewerMatchingStrategy*>(strategy) != nullptr;
        }},
       {kHTMLEditorId, u"Research HTML Browser",
        [](appframework::IWorkbenchPart* part) { return dynamic_cast<CResearchHTMLBrowserEditor*>(part) != nullptr; },

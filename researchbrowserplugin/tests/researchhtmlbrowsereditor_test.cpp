@@ -1,8 +1,9 @@
 // The HTML browser editor: what it opens for an item (a PDF at the place
 // its map names, one file and one destination whatever their spelling),
-// what a restricted item offers, the inputs it refuses, its layout in a
-// small parent, the handlers it puts behind the window's global ids, and
-// what it leaves on the parent composite once disposed. Under a test
+// what an item whose record cannot be read offers, the inputs it refuses,
+// its layout in a small parent, its places in the navigation history, the
+// handlers it puts behind the window's global ids, and what it leaves on
+// the parent composite once disposed. Under a test
 // display the PDF page it shows is saved as a screenshot.
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "researchbrowserplugin/editoractionbarcontributors.h"
+#include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/htmleditorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
@@ -255,11 +257,19 @@ TEST_F(HTMLBrowserEditor, AReferenceWithoutFileOrToAMissingFileShowsNothing) {
   }
 }
 
-TEST_F(HTMLBrowserEditor, ARestrictedItemOffersNoCopyPrintOrTextSizes) {
+TEST_F(HTMLBrowserEditor, OnlyAnItemWhoseRecordCannotBeReadOffersNoCopyPrintOrTextSizes) {
+  // The record's second type byte is the file's format: a PDF (2) offers
+  // what an HTML page (0) offers.
+  struct Case {
+    const char* name;
+    uint8_t format;
+    bool damaged;
+  };
   int printers = 0;
-  for (const uint8_t mode : {uint8_t{2}, uint8_t{0}}) {
-    SCOPED_TRACE(int(mode));
-    objects->data->items = {htmlfakes::Item(3, mode, 77, Reference("a.pdf"), Map({}))};
+  for (const Case& each : {Case{"damaged record", 0, true}, Case{"PDF", 2, false}, Case{"HTML", 0, false}}) {
+    SCOPED_TRACE(each.name);
+    objects->data->items = {htmlfakes::Item(3, each.format, 77, Reference("a.pdf"), Map({}))};
+    objects->data->items[0].damaged = each.damaged;
     Open(ItemInput(0, -1));
     testenvironment::CTemporaryFolder output;
     editor->SetPrinterChooser([&](bool, int32_t) {
@@ -269,7 +279,8 @@ TEST_F(HTMLBrowserEditor, ARestrictedItemOffersNoCopyPrintOrTextSizes) {
       settings.pixelsPerInch = 30;
       return ureappframework::CResearchHTMLViewer::SPrintJob{std::make_unique<platform::Printer>(settings), 1, -1};
     });
-    const bool restricted = mode == 2;
+    const bool restricted = each.damaged;
+    printers = 0;
     EXPECT_EQ(editor->IsRestricted(), restricted);
     for (const auto& action : {editor->MakePrintAction(), editor->MakePrintDirectAction()}) {
       EXPECT_EQ(action->IsEnabled(), !restricted);
@@ -306,6 +317,10 @@ TEST_F(HTMLBrowserEditor, InputsItCannotShowAreRefused) {
   using Input = sgutil::TMngPointer<appframework::IEditorInput>;
   const std::vector<std::pair<const char*, Input>> inputs = {
       {"a manager nobody has", Input(new ureappframework::CMultimediaEditorInput(provider, u"x", u"gone", 0, -1))},
+      // The manager's symbol, but of a collection the research objects do
+      // not have.
+      {"a collection nobody has",
+       Input(new ureappframework::CMultimediaEditorInput(provider, u"other", u"mm1", 0, -1, false))},
       {"an item beyond the data", Input(new ureappframework::CMultimediaEditorInput(provider, u"x", u"mm1", 1, -1))},
       {"no research objects", Input(new ureappframework::CMultimediaEditorInput({}, u"x", u"mm1", 0, -1))},
       {"a document path", Input(new editorfakes::CPathInput(u"/x.fenk"))},
@@ -320,6 +335,13 @@ TEST_F(HTMLBrowserEditor, InputsItCannotShowAreRefused) {
       EXPECT_NE(EditorText(error.GetMessage()).find("Invalid editor input for CResearchHTMLBrowserEditor"),
                 std::string::npos);
     }
+  }
+  // The collection named, and the research objects' own (no name): shown.
+  for (const std::u16string& collection : {std::u16string(u"lib"), std::u16string()}) {
+    Open(Input(new ureappframework::CMultimediaEditorInput(provider, collection, u"mm1", 0, -1, false)));
+    EXPECT_FALSE(editor->GetShownAddress().empty()) << EditorText(collection);
+    editor->Dispose();
+    editor.reset();
   }
 }
 
@@ -417,6 +439,27 @@ TEST_F(HTMLBrowserEditor, EachActivationPutsNewCopyAndPrintHandlersBehindTheIds)
   // Another editor class is passed over.
   contributor.SetActiveEditor(nullptr);
   EXPECT_EQ(Host().bars->updates, 2);
+}
+
+TEST_F(HTMLBrowserEditor, LocationsCarryThePartNameAndMergeForTheSameInput) {
+  objects->data->items = {htmlfakes::Item(3, 2, 0, Reference("a.pdf"), Map({}))};
+  const auto input = sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CMultimediaEditorInput(
+      objects.DynamicCast<ureapputil::IResearchObjectsProvider>(), u"A&B", u"mm1", 0, -1));
+  Open(input);
+  const auto present = editor->CreateNavigationLocation();
+  const auto empty = editor->CreateEmptyNavigationLocation();
+  for (const auto& location : {present, empty}) {
+    ASSERT_NE(dynamic_cast<CHTMLBrowserNavigationLocation*>(location.Get()), nullptr);
+    EXPECT_EQ(EditorText(location->GetText()), "A&&B");
+  }
+  // The same page marked again is no new entry; a URL's page is another.
+  EXPECT_TRUE(present->MergeInto(empty.Get()));
+  CResearchHTMLBrowserEditor other;
+  other.Init(Host().Site(), sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CURLEditorInput(
+                                u"file://" + sgutil::PathToFileUrl(folder.Windows("a.pdf")), u"A")));
+  const auto elsewhere = other.CreateNavigationLocation();
+  EXPECT_FALSE(present->MergeInto(elsewhere.Get()));
+  for (const auto& location : {present, empty, elsewhere}) location->Dispose();
 }
 
 TEST_F(HTMLBrowserEditor, ThePdfPageShowsOnTheDisplay) {

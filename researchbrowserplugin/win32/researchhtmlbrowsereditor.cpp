@@ -9,12 +9,15 @@
 #include "appframework/parts/partinitexception.h"
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/win32/win32composite.h"
+#include "appframework/workbench/navigationhistory.h"
+#include "appframework/workbench/workbenchpage.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "platform/filesystem.h"
 #include "platform/screen.h"
 #include "platform/systemmetrics.h"
 #include "platform/utf.h"
 #include "platform/window.h"
+#include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/pdfopenaddress.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
@@ -53,18 +56,6 @@ constexpr const char16_t* kTextSizeIds[CResearchHTMLBrowserEditor::kTextSizeCoun
 std::u16string GlobalId(const char16_t* id) {
   const appframework::CActionFactory* factory = appframework::CActionFactory::Find(id);
   return factory != nullptr ? factory->GetId() : std::u16string(id);
-}
-
-// The manager whose symbol the input names, among the research objects'
-// managers; empty when none has it (a collection no longer installed).
-sgutil::TMngPointer<ure::IMultimediaManager> FindItemManager(ureapputil::IResearchObjectsProvider& provider,
-                                                             const ureappframework::CMultimediaEditorInput& input) {
-  for (const ureapputil::CMultimediaManagerInfo& info : provider.GetMultimediaManagers()) {
-    if (info.manager == nullptr) continue;
-    const fenk::CFENKString symbol = info.manager->GetSymbol();
-    if (std::u16string(symbol.begin(), symbol.end()) == input.GetManagerName()) return info.manager;
-  }
-  return {};
 }
 
 }  // namespace
@@ -146,8 +137,7 @@ void CResearchHTMLBrowserEditor::Init(const sgutil::TMngPointer<appframework::IE
     // An item whose manager or data is gone cannot be shown: the editor is
     // refused rather than opened empty.
     m_provider = item->GetResearchObjectsProvider();
-    const sgutil::TMngPointer<ure::IMultimediaManager> manager =
-        m_provider != nullptr ? FindItemManager(*m_provider, *item) : sgutil::TMngPointer<ure::IMultimediaManager>();
+    const sgutil::TMngPointer<ure::IMultimediaManager> manager = item->FindManager();
     m_data = manager != nullptr && manager->HasData() ? manager->GetData() : sgutil::TMngPointer<ure::IMultimediaData>();
     if (m_data == nullptr || item->GetItem() < 0 || uint32_t(item->GetItem()) >= m_data->GetItemCount()) {
       m_provider.Reset();
@@ -201,6 +191,11 @@ void CResearchHTMLBrowserEditor::CreatePartControl(appframework::ext::win32::CWi
     m_listening = true;
   }
   if (!m_restricted || IsUrlMode()) m_view.SetTextSize(CResearchBrowserPluginPreferencesUtil::GetInstance().GetRelativeTextSize());
+  if (GetSite() != nullptr) {
+    if (auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(GetSite()->GetPage()); page != nullptr) {
+      page->GetNavigationHistory().MarkLocation(this);
+    }
+  }
   UpdateActions();
 }
 
@@ -225,7 +220,7 @@ std::optional<CResearchHTMLBrowserEditor::SItem> CResearchHTMLBrowserEditor::Rea
   uint8_t flag = 0;
   uint8_t secondFlag = 0;
   try {
-    m_data->GetItemHeader(m_item, item.kind, flag, item.displayMode, secondFlag, item.title, item.caption,
+    m_data->GetItemHeader(m_item, item.kind, flag, item.format, secondFlag, item.title, item.caption,
                           item.synchronizationId);
   } catch (const sgutil::CException&) {
     // Damaged data: the item shows nothing and offers nothing.
@@ -246,7 +241,6 @@ void CResearchHTMLBrowserEditor::LoadContent() {
     m_restricted = true;
     return;
   }
-  m_restricted = item->displayMode == 2;
   if (item->kind != 2 && item->kind != 3) {
     m_view.ShowMultimediaItem(m_data.Get(), m_item);
     return;
@@ -306,6 +300,15 @@ void* CResearchHTMLBrowserEditor::GetAdapter(const std::type_info& type) {
     return static_cast<ureappframework::IResearchSynchronizationSource*>(this);
   }
   return CMFCAbstractEditorPart::GetAdapter(type);
+}
+
+sgutil::TMngPointer<appframework::INavigationLocation> CResearchHTMLBrowserEditor::CreateEmptyNavigationLocation() {
+  return CreateNavigationLocation();
+}
+
+sgutil::TMngPointer<appframework::INavigationLocation> CResearchHTMLBrowserEditor::CreateNavigationLocation() {
+  return sgutil::TMngPointer<appframework::INavigationLocation>(
+      new CHTMLBrowserNavigationLocation(this, MenuSafeText(GetPartName())));
 }
 
 // --- layout ---

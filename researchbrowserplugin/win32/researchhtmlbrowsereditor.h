@@ -5,10 +5,11 @@
 // map names, or an item whose data the viewer shows itself) or a plain URL
 // (URL mode, chosen at Init for the editor's life). It offers copy, select
 // all, print, print without dialog, five text sizes, synchronize and
-// Backspace for back and Shift+Backspace for forward; an item whose display
-// mode is restricted offers none of copy, select all, printing and text
-// sizes. It publishes the item's synchronization id to the other windows
-// and running instances.
+// Backspace for back and Shift+Backspace for forward; an item whose record
+// cannot be read offers none of copy, select all, printing and text sizes
+// (the record's second type byte is the item's file format, 2 for a PDF,
+// and restricts nothing). It publishes the item's synchronization id to
+// the other windows and running instances.
 //
 // Lifecycle: constructed (no window) -> Init (throws
 // appframework::CPartInitException "Invalid editor input for
@@ -29,6 +30,7 @@
 #include "appframework/parts/iselectionprovider.h"
 #include "appframework/parts/win32/mfcabstracteditorpart.h"
 #include "appframework/preferences/ipreferences.h"
+#include "appframework/workbench/navigationlocation.h"
 #include "sggui/listeners.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureappframework/browser/researchhtmlviewer.h"
@@ -49,6 +51,7 @@ class IResearchObjectsProvider;
 namespace researchbrowserplugin {
 
 class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstractEditorPart,
+                                   public appframework::INavigationLocationProvider,
                                    public ureappframework::IResearchSynchronizationSource,
                                    public sggui::IPaintListener,
                                    public appframework::IEclipsePreferences::IPreferenceChangeListener,
@@ -116,6 +119,12 @@ class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstract
   bool IsDirty() override { return false; }
   bool IsSaveAsAllowed() override { return false; }
   bool IsSaveOnCloseNeeded() override { return false; }
+  // --- appframework::INavigationLocationProvider ---
+  // Both stand for the page shown: the part name as the history's text;
+  // marking the same input again adds no entry.
+  sgutil::TMngPointer<appframework::INavigationLocation> CreateEmptyNavigationLocation() override;
+  sgutil::TMngPointer<appframework::INavigationLocation> CreateNavigationLocation() override;
+
   // Lays the viewer out in the parent's new size (never a negative one).
   void Size(const sggui::CSize& size) override;
 
@@ -162,7 +171,8 @@ class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstract
   // The item's record as the editor reads it.
   struct SItem {
     uint32_t kind = 0;
-    uint8_t displayMode = 0;
+    // The file format (0 HTML, 1 MHT, 2 PDF, 4 SVG).
+    uint8_t format = 0;
     std::u16string title;
     std::u16string caption;
     uint32_t synchronizationId = 0;

@@ -6,6 +6,9 @@
 #include "platform/devicecontext.h"
 #include "platform/printer.h"
 #include "platform/urlopener.h"
+#include "sgappshare/applicationprinter.h"
+#include "sgappshare/printdialog.h"
+#include "sgctls/controls/dialog.h"
 
 namespace ureappframework {
 
@@ -19,6 +22,33 @@ bool StartsWithoutCase(const std::u16string& text, std::u16string_view prefix) {
     if (a != prefix[i]) return false;
   }
   return true;
+}
+
+// The application's printer; with prompt, as the user chooses it (and the
+// pages) in the print dialog over the viewer, which then becomes the
+// application's printer. No printer when there is none or the user
+// cancelled.
+CResearchHTMLViewer::SPrintJob ChooseApplicationPrinter(bool prompt, int32_t pages, platform::WindowHandle owner) {
+  CResearchHTMLViewer::SPrintJob job;
+  platform::PrinterSettings settings;
+  const bool hasPrinter = sgappshare::CApplicationPrinter::GetSettings(settings);
+  if (!prompt) {
+    if (hasPrinter) job.printer = std::make_unique<platform::Printer>(settings);
+    return job;
+  }
+  sgappshare::CCustomPrintDialog dialog(sgappshare::CDevMode::FromSettings(settings));
+  dialog.OfferSelection(false);
+  dialog.SetPageLimits(1, pages);
+  if (dialog.DoModal(owner) != sgctls::controls::kIdOk) return job;
+  dialog.GetDevMode().ApplyTo(settings);
+  if (dialog.GetRange() == sgappshare::CCustomPrintDialog::ERange::kPages) {
+    job.first = dialog.GetFromPage();
+    job.last = dialog.GetToPage();
+  }
+  if (!hasPrinter && settings.queue.empty() && settings.outputFile.empty()) return job;
+  sgappshare::CApplicationPrinter::SetSettings(settings);
+  job.printer = std::make_unique<platform::Printer>(settings);
+  return job;
 }
 
 }  // namespace
@@ -60,14 +90,7 @@ void CResearchHTMLViewer::SetTextSize(int32_t size) {
 bool CResearchHTMLViewer::ExecutePrint(bool prompt) {
   const int32_t pages = GetPrintPageCount();
   if (pages <= 0) return false;
-  SPrintJob job;
-  if (m_chooser) {
-    job = m_chooser(prompt, pages);
-  } else {
-    platform::PrinterSettings settings;
-    if (prompt || !platform::GetDefaultPrinterSettings(settings)) return false;
-    job.printer = std::make_unique<platform::Printer>(settings);
-  }
+  SPrintJob job = m_chooser ? m_chooser(prompt, pages) : ChooseApplicationPrinter(prompt, pages, GetHandle());
   if (job.printer == nullptr) return false;
   const int32_t first = std::clamp(job.first, 1, pages);
   const int32_t last = job.last < 0 ? pages : std::clamp(job.last, first, pages);

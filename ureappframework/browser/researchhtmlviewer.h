@@ -60,7 +60,8 @@ class CResearchHTMLViewer : public urectls::CHTMLViewer {
   bool IsCopyEnabled() const { return false; }
   bool IsSelectAllEnabled() const { return false; }
 
-  // Empty: the default printer (and no dialog) / the desktop's opener.
+  // Empty: the application's printer, chosen in the print dialog when
+  // printing with prompt / the desktop's opener.
   void SetPrinterChooser(PrinterChooser chooser) { m_chooser = std::move(chooser); }
   void SetWebLinkOpener(WebLinkOpener opener) { m_opener = std::move(opener); }
   // The address given last to Navigate.

@@ -1,19 +1,25 @@
 // The research HTML viewer's commands: the five text sizes scale an HTML
 // page's text (other values change nothing), printing prints the pages
-// shown and nothing before a document is shown, and copy and select all
-// never act on a viewer that keeps no selection.
+// shown and nothing before a document is shown (by default on the
+// application's printer, through the print dialog when asked to prompt),
+// and copy and select all never act on a viewer that keeps no selection.
 
 #include "ureappframework/browser/researchhtmlviewer.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "guiwindow/dialogdriving.h"
+#include "guiwindow/windowdriver.h"
 #include "pdfcheck/pdfcheck.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
+#include "sgappshare/applicationprinter.h"
 #include "sgctls/controls/control.h"
+#include "sgctls/controls/dialog.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace ureappframework {
@@ -89,6 +95,36 @@ TEST_F(ResearchHTMLViewer, PrintingPrintsTheShownPagesAndNothingBeforeADocument)
   // A cancelled choice prints nothing.
   viewer.SetPrinterChooser([](bool, int32_t) { return CResearchHTMLViewer::SPrintJob{}; });
   EXPECT_FALSE(viewer.Print());
+}
+
+TEST_F(ResearchHTMLViewer, WithoutAChooserItPrintsOnTheApplicationsPrinterAskingInThePrintDialog) {
+  const std::string path = folder.Native("application.pdf").string();
+  platform::PrinterSettings file;
+  file.outputFile = path;
+  file.pixelsPerInch = 30;
+  sgappshare::CApplicationPrinter::SetSettings(file);
+  viewer.SetDocumentText(u"<h1>Page</h1><p>Printed.</p>");
+
+  // Cancelled in the dialog: nothing printed.
+  {
+    const testsupport::CWindowDriver cancel(
+        u"Print", [](platform::WindowHandle window) { testsupport::dialogtest::PostKey(window, sgctls::controls::kVkEscape); });
+    EXPECT_FALSE(viewer.Print());
+    EXPECT_TRUE(testsupport::CWindowDriver::Seen());
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  // Accepted: the page goes to the printer the dialog offered.
+  {
+    const testsupport::CWindowDriver accept(
+        u"Print", [](platform::WindowHandle window) { testsupport::dialogtest::PostKey(window, sgctls::controls::kVkReturn); });
+    EXPECT_TRUE(viewer.Print());
+    EXPECT_TRUE(testsupport::CWindowDriver::Seen());
+  }
+  EXPECT_EQ(pdfcheck::PageCount(path), 1);
+  // Without prompt, no dialog.
+  std::filesystem::remove(path);
+  EXPECT_TRUE(viewer.PrintWithoutPrompt());
+  EXPECT_EQ(pdfcheck::PageCount(path), 1);
 }
 
 TEST_F(ResearchHTMLViewer, CopyAndSelectAllNeverActWithoutASelection) {
