@@ -476,6 +476,21 @@ TEST(PublicationNavigationList, AReferenceOfAnotherLevelSelectsNothing) {
   EXPECT_EQ(f.list.GetPathText(), u"Bibeln \\ Beta \\ Kapitel 1");
 }
 
+TEST(PublicationNavigationList, ALibraryDocumentIsLocatedFromAnEntryOfNewPublications) {
+  Fixture f;
+  f.Select(2);
+  f.PressEnter();
+  f.PressEnter();
+  ASSERT_EQ(f.list.GetPathText(), u"newpubs \\ Neu A \\ d0");
+  f.list.LocateReference(ure::CDocumentReference(1, 0, CFakeTreeSupplier::kCollection), false);
+  EXPECT_EQ(f.list.GetPathText(), u"Bibeln \\ Alpha \\ Exodus");
+  EXPECT_EQ(f.list.GetCurrentReference(),
+            ure::CDocumentReference(1, 0, CFakeTreeSupplier::kCollection));
+  // And back into the entry by its own reference.
+  f.list.LocateReference(ure::CDocumentReference(1, 0, kNewPublications), false);
+  EXPECT_EQ(f.list.GetPathText(), u"newpubs \\ Neu A \\ d1");
+}
+
 TEST(PublicationNavigationList, NextPassesOverAnEmptySection) {
   sgutil::TMngPointer<CFakeTreeSupplier> tree(new CFakeTreeSupplier);
   tree->AddPublication(-1, 0, u"A", 0, {{u"a0"}, {u"a1"}});
