@@ -283,7 +283,12 @@ void CPublicationNavigationListCtrl::OpenReference(const ure::CDocumentReference
       reference.GetCollection() == m_current.GetCollection()) {
     return;
   }
-  if (reference.GetPublication() != m_current.GetPublication() &&
+  // A publication of the same number in another collection (a list of new
+  // publications beside the library) is another publication too.
+  const bool otherPublication =
+      reference.GetPublication() != m_current.GetPublication() ||
+      Defaulted(reference).GetCollection() != Defaulted(m_current).GetCollection();
+  if (otherPublication &&
       m_supplier->SetCurrentPublication(
           ure::CPublicationReference(reference.GetPublication(), reference.GetCollection()))) {
     RebuildPath();

@@ -491,6 +491,35 @@ TEST(PublicationNavigationList, ALibraryDocumentIsLocatedFromAnEntryOfNewPublica
   EXPECT_EQ(f.list.GetPathText(), u"newpubs \\ Neu A \\ d1");
 }
 
+TEST(PublicationNavigationList, OpeningAReferenceOfAListMovesToItsEntry) {
+  Fixture f;
+  f.Select(0);
+  f.PressEnter();
+  f.PressEnter();
+  f.Select(0);
+  f.PressEnter();
+  ASSERT_EQ(f.list.GetCurrentReference(),
+            ure::CDocumentReference(0, 0, CFakeTreeSupplier::kCollection));
+  // Entry 0 of the list has the number of the library's publication 0.
+  f.parent.received.clear();
+  const ure::CDocumentReference listed(1, 0, kNewPublications);
+  f.list.OpenReference(listed);
+  EXPECT_EQ(f.list.GetPathText(), u"newpubs \\ Neu A \\ d1");
+  EXPECT_EQ(f.list.GetCurrentReference(), listed);
+  const auto opened = f.parent.Received(CPublicationNavigationListCtrl::kOpenDocumentCode);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].collection, kNewPublications);
+  // The library's document of that place was not touched: the last one
+  // marked there is still the one opened first.
+  int32_t item = -1;
+  int32_t row = -1;
+  ASSERT_TRUE(f.tree->GetLastMarkedRow(item, row));
+  EXPECT_EQ(row, 0);
+  // Opened again: nothing.
+  f.list.OpenReference(listed);
+  EXPECT_EQ(f.parent.Received(CPublicationNavigationListCtrl::kOpenDocumentCode).size(), 1u);
+}
+
 TEST(PublicationNavigationList, NextPassesOverAnEmptySection) {
   sgutil::TMngPointer<CFakeTreeSupplier> tree(new CFakeTreeSupplier);
   tree->AddPublication(-1, 0, u"A", 0, {{u"a0"}, {u"a1"}});
