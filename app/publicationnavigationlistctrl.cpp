@@ -829,7 +829,8 @@ void CPublicationNavigationListCtrl::ShowContextMenu(platform::Point screen, boo
   const int32_t selected = SupplierRow(m_list.GetNextItem(-1, sgctls::controls::kLvniSelected));
   const bool levels = CanGoUp();
   const bool inPublication = m_supplier != nullptr && m_supplier->IsPublicationLevel();
-  const bool document = selected >= 0 && m_supplier->GetRowKind(selected) == kDocumentRow;
+  const bool document =
+      selected >= 0 && m_supplier != nullptr && m_supplier->GetRowKind(selected) == kDocumentRow;
   for (int32_t position = 0; position < platform::GetMenuItemCount(popup); ++position) {
     bool enabled = true;
     switch (platform::GetMenuItemID(popup, position)) {
@@ -998,7 +999,8 @@ platform::LResult CPublicationNavigationListCtrl::WindowProc(uint32_t message,
         case sgctls::controls::kNmReturn: {
           const int32_t mark = SelectionMark();
           const int32_t row = SupplierRow(mark);
-          if (row < 0) return 0;
+          // Rows may still be shown after the supplier was let go.
+          if (row < 0 || m_supplier == nullptr) return 0;
           const bool shift = (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0;
           if (shift) {
             if (m_supplier->GetRowKind(row) == kDocumentRow) OpenRowInAllPublications(row);

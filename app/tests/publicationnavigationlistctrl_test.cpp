@@ -451,6 +451,31 @@ TEST(PublicationNavigationList, TheContextMenuOffersWhatTheRowAllows) {
   EXPECT_EQ(message.wParam, L::kNextItemCommand);
 }
 
+TEST(PublicationNavigationList, RowsLeftWithoutASupplierOpenNothing) {
+  Fixture f;
+  f.Select(0);
+  f.PressEnter();
+  f.PressEnter();
+  f.Select(1);
+  ASSERT_TRUE(f.list.IsInPublication());
+  f.list.DetachSupplier();
+  f.parent.received.clear();
+  using L = CPublicationNavigationListCtrl;
+  f.list.choose = L::kOpenInAllPublicationsCommand;
+  f.list.ShowContextMenu({-1, -1}, true);
+  EXPECT_EQ(f.list.menuItems,
+            (std::vector<std::pair<uint32_t, bool>>{{L::kOpenCommand, true},
+                                                    {L::kOpenInAllPublicationsCommand, false},
+                                                    {L::kUpOneLevelCommand, false},
+                                                    {L::kTopLevelCommand, false},
+                                                    {L::kPreviousItemCommand, false},
+                                                    {L::kNextItemCommand, false},
+                                                    {L::kFindCommand, false}}));
+  f.PressEnter(true);
+  f.PressEnter();
+  EXPECT_TRUE(f.parent.received.empty());
+}
+
 TEST(PublicationNavigationList, ASelectedRowIsReportedOnceUntilTheNextRefresh) {
   Fixture f;
   f.Select(0);
