@@ -20,6 +20,7 @@
 #include "sgctls/controls/popupmenu.h"
 #include "sgctls/progressdialog.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/resources/applicationresources.h"
 #include "ure/collections/ilibrary.h"
 
 namespace {
@@ -75,6 +76,10 @@ CPublicationNavigationListCtrl::CPublicationNavigationListCtrl() = default;
 CPublicationNavigationListCtrl::~CPublicationNavigationListCtrl() {
   *m_alive = false;
   DestroyControl();
+}
+
+std::u16string CPublicationNavigationListCtrl::STexts::Resource(uint16_t id) {
+  return sgutil::LoadApplicationString(id).value_or(std::u16string());
 }
 
 bool CPublicationNavigationListCtrl::IsSpecialDocumentClass(int32_t documentClass) {

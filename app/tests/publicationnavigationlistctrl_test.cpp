@@ -220,6 +220,18 @@ struct Fixture {
   CTestList list;
 };
 
+TEST(PublicationNavigationList, ItsTextsComeFromTheProgramsStrings) {
+  const CPublicationNavigationListCtrl::SCreateArgs args;
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {args.texts.caption, u"Publikationsnavigation"},
+      {args.texts.categoryHeader, u"Kategorie"},
+      {args.texts.yearHeader, u"Jahr"},
+      {args.texts.rangeHeader, u"Bereich"},
+      {args.texts.pathSeparator, u" \\ "},
+      {args.progressTitle, u"Bitte warten..."}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
+}
+
 TEST(PublicationNavigationList, TheRootShowsTheCategoriesThenTheFolder) {
   Fixture f;
   EXPECT_EQ(f.Column(0), (std::vector<std::u16string>{u"Bibeln", u"Kommentare", u"newpubs"}));
