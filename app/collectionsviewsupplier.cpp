@@ -512,7 +512,11 @@ bool CCollectionsViewSupplier::GetLastMarkedRow(int32_t& item, int32_t& row) {
 bool CCollectionsViewSupplier::FindDocumentRow(const ure::CDocumentReference& document,
                                                int32_t& row) {
   const SPlace place = Current();
-  if (place.area == EArea::kInner) return m_inner->FindDocumentRow(document, row);
+  if (place.area == EArea::kInner) {
+    // A document of a list is not the library view's, whatever its numbers.
+    if (ListOfCollection(document.GetCollection()) >= 0) return false;
+    return m_inner->FindDocumentRow(document, row);
+  }
   if (place.area != EArea::kEntry) return false;
   const uint32_t collection = document.GetCollection();
   if (collection != 0 && collection != m_collections[place.list]) return false;
@@ -529,10 +533,9 @@ bool CCollectionsViewSupplier::FindDocumentRow(const ure::CDocumentReference& do
 bool CCollectionsViewSupplier::LocateDocument(const ure::CDocumentReference& document,
                                               int32_t& item, int32_t& row) {
   const int32_t list = ListOfCollection(document.GetCollection());
-  if (list < 0) {
-    if (Current().area != EArea::kInner) return false;
-    return m_inner->LocateDocument(document, item, row);
-  }
+  // The library view finds its documents wherever the cursor stands, also
+  // while it is in a list's folder or entry.
+  if (list < 0) return m_inner->LocateDocument(document, item, row);
   const auto k = static_cast<size_t>(list);
   const int32_t entry = document.GetPublication();
   if (entry < 0 || static_cast<uint32_t>(entry) >= m_entryCounts[k]) return false;

@@ -20,6 +20,7 @@
 #include "sgctls/controls/popupmenu.h"
 #include "sgctls/progressdialog.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/resources/applicationresources.h"
 #include "ure/collections/ilibrary.h"
 
 namespace {
@@ -75,6 +76,10 @@ CPublicationNavigationListCtrl::CPublicationNavigationListCtrl() = default;
 CPublicationNavigationListCtrl::~CPublicationNavigationListCtrl() {
   *m_alive = false;
   DestroyControl();
+}
+
+std::u16string CPublicationNavigationListCtrl::STexts::Resource(uint16_t id) {
+  return sgutil::LoadApplicationString(id).value_or(std::u16string());
 }
 
 bool CPublicationNavigationListCtrl::IsSpecialDocumentClass(int32_t documentClass) {
@@ -283,7 +288,12 @@ void CPublicationNavigationListCtrl::OpenReference(const ure::CDocumentReference
       reference.GetCollection() == m_current.GetCollection()) {
     return;
   }
-  if (reference.GetPublication() != m_current.GetPublication() &&
+  // A publication of the same number in another collection (a list of new
+  // publications beside the library) is another publication too.
+  const bool otherPublication =
+      reference.GetPublication() != m_current.GetPublication() ||
+      Defaulted(reference).GetCollection() != Defaulted(m_current).GetCollection();
+  if (otherPublication &&
       m_supplier->SetCurrentPublication(
           ure::CPublicationReference(reference.GetPublication(), reference.GetCollection()))) {
     RebuildPath();
@@ -824,7 +834,8 @@ void CPublicationNavigationListCtrl::ShowContextMenu(platform::Point screen, boo
   const int32_t selected = SupplierRow(m_list.GetNextItem(-1, sgctls::controls::kLvniSelected));
   const bool levels = CanGoUp();
   const bool inPublication = m_supplier != nullptr && m_supplier->IsPublicationLevel();
-  const bool document = selected >= 0 && m_supplier->GetRowKind(selected) == kDocumentRow;
+  const bool document =
+      selected >= 0 && m_supplier != nullptr && m_supplier->GetRowKind(selected) == kDocumentRow;
   for (int32_t position = 0; position < platform::GetMenuItemCount(popup); ++position) {
     bool enabled = true;
     switch (platform::GetMenuItemID(popup, position)) {
@@ -993,7 +1004,8 @@ platform::LResult CPublicationNavigationListCtrl::WindowProc(uint32_t message,
         case sgctls::controls::kNmReturn: {
           const int32_t mark = SelectionMark();
           const int32_t row = SupplierRow(mark);
-          if (row < 0) return 0;
+          // Rows may still be shown after the supplier was let go.
+          if (row < 0 || m_supplier == nullptr) return 0;
           const bool shift = (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0;
           if (shift) {
             if (m_supplier->GetRowKind(row) == kDocumentRow) OpenRowInAllPublications(row);

@@ -71,11 +71,13 @@ class CPublicationNavigationListCtrl : public sgctls::controls::CControl,
 
   // The texts the control shows (the string resources' texts by default).
   struct STexts {
-    std::u16string caption = u"Publikationsnavigation";
-    std::u16string categoryHeader = u"Kategorie";
-    std::u16string yearHeader = u"Jahr";
-    std::u16string rangeHeader = u"Bereich";
-    std::u16string pathSeparator = u" \\ ";
+    // The program's string of that id; empty when it has none.
+    static std::u16string Resource(uint16_t id);
+    std::u16string caption = Resource(32135);
+    std::u16string categoryHeader = Resource(32133);
+    std::u16string yearHeader = Resource(32134);
+    std::u16string rangeHeader = Resource(32132);
+    std::u16string pathSeparator = Resource(32164);
   };
 
   struct SCreateArgs {
@@ -92,7 +94,7 @@ class CPublicationNavigationListCtrl : public sgctls::controls::CControl,
     sgctls::controls::SDialogTemplate progressTemplate;
     int32_t progressId = 0;
     int32_t progressMessageId = 0;
-    std::u16string progressTitle = u"Bitte warten...";
+    std::u16string progressTitle = STexts::Resource(32113);
   };
 
   CPublicationNavigationListCtrl();

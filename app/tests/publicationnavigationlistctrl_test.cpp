@@ -220,6 +220,18 @@ struct Fixture {
   CTestList list;
 };
 
+TEST(PublicationNavigationList, ItsTextsComeFromTheProgramsStrings) {
+  const CPublicationNavigationListCtrl::SCreateArgs args;
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {args.texts.caption, u"Publikationsnavigation"},
+      {args.texts.categoryHeader, u"Kategorie"},
+      {args.texts.yearHeader, u"Jahr"},
+      {args.texts.rangeHeader, u"Bereich"},
+      {args.texts.pathSeparator, u" \\ "},
+      {args.progressTitle, u"Bitte warten..."}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
+}
+
 TEST(PublicationNavigationList, TheRootShowsTheCategoriesThenTheFolder) {
   Fixture f;
   EXPECT_EQ(f.Column(0), (std::vector<std::u16string>{u"Bibeln", u"Kommentare", u"newpubs"}));
@@ -451,6 +463,31 @@ TEST(PublicationNavigationList, TheContextMenuOffersWhatTheRowAllows) {
   EXPECT_EQ(message.wParam, L::kNextItemCommand);
 }
 
+TEST(PublicationNavigationList, RowsLeftWithoutASupplierOpenNothing) {
+  Fixture f;
+  f.Select(0);
+  f.PressEnter();
+  f.PressEnter();
+  f.Select(1);
+  ASSERT_TRUE(f.list.IsInPublication());
+  f.list.DetachSupplier();
+  f.parent.received.clear();
+  using L = CPublicationNavigationListCtrl;
+  f.list.choose = L::kOpenInAllPublicationsCommand;
+  f.list.ShowContextMenu({-1, -1}, true);
+  EXPECT_EQ(f.list.menuItems,
+            (std::vector<std::pair<uint32_t, bool>>{{L::kOpenCommand, true},
+                                                    {L::kOpenInAllPublicationsCommand, false},
+                                                    {L::kUpOneLevelCommand, false},
+                                                    {L::kTopLevelCommand, false},
+                                                    {L::kPreviousItemCommand, false},
+                                                    {L::kNextItemCommand, false},
+                                                    {L::kFindCommand, false}}));
+  f.PressEnter(true);
+  f.PressEnter();
+  EXPECT_TRUE(f.parent.received.empty());
+}
+
 TEST(PublicationNavigationList, ASelectedRowIsReportedOnceUntilTheNextRefresh) {
   Fixture f;
   f.Select(0);
@@ -474,6 +511,50 @@ TEST(PublicationNavigationList, AReferenceOfAnotherLevelSelectsNothing) {
   // Located instead, it is shown in its own level.
   f.list.LocateReference(ure::CDocumentReference(1, 1, CFakeTreeSupplier::kCollection), false);
   EXPECT_EQ(f.list.GetPathText(), u"Bibeln \\ Beta \\ Kapitel 1");
+}
+
+TEST(PublicationNavigationList, ALibraryDocumentIsLocatedFromAnEntryOfNewPublications) {
+  Fixture f;
+  f.Select(2);
+  f.PressEnter();
+  f.PressEnter();
+  ASSERT_EQ(f.list.GetPathText(), u"newpubs \\ Neu A \\ d0");
+  f.list.LocateReference(ure::CDocumentReference(1, 0, CFakeTreeSupplier::kCollection), false);
+  EXPECT_EQ(f.list.GetPathText(), u"Bibeln \\ Alpha \\ Exodus");
+  EXPECT_EQ(f.list.GetCurrentReference(),
+            ure::CDocumentReference(1, 0, CFakeTreeSupplier::kCollection));
+  // And back into the entry by its own reference.
+  f.list.LocateReference(ure::CDocumentReference(1, 0, kNewPublications), false);
+  EXPECT_EQ(f.list.GetPathText(), u"newpubs \\ Neu A \\ d1");
+}
+
+TEST(PublicationNavigationList, OpeningAReferenceOfAListMovesToItsEntry) {
+  Fixture f;
+  f.Select(0);
+  f.PressEnter();
+  f.PressEnter();
+  f.Select(0);
+  f.PressEnter();
+  ASSERT_EQ(f.list.GetCurrentReference(),
+            ure::CDocumentReference(0, 0, CFakeTreeSupplier::kCollection));
+  // Entry 0 of the list has the number of the library's publication 0.
+  f.parent.received.clear();
+  const ure::CDocumentReference listed(1, 0, kNewPublications);
+  f.list.OpenReference(listed);
+  EXPECT_EQ(f.list.GetPathText(), u"newpubs \\ Neu A \\ d1");
+  EXPECT_EQ(f.list.GetCurrentReference(), listed);
+  const auto opened = f.parent.Received(CPublicationNavigationListCtrl::kOpenDocumentCode);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].collection, kNewPublications);
+  // The library's document of that place was not touched: the last one
+  // marked there is still the one opened first.
+  int32_t item = -1;
+  int32_t row = -1;
+  ASSERT_TRUE(f.tree->GetLastMarkedRow(item, row));
+  EXPECT_EQ(row, 0);
+  // Opened again: nothing.
+  f.list.OpenReference(listed);
+  EXPECT_EQ(f.parent.Received(CPublicationNavigationListCtrl::kOpenDocumentCode).size(), 1u);
 }
 
 TEST(PublicationNavigationList, NextPassesOverAnEmptySection) {
