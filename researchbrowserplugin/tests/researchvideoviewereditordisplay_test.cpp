@@ -63,12 +63,15 @@ class VideoEditorDisplay : public plugintest::PluginTest {
   }
 
   static void RegisterEditors() {
+    // Either may be registered already by another test of this process.
     auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
-    if (!parts->GetName(kDocumentEditorId).empty()) return;
-    parts->RegisterPart(kDocumentEditorId, kDocumentEditorName, kPluginId,
-                        appframework::ext::CWorkbenchPartExtensions::Instantiator(
-                            new appframework::ext::TDynamicInstantiatorImpl<CResearchDocumentBrowserEditor,
-                                                                            appframework::IWorkbenchPart>()));
+    if (parts->GetName(kDocumentEditorId).empty()) {
+      parts->RegisterPart(kDocumentEditorId, kDocumentEditorName, kPluginId,
+                          appframework::ext::CWorkbenchPartExtensions::Instantiator(
+                              new appframework::ext::TDynamicInstantiatorImpl<CResearchDocumentBrowserEditor,
+                                                                              appframework::IWorkbenchPart>()));
+    }
+    if (!parts->GetName(kVideoEditorId).empty()) return;
     parts->RegisterPart(kVideoEditorId, kVideoEditorName, kPluginId,
                         appframework::ext::CWorkbenchPartExtensions::Instantiator(
                             new appframework::ext::TDynamicInstantiatorImpl<CResearchVideoViewerEditor,
