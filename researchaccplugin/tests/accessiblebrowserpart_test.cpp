@@ -33,6 +33,7 @@
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "sgctls/accessibility/screenreader.h"
 #include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/resources/applicationresources.h"
 #include "sgutil/messages/moduleprotocol.h"
 #include "speechfakes/fakevoice.h"
 #include "testenvironment/scopedwaveoutsetting.h"
@@ -390,6 +391,29 @@ TEST_F(AccessiblePart, TheToolBarHoldsItsElevenButtonsAndRunsTheirActions) {
   // The text-size button has no action.
   EXPECT_FALSE(CAccessibleBrowserPart::HandleParentMessage(
       host.composite.GetHookData(), host.composite.GetHWND(), platform::kWmCommand, 32795, 0, &result));
+}
+
+TEST_F(AccessiblePart, EveryToolBarButtonAndTextSizeItemHasItsStatusTextAndToolTip) {
+  Open(Provider(1));
+  // The tool bar shows what follows the line feed as the tip and the rest
+  // on the status line.
+  const std::vector<std::pair<uint16_t, std::u16string>> expected = {
+      {32786, u"Springt zurück durch Dokumente\nZurück (Alt+Pfeil links)"},
+      {32785, u"Springt vorwärts durch Dokumente\nVorwärts (Alt+Pfeil rechts)"},
+      {33002, u"Öffnet Startseite\nStartseite (Alt+Pos 1)"},
+      {57634, u"Kopiert ausgewählten Text in die Zwischenablage\nKopieren (Strg+C)"},
+      {57608, u"Druckt den ausgewählten Text oder das Dokument\nDrucken (Strg+P)"},
+      {32795, u"Schriftgröße\nSchriftgröße"},
+      {32796, u"Sendet eine Synchronisierungsanfrage\nSynchronisieren (Strg+Alt+S)"},
+      {32802, u"Wählt größte Schriftgröße\nSehr groß"},
+      {32803, u"Wählt größere Schriftgröße\nGrößer"},
+      {32804, u"Wählt mittlere Schriftgröße\nMittel"},
+      {32805, u"Wählt kleinere Schriftgröße\nKleiner"},
+      {32806, u"Wählt kleinste Schriftgröße\nSehr klein"},
+  };
+  for (const auto& [command, text] : expected) {
+    EXPECT_EQ(sgutil::LoadApplicationString(command).value_or(u"<none>"), text) << command;
+  }
 }
 
 TEST_F(AccessiblePart, ThePrintFooterIsMeasuredInFloatingPoint) {
