@@ -25,6 +25,7 @@
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "researchaccplugin/browsernavigationlocation.h"
+#include "ureappframework/accessibility/accessibledocumentinput.h"
 #include "researchaccplugin/accessiblebrowsermatchingstrategy.h"
 #include "researchaccplugin/researchaccessibilityplugin.h"
 #include "researchaccplugin/researchaccpluginmodule.h"
@@ -91,6 +92,30 @@ class CIntegerMemento : public appframework::IMemento {
   void PutInteger(const std::u16string& key, int32_t value) override { values[key] = value; }
   void PutString(const std::u16string&, const std::u16string&) override {}
   std::map<std::u16string, int32_t> values;
+};
+
+// An extract opened at a target, as a followed link opens a document: it
+// names the range to read and what to say first.
+class CTargetedExtractInput : public ureappframework::CExtractEditorInput,
+                              public ureappframework::accessibility::IAccessibleDocumentInput {
+ public:
+  CTargetedExtractInput(int32_t start, int32_t end, std::u16string prelude)
+      : CExtractEditorInput({}, {}, false), m_start(start), m_end(end), m_prelude(std::move(prelude)) {}
+  void* GetAdapter(const std::type_info& type) override {
+    if (type == typeid(ureappframework::accessibility::IAccessibleDocumentInput)) {
+      return static_cast<ureappframework::accessibility::IAccessibleDocumentInput*>(this);
+    }
+    if (type == typeid(ureappframework::CExtractEditorInput)) return static_cast<CExtractEditorInput*>(this);
+    return CExtractEditorInput::GetAdapter(type);
+  }
+  int32_t GetStartPosition() override { return m_start; }
+  int32_t GetEndPosition() override { return m_end; }
+  std::u16string GetPreludeText() override { return m_prelude; }
+
+ private:
+  int32_t m_start;
+  int32_t m_end;
+  std::u16string m_prelude;
 };
 
 std::vector<std::u16string> Sentences(int count) {
@@ -313,6 +338,47 @@ TEST_F(AccessiblePart, WithoutDescriptiveAudioOrAutomaticReadingTheActivationIsS
   part->DescribeFocusItem();
   ASSERT_FALSE(Spoken().empty());
   EXPECT_NE(Spoken().front().find(u"Genesis, L0-0"), std::u16string::npos);
+}
+
+TEST_F(AccessiblePart, AnInputOpenedAtATargetReadsItsRangeAfterTheAnnouncementOrItsOwnPrelude) {
+  Put(u"ReadingAutomaticallyEnabled", false);
+  const auto provider = Provider(3);
+  for (const bool descriptive : {false, true}) {
+    SCOPED_TRACE(descriptive ? "with descriptive audio" : "without descriptive audio");
+    Put(u"DescriptiveAudio", descriptive);
+    // The target: from the middle of the second paragraph to past the end.
+    Open(provider);
+    const int32_t middle = static_cast<int32_t>(part->GetBrowserModel()->GetBrowserDocument()->GetTextLength() / 2);
+    part->Dispose();
+    part.reset();
+    input.Reset(new CTargetedExtractInput(middle, 100000000, u"Found by the link"));
+    part = std::make_unique<CAccessibleBrowserPart>([engine = engine] { return std::make_unique<CFakeVoice>(engine); });
+    part->Init(host.Site(), input);
+    part->CreatePartControl(&host.composite);
+    engine->requests.clear();
+    part->SetFocus();
+    part->PartActivated(part.get());
+    ASSERT_FALSE(Spoken().empty());
+    EXPECT_TRUE(part->IsReading()) << "the range is read";
+    const std::u16string first = Spoken().front();
+    EXPECT_NE(first.find(descriptive ? u"Genesis, L0-0" : u"Found by the link"), std::u16string::npos)
+        << std::string(first.begin(), first.end());
+    for (int item = 0; item < 100 && part->IsReading(); ++item) FinishNewest();
+    std::u16string all;
+    // Without the speech markup (a bookmark before every word).
+    for (const std::u16string& text : Spoken()) {
+      bool inTag = false;
+      for (const char16_t c : text) {
+        if (c == u'<') inTag = true;
+        if (!inTag) all += c;
+        if (c == u'>') inTag = false;
+      }
+    }
+    EXPECT_EQ(all.find(u"Sentence 0 opens"), std::u16string::npos) << "reading starts at the target";
+    EXPECT_EQ(all.find(u"Sentence 1 opens"), std::u16string::npos) << "reading starts at the target";
+    EXPECT_NE(all.find(u"Sentence 2 opens"), std::u16string::npos) << std::string(all.begin(), all.end());
+    part->StopReading();
+  }
 }
 
 TEST_F(AccessiblePart, EnterStartsReadingFromTheCursorAndStopsEveryReadingAndTheScreenReaderSilencesThem) {

@@ -34,6 +34,7 @@
 #include "sgctls/accessibility/texttospeechadapter.h"
 #include "sgutil/core/exception.h"
 #include "ure/search/idocumentindex.h"
+#include "ureappframework/accessibility/accessibledocumentinput.h"
 #include "ureappframework/accessibility/plaintextspeakableitemiterator.h"
 #include "ureappframework/accessibility/documentspeakableitemiterators.h"
 #include "ureappframework/accessibility/texttospeechpreprocessors.h"
@@ -853,7 +854,17 @@ void CAccessibleBrowserPart::AnnounceAndRead() {
     m_browser->ReadRange(std::min(anchor, caret), GetTextLength(), announcement, GetReadingOptions());
     return;
   }
-  if (!announcement.empty()) {
+  // An input opened at a target (a followed link) reads its range: after
+  // the announcement, or else after its own prelude.
+  const sgutil::TMngPointer<appframework::IEditorInput> input = GetEditorInput();
+  auto* target = input != nullptr ? static_cast<ureappframework::accessibility::IAccessibleDocumentInput*>(
+                                        input->GetAdapter(typeid(ureappframework::accessibility::IAccessibleDocumentInput)))
+                                  : nullptr;
+  if (target != nullptr && m_browser != nullptr) {
+    const int32_t length = GetTextLength();
+    m_browser->ReadRange(Clamp(target->GetStartPosition(), length), Clamp(target->GetEndPosition(), length),
+                         announcement.empty() ? target->GetPreludeText() : announcement, GetReadingOptions());
+  } else if (!announcement.empty()) {
     m_reader->Read(ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(
         new ureappframework::accessibility::CPlainTextSpeakableItemIterator(announcement)));
   }
