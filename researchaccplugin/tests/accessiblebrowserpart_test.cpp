@@ -26,6 +26,9 @@
 #include "printfixture/printfixture.h"
 #include "researchaccplugin/browsernavigationlocation.h"
 #include "ureappframework/accessibility/accessibledocumentinput.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
+#include "ureappshare/tests/builderfixture.h"
+#include "ureappshare/tests/synchronizertesting.h"
 #include "researchaccplugin/accessiblebrowsermatchingstrategy.h"
 #include "researchaccplugin/researchaccessibilityplugin.h"
 #include "researchaccplugin/researchaccpluginmodule.h"
@@ -720,6 +723,90 @@ TEST_F(AccessiblePart, DescribeSelectionSpeaksThePlaceThenTheRestOfTheSentenceAt
   ASSERT_NE(rest, std::u16string::npos) << std::string(all.begin(), all.end());
   EXPECT_LT(place, rest);
   EXPECT_EQ(all.find(u"Sentence 0"), std::u16string::npos) << "from the word at the caret";
+}
+
+// A content over the synchronization builders' Bible book: its library
+// and index, document 55.
+class CSynchronizingProvider : public CFakeProvider {
+ public:
+  using CFakeProvider::CFakeProvider;
+  bool HasLibrary() override { return true; }
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return index; }
+  int32_t GetDocumentId() override { return 55; }
+
+  sgutil::TMngPointer<ure::ILibrary> library;
+  sgutil::TMngPointer<ure::IDocumentIndex> index;
+};
+
+// The builders' Bible book, answering what the browser asks when it shows
+// the document: it has nothing but chapters, verses and paragraphs.
+class CEditorIndex : public ureappshare::buildertest::CBuilderIndex {
+ public:
+  CEditorIndex() : CBuilderIndex(true) {}
+  bool HasTextCitations() override { return false; }
+  bool HasRangeLinks() override { return false; }
+  bool HasGeneralLinks() override { return false; }
+  bool HasReferenceFootnotes() override { return false; }
+  bool HasQuestionTexts() override { return false; }
+  bool HasDivisions() override { return false; }
+  bool HasPublicationCitations() override { return false; }
+  bool HasDatedTexts() override { return false; }
+  bool HasDivisionOfKind6() override { return false; }
+  bool HasBibleCitations() override { return false; }
+  uint16_t GetLanguage() override { return 0; }
+  bool GetDocumentProperty11(uint16_t&) override { return false; }
+  uint16_t GetDocumentProperty12() override { return 0; }
+  uint32_t GetBibleCitationGroupCount() override { return 0; }
+  uint32_t GetPublicationCitationBlockCount() override { return 0; }
+  uint32_t GetPageCount() override { return 0; }
+};
+
+// Counts the publications the synchronizer is asked for; agrees to all.
+class CCountingValidator : public ureappshare::ISynchronizationRequestValidator {
+ public:
+  bool IsRequestValid(ureappshare::CSynchronizer&, const ureapputil::CSynchronizationEvent&) override {
+    ++asked;
+    return true;
+  }
+  int asked = 0;
+};
+
+TEST_F(AccessiblePart, SynchronizeIsOfferedOverIndexedLibraryContentUnlessSuspendedAndPublishesOnce) {
+  ureappshare::CSynchronizer synchronizer{ureappshare::synctest::UniqueOptions()};
+  if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no synchronizer block";
+  CCountingValidator validator;
+  synchronizer.AddRequestValidator(&validator);
+  sgutil::TMngPointer<ureappshare::buildertest::CBuilderLibrary> library(new ureappshare::buildertest::CBuilderLibrary());
+  for (int32_t paragraph = 1; paragraph <= 200; ++paragraph) {
+    library->librarian.mapping[paragraph] = {1234, paragraph, -1, true};
+  }
+  sgutil::TMngPointer<CSynchronizingProvider> provider(new CSynchronizingProvider(
+      sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(Sentences(40), 0))));
+  provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+      printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+  provider->documentSecond = Fenk(u"Genesis");
+  provider->library = library.DynamicCast<ure::ILibrary>();
+  provider->index.Reset(new CEditorIndex());
+  Open(provider.DynamicCast<CFakeProvider>());
+  part->SetSynchronizer(&synchronizer);
+  part->GetBrowserView()->SetSelection(1550, 1550, false, false);
+  EXPECT_TRUE(part->CanSynchronize());
+  EXPECT_TRUE(part->GetSynchronizeAction().IsEnabled());
+  part->GetSynchronizeAction().Run();
+  EXPECT_EQ(validator.asked, 1) << "one publication";
+
+  // While synchronizing is suspended the command is not offered.
+  ureappframework::CSynchronizationManager::GetInstance().Suspend();
+  part->GetBrowserView()->SetSelection(1500, 1500, false, false);
+  EXPECT_FALSE(part->CanSynchronize());
+  EXPECT_FALSE(part->GetSynchronizeAction().IsEnabled());
+  ureappframework::CSynchronizationManager::GetInstance().Resume();
+  part->GetBrowserView()->SetSelection(1550, 1550, false, false);
+  EXPECT_TRUE(part->GetSynchronizeAction().IsEnabled());
+  part->Dispose();
+  part.reset();
+  synchronizer.RemoveRequestValidator(&validator);
 }
 
 TEST_F(AccessiblePart, SynchronizeIsOfferedOnlyForIndexedLibraryContent) {
