@@ -740,10 +740,11 @@ class CSynchronizingProvider : public CFakeProvider {
 };
 
 // The builders' Bible book, answering what the browser asks when it shows
-// the document: it has nothing but chapters, verses and paragraphs.
+// the document: it has nothing but chapters, verses and paragraphs (or,
+// not a Bible, nothing but paragraphs).
 class CEditorIndex : public ureappshare::buildertest::CBuilderIndex {
  public:
-  CEditorIndex() : CBuilderIndex(true) {}
+  explicit CEditorIndex(bool bible = true) : CBuilderIndex(bible) {}
   bool HasTextCitations() override { return false; }
   bool HasRangeLinks() override { return false; }
   bool HasGeneralLinks() override { return false; }
@@ -807,6 +808,47 @@ TEST_F(AccessiblePart, SynchronizeIsOfferedOverIndexedLibraryContentUnlessSuspen
   part->Dispose();
   part.reset();
   synchronizer.RemoveRequestValidator(&validator);
+}
+
+// The words of a publication that names a place by the paragraph's
+// position alone: no spacer, no prefixes, three ordinals.
+class CPositionWords : public ure::IPublicationReferenceFormatInfo {
+ public:
+  uint32_t GetGeneralClueNumber(int) override { return 0; }
+  fenk::CFENKString GetGeneralClueText(int, uint32_t) override { return {}; }
+  std::vector<int> GetFormatTypes() override { return {6, 9, 10, 11}; }
+  bool HasFormat(int type) override { return type == 6 || (type >= 9 && type <= 12); }
+  uint32_t GetClueNumber(int type, int field) override { return type == 12 && field == 14 ? 3 : 0; }
+  fenk::CFENKString GetClueText(int type, int field, uint32_t value) override {
+    static const char16_t* const kWords[] = {u"first", u"second", u"third"};
+    return type == 12 && field == 14 && value < 3 ? Fenk(kWords[value]) : fenk::CFENKString();
+  }
+  int32_t GetLanguage() override { return 0; }
+  uint8_t GetFlag() override { return 0; }
+};
+
+TEST_F(AccessiblePart, WithoutPagesThePlaceIsSpokenAsTheParagraphsPosition) {
+  class CParagraphProvider : public CFakeProvider {
+   public:
+    using CFakeProvider::CFakeProvider;
+    sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return index; }
+    sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo() override {
+      return sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo>(new CPositionWords());
+    }
+    // Unnumbered paragraphs, 100 codes each, without chapters.
+    sgutil::TMngPointer<ure::IDocumentIndex> index{new CEditorIndex(false)};
+  };
+  sgutil::TMngPointer<CParagraphProvider> provider(new CParagraphProvider(
+      sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(Sentences(40), 0))));
+  provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+      printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+  provider->documentSecond = Fenk(u"Genesis");
+  Open(provider.DynamicCast<CFakeProvider>());
+  const std::vector<std::pair<int32_t, std::u16string>> places = {{30, u"first"}, {250, u"third"}, {120, u"second"}};
+  for (const auto& [position, spoken] : places) {
+    part->GetBrowserView()->SetSelection(position, position, false, false);
+    EXPECT_EQ(part->GetSpokenCitation(), spoken) << position;
+  }
 }
 
 TEST_F(AccessiblePart, SynchronizeIsOfferedOnlyForIndexedLibraryContent) {

@@ -85,6 +85,9 @@ sggui::CColor StoredColor(const char16_t* key) {
                        static_cast<uint8_t>(value));
 }
 
+// The citation number that holds the position of the cited paragraph.
+constexpr uint32_t kElementStartNumber = 12;
+
 int32_t Clamp(int64_t position, int32_t length) {
   return static_cast<int32_t>(std::clamp<int64_t>(position, 0, length));
 }
@@ -672,6 +675,14 @@ std::u16string CAccessibleBrowserPart::MakeSpokenCitation(int32_t start, int32_t
   try {
     ure::CPublicationCitationInfo citation = m_contentProvider->GetCitationInfo();
     ure::CPublicationCitationBuilder(fields).BuildFromDocumentIndex(*index, start, end - start, citation);
+    if (!index->HasPages() && index->HasParagraphs()) {
+      // Without pages the place is the paragraph's position in the
+      // document, counted from 1.
+      ure::IDocumentIndex::CTextRange paragraph;
+      if (index->FindParagraph(paragraph, start) && paragraph.GetWord(0) >= 0) {
+        citation.SetNumber(kElementStartNumber, paragraph.GetWord(0) + 1);
+      }
+    }
     CAudiblePublicationReferenceFormatInfoAdapter adapter(format);
     fenk::CFENKString text;
     CAudiblePublicationCitationFormatter(parts, 0, 4, 0, 0).Format(text, citation, adapter);
