@@ -773,7 +773,7 @@ class CCountingValidator : public ureappshare::ISynchronizationRequestValidator 
   int asked = 0;
 };
 
-TEST_F(AccessiblePart, SynchronizeIsOfferedOverIndexedLibraryContentUnlessSuspendedAndPublishesOnce) {
+TEST_F(AccessiblePart, SynchronizeIsOfferedOverIndexedContentUnlessSuspendedAndMarksTheCaretsParagraphOrSentence) {
   ureappshare::CSynchronizer synchronizer{ureappshare::synctest::UniqueOptions()};
   if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no synchronizer block";
   CCountingValidator validator;
@@ -805,6 +805,30 @@ TEST_F(AccessiblePart, SynchronizeIsOfferedOverIndexedLibraryContentUnlessSuspen
   ureappframework::CSynchronizationManager::GetInstance().Resume();
   part->GetBrowserView()->SetSelection(1550, 1550, false, false);
   EXPECT_TRUE(part->GetSynchronizeAction().IsEnabled());
+
+  // A caret: its paragraph, or with proximity the sentence the event names.
+  const auto mark = [&] {
+    std::pair<int32_t, int32_t> found{-1, -1};
+    const auto& model = part->GetAnnotationModel();
+    for (auto at = model.GetAnnotationsBegin(); at != model.GetAnnotationsEnd(); ++at) {
+      const auto& [annotation, position] = at->second;
+      if (annotation->GetType() == ureappframework::kSynchronizationAnnotationType) {
+        found = {position->GetOffset(), position->GetOffset() + position->GetLength()};
+      }
+    }
+    return found;
+  };
+  Put(u"SynchHighlight", true);
+  Put(u"SynchProximity", false);
+  part->GetBrowserView()->SetSelection(530, 530, false, false);
+  part->Synchronize(0);
+  EXPECT_EQ(mark(), std::make_pair(500, 600)) << "the paragraph";
+  Put(u"SynchProximity", true);
+  part->Synchronize(0);
+  const auto [start, end] = mark();
+  EXPECT_NE(std::make_pair(start, end), std::make_pair(500, 600)) << "the sentence, not the paragraph";
+  EXPECT_LE(start, 530);
+  EXPECT_GT(end, 530);
   part->Dispose();
   part.reset();
   synchronizer.RemoveRequestValidator(&validator);

@@ -14,6 +14,7 @@
 #include "appframework/win32/win32composite.h"
 #include "fenkappframework/fenklocale.h"
 #include "fenkappframework/systemfonttext.h"
+#include "fenkbrowser/sentences/sentencefinder.h"
 #include "fenkapputil/documentstyleinfoadapter.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
@@ -949,9 +950,27 @@ void CAccessibleBrowserPart::SynchronizeWithKind(int32_t kind, bool highlight) {
     } else {
       ure::IDocumentIndex::CTextRange paragraph;
       if (index->FindParagraph(paragraph, end)) {
-        const int64_t first = paragraph.GetWord(1);
-        MarkSynchronizedRange(static_cast<int32_t>(first),
-                              static_cast<int32_t>(std::min<int64_t>(first + paragraph.GetWord(2), INT32_MAX)));
+        int64_t first = paragraph.GetWord(1);
+        int64_t last = first + paragraph.GetWord(2);
+        if (Preferences().IsSynchProximity() && event->GetValue22() >= 0) {
+          // The event names the sentence by the position it starts at; the
+          // document's sentences give its length. Where no sentence lies
+          // there, the paragraph stays the mark.
+          const int32_t sentenceStart = event->GetValue22();
+          const int32_t number = fenk::FindSentenceIndex(*document, sentenceStart);
+          if (number >= 0) {
+            const uint32_t paragraphStart = document->GetParagraphStart(static_cast<uint32_t>(sentenceStart));
+            uint32_t length = 0;
+            const uint32_t found = fenk::GetSentenceExtent(
+                *document, static_cast<int32_t>(std::min<uint32_t>(paragraphStart, INT32_MAX)), number, false, length);
+            if (found != 0xFFFFFFFFu && found <= INT32_MAX) {
+              first = found;
+              last = int64_t{found} + length;
+            }
+          }
+        }
+        MarkSynchronizedRange(static_cast<int32_t>(std::clamp<int64_t>(first, 0, INT32_MAX)),
+                              static_cast<int32_t>(std::clamp<int64_t>(last, 0, INT32_MAX)));
       }
     }
   }
