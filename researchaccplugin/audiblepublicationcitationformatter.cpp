@@ -113,6 +113,8 @@ CAudiblePublicationReferenceFormatInfoAdapter::CAudiblePublicationReferenceForma
 
 std::vector<int> CAudiblePublicationReferenceFormatInfoAdapter::GetFormatTypes() {
   std::vector<int> parts = m_info->GetFormatTypes();
+  // The element comes last, and once, even where the publication lists it.
+  parts.erase(std::remove(parts.begin(), parts.end(), kElement), parts.end());
   parts.push_back(kElement);
   return parts;
 }

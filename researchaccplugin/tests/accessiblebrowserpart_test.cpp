@@ -25,6 +25,10 @@
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "researchaccplugin/browsernavigationlocation.h"
+#include "ureappframework/accessibility/accessibledocumentinput.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
+#include "ureappshare/tests/builderfixture.h"
+#include "ureappshare/tests/synchronizertesting.h"
 #include "researchaccplugin/accessiblebrowsermatchingstrategy.h"
 #include "researchaccplugin/researchaccessibilityplugin.h"
 #include "researchaccplugin/researchaccpluginmodule.h"
@@ -33,6 +37,7 @@
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "sgctls/accessibility/screenreader.h"
 #include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/resources/applicationresources.h"
 #include "sgutil/messages/moduleprotocol.h"
 #include "speechfakes/fakevoice.h"
 #include "testenvironment/scopedwaveoutsetting.h"
@@ -90,6 +95,30 @@ class CIntegerMemento : public appframework::IMemento {
   void PutInteger(const std::u16string& key, int32_t value) override { values[key] = value; }
   void PutString(const std::u16string&, const std::u16string&) override {}
   std::map<std::u16string, int32_t> values;
+};
+
+// An extract opened at a target, as a followed link opens a document: it
+// names the range to read and what to say first.
+class CTargetedExtractInput : public ureappframework::CExtractEditorInput,
+                              public ureappframework::accessibility::IAccessibleDocumentInput {
+ public:
+  CTargetedExtractInput(int32_t start, int32_t end, std::u16string prelude)
+      : CExtractEditorInput({}, {}, false), m_start(start), m_end(end), m_prelude(std::move(prelude)) {}
+  void* GetAdapter(const std::type_info& type) override {
+    if (type == typeid(ureappframework::accessibility::IAccessibleDocumentInput)) {
+      return static_cast<ureappframework::accessibility::IAccessibleDocumentInput*>(this);
+    }
+    if (type == typeid(ureappframework::CExtractEditorInput)) return static_cast<CExtractEditorInput*>(this);
+    return CExtractEditorInput::GetAdapter(type);
+  }
+  int32_t GetStartPosition() override { return m_start; }
+  int32_t GetEndPosition() override { return m_end; }
+  std::u16string GetPreludeText() override { return m_prelude; }
+
+ private:
+  int32_t m_start;
+  int32_t m_end;
+  std::u16string m_prelude;
 };
 
 std::vector<std::u16string> Sentences(int count) {
@@ -314,6 +343,47 @@ TEST_F(AccessiblePart, WithoutDescriptiveAudioOrAutomaticReadingTheActivationIsS
   EXPECT_NE(Spoken().front().find(u"Genesis, L0-0"), std::u16string::npos);
 }
 
+TEST_F(AccessiblePart, AnInputOpenedAtATargetReadsItsRangeAfterTheAnnouncementOrItsOwnPrelude) {
+  Put(u"ReadingAutomaticallyEnabled", false);
+  const auto provider = Provider(3);
+  for (const bool descriptive : {false, true}) {
+    SCOPED_TRACE(descriptive ? "with descriptive audio" : "without descriptive audio");
+    Put(u"DescriptiveAudio", descriptive);
+    // The target: from the middle of the second paragraph to past the end.
+    Open(provider);
+    const int32_t middle = static_cast<int32_t>(part->GetBrowserModel()->GetBrowserDocument()->GetTextLength() / 2);
+    part->Dispose();
+    part.reset();
+    input.Reset(new CTargetedExtractInput(middle, 100000000, u"Found by the link"));
+    part = std::make_unique<CAccessibleBrowserPart>([engine = engine] { return std::make_unique<CFakeVoice>(engine); });
+    part->Init(host.Site(), input);
+    part->CreatePartControl(&host.composite);
+    engine->requests.clear();
+    part->SetFocus();
+    part->PartActivated(part.get());
+    ASSERT_FALSE(Spoken().empty());
+    EXPECT_TRUE(part->IsReading()) << "the range is read";
+    const std::u16string first = Spoken().front();
+    EXPECT_NE(first.find(descriptive ? u"Genesis, L0-0" : u"Found by the link"), std::u16string::npos)
+        << std::string(first.begin(), first.end());
+    for (int item = 0; item < 100 && part->IsReading(); ++item) FinishNewest();
+    std::u16string all;
+    // Without the speech markup (a bookmark before every word).
+    for (const std::u16string& text : Spoken()) {
+      bool inTag = false;
+      for (const char16_t c : text) {
+        if (c == u'<') inTag = true;
+        if (!inTag) all += c;
+        if (c == u'>') inTag = false;
+      }
+    }
+    EXPECT_EQ(all.find(u"Sentence 0 opens"), std::u16string::npos) << "reading starts at the target";
+    EXPECT_EQ(all.find(u"Sentence 1 opens"), std::u16string::npos) << "reading starts at the target";
+    EXPECT_NE(all.find(u"Sentence 2 opens"), std::u16string::npos) << std::string(all.begin(), all.end());
+    part->StopReading();
+  }
+}
+
 TEST_F(AccessiblePart, EnterStartsReadingFromTheCursorAndStopsEveryReadingAndTheScreenReaderSilencesThem) {
   Put(u"AccessibilityDocumentNavigationEnabled", true);
   Open(Provider(3));
@@ -390,6 +460,29 @@ TEST_F(AccessiblePart, TheToolBarHoldsItsElevenButtonsAndRunsTheirActions) {
   // The text-size button has no action.
   EXPECT_FALSE(CAccessibleBrowserPart::HandleParentMessage(
       host.composite.GetHookData(), host.composite.GetHWND(), platform::kWmCommand, 32795, 0, &result));
+}
+
+TEST_F(AccessiblePart, EveryToolBarButtonAndTextSizeItemHasItsStatusTextAndToolTip) {
+  Open(Provider(1));
+  // The tool bar shows what follows the line feed as the tip and the rest
+  // on the status line.
+  const std::vector<std::pair<uint16_t, std::u16string>> expected = {
+      {32786, u"Springt zurück durch Dokumente\nZurück (Alt+Pfeil links)"},
+      {32785, u"Springt vorwärts durch Dokumente\nVorwärts (Alt+Pfeil rechts)"},
+      {33002, u"Öffnet Startseite\nStartseite (Alt+Pos 1)"},
+      {57634, u"Kopiert ausgewählten Text in die Zwischenablage\nKopieren (Strg+C)"},
+      {57608, u"Druckt den ausgewählten Text oder das Dokument\nDrucken (Strg+P)"},
+      {32795, u"Schriftgröße\nSchriftgröße"},
+      {32796, u"Sendet eine Synchronisierungsanfrage\nSynchronisieren (Strg+Alt+S)"},
+      {32802, u"Wählt größte Schriftgröße\nSehr groß"},
+      {32803, u"Wählt größere Schriftgröße\nGrößer"},
+      {32804, u"Wählt mittlere Schriftgröße\nMittel"},
+      {32805, u"Wählt kleinere Schriftgröße\nKleiner"},
+      {32806, u"Wählt kleinste Schriftgröße\nSehr klein"},
+  };
+  for (const auto& [command, text] : expected) {
+    EXPECT_EQ(sgutil::LoadApplicationString(command).value_or(u"<none>"), text) << command;
+  }
 }
 
 TEST_F(AccessiblePart, ThePrintFooterIsMeasuredInFloatingPoint) {
@@ -630,6 +723,156 @@ TEST_F(AccessiblePart, DescribeSelectionSpeaksThePlaceThenTheRestOfTheSentenceAt
   ASSERT_NE(rest, std::u16string::npos) << std::string(all.begin(), all.end());
   EXPECT_LT(place, rest);
   EXPECT_EQ(all.find(u"Sentence 0"), std::u16string::npos) << "from the word at the caret";
+}
+
+// A content over the synchronization builders' Bible book: its library
+// and index, document 55.
+class CSynchronizingProvider : public CFakeProvider {
+ public:
+  using CFakeProvider::CFakeProvider;
+  bool HasLibrary() override { return true; }
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return index; }
+  int32_t GetDocumentId() override { return 55; }
+
+  sgutil::TMngPointer<ure::ILibrary> library;
+  sgutil::TMngPointer<ure::IDocumentIndex> index;
+};
+
+// The builders' Bible book, answering what the browser asks when it shows
+// the document: it has nothing but chapters, verses and paragraphs (or,
+// not a Bible, nothing but paragraphs).
+class CEditorIndex : public ureappshare::buildertest::CBuilderIndex {
+ public:
+  explicit CEditorIndex(bool bible = true) : CBuilderIndex(bible) {}
+  bool HasTextCitations() override { return false; }
+  bool HasRangeLinks() override { return false; }
+  bool HasGeneralLinks() override { return false; }
+  bool HasReferenceFootnotes() override { return false; }
+  bool HasQuestionTexts() override { return false; }
+  bool HasDivisions() override { return false; }
+  bool HasPublicationCitations() override { return false; }
+  bool HasDatedTexts() override { return false; }
+  bool HasDivisionOfKind6() override { return false; }
+  bool HasBibleCitations() override { return false; }
+  uint16_t GetLanguage() override { return 0; }
+  bool GetDocumentProperty11(uint16_t&) override { return false; }
+  uint16_t GetDocumentProperty12() override { return 0; }
+  uint32_t GetBibleCitationGroupCount() override { return 0; }
+  uint32_t GetPublicationCitationBlockCount() override { return 0; }
+  uint32_t GetPageCount() override { return 0; }
+};
+
+// Counts the publications the synchronizer is asked for; agrees to all.
+class CCountingValidator : public ureappshare::ISynchronizationRequestValidator {
+ public:
+  bool IsRequestValid(ureappshare::CSynchronizer&, const ureapputil::CSynchronizationEvent&) override {
+    ++asked;
+    return true;
+  }
+  int asked = 0;
+};
+
+TEST_F(AccessiblePart, SynchronizeIsOfferedOverIndexedContentUnlessSuspendedAndMarksTheCaretsParagraphOrSentence) {
+  ureappshare::CSynchronizer synchronizer{ureappshare::synctest::UniqueOptions()};
+  if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no synchronizer block";
+  CCountingValidator validator;
+  synchronizer.AddRequestValidator(&validator);
+  sgutil::TMngPointer<ureappshare::buildertest::CBuilderLibrary> library(new ureappshare::buildertest::CBuilderLibrary());
+  for (int32_t paragraph = 1; paragraph <= 200; ++paragraph) {
+    library->librarian.mapping[paragraph] = {1234, paragraph, -1, true};
+  }
+  sgutil::TMngPointer<CSynchronizingProvider> provider(new CSynchronizingProvider(
+      sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(Sentences(40), 0))));
+  provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+      printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+  provider->documentSecond = Fenk(u"Genesis");
+  provider->library = library.DynamicCast<ure::ILibrary>();
+  provider->index.Reset(new CEditorIndex());
+  Open(provider.DynamicCast<CFakeProvider>());
+  part->SetSynchronizer(&synchronizer);
+  part->GetBrowserView()->SetSelection(1550, 1550, false, false);
+  EXPECT_TRUE(part->CanSynchronize());
+  EXPECT_TRUE(part->GetSynchronizeAction().IsEnabled());
+  part->GetSynchronizeAction().Run();
+  EXPECT_EQ(validator.asked, 1) << "one publication";
+
+  // While synchronizing is suspended the command is not offered.
+  ureappframework::CSynchronizationManager::GetInstance().Suspend();
+  part->GetBrowserView()->SetSelection(1500, 1500, false, false);
+  EXPECT_FALSE(part->CanSynchronize());
+  EXPECT_FALSE(part->GetSynchronizeAction().IsEnabled());
+  ureappframework::CSynchronizationManager::GetInstance().Resume();
+  part->GetBrowserView()->SetSelection(1550, 1550, false, false);
+  EXPECT_TRUE(part->GetSynchronizeAction().IsEnabled());
+
+  // A caret: its paragraph, or with proximity the sentence the event names.
+  const auto mark = [&] {
+    std::pair<int32_t, int32_t> found{-1, -1};
+    const auto& model = part->GetAnnotationModel();
+    for (auto at = model.GetAnnotationsBegin(); at != model.GetAnnotationsEnd(); ++at) {
+      const auto& [annotation, position] = at->second;
+      if (annotation->GetType() == ureappframework::kSynchronizationAnnotationType) {
+        found = {position->GetOffset(), position->GetOffset() + position->GetLength()};
+      }
+    }
+    return found;
+  };
+  Put(u"SynchHighlight", true);
+  Put(u"SynchProximity", false);
+  part->GetBrowserView()->SetSelection(530, 530, false, false);
+  part->Synchronize(0);
+  EXPECT_EQ(mark(), std::make_pair(500, 600)) << "the paragraph";
+  Put(u"SynchProximity", true);
+  part->Synchronize(0);
+  const auto [start, end] = mark();
+  EXPECT_NE(std::make_pair(start, end), std::make_pair(500, 600)) << "the sentence, not the paragraph";
+  EXPECT_LE(start, 530);
+  EXPECT_GT(end, 530);
+  part->Dispose();
+  part.reset();
+  synchronizer.RemoveRequestValidator(&validator);
+}
+
+// The words of a publication that names a place by the paragraph's
+// position alone: no spacer, no prefixes, three ordinals.
+class CPositionWords : public ure::IPublicationReferenceFormatInfo {
+ public:
+  uint32_t GetGeneralClueNumber(int) override { return 0; }
+  fenk::CFENKString GetGeneralClueText(int, uint32_t) override { return {}; }
+  std::vector<int> GetFormatTypes() override { return {6, 9, 10, 11}; }
+  bool HasFormat(int type) override { return type == 6 || (type >= 9 && type <= 12); }
+  uint32_t GetClueNumber(int type, int field) override { return type == 12 && field == 14 ? 3 : 0; }
+  fenk::CFENKString GetClueText(int type, int field, uint32_t value) override {
+    static const char16_t* const kWords[] = {u"first", u"second", u"third"};
+    return type == 12 && field == 14 && value < 3 ? Fenk(kWords[value]) : fenk::CFENKString();
+  }
+  int32_t GetLanguage() override { return 0; }
+  uint8_t GetFlag() override { return 0; }
+};
+
+TEST_F(AccessiblePart, WithoutPagesThePlaceIsSpokenAsTheParagraphsPosition) {
+  class CParagraphProvider : public CFakeProvider {
+   public:
+    using CFakeProvider::CFakeProvider;
+    sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return index; }
+    sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo() override {
+      return sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo>(new CPositionWords());
+    }
+    // Unnumbered paragraphs, 100 codes each, without chapters.
+    sgutil::TMngPointer<ure::IDocumentIndex> index{new CEditorIndex(false)};
+  };
+  sgutil::TMngPointer<CParagraphProvider> provider(new CParagraphProvider(
+      sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(Sentences(40), 0))));
+  provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+      printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+  provider->documentSecond = Fenk(u"Genesis");
+  Open(provider.DynamicCast<CFakeProvider>());
+  const std::vector<std::pair<int32_t, std::u16string>> places = {{30, u"first"}, {250, u"third"}, {120, u"second"}};
+  for (const auto& [position, spoken] : places) {
+    part->GetBrowserView()->SetSelection(position, position, false, false);
+    EXPECT_EQ(part->GetSpokenCitation(), spoken) << position;
+  }
 }
 
 TEST_F(AccessiblePart, SynchronizeIsOfferedOnlyForIndexedLibraryContent) {

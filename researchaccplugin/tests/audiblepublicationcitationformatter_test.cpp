@@ -197,6 +197,10 @@ TEST_F(AudiblePublicationCitationFormatterTest, TheAdapterLendsTheElementThePara
     EXPECT_EQ(adapter.GetClueText(12, c.list, 0), LatinCodes(c.text));
   }
   EXPECT_EQ(adapter.GetClueText(9, 5, 0), LatinCodes("par"));
+  // A publication that lists the element itself still has it once, last:
+  // it is spoken once.
+  m_info->SetDefaultParts({8, 12, 9});
+  EXPECT_EQ(adapter.GetFormatTypes(), (std::vector<int>{8, 9, 12}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "appframework/win32/win32composite.h"
 #include "fenkappframework/fenklocale.h"
 #include "fenkappframework/systemfonttext.h"
+#include "fenkbrowser/sentences/sentencefinder.h"
 #include "fenkapputil/documentstyleinfoadapter.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
@@ -34,6 +35,7 @@
 #include "sgctls/accessibility/texttospeechadapter.h"
 #include "sgutil/core/exception.h"
 #include "ure/search/idocumentindex.h"
+#include "ureappframework/accessibility/accessibledocumentinput.h"
 #include "ureappframework/accessibility/plaintextspeakableitemiterator.h"
 #include "ureappframework/accessibility/documentspeakableitemiterators.h"
 #include "ureappframework/accessibility/texttospeechpreprocessors.h"
@@ -83,6 +85,9 @@ sggui::CColor StoredColor(const char16_t* key) {
   return sggui::CColor(static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
                        static_cast<uint8_t>(value));
 }
+
+// The citation number that holds the position of the cited paragraph.
+constexpr uint32_t kElementStartNumber = 12;
 
 int32_t Clamp(int64_t position, int32_t length) {
   return static_cast<int32_t>(std::clamp<int64_t>(position, 0, length));
@@ -671,6 +676,14 @@ std::u16string CAccessibleBrowserPart::MakeSpokenCitation(int32_t start, int32_t
   try {
     ure::CPublicationCitationInfo citation = m_contentProvider->GetCitationInfo();
     ure::CPublicationCitationBuilder(fields).BuildFromDocumentIndex(*index, start, end - start, citation);
+    if (!index->HasPages() && index->HasParagraphs()) {
+      // Without pages the place is the paragraph's position in the
+      // document, counted from 1.
+      ure::IDocumentIndex::CTextRange paragraph;
+      if (index->FindParagraph(paragraph, start) && paragraph.GetWord(0) >= 0) {
+        citation.SetNumber(kElementStartNumber, paragraph.GetWord(0) + 1);
+      }
+    }
     CAudiblePublicationReferenceFormatInfoAdapter adapter(format);
     fenk::CFENKString text;
     CAudiblePublicationCitationFormatter(parts, 0, 4, 0, 0).Format(text, citation, adapter);
@@ -853,7 +866,17 @@ void CAccessibleBrowserPart::AnnounceAndRead() {
     m_browser->ReadRange(std::min(anchor, caret), GetTextLength(), announcement, GetReadingOptions());
     return;
   }
-  if (!announcement.empty()) {
+  // An input opened at a target (a followed link) reads its range: after
+  // the announcement, or else after its own prelude.
+  const sgutil::TMngPointer<appframework::IEditorInput> input = GetEditorInput();
+  auto* target = input != nullptr ? static_cast<ureappframework::accessibility::IAccessibleDocumentInput*>(
+                                        input->GetAdapter(typeid(ureappframework::accessibility::IAccessibleDocumentInput)))
+                                  : nullptr;
+  if (target != nullptr && m_browser != nullptr) {
+    const int32_t length = GetTextLength();
+    m_browser->ReadRange(Clamp(target->GetStartPosition(), length), Clamp(target->GetEndPosition(), length),
+                         announcement.empty() ? target->GetPreludeText() : announcement, GetReadingOptions());
+  } else if (!announcement.empty()) {
     m_reader->Read(ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(
         new ureappframework::accessibility::CPlainTextSpeakableItemIterator(announcement)));
   }
@@ -927,9 +950,27 @@ void CAccessibleBrowserPart::SynchronizeWithKind(int32_t kind, bool highlight) {
     } else {
       ure::IDocumentIndex::CTextRange paragraph;
       if (index->FindParagraph(paragraph, end)) {
-        const int64_t first = paragraph.GetWord(1);
-        MarkSynchronizedRange(static_cast<int32_t>(first),
-                              static_cast<int32_t>(std::min<int64_t>(first + paragraph.GetWord(2), INT32_MAX)));
+        int64_t first = paragraph.GetWord(1);
+        int64_t last = first + paragraph.GetWord(2);
+        if (Preferences().IsSynchProximity() && event->GetValue22() >= 0) {
+          // The event names the sentence by the position it starts at; the
+          // document's sentences give its length. Where no sentence lies
+          // there, the paragraph stays the mark.
+          const int32_t sentenceStart = event->GetValue22();
+          const int32_t number = fenk::FindSentenceIndex(*document, sentenceStart);
+          if (number >= 0) {
+            const uint32_t paragraphStart = document->GetParagraphStart(static_cast<uint32_t>(sentenceStart));
+            uint32_t length = 0;
+            const uint32_t found = fenk::GetSentenceExtent(
+                *document, static_cast<int32_t>(std::min<uint32_t>(paragraphStart, INT32_MAX)), number, false, length);
+            if (found != 0xFFFFFFFFu && found <= INT32_MAX) {
+              first = found;
+              last = int64_t{found} + length;
+            }
+          }
+        }
+        MarkSynchronizedRange(static_cast<int32_t>(std::clamp<int64_t>(first, 0, INT32_MAX)),
+                              static_cast<int32_t>(std::clamp<int64_t>(last, 0, INT32_MAX)));
       }
     }
   }
