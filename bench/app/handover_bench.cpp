@@ -113,8 +113,8 @@ class CProgram {
       return;
     }
     m_folder = pattern;
-    // The sample library's first Bible book and its first topic.
-    for (const auto& [file, document] : {std::pair{"genesis.sgfav", 1u}, std::pair{"light.sgfav", 2u}}) {
+    // The sample library's first two Bible books (document ids 1 and 2).
+    for (const auto& [file, document] : {std::pair{"genesis.sgfav", 1u}, std::pair{"exodus.sgfav", 2u}}) {
       launcherwriters::SFavoriteFile favorite;
       favorite.documentId = document;
       favorite.start = 0xFFFFFFFF;
@@ -169,8 +169,8 @@ void BM_Handover_TessaryToFavoritePainted(benchmark::State& state) {
   for (auto _ : state) {
     // Each run shows the other document: the title changes every time.
     const bool genesis = round++ % 2 == 0;
-    const std::string file = program.Folder() + (genesis ? "/genesis.sgfav" : "/light.sgfav");
-    const std::string expected = std::string(genesis ? "Genesis" : "LIGHT") + " - " + kApplication;
+    const std::string file = program.Folder() + (genesis ? "/genesis.sgfav" : "/exodus.sgfav");
+    const std::string expected = std::string(genesis ? "Genesis" : "Exodus") + " - " + kApplication;
     char* argv[] = {const_cast<char*>(SG_TESSARY_PATH), const_cast<char*>(file.c_str()), nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
