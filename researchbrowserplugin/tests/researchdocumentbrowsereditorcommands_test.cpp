@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "appframework/actions/action.h"
+#include "appframework/preferences/scopecontexts.h"
 #include "appframework/widgets/display.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "compositefixtures/compositefixtures.h"
@@ -549,6 +550,29 @@ TEST_F(EditorCommandTable, MultimediaReferencesAreLookedUpUnderTheBookAndTheDocu
   indexed->index->records.erase(7);
   Open(content);
   EXPECT_FALSE(editor->GetCommand(u"sg.ui.ureappframework.multimedia")->IsEnabled());
+}
+
+// --- reading aloud ---
+
+// The reading switches are the user's accessibility settings, kept in the
+// accessibility plug-in's node, not in this plug-in's; the chapter numbers
+// are always read.
+TEST_F(EditorCommandTable, TheReadingSwitchesAreTheAccessibilitySettings) {
+  Open(Provider({u"Let there be light: and there was light."}));
+  const auto options = editor->MakeReadingOptions();
+  EXPECT_FALSE(options.paragraphNumbers || options.verseNumbers || options.footnotes || options.questions ||
+               options.bibleCitations || options.marginals);
+  EXPECT_TRUE(options.chapterNumbers);
+  appframework::IEclipsePreferences* accessibility = appframework::CInstanceScope().GetNode(u"sg.ui.researchAccPlugin");
+  for (const char16_t* key : {u"ReadingParagraphNumbersEnabled", u"ReadingVerseNumbersEnabled", u"ReadingFootnotesEnabled",
+                              u"ReadingQuestionsEnabled", u"ReadingBibleCitationsEnabled", u"ReadingMarginalsEnabled"}) {
+    accessibility->PutBoolean(key, true);
+  }
+  // The same keys in this plug-in's own node change nothing.
+  Put(u"ReadingVerseNumbersEnabled", false);
+  const auto on = editor->MakeReadingOptions();
+  EXPECT_TRUE(on.paragraphNumbers && on.verseNumbers && on.footnotes && on.questions && on.bibleCitations &&
+              on.marginals);
 }
 
 // --- saved readings ---

@@ -11,6 +11,7 @@
 #include "appframework/win32/win32shell.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbrowser/view/ibrowserview.h"
+#include "appframework/preferences/scopecontexts.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "platform/errors.h"
 #include "platform/file.h"
@@ -64,17 +65,23 @@ std::u16string CutToFileNameLength(const std::u16string& base) {
   return base.substr(0, kept);
 }
 
-bool ReadSwitch(const char16_t* key) {
-  const auto store = CResearchBrowserPluginPreferencesUtil::GetInstance().GetPreferenceStore();
-  return store != nullptr && store->GetBoolean(key);
-}
+// The reading switches are the user's accessibility settings, which the
+// application keeps in the accessibility plug-in's node (with its defaults
+// there), not in this plug-in's.
+constexpr char16_t kAccessibilityNode[] = u"sg.ui.researchAccPlugin";
+
+bool ReadSwitch(appframework::IPreferenceStore& store, const char16_t* key) { return store.GetBoolean(key); }
 
 }  // namespace
 
 ureappframework::CResearchDocumentBrowser::ReadingOptions CResearchDocumentBrowserEditor::MakeReadingOptions() {
-  return {ReadSwitch(u"ReadingParagraphNumbersEnabled"), true, ReadSwitch(u"ReadingVerseNumbersEnabled"),
-          ReadSwitch(u"ReadingFootnotesEnabled"),        ReadSwitch(u"ReadingQuestionsEnabled"),
-          ReadSwitch(u"ReadingBibleCitationsEnabled"),   ReadSwitch(u"ReadingMarginalsEnabled")};
+  appframework::CScopedPreferenceStore store(sgutil::TMngPointer<appframework::IScopeContext>(
+                                                 new appframework::CInstanceScope()),
+                                             kAccessibilityNode, kAccessibilityNode);
+  return {ReadSwitch(store, u"ReadingParagraphNumbersEnabled"), true,
+          ReadSwitch(store, u"ReadingVerseNumbersEnabled"),     ReadSwitch(store, u"ReadingFootnotesEnabled"),
+          ReadSwitch(store, u"ReadingQuestionsEnabled"),        ReadSwitch(store, u"ReadingBibleCitationsEnabled"),
+          ReadSwitch(store, u"ReadingMarginalsEnabled")};
 }
 
 void CResearchDocumentBrowserEditor::CReadFromCursorAction::Run() {
