@@ -3,6 +3,7 @@
 // states that follow the selection and the content, Select All, Find, the
 // browser's context menu and its keys.
 
+#include "researchbrowserplugin/win32/dailytexthome.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
 
 #include <ctime>
@@ -69,16 +70,10 @@ class CMenuEntry : public appframework::CAction {
 // --- the commands ---
 
 void CResearchDocumentBrowserEditor::CHomeAction::Run() {
-  const auto site = m_editor->GetSite();
-  auto* page = site != nullptr ? dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage()) : nullptr;
   ureappframework::IResearchBrowserContentProvider* provider = m_editor->GetContentProvider();
-  if (page == nullptr || provider == nullptr) return;
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  const sgutil::TMngPointer<appframework::IEditorInput> input(
-      new ureappframework::CDailyTextEditorInput(provider->GetResearchObjectsProvider(), today, 0, 0, 0));
-  page->OpenEditor(input, site->GetId(), true);
+  const auto site = m_editor->GetSite();
+  if (provider == nullptr || site == nullptr) return;
+  OpenTodaysDailyText(site.Get(), provider->GetResearchObjectsProvider(), site->GetId());
 }
 
 void CResearchDocumentBrowserEditor::CToggleColumnsAction::Run() {

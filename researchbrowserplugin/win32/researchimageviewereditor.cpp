@@ -33,6 +33,7 @@
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "sgctls/accessibility/screenreader.h"
+#include "researchbrowserplugin/win32/dailytexthome.h"
 #include "researchbrowserplugin/win32/viewereditorframe.h"
 #include "sggui/igraphics.h"
 #include "sgmms/iimageplayer.h"
@@ -678,20 +679,7 @@ void CResearchImageViewerEditor::OpenLink() {
   m_viewer->ureappframework::CResearchImageViewer::LinkSelected(m_item, m_viewer->GetLink());
 }
 
-void CResearchImageViewerEditor::Home() {
-  const sgutil::TMngPointer<appframework::IWorkbenchPartSite> site = GetSite();
-  auto* page = site != nullptr ? dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage()) : nullptr;
-  if (page == nullptr) return;
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  const sgutil::TMngPointer<appframework::IEditorInput> input(
-      new ureappframework::CDailyTextEditorInput(m_provider, today, 0, 0, 0));
-  const auto store = Preferences().GetPreferenceStore();
-  const std::u16string editorId =
-      store != nullptr ? store->GetString(u"ResearchDocumentBrowserEditorId") : std::u16string(kDocumentEditorId);
-  page->OpenEditor(input, editorId.empty() ? std::u16string(kDocumentEditorId) : editorId, true);
-}
+void CResearchImageViewerEditor::Home() { OpenTodaysDailyText(GetSite().Get(), m_provider); }
 
 // --- selection and locations ---
 

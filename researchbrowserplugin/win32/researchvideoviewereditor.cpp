@@ -16,6 +16,7 @@
 #include "platform/window.h"
 #include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
+#include "researchbrowserplugin/win32/dailytexthome.h"
 #include "researchbrowserplugin/win32/viewereditorframe.h"
 #include "sgctls/accessibility/screenreader.h"
 #include "sgctls/controls/control.h"
@@ -360,18 +361,7 @@ void CResearchVideoViewerEditor::DescribeSelection() { Describe(); }
 
 void CResearchVideoViewerEditor::StopReading() { m_reader->Stop(); }
 
-void CResearchVideoViewerEditor::Home() {
-  const sgutil::TMngPointer<appframework::IWorkbenchPartSite> site = GetSite();
-  auto* page = site != nullptr ? dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage()) : nullptr;
-  if (page == nullptr) return;
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  const sgutil::TMngPointer<appframework::IEditorInput> input(
-      new ureappframework::CDailyTextEditorInput(m_provider, today, 0, 0, 0));
-  page->OpenEditor(input, CResearchBrowserPluginPreferencesUtil::GetInstance().GetResearchDocumentBrowserEditorId(),
-                   true);
-}
+void CResearchVideoViewerEditor::Home() { OpenTodaysDailyText(GetSite().Get(), m_provider); }
 
 // --- the workbench's questions ---
 
