@@ -177,6 +177,41 @@ TEST_F(WorkbenchWindowFrame, TheMenuBarShowsTheMainMenuAboveTheRestAndTakesItsKe
   platform::DestroyWindow(other);
 }
 
+TEST_F(WorkbenchWindowFrame, TheBarsAndThePageLieOneBelowTheOtherBeforeTheWindowIsShown) {
+  // The window is sized while hidden (as the program sizes it before
+  // showing it), then shown at that size: the page must not cover the bars.
+  platform::ShowWindow(shell->GetHandle(), platform::kSwHide);
+  platform::MoveWindow(shell->GetHandle(), 0, 0, 700, 500, true);
+  platform::ShowWindow(shell->GetHandle(), platform::kSwShow);
+  Pump();
+  const auto place = [&](int32_t id) {
+    for (platform::WindowHandle child = platform::GetWindow(shell->GetHandle(), platform::kGwChild);
+         child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
+      if (platform::GetWindowLongPtr(child, platform::kGwlpId) != id) continue;
+      platform::Rect rect{};
+      platform::GetWindowRect(child, rect);
+      platform::Point origin{0, 0};
+      platform::ClientToScreen(shell->GetHandle(), origin);
+      return platform::Rect{rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y};
+    }
+    ADD_FAILURE() << "no child " << id;
+    return platform::Rect{};
+  };
+  const platform::Rect menu = place(appframework::internal::win32::kMenuBarId);
+  const platform::Rect cool = place(appframework::internal::win32::kCoolBarId);
+  const platform::Rect page = place(appframework::internal::win32::kPageCompositeId);
+  const platform::Rect status = place(appframework::internal::win32::kStatusLineId);
+  platform::Rect client{};
+  platform::GetClientRect(shell->GetHandle(), client);
+  EXPECT_EQ(menu.top, 0);
+  EXPECT_GT(menu.bottom, menu.top);
+  EXPECT_EQ(cool.top, menu.bottom) << "the tool bar below the menu bar";
+  EXPECT_EQ(page.top, cool.bottom) << "the page below the tool bar";
+  EXPECT_EQ(page.bottom, status.top) << "the status line below the page";
+  EXPECT_EQ(status.bottom, client.bottom);
+  EXPECT_EQ(page.right - page.left, client.right - client.left);
+}
+
 TEST_F(WorkbenchWindowFrame, APopUpOfTheMainMenuGreysTheCommandsNoActionRuns) {
   const platform::MenuHandle edit = platform::GetSubMenu(platform::GetMenu(shell->GetHandle()), 1);
   ASSERT_NE(edit, platform::kNoMenu);

@@ -38,7 +38,9 @@ void RecalcFrameLayout(platform::WindowHandle frame) {
   platform::WindowHandle status = platform::kNoWindow, page = platform::kNoWindow;
   for (platform::WindowHandle child = platform::GetWindow(frame, platform::kGwChild); child != platform::kNoWindow;
        child = platform::GetWindow(child, platform::kGwHwndNext)) {
-    if (!platform::IsWindowVisible(child)) continue;
+    // A bar the user switched off is left out; the frame itself may still
+    // be hidden (sized before it is first shown), which leaves its bars in.
+    if ((platform::GetWindowLongPtr(child, platform::kGwlStyle) & platform::kWsVisible) == 0) continue;
     switch (static_cast<int32_t>(platform::GetWindowLongPtr(child, platform::kGwlpId))) {
       case kMenuBarId: menu = child; break;
       case kCoolBarId: cool = child; break;

@@ -170,6 +170,8 @@ bool CMenuBar::PreTranslateMessage(const platform::Message& message) {
         return false;
       }
       m_altAlone = false;
+      // Ctrl with Alt and a key is one of the window's shortcuts.
+      if (platform::GetKeyState(platform::kVkControl) < 0) return false;
       if (key == kMenuBarVkF10) {
         if (m_menuMode) {
           LeaveMenuMode();

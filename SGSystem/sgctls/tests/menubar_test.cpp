@@ -264,6 +264,23 @@ TEST_F(MenuBarTrackingTest, APopUpEntrysMnemonicChoosesItUnlessItIsGrey) {
   EXPECT_EQ(frame.step, 1u);
 }
 
+TEST_F(MenuBarTrackingTest, WithCtrlHeldAltAndALetterIsAShortcutNotAMnemonic) {
+  // Ctrl+Alt+F belongs to the window's shortcuts: the bar opens nothing,
+  // and releasing Alt afterwards does not select the bar.
+  platform::SetKeyDown(platform::kVkControl, true);
+  EXPECT_FALSE(bar.PreTranslateMessage({frame.GetHandle(), platform::kWmSysKeyDown, 0x12, 0, 0}));
+  const bool taken = bar.PreTranslateMessage({frame.GetHandle(), platform::kWmSysKeyDown, 'F', 0, 0});
+  const bool released = bar.PreTranslateMessage({frame.GetHandle(), platform::kWmSysKeyUp, 0x12, 0, 0});
+  platform::SetKeyDown(platform::kVkControl, false);
+  EXPECT_FALSE(taken);
+  EXPECT_FALSE(released);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_FALSE(bar.IsInMenuMode());
+  // Without Ctrl the same letter opens its entry.
+  EXPECT_TRUE(bar.PreTranslateMessage({frame.GetHandle(), platform::kWmSysKeyDown, 'F', 0, 0}));
+  EXPECT_EQ(Shown(), (std::vector<int32_t>{-1, 0}));
+}
+
 
 // What the screen shows inside the rectangle (screen coordinates).
 platform::Image Crop(const platform::Image& screen, const platform::Rect& rect) {
