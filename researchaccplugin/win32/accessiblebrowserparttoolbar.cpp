@@ -156,8 +156,8 @@ std::vector<sgctls::controls::MenuEntry> CAccessibleBrowserPart::GetTextSizeMenu
 void CAccessibleBrowserPart::ChooseTextSize(uint32_t command) {
   if (command >= kFirstTextSizeCommand && command < kFirstTextSizeCommand + kTextSizeCount) {
     GetTextSizeAction(static_cast<int32_t>(command - kFirstTextSizeCommand)).Run();
-  } else if (m_browser != nullptr) {
-    platform::SetFocus(m_browser->GetHookedWindow());
+  } else if (ureappframework::CResearchDocumentBrowser* browser = GetBrowser(); browser != nullptr) {
+    platform::SetFocus(browser->GetHookedWindow());
   }
 }
 
