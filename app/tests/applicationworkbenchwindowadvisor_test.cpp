@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/iresearchareaview.h"
+#include "app/tests/fakeresearchareaview.h"
 #include "appframework/win32/win32shell.h"
 #include "platform/messagebox.h"
 #include "platform/messagequeue.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-class CRecordingView : public IResearchAreaView {
+class CRecordingView : public CFakeResearchAreaView {
  public:
   void SetResearchObjects(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&) override {
     calls.push_back("objects");
