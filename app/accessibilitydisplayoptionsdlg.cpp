@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/optionspropertysheet.h"
 #include "platform/image.h"
 #include "platform/window.h"
 #include "sgctls/bitmapslider.h"
@@ -35,6 +36,7 @@ controls::SDialogTemplate Template() {
       {Kind::kDefaultButton, controls::kIdOk, {184, 268, 272, 294}, u"OK"},
       {Kind::kButton, controls::kIdCancel, {280, 268, 368, 294}, u"Abbrechen"},
   };
+  for (controls::SDialogItem& item : result.items) item.text = CPropertyPage::WithoutMnemonics(item.text);
   return result;
 }
 

@@ -136,6 +136,15 @@ CPropertyPage::CPropertyPage(int32_t templateId, controls::SDialogTemplate dialo
 
 CPropertyPage::~CPropertyPage() { DestroyControl(); }
 
+std::u16string CPropertyPage::WithoutMnemonics(std::u16string_view text) {
+  std::u16string result;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    result += text[i];
+  }
+  return result;
+}
+
 bool CPropertyPage::CreatePage(platform::WindowHandle sheet, const platform::Rect& rect) {
   if (GetHandle() != platform::kNoWindow) return false;
   if (!CreateControl(platform::kWsExControlParent, platform::kWsChild, rect, sheet, m_templateId)) return false;
@@ -149,7 +158,7 @@ bool CPropertyPage::CreatePage(platform::WindowHandle sheet, const platform::Rec
       style |= platform::kWsTabStop;
     }
     if (control->GetHandle() == platform::kNoWindow &&
-        !control->CreateControl(0, style, item.rect, GetHandle(), item.id, item.text)) {
+        !control->CreateControl(0, style, item.rect, GetHandle(), item.id, WithoutMnemonics(item.text))) {
       DestroyControl();
       return false;
     }

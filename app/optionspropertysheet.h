@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sgctls/controls/dialog.h"
@@ -22,6 +23,10 @@ class CPropertyPage : public sgctls::controls::CControl {
   // The template's title is the tab caption; its size the page's.
   CPropertyPage(int32_t templateId, sgctls::controls::SDialogTemplate dialogTemplate);
   ~CPropertyPage() override;
+
+  // The controls draw labels as they are: a template's mnemonic marks are
+  // taken out ("&&" stays one "&").
+  static std::u16string WithoutMnemonics(std::u16string_view text);
 
   int32_t GetTemplateId() const { return m_templateId; }
   const std::u16string& GetCaption() const { return m_template.title; }

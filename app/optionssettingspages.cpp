@@ -321,6 +321,8 @@ void CTextSettingsPage::Refresh() {
       sizeBox->SetText(text);
     }
   }
+  m_sizeBeforeTyping = size;
+  m_relativeBeforeTyping = m_relativeTextSize;
   RefreshSample(area);
   const bool scriptBased = ScriptBasedFonts();
   const bool toolTips = IsChecked(kUseBrowserToolTips);
@@ -443,9 +445,16 @@ bool CTextSettingsPage::OnCommand(int32_t id, uint32_t code) {
   }
   if (id == kSize && code == controls::kCbnEditChange) {
     const int32_t size = SizeFieldValue();
-    // A size still being typed ("1" of "14") is not taken, and the field
-    // keeps what the user typed.
-    if (!IsAcceptedSize(size)) return true;
+    if (!IsAcceptedSize(size)) {
+      // The field keeps what the user types, but a size outside the range
+      // is not taken: what the area had before typing holds again, also
+      // after an in-range start of it ("7" of "73").
+      const int32_t relative = m_relativeBeforeTyping;
+      TakeSize(m_sizeBeforeTyping);
+      m_relativeTextSize = relative;
+      RefreshSample(GetSelectedArea());
+      return true;
+    }
     TakeSize(size);
     RefreshSample(GetSelectedArea());
     return true;

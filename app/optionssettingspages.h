@@ -118,6 +118,9 @@ class CTextSettingsPage : public CPropertyPage {
   int32_t m_toolTipSize = -1;
   sggui::CColor m_colors[kColorCount];
   int32_t m_relativeTextSize = 2;
+  // The area's size and the relative size when the field last showed them.
+  int32_t m_sizeBeforeTyping = -1;
+  int32_t m_relativeBeforeTyping = 2;
   bool m_initialised = false;
 };
 

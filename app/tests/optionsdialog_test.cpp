@@ -17,9 +17,11 @@
 #include "fenkbase/document/emptyfenkdocument.h"
 #include "fenksystem/sessionunit.h"
 #include "guiwindow/dialogdriving.h"
+#include "guiwindow/testdisplay.h"
 #include "guiwindow/windowdriver.h"
 #include "platform/message.h"
 #include "platform/messagequeue.h"
+#include "platform/utf.h"
 #include "platform/window.h"
 #include "printfixture/printfixture.h"
 #include "sgctls/bitmapslider.h"
@@ -28,6 +30,7 @@
 #include "sgctls/controls/simplecontrols.h"
 #include "sgutil/resources/applicationresources.h"
 #include "sgutil/streams/memstream.h"
+#include "surfacecheck/surfacecheck.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace {
@@ -258,6 +261,153 @@ TEST_F(OptionsDialog, WithoutSpeechAndAnOldBrowserAccessibilityGoesOnWithReading
   });
   EXPECT_TRUE(facade.GetAccessibilityEnabled());
   EXPECT_FALSE(facade.GetAccessibilitySettings().readingFootnotesEnabled);
+}
+
+// Steps on the text page: the area `rows` down from the first, then a
+// size typed into the size field (none when empty).
+void OnTextPage(platform::WindowHandle sheet, int rows, const std::u16string& size) {
+  const platform::WindowHandle text = Child(sheet, CTextSettingsPage::kTemplateId);
+  for (int i = 0; i < rows; ++i) PostKey(Child(text, CTextSettingsPage::kArea), controls::kVkDown);
+  if (size.empty()) return;
+  auto* box = dynamic_cast<controls::CComboBox*>(controls::CControl::FromHandle(Child(text, CTextSettingsPage::kSize)));
+  ASSERT_NE(box, nullptr);
+  // The area's size shows once the posted keys have come.
+  ASSERT_TRUE(Deliver([&] {
+    platform::Message message;
+    return !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);
+  }));
+  box->SetText(u"");
+  for (const char16_t unit : size) platform::PostMessage(box->GetHandle(), platform::kWmChar, unit, 0);
+}
+
+TEST_F(OptionsDialog, TypedSizesFrom6To72AreTaken) {
+  struct Case {
+    const char16_t* typed;
+    int32_t stored;
+  };
+  const Case cases[] = {{u"6", 6}, {u"72", 72}, {u"5", 11}, {u"73", 11}};
+  for (const Case& each : cases) {
+    SCOPED_TRACE(platform::ToUtf8(each.typed));
+    auto settings = facade.GetTextSettings();
+    settings.browserPointSize = 11;
+    facade.SetTextSettings(settings);
+    Run({}, [&](platform::WindowHandle sheet) {
+      OnTextPage(sheet, 0, each.typed);
+      PostKey(sheet, controls::kVkReturn);
+    });
+    EXPECT_EQ(facade.GetTextSettings().browserPointSize, each.stored);
+  }
+}
+
+TEST_F(OptionsDialog, OnlyTheBrowserSizeSetsTheNormalRelativeSize) {
+  auto settings = facade.GetTextSettings();
+  settings.relativeTextSize = 3;
+  facade.SetTextSettings(settings);
+  // "Gedruckter Text" is the second area.
+  Run({}, [](platform::WindowHandle sheet) {
+    OnTextPage(sheet, 1, u"14");
+    PostKey(sheet, controls::kVkReturn);
+  });
+  EXPECT_EQ(facade.GetPrinterFontPointSize(), 14);
+  EXPECT_EQ(facade.GetRelativeTextSize(), 3);
+}
+
+TEST_F(OptionsDialog, ResetRestoresBothHighlightedTextBackgrounds) {
+  auto settings = facade.GetTextSettings();
+  settings.syncTextBackground = sggui::CColor(0x11, 0x22, 0x33);
+  settings.syncTextSecondary = sggui::CColor(0x11, 0x22, 0x33);
+  facade.SetTextSettings(settings);
+  // "Hintergrundfarbe des markierten Textes" is the fifth area.
+  Run({}, [](platform::WindowHandle sheet) {
+    OnTextPage(sheet, 4, u"");
+    PostKey(Child(Child(sheet, CTextSettingsPage::kTemplateId), CTextSettingsPage::kReset), controls::kVkSpace);
+    PostKey(sheet, controls::kVkReturn);
+  });
+  EXPECT_EQ(facade.GetSyncTextBackgroundColor(), facade.GetDefaultSyncTextSecondaryColor());
+}
+
+TEST_F(OptionsDialog, ScriptBasedFontsKeepTheFaceFixed) {
+  BrowserStore()->SetValue(u"EnableScriptBasedFontsForBrowser", true);
+  Run({}, [](platform::WindowHandle sheet) {
+    const platform::WindowHandle text = Child(sheet, CTextSettingsPage::kTemplateId);
+    for (const int rows : {0, 1, 1}) {
+      SCOPED_TRACE(rows);
+      // Browser text, printed text, tool tips.
+      PostKey(Child(text, CTextSettingsPage::kArea), rows == 0 ? controls::kVkUp : controls::kVkDown);
+      ASSERT_TRUE(Deliver([&] {
+        platform::Message message;
+        return !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);
+      }));
+      EXPECT_FALSE(platform::IsWindowEnabled(Child(text, CTextSettingsPage::kFace)));
+      EXPECT_FALSE(platform::IsWindowEnabled(Child(text, CTextSettingsPage::kUseBrowserToolTips)));
+      auto* box = dynamic_cast<controls::CCheckBox*>(
+          controls::CControl::FromHandle(Child(text, CTextSettingsPage::kUseBrowserToolTips)));
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->GetCheck(), controls::kBstChecked);
+    }
+    PostKey(sheet, controls::kVkEscape);
+  });
+}
+
+// The pages on a real display, in German, each saved for a look.
+TEST_F(OptionsDialog, ThePagesShowOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  AccessibilityMode();
+  ApplicationStore()->SetValue(kPrefActivePageIndex, 0);
+  static std::vector<platform::Image> s_pictures;
+  static platform::WindowHandle s_sheet = platform::kNoWindow;
+  s_pictures.clear();
+  Run(bibles, [](platform::WindowHandle sheet) {
+    s_sheet = sheet;
+    // A thread timer is the last thing retrieval hands out: the window has
+    // painted by then. Each tick takes a picture and goes to the next tab.
+    platform::SetTimer(platform::kNoWindow, 0, 10, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+      s_pictures.push_back(testsupport::ReadDisplayedWindowWhenPainted(s_sheet));
+      if (s_pictures.size() == 4) {
+        platform::KillTimer(platform::kNoWindow, id);
+        PostKey(s_sheet, controls::kVkEscape);
+        return;
+      }
+      PostKey(Child(s_sheet, CPropertySheet::kTabStripId), controls::kVkRight);
+    });
+  });
+  ASSERT_EQ(s_pictures.size(), 4u);
+  const char* names[] = {"options-text-page", "options-citation-page", "options-synchronize-page",
+                         "options-accessibility-page"};
+  for (size_t i = 0; i < 4; ++i) testsupport::SaveSurface(names[i], s_pictures[i]);
+  // The text page's sample shows dark text on the window colour.
+  const platform::Image& text = s_pictures[0];
+  ASSERT_GT(text.width, 300u);
+  uint32_t dark = 0;
+  for (uint32_t y = 40; y < 100 && y < text.height; ++y) {
+    for (uint32_t x = 20; x < 300; ++x) {
+      const uint32_t pixel = text.At(x, y);
+      if (((pixel >> 16) & 0xFF) < 96 && ((pixel >> 8) & 0xFF) < 96 && (pixel & 0xFF) < 96) ++dark;
+    }
+  }
+  EXPECT_GT(dark, 50u);
+}
+
+TEST_F(OptionsDialog, TheDisplayOptionsShowOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  static platform::Image s_picture;
+  static platform::WindowHandle s_window = platform::kNoWindow;
+  CAccessibilityDisplayOptionsDlg dialog(true, false, false, true, sggui::CColor(9), 40, platform::kNoWindow);
+  testsupport::CWindowDriver driver(u"Anzeigeoptionen", [](platform::WindowHandle window) {
+    s_window = window;
+    platform::SetTimer(platform::kNoWindow, 0, 10, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+      platform::KillTimer(platform::kNoWindow, id);
+      s_picture = testsupport::ReadDisplayedWindowWhenPainted(s_window);
+      PostKey(s_window, controls::kVkEscape);
+    });
+  });
+  EXPECT_EQ(dialog.DoModal(), controls::kIdCancel);
+  testsupport::SaveSurface("accessibility-display-options", s_picture);
+  EXPECT_GT(s_picture.width, 300u);
 }
 
 TEST(CitationFlags, FollowTheChoices) {
