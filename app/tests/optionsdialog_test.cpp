@@ -246,6 +246,30 @@ TEST_F(OptionsDialog, AgreeingToSetSpeechUpClosesTheWindowAfterTheDialog) {
   main.DestroyControl();
 }
 
+TEST_F(OptionsDialog, SwitchingAccessibilityWithAHistoryTellsTheUser) {
+  AccessibilityMode();
+  std::vector<std::u16string> shown;
+  COptionsDialog::Environment().historyHasEntries = [] { return true; };
+  COptionsDialog::Environment().showMessage = [&](platform::WindowHandle, const std::u16string& text) {
+    shown.push_back(text);
+  };
+  facade.SetReadingFootnotesEnabled(false);
+  ApplicationStore()->SetValue(kPrefActivePageIndex, 2);
+  Run({}, [](platform::WindowHandle sheet) {
+    const platform::WindowHandle page = Page(sheet, CAccessibilitySettingsPage::kTemplateId);
+    PostKey(Child(page, CAccessibilitySettingsPage::kEnabled), controls::kVkSpace);
+    PostKey(Child(page, CAccessibilitySettingsPage::kFootnotes), controls::kVkSpace);
+    PostKey(sheet, controls::kVkReturn);
+  });
+  EXPECT_TRUE(facade.GetAccessibilityEnabled());
+  EXPECT_TRUE(facade.GetReadingFootnotesEnabled());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(shown.front().empty());
+  // Opened again and closed with OK, nothing switched: no note.
+  Run({}, [](platform::WindowHandle sheet) { PostKey(sheet, controls::kVkReturn); });
+  EXPECT_EQ(shown.size(), 1u);
+}
+
 TEST_F(OptionsDialog, WithoutSpeechAndAnOldBrowserAccessibilityGoesOnWithReadingOff) {
   AccessibilityMode();
   auto& environment = COptionsDialog::Environment();
