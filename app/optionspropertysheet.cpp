@@ -348,10 +348,6 @@ void CPropertySheet::OnOK() {
   EndDialog(controls::kIdOk);
 }
 
-bool CPropertySheet::OnCommand(int32_t id, uint32_t code) {
-  return controls::CDialog::OnCommand(id, code);
-}
-
 platform::LResult CPropertySheet::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
   if (message == platform::kWmDestroy) {
     const platform::LResult result = controls::CDialog::WindowProc(message, wParam, lParam);

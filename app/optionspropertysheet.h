@@ -113,7 +113,6 @@ class CPropertySheet : public sgctls::controls::CDialog {
  protected:
   bool OnInitDialog() override;
   void OnOK() override;
-  bool OnCommand(int32_t id, uint32_t code) override;
   // After the base's WM_DESTROY; the active index is still set.
   virtual void OnDestroySheet() {}
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;

@@ -50,11 +50,6 @@ int32_t ParseSize(const std::u16string& text) {
 
 std::u16string Decimal(int32_t value) { return platform::FromUtf8(std::to_string(value)); }
 
-void SetPageFontOf(CPropertyPage& page, const std::function<void(const std::shared_ptr<const platform::Font>&)>& set) {
-  (void)page;
-  set(CApplicationDisplaySettings::CreateDialogFont(false));
-}
-
 constexpr int32_t kSizes[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48};
 
 struct SArea {
@@ -220,7 +215,7 @@ size_t CTextSettingsPage::ColorSlot(int32_t area) {
 }
 
 bool CTextSettingsPage::OnInitDialog() {
-  SetPageFontOf(*this, [this](const auto& font) { SetPageFont(font); });
+  SetPageFont(CApplicationDisplaySettings::CreateDialogFont(false));
   const auto& facade = Facade();
   m_highContrast = m_dialog.GetHighContrast();
   const bool highContrastBrowser = facade != nullptr && facade->GetAccessibilityHighContrastBrowserDisplay();
@@ -624,7 +619,7 @@ uint32_t CCitationSettingsPage::GetCitationFlags() const {
 }
 
 bool CCitationSettingsPage::OnInitDialog() {
-  SetPageFontOf(*this, [this](const auto& font) { SetPageFont(font); });
+  SetPageFont(CApplicationDisplaySettings::CreateDialogFont(false));
   const auto& facade = Facade();
   const auto s = facade != nullptr ? facade->GetCitationSettings() : CApplicationPreferencesFacade::SCitationSettings{};
   SetCheck(kParentheses, s.showParentheses);
@@ -690,7 +685,7 @@ bool CCitationSettingsPage::OnApply() {
 CSynchronizeSettingsPage::CSynchronizeSettingsPage() : CPropertyPage(kTemplateId, SynchronizeTemplate()) {}
 
 bool CSynchronizeSettingsPage::OnInitDialog() {
-  SetPageFontOf(*this, [this](const auto& font) { SetPageFont(font); });
+  SetPageFont(CApplicationDisplaySettings::CreateDialogFont(false));
   const auto& facade = Facade();
   if (facade == nullptr) return true;
   SetCheck(kAccept, facade->GetSynchAccept());
@@ -734,7 +729,7 @@ void CAccessibilitySettingsPage::EnableDependents(bool enabled) {
 }
 
 bool CAccessibilitySettingsPage::OnInitDialog() {
-  SetPageFontOf(*this, [this](const auto& font) { SetPageFont(font); });
+  SetPageFont(CApplicationDisplaySettings::CreateDialogFont(false));
   const auto& environment = COptionsDialog::Environment();
   m_browserNewerThan4 = !environment.browserNewerThan4 || environment.browserNewerThan4();
   const auto& facade = Facade();
