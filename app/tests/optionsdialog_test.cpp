@@ -21,6 +21,8 @@
 #include "guiwindow/windowdriver.h"
 #include "platform/message.h"
 #include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/thread.h"
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "printfixture/printfixture.h"
@@ -268,6 +270,49 @@ TEST_F(OptionsDialog, SwitchingAccessibilityWithAHistoryTellsTheUser) {
   // Opened again and closed with OK, nothing switched: no note.
   Run({}, [](platform::WindowHandle sheet) { PostKey(sheet, controls::kVkReturn); });
   EXPECT_EQ(shown.size(), 1u);
+}
+
+// The display options dialog opened from the accessibility page: its
+// values are written on OK of the options only when it ended with OK.
+TEST_F(OptionsDialog, DisplayOptionsAreWrittenOnlyAfterTheirOk) {
+  AccessibilityMode();
+  facade.SetAccessibilityEnabled(true);
+  facade.SetAccessibilityDisplay(true);
+  CApplicationPreferencesFacade::SAccessibilityDisplayOptions options;
+  options.highContrastBrowser = false;
+  facade.SetAccessibilityDisplayOptions(options);
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm);
+    static bool s_confirm = false;
+    static platform::WindowHandle s_sheet = platform::kNoWindow;
+    s_confirm = confirm;
+    ApplicationStore()->SetValue(kPrefActivePageIndex, 2);
+    Run({}, [](platform::WindowHandle sheet) {
+      s_sheet = sheet;
+      // The display options come up inside the page's click: a timer of
+      // the thread drives them, and then closes the options with OK.
+      platform::SetTimer(platform::kNoWindow, 0, 10, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+        platform::WindowHandle found = platform::kNoWindow;
+        platform::EnumThreadWindows(
+            platform::CurrentThreadId(),
+            [](platform::WindowHandle window, platform::LParam data) {
+              if (!platform::IsWindowVisible(window) || platform::GetWindowText(window) != u"Anzeigeoptionen") return true;
+              *reinterpret_cast<platform::WindowHandle*>(data) = window;
+              return false;
+            },
+            reinterpret_cast<platform::LParam>(&found));
+        if (found == platform::kNoWindow) return;
+        platform::KillTimer(platform::kNoWindow, id);
+        PostKey(Child(found, CAccessibilityDisplayOptionsDlg::kHighContrastBrowser), controls::kVkSpace);
+        PostKey(found, s_confirm ? controls::kVkReturn : controls::kVkEscape);
+        PostKey(s_sheet, controls::kVkReturn);
+      });
+      const platform::WindowHandle page = Page(sheet, CAccessibilitySettingsPage::kTemplateId);
+      EXPECT_TRUE(platform::IsWindowEnabled(Child(page, CAccessibilitySettingsPage::kDisplayOptions)));
+      PostKey(Child(page, CAccessibilitySettingsPage::kDisplayOptions), controls::kVkSpace);
+    });
+    EXPECT_EQ(facade.GetAccessibilityHighContrastBrowserDisplay(), confirm);
+  }
 }
 
 TEST_F(OptionsDialog, WithoutSpeechAndAnOldBrowserAccessibilityGoesOnWithReadingOff) {
