@@ -4,6 +4,7 @@
 
 #include "app/optionspropertysheet.h"
 #include "platform/image.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "sgctls/bitmapslider.h"
 #include "sgctls/colorbtn.h"

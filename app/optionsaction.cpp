@@ -11,6 +11,7 @@
 #include "appframework/workbench/platformui.h"
 #include "platform/message.h"
 #include "platform/messagequeue.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 
 namespace {

@@ -8,10 +8,7 @@
 
 #include "appframework/actions/action.h"
 #include "sgutil/core/mngpointer.h"
-
-namespace ureapputil {
-class IResearchObjectsProvider;
-}
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 class COptionsAction : public appframework::CAction {
  public:

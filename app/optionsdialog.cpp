@@ -9,6 +9,7 @@
 #include "appframework/workbench/platformui.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "platform/messagebox.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "sgctls/accessibility/texttospeech.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"

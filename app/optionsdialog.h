@@ -18,10 +18,7 @@
 #include "app/optionspropertysheet.h"
 #include "app/optionssettingspages.h"
 #include "sgutil/core/mngpointer.h"
-
-namespace ureapputil {
-class IResearchObjectsProvider;
-}
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 class COptionsDialog : public CPropertySheet {
  public:

@@ -5,6 +5,7 @@
 #include "platform/devicecontext.h"
 #include "platform/message.h"
 #include "platform/messagequeue.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/edit.h"

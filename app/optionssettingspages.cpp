@@ -17,6 +17,7 @@
 #include "fenkbrowser/text/fenkpreparedtext.h"
 #include "fenkctls/fenkownerdrawnstatic.h"
 #include "platform/utf.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "sgctls/colorbtn.h"
 #include "sgctls/controls/combobox.h"

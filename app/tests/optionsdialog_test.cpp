@@ -33,7 +33,18 @@
 #include "sgutil/resources/applicationresources.h"
 #include "sgutil/streams/memstream.h"
 #include "surfacecheck/surfacecheck.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/styles/styleimpl.h"
+#include "ure/collections/ibiblecollection.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/collections/ipublicationcollectionobjectsprovider.h"
+#include "ure/collections/ireferenceworkcollection.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
+#include "ure/publication/ipublication.h"
+#include "ure/search/idocumentindex.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 
 namespace {
 
