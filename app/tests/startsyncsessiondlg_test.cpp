@@ -325,7 +325,9 @@ TEST_F(StartSyncSessionDlgTest, StartsLeaveNoDescriptorsBehind) {
     const std::string written = AwaitProbeOutput(out);
     EXPECT_EQ(written.substr(written.find('\n') + 1), "0 1 2\n") << i;
   }
-  EXPECT_EQ(OpenDescriptors(), before);
+  // Other threads of the test program may hold a file open for a moment.
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return OpenDescriptors() <= before; }))
+      << OpenDescriptors() << " descriptors open, " << before << " before the starts";
 }
 
 // A window that records what reaches it.
