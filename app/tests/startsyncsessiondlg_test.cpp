@@ -10,6 +10,7 @@
 #include <dirent.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -58,6 +59,22 @@ class CDrivenDialog : public CStartSyncSessionDlg {
     return starter ? starter(application) : CStartSyncSessionDlg::StartApplication(application);
   }
 };
+
+// Waits until the condition holds, at most a minute, however quiet the
+// thread's queue is meanwhile (a started program may take long on a busy
+// machine).
+bool Await(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    platform::MsgWaitForMultipleObjectsEx({}, 50, platform::kQsAllInput, 0);
+    platform::Message message;
+    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+      platform::DispatchMessage(message);
+    }
+  }
+  return true;
+}
 
 class StartSyncSessionDlgTest : public ::testing::Test {
  protected:
@@ -124,7 +141,7 @@ class StartSyncSessionDlgTest : public ::testing::Test {
   // The file a probe writes, once it is there (the probe may still be
   // starting on a busy machine).
   std::string AwaitProbeOutput(const fs::path& file) {
-    testsupport::PumpUntil([&] { return fs::exists(file); });
+    EXPECT_TRUE(Await([&] { return fs::exists(file); })) << file;
     return sandbox.Folder().Get(fs::relative(file, sandbox.Folder().Root()).string());
   }
   fs::path Output(const std::string& name) const { return sandbox.Folder().Native("out-" + name); }
@@ -326,7 +343,7 @@ TEST_F(StartSyncSessionDlgTest, StartsLeaveNoDescriptorsBehind) {
     EXPECT_EQ(written.substr(written.find('\n') + 1), "0 1 2\n") << i;
   }
   // Other threads of the test program may hold a file open for a moment.
-  EXPECT_TRUE(testsupport::PumpUntil([&] { return OpenDescriptors() <= before; }))
+  EXPECT_TRUE(Await([&] { return OpenDescriptors() <= before; }))
       << OpenDescriptors() << " descriptors open, " << before << " before the starts";
 }
 
