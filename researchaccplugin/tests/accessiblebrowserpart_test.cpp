@@ -32,6 +32,7 @@
 #include "ureappframework/favorites/synchronizationmanager.h"
 #include "ureappshare/tests/builderfixture.h"
 #include "ureappshare/tests/synchronizertesting.h"
+#include "ureapputil/synchronization/synchronizationevent.h"
 #include "researchaccplugin/accessiblebrowsermatchingstrategy.h"
 #include "researchaccplugin/researchaccessibilityplugin.h"
 #include "researchaccplugin/researchaccpluginmodule.h"
@@ -849,6 +850,46 @@ TEST_F(AccessiblePart, SynchronizeIsOfferedOverIndexedContentUnlessSuspendedAndM
   synchronizer.RemoveRequestValidator(&validator);
 }
 
+TEST_F(AccessiblePart, SynchronizePublishesTheCaretsPlaceInTheLibraryToTheOtherInstances) {
+  const ureappshare::CSynchronizer::SOptions names = ureappshare::synctest::UniqueOptions();
+  ureappshare::CSynchronizer synchronizer(names);
+  if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no synchronizer block";
+  // Another instance's view of the same block.
+  ureappshare::CSynchronizer other(names);
+  ASSERT_TRUE(other.IsAvailable());
+  // The library puts paragraph p of document 55 at paragraph p of its
+  // document 1234.
+  sgutil::TMngPointer<ureappshare::buildertest::CBuilderLibrary> library(new ureappshare::buildertest::CBuilderLibrary());
+  for (int32_t paragraph = 1; paragraph <= 200; ++paragraph) {
+    library->librarian.mapping[paragraph] = {1234, paragraph, -1, true};
+  }
+  sgutil::TMngPointer<CSynchronizingProvider> provider(new CSynchronizingProvider(
+      sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(Sentences(40), 0))));
+  provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+      printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+  provider->documentSecond = Fenk(u"Genesis");
+  provider->library = library.DynamicCast<ure::ILibrary>();
+  provider->index.Reset(new CEditorIndex(false));
+  Open(provider.DynamicCast<CFakeProvider>());
+  part->SetSynchronizer(&synchronizer);
+  const int32_t before = other.ReadEvent()->GetSequenceNumber();
+
+  // The caret in the sixteenth paragraph (100 codes each).
+  part->GetBrowserView()->SetSelection(1550, 1550, false, false);
+  ASSERT_TRUE(part->GetSynchronizeAction().IsEnabled());
+  part->GetSynchronizeAction().Run();
+  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event = other.ReadEvent();
+  ASSERT_NE(event, nullptr);
+  EXPECT_NE(event->GetSequenceNumber(), before) << "a new event";
+  EXPECT_EQ(event->GetValue20(), 55) << "the shown document";
+  EXPECT_EQ(event->GetSourceFirstParagraph(), 15);
+  EXPECT_EQ(event->GetValue1(), 1234) << "the document the library maps it to";
+  EXPECT_EQ(event->GetFirstParagraph(), 15);
+  EXPECT_EQ(event->GetSelectionStart(), 1550);
+  part->Dispose();
+  part.reset();
+}
+
 // The words of a publication that names a place by the paragraph's
 // position alone: no spacer, no prefixes, three ordinals.
 class CPositionWords : public ure::IPublicationReferenceFormatInfo {
@@ -1151,6 +1192,28 @@ TEST_F(AccessiblePart, ToolTipAndCitationPreferencesAreFollowedWhileThePartIsOpe
   EXPECT_EQ(before & 0x040, 0u);
   framework->PutBoolean(u"CitationAllCapitals", true);
   EXPECT_EQ(part->GetCitationFormatFlags(), before | 0x040);
+}
+
+TEST_F(AccessiblePart, TheAnnouncementSaysThePlaceAsTheTextPreprocessorPreparesIt) {
+  // A place whose words the English preprocessor rewrites for the voice.
+  class CWeekdayProvider : public CFakeProvider {
+   public:
+    using CFakeProvider::CFakeProvider;
+    fenk::CFENKString GetRangeCitation(int32_t, int32_t) override { return Fenk(u"sat. 3"); }
+  };
+  sgutil::TMngPointer<CWeekdayProvider> provider(new CWeekdayProvider(
+      sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(Sentences(2), 0))));
+  provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+      printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+  provider->documentSecond = Fenk(u"Genesis");
+  Open(provider.DynamicCast<CFakeProvider>());
+  EXPECT_EQ(part->GetStatusText(), u"sat. 3") << "shown as it stands";
+  EXPECT_EQ(part->MakeAnnouncement(), u"Genesis, sat . 3");
+  part->DescribeFocusItem();
+  const std::vector<std::u16string> spoken = Spoken();
+  ASSERT_FALSE(spoken.empty());
+  EXPECT_NE(spoken.back().find(u"Genesis, sat . 3"), std::u16string::npos)
+      << std::string(spoken.back().begin(), spoken.back().end());
 }
 
 }  // namespace
