@@ -1216,5 +1216,48 @@ TEST_F(AccessiblePart, TheAnnouncementSaysThePlaceAsTheTextPreprocessorPreparesI
       << std::string(spoken.back().begin(), spoken.back().end());
 }
 
+TEST_F(AccessiblePart, WithScriptBasedFontsTheTextItemsFacesAreUsedAndFollowed) {
+  const auto face = [this](uint32_t script) {
+    std::u16string name;
+    int32_t style = 0;
+    part->GetFontMap()->GetFontInfo(script, 0).GetFaceName(name, style);
+    return name;
+  };
+  Put(u"EnableScriptBasedFontsForBrowser", true);
+  Put(u"BrowserTextType", 0);
+  for (int script = 0; script < 44; ++script) {
+    const std::u16string key = u"BrowserText/" + researchbrowserplugin::editorfakes::Text({CFakeProvider::Number(script)});
+    Put(key + u"/UseFENKFontOnly", false);
+    Put(key + u"/OSFont", std::u16string(u"DejaVu Serif"));
+  }
+  Open(Provider(2));
+  ASSERT_NE(part->GetFontMap(), nullptr);
+  EXPECT_EQ(face(0), u"DejaVu Serif");
+  // A script's face changed: told by the font preferences' watcher, the
+  // part makes its map again.
+  for (int script = 0; script < 44; ++script) {
+    Put(u"BrowserText/" + researchbrowserplugin::editorfakes::Text({CFakeProvider::Number(script)}) + u"/OSFont",
+        std::u16string(u"DejaVu Sans"));
+  }
+  EXPECT_EQ(face(0), u"DejaVu Sans");
+  // Off again: the browser text face, whatever the items say.
+  Put(u"BrowserText/0/OSFont", std::u16string(u"DejaVu Serif"));
+  Put(u"EnableScriptBasedFontsForBrowser", false);
+  EXPECT_NE(face(0), u"DejaVu Serif");
+}
+
+TEST_F(AccessiblePart, LinksOpenThroughAHandlerInAccessibleMode) {
+  sgutil::TMngPointer<CSynchronizingProvider> provider(new CSynchronizingProvider(
+      sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(Sentences(4), 0))));
+  provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+      printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+  provider->documentSecond = Fenk(u"Genesis");
+  provider->index.Reset(new CEditorIndex(false));
+  Open(provider.DynamicCast<CFakeProvider>());
+  const auto handler = part->GetBrowser()->GetOpenHandler();
+  ASSERT_NE(handler, nullptr);
+  EXPECT_TRUE(handler->IsAccessibleMode());
+}
+
 }  // namespace
 }  // namespace researchaccplugin

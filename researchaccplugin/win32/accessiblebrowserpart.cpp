@@ -444,6 +444,24 @@ void CAccessibleBrowserPart::CreatePartControl(appframework::ext::win32::CWin32C
   content.decider.Reset(new fenk::CPrimaryLanguageFontInfoDecider(
       GetDocumentLanguage(), m_fontMap.DynamicCast<fenk::IFontScriptMap>(), false));
   content.presentation.Reset(new fenk::CFENKPreviewTextPresentation());
+  // Links open in this part's editor, read as they open.
+  m_openHandler.Reset(new ureappframework::CResearchDocumentEditorOpenHandler(
+      GetSite() != nullptr ? GetSite()->GetId() : std::u16string(kEditorId), u"", u"", {}, true, parent->GetShell()));
+  content.openHandler = m_openHandler.Get();
+  // A drag of the selection carries what Copy puts on the clipboard
+  // (captioned while Shift is held).
+  {
+    sgutil::TMngPointer<ure::IBiblePublication> bible;
+    if (provider.HasResearchObjectsProvider()) {
+      if (const auto objects = provider.GetResearchObjectsProvider(); objects != nullptr) {
+        bible = objects->GetPreferredBible();
+      }
+    }
+    content.dataSource.Reset(new ureappframework::CSGLCaptionedDataProviderFactory(
+        m_browser.get(), provider.GetCaptionSupplier(), provider.GetDocumentIndex(), bible,
+        provider.HasLibrary() ? provider.GetLibrary() : sgutil::TMngPointer<ure::ILibrary>(), m_citationFormatFlags,
+        sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()), kCopyFlavors));
+  }
   const int32_t length = GetTextLength();
   const int32_t selectionStart = Clamp(provider.GetSelectionStart(), length);
   const int32_t selectionEnd = Clamp(provider.GetSelectionEnd(), length);
@@ -466,6 +484,8 @@ void CAccessibleBrowserPart::CreatePartControl(appframework::ext::win32::CWin32C
 
   parent->AddPaintListener(this);
   m_paintListening = true;
+  m_fontPreferenceManager = std::make_unique<ureappframework::CScriptBasedFontPreferenceManager>(
+      this, std::u16string(kPluginId) + u"/BrowserText");
   m_browser->GetView()->AddSelectionChangedListener(this);
   m_browser->SetViewScrolledListener(this);
   m_annotationModel.AddAnnotationModelListener(this);
@@ -534,6 +554,7 @@ void CAccessibleBrowserPart::Dispose() {
   }
   if (m_paintListening && m_parent != nullptr) m_parent->RemovePaintListener(this);
   m_paintListening = false;
+  if (m_fontPreferenceManager != nullptr) m_fontPreferenceManager->Detach();
   if (const auto site = GetSite(); site != nullptr && site->GetSelectionProvider() == this) {
     site->SetSelectionProvider(nullptr);
   }
@@ -652,13 +673,33 @@ void CAccessibleBrowserPart::ApplySpeechSettings() {
 void CAccessibleBrowserPart::RefreshFonts() {
   if (m_styleInfo == nullptr) return;
   auto& preferences = Preferences();
-  const std::u16string face = preferences.GetBrowserTextFont();
-  if (m_fontMap == nullptr || face != m_fontName) {
-    m_fontMap = fenkappframework::CreateFontScriptMap(GetDocumentLanguage(), face).DynamicCast<fenk::CFontScriptMap>();
-    m_fontName = face;
+  const auto store = preferences.GetPreferenceStore();
+  if (store != nullptr && store->GetBoolean(keys::kEnableScriptBasedFontsForBrowser)) {
+    if (m_fontMap == nullptr || !m_fontMapFromItems) {
+      m_textItems.ClearItems();
+      m_textItems.LoadBrowserTextItem(*store);
+      m_fontMap = m_textItems.BuildFontScriptMap(0).DynamicCast<fenk::CFontScriptMap>();
+      m_fontMapFromItems = true;
+      m_fontName.clear();
+    }
+  } else {
+    const std::u16string face = preferences.GetBrowserTextFont();
+    if (m_fontMap == nullptr || m_fontMapFromItems || face != m_fontName) {
+      m_fontMap =
+          fenkappframework::CreateFontScriptMap(GetDocumentLanguage(), face).DynamicCast<fenk::CFontScriptMap>();
+      m_fontName = face;
+      m_fontMapFromItems = false;
+    }
   }
   m_styleInfo->SetFontScriptMap(m_fontMap);
   m_styleInfo->SetTextSizeInPoints(static_cast<uint32_t>(std::max(preferences.GetScaledBrowserFontSize(), 1)));
+}
+
+void CAccessibleBrowserPart::ScriptFontPreferenceChanged() {
+  m_fontMap.Reset();
+  RefreshFonts();
+  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->RebuildLayout();
+  if (m_browser != nullptr) platform::InvalidateRect(m_browser->GetHookedWindow(), nullptr, true);
 }
 
 void CAccessibleBrowserPart::RefreshHighlights() {
@@ -720,7 +761,8 @@ void CAccessibleBrowserPart::PreferenceChange(const appframework::IEclipsePrefer
   }
   // The research framework's node is followed for its citation keys alone.
   if (event.GetSource() != nullptr && event.GetSource() != appframework::CInstanceScope().GetNode(kPluginId)) return;
-  if (key == keys::kBrowserTextFont || key == keys::kBrowserFontPointSize || key == keys::kRelativeTextSize) {
+  if (key == keys::kBrowserTextFont || key == keys::kBrowserFontPointSize || key == keys::kRelativeTextSize ||
+      key == keys::kEnableScriptBasedFontsForBrowser) {
     RefreshFonts();
     if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->RebuildLayout();
     UpdateActionStates();

@@ -47,6 +47,9 @@
 #include "ureappframework/accessibility/speakableitemsreader.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
 #include "ureappframework/browser/researchannotationmodel.h"
+#include "ureappframework/browser/researchdocumenteditoropenhandler.h"
+#include "ureappframework/browser/scriptbasedfontpreferencemanager.h"
+#include "researchaccplugin/fenktextitemproperties.h"
 #include "ureappframework/browser/researchpartinterfaces.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 
@@ -79,7 +82,8 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
                                public ureappframework::IResearchBrowserModel,
                                public ureappframework::IResearchAnnotationModelListener,
                                public appframework::ISelectionProvider,
-                               public sggui::IPaintListener {
+                               public sggui::IPaintListener,
+                               public ureappframework::CScriptBasedFontPreferenceManager::IScriptBasedFontProvider {
  public:
   // Every command calls one operation of the part, its browser or the
   // preferences.
@@ -273,8 +277,14 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   // Re-reads the highlight colours and marks the annotations: search hits
   // and citations first, the synchronized range over them.
   void RefreshHighlights();
-  // Fonts and the scaled point size to the browser's style information.
+  // Fonts and the scaled point size to the browser's style information:
+  // with script-based fonts on, the map of the browser text item (made
+  // once), else the map of the browser text face.
   void RefreshFonts();
+  // A script's font preference changed: the map is made again and the
+  // text laid out anew.
+  void ScriptFontPreferenceChanged() override;
+  const sgutil::TMngPointer<fenk::CFontScriptMap>& GetFontMap() const { return m_fontMap; }
   void UpdateActionStates();
   // Reading options from the preferences, fresh for each reading.
   ureappframework::CResearchDocumentBrowser::ReadingOptions GetReadingOptions();
@@ -368,6 +378,11 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   sgutil::TMngPointer<CImageLinkStyleInfo> m_imageLinkStyleInfo;
   sgutil::TMngPointer<fenk::CFontScriptMap> m_fontMap;
   std::u16string m_fontName;
+  // The map was made from the text items (script-based fonts).
+  bool m_fontMapFromItems = false;
+  CFENKTextItemProperties m_textItems;
+  std::unique_ptr<ureappframework::CScriptBasedFontPreferenceManager> m_fontPreferenceManager;
+  sgutil::TMngPointer<ureappframework::CResearchDocumentEditorOpenHandler> m_openHandler;
   ureappframework::CResearchAnnotationModel m_annotationModel;
   std::vector<appframework::ISelectionChangedListener*> m_selectionListeners;
   std::unique_ptr<ureappframework::accessibility::CSpeakableItemsReader> m_reader;
