@@ -269,8 +269,15 @@ TEST_F(AccessiblePartJohn, CtrlShiftAReadsFromTheCaretAndTheCaretFollowsTheReadi
     g_shortcutHost = host.get();
     g_shortcutHook = platform::SetWindowsHookEx(platform::kWhGetMessage, &ReadFromCursorShortcut, 0,
                                                 platform::CurrentThreadId());
-    const auto key = [](uint32_t symbol, bool down) { platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(symbol), down); };
-    key(kKeySymbolControl, true);
+    const auto key = [](uint32_t symbol, bool down) {
+      return platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(symbol), down);
+    };
+    if (!key(kKeySymbolControl, true)) {
+      platform::UnhookWindowsHookEx(g_shortcutHook);
+      g_shortcutHost = nullptr;
+      part.Dispose();
+      GTEST_SKIP() << "the display takes no synthesized keys";
+    }
     key(kKeySymbolShift, true);
     const bool held = testsupport::PumpUntil([] {
       return platform::GetKeyState(platform::kVkControl) < 0 && platform::GetKeyState(platform::kVkShift) < 0;
