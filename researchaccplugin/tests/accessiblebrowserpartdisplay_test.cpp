@@ -159,6 +159,8 @@ TEST_F(AccessiblePartJohn, TheSynchronizedRangeIsYellowASearchHitCyanAndThePlace
     // A place inside the chapter: the status line names it.
     part.GetBrowserView()->SetSelection(300, 300, false, false);
     EXPECT_FALSE(part.GetStatusText().empty());
+    const std::u16string shown = part.GetStatusText();
+    std::cout << "shown: " << std::string(shown.begin(), shown.end()) << "\n";
     const std::u16string spoken = part.GetSpokenCitation();
     std::cout << "spoken: " << std::string(spoken.begin(), spoken.end()) << "\n";
     EXPECT_FALSE(spoken.empty());

@@ -160,10 +160,6 @@ class CFontInfoDeciderFactory : public fenk::IFontInfoDeciderFactory {
   }
 };
 
-namespace {
-
-}  // namespace
-
 // The research browser with the part's keys: Backspace goes back (Shift:
 // forward) in the history, Enter toggles reading while document navigation
 // is on; every other key is the browser's.
