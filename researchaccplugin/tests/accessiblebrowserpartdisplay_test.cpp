@@ -19,6 +19,7 @@
 #include "guiwindow/testdisplay.h"
 #include "platform/display.h"
 #include "platform/systemmetrics.h"
+#include "platform/thread.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
