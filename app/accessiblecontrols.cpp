@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "platform/winevent.h"
 
