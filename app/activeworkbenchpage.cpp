@@ -94,8 +94,10 @@ bool FindHelpPublicationEntry(bool resultsWanted,
 
     const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = provider->GetResearchConfiguration();
     if (configuration.Get() == nullptr) return false;
+    // Converted as the configuration converts the names it answers.
     const fenk::CFENKString listName =
-        fenk::UnicodeToFENK(LoadString(kIdsOtherPublicationsCollection), fenk::kNoLanguageIndex, 1);
+        fenk::WStringToFENK(LoadString(kIdsOtherPublicationsCollection), fenk::kNoLanguageIndex, 0);
+    if (listName.empty()) return false;
     const uint32_t collections = configuration->GetPublicationCollectionCount();
     for (uint32_t c = 0; c < collections; ++c) {
       const uint32_t id = configuration->GetPublicationCollectionID(c);
