@@ -1,6 +1,5 @@
 #include "app/activeworkbenchpage.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,7 +73,7 @@ bool FindHelpPublicationEntry(bool resultsWanted,
 
     if (ure::ICardCatalog* catalog = library->GetCardCatalog(); catalog != nullptr) {
       std::vector<uint32_t> entries;
-      catalog->FindEntriesBySymbol(entries, symbol, true, 0, 0);
+      catalog->FindEntriesBySymbol(entries, symbol, false, 0, 0);
       if (!entries.empty()) {
         // A card whose entry the library does not list is no help
         // publication that could be shown.

@@ -24,7 +24,11 @@
 #include "appframework/widgets/display.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
+#include "appframework/parts/workbenchpart.h"
 #include "appframework/workbench/platformui.h"
+#include "appframework/workbench/workbenchpage.h"
+#include "contentproviderfakes.h"
+#include "ureappframework/browser/researcheditorinputs.h"
 
 namespace {
 
@@ -32,6 +36,41 @@ using apptest::CRecordingResearchAreaView;
 using appframework::CPlatformUI;
 using Calls = std::vector<std::string>;
 using ActionPointer = std::unique_ptr<appframework::IAction>;
+
+constexpr char16_t kTestEditorId[] = u"t.editor.anyInput";
+
+class CNamedInput : public appframework::IEditorInput {
+ public:
+  bool Equals(appframework::IEditorInput* other) override { return other == this; }
+  bool Exists() override { return true; }
+  std::u16string GetName() override { return u"reading"; }
+  std::u16string GetToolTipText() override { return {}; }
+  void* GetAdapter(const std::type_info&) override { return nullptr; }
+};
+
+// Shows any input.
+class CAnyInputEditor : public appframework::CWorkbenchPart, public appframework::IEditorPart {
+ public:
+  void Init(const sgutil::TMngPointer<appframework::IEditorSite>& site,
+            const sgutil::TMngPointer<appframework::IEditorInput>& input) override {
+    SetSite(site);
+    m_input = input;
+  }
+  void CreatePartControl(appframework::ext::win32::CWin32Composite*) override {}
+  void SetFocus() override {}
+  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
+  sgutil::TMngPointer<appframework::IEditorSite> GetEditorSite() override {
+    return GetSite().DynamicCast<appframework::IEditorSite>();
+  }
+  void DoSave(const sgutil::TMngPointer<appframework::IProgressMonitor>&) override {}
+  void DoSaveAs() override {}
+  bool IsDirty() override { return false; }
+  bool IsSaveAsAllowed() override { return false; }
+  bool IsSaveOnCloseNeeded() override { return false; }
+
+ private:
+  sgutil::TMngPointer<appframework::IEditorInput> m_input;
+};
 
 template <class Part>
 appframework::ext::CWorkbenchPartExtensions::Instantiator PartInstantiator() {
@@ -295,6 +334,34 @@ TEST_F(ViewCommands, HelpTakesItsTextFromTheMainMenuAndItsDescriptionFromTheStri
   EXPECT_EQ(help.GetText(), u"&Hilfe\tF1");
   EXPECT_EQ(help.GetDescription(), u"Zeigt das Dokument mit dem Inhaltsverzeichnis der Hilfe-Publikation an");
   EXPECT_TRUE(help.IsEnabled());
+}
+
+TEST_F(ViewCommands, TheAccessibilityRunnerClosesTheEditorAndOpensTodaysDailyText) {
+  auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
+  if (parts->GetName(kTestEditorId).empty()) {
+    parts->RegisterPart(kTestEditorId, u"Any input", u"", PartInstantiator<CAnyInputEditor>());
+  }
+  // The document editor of the program is the test's editor here.
+  BrowserStore()->SetValue(u"ResearchDocumentBrowserEditorId", std::u16string(kTestEditorId));
+  const auto page = OpenWorkbench();
+  auto* workbenchPage = dynamic_cast<appframework::internal::CWorkbenchPage*>(page.Get());
+  ASSERT_NE(workbenchPage, nullptr);
+  const auto reading =
+      workbenchPage->OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(new CNamedInput), kTestEditorId);
+  ASSERT_NE(reading.Get(), nullptr);
+  ASSERT_EQ(page->GetActiveEditor().Get(), reading.Get());
+  EXPECT_EQ(GetActivePageEditor().Get(), reading.Get());
+
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(
+      new ureappframework::content_fakes::CObjects);
+  CCloseEditorAndClearHistoryRunner runner(objects);
+  EXPECT_EQ(runner.Run(), 0u);
+  const auto references = page->GetEditorReferences();
+  ASSERT_EQ(references.size(), 1u);
+  const auto editor = page->GetActiveEditor();
+  ASSERT_NE(editor.Get(), nullptr);
+  EXPECT_NE(editor.Get(), reading.Get());
+  EXPECT_NE(dynamic_cast<ureappframework::CDailyTextEditorInput*>(editor->GetEditorInput().Get()), nullptr);
 }
 
 TEST_F(ViewCommands, TheAccessibilityRunnerWithoutAWindowDoesNothing) {
