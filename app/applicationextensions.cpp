@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/applicationids.h"
+#include "app/editoractiondelegates.h"
 #include "app/preferenceregistration.h"
 #include "app/researchareabrowsingperspective.h"
 #include "app/win32/researchareaview.h"
@@ -103,11 +104,20 @@ void RegisterPopupMenus() {
     entry->id = kDocumentEditorPopupId;
     entry->targetId = researchbrowserplugin::kDocumentEditorId;
     entry->actionContributions = {
+        Action<CCopyActionDelegate>(StandardId(u"copy"), kAdditions),
+        Action<CCopyWithCaptionActionDelegate>(ResearchId(u"CopyWithCaption"), kAdditions),
+        Action<CSelectAllActionDelegate>(StandardId(u"selectAll"), kAdditions),
+        Separator(),
         Action<ureappframework::CPrintActionDelegate>(StandardId(u"print"), kAdditions),
+        Separator(),
+        Action<CSearchActionDelegate>(kCmdSearch, kAdditions),
+        Action<CExtractActionDelegate>(kCmdExtract, kAdditions),
         Separator(),
         Action<ureappframework::CSynchronizeActionDelegate>(ResearchId(u"Synchronize"), kAdditions),
         Action<ureappframework::CSynchronizeLinkActionDelegate>(ResearchId(u"sg.ui.ureappframework.synchronizeLink"),
                                                                 kAdditions),
+        Separator(),
+        Action<CMoveDocumentToResearchAreaActionDelegate>(kCmdMoveToResearchArea, kAdditions),
         Separator(),
         Action<ureappframework::CLinkSourceActionDelegate>(ResearchId(u"sg.ui.ureappframework.openLinkSource"),
                                                            kAdditions),
@@ -119,6 +129,13 @@ void RegisterPopupMenus() {
     entry->id = kImageEditorPopupId;
     entry->targetId = researchbrowserplugin::kImageEditorId;
     entry->actionContributions = {
+        Action<CActualSizeActionDelegate>(ResearchId(u"sg.ui.ureappframework.actualSize"), kAdditions),
+        Action<CFitToWidthActionDelegate>(ResearchId(u"sg.ui.ureappframework.fitToWidth"), kAdditions),
+        Action<CZoomInActionDelegate>(ResearchId(u"sg.ui.ureappframework.zoomIn"), kAdditions),
+        Action<CZoomOutActionDelegate>(ResearchId(u"sg.ui.ureappframework.zoomOut"), kAdditions),
+        Separator(),
+        Action<CSearchImageViewerActionDelegate>(kCmdSearch, kAdditions),
+        Separator(),
         Action<ureappframework::CSynchronizeActionDelegate>(ResearchId(u"Synchronize"), kAdditions)};
     registry->RegisterEntry(entry);
   }
@@ -133,8 +150,12 @@ void RegisterEditorActions() {
   sgutil::TMngPointer<Entry> entry(new Entry());
   entry->id = kDocumentEditorActionsId;
   entry->targetId = researchbrowserplugin::kDocumentEditorId;
-  entry->actionContributions = {Action<ureappframework::favorites::CAddFavoriteDirectActionDelegate>(
-      ureappframework::favorites::kAddFavoriteDirectFactory->GetId(), u"")};
+  entry->actionContributions = {
+      Action<CMoveDocumentToResearchAreaActionDelegate>(kCmdMoveToResearchArea, u""),
+      Action<CSearchActionDelegate>(kCmdSearch, u""),
+      Action<CExtractActionDelegate>(kCmdExtract, u""),
+      Action<ureappframework::favorites::CAddFavoriteDirectActionDelegate>(
+          ureappframework::favorites::kAddFavoriteDirectFactory->GetId(), u"")};
   registry->RegisterEntry(entry);
 }
 

@@ -111,8 +111,11 @@ TEST_F(ApplicationExtensions, TheDocumentEditorsContextMenuIsFiledOnce) {
       EXPECT_TRUE(delegates.insert(item.delegate.Get()).second) << "a shared delegate: " << Utf8(item.id);
     }
   }
-  EXPECT_EQ(items, (std::vector<std::string>{"print", "-", "Synchronize", "sg.ui.ureappframework.synchronizeLink",
-                                             "-", "sg.ui.ureappframework.openLinkSource"}));
+  EXPECT_EQ(items, (std::vector<std::string>{"copy", "CopyWithCaption", "selectAll", "-", "print", "-",
+                                             "SorrelgateLibrary.search", "SorrelgateLibrary.extract", "-",
+                                             "Synchronize", "sg.ui.ureappframework.synchronizeLink", "-",
+                                             "SorrelgateLibrary.moveToResearchArea", "-",
+                                             "sg.ui.ureappframework.openLinkSource"}));
   const auto actions = appframework::ext::CEditorActionsRegistry::GetInstance()->GetEntries(
       researchbrowserplugin::kDocumentEditorId);
   ASSERT_EQ(actions.size(), 1U);
