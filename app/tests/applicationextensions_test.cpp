@@ -122,6 +122,22 @@ TEST_F(ApplicationExtensions, TheDocumentEditorsContextMenuIsFiledOnce) {
   EXPECT_NE(appframework::ext::CEditorActionsRegistry::GetInstance()->FindAction(
                 researchbrowserplugin::kDocumentEditorId, u"sg.ui.ureappframework.addFavoriteDirect"),
             nullptr);
+  std::vector<std::string> editorActions;
+  for (const auto& item : actions[0]->actionContributions) editorActions.push_back(Utf8(item.id));
+  EXPECT_EQ(editorActions, (std::vector<std::string>{"SorrelgateLibrary.moveToResearchArea",
+                                                     "SorrelgateLibrary.search", "SorrelgateLibrary.extract",
+                                                     "sg.ui.ureappframework.addFavoriteDirect"}));
+  const auto pictures =
+      appframework::ext::CPopupMenuRegistry::GetInstance()->GetEntries(researchbrowserplugin::kImageEditorId);
+  ASSERT_EQ(pictures.size(), 1U);
+  std::vector<std::string> pictureItems;
+  for (const auto& item : pictures[0]->actionContributions) {
+    pictureItems.push_back(item.id.empty() ? "-" : Utf8(item.id));
+  }
+  EXPECT_EQ(pictureItems, (std::vector<std::string>{"sg.ui.ureappframework.actualSize",
+                                                    "sg.ui.ureappframework.fitToWidth", "sg.ui.ureappframework.zoomIn",
+                                                    "sg.ui.ureappframework.zoomOut", "-", "SorrelgateLibrary.search",
+                                                    "-", "Synchronize"}));
 }
 
 class CRecordingLayout : public appframework::IPageLayout {
