@@ -74,13 +74,16 @@ HRESULT NoDescription(int32_t childId, std::u16string& description) {
 
 // The object for the client area, else the control's own answer.
 bool AnswersObject(uint32_t message, platform::LParam lParam) {
-  return message == sgctls::accessibility::kWmGetObject && static_cast<int32_t>(lParam) == platform::kObjIdClient;
+  return message == sgctls::accessibility::kWmGetObject &&
+         static_cast<int32_t>(lParam) == platform::kObjIdClient;
 }
 
-platform::LResult ObjectResult(internal::CAccessibleNameObject& object, platform::WindowHandle window) {
+platform::LResult ObjectResult(internal::CAccessibleNameObject& object,
+                               platform::WindowHandle window) {
   object.Attach(window);
   // The control keeps the object for as long as it lives.
-  return reinterpret_cast<platform::LResult>(static_cast<sgctls::accessibility::IAccessibleObject*>(&object));
+  return reinterpret_cast<platform::LResult>(
+      static_cast<sgctls::accessibility::IAccessibleObject*>(&object));
 }
 
 }  // namespace
@@ -95,7 +98,8 @@ CAccessibleComboBox::CAccessibleComboBox()
 
 CAccessibleComboBox::~CAccessibleComboBox() = default;
 
-HRESULT CAccessibleComboBox::GetAccessibleDescription(int32_t childId, std::u16string& description) {
+HRESULT CAccessibleComboBox::GetAccessibleDescription(int32_t childId,
+                                                      std::u16string& description) {
   return NoDescription(childId, description);
 }
 
@@ -119,7 +123,8 @@ HRESULT CAccessibleEdit::GetAccessibleDescription(int32_t childId, std::u16strin
   return NoDescription(childId, description);
 }
 
-platform::LResult CAccessibleEdit::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CAccessibleEdit::WindowProc(uint32_t message, platform::WParam wParam,
+                                              platform::LParam lParam) {
   if (AnswersObject(message, lParam)) return ObjectResult(*m_object, GetHandle());
   return CEdit::WindowProc(message, wParam, lParam);
 }

@@ -29,12 +29,14 @@ class CAccessibleComboBox : public sgctls::controls::CComboBox {
 
   // Child 0: nothing to say (S_FALSE) unless a derived class answers;
   // E_INVALIDARG for any other child.
-  virtual sgctls::accessibility::HRESULT GetAccessibleDescription(int32_t childId, std::u16string& description);
+  virtual sgctls::accessibility::HRESULT GetAccessibleDescription(int32_t childId,
+                                                                  std::u16string& description);
 
  protected:
   void SetAccessibleName(std::u16string name) { m_accessibleName = std::move(name); }
   const std::u16string& GetAccessibleName() const { return m_accessibleName; }
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
 
  private:
   std::u16string m_accessibleName;
@@ -47,12 +49,14 @@ class CAccessibleEdit : public sgctls::controls::CEdit {
   ~CAccessibleEdit() override;
 
   // As the combo box's.
-  virtual sgctls::accessibility::HRESULT GetAccessibleDescription(int32_t childId, std::u16string& description);
+  virtual sgctls::accessibility::HRESULT GetAccessibleDescription(int32_t childId,
+                                                                  std::u16string& description);
 
  protected:
   void SetAccessibleName(std::u16string name) { m_accessibleName = std::move(name); }
   const std::u16string& GetAccessibleName() const { return m_accessibleName; }
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
 
  private:
   std::u16string m_accessibleName;

@@ -24,14 +24,18 @@ namespace {
 constexpr uint16_t kIdsHelpPublicationSymbol = 32082;
 constexpr uint16_t kIdsOtherPublicationsCollection = 32036;
 
-std::u16string LoadString(uint16_t id) { return sgutil::LoadApplicationString(id).value_or(std::u16string()); }
+std::u16string LoadString(uint16_t id) {
+  return sgutil::LoadApplicationString(id).value_or(std::u16string());
+}
 
 }  // namespace
 
 sgutil::TMngPointer<appframework::IWorkbenchPage> GetActiveWorkbenchPage() {
-  const sgutil::TMngPointer<appframework::IWorkbench> workbench = appframework::CPlatformUI::GetWorkbench();
+  const sgutil::TMngPointer<appframework::IWorkbench> workbench =
+      appframework::CPlatformUI::GetWorkbench();
   if (workbench.Get() == nullptr) return {};
-  const sgutil::TMngPointer<appframework::IWorkbenchWindow> window = workbench->GetActiveWorkbenchWindow();
+  const sgutil::TMngPointer<appframework::IWorkbenchWindow> window =
+      workbench->GetActiveWorkbenchWindow();
   if (window.Get() == nullptr) return {};
   return window->GetActivePage();
 }
@@ -56,10 +60,9 @@ void CResearchAreaViewOnPage::Find(appframework::IWorkbenchPage& page) {
   m_view = dynamic_cast<IResearchAreaView*>(m_part.Get());
 }
 
-bool FindHelpPublicationEntry(bool resultsWanted,
-                              const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                              sgutil::TMngPointer<ure::IPublication>& publication, uint32_t& entry,
-                              uint32_t& collectionId) {
+bool FindHelpPublicationEntry(
+    bool resultsWanted, const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+    sgutil::TMngPointer<ure::IPublication>& publication, uint32_t& entry, uint32_t& collectionId) {
   if (provider.Get() == nullptr) return false;
   // The library's data and the configuration's lists are files of other
   // tools: whatever they throw means "no help publication", never a
@@ -68,7 +71,8 @@ bool FindHelpPublicationEntry(bool resultsWanted,
     const sgutil::TMngPointer<ure::ILibrary> library = provider->GetLibrary();
     if (library.Get() == nullptr) return false;
     const uint16_t language = library->GetLanguage();
-    const fenk::CFENKString symbol = fenk::UnicodeToFENK(LoadString(kIdsHelpPublicationSymbol), language, 1);
+    const fenk::CFENKString symbol =
+        fenk::UnicodeToFENK(LoadString(kIdsHelpPublicationSymbol), language, 1);
     if (symbol.empty()) return false;
 
     if (ure::ICardCatalog* catalog = library->GetCardCatalog(); catalog != nullptr) {
@@ -91,7 +95,8 @@ bool FindHelpPublicationEntry(bool resultsWanted,
       }
     }
 
-    const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = provider->GetResearchConfiguration();
+    const sgutil::TMngPointer<ure::IResearchConfiguration> configuration =
+        provider->GetResearchConfiguration();
     if (configuration.Get() == nullptr) return false;
     // Converted as the configuration converts the names it answers.
     const fenk::CFENKString listName =
@@ -101,11 +106,13 @@ bool FindHelpPublicationEntry(bool resultsWanted,
     for (uint32_t c = 0; c < collections; ++c) {
       const uint32_t id = configuration->GetPublicationCollectionID(c);
       if (configuration->GetCollectionSymbol(id) != listName) continue;
-      const sgutil::TMngPointer<ure::IPublicationCollection> collection = configuration->GetCollection(id);
+      const sgutil::TMngPointer<ure::IPublicationCollection> collection =
+          configuration->GetCollection(id);
       if (collection.Get() == nullptr) continue;
       const uint32_t count = collection->GetEntryCount();
       for (uint32_t e = 0; e < count; ++e) {
-        if (!collection->IsEntryAvailable(e) || collection->GetEntryLanguage(e) != language) continue;
+        if (!collection->IsEntryAvailable(e) || collection->GetEntryLanguage(e) != language)
+          continue;
         fenk::CFENKString entrySymbol;
         collection->GetEntrySymbol(entrySymbol, e);
         sgutil::TMngPointer<ure::IPublication> opened;
@@ -135,7 +142,8 @@ bool FindHelpPublicationEntry(bool resultsWanted,
   }
 }
 
-bool IsHelpPublicationAvailable(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider) {
+bool IsHelpPublicationAvailable(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider) {
   sgutil::TMngPointer<ure::IPublication> publication;
   uint32_t entry = 0;
   uint32_t collectionId = 0;

@@ -61,7 +61,8 @@ class CResearchAreaViewOnPage {
 // symbol of string 32082): in the card catalogue, else as a present entry
 // in the library's language of a publication collection named by string
 // 32036. Any failure on the way answers false.
-bool IsHelpPublicationAvailable(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
+bool IsHelpPublicationAvailable(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
 // The same, with the publication found, its entry and the id of the
 // collection that lists it (the provider's library id for the catalogue).
 // A catalogue entry that the library cannot open answers false. On false
@@ -72,7 +73,6 @@ bool FindHelpPublication(const sgutil::TMngPointer<ureapputil::IResearchObjectsP
                          uint32_t& collectionId);
 // The look-up behind both: with results wanted, the outputs are filled as
 // FindHelpPublication says; without, they are not touched.
-bool FindHelpPublicationEntry(bool resultsWanted,
-                              const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                              sgutil::TMngPointer<ure::IPublication>& publication, uint32_t& entry,
-                              uint32_t& collectionId);
+bool FindHelpPublicationEntry(
+    bool resultsWanted, const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+    sgutil::TMngPointer<ure::IPublication>& publication, uint32_t& entry, uint32_t& collectionId);

@@ -108,22 +108,26 @@ bool IsInCitation(ure::IDocumentIndex& index, int32_t position) {
 std::optional<ure::CDocumentTextReference> InCurrentLibrary(
     ureappframework::IResearchDocumentReferenceEditorInput& input) {
   const ure::CDocumentTextReference reference = input.GetDocumentReference();
-  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> provider = input.GetResearchObjectsProvider();
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> provider =
+      input.GetResearchObjectsProvider();
   if (provider.Get() == nullptr) return std::nullopt;
   const sgutil::TMngPointer<ure::ILibrary> current = provider->GetLibrary();
   if (current.Get() == nullptr) return std::nullopt;
   const uint32_t currentId = provider->GetLibraryId();
   if (reference.GetCollection() == 0 || reference.GetCollection() == currentId) return reference;
-  const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = provider->GetResearchConfiguration();
+  const sgutil::TMngPointer<ure::IResearchConfiguration> configuration =
+      provider->GetResearchConfiguration();
   if (configuration.Get() == nullptr) return std::nullopt;
-  const sgutil::TMngPointer<ure::ILibrary> own = configuration->GetLibrary(reference.GetCollection());
+  const sgutil::TMngPointer<ure::ILibrary> own =
+      configuration->GetLibrary(reference.GetCollection());
   if (own.Get() == nullptr) return std::nullopt;
   ure::CDocumentReference converted;
   if (!current->ImportDocumentReference(*own, static_cast<uint32_t>(reference.GetPublication()),
                                         reference.GetDocument(), converted)) {
     return std::nullopt;
   }
-  return ure::CDocumentTextReference(converted, reference.GetTextStart(), reference.GetTextLength());
+  return ure::CDocumentTextReference(converted, reference.GetTextStart(),
+                                     reference.GetTextLength());
 }
 
 ureappframework::IResearchDocumentReferenceEditorInput* DocumentInputOf(
@@ -138,7 +142,8 @@ ureappframework::IResearchDocumentReferenceEditorInput* DocumentInputOf(
 
 // --- The editor, held weakly ------------------------------------------------------
 
-void CEditorActionDelegate::SetActiveEditor(appframework::IAction* /*action*/, appframework::IEditorPart* editor) {
+void CEditorActionDelegate::SetActiveEditor(appframework::IAction* /*action*/,
+                                            appframework::IEditorPart* editor) {
   m_editor = {};
   if (editor == nullptr) return;
   // The proxy hands over a plain pointer, while the delegate lives as long
@@ -155,8 +160,8 @@ void CEditorActionDelegate::SetActiveEditor(appframework::IAction* /*action*/, a
   }
 }
 
-sgutil::TMngPointer<appframework::IAction> CEditorActionDelegate::FindHandler(appframework::IEditorPart* editor,
-                                                                           const std::u16string& id) {
+sgutil::TMngPointer<appframework::IAction> CEditorActionDelegate::FindHandler(
+    appframework::IEditorPart* editor, const std::u16string& id) {
   if (editor == nullptr) return {};
   const sgutil::TMngPointer<appframework::IEditorSite> site = editor->GetEditorSite();
   if (site.Get() == nullptr) return {};
@@ -186,7 +191,8 @@ void CForwardingEditorActionDelegate::SetActiveEditor(appframework::IAction* act
 
 void CForwardingEditorActionDelegate::Run(appframework::IAction* /*action*/) {
   const sgutil::TMngPointer<appframework::IEditorPart> editor = GetEditor();
-  if (const auto handler = FindHandler(editor.Get(), m_id); handler.Get() != nullptr) handler->Run();
+  if (const auto handler = FindHandler(editor.Get(), m_id); handler.Get() != nullptr)
+    handler->Run();
 }
 
 void CCopyingEditorActionDelegate::SelectionChanged(appframework::IAction* action,
@@ -212,9 +218,11 @@ CZoomInActionDelegate::CZoomInActionDelegate()
 CZoomOutActionDelegate::CZoomOutActionDelegate()
     : CForwardingEditorActionDelegate(ureappframework::kZoomOutFactory->GetId()) {}
 
-CSelectAllActionDelegate::CSelectAllActionDelegate() : CForwardingEditorActionDelegate(u"selectAll") {}
+CSelectAllActionDelegate::CSelectAllActionDelegate()
+    : CForwardingEditorActionDelegate(u"selectAll") {}
 
-void CSelectAllActionDelegate::SetActiveEditor(appframework::IAction* action, appframework::IEditorPart* editor) {
+void CSelectAllActionDelegate::SetActiveEditor(appframework::IAction* action,
+                                               appframework::IEditorPart* editor) {
   CEditorActionDelegate::SetActiveEditor(action, editor);
 }
 
@@ -227,11 +235,12 @@ void CSearchActionDelegate::Run(appframework::IAction* /*action*/) {
   if (!view) return;
   const auto selection = DocumentSelectionOf(*editor);
   if (!selection) return;
-  view->SearchDocumentSelection(*selection->document, selection->index, selection->start, selection->end,
-                                kSearchFromDocumentGroup);
+  view->SearchDocumentSelection(*selection->document, selection->index, selection->start,
+                                selection->end, kSearchFromDocumentGroup);
 }
 
-void CExtractActionDelegate::SetActiveEditor(appframework::IAction* action, appframework::IEditorPart* editor) {
+void CExtractActionDelegate::SetActiveEditor(appframework::IAction* action,
+                                             appframework::IEditorPart* editor) {
   CEditorActionDelegate::SetActiveEditor(action, editor);
   if (action == nullptr) return;
   bool enabled = false;
@@ -272,7 +281,8 @@ void CMoveDocumentToResearchAreaActionDelegate::SetActiveEditor(appframework::IA
   const sgutil::TMngPointer<appframework::IEditorPart> held = GetEditor();
   if (held.Get() != nullptr && CResearchAreaViewOnPage(PageOf(*held))) {
     sgutil::TMngPointer<appframework::IEditorInput> input;
-    if (auto* documentInput = DocumentInputOf(*held, input)) enabled = InCurrentLibrary(*documentInput).has_value();
+    if (auto* documentInput = DocumentInputOf(*held, input))
+      enabled = InCurrentLibrary(*documentInput).has_value();
   }
   action->SetEnabled(enabled);
 }
@@ -306,7 +316,8 @@ void CSearchImageViewerActionDelegate::SetActiveEditor(appframework::IAction* ac
   CEditorActionDelegate::SetActiveEditor(action, editor);
   if (action == nullptr) return;
   const sgutil::TMngPointer<appframework::IEditorPart> held = GetEditor();
-  const auto selection = held.Get() != nullptr ? SelectionOf(*held) : sgutil::TMngPointer<appframework::ISelection>();
+  const auto selection =
+      held.Get() != nullptr ? SelectionOf(*held) : sgutil::TMngPointer<appframework::ISelection>();
   action->SetEnabled(selection.Get() != nullptr && !selection->IsEmpty());
 }
 

@@ -27,7 +27,8 @@ class IWorkbenchPage;
 }  // namespace appframework
 
 // The base: keeps the editor weakly.
-class CEditorActionDelegate : public appframework::CActionDelegate, public appframework::IEditorActionDelegate {
+class CEditorActionDelegate : public appframework::CActionDelegate,
+                              public appframework::IEditorActionDelegate {
  public:
   // Remembers the editor; derived delegates also set the action's state.
   void SetActiveEditor(appframework::IAction* action, appframework::IEditorPart* editor) override;
@@ -64,7 +65,8 @@ class CForwardingEditorActionDelegate : public CEditorActionDelegate {
 // it is not empty (and the editor has the handler).
 class CCopyingEditorActionDelegate : public CForwardingEditorActionDelegate {
  public:
-  void SelectionChanged(appframework::IAction* action, appframework::ISelection* selection) override;
+  void SelectionChanged(appframework::IAction* action,
+                        appframework::ISelection* selection) override;
 
  protected:
   using CForwardingEditorActionDelegate::CForwardingEditorActionDelegate;

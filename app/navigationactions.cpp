@@ -37,7 +37,8 @@ std::u16string MenuItemText(uint16_t menuId, int32_t popupPosition, uint32_t com
   const platform::MenuHandle menu = LoadMenuResource(menuId);
   if (menu == platform::kNoMenu) return {};
   std::u16string text;
-  if (const platform::MenuHandle popup = platform::GetSubMenu(menu, popupPosition); popup != platform::kNoMenu) {
+  if (const platform::MenuHandle popup = platform::GetSubMenu(menu, popupPosition);
+      popup != platform::kNoMenu) {
     const int32_t count = platform::GetMenuItemCount(popup);
     for (int32_t i = 0; i < count; ++i) {
       if (platform::GetMenuItemID(popup, i) == command) {
@@ -58,7 +59,8 @@ CGoNextAction::CGoNextAction() : CGoNextAction(nullptr, true) {}
 
 CGoNextAction::CGoNextAction(IResearchAreaView& view) : CGoNextAction(&view, true) {}
 
-CGoNextAction::CGoNextAction(IResearchAreaView* view, bool next) : CResearchAreaViewAction(view), m_next(next) {
+CGoNextAction::CGoNextAction(IResearchAreaView* view, bool next)
+    : CResearchAreaViewAction(view), m_next(next) {
   SetIds(*this, next ? kCmdGoNext : kCmdGoPrevious);
 }
 
@@ -93,7 +95,8 @@ void CGoTopLevelAction::Run() {
     if (BoundView() != nullptr) BoundView()->GoTopLevel();
     return;
   }
-  appframework::CDisplay::GetDefault()->RunLater(sgutil::TMngPointer<sgutil::CThread>(new CGoTopLevelRunner()));
+  appframework::CDisplay::GetDefault()->RunLater(
+      sgutil::TMngPointer<sgutil::CThread>(new CGoTopLevelRunner()));
 }
 
 void CGoUpOneLevelAction::Run() {
@@ -101,7 +104,8 @@ void CGoUpOneLevelAction::Run() {
     if (BoundView() != nullptr) BoundView()->GoUpOneLevel();
     return;
   }
-  appframework::CDisplay::GetDefault()->RunLater(sgutil::TMngPointer<sgutil::CThread>(new CGoUpOneLevelRunner()));
+  appframework::CDisplay::GetDefault()->RunLater(
+      sgutil::TMngPointer<sgutil::CThread>(new CGoUpOneLevelRunner()));
 }
 
 uint32_t CGoTopLevelRunner::Run() {
@@ -141,13 +145,15 @@ bool CPublicationGroupsAction::IsChecked() const {
 
 bool CPublicationGroupsAction::IsEnabled() const {
   const CResearchAreaViewOnPage view;
-  return view && m_kind < std::size(kGroupIds) && view->IsResultGroupAvailable(static_cast<int32_t>(m_kind));
+  return view && m_kind < std::size(kGroupIds) &&
+         view->IsResultGroupAvailable(static_cast<int32_t>(m_kind));
 }
 
 void CPublicationGroupsAction::Run() {
   // A kind the view does not number is no group to choose.
   if (m_kind >= std::size(kGroupIds)) return;
-  if (const CResearchAreaViewOnPage view; view) view->SelectGroupByKey(static_cast<int32_t>(m_kind));
+  if (const CResearchAreaViewOnPage view; view)
+    view->SelectGroupByKey(static_cast<int32_t>(m_kind));
 }
 
 // --- Help ----------------------------------------------------------------------------
@@ -172,7 +178,8 @@ CCloseEditorAndClearHistoryRunner::CCloseEditorAndClearHistoryRunner(
 uint32_t CCloseEditorAndClearHistoryRunner::Run() {
   const sgutil::TMngPointer<appframework::IWorkbenchPage> page = GetActiveWorkbenchPage();
   if (page.Get() == nullptr) return 0;
-  if (const sgutil::TMngPointer<appframework::IEditorPart> editor = page->GetActiveEditor(); editor.Get() != nullptr) {
+  if (const sgutil::TMngPointer<appframework::IEditorPart> editor = page->GetActiveEditor();
+      editor.Get() != nullptr) {
     page->CloseEditor(editor.Get(), false);
   }
   if (auto* workbenchPage = dynamic_cast<appframework::internal::CWorkbenchPage*>(page.Get())) {

@@ -34,7 +34,8 @@ class CResearchAreaViewAction : public appframework::CAction {
 
  protected:
   // Unbound when null.
-  explicit CResearchAreaViewAction(IResearchAreaView* view) : m_view(view), m_bound(view != nullptr) {}
+  explicit CResearchAreaViewAction(IResearchAreaView* view)
+      : m_view(view), m_bound(view != nullptr) {}
   bool IsBound() const { return m_bound; }
   // The bound view, null once detached.
   IResearchAreaView* BoundView() const { return m_view; }

@@ -17,35 +17,50 @@ void SetIds(appframework::CAction& action, const char16_t* id) {
 
 const char16_t* ScopeId(int32_t scope) {
   switch (scope) {
-    case 1: return kCmdDocumentScope;
-    case 3: return kCmdParagraphScope;
-    case 4: return kCmdSentenceScope;
-    default: return nullptr;
+    case 1:
+      return kCmdDocumentScope;
+    case 3:
+      return kCmdParagraphScope;
+    case 4:
+      return kCmdSentenceScope;
+    default:
+      return nullptr;
   }
 }
 
 const char16_t* SearchTypeId(int32_t type) {
   switch (type) {
-    case 0: return kCmdSearchOccurrencesCategorized;
-    case 1: return kCmdSearchOccurrencesMostOccurrences;
-    default: return nullptr;
+    case 0:
+      return kCmdSearchOccurrencesCategorized;
+    case 1:
+      return kCmdSearchOccurrencesMostOccurrences;
+    default:
+      return nullptr;
   }
 }
 
 const char16_t* SpaceCharacterId(int32_t mode) {
   switch (mode) {
-    case 0: return kCmdSpaceCharacterAnd;
-    case 1: return kCmdSpaceCharacterOr;
-    case 2: return kCmdSpaceCharacterAdjacentWords;
-    default: return nullptr;
+    case 0:
+      return kCmdSpaceCharacterAnd;
+    case 1:
+      return kCmdSpaceCharacterOr;
+    case 2:
+      return kCmdSpaceCharacterAdjacentWords;
+    default:
+      return nullptr;
   }
 }
 
-CApplicationPreferencesFacade* Facade() { return CApplicationPreferencesFacade::GetInstance().get(); }
+CApplicationPreferencesFacade* Facade() {
+  return CApplicationPreferencesFacade::GetInstance().get();
+}
 
 }  // namespace
 
-CSearchScopeAction::CSearchScopeAction(int32_t scope) : m_scope(scope) { SetIds(*this, ScopeId(scope)); }
+CSearchScopeAction::CSearchScopeAction(int32_t scope) : m_scope(scope) {
+  SetIds(*this, ScopeId(scope));
+}
 
 bool CSearchScopeAction::IsChecked() const {
   const CResearchAreaViewOnPage view;
@@ -78,6 +93,7 @@ CSpaceCharacterAction::CSpaceCharacterAction(int32_t mode) : m_mode(mode) {
 }
 
 void CSpaceCharacterAction::Run() {
-  if (CApplicationPreferencesFacade* facade = Facade(); facade != nullptr) facade->SetSpaceCharacter(m_mode);
+  if (CApplicationPreferencesFacade* facade = Facade(); facade != nullptr)
+    facade->SetSpaceCharacter(m_mode);
   if (const CResearchAreaViewOnPage view; view) view->RepeatSearch();
 }

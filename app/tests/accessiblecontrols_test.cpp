@@ -34,8 +34,8 @@ class CNamed : public Base {
   bool describe = false;
 };
 
-platform::LResult PlainParent(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
-                        platform::LParam lParam) {
+platform::LResult PlainParent(platform::WindowHandle window, uint32_t message,
+                              platform::WParam wParam, platform::LParam lParam) {
   return platform::DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -46,11 +46,14 @@ class AccessibleControls : public ::testing::Test {
     windowClass.className = u"AccessibleControlsTestParent";
     windowClass.procedure = &PlainParent;
     platform::RegisterClass(windowClass);  // may be there already
-    m_parent = platform::CreateWindowEx(0, u"AccessibleControlsTestParent", u"parent", platform::kWsPopup, 0, 0,
-                                        300, 200, platform::kNoWindow, 0, 0, nullptr);
+    m_parent =
+        platform::CreateWindowEx(0, u"AccessibleControlsTestParent", u"parent", platform::kWsPopup,
+                                 0, 0, 300, 200, platform::kNoWindow, 0, 0, nullptr);
     ASSERT_NE(m_parent, platform::kNoWindow);
-    ASSERT_TRUE(combo.Create(platform::kWsChild | platform::kWsVisible, {0, 0, 120, 24}, m_parent, 1));
-    ASSERT_TRUE(edit.CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, 40, 120, 60}, m_parent, 2));
+    ASSERT_TRUE(
+        combo.Create(platform::kWsChild | platform::kWsVisible, {0, 0, 120, 24}, m_parent, 1));
+    ASSERT_TRUE(edit.CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, 40, 120, 60},
+                                   m_parent, 2));
   }
   void TearDown() override {
     combo.DestroyControl();
@@ -80,8 +83,10 @@ TEST_F(AccessibleControls, TheControlItselfAnswersItsOwnNameAndAChildIsAnInvalid
     std::function<void(std::u16string)> name;
     int32_t role;
   } controls[] = {
-      {"combo box", combo.GetHandle(), [this](std::u16string name) { combo.Name(std::move(name)); }, 0x2E},
-      {"edit field", edit.GetHandle(), [this](std::u16string name) { edit.Name(std::move(name)); }, 0x2A},
+      {"combo box", combo.GetHandle(), [this](std::u16string name) { combo.Name(std::move(name)); },
+       0x2E},
+      {"edit field", edit.GetHandle(), [this](std::u16string name) { edit.Name(std::move(name)); },
+       0x2A},
   };
   for (const auto& control : controls) {
     SCOPED_TRACE(control.what);

@@ -2,10 +2,10 @@
 // A document view that has nothing laid out and answers only its
 // selection, which the test sets.
 
-#include "fenkbrowser/model/browsermodel.h"
-#include "fenkbrowser/view/ibrowserview.h"
 #include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/caret/caretpositioniterator.h"
+#include "fenkbrowser/model/browsermodel.h"
+#include "fenkbrowser/view/ibrowserview.h"
 
 namespace apptest {
 

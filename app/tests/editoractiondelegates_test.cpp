@@ -51,7 +51,8 @@ class CFakeActionBars : public appframework::IActionBars2 {
   TMngPointer<appframework::IMenuManager> GetMenuManager() override { return {}; }
   TMngPointer<appframework::IStatusLineManager> GetStatusLineManager() override { return {}; }
   TMngPointer<appframework::IToolBarManager> GetToolBarManager() override { return {}; }
-  void SetGlobalActionHandler(const std::u16string& id, const TMngPointer<appframework::IAction>& handler) override {
+  void SetGlobalActionHandler(const std::u16string& id,
+                              const TMngPointer<appframework::IAction>& handler) override {
     handlers[id] = handler;
   }
   void UpdateActionBars() override {}
@@ -81,9 +82,10 @@ class CFakeEditorSite : public appframework::IEditorSite {
   TMngPointer<appframework::IKeyBindingService> GetKeyBindingService() override { return {}; }
   std::u16string GetPluginId() override { return {}; }
   std::u16string GetRegisteredName() override { return {}; }
-  void RegisterContextMenu(const std::u16string&, appframework::IMenuManager*, appframework::ISelectionProvider*)
-      override {}
-  void RegisterContextMenu(appframework::IMenuManager*, appframework::ISelectionProvider*) override {}
+  void RegisterContextMenu(const std::u16string&, appframework::IMenuManager*,
+                           appframework::ISelectionProvider*) override {}
+  void RegisterContextMenu(appframework::IMenuManager*,
+                           appframework::ISelectionProvider*) override {}
   TMngPointer<appframework::IActionBars2> GetActionBars() override { return bars; }
 
   appframework::IWorkbenchPage* page = nullptr;
@@ -96,7 +98,8 @@ class CCitationIndex : public stubs::CStubDocumentIndex {
  public:
   bool HasBibleCitations() override { return bible.second > 0; }
   uint32_t GetBibleCitationGroupCount() override { return bible.second > 0 ? 1 : 0; }
-  bool FindBibleCitationRange(int32_t position, uint8_t& flag, int32_t& start, int32_t& length) override {
+  bool FindBibleCitationRange(int32_t position, uint8_t& flag, int32_t& start,
+                              int32_t& length) override {
     flag = 0;
     start = bible.first;
     length = bible.second;
@@ -150,7 +153,8 @@ class CObjects : public ureappframework::content_fakes::CObjects {
 class CDocumentInput : public appframework::IEditorInput,
                        public ureappframework::IResearchDocumentReferenceEditorInput {
  public:
-  CDocumentInput(TMngPointer<ureapputil::IResearchObjectsProvider> objects, ure::CDocumentTextReference reference)
+  CDocumentInput(TMngPointer<ureapputil::IResearchObjectsProvider> objects,
+                 ure::CDocumentTextReference reference)
       : m_objects(std::move(objects)), m_reference(reference) {}
   void* GetAdapter(const std::type_info& type) override {
     if (type == typeid(ureappframework::IResearchDocumentReferenceEditorInput)) {
@@ -162,7 +166,9 @@ class CDocumentInput : public appframework::IEditorInput,
   bool Equals(appframework::IEditorInput* other) override { return other == this; }
   std::u16string GetName() override { return u"document"; }
   std::u16string GetToolTipText() override { return {}; }
-  TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() override { return m_objects; }
+  TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() override {
+    return m_objects;
+  }
   ure::CDocumentTextReference GetDocumentReference() override { return m_reference; }
 
  private:
@@ -188,7 +194,8 @@ class CFakeEditor : public appframework::partfakes::CFakeEditorPart {
   TMngPointer<CFakeEditorSite> site{new CFakeEditorSite};
   apptest::CStubBrowserView view;
   TMngPointer<fenk::IBrowserModel> model{new fenk::CBrowserModel(
-      TMngPointer<fenk::IBrowserDocument>(printfixture::CTextDocument::FromCodes(u"abcdefghijklmnopqrstuvwxyz")),
+      TMngPointer<fenk::IBrowserDocument>(
+          printfixture::CTextDocument::FromCodes(u"abcdefghijklmnopqrstuvwxyz")),
       {})};
   CFakeResearchModel research;
   TMngPointer<appframework::IEditorInput> input;
@@ -199,7 +206,9 @@ class CFakePage : public appframework::testpages::CNullWorkbenchPage {
   TMngPointer<appframework::IViewPart> FindView(const std::u16string& id) override {
     return id == kResearchAreaViewId ? view : TMngPointer<appframework::IViewPart>();
   }
-  std::vector<TMngPointer<appframework::IEditorReference>> GetEditorReferences() override { return references; }
+  std::vector<TMngPointer<appframework::IEditorReference>> GetEditorReferences() override {
+    return references;
+  }
 
   TMngPointer<appframework::IViewPart> view{new CRecordingResearchAreaView};
   std::vector<TMngPointer<appframework::IEditorReference>> references;
@@ -242,8 +251,10 @@ TEST_F(EditorDelegates, ForwardersTakeTheHandlersStateWhenTheEditorBecomesActive
   } cases[] = {
       {"copy", [] { return new CCopyActionDelegate; }, u"copy"},
       {"copy with caption", [] { return new CCopyWithCaptionActionDelegate; }, u"CopyWithCaption"},
-      {"actual size", [] { return new CActualSizeActionDelegate; }, u"sg.ui.ureappframework.actualSize"},
-      {"fit to width", [] { return new CFitToWidthActionDelegate; }, u"sg.ui.ureappframework.fitToWidth"},
+      {"actual size", [] { return new CActualSizeActionDelegate; },
+       u"sg.ui.ureappframework.actualSize"},
+      {"fit to width", [] { return new CFitToWidthActionDelegate; },
+       u"sg.ui.ureappframework.fitToWidth"},
       {"zoom in", [] { return new CZoomInActionDelegate; }, u"sg.ui.ureappframework.zoomIn"},
       {"zoom out", [] { return new CZoomOutActionDelegate; }, u"sg.ui.ureappframework.zoomOut"},
   };
@@ -366,11 +377,18 @@ TEST_F(EditorDelegates, MoveShowsTheDocumentOfTheCurrentLibraryAtTheCaret) {
     bool enabled;
     Calls run;
   } cases[] = {
-      {"the current library's", ure::CDocumentTextReference(7, 4, 1, 0, 0), true,
+      {"the current library's",
+       ure::CDocumentTextReference(7, 4, 1, 0, 0),
+       true,
        {"show 1/4/7 at 9+0", "list 1/4/7"}},
-      {"another library's, converted", ure::CDocumentTextReference(7, 5, 3, 0, 0), true,
+      {"another library's, converted",
+       ure::CDocumentTextReference(7, 5, 3, 0, 0),
+       true,
        {"show 1/2/7 at 9+0", "list 1/2/7"}},
-      {"a publication the current library lacks", ure::CDocumentTextReference(7, 6, 3, 0, 0), false, {}},
+      {"a publication the current library lacks",
+       ure::CDocumentTextReference(7, 6, 3, 0, 0),
+       false,
+       {}},
   };
   CMoveDocumentToResearchAreaActionDelegate move;
   editor->view.anchor = 2;

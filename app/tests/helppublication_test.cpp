@@ -13,8 +13,8 @@
 #include "app/activeworkbenchpage.h"
 #include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"
-#include "fenksystem/conversionsystem.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"
 #include "librarystubs.h"
 #include "stubpublication.h"
@@ -29,7 +29,8 @@ fenk::CFENKString Fenk(const std::u16string& text, uint16_t language) {
 
 class CStringsPublication : public uretest::CStubEveryKind {
  public:
-  explicit CStringsPublication(std::vector<fenk::CFENKString> strings) : m_list(std::move(strings)) {}
+  explicit CStringsPublication(std::vector<fenk::CFENKString> strings)
+      : m_list(std::move(strings)) {}
   const std::vector<fenk::CFENKString>& GetInfoStringList() override { return m_list; }
 
  private:
@@ -68,8 +69,9 @@ class CList : public stubs::TStubCollection<ure::IPublicationCollection> {
 
 class CCatalog : public stubs::CStubCardCatalog {
  public:
-  std::vector<uint32_t>& FindEntriesBySymbol(std::vector<uint32_t>& entries, const fenk::CFENKString& symbol, bool,
-                                             uint32_t, uint32_t) override {
+  std::vector<uint32_t>& FindEntriesBySymbol(std::vector<uint32_t>& entries,
+                                             const fenk::CFENKString& symbol, bool, uint32_t,
+                                             uint32_t) override {
     entries.clear();
     if (symbol == Fenk(u"sglibhelp", 0)) entries = found;
     return entries;
@@ -91,10 +93,12 @@ class CListsConfiguration : public compositefixtures::CFakeResearchConfiguration
  public:
   uint32_t GetPublicationCollectionCount() override { return static_cast<uint32_t>(lists.size()); }
   uint32_t GetPublicationCollectionID(uint32_t index) override { return 20 + index; }
-  fenk::CFENKString GetCollectionSymbol(uint32_t id) override { 
+  fenk::CFENKString GetCollectionSymbol(uint32_t id) override {
     return fenk::WStringToFENK(lists.at(id - 20).first, fenk::kNoLanguageIndex, 0);
   }
-  TMngPointer<ure::IPublicationCollection> GetCollection(uint32_t id) override { return lists.at(id - 20).second; }
+  TMngPointer<ure::IPublicationCollection> GetCollection(uint32_t id) override {
+    return lists.at(id - 20).second;
+  }
   std::vector<std::pair<std::u16string, TMngPointer<ure::IPublicationCollection>>> lists;
 };
 
@@ -119,7 +123,8 @@ class HelpPublication : public ::testing::Test {
 TEST_F(HelpPublication, TheCatalogueFindsItFirst) {
   objects->help->catalog.found = {2, 0};
   // A list that would throw if it were asked.
-  objects->lists->lists = {{u"otherpubs", TMngPointer<ure::IPublicationCollection>(new CList({{u"!"}}))}};
+  objects->lists->lists = {
+      {u"otherpubs", TMngPointer<ure::IPublicationCollection>(new CList({{u"!"}}))}};
   EXPECT_TRUE(IsHelpPublicationAvailable(Provider()));
   TMngPointer<ure::IPublication> publication;
   uint32_t entry = 99;
@@ -147,7 +152,10 @@ TEST_F(HelpPublication, TheListOtherpubsByLanguagePresenceSymbolOrString) {
     uint32_t entry;
   } cases[] = {
       {"by its symbol", {{u"abc"}, {u"sglibhelp"}}, true, 1},
-      {"by a string of its publication", {{u"abc"}, {u"def", 0, true, {u"x", u"sglibhelp"}}}, true, 1},
+      {"by a string of its publication",
+       {{u"abc"}, {u"def", 0, true, {u"x", u"sglibhelp"}}},
+       true,
+       1},
       {"the first of two", {{u"sglibhelp"}, {u"sglibhelp"}}, true, 0},
       {"another language only", {{u"sglibhelp", 1}}, false, 0},
       {"not present", {{u"sglibhelp", 0, false}}, false, 0},

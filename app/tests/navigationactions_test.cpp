@@ -18,13 +18,13 @@
 #include "app/tests/facadefixture.h"
 #include "app/tests/recordingresearchareaview.h"
 #include "app/win32/researchareaview.h"
+#include "appframework/parts/workbenchpart.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/dynamicinstantiator.h"
 #include "appframework/tests/workbenchfixture.h"
 #include "appframework/widgets/display.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
-#include "appframework/parts/workbenchpart.h"
 #include "appframework/workbench/platformui.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "contentproviderfakes.h"
@@ -32,8 +32,8 @@
 
 namespace {
 
-using apptest::CRecordingResearchAreaView;
 using appframework::CPlatformUI;
+using apptest::CRecordingResearchAreaView;
 using Calls = std::vector<std::string>;
 using ActionPointer = std::unique_ptr<appframework::IAction>;
 
@@ -95,7 +95,8 @@ class ViewCommands : public apptest::FacadeTest {
     CPlatformUI::ReleaseForNextTest();
     if (m_programView) {
       appframework::ext::CWorkbenchPartExtensions::GetInstance()->RegisterPart(
-          kResearchAreaViewId, u"Research Area View", kApplicationPluginId, PartInstantiator<CResearchAreaView>());
+          kResearchAreaViewId, u"Research Area View", kApplicationPluginId,
+          PartInstantiator<CResearchAreaView>());
     }
   }
 
@@ -104,7 +105,8 @@ class ViewCommands : public apptest::FacadeTest {
     CPlatformUI::CreateWorkbench(nullptr, m_advisor);
     const auto window = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
     EXPECT_NE(window.Get(), nullptr);
-    return window.Get() != nullptr ? window->GetActivePage() : sgutil::TMngPointer<appframework::IWorkbenchPage>();
+    return window.Get() != nullptr ? window->GetActivePage()
+                                   : sgutil::TMngPointer<appframework::IWorkbenchPage>();
   }
   void CloseWorkbench() { CPlatformUI::Shutdown(m_advisor); }
   // The stored options of a fresh profile.
@@ -138,30 +140,97 @@ struct SCommand {
 std::vector<SCommand> Commands() {
   return {
       {"go next", [] { return new CGoNextAction(); }, false, false, true, false, {"next item"}},
-      {"go previous", [] { return new CGoPreviousAction(); }, false, false, true, false, {"previous item"}},
-      {"go top level (queued)", [] { return new CGoTopLevelAction(); }, false, false, true, false, {"top level"}},
-      {"go up one level (queued)", [] { return new CGoUpOneLevelAction(); }, false, false, true, false,
+      {"go previous",
+       [] { return new CGoPreviousAction(); },
+       false,
+       false,
+       true,
+       false,
+       {"previous item"}},
+      {"go top level (queued)",
+       [] { return new CGoTopLevelAction(); },
+       false,
+       false,
+       true,
+       false,
+       {"top level"}},
+      {"go up one level (queued)",
+       [] { return new CGoUpOneLevelAction(); },
+       false,
+       false,
+       true,
+       false,
        {"up one level"}},
-      {"clear search history", [] { return new CClearSearchHistoryAction(); }, false, true, false, false,
+      {"clear search history",
+       [] { return new CClearSearchHistoryAction(); },
+       false,
+       true,
+       false,
+       false,
        {"clear history"}},
-      {"group of search results", [] { return new CPublicationGroupsAction(0); }, false, false, true, false,
+      {"group of search results",
+       [] { return new CPublicationGroupsAction(0); },
+       false,
+       false,
+       true,
+       false,
        {"group 0"}},
-      {"group of topics, not available", [] { return new CPublicationGroupsAction(3); }, false, false, false, false,
+      {"group of topics, not available",
+       [] { return new CPublicationGroupsAction(3); },
+       false,
+       false,
+       false,
+       false,
        {"group 3"}},
-      {"group of all publications, chosen", [] { return new CPublicationGroupsAction(4); }, false, false, true, true,
+      {"group of all publications, chosen",
+       [] { return new CPublicationGroupsAction(4); },
+       false,
+       false,
+       true,
+       true,
        {"group 4"}},
-      {"a group the view does not number", [] { return new CPublicationGroupsAction(7); }, false, false, false,
-       false, {}},
-      {"help", [] { return new CHelpAction(); }, true, true, true, false, {"help"}},
-      {"paragraph scope, the view's", [] { return new CSearchScopeAction(3); }, true, true, true, true,
-       {"scope 3", "repeat search"}},
-      {"sentence scope", [] { return new CSearchScopeAction(4); }, true, true, true, false,
-       {"scope 4", "repeat search"}},
-      {"blank as adjacent words", [] { return new CSpaceCharacterAction(2); }, true, true, true, false,
-       {"repeat search"}},
-      {"most occurrences, the stored kind", [] { return new CSearchOccurrencesAction(1); }, true, true, true, true,
+      {"a group the view does not number",
+       [] { return new CPublicationGroupsAction(7); },
+       false,
+       false,
+       false,
+       false,
        {}},
-      {"categorized results", [] { return new CSearchOccurrencesAction(0); }, true, true, true, false,
+      {"help", [] { return new CHelpAction(); }, true, true, true, false, {"help"}},
+      {"paragraph scope, the view's",
+       [] { return new CSearchScopeAction(3); },
+       true,
+       true,
+       true,
+       true,
+       {"scope 3", "repeat search"}},
+      {"sentence scope",
+       [] { return new CSearchScopeAction(4); },
+       true,
+       true,
+       true,
+       false,
+       {"scope 4", "repeat search"}},
+      {"blank as adjacent words",
+       [] { return new CSpaceCharacterAction(2); },
+       true,
+       true,
+       true,
+       false,
+       {"repeat search"}},
+      {"most occurrences, the stored kind",
+       [] { return new CSearchOccurrencesAction(1); },
+       true,
+       true,
+       true,
+       true,
+       {}},
+      {"categorized results",
+       [] { return new CSearchOccurrencesAction(0); },
+       true,
+       true,
+       true,
+       false,
        {"toggle result list"}},
   };
 }
@@ -172,7 +241,8 @@ TEST_F(ViewCommands, EachCommandWithoutPageWithoutViewAndWithIt) {
     ResetOptions();
     const ActionPointer action(command.make());
     EXPECT_EQ(action->IsEnabled(), command.enabledWithoutPage);
-    EXPECT_FALSE(action->IsChecked() && std::string(command.name).find("group") != std::string::npos);
+    EXPECT_FALSE(action->IsChecked() &&
+                 std::string(command.name).find("group") != std::string::npos);
     action->Run();
     RunQueued();
   }
@@ -217,22 +287,30 @@ TEST_F(ViewCommands, IdsOfTheCommands) {
       {[] { return new CGoTopLevelAction(); }, u""},
       {[] { return new CGoUpOneLevelAction(); }, u""},
       {[] { return new CClearSearchHistoryAction(); }, u"SorrelgateLibrary.clearSearchHistory"},
-      {[] { return new CPublicationGroupsAction(0); }, u"SorrelgateLibrary.publicationGroups_search"},
-      {[] { return new CPublicationGroupsAction(1); }, u"SorrelgateLibrary.publicationGroups_scriptures"},
-      {[] { return new CPublicationGroupsAction(2); }, u"SorrelgateLibrary.publicationGroups_references"},
-      {[] { return new CPublicationGroupsAction(3); }, u"SorrelgateLibrary.publicationGroups_topics"},
-      {[] { return new CPublicationGroupsAction(4); }, u"SorrelgateLibrary.publicationGroupsAllPublications"},
+      {[] { return new CPublicationGroupsAction(0); },
+       u"SorrelgateLibrary.publicationGroups_search"},
+      {[] { return new CPublicationGroupsAction(1); },
+       u"SorrelgateLibrary.publicationGroups_scriptures"},
+      {[] { return new CPublicationGroupsAction(2); },
+       u"SorrelgateLibrary.publicationGroups_references"},
+      {[] { return new CPublicationGroupsAction(3); },
+       u"SorrelgateLibrary.publicationGroups_topics"},
+      {[] { return new CPublicationGroupsAction(4); },
+       u"SorrelgateLibrary.publicationGroupsAllPublications"},
       {[] { return new CPublicationGroupsAction(5); }, u""},
       {[] { return new CHelpAction(); }, u"SorrelgateLibrary.help"},
       {[] { return new CSearchScopeAction(1); }, u"SorrelgateLibrary.documentScope"},
       {[] { return new CSearchScopeAction(3); }, u"SorrelgateLibrary.paragraphScope"},
       {[] { return new CSearchScopeAction(4); }, u"SorrelgateLibrary.sentenceScope"},
       {[] { return new CSearchScopeAction(2); }, u""},
-      {[] { return new CSearchOccurrencesAction(0); }, u"SorrelgateLibrary.searchOccurrencesCategorized"},
-      {[] { return new CSearchOccurrencesAction(1); }, u"SorrelgateLibrary.searchOccurrencesMostOccurrences"},
+      {[] { return new CSearchOccurrencesAction(0); },
+       u"SorrelgateLibrary.searchOccurrencesCategorized"},
+      {[] { return new CSearchOccurrencesAction(1); },
+       u"SorrelgateLibrary.searchOccurrencesMostOccurrences"},
       {[] { return new CSpaceCharacterAction(0); }, u"SorrelgateLibrary.spaceCharacterAnd"},
       {[] { return new CSpaceCharacterAction(1); }, u"SorrelgateLibrary.spaceCharacterOr"},
-      {[] { return new CSpaceCharacterAction(2); }, u"SorrelgateLibrary.spaceCharacterAdjacentWords"},
+      {[] { return new CSpaceCharacterAction(2); },
+       u"SorrelgateLibrary.spaceCharacterAdjacentWords"},
       {[] { return new CSpaceCharacterAction(3); }, u""},
   };
   for (const auto& each : cases) {
@@ -332,7 +410,8 @@ TEST_F(ViewCommands, OptionsFollowTheStoredValuesWhenMade) {
 TEST_F(ViewCommands, HelpTakesItsTextFromTheMainMenuAndItsDescriptionFromTheString) {
   const CHelpAction help;
   EXPECT_EQ(help.GetText(), u"&Hilfe\tF1");
-  EXPECT_EQ(help.GetDescription(), u"Zeigt das Dokument mit dem Inhaltsverzeichnis der Hilfe-Publikation an");
+  EXPECT_EQ(help.GetDescription(),
+            u"Zeigt das Dokument mit dem Inhaltsverzeichnis der Hilfe-Publikation an");
   EXPECT_TRUE(help.IsEnabled());
 }
 
@@ -346,8 +425,8 @@ TEST_F(ViewCommands, TheAccessibilityRunnerClosesTheEditorAndOpensTodaysDailyTex
   const auto page = OpenWorkbench();
   auto* workbenchPage = dynamic_cast<appframework::internal::CWorkbenchPage*>(page.Get());
   ASSERT_NE(workbenchPage, nullptr);
-  const auto reading =
-      workbenchPage->OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(new CNamedInput), kTestEditorId);
+  const auto reading = workbenchPage->OpenEditor(
+      sgutil::TMngPointer<appframework::IEditorInput>(new CNamedInput), kTestEditorId);
   ASSERT_NE(reading.Get(), nullptr);
   ASSERT_EQ(page->GetActiveEditor().Get(), reading.Get());
   EXPECT_EQ(GetActivePageEditor().Get(), reading.Get());
@@ -361,7 +440,8 @@ TEST_F(ViewCommands, TheAccessibilityRunnerClosesTheEditorAndOpensTodaysDailyTex
   const auto editor = page->GetActiveEditor();
   ASSERT_NE(editor.Get(), nullptr);
   EXPECT_NE(editor.Get(), reading.Get());
-  EXPECT_NE(dynamic_cast<ureappframework::CDailyTextEditorInput*>(editor->GetEditorInput().Get()), nullptr);
+  EXPECT_NE(dynamic_cast<ureappframework::CDailyTextEditorInput*>(editor->GetEditorInput().Get()),
+            nullptr);
 }
 
 TEST_F(ViewCommands, TheAccessibilityRunnerWithoutAWindowDoesNothing) {

@@ -63,28 +63,31 @@ class CRecordingResearchAreaView : public appframework::CViewPart, public CFakeR
     }
     Record(text);
   }
-  void SearchDocumentSelection(fenk::IBrowserDocument&, const sgutil::TMngPointer<ure::IDocumentIndex>&,
-                               int32_t start, int32_t end, int32_t group) override {
-    Record("search " + std::to_string(start) + ".." + std::to_string(end) + " group " + std::to_string(group));
+  void SearchDocumentSelection(fenk::IBrowserDocument&,
+                               const sgutil::TMngPointer<ure::IDocumentIndex>&, int32_t start,
+                               int32_t end, int32_t group) override {
+    Record("search " + std::to_string(start) + ".." + std::to_string(end) + " group " +
+           std::to_string(group));
   }
   bool HasSearchHistory() override { return Answers().searchHistory; }
   void ClearSearchHistory() override { Record("clear history"); }
   void ShowHelp() override { Record("help"); }
   void ShowNavigationDocument(const ure::CDocumentTextReference& reference) override {
-    Record("show " + Reference(reference) + " at " + std::to_string(reference.GetTextStart()) + "+" +
-           std::to_string(reference.GetTextLength()));
+    Record("show " + Reference(reference) + " at " + std::to_string(reference.GetTextStart()) +
+           "+" + std::to_string(reference.GetTextLength()));
   }
   void ShowInAllPublications(const ure::CDocumentReference& reference, bool showList) override {
     Record("list " + Reference(reference) + (showList ? " shown" : ""));
   }
-  void ExtractAll(fenk::IBrowserDocument&, const sgutil::TMngPointer<ure::IDocumentIndex>&, int32_t start,
-                  int32_t end) override {
+  void ExtractAll(fenk::IBrowserDocument&, const sgutil::TMngPointer<ure::IDocumentIndex>&,
+                  int32_t start, int32_t end) override {
     Record("extract " + std::to_string(start) + ".." + std::to_string(end));
   }
 
  private:
   static std::string Reference(const ure::CDocumentReference& reference) {
-    return std::to_string(reference.GetCollection()) + "/" + std::to_string(reference.GetPublication()) + "/" +
+    return std::to_string(reference.GetCollection()) + "/" +
+           std::to_string(reference.GetPublication()) + "/" +
            std::to_string(reference.GetDocument());
   }
   static void Record(std::string call) { Calls().push_back(std::move(call)); }
