@@ -16,6 +16,8 @@
 #include "appframework/presentations/nominaleditorpresentationfactory.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "sgappshare/sharedservices.h"
+#include "sgutil/resources/applicationresources.h"
+#include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/actions/researchactiondelegates.h"
 #include "ureappframework/actions/researchactionfactory.h"
 #include "ureappframework/favorites/addfavoritedirectactiondelegate.h"
@@ -141,6 +143,27 @@ void RegisterPopupMenus() {
   }
 }
 
+// "Extract all these links" in the menus of a link with several targets.
+void RegisterLinkTargetMenus() {
+  using Entry = appframework::ext::CPopupMenuRegistry::CEntry;
+  auto* registry = appframework::ext::CPopupMenuRegistry::GetInstance();
+  std::u16string label = ureappframework::FrameworkBundleText(u"EXTRACT_ALL_THESE_LINKS");
+  // The bundle's text is the program's string.
+  if (label.empty()) label = sgutil::LoadApplicationString(32054).value_or(std::u16string());
+  const std::pair<const char16_t*, const char16_t*> menus[] = {
+      {kPublicationReferenceTargetsPopupId, ureappframework::kMultipleTargetPublicationReferenceMenuId},
+      {kBibleCitationTargetsPopupId, ureappframework::kMultipleTargetBibleCitationMenuId}};
+  for (const auto& [id, target] : menus) {
+    if (Filed(target, id)) continue;
+    sgutil::TMngPointer<Entry> entry(new Entry());
+    entry->id = id;
+    entry->targetId = target;
+    const sgutil::TMngPointer<appframework::IEditorActionDelegate> extract(new CExtractActionDelegate());
+    entry->actionContributions = {{kCmdExtract, label, kCmdExtract, kAdditions, extract}};
+    registry->RegisterEntry(entry);
+  }
+}
+
 void RegisterEditorActions() {
   using Entry = appframework::ext::CEditorActionsRegistry::CEntry;
   auto* registry = appframework::ext::CEditorActionsRegistry::GetInstance();
@@ -169,5 +192,6 @@ void RegisterApplicationExtensions() {
   RegisterPlugins();
   RegisterPerspectiveAndView();
   RegisterPopupMenus();
+  RegisterLinkTargetMenus();
   RegisterEditorActions();
 }

@@ -27,6 +27,7 @@
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "sgappshare/sharedservices.h"
+#include "ureappframework/ureappframeworkplugin.h"
 
 namespace {
 
@@ -138,6 +139,18 @@ TEST_F(ApplicationExtensions, TheDocumentEditorsContextMenuIsFiledOnce) {
                                                     "sg.ui.ureappframework.fitToWidth", "sg.ui.ureappframework.zoomIn",
                                                     "sg.ui.ureappframework.zoomOut", "-", "SorrelgateLibrary.search",
                                                     "-", "Synchronize"}));
+  // A link with several targets offers to extract them all.
+  for (const char16_t* target : {ureappframework::kMultipleTargetPublicationReferenceMenuId,
+                                 ureappframework::kMultipleTargetBibleCitationMenuId}) {
+    const auto links = appframework::ext::CPopupMenuRegistry::GetInstance()->GetEntries(target);
+    ASSERT_EQ(links.size(), 1U) << Utf8(target);
+    ASSERT_EQ(links[0]->actionContributions.size(), 1U);
+    const auto& extract = links[0]->actionContributions[0];
+    EXPECT_EQ(Utf8(extract.id), "SorrelgateLibrary.extract");
+    EXPECT_EQ(extract.actionDefinitionId, extract.id);
+    EXPECT_EQ(Utf8(extract.text), "Alle diese Links herausziehen");
+    EXPECT_NE(extract.delegate.Get(), nullptr);
+  }
 }
 
 class CRecordingLayout : public appframework::IPageLayout {
