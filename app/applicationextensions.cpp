@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "app/applicationids.h"
+#include "app/lookupactions.h"
 #include "app/preferenceregistration.h"
+#include "app/referenceworksmenu.h"
 #include "app/researchareabrowsingperspective.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/actions/actionfactory.h"
@@ -28,6 +30,8 @@ using appframework::ext::TDynamicInstantiator;
 using appframework::ext::TDynamicInstantiatorImpl;
 
 constexpr char16_t kAdditions[] = u"additions";
+constexpr char16_t kReferenceWorksMenuId[] = u"sg.ui.sglibrary.referenceWorksMenu";
+constexpr char16_t kReferenceWorksItemId[] = u"sg.ui.sglibrary.referenceWorksMenu.referenceWorks";
 
 template <class Class, class Base>
 sgutil::TMngPointer<TDynamicInstantiator<Base>> Instantiator() {
@@ -105,6 +109,7 @@ void RegisterPopupMenus() {
     entry->actionContributions = {
         Action<ureappframework::CPrintActionDelegate>(StandardId(u"print"), kAdditions),
         Separator(),
+        {kReferenceWorksMenuId, u"", u"", kAdditions, {}},
         Action<ureappframework::CSynchronizeActionDelegate>(ResearchId(u"Synchronize"), kAdditions),
         Action<ureappframework::CSynchronizeLinkActionDelegate>(ResearchId(u"sg.ui.ureappframework.synchronizeLink"),
                                                                 kAdditions),
@@ -112,6 +117,15 @@ void RegisterPopupMenus() {
         Action<ureappframework::CLinkSourceActionDelegate>(ResearchId(u"sg.ui.ureappframework.openLinkSource"),
                                                            kAdditions),
     };
+    // The Reference Works submenu: its one dynamic item fills it afresh each
+    // time the menu opens.
+    appframework::ext::CPopupMenuRegistry::SMenu referenceWorks;
+    referenceWorks.id = kReferenceWorksMenuId;
+    referenceWorks.items = {{kReferenceWorksItemId,
+                             sgutil::TMngPointer<appframework::IContributionItem>(
+                                 new CReferenceWorksCompoundContributionItem()),
+                             {}}};
+    entry->menus = {referenceWorks};
     registry->RegisterEntry(entry);
   }
   if (!Filed(researchbrowserplugin::kImageEditorId, kImageEditorPopupId)) {
@@ -133,8 +147,9 @@ void RegisterEditorActions() {
   sgutil::TMngPointer<Entry> entry(new Entry());
   entry->id = kDocumentEditorActionsId;
   entry->targetId = researchbrowserplugin::kDocumentEditorId;
-  entry->actionContributions = {Action<ureappframework::favorites::CAddFavoriteDirectActionDelegate>(
-      ureappframework::favorites::kAddFavoriteDirectFactory->GetId(), u"")};
+  entry->actionContributions = {Action<CLookupActionDelegate>(kCmdLookup, u""),
+                                Action<ureappframework::favorites::CAddFavoriteDirectActionDelegate>(
+                                    ureappframework::favorites::kAddFavoriteDirectFactory->GetId(), u"")};
   registry->RegisterEntry(entry);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/applicationids.h"
+#include "app/referenceworksmenu.h"
 #include "app/researchareabrowsingperspective.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/perspectives/ipagelayout.h"
@@ -111,13 +112,23 @@ TEST_F(ApplicationExtensions, TheDocumentEditorsContextMenuIsFiledOnce) {
       EXPECT_TRUE(delegates.insert(item.delegate.Get()).second) << "a shared delegate: " << Utf8(item.id);
     }
   }
-  EXPECT_EQ(items, (std::vector<std::string>{"print", "-", "Synchronize", "sg.ui.ureappframework.synchronizeLink",
-                                             "-", "sg.ui.ureappframework.openLinkSource"}));
+  EXPECT_EQ(items, (std::vector<std::string>{"print", "-", "sg.ui.sglibrary.referenceWorksMenu", "Synchronize",
+                                             "sg.ui.ureappframework.synchronizeLink", "-",
+                                             "sg.ui.ureappframework.openLinkSource"}));
+  // The Reference Works submenu holds its one dynamic item.
+  const auto* referenceWorks = entries[0]->FindMenu(u"sg.ui.sglibrary.referenceWorksMenu");
+  ASSERT_NE(referenceWorks, nullptr);
+  ASSERT_EQ(referenceWorks->items.size(), 1U);
+  EXPECT_EQ(Utf8(referenceWorks->items[0].id), "sg.ui.sglibrary.referenceWorksMenu.referenceWorks");
+  EXPECT_NE(dynamic_cast<CReferenceWorksCompoundContributionItem*>(referenceWorks->items[0].item.Get()), nullptr);
   const auto actions = appframework::ext::CEditorActionsRegistry::GetInstance()->GetEntries(
       researchbrowserplugin::kDocumentEditorId);
   ASSERT_EQ(actions.size(), 1U);
   EXPECT_NE(appframework::ext::CEditorActionsRegistry::GetInstance()->FindAction(
                 researchbrowserplugin::kDocumentEditorId, u"sg.ui.ureappframework.addFavoriteDirect"),
+            nullptr);
+  EXPECT_NE(appframework::ext::CEditorActionsRegistry::GetInstance()->FindAction(
+                researchbrowserplugin::kDocumentEditorId, u"SorrelgateLibrary.lookup"),
             nullptr);
 }
 
