@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "app/applicationdisplaysettings.h"
+#include "app/applicationplugin.h"
+#include "appframework/preferences/scopedpreferencestore.h"
 #include "app/internal/activepagelookup.h"
 #include "app/iresearchareaview.h"
 #include "fenkbase/conversion/unicodeconversion.h"
@@ -19,6 +21,7 @@
 #include "platform/systemmetrics.h"
 #include "platform/window.h"
 #include "sgctls/controls/edit.h"
+#include "sggui/win32/windowutilities.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ure/library/ilibrarian.h"
@@ -36,6 +39,7 @@ constexpr char16_t kFenkSpace = 0xFB61;
 constexpr char16_t kOpeningQuote = 2161;
 constexpr char16_t kClosingQuote = 2162;
 constexpr char16_t kLeftToRightMark = 0x200E;
+constexpr char16_t kWordListIme[] = u"WordlistIME";
 constexpr char16_t kWordListId[] = u"SorrelgateLibrary.wordList";
 
 // The template in pixels of the dialog font (a dialog unit is 1.5 pixels
@@ -73,6 +77,11 @@ bool IsDigitCode(char16_t code) {
   fenk::IScriptsInfo* scripts = ScriptsInfo();
   if (scripts != nullptr) return scripts->IsDigitCode(code);
   return false;
+}
+
+sgutil::TMngPointer<appframework::IPreferenceStore> ApplicationStore() {
+  CSorrelgateLibraryPlugin* plugin = CSorrelgateLibraryPlugin::GetDefault();
+  return plugin != nullptr ? plugin->GetPreferenceStore() : sgutil::TMngPointer<appframework::IPreferenceStore>();
 }
 
 bool IsRightToLeftCode(char16_t code) {
@@ -162,6 +171,25 @@ CWordListDlg::~CWordListDlg() {
   // The list goes before the supplier it asks.
   DestroyControl();
   m_list.reset();
+}
+
+void CWordListDlg::OnEditSetFocus() {
+  sgctls::controls::CEdit* edit = GetEdit();
+  if (edit == nullptr || m_editFocused) return;
+  m_editFocused = true;
+  m_imeWasOpen = sggui::win32::GetImeOpenStatus(edit->GetHandle());
+  const auto store = ApplicationStore();
+  sggui::win32::SetImeOpenStatus(edit->GetHandle(), store != nullptr && store->GetBoolean(kWordListIme));
+}
+
+void CWordListDlg::OnEditKillFocus() {
+  sgctls::controls::CEdit* edit = GetEdit();
+  if (edit == nullptr || !m_editFocused) return;
+  m_editFocused = false;
+  if (const auto store = ApplicationStore(); store != nullptr) {
+    store->SetValue(kWordListIme, sggui::win32::GetImeOpenStatus(edit->GetHandle()));
+  }
+  sggui::win32::SetImeOpenStatus(edit->GetHandle(), m_imeWasOpen);
 }
 
 void CWordListDlg::SetNumberPrefix(const fenk::CFENKString& prefix) { m_numberPrefix = prefix; }
@@ -276,6 +304,7 @@ bool CWordListDlg::OnInitDialog() {
     platform::SetFocus(edit->GetHandle());
     edit->SetSel(0, -1);
   }
+  OnEditSetFocus();
   return false;
 }
 
@@ -291,6 +320,7 @@ void CWordListDlg::OnEditChange() {
   EnableOk(!text.empty() || !platform::IsWindowEnabled(edit->GetHandle()));
   // Text the list's handlers put into the edit does not search.
   if (m_list == nullptr || platform::GetFocus() != edit->GetHandle()) return;
+  OnEditSetFocus();
   if (number) {
     MarkRow(position, position >= 0);
     return;
@@ -306,6 +336,7 @@ void CWordListDlg::OnEditChange() {
 void CWordListDlg::OnListClick() {
   using namespace sgctls::controls;
   if (m_list == nullptr) return;
+  OnEditKillFocus();
   platform::SetFocus(m_list->GetHandle());
   const int32_t first = m_list->GetNextItem(-1, kLvniSelected);
   CEdit* edit = GetEdit();
@@ -398,6 +429,7 @@ void CWordListDlg::OnOK() {
   // Enter pressed while the query is built must not build it again.
   if (m_building || IsEnded() || m_list == nullptr) return;
   if (m_list->GetNextItem(-1, kLvniSelected) < 0) return;
+  OnEditKillFocus();
   m_building = true;
   m_query.clear();
   for (int32_t row = m_list->GetNextItem(-1, kLvniSelected); row >= 0;) {
@@ -433,6 +465,7 @@ void CWordListDlg::OnOK() {
 
 void CWordListDlg::OnCancel() {
   m_cancelled = true;
+  OnEditKillFocus();
   // A cancel while the query is built ends the dialog once the build
   // stopped, with kIdCancel.
   if (m_building) return;

@@ -90,6 +90,11 @@ class CWordListDlg : public sgctls::controls::CDialog {
 
  private:
   void ApplyFonts();
+  // The input method of the edit follows the "WordlistIME" preference while
+  // the edit has the focus; the state the user leaves it in is stored, and
+  // the state it had before is restored.
+  void OnEditSetFocus();
+  void OnEditKillFocus();
   void OnEditChange();
   void OnListClick();
   void OnListItemChanged(int32_t row);
@@ -123,6 +128,8 @@ class CWordListDlg : public sgctls::controls::CDialog {
   bool m_quotingOff;
   bool m_building = false;
   int32_t m_markRow = -1;
+  bool m_editFocused = false;
+  bool m_imeWasOpen = false;
 };
 
 // "SorrelgateLibrary.wordList": opens the word list of the research area
