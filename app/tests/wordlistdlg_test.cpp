@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "queryfakes/queryfakes.h"
+#include "wordlistfakes.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
 #include "sampleunit/sampleunit.h"
@@ -53,91 +55,10 @@ namespace controls = sgctls::controls;
 // unit it installs only, and those tests may run first in this process.
 constexpr char16_t kSessionName[] = u"ReadingWindowsTest";
 
-fenk::CFENKString Codes(const std::u16string& text) { return fenk::WStringToFENK(text, 0, 0); }
-
-std::u16string Generated(uint32_t position) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "w%07u", position);
-  const std::string text(buffer);
-  return std::u16string(text.begin(), text.end());
-}
-
-// Words in order, named or generated ("w0000000" ...); each word's number
-// is its position and its count the position plus 1. Find answers the end
-// for a text after the last word, as a set may.
-class CWords : public ure::IWordSet {
- public:
-  explicit CWords(uint32_t count) : m_count(count) {}
-  explicit CWords(std::vector<std::u16string> words)
-      : m_count(static_cast<uint32_t>(words.size())), m_words(std::move(words)) {}
-
-  uint16_t GetLanguage() override { return 0; }
-  uint32_t GetCount() override { return m_count; }
-  CIterator Begin() override { return CIterator(*this, 0); }
-  CIterator End() override { return CIterator(*this, m_count); }
-  CIterator Find(const fenk::CFENKString& text, bool& exact) override {
-    const std::u16string wanted = fenk::FENKToWString(text, 0, 0);
-    uint32_t low = 0;
-    uint32_t high = m_count;
-    while (low < high) {
-      const uint32_t middle = low + (high - low) / 2;
-      if (Word(middle) < wanted) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
-    }
-    exact = low < m_count && Word(low) == wanted;
-    ++finds;
-    return CIterator(*this, low);
-  }
-  CIterator FindWordNumber(uint32_t number) override { return CIterator(*this, std::min(number, m_count)); }
-  bool FindCleaned(const fenk::CFENKString&, ure::IEntryCleaner&, uint32_t&) override { return false; }
-  bool FindPosition(const fenk::CFENKString&, uint32_t&) override { return false; }
-  uint32_t GetWordValue(const CIterator& word) override {
-    Check(word.GetPosition());
-    return word.GetPosition() + 1;
-  }
-  fenk::CFENKString& GetWordText(fenk::CFENKString& text, uint32_t position) override {
-    Check(position);
-    text = Codes(Word(position));
-    return text;
-  }
-  uint32_t GetWordNumber(uint32_t position) override {
-    Check(position);
-    return position;
-  }
-
-  // Reads past the set, which a list must never ask for.
-  int32_t outside = 0;
-  int32_t finds = 0;
-
- private:
-  std::u16string Word(uint32_t position) const { return m_words.empty() ? Generated(position) : m_words[position]; }
-  void Check(uint32_t position) {
-    if (position >= m_count) ++outside;
-  }
-
-  uint32_t m_count;
-  std::vector<std::u16string> m_words;
-};
-
-// A librarian whose visible words are the set, numbered by position.
-class CWordsLibrarian : public queryfakes::CScriptedLibrarian {
- public:
-  explicit CWordsLibrarian(CWords& words)
-      : CScriptedLibrarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }), m_words(words) {}
-  ure::IWordSet& GetVisibleWordSet() override { return m_words; }
-  bool GetVisibleWordNumber(uint32_t number, uint32_t& visible) override {
-    if (number >= m_words.GetCount()) return false;
-    visible = number;
-    return true;
-  }
-  std::u16string GetWordCleanerKind() override { return u"indexedword.legacy"; }
-
- private:
-  CWords& m_words;
-};
+using wordlistfakes::CWords;
+using wordlistfakes::CWordsLibrarian;
+using wordlistfakes::Codes;
+using wordlistfakes::Generated;
 
 // Says a word needs quotation marks when it holds a blank.
 class CBlankQuotingParser : public ure::IConditionClauseParser {
@@ -319,6 +240,22 @@ TEST_F(WordList, ACancelDuringTheBuildCancelsAndASecondEnterIsIgnored) {
       expected += Codes(Generated(row));
     }
     EXPECT_EQ(dialog.GetQuery(), expected);
+  }
+}
+
+// The fuzz target's body over chosen and random typing, without a display:
+// nothing outside the 1,000 words is selected, scrolled to or read.
+TEST_F(WordList, RandomTypingStaysWithinTheSet) {
+  std::vector<std::string> inputs = {"*" + std::string(25, '9'), std::string("zzzz"), std::string("*1005"),
+                                     std::string("*\0*0\0w\0 ", 8)};
+  std::mt19937 random(121);
+  for (int i = 0; i < 200; ++i) {
+    std::string input(random() % 40, '\0');
+    for (char& c : input) c = static_cast<char>(random() % 32);
+    inputs.push_back(input);
+  }
+  for (const std::string& input : inputs) {
+    EXPECT_EQ(wordlistfakes::RunWordListTyping(reinterpret_cast<const uint8_t*>(input.data()), input.size()), 0);
   }
 }
 
