@@ -172,30 +172,54 @@ TEST_F(WordList, TypedNumbersAndWordsSelectOnlyWordsOfTheSet) {
 }
 
 // Two chosen words: the first, a space code, the second in quotation marks
-// because it holds a blank. A word that Unicode cannot carry would be named
-// by its number; these all come back unchanged.
+// because it holds a blank. A word that Unicode cannot carry shows its
+// number after "#", and choosing it puts "#" and the number into the query.
 TEST_F(WordList, ChosenWordsBecomeTheQueryQuotedWhereNeeded) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open());
-  CWords words(std::vector<std::u16string>{u"alpha", u"beta", u"new york", u"zeta"});
+  CWords words(std::vector<std::u16string>{u"alpha", u"beta", u"new york", u"x", u"zeta"});
+  // Word 3 holds a code that does not come back from Unicode.
+  fenk::CFENKString lost;
+  for (const char16_t code : {u'\xFB93', u'\xFB72', u'\xFBF6', u'\xF800', u'\x0001'}) {
+    fenk::CFENKString candidate = Codes(u"x");
+    candidate += code;
+    if (fenk::WStringToFENK(fenk::FENKToWString(candidate, 0, 0), 0, 0) != candidate) {
+      lost = candidate;
+      break;
+    }
+  }
+  ASSERT_FALSE(lost.empty());
+  words.codes[3] = lost;
   CWordsLibrarian librarian(words);
   CBlankQuotingParser parser;
   CWordListDlg dialog(librarian, 0, Codes(u"beta"), false, &parser, platform::kNoWindow);
   std::vector<int32_t> opened;
   bool okWithNothing = false;
+  std::u16string shownLost;
   const testsupport::CWindowDriver driver(u"Wortliste", [&](platform::WindowHandle window) {
     sgctls::CSGVirtualListCtrl& list = *dialog.GetList();
     opened = SelectedRows(list);
+    char16_t buffer[64] = {};
+    controls::LvItem cell;
+    cell.mask = controls::kLvifText;
+    cell.item = 3;
+    cell.text = buffer;
+    cell.textMax = 64;
+    list.GetSupplier()->GetDispInfo(cell);
+    shownLost = buffer;
     // OK with nothing selected keeps the dialog open.
     list.SetItemState(-1, 0, controls::kLvisSelected);
     platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdOk), 0);
     okWithNothing = dialog.IsEnded();
     list.SetItemState(0, controls::kLvisSelected, controls::kLvisSelected);
     list.SetItemState(2, controls::kLvisSelected, controls::kLvisSelected);
+    list.SetItemState(3, controls::kLvisSelected, controls::kLvisSelected);
     platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdOk), 0);
   });
   ASSERT_EQ(dialog.DoModal(), controls::kIdOk);
+  ASSERT_GE(shownLost.size(), 2u);
+  EXPECT_EQ(shownLost.substr(shownLost.size() - 2), u"#3");
   EXPECT_EQ(opened, std::vector<int32_t>{1});
   EXPECT_FALSE(okWithNothing);
   fenk::CFENKString expected = Codes(u"alpha");
@@ -203,6 +227,8 @@ TEST_F(WordList, ChosenWordsBecomeTheQueryQuotedWhereNeeded) {
   expected += static_cast<char16_t>(2161);
   expected += Codes(u"new york");
   expected += static_cast<char16_t>(2162);
+  expected += static_cast<char16_t>(0xFB61);
+  expected += Codes(u"#3");
   EXPECT_EQ(dialog.GetQuery(), expected);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,8 @@ class CWords : public ure::IWordSet {
   }
   fenk::CFENKString& GetWordText(fenk::CFENKString& text, uint32_t position) override {
     Check(position);
-    text = Codes(Word(position));
+    const auto found = codes.find(position);
+    text = found != codes.end() ? found->second : Codes(Word(position));
     return text;
   }
   uint32_t GetWordNumber(uint32_t position) override {
@@ -76,6 +78,8 @@ class CWords : public ure::IWordSet {
     return position;
   }
 
+  // Words given by their codes in place of their text, by position.
+  std::map<uint32_t, fenk::CFENKString> codes;
   // Reads past the set, which a list must never ask for.
   int32_t outside = 0;
   int32_t finds = 0;
