@@ -27,20 +27,20 @@
 namespace {
 
 template <class T>
-T* AdapterOf(appframework::IAdaptable& adaptable) {
+T* LookupAdapterOf(appframework::IAdaptable& adaptable) {
   return static_cast<T*>(adaptable.GetAdapter(typeid(T)));
 }
 
 // The ends in order; an end of -1 is no end: the other one stands alone,
 // and without either there is nothing.
-std::optional<std::pair<int32_t, int32_t>> OrderedEnds(int32_t anchor, int32_t caret) {
+std::optional<std::pair<int32_t, int32_t>> OrderedSelectionEnds(int32_t anchor, int32_t caret) {
   if (anchor < 0 && caret < 0) return std::nullopt;
   if (anchor < 0) anchor = caret;
   if (caret < 0) caret = anchor;
   return std::make_pair(std::min(anchor, caret), std::max(anchor, caret));
 }
 
-platform::WindowHandle ActiveShellWindow() {
+platform::WindowHandle LookupOwnerWindow() {
   const sgutil::TMngPointer<appframework::IWorkbench> workbench = appframework::CPlatformUI::GetWorkbench();
   if (workbench == nullptr) return platform::kNoWindow;
   const sgutil::TMngPointer<appframework::IWorkbenchWindow> window = workbench->GetActiveWorkbenchWindow();
@@ -53,13 +53,13 @@ platform::WindowHandle ActiveShellWindow() {
 bool LookupEditorSelection(appframework::IWorkbenchPage& page, appframework::IEditorPart& editor) {
   const lookup_internal::SResearchAreaView found = lookup_internal::FindResearchAreaView(page);
   if (found.view == nullptr) return false;
-  auto* view = AdapterOf<fenk::IBrowserView>(editor);
-  auto* model = AdapterOf<fenk::IBrowserModel>(editor);
+  auto* view = LookupAdapterOf<fenk::IBrowserView>(editor);
+  auto* model = LookupAdapterOf<fenk::IBrowserModel>(editor);
   if (view == nullptr || model == nullptr || model->GetBrowserDocument() == nullptr) return false;
   int32_t anchor = -1;
   int32_t caret = -1;
   view->GetSelection(anchor, caret);
-  const auto ends = OrderedEnds(anchor, caret);
+  const auto ends = OrderedSelectionEnds(anchor, caret);
   if (!ends) return false;
   found.view->Lookup(*model->GetBrowserDocument(), ends->first, ends->second);
   return true;
@@ -158,7 +158,7 @@ void CMultimediaTopicItemAction::Run() {
   const sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> handler(
       new ureappframework::CResearchDocumentEditorOpenHandler(
           facade->GetResearchDocumentBrowserEditorId(), facade->GetImageViewerEditorId(),
-          facade->GetHTMLViewerEditorId(), {}, false, ActiveShellWindow()));
+          facade->GetHTMLViewerEditorId(), {}, false, LookupOwnerWindow()));
   const fenk::CFENKString symbol = m_manager->GetSymbol();
   handler->OpenMultimedia(m_provider, fenkappframework::ToCaptionFontText(m_manager->GetTitle(), 0xFFFF, 0),
                           std::u16string(symbol.begin(), symbol.end()), m_item,

@@ -47,63 +47,63 @@
 
 namespace {
 
-using ItemPointer = sgutil::TMngPointer<appframework::IContributionItem>;
-using ProviderPointer = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>;
+using MenuItemPointer = sgutil::TMngPointer<appframework::IContributionItem>;
+using MenuProviderPointer = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>;
 
-constexpr uint32_t kTopicCommand = 32999;
-constexpr uint32_t kPickedMediaCommand = 32876;
-constexpr uint32_t kListedMediaCommand = 32877;
-constexpr uint32_t kLookupCommand = 32095;
-constexpr uint16_t kIdsLookupEntry = 33016;
-constexpr uint32_t kToolBar = 31202;
-constexpr uint32_t kHighColourToolBar = 31203;
-constexpr char16_t kLabelSpace = 0xFB61;
+constexpr uint32_t kTopicEntryCommand = 32999;
+constexpr uint32_t kPickedMediaEntryCommand = 32876;
+constexpr uint32_t kListedMediaEntryCommand = 32877;
+constexpr uint32_t kLookupEntryCommand = 32095;
+constexpr uint16_t kIdsLookupEntryText = 33016;
+constexpr uint32_t kEntryToolBar = 31202;
+constexpr uint32_t kEntryHighColourToolBar = 31203;
+constexpr char16_t kTopicLabelSpace = 0xFB61;
 // The longest selection looked up, in codes: a topic or a name is short,
 // and a whole document is no topic.
-constexpr uint32_t kMaxLookupCodes = 1024;
+constexpr uint32_t kMaxTopicLookupCodes = 1024;
 
 template <class T>
-T* EditorAdapterOf(appframework::IAdaptable& adaptable) {
+T* MenuEditorAdapterOf(appframework::IAdaptable& adaptable) {
   return static_cast<T*>(adaptable.GetAdapter(typeid(T)));
 }
 
 template <class T>
-void TakeProvider(appframework::IAdaptable& input, ProviderPointer& provider) {
-  if (T* adapter = EditorAdapterOf<T>(input)) {
-    if (ProviderPointer found = adapter->GetResearchObjectsProvider(); found != nullptr) provider = found;
+void TakeInputProvider(appframework::IAdaptable& input, MenuProviderPointer& provider) {
+  if (T* adapter = MenuEditorAdapterOf<T>(input)) {
+    if (MenuProviderPointer found = adapter->GetResearchObjectsProvider(); found != nullptr) provider = found;
   }
 }
 
 // The active editor as the menu reads it.
-struct SEditorContext {
+struct SMenuEditorContext {
   sgutil::TMngPointer<appframework::IEditorPart> editor;
-  ProviderPointer provider;
+  MenuProviderPointer provider;
   std::optional<ure::CDocumentTextReference> shown;
   fenk::IBrowserView* view = nullptr;
   fenk::IBrowserModel* model = nullptr;
 };
 
-std::optional<SEditorContext> FindEditorContext() {
-  SEditorContext context;
+std::optional<SMenuEditorContext> FindMenuEditorContext() {
+  SMenuEditorContext context;
   context.editor = lookup_internal::GetActivePageEditor();
   if (context.editor == nullptr) return std::nullopt;
   const sgutil::TMngPointer<appframework::IEditorInput> input = context.editor->GetEditorInput();
   if (input == nullptr) return std::nullopt;
   // A later kind of input replaces what an earlier one gave.
-  if (auto* reference = EditorAdapterOf<ureappframework::IResearchDocumentReferenceEditorInput>(*input)) {
+  if (auto* reference = MenuEditorAdapterOf<ureappframework::IResearchDocumentReferenceEditorInput>(*input)) {
     context.provider = reference->GetResearchObjectsProvider();
     context.shown = reference->GetDocumentReference();
   }
-  TakeProvider<ureappframework::CDailyTextEditorInput>(*input, context.provider);
-  TakeProvider<ureappframework::CMultipleBibleCitationDocumentEditorInput>(*input, context.provider);
-  TakeProvider<ureappframework::CExtractEditorInput>(*input, context.provider);
-  TakeProvider<ureappframework::CResearchMultipleDocumentEditorInput>(*input, context.provider);
-  TakeProvider<ureappframework::CMultimediaMultipleDocumentEditorInput>(*input, context.provider);
+  TakeInputProvider<ureappframework::CDailyTextEditorInput>(*input, context.provider);
+  TakeInputProvider<ureappframework::CMultipleBibleCitationDocumentEditorInput>(*input, context.provider);
+  TakeInputProvider<ureappframework::CExtractEditorInput>(*input, context.provider);
+  TakeInputProvider<ureappframework::CResearchMultipleDocumentEditorInput>(*input, context.provider);
+  TakeInputProvider<ureappframework::CMultimediaMultipleDocumentEditorInput>(*input, context.provider);
   if (context.provider == nullptr) return std::nullopt;
-  context.view = EditorAdapterOf<fenk::IBrowserView>(*context.editor);
-  context.model = EditorAdapterOf<fenk::IBrowserModel>(*context.editor);
+  context.view = MenuEditorAdapterOf<fenk::IBrowserView>(*context.editor);
+  context.model = MenuEditorAdapterOf<fenk::IBrowserModel>(*context.editor);
   if (context.view == nullptr || context.model == nullptr ||
-      EditorAdapterOf<ureappframework::IResearchBrowserModel>(*context.editor) == nullptr ||
+      MenuEditorAdapterOf<ureappframework::IResearchBrowserModel>(*context.editor) == nullptr ||
       context.model->GetBrowserDocument() == nullptr) {
     return std::nullopt;
   }
@@ -112,7 +112,7 @@ std::optional<SEditorContext> FindEditorContext() {
 
 // The text at the selection: the range between the ends, or the word at the
 // one position; an end of -1 is no end (none at all: no text).
-fenk::CFENKString LookupText(fenk::IBrowserView& view, fenk::IDocument& document) {
+fenk::CFENKString SelectionLookupText(fenk::IBrowserView& view, fenk::IDocument& document) {
   int32_t anchor = -1;
   int32_t caret = -1;
   view.GetSelection(anchor, caret);
@@ -122,15 +122,15 @@ fenk::CFENKString LookupText(fenk::IBrowserView& view, fenk::IDocument& document
   const auto low = static_cast<uint32_t>(std::min(anchor, caret));
   const auto high = static_cast<uint32_t>(std::max(anchor, caret));
   if (low == high) return ureapputil::GetWordAt(document, low);
-  return fenk::GetDocumentText(document, std::min((high - low) / 2, kMaxLookupCodes), low);
+  return fenk::GetDocumentText(document, std::min((high - low) / 2, kMaxTopicLookupCodes), low);
 }
 
-std::u16string DynamicId(size_t number) {
+std::u16string DynamicItemId(size_t number) {
   const std::string digits = std::to_string(number);
   return u"dynamicItem" + std::u16string(digits.begin(), digits.end());
 }
 
-std::u16string MenuText(const fenk::CFENKString& label, uint16_t language) {
+std::u16string TopicMenuText(const fenk::CFENKString& label, uint16_t language) {
   std::u16string text = fenkappframework::ToMenuFontText(label, language, -1);
   ureappframework::EscapeMenuAmpersands(text);
   return text;
@@ -138,10 +138,10 @@ std::u16string MenuText(const fenk::CFENKString& label, uint16_t language) {
 
 // The picture of the command's button; none when the tool bar is not among
 // the program's resources.
-sgutil::TMngPointer<appframework::CImageDescriptor> CommandImage(uint32_t command) {
+sgutil::TMngPointer<appframework::CImageDescriptor> EntryCommandImage(uint32_t command) {
   try {
     return sgutil::TMngPointer<appframework::CImageDescriptor>(new appframework::ext::win32::CMFCImageDescriptor(
-        sgutil::CResourceName(kToolBar), sgutil::CResourceName(kHighColourToolBar), command, false));
+        sgutil::CResourceName(kEntryToolBar), sgutil::CResourceName(kEntryHighColourToolBar), command, false));
   } catch (const sgutil::CException&) {
     return {};
   }
@@ -149,7 +149,7 @@ sgutil::TMngPointer<appframework::CImageDescriptor> CommandImage(uint32_t comman
 
 // The symbol of the volume that holds the document, the work's own
 // without one.
-fenk::CFENKString VolumeSymbol(ure::IReferenceWorkPublication& work, int32_t document) {
+fenk::CFENKString TopicVolumeSymbol(ure::IReferenceWorkPublication& work, int32_t document) {
   if (document >= 0 && static_cast<uint32_t>(document) < work.GetDocumentCount()) {
     uint32_t volume = 0;
     uint32_t within = 0;
@@ -165,7 +165,7 @@ fenk::CFENKString VolumeSymbol(ure::IReferenceWorkPublication& work, int32_t doc
 
 // The topic document described as its volume writes citations; empty when
 // the volume, its index or its style cannot be had.
-fenk::CFENKString DescribedTopic(ure::IReferenceWorkPublication& work, uint32_t document,
+fenk::CFENKString DescribedTopicDocument(ure::IReferenceWorkPublication& work, uint32_t document,
                                  const fenk::CFENKString& title) {
   uint32_t volume = 0;
   uint32_t within = 0;
@@ -189,7 +189,7 @@ fenk::CFENKString DescribedTopic(ure::IReferenceWorkPublication& work, uint32_t 
 
 // The label of a topic hit in the work's language; empty when the work
 // cannot be had or the hit is of no known kind.
-fenk::CFENKString TopicLabel(const ureapputil::CLookupHit& hit, ure::IReferenceWorkCollection& works,
+fenk::CFENKString TopicHitLabel(const ureapputil::CLookupHit& hit, ure::IReferenceWorkCollection& works,
                              fenk::IBibleCitationFormatter& formatter, uint16_t& language) {
   if (hit.value1 < 0) return {};
   sgutil::TMngPointer<ure::IReferenceWorkPublication> work;
@@ -211,8 +211,8 @@ fenk::CFENKString TopicLabel(const ureapputil::CLookupHit& hit, ure::IReferenceW
     fenk::CFENKString citation;
     fenk::CBibleCitation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter), static_cast<uint8_t>(verse))
         .Format(citation, formatter);
-    fenk::CFENKString label = VolumeSymbol(*work, hit.value2);
-    label += kLabelSpace;
+    fenk::CFENKString label = TopicVolumeSymbol(*work, hit.value2);
+    label += kTopicLabelSpace;
     label += citation;
     return label;
   }
@@ -220,16 +220,16 @@ fenk::CFENKString TopicLabel(const ureapputil::CLookupHit& hit, ure::IReferenceW
   if (hit.value2 < 0 || static_cast<uint32_t>(hit.value2) >= work->GetDocumentCount()) return {};
   fenk::CFENKString title;
   work->GetDocumentTitle(static_cast<uint32_t>(hit.value2), title);
-  fenk::CFENKString described = DescribedTopic(*work, static_cast<uint32_t>(hit.value2), title);
+  fenk::CFENKString described = DescribedTopicDocument(*work, static_cast<uint32_t>(hit.value2), title);
   if (!described.empty()) return described;
   fenk::CFENKString label = work->GetSymbol();
-  label += kLabelSpace;
+  label += kTopicLabelSpace;
   label += title;
   return label;
 }
 
-ItemPointer ItemFor(appframework::IAction* action) {
-  return ItemPointer(new appframework::CActionContributionItem(sgutil::TMngPointer<appframework::IAction>(action)));
+MenuItemPointer ActionEntryItem(appframework::IAction* action) {
+  return MenuItemPointer(new appframework::CActionContributionItem(sgutil::TMngPointer<appframework::IAction>(action)));
 }
 
 }  // namespace
@@ -239,18 +239,18 @@ CReferenceWorksCompoundContributionItem::~CReferenceWorksCompoundContributionIte
 void CReferenceWorksCompoundContributionItem::ReleaseItems() {
   // The native items of the last fill must not reach items that go.
   auto& records = appframework::ext::win32::CMenuItemToContributionItemMapper::GetInstance();
-  for (const ItemPointer& item : m_items) records.Forget(item.Get());
+  for (const MenuItemPointer& item : m_items) records.Forget(item.Get());
   m_items.clear();
 }
 
-std::vector<ItemPointer> CReferenceWorksCompoundContributionItem::GetContributionItems() {
+std::vector<MenuItemPointer> CReferenceWorksCompoundContributionItem::GetContributionItems() {
   m_entries.clear();
-  std::vector<ItemPointer> result;
-  const std::optional<SEditorContext> context = FindEditorContext();
+  std::vector<MenuItemPointer> result;
+  const std::optional<SMenuEditorContext> context = FindMenuEditorContext();
   if (!context) return result;
   fenk::IBrowserDocument& document = *context->model->GetBrowserDocument();
   const uint16_t language = document.GetProperties() != nullptr ? document.GetProperties()->GetLanguage() : 0;
-  fenk::CFENKString text = LookupText(*context->view, document);
+  fenk::CFENKString text = SelectionLookupText(*context->view, document);
   ureapputil::IResearchObjectsProvider& provider = *context->provider;
 
   if (!text.empty()) {
@@ -263,12 +263,12 @@ std::vector<ItemPointer> CReferenceWorksCompoundContributionItem::GetContributio
       for (const ureapputil::CLookupItem& group : groups) {
         for (const ureapputil::CLookupHit& hit : group.hits) {
           uint16_t labelLanguage = language;
-          const fenk::CFENKString label = TopicLabel(hit, *works, *formatter, labelLanguage);
+          const fenk::CFENKString label = TopicHitLabel(hit, *works, *formatter, labelLanguage);
           if (label.empty()) continue;
-          const std::u16string menuText = MenuText(label, labelLanguage);
-          result.push_back(ItemFor(new CReferenceTopicItemAction(menuText, DynamicId(result.size()),
-                                                                 context->provider, hit, CommandImage(kTopicCommand))));
-          m_entries.push_back({menuText, kTopicCommand});
+          const std::u16string menuText = TopicMenuText(label, labelLanguage);
+          result.push_back(ActionEntryItem(new CReferenceTopicItemAction(menuText, DynamicItemId(result.size()),
+                                                                 context->provider, hit, EntryCommandImage(kTopicEntryCommand))));
+          m_entries.push_back({menuText, kTopicEntryCommand});
         }
       }
     }
@@ -297,32 +297,32 @@ std::vector<ItemPointer> CReferenceWorksCompoundContributionItem::GetContributio
           std::u16string second;
           uint32_t number = 0;
           data->GetItemHeader(item, storage, major, minor, third, name, second, number);
-          const std::u16string menuText = MenuText(fenk::CFENKString(name), data->GetLanguage());
-          result.push_back(ItemFor(new CMultimediaTopicItemAction(menuText, DynamicId(result.size()),
+          const std::u16string menuText = TopicMenuText(fenk::CFENKString(name), data->GetLanguage());
+          result.push_back(ActionEntryItem(new CMultimediaTopicItemAction(menuText, DynamicItemId(result.size()),
                                                                   context->provider, manager, kept,
                                                                   static_cast<int32_t>(item), major, extra,
-                                                                  CommandImage(command))));
+                                                                  EntryCommandImage(command))));
           m_entries.push_back({menuText, command});
         } catch (const sgutil::CException&) {
           // A damaged item record is left out.
         }
       };
-      if (hasPicked) offer(picked, 0, kPickedMediaCommand);
-      for (const auto& [item, extra] : listed) offer(item, static_cast<int32_t>(extra), kListedMediaCommand);
+      if (hasPicked) offer(picked, 0, kPickedMediaEntryCommand);
+      for (const auto& [item, extra] : listed) offer(item, static_cast<int32_t>(extra), kListedMediaEntryCommand);
     }
   }
 
   if (!result.empty()) {
-    result.push_back(ItemPointer(new appframework::CSeparator()));
+    result.push_back(MenuItemPointer(new appframework::CSeparator()));
     m_entries.push_back({u"", 0});
   }
-  result.push_back(ItemFor(new CLookupAction()));
-  m_entries.push_back({sgutil::LoadApplicationString(kIdsLookupEntry).value_or(u""), kLookupCommand});
+  result.push_back(ActionEntryItem(new CLookupAction()));
+  m_entries.push_back({sgutil::LoadApplicationString(kIdsLookupEntryText).value_or(u""), kLookupEntryCommand});
   return result;
 }
 
 void CReferenceWorksCompoundContributionItem::Fill(platform::MenuHandle menu, int32_t index) {
-  std::vector<ItemPointer> items = GetContributionItems();
+  std::vector<MenuItemPointer> items = GetContributionItems();
   ReleaseItems();
   m_items = std::move(items);
   auto& records = appframework::ext::win32::CMenuItemToContributionItemMapper::GetInstance();
@@ -342,7 +342,7 @@ void CReferenceWorksCompoundContributionItem::Fill(platform::MenuHandle menu, in
 }
 
 CReferenceTopicItemAction::CReferenceTopicItemAction(const std::u16string& text, const std::u16string& id,
-                                                     const ProviderPointer& provider, const ureapputil::CLookupHit& hit,
+                                                     const MenuProviderPointer& provider, const ureapputil::CLookupHit& hit,
                                                      const sgutil::TMngPointer<appframework::CImageDescriptor>& image)
     : CAction(text, image), m_provider(provider), m_hit(hit) {
   SetId(id);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/applicationdisplaysettings.h"
+#include "app/applicationids.h"
 #include "app/applicationplugin.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "app/internal/activepagelookup.h"
@@ -33,39 +34,38 @@ namespace {
 
 using sgctls::controls::EDialogItemKind;
 
-constexpr uint16_t kIdsDialogFace = 32813;
-constexpr uint16_t kIdsFirstWords = 32170;
-constexpr char16_t kFenkSpace = 0xFB61;
-constexpr char16_t kOpeningQuote = 2161;
-constexpr char16_t kClosingQuote = 2162;
-constexpr char16_t kLeftToRightMark = 0x200E;
-constexpr char16_t kWordListIme[] = u"WordlistIME";
-constexpr char16_t kWordListId[] = u"SorrelgateLibrary.wordList";
+constexpr uint16_t kIdsWordListFace = 32813;
+constexpr uint16_t kIdsWordListStart = 32170;
+constexpr char16_t kQuerySpace = 0xFB61;
+constexpr char16_t kQueryOpeningQuote = 2161;
+constexpr char16_t kQueryClosingQuote = 2162;
+constexpr char16_t kWordLeftToRightMark = 0x200E;
+constexpr char16_t kWordListImeKey[] = u"WordlistIME";
 
 // The template in pixels of the dialog font (a dialog unit is 1.5 pixels
 // across and 1.625 down).
-constexpr platform::Rect kEditRect{6, 6, 396, 27};
-constexpr platform::Rect kListRect{6, 32, 396, 284};
+constexpr platform::Rect kWordEditRect{6, 6, 396, 27};
+constexpr platform::Rect kWordListRect{6, 32, 396, 284};
 
-sgctls::controls::SDialogTemplate Template() {
+sgctls::controls::SDialogTemplate WordListTemplate() {
   sgctls::controls::SDialogTemplate result;
   result.title = u"Wortliste";
   result.width = 402;
   result.height = 318;
   result.items = {
-      {EDialogItemKind::kEdit, CWordListDlg::kEditId, kEditRect, u""},
+      {EDialogItemKind::kEdit, CWordListDlg::kEditId, kWordEditRect, u""},
       {EDialogItemKind::kDefaultButton, sgctls::controls::kIdOk, {241, 289, 316, 312}, u"OK"},
       {EDialogItemKind::kButton, sgctls::controls::kIdCancel, {321, 289, 396, 312}, u"Abbrechen"},
   };
   return result;
 }
 
-std::u16string Decimal(uint64_t value) {
+std::u16string DecimalText(uint64_t value) {
   const std::string digits = std::to_string(value);
   return std::u16string(digits.begin(), digits.end());
 }
 
-fenk::IScriptsInfo* ScriptsInfo() {
+fenk::IScriptsInfo* WordListScripts() {
   try {
     return fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
   } catch (const sgutil::CException&) {
@@ -73,19 +73,19 @@ fenk::IScriptsInfo* ScriptsInfo() {
   }
 }
 
-bool IsDigitCode(char16_t code) {
-  fenk::IScriptsInfo* scripts = ScriptsInfo();
+bool IsWordNumberDigit(char16_t code) {
+  fenk::IScriptsInfo* scripts = WordListScripts();
   if (scripts != nullptr) return scripts->IsDigitCode(code);
   return false;
 }
 
-sgutil::TMngPointer<appframework::IPreferenceStore> ApplicationStore() {
+sgutil::TMngPointer<appframework::IPreferenceStore> WordListPreferenceStore() {
   CSorrelgateLibraryPlugin* plugin = CSorrelgateLibraryPlugin::GetDefault();
   return plugin != nullptr ? plugin->GetPreferenceStore() : sgutil::TMngPointer<appframework::IPreferenceStore>();
 }
 
-bool IsRightToLeftCode(char16_t code) {
-  fenk::IScriptsInfo* scripts = ScriptsInfo();
+bool StartsRightToLeft(char16_t code) {
+  fenk::IScriptsInfo* scripts = WordListScripts();
   if (scripts == nullptr) return false;
   const sgutil::TMngPointer<fenk::IScript> script = scripts->GetScript(scripts->GetScriptOfCode(code));
   return script != nullptr && script->IsRightToLeft();
@@ -111,14 +111,14 @@ std::u16string CWordListVirtualListSupplier::GetWordText(int32_t row) {
   fenk::CFENKString word;
   m_words.GetWordText(word, position);
   fenk::CFontInfo font;
-  font.SetFontByName(sgutil::LoadApplicationString(kIdsDialogFace).value_or(u""), 0);
+  font.SetFontByName(sgutil::LoadApplicationString(kIdsWordListFace).value_or(u""), 0);
   std::u16string shown = fenk::FENKToWStringWithSubstitute(word, font, m_language, 0);
   if (fenk::WStringToFENK(shown, m_language, 0) == word) return shown;
   // A word that Unicode cannot carry is named by its number as well, which
   // is what a chosen row then puts into the query.
-  if (!word.empty() && IsRightToLeftCode(word[0])) shown.push_back(kLeftToRightMark);
+  if (!word.empty() && StartsRightToLeft(word[0])) shown.push_back(kWordLeftToRightMark);
   shown.push_back(u'#');
-  shown += Decimal(m_words.GetWordNumber(position));
+  shown += DecimalText(m_words.GetWordNumber(position));
   return shown;
 }
 
@@ -129,7 +129,7 @@ void CWordListVirtualListSupplier::GetDispInfo(sgctls::controls::LvItem& item) {
   if (item.item >= 0 && item.item < GetItemCount()) {
     if (item.subItem == 1) {
       const ure::IWordSet::CIterator at(m_words, static_cast<uint32_t>(item.item));
-      m_buffer = Decimal(m_words.GetWordValue(at));
+      m_buffer = DecimalText(m_words.GetWordValue(at));
     } else if (item.subItem == 0) {
       m_buffer = GetWordText(item.item);
     }
@@ -158,7 +158,7 @@ int32_t CWordListVirtualListSupplier::FindItem(int32_t, const sgctls::controls::
 
 CWordListDlg::CWordListDlg(ure::ILibrarian& librarian, uint16_t language, const fenk::CFENKString& initialText,
                            bool quotingOff, ure::IConditionClauseParser* parser, platform::WindowHandle parent)
-    : CDialog(Template()),
+    : CDialog(WordListTemplate()),
       m_librarian(librarian),
       m_words(librarian.GetVisibleWordSet()),
       m_language(language),
@@ -178,16 +178,16 @@ void CWordListDlg::OnEditSetFocus() {
   if (edit == nullptr || m_editFocused) return;
   m_editFocused = true;
   m_imeWasOpen = sggui::win32::GetImeOpenStatus(edit->GetHandle());
-  const auto store = ApplicationStore();
-  sggui::win32::SetImeOpenStatus(edit->GetHandle(), store != nullptr && store->GetBoolean(kWordListIme));
+  const auto store = WordListPreferenceStore();
+  sggui::win32::SetImeOpenStatus(edit->GetHandle(), store != nullptr && store->GetBoolean(kWordListImeKey));
 }
 
 void CWordListDlg::OnEditKillFocus() {
   sgctls::controls::CEdit* edit = GetEdit();
   if (edit == nullptr || !m_editFocused) return;
   m_editFocused = false;
-  if (const auto store = ApplicationStore(); store != nullptr) {
-    store->SetValue(kWordListIme, sggui::win32::GetImeOpenStatus(edit->GetHandle()));
+  if (const auto store = WordListPreferenceStore(); store != nullptr) {
+    store->SetValue(kWordListImeKey, sggui::win32::GetImeOpenStatus(edit->GetHandle()));
   }
   sggui::win32::SetImeOpenStatus(edit->GetHandle(), m_imeWasOpen);
 }
@@ -210,7 +210,7 @@ void CWordListDlg::ApplyFonts() {
 }
 
 bool CWordListDlg::ParseNumber(const fenk::CFENKString& text, int32_t& position) {
-  if (m_numberPrefix.empty() || text.size() < 2 || text[0] != m_numberPrefix[0] || !IsDigitCode(text[1])) {
+  if (m_numberPrefix.empty() || text.size() < 2 || text[0] != m_numberPrefix[0] || !IsWordNumberDigit(text[1])) {
     return false;
   }
   std::size_t consumed = 0;
@@ -255,7 +255,7 @@ std::u16string CWordListDlg::RowText(int32_t row) { return m_supplier == nullptr
 bool CWordListDlg::OnInitDialog() {
   using namespace sgctls::controls;
   m_list = std::make_unique<sgctls::CSGVirtualListCtrl>();
-  if (!m_list->Create(platform::kWsChild | platform::kWsVisible | platform::kWsTabStop, kListRect, GetHandle(),
+  if (!m_list->Create(platform::kWsChild | platform::kWsVisible | platform::kWsTabStop, kWordListRect, GetHandle(),
                       kListId)) {
     throw sgutil::CException(u"The word list could not be made.", u"wordlistdlg", 0);
   }
@@ -282,7 +282,7 @@ bool CWordListDlg::OnInitDialog() {
   m_list->SetColumnRightAligned(1, true);
 
   fenk::CFENKString start = m_initialText;
-  if (start.empty()) start = fenk::WStringToFENK(sgutil::LoadApplicationString(kIdsFirstWords).value_or(u"a"), m_language, 1);
+  if (start.empty()) start = fenk::WStringToFENK(sgutil::LoadApplicationString(kIdsWordListStart).value_or(u"a"), m_language, 1);
   int32_t row = -1;
   bool select = false;
   if (ParseNumber(start, row)) {
@@ -444,15 +444,15 @@ void CWordListDlg::OnOK() {
     } else {
       const fenk::CFENKString word = fenk::WStringToFENK(text, m_language, 1);
       if (!m_quotingOff && m_parser != nullptr && m_parser->RequiresQuotes(word)) {
-        m_query += kOpeningQuote;
+        m_query += kQueryOpeningQuote;
         m_query += word;
-        m_query += kClosingQuote;
+        m_query += kQueryClosingQuote;
       } else {
         m_query += word;
       }
     }
     row = m_list->GetNextItem(row, kLvniSelected);
-    if (row >= 0) m_query += kFenkSpace;
+    if (row >= 0) m_query += kQuerySpace;
   }
   m_building = false;
   if (m_cancelled) {
@@ -475,8 +475,8 @@ void CWordListDlg::OnCancel() {
 // --- The command ----------------------------------------------------------------
 
 CWordListAction::CWordListAction() {
-  SetId(kWordListId);
-  SetActionDefinitionId(kWordListId);
+  SetId(kCmdWordList);
+  SetActionDefinitionId(kCmdWordList);
 }
 
 void CWordListAction::Run() {
