@@ -1,34 +1,14 @@
-// Texts typed into the word list over 1,000 words, with the sample unit's
-// English data (made once per process); the body and what it checks:
-// app/tests/wordlistfakes.h.
-//   build/fuzz/fuzz/wordlist_fuzz -max_len=400 corpus/
+// libFuzzer target: see ureformats/tests/wordfuzzing.h.
 
 #include <cstddef>
 #include <cstdint>
 
-#include "app/tests/wordlistfakes.h"
-#include "fenkbase/system/fenksystem.h"
-#include "fenkbase/system/fenksystemsession.h"
-#include "fenksystem/sessionunit.h"
-#include "fenkunit/fenkunit.h"
-#include "sampleunit/sampleunit.h"
+#include "ureformats/tests/wordfuzzing.h"
 
-namespace {
-
-struct SFuzzSystem {
-  SFuzzSystem() {
-    fenkunit::InstallSampleUnit(unit, fenksystem::kTestSessionName);
-    fenk::InitializeFENKSystem();
-    holder.Open(fenksystem::kTestSessionName);
-  }
-  fenkunit::CFENKUnit unit;
-  fenk::CFENKSystemSession holder;
-};
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static SFuzzSystem* system = new SFuzzSystem();
-  (void)system;
-  return wordlistfakes::RunWordListTyping(data, size);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The collation and codec services, made once for the whole run.
+  static const auto* system = new librarywriter::CCollationSystem;
+  static_cast<void>(system);
+  ure::fuzzing::FuzzWordList(data, size);
+  return 0;
 }
