@@ -131,7 +131,7 @@ std::u16string DynamicItemId(size_t number) {
 }
 
 std::u16string TopicMenuText(const fenk::CFENKString& label, uint16_t language) {
-  std::u16string text = fenkappframework::ToMenuFontText(label, language, -1);
+  std::u16string text = fenkappframework::ToMenuFontText(label, language, 0);
   ureappframework::EscapeMenuAmpersands(text);
   return text;
 }

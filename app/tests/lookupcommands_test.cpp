@@ -153,8 +153,15 @@ class LookupCommands : public testing::Test {
     return editor;
   }
 
-  static std::u16string MenuText(const std::u16string& label) {
-    std::u16string text = fenkappframework::ToMenuFontText(Codes(label), 0, -1);
+  // A topic's entry: the work's symbol, a space code and the title; a
+  // multimedia item's: its name.
+  static std::u16string MenuText(const std::u16string& symbol, const std::u16string& title = {}) {
+    fenk::CFENKString label = Codes(symbol);
+    if (!title.empty()) {
+      label += kLabelSpace;
+      label += Codes(title);
+    }
+    std::u16string text = fenkappframework::ToMenuFontText(label, 0, 0);
     ureappframework::EscapeMenuAmpersands(text);
     return text;
   }
@@ -184,20 +191,17 @@ TEST_F(LookupCommands, TheMenuOffersTopicsAndTheSoundThenTheLookupEntry) {
   CReferenceWorksCompoundContributionItem menu;
   const auto items = menu.GetContributionItems();
   using Entry = CReferenceWorksCompoundContributionItem::CMenuEntry;
-  const std::u16string space(1, kLabelSpace);
   const std::vector<std::pair<std::u16string, uint32_t>> expected = {
-      {MenuText(u"LEX" + std::u16string(1, u' ') + u"Jerusalem & Umgebung"), 32999},
-      {MenuText(u"LEX Jerusalem, Tempel"), 32999},
+      {MenuText(u"LEX", u"Jerusalem & Umgebung"), 32999},
+      {MenuText(u"LEX", u"Jerusalem, Tempel"), 32999},
       {MenuText(u"Karte"), 32876},
       {u"", 0},
       {u"&Stichwortliste...\tStrg+U", 32095}};
   std::vector<std::pair<std::u16string, uint32_t>> entries;
   for (const Entry& entry : menu.GetEntries()) entries.emplace_back(entry.text, entry.commandId);
-  ASSERT_EQ(entries.size(), expected.size());
+  EXPECT_EQ(entries, expected);
+  ASSERT_FALSE(entries.empty());
   EXPECT_NE(entries[0].first.find(u"&&"), std::u16string::npos) << "the ampersand shows, no accelerator";
-  for (size_t i = 2; i < expected.size(); ++i) EXPECT_EQ(entries[i], expected[i]) << i;
-  EXPECT_EQ(entries[0].second, 32999u);
-  EXPECT_EQ(entries[1].second, 32999u);
   EXPECT_EQ(Ids(items), (std::vector<std::u16string>{u"dynamicItem0", u"dynamicItem1", u"dynamicItem2", u"-", u""}));
   // The second topic opens the second document of the work.
   auto* second = dynamic_cast<CReferenceTopicItemAction*>(
