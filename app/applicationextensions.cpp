@@ -5,7 +5,9 @@
 
 #include "app/applicationids.h"
 #include "app/editoractiondelegates.h"
+#include "app/lookupactions.h"
 #include "app/preferenceregistration.h"
+#include "app/referenceworksmenu.h"
 #include "app/researchareabrowsingperspective.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/actions/actionfactory.h"
@@ -31,6 +33,8 @@ using appframework::ext::TDynamicInstantiator;
 using appframework::ext::TDynamicInstantiatorImpl;
 
 constexpr char16_t kAdditions[] = u"additions";
+constexpr char16_t kReferenceWorksMenuId[] = u"sg.ui.sglibrary.referenceWorksMenu";
+constexpr char16_t kReferenceWorksItemId[] = u"sg.ui.sglibrary.referenceWorksMenu.referenceWorks";
 
 template <class Class, class Base>
 sgutil::TMngPointer<TDynamicInstantiator<Base>> Instantiator() {
@@ -112,6 +116,7 @@ void RegisterPopupMenus() {
         Separator(),
         Action<ureappframework::CPrintActionDelegate>(StandardId(u"print"), kAdditions),
         Separator(),
+        {kReferenceWorksMenuId, u"", u"", kAdditions, {}},
         Action<CSearchActionDelegate>(kCmdSearch, kAdditions),
         Action<CExtractActionDelegate>(kCmdExtract, kAdditions),
         Separator(),
@@ -124,6 +129,15 @@ void RegisterPopupMenus() {
         Action<ureappframework::CLinkSourceActionDelegate>(ResearchId(u"sg.ui.ureappframework.openLinkSource"),
                                                            kAdditions),
     };
+    // The Reference Works submenu: its one dynamic item fills it afresh each
+    // time the menu opens.
+    appframework::ext::CPopupMenuRegistry::SMenu referenceWorks;
+    referenceWorks.id = kReferenceWorksMenuId;
+    referenceWorks.items = {{kReferenceWorksItemId,
+                             sgutil::TMngPointer<appframework::IContributionItem>(
+                                 new CReferenceWorksCompoundContributionItem()),
+                             {}}};
+    entry->menus = {referenceWorks};
     registry->RegisterEntry(entry);
   }
   if (!Filed(researchbrowserplugin::kImageEditorId, kImageEditorPopupId)) {
@@ -177,6 +191,7 @@ void RegisterEditorActions() {
       Action<CMoveDocumentToResearchAreaActionDelegate>(kCmdMoveToResearchArea, u""),
       Action<CSearchActionDelegate>(kCmdSearch, u""),
       Action<CExtractActionDelegate>(kCmdExtract, u""),
+      Action<CLookupActionDelegate>(kCmdLookup, u""),
       Action<ureappframework::favorites::CAddFavoriteDirectActionDelegate>(
           ureappframework::favorites::kAddFavoriteDirectFactory->GetId(), u"")};
   registry->RegisterEntry(entry);

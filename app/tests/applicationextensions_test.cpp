@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/applicationids.h"
+#include "app/referenceworksmenu.h"
 #include "app/researchareabrowsingperspective.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/perspectives/ipagelayout.h"
@@ -113,10 +114,17 @@ TEST_F(ApplicationExtensions, TheDocumentEditorsContextMenuIsFiledOnce) {
     }
   }
   EXPECT_EQ(items, (std::vector<std::string>{"copy", "CopyWithCaption", "selectAll", "-", "print", "-",
-                                             "SorrelgateLibrary.search", "SorrelgateLibrary.extract", "-",
-                                             "Synchronize", "sg.ui.ureappframework.synchronizeLink", "-",
+                                             "sg.ui.sglibrary.referenceWorksMenu", "SorrelgateLibrary.search",
+                                             "SorrelgateLibrary.extract", "-", "Synchronize",
+                                             "sg.ui.ureappframework.synchronizeLink", "-",
                                              "SorrelgateLibrary.moveToResearchArea", "-",
                                              "sg.ui.ureappframework.openLinkSource"}));
+  // The Reference Works submenu holds its one dynamic item.
+  const auto* referenceWorks = entries[0]->FindMenu(u"sg.ui.sglibrary.referenceWorksMenu");
+  ASSERT_NE(referenceWorks, nullptr);
+  ASSERT_EQ(referenceWorks->items.size(), 1U);
+  EXPECT_EQ(Utf8(referenceWorks->items[0].id), "sg.ui.sglibrary.referenceWorksMenu.referenceWorks");
+  EXPECT_NE(dynamic_cast<CReferenceWorksCompoundContributionItem*>(referenceWorks->items[0].item.Get()), nullptr);
   const auto actions = appframework::ext::CEditorActionsRegistry::GetInstance()->GetEntries(
       researchbrowserplugin::kDocumentEditorId);
   ASSERT_EQ(actions.size(), 1U);
@@ -127,6 +135,7 @@ TEST_F(ApplicationExtensions, TheDocumentEditorsContextMenuIsFiledOnce) {
   for (const auto& item : actions[0]->actionContributions) editorActions.push_back(Utf8(item.id));
   EXPECT_EQ(editorActions, (std::vector<std::string>{"SorrelgateLibrary.moveToResearchArea",
                                                      "SorrelgateLibrary.search", "SorrelgateLibrary.extract",
+                                                     "SorrelgateLibrary.lookup",
                                                      "sg.ui.ureappframework.addFavoriteDirect"}));
   const auto pictures =
       appframework::ext::CPopupMenuRegistry::GetInstance()->GetEntries(researchbrowserplugin::kImageEditorId);
