@@ -333,6 +333,23 @@ TEST(ResearchAreaView, TheListOfNewPublicationsIsAFolderAfterTheLibrary) {
   EXPECT_EQ(title, fenk::CFENKString(u"newpubs"));
   EXPECT_EQ(supplier->GetRowKind(2), CPublicationNavigationListCtrl::kSectionRow);
   EXPECT_EQ(view.GetCurrentGroup(), CResearchAreaView::kAllPublications);
+
+  // Backspace typed in the list and the top-level command leave the
+  // folder; at the top level Backspace is the list's again.
+  const platform::WindowHandle rows = list.GetListCtrl().GetHandle();
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey);
+    list.EnterRow(2, true, true);
+    ASSERT_TRUE(view.CanGoToTopLevel());
+    if (byKey) {
+      platform::PostMessage(rows, platform::kWmKeyDown, sgctls::controls::kVkBack, 0);
+      appframework::CDisplay::GetDefault()->DispatchPending();
+    } else {
+      platform::SendMessage(f.composite.GetHWND(), platform::kWmCommand, 30022, 0);
+    }
+    EXPECT_FALSE(view.CanGoToTopLevel());
+    EXPECT_EQ(list.GetItemCount(), 3);
+  }
   view.Dispose();
 }
 
