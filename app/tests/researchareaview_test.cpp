@@ -353,4 +353,33 @@ TEST(ResearchAreaView, TheListOfNewPublicationsIsAFolderAfterTheLibrary) {
   view.Dispose();
 }
 
+// The same on the display, whose windows cannot be negative in size: a
+// view too small for its rows raises no error, and once large enough again
+// shows the library list below the groups.
+TEST(ResearchAreaViewDisplay, AViewTooSmallForItsRowsOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  {
+    Fixture f;
+    CTestView view;
+    view.SetResearchObjects(sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CListsObjects));
+    view.CreatePartControl(&f.composite);
+    for (const int32_t height : {100, 60, 0, 500}) {
+      SCOPED_TRACE(height);
+      platform::MoveWindow(f.composite.GetHWND(), 0, 0, 300, height, true);
+      appframework::CDisplay::GetDefault()->DispatchPending();
+      for (const platform::WindowHandle child : view.GetChildWindows()) {
+        const platform::Rect rect = f.RectOf(child);
+        EXPECT_GE(rect.bottom - rect.top, 0);
+      }
+    }
+    const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(f.top);
+    testsupport::SaveSurface("researcharea-view", shown);
+    ASSERT_EQ(shown.height, 600u);
+    EXPECT_TRUE(platform::IsWindowVisible(view.GetPublicationList().GetHandle()));
+    view.Dispose();
+  }
+}
+
 }  // namespace
