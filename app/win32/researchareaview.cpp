@@ -15,8 +15,10 @@
 #include "appframework/workbench/workbenchpage.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "platform/beep.h"
+#include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/systemmetrics.h"
+#include "platform/thread.h"
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "sgctls/controls/dialog.h"
@@ -684,20 +686,18 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
       }
       return true;
     }
-    case sgctls::kPgnSelected: {
-      const auto& record = *reinterpret_cast<const sgctls::NmPublicationGroups*>(lParam);
-      const int32_t group = record.selected >= 0 ? kAllPublications : kAllPublications;
-      // Choosing all publications again while the list is below its top
-      // level returns the list to the top.
-      if (group == kAllPublications && m_currentGroup == kAllPublications && CanGoToTopLevel()) {
+    case sgctls::kPgnSelected:
+      // The control's one entry is the group of all publications. Choosing
+      // it again while the list is below its top level returns the list to
+      // the top.
+      if (m_currentGroup == kAllPublications && CanGoToTopLevel()) {
         ShowResultGroup(kAllPublications);
         FocusChild(kPublicationListId);
         GoTopLevel();
       } else {
-        ShowResultGroup(group);
+        ShowResultGroup(kAllPublications);
       }
       return true;
-    }
     case sgctls::kPgnHotMoved:
       return true;
     default:

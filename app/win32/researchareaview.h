@@ -80,9 +80,11 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   static constexpr int32_t kSearchBarHeight = 30;
   static constexpr int32_t kReBarHeight = 28;
 
-  // Keeps the key codes of the next and previous result and, from a get-
-  // message hook of the thread installed by Attach, offers the view the
-  // keys typed in the composite's windows before they are dispatched.
+  // From a get-message hook of the thread installed by Attach, offers the
+  // view the keys typed in the composite's windows before they are
+  // dispatched: Backspace outside the search bar and the tool bars goes
+  // up a level. It also keeps the characters that step to the next and
+  // previous result, for when the view has results.
   class CCompositeWndAdapter {
    public:
     explicit CCompositeWndAdapter(CResearchAreaView* view);
