@@ -276,6 +276,30 @@ TEST(ResearchAreaView, FocusRunnersQueuedBeforeTheViewWentDoNothing) {
   f.SendMessages();
 }
 
+TEST(ResearchAreaView, TheFocusGoesToTheChildThatLastHadIt) {
+  Fixture f;
+  CTestView view;
+  view.CreatePartControl(&f.composite);
+  view.Size(sggui::CSize(300, 500));
+  const platform::WindowHandle rows = view.GetPublicationList().GetListCtrl().GetHandle();
+  view.FocusPublicationList();
+  EXPECT_EQ(platform::GetFocus(), rows);
+  view.ActivateAndFocusSearchBar();
+  EXPECT_NE(platform::GetFocus(), rows);
+
+  // The list lost the focus last: the window's focus request returns it
+  // there once the waiting messages are handled.
+  Record record;
+  record.hdr.code = sgctls::controls::kNmKillFocus;
+  record.hdr.idFrom = CResearchAreaView::kPublicationListId;
+  platform::SendMessage(f.composite.GetHWND(), platform::kWmNotify, CResearchAreaView::kPublicationListId,
+                        reinterpret_cast<platform::LParam>(&record));
+  view.PostFocusRunner();
+  EXPECT_NE(platform::GetFocus(), rows);
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  EXPECT_EQ(platform::GetFocus(), rows);
+}
+
 TEST(ResearchAreaView, ADocumentOpenedFromThePublicationListOpensInTheWindowsEditor) {
   Fixture f;
   CTestView view;
