@@ -19,6 +19,7 @@
 #include "librarystubs.h"
 #include "stubpublication.h"
 
+namespace helppublication_test {
 namespace {
 
 using sgutil::TMngPointer;
@@ -185,3 +186,4 @@ TEST_F(HelpPublication, TheListOtherpubsByLanguagePresenceSymbolOrString) {
 }
 
 }  // namespace
+}  // namespace helppublication_test
