@@ -284,6 +284,7 @@ TEST_F(StartSyncSessionDlgTest, CancelAndAFailedStartRememberNothing) {
   {
     CDrivenDialog dialog;
     dialog.starter = [](const CStartSyncSessionDlg::SApplication&) { return false; };
+    dialog.listeners = [] { return 0u; };
     ASSERT_TRUE(dialog.Create(platform::kNoWindow));
     dialog.Start();
     EXPECT_EQ(dialog.GetResult(), sgctls::controls::kIdOk);
@@ -387,6 +388,9 @@ TEST_F(StartSyncSessionDlgTest, TheWaitServesProgramsThatSendBeforeTheyListenAnd
   };
   ASSERT_TRUE(dialog.Create(platform::kNoWindow));
   dialog.Start();
+  // Should the wait have left the program's message unserved, it is served
+  // here, so that the test fails rather than waits for the program forever.
+  Await([&] { return listening.load(); });
   program.join();
   EXPECT_TRUE(dialog.ListenersArrived()) << "the wait ran out: the program's message was not served";
   EXPECT_EQ(owner.hellos, 1);
