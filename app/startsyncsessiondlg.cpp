@@ -41,6 +41,7 @@ constexpr std::size_t kMaximumRowTextUnits = 259;
 // the listener count is looked at again.
 constexpr uint32_t kListenerWaitMs = 10000;
 constexpr uint32_t kListenerPollMs = 100;
+constexpr uint32_t kMaximumPaintsPerStep = 256;
 
 sgctls::controls::SDialogTemplate StartSyncSessionTemplate() {
   sgctls::controls::SDialogTemplate result;
@@ -315,9 +316,14 @@ void CStartSyncSessionDlg::WaitForListeners(uint32_t target) {
     if (waited >= kListenerWaitMs) return;
     platform::MsgWaitForMultipleObjectsEx({}, std::min(kListenerPollMs, kListenerWaitMs - waited),
                                           platform::kQsSendMessage | platform::kQsPaint, 0);
+    // A window that leaves itself invalid is handed WM_PAINT again and
+    // again: a step serves a bounded number of paints, so the count and
+    // the time limit are looked at again.
     platform::Message message;
-    while (platform::PeekMessage(message, platform::kNoWindow, platform::kWmPaint, platform::kWmPaint,
-                                 platform::kPmRemove)) {
+    for (uint32_t paints = 0;
+         paints < kMaximumPaintsPerStep && platform::PeekMessage(message, platform::kNoWindow, platform::kWmPaint,
+                                                                 platform::kWmPaint, platform::kPmRemove);
+         ++paints) {
       platform::DispatchMessage(message);
     }
   }

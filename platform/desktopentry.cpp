@@ -102,40 +102,52 @@ fs::path ResolveCommand(const std::string& program) {
 }
 
 // The entry's name when it is an application entry whose command is the
-// program; empty otherwise.
+// program; empty otherwise. No more is read than an entry may hold, even of
+// a file that grows while it is read.
 std::u16string NameIfEntryOf(const fs::path& file, const fs::path& program) {
   std::error_code error;
   const std::uintmax_t size = fs::file_size(file, error);
   if (error || size > kMaximumEntrySize) return {};
   std::ifstream in(file, std::ios::binary);
   if (!in) return {};
+  std::string text(kMaximumEntrySize + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad() || static_cast<std::uintmax_t>(in.gcount()) > kMaximumEntrySize) return {};
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  const SDesktopEntry entry = ParseDesktopEntry(text);
+  if (entry.name.empty() || entry.program.empty()) return {};
+  const fs::path command = ResolveCommand(entry.program);
+  if (command.empty() || command != program) return {};
+  return FromUtf8(entry.name);
+}
+
+}  // namespace
+
+SDesktopEntry ParseDesktopEntry(std::string_view text) {
   bool inMainGroup = false;
   std::string name;
   std::string exec;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!line.empty() && line.front() == '[') {
       inMainGroup = line == "[Desktop Entry]";
       continue;
     }
     if (!inMainGroup) continue;
     const std::size_t equals = line.find('=');
-    if (equals == std::string::npos) continue;
-    std::string key = line.substr(0, equals);
-    while (!key.empty() && key.back() == ' ') key.pop_back();
+    if (equals == std::string_view::npos) continue;
+    std::string_view key = line.substr(0, equals);
+    while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
     std::size_t valueStart = equals + 1;
     while (valueStart < line.size() && line[valueStart] == ' ') ++valueStart;
-    if (key == "Name" && name.empty()) name = Unescape(std::string_view(line).substr(valueStart));
-    if (key == "Exec" && exec.empty()) exec = Unescape(std::string_view(line).substr(valueStart));
+    if (key == "Name" && name.empty()) name = Unescape(line.substr(valueStart));
+    if (key == "Exec" && exec.empty()) exec = Unescape(line.substr(valueStart));
   }
-  if (name.empty() || exec.empty()) return {};
-  const fs::path command = ResolveCommand(ProgramOfExec(exec));
-  if (command.empty() || command != program) return {};
-  return FromUtf8(name);
+  return {std::move(name), ProgramOfExec(exec)};
 }
-
-}  // namespace
 
 std::u16string FindDesktopEntryName(const std::u16string& programPath) {
   if (programPath.empty()) return {};

@@ -8,8 +8,19 @@
 // thread.
 
 #include <string>
+#include <string_view>
 
 namespace platform {
+
+// What the desktop's lookup reads of an entry's text: the first non-empty
+// "Name" and the program of the first non-empty "Exec" (its first word,
+// unescaped and unquoted) of the group "[Desktop Entry]", in UTF-8 as the
+// entry holds them; empty where the group lacks them. Any bytes are read.
+struct SDesktopEntry {
+  std::string name;
+  std::string program;
+};
+SDesktopEntry ParseDesktopEntry(std::string_view text);
 
 // The "Name" of the first application entry whose command ("Exec", its
 // first word; a bare name is looked up in $PATH) is the program file given

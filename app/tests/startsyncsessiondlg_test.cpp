@@ -284,6 +284,7 @@ TEST_F(StartSyncSessionDlgTest, CancelAndAFailedStartRememberNothing) {
   {
     CDrivenDialog dialog;
     dialog.starter = [](const CStartSyncSessionDlg::SApplication&) { return false; };
+    dialog.listeners = [] { return 0u; };
     ASSERT_TRUE(dialog.Create(platform::kNoWindow));
     dialog.Start();
     EXPECT_EQ(dialog.GetResult(), sgctls::controls::kIdOk);
@@ -387,10 +388,46 @@ TEST_F(StartSyncSessionDlgTest, TheWaitServesProgramsThatSendBeforeTheyListenAnd
   };
   ASSERT_TRUE(dialog.Create(platform::kNoWindow));
   dialog.Start();
+  // Should the wait have left the program's message unserved, it is served
+  // here, so that the test fails rather than waits for the program forever.
+  Await([&] { return listening.load(); });
   program.join();
   EXPECT_TRUE(dialog.ListenersArrived()) << "the wait ran out: the program's message was not served";
   EXPECT_EQ(owner.hellos, 1);
   EXPECT_GT(owner.paints, paintsBefore);
+}
+
+// A window that keeps itself invalid for its first paints, as a faulty
+// window may for good.
+class CUnpaintedWindow : public sgctls::controls::CControl {
+ public:
+  static constexpr int kPaintsUntilValid = 100000;
+  int paints = 0;
+
+ protected:
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+    if (message != platform::kWmPaint) return CControl::WindowProc(message, wParam, lParam);
+    if (++paints >= kPaintsUntilValid) platform::ValidateRect(GetHandle(), nullptr);
+    return 0;
+  }
+};
+
+TEST_F(StartSyncSessionDlgTest, AWindowThatStaysInvalidDoesNotHoldTheWaitInItsPaints) {
+  CUnpaintedWindow window;
+  ASSERT_TRUE(window.CreateControl(0, platform::kWsVisible, {0, 0, 200, 100}, platform::kNoWindow, 0));
+  platform::InvalidateRect(window.GetHandle(), nullptr, true);
+  RegisterProbe(u"A");
+  CDrivenDialog dialog;
+  dialog.starter = [](const CStartSyncSessionDlg::SApplication&) { return true; };
+  // The started program listens from the second look on.
+  int looks = 0;
+  dialog.listeners = [&] { return looks++ < 2 ? 0u : 1u; };
+  ASSERT_TRUE(dialog.Create(platform::kNoWindow));
+  dialog.Start();
+  EXPECT_TRUE(dialog.ListenersArrived());
+  EXPECT_GT(window.paints, 0);
+  EXPECT_LT(window.paints, CUnpaintedWindow::kPaintsUntilValid);
+  platform::ValidateRect(window.GetHandle(), nullptr);
 }
 
 TEST(StartSyncSessionDlgDisplay, TheDialogOnTheDisplay) {

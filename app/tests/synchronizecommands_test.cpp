@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -277,6 +280,9 @@ TEST(SynchronizeAction, FollowsTheActiveEditorsHandlerAndAsksItsSourceToPublish)
   handler->SetEnabled(false);
   EXPECT_FALSE(action.IsEnabled());
 
+  // Running makes the process's synchronizer: a block of this test
+  // program's own (as the receiver's tests name it), never the user's.
+  setenv("SG_SYNCHRONIZER_SCOPE", ("app-tests-" + std::to_string(getpid())).c_str(), 1);
   action.Run();
   EXPECT_EQ(editor->kinds, (std::vector<int32_t>{0}));
   editor->synchronizes = false;
