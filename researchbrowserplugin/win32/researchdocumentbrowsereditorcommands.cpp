@@ -3,6 +3,7 @@
 // states that follow the selection and the content, Select All, Find, the
 // browser's context menu and its keys.
 
+#include "researchbrowserplugin/win32/menuentry.h"
 #include "researchbrowserplugin/win32/dailytexthome.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
 
@@ -47,23 +48,6 @@ std::u16string GlobalId(const ureappframework::CResearchActionFactory* factory) 
 std::u16string GlobalId(const ureappframework::accessibility::CResearchAccessibilityActionFactory* factory) {
   return factory->GetId();
 }
-
-// An entry of the context menu: its text and command, enabled and run as
-// the editor's command it stands for (none: always greyed).
-class CMenuEntry : public appframework::CAction {
- public:
-  CMenuEntry(const std::u16string& text, const std::u16string& id, appframework::IAction* command)
-      : CAction(text), m_command(command) {
-    SetId(id);
-  }
-  bool IsEnabled() const override { return m_command != nullptr && m_command->IsEnabled(); }
-  void Run() override {
-    if (IsEnabled()) m_command->Run();
-  }
-
- private:
-  appframework::IAction* m_command;
-};
 
 }  // namespace
 
