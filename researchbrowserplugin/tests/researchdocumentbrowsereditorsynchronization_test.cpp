@@ -15,6 +15,7 @@
 #include "fenkbrowser/model/textlink.h"
 #include "fenksystem/sessionunit.h"
 #include "ure/records/documentindexcitations.h"
+#include "sggui/stringdataprovider.h"
 #include "speechfakes/fakevoice.h"
 #include "platform/utf.h"
 #include "platform/window.h"
@@ -562,6 +563,44 @@ TEST_F(EditorSynchronization, OpenLinkSourceMovesTheCaretToTheLinkThatLeadsToThe
   Open(content);
   Select(2050, 2050);
   EXPECT_FALSE(editor->GetCommand(u"sg.ui.ureappframework.openLinkSource")->IsEnabled());
+}
+
+// The builders' library with the names a research link carries.
+class CLinkLibrary : public ureappshare::buildertest::CBuilderLibrary {
+ public:
+  uint16_t GetLanguage() override { return 0; }
+  void GetSymbol(std::u16string& symbol) override { symbol = u"lib"; }
+  fenk::CFENKString GetInformationSymbol() override { return editorfakes::Fenk(u"L"); }
+};
+
+TEST_F(EditorSynchronization, DragAsResearchLinkSwitchesWhatADragOfTheSelectionCarries) {
+  auto content = Provider();
+  content->library.Reset(new CLinkLibrary());
+  Open(content);
+  ureappframework::CResearchCaptionedDataProviderFactory* source = editor->GetDragSource();
+  ASSERT_NE(source, nullptr);
+  appframework::IAction* command = editor->GetCommand(u"sg.ui.ureappframework.dragAsResearchHyperlink");
+  ASSERT_NE(command, nullptr);
+  // The text a drag offers, when it offers plain text only.
+  const auto linkText = [source]() -> std::string {
+    const TMngPointer<sggui::IFlavoredDataProvider> data = source->CreateDataProvider(false);
+    if (dynamic_cast<sggui::CStringDataProvider*>(data.Get()) == nullptr) return {};
+    std::vector<sggui::IDataFlavor*> flavors;
+    data->GetFlavors(flavors);
+    std::string text(static_cast<size_t>(data->GetDataSize(*flavors.at(0))), '\0');
+    data->GetData(*flavors.at(0), text.data(), static_cast<uint32_t>(text.size()));
+    return text.substr(0, text.find('\0'));
+  };
+  Select(18, 36);
+  EXPECT_FALSE(command->IsChecked());
+  EXPECT_EQ(linkText(), "") << "off: the selected text";
+  EXPECT_NE(source->CreateDataProvider(false), nullptr);
+  command->Run();
+  EXPECT_TRUE(command->IsChecked());
+  EXPECT_EQ(linkText().rfind("rslink:", 0), 0u) << linkText();
+  command->Run();
+  EXPECT_FALSE(command->IsChecked());
+  EXPECT_EQ(linkText(), "");
 }
 
 }  // namespace

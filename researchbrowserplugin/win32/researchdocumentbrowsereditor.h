@@ -57,6 +57,7 @@
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/threads/thread.h"
 #include "ureappframework/accessibility/iaccessiblebrowserview.h"
+#include "ureappframework/browser/captioneddataproviders.h"
 #include "ureappframework/browser/imenuadjuster.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
 #include "ureappframework/browser/researchannotationmodel.h"
@@ -228,6 +229,11 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   // The citation format word of the research framework's preferences.
   void UpdateCitationFormat();
   uint32_t GetCitationFormatFlags() const { return m_citationFormatFlags; }
+  // What a drag of the selection carries; null before the part control.
+  ureappframework::CResearchCaptionedDataProviderFactory* GetDragSource() const { return m_dragSource.Get(); }
+  // Selected text dragged out of the browser goes as a research link (on)
+  // or as the text (off).
+  void SetDragAsResearchHyperlink(bool on);
   bool IsScriptBasedFontsEnabled();
   // The browser text's map, made first when empty.
   sgutil::TMngPointer<fenk::CFontScriptMap> GetBrowserFontInfoDecider();
@@ -522,6 +528,9 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   void CopyCaptioned(const std::function<sgutil::TMngPointer<sggui::IFlavoredDataProvider>(
                          fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t end)>& make);
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetCopyStyles();
+  // What a drag of the browser's selection carries: the copy, or with the
+  // switch on, the selection's research link.
+  sgutil::TMngPointer<ureappframework::CResearchCaptionedDataProviderFactory> MakeDragSource();
   // Printing: the window that parents the print dialogs.
   platform::WindowHandle GetPrintParent();
 
@@ -549,6 +558,7 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   std::unique_ptr<ureappframework::accessibility::CSpeakableItemsReader> m_reader;
   appframework::IWorkbenchPage* m_partListenerPage = nullptr;
   uint32_t m_citationFormatFlags = 0;
+  sgutil::TMngPointer<ureappframework::CResearchCaptionedDataProviderFactory> m_dragSource;
   bool m_listeningToPreferences = false;
   bool m_partControlCreated = false;
   bool m_disposed = false;

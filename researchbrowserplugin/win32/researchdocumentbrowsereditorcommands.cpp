@@ -218,7 +218,10 @@ void CResearchDocumentBrowserEditor::CPrintAction::DefaultPrinterChanged() {
   SetEnabled(appframework::ext::GetDefaultPrinterData() != nullptr);
 }
 
-void CResearchDocumentBrowserEditor::CDragAsResearchHyperlinkAction::Run() { SetChecked(!IsChecked()); }
+void CResearchDocumentBrowserEditor::CDragAsResearchHyperlinkAction::Run() {
+  SetChecked(!IsChecked());
+  m_editor->SetDragAsResearchHyperlink(IsChecked());
+}
 
 // --- making and registering them ---
 
