@@ -592,7 +592,7 @@ TEST_F(HTMLBrowserEditor, ThePdfPageShowsOnTheDisplay) {
 
 // What a menu showed once it waited for input; then the key given is
 // pressed in it.
-struct SShownMenu {
+struct SShownHtmlMenu {
   bool wanted = false;
   int32_t key = 0;
   platform::Image picture;
@@ -600,22 +600,22 @@ struct SShownMenu {
   int entries = 0;
   bool firstEnabled = false;
 };
-SShownMenu g_menu;
+SShownHtmlMenu g_htmlMenu;
 
-bool ShootTheMenu(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam, platform::LParam lParam,
+bool ShootTheHtmlMenu(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam, platform::LParam lParam,
                   platform::LResult*) {
-  if (message != sgctls::controls::kWmEnterIdle || !g_menu.wanted) return false;
-  g_menu.wanted = false;
+  if (message != sgctls::controls::kWmEnterIdle || !g_htmlMenu.wanted) return false;
+  g_htmlMenu.wanted = false;
   const auto popup = static_cast<platform::WindowHandle>(lParam);
-  g_menu.picture = testsupport::ReadDisplayedWindowWhenPainted(popup);
-  platform::GetWindowRect(popup, g_menu.place);
+  g_htmlMenu.picture = testsupport::ReadDisplayedWindowWhenPainted(popup);
+  platform::GetWindowRect(popup, g_htmlMenu.place);
   const auto menu = static_cast<platform::MenuHandle>(
       static_cast<uint32_t>(platform::SendMessage(popup, sgctls::controls::kMnGetHMenu, 0, 0)));
   if (menu != platform::kNoMenu) {
-    g_menu.entries = platform::GetMenuItemCount(menu);
-    g_menu.firstEnabled = (platform::GetMenuState(menu, 0) & (platform::kMfGrayed | platform::kMfDisabled)) == 0;
+    g_htmlMenu.entries = platform::GetMenuItemCount(menu);
+    g_htmlMenu.firstEnabled = (platform::GetMenuState(menu, 0) & (platform::kMfGrayed | platform::kMfDisabled)) == 0;
   }
-  platform::PostMessage(window, platform::kWmKeyDown, static_cast<platform::WParam>(g_menu.key), 0);
+  platform::PostMessage(window, platform::kWmKeyDown, static_cast<platform::WParam>(g_htmlMenu.key), 0);
   return false;
 }
 
@@ -627,7 +627,7 @@ TEST_F(HTMLBrowserEditor, TheTextSizeArrowAndTheContextMenuRunTheChosenCommand) 
   Put(u"ToolbarVisible", true);
   Put(u"RelativeTextSize", 2);
   objects->data->items = {htmlfakes::Item(3, 0, 77, Reference("a.pdf"), Map({{12, u"ch3"}}))};
-  Host().shell.SetMessageHook(&ShootTheMenu);
+  Host().shell.SetMessageHook(&ShootTheHtmlMenu);
   Open(ItemInput(0, 0));
   editor->Size(sggui::CSize(640, 480));
   platform::SetForegroundWindow(Host().shell.GetHandle());
@@ -645,18 +645,18 @@ TEST_F(HTMLBrowserEditor, TheTextSizeArrowAndTheContextMenuRunTheChosenCommand) 
   notice.header.code = sgctls::kTbnDropDown;
   notice.command = 32795;
   notice.button = bar.GetItemRect(bar.CommandToIndex(32795));
-  g_menu = {};
-  g_menu.wanted = true;
-  g_menu.key = 'K';
+  g_htmlMenu = {};
+  g_htmlMenu.wanted = true;
+  g_htmlMenu.key = 'K';
   validator.events.clear();
   platform::SendMessage(Host().composite.GetHWND(), platform::kWmNotify, 0xE800,
                         reinterpret_cast<platform::LParam>(&notice));
-  EXPECT_FALSE(g_menu.wanted) << "the menu was shown";
-  std::cout << testsupport::SaveSurface("htmlbrowsereditor_textsizemenu", g_menu.picture) << "\n";
+  EXPECT_FALSE(g_htmlMenu.wanted) << "the menu was shown";
+  std::cout << testsupport::SaveSurface("htmlbrowsereditor_textsizemenu", g_htmlMenu.picture) << "\n";
   platform::Point corner{notice.button.left, notice.button.bottom};
   platform::ClientToScreen(bar.GetHandle(), corner);
-  EXPECT_NEAR(g_menu.place.left, corner.x, 2);
-  EXPECT_NEAR(g_menu.place.top, corner.y, 2);
+  EXPECT_NEAR(g_htmlMenu.place.left, corner.x, 2);
+  EXPECT_NEAR(g_htmlMenu.place.top, corner.y, 2);
   EXPECT_EQ(Instance()->GetInt(u"RelativeTextSize", -1), 3);
   EXPECT_TRUE(editor->GetTextSizeAction(3)->IsChecked());
   EXPECT_FALSE(editor->GetTextSizeAction(2)->IsChecked());
@@ -666,23 +666,23 @@ TEST_F(HTMLBrowserEditor, TheTextSizeArrowAndTheContextMenuRunTheChosenCommand) 
   // keeps no selection); its mnemonic Y synchronizes.
   const platform::WindowHandle view = editor->GetViewer().GetHandle();
   platform::SetFocus(view);
-  g_menu = {};
-  g_menu.wanted = true;
-  g_menu.key = 'Y';
+  g_htmlMenu = {};
+  g_htmlMenu.wanted = true;
+  g_htmlMenu.key = 'Y';
   platform::SendMessage(view, platform::kWmContextMenu, static_cast<platform::WParam>(view),
                         static_cast<platform::LParam>(0xFFFFFFFFu));
-  EXPECT_FALSE(g_menu.wanted) << "the menu was shown";
-  std::cout << testsupport::SaveSurface("htmlbrowsereditor_contextmenu", g_menu.picture) << "\n";
-  EXPECT_EQ(g_menu.entries, 6);
-  EXPECT_FALSE(g_menu.firstEnabled);
+  EXPECT_FALSE(g_htmlMenu.wanted) << "the menu was shown";
+  std::cout << testsupport::SaveSurface("htmlbrowsereditor_contextmenu", g_htmlMenu.picture) << "\n";
+  EXPECT_EQ(g_htmlMenu.entries, 6);
+  EXPECT_FALSE(g_htmlMenu.firstEnabled);
   EXPECT_EQ(validator.events, (std::vector<SEvent>{{77, u"Title", false}}));
 
   // Escape chooses nothing: the viewer keeps the focus.
-  g_menu = {};
-  g_menu.wanted = true;
-  g_menu.key = sgctls::controls::kVkEscape;
+  g_htmlMenu = {};
+  g_htmlMenu.wanted = true;
+  g_htmlMenu.key = sgctls::controls::kVkEscape;
   editor->ShowContextMenu({-1, -1});
-  EXPECT_FALSE(g_menu.wanted);
+  EXPECT_FALSE(g_htmlMenu.wanted);
   EXPECT_EQ(platform::GetFocus(), view);
   // The windows go while the display is open.
   editor->Dispose();
