@@ -25,6 +25,7 @@
 #include "compositefixtures/compositefixtures.h"
 #include "fenkctls/fenktooltip.h"
 #include "fenksystem/sessionunit.h"
+#include "fenkappframework/fenklocale.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/menu.h"
 #include "platform/screen.h"
@@ -579,6 +580,12 @@ TEST_F(EditorCommandTable, TheReadingSwitchesAreTheAccessibilitySettings) {
 
 class EditorSavedReadings : public EditorCommandTable {
  protected:
+  EditorSavedReadings() {
+    CResearchDocumentBrowserEditor::SetReadingFailureNotice(
+        [this](platform::WindowHandle, const std::u16string& message) { notices.push_back(message); });
+  }
+  ~EditorSavedReadings() override { CResearchDocumentBrowserEditor::SetReadingFailureNotice({}); }
+
   sgutil::TMngPointer<CFakeProvider> Named(const std::u16string& name, const std::u16string& title) {
     auto provider = Provider({u"Let there be light: and there was light."});
     provider->documentFirst = editorfakes::Fenk(name);
@@ -588,6 +595,7 @@ class EditorSavedReadings : public EditorCommandTable {
   static std::string Utf8(const std::u16string& path) { return platform::ToNativePath(path); }
 
   testenvironment::CTemporaryFolder folder;
+  std::vector<std::u16string> notices;
 };
 
 TEST_F(EditorSavedReadings, EachReadingGetsANewFileAndAPlantedOneIsLeftAlone) {
@@ -650,6 +658,47 @@ TEST_F(EditorSavedReadings, AReadingThatCannotBeWrittenLeavesNoFile) {
   EXPECT_TRUE(editor->ReadSelectionToAudioFile().empty());
   EXPECT_TRUE(editor->ReadSelectionToAudioFile().empty());
   EXPECT_TRUE(std::filesystem::is_empty(folder.Native()));
+  // The user is told each time, with the file that was not written.
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_NE(notices[0].find(folder.Windows("N T.wav")), std::u16string::npos);
+
+  // No file can be made in a folder that is a file: told too.
+  notices.clear();
+  { std::ofstream(folder.Native("plain")) << "x"; }
+  Put(u"AccessibilityAudioFilesOutputFolder", folder.Windows("plain"));
+  EXPECT_TRUE(editor->ReadSelectionToAudioFile().empty());
+  EXPECT_EQ(notices.size(), 1u);
+}
+
+TEST_F(EditorSavedReadings, TheSpeechPreprocessorsFollowTheUserInterfaceLanguageAndAreMadeOnce) {
+  const sgutil::TMngPointer<fenkappframework::CFENKLocale> previous = fenkappframework::CFENKLocale::GetInstance();
+  namespace speech = ureappframework::accessibility;
+  struct Case {
+    int32_t language;
+    bool english;
+  };
+  for (const Case& each : {Case{0, true}, Case{2, false}}) {
+    SCOPED_TRACE(each.language);
+    fenkappframework::CFENKLocale::SetInstance(
+        sgutil::TMngPointer<fenkappframework::CFENKLocale>(new fenkappframework::CFENKLocale(each.language)));
+    CResearchDocumentBrowserEditor fresh([engine = engine] { return std::make_unique<CFakeVoice>(engine); });
+    fresh.CreateSpeechPreprocessors();
+    EXPECT_EQ(dynamic_cast<speech::CEnglishDocumentTextToSpeechPreprocessor*>(fresh.GetDocumentSpeechPreprocessor()) !=
+                  nullptr,
+              each.english);
+    EXPECT_EQ(dynamic_cast<speech::CEnglishTextToSpeechPreprocessor*>(fresh.GetTextSpeechPreprocessor()) != nullptr,
+              each.english);
+    EXPECT_EQ(dynamic_cast<speech::CLanguageNeutralTextToSpeechPreprocessor*>(fresh.GetTextSpeechPreprocessor()) !=
+                  nullptr,
+              !each.english);
+    // Made once: a later language keeps them.
+    auto* made = fresh.GetDocumentSpeechPreprocessor();
+    fenkappframework::CFENKLocale::SetInstance(
+        sgutil::TMngPointer<fenkappframework::CFENKLocale>(new fenkappframework::CFENKLocale(each.english ? 2 : 0)));
+    fresh.CreateSpeechPreprocessors();
+    EXPECT_EQ(fresh.GetDocumentSpeechPreprocessor(), made);
+  }
+  fenkappframework::CFENKLocale::SetInstance(previous);
 }
 
 // The progress dialog's job: without a browser there is nothing to write.
