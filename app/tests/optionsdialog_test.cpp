@@ -226,6 +226,15 @@ TEST_F(OptionsDialog, AgreeingToSetSpeechUpClosesTheWindowAfterTheDialog) {
   auto& environment = COptionsDialog::Environment();
   environment.speechAvailable = [] { return false; };
   environment.askToStartSpeechSetup = [] { return true; };
+  // The note about the history comes after the question, in a message box
+  // whose own loop delivers what is queued while the dialog is still open.
+  environment.historyHasEntries = [] { return true; };
+  environment.showMessage = [](platform::WindowHandle, const std::u16string&) {
+    Deliver([] {
+      platform::Message message;
+      return !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);
+    });
+  };
   std::vector<std::string> order;
   struct CMainWindow : controls::CControl {
     std::vector<std::string>* order = nullptr;
