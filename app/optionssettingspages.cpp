@@ -242,7 +242,9 @@ bool CTextSettingsPage::OnInitDialog() {
   }
   bool useBrowserToolTips = false;
   if (facade != nullptr) {
-    if (withHighContrastAreas) {
+    // The settings shown are those OnApply writes: with the high-contrast
+    // flag the accessible ones, also while the high-contrast areas are off.
+    if (m_highContrast) {
       const auto s = facade->GetAccessibleTextSettings();
       m_browserFace = s.browserFace;
       m_browserSize = s.browserPointSize;

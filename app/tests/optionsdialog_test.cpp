@@ -335,6 +335,40 @@ TEST_F(OptionsDialog, DisplayOptionsAreWrittenOnlyAfterTheirOk) {
   }
 }
 
+// Leaving the accessibility page with high-visibility display ticked makes
+// the text page, shown next, edit the accessible text settings: it shows
+// and writes those, and the plain ones stay as they were.
+TEST_F(OptionsDialog, TheTextPageWritesTheSettingsItShows) {
+  AccessibilityMode();
+  facade.SetAccessibilityEnabled(true);
+  facade.SetAccessibilityDisplay(true);
+  CApplicationPreferencesFacade::SAccessibilityDisplayOptions options;
+  options.highContrastBrowser = false;
+  facade.SetAccessibilityDisplayOptions(options);
+  auto plain = facade.GetTextSettings();
+  plain.browserPointSize = 11;
+  facade.SetTextSettings(plain);
+  auto accessible = facade.GetAccessibleTextSettings();
+  accessible.browserPointSize = 20;
+  facade.SetAccessibleTextSettings(accessible);
+  // Without Bibles the pages are text, synchronization, accessibility.
+  ApplicationStore()->SetValue(kPrefActivePageIndex, 2);
+  std::u16string shown;
+  Run({}, [&](platform::WindowHandle sheet) {
+    ASSERT_TRUE(Shown(Page(sheet, CAccessibilitySettingsPage::kTemplateId)));
+    PostKey(Child(sheet, CPropertySheet::kTabStripId), controls::kVkRight);
+    ASSERT_TRUE(Deliver([&] { return Shown(Page(sheet, CTextSettingsPage::kTemplateId)); }));
+    auto* size = dynamic_cast<controls::CComboBox*>(
+        controls::CControl::FromHandle(Child(Page(sheet, CTextSettingsPage::kTemplateId), CTextSettingsPage::kSize)));
+    ASSERT_NE(size, nullptr);
+    shown = size->GetText();
+    PostKey(sheet, controls::kVkReturn);
+  });
+  EXPECT_EQ(platform::ToUtf8(shown), "20");
+  EXPECT_EQ(facade.GetAccessibleTextSettings().browserPointSize, 20);
+  EXPECT_EQ(facade.GetTextSettings().browserPointSize, 11);
+}
+
 TEST_F(OptionsDialog, WithoutSpeechAndAnOldBrowserAccessibilityGoesOnWithReadingOff) {
   AccessibilityMode();
   auto& environment = COptionsDialog::Environment();
