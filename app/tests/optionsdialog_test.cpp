@@ -449,6 +449,30 @@ TEST_F(OptionsDialog, ResetRestoresBothHighlightedTextBackgrounds) {
   EXPECT_EQ(facade.GetSyncTextBackgroundColor(), facade.GetDefaultSyncTextSecondaryColor());
 }
 
+// The accessible settings keep the second of the two highlighted-text
+// backgrounds, the plain ones the first: reset restores the one kept here.
+TEST_F(OptionsDialog, ResetRestoresTheAccessibleHighlightedTextBackground) {
+  AccessibilityMode();
+  facade.SetAccessibilityEnabled(true);
+  facade.SetAccessibilityDisplay(true);
+  CApplicationPreferencesFacade::SAccessibilityDisplayOptions options;
+  options.highContrastBrowser = true;
+  facade.SetAccessibilityDisplayOptions(options);
+  auto settings = facade.GetAccessibleTextSettings();
+  settings.syncTextBackground = sggui::CColor(0x11, 0x22, 0x33);
+  settings.syncTextSecondary = sggui::CColor(0x11, 0x22, 0x33);
+  facade.SetAccessibleTextSettings(settings);
+  ASSERT_TRUE(facade.GetAccessibilityHighContrastBrowserDisplay());
+  ASSERT_NE(facade.GetDefaultAccessibleSyncTextSecondaryColor(), sggui::CColor(0x11, 0x22, 0x33));
+  ApplicationStore()->SetValue(kPrefActivePageIndex, 0);
+  Run({}, [](platform::WindowHandle sheet) {
+    OnTextPage(sheet, 4, u"");
+    PostKey(Child(Child(sheet, CTextSettingsPage::kTemplateId), CTextSettingsPage::kReset), controls::kVkSpace);
+    PostKey(sheet, controls::kVkReturn);
+  });
+  EXPECT_EQ(facade.GetAccessibleTextSettings().syncTextBackground, facade.GetDefaultAccessibleSyncTextSecondaryColor());
+}
+
 TEST_F(OptionsDialog, ScriptBasedFontsKeepTheFaceFixed) {
   BrowserStore()->SetValue(u"EnableScriptBasedFontsForBrowser", true);
   Run({}, [](platform::WindowHandle sheet) {
