@@ -386,6 +386,25 @@ TEST_F(OptionsDialog, WithoutSpeechAndAnOldBrowserAccessibilityGoesOnWithReading
   EXPECT_FALSE(facade.GetAccessibilitySettings().readingFootnotesEnabled);
 }
 
+// With an old browser component the reading options show unticked and
+// are written so; reading in the background, read on its own, keeps its
+// value.
+TEST_F(OptionsDialog, AnOldBrowserKeepsReadingInTheBackground) {
+  AccessibilityMode();
+  COptionsDialog::Environment().browserNewerThan4 = [] { return false; };
+  facade.SetAccessibilityEnabled(true);
+  facade.SetReadingFootnotesEnabled(true);
+  facade.SetDocumentReadingInBackgroundAllowed(true);
+  ApplicationStore()->SetValue(kPrefActivePageIndex, 2);
+  Run({}, [](platform::WindowHandle sheet) {
+    const platform::WindowHandle page = Page(sheet, CAccessibilitySettingsPage::kTemplateId);
+    EXPECT_FALSE(platform::IsWindowEnabled(Child(page, CAccessibilitySettingsPage::kReadingInBackground)));
+    PostKey(sheet, controls::kVkReturn);
+  });
+  EXPECT_FALSE(facade.GetAccessibilitySettings().readingFootnotesEnabled);
+  EXPECT_TRUE(facade.GetDocumentReadingInBackgroundAllowed());
+}
+
 // Steps on the text page: the area `rows` down from the first, then a
 // size typed into the size field (none when empty).
 void OnTextPage(platform::WindowHandle sheet, int rows, const std::u16string& size) {
