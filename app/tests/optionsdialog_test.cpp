@@ -530,7 +530,13 @@ TEST_F(OptionsDialog, ThePagesShowOnTheDisplay) {
     // A thread timer is the last thing retrieval hands out: the window has
     // painted by then. Each tick takes a picture and goes to the next tab.
     platform::SetTimer(platform::kNoWindow, 0, 10, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+      // Waiting for the paint delivers messages, the next tick among them
+      // on a slow machine: that one waits for this tick to finish.
+      static bool s_busy = false;
+      if (s_busy) return;
+      s_busy = true;
       s_pictures.push_back(testsupport::ReadDisplayedWindowWhenPainted(s_sheet));
+      s_busy = false;
       if (s_pictures.size() == 4) {
         platform::KillTimer(platform::kNoWindow, id);
         PostKey(s_sheet, controls::kVkEscape);
