@@ -242,7 +242,9 @@ bool CTextSettingsPage::OnInitDialog() {
   }
   bool useBrowserToolTips = false;
   if (facade != nullptr) {
-    if (withHighContrastAreas) {
+    // The settings shown are those OnApply writes: with the high-contrast
+    // flag the accessible ones, also while the high-contrast areas are off.
+    if (m_highContrast) {
       const auto s = facade->GetAccessibleTextSettings();
       m_browserFace = s.browserFace;
       m_browserSize = s.browserPointSize;
@@ -736,12 +738,13 @@ bool CAccessibilitySettingsPage::OnInitDialog() {
   const auto& facade = Facade();
   if (facade == nullptr) return true;
   auto s = facade->GetAccessibilitySettings();
-  bool inBackground = facade->GetDocumentReadingInBackgroundAllowed();
+  // Reading in the background has its own getter and keeps its value with
+  // an old browser component; its box is only disabled.
+  const bool inBackground = facade->GetDocumentReadingInBackgroundAllowed();
   if (!m_browserNewerThan4) {
     s.readingAutomaticallyEnabled = s.documentNavigationEnabled = s.descriptiveAudio = false;
     s.readingParagraphNumbersEnabled = s.readingVerseNumbersEnabled = s.readingQuestionsEnabled = false;
     s.readingFootnotesEnabled = s.readingBibleCitationsEnabled = s.readingMarginalsEnabled = false;
-    inBackground = false;
   }
   SetCheck(kEnabled, s.accessibilityEnabled);
   SetCheck(kReadingAutomatically, s.readingAutomaticallyEnabled);

@@ -226,6 +226,15 @@ TEST_F(OptionsDialog, AgreeingToSetSpeechUpClosesTheWindowAfterTheDialog) {
   auto& environment = COptionsDialog::Environment();
   environment.speechAvailable = [] { return false; };
   environment.askToStartSpeechSetup = [] { return true; };
+  // The note about the history comes after the question, in a message box
+  // whose own loop delivers what is queued while the dialog is still open.
+  environment.historyHasEntries = [] { return true; };
+  environment.showMessage = [](platform::WindowHandle, const std::u16string&) {
+    Deliver([] {
+      platform::Message message;
+      return !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);
+    });
+  };
   std::vector<std::string> order;
   struct CMainWindow : controls::CControl {
     std::vector<std::string>* order = nullptr;
@@ -326,6 +335,40 @@ TEST_F(OptionsDialog, DisplayOptionsAreWrittenOnlyAfterTheirOk) {
   }
 }
 
+// Leaving the accessibility page with high-visibility display ticked makes
+// the text page, shown next, edit the accessible text settings: it shows
+// and writes those, and the plain ones stay as they were.
+TEST_F(OptionsDialog, TheTextPageWritesTheSettingsItShows) {
+  AccessibilityMode();
+  facade.SetAccessibilityEnabled(true);
+  facade.SetAccessibilityDisplay(true);
+  CApplicationPreferencesFacade::SAccessibilityDisplayOptions options;
+  options.highContrastBrowser = false;
+  facade.SetAccessibilityDisplayOptions(options);
+  auto plain = facade.GetTextSettings();
+  plain.browserPointSize = 11;
+  facade.SetTextSettings(plain);
+  auto accessible = facade.GetAccessibleTextSettings();
+  accessible.browserPointSize = 20;
+  facade.SetAccessibleTextSettings(accessible);
+  // Without Bibles the pages are text, synchronization, accessibility.
+  ApplicationStore()->SetValue(kPrefActivePageIndex, 2);
+  std::u16string shown;
+  Run({}, [&](platform::WindowHandle sheet) {
+    ASSERT_TRUE(Shown(Page(sheet, CAccessibilitySettingsPage::kTemplateId)));
+    PostKey(Child(sheet, CPropertySheet::kTabStripId), controls::kVkRight);
+    ASSERT_TRUE(Deliver([&] { return Shown(Page(sheet, CTextSettingsPage::kTemplateId)); }));
+    auto* size = dynamic_cast<controls::CComboBox*>(
+        controls::CControl::FromHandle(Child(Page(sheet, CTextSettingsPage::kTemplateId), CTextSettingsPage::kSize)));
+    ASSERT_NE(size, nullptr);
+    shown = size->GetText();
+    PostKey(sheet, controls::kVkReturn);
+  });
+  EXPECT_EQ(platform::ToUtf8(shown), "20");
+  EXPECT_EQ(facade.GetAccessibleTextSettings().browserPointSize, 20);
+  EXPECT_EQ(facade.GetTextSettings().browserPointSize, 11);
+}
+
 TEST_F(OptionsDialog, WithoutSpeechAndAnOldBrowserAccessibilityGoesOnWithReadingOff) {
   AccessibilityMode();
   auto& environment = COptionsDialog::Environment();
@@ -341,6 +384,25 @@ TEST_F(OptionsDialog, WithoutSpeechAndAnOldBrowserAccessibilityGoesOnWithReading
   });
   EXPECT_TRUE(facade.GetAccessibilityEnabled());
   EXPECT_FALSE(facade.GetAccessibilitySettings().readingFootnotesEnabled);
+}
+
+// With an old browser component the reading options show unticked and
+// are written so; reading in the background, read on its own, keeps its
+// value.
+TEST_F(OptionsDialog, AnOldBrowserKeepsReadingInTheBackground) {
+  AccessibilityMode();
+  COptionsDialog::Environment().browserNewerThan4 = [] { return false; };
+  facade.SetAccessibilityEnabled(true);
+  facade.SetReadingFootnotesEnabled(true);
+  facade.SetDocumentReadingInBackgroundAllowed(true);
+  ApplicationStore()->SetValue(kPrefActivePageIndex, 2);
+  Run({}, [](platform::WindowHandle sheet) {
+    const platform::WindowHandle page = Page(sheet, CAccessibilitySettingsPage::kTemplateId);
+    EXPECT_FALSE(platform::IsWindowEnabled(Child(page, CAccessibilitySettingsPage::kReadingInBackground)));
+    PostKey(sheet, controls::kVkReturn);
+  });
+  EXPECT_FALSE(facade.GetAccessibilitySettings().readingFootnotesEnabled);
+  EXPECT_TRUE(facade.GetDocumentReadingInBackgroundAllowed());
 }
 
 // Steps on the text page: the area `rows` down from the first, then a
@@ -406,6 +468,30 @@ TEST_F(OptionsDialog, ResetRestoresBothHighlightedTextBackgrounds) {
   EXPECT_EQ(facade.GetSyncTextBackgroundColor(), facade.GetDefaultSyncTextSecondaryColor());
 }
 
+// The accessible settings keep the second of the two highlighted-text
+// backgrounds, the plain ones the first: reset restores the one kept here.
+TEST_F(OptionsDialog, ResetRestoresTheAccessibleHighlightedTextBackground) {
+  AccessibilityMode();
+  facade.SetAccessibilityEnabled(true);
+  facade.SetAccessibilityDisplay(true);
+  CApplicationPreferencesFacade::SAccessibilityDisplayOptions options;
+  options.highContrastBrowser = true;
+  facade.SetAccessibilityDisplayOptions(options);
+  auto settings = facade.GetAccessibleTextSettings();
+  settings.syncTextBackground = sggui::CColor(0x11, 0x22, 0x33);
+  settings.syncTextSecondary = sggui::CColor(0x11, 0x22, 0x33);
+  facade.SetAccessibleTextSettings(settings);
+  ASSERT_TRUE(facade.GetAccessibilityHighContrastBrowserDisplay());
+  ASSERT_NE(facade.GetDefaultAccessibleSyncTextSecondaryColor(), sggui::CColor(0x11, 0x22, 0x33));
+  ApplicationStore()->SetValue(kPrefActivePageIndex, 0);
+  Run({}, [](platform::WindowHandle sheet) {
+    OnTextPage(sheet, 4, u"");
+    PostKey(Child(Child(sheet, CTextSettingsPage::kTemplateId), CTextSettingsPage::kReset), controls::kVkSpace);
+    PostKey(sheet, controls::kVkReturn);
+  });
+  EXPECT_EQ(facade.GetAccessibleTextSettings().syncTextBackground, facade.GetDefaultAccessibleSyncTextSecondaryColor());
+}
+
 TEST_F(OptionsDialog, ScriptBasedFontsKeepTheFaceFixed) {
   BrowserStore()->SetValue(u"EnableScriptBasedFontsForBrowser", true);
   Run({}, [](platform::WindowHandle sheet) {
@@ -444,7 +530,13 @@ TEST_F(OptionsDialog, ThePagesShowOnTheDisplay) {
     // A thread timer is the last thing retrieval hands out: the window has
     // painted by then. Each tick takes a picture and goes to the next tab.
     platform::SetTimer(platform::kNoWindow, 0, 10, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+      // Waiting for the paint delivers messages, the next tick among them
+      // on a slow machine: that one waits for this tick to finish.
+      static bool s_busy = false;
+      if (s_busy) return;
+      s_busy = true;
       s_pictures.push_back(testsupport::ReadDisplayedWindowWhenPainted(s_sheet));
+      s_busy = false;
       if (s_pictures.size() == 4) {
         platform::KillTimer(platform::kNoWindow, id);
         PostKey(s_sheet, controls::kVkEscape);
