@@ -409,7 +409,7 @@ TEST_F(ViewCommands, OptionsFollowTheStoredValuesWhenMade) {
 
 TEST_F(ViewCommands, HelpTakesItsTextFromTheMainMenuAndItsDescriptionFromTheString) {
   const CHelpAction help;
-  EXPECT_EQ(help.GetText(), u"&Hilfe\tF1");
+  EXPECT_EQ(help.GetText(), u"Sorrelgate Library &Hilfe\tF1");
   EXPECT_EQ(help.GetDescription(),
             u"Zeigt das Dokument mit dem Inhaltsverzeichnis der Hilfe-Publikation an");
   EXPECT_TRUE(help.IsEnabled());
