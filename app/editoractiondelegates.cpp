@@ -118,6 +118,12 @@ std::optional<ure::CDocumentTextReference> InCurrentLibrary(
   const sgutil::TMngPointer<ure::IResearchConfiguration> configuration =
       provider->GetResearchConfiguration();
   if (configuration.Get() == nullptr) return std::nullopt;
+  // A document of a publication list, or of a library the configuration no
+  // longer has, has no library to translate from.
+  bool isLibrary = false;
+  for (uint32_t i = 0, count = configuration->GetLibraryCount(); i < count && !isLibrary; ++i)
+    isLibrary = configuration->GetLibraryID(i) == reference.GetCollection();
+  if (!isLibrary) return std::nullopt;
   const sgutil::TMngPointer<ure::ILibrary> own =
       configuration->GetLibrary(reference.GetCollection());
   if (own.Get() == nullptr) return std::nullopt;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -135,9 +136,13 @@ class CTranslatingLibrary : public ureappframework::content_fakes::CLanguageLibr
   }
 };
 
+// Libraries 1 and 3; any other id names no library, and asking for its
+// library throws as the configuration does.
 class CLibrariesConfiguration : public compositefixtures::CFakeResearchConfiguration {
  public:
-  TMngPointer<ure::ILibrary> GetLibrary(uint32_t) override {
+  CLibrariesConfiguration() { libraries = {1, 3}; }
+  TMngPointer<ure::ILibrary> GetLibrary(uint32_t id) override {
+    if (id != 1 && id != 3) throw std::runtime_error("Library is unavailable.");
     return TMngPointer<ure::ILibrary>(new ureappframework::content_fakes::CLanguageLibrary);
   }
 };
@@ -387,6 +392,10 @@ TEST_F(EditorDelegates, MoveShowsTheDocumentOfTheCurrentLibraryAtTheCaret) {
        {"show 1/2/7 at 9+0", "list 1/2/7"}},
       {"a publication the current library lacks",
        ure::CDocumentTextReference(7, 6, 3, 0, 0),
+       false,
+       {}},
+      {"a publication list's, no library",
+       ure::CDocumentTextReference(7, 5, 21, 0, 0),
        false,
        {}},
   };

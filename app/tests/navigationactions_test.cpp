@@ -14,10 +14,13 @@
 
 #include "app/activeworkbenchpage.h"
 #include "app/applicationids.h"
+#include "app/editoractiondelegates.h"
 #include "app/searchoptionactions.h"
 #include "app/tests/facadefixture.h"
 #include "app/tests/recordingresearchareaview.h"
 #include "app/win32/researchareaview.h"
+#include "appframework/parts/iactionbars.h"
+#include "appframework/parts/iworkbenchsite.h"
 #include "appframework/parts/workbenchpart.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/dynamicinstantiator.h"
@@ -38,6 +41,12 @@ using Calls = std::vector<std::string>;
 using ActionPointer = std::unique_ptr<appframework::IAction>;
 
 constexpr char16_t kTestEditorId[] = u"t.editor.anyInput";
+
+class CCountingAction : public appframework::CAction {
+ public:
+  void Run() override { ++runs; }
+  int runs = 0;
+};
 
 class CNamedInput : public appframework::IEditorInput {
  public:
@@ -409,7 +418,7 @@ TEST_F(ViewCommands, OptionsFollowTheStoredValuesWhenMade) {
 
 TEST_F(ViewCommands, HelpTakesItsTextFromTheMainMenuAndItsDescriptionFromTheString) {
   const CHelpAction help;
-  EXPECT_EQ(help.GetText(), u"&Hilfe\tF1");
+  EXPECT_EQ(help.GetText(), u"Sorrelgate Library &Hilfe\tF1");
   EXPECT_EQ(help.GetDescription(),
             u"Zeigt das Dokument mit dem Inhaltsverzeichnis der Hilfe-Publikation an");
   EXPECT_TRUE(help.IsEnabled());
@@ -442,6 +451,38 @@ TEST_F(ViewCommands, TheAccessibilityRunnerClosesTheEditorAndOpensTodaysDailyTex
   EXPECT_NE(editor.Get(), reading.Get());
   EXPECT_NE(dynamic_cast<ureappframework::CDailyTextEditorInput*>(editor->GetEditorInput().Get()),
             nullptr);
+}
+
+// The workbench's own page: once it closed the editor, a delegate that
+// served it runs nothing, whatever still holds the page.
+TEST_F(ViewCommands, ADelegateDoesNotReachAnEditorThePageClosed) {
+  auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
+  if (parts->GetName(kTestEditorId).empty()) {
+    parts->RegisterPart(kTestEditorId, u"Any input", u"", PartInstantiator<CAnyInputEditor>());
+  }
+  const auto page = OpenWorkbench();
+  auto* workbenchPage = dynamic_cast<appframework::internal::CWorkbenchPage*>(page.Get());
+  ASSERT_NE(workbenchPage, nullptr);
+  auto reading = workbenchPage->OpenEditor(
+      sgutil::TMngPointer<appframework::IEditorInput>(new CNamedInput), kTestEditorId);
+  ASSERT_NE(reading.Get(), nullptr);
+  const sgutil::TMngPointer<CCountingAction> handler(new CCountingAction);
+  const auto site = reading->GetEditorSite();
+  ASSERT_NE(site.Get(), nullptr);
+  ASSERT_NE(site->GetActionBars().Get(), nullptr);
+  site->GetActionBars()->SetGlobalActionHandler(u"sg.ui.ureappframework.zoomIn", handler);
+
+  CZoomInActionDelegate zoom;
+  appframework::CAction proxy;
+  zoom.SetActiveEditor(&proxy, reading.Get());
+  EXPECT_TRUE(proxy.IsEnabled());
+  zoom.Run(&proxy);
+  EXPECT_EQ(handler->runs, 1);
+
+  ASSERT_TRUE(page->CloseEditor(reading.Get(), false));
+  reading = {};
+  zoom.Run(&proxy);
+  EXPECT_EQ(handler->runs, 1);
 }
 
 TEST_F(ViewCommands, TheAccessibilityRunnerWithoutAWindowDoesNothing) {
