@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/internal/activepagelookup.h"
+#include "app/activeworkbenchpage.h"
 #include "app/lookupactions.h"
 #include "app/referenceworksmenu.h"
 #include "app/tests/fakeresearchareaview.h"
@@ -116,7 +116,7 @@ class LookupCommands : public testing::Test {
     fenkunit::InstallSampleUnit(m_unit, kSessionName);
     fenk::InitializeFENKSystem();
     m_holder.Open(kSessionName);
-    lookup_internal::SetActiveWorkbenchPageLookup([this] { return m_page; });
+    SetActiveWorkbenchPageForTests([this] { return m_page; });
     m_view.Reset(new CRecordingView);
 
     auto* work = new lookupmenufakes::CTitledWork;
@@ -133,7 +133,7 @@ class LookupCommands : public testing::Test {
     m_objects->managers.push_back(info);
   }
   ~LookupCommands() override {
-    lookup_internal::SetActiveWorkbenchPageLookup({});
+    SetActiveWorkbenchPageForTests({});
     m_page = {};
     ure::internal::UnloadParseKeys();
     sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
