@@ -1,6 +1,7 @@
 #include "app/activeworkbenchpage.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/applicationids.h"
@@ -28,9 +29,20 @@ std::u16string LoadString(uint16_t id) {
   return sgutil::LoadApplicationString(id).value_or(std::u16string());
 }
 
+std::function<sgutil::TMngPointer<appframework::IWorkbenchPage>()>& PageForTests() {
+  static std::function<sgutil::TMngPointer<appframework::IWorkbenchPage>()> page;
+  return page;
+}
+
 }  // namespace
 
+void SetActiveWorkbenchPageForTests(
+    std::function<sgutil::TMngPointer<appframework::IWorkbenchPage>()> page) {
+  PageForTests() = std::move(page);
+}
+
 sgutil::TMngPointer<appframework::IWorkbenchPage> GetActiveWorkbenchPage() {
+  if (const auto& page = PageForTests()) return page();
   const sgutil::TMngPointer<appframework::IWorkbench> workbench =
       appframework::CPlatformUI::GetWorkbench();
   if (workbench.Get() == nullptr) return {};

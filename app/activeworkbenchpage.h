@@ -10,6 +10,7 @@
 // ones the answer itself holds. User-interface thread only.
 
 #include <cstdint>
+#include <functional>
 
 #include "sgutil/core/mngpointer.h"
 
@@ -30,6 +31,10 @@ class IResearchAreaView;
 sgutil::TMngPointer<appframework::IWorkbenchPage> GetActiveWorkbenchPage();
 // The active editor of that page; empty without page or editor.
 sgutil::TMngPointer<appframework::IEditorPart> GetActivePageEditor();
+// Tests only: the page the look-ups above answer in place of the
+// workbench's; an empty function gives the workbench's chain back.
+void SetActiveWorkbenchPageForTests(
+    std::function<sgutil::TMngPointer<appframework::IWorkbenchPage>()> page);
 
 // The research area view ("ResearchAreaView") of a page, holding the view
 // part for as long as it lives so that the view stays valid meanwhile.

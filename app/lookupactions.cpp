@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/applicationpreferencesfacade.h"
-#include "app/internal/activepagelookup.h"
+#include "app/activeworkbenchpage.h"
 #include "app/iresearchareaview.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iworkbenchpage.h"
@@ -51,8 +51,8 @@ platform::WindowHandle LookupOwnerWindow() {
 }  // namespace
 
 bool LookupEditorSelection(appframework::IWorkbenchPage& page, appframework::IEditorPart& editor) {
-  const lookup_internal::SResearchAreaView found = lookup_internal::FindResearchAreaView(page);
-  if (found.view == nullptr) return false;
+  const CResearchAreaViewOnPage found(&page);
+  if (!found) return false;
   auto* view = LookupAdapterOf<fenk::IBrowserView>(editor);
   auto* model = LookupAdapterOf<fenk::IBrowserModel>(editor);
   if (view == nullptr || model == nullptr || model->GetBrowserDocument() == nullptr) return false;
@@ -61,12 +61,12 @@ bool LookupEditorSelection(appframework::IWorkbenchPage& page, appframework::IEd
   view->GetSelection(anchor, caret);
   const auto ends = OrderedSelectionEnds(anchor, caret);
   if (!ends) return false;
-  found.view->Lookup(*model->GetBrowserDocument(), ends->first, ends->second);
+  found->Lookup(*model->GetBrowserDocument(), ends->first, ends->second);
   return true;
 }
 
 void CLookupAction::Run() {
-  const sgutil::TMngPointer<appframework::IWorkbenchPage> page = lookup_internal::GetActiveWorkbenchPage();
+  const sgutil::TMngPointer<appframework::IWorkbenchPage> page = GetActiveWorkbenchPage();
   if (page == nullptr) return;
   const sgutil::TMngPointer<appframework::IEditorPart> editor = page->GetActiveEditor();
   if (editor == nullptr) return;
@@ -79,7 +79,7 @@ void CLookupActionDelegate::SetActiveEditor(appframework::IAction*, appframework
 
 void CLookupActionDelegate::Run(appframework::IAction*) {
   if (m_editor == nullptr) return;
-  const sgutil::TMngPointer<appframework::IWorkbenchPage> page = lookup_internal::GetActiveWorkbenchPage();
+  const sgutil::TMngPointer<appframework::IWorkbenchPage> page = GetActiveWorkbenchPage();
   if (page == nullptr) return;
   // The delegate outlives the editors it was given: the remembered one is
   // only used while the page shows it as its active editor, so a closed

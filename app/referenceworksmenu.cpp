@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/applicationpreferencesfacade.h"
-#include "app/internal/activepagelookup.h"
+#include "app/activeworkbenchpage.h"
 #include "app/lookupactions.h"
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/separator.h"
@@ -85,7 +85,7 @@ struct SMenuEditorContext {
 
 std::optional<SMenuEditorContext> FindMenuEditorContext() {
   SMenuEditorContext context;
-  context.editor = lookup_internal::GetActivePageEditor();
+  context.editor = GetActivePageEditor();
   if (context.editor == nullptr) return std::nullopt;
   const sgutil::TMngPointer<appframework::IEditorInput> input = context.editor->GetEditorInput();
   if (input == nullptr) return std::nullopt;
@@ -358,7 +358,7 @@ ure::CDocumentTextReference CReferenceTopicItemAction::GetTextReference() const 
 
 void CReferenceTopicItemAction::Run() {
   if (m_provider == nullptr) return;
-  const sgutil::TMngPointer<appframework::IWorkbenchPage> page = lookup_internal::GetActiveWorkbenchPage();
+  const sgutil::TMngPointer<appframework::IWorkbenchPage> page = GetActiveWorkbenchPage();
   if (page == nullptr) return;
   std::u16string editorId = researchbrowserplugin::kDocumentEditorId;
   if (const auto& facade = CApplicationPreferencesFacade::GetInstance(); facade != nullptr) {

@@ -8,7 +8,7 @@
 #include "app/applicationids.h"
 #include "app/applicationplugin.h"
 #include "appframework/preferences/scopedpreferencestore.h"
-#include "app/internal/activepagelookup.h"
+#include "app/activeworkbenchpage.h"
 #include "app/iresearchareaview.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/fonts/fontinfo.h"
@@ -480,6 +480,5 @@ CWordListAction::CWordListAction() {
 }
 
 void CWordListAction::Run() {
-  const lookup_internal::SResearchAreaView found = lookup_internal::FindResearchAreaView();
-  if (found.view != nullptr) found.view->OpenWordList();
+  if (const CResearchAreaViewOnPage view; view) view->OpenWordList();
 }

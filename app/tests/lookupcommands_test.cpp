@@ -10,12 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "app/internal/activepagelookup.h"
+#include "app/activeworkbenchpage.h"
 #include "app/lookupactions.h"
 #include "app/referenceworksmenu.h"
+#include "app/tests/facadefixture.h"
 #include "app/tests/fakeresearchareaview.h"
 #include "app/wordlistdlg.h"
 #include "appframework/actions/actioncontributionitem.h"
+#include "appframework/parts/workbenchpart.h"
+#include "appframework/plugins/extensionregistries.h"
+#include "appframework/preferences/dynamicinstantiator.h"
+#include "appframework/tests/workbenchfixture.h"
+#include "appframework/widgets/display.h"
+#include "appframework/workbench/platformui.h"
 #include "appframework/tests/nullpage.h"
 #include "appframework/tests/partfakes.h"
 #include "appframework/win32/menuitemtocontributionitemmapper.h"
@@ -116,7 +123,7 @@ class LookupCommands : public testing::Test {
     fenkunit::InstallSampleUnit(m_unit, kSessionName);
     fenk::InitializeFENKSystem();
     m_holder.Open(kSessionName);
-    lookup_internal::SetActiveWorkbenchPageLookup([this] { return m_page; });
+    SetActiveWorkbenchPageForTests([this] { return m_page; });
     m_view.Reset(new CRecordingView);
 
     auto* work = new lookupmenufakes::CTitledWork;
@@ -133,7 +140,7 @@ class LookupCommands : public testing::Test {
     m_objects->managers.push_back(info);
   }
   ~LookupCommands() override {
-    lookup_internal::SetActiveWorkbenchPageLookup({});
+    SetActiveWorkbenchPageForTests({});
     m_page = {};
     ure::internal::UnloadParseKeys();
     sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
@@ -362,6 +369,94 @@ TEST_F(LookupCommands, ASoundEntryPlaysOnlyASoundAndNeedsNoDevice) {
   // Another kind does nothing.
   CMultimediaTopicItemAction other(u"?", u"dynamicItem2", m_objects, manager, -1, 1, 7, 0, {});
   EXPECT_NO_THROW(other.Run());
+}
+
+// The research document editor of a topic entry is, here, an editor that
+// shows any input.
+constexpr char16_t kAnyInputEditorId[] = u"t.editor.lookupAnyInput";
+
+class CAnyInputEditor : public appframework::CWorkbenchPart, public appframework::IEditorPart {
+ public:
+  void Init(const sgutil::TMngPointer<appframework::IEditorSite>& site,
+            const sgutil::TMngPointer<appframework::IEditorInput>& input) override {
+    SetSite(site);
+    m_input = input;
+  }
+  void CreatePartControl(appframework::ext::win32::CWin32Composite*) override {}
+  void SetFocus() override {}
+  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
+  sgutil::TMngPointer<appframework::IEditorSite> GetEditorSite() override {
+    return GetSite().DynamicCast<appframework::IEditorSite>();
+  }
+  void DoSave(const sgutil::TMngPointer<appframework::IProgressMonitor>&) override {}
+  void DoSaveAs() override {}
+  bool IsDirty() override { return false; }
+  bool IsSaveAsAllowed() override { return false; }
+  bool IsSaveOnCloseNeeded() override { return false; }
+
+ private:
+  sgutil::TMngPointer<appframework::IEditorInput> m_input;
+};
+
+// A workbench whose document editor is the editor above.
+class TopicEntries : public apptest::FacadeTest {
+ protected:
+  TopicEntries() {
+    ure::internal::UnloadParseKeys();
+    fenkunit::InstallSampleUnit(m_unit, kSessionName);
+    fenk::InitializeFENKSystem();
+    m_holder.Open(kSessionName);
+    appframework::workbenchtest::RegisterTestParts();
+    auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
+    if (parts->GetName(kAnyInputEditorId).empty()) {
+      parts->RegisterPart(kAnyInputEditorId, u"Any input", u"",
+                          appframework::ext::CWorkbenchPartExtensions::Instantiator(
+                              new appframework::ext::TDynamicInstantiatorImpl<CAnyInputEditor,
+                                                                               appframework::IWorkbenchPart>()));
+    }
+    BrowserStore()->SetValue(u"ResearchDocumentBrowserEditorId", std::u16string(kAnyInputEditorId));
+  }
+  ~TopicEntries() override {
+    if (appframework::CPlatformUI::GetWorkbench().Get() != nullptr) appframework::CPlatformUI::Shutdown(m_advisor);
+    appframework::CPlatformUI::ReleaseForNextTest();
+    ure::internal::UnloadParseKeys();
+    sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
+    if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
+  }
+
+  fenkunit::CFENKUnit m_unit;
+  fenk::CFENKSystemSession m_holder;
+  sgutil::TMngPointer<appframework::workbenchtest::CRecordingAdvisor> m_advisor{
+      new appframework::workbenchtest::CRecordingAdvisor()};
+};
+
+// A topic entry opens nothing without a workbench; on one it opens the
+// hit's document of the reference-work collection only once the display
+// runs its queued work, that is after the menu has closed.
+TEST_F(TopicEntries, ATopicEntryOpensItsDocumentOnceTheMenuHasClosed) {
+  const sgutil::TMngPointer<lookupmenufakes::CMenuObjects> objects(new lookupmenufakes::CMenuObjects);
+  ureapputil::CLookupHit hit = ureapputil::CLookupHit::Topic(4, 9);
+  hit.value3 = 6;
+  CReferenceTopicItemAction entry(u"LEX", u"dynamicItem0", objects, hit, {});
+  EXPECT_NO_THROW(entry.Run());
+
+  appframework::CPlatformUI::CreateWorkbench(nullptr, m_advisor);
+  const sgutil::TMngPointer<appframework::IWorkbenchPage> page = GetActiveWorkbenchPage();
+  ASSERT_NE(page.Get(), nullptr);
+  entry.Run();
+  EXPECT_EQ(page->GetActiveEditor().Get(), nullptr) << "nothing opens while the menu is up";
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  const sgutil::TMngPointer<appframework::IEditorPart> editor = page->GetActiveEditor();
+  ASSERT_NE(editor.Get(), nullptr);
+  auto* input = dynamic_cast<ureappframework::CAnnotatedResearchDocumentReferenceEditorInput*>(
+      editor->GetEditorInput().Get());
+  ASSERT_NE(input, nullptr);
+  const ure::CDocumentTextReference opened = input->GetDocumentReference();
+  EXPECT_EQ(opened.GetDocument(), 9);
+  EXPECT_EQ(opened.GetPublication(), 4);
+  EXPECT_EQ(opened.GetCollection(), 2u);
+  EXPECT_EQ(opened.GetTextStart(), 6);
+  EXPECT_EQ(page->GetEditorReferences().size(), 1u);
 }
 
 }  // namespace
