@@ -103,9 +103,11 @@ class COutsideView {
     std::free(tree);
     return found;
   }
-  // Moves a top-level window, as a user drags it.
-  void MoveTo(xcb_window_t window, int32_t x, int32_t y) {
-    const uint32_t values[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y)};
+  // Moves a top-level window past the screen's lower right corner, where
+  // no part of it covers another window.
+  void MoveOffScreen(xcb_window_t window) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    const uint32_t values[] = {screen->width_in_pixels, screen->height_in_pixels};
     xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
     xcb_flush(m_connection);
   }
@@ -310,18 +312,34 @@ TEST(QuillanWindow, TheResearchAreaListsTheLibraryLeftOfTheEditors) {
     }
     return window != 0;
   });
-  // Other windows of the program (the reading window) go out of the way.
-  const bool open = found && WaitFor([&] {
+  if (!found) {
+    kill(quillan.Pid(), SIGKILL);
+    quillan.Wait();
+    reader.join();
+    FAIL() << "the workbench window did not open:\n" << output;
+  }
+  const bool open = WaitFor([&] {
     const std::lock_guard<std::mutex> guard(lock);
     return output.find("Links open further windows") != std::string::npos;
   });
-  for (const xcb_window_t each : server.TopLevels()) {
-    if (each != window && std::find(others.begin(), others.end(), each) == others.end()) server.MoveTo(each, 1500, 900);
-  }
+  // Other windows of the program (the reading window) go out of the way,
+  // also one that shows only after the program said so.
+  std::vector<xcb_window_t> moved;
+  const auto clearView = [&] {
+    for (const xcb_window_t each : server.TopLevels()) {
+      const auto known = [&](const std::vector<xcb_window_t>& windows) {
+        return std::find(windows.begin(), windows.end(), each) != windows.end();
+      };
+      if (each == window || known(others) || known(moved)) continue;
+      server.MoveOffScreen(each);
+      moved.push_back(each);
+    }
+  };
   // The window is painted when two looks in a row see the same picture
   // without unpainted (black) parts.
   platform::Image picture;
   const bool painted = open && WaitFor([&] {
+    clearView();
     const platform::Image now = server.Pixels(window);
     const size_t black = static_cast<size_t>(std::count(now.pixels.begin(), now.pixels.end(), 0xFF000000u));
     const bool settled = !now.pixels.empty() && now.pixels == picture.pixels && black * 100 < now.pixels.size();

@@ -142,7 +142,7 @@ class CNamedList : public navigationfakes::CFakeList {
   std::u16string m_symbol;
 };
 
-class CListsConfiguration : public compositefixtures::CFakeResearchConfiguration {
+class CNewPublicationsConfiguration : public compositefixtures::CFakeResearchConfiguration {
  public:
   std::vector<uint32_t> lists;
   uint32_t GetPublicationCollectionCount() override { return static_cast<uint32_t>(lists.size()); }
@@ -187,7 +187,7 @@ class CListsObjects : public ureappframework::content_fakes::CObjects {
     lists->lists = {21, 22};
   }
   sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return lists; }
-  sgutil::TMngPointer<CListsConfiguration> lists{new CListsConfiguration};
+  sgutil::TMngPointer<CNewPublicationsConfiguration> lists{new CNewPublicationsConfiguration};
 };
 
 TEST(ResearchAreaView, AFortyPixelGroupsControlPutsTheContentAt110AndASmallViewGetsNoNegativePane) {
