@@ -18,11 +18,11 @@
 #include <string>
 
 #include "appframework/actions/actiondelegate.h"
+#include "appframework/parts/ieditorpart.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {
 class IAction;
-class IEditorPart;
 class IWorkbenchPage;
 }  // namespace appframework
 

@@ -251,7 +251,7 @@ CResearchDocumentBrowserEditor::MakeDragSource() {
   if (content.HasLibrary()) library = content.GetLibrary();
   return sgutil::TMngPointer<ureappframework::CResearchCaptionedDataProviderFactory>(
       new ureappframework::CResearchCaptionedDataProviderFactory(
-          m_browser.get(), content.GetCaptionSupplier(), content.GetDocumentIndex(), bible, library,
+          GetBrowser(), content.GetCaptionSupplier(), content.GetDocumentIndex(), bible, library,
           m_citationFormatFlags, MakeCopyPresentation(), kPresentedFlavors));
 }
 
