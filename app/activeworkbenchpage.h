@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "appframework/parts/iviewpart.h"
+#include "appframework/parts/iworkbenchpage.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {
 class IEditorPart;
-class IViewPart;
-class IWorkbenchPage;
 }  // namespace appframework
 namespace ure {
 class IPublication;

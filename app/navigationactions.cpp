@@ -15,6 +15,7 @@
 #include "appframework/workbench/workbenchpage.h"
 #include "platform/menu.h"
 #include "sgutil/resources/applicationresources.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace {
 

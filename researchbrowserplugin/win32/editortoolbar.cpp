@@ -4,6 +4,7 @@
 #include "appframework/actions/separator.h"
 #include "appframework/widgets/componentorientation.h"
 #include "appframework/widgets/locale.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "sgctls/controls/popupmenu.h"
 #include "sgutil/core/exception.h"

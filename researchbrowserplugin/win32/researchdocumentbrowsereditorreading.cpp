@@ -10,6 +10,7 @@
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/win32/win32shell.h"
+#include "appframework/widgets/locale.h"
 #include "appframework/widgets/resourcebundle.h"
 #include "fenkappframework/fenklocale.h"
 #include "fenkbase/conversion/unicodeconversion.h"
