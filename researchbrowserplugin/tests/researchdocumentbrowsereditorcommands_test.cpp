@@ -718,6 +718,21 @@ TEST_F(EditorSavedReadings, AReadingCutShortByClosingTheEditorIsToldWithoutItsBr
   engine->answer = [](const std::u16string&) { return 0u; };
 }
 
+// A reading that stops on an error (text the speech cannot get) is a
+// failed write too: no empty file, and the user is told.
+TEST_F(EditorSavedReadings, AReadingThatStopsOnAnErrorLeavesNoFileAndIsTold) {
+  Put(u"AccessibilityAudioFilesOutputFolder", folder.Windows());
+  engine->finishesOnWait = true;
+  Open(Named(u"N", u"T"));
+  editor->GetBrowserView()->SetSelection(0, 12, false, false);
+  engine->answer = [](const std::u16string&) -> uint32_t { throw sgutil::CException(u"fake voice", __LINE__); };
+  EXPECT_TRUE(editor->ReadSelectionToAudioFile().empty());
+  engine->answer = [](const std::u16string&) { return 0u; };
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Native()));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(folder.Windows("N T.wav")), std::u16string::npos);
+}
+
 TEST_F(EditorSavedReadings, TheSpeechPreprocessorsFollowTheUserInterfaceLanguageAndAreMadeOnce) {
   const sgutil::TMngPointer<fenkappframework::CFENKLocale> previous = fenkappframework::CFENKLocale::GetInstance();
   namespace speech = ureappframework::accessibility;

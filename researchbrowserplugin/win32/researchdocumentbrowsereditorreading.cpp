@@ -242,7 +242,12 @@ std::u16string CResearchDocumentBrowserEditor::ReadSelectionToAudioFile() {
   }
   const sgutil::TMngPointer<CReadSelectionToAudioFileRunner> runner(new CReadSelectionToAudioFileRunner(browser, path));
   appframework::CProgressMonitorDialog dialog(shell);
-  dialog.Run(false, false, runner.DynamicCast<appframework::IRunnableWithProgress>());
+  try {
+    dialog.Run(false, false, runner.DynamicCast<appframework::IRunnableWithProgress>());
+  } catch (const sgutil::CException&) {
+    // Text the reading could not get through (damaged library data) ends
+    // it as a write that failed.
+  }
   if (runner->Succeeded()) return path;
   // A reading that wrote nothing leaves no empty file under its name.
   try {
