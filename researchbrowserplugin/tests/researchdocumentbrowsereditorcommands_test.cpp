@@ -670,6 +670,69 @@ TEST_F(EditorSavedReadings, AReadingThatCannotBeWrittenLeavesNoFile) {
   EXPECT_EQ(notices.size(), 1u);
 }
 
+// The editor may be closed while its reading is written (the progress
+// dialog runs messages): the notice that follows touches no part of the
+// closed editor's browser (the address sanitizer watches).
+TEST_F(EditorSavedReadings, AReadingCutShortByClosingTheEditorIsToldWithoutItsBrowser) {
+  Put(u"AccessibilityAudioFilesOutputFolder", folder.Windows());
+  engine->finishesOnWait = true;
+  auto provider = Provider({u"Let there be light.", u"And there was light.", u"And God saw the light."});
+  provider->documentFirst = editorfakes::Fenk(u"N");
+  provider->documentSecond = editorfakes::Fenk(u"T");
+  Open(provider);
+  const auto length = static_cast<int32_t>(provider->GetDocument()->GetTextLength());
+  editor->GetBrowserView()->SetSelection(0, length, false, false);
+  // The editor closes in a message that the writing's progress runs (a
+  // message left unrun finds no editor later).
+  struct SClosing {
+    CResearchDocumentBrowserEditor* editor = nullptr;
+    bool closed = false;
+  };
+  const auto closing = std::make_shared<SClosing>(SClosing{editor.get(), false});
+  class CClose : public sgutil::CThread {
+   public:
+    explicit CClose(std::weak_ptr<SClosing> closing) : CThread(1), m_closing(std::move(closing)) {}
+    uint32_t Run() override {
+      if (const auto closing = m_closing.lock(); closing != nullptr && closing->editor != nullptr) {
+        closing->editor->Dispose();
+        closing->closed = true;
+      }
+      return 0;
+    }
+
+   private:
+    std::weak_ptr<SClosing> m_closing;
+  };
+  engine->answer = [posted = std::make_shared<bool>(false),
+                    weak = std::weak_ptr<SClosing>(closing)](const std::u16string&) {
+    if (!*posted) {
+      *posted = true;
+      appframework::CDisplay::GetDefault()->RunLater(sgutil::TMngPointer<sgutil::CThread>(new CClose(weak)));
+    }
+    return 0u;
+  };
+  EXPECT_TRUE(editor->ReadSelectionToAudioFile().empty());
+  EXPECT_TRUE(closing->closed) << "the editor closed while its reading was written";
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(folder.Windows("N T.wav")), std::u16string::npos);
+  engine->answer = [](const std::u16string&) { return 0u; };
+}
+
+// A reading that stops on an error (text the speech cannot get) is a
+// failed write too: no empty file, and the user is told.
+TEST_F(EditorSavedReadings, AReadingThatStopsOnAnErrorLeavesNoFileAndIsTold) {
+  Put(u"AccessibilityAudioFilesOutputFolder", folder.Windows());
+  engine->finishesOnWait = true;
+  Open(Named(u"N", u"T"));
+  editor->GetBrowserView()->SetSelection(0, 12, false, false);
+  engine->answer = [](const std::u16string&) -> uint32_t { throw sgutil::CException(u"fake voice", __LINE__); };
+  EXPECT_TRUE(editor->ReadSelectionToAudioFile().empty());
+  engine->answer = [](const std::u16string&) { return 0u; };
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Native()));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(folder.Windows("N T.wav")), std::u16string::npos);
+}
+
 TEST_F(EditorSavedReadings, TheSpeechPreprocessorsFollowTheUserInterfaceLanguageAndAreMadeOnce) {
   const sgutil::TMngPointer<fenkappframework::CFENKLocale> previous = fenkappframework::CFENKLocale::GetInstance();
   namespace speech = ureappframework::accessibility;

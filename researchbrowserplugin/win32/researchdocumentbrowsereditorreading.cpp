@@ -204,14 +204,17 @@ std::u16string CResearchDocumentBrowserEditor::ReadSelectionToAudioFile() {
   ureappframework::CResearchDocumentBrowser* browser = GetBrowser();
   if (browser == nullptr) return {};
   // A reading that is not saved is never passed over in silence.
-  const auto tell = [this, browser](const std::u16string& path) {
+  const auto tell = [this](const std::u16string& path) {
     std::u16string text;
     if (const auto bundle = appframework::ext::CResourceBundle::GetBundle(kReadingBundle); bundle != nullptr) {
       text = bundle->GetString(u"SAVE_AUDIO_FILE_FAILED");
     }
     if (text.empty()) text = u"Die Auswahl konnte nicht als Audiodatei gespeichert werden.";
     if (!path.empty()) text += u"\n\n" + path;
-    const platform::WindowHandle parent = browser->GetHookedWindow();
+    // The writing runs messages: the editor may have been closed meanwhile
+    // and its browser be gone.
+    const ureappframework::CResearchDocumentBrowser* shown = GetBrowser();
+    const platform::WindowHandle parent = shown != nullptr ? shown->GetHookedWindow() : platform::kNoWindow;
     if (FailureNotice()) {
       FailureNotice()(parent, text);
       return;
@@ -240,7 +243,12 @@ std::u16string CResearchDocumentBrowserEditor::ReadSelectionToAudioFile() {
   }
   const sgutil::TMngPointer<CReadSelectionToAudioFileRunner> runner(new CReadSelectionToAudioFileRunner(browser, path));
   appframework::CProgressMonitorDialog dialog(shell);
-  dialog.Run(false, false, runner.DynamicCast<appframework::IRunnableWithProgress>());
+  try {
+    dialog.Run(false, false, runner.DynamicCast<appframework::IRunnableWithProgress>());
+  } catch (const sgutil::CException&) {
+    // Text the reading could not get through (damaged library data) ends
+    // it as a write that failed.
+  }
   if (runner->Succeeded()) return path;
   // A reading that wrote nothing leaves no empty file under its name.
   try {
