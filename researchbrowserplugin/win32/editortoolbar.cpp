@@ -23,7 +23,7 @@ constexpr uint32_t kWmMenuChar = 0x0120;
 
 }  // namespace
 
-SEditorToolBar CreateEditorToolBar(platform::WindowHandle parent, const SEditorToolBarSpec& spec,
+SEditorToolBar CreateEditorToolBar(platform::WindowHandle parent, const SEditorToolBarSettings& settings,
                                    std::unique_ptr<sgctls::CSGToolBar> toolBar, const char16_t* sourceFile,
                                    int32_t line) {
   RegisterResearchBrowserPluginResources();
@@ -32,13 +32,13 @@ SEditorToolBar CreateEditorToolBar(platform::WindowHandle parent, const SEditorT
   if (!reBar->Create(parent, platform::kWsVisible | platform::kWsClipSiblings | platform::kWsClipChildren, 0,
                      kEditorReBarId) ||
       !toolBar->Create(reBar->GetHandle(), kEditorToolBarId, sgctls::kCbrsSizeDynamic | kBarToolTips | kBarFlyBy) ||
-      !toolBar->LoadToolBar(spec.resource, spec.images) ||
-      (spec.shownButtons >= 0 && toolBar->GetButtonCount() < spec.shownButtons)) {
+      !toolBar->LoadToolBar(settings.resource, settings.images) ||
+      (settings.shownButtons >= 0 && toolBar->GetButtonCount() < settings.shownButtons)) {
     throw sgutil::CException(sourceFile, line);
   }
   // Buttons past the shown ones go; the images of the others stay in their
   // order.
-  const int32_t shown = spec.shownButtons >= 0 ? spec.shownButtons : toolBar->GetButtonCount();
+  const int32_t shown = settings.shownButtons >= 0 ? settings.shownButtons : toolBar->GetButtonCount();
   std::vector<sgctls::TbButton> kept;
   std::vector<uint32_t> commands;
   for (int32_t i = 0; i < shown; ++i) {

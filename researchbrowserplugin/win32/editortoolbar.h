@@ -31,7 +31,7 @@ inline constexpr uint32_t kBackButton = 32786;
 inline constexpr uint32_t kForwardButton = 32785;
 inline constexpr uint32_t kTextSizeButton = 32795;
 
-struct SEditorToolBarSpec {
+struct SEditorToolBarSettings {
   const char16_t* resource = nullptr;
   const char16_t* images = nullptr;
   // The buttons kept from the resource's first ones; -1 keeps all.
@@ -44,10 +44,10 @@ struct SEditorToolBar {
 };
 
 // Makes the re-bar on the parent window with `toolBar` (not yet created) as
-// its only band, loaded from the spec's resource; back, forward and text
+// its only band, loaded from the settings' resource; back, forward and text
 // size get drop-down arrows. Throws sgutil::CException with the source
 // file and line given when a bar or its resource is refused.
-SEditorToolBar CreateEditorToolBar(platform::WindowHandle parent, const SEditorToolBarSpec& spec,
+SEditorToolBar CreateEditorToolBar(platform::WindowHandle parent, const SEditorToolBarSettings& settings,
                                    std::unique_ptr<sgctls::CSGToolBar> toolBar, const char16_t* sourceFile,
                                    int32_t line);
 

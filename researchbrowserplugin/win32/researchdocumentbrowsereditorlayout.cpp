@@ -151,7 +151,7 @@ void CResearchDocumentBrowserEditor::CreateActions() {
 void CResearchDocumentBrowserEditor::CreateToolBar() {
   // The history buttons' tips name the places of this editor's own page.
   SEditorToolBar bars = CreateEditorToolBar(
-      m_composite->GetHWND(), SEditorToolBarSpec{kToolBarResource, kToolBarImages, kShownButtons},
+      m_composite->GetHWND(), SEditorToolBarSettings{kToolBarResource, kToolBarImages, kShownButtons},
       std::make_unique<CNavigationHistoryAwareToolBar>([this] { return NavigationHistory(); }), kLayoutSourceFile,
       __LINE__);
   m_reBar = std::move(bars.reBar);

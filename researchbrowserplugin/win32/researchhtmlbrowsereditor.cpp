@@ -265,7 +265,7 @@ void CResearchHTMLBrowserEditor::CreateActions() {
 }
 
 void CResearchHTMLBrowserEditor::CreateToolBar() {
-  SEditorToolBar bars = CreateEditorToolBar(m_parent->GetHWND(), SEditorToolBarSpec{kToolBarResource, kToolBarImages},
+  SEditorToolBar bars = CreateEditorToolBar(m_parent->GetHWND(), SEditorToolBarSettings{kToolBarResource, kToolBarImages},
                                             nullptr, kSourceFile, __LINE__);
   m_reBar = std::move(bars.reBar);
   m_toolBar = std::move(bars.toolBar);
