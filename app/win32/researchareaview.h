@@ -265,4 +265,16 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // Expired by Dispose: runners waiting in the display's queue hold it
   // weakly and do nothing once it has gone.
   std::shared_ptr<CResearchAreaView*> m_alive;
+
+  // --- the search run ---
+
+  // --- result navigation and status ---
+
+  // --- result lists, tabs and spoken descriptions ---
+
+  // --- generated result documents: search results, citations, help ---
+
+  // --- generated result documents: references and topics ---
+
+  // --- commands of the view ---
 };
