@@ -971,7 +971,9 @@ platform::LResult CPublicationNavigationListCtrl::WindowProc(uint32_t message,
       return result;
     }
     case platform::kWmSetFocus: {
+      m_passingFocus = true;
       platform::SetFocus(m_list.GetHandle());
+      m_passingFocus = false;
       if (m_list.GetNextItem(-1, sgctls::controls::kLvniSelected) < 0 && SelectionMark() < 0) {
         MarkAndSelect(0, false);
       }
@@ -989,6 +991,14 @@ platform::LResult CPublicationNavigationListCtrl::WindowProc(uint32_t message,
       auto* header = reinterpret_cast<NmHdr*>(lParam);
       if (header == nullptr || header->from != m_list.GetHandle()) break;
       switch (header->code) {
+        // The view remembers which child had the focus by this control's
+        // id, not the inner list's.
+        case sgctls::controls::kNmSetFocus:
+          if (!m_passingFocus) NotifyHeader(kFocusCode);
+          return 0;
+        case sgctls::controls::kNmKillFocus:
+          NotifyHeader(sgctls::controls::kNmKillFocus);
+          return 0;
         case sgctls::controls::kLvnItemChanged:
         case sgctls::controls::kNmClick:
           OnItemChanged(*reinterpret_cast<const sgctls::controls::NmItemActivate*>(header));

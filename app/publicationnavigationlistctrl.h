@@ -265,5 +265,8 @@ class CPublicationNavigationListCtrl : public sgctls::controls::CControl,
   // Bumped by every refresh and new supplier; a key build that sees it
   // change stops.
   uint64_t m_generation = 0;
+  // While the control passes its own focus on to the rows, which report
+  // it once for both.
+  bool m_passingFocus = false;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

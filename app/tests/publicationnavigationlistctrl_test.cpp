@@ -408,6 +408,14 @@ TEST(PublicationNavigationList, TheFocusSelectsTheFirstRowAndIsReported) {
   platform::SendMessage(f.list.GetHandle(), platform::kWmSetFocus, 0, 0);
   EXPECT_EQ(f.Mark(), 2);
   EXPECT_EQ(f.parent.codes, (std::vector<int32_t>{CPublicationNavigationListCtrl::kFocusCode}));
+
+  // The rows losing and gaining the focus themselves are reported under
+  // the control's id.
+  f.parent.codes.clear();
+  platform::SetFocus(f.parent.GetHandle());
+  platform::SetFocus(f.List());
+  EXPECT_EQ(f.parent.codes, (std::vector<int32_t>{sgctls::controls::kNmKillFocus,
+                                                  CPublicationNavigationListCtrl::kFocusCode}));
 }
 
 TEST(PublicationNavigationList, TheContextMenuOffersWhatTheRowAllows) {

@@ -286,6 +286,8 @@ TEST(ResearchAreaView, TheFocusGoesToTheChildThatLastHadIt) {
   EXPECT_EQ(platform::GetFocus(), rows);
   view.ActivateAndFocusSearchBar();
   EXPECT_NE(platform::GetFocus(), rows);
+  // The list's rows report the lost focus under the list's own id.
+  EXPECT_EQ(view.GetLastFocusedChild(), CResearchAreaView::kPublicationListId);
 
   // The list lost the focus last: the window's focus request returns it
   // there once the waiting messages are handled.

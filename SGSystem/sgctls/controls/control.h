@@ -34,6 +34,7 @@ struct NmHdr {
 // Common notification codes.
 inline constexpr int32_t kNmClick = -2;
 inline constexpr int32_t kNmDblClk = -3;
+inline constexpr int32_t kNmSetFocus = -7;
 inline constexpr int32_t kNmKillFocus = -8;
 inline constexpr int32_t kNmRClick = -5;
 

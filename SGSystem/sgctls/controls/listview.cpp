@@ -120,6 +120,20 @@ uint32_t CListView::GetItemState(int32_t row, uint32_t mask) const {
   return state & mask;
 }
 
+void CListView::OnSetFocus() {
+  Invalidate();
+  NmHdr header;
+  header.code = kNmSetFocus;
+  SendNotify(header);
+}
+
+void CListView::OnKillFocus() {
+  Invalidate();
+  NmHdr header;
+  header.code = kNmKillFocus;
+  SendNotify(header);
+}
+
 void CListView::NotifyItem(int32_t code, int32_t row, platform::Point point) {
   NmItemActivate record;
   record.hdr.code = code;

@@ -183,8 +183,10 @@ class CListView : public CControl {
   bool OnKeyDown(int32_t key) override;
   bool OnChar(char16_t unit) override;
   void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override;
-  void OnSetFocus() override { Invalidate(); }
-  void OnKillFocus() override { Invalidate(); }
+  // The parent hears of the focus coming and going (kNmSetFocus,
+  // kNmKillFocus).
+  void OnSetFocus() override;
+  void OnKillFocus() override;
   // A right click's menu; the default does nothing.
   virtual void OnContextMenu(platform::WindowHandle /*window*/, platform::Point /*screen*/) {}
   // Asks for a cell (overridden to add what the list itself keeps).
