@@ -43,8 +43,13 @@ void ShowMessage(platform::WindowHandle owner, const std::u16string& text) {
   platform::MessageBox(owner, text, CSorrelgateLibraryApp::LoadText(57344), platform::kMbOk | platform::kMbIconExclamation);
 }
 
+// The documents' HTML views are the program's own, which read every
+// reading option; the old-component branch of the accessibility page
+// (reading options off and wiped) is for callers that say otherwise.
+bool BrowserComponentReadsEveryOption() { return true; }
+
 COptionsDialog::SEnvironment DefaultEnvironment() {
-  return {SpeechAvailable, IsInternetExplorerNewerThan4, AskToStartSpeechSetup, HistoryHasEntries, ShowMessage};
+  return {SpeechAvailable, BrowserComponentReadsEveryOption, AskToStartSpeechSetup, HistoryHasEntries, ShowMessage};
 }
 
 }  // namespace

@@ -369,6 +369,14 @@ TEST_F(OptionsDialog, TheTextPageWritesTheSettingsItShows) {
   EXPECT_EQ(facade.GetTextSettings().browserPointSize, 11);
 }
 
+// Nothing on this system says the HTML component is old: the reading
+// options keep their values through the accessibility page.
+TEST_F(OptionsDialog, TheDefaultBrowserComponentKeepsTheReadingOptions) {
+  COptionsDialog::ResetEnvironment();
+  ASSERT_TRUE(COptionsDialog::Environment().browserNewerThan4);
+  EXPECT_TRUE(COptionsDialog::Environment().browserNewerThan4());
+}
+
 TEST_F(OptionsDialog, WithoutSpeechAndAnOldBrowserAccessibilityGoesOnWithReadingOff) {
   AccessibilityMode();
   auto& environment = COptionsDialog::Environment();
