@@ -9,6 +9,7 @@
 #include "app/preferenceregistration.h"
 #include "app/referenceworksmenu.h"
 #include "app/researchareabrowsingperspective.h"
+#include "app/synchronizelinkcompoundcontributionitem.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/actions/actionfactory.h"
 #include "appframework/plugins/extensionregistries.h"
@@ -35,6 +36,8 @@ using appframework::ext::TDynamicInstantiatorImpl;
 constexpr char16_t kAdditions[] = u"additions";
 constexpr char16_t kReferenceWorksMenuId[] = u"sg.ui.sglibrary.referenceWorksMenu";
 constexpr char16_t kReferenceWorksItemId[] = u"sg.ui.sglibrary.referenceWorksMenu.referenceWorks";
+constexpr char16_t kSynchronizeLinkMenuId[] = u"sg.ui.sglibrary.synchronizeLinkMenu";
+constexpr char16_t kSynchronizeLinkItemId[] = u"sg.ui.sglibrary.synchronizeLinkMenu.links";
 
 template <class Class, class Base>
 sgutil::TMngPointer<TDynamicInstantiator<Base>> Instantiator() {
@@ -123,6 +126,7 @@ void RegisterPopupMenus() {
         Action<ureappframework::CSynchronizeActionDelegate>(ResearchId(u"Synchronize"), kAdditions),
         Action<ureappframework::CSynchronizeLinkActionDelegate>(ResearchId(u"sg.ui.ureappframework.synchronizeLink"),
                                                                 kAdditions),
+        {kSynchronizeLinkMenuId, u"", u"", kAdditions, {}},
         Separator(),
         Action<CMoveDocumentToResearchAreaActionDelegate>(kCmdMoveToResearchArea, kAdditions),
         Separator(),
@@ -137,7 +141,16 @@ void RegisterPopupMenus() {
                              sgutil::TMngPointer<appframework::IContributionItem>(
                                  new CReferenceWorksCompoundContributionItem()),
                              {}}};
-    entry->menus = {referenceWorks};
+    // The targets of a link to synchronize with, shown only while the
+    // link under the pointer has several: the item is its own visibility
+    // test.
+    const sgutil::TMngPointer<CSynchronizeLinkCompoundContributionItem> links(
+        new CSynchronizeLinkCompoundContributionItem());
+    appframework::ext::CPopupMenuRegistry::SMenu synchronizeLinks;
+    synchronizeLinks.id = kSynchronizeLinkMenuId;
+    synchronizeLinks.items = {{kSynchronizeLinkItemId, links.DynamicCast<appframework::IContributionItem>(),
+                               links.DynamicCast<appframework::ext::CPopupMenuRegistry::IVisibility>()}};
+    entry->menus = {referenceWorks, synchronizeLinks};
     registry->RegisterEntry(entry);
   }
   if (!Filed(researchbrowserplugin::kImageEditorId, kImageEditorPopupId)) {

@@ -17,6 +17,7 @@
 #include "app/applicationids.h"
 #include "app/referenceworksmenu.h"
 #include "app/researchareabrowsingperspective.h"
+#include "app/synchronizelinkcompoundcontributionitem.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/perspectives/ipagelayout.h"
 #include "appframework/perspectives/iviewlayout.h"
@@ -116,7 +117,8 @@ TEST_F(ApplicationExtensions, TheDocumentEditorsContextMenuIsFiledOnce) {
   EXPECT_EQ(items, (std::vector<std::string>{"copy", "CopyWithCaption", "selectAll", "-", "print", "-",
                                              "sg.ui.sglibrary.referenceWorksMenu", "SorrelgateLibrary.search",
                                              "SorrelgateLibrary.extract", "-", "Synchronize",
-                                             "sg.ui.ureappframework.synchronizeLink", "-",
+                                             "sg.ui.ureappframework.synchronizeLink",
+                                             "sg.ui.sglibrary.synchronizeLinkMenu", "-",
                                              "SorrelgateLibrary.moveToResearchArea", "-",
                                              "sg.ui.ureappframework.openLinkSource"}));
   // The Reference Works submenu holds its one dynamic item.
@@ -125,6 +127,14 @@ TEST_F(ApplicationExtensions, TheDocumentEditorsContextMenuIsFiledOnce) {
   ASSERT_EQ(referenceWorks->items.size(), 1U);
   EXPECT_EQ(Utf8(referenceWorks->items[0].id), "sg.ui.sglibrary.referenceWorksMenu.referenceWorks");
   EXPECT_NE(dynamic_cast<CReferenceWorksCompoundContributionItem*>(referenceWorks->items[0].item.Get()), nullptr);
+  // The synchronize-link submenu: one dynamic item, its own visibility test.
+  const auto* links = entries[0]->FindMenu(u"sg.ui.sglibrary.synchronizeLinkMenu");
+  ASSERT_NE(links, nullptr);
+  ASSERT_EQ(links->items.size(), 1U);
+  EXPECT_EQ(Utf8(links->items[0].id), "sg.ui.sglibrary.synchronizeLinkMenu.links");
+  auto* linksItem = dynamic_cast<CSynchronizeLinkCompoundContributionItem*>(links->items[0].item.Get());
+  ASSERT_NE(linksItem, nullptr);
+  EXPECT_EQ(dynamic_cast<CSynchronizeLinkCompoundContributionItem*>(links->items[0].visibility.Get()), linksItem);
   const auto actions = appframework::ext::CEditorActionsRegistry::GetInstance()->GetEntries(
       researchbrowserplugin::kDocumentEditorId);
   ASSERT_EQ(actions.size(), 1U);
