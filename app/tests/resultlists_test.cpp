@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mostoccurrencesnavigationtoolbar.h"
 #include "app/mostoccurrencesspeakableitemiterator.h"
 #include "app/researchareamostoccurrencectrl.h"
 #include "app/simpletabctrl.h"
@@ -25,6 +26,7 @@
 #include "fenkunit/conversiontables.h"
 #include "guiwindow/testdisplay.h"
 #include "librarystubs.h"
+#include "libraryviewfakes.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -547,6 +549,116 @@ TEST(MostOccurrencesSpeakableItemIterator, TheReaderSpeaksEveryRowOnceThroughThe
   EXPECT_EQ(spoken[0].rfind(u"item 3 of 3, DocC", 0), 0u) << platform::ToUtf8(spoken[0]);
   EXPECT_EQ(spoken[1].rfind(u"item 1 of 3, DocA", 0), 0u) << platform::ToUtf8(spoken[1]);
   EXPECT_EQ(spoken[2].rfind(u"item 2 of 3, DocB", 0), 0u) << platform::ToUtf8(spoken[2]);
+}
+
+// --- The category tool bar ---------------------------------------------------
+
+// A card of one publication in some categories.
+class CCategoryCard : public stubs::CStubPublicationCard {
+ public:
+  CCategoryCard(uint32_t entry, std::vector<fenk::CFENKString> categories)
+      : m_entry(entry), m_categories(std::move(categories)) {}
+  bool HasCategory(const fenk::CFENKString& category) override {
+    return std::find(m_categories.begin(), m_categories.end(), category) != m_categories.end();
+  }
+  uint32_t GetEntry() override { return m_entry; }
+
+ private:
+  uint32_t m_entry;
+  std::vector<fenk::CFENKString> m_categories;
+};
+
+class CCategoryCatalogue : public stubs::CStubCardCatalog {
+ public:
+  uint32_t GetCardCount() override { return static_cast<uint32_t>(cards.size()); }
+  ure::IPublicationCard* GetCard(uint32_t card) override { return &cards.at(card); }
+  std::vector<CCategoryCard> cards;
+};
+
+// Categories "Bibles" (key BI: publication 0), "Periodicals" (key PE:
+// publication 5, outside the view) and "Books" (key BO: publications 1
+// and 5).
+class CCategoryLibrary : public ureappframework::content_fakes::CLanguageLibrary {
+ public:
+  CCategoryLibrary() {
+    catalogue.cards = {CCategoryCard(0, {u"BI"}), CCategoryCard(5, {u"PE", u"BO"}), CCategoryCard(1, {u"BO"})};
+  }
+  ure::ICardCatalog* GetCardCatalog() override { return &catalogue; }
+  uint32_t GetGroupCount() override { return static_cast<uint32_t>(groups.size()); }
+  fenk::CFENKString GetCategoryName(uint32_t group) override { return groups.at(group).first; }
+  std::u16string GetGroupText(uint32_t group) override { return groups.at(group).second; }
+  std::vector<std::pair<fenk::CFENKString, std::u16string>> groups{
+      {u"BI", u"Bibles"}, {u"PE", u"Periodicals"}, {u"BO", u"Books"}};
+  CCategoryCatalogue catalogue;
+};
+
+struct BarFixture {
+  BarFixture() {
+    EXPECT_TRUE(bar.Create(parent.GetHandle(), 2015, platform::kWsChild | platform::kWsVisible, 0));
+    platform::MoveWindow(bar.GetHandle(), 0, 0, 300, 28, true);
+    view->Add(-1, new ureapputil_viewfakes::CFakeItemInfo(0, 0));
+    view->Add(-1, new ureapputil_viewfakes::CFakeItemInfo(0, 1));
+    view->Done();
+  }
+  std::vector<std::u16string> Entries() {
+    std::vector<std::u16string> texts;
+    for (int32_t entry = 0; entry < bar.GetCombo().GetCount(); ++entry) {
+      std::u16string text;
+      bar.GetCombo().GetLBText(entry, text);
+      texts.push_back(text);
+    }
+    return texts;
+  }
+  // The user opens the drop-down and picks the entry.
+  void Pick(int32_t entry) {
+    bar.GetCombo().ShowDropDown(true);
+    bar.GetCombo().PickFromList(entry);
+  }
+  int32_t Chosen() const {
+    return static_cast<int32_t>(std::count(parent.codes.begin(), parent.codes.end(),
+                                           CMostOccurrencesNavigationToolBar::kCategoryChosenCode));
+  }
+
+  CRecordingParent parent;
+  CMostOccurrencesNavigationToolBar bar;
+  TMngPointer<CCategoryLibrary> library{new CCategoryLibrary};
+  TMngPointer<ureapputil_viewfakes::CFakeLibraryView> view{new ureapputil_viewfakes::CFakeLibraryView(library.Get())};
+};
+
+TEST(MostOccurrencesNavigationToolBar, TheComboOffersAllAndTheCategoriesWithAPublicationInTheView) {
+  BarFixture f;
+  // Made without a library, the combo waits for one.
+  EXPECT_TRUE(f.Entries().empty());
+  f.bar.SetLibrary(f.library, f.view.DynamicCast<ure::ILibraryView>());
+  EXPECT_EQ(f.Entries(), (std::vector<std::u16string>{u"Alle", u"Bibles", u"Books"}));
+  EXPECT_EQ(f.bar.GetCategoryKey(0), fenk::CFENKString());
+  EXPECT_EQ(f.bar.GetCategoryKey(2), fenk::CFENKString(u"BO"));
+  EXPECT_EQ(f.bar.GetCategoryKey(3), fenk::CFENKString());
+  EXPECT_GE(f.bar.GetWidestWidth(), f.bar.GetNarrowestWidth());
+  // A library without categories: "Alle" alone.
+  f.library->groups.clear();
+  f.bar.SetLibrary(f.library, f.view.DynamicCast<ure::ILibraryView>());
+  EXPECT_EQ(f.Entries(), (std::vector<std::u16string>{u"Alle"}));
+}
+
+TEST(MostOccurrencesNavigationToolBar, OnlyAnotherEntryTellsTheParentAndTheComboDescribesIt) {
+  BarFixture f;
+  f.bar.SetLibrary(f.library, f.view.DynamicCast<ure::ILibraryView>());
+  f.Pick(0);
+  EXPECT_EQ(f.Chosen(), 0);
+  f.Pick(2);
+  EXPECT_EQ(f.Chosen(), 1);
+  ASSERT_FALSE(f.parent.codes.empty());
+  EXPECT_EQ(f.bar.GetSelection(), 2);
+  f.Pick(2);
+  EXPECT_EQ(f.Chosen(), 1);
+  std::u16string description;
+  EXPECT_EQ(f.bar.GetCombo().GetAccessibleDescription(0, description), sgctls::accessibility::S_OK);
+  EXPECT_EQ(description, u" Books");
+  EXPECT_EQ(f.bar.GetCombo().GetAccessibleDescription(1, description), sgctls::accessibility::E_INVALIDARG);
+  f.bar.SelectCategory(0);
+  EXPECT_EQ(f.bar.GetCombo().GetCurSel(), 0);
+  EXPECT_EQ(f.Chosen(), 1);
 }
 
 // --- The view's lists and tabs ------------------------------------------------

@@ -346,6 +346,7 @@ void CResearchAreaView::BindResearchObjects() {
   }
   if (library.Get() == nullptr) {
     m_publicationList.SetSources(m_researchObjects, {});
+    m_mostOccurrenceToolBar.SetLibrary({}, {});
     return;
   }
   // The library's own view when it configures one; else by its categories
@@ -358,6 +359,8 @@ void CResearchAreaView::BindResearchObjects() {
       m_libraryView.Reset(new ureapputil::CLibraryPublicationsView(library.Get(), false));
     }
   }
+  // The most-occurrence tool bar offers the categories of this view.
+  m_mostOccurrenceToolBar.SetLibrary(library, m_libraryView);
   m_libraryViewSupplier.Reset(new ureapputil::CLibraryViewSupplier(
       library, m_libraryView, m_researchObjects->GetCollectionObjectsProvider(m_researchObjects->GetLibraryId()),
       MakeLocationSupplier(*library)));
