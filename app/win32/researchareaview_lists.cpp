@@ -4,6 +4,7 @@
 
 #include "app/win32/researchareaview.h"
 
+#include "app/applicationpreferencesfacade.h"
 #include "platform/window.h"
 #include "sgutil/resources/applicationresources.h"
 #include "urectls/iconresources.h"
@@ -76,4 +77,6 @@ void CResearchAreaView::SwitchSearchResultTab() {
     if (shownList != platform::kNoWindow) platform::ShowWindow(shownList, platform::kSwShow);
   }
   SetResultGroupCount(kSearchResults, most ? GetMostOccurrenceTotal() : GetCategorizedCount());
+  // The next search shows its hits in the form chosen last.
+  CApplicationPreferencesFacade::GetInstance()->SetSearchType(m_searchTypeInUse);
 }
