@@ -26,7 +26,6 @@ constexpr std::array<uint16_t, 20> kCategoryIcons = {1416, 1417, 1437, 1438, 143
                                                       1424, 1425, 1472, 1473, 1419, 1420};
 // The pair of each of the library's publication categories 1 to 12.
 constexpr std::array<int32_t, 12> kPairOfCategory = {2, 4, 6, 8, 8, 10, 12, 14, 16, 20, 18, 18};
-constexpr int32_t kNmSetFocus = -7;
 
 std::u16string MenuText(uint16_t id, const char16_t* fallback) {
   return sgutil::LoadApplicationString(id).value_or(std::u16string(fallback));
@@ -83,6 +82,7 @@ bool CResearchAreaMostOccurrenceCtrl::Create(const SCreateArgs& args) {
     if (const auto icon = urectls::LoadSharedIcon(id); icon != nullptr) m_images.push_back(*icon);
   }
   if (!CMostOccurrenceCtrl::Create(args)) return false;
+  m_focusHook.HookWindow(GetListCtrl().GetHandle());
   // All or nothing: the pictures are chosen by position.
   if (m_images.size() == static_cast<size_t>(kImageCount) && args.itemIcons[0].width != 0 &&
       args.itemIcons[1].width != 0) {
@@ -165,6 +165,20 @@ void CResearchAreaMostOccurrenceCtrl::OpenInAllPublications(int32_t row) {
   SendNotify(record.hdr);
 }
 
+platform::LResult CResearchAreaMostOccurrenceCtrl::CListFocusHook::WindowProc(uint32_t message, platform::WParam wParam,
+                                                                             platform::LParam lParam) {
+  const platform::LResult result = CSubclassWnd::WindowProc(message, wParam, lParam);
+  if (message == platform::kWmSetFocus) {
+    m_owner.OnListSetFocus();
+  } else if (message == platform::kWmKillFocus) {
+    m_owner.OnListKillFocus();
+    sgctls::controls::NmHdr header;
+    header.code = sgctls::controls::kNmKillFocus;
+    m_owner.SendNotify(header);
+  }
+  return result;
+}
+
 void CResearchAreaMostOccurrenceCtrl::OnListSetFocus() {
   const auto store = ApplicationStore();
   if (store.Get() == nullptr) return;
@@ -235,12 +249,6 @@ void CResearchAreaMostOccurrenceCtrl::OnContextMenuRequest(platform::WindowHandl
 
 platform::LResult CResearchAreaMostOccurrenceCtrl::WindowProc(uint32_t message, platform::WParam wParam,
                                                               platform::LParam lParam) {
-  if (message == platform::kWmSetFocus) {
-    // The control hands its focus on to the list.
-    const platform::LResult result = CMostOccurrenceCtrl::WindowProc(message, wParam, lParam);
-    OnListSetFocus();
-    return result;
-  }
   if (message == platform::kWmNotify && lParam != 0) {
     const auto* header = reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
     if (header->from == GetListCtrl().GetHandle()) {
@@ -254,7 +262,6 @@ platform::LResult CResearchAreaMostOccurrenceCtrl::WindowProc(uint32_t message, 
           return 0;
         }
       }
-      if (header->code == kNmSetFocus) OnListSetFocus();
     }
   }
   return CMostOccurrenceCtrl::WindowProc(message, wParam, lParam);

@@ -6,7 +6,8 @@
 // menu, Shift+Enter to open a row in the group of all publications
 // (kOpenInAllPublicationsCode to the parent), and the input-method state
 // kept in the "PubNaviFindIME" preference, which the publication list's
-// find field shares. Lifecycle and threading as the base control.
+// find field shares. The list losing the focus sends NM_KILLFOCUS to the
+// parent. Lifecycle and threading as the base control.
 
 #include <array>
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "platform/image.h"
 #include "sgctls/controls/popupmenu.h"
+#include "sgctls/subclasswnd.h"
 #include "urectls/mostoccurrencectrl.h"
 
 class CResearchAreaMostOccurrenceCtrl : public urectls::CMostOccurrenceCtrl {
@@ -80,5 +82,16 @@ class CResearchAreaMostOccurrenceCtrl : public urectls::CMostOccurrenceCtrl {
   // Where a context menu for the point opens, in screen coordinates.
   platform::Point ContextMenuPoint(platform::Point screen);
 
+  // Sees the focus come to and leave the inner list.
+  class CListFocusHook : public sgctls::CSubclassWnd {
+   public:
+    explicit CListFocusHook(CResearchAreaMostOccurrenceCtrl& owner) : m_owner(owner) {}
+    platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+
+   private:
+    CResearchAreaMostOccurrenceCtrl& m_owner;
+  };
+
   std::vector<platform::Image> m_images;
+  CListFocusHook m_focusHook{*this};
 };

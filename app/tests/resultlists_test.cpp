@@ -393,6 +393,13 @@ TEST(ResearchAreaMostOccurrenceCtrl, ShiftEnterOpensTheMarkedRowInAllPublication
   for (const int32_t code : f.parent.codes) EXPECT_NE(code, CResearchAreaMostOccurrenceCtrl::kOpenInAllPublicationsCode);
 }
 
+TEST(ResearchAreaMostOccurrenceCtrl, TheListLosingTheFocusTellsTheParent) {
+  ListFixture f(Rows(2));
+  platform::SendMessage(f.list.GetListCtrl().GetHandle(), platform::kWmSetFocus, 0, 0);
+  platform::SendMessage(f.list.GetListCtrl().GetHandle(), platform::kWmKillFocus, 0, 0);
+  EXPECT_EQ(std::count(f.parent.codes.begin(), f.parent.codes.end(), sgctls::controls::kNmKillFocus), 1);
+}
+
 TEST(ResearchAreaMostOccurrenceCtrl, TheSelectedRowsCaptionCountsItAndNamesItsCitation) {
   ListFixture f(Rows(3));
   f.Select(1);
