@@ -4,6 +4,7 @@
 
 #include "app/applicationdisplaysettings.h"
 #include "platform/devicecontext.h"
+#include "platform/screen.h"
 #include "platform/systemmetrics.h"
 #include "platform/window.h"
 #include "sgctls/controls/combobox.h"

@@ -9,6 +9,7 @@
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "fenkappframework/systemfonttext.h"
 #include "platform/menu.h"
+#include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "sggui/win32/windowutilities.h"

@@ -18,6 +18,7 @@
 #include "app/researchareamostoccurrencectrl.h"
 #include "app/simpletabctrl.h"
 #include "app/win32/researchareaview.h"
+#include "appframework/dialogs/progressmonitor.h"
 #include "appframework/widgets/display.h"
 #include "appframework/win32/win32composite.h"
 #include "contentproviderfakes.h"
@@ -718,7 +719,7 @@ TEST(ResearchAreaViewResultTabs, ToggleSwitchesTabsAndListsAndGroupZeroCountsThe
 
 // --- On the display -----------------------------------------------------------
 
-TEST(ResultListsDisplay, TheMostOccurrenceListWithItsRowsAboveTheResultTabs) {
+TEST(ResultListsDisplay, TheMostOccurrenceListWithItsRowsBetweenTheCategoryBarAndTheResultTabs) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
@@ -733,6 +734,17 @@ TEST(ResultListsDisplay, TheMostOccurrenceListWithItsRowsAboveTheResultTabs) {
     ASSERT_TRUE(tabs.Create(platform::kWsVisible, {0, 300, 480, 324}, f.parent.GetHandle(), 2014));
     tabs.AddTab({u"Häufigste Ergebnisse", 0, 0, &tabIcon});
     tabs.AddTab({u"Kategorisierte Ergebnisse", 0, 0, nullptr});
+    // The category tool bar above the list.
+    platform::MoveWindow(f.list.GetHandle(), 0, 28, 480, 272, true);
+    CMostOccurrencesNavigationToolBar bar;
+    ASSERT_TRUE(bar.Create(f.parent.GetHandle(), 2015, platform::kWsChild | platform::kWsVisible, 0));
+    platform::MoveWindow(bar.GetHandle(), 0, 0, 480, 28, true);
+    TMngPointer<CCategoryLibrary> library(new CCategoryLibrary);
+    TMngPointer<ureapputil_viewfakes::CFakeLibraryView> view(new ureapputil_viewfakes::CFakeLibraryView(library.Get()));
+    view->Add(-1, new ureapputil_viewfakes::CFakeItemInfo(0, 0));
+    view->Done();
+    bar.SetLibrary(library, view.DynamicCast<ure::ILibraryView>());
+    bar.SelectCategory(1);
     // A row opened already shows the second picture of its pair.
     f.list.ActivateItem(1);
     const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(f.parent.GetHandle());

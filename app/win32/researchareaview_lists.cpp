@@ -5,6 +5,7 @@
 #include "app/win32/researchareaview.h"
 
 #include "app/applicationpreferencesfacade.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "sgutil/resources/applicationresources.h"
 #include "urectls/iconresources.h"
