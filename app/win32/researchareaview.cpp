@@ -249,12 +249,18 @@ void CResearchAreaView::CreateChildren(platform::WindowHandle parent) {
   list.progressMessageId = kProgressTextId;
   Check(kPublicationListId, m_publicationList.Create(list), __LINE__);
   Check(kSearchListId, m_searchList.Create(parent, kSearchListId, kHiddenChild, 0), __LINE__);
-  Check(kMostOccurrenceListId,
-        m_mostOccurrenceList.Create(parent, kMostOccurrenceListId, kHiddenChild, kWsExControlParent), __LINE__);
+  CreateResultLists(parent);
   for (int32_t i = 0; i < 5; ++i) {
     Check(kBrowserIds[i], m_browsers[i].Create(parent, kBrowserIds[i], kHiddenChild, kWsExClientEdge), __LINE__);
   }
-  Check(kResultTabsId, m_resultTabs.Create(parent, kResultTabsId, kHiddenChild, 0), __LINE__);
+  Check(kResultTabsId, m_resultTabs.Create(kHiddenChild, platform::Rect{}, parent, kResultTabsId), __LINE__);
+  // The tabs' pictures are shared resources that live as long as the
+  // program.
+  const auto tabIcon = [](uint16_t id) { return urectls::LoadSharedIcon(id); };
+  static const std::shared_ptr<const platform::Image> mostIcon = tabIcon(1442);
+  static const std::shared_ptr<const platform::Image> categorizedIcon = tabIcon(1426);
+  m_resultTabs.AddTab({Text(32097, u"Häufigste Ergebnisse"), 0, 0, mostIcon.get()});
+  m_resultTabs.AddTab({Text(32136, u"Kategorisierte Ergebnisse"), 0, 0, categorizedIcon.get()});
 }
 
 void CResearchAreaView::UndoCreation() {
@@ -340,6 +346,7 @@ void CResearchAreaView::BindResearchObjects() {
   }
   if (library.Get() == nullptr) {
     m_publicationList.SetSources(m_researchObjects, {});
+    m_mostOccurrenceToolBar.SetLibrary({}, {});
     return;
   }
   // The library's own view when it configures one; else by its categories
@@ -352,6 +359,8 @@ void CResearchAreaView::BindResearchObjects() {
       m_libraryView.Reset(new ureapputil::CLibraryPublicationsView(library.Get(), false));
     }
   }
+  // The most-occurrence tool bar offers the categories of this view.
+  m_mostOccurrenceToolBar.SetLibrary(library, m_libraryView);
   m_libraryViewSupplier.Reset(new ureapputil::CLibraryViewSupplier(
       library, m_libraryView, m_researchObjects->GetCollectionObjectsProvider(m_researchObjects->GetLibraryId()),
       MakeLocationSupplier(*library)));
@@ -434,7 +443,7 @@ void CResearchAreaView::LayoutChildren() {
   const int32_t content = std::max(0, m_clientHeight - bottomMargin - top);
   Place(m_publicationList.GetHandle(), 0, top, width, content, false);
   for (int32_t i = 1; i < 5; ++i) Place(m_browsers[i].GetHandle(), 0, top, width, content, false);
-  const int32_t tabHeight = std::min(m_resultTabs.GetHeight(), content);
+  const int32_t tabHeight = std::min(m_resultTabs.GetPreferredHeight(), content);
   Place(m_resultTabs.GetHandle(), 0, top + content - tabHeight, width, tabHeight, false);
   const int32_t above = content - tabHeight;
   Place(m_searchList.GetHandle(), 0, top, width, above, true);
@@ -699,6 +708,10 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
       }
       return true;
     case sgctls::kPgnHotMoved:
+      return true;
+    case CSimpleTabCtrl::kSelectedCode:
+      if (header.idFrom != static_cast<uintptr_t>(kResultTabsId)) return false;
+      SwitchSearchResultTab();
       return true;
     default:
       return false;

@@ -152,7 +152,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // In the publication list: the next or previous document of the library
   // opens; a beep past the first or last.
   void GoToNextOrPreviousDocument(bool next) override;
-  void ToggleSearchResultTab() override {}
+  // Selects the result tab that is not shown (the view then switches
+  // its list as for a tab the user picked); nothing without tabs.
+  void ToggleSearchResultTab() override;
   bool GoUpOneLevel() override;
   bool GoTopLevel() override;
   bool CanGoToTopLevel() override;
@@ -271,6 +273,26 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // --- result navigation and status ---
 
   // --- result lists, tabs and spoken descriptions ---
+ public:
+  CResearchAreaMostOccurrenceCtrl& GetMostOccurrenceList() { return m_mostOccurrenceList; }
+  CSimpleTabCtrl& GetResultTabs() { return m_resultTabs; }
+  // The search type in use: 1 ranked by most occurrences, 0 categorized.
+  int32_t GetSearchTypeInUse() const { return m_searchTypeInUse; }
+
+ protected:
+  // The totals of the two forms of the last search's hits: the
+  // most-occurrence supplier's total and the categorized list's count.
+  virtual int32_t GetMostOccurrenceTotal() { return 0; }
+  virtual int32_t GetCategorizedCount() { return 0; }
+  // Writes a result group's count into the groups control.
+  virtual void SetResultGroupCount(int32_t /*group*/, int32_t /*count*/) {}
+
+ private:
+  void CreateResultLists(platform::WindowHandle parent);
+  // The answer to the result tabs' change: the list of the tab chosen
+  // replaces the other, and group 0 counts its hits.
+  void SwitchSearchResultTab();
+  int32_t m_searchTypeInUse = 1;
 
   // --- generated result documents: search results, citations, help ---
 

@@ -1,0 +1,83 @@
+// The research area view's result lists and their tabs: the
+// most-occurrence list made with its pictures and columns, and the switch
+// between the ranked and the categorized form of the hits.
+
+#include "app/win32/researchareaview.h"
+
+#include "app/applicationpreferencesfacade.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "sgutil/resources/applicationresources.h"
+#include "urectls/iconresources.h"
+
+namespace {
+
+constexpr uint32_t kHiddenListChild = 0x40030000;
+constexpr uint32_t kListExControlParent = 0x00010000;
+constexpr int32_t kListProgressBarId = 1149;
+constexpr int32_t kListProgressTextId = 1001;
+constexpr int32_t kMostOccurrencesTab = 0;
+constexpr int32_t kCategorizedTab = 1;
+constexpr int32_t kSearchResults = 0;
+
+std::u16string ListText(uint16_t id, const char16_t* fallback) {
+  return sgutil::LoadApplicationString(id).value_or(std::u16string(fallback));
+}
+
+platform::Image SharedIcon(uint16_t id) {
+  const auto icon = urectls::LoadSharedIcon(id);
+  return icon != nullptr ? *icon : platform::Image{};
+}
+
+}  // namespace
+
+void CResearchAreaView::CreateResultLists(platform::WindowHandle parent) {
+  CResearchAreaMostOccurrenceCtrl::SCreateArgs list;
+  list.style = kHiddenListChild;
+  list.exStyle = kListExControlParent;
+  list.parent = parent;
+  list.id = kMostOccurrenceListId;
+  list.itemIcons = {SharedIcon(1427), SharedIcon(1445)};
+  list.placeholder = ListText(32097, u"Häufigste Ergebnisse");
+  list.titles = {ListText(32100, u"Quelle"), ListText(32099, u"Dokument"), ListText(32101, u"Jahr"),
+                 ListText(32098, u"Anzahl")};
+  list.progressTemplate.title = ListText(32113, u"Bitte warten...");
+  list.progressTemplate.width = 260;
+  list.progressTemplate.height = 100;
+  list.progressTemplate.items = {
+      {sgctls::controls::EDialogItemKind::kStaticText, kListProgressTextId, {10, 8, 250, 26}, u""},
+      {sgctls::controls::EDialogItemKind::kProgressBar, kListProgressBarId, {10, 32, 250, 50}, u""},
+      {sgctls::controls::EDialogItemKind::kButton, sgctls::controls::kIdCancel, {95, 62, 165, 88}, u"Abbrechen"}};
+  list.progressId = kListProgressBarId;
+  list.progressMessageId = kListProgressTextId;
+  list.progressMessage = ListText(32113, u"Bitte warten...");
+  Check(kMostOccurrenceListId, m_mostOccurrenceList.Create(list), __LINE__);
+}
+
+void CResearchAreaView::ToggleSearchResultTab() {
+  if (!m_listening) return;
+  const int32_t shown = m_resultTabs.GetSelectedTab();
+  if (shown == kMostOccurrencesTab) {
+    m_resultTabs.SelectTab(kCategorizedTab);
+  } else if (shown == kCategorizedTab) {
+    m_resultTabs.SelectTab(kMostOccurrencesTab);
+  }
+}
+
+void CResearchAreaView::SwitchSearchResultTab() {
+  const int32_t tab = m_resultTabs.GetSelectedTab();
+  const bool most = tab == kMostOccurrencesTab;
+  if (!most && tab != kCategorizedTab) return;
+  m_searchTypeInUse = most ? 1 : 0;
+  // The list of the other form gives its place to this one.
+  CResearchAreaMostOccurrenceCtrl& mostList = m_mostOccurrenceList;
+  const platform::WindowHandle shownList = most ? mostList.GetHandle() : m_searchList.GetHandle();
+  const platform::WindowHandle hiddenList = most ? m_searchList.GetHandle() : mostList.GetHandle();
+  if (hiddenList != platform::kNoWindow && platform::IsWindowVisible(hiddenList)) {
+    platform::ShowWindow(hiddenList, platform::kSwHide);
+    if (shownList != platform::kNoWindow) platform::ShowWindow(shownList, platform::kSwShow);
+  }
+  SetResultGroupCount(kSearchResults, most ? GetMostOccurrenceTotal() : GetCategorizedCount());
+  // The next search shows its hits in the form chosen last.
+  CApplicationPreferencesFacade::GetInstance()->SetSearchType(m_searchTypeInUse);
+}
