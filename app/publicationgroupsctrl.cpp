@@ -596,9 +596,11 @@ void CPublicationGroupsCtrl::OnPaint(platform::DeviceContext& context, const pla
 
 CPublicationGroupsSpeakableItemIterator::CPublicationGroupsSpeakableItemIterator(CPublicationGroupsCtrl& control)
     : m_control(control) {
-  // A walk starts at the current group, or at the first one when the
-  // current key has no group, and takes as many steps as there are groups.
-  m_start = std::max(0, control.FindGroupIndex(control.GetCurrentGroupKey()));
+  // A walk starts at the current group, or at the first one when no group
+  // is selected or hot, and takes as many steps as there are groups.
+  if (control.GetHotIndex() >= 0 || control.GetSelectedIndex() >= 0) {
+    m_start = std::max(0, control.FindGroupIndex(control.GetCurrentGroupKey()));
+  }
   m_remaining = control.GetGroupCount();
 }
 
