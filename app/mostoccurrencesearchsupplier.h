@@ -26,11 +26,11 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "sgutil/core/mngpointer.h"
+#include "ure/search/idatafilter.h"
 #include "ure/search/searchsettings.h"
 #include "ureapputil/text/imostoccurrencesupplier.h"
 
 namespace ure {
-class IDataFilter;
 class ILibrary;
 class IPublication;
 class IQueryCondition;

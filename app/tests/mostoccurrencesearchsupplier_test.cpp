@@ -9,7 +9,26 @@
 #include <tuple>
 #include <vector>
 
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/system/fenksystemsession.h"
+#include "fenkunit/fenkunit.h"
 #include "occurrencefakes.h"
+#include "samplelibrary/librarybuilder.h"
+#include "samplelibrary/versesource.h"
+#include "sampleunit/sampleunit.h"
+#include "sgcodec/sgcodec.h"
+#include "sgutil/sessions/sessionmanager.h"
+#include "testenvironment/researchdataaccess.h"
+#include "ure/config/collectionidprovider.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ure/config/researchconfiguration.h"
+#include "ure/search/defaultparserassistant.h"
+#include "ure/search/iconditionclauseparser.h"
+#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/parsekeys.h"
+#include "uresearch/booleanstrategy.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/search/idatafilter.h"
 #include "ure/references/ipublicationcitationformatter.h"
@@ -409,6 +428,95 @@ TEST(MostOccurrenceSearchSupplierTest, HitRangesOfADocumentAreQueriedOnceAndFail
   EXPECT_TRUE(f.supplier.GetHitRange(0, 2, 0, start, length));
   EXPECT_EQ(std::tie(start, length), std::make_tuple(44, 4));
   EXPECT_FALSE(f.supplier.GetHit(0, 2, -1, start, length));
+}
+
+// The reading windows' session: a process knows the sessions of the first
+// unit it installs only, and those tests may run first in this process.
+constexpr char16_t kSessionName[] = u"ReadingWindowsTest";
+
+class MostOccurrenceSearchSupplierLibrary : public testing::Test {
+ protected:
+  MostOccurrenceSearchSupplierLibrary() {
+    ure::internal::UnloadParseKeys();
+    fenkunit::InstallSampleUnit(m_unit, kSessionName);
+    fenk::InitializeFENKSystem();
+    m_holder.Open(kSessionName);
+  }
+  ~MostOccurrenceSearchSupplierLibrary() override {
+    ure::internal::UnloadParseKeys();
+    sgutil::CSession* session = Session();
+    if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
+  }
+  static sgutil::CSession* Session() { return sgutil::CSessionManager::GetInstance().GetSession(kSessionName); }
+
+  fenkunit::CFENKUnit m_unit;
+  fenk::CFENKSystemSession m_holder;
+};
+
+// A library the sample tools build, with "liebe" five times in one book,
+// twice in another and once in a third: the rows are those documents, most
+// hits first, each with its citation and title and the hits of its text.
+TEST_F(MostOccurrenceSearchSupplierLibrary, RanksTheDocumentsOfALibraryByTheirHits) {
+  const bool codecs = sgcodec::InitializeCodecServices(u"", Session());
+  auto research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
+  samplelibrary::CVerseList bible({{1, "Genesis", 1, 1, "In the beginning liebe was."},
+                                   {43, "John", 3, 16, "For liebe liebe so loved, liebe and liebe liebe."},
+                                   {50, "Philippians", 4, 8, "Whatsoever liebe things are liebe."}});
+  samplelibrary::SLibraryContext context;
+  context.session = Session();
+  context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
+  context.toCodes = [](const std::u16string& text, uint16_t language) {
+    return fenk::ConvertWStringToFENK(Session(), text, language, 0);
+  };
+  context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+  for (const auto& [name, bytes] : samplelibrary::LibraryFiles({{"KJV", "King James Version", &bible}}, context, {})) {
+    research->Put("RESEARCH", name, bytes);
+  }
+  {
+    sgutil::TMngPointer<ure::IResearchConfiguration> configuration(
+        new ure::CResearchConfiguration(Session(), true, false));
+    ASSERT_TRUE(configuration->Open(sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
+    const sgutil::TMngPointer<ure::ILibrary> library = configuration->GetLibrary(configuration->GetCurrentLibraryID());
+    ASSERT_NE(library, nullptr);
+    ure::CBooleanStrategy strategy;
+    CFakeCancel cancel;
+    ure::CDefaultParserAssistant assistant;
+    sgutil::TMngPointer<ure::IQueryCondition> query;
+    ASSERT_TRUE(library->GetLibrarian()->GetConditionClauseParser(strategy).Parse(
+        fenk::ConvertWStringToFENK(Session(), u"liebe", 0, 0), cancel, query, assistant));
+    CView view;
+    CMostOccurrenceSearchSupplier supplier;
+    ASSERT_TRUE(supplier.Search(&strategy, 3, library, query, &view, &cancel, {}));
+    ASSERT_EQ(supplier.GetItemCount(), 3);
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> rows;
+    for (int32_t row = 0; row < 3; ++row) {
+      int32_t publication = -1, document = -1, hits = -1, month = 0, day = 0, year = 0;
+      fenk::CFENKString category, citation, symbol, title;
+      supplier.GetItem(row, publication, document, hits, month, day, year, category, citation, symbol, title);
+      rows.emplace_back(publication, document, hits);
+      EXPECT_FALSE(citation.empty());
+      EXPECT_FALSE(title.empty());
+    }
+    EXPECT_EQ(std::get<2>(rows[0]), 5);
+    EXPECT_EQ(std::get<2>(rows[1]), 2);
+    EXPECT_EQ(std::get<2>(rows[2]), 1);
+    EXPECT_NE(std::get<1>(rows[0]), std::get<1>(rows[1]));
+    // The hits of the first row lie in its document, one after the other.
+    int32_t previous = -1;
+    for (uint32_t hit = 0; hit < 5; ++hit) {
+      int32_t start = -1;
+      int32_t length = -1;
+      ASSERT_TRUE(supplier.GetHitRange(std::get<0>(rows[0]), std::get<1>(rows[0]), hit, start, length));
+      EXPECT_GT(start, previous);
+      EXPECT_GT(length, 0);
+      previous = start;
+    }
+    int32_t start = -1;
+    int32_t length = -1;
+    EXPECT_FALSE(supplier.GetHitRange(std::get<0>(rows[0]), std::get<1>(rows[0]), 5, start, length));
+  }
+  research.reset();
+  if (codecs) sgcodec::ReleaseCodecServices(Session());
 }
 
 }  // namespace
