@@ -7,6 +7,11 @@
 #include "app/activeworkbenchpage.h"
 #include "app/applicationdisplaysettings.h"
 #include "app/applicationpreferencesfacade.h"
+#include "fenkboimp/suggestedlinebreakinfo.h"
+#include "fenkbrowser/text/textpresentations.h"
+#include "fenkctls/fenktooltip.h"
+#include "fenkctls/fenktooltiplistener.h"
+#include "platform/devicecontext.h"
 #include "platform/screen.h"
 #include "platform/waitcursor.h"
 #include "platform/window.h"
@@ -88,6 +93,8 @@ bool HasLocationRange(ure::IPublication& publication) {
 CPublicationGroupsCtrl::CPublicationGroupsCtrl() = default;
 
 CPublicationGroupsCtrl::~CPublicationGroupsCtrl() {
+  m_toolTipListener.reset();
+  m_toolTip.reset();
   if (m_listening) CApplicationPreferencesFacade::GetInstance()->RemovePropertyChangeListener(this);
 }
 
@@ -119,6 +126,8 @@ void CPublicationGroupsCtrl::OnCreate() {
 }
 
 void CPublicationGroupsCtrl::OnDestroy() {
+  m_toolTipListener.reset();
+  m_toolTip.reset();
   if (m_listening) CApplicationPreferencesFacade::GetInstance()->RemovePropertyChangeListener(this);
   m_listening = false;
 }
@@ -153,6 +162,31 @@ void CPublicationGroupsCtrl::SetResearchObjects(
 void CPublicationGroupsCtrl::SetLanguage(uint16_t language) {
   if (language != 0xFFFF && language == m_language) return;
   m_language = language;
+  MakeToolTip();
+}
+
+void CPublicationGroupsCtrl::MakeToolTip() {
+  m_toolTipListener.reset();
+  m_toolTip.reset();
+  if (GetHandle() == platform::kNoWindow) return;
+  try {
+    // The research browser's tool-tip values: the size, the width and the
+    // greatest height in layout units, centred, one block.
+    const platform::DeviceContext display(1, 1);
+    const double size = static_cast<double>(display.GetDeviceCaps(platform::kLogPixelsY)) / 72.0 * 723.0;
+    auto tip = std::make_unique<fenkctls::CFENKToolTip>(
+        sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()),
+        CApplicationDisplaySettings::GetInstance().GetToolTipFontInfoDeciderFactory(),
+        sgutil::TMngPointer<fenk::ISuggestedLineBreakInfoFactory>(new fenk::CSuggestedLineBreakInfoFactory()),
+        sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>(), size, 2892.0, 1928.0, 2, true);
+    if (!tip->Create(GetHandle(), fenkctls::kTtsAlwaysTip)) return;
+    m_toolTip = std::move(tip);
+    m_toolTipListener = std::make_unique<fenkctls::CFENKToolTipListener>(m_toolTip.get(), GetHandle());
+  } catch (const sgutil::CException&) {
+    // Without fonts for the language the groups show no descriptions.
+    m_toolTipListener.reset();
+    m_toolTip.reset();
+  }
 }
 
 void CPublicationGroupsCtrl::RebuildGroups() {
@@ -447,6 +481,11 @@ void CPublicationGroupsCtrl::OnMouse(uint32_t message, platform::Point point, pl
       m_pressed = false;
       RepaintRow(m_hot);
       SetHot(index, true);
+      if (m_toolTipListener != nullptr) {
+        m_toolTipListener->TextContextChanged(point.x, point.y, index, -1,
+                                              m_groups[static_cast<size_t>(index)].description,
+                                              m_language, true);
+      }
       TrackMouseLeave();
       break;
     }
@@ -497,6 +536,9 @@ platform::LResult CPublicationGroupsCtrl::WindowProc(uint32_t message, platform:
       return 0;
     case platform::kWmMouseLeave:
       ClearHot();
+      if (m_toolTipListener != nullptr) {
+        m_toolTipListener->TextContextChanged(0, 0, -1, -1, fenk::CFENKString(), 0, false);
+      }
       return 0;
     case controls::kWmSettingChange:
       LoadFonts();

@@ -34,6 +34,10 @@
 #include "sgutil/core/mngpointer.h"
 #include "ureappframework/accessibility/itexttospeechitemiterator.h"
 
+namespace fenkctls {
+class CFENKToolTip;
+class CFENKToolTipListener;
+}  // namespace fenkctls
 namespace ureapputil {
 class IResearchObjectsProvider;
 }
@@ -88,7 +92,9 @@ class CPublicationGroupsCtrl : public sgctls::controls::CControl, public appfram
   // The groups the research objects offer, all disabled and without
   // counts, and "all publications", selected.
   void RebuildGroups();
-  // The language of the descriptions; 0xFFFF while none is set.
+  // The language of the descriptions, which the tool tip shows; 0xFFFF
+  // while none is set. A tool tip that cannot be made leaves the control
+  // without one.
   void SetLanguage(uint16_t language);
   uint16_t GetLanguage() const { return m_language; }
 
@@ -158,6 +164,7 @@ class CPublicationGroupsCtrl : public sgctls::controls::CControl, public appfram
   int32_t TargetBefore(int32_t from) const;
   int32_t TargetAfter(int32_t from) const;
   void Redraw();
+  void MakeToolTip();
 
   std::vector<SGroup> m_groups;
   int32_t m_leftMargin = 4;
@@ -179,6 +186,9 @@ class CPublicationGroupsCtrl : public sgctls::controls::CControl, public appfram
   bool m_hasFocus = false;
   bool m_listening = false;
   platform::Point m_lastMousePoint{0, 0};
+  // The listener goes before the tip it borrows.
+  std::unique_ptr<fenkctls::CFENKToolTip> m_toolTip;
+  std::unique_ptr<fenkctls::CFENKToolTipListener> m_toolTipListener;
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
   uint16_t m_language = 0xFFFF;
 };

@@ -289,6 +289,27 @@ TEST(PublicationGroupsCtrlTest, AccessibleNamesOfTheGroups) {
   EXPECT_EQ(f.groups.GetAccessibleName(-1, name), CPublicationGroupsCtrl::kEInvalidArg);
 }
 
+TEST(PublicationGroupsCtrlTest, TheMouseMakesAGroupHotUntilItLeaves) {
+  Fixture f;
+  f.Bind(Objects(true, false, false));
+  std::vector<Group> described = f.groups.GetGroups();
+  described[1].description = u"abc";
+  described[1].count = 4;
+  f.groups.SetGroups(described);
+  f.Paint();
+  const platform::Point middle = f.Middle(1);
+  platform::SendMessage(f.groups.GetHandle(), platform::kWmMouseMove, 0, LParamFromPoint(middle));
+  EXPECT_EQ(f.groups.GetHotIndex(), 1);
+  EXPECT_EQ(f.groups.GetCurrentGroupKey(), 1);
+  // A move of a few pixels within the row changes nothing.
+  platform::SendMessage(f.groups.GetHandle(), platform::kWmMouseMove, 0,
+                        LParamFromPoint({middle.x + 3, middle.y + 2}));
+  EXPECT_EQ(f.groups.GetHotIndex(), 1);
+  platform::SendMessage(f.groups.GetHandle(), platform::kWmMouseLeave, 0, 0);
+  EXPECT_EQ(f.groups.GetHotIndex(), -1);
+  EXPECT_EQ(f.groups.GetCurrentGroupKey(), 4);
+}
+
 std::vector<std::u16string> Walk(ureappframework::accessibility::ITextToSpeechItemIterator& walk, int limit = 20) {
   std::vector<std::u16string> items;
   while (walk.HasNext() && limit-- > 0) {
