@@ -20,7 +20,7 @@
 #include "ure/collections/ipublicationcollection.h"
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/publication/ipublication.h"
-#include "ure/ureexceptions.h"
+#include "sgutil/core/exception.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureformats/publication/publicationlocationinfo.h"
 #include "urectls/iconresources.h"
@@ -214,9 +214,11 @@ void CPublicationGroupsCtrl::RebuildGroups() {
     for (uint32_t entry = 0; entry < entries && !references; ++entry) {
       if (!library->IsEntryAvailable(entry)) continue;
       sgutil::TMngPointer<ure::IPublication> publication;
+      // A publication that cannot be had (missing or damaged) is passed
+      // over.
       try {
         library->GetPublication(publication, entry);
-      } catch (const ure::CPublicationNotAvailableException&) {
+      } catch (const sgutil::CException&) {
         continue;
       }
       references = publication.Get() != nullptr && HasLocationRange(*publication);

@@ -10,6 +10,7 @@
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "sgutil/core/exception.h"
 #include "stubpublication.h"
 #include "surfacecheck/surfacecheck.h"
 
@@ -67,11 +68,12 @@ class CLocatedPublication : public uretest::CStubPublication {
 
 class CLibrary : public ureappframework::content_fakes::CLanguageLibrary {
  public:
-  // Entry 0 is missing, entry 1 plain, entry 2 located when asked for.
+  // Entry 0 is missing, entry 1 damaged, entry 2 located when asked for.
   bool located = false;
   uint32_t GetEntryCount() override { return 3; }
   bool IsEntryAvailable(uint32_t entry) override { return entry != 0; }
   void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t entry) override {
+    if (entry == 1) throw sgutil::CFormatException(u"damaged", u"test", 1);
     if (entry == 2 && located) {
       publication.Reset(new CLocatedPublication);
     } else {
