@@ -159,6 +159,8 @@ class CViewLibrary : public CFakeViewLibrary {
     m_view->Done();
   }
   uint32_t GetViewCount() override { return 1; }
+  // No publications of its own (the groups control looks for references).
+  uint32_t GetEntryCount() override { return 0; }
   sgutil::TMngPointer<ure::ILibraryView> GetView(uint32_t) override {
     return m_view.DynamicCast<ure::ILibraryView>();
   }

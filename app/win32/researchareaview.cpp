@@ -221,8 +221,7 @@ void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Compos
 void CResearchAreaView::CreateChildren(platform::WindowHandle parent) {
   Check(kSearchBarId, m_searchBar.Create(parent, kSearchBarId, kShownChild, kWsExControlParent), __LINE__);
   Check(kGroupsId, m_groups.Create(0, kShownChild, platform::Rect{}, parent, kGroupsId), __LINE__);
-  m_groups.AddItem(Text(32124, u"Alle Publikationen"), 6);
-  m_groups.Select(0);
+  m_groups.RebuildGroups();
   // The tool bars are the strip's bands, and so its children.
   Check(kReBarId, m_reBar.Create(parent, kShownChild, 0, kReBarId), __LINE__);
   const platform::WindowHandle strip = m_reBar.GetHandle();
@@ -349,6 +348,7 @@ void CResearchAreaView::BindResearchObjects() {
     m_mostOccurrenceToolBar.SetLibrary({}, {});
     return;
   }
+  m_groups.SetResearchObjects(m_researchObjects);
   // The library's own view when it configures one; else by its categories
   // when it has them; else its publications in a row.
   if (library->GetViewCount() > 0) m_libraryView = library->GetView(0);
@@ -400,9 +400,9 @@ std::unique_ptr<ureapputil::ILocationSupplier> CResearchAreaView::MakeLocationSu
 // --- layout and painting ----------------------------------------------------
 
 int32_t CResearchAreaView::GetGroupsHeight() {
-  const int32_t rows = std::max(1, m_groups.GetItemCount());
-  return 2 * sgctls::CPublicationGroupsCtrl::kMargin + rows * sgctls::CPublicationGroupsCtrl::kRowHeight +
-         (rows - 1) * sgctls::CPublicationGroupsCtrl::kSpacing;
+  // Before the control has painted, room for one row and its margins.
+  const int32_t height = m_groups.GetPreferredHeight();
+  return height > 0 ? height : CPublicationGroupsCtrl::kRowHeight + 8;
 }
 
 void CResearchAreaView::Size(const sggui::CSize& size) {
@@ -695,7 +695,7 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
       }
       return true;
     }
-    case sgctls::kPgnSelected:
+    case CPublicationGroupsCtrl::kSelectedCode:
       // The control's one entry is the group of all publications. Choosing
       // it again while the list is below its top level returns the list to
       // the top.
@@ -707,7 +707,7 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
         ShowResultGroup(kAllPublications);
       }
       return true;
-    case sgctls::kPgnHotMoved:
+    case CPublicationGroupsCtrl::kHotMovedCode:
       return true;
     case CSimpleTabCtrl::kSelectedCode:
       if (header.idFrom != static_cast<uintptr_t>(kResultTabsId)) return false;

@@ -25,6 +25,7 @@
 #include "app/mostoccurrencesnavigationtoolbar.h"
 #include "app/navigationbrowser.h"
 #include "app/noncommandupdatingrebar.h"
+#include "app/publicationgroupsctrl.h"
 #include "app/publicationnavigationlistctrl.h"
 #include "app/publicationnavigationsearchlistctrl.h"
 #include "app/publicationnavigationtoolbar.h"
@@ -34,7 +35,6 @@
 #include "appframework/parts/iselectionprovider.h"
 #include "appframework/parts/win32/mfcabstractviewpart.h"
 #include "platform/message.h"
-#include "sgctls/publicationgroupsctrl.h"
 #include "sggui/listeners.h"
 #include "sggui/rect.h"
 #include "sgutil/core/mngpointer.h"
@@ -191,7 +191,7 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   int32_t GetLastFocusedChild() const { return m_lastFocusedChild; }
   const ure::CDocumentReference& GetCurrentListDocument() const { return m_currentListDocument; }
   CPublicationNavigationListCtrl& GetPublicationList() { return m_publicationList; }
-  sgctls::CPublicationGroupsCtrl& GetGroupsCtrl() { return m_groups; }
+  CPublicationGroupsCtrl& GetGroupsCtrl() { return m_groups; }
   const sgutil::TMngPointer<CCollectionsViewSupplier>& GetCollectionsViewSupplier() const {
     return m_collectionsSupplier;
   }
@@ -238,7 +238,7 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   int32_t m_clientHeight = 0;
   bool m_sized = false;
   CSearchBarCtrl m_searchBar;
-  sgctls::CPublicationGroupsCtrl m_groups;
+  CPublicationGroupsCtrl m_groups;
   CMostOccurrencesNavigationToolBar m_mostOccurrenceToolBar;
   CPublicationNavigationToolBar m_listToolBar;
   CPublicationNavigationToolBar m_browserToolBar;

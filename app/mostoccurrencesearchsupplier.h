@@ -1,0 +1,128 @@
+#pragma once
+// CMostOccurrenceSearchSupplier: the rows of the research area's
+// most-occurrence list. Search runs a query for one row per document with
+// hits, ranked by the strategy (most hits first); the list then reads each
+// row's publication, document, hit count, citation, title, symbol,
+// category and a year, month and day to sort by, and the hits of the
+// document it shows.
+//
+// The publication data of the rows (publication object, card symbol,
+// category and first year) is kept for the current publication and in a
+// cache of 50 entries that favours the publications the list asked for
+// most during the current search. Publication numbers come from the search
+// index: a number the library has no entry for answers as an unavailable
+// publication.
+//
+// Lifecycle: construct (empty) -> Search -> Get... -> Reset or Search
+// again. The strategy, the list view and the cancel callback are borrowed
+// and must outlive the search (until Reset or the next Search). Exceptions
+// of the library other than an unavailable publication pass. User-interface
+// thread only.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fenkbase/strings/fenkstring.h"
+#include "sgutil/core/mngpointer.h"
+#include "ure/search/idatafilter.h"
+#include "ure/search/searchsettings.h"
+#include "ureapputil/text/imostoccurrencesupplier.h"
+
+namespace ure {
+class ILibrary;
+class IPublication;
+class IQueryCondition;
+class IResultSet;
+class ISearchCancelledCallback;
+class ISearchStrategy;
+}  // namespace ure
+
+class CMostOccurrenceSearchSupplier : public ureapputil::IMostOccurrenceSupplier {
+ public:
+  static constexpr size_t kCacheSize = 50;
+
+  // One cached publication; number -1 and first year -1 mark an empty
+  // entry.
+  class CPublicationEntry {
+   public:
+    int32_t number = -1;
+    sgutil::TMngPointer<ure::IPublication> publication;
+    fenk::CFENKString category;
+    fenk::CFENKString symbol;
+    int32_t firstYear = -1;
+  };
+
+  CMostOccurrenceSearchSupplier();
+  ~CMostOccurrenceSearchSupplier() override;
+  CMostOccurrenceSearchSupplier(const CMostOccurrenceSearchSupplier&) = delete;
+  CMostOccurrenceSearchSupplier& operator=(const CMostOccurrenceSearchSupplier&) = delete;
+
+  // Runs the query in the scope and hands the supplier to the view. False
+  // when the callback already reports a cancellation (nothing changes
+  // then) or the library's librarian refuses the query (the supplier is
+  // then empty). The filter, when set, limits both queries.
+  bool Search(ure::ISearchStrategy* strategy, int32_t scope, const sgutil::TMngPointer<ure::ILibrary>& library,
+              const sgutil::TMngPointer<ure::IQueryCondition>& query, ureapputil::IMostOccurrenceView* view,
+              ure::ISearchCancelledCallback* cancel, const sgutil::TMngPointer<ure::IDataFilter>& filter);
+  // Forgets the search, its rows, hits and cache.
+  void Reset();
+  // 0 without rows.
+  int32_t GetItemCount();
+  // Row: publication, document, hits, month, day, year (9999, 13, 32 for
+  // an unknown year, month, day); category, citation, symbol, title.
+  void GetItem(int32_t row, int32_t& publication, int32_t& document, int32_t& hits, int32_t& month, int32_t& day,
+               int32_t& year, fenk::CFENKString& category, fenk::CFENKString& citation, fenk::CFENKString& symbol,
+               fenk::CFENKString& title) override;
+  void GetItemLocation(int32_t row, int32_t& publication, int32_t& document, int32_t& hits);
+  // The start and length of one hit of the document; false, with both
+  // untouched, when the document has no such hit or its hits cannot be
+  // found (they are asked for again on the next call then).
+  bool GetHitRange(int32_t publication, int32_t document, uint32_t hit, int32_t& start, int32_t& length);
+  // The hits the last successful search counted over the library.
+  int32_t GetTotalHitCount() const { return m_totalHits; }
+
+  // --- ureapputil::IMostOccurrenceSupplier ---
+  void Clear() override { Reset(); }
+  int32_t GetCount() override { return GetItemCount(); }
+  void GetDocument(int32_t row, int32_t& publication, int32_t& document, int32_t& hits) override {
+    GetItemLocation(row, publication, document, hits);
+  }
+  bool GetHit(int32_t publication, int32_t document, int32_t hit, int32_t& start, int32_t& length) override;
+
+  // State the tests read.
+  const std::array<CPublicationEntry, kCacheSize>& GetCache() const { return m_cache; }
+  const std::vector<int32_t>& GetRequestCounts() const { return m_requests; }
+  // The document title of an unavailable publication.
+  static const fenk::CFENKString& GetUnavailableTitle();
+
+ private:
+  bool Evaluate(const ure::CSearchSettings& settings, sgutil::TMngPointer<ure::IResultSet>& result, bool filtered);
+  void LoadPublicationInfo(int32_t number, const sgutil::TMngPointer<ure::IPublication>& publication);
+  // The row's data when its publication cannot be had.
+  void DescribeUnavailable(int32_t number, int32_t& month, int32_t& day, int32_t& year, fenk::CFENKString& citation,
+                           fenk::CFENKString& symbol, fenk::CFENKString& title);
+  bool IsKnownPublication(int32_t number) const;
+  // Whether the current publication is that of the number, after the cache
+  // or the library delivered it; false when it is unavailable.
+  bool MakeCurrent(int32_t number);
+
+  ure::ISearchStrategy* m_strategy = nullptr;
+  sgutil::TMngPointer<ure::ILibrary> m_library;
+  sgutil::TMngPointer<ure::IDataFilter> m_filter;
+  sgutil::TMngPointer<ure::IPublication> m_publication;
+  sgutil::TMngPointer<ure::IResultSet> m_rows;
+  ure::CSearchSettings m_settings;
+  int32_t m_publicationNumber = -1;
+  fenk::CFENKString m_category;
+  fenk::CFENKString m_symbol;
+  int32_t m_firstYear = 0;
+  int32_t m_totalHits = 0;
+  int32_t m_hitPublication = -1;
+  int32_t m_hitDocument = -1;
+  sgutil::TMngPointer<ure::IResultSet> m_documentHits;
+  std::vector<int32_t> m_requests;
+  std::array<CPublicationEntry, kCacheSize> m_cache;
+  ure::ISearchCancelledCallback* m_cancel = nullptr;
+};
