@@ -207,7 +207,7 @@ void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Compos
   m_listening = true;
   SetPartName(kPartName);
   if (m_researchObjects.Get() != nullptr) BindResearchObjects();
-  ShowResultGroup(kAllPublications);
+  ShowGroupPanes(kAllPublications);
   const platform::Rect client = [&] {
     platform::Rect rect{};
     platform::GetClientRect(parent->GetHWND(), rect);
@@ -380,7 +380,7 @@ void CResearchAreaView::BindResearchObjects() {
       m_libraryViewSupplier, m_newPublications, std::shared_ptr<ureapputil::ILocationSupplier>(MakeLocationSupplier(*library))));
   m_publicationList.SetSources(m_researchObjects,
                                m_collectionsSupplier.DynamicCast<ureapputil::ILibraryViewSupplier>());
-  ShowResultGroup(kAllPublications);
+  ShowGroupPanes(kAllPublications);
   if (m_sized) LayoutChildren();
 }
 
@@ -440,7 +440,7 @@ void CResearchAreaView::LayoutChildren() {
   Place(m_searchList.GetHandle(), 0, top, width, above, true);
   Place(m_mostOccurrenceList.GetHandle(), 0, top, width, above, true);
   Place(m_browsers[0].GetHandle(), 0, top, width, above, true);
-  ShowResultGroup(m_currentGroup);
+  ShowGroupPanes(m_currentGroup);
 }
 
 void CResearchAreaView::Paint(sggui::IGraphics& graphics) {
@@ -453,20 +453,6 @@ void CResearchAreaView::Paint(sggui::IGraphics& graphics) {
 
 bool CResearchAreaView::IsVisible(const sgctls::controls::CControl& control) const {
   return control.GetHandle() != platform::kNoWindow && platform::IsWindowVisible(control.GetHandle());
-}
-
-void CResearchAreaView::ShowResultGroup(int32_t group) {
-  // Only the group of all publications has its pane yet: its list.
-  if (group != kAllPublications) return;
-  m_currentGroup = group;
-  if (m_publicationList.GetHandle() == platform::kNoWindow) return;
-  // A pane without height is hidden: its list or browser has nothing to
-  // lay out.
-  platform::Rect rect{};
-  platform::GetClientRect(m_publicationList.GetHandle(), rect);
-  const bool room = !m_sized || rect.bottom > rect.top;
-  platform::ShowWindow(m_publicationList.GetHandle(), room ? platform::kSwShow : platform::kSwHide);
-  platform::ShowWindow(m_browsers[4].GetHandle(), platform::kSwHide);
 }
 
 void CResearchAreaView::FocusChild(int32_t id) {
@@ -534,17 +520,6 @@ bool CResearchAreaView::SelectGroupByKey(int32_t group) {
   if (group != kAllPublications) return false;
   ShowResultGroup(group);
   return true;
-}
-
-void CResearchAreaView::GoToNextOrPreviousDocument(bool next) {
-  if (!m_listening || m_currentGroup != kAllPublications) return;
-  ure::CDocumentReference reference;
-  if (!m_publicationList.GetNextOrPreviousDocument(next, reference)) {
-    platform::Beep();
-    return;
-  }
-  // The list selects the document and tells the view to open it.
-  m_publicationList.OpenReference(reference);
 }
 
 void CResearchAreaView::ShowInAllPublications(const ure::CDocumentReference& reference, bool showList) {
@@ -665,6 +640,7 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
   if (lParam == 0) return false;
   const auto& header = *reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
   result = 0;
+  if (HandleResultNotify(lParam, result)) return true;
   switch (header.code) {
     case sgctls::controls::kNmKillFocus:
       m_lastFocusedChild = static_cast<int32_t>(header.idFrom);
