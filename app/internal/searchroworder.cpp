@@ -33,8 +33,11 @@ int CompareRows(const SRowKey& x, const SRowKey& y, int32_t column) {
           (result = Compare(x.second, y.second));
       break;
     case 1:
-      (result = CompareNumbers(x.number, y.number)) || (result = CompareCounts(x.count, y.count)) ||
-          (result = Compare(x.second, y.second)) || (result = Compare(x.title, y.title));
+      // Numbered rows by their numbers, the others by their counts; then
+      // the texts and the titles.
+      (result = CompareNumbers(x.number, y.number)) ||
+          (x.number <= 0 && (result = CompareCounts(x.count, y.count))) || (result = Compare(x.second, y.second)) ||
+          (result = Compare(x.title, y.title));
       break;
     case 2:
       result = Compare(x.count, y.count);

@@ -5,8 +5,9 @@
 // hit count is kept beside them.
 //
 // The order is a strict weak ordering in both directions, whatever the rows
-// hold: rows with a number (above 0) come before rows without, rows with
-// hits before rows without, and the supplier row ends every tie, so that
+// hold: rows with a number (above 0) come before rows without, among the
+// rows without a number those with hits come first, and the supplier row
+// ends every tie, so that
 // sorting the same rows twice gives one order. Descending is the ascending
 // order read backwards.
 

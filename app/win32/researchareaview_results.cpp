@@ -143,10 +143,10 @@ void CResearchAreaView::RevealInActiveEditor(int32_t) {
 void CResearchAreaView::ShowBand(int32_t band) {
   sgctls::controls::CControl* const bars[3] = {&m_mostOccurrenceToolBar, &m_listToolBar, &m_browserToolBar};
   if (m_reBar.GetHandle() == platform::kNoWindow || band < 0 || band > 2) return;
-  if (m_reBar.GetBandCount() != 1 || m_reBar.GetBandWindow(0) != bars[band]->GetHandle()) {
-    while (m_reBar.GetBandCount() > 0) m_reBar.DeleteBand(0);
-    m_reBar.InsertBand(bars[band]->GetHandle(), sgctls::controls::kRbbsNoGripper);
-  }
+  // Inserted again each time: the band takes the tool bar's height as its
+  // buttons are now.
+  while (m_reBar.GetBandCount() > 0) m_reBar.DeleteBand(0);
+  m_reBar.InsertBand(bars[band]->GetHandle(), sgctls::controls::kRbbsNoGripper);
   for (int32_t i = 0; i < 3; ++i) {
     platform::ShowWindow(bars[i]->GetHandle(), i == band ? platform::kSwShow : platform::kSwHide);
   }
