@@ -50,7 +50,11 @@ bool CPublicationNavigationSearchListCtrl::Create(platform::WindowHandle parent,
   args.id = id;
   args.style = style;
   args.exStyle = exStyle;
-  if (!Create(args)) return false;
+  return Create(args);
+}
+
+bool CPublicationNavigationSearchListCtrl::Create(const SCreateArgs& args) {
+  if (!CPublicationNavigationListCtrl::Create(args)) return false;
   SetCaption(STexts::Resource(kCaptionStringId));
   return true;
 }

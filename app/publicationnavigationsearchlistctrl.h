@@ -45,8 +45,8 @@ class CPublicationNavigationSearchListCtrl : public CPublicationNavigationListCt
   CPublicationNavigationSearchListCtrl();
   ~CPublicationNavigationSearchListCtrl() override;
 
-  using CPublicationNavigationListCtrl::Create;
-  // A hidden-by-style child with the caption "Kategorisierte Ergebnisse".
+  // As the publication list, with the caption "Kategorisierte Ergebnisse".
+  bool Create(const SCreateArgs& args);
   bool Create(platform::WindowHandle parent, int32_t id, uint32_t style, uint32_t exStyle);
 
   // The rows of a new search. Either may be empty.

@@ -132,6 +132,16 @@ TEST(ResearchAreaViewResults, AnOpenedRowShowsItsFirstHitWithItsHitsMarked) {
   EXPECT_EQ(f.view.GetCurrentGroup(), 0);
   EXPECT_EQ(f.view.GetNavigationUnit(), CResearchAreaView::kUnitHit);
   EXPECT_EQ(f.view.GetListToolBar().GetLabelText(), u"Ergebnis:");
+
+  // Up from the documents: no result shown any more; to the top.
+  ASSERT_TRUE(f.view.CanGoToTopLevel());
+  EXPECT_TRUE(f.view.GoUpOneLevel());
+  EXPECT_FALSE(f.view.HasSelectedResult());
+  EXPECT_EQ(f.Number(), u"");
+  EXPECT_TRUE(f.view.GoTopLevel());
+  EXPECT_FALSE(f.view.CanGoToTopLevel());
+  EXPECT_FALSE(f.view.GoUpOneLevel());
+  EXPECT_EQ(f.view.GetSearchList().GetListCtrl().GetItemCount(), 1);
 }
 
 TEST(ResearchAreaViewResults, NextAndPreviousStepThroughTheHitsAndTheRows) {

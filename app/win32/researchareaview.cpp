@@ -248,7 +248,9 @@ void CResearchAreaView::CreateChildren(platform::WindowHandle parent) {
   list.progressId = kProgressBarId;
   list.progressMessageId = kProgressTextId;
   Check(kPublicationListId, m_publicationList.Create(list), __LINE__);
-  Check(kSearchListId, m_searchList.Create(parent, kSearchListId, kHiddenChild, 0), __LINE__);
+  list.style = kHiddenChild;
+  list.id = kSearchListId;
+  Check(kSearchListId, m_searchList.Create(list), __LINE__);
   Check(kMostOccurrenceListId,
         m_mostOccurrenceList.Create(parent, kMostOccurrenceListId, kHiddenChild, kWsExControlParent), __LINE__);
   for (int32_t i = 0; i < 5; ++i) {
@@ -503,16 +505,19 @@ void CResearchAreaView::FocusPublicationList() {
 // --- levels and documents ---------------------------------------------------
 
 bool CResearchAreaView::GoUpOneLevel() {
+  if (m_listening && m_currentGroup == 0) return SearchListUp(false);
   if (!m_listening || m_currentGroup != kAllPublications || !m_publicationList.CanGoUp()) return false;
   return m_publicationList.GoUpOneLevel();
 }
 
 bool CResearchAreaView::GoTopLevel() {
+  if (m_listening && m_currentGroup == 0) return SearchListUp(true);
   if (!m_listening || m_currentGroup != kAllPublications || !m_publicationList.CanGoUp()) return false;
   return m_publicationList.GoToTopLevel();
 }
 
 bool CResearchAreaView::CanGoToTopLevel() {
+  if (m_listening && m_currentGroup == 0) return IsVisible(m_searchList) && m_searchList.CanGoUp();
   return m_listening && m_currentGroup == kAllPublications && m_publicationList.CanGoUp();
 }
 

@@ -455,6 +455,15 @@ void CResearchAreaView::GoToNextOrPreviousDocument(bool next) {
   ShowResultItem(index, index + 1, reference, static_cast<int32_t>(hits[static_cast<size_t>(index)].first));
 }
 
+bool CResearchAreaView::SearchListUp(bool top) {
+  if (!IsVisible(m_searchList) || !m_searchList.CanGoUp()) return false;
+  if (!(top ? m_searchList.GoToTopLevel() : m_searchList.GoUpOneLevel())) return false;
+  m_categorizedCursor = -1;
+  SetToolBarPosition(-1);
+  UpdateStatusLine();
+  return true;
+}
+
 // --- status line --------------------------------------------------------------
 
 std::u16string CResearchAreaView::GetStatusText() {
@@ -512,6 +521,9 @@ bool CResearchAreaView::HandleResultNotify(platform::LParam lParam, platform::LR
       // Opened: the document at its first hit, the hits marked.
       m_currentCategorizedDocument = ure::CDocumentReference(-1, -1);
       ShowResultItem(0, 1, reference, static_cast<int32_t>(record.hits.front().first));
+    } else if (header.code == CPublicationNavigationListCtrl::kOpenDocumentCode) {
+      OpenResultInEditor(reference, 0);
+      SetToolBarPosition(-1);
     } else {
       SetToolBarPosition(record.hits.empty() ? -1 : 1);
     }
