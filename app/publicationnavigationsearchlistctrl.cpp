@@ -6,6 +6,7 @@
 #include "app/internal/navigationroworder.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkboimp/istringcompare.h"
+#include "platform/messagequeue.h"
 #include "platform/beep.h"
 #include "platform/devicecontext.h"
 #include "platform/font.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/applicationdisplaysettings.h"
+#include "platform/messagequeue.h"
 #include "platform/clipboard.h"
 #include "platform/devicecontext.h"
 #include "platform/font.h"

@@ -14,6 +14,8 @@
 
 #include "app/publicationnavigationspeakableitemiterator.h"
 #include "occurrencefakes.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "sgctls/progressdialog.h"
 
@@ -293,6 +295,15 @@ TEST(PublicationNavigationSearchList, ANewSearchDuringTheKeyBuildEndsTheBuild) {
   f.ClickHeader(1);
   EXPECT_EQ(f.Column(0), (std::vector<std::u16string>{u"Bibel", u"Kommentar"}));
   EXPECT_TRUE(f.list.IsSorted());
+
+  // The window goes while the dialog handles messages: the build ends
+  // without touching it.
+  f.list.onCheck = [&](int check) {
+    if (check == 2) f.list.DestroyControl();
+  };
+  f.list.GoToTopLevel();
+  f.list.SortByColumn(0);
+  EXPECT_EQ(f.list.GetHandle(), platform::kNoWindow);
 }
 
 TEST(PublicationNavigationSearchList, TypeToFindWalksOnceRoundFromTheSelectedRow) {

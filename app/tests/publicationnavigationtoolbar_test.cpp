@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "sgctls/controls/edit.h"
 

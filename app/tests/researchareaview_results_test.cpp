@@ -18,6 +18,8 @@
 #include "appframework/win32/win32composite.h"
 #include "guiwindow/testdisplay.h"
 #include "occurrencefakes.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "surfacecheck/surfacecheck.h"
 #include "ureappframework/browser/researchannotationmodel.h"

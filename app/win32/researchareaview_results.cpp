@@ -16,6 +16,8 @@
 #include "appframework/widgets/annotation.h"
 #include "appframework/widgets/position.h"
 #include "appframework/win32/statuslinemanager.h"
+#include "platform/screen.h"
+#include "platform/messagequeue.h"
 #include "platform/beep.h"
 #include "platform/window.h"
 #include "sgutil/core/exception.h"
