@@ -190,6 +190,26 @@ TEST(ResearchAreaViewResults, ANumberThatNamesNoHitBeepsAndKeepsTheFieldFocused)
   EXPECT_EQ(f.view.opened.size(), 1u);
 }
 
+TEST(ResearchAreaViewResults, TheGroupOfAllPublicationsCountsPagesOnTheListsToolBar) {
+  Fixture f;
+  f.view.ActivateAndFocusToolBar();
+  EXPECT_EQ(platform::GetFocus(), f.view.GetListToolBar().GetEdit().GetHandle());
+  f.view.ShowInAllPublications(ure::CDocumentReference(3, 0), true);
+  EXPECT_EQ(f.view.GetCurrentGroup(), CResearchAreaView::kAllPublications);
+  EXPECT_EQ(f.view.GetCurrentListDocument().GetDocument(), 3);
+  EXPECT_EQ(f.view.GetNavigationUnit(), CResearchAreaView::kUnitPage);
+  EXPECT_EQ(f.view.GetListToolBar().GetLabelText(), u"Seite:");
+  EXPECT_EQ(f.Number(), u"1");
+  EXPECT_TRUE(platform::IsWindowVisible(f.view.GetPublicationList().GetHandle()));
+  EXPECT_FALSE(platform::IsWindowVisible(f.view.GetSearchList().GetHandle()));
+  EXPECT_EQ(platform::GetFocus(), f.view.GetPublicationList().GetListCtrl().GetHandle());
+  // Back to the hits: the categorized list with its cursor's number.
+  f.view.ShowResultGroup(0);
+  EXPECT_TRUE(platform::IsWindowVisible(f.view.GetSearchList().GetHandle()));
+  EXPECT_EQ(f.view.GetListToolBar().GetLabelText(), u"Ergebnis:");
+  EXPECT_EQ(f.Number(), u"1");
+}
+
 TEST(ResearchAreaViewResultsDisplay, TheHitListAndTheNumberOnTheDisplay) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";

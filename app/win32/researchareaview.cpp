@@ -487,8 +487,6 @@ void ActivateView(appframework::IWorkbenchPart* part) {
 }
 }  // namespace
 
-void CResearchAreaView::ActivateAndFocusToolBar() {}
-
 void CResearchAreaView::ActivateAndFocusSearchBar() {
   if (!m_listening) return;
   ActivateView(this);
@@ -525,13 +523,6 @@ bool CResearchAreaView::SelectGroupByKey(int32_t group) {
   if (group != kAllPublications) return false;
   ShowResultGroup(group);
   return true;
-}
-
-void CResearchAreaView::ShowInAllPublications(const ure::CDocumentReference& reference, bool showList) {
-  if (!m_listening) return;
-  if (showList) ShowResultGroup(kAllPublications);
-  m_publicationList.LocateReference(reference, true);
-  m_currentListDocument = reference;
 }
 
 fenk::CFENKString CResearchAreaView::GetSelectedText() { return {}; }

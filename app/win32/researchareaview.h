@@ -175,8 +175,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void OpenWordList() override {}
   void ShowHelp() override {}
   void ShowNavigationDocument(const ure::CDocumentTextReference&) override {}
-  // Moves the publication list to the document (showing the list, and
-  // the group of all publications, only when showList).
+  // Shows the group of all publications with the publication list at the
+  // document (the list itself and its focus only when showList).
   void ShowInAllPublications(const ure::CDocumentReference& reference, bool showList) override;
   void ExtractAll(fenk::IBrowserDocument&, const sgutil::TMngPointer<ure::IDocumentIndex>&, int32_t,
                   int32_t) override {}

@@ -466,6 +466,35 @@ bool CResearchAreaView::SearchListUp(bool top) {
   return true;
 }
 
+void CResearchAreaView::ActivateAndFocusToolBar() {
+  if (!m_listening) return;
+  const auto site = GetSite();
+  if (site.Get() != nullptr && site->GetPage() != nullptr) site->GetPage()->Activate(this);
+  if (CPublicationNavigationToolBar* toolBar = CurrentToolBar(); toolBar != nullptr) toolBar->FocusEdit();
+}
+
+void CResearchAreaView::ShowInAllPublications(const ure::CDocumentReference& reference, bool showList) {
+  if (!m_listening) return;
+  const auto site = GetSite();
+  if (site.Get() != nullptr && site->GetPage() != nullptr) site->GetPage()->Activate(this);
+  if (showList) platform::ShowWindow(m_browsers[4].GetHandle(), platform::kSwHide);
+  ShowGroupPanes(kAllPublications);
+  m_publicationList.LocateReference(reference, true);
+  m_currentListDocument = reference;
+  m_listCursor = 0;
+  SetNavigationUnit(kUnitPage, m_listToolBar);
+  int32_t number = 0;
+  int32_t position = 0;
+  if (!GetResultEntry(0, reference, number, position)) number = 0;
+  SetToolBarPosition(number);
+  if (showList) {
+    FocusPane(m_publicationList.GetListCtrl().GetHandle());
+  } else if (!IsVisible(m_publicationList)) {
+    FocusPane(m_browsers[4].GetHandle());
+  }
+  UpdateStatusLine();
+}
+
 // --- status line --------------------------------------------------------------
 
 std::u16string CResearchAreaView::GetStatusText() {
