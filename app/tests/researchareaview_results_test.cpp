@@ -172,6 +172,12 @@ TEST(ResearchAreaViewResults, NextAndPreviousStepThroughTheHitsAndTheRows) {
   f.view.GoToNextOrPreviousItem(false);
   EXPECT_EQ(f.view.beeps, 1);
   EXPECT_EQ(f.view.opened.size(), 3u);
+  // Results cleared: nothing to step through.
+  f.view.ResetResultNavigation();
+  EXPECT_TRUE(f.view.GetSelectedHits().empty());
+  f.view.GoToNextOrPreviousItem(true);
+  EXPECT_EQ(f.view.beeps, 2);
+  EXPECT_EQ(f.view.opened.size(), 3u);
 }
 
 TEST(ResearchAreaViewResults, ANumberThatNamesNoHitBeepsAndKeepsTheFieldFocused) {

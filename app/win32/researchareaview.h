@@ -303,6 +303,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void SetSearchFoundHits(bool found) { m_searchFoundHits = found; }
   // The item positions of a generated document of group 1 to 3, in order.
   void SetGeneratedItemStarts(int32_t group, std::vector<int32_t> starts);
+  // Forgets the results' cursors, current documents and hits (the
+  // all-publications cursor stays), as clearing the results does.
+  void ResetResultNavigation();
 
  protected:
   // MessageBeep(0): a move that finds nothing.

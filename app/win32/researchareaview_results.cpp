@@ -99,6 +99,21 @@ void CResearchAreaView::SetGeneratedItemStarts(int32_t group, std::vector<int32_
   m_shownGeneratedItems[group - 1] = -1;
 }
 
+void CResearchAreaView::ResetResultNavigation() {
+  m_categorizedCursor = -1;
+  m_mostOccurrenceCursor = -1;
+  for (int32_t g = 0; g < 3; ++g) {
+    m_generatedCursors[g] = -1;
+    m_shownGeneratedItems[g] = -1;
+    m_generatedItemStarts[g].clear();
+  }
+  m_currentCategorizedDocument = ure::CDocumentReference(-1, -1);
+  m_currentMostOccurrenceDocument = ure::CDocumentReference(-1, -1);
+  m_currentSearchDocument = ure::CDocumentReference(-1, -1);
+  m_selectedHits.clear();
+  m_searchFoundHits = false;
+}
+
 ure::CDocumentReference& CResearchAreaView::CurrentSearchListDocument() {
   return m_resultSearchType == 1 ? m_currentMostOccurrenceDocument : m_currentCategorizedDocument;
 }
