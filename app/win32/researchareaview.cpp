@@ -207,7 +207,7 @@ void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Compos
   m_listening = true;
   SetPartName(kPartName);
   if (m_researchObjects.Get() != nullptr) BindResearchObjects();
-  ShowResultGroup(kAllPublications);
+  ShowGroupPanes(kAllPublications);
   const platform::Rect client = [&] {
     platform::Rect rect{};
     platform::GetClientRect(parent->GetHWND(), rect);
@@ -247,7 +247,9 @@ void CResearchAreaView::CreateChildren(platform::WindowHandle parent) {
   list.progressId = kProgressBarId;
   list.progressMessageId = kProgressTextId;
   Check(kPublicationListId, m_publicationList.Create(list), __LINE__);
-  Check(kSearchListId, m_searchList.Create(parent, kSearchListId, kHiddenChild, 0), __LINE__);
+  list.style = kHiddenChild;
+  list.id = kSearchListId;
+  Check(kSearchListId, m_searchList.Create(list), __LINE__);
   CreateResultLists(parent);
   for (int32_t i = 0; i < 5; ++i) {
     Check(kBrowserIds[i], m_browsers[i].Create(parent, kBrowserIds[i], kHiddenChild, kWsExClientEdge), __LINE__);
@@ -389,7 +391,7 @@ void CResearchAreaView::BindResearchObjects() {
       m_libraryViewSupplier, m_newPublications, std::shared_ptr<ureapputil::ILocationSupplier>(MakeLocationSupplier(*library))));
   m_publicationList.SetSources(m_researchObjects,
                                m_collectionsSupplier.DynamicCast<ureapputil::ILibraryViewSupplier>());
-  ShowResultGroup(kAllPublications);
+  ShowGroupPanes(kAllPublications);
   if (m_sized) LayoutChildren();
 }
 
@@ -449,7 +451,7 @@ void CResearchAreaView::LayoutChildren() {
   Place(m_searchList.GetHandle(), 0, top, width, above, true);
   Place(m_mostOccurrenceList.GetHandle(), 0, top, width, above, true);
   Place(m_browsers[0].GetHandle(), 0, top, width, above, true);
-  ShowResultGroup(m_currentGroup);
+  ShowGroupPanes(m_currentGroup);
 }
 
 void CResearchAreaView::Paint(sggui::IGraphics& graphics) {
@@ -462,20 +464,6 @@ void CResearchAreaView::Paint(sggui::IGraphics& graphics) {
 
 bool CResearchAreaView::IsVisible(const sgctls::controls::CControl& control) const {
   return control.GetHandle() != platform::kNoWindow && platform::IsWindowVisible(control.GetHandle());
-}
-
-void CResearchAreaView::ShowResultGroup(int32_t group) {
-  // Only the group of all publications has its pane yet: its list.
-  if (group != kAllPublications) return;
-  m_currentGroup = group;
-  if (m_publicationList.GetHandle() == platform::kNoWindow) return;
-  // A pane without height is hidden: its list or browser has nothing to
-  // lay out.
-  platform::Rect rect{};
-  platform::GetClientRect(m_publicationList.GetHandle(), rect);
-  const bool room = !m_sized || rect.bottom > rect.top;
-  platform::ShowWindow(m_publicationList.GetHandle(), room ? platform::kSwShow : platform::kSwHide);
-  platform::ShowWindow(m_browsers[4].GetHandle(), platform::kSwHide);
 }
 
 void CResearchAreaView::FocusChild(int32_t id) {
@@ -508,8 +496,6 @@ void ActivateView(appframework::IWorkbenchPart* part) {
 }
 }  // namespace
 
-void CResearchAreaView::ActivateAndFocusToolBar() {}
-
 void CResearchAreaView::ActivateAndFocusSearchBar() {
   if (!m_listening) return;
   ActivateView(this);
@@ -526,16 +512,19 @@ void CResearchAreaView::FocusPublicationList() {
 // --- levels and documents ---------------------------------------------------
 
 bool CResearchAreaView::GoUpOneLevel() {
+  if (m_listening && m_currentGroup == 0) return SearchListUp(false);
   if (!m_listening || m_currentGroup != kAllPublications || !m_publicationList.CanGoUp()) return false;
   return m_publicationList.GoUpOneLevel();
 }
 
 bool CResearchAreaView::GoTopLevel() {
+  if (m_listening && m_currentGroup == 0) return SearchListUp(true);
   if (!m_listening || m_currentGroup != kAllPublications || !m_publicationList.CanGoUp()) return false;
   return m_publicationList.GoToTopLevel();
 }
 
 bool CResearchAreaView::CanGoToTopLevel() {
+  if (m_listening && m_currentGroup == 0) return IsVisible(m_searchList) && m_searchList.CanGoUp();
   return m_listening && m_currentGroup == kAllPublications && m_publicationList.CanGoUp();
 }
 
@@ -543,24 +532,6 @@ bool CResearchAreaView::SelectGroupByKey(int32_t group) {
   if (group != kAllPublications) return false;
   ShowResultGroup(group);
   return true;
-}
-
-void CResearchAreaView::GoToNextOrPreviousDocument(bool next) {
-  if (!m_listening || m_currentGroup != kAllPublications) return;
-  ure::CDocumentReference reference;
-  if (!m_publicationList.GetNextOrPreviousDocument(next, reference)) {
-    platform::Beep();
-    return;
-  }
-  // The list selects the document and tells the view to open it.
-  m_publicationList.OpenReference(reference);
-}
-
-void CResearchAreaView::ShowInAllPublications(const ure::CDocumentReference& reference, bool showList) {
-  if (!m_listening) return;
-  if (showList) ShowResultGroup(kAllPublications);
-  m_publicationList.LocateReference(reference, true);
-  m_currentListDocument = reference;
 }
 
 fenk::CFENKString CResearchAreaView::GetSelectedText() { return {}; }
@@ -674,6 +645,7 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
   if (lParam == 0) return false;
   const auto& header = *reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
   result = 0;
+  if (HandleResultNotify(lParam, result)) return true;
   switch (header.code) {
     case sgctls::controls::kNmKillFocus:
       m_lastFocusedChild = static_cast<int32_t>(header.idFrom);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/iresearchareaview.h"
@@ -147,10 +148,14 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void ActivateAndFocusToolBar() override;
   void ActivateAndFocusSearchBar() override;
   void FocusPublicationList() override;
-  bool HasSelectedResult() override { return false; }
-  void GoToNextOrPreviousItem(bool) override {}
-  // In the publication list: the next or previous document of the library
-  // opens; a beep past the first or last.
+  // A result position is shown on the current group's tool bar.
+  bool HasSelectedResult() override;
+  // The next or previous result item of the current group: hits of the
+  // current document (a run of hits at one place counts once), then those
+  // of the next or previous row; a beep when there is none.
+  void GoToNextOrPreviousItem(bool next) override;
+  // The next or previous document of the shown list, at its first (last)
+  // item; a beep past the first or last.
   void GoToNextOrPreviousDocument(bool next) override;
   // Selects the result tab that is not shown (the view then switches
   // its list as for a tab the user picked); nothing without tabs.
@@ -172,8 +177,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void OpenWordList() override {}
   void ShowHelp() override {}
   void ShowNavigationDocument(const ure::CDocumentTextReference&) override {}
-  // Moves the publication list to the document (showing the list, and
-  // the group of all publications, only when showList).
+  // Shows the group of all publications with the publication list at the
+  // document (the list itself and its focus only when showList).
   void ShowInAllPublications(const ure::CDocumentReference& reference, bool showList) override;
   void ExtractAll(fenk::IBrowserDocument&, const sgutil::TMngPointer<ure::IDocumentIndex>&, int32_t,
                   int32_t) override {}
@@ -220,7 +225,6 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void BindResearchObjects();
   void LayoutChildren();
   void Place(platform::WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height, bool onlyChanged);
-  void ShowResultGroup(int32_t group);
   void FocusChild(int32_t id);
   bool HandleNotify(platform::LParam lParam, platform::LResult& result);
   bool HandleCommand(platform::WParam wParam, platform::LResult& result);
@@ -271,6 +275,83 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // --- the search run ---
 
   // --- result navigation and status ---
+ public:
+  // Navigation units: what the tool bar's number counts.
+  static constexpr int32_t kUnitHit = 0;
+  static constexpr int32_t kUnitPage = 1;
+  static constexpr int32_t kUnitChapter = 2;
+  static constexpr int32_t kUnitDocumentChapter = 3;
+  static constexpr int32_t kUnitLink = 4;
+  using Hits = std::vector<std::pair<uint32_t, uint32_t>>;
+
+  // Shows one result group's pane, band and number; the pane's list or
+  // browser gets the focus.
+  void ShowResultGroup(int32_t group);
+  // The line for the view site's status line, cut at its first tab.
+  std::u16string GetStatusText();
+  void UpdateStatusLine();
+  // The hits of the current search document, (start, length).
+  const Hits& GetSelectedHits() const { return m_selectedHits; }
+  int32_t GetResultCursor() const;
+  int32_t GetNavigationUnit() const { return m_navigationUnit; }
+  CPublicationNavigationSearchListCtrl& GetSearchList() { return m_searchList; }
+  CPublicationNavigationToolBar& GetListToolBar() { return m_listToolBar; }
+  CPublicationNavigationToolBar& GetBrowserToolBar() { return m_browserToolBar; }
+  // The search run's outcome that the result panes follow: the search
+  // type in use (0 categorized hits, 1 most occurrences) and whether the
+  // word search found hits.
+  void SetResultSearchType(int32_t type) { m_resultSearchType = type == 1 ? 1 : 0; }
+  int32_t GetResultSearchType() const { return m_resultSearchType; }
+  void SetSearchFoundHits(bool found) { m_searchFoundHits = found; }
+  // The item positions of a generated document of group 1 to 3, in order.
+  void SetGeneratedItemStarts(int32_t group, std::vector<int32_t> starts);
+  // Forgets the results' cursors, current documents and hits (the
+  // all-publications cursor stays), as clearing the results does.
+  void ResetResultNavigation();
+
+ protected:
+  // MessageBeep(0): a move that finds nothing.
+  virtual void Beep();
+  // The document of the active editor's input; empty without one.
+  virtual ure::CDocumentReference GetActiveEditorDocumentReference();
+  // Whether the research objects hold the reference's publication.
+  virtual bool HoldsPublication(const ure::CDocumentReference& reference);
+  // The active editor, showing the current document, goes to the position
+  // and is activated.
+  virtual void RevealInActiveEditor(int32_t position);
+  // Shows a band of the strip alone: 0 most occurrences, 1 list, 2 browser.
+  void ShowBand(int32_t band);
+
+ private:
+  void ShowGroupPanes(int32_t group);
+  void SetGroupCursor(int32_t index);
+  void SetToolBarPosition(int32_t number);
+  void SetNavigationUnit(int32_t unit, CPublicationNavigationToolBar& toolBar);
+  CPublicationNavigationToolBar* CurrentToolBar();
+  bool GetResultEntry(int32_t index, const ure::CDocumentReference& reference, int32_t& number, int32_t& position);
+  bool GetResultAt(int32_t number, int32_t& index, ure::CDocumentReference& reference, int32_t& position);
+  void ShowResultItem(int32_t index, int32_t number, const ure::CDocumentReference& reference, int32_t position);
+  void OpenResultInEditor(const ure::CDocumentReference& reference, int32_t position);
+  bool HandleResultNotify(platform::LParam lParam, platform::LResult& result);
+  // The categorized hits' list up one level or to its top; true when it
+  // moved.
+  bool SearchListUp(bool top);
+  void ShowPane(sgctls::controls::CControl& pane, bool show);
+  ure::CDocumentReference& CurrentSearchListDocument();
+
+  int32_t m_resultSearchType = 0;
+  bool m_searchFoundHits = false;
+  // Cursors per group (-1 none); the all-publications cursor is m_listCursor.
+  int32_t m_categorizedCursor = -1;
+  int32_t m_mostOccurrenceCursor = -1;
+  int32_t m_generatedCursors[3] = {-1, -1, -1};
+  int32_t m_shownGeneratedItems[3] = {-1, -1, -1};
+  std::vector<int32_t> m_generatedItemStarts[3];
+  ure::CDocumentReference m_currentCategorizedDocument{-1, -1};
+  ure::CDocumentReference m_currentMostOccurrenceDocument{-1, -1};
+  ure::CDocumentReference m_currentSearchDocument{-1, -1};
+  Hits m_selectedHits;
+  bool m_hasCurrentItem = false;
 
   // --- result lists, tabs and spoken descriptions ---
  public:

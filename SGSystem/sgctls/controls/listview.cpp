@@ -50,6 +50,11 @@ int32_t CListView::GetColumnWidth(int32_t column) const {
   return m_columns[static_cast<size_t>(column)].width;
 }
 
+std::u16string CListView::GetColumnTitle(int32_t column) const {
+  if (column < 0 || column >= GetColumnCount()) return {};
+  return m_columns[static_cast<size_t>(column)].title;
+}
+
 bool CListView::SetColumnWidth(int32_t column, int32_t width) {
   if (column < 0 || column >= GetColumnCount()) return false;
   m_columns[static_cast<size_t>(column)].width = std::max(0, width);

@@ -144,6 +144,8 @@ class CListView : public CControl {
   int32_t GetColumnCount() const { return static_cast<int32_t>(m_columns.size()); }
   // 0 for a column that does not exist.
   int32_t GetColumnWidth(int32_t column) const;
+  // Empty for a column that does not exist.
+  std::u16string GetColumnTitle(int32_t column) const;
   bool SetColumnWidth(int32_t column, int32_t width);
   // Right-aligns the column's header title and cells.
   void SetColumnRightAligned(int32_t column, bool right);

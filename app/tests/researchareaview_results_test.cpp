@@ -1,0 +1,237 @@
+// The research area view's result navigation over categorized hits: a row
+// opened in the document editor at its first hit with its hits marked,
+// "next" and "previous" through the hits (a run at one place counting once)
+// and on to the neighbouring rows, the number field following, numbers that
+// name no hit refused; and the same on the test display.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/win32/researchareaview.h"
+#include "appframework/widgets/display.h"
+#include "appframework/win32/win32composite.h"
+#include "guiwindow/testdisplay.h"
+#include "occurrencefakes.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "surfacecheck/surfacecheck.h"
+#include "ureappframework/browser/researchannotationmodel.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureapputil/views/ilocationsupplier.h"
+
+namespace researchareaview_results_test {
+namespace {
+
+using occurrencefakes::CFakeOccurrences;
+using Hits = CResearchAreaView::Hits;
+
+// What the document editor was asked to show: the reference, the start,
+// and the search hits marked.
+struct SOpened {
+  int32_t publication;
+  int32_t document;
+  int32_t start;
+  Hits marked;
+};
+
+// Editors recorded: the active editor shows what was opened last.
+class CRecordingView : public CResearchAreaView {
+ public:
+  std::vector<SOpened> opened;
+  std::vector<int32_t> revealed;
+  int beeps = 0;
+
+  ~CRecordingView() override { Dispose(); }
+
+ protected:
+  std::unique_ptr<ureapputil::ILocationSupplier> MakeLocationSupplier(ure::ILibrary&) override {
+    return std::make_unique<ureapputil::CDummyLocationSupplier>();
+  }
+  void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input) override {
+    auto* annotated = dynamic_cast<ureappframework::CAnnotatedResearchDocumentReferenceEditorInput*>(input.Get());
+    ASSERT_NE(annotated, nullptr);
+    const ure::CDocumentTextReference reference = annotated->GetDocumentReference();
+    SOpened record{reference.GetPublication(), reference.GetDocument(), reference.GetTextStart(), {}};
+    const auto model = annotated->GetAnnotationModel();
+    ASSERT_NE(model.Get(), nullptr);
+    for (auto at = model->GetAnnotationsBegin(); at != model->GetAnnotationsEnd(); ++at) {
+      EXPECT_EQ(at->second.first->GetType(), ureappframework::kSearchAnnotationType);
+      record.marked.emplace_back(at->second.second->GetOffset(), at->second.second->GetLength());
+    }
+    std::sort(record.marked.begin(), record.marked.end());
+    opened.push_back(record);
+  }
+  ure::CDocumentReference GetActiveEditorDocumentReference() override {
+    if (opened.empty()) return ure::CDocumentReference(-1, -1);
+    return ure::CDocumentReference(opened.back().document, opened.back().publication);
+  }
+  bool HoldsPublication(const ure::CDocumentReference& reference) override { return reference.GetPublication() >= 0; }
+  void RevealInActiveEditor(int32_t position) override { revealed.push_back(position); }
+  void Beep() override { ++beeps; }
+};
+
+struct Fixture {
+  Fixture() : occurrences(new CFakeOccurrences) {
+    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600, platform::kNoWindow, 0, 0,
+                                   nullptr);
+    composite.Create(top, sggui::CRect{0, 0, 400, 600}, false, false, platform::kWsChild | platform::kWsVisible, 0, 0,
+                     false);
+    // Hits at 10, 10 and 40 in A, at 5 in B.
+    const int32_t section = occurrences->tree.AddSection(-1, u"Bibeln");
+    occurrences->tree.AddPublication(section, 0, u"Bibel", 0, {{u"A", u"1-2"}, {u"B", u"3-4"}});
+    occurrences->hits[{0, 0}] = {{10, 12}, {10, 13}, {40, 45}};
+    occurrences->hits[{0, 1}] = {{5, 6}};
+    view.CreatePartControl(&composite);
+    view.Size(sggui::CSize(400, 600));
+    const uint32_t buttons[] = {30021, 0, 30059, CPublicationNavigationToolBar::kNumberFieldCommand, 30058};
+    view.GetListToolBar().SetButtons(buttons);
+    // As the search run leaves the view after a search with hits.
+    view.GetSearchList().SetOccurrenceSupplier({}, occurrences.DynamicCast<ureapputil::ILibraryViewOccurrenceSupplier>());
+    view.SetResultSearchType(0);
+    view.SetSearchFoundHits(true);
+    view.ShowResultGroup(0);
+    // Down to the documents, then A opened.
+    view.GetSearchList().EnterRow(0, false, true);
+    view.GetSearchList().EnterRow(0, false, true);
+    view.GetSearchList().EnterRow(0, false, true);
+  }
+  ~Fixture() {
+    view.Dispose();
+    if (platform::IsWindow(composite.GetHWND())) platform::DestroyWindow(composite.GetHWND());
+    platform::DestroyWindow(top);
+  }
+  std::u16string Number() { return view.GetListToolBar().GetEdit().GetText(); }
+  void EnterNumber(const std::u16string& pasted) {
+    CPublicationNavigationToolBar::CAccessibleNavigationEdit& field = view.GetListToolBar().GetEdit();
+    field.SetText(u"");
+    field.ReplaceSel(pasted);
+    platform::SendMessage(field.GetHandle(), platform::kWmKeyDown, sgctls::controls::kVkReturn, 0);
+  }
+
+  platform::WindowHandle top = platform::kNoWindow;
+  appframework::ext::win32::CWin32Composite composite;
+  sgutil::TMngPointer<CFakeOccurrences> occurrences;
+  CRecordingView view;
+};
+
+TEST(ResearchAreaViewResults, AnOpenedRowShowsItsFirstHitWithItsHitsMarked) {
+  Fixture f;
+  ASSERT_EQ(f.view.opened.size(), 1u);
+  const SOpened& a = f.view.opened[0];
+  EXPECT_EQ(a.publication, 0);
+  EXPECT_EQ(a.document, 0);
+  EXPECT_EQ(a.start, 10);
+  EXPECT_EQ(a.marked, (Hits{{10, 2}, {10, 3}, {40, 5}}));
+  EXPECT_EQ(f.Number(), u"1");
+  EXPECT_TRUE(f.view.HasSelectedResult());
+  EXPECT_EQ(f.view.GetCurrentGroup(), 0);
+  EXPECT_EQ(f.view.GetNavigationUnit(), CResearchAreaView::kUnitHit);
+  EXPECT_EQ(f.view.GetListToolBar().GetLabelText(), u"Ergebnis:");
+
+  // Up from the documents: no result shown any more; to the top.
+  ASSERT_TRUE(f.view.CanGoToTopLevel());
+  EXPECT_TRUE(f.view.GoUpOneLevel());
+  EXPECT_FALSE(f.view.HasSelectedResult());
+  EXPECT_EQ(f.Number(), u"");
+  EXPECT_TRUE(f.view.GoTopLevel());
+  EXPECT_FALSE(f.view.CanGoToTopLevel());
+  EXPECT_FALSE(f.view.GoUpOneLevel());
+  EXPECT_EQ(f.view.GetSearchList().GetListCtrl().GetItemCount(), 1);
+}
+
+TEST(ResearchAreaViewResults, NextAndPreviousStepThroughTheHitsAndTheRows) {
+  Fixture f;
+  // Next: past the second hit at 10 to 40, then on to B's first hit.
+  f.view.GoToNextOrPreviousItem(true);
+  EXPECT_EQ(f.view.revealed, (std::vector<int32_t>{40}));
+  EXPECT_EQ(f.Number(), u"3");
+  f.view.GoToNextOrPreviousItem(true);
+  ASSERT_EQ(f.view.opened.size(), 2u);
+  EXPECT_EQ(f.view.opened[1].document, 1);
+  EXPECT_EQ(f.view.opened[1].start, 5);
+  EXPECT_EQ(f.view.opened[1].marked, (Hits{{5, 1}}));
+  EXPECT_EQ(f.Number(), u"1");
+  // Previous: back to A's last place.
+  f.view.GoToNextOrPreviousItem(false);
+  ASSERT_EQ(f.view.opened.size(), 3u);
+  EXPECT_EQ(f.view.opened[2].document, 0);
+  EXPECT_EQ(f.view.opened[2].start, 40);
+  EXPECT_EQ(f.Number(), u"3");
+  // Previous from 40: the first hit of the run at 10.
+  f.view.GoToNextOrPreviousItem(false);
+  EXPECT_EQ(f.view.revealed.back(), 10);
+  EXPECT_EQ(f.Number(), u"1");
+  // Nothing before A: a beep, nothing opened.
+  f.view.GoToNextOrPreviousItem(false);
+  EXPECT_EQ(f.view.beeps, 1);
+  EXPECT_EQ(f.view.opened.size(), 3u);
+  // Results cleared: nothing to step through.
+  f.view.ResetResultNavigation();
+  EXPECT_TRUE(f.view.GetSelectedHits().empty());
+  f.view.GoToNextOrPreviousItem(true);
+  EXPECT_EQ(f.view.beeps, 2);
+  EXPECT_EQ(f.view.opened.size(), 3u);
+}
+
+TEST(ResearchAreaViewResults, ANumberThatNamesNoHitBeepsAndKeepsTheFieldFocused) {
+  Fixture f;
+  f.EnterNumber(u"3");
+  EXPECT_EQ(f.view.revealed, (std::vector<int32_t>{40}));
+  EXPECT_EQ(f.view.beeps, 0);
+  for (const std::u16string& number : {std::u16string(u"7"), std::u16string(u"123456789012"), std::u16string(u"0")}) {
+    SCOPED_TRACE(std::string(number.begin(), number.end()));
+    const int beeps = f.view.beeps;
+    platform::SetFocus(f.view.GetSearchList().GetListCtrl().GetHandle());
+    f.EnterNumber(number);
+    EXPECT_EQ(f.view.beeps, beeps + 1);
+    EXPECT_EQ(platform::GetFocus(), f.view.GetListToolBar().GetEdit().GetHandle());
+  }
+  EXPECT_EQ(f.view.opened.size(), 1u);
+}
+
+TEST(ResearchAreaViewResults, TheGroupOfAllPublicationsCountsPagesOnTheListsToolBar) {
+  Fixture f;
+  f.view.ActivateAndFocusToolBar();
+  EXPECT_EQ(platform::GetFocus(), f.view.GetListToolBar().GetEdit().GetHandle());
+  f.view.ShowInAllPublications(ure::CDocumentReference(3, 0), true);
+  EXPECT_EQ(f.view.GetCurrentGroup(), CResearchAreaView::kAllPublications);
+  EXPECT_EQ(f.view.GetCurrentListDocument().GetDocument(), 3);
+  EXPECT_EQ(f.view.GetNavigationUnit(), CResearchAreaView::kUnitPage);
+  EXPECT_EQ(f.view.GetListToolBar().GetLabelText(), u"Seite:");
+  EXPECT_EQ(f.Number(), u"1");
+  EXPECT_TRUE(platform::IsWindowVisible(f.view.GetPublicationList().GetHandle()));
+  EXPECT_FALSE(platform::IsWindowVisible(f.view.GetSearchList().GetHandle()));
+  EXPECT_EQ(platform::GetFocus(), f.view.GetPublicationList().GetListCtrl().GetHandle());
+  // Back to the hits: the categorized list with its cursor's number.
+  f.view.ShowResultGroup(0);
+  EXPECT_TRUE(platform::IsWindowVisible(f.view.GetSearchList().GetHandle()));
+  EXPECT_EQ(f.view.GetListToolBar().GetLabelText(), u"Ergebnis:");
+  EXPECT_EQ(f.Number(), u"1");
+}
+
+TEST(ResearchAreaViewResultsDisplay, TheHitListAndTheNumberOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  {
+    Fixture f;
+    f.view.GoToNextOrPreviousItem(true);
+    appframework::CDisplay::GetDefault()->DispatchPending();
+    EXPECT_TRUE(platform::IsWindowVisible(f.view.GetSearchList().GetHandle()));
+    EXPECT_TRUE(platform::IsWindowVisible(f.view.GetListToolBar().GetHandle()));
+    EXPECT_EQ(f.Number(), u"3");
+    const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(f.top);
+    testsupport::SaveSurface("researcharea-results", shown);
+    ASSERT_EQ(shown.height, 600u);
+  }
+}
+
+}  // namespace
+}  // namespace researchareaview_results_test

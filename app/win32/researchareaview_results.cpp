@@ -1,0 +1,602 @@
+// The research area view's result panes: which pane, band and number each
+// result group shows, the cursor on the current result item of each group,
+// moving from item to item and from document to document, opening a result
+// in the document editor with its hits marked, and the status line.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/win32/researchareaview.h"
+#include "appframework/parts/ieditorinput.h"
+#include "appframework/parts/ieditorpart.h"
+#include "appframework/parts/iactionbars.h"
+#include "appframework/parts/iworkbenchpage.h"
+#include "appframework/parts/iworkbenchpartreference.h"
+#include "appframework/parts/iworkbenchsite.h"
+#include "appframework/widgets/annotation.h"
+#include "appframework/widgets/position.h"
+#include "appframework/win32/statuslinemanager.h"
+#include "platform/screen.h"
+#include "platform/messagequeue.h"
+#include "platform/beep.h"
+#include "platform/window.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/resources/applicationresources.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/collections/ipublicationcollectionobjectsprovider.h"
+#include "ure/publication/ipublication.h"
+#include "ureappframework/browser/researchannotationmodel.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+
+namespace {
+
+constexpr int32_t kSearchResults = 0;
+
+// Tool tip and label of the number field per navigation unit.
+struct SUnitTexts {
+  uint16_t toolTip;
+  uint16_t label;
+};
+constexpr SUnitTexts kUnitTexts[5] = {{32144, 32143}, {32146, 32145}, {32138, 32137}, {32140, 32139}, {32142, 32141}};
+
+// The pane's window takes the focus when it is shown.
+void FocusPane(platform::WindowHandle window) {
+  if (window != platform::kNoWindow && platform::IsWindowVisible(window)) platform::SetFocus(window);
+}
+
+bool SameDocument(const ure::CDocumentReference& a, const ure::CDocumentReference& b) {
+  return a.GetDocument() >= 0 && a.GetPublication() >= 0 && a.GetDocument() == b.GetDocument() &&
+         a.GetPublication() == b.GetPublication();
+}
+
+// The first hit of the run of hits at one place that ends at last.
+int32_t RunStart(const CResearchAreaView::Hits& hits, int32_t last) {
+  while (last > 0 && hits[static_cast<size_t>(last - 1)].first == hits[static_cast<size_t>(last)].first) --last;
+  return last;
+}
+
+}  // namespace
+
+// --- state ------------------------------------------------------------------
+
+void CResearchAreaView::Beep() { platform::Beep(); }
+
+bool CResearchAreaView::HasSelectedResult() { return m_hasCurrentItem; }
+
+int32_t CResearchAreaView::GetResultCursor() const {
+  switch (m_currentGroup) {
+    case kSearchResults:
+      return m_resultSearchType == 1 ? m_mostOccurrenceCursor : m_categorizedCursor;
+    case 1:
+    case 2:
+    case 3:
+      return m_generatedCursors[m_currentGroup - 1];
+    default:
+      return m_listCursor;
+  }
+}
+
+void CResearchAreaView::SetGroupCursor(int32_t index) {
+  switch (m_currentGroup) {
+    case kSearchResults:
+      (m_resultSearchType == 1 ? m_mostOccurrenceCursor : m_categorizedCursor) = index;
+      break;
+    case 1:
+    case 2:
+    case 3:
+      m_generatedCursors[m_currentGroup - 1] = index;
+      break;
+    default:
+      m_listCursor = index;
+      break;
+  }
+}
+
+void CResearchAreaView::SetGeneratedItemStarts(int32_t group, std::vector<int32_t> starts) {
+  if (group < 1 || group > 3) return;
+  m_generatedItemStarts[group - 1] = std::move(starts);
+  m_generatedCursors[group - 1] = -1;
+  m_shownGeneratedItems[group - 1] = -1;
+}
+
+void CResearchAreaView::ResetResultNavigation() {
+  m_categorizedCursor = -1;
+  m_mostOccurrenceCursor = -1;
+  for (int32_t g = 0; g < 3; ++g) {
+    m_generatedCursors[g] = -1;
+    m_shownGeneratedItems[g] = -1;
+    m_generatedItemStarts[g].clear();
+  }
+  m_currentCategorizedDocument = ure::CDocumentReference(-1, -1);
+  m_currentMostOccurrenceDocument = ure::CDocumentReference(-1, -1);
+  m_currentSearchDocument = ure::CDocumentReference(-1, -1);
+  m_selectedHits.clear();
+  m_searchFoundHits = false;
+}
+
+ure::CDocumentReference& CResearchAreaView::CurrentSearchListDocument() {
+  return m_resultSearchType == 1 ? m_currentMostOccurrenceDocument : m_currentCategorizedDocument;
+}
+
+ure::CDocumentReference CResearchAreaView::GetActiveEditorDocumentReference() {
+  const auto site = GetSite();
+  appframework::IWorkbenchPage* page = site.Get() != nullptr ? site->GetPage() : nullptr;
+  if (page == nullptr) return ure::CDocumentReference(-1, -1);
+  const auto editor = page->GetActiveEditor();
+  if (editor.Get() == nullptr) return ure::CDocumentReference(-1, -1);
+  const auto input = editor->GetEditorInput();
+  auto* document = dynamic_cast<ureappframework::IResearchDocumentReferenceEditorInput*>(input.Get());
+  if (document == nullptr) return ure::CDocumentReference(-1, -1);
+  return document->GetDocumentReference();
+}
+
+bool CResearchAreaView::HoldsPublication(const ure::CDocumentReference& reference) {
+  if (m_researchObjects.Get() == nullptr || reference.GetPublication() < 0) return false;
+  try {
+    const uint32_t collection =
+        reference.GetCollection() != 0 ? reference.GetCollection() : m_researchObjects->GetLibraryId();
+    const auto provider = m_researchObjects->GetCollectionObjectsProvider(collection);
+    if (provider.Get() == nullptr || static_cast<uint32_t>(reference.GetPublication()) >= provider->GetEntryCount()) {
+      return false;
+    }
+    sgutil::TMngPointer<ure::IPublication> publication;
+    provider->GetPublication(publication, static_cast<uint32_t>(reference.GetPublication()));
+    return publication.Get() != nullptr;
+  } catch (const sgutil::CException&) {
+    return false;
+  }
+}
+
+void CResearchAreaView::RevealInActiveEditor(int32_t) {
+  const auto site = GetSite();
+  appframework::IWorkbenchPage* page = site.Get() != nullptr ? site->GetPage() : nullptr;
+  if (page == nullptr) return;
+  const auto editor = page->GetActiveEditor();
+  if (editor.Get() != nullptr) page->Activate(editor.Get());
+}
+
+// --- panes, bands and the tool bar --------------------------------------------
+
+void CResearchAreaView::ShowBand(int32_t band) {
+  sgctls::controls::CControl* const bars[3] = {&m_mostOccurrenceToolBar, &m_listToolBar, &m_browserToolBar};
+  if (m_reBar.GetHandle() == platform::kNoWindow || band < 0 || band > 2) return;
+  // Inserted again each time: the band takes the tool bar's height as its
+  // buttons are now.
+  while (m_reBar.GetBandCount() > 0) m_reBar.DeleteBand(0);
+  m_reBar.InsertBand(bars[band]->GetHandle(), sgctls::controls::kRbbsNoGripper);
+  for (int32_t i = 0; i < 3; ++i) {
+    platform::ShowWindow(bars[i]->GetHandle(), i == band ? platform::kSwShow : platform::kSwHide);
+  }
+}
+
+CPublicationNavigationToolBar* CResearchAreaView::CurrentToolBar() {
+  if (m_currentGroup == kSearchResults) {
+    // The most-occurrence tool bar joins its own number field with the
+    // most-occurrence list.
+    if (!m_searchFoundHits) return &m_browserToolBar;
+    return m_resultSearchType == 1 ? nullptr : &m_listToolBar;
+  }
+  if (m_currentGroup == kAllPublications) return &m_listToolBar;
+  return &m_browserToolBar;
+}
+
+void CResearchAreaView::SetNavigationUnit(int32_t unit, CPublicationNavigationToolBar& toolBar) {
+  m_navigationUnit = std::clamp(unit, 0, 4);
+  toolBar.SetToolTipText(kUnitTexts[m_navigationUnit].toolTip);
+  toolBar.SetLabel(kUnitTexts[m_navigationUnit].label);
+}
+
+void CResearchAreaView::SetToolBarPosition(int32_t number) {
+  if (m_currentGroup == kAllPublications && IsVisible(m_browsers[4])) {
+    m_browserToolBar.SetNumber(-1);
+    number = -1;
+  }
+  if (CPublicationNavigationToolBar* toolBar = CurrentToolBar(); toolBar != nullptr) toolBar->SetNumber(number);
+  m_hasCurrentItem = number != -1;
+}
+
+void CResearchAreaView::ShowPane(sgctls::controls::CControl& pane, bool show) {
+  if (pane.GetHandle() == platform::kNoWindow) return;
+  if (show && m_sized) {
+    // A pane without height is hidden: its list or browser has nothing to
+    // lay out.
+    platform::Rect rect{};
+    platform::GetClientRect(pane.GetHandle(), rect);
+    show = rect.bottom > rect.top;
+  }
+  platform::ShowWindow(pane.GetHandle(), show ? platform::kSwShow : platform::kSwHide);
+}
+
+void CResearchAreaView::ShowGroupPanes(int32_t group) {
+  if (group < 0 || group > kAllPublications) return;
+  m_currentGroup = group;
+  if (m_publicationList.GetHandle() == platform::kNoWindow) return;
+  const bool categorized = group == kSearchResults && m_searchFoundHits && m_resultSearchType == 0;
+  const bool mostOccurrences = group == kSearchResults && m_searchFoundHits && m_resultSearchType == 1;
+  const bool allBrowser = group == kAllPublications && IsVisible(m_browsers[4]);
+  ShowPane(m_resultTabs, group == kSearchResults);
+  ShowPane(m_searchList, categorized);
+  ShowPane(m_mostOccurrenceList, mostOccurrences);
+  ShowPane(m_browsers[0], group == kSearchResults && !m_searchFoundHits);
+  for (int32_t i = 1; i < 4; ++i) ShowPane(m_browsers[i], group == i);
+  ShowPane(m_browsers[4], allBrowser);
+  ShowPane(m_publicationList, group == kAllPublications && !allBrowser);
+  if (mostOccurrences) {
+    ShowBand(0);
+  } else if (categorized || (group == kAllPublications && !allBrowser)) {
+    ShowBand(1);
+  } else {
+    ShowBand(2);
+  }
+}
+
+void CResearchAreaView::ShowResultGroup(int32_t group) {
+  if (group < 0 || group > kAllPublications) return;
+  const auto site = GetSite();
+  if (site.Get() != nullptr && site->GetPage() != nullptr) site->GetPage()->Activate(this);
+  ShowGroupPanes(group);
+  if (!m_listening) return;
+  int32_t number = -1;
+  int32_t position = 0;
+  if (group == kSearchResults && m_searchFoundHits) {
+    if (m_resultSearchType == 0) {
+      SetNavigationUnit(kUnitHit, m_listToolBar);
+      m_searchList.GetSelectedOccurrences(m_selectedHits);
+    }
+    const int32_t cursor = GetResultCursor();
+    if (cursor != -1 && !GetResultEntry(cursor, CurrentSearchListDocument(), number, position)) number = -1;
+    SetToolBarPosition(number);
+    if (cursor != -1) UpdateStatusLine();
+    FocusPane(m_resultSearchType == 0 ? m_searchList.GetListCtrl().GetHandle() : m_mostOccurrenceList.GetHandle());
+  } else if (group == kSearchResults) {
+    SetNavigationUnit(kUnitHit, m_browserToolBar);
+    SetToolBarPosition(-1);
+    FocusPane(m_browsers[0].GetHandle());
+  } else if (group < kAllPublications) {
+    SetNavigationUnit(kUnitLink, m_browserToolBar);
+    const int32_t cursor = m_generatedCursors[group - 1];
+    if (cursor != -1 && !GetResultEntry(cursor, ure::CDocumentReference(-1, -1), number, position)) number = -1;
+    SetToolBarPosition(number);
+    FocusPane(m_browsers[group].GetHandle());
+  } else if (IsVisible(m_browsers[4])) {
+    SetNavigationUnit(kUnitLink, m_browserToolBar);
+    SetToolBarPosition(-1);
+  } else {
+    SetNavigationUnit(kUnitPage, m_listToolBar);
+    m_publicationList.SelectFirstRowIfNone();
+    number = 0;
+    if (m_listCursor != -1 && !GetResultEntry(m_listCursor, m_currentListDocument, number, position)) number = 0;
+    SetToolBarPosition(number);
+    UpdateStatusLine();
+    FocusChild(kPublicationListId);
+  }
+}
+
+// --- result items -------------------------------------------------------------
+
+bool CResearchAreaView::GetResultEntry(int32_t index, const ure::CDocumentReference& reference, int32_t& number,
+                                       int32_t& position) {
+  if (index < 0) return false;
+  switch (m_currentGroup) {
+    case kSearchResults:
+      if (static_cast<size_t>(index) >= m_selectedHits.size()) return false;
+      number = index + 1;
+      position = static_cast<int32_t>(m_selectedHits[static_cast<size_t>(index)].first);
+      return true;
+    case 1:
+    case 2:
+    case 3: {
+      const std::vector<int32_t>& starts = m_generatedItemStarts[m_currentGroup - 1];
+      if (static_cast<size_t>(index) >= starts.size()) return false;
+      number = index + 1;
+      position = starts[static_cast<size_t>(index)];
+      return true;
+    }
+    default:
+      // A document of the list is one item, at its start; its pages and
+      // chapters come with the document structure.
+      if (index != 0 || reference.GetDocument() < 0) return false;
+      number = 1;
+      position = 0;
+      return true;
+  }
+}
+
+bool CResearchAreaView::GetResultAt(int32_t number, int32_t& index, ure::CDocumentReference& reference,
+                                    int32_t& position) {
+  if (number < 1) return false;
+  index = number - 1;
+  reference = m_currentGroup == kSearchResults ? CurrentSearchListDocument() : m_currentListDocument;
+  int32_t found = 0;
+  return GetResultEntry(index, reference, found, position);
+}
+
+void CResearchAreaView::ShowResultItem(int32_t index, int32_t number, const ure::CDocumentReference& reference,
+                                       int32_t position) {
+  if (m_currentGroup >= 1 && m_currentGroup <= 3) {
+    m_shownGeneratedItems[m_currentGroup - 1] = index;
+    SetToolBarPosition(number);
+    SetGroupCursor(index);
+    return;
+  }
+  const ure::CDocumentReference current =
+      m_currentGroup == kSearchResults ? CurrentSearchListDocument() : m_currentListDocument;
+  if (SameDocument(reference, current) && SameDocument(GetActiveEditorDocumentReference(), reference)) {
+    RevealInActiveEditor(position);
+  } else {
+    OpenResultInEditor(reference, position);
+  }
+  SetToolBarPosition(number);
+  SetGroupCursor(index);
+}
+
+void CResearchAreaView::OpenResultInEditor(const ure::CDocumentReference& reference, int32_t position) {
+  if (!HoldsPublication(reference)) return;
+  if (m_currentGroup == kAllPublications) {
+    m_selectedHits.clear();
+    ShowGroupPanes(kAllPublications);
+    m_publicationList.SelectReference(reference);
+  } else if (m_currentGroup == kSearchResults) {
+    if (m_resultSearchType == 0) {
+      m_searchList.GetSelectedOccurrences(m_selectedHits);
+      m_searchList.SelectReference(reference);
+    }
+    ShowGroupPanes(kSearchResults);
+  }
+  auto* input = new ureappframework::CAnnotatedResearchDocumentReferenceEditorInput(
+      m_researchObjects, ure::CDocumentTextReference(reference, position, 0));
+  const sgutil::TMngPointer<appframework::IEditorInput> shared(input);
+  sgutil::TMngPointer<ureappframework::CResearchAnnotationModel> model(new ureappframework::CResearchAnnotationModel);
+  for (const auto& [start, length] : m_selectedHits) {
+    model->AddAnnotation(ureappframework::AnnotationPointer(new appframework::CAnnotation(
+                             ureappframework::kSearchAnnotationType, false, u"")),
+                         ureappframework::PositionPointer(new appframework::CPosition(
+                             static_cast<int32_t>(start), static_cast<int32_t>(length))));
+  }
+  input->SetAnnotationModel(model);
+  OpenEditor(shared);
+  if (m_currentGroup == kAllPublications) {
+    m_currentListDocument = reference;
+  } else if (m_currentGroup == kSearchResults) {
+    CurrentSearchListDocument() = reference;
+    m_currentSearchDocument = reference;
+  }
+}
+
+// --- moving -------------------------------------------------------------------
+
+void CResearchAreaView::GoToNextOrPreviousItem(bool next) {
+  if (!m_listening || !m_hasCurrentItem) return;
+  const int32_t step = next ? 1 : -1;
+  if (m_currentGroup == kSearchResults) {
+    int32_t cursor = GetResultCursor();
+    const ure::CDocumentReference current = CurrentSearchListDocument();
+    if (cursor == -1 || !m_searchFoundHits) {
+      Beep();
+      return;
+    }
+    if (SameDocument(m_currentSearchDocument, current) && SameDocument(GetActiveEditorDocumentReference(), current)) {
+      const auto count = static_cast<int32_t>(m_selectedHits.size());
+      if (next) {
+        // Hits at one place (a phrase's words, overlapping scopes) are
+        // passed over as one.
+        ++cursor;
+        while (cursor < count && cursor > 0 &&
+               m_selectedHits[static_cast<size_t>(cursor)].first == m_selectedHits[static_cast<size_t>(cursor - 1)].first) {
+          ++cursor;
+        }
+      } else {
+        cursor = std::min(cursor, count) - 1;
+        if (cursor >= 0) cursor = RunStart(m_selectedHits, cursor);
+      }
+    }
+    int32_t number = 0;
+    int32_t position = 0;
+    if (cursor < 0) {
+      GoToNextOrPreviousDocument(false);
+    } else if (!GetResultEntry(cursor, current, number, position)) {
+      GoToNextOrPreviousDocument(true);
+    } else {
+      ShowResultItem(cursor, number, current, position);
+    }
+    return;
+  }
+  if (m_currentGroup >= 1 && m_currentGroup <= 3) {
+    const int32_t g = m_currentGroup - 1;
+    int32_t cursor = m_generatedCursors[g];
+    if (cursor != -1 && cursor == m_shownGeneratedItems[g]) cursor += step;
+    const auto count = static_cast<int32_t>(m_generatedItemStarts[g].size());
+    int32_t number = 0;
+    int32_t position = 0;
+    if (cursor < 0 || cursor >= count || !GetResultEntry(cursor, {-1, -1}, number, position)) {
+      Beep();
+      return;
+    }
+    ShowResultItem(cursor, number, {-1, -1}, position);
+    return;
+  }
+  // All publications.
+  if (IsVisible(m_browsers[4]) || m_currentListDocument.GetPublication() < 0 ||
+      m_currentListDocument.GetDocument() < 0 || m_listCursor == -1) {
+    Beep();
+    return;
+  }
+  int32_t cursor = m_listCursor;
+  if (SameDocument(GetActiveEditorDocumentReference(), m_currentListDocument)) cursor += step;
+  int32_t number = 0;
+  int32_t position = 0;
+  if (cursor < 0) {
+    GoToNextOrPreviousDocument(false);
+  } else if (GetResultEntry(cursor, m_currentListDocument, number, position)) {
+    m_publicationList.SelectReference(m_currentListDocument);
+    ShowResultItem(cursor, number, m_currentListDocument, position);
+  } else {
+    GoToNextOrPreviousDocument(next);
+  }
+}
+
+void CResearchAreaView::GoToNextOrPreviousDocument(bool next) {
+  if (!m_listening) return;
+  if (m_currentGroup >= 1 && m_currentGroup <= 3) {
+    GoToNextOrPreviousItem(next);
+    return;
+  }
+  ure::CDocumentReference reference;
+  if (m_currentGroup == kAllPublications) {
+    if (!m_publicationList.GetNextOrPreviousDocument(next, reference)) {
+      Beep();
+      return;
+    }
+    int32_t number = 0;
+    int32_t position = 0;
+    if (!GetResultEntry(0, reference, number, position)) {
+      Beep();
+      return;
+    }
+    ShowResultItem(0, number, reference, position);
+    return;
+  }
+  // Search results: the categorized list's rows; the most-occurrence list
+  // joins with its own rows.
+  if (m_resultSearchType != 0 || !m_searchList.GetNextOrPreviousDocument(next, reference)) {
+    Beep();
+    return;
+  }
+  Hits hits;
+  if (!m_searchList.GetSelectedOccurrences(hits)) {
+    Beep();
+    return;
+  }
+  m_selectedHits = hits;
+  const int32_t index = next ? 0 : RunStart(hits, static_cast<int32_t>(hits.size()) - 1);
+  ShowResultItem(index, index + 1, reference, static_cast<int32_t>(hits[static_cast<size_t>(index)].first));
+}
+
+bool CResearchAreaView::SearchListUp(bool top) {
+  if (!IsVisible(m_searchList) || !m_searchList.CanGoUp()) return false;
+  if (!(top ? m_searchList.GoToTopLevel() : m_searchList.GoUpOneLevel())) return false;
+  m_categorizedCursor = -1;
+  SetToolBarPosition(-1);
+  UpdateStatusLine();
+  return true;
+}
+
+void CResearchAreaView::ActivateAndFocusToolBar() {
+  if (!m_listening) return;
+  const auto site = GetSite();
+  if (site.Get() != nullptr && site->GetPage() != nullptr) site->GetPage()->Activate(this);
+  if (CPublicationNavigationToolBar* toolBar = CurrentToolBar(); toolBar != nullptr) toolBar->FocusEdit();
+}
+
+void CResearchAreaView::ShowInAllPublications(const ure::CDocumentReference& reference, bool showList) {
+  if (!m_listening) return;
+  const auto site = GetSite();
+  if (site.Get() != nullptr && site->GetPage() != nullptr) site->GetPage()->Activate(this);
+  if (showList) platform::ShowWindow(m_browsers[4].GetHandle(), platform::kSwHide);
+  ShowGroupPanes(kAllPublications);
+  m_publicationList.LocateReference(reference, true);
+  m_currentListDocument = reference;
+  m_listCursor = 0;
+  SetNavigationUnit(kUnitPage, m_listToolBar);
+  int32_t number = 0;
+  int32_t position = 0;
+  if (!GetResultEntry(0, reference, number, position)) number = 0;
+  SetToolBarPosition(number);
+  if (showList) {
+    FocusPane(m_publicationList.GetListCtrl().GetHandle());
+  } else if (!IsVisible(m_publicationList)) {
+    FocusPane(m_browsers[4].GetHandle());
+  }
+  UpdateStatusLine();
+}
+
+// --- status line --------------------------------------------------------------
+
+std::u16string CResearchAreaView::GetStatusText() {
+  std::u16string text;
+  switch (m_currentGroup) {
+    case kSearchResults:
+      if (m_resultSearchType == 0 && IsVisible(m_searchList)) text = m_searchList.GetPathText();
+      break;
+    case kAllPublications:
+      text = sgutil::LoadApplicationString(32124).value_or(std::u16string(u"Alle Publikationen")) + u": " +
+             m_publicationList.GetPathText();
+      break;
+    default:
+      break;
+  }
+  const size_t tab = text.find(u'\t');
+  if (tab != std::u16string::npos) text.resize(tab);
+  return text;
+}
+
+void CResearchAreaView::UpdateStatusLine() {
+  const auto site = GetViewSite();
+  if (site.Get() == nullptr) return;
+  const auto bars = site->GetActionBars();
+  if (bars.Get() == nullptr) return;
+  const auto status = bars->GetStatusLineManager();
+  if (status.Get() == nullptr) return;
+  status->SetMessage(GetStatusText());
+  status->Update(true);
+}
+
+// --- notifications of the result panes ----------------------------------------
+
+bool CResearchAreaView::HandleResultNotify(platform::LParam lParam, platform::LResult& result) {
+  const auto& header = *reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
+  const auto id = static_cast<int32_t>(header.idFrom);
+  result = 0;
+  if (id == kSearchListId &&
+      (header.code == CPublicationNavigationListCtrl::kOpenDocumentCode ||
+       header.code == CPublicationNavigationListCtrl::kSelectionChangedCode)) {
+    const auto& record =
+        *reinterpret_cast<const CPublicationNavigationSearchListCtrl::SSearchNavigationDocument*>(lParam);
+    const ure::CDocumentReference reference(record.document, record.publication, record.collection);
+    m_selectedHits = record.hits;
+    if (record.document < 0 || record.publication < 0) {
+      m_categorizedCursor = -1;
+      SetToolBarPosition(-1);
+      UpdateStatusLine();
+      return true;
+    }
+    m_currentCategorizedDocument = reference;
+    m_currentSearchDocument = reference;
+    m_categorizedCursor = record.hits.empty() ? -1 : 0;
+    if (header.code == CPublicationNavigationListCtrl::kOpenDocumentCode && !record.hits.empty()) {
+      // Opened: the document at its first hit, the hits marked.
+      m_currentCategorizedDocument = ure::CDocumentReference(-1, -1);
+      ShowResultItem(0, 1, reference, static_cast<int32_t>(record.hits.front().first));
+    } else if (header.code == CPublicationNavigationListCtrl::kOpenDocumentCode) {
+      OpenResultInEditor(reference, 0);
+      SetToolBarPosition(-1);
+    } else {
+      SetToolBarPosition(record.hits.empty() ? -1 : 1);
+    }
+    UpdateStatusLine();
+    return true;
+  }
+  if (id != kListToolBarId && id != kBrowserToolBarId && id != kMostOccurrenceToolBarId) return false;
+  switch (header.code) {
+    case CPublicationNavigationToolBar::kNumberEnteredCode: {
+      const auto& record = *reinterpret_cast<const CPublicationNavigationToolBar::SNumberEntered*>(lParam);
+      int32_t index = -1;
+      int32_t position = 0;
+      ure::CDocumentReference reference;
+      if (GetResultAt(record.number, index, reference, position)) {
+        ShowResultItem(index, record.number, reference, position);
+        return true;
+      }
+      // A number that names no item: the field keeps the focus.
+      Beep();
+      if (CPublicationNavigationToolBar* toolBar = CurrentToolBar(); toolBar != nullptr) toolBar->FocusEdit();
+      return true;
+    }
+    case CPublicationNavigationToolBar::kEditFocusCode:
+    case CPublicationNavigationToolBar::kEditChangedCode:
+    case CPublicationNavigationToolBar::kEditSelectionCode:
+      return true;
+    default:
+      return false;
+  }
+}
