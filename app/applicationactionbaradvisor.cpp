@@ -399,59 +399,63 @@ void CApplicationActionBarAdvisor::FillMenuBar(const sgutil::TMngPointer<appfram
     if (native != platform::kNoMenu) bar->AttachMenu(native);
   }
   const auto row = [this](int number) { return GetRowAction(number); };
+  // Rows not made (a proxy fill without MakeActions) leave no entry.
+  const auto add = [this](const MenuPtr& menu, int number) {
+    if (const ActionPtr action = GetRowAction(number); action.Get() != nullptr) menu->Add(action);
+  };
 
   const MenuPtr library = NewMenu(u"&Library", u"library", true);
-  for (int number : {27, 28, 29, 30, 26}) library->Add(row(number));
+  for (int number : {27, 28, 29, 30, 26}) add(library, number);
   library->Add(Separator());
-  for (int number : {1, 2, 3}) library->Add(row(number));
+  for (int number : {1, 2, 3}) add(library, number);
   library->Add(Separator());
-  library->Add(row(33));
+  add(library, 33);
   library->Add(Separator());
-  library->Add(row(34));
+  add(library, 34);
   bar->Add(ContributionItemPtr(library));
 
   const MenuPtr edit = NewMenu(u"&Edit", u"edit", true);
-  edit->Add(row(4));
-  edit->Add(row(5));
+  add(edit, 4);
+  add(edit, 5);
   edit->Add(Separator());
-  edit->Add(row(7));
+  add(edit, 7);
   edit->Add(Separator());
-  edit->Add(row(8));
+  add(edit, 8);
   edit->Add(Separator());
-  edit->Add(row(35));
+  add(edit, 35);
   edit->Add(Separator());
-  edit->Add(row(6));
+  add(edit, 6);
   bar->Add(ContributionItemPtr(edit));
 
   const MenuPtr view = NewMenu(u"&View", u"view", true);
   const MenuPtr textSize = NewMenu(u"&Text size", u"textSize", true);
-  for (int number : {11, 12, 13, 14, 15}) textSize->Add(row(number));
+  for (int number : {11, 12, 13, 14, 15}) add(textSize, number);
   view->Add(ContributionItemPtr(textSize));
   view->Add(Separator());
-  view->Add(row(16));
-  view->Add(row(17));
+  add(view, 16);
+  add(view, 17);
   view->Add(Separator());
-  for (int number : {37, 38, 39}) view->Add(row(number));
+  for (int number : {37, 38, 39}) add(view, number);
   view->Add(Separator());
-  view->Add(row(40));
-  view->Add(row(41));
+  add(view, 40);
+  add(view, 41);
   bar->Add(ContributionItemPtr(view));
 
   const MenuPtr search = NewMenu(u"&Search", u"search", true);
   const MenuPtr occurrences = NewMenu(u"&Type of Search Occurrences", u"TypeOfSearchOccurrences", true);
-  occurrences->Add(row(21));
-  occurrences->Add(row(22));
+  add(occurrences, 21);
+  add(occurrences, 22);
   search->Add(ContributionItemPtr(occurrences));
   const MenuPtr scope = NewMenu(u"Search &Scope", u"searchScope", true);
-  for (int number : {18, 19, 20}) scope->Add(row(number));
+  for (int number : {18, 19, 20}) add(scope, number);
   search->Add(ContributionItemPtr(scope));
   const MenuPtr space = NewMenu(u"Space &Character", u"SpaceCharacter", true);
-  for (int number : {23, 24, 25}) space->Add(row(number));
+  for (int number : {23, 24, 25}) add(space, number);
   search->Add(ContributionItemPtr(space));
   search->Add(Separator());
-  search->Add(row(31));
+  add(search, 31);
   search->Add(Separator());
-  search->Add(row(32));
+  add(search, 32);
   bar->Add(ContributionItemPtr(search));
 
   if (m_favoritesMediator.Get() != nullptr) {
@@ -461,9 +465,9 @@ void CApplicationActionBarAdvisor::FillMenuBar(const sgutil::TMngPointer<appfram
   }
 
   const MenuPtr help = NewMenu(u"&Help", kHelpMenuId, false);
-  help->Add(row(43));
+  add(help, 43);
   help->Add(Separator());
-  help->Add(row(44));
+  add(help, 44);
   FillUserActions(*help, u"ALL_USERS", kApplicationName);
   FillUserActions(*help, u"PERSONAL", kApplicationName);
   bar->Add(ContributionItemPtr(help));
@@ -525,10 +529,13 @@ bool CApplicationActionBarAdvisor::ShowAccessibilityMenu(bool show) {
       }
     }
     const MenuPtr accessibility = NewMenu(u"&Accessibility", kAccessibilityMenuId, true);
-    for (int number : {49, 50, 45, 51, 52}) accessibility->Add(GetRowAction(number));
+    const auto add = [this, &accessibility](int number) {
+      if (const ActionPtr action = GetRowAction(number); action.Get() != nullptr) accessibility->Add(action);
+    };
+    for (int number : {49, 50, 45, 51, 52}) add(number);
     if (CApplicationFeatures::GetInstance().IsReadSelectionToAudioFile()) {
       accessibility->Add(Separator());
-      accessibility->Add(GetRowAction(58));
+      add(58);
     } else {
       platform::MenuHandle audioMenu = platform::kNoMenu;
       int32_t audio = -1;
@@ -539,13 +546,13 @@ bool CApplicationActionBarAdvisor::ShowAccessibilityMenu(bool show) {
       }
     }
     accessibility->Add(Separator());
-    for (int number : {53, 54, 55}) accessibility->Add(GetRowAction(number));
+    for (int number : {53, 54, 55}) add(number);
     accessibility->Add(Separator());
-    accessibility->Add(GetRowAction(56));
-    accessibility->Add(GetRowAction(57));
+    add(56);
+    add(57);
     accessibility->Add(Separator());
-    accessibility->Add(GetRowAction(47));
-    accessibility->Add(GetRowAction(48));
+    add(47);
+    add(48);
     if (menuBar != nullptr && menuBar->Find(kHelpMenuId).Get() != nullptr) {
       menuBar->InsertBefore(kHelpMenuId, ContributionItemPtr(accessibility));
     }
