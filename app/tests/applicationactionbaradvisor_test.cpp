@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/aboutaction.h"
 #include "app/applicationextensions.h"
 #include "app/applicationfeatures.h"
 #include "app/applicationpreferencesfacade.h"
@@ -36,7 +40,13 @@
 #include "platform/messagequeue.h"
 #include "platform/utf.h"
 #include "sgappshare/sharedservices.h"
+#include "guiwindow/testdisplay.h"
+#include "platform/window.h"
+#include "sgctls/controls/menubar.h"
+#include "sgctls/controls/popupmenu.h"
 #include "sgctls/controlutilities.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "surfacecheck/surfacecheck.h"
 
 namespace applicationactionbaradvisor_test {
 namespace {
@@ -331,6 +341,90 @@ TEST_F(WorkbenchWindowFrameMenus, OnceTheWindowIsGoneNoPreferenceChangeReachesIt
   for (bool on : {true, false, true}) ApplicationStore()->SetValue(u"ReadAloudActivated", on);
   CApplicationPreferencesFacade::GetInstance()->SetAccessibilityEnabled(true);
   CApplicationPreferencesFacade::GetInstance()->SetSpeakingRate(3);
+}
+
+// On the test display: the window with its whole menu bar (accessibility
+// on), the Help pop-up with the user's commands, and the about box.
+class WorkbenchWindowFrameMenusOnDisplay : public WorkbenchWindowFrameMenus {
+ protected:
+  void SetUp() override {
+    WorkbenchWindowFrameMenus::SetUp();
+    if (!display.IsNamed() || !display.Open()) GTEST_SKIP() << "no test display";
+  }
+  // The frame's hook, with the pop-up's wait for input handed to the test.
+  static bool Hook(uint32_t context, platform::WindowHandle window, uint32_t message, platform::WParam wParam,
+                   platform::LParam lParam, platform::LResult* result) {
+    if (message == sgctls::controls::kWmEnterIdle && whilePopupShows) {
+      const auto step = std::move(whilePopupShows);
+      whilePopupShows = {};
+      step(static_cast<platform::WindowHandle>(lParam));
+    }
+    return CApplicationWorkbenchWindowAdvisor::WindowMessageHook(context, window, message, wParam, lParam, result);
+  }
+  sgctls::controls::CMenuBar* MenuBar() {
+    for (platform::WindowHandle child = platform::GetWindow(shell->GetHandle(), platform::kGwChild);
+         child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
+      if (auto* bar = dynamic_cast<sgctls::controls::CMenuBar*>(sgctls::controls::CControl::FromHandle(child))) return bar;
+    }
+    return nullptr;
+  }
+  static inline std::function<void(platform::WindowHandle)> whilePopupShows;
+  testsupport::CTestDisplay display;
+};
+
+// Shows the about box without a modal loop and looks at it.
+class CLookedAtAboutAction : public CAboutAction {
+ public:
+  using CAboutAction::CAboutAction;
+  std::function<void(CAboutDialog&)> look;
+
+ protected:
+  void ShowDialog(CAboutDialog& dialog) override {
+    ASSERT_TRUE(dialog.Create(platform::kNoWindow));
+    platform::ShowWindow(dialog.GetHandle(), platform::kSwShow);
+    if (look) look(dialog);
+    dialog.DestroyControl();
+  }
+};
+
+TEST_F(WorkbenchWindowFrameMenusOnDisplay, TheWholeMenuBarHelpWithTheUsersCommandsAndTheAboutBox) {
+  CApplicationPreferencesFacade::GetInstance()->SetAccessibilityEnabled(true);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  platform::MoveWindow(shell->GetHandle(), 0, 0, 900, 600, true);
+  platform::ShowWindow(shell->GetHandle(), platform::kSwShow);
+  const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(shell->GetHandle());
+  std::printf("saved %s\n", testsupport::SaveSurface("workbench-window-whole-menu-bar", shown).c_str());
+  sgctls::controls::CMenuBar* bar = MenuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetItemCount(), 7);
+  EXPECT_EQ(bar->FindMnemonic(u'h'), 6) << "&Hilfe";
+
+  shell->SetMessageHook(&Hook);
+  platform::Image help;
+  std::vector<std::u16string> helpEntries;
+  whilePopupShows = [&](platform::WindowHandle popup) {
+    help = testsupport::ReadDisplayedWindowWhenPainted(popup);
+    helpEntries = Entries(platform::GetSubMenu(NativeBar(), 6));
+    platform::PostMessage(shell->GetHandle(), platform::kWmKeyDown, sgctls::controls::kVkEscape, 0);
+  };
+  bar->OpenItem(6);
+  shell->SetMessageHook(&CApplicationWorkbenchWindowAdvisor::WindowMessageHook);
+  ASSERT_GT(help.width, 0u) << "the Help pop-up showed";
+  std::printf("saved %s\n", testsupport::SaveSurface("workbench-window-help-menu", help).c_str());
+  EXPECT_EQ(helpEntries, (std::vector<std::u16string>{u"Sorrelgate Library &Hilfe\tF1", u"-",
+                                                      u"Sorrelgate Library &Info...", u"-", u"Mark", u"Web"}));
+
+  CLookedAtAboutAction about(sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>{});
+  bool looked = false;
+  about.look = [&](CAboutDialog& dialog) {
+    looked = true;
+    const platform::Image box = testsupport::ReadDisplayedWindowWhenPainted(dialog.GetHandle());
+    std::printf("saved %s\n", testsupport::SaveSurface("about-box", box).c_str());
+    EXPECT_EQ(platform::GetWindowText(dialog.GetDlgItem(kAboutLibraryLine)), u"Research-Bibliothek: ");
+    EXPECT_NE(platform::GetWindowText(dialog.GetHandle()).find(u" Info"), std::u16string::npos);
+  };
+  about.Run();
+  EXPECT_TRUE(looked);
 }
 
 // A configurer whose window is not there yet.
