@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/activeworkbenchpage.h"
-#include "app/applicationdisplaysettings.h"
 #include "app/applicationpreferencesfacade.h"
 #include "app/sorrelgatelibraryapp.h"
 #include "appframework/dialogs/messagebox.h"
@@ -23,7 +22,6 @@
 #include "fenkbrowser/model/browserdocument.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/model/textlink.h"
-#include "platform/messagebox.h"
 #include "platform/utf.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
@@ -231,32 +229,4 @@ void PrintStartUpHelpDocument(const sgutil::TMngPointer<ureapputil::IResearchObj
   const std::unique_ptr<fenkappshare::IFENKDocumentPrinting> printing =
       hooks.makePrinting ? hooks.makePrinting() : std::make_unique<fenkappshare::CFENKDocumentPrinting>();
   printing->Print(context, ReadPrintPageSettings(), LoadPrintTexts(), 0, length);
-}
-
-void RunStartUpHelpPrinting(const std::function<void()>& print,
-                            const std::function<void(const std::u16string&)>& report) {
-  const auto& facade = CApplicationPreferencesFacade::GetInstance();
-  if (facade == nullptr || !facade->GetStartUpHelpDocumentPrinting()) return;
-  if (CApplicationDisplaySettings::GetInstance().IsDefaultPrinterAvailable()) {
-    // A printer that fails here must not keep the program from starting,
-    // nor ask again at the next start.
-    std::u16string failure;
-    try {
-      if (print) print();
-    } catch (const sgutil::CException& error) {
-      failure = error.GetMessage();
-      if (failure.empty()) failure = platform::FromUtf8(error.what());
-    } catch (const std::exception& error) {
-      failure = platform::FromUtf8(error.what());
-    }
-    if (!failure.empty()) {
-      if (report) {
-        report(failure);
-      } else {
-        platform::MessageBox(platform::kNoWindow, failure, CSorrelgateLibraryApp::LoadText(kIdsApplicationTitle),
-                             platform::kMbOk | platform::kMbIconError);
-      }
-    }
-  }
-  facade->SetStartUpHelpDocumentPrinting(false);
 }

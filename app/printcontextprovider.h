@@ -5,9 +5,8 @@
 // preferences, the print style information, and the offer at start-up to
 // print the short getting-started help document once.
 //
-// Start-up help printing never ends start-up: whatever fails while it
-// asks or prints is shown and left behind, and the offer is switched off
-// whether it printed or not. User-interface thread only.
+// Start-up calls PrintStartUpHelpDocument once, catching what it throws
+// and switching the offer off afterwards. User-interface thread only.
 
 #include <cstdint>
 #include <functional>
@@ -91,10 +90,3 @@ struct SStartUpHelpPrinting {
 };
 void PrintStartUpHelpDocument(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
                               const SStartUpHelpPrinting& hooks = {});
-
-// Start-up's step: while "StartUpHelpDocumentPrinting" is on and a default
-// printer is there, runs print; any failure is told through report (the
-// exception's text; default: an error box without parent) and start-up
-// goes on. The preference is off afterwards in every case it was on.
-void RunStartUpHelpPrinting(const std::function<void()>& print,
-                            const std::function<void(const std::u16string&)>& report = {});

@@ -1,19 +1,16 @@
 // The application's printing side: the texts, the page settings kept in
 // the research browser plug-in's store, the print style information and
-// footer measures, and start-up help printing that never ends start-up.
+// footer measures, and start-up help printing without a help document.
 
 #include "app/printcontextprovider.h"
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "app/applicationdisplaysettings.h"
 #include "app/applicationpreferencesfacade.h"
 #include "app/tests/facadefixture.h"
-#include "sgutil/core/exception.h"
 
 namespace printcontextprovider_test {
 namespace {
@@ -64,58 +61,7 @@ TEST(PrintFooter, MeasuresFollowThePrinterFontSize) {
   EXPECT_EQ(size, 0);
 }
 
-class StartUpHelpPrinting : public apptest::FacadeTest {
- protected:
-  void SetUp() override {
-    apptest::FacadeTest::SetUp();
-    SetPrinter(true);
-  }
-  void TearDown() override {
-    SetPrinter(false);
-    CApplicationDisplaySettings::GetInstance().SetPrinterProbe({});
-    apptest::FacadeTest::TearDown();
-  }
-  static void SetPrinter(bool present) {
-    CApplicationDisplaySettings::GetInstance().SetPrinterProbe([present] { return present; });
-    CApplicationDisplaySettings::GetInstance().CheckDefaultPrinter();
-  }
-};
-
-TEST_F(StartUpHelpPrinting, AFailingPrintIsToldAndTheOfferIsOffAfterwards) {
-  const auto& facade = CApplicationPreferencesFacade::GetInstance();
-  struct SRow {
-    const char* name;
-    bool offered;
-    bool printer;
-    int throws;  // 0 none, 1 the program's exception, 2 another
-    int printsExpected;
-    int reportsExpected;
-  };
-  const SRow rows[] = {
-      {"prints", true, true, 0, 1, 0},
-      {"the printer fails", true, true, 1, 1, 1},
-      {"something else fails", true, true, 2, 1, 1},
-      {"no default printer", true, false, 0, 0, 0},
-      {"not offered", false, true, 0, 0, 0},
-  };
-  for (const SRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    facade->SetStartUpHelpDocumentPrinting(row.offered);
-    SetPrinter(row.printer);
-    int prints = 0;
-    std::vector<std::u16string> reports;
-    RunStartUpHelpPrinting(
-        [&] {
-          ++prints;
-          if (row.throws == 1) SG_THROW(sgutil::CLogicException, u"printer on fire");
-          if (row.throws == 2) throw std::runtime_error("out of paper");
-        },
-        [&](const std::u16string& text) { reports.push_back(text); });
-    EXPECT_EQ(prints, row.printsExpected);
-    EXPECT_EQ(static_cast<int>(reports.size()), row.reportsExpected);
-    EXPECT_FALSE(facade->GetStartUpHelpDocumentPrinting());
-  }
-}
+using StartUpHelpPrinting = apptest::FacadeTest;
 
 TEST_F(StartUpHelpPrinting, WithoutAHelpDocumentNothingIsAsked) {
   int asked = 0;
