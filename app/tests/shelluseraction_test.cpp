@@ -132,6 +132,7 @@ bool WaitForFile(const std::filesystem::path& path) {
 }
 
 TEST(ShellUserAction, TheProgramGetsEachArgumentAsItIs) {
+  if (!std::filesystem::exists("/usr/bin/touch")) GTEST_SKIP() << "no /usr/bin/touch here";
   const testenvironment::CTemporaryFolder sandbox;
   const std::u16string folder = platform::FromUtf8(sandbox.Root().string());
   CScriptedUserAction mark(u"shell", u"/usr/bin/touch", folder + u"/ua-$(CurTextStartPos)-$(CurTextEndPos)", kSelection,
