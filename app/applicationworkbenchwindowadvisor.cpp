@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/applicationactionbaradvisor.h"
 #include "app/applicationdisplaysettings.h"
 #include "app/applicationpreferencesfacade.h"
 #include "app/applicationids.h"
@@ -277,6 +278,12 @@ appframework::internal::win32::CMFCPageComposite* CApplicationWorkbenchWindowAdv
     }
   }
   return composite;
+}
+
+sgutil::TMngPointer<appframework::CActionBarAdvisor> CApplicationWorkbenchWindowAdvisor::CreateActionBarAdvisor(
+    const sgutil::TMngPointer<appframework::IActionBarConfigurer>& configurer) {
+  return sgutil::TMngPointer<appframework::CActionBarAdvisor>(
+      new CApplicationActionBarAdvisor(configurer, m_researchObjects));
 }
 
 void CApplicationWorkbenchWindowAdvisor::PreWindowOpen() {
@@ -713,9 +720,15 @@ bool CApplicationWorkbenchWindowAdvisor::TranslateAccelerator(const platform::Me
     return false;
   }
   const bool alt = message.message == platform::kWmSysKeyDown || platform::GetKeyState(platform::kVkMenu) < 0;
-  const uint32_t command =
-      FindAcceleratorCommand(static_cast<uint32_t>(message.wParam), platform::GetKeyState(platform::kVkControl) < 0,
-                             platform::GetKeyState(platform::kVkShift) < 0, alt);
+  const uint32_t key = static_cast<uint32_t>(message.wParam);
+  const bool control = platform::GetKeyState(platform::kVkControl) < 0;
+  const bool shift = platform::GetKeyState(platform::kVkShift) < 0;
+  // While the Accessibility menu shows, its table's read-aloud keys come
+  // first.
+  uint32_t command = GetFrameAcceleratorTable(shell) == kAccessibilityAcceleratorTable
+                         ? FindAccessibilityAcceleratorCommand(key, control, shift, alt)
+                         : 0;
+  if (command == 0) command = FindAcceleratorCommand(key, control, shift, alt);
   if (command == 0) return false;
   // As a shortcut's command: 1 in the high word.
   platform::SendMessage(shell, platform::kWmCommand, (platform::WParam{1} << 16) | command, 0);

@@ -123,6 +123,10 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   appframework::internal::win32::CMFCPageComposite* CreateWindowContents(
       appframework::ext::win32::CWin32Shell* shell) override;
   void PreWindowOpen() override;
+  // The application's action-bar advisor (menus, key bindings, status
+  // line) over the window's research objects.
+  sgutil::TMngPointer<appframework::CActionBarAdvisor> CreateActionBarAdvisor(
+      const sgutil::TMngPointer<appframework::IActionBarConfigurer>& configurer) override;
   // Lists the window with the synchronizer (GetSynchronizer), so that it
   // follows the places the user's other instances publish, and asks the
   // advisor before this instance publishes one. A synchronizer that cannot

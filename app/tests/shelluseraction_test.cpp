@@ -1,0 +1,200 @@
+// The user's own commands: macros filled inside each argument of a command
+// that starts without a command shell, percent-encoded in a web address,
+// and a macro without value cancelling the command.
+
+#include "app/shelluseraction.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/utf.h"
+#include "testenvironment/temporaryfolder.h"
+
+namespace shelluseraction_test {
+namespace {
+
+using Values = std::map<EUserActionMacro, std::u16string>;
+
+UserActionMacroValues From(const Values& values) {
+  return [values](EUserActionMacro macro) {
+    const auto found = values.find(macro);
+    return found == values.end() ? std::u16string() : found->second;
+  };
+}
+
+const Values kSelection{{EUserActionMacro::kCurText, u"a\" \"b $1"},
+                        {EUserActionMacro::kCurTextStartPos, u"5"},
+                        {EUserActionMacro::kCurTextEndPos, u"14"},
+                        {EUserActionMacro::kDocId, u"1234"}};
+
+TEST(ShellUserAction, MacrosAreFilledInsideTheirArgumentsAndNeverMakeNewOnes) {
+  struct SRow {
+    const char16_t* target;
+    const char16_t* parameters;
+    bool cancelled;
+    std::u16string filledTarget;
+    std::vector<std::u16string> arguments;
+  };
+  const SRow rows[] = {
+      {u"/usr/bin/touch", u"/tmp/ua-$(CurTextStartPos)-$(CurTextEndPos)", false, u"/usr/bin/touch", {u"/tmp/ua-5-14"}},
+      // The text's quotes, blank and "$1" stay inside the one argument.
+      {u"p", u"$(CurText)", false, u"p", {u"a\" \"b $1"}},
+      {u"p", u"--find=$(CurText) \"doc $(DocId)\" last", false, u"p", {u"--find=a\" \"b $1", u"doc 1234", u"last"}},
+      // No parameters give no arguments, not an empty one.
+      {u"p", u"", false, u"p", {}},
+      {u"/docs/$(DocId).pdf", u"", false, u"/docs/1234.pdf", {}},
+      // Another letter case is no macro and stays as written.
+      {u"p", u"$(curtext) $(CURTEXT)", false, u"p", {u"$(curtext)", u"$(CURTEXT)"}},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(platform::ToUtf8(row.parameters));
+    const SUserActionStart start = FillShellUserAction(row.target, row.parameters, From(kSelection));
+    EXPECT_EQ(start.cancelled, row.cancelled);
+    EXPECT_EQ(start.target, row.filledTarget);
+    EXPECT_EQ(start.arguments, row.arguments);
+  }
+}
+
+TEST(ShellUserAction, AValueIsPutInLiterallyAndOnlyOnce) {
+  const Values values{{EUserActionMacro::kCurText, u"$(DocId) \\1 $& $(CurText)"}, {EUserActionMacro::kDocId, u"7"}};
+  const SUserActionStart start = FillShellUserAction(u"p", u"$(CurText)", From(values));
+  ASSERT_FALSE(start.cancelled);
+  EXPECT_EQ(start.arguments, (std::vector<std::u16string>{u"$(DocId) \\1 $& $(CurText)"}));
+}
+
+TEST(ShellUserAction, AMacroUsedWithoutValueCancelsAndUnusedOnesAreNotAskedFor) {
+  std::vector<EUserActionMacro> asked;
+  const UserActionMacroValues values = [&asked](EUserActionMacro macro) {
+    asked.push_back(macro);
+    return macro == EUserActionMacro::kDocId ? std::u16string() : std::u16string(u"x");
+  };
+  EXPECT_TRUE(FillShellUserAction(u"p", u"$(CurTextEndPos) $(DocId)", values).cancelled);
+  EXPECT_EQ(asked, (std::vector<EUserActionMacro>{EUserActionMacro::kCurTextEndPos, EUserActionMacro::kDocId}));
+  asked.clear();
+  // Without macros nothing is asked: it runs with no document open.
+  EXPECT_FALSE(FillShellUserAction(u"p", u"plain", values).cancelled);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(FillUrlUserAction(u"http://h/?d=$(DocId)", values).empty());
+}
+
+TEST(ShellUserAction, AWebAddressGetsItsValuesPercentEncoded) {
+  EXPECT_EQ(FillUrlUserAction(u"http://h/?q=$(CurText)", From({{EUserActionMacro::kCurText, u"a b"}})),
+            u"http://h/?q=a%20b");
+  EXPECT_EQ(FillUrlUserAction(u"http://h/?q=$(CurText)&n=$(CurTextStartPos)", From(kSelection)),
+            u"http://h/?q=a%22%20%22b%20%241&n=5");
+  EXPECT_EQ(PercentEncode(u"Gen 1:1 & Söhne"), u"Gen%201%3A1%20%26%20S%C3%B6hne");
+  EXPECT_EQ(FillUrlUserAction(u"http://h/", From({})), u"http://h/");
+}
+
+// Runs with the values given; records what it would start or open unless
+// it is told to start for real.
+class CScriptedUserAction : public CShellUserAction {
+ public:
+  CScriptedUserAction(const std::u16string& verb, const std::u16string& target, const std::u16string& parameters,
+                      Values values, bool startForReal)
+      : CShellUserAction(verb, u"sglib", u"u1", u"Mark", target, parameters),
+        m_values(std::move(values)),
+        m_startForReal(startForReal) {}
+
+  std::vector<std::vector<std::u16string>> started;
+  std::vector<std::u16string> opened;
+
+ protected:
+  std::u16string MacroValue(EUserActionMacro macro) override { return From(m_values)(macro); }
+  void Start(const std::u16string& target, const std::vector<std::u16string>& arguments) override {
+    std::vector<std::u16string> line{target};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    started.push_back(line);
+    if (m_startForReal) CShellUserAction::Start(target, arguments);
+  }
+  void OpenUrl(const std::u16string& url) override { opened.push_back(url); }
+
+ private:
+  Values m_values;
+  bool m_startForReal;
+};
+
+bool WaitForFile(const std::filesystem::path& path) {
+  // A generous limit: the started program runs on its own.
+  for (int i = 0; i < 6000; ++i) {
+    if (std::filesystem::exists(path)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(ShellUserAction, TheProgramGetsEachArgumentAsItIs) {
+  if (!std::filesystem::exists("/usr/bin/touch")) GTEST_SKIP() << "no /usr/bin/touch here";
+  const testenvironment::CTemporaryFolder sandbox;
+  const std::u16string folder = platform::FromUtf8(sandbox.Root().string());
+  CScriptedUserAction mark(u"shell", u"/usr/bin/touch", folder + u"/ua-$(CurTextStartPos)-$(CurTextEndPos)", kSelection,
+                           true);
+  EXPECT_EQ(mark.GetId(), u"u1");
+  EXPECT_EQ(mark.GetActionDefinitionId(), u"u1");
+  EXPECT_EQ(mark.GetText(), u"Mark");
+  mark.Run();
+  EXPECT_TRUE(WaitForFile(sandbox.Native("ua-5-14")));
+
+  // The probe writes its further arguments one a line into the file its
+  // first argument names.
+  const std::filesystem::path report = sandbox.Native("report");
+  CScriptedUserAction probe(u"shell", platform::FromUtf8(SG_SYNC_APP_PROBE),
+                            u"\"" + platform::FromUtf8(report.string()) + u"\" $(CurText)", kSelection, true);
+  probe.Run();
+  ASSERT_TRUE(WaitForFile(report));
+  std::ifstream in(report);
+  std::stringstream text;
+  text << in.rdbuf();
+  // After the working folder and the descriptors: exactly one argument.
+  const std::string all = text.str();
+  const size_t second = all.find('\n', all.find('\n') + 1);
+  ASSERT_NE(second, std::string::npos) << all;
+  EXPECT_EQ(all.substr(second + 1), "a\" \"b $1\n");
+}
+
+TEST(ShellUserAction, VerbsDecideWhatRuns) {
+  CScriptedUserAction url(u"url", u"http://h/?q=$(CurText)", u"", {{EUserActionMacro::kCurText, u"a b"}}, false);
+  url.Run();
+  EXPECT_EQ(url.opened, (std::vector<std::u16string>{u"http://h/?q=a%20b"}));
+  EXPECT_TRUE(url.started.empty());
+
+  CScriptedUserAction withoutSelection(u"shell", u"/usr/bin/touch", u"/x/ua-$(CurTextStartPos)", {}, false);
+  withoutSelection.Run();
+  EXPECT_TRUE(withoutSelection.started.empty());
+
+  CScriptedUserAction other(u"open", u"/usr/bin/touch", u"", {}, false);
+  other.Run();
+  EXPECT_TRUE(other.started.empty());
+  EXPECT_TRUE(other.opened.empty());
+}
+
+// The real value look-up without a workbench: no editor, no view, so a
+// command that uses a macro does nothing.
+class CRecordingUserAction : public CShellUserAction {
+ public:
+  using CShellUserAction::CShellUserAction;
+  int starts = 0;
+
+ protected:
+  void Start(const std::u16string&, const std::vector<std::u16string>&) override { ++starts; }
+};
+
+TEST(ShellUserAction, WithoutAnEditorAMacroCommandDoesNothing) {
+  CRecordingUserAction mark(u"shell", u"sglib", u"u1", u"Mark", u"/usr/bin/touch", u"/x/ua-$(CurTextStartPos)");
+  mark.Run();
+  EXPECT_EQ(mark.starts, 0);
+  CRecordingUserAction plain(u"shell", u"sglib", u"u2", u"Plain", u"/usr/bin/true", u"");
+  plain.Run();
+  EXPECT_EQ(plain.starts, 1);
+}
+
+}  // namespace
+}  // namespace shelluseraction_test

@@ -1,0 +1,55 @@
+#include "platform/shellstart.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/process.h"
+#include "platform/utf.h"
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char16_t kOpener[] = u"/usr/bin/xdg-open";
+
+bool IsProgramFile(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::u16string FindProgram(const std::u16string& target) {
+  if (target.empty()) return {};
+  const std::string name = ToUtf8(target);
+  if (name.find('/') != std::string::npos) return IsProgramFile(name) ? target : std::u16string();
+  const char* pathVariable = std::getenv("PATH");
+  const std::string folders = pathVariable != nullptr ? pathVariable : "";
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    const std::size_t colon = folders.find(':', start);
+    const std::string folder =
+        folders.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (!folder.empty() && IsProgramFile(fs::path(folder) / name)) {
+      return FromUtf8((fs::path(folder) / name).string());
+    }
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return {};
+}
+
+uint32_t ShellStart(const std::u16string& target, const std::vector<std::u16string>& arguments) {
+  const std::u16string program = FindProgram(target);
+  if (program.empty()) return StartProcess({kOpener, target}, std::u16string());
+  std::vector<std::u16string> vector{program};
+  vector.insert(vector.end(), arguments.begin(), arguments.end());
+  return StartProcess(vector, std::u16string());
+}
+
+}  // namespace platform
