@@ -62,6 +62,9 @@ void CLinkRangeList::Insert(uint32_t start, uint32_t end, uint8_t flag) {
 }
 
 void CLinkRangeList::Assign(const fenk::CTextLink& link) {
+  // A link without text has nothing to remember; kept, a reversed range
+  // would sit among the disjoint entries.
+  if (link.GetEnd() <= link.GetStart()) return;
   Subtract(link.GetStart(), link.GetEnd());
   Insert(link.GetStart(), link.GetEnd(), link.GetFlag());
 }

@@ -48,7 +48,8 @@ class CLinkRangeList {
   void Subtract(uint32_t start, uint32_t end);
   // Adds the entry after every entry that sorts before or equal to it.
   void Insert(uint32_t start, uint32_t end, uint8_t flag);
-  // The link's range replaces whatever the list held there.
+  // The link's range replaces whatever the list held there; a link with
+  // an empty or reversed range changes nothing.
   void Assign(const fenk::CTextLink& link);
 
  private:

@@ -88,6 +88,11 @@ TEST(LinkRangeList, InsertKeepsOrderAndFindsAnswerAroundPositions) {
   EXPECT_EQ(two.FindLastEndingAtOrBefore(12)->flag, 1);
   EXPECT_EQ(two.FindLastEndingAtOrBefore(20)->flag, 2);
   EXPECT_EQ(two.FindLastEndingAtOrBefore(4), two.end());
+  // A link without text is not remembered.
+  CLinkRangeList assigned = two;
+  assigned.Assign(fenk::CTextLink(8, 3, 0, 1));
+  assigned.Assign(fenk::CTextLink(7, 7, 0, 1));
+  EXPECT_EQ(assigned.GetEntries(), two.GetEntries());
 }
 
 // Assign against a model of one flag per position: the list must always
@@ -312,6 +317,48 @@ TEST_F(ResultDocuments, CitationsWithoutAnyScriptureTextComposeNothing) {
   view->BuildBibleCitationsDocument(F(u"1Mo 1:1"), citations);
   EXPECT_TRUE(view->loaded.empty());
   EXPECT_EQ(view->GetCitationsCursor(), -1);
+}
+
+// The research objects with a Bible whose walk is scripted.
+class CBibleObjects : public ureappframework::content_fakes::CObjects {
+ public:
+  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return bible; }
+  sgutil::TMngPointer<compositefixtures::CFakeBibleWalk> bible{new compositefixtures::CFakeBibleWalk};
+};
+
+TEST_F(ResultDocuments, CitationsWithScriptureTextRecordWhereEachStarts) {
+  sgutil::TMngPointer<CBibleObjects> bibleObjects(new CBibleObjects);
+  auto library = sgutil::TMngPointer<compositefixtures::CFakeLibrary>(new compositefixtures::CFakeLibrary);
+  library->documentIds = {501};
+  bibleObjects->library = library;
+  auto& walk = *bibleObjects->bible;
+  walk.books = {1};
+  walk.symbol = u"BI";
+  std::u16string book;
+  for (int v = 0; v < 4; ++v) book += u"#" + std::u16string(1, static_cast<char16_t>(u'1' + v)) + u"abcdefgh";
+  walk.documents[0].Reset(new compositefixtures::CMemoryDocument(book));
+  walk.documentIds[0] = 501;
+  // The composite document finds the book through the configuration.
+  bibleObjects->collection->Add(0, 501, 0, walk.documents[0]);
+  const fenk::CBibleCitation first(1, 1, 1);
+  const fenk::CBibleCitation second(1, 1, 3);
+  walk.script = {{first, {{{0, 0, 20, 0, 4}}}}, {second, {{{0, 40, 20, 0, 4}}}}};
+  view->SetResearchObjects(bibleObjects);
+
+  view->BuildBibleCitationsDocument(F(u"1Mo 1:1; 1:3"), {first, second});
+  ASSERT_EQ(view->loaded.size(), 1u);
+  const auto& document = Last();
+  EXPECT_TRUE(document.openLinkOnSelection);
+  EXPECT_EQ(document.citation.GetSymbol(), u"BI");
+  const std::vector<uint32_t>& starts = view->GetCitationItemPositions();
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[0], 0u);
+  EXPECT_LT(starts[0], starts[1]);
+  EXPECT_LT(starts[1], document.document->GetTextLength());
+  EXPECT_EQ(view->GetCitationsCursor(), 0);
+  // Both verses' text is in the document.
+  const std::u16string text = ReadAll(*document.document);
+  EXPECT_NE(text.find(u"abcdefgh"), std::u16string::npos);
 }
 
 // --- help ---
