@@ -1,5 +1,7 @@
 #include "app/datafieldtexts.h"
 
+#include <string>
+
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "sgutil/resources/applicationresources.h"
 

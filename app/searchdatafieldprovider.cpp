@@ -1,5 +1,7 @@
 #include "app/searchdatafieldprovider.h"
 
+#include <utility>
+
 #include "app/activeworkbenchpage.h"
 #include "app/datafieldtexts.h"
 #include "app/win32/researchareaview.h"

@@ -4,6 +4,10 @@
 // help command that shows the help document.
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/activeworkbenchpage.h"
 #include "app/applicationpreferencesfacade.h"
