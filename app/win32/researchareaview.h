@@ -17,7 +17,9 @@
 // once it is disposed. User-interface thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,11 +36,22 @@
 #include "app/searchbarctrl.h"
 #include "app/simpletabctrl.h"
 #include "appframework/parts/iselectionprovider.h"
+#include "fenkbase/strings/fenkstring.h"
+#include "fenkboimp/biblecitation.h"
 #include "appframework/parts/win32/mfcabstractviewpart.h"
 #include "platform/message.h"
 #include "sggui/listeners.h"
 #include "sggui/rect.h"
 #include "sgutil/core/mngpointer.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/styles/styleimpl.h"
+#include "fenkbrowser/model/textlink.h"
+#include "ure/publication/ipublicationreferenceformatinfo.h"
+#include "ure/references/publicationcitationinfo.h"
+#include "ure/search/idocumentindex.h"
+#include "ureappframework/browser/iresearchdocumentopenhandler.h"
+#include "ureapputil/descriptions/captionsuppliers.h"
+#include "ureappframework/composite/compositeindexeddocumentbuilder.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureformats/publication/documentreference.h"
 
@@ -46,12 +59,25 @@ namespace appframework {
 class IEditorInput;
 class IMemento;
 }  // namespace appframework
+namespace fenk {
+class IDocument;
+class IDocumentStyleInfo;
+class ITextLinkEventListener;
+class ITextLinkProvider;
+}  // namespace fenk
 namespace ure {
+class IDocumentIndex;
 class ILibrary;
 class ILibraryView;
+class IPublication;
 class IPublicationCollection;
+class IPublicationReferenceFormatInfo;
 }  // namespace ure
+namespace ureappframework {
+class IResearchDocumentOpenHandler;
+}
 namespace ureapputil {
+class CResearchCaptionSupplier;
 class ILibraryViewSupplier;
 class ILocationSupplier;
 }
@@ -175,7 +201,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   bool HasSearchHistory() override { return false; }
   void ClearSearchHistory() override {}
   void OpenWordList() override {}
-  void ShowHelp() override {}
+  // Shows the help publication's table of contents in the topics pane;
+  // a beep and nothing more when the library has no help publication.
+  void ShowHelp() override;
   void ShowNavigationDocument(const ure::CDocumentTextReference&) override {}
   // Shows the group of all publications with the publication list at the
   // document (the list itself and its focus only when showList).
@@ -376,6 +404,110 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   int32_t m_searchTypeInUse = 1;
 
   // --- generated result documents: search results, citations, help ---
+ public:
+  // Compose a result document in memory and load it into the group's
+  // browser, replacing what it showed; when the provider has nothing to
+  // show, or the document cannot be opened, the browser and the group's
+  // holders keep what they had. Errors of the builder, the conversions
+  // and the library pass to the caller. The search-results document shows
+  // the current query with its wrong part (when the parse failed); the
+  // citations document shows the citations' scripture text, or the text
+  // (the current query when there are no citations); the help document
+  // lists the help publication's documents and chapters in the topics
+  // browser.
+  void BuildSearchResultsDocument();
+  void BuildBibleCitationsDocument(const fenk::CFENKString& citationText,
+                                   const std::vector<fenk::CBibleCitation>& citations);
+  void BuildHelpDocument(const sgutil::TMngPointer<ure::IPublication>& help, int32_t publicationNumber,
+                         uint32_t collectionId);
+  // Opens the word list over the query's part [start, end) and searches
+  // the query with the chosen word in its place; true when a word was
+  // chosen. The search run replaces this stand-in, which answers false.
+  virtual bool RunSearchFromWordList(const fenk::CFENKString& query, int32_t start, int32_t end);
+
+  // The range of the document that the search-results browser colours as
+  // the query's wrong part: [wrongStart, wrongEnd) in codes of the query,
+  // clamped to the query, as (byte start, byte length) after queryStart;
+  // none when nothing of it is left.
+  static std::optional<std::pair<int32_t, int32_t>> WrongPartRange(int32_t queryStart, int32_t queryCodes,
+                                                                   int32_t wrongStart, int32_t wrongEnd);
+
+  // What a composition hands the group's navigation browser.
+  struct SResultDocument {
+    int32_t group = -1;
+    sgutil::TMngPointer<fenk::IDocument> document;
+    sgutil::TMngPointer<ure::IDocumentIndex> index;
+    // The result browsers' navigation text style.
+    sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles;
+    // The provider's links and listener (search results), else empty.
+    sgutil::TMngPointer<fenk::ITextLinkProvider> links;
+    sgutil::TMngPointer<fenk::ITextLinkEventListener> linkListener;
+    sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> captions;
+    sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> referenceFormat;
+    ure::CPublicationCitationInfo citation;
+    sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> openHandler;
+    // The index copied text finds its captions with: the document's own.
+    sgutil::TMngPointer<ure::IDocumentIndex> copyIndex;
+    // Loaded as plain content, without index (search results).
+    bool plain = false;
+    bool openLinkOnSelection = false;
+    // The empty selection the browser starts at; -1 leaves it at the top.
+    int32_t firstItemPosition = -1;
+    // The view registers as the browser view's selection and link
+    // listener only with a browser's first document: the browsers are
+    // reused, and every registration would report each change once more.
+    bool registerViewListeners = false;
+    // The query's wrong part, coloured with the sync-text background.
+    std::optional<std::pair<int32_t, int32_t>> colouredRange;
+    // Icon 1427 at each of these positions.
+    std::vector<int32_t> iconPositions;
+  };
+
+  // State the tests read.
+  int32_t GetCitationsCursor() const { return m_citationsCursor; }
+  int32_t GetTopicsCursor() const { return m_topicsCursor; }
+  const std::vector<uint32_t>& GetCitationItemPositions() const { return m_citationItemPositions; }
+  const std::vector<std::pair<int32_t, int32_t>>& GetTopicEntryPositions() const { return m_topicEntryPositions; }
+  const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& GetResultNavigationTextStyle() const {
+    return m_resultNavigationTextStyle;
+  }
+
+ protected:
+  // Loads the composed document into its group's navigation browser.
+  virtual void LoadResultDocument(const SResultDocument& document);
+
+  // Shared with the search run: the current query and its parse error.
+  fenk::CFENKString m_currentQuery;
+  int32_t m_parseErrorStart = -1;
+  int32_t m_parseErrorEnd = -1;
+  // Shared with result navigation: the cursors of the citations and the
+  // topics groups.
+  int32_t m_citationsCursor = -1;
+  int32_t m_topicsCursor = -1;
+  // The library's document styles that the result browsers' navigation
+  // text style adapts; empty when the library has no theme.
+  virtual sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetLibraryDocumentStyles();
+
+ private:
+  // The group's holders of its generated document.
+  struct SGeneratedDocumentHolders {
+    sgutil::TMngPointer<ure::IDocumentIndex> index;
+    sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> captions;
+    sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> openHandler;
+    bool hasDocument = false;
+  };
+  struct SComposition;
+  bool ComposeResultDocument(int32_t group, ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider& provider,
+                             const std::function<bool()>& hasContent, uint16_t titleId, SComposition& out);
+  void FinishResultDocument(SComposition& composition, SResultDocument& document);
+  void ShowOnlyResultBrowser(int32_t group);
+
+  SGeneratedDocumentHolders m_documentHolders[4];
+  // Read from the preferences at part creation.
+  int32_t m_citationFormatFlags = 0;
+  std::vector<uint32_t> m_citationItemPositions;
+  std::vector<std::pair<int32_t, int32_t>> m_topicEntryPositions;
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_resultNavigationTextStyle;
 
   // --- generated result documents: references and topics ---
 

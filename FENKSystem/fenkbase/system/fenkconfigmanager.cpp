@@ -146,7 +146,11 @@ void CFENKConfigManager::SynchronizeSessions() {
 }
 
 bool CFENKConfigManager::HasSession(const std::u16string& name) const {
-  return std::find(m_userSessions.begin(), m_userSessions.end(), name) != m_userSessions.end();
+  if (std::find(m_userSessions.begin(), m_userSessions.end(), name) != m_userSessions.end()) return true;
+  // A session configured after the list was read (by an installation
+  // running meanwhile) is asked of the registry itself.
+  const std::vector<std::u16string> current = internal::SubKeyNames(kRegistryUser, GetConfigurationsKeyPath());
+  return std::find(current.begin(), current.end(), name) != current.end();
 }
 
 std::u16string CFENKConfigManager::GetDefaultSessionName() const { return m_defaultSession; }

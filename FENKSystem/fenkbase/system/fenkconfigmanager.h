@@ -59,7 +59,9 @@ class CFENKConfigManager {
   CFENKConfigManager(const CFENKConfigManager&) = delete;
   CFENKConfigManager& operator=(const CFENKConfigManager&) = delete;
 
-  // Whether the user's session list holds exactly this name (case counts).
+  // Whether the user's session list holds exactly this name (case counts);
+  // a name missing from the list read at construction is looked up in the
+  // registry again.
   bool HasSession(const std::u16string& name) const;
   // Empty when there is no session at all.
   std::u16string GetDefaultSessionName() const;

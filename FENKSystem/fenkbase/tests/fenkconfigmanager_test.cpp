@@ -353,4 +353,14 @@ TEST_F(FENKConfigManagerTest, ProcessesBuildingManagersAtOnceLeaveOneConsistentC
   EXPECT_THAT(copyOfA, HasSubstr("\"\" = \"1\""));
 }
 
+// A test program, or an installation running beside the program, configures
+// a session after the manager read the list: the manager still finds it.
+TEST_F(FENKConfigManagerTest, ASessionConfiguredAfterTheListWasReadIsFound) {
+  CFENKConfigManager manager;
+  EXPECT_FALSE(manager.HasSession(u"Late"));
+  m_unit.WriteSession(kRegistryUser, InstalledSession(u"Late", u"1"));
+  EXPECT_TRUE(manager.HasSession(u"Late"));
+  EXPECT_FALSE(manager.HasSession(u"late"));
+}
+
 }  // namespace
