@@ -25,6 +25,7 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/memstream.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/config/iresearchconfiguration.h"
 #include "ure/publication/ipublication.h"
 #include "ure/publication/publicationreferenceformatinfo.h"
 #include "ure/records/researchdocumentproperties.h"
