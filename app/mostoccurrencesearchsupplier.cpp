@@ -198,6 +198,10 @@ bool CMostOccurrenceSearchSupplier::MakeCurrent(int32_t number) {
     m_library->GetPublication(publication, static_cast<uint32_t>(number));
   } catch (const ure::CPublicationNotAvailableException&) {
     return false;
+  } catch (const ure::CPublicationNotFoundException&) {
+    // An entry the installation does not include, or a volume set that
+    // misses a member: the library cannot deliver it either.
+    return false;
   }
   if (publication.Get() == nullptr) return false;
   LoadPublicationInfo(number, publication);
@@ -251,9 +255,17 @@ void CMostOccurrenceSearchSupplier::GetItem(int32_t row, int32_t& publication, i
     return;
   }
 
-  m_publication->GetDocumentTitle(static_cast<uint32_t>(document), title);
-  const ure::CResearchDocumentProperties properties =
-      m_publication->GetDocumentProperties(static_cast<uint32_t>(document));
+  ure::CResearchDocumentProperties properties;
+  try {
+    m_publication->GetDocumentTitle(static_cast<uint32_t>(document), title);
+    properties = m_publication->GetDocumentProperties(static_cast<uint32_t>(document));
+  } catch (const sgutil::CException&) {
+    // The index may name a document the publication does not have (an
+    // index older than the publication) or cannot read: the row answers
+    // as unavailable instead of failing the list that paints it.
+    DescribeUnavailable(publication, month, day, year, citation, symbol, title);
+    return;
+  }
   symbol = m_symbol;
 
   year = 0;

@@ -15,9 +15,10 @@
 //
 // Lifecycle: construct (empty) -> Search -> Get... -> Reset or Search
 // again. The strategy, the list view and the cancel callback are borrowed
-// and must outlive the search (until Reset or the next Search). Exceptions
-// of the library other than an unavailable publication pass. User-interface
-// thread only.
+// and must outlive the search (until Reset or the next Search). A
+// publication the library cannot deliver, or a document of it that cannot
+// be read, gives an unavailable row; other exceptions of the library pass.
+// User-interface thread only.
 
 #include <array>
 #include <cstdint>

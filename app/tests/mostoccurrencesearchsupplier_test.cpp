@@ -14,7 +14,7 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkunit/fenkunit.h"
-#include "occurrencefakes.h"
+#include "ureapputil/tests/occurrencefakes.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
 #include "sampleunit/sampleunit.h"
@@ -28,6 +28,7 @@
 #include "ure/search/iconditionclauseparser.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
+#include "ureformats/publication/publicationfileexceptions.h"
 #include "uresearch/booleanstrategy.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/search/idatafilter.h"
@@ -138,10 +139,16 @@ class CCatalog : public stubs::CStubCardCatalog {
 class CPublication : public uretest::CStubPublication {
  public:
   std::map<uint32_t, ure::CResearchDocumentProperties> properties;
+  // Documents at or past this count throw as a publication file does; a
+  // damaged document's properties cannot be read.
+  uint32_t documents = UINT32_MAX;
+  uint32_t damaged = UINT32_MAX;
   void GetDocumentTitle(uint32_t document, fenk::CFENKString& title) override {
+    if (document >= documents) throw ure::CDocumentInvalidIndexException(u"test", 1);
     title = u"doc " + std::u16string(1, static_cast<char16_t>(u'0' + document % 10));
   }
   ure::CResearchDocumentProperties GetDocumentProperties(uint32_t document) override {
+    if (document == damaged) throw ure::CPublicationFileFormatException(u"damaged", u"test", 1);
     const auto found = properties.find(document);
     return found == properties.end() ? ure::CResearchDocumentProperties() : found->second;
   }
@@ -158,6 +165,9 @@ class CLibrary : public stubs::CStubLibrary {
   }
   std::vector<sgutil::TMngPointer<CPublication>> publications;
   std::set<uint32_t> missing;
+  // Entries the installation does not include, as the library answers
+  // them.
+  std::set<uint32_t> notIncluded;
   CCatalog catalog;
   CLibrarian librarian;
   uint32_t groups = 0;
@@ -167,6 +177,7 @@ class CLibrary : public stubs::CStubLibrary {
   void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t entry) override {
     ++loads;
     if (missing.count(entry) != 0) throw ure::CPublicationNotAvailableException(u"missing", u"test", 1);
+    if (notIncluded.count(entry) != 0) throw ure::CPublicationNotFoundException(u"not included", u"test", 1);
     publication = publications.at(entry);
   }
   ure::ICardCatalog* GetCardCatalog() override { return &catalog; }
@@ -361,6 +372,32 @@ TEST(MostOccurrenceSearchSupplierTest, UnavailablePublicationsAnswerFromTheirCar
   EXPECT_FALSE(CMostOccurrenceSearchSupplier::GetUnavailableTitle().empty());
   EXPECT_EQ(f.supplier.GetRequestCounts(), (std::vector<int32_t>{0, 1, 1}));
   for (const auto& entry : f.supplier.GetCache()) EXPECT_EQ(entry.number, -1);
+}
+
+TEST(MostOccurrenceSearchSupplierTest, RowsThatCannotBeReadAnswerAsUnavailable) {
+  Fixture f(3);
+  f.library->notIncluded = {1};
+  f.library->publications[2]->documents = 10;
+  f.library->publications[2]->damaged = 4;
+  // An entry the installation lacks, a document past the publication's
+  // last, a negative document and a damaged one; then a sound row.
+  f.library->librarian.ranked = {{1, 0, 5}, {2, 10, 4}, {2, -1, 3}, {2, 4, 2}, {2, 3, 1}};
+  ASSERT_TRUE(f.Search());
+  for (const int32_t row : {0, 1, 2, 3}) {
+    SCOPED_TRACE(row);
+    SRow answer;
+    ASSERT_NO_THROW(answer = f.Row(row));
+    EXPECT_EQ(answer.title, CMostOccurrenceSearchSupplier::GetUnavailableTitle());
+    EXPECT_EQ(answer.symbol, row == 0 ? u"SB" : u"SC");
+    EXPECT_EQ(answer.citation, answer.symbol);
+    EXPECT_EQ(answer.year, row == 0 ? 1901 : 1902);
+    EXPECT_EQ(std::tie(answer.month, answer.day), std::make_tuple(13, 32));
+    EXPECT_EQ(answer.category, u"untouched");
+  }
+  const SRow sound = f.Row(4);
+  EXPECT_EQ(sound.title, u"doc 3");
+  EXPECT_EQ(sound.citation, u"cited");
+  EXPECT_EQ(sound.category, u"Books");
 }
 
 TEST(MostOccurrenceSearchSupplierTest, TheCacheKeepsTheMostRequestedPublications) {
