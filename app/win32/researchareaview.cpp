@@ -701,6 +701,13 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
       return true;
     case sgctls::kPgnHotMoved:
       return true;
+    case CNavigationBrowser::kOpenDocumentCode: {
+      // A navigation browser asks for a navigation document in the pane.
+      const auto& record = *reinterpret_cast<const CNavigationBrowser::SOpenDocumentNotification*>(lParam);
+      ShowNavigationDocument(ure::CDocumentTextReference(record.document, record.publication, record.collection,
+                                                         record.textStart, record.textEnd));
+      return true;
+    }
     default:
       return false;
   }
