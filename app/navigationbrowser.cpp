@@ -433,7 +433,7 @@ void CNavigationBrowser::ShowContextMenu(const sggui::CPoint& point, const fenk:
   if (m_publicationDocument) {
     for (const int32_t position : {15, 14, 13}) platform::RemoveMenu(popup, position);
   } else {
-    for (const int32_t position : {7, 6, 5, 4, 3, 2}) platform::RemoveMenu(popup, position);
+    for (const int32_t position : {6, 5, 4, 3, 2}) platform::RemoveMenu(popup, position);
   }
   const bool linked = link != nullptr;
   const bool indexed = linked && link->GetKind() < kFirstOwnLinkKind;
