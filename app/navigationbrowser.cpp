@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/menuresource.h"
+#include "fenkapputil/documentstyleinfoadapter.h"
+#include "fenkbase/styles/styleimpl.h"
 #include "appframework/widgets/display.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "platform/menu.h"
@@ -36,6 +38,23 @@ constexpr uint32_t kVkReturn = 0x0D;
 constexpr uint32_t kVkShift = 0x10;
 // Links of these kinds come from the document index.
 constexpr int32_t kFirstOwnLinkKind = 100;
+
+// The styles of a content that brings none (a library without a theme):
+// the view lays text out in its defaults rather than have no styles at all.
+class CNoStyles : public fenk::CDocumentStyleInfoImpl {
+ protected:
+  void LoadStyles(std::vector<fenk::CDocumentStyle>&, std::vector<int32_t>&) override {}
+};
+
+template <class Content>
+Content WithStyles(const Content& content) {
+  Content shown = content;
+  if (shown.styles == nullptr) {
+    shown.styles.Reset(new fenkapputil::CDocumentStyleInfoAdapter(
+        sgutil::TMngPointer<fenk::IDocumentStyleInfo>(new CNoStyles())));
+  }
+  return shown;
+}
 
 int32_t Position(uint32_t value) { return static_cast<int32_t>(std::min<uint32_t>(value, INT32_MAX)); }
 
@@ -83,22 +102,23 @@ void CNavigationBrowser::SetDocument(
   // Held before the browser sees it: the view replaces its own handler at
   // every composition.
   const sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> handler = openHandler;
-  SContent shown = content;
+  SContent shown = WithStyles(content);
   shown.openHandler = handler.Get();
   CResearchDocumentBrowser::SetContent(shown);
   m_shownDocument = content.document;
   m_documentIndex = content.index;
   m_objects = content.researchObjects;
-  m_styleInfo = content.styles;
+  m_styleInfo = shown.styles;
   m_openHandler = handler;
   m_publicationDocument = publicationDocument;
   m_current = current;
 }
 
 void CNavigationBrowser::SetPlainContent(const SSimpleContent& content) {
-  CResearchDocumentBrowser::SetSimpleContent(content);
-  m_shownDocument = content.document;
-  m_styleInfo = content.styles;
+  const SSimpleContent shown = WithStyles(content);
+  CResearchDocumentBrowser::SetSimpleContent(shown);
+  m_shownDocument = shown.document;
+  m_styleInfo = shown.styles;
   m_documentIndex.Reset();
   m_objects.Reset();
   m_openHandler.Reset();

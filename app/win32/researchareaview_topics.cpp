@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/applicationdisplaysettings.h"
 #include "app/applicationpreferencesfacade.h"
 #include "app/iconadornment.h"
 #include "app/internal/resultdocumenttext.h"
@@ -14,6 +15,7 @@
 #include "fenkbase/document/emptyfenkdocument.h"
 #include "fenkboimp/pubcluesinfo.h"
 #include "fenkbrowser/model/browsermodel.h"
+#include "fenkbrowser/fonts/fontinfodecider.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "platform/utf.h"
@@ -64,6 +66,14 @@ fenk::CGraphicAdornmentEntry Entry(const sgutil::TMngPointer<fenk::IGraphicAdorn
 void AddIcon(CNavigationBrowser& browser, int32_t position, uint16_t icon) {
   browser.AddGraphicAdornment(
       Entry(sgutil::TMngPointer<fenk::IGraphicAdornment>(new CIconAdornment(icon)), position, 1, 0));
+}
+
+// The browser's fonts for the document's language; none when the
+// settings give no map.
+sgutil::TMngPointer<fenk::IFontInfoDecider> Decider(uint16_t language) {
+  const sgutil::TMngPointer<fenk::IFontScriptMap> map = CApplicationDisplaySettings::GetInstance().GetBrowserFontScriptMap();
+  if (map == nullptr) return {};
+  return sgutil::TMngPointer<fenk::IFontInfoDecider>(new fenk::CFontInfoDecider(map, language));
 }
 
 void AddLine(CNavigationBrowser& browser, int32_t position) {
@@ -170,6 +180,7 @@ void CResearchAreaView::LoadResultDocument(int32_t group, SResultHolders& holder
   content.index = holders.index;
   content.links = links;
   content.styles = ResultDocumentStyle();
+  content.decider = Decider(language);
   content.linkStyles = m_linkStyle;
   content.imageLinkStyle.Reset(new CImageLinkStyleInfo(false));
   content.presentation.Reset(new fenk::CFENKPreviewTextPresentation());
@@ -301,6 +312,9 @@ void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference
     return;
   }
   if (content.document == nullptr) return;
+  content.decider = Decider(content.document->GetProperties() != nullptr
+                                ? content.document->GetProperties()->GetLanguage()
+                                : m_researchObjects->GetLibrary()->GetLanguage());
   if (m_linkStyle == nullptr) m_linkStyle.Reset(new CLinkStyleInfo(false));
   content.linkStyles = m_linkStyle;
   content.imageLinkStyle.Reset(new CImageLinkStyleInfo(false));
