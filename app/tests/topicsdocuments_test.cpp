@@ -17,6 +17,7 @@
 #include "app/referencesdatafieldprovider.h"
 #include "app/tests/facadefixture.h"
 #include "app/topicsdatafieldprovider.h"
+#include "app/tests/topicsdocumentfuzzing.h"
 #include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"
 #include "fenkbase/conversion/unicodeconversion.h"
@@ -456,3 +457,26 @@ TEST_F(LinkColours, StateFourShowsInTheTextColourAndTheFlagMattersOnlyInAccessib
 }
 
 }  // namespace topicsdocuments_test
+
+namespace topicsdocuments_fuzz_test {
+
+// The fuzz target's body over inputs of a fixed generator.
+class TopicsDocumentFuzzInputs : public ::testing::Test {
+ protected:
+  fenksystem::CConversionFENKSystem m_system{fenkunit::LatinConversionTables()};
+};
+
+TEST_F(TopicsDocumentFuzzInputs, RandomHitsAndContentBlocksComposeAndEveryLinkFollows) {
+  uint32_t state = 12345;
+  for (int input = 0; input < 300; ++input) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(input % 97) + 8);
+    for (uint8_t& byte : bytes) {
+      state = state * 1103515245u + 12345u;
+      byte = static_cast<uint8_t>(state >> 16);
+    }
+    SCOPED_TRACE(input);
+    EXPECT_TRUE(topicsfuzzing::FuzzTopicsDocument(bytes.data(), bytes.size()));
+  }
+}
+
+}  // namespace topicsdocuments_fuzz_test
