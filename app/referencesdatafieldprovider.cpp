@@ -4,6 +4,7 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
+#include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/references/documenttextreference.h"
 #include "ure/ureexceptions.h"
 #include "ureapputil/citations/publicationcitationformatter.h"

@@ -240,6 +240,8 @@ void CTopicsDataFieldProvider::WriteMultimediaHit(ureappframework::CCompositeInd
   SItemHeader header;
   if (!ReadHeader(*manager, hit.value6, header)) return;
   fenk::CFENKString text(header.title);
+  // An item without a title has no line to link.
+  if (text.empty()) return;
   const int32_t start = static_cast<int32_t>(builder.GetTextEnd());
   SLinkRanges* ranges = nullptr;
   switch (header.kind) {
@@ -259,7 +261,7 @@ void CTopicsDataFieldProvider::WriteMultimediaHit(ureappframework::CCompositeInd
         m_entryPositions.push_back({start, 4});
         if (header.type == kRecordsType && hit.value8 != -1) {
           const SDocumentRecord record = ReadRecord(*manager, hit.value6, hit.value8);
-          if (record.present) text = record.title;
+          if (record.present && !record.title.empty()) text = record.title;
         }
       }
       break;

@@ -33,6 +33,7 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbrowser/model/textlink.h"
 #include "platform/window.h"
+#include "sgmmutil/waveoutdevice.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
@@ -40,9 +41,6 @@
 
 namespace fenk {
 class IBibleCitationFormatter;
-}
-namespace sgmmutil {
-class CWaveOutDevice;
 }
 namespace ure {
 class IMultimediaManager;

@@ -342,8 +342,6 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_resultDocumentStyle;
   sgutil::TMngPointer<sgmmutil::CWaveOutDevice> m_waveOutDevice;
   bool m_waveOutDeviceTried = false;
-  // The view registered for the browsers' links and selections: once each.
-  bool m_resultListenersAdded[5] = {};
 
   // --- commands of the view ---
 };

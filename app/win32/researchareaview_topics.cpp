@@ -46,8 +46,6 @@ constexpr uint16_t kCaptionSuffix = 33036;
 constexpr uint16_t kDocumentIcon = 1427;
 constexpr uint16_t kAudioIcon = 1414;
 constexpr uint16_t kPictureIcon = 1432;
-// The link kinds the view hears from its result browsers.
-constexpr int32_t kViewLinkKinds[] = {2, 0, 3};
 
 fenk::CGraphicAdornmentEntry Entry(const sgutil::TMngPointer<fenk::IGraphicAdornment>& adornment, int32_t position,
                                    uint32_t kind, uint32_t alignment) {
@@ -201,10 +199,6 @@ void CResearchAreaView::LoadResultDocument(int32_t group, SResultHolders& holder
 
   fenk::IBrowserView* view = browser.GetView();
   if (view != nullptr && firstItem > 0) view->SetSelection(firstItem, firstItem, true, false);
-  if (!m_resultListenersAdded[group] && browser.GetController() != nullptr) {
-    for (const int32_t kind : kViewLinkKinds) browser.GetController()->AddListenerFor(kind, &browser);
-    m_resultListenersAdded[group] = true;
-  }
   if (shown) platform::ShowWindow(browser.GetHandle(), platform::kSwShow);
 }
 
