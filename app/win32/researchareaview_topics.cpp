@@ -24,6 +24,7 @@
 #include "sgutil/streams/memstream.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ireferenceworkcollection.h"
+#include "ure/config/iresearchconfiguration.h"
 #include "ure/publication/publicationreferenceformatinfo.h"
 #include "ure/records/researchdocumentproperties.h"
 #include "ure/views/ilibrarytheme.h"
