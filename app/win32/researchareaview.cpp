@@ -266,8 +266,9 @@ void CResearchAreaView::CreateChildren(platform::WindowHandle parent) {
 
 void CResearchAreaView::UndoCreation() {
   m_adapter.Detach();
+  m_resultTabs.DestroyControl();
+  for (int32_t i = 4; i >= 0; --i) m_browsers[i].DestroyControl();
   for (sgctls::controls::CControl* child : std::initializer_list<sgctls::controls::CControl*>{
-           &m_resultTabs, &m_browsers[4], &m_browsers[3], &m_browsers[2], &m_browsers[1], &m_browsers[0],
            &m_mostOccurrenceList, &m_searchList, &m_publicationList, &m_reBar, &m_browserToolBar, &m_listToolBar,
            &m_mostOccurrenceToolBar, &m_groups, &m_searchBar}) {
     child->DestroyControl();
@@ -685,6 +686,13 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
       if (header.idFrom != static_cast<uintptr_t>(kResultTabsId)) return false;
       SwitchSearchResultTab();
       return true;
+    case CNavigationBrowser::kOpenDocumentCode: {
+      // A navigation browser asks for a navigation document in the pane.
+      const auto& record = *reinterpret_cast<const CNavigationBrowser::SOpenDocumentNotification*>(lParam);
+      ShowNavigationDocument(ure::CDocumentTextReference(record.document, record.publication, record.collection,
+                                                         record.textStart, record.textEnd));
+      return true;
+    }
     default:
       return false;
   }

@@ -25,6 +25,10 @@
 #include <vector>
 
 #include "app/iresearchareaview.h"
+#include "app/linkstyleinfo.h"
+#include "app/topicsdatafieldprovider.h"
+#include "sgmmutil/waveoutdevice.h"
+#include "ureapputil/descriptions/captionsuppliers.h"
 #include "app/mostoccurrencesnavigationtoolbar.h"
 #include "app/navigationbrowser.h"
 #include "app/noncommandupdatingrebar.h"
@@ -53,6 +57,8 @@
 #include "ureapputil/descriptions/captionsuppliers.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/lookup/lookupitems.h"
+#include "ureapputil/query/publicationcitationitem.h"
 #include "ureformats/publication/documentreference.h"
 
 namespace appframework {
@@ -204,9 +210,11 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // Shows the help publication's table of contents in the topics pane;
   // a beep and nothing more when the library has no help publication.
   void ShowHelp() override;
-  void ShowNavigationDocument(const ure::CDocumentTextReference&) override {}
-  // Shows the group of all publications with the publication list at the
-  // document (the list itself and its focus only when showList).
+  // Shows the library document in the all-publications browser with its
+  // range selected, and moves the publication list to it.
+  void ShowNavigationDocument(const ure::CDocumentTextReference& reference) override;
+  // Moves the publication list to the document (showing the list, and
+  // the group of all publications, only when showList).
   void ShowInAllPublications(const ure::CDocumentReference& reference, bool showList) override;
   void ExtractAll(fenk::IBrowserDocument&, const sgutil::TMngPointer<ure::IDocumentIndex>&, int32_t,
                   int32_t) override {}
@@ -510,6 +518,64 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_resultNavigationTextStyle;
 
   // --- generated result documents: references and topics ---
+ public:
+  static constexpr int32_t kReferencesGroup = 2;
+  static constexpr int32_t kTopicsGroup = 3;
+  // Compose the references (topics) document of the text and entries and
+  // show it in the group's browser; with no entries the current query
+  // stands for the text. A provider with nothing to show leaves the
+  // browser as it was. The entries must stay unchanged while the document
+  // is shown. Exceptions of the builder pass.
+  void BuildReferencesDocument(const fenk::CFENKString& referenceText,
+                               const ureapputil::CPublicationCitationItemList& references);
+  void BuildTopicsDocument(const fenk::CFENKString& topicText, const ureapputil::CLookupItemList& topics);
+  CNavigationBrowser& GetNavigationBrowser(int32_t group) { return m_browsers[group]; }
+  int32_t GetReferencesCursor() const { return m_referencesCursor; }
+  int32_t GetTopicsCursor() const { return m_topicsCursor; }
+  const sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier>& GetReferencesCaptionSupplier() const {
+    return m_referencesHolders.captions;
+  }
+  const sgutil::TMngPointer<ure::IDocumentIndex>& GetReferencesIndex() const { return m_referencesHolders.index; }
+  const std::vector<CTopicsDataFieldProvider::SEntryPosition>& GetTopicEntryPositions() const {
+    return m_topicEntryPositions;
+  }
+  void SetCurrentQuery(const fenk::CFENKString& query) { m_topicsQuery = query; }
+
+ protected:
+  // The handler through which a result document opens its links.
+  virtual sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> MakeResultOpenHandler();
+  // The device audio links of the topics document play on; made once.
+  virtual sgutil::TMngPointer<sgmmutil::CWaveOutDevice> GetWaveOutDevice();
+
+ private:
+  // What a group keeps of its generated document.
+  struct SResultHolders {
+    sgutil::TMngPointer<fenk::IDocument> document;
+    sgutil::TMngPointer<ure::IDocumentIndex> index;
+    sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> captions;
+    sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> openHandler;
+    fenk::CFENKString title;
+  };
+  // The steps every generated document shares; false when nothing was
+  // composed (the provider had nothing, or the document did not open).
+  bool ComposeResultDocument(int32_t group, uint16_t titleId,
+                             ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider& provider,
+                             const std::function<bool()>& hasContent, SResultHolders& holders);
+  void LoadResultDocument(int32_t group, SResultHolders& holders,
+                          const sgutil::TMngPointer<fenk::ITextLinkProvider>& links, int32_t firstItem);
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> ResultDocumentStyle();
+
+  fenk::CFENKString m_topicsQuery;
+  int32_t m_referencesCursor = -1;
+  int32_t m_topicsCursor = -1;
+  std::vector<CTopicsDataFieldProvider::SEntryPosition> m_topicEntryPositions;
+  SResultHolders m_referencesHolders;
+  SResultHolders m_topicsHolders;
+  sgutil::TMngPointer<CTopicsDataFieldProvider> m_topicsProvider;
+  sgutil::TMngPointer<CLinkStyleInfo> m_linkStyle;
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_resultDocumentStyle;
+  sgutil::TMngPointer<sgmmutil::CWaveOutDevice> m_waveOutDevice;
+  bool m_waveOutDeviceTried = false;
 
   // --- commands of the view ---
 };

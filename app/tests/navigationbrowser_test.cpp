@@ -1,0 +1,520 @@
+// The research area's navigation browser: following links of navigation
+// documents inside the pane (notification 2150, after the event), kind-5
+// links of other documents in an editor (and nowhere without their
+// record), the editor place of the selection, its context menu, the
+// kill-focus notification; and the references and topics documents the
+// view composes into its browsers, on the test display too.
+
+#include "app/navigationbrowser.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/applicationdisplaysettings.h"
+#include "app/tests/facadefixture.h"
+#include "ureapputil/views/ilocationsupplier.h"
+#include "app/win32/researchareaview.h"
+#include "appframework/widgets/display.h"
+#include "appframework/win32/win32composite.h"
+#include "compositefixtures/compositefixtures.h"
+#include "contentproviderfakes.h"
+#include "libraryviewfakes.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbrowser/view/ibrowserview.h"
+#include "fenksystem/conversionsystem.h"
+#include "fenkunit/conversiontables.h"
+#include "guiwindow/testdisplay.h"
+#include "platform/menu.h"
+#include "platform/window.h"
+#include "fenksystem/sessionunit.h"
+#include "printfixture/browserfixtures.h"
+#include "printfixture/printfixture.h"
+#include "queryfakes/queryfakes.h"
+#include "sgutil/resources/applicationresources.h"
+#include "surfacecheck/surfacecheck.h"
+#include "ureformats/multimedia/multimediadata.h"
+#include "ureformats/multimedia/multimediadictionary.h"
+#include "ureformats/multimedia/multimediaindex.h"
+
+namespace navigationbrowser_test {
+
+using sgutil::TMngPointer;
+
+// What reached the composite: notifications (code, id, and for 2150 the
+// record) and commands.
+struct SHeard {
+  std::vector<std::pair<int32_t, uintptr_t>> notifications;
+  std::vector<CNavigationBrowser::SOpenDocumentNotification> documents;
+  std::vector<uint32_t> commands;
+};
+SHeard* g_heard = nullptr;
+
+bool Hear(uint32_t, platform::WindowHandle, uint32_t message, platform::WParam wParam, platform::LParam lParam,
+          platform::LResult* result) {
+  if (g_heard == nullptr) return false;
+  if (message == platform::kWmNotify && lParam != 0) {
+    const auto& header = *reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
+    g_heard->notifications.emplace_back(header.code, header.idFrom);
+    if (header.code == CNavigationBrowser::kOpenDocumentCode) {
+      g_heard->documents.push_back(*reinterpret_cast<const CNavigationBrowser::SOpenDocumentNotification*>(lParam));
+    }
+    if (result != nullptr) *result = 0;
+    return true;
+  }
+  if (message == platform::kWmCommand) g_heard->commands.push_back(static_cast<uint32_t>(wParam) & 0xFFFF);
+  return false;
+}
+
+// A document index with one footnote (its record's target given) and, at
+// 20, an internal link to [40, 46) when asked for.
+class CLinkIndex : public compositefixtures::CMemoryIndex {
+ public:
+  CLinkIndex() : CMemoryIndex(Data()) {}
+  int32_t footnoteTarget = 40;
+  bool rangeLink = true;
+  bool HasRangeLinks() override { return true; }
+  bool HasFootnotes() override { return true; }
+  bool HasReferenceFootnotes() override { return false; }
+  bool HasQuestionTexts() override { return false; }
+  void GetFootnotesAnchoredIn(int32_t start, int32_t end, std::vector<CElementInfo>& notes) override {
+    if (start <= 4 && 4 < end) notes.emplace_back(0, 0, footnoteTarget, 4, 2, 8, 2, 1, 1);
+  }
+  void GetRangeLinksAt(int32_t position, std::vector<CElementInfo>& links) override {
+    if (rangeLink && position >= 20 && position < 26) links.emplace_back(0, 0, 0, 20, 6, 40, 6, 0, 0);
+  }
+
+ private:
+  static compositefixtures::SIndexData Data() {
+    compositefixtures::SIndexData data;
+    data.documentId = 30;
+    return data;
+  }
+};
+
+// The library's librarian places documents 30 (the shown one) and 40 and
+// gives their classes.
+class CPlacingLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
+ public:
+  CPlacingLibrary() : CFakeViewLibrary({}, {}), librarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {
+    librarian.documents[30] = ure::CDocumentReference(3, 2, 1);
+    librarian.documents[40] = ure::CDocumentReference(4, 2, 1);
+  }
+  ure::ILibrarian* GetLibrarian() override { return &librarian; }
+  uint32_t GetThemeCount() override { return 0; }
+  uint32_t GetViewCount() override { return 0; }
+  fenk::CFENKString GetInformationSymbol() override { return u"LIB"; }
+  void GetSymbol(std::u16string& symbol) override { symbol = u"COLL"; }
+  queryfakes::CScriptedLibrarian librarian;
+};
+
+class CPlacingObjects : public ureappframework::content_fakes::CObjects {
+ public:
+  CPlacingObjects() { library.Reset(placing); }
+  CPlacingLibrary* placing = new CPlacingLibrary;
+};
+
+// Records the editors it opens.
+class CEditorHandler : public ureappframework::IResearchDocumentOpenHandler {
+ public:
+  struct SOpened {
+    ure::CDocumentTextReference reference;
+    int32_t start;
+    int32_t end;
+  };
+  bool IsAccessibleMode() override { return false; }
+  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference& reference, int32_t start,
+                             int32_t end, bool) override {
+    opened.push_back({reference, start, end});
+  }
+  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference& reference) override {
+    opened.push_back({reference, -2, -2});
+  }
+  void OpenMultimedia(const ObjectsPointer&, const std::u16string&, const std::u16string&, int32_t, int32_t) override {}
+  void OpenImageMapLink(const ObjectsPointer&, const ureapputil::CMultimediaMapLinkInfo&,
+                        const ManagerPointer&) override {}
+  void PlayAudioItem(const ManagerPointer&, int32_t) override {}
+  void OpenMultipleTargets(const ObjectsPointer&, const std::u16string&) override {}
+  void OpenUrlInput(const ObjectsPointer&, const std::u16string&, const std::u16string&) override {}
+  void OpenUrlInput(const std::u16string&, const std::u16string&) override {}
+  void ReportCitationNotAvailable(const TMngPointer<ure::ILibrary>&, const ure::CPublicationCitationInfo&) override {}
+  void ReportPublicationNotAvailable(uint16_t, const std::u16string&) override {}
+  std::vector<SOpened> opened;
+};
+
+// Shows its menu nowhere: keeps the items' ids and answers a command.
+class CMenuBrowser : public CNavigationBrowser {
+ public:
+  uint32_t answer = 0;
+  std::vector<std::vector<std::pair<uint32_t, bool>>> menus;
+
+ protected:
+  uint32_t TrackContextMenu(platform::MenuHandle popup, platform::Point) override {
+    std::vector<std::pair<uint32_t, bool>> items;
+    for (int32_t i = 0; i < platform::GetMenuItemCount(popup); ++i) {
+      items.emplace_back(platform::GetMenuItemID(popup, i),
+                         (platform::GetMenuState(popup, i) & platform::kMfGrayed) == 0);
+    }
+    menus.push_back(items);
+    return answer;
+  }
+};
+
+class NavigationBrowser : public ::testing::Test {
+ protected:
+  NavigationBrowser() : session(fenksystem::kTestSessionName), map(new fenk::CFontScriptMap()) {
+    fenk::CFontInfo font;
+    for (int32_t variant = 0; variant < 4; ++variant) {
+      font.SetFontByName(u"DejaVu Sans", variant);
+      map->SetFontInfo(9, variant, font);
+    }
+    g_heard = &heard;
+    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 500, 400, platform::kNoWindow, 0,
+                                   0, nullptr);
+    composite.Create(top, sggui::CRect{0, 0, 480, 380}, false, false, platform::kWsChild | platform::kWsVisible, 0, 0,
+                     false);
+    composite.SetMessageHook(&Hear);
+    EXPECT_TRUE(browser.Create(composite.GetHWND(), 2011, platform::kWsChild | platform::kWsVisible, 0));
+    platform::MoveWindow(browser.GetHandle(), 0, 0, 460, 360, true);
+  }
+  ~NavigationBrowser() override {
+    browser.CloseDocument();
+    browser.DestroyControl();
+    composite.SetMessageHook(nullptr);
+    g_heard = nullptr;
+    if (platform::IsWindow(composite.GetHWND())) platform::DestroyWindow(composite.GetHWND());
+    platform::DestroyWindow(top);
+  }
+  void Show(bool publicationDocument, const ure::CDocumentTextReference& current = {}) {
+    CNavigationBrowser::SContent content;
+    content.document.Reset(new printfixture::CTextDocument({u"Follow these links to the targets they name here."}));
+    content.links = printfixture::NoLinks();
+    content.styles = TMngPointer<fenk::IDocumentStyleInfo>(
+        new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
+    content.decider = TMngPointer<fenk::IFontInfoDecider>(
+        new fenk::CFontInfoDecider(TMngPointer<fenk::IFontScriptMap>(map), 0));
+    content.index = index;
+    content.researchObjects = objects;
+    browser.SetDocument(content, handler, publicationDocument, current);
+  }
+  void Dispatch() { appframework::CDisplay::GetDefault()->DispatchPending(); }
+
+  printfixture::CPrintSession session;
+  TMngPointer<fenk::CFontScriptMap> map;
+  SHeard heard;
+  platform::WindowHandle top = platform::kNoWindow;
+  appframework::ext::win32::CWin32Composite composite;
+  CMenuBrowser browser;
+  TMngPointer<CLinkIndex> index{new CLinkIndex};
+  CPlacingObjects* placing = new CPlacingObjects;
+  TMngPointer<ureapputil::IResearchObjectsProvider> objects{placing};
+  TMngPointer<CEditorHandler> handler{new CEditorHandler};
+};
+
+TEST_F(NavigationBrowser, AFootnoteToANavigationDocumentReloadsThePaneAfterTheEvent) {
+  placing->placing->librarian.classifications[4] = CNavigationBrowser::kNavigationDocumentClass;
+  Show(false);
+  browser.LinkSelected(fenk::CTextLink(4, 6, 1, 0));
+  // Not during the link's event: the view reloads this browser.
+  EXPECT_TRUE(heard.documents.empty());
+  Dispatch();
+  ASSERT_EQ(heard.documents.size(), 1u);
+  EXPECT_EQ(heard.documents[0].idFrom, 2011u);
+  EXPECT_EQ(heard.documents[0].document, 4);
+  EXPECT_EQ(heard.documents[0].publication, 2);
+  EXPECT_EQ(heard.documents[0].collection, 1u);
+  EXPECT_TRUE(handler->opened.empty());
+}
+
+TEST_F(NavigationBrowser, AKindFiveLinkOpensItsRecordsRangeInAnEditorAndNothingWithoutARecord) {
+  Show(false);
+  browser.LinkSelected(fenk::CTextLink(20, 26, 5, 0));
+  ASSERT_EQ(handler->opened.size(), 1u);
+  EXPECT_EQ(handler->opened[0].reference.GetDocument(), 3);
+  EXPECT_EQ(handler->opened[0].reference.GetPublication(), 2);
+  EXPECT_EQ(handler->opened[0].start, 40);
+  EXPECT_EQ(handler->opened[0].end, 46);
+
+  index->rangeLink = false;
+  browser.LinkSelected(fenk::CTextLink(20, 26, 5, 0));
+  Dispatch();
+  EXPECT_EQ(handler->opened.size(), 1u);
+  EXPECT_TRUE(heard.documents.empty());
+}
+
+TEST_F(NavigationBrowser, TheEditorPlaceIsTheSelectionsStartAndAnEmptyReferenceMovesNothing) {
+  const ure::CDocumentTextReference current(3, 2, 1, 0, 0);
+  Show(true, current);
+  browser.GetView()->SetSelection(14, 8, false, false);
+  EXPECT_EQ(browser.MoveCurrentDocumentToEditor(), 0);
+  browser.GetView()->SetSelection(-1, -1, false, false);
+  EXPECT_EQ(browser.OpenInEditor(current), 0);
+  ASSERT_EQ(handler->opened.size(), 2u);
+  EXPECT_EQ(handler->opened[0].reference.GetTextStart(), 8);
+  EXPECT_EQ(handler->opened[0].reference.GetDocument(), 3);
+  // No end is no place: the document's start, never position -1.
+  EXPECT_EQ(handler->opened[1].reference.GetTextStart(), 0);
+
+  CNavigationBrowser::SSimpleContent plain;
+  plain.document.Reset(new printfixture::CTextDocument({u"Plain."}));
+  plain.decider = TMngPointer<fenk::IFontInfoDecider>(new fenk::CFontInfoDecider(TMngPointer<fenk::IFontScriptMap>(map), 0));
+  browser.SetPlainContent(plain);
+  EXPECT_FALSE(browser.IsPublicationDocumentShown());
+  EXPECT_EQ(browser.MoveCurrentDocumentToEditor(), -1);
+  EXPECT_EQ(handler->opened.size(), 2u);
+}
+
+TEST_F(NavigationBrowser, TheContextMenuHasTheItemsOfTheShownDocumentsKind) {
+  using Items = std::vector<std::pair<uint32_t, bool>>;
+  platform::SetFocus(browser.GetHandle());
+  Show(false);
+  browser.SetOpenLinkOnSelection(true);
+  browser.answer = 30058;
+  browser.ShowContextMenu(sggui::CPoint(10, 10), nullptr);
+  // A generated document: no levels and nothing to move; the results to
+  // step through at the end; nothing to open without a link.
+  const Items generated = {{30053, false}, {30054, false}, {0, true},     {57634, true}, {32788, true},
+                           {57642, true},  {0, true},      {57607, true}, {0, true},     {30059, true},
+                           {30058, true}};
+  ASSERT_EQ(browser.menus.size(), 1u);
+  EXPECT_EQ(browser.menus[0], generated);
+  // The next item goes to the parent; nothing runs in the browser.
+  Dispatch();
+  EXPECT_EQ(heard.commands, std::vector<uint32_t>{30058});
+  EXPECT_TRUE(handler->opened.empty());
+
+  Show(true, ure::CDocumentTextReference(3, 2, 1, 0, 0));
+  browser.SetOpenLinkOnSelection(true);
+  browser.answer = 0;
+  const fenk::CTextLink own(0, 4, 100, 0);
+  browser.ShowContextMenu(sggui::CPoint(10, 10), &own);
+  const Items publication = {{30053, true},  {30054, false}, {0, true},     {30021, true}, {30022, true},
+                             {0, true},      {30052, true},  {0, true},     {57634, true}, {32788, true},
+                             {57642, true},  {0, true},      {57607, true}};
+  ASSERT_EQ(browser.menus.size(), 2u);
+  EXPECT_EQ(browser.menus[1], publication);
+
+  // Without the open-on-selection switch there is no menu.
+  browser.SetOpenLinkOnSelection(false);
+  browser.ShowContextMenu(sggui::CPoint(10, 10), nullptr);
+  EXPECT_EQ(browser.menus.size(), 2u);
+}
+
+TEST_F(NavigationBrowser, LosingTheFocusTellsTheParentWithTheBrowsersId) {
+  platform::SendMessage(browser.GetHandle(), 0x0008, 0, 0);
+  ASSERT_FALSE(heard.notifications.empty());
+  EXPECT_EQ(heard.notifications.back(), std::make_pair(sgctls::controls::kNmKillFocus, uintptr_t{2011}));
+}
+
+// --- the view's documents ------------------------------------------------------
+
+// The view over the placing library, its editors only recorded.
+class CDocumentsView : public CResearchAreaView {
+ public:
+  ~CDocumentsView() override { Dispose(); }
+  TMngPointer<CEditorHandler> handler{new CEditorHandler};
+
+ protected:
+  std::unique_ptr<ureapputil::ILocationSupplier> MakeLocationSupplier(ure::ILibrary&) override {
+    return std::make_unique<ureapputil::CDummyLocationSupplier>();
+  }
+  TMngPointer<ureappframework::IResearchDocumentOpenHandler> MakeResultOpenHandler() override { return handler; }
+  TMngPointer<sgmmutil::CWaveOutDevice> GetWaveOutDevice() override { return {}; }
+};
+
+// Multimedia of one audio item.
+class CAudioData : public ure::IMultimediaData {
+ public:
+  uint16_t GetLanguage() override { return 0; }
+  void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
+                     uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
+                     uint32_t& id) override {
+    storageKind = 0;
+    majorType = static_cast<uint8_t>(index == 0 ? 0 : 1);
+    minorType = 0;
+    thirdType = 0;
+    // Titles are FENK text.
+    firstText = fenk::WStringToFENK(index == 0 ? u"Hymne" : u"Bilder vom Meer", 0, 1);
+    secondText.clear();
+    id = index;
+  }
+  std::u16string GetItemLocation(uint32_t) override { return {}; }
+  uint32_t GetItemDataSize(uint32_t) override { return 0; }
+  uint32_t GetItemTaggedDataSize(uint32_t) override { return 0; }
+  uint32_t ReadItemData(uint32_t, uint32_t, uint32_t, void*) override { return 0; }
+  uint32_t ReadItemTaggedData(uint32_t, uint32_t, uint32_t, void*) override { return 0; }
+  uint32_t GetItemCount() override { return 2; }
+  bool GetFirstItem(uint32_t& index) override {
+    index = 0;
+    return true;
+  }
+  bool GetNextItem(uint32_t index, uint32_t& next) override {
+    next = index + 1;
+    return next < 2;
+  }
+  int32_t FindItemById(uint32_t id) override { return static_cast<int32_t>(id); }
+};
+
+class CAudioManager : public ure::IMultimediaManager {
+ public:
+  int32_t GetKind() override { return 0; }
+  void GetRestrictions(fenk::CFENKString&, fenk::CFENKString&, int32_t&) override {}
+  fenk::CFENKString GetTitle() override { return u"Medien"; }
+  fenk::CFENKString GetSymbol() override { return u"mm"; }
+  bool HasData() override { return true; }
+  bool HasIndex() override { return false; }
+  TMngPointer<ure::IMultimediaIndex> GetIndex() override { return {}; }
+  bool HasDictionary() override { return false; }
+  TMngPointer<ure::IMultimediaDictionary> GetDictionary() override { return {}; }
+  TMngPointer<ure::IMultimediaData> GetData() override { return TMngPointer<ure::IMultimediaData>(new CAudioData); }
+};
+
+class CMediaPlacingObjects : public CPlacingObjects {
+ public:
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override {
+    ureapputil::CMultimediaManagerInfo info;
+    info.manager.Reset(new CAudioManager);
+    return {info};
+  }
+};
+
+ureapputil::CLookupItemList Topics() {
+  ureapputil::CLookupItemList topics;
+  for (const char16_t* heading : {u"Musik", u"Meer"}) {
+    ureapputil::CLookupItem item;
+    item.keyText = fenk::WStringToFENK(heading, 0, 1);
+    item.displayText = item.keyText;
+    item.hits = {ureapputil::CLookupHit::Multimedia(0, heading[1] == u'u' ? 0 : 1, -1, -1)};
+    topics.push_back(item);
+  }
+  return topics;
+}
+
+// A top-level window with the view's composite in it, the view made on it.
+struct SViewFixture {
+  SViewFixture() {
+    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 420, 560, platform::kNoWindow, 0,
+                                   0, nullptr);
+    composite.Create(top, sggui::CRect{0, 0, 420, 560}, false, false, platform::kWsChild | platform::kWsVisible, 0, 0,
+                     false);
+  }
+  ~SViewFixture() {
+    if (platform::IsWindow(composite.GetHWND())) platform::DestroyWindow(composite.GetHWND());
+    platform::DestroyWindow(top);
+  }
+  platform::WindowHandle top = platform::kNoWindow;
+  appframework::ext::win32::CWin32Composite composite;
+};
+
+// The browser's fonts: DejaVu Sans for every script the tests write.
+void UseTestFonts() {
+  CApplicationDisplaySettings::GetInstance().ForgetFontDecisions();
+  CApplicationDisplaySettings::GetInstance().SetFontMapBuilder(
+      [](CApplicationDisplaySettings::EFontDecision, bool, const std::u16string&) {
+        TMngPointer<fenk::CFontScriptMap> map(new fenk::CFontScriptMap());
+        fenk::CFontInfo font;
+        for (int32_t variant = 0; variant < 4; ++variant) {
+          font.SetFontByName(u"DejaVu Sans", variant);
+          for (const uint32_t script : {9u, 26u}) map->SetFontInfo(script, variant, font);
+        }
+        return map.DynamicCast<fenk::IFontScriptMap>();
+      });
+}
+void ForgetTestFonts() {
+  CApplicationDisplaySettings::GetInstance().SetFontMapBuilder({});
+  CApplicationDisplaySettings::GetInstance().ForgetFontDecisions();
+}
+
+class ResultDocuments : public apptest::FacadeTest {
+ protected:
+  ResultDocuments() { UseTestFonts(); }
+  ~ResultDocuments() override { ForgetTestFonts(); }
+  printfixture::CPrintSession session{fenksystem::kTestSessionName};
+};
+
+fenk::CFENKString Read(fenk::IDocument& document) {
+  fenk::CFENKString text(document.GetTextLength() / 2, u'\0');
+  text.resize(document.ReadText(text.data(), static_cast<uint32_t>(text.size()), 0));
+  return text;
+}
+
+TEST_F(ResultDocuments, TheReferencesDocumentCopiesWithItsOwnCaptionAndTheTopicsDocumentLinksItsHits) {
+  SViewFixture f;
+  CDocumentsView view;
+  view.CreatePartControl(&f.composite);
+  view.SetResearchObjects(TMngPointer<ureapputil::IResearchObjectsProvider>(new CMediaPlacingObjects));
+  const fenk::CFENKString query = fenk::WStringToFENK(u"liebe", 0, 1);
+  view.SetCurrentQuery(query);
+
+  const ureapputil::CPublicationCitationItemList none;
+  view.BuildReferencesDocument({}, none);
+  CNavigationBrowser& references = view.GetNavigationBrowser(CResearchAreaView::kReferencesGroup);
+  ASSERT_NE(references.GetDocument(), nullptr);
+  EXPECT_NE(Read(*references.GetDocument()).find(query), fenk::CFENKString::npos);
+  // Copy With Caption in this browser names this document.
+  ASSERT_NE(view.GetReferencesCaptionSupplier(), nullptr);
+  const fenk::CFENKString caption = view.GetReferencesCaptionSupplier()->GetCaption(0, 4);
+  ureapputil::CResearchCaptionSupplier expected(
+      TMngPointer<ureapputil::IDocumentDescriptionSupplier>(new ureapputil::CCaptionedDocumentDescriptionSupplier(
+          fenk::WStringToFENK(u"Quellenangaben", 0, 1), fenk::WStringToFENK(u"*** ", 0, 1),
+          fenk::WStringToFENK(u" ***", 0, 1))),
+      5);
+  EXPECT_EQ(caption, expected.GetCaption(0, 4));
+  EXPECT_EQ(view.GetReferencesCursor(), -1);
+  EXPECT_FALSE(references.IsPublicationDocumentShown());
+
+  const ureapputil::CLookupItemList topics = Topics();
+  for (int composition = 0; composition < 3; ++composition) view.BuildTopicsDocument(query, topics);
+  CNavigationBrowser& browser = view.GetNavigationBrowser(CResearchAreaView::kTopicsGroup);
+  ASSERT_NE(browser.GetDocument(), nullptr);
+  const fenk::CFENKString text = Read(*browser.GetDocument());
+  EXPECT_NE(text.find(fenk::WStringToFENK(u"Hymne", 0, 1)), fenk::CFENKString::npos);
+  EXPECT_NE(text.find(fenk::WStringToFENK(u"Bilder vom Meer", 0, 1)), fenk::CFENKString::npos);
+  ASSERT_EQ(view.GetTopicEntryPositions().size(), 2u);
+  EXPECT_EQ(view.GetTopicsCursor(), 0);
+  EXPECT_TRUE(browser.IsOpenLinkOnSelection());
+  view.Dispose();
+}
+
+// The link colours come from the preferences' defaults.
+class ResultDocumentsDisplay : public apptest::FacadeTest {};
+
+TEST_F(ResultDocumentsDisplay, TheTopicsDocumentWithItsIconsAndLinkColours) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  {
+    printfixture::CPrintSession session(fenksystem::kTestSessionName);
+    UseTestFonts();
+    SViewFixture f;
+    CDocumentsView view;
+    view.SetResearchObjects(TMngPointer<ureapputil::IResearchObjectsProvider>(new CMediaPlacingObjects));
+    view.CreatePartControl(&f.composite);
+    const fenk::CFENKString query = fenk::WStringToFENK(u"Musik", 0, 1);
+    view.SetCurrentQuery(query);
+    const ureapputil::CLookupItemList topics = Topics();
+    view.BuildTopicsDocument(query, topics);
+    CNavigationBrowser& browser = view.GetNavigationBrowser(CResearchAreaView::kTopicsGroup);
+    ASSERT_NE(browser.GetDocument(), nullptr);
+    // The multimedia titles are the provider's links, drawn in the link
+    // colours.
+    std::vector<fenk::CTextLink> links;
+    browser.GetModel()->GetTextLinkProvider()->GetLinksOverlappingRange(0, 10000, links);
+    std::vector<int32_t> kinds;
+    for (const fenk::CTextLink& link : links) kinds.push_back(link.GetKind());
+    EXPECT_EQ(kinds, (std::vector<int32_t>{CTopicsDataFieldProvider::kAudioLink, CTopicsDataFieldProvider::kCollectionLink}));
+    platform::ShowWindow(view.GetPublicationList().GetHandle(), platform::kSwHide);
+    platform::ShowWindow(browser.GetHandle(), platform::kSwShow);
+    appframework::CDisplay::GetDefault()->DispatchPending();
+    const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(f.top);
+    testsupport::SaveSurface("researcharea-topics-document", shown);
+    EXPECT_EQ(shown.width, 420u);
+    EXPECT_TRUE(platform::IsWindowVisible(browser.GetHandle()));
+    view.Dispose();
+    ForgetTestFonts();
+  }
+}
+
+}  // namespace navigationbrowser_test

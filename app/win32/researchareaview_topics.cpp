@@ -1,0 +1,326 @@
+// The research area view's references and topics documents, composed in
+// memory and shown in their groups' navigation browsers, and the library
+// documents shown in the all-publications browser.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/applicationdisplaysettings.h"
+#include "app/applicationpreferencesfacade.h"
+#include "app/iconadornment.h"
+#include "app/internal/resultdocumenttext.h"
+#include "app/referencesdatafieldprovider.h"
+#include "app/topicsdatafieldprovider.h"
+#include "app/win32/researchareaview.h"
+#include "fenkbase/document/emptyfenkdocument.h"
+#include "fenkboimp/pubcluesinfo.h"
+#include "fenkbrowser/model/browsermodel.h"
+#include "fenkbrowser/fonts/fontinfodecider.h"
+#include "fenkbrowser/text/textpresentations.h"
+#include "fenkbrowser/view/ibrowserview.h"
+#include "platform/utf.h"
+#include "platform/window.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/memstream.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/collections/ireferenceworkcollection.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ure/publication/publicationreferenceformatinfo.h"
+#include "ure/records/researchdocumentproperties.h"
+#include "ure/views/ilibrarytheme.h"
+#include "ureappframework/browser/captioneddataproviders.h"
+#include "ureappframework/browser/lineadornment.h"
+#include "ureappframework/browser/researchdocumenteditoropenhandler.h"
+#include "ureappframework/composite/compositedocumentindex.h"
+#include "ureappframework/content/documentstyleinfofornavigationtext.h"
+#include "urectls/documentadornment.h"
+
+namespace {
+
+constexpr int32_t kAllPublicationsGroup = 4;
+// The titles of the documents.
+constexpr uint16_t kReferencesTitle = 32126;
+constexpr uint16_t kTopicsTitle = 32129;
+constexpr uint16_t kCaptionPrefix = 33035;
+constexpr uint16_t kCaptionSuffix = 33036;
+// Icons in front of entries.
+constexpr uint16_t kDocumentIcon = 1427;
+constexpr uint16_t kAudioIcon = 1414;
+constexpr uint16_t kPictureIcon = 1432;
+
+fenk::CGraphicAdornmentEntry Entry(const sgutil::TMngPointer<fenk::IGraphicAdornment>& adornment, int32_t position,
+                                   uint32_t kind, uint32_t alignment) {
+  fenk::CGraphicAdornmentEntry entry;
+  entry.Adornment = adornment;
+  entry.Position = static_cast<uint32_t>(std::max(0, position));
+  entry.TextPosition = entry.Position;
+  entry.Kind = kind;
+  entry.Alignment = alignment;
+  entry.Scale[0] = 0.5;
+  entry.Scale[1] = 0.5;
+  entry.KeepAspectRatio = true;
+  return entry;
+}
+
+void AddIcon(CNavigationBrowser& browser, int32_t position, uint16_t icon) {
+  browser.AddGraphicAdornment(
+      Entry(sgutil::TMngPointer<fenk::IGraphicAdornment>(new CIconAdornment(icon)), position, 1, 0));
+}
+
+// The browser's fonts for the document's language; none when the
+// settings give no map.
+sgutil::TMngPointer<fenk::IFontInfoDecider> Decider(uint16_t language) {
+  const sgutil::TMngPointer<fenk::IFontScriptMap> map = CApplicationDisplaySettings::GetInstance().GetBrowserFontScriptMap();
+  if (map == nullptr) return {};
+  return sgutil::TMngPointer<fenk::IFontInfoDecider>(new fenk::CFontInfoDecider(map, language));
+}
+
+void AddLine(CNavigationBrowser& browser, int32_t position) {
+  browser.AddGraphicAdornment(
+      Entry(sgutil::TMngPointer<fenk::IGraphicAdornment>(new ureappframework::CLineAdornment()), position, 0, 3));
+}
+
+}  // namespace
+
+sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> CResearchAreaView::MakeResultOpenHandler() {
+  const auto& facade = CApplicationPreferencesFacade::GetInstance();
+  const std::u16string image = facade != nullptr ? facade->GetImageViewerEditorId() : std::u16string();
+  const std::u16string html = facade != nullptr ? facade->GetHTMLViewerEditorId() : std::u16string();
+  return sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler>(
+      new ureappframework::CResearchDocumentEditorOpenHandler(m_editorId, image, html, GetWaveOutDevice(), false,
+                                                              platform::kNoWindow));
+}
+
+sgutil::TMngPointer<sgmmutil::CWaveOutDevice> CResearchAreaView::GetWaveOutDevice() {
+  // One device for the view: where the platform's audio device is
+  // exclusive, a second one would leave the later audio links silent.
+  if (!m_waveOutDeviceTried) {
+    m_waveOutDeviceTried = true;
+    try {
+      m_waveOutDevice.Reset(new sgmmutil::CWaveOutDevice());
+    } catch (const sgutil::CException&) {
+      m_waveOutDevice.Reset();
+    }
+  }
+  return m_waveOutDevice;
+}
+
+sgutil::TMngPointer<fenk::IDocumentStyleInfo> CResearchAreaView::ResultDocumentStyle() {
+  if (m_resultDocumentStyle == nullptr && m_researchObjects != nullptr) {
+    sgutil::TMngPointer<fenk::IDocumentStyleInfo> theme;
+    try {
+      const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
+      if (library != nullptr && library->GetThemeCount() > 0) {
+        const sgutil::TMngPointer<ure::ILibraryTheme> first = library->GetTheme(0);
+        if (first != nullptr) theme = first->GetDefaultStyle();
+      }
+    } catch (const sgutil::CException&) {
+      // Without the theme's styles the documents show in the default style.
+    }
+    if (theme != nullptr) {
+      m_resultDocumentStyle.Reset(new ureappframework::CDocumentStyleInfoForNavigationText(theme, true));
+    }
+  }
+  return m_resultDocumentStyle;
+}
+
+bool CResearchAreaView::ComposeResultDocument(
+    int32_t group, uint16_t titleId, ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider& provider,
+    const std::function<bool()>& hasContent, SResultHolders& holders) {
+  using namespace resultdocument;
+  if (m_researchObjects == nullptr || m_browsers[group].GetHandle() == platform::kNoWindow) return false;
+  const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
+  if (library == nullptr) return false;
+  const uint16_t language = library->GetLanguage();
+  sgutil::TMngPointer<sgutil::TIStream<char>> storage(new sgutil::TMemStream<char>());
+  fenk::WriteEmptyFENKDocument(*storage, 80, 0);
+  sgutil::TMngPointer<ureappframework::CCompositeDocumentStream> stream(
+      new ureappframework::CCompositeDocumentStream(storage, 512, true, 0));
+  stream->SetLanguage(language);
+  {
+    ureappframework::CCompositeIndexedDocumentBuilder builder(stream);
+    provider.ProvideDataField(BodyFieldName(), builder);
+    builder.AppendText(language, fenk::CFENKString(1, kEndCode));
+    if (!hasContent()) return false;
+    builder.WriteTableOfContents();
+  }
+  sgutil::TMngPointer<fenk::IDocument> document;
+  sgutil::TMngPointer<ure::IDocumentIndex> index;
+  if (!ureappframework::OpenCompositeIndexedDocument(m_researchObjects->GetResearchConfiguration(), stream,
+                                                     ure::CResearchDocumentProperties(), document, index, nullptr,
+                                                     m_researchObjects->GetLibraryId()) ||
+      document == nullptr) {
+    return false;
+  }
+  holders.document = document;
+  holders.index = index;
+  holders.title = ProgramText(titleId, language);
+  // Copied text is captioned with this document's own title.
+  holders.captions.Reset(new ureapputil::CResearchCaptionSupplier(
+      sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier>(new ureapputil::CCaptionedDocumentDescriptionSupplier(
+          holders.title, ProgramText(kCaptionPrefix, language), ProgramText(kCaptionSuffix, language))),
+      5));
+  holders.openHandler = MakeResultOpenHandler();
+  return true;
+}
+
+void CResearchAreaView::LoadResultDocument(int32_t group, SResultHolders& holders,
+                                           const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
+                                           int32_t firstItem) {
+  CNavigationBrowser& browser = m_browsers[group];
+  const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
+  const uint16_t language = library->GetLanguage();
+  if (m_linkStyle == nullptr) m_linkStyle.Reset(new CLinkStyleInfo(false));
+  const bool shown = platform::IsWindowVisible(browser.GetHandle());
+  if (shown) platform::ShowWindow(browser.GetHandle(), platform::kSwHide);
+
+  ureappframework::CResearchDocumentBrowser::SContent content;
+  content.document = holders.document;
+  content.index = holders.index;
+  content.links = links;
+  content.styles = ResultDocumentStyle();
+  content.decider = Decider(language);
+  content.linkStyles = m_linkStyle;
+  content.imageLinkStyle.Reset(new CImageLinkStyleInfo(false));
+  content.presentation.Reset(new fenk::CFENKPreviewTextPresentation());
+  content.researchObjects = m_researchObjects;
+  try {
+    content.referenceFormat.Reset(new ure::CPublicationReferenceFormatInfo(
+        sgutil::TMngPointer<fenk::IPubCluesInfo>(new fenk::CPubCluesInfo(language)), language, 0));
+  } catch (const sgutil::CException&) {
+    // Without the language's clues copied references are not formatted.
+  }
+  content.citation.GetStrings() = {holders.title};
+  // Each document copies with its own index and caption.
+  content.dataSource.Reset(new ureappframework::CSGLCaptionedDataProviderFactory(
+      &browser, holders.captions, holders.index, m_researchObjects->GetPreferredBible(), library, 0, {},
+      fenk::SDataProviderFlags{false, true, false, true, false, true, false, true}));
+  browser.SetDocument(content, holders.openHandler, false, ure::CDocumentTextReference());
+  browser.SetOpenLinkOnSelection(firstItem >= 0);
+
+  fenk::IBrowserView* view = browser.GetView();
+  if (view != nullptr && firstItem > 0) view->SetSelection(firstItem, firstItem, true, false);
+  if (shown) platform::ShowWindow(browser.GetHandle(), platform::kSwShow);
+}
+
+void CResearchAreaView::BuildReferencesDocument(const fenk::CFENKString& referenceText,
+                                                const ureapputil::CPublicationCitationItemList& references) {
+  if (m_researchObjects == nullptr) return;
+  const fenk::CFENKString& text = references.empty() ? m_topicsQuery : referenceText;
+  CReferencesDataFieldProvider provider(&references, m_researchObjects->GetLibrary(), &text, 0, 0);
+  SResultHolders holders;
+  if (!ComposeResultDocument(kReferencesGroup, kReferencesTitle, provider, [&] { return provider.HasContent(); },
+                             holders)) {
+    return;
+  }
+  m_referencesHolders = holders;
+  int32_t first = -1;
+  m_referencesCursor = -1;
+  if (holders.index != nullptr) {
+    const std::vector<int32_t> icons = provider.GetIconPositions();
+    if (!icons.empty()) {
+      first = icons.front();
+      m_referencesCursor = 0;
+    }
+  }
+  LoadResultDocument(kReferencesGroup, m_referencesHolders, {}, references.empty() ? -1 : std::max(0, first));
+  CNavigationBrowser& browser = m_browsers[kReferencesGroup];
+  for (const int32_t position : provider.GetIconPositions()) AddIcon(browser, position, kDocumentIcon);
+  for (const int32_t position : provider.GetLinePositions()) AddLine(browser, position);
+  if (browser.GetView() != nullptr) browser.GetView()->RebuildLayout();
+}
+
+void CResearchAreaView::BuildTopicsDocument(const fenk::CFENKString& topicText,
+                                            const ureapputil::CLookupItemList& topics) {
+  if (m_researchObjects == nullptr) return;
+  const fenk::CFENKString& text = topics.empty() ? m_topicsQuery : topicText;
+  CNavigationBrowser& browser = m_browsers[kTopicsGroup];
+  const sgutil::TMngPointer<ure::IReferenceWorkCollection> works = m_researchObjects->GetReferenceWorkCollection();
+  sgutil::TMngPointer<CTopicsDataFieldProvider> provider(
+      new CTopicsDataFieldProvider(&browser, browser.GetHandle(), &topics, works.Get(), m_researchObjects, &text, 0,
+                                   GetWaveOutDevice()));
+  SResultHolders holders;
+  if (!ComposeResultDocument(kTopicsGroup, kTopicsTitle, *provider, [&] { return provider->HasContent(); },
+                             holders)) {
+    return;
+  }
+  // The previous provider hears the browser's links until the new one
+  // takes its place.
+  if (m_topicsProvider != nullptr && browser.GetController() != nullptr) {
+    for (const int32_t kind : {CTopicsDataFieldProvider::kAudioLink, CTopicsDataFieldProvider::kCollectionLink,
+                               CTopicsDataFieldProvider::kFileLink}) {
+      browser.GetController()->RemoveListenerFor(kind, m_topicsProvider.Get());
+    }
+  }
+  m_topicsHolders = holders;
+  m_topicsProvider = provider;
+  m_topicEntryPositions = provider->GetEntryPositions();
+  m_topicsCursor = m_topicEntryPositions.empty() ? -1 : 0;
+  const int32_t first = m_topicEntryPositions.empty() ? -1 : m_topicEntryPositions.front().position;
+  LoadResultDocument(kTopicsGroup, m_topicsHolders, provider.DynamicCast<fenk::ITextLinkProvider>(),
+                     topics.empty() ? -1 : std::max(0, first));
+  if (browser.GetController() != nullptr) {
+    for (const int32_t kind : {CTopicsDataFieldProvider::kAudioLink, CTopicsDataFieldProvider::kCollectionLink,
+                               CTopicsDataFieldProvider::kFileLink}) {
+      browser.GetController()->AddListenerFor(kind, provider.Get());
+    }
+  }
+  for (const CTopicsDataFieldProvider::SEntryPosition& entry : m_topicEntryPositions) {
+    switch (entry.kind) {
+      case 0:
+        AddIcon(browser, entry.position, kDocumentIcon);
+        break;
+      case 1:
+        AddIcon(browser, entry.position, kAudioIcon);
+        break;
+      case 2:
+        AddIcon(browser, entry.position, kPictureIcon);
+        break;
+      case 3:
+      case 4:
+        browser.AddGraphicAdornment(Entry(
+            sgutil::TMngPointer<fenk::IGraphicAdornment>(entry.kind == 3 ? new urectls::CDocumentAdornment(true)
+                                                                         : new urectls::CDocumentAdornment(true, 2)),
+            entry.position, 1, 0));
+        break;
+      default:
+        // An entry of no known kind gets no mark.
+        break;
+    }
+  }
+  for (const int32_t position : provider->GetLinePositions()) AddLine(browser, position);
+  if (browser.GetView() != nullptr) browser.GetView()->RebuildLayout();
+}
+
+void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference& reference) {
+  if (!m_listening || m_researchObjects == nullptr || reference.GetDocument() < 0 || reference.GetPublication() < 0) {
+    return;
+  }
+  CNavigationBrowser& browser = m_browsers[kAllPublicationsGroup];
+  ureappframework::CResearchDocumentBrowser::SContent content;
+  try {
+    content.document = m_researchObjects->GetDocument(reference);
+    content.index = m_researchObjects->GetDocumentIndex(reference);
+    content.styles = m_researchObjects->GetThemeStyle(reference);
+  } catch (const sgutil::CException& failure) {
+    std::fprintf(stderr, "The document cannot be shown: %s\n", platform::ToUtf8(failure.GetMessage()).c_str());
+    return;
+  }
+  if (content.document == nullptr) return;
+  content.decider = Decider(content.document->GetProperties() != nullptr
+                                ? content.document->GetProperties()->GetLanguage()
+                                : m_researchObjects->GetLibrary()->GetLanguage());
+  if (m_linkStyle == nullptr) m_linkStyle.Reset(new CLinkStyleInfo(false));
+  content.linkStyles = m_linkStyle;
+  content.imageLinkStyle.Reset(new CImageLinkStyleInfo(false));
+  content.researchObjects = m_researchObjects;
+  browser.SetDocument(content, MakeResultOpenHandler(), true, reference);
+  browser.SetOpenLinkOnSelection(true);
+  if (fenk::IBrowserView* view = browser.GetView(); view != nullptr && reference.GetTextStart() >= 0) {
+    const int32_t end = reference.GetTextLength() > 0 ? reference.GetTextStart() + reference.GetTextLength()
+                                                      : reference.GetTextStart();
+    view->SetSelection(reference.GetTextStart(), end, true, false);
+  }
+  m_currentListDocument = reference;
+  m_publicationList.LocateReference(reference, true);
+}
