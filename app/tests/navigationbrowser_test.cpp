@@ -427,10 +427,10 @@ void ForgetTestFonts() {
   CApplicationDisplaySettings::GetInstance().ForgetFontDecisions();
 }
 
-class ResultDocuments : public apptest::FacadeTest {
+class NavigationResultDocuments : public apptest::FacadeTest {
  protected:
-  ResultDocuments() { UseTestFonts(); }
-  ~ResultDocuments() override { ForgetTestFonts(); }
+  NavigationResultDocuments() { UseTestFonts(); }
+  ~NavigationResultDocuments() override { ForgetTestFonts(); }
   printfixture::CPrintSession session{fenksystem::kTestSessionName};
 };
 
@@ -440,7 +440,7 @@ fenk::CFENKString Read(fenk::IDocument& document) {
   return text;
 }
 
-TEST_F(ResultDocuments, TheReferencesDocumentCopiesWithItsOwnCaptionAndTheTopicsDocumentLinksItsHits) {
+TEST_F(NavigationResultDocuments, TheReferencesDocumentCopiesWithItsOwnCaptionAndTheTopicsDocumentLinksItsHits) {
   SViewFixture f;
   CDocumentsView view;
   view.CreatePartControl(&f.composite);

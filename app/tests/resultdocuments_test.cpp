@@ -431,7 +431,9 @@ TEST_F(ResultDocuments, TheHelpDocumentListsDocumentsAndChaptersAsLinks) {
   // One entry per title written, in order, kind 0; the caret on the first.
   const int32_t b = static_cast<int32_t>(body * 2);
   const std::vector<std::pair<int32_t, int32_t>> entries = {{b, 0}, {b + 36, 0}, {b + 48, 0}};
-  EXPECT_EQ(view->GetTopicEntryPositions(), entries);
+  std::vector<std::pair<int32_t, int32_t>> positions;
+  for (const auto& entry : view->GetTopicEntryPositions()) positions.emplace_back(entry.position, entry.kind);
+  EXPECT_EQ(positions, entries);
   EXPECT_EQ(document.iconPositions, (std::vector<int32_t>{b, b + 36, b + 48}));
   EXPECT_EQ(document.firstItemPosition, b);
   EXPECT_EQ(view->GetTopicsCursor(), 0);

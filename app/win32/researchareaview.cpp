@@ -467,6 +467,10 @@ bool CResearchAreaView::IsVisible(const sgctls::controls::CControl& control) con
   return control.GetHandle() != platform::kNoWindow && platform::IsWindowVisible(control.GetHandle());
 }
 
+bool CResearchAreaView::IsVisible(const CNavigationBrowser& browser) const {
+  return browser.GetHandle() != platform::kNoWindow && platform::IsWindowVisible(browser.GetHandle());
+}
+
 void CResearchAreaView::FocusChild(int32_t id) {
   platform::WindowHandle target = m_searchBar.GetHandle();
   if (id == kPublicationListId && IsVisible(m_publicationList)) {

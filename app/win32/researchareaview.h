@@ -266,6 +266,7 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   bool HandleCommand(platform::WParam wParam, platform::LResult& result);
   void OpenListDocument(const CPublicationNavigationListCtrl::SNavigationDocument& record);
   bool IsVisible(const sgctls::controls::CControl& control) const;
+  bool IsVisible(const CNavigationBrowser& browser) const;
   platform::WindowHandle CompositeWindow() const;
 
   CCompositeWndAdapter m_adapter;
@@ -373,6 +374,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // moved.
   bool SearchListUp(bool top);
   void ShowPane(sgctls::controls::CControl& pane, bool show);
+  void ShowPane(CNavigationBrowser& pane, bool show);
+  void ShowPane(platform::WindowHandle pane, bool show);
   ure::CDocumentReference& CurrentSearchListDocument();
 
   int32_t m_resultSearchType = 0;
@@ -473,9 +476,7 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
 
   // State the tests read.
   int32_t GetCitationsCursor() const { return m_citationsCursor; }
-  int32_t GetTopicsCursor() const { return m_topicsCursor; }
   const std::vector<uint32_t>& GetCitationItemPositions() const { return m_citationItemPositions; }
-  const std::vector<std::pair<int32_t, int32_t>>& GetTopicEntryPositions() const { return m_topicEntryPositions; }
   const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& GetResultNavigationTextStyle() const {
     return m_resultNavigationTextStyle;
   }
@@ -488,10 +489,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   fenk::CFENKString m_currentQuery;
   int32_t m_parseErrorStart = -1;
   int32_t m_parseErrorEnd = -1;
-  // Shared with result navigation: the cursors of the citations and the
-  // topics groups.
+  // Shared with result navigation: the cursor of the citations group (the
+  // topics group's is the topics documents').
   int32_t m_citationsCursor = -1;
-  int32_t m_topicsCursor = -1;
   // The library's document styles that the result browsers' navigation
   // text style adapts; empty when the library has no theme.
   virtual sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetLibraryDocumentStyles();
@@ -514,7 +514,6 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // Read from the preferences at part creation.
   int32_t m_citationFormatFlags = 0;
   std::vector<uint32_t> m_citationItemPositions;
-  std::vector<std::pair<int32_t, int32_t>> m_topicEntryPositions;
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_resultNavigationTextStyle;
 
   // --- generated result documents: references and topics ---

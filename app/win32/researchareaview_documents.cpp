@@ -240,7 +240,7 @@ void CResearchAreaView::BuildHelpDocument(const sgutil::TMngPointer<ure::IPublic
   for (const auto& entry : entries) document.iconPositions.push_back(entry.position);
   LoadResultDocument(document);
   m_topicEntryPositions.clear();
-  for (const auto& entry : entries) m_topicEntryPositions.emplace_back(entry.position, entry.kind);
+  for (const auto& entry : entries) m_topicEntryPositions.push_back({entry.position, entry.kind});
 }
 
 void CResearchAreaView::ShowOnlyResultBrowser(int32_t group) {

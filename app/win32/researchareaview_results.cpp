@@ -195,16 +195,20 @@ void CResearchAreaView::SetToolBarPosition(int32_t number) {
   m_hasCurrentItem = number != -1;
 }
 
-void CResearchAreaView::ShowPane(sgctls::controls::CControl& pane, bool show) {
-  if (pane.GetHandle() == platform::kNoWindow) return;
+void CResearchAreaView::ShowPane(sgctls::controls::CControl& pane, bool show) { ShowPane(pane.GetHandle(), show); }
+
+void CResearchAreaView::ShowPane(CNavigationBrowser& pane, bool show) { ShowPane(pane.GetHandle(), show); }
+
+void CResearchAreaView::ShowPane(platform::WindowHandle pane, bool show) {
+  if (pane == platform::kNoWindow) return;
   if (show && m_sized) {
     // A pane without height is hidden: its list or browser has nothing to
     // lay out.
     platform::Rect rect{};
-    platform::GetClientRect(pane.GetHandle(), rect);
+    platform::GetClientRect(pane, rect);
     show = rect.bottom > rect.top;
   }
-  platform::ShowWindow(pane.GetHandle(), show ? platform::kSwShow : platform::kSwHide);
+  platform::ShowWindow(pane, show ? platform::kSwShow : platform::kSwHide);
 }
 
 void CResearchAreaView::ShowGroupPanes(int32_t group) {
