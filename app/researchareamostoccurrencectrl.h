@@ -16,7 +16,6 @@
 
 #include "platform/image.h"
 #include "sgctls/controls/popupmenu.h"
-#include "sgctls/subclasswnd.h"
 #include "urectls/mostoccurrencectrl.h"
 
 class CResearchAreaMostOccurrenceCtrl : public urectls::CMostOccurrenceCtrl {
@@ -82,16 +81,5 @@ class CResearchAreaMostOccurrenceCtrl : public urectls::CMostOccurrenceCtrl {
   // Where a context menu for the point opens, in screen coordinates.
   platform::Point ContextMenuPoint(platform::Point screen);
 
-  // Sees the focus come to and leave the inner list.
-  class CListFocusHook : public sgctls::CSubclassWnd {
-   public:
-    explicit CListFocusHook(CResearchAreaMostOccurrenceCtrl& owner) : m_owner(owner) {}
-    platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
-
-   private:
-    CResearchAreaMostOccurrenceCtrl& m_owner;
-  };
-
   std::vector<platform::Image> m_images;
-  CListFocusHook m_focusHook{*this};
 };

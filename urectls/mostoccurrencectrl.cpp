@@ -809,6 +809,9 @@ platform::LResult CMostOccurrenceCtrl::WindowProc(uint32_t message, platform::WP
           if (mark >= 0) ActivateItem(mark);
           return 0;
         }
+        case sgctls::controls::kNmSetFocus:
+          OnListSetFocus();
+          return 0;
         case sgctls::controls::kNmKillFocus:
           OnListKillFocus();
           return 0;

@@ -257,9 +257,19 @@ class CTestList : public CResearchAreaMostOccurrenceCtrl {
   uint32_t choice = 0;
   std::vector<platform::Point> menuPoints;
   std::vector<std::vector<sgctls::controls::MenuEntry>> menus;
+  int focusGained = 0;
+  int focusLost = 0;
   using CResearchAreaMostOccurrenceCtrl::GetItemImage;
 
  protected:
+  void OnListSetFocus() override {
+    ++focusGained;
+    CResearchAreaMostOccurrenceCtrl::OnListSetFocus();
+  }
+  void OnListKillFocus() override {
+    ++focusLost;
+    CResearchAreaMostOccurrenceCtrl::OnListKillFocus();
+  }
   uint32_t ChooseMenuCommand(const std::vector<sgctls::controls::MenuEntry>& entries, platform::Point screen) override {
     menus.push_back(entries);
     menuPoints.push_back(screen);
@@ -399,6 +409,9 @@ TEST(ResearchAreaMostOccurrenceCtrl, TheListLosingTheFocusTellsTheParent) {
   platform::SendMessage(f.list.GetListCtrl().GetHandle(), platform::kWmSetFocus, 0, 0);
   platform::SendMessage(f.list.GetListCtrl().GetHandle(), platform::kWmKillFocus, 0, 0);
   EXPECT_EQ(std::count(f.parent.codes.begin(), f.parent.codes.end(), sgctls::controls::kNmKillFocus), 1);
+  // The input-method state is applied and kept once per change of focus.
+  EXPECT_EQ(f.list.focusGained, 1);
+  EXPECT_EQ(f.list.focusLost, 1);
 }
 
 TEST(ResearchAreaMostOccurrenceCtrl, TheSelectedRowsCaptionCountsItAndNamesItsCitation) {

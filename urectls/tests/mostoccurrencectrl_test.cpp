@@ -156,8 +156,12 @@ class CTestCtrl : public CMostOccurrenceCtrl {
   std::function<bool(int)> onCheck;
   // The dialog of the last build (valid while it runs).
   sgctls::CSGProgressDialog* dialog = nullptr;
+  int focusGained = 0;
+  int focusLost = 0;
 
  protected:
+  void OnListSetFocus() override { ++focusGained; }
+  void OnListKillFocus() override { ++focusLost; }
   std::unique_ptr<sgctls::CSGProgressDialog> MakeProgressDialog() override {
     ++dialogs;
     auto made = std::make_unique<CCountingDialog>(GetParentWindow(), steps, onCheck);
@@ -406,6 +410,16 @@ TEST(MostOccurrenceCtrl, TheListListenerGoesOnlyWhenItIsTheRegisteredOneAndWithT
   f.ctrl.SetListListener(&mine);
   f.ctrl.DestroyControl();
   EXPECT_FALSE(described());
+}
+
+TEST(MostOccurrenceCtrl, TheListGainingAndLosingTheFocusRunsEachHookOnce) {
+  Fixture f(SixItems());
+  platform::SendMessage(f.List(), platform::kWmSetFocus, 0, 0);
+  EXPECT_EQ(f.ctrl.focusGained, 1);
+  EXPECT_EQ(f.ctrl.focusLost, 0);
+  platform::SendMessage(f.List(), platform::kWmKillFocus, 0, 0);
+  EXPECT_EQ(f.ctrl.focusGained, 1);
+  EXPECT_EQ(f.ctrl.focusLost, 1);
 }
 
 TEST(MostOccurrenceCtrl, PackedIntegersCompareWholeEvenPastTheirByte) {
