@@ -444,6 +444,19 @@ TEST(MostOccurrenceCtrl, TypingALetterAgainWalksTheRowsStartingWithIt) {
   EXPECT_EQ(f.Mark(), 3);
 }
 
+TEST(MostOccurrenceCtrl, TypingEndsWhenTheSupplierHasFewerItemsThanTheMarkedRow) {
+  Fixture f(SixItems());
+  f.ctrl.GetListCtrl().SetItemState(5, sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused,
+                                    sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused);
+  ASSERT_EQ(f.Mark(), 5);
+  // The supplier lost two items and the owner set no new contents yet: the
+  // marked row is past the supplier's items and counts as none.
+  f.supplier.items.resize(4);
+  platform::SendMessage(f.List(), platform::kWmChar, u'q', 0);
+  platform::SendMessage(f.List(), platform::kWmChar, u'x', 0);
+  EXPECT_EQ(f.Mark(), 0);
+}
+
 TEST(MostOccurrenceCtrl, ReturnAndADoubleClickActivateTheMarkedRowWithTheHitsThatExist) {
   Fixture f(SixItems(), true);
   f.supplier.failing = {{11, 1}};  // the second of document 11's three hits
