@@ -237,6 +237,11 @@ void CResearchAreaMostOccurrenceCtrl::OnContextMenuRequest(platform::WindowHandl
   }
 }
 
+platform::LResult CResearchAreaMostOccurrenceCtrl::OnMessage1124(platform::WParam wParam, platform::LParam lParam) {
+  OnContextMenuRequest(static_cast<platform::WindowHandle>(wParam), sgctls::controls::PointFromLParam(lParam));
+  return 0;
+}
+
 platform::LResult CResearchAreaMostOccurrenceCtrl::WindowProc(uint32_t message, platform::WParam wParam,
                                                               platform::LParam lParam) {
   if (message == platform::kWmNotify && lParam != 0) {

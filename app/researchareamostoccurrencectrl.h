@@ -71,6 +71,9 @@ class CResearchAreaMostOccurrenceCtrl : public urectls::CMostOccurrenceCtrl {
   // The point is in screen coordinates; (-1, -1) for a request from the
   // keyboard.
   void OnContextMenuRequest(platform::WindowHandle window, platform::Point point) override;
+  // A right click on a row: the window, and the screen point packed as x
+  // in the low and y in the high 16 bits.
+  platform::LResult OnMessage1124(platform::WParam wParam, platform::LParam lParam) override;
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
   // Shows the menu at the screen point and answers the chosen command (0
   // for none); tests choose without a menu on screen.

@@ -374,6 +374,25 @@ TEST(ResearchAreaMostOccurrenceCtrl, AMenuFromTheKeyboardWithoutAMarkOpensAtRowZ
   EXPECT_EQ(f.list.menuPoints[0].y, expected.y);
 }
 
+TEST(ResearchAreaMostOccurrenceCtrl, ARightClickOnARowOpensTheMenuWhereItWasClicked) {
+  ListFixture f(Rows(3));
+  f.list.choice = CResearchAreaMostOccurrenceCtrl::kOpenInAllPublicationsCommand;
+  platform::Rect row1{};
+  f.list.GetListCtrl().GetItemRect(1, row1, 0);
+  const platform::Point click{row1.left + 30, (row1.top + row1.bottom) / 2};
+  const platform::WindowHandle list = f.list.GetListCtrl().GetHandle();
+  platform::SendMessage(list, platform::kWmRButtonDown, 0, sgctls::controls::LParamFromPoint(click));
+  platform::SendMessage(list, platform::kWmRButtonUp, 0, sgctls::controls::LParamFromPoint(click));
+  ASSERT_EQ(f.list.menuPoints.size(), 1u);
+  platform::Point screen = click;
+  platform::ClientToScreen(list, screen);
+  EXPECT_EQ(f.list.menuPoints[0].x, screen.x);
+  EXPECT_EQ(f.list.menuPoints[0].y, screen.y);
+  // The clicked row is the one the command takes.
+  ASSERT_EQ(f.parent.opened.size(), 1u);
+  EXPECT_EQ(f.parent.opened[0].documentNumber, 11);
+}
+
 TEST(ResearchAreaMostOccurrenceCtrl, MenuCommandsOpenInAllPublicationsOrGoToTheParent) {
   ListFixture f(Rows(3));
   f.Select(1);
