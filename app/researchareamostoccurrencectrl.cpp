@@ -83,7 +83,6 @@ bool CResearchAreaMostOccurrenceCtrl::Create(const SCreateArgs& args) {
     if (const auto icon = urectls::LoadSharedIcon(id); icon != nullptr) m_images.push_back(*icon);
   }
   if (!CMostOccurrenceCtrl::Create(args)) return false;
-  m_focusHook.HookWindow(GetListCtrl().GetHandle());
   // All or nothing: the pictures are chosen by position.
   if (m_images.size() == static_cast<size_t>(kImageCount) && args.itemIcons[0].width != 0 &&
       args.itemIcons[1].width != 0) {
@@ -166,20 +165,6 @@ void CResearchAreaMostOccurrenceCtrl::OpenInAllPublications(int32_t row) {
   SendNotify(record.hdr);
 }
 
-platform::LResult CResearchAreaMostOccurrenceCtrl::CListFocusHook::WindowProc(uint32_t message, platform::WParam wParam,
-                                                                             platform::LParam lParam) {
-  const platform::LResult result = CSubclassWnd::WindowProc(message, wParam, lParam);
-  if (message == platform::kWmSetFocus) {
-    m_owner.OnListSetFocus();
-  } else if (message == platform::kWmKillFocus) {
-    m_owner.OnListKillFocus();
-    sgctls::controls::NmHdr header;
-    header.code = sgctls::controls::kNmKillFocus;
-    m_owner.SendNotify(header);
-  }
-  return result;
-}
-
 void CResearchAreaMostOccurrenceCtrl::OnListSetFocus() {
   const auto store = ApplicationStore();
   if (store.Get() == nullptr) return;
@@ -187,9 +172,13 @@ void CResearchAreaMostOccurrenceCtrl::OnListSetFocus() {
 }
 
 void CResearchAreaMostOccurrenceCtrl::OnListKillFocus() {
-  const auto store = ApplicationStore();
-  if (store.Get() == nullptr) return;
-  store->SetValue(kPrefPubNaviFindIME, sggui::win32::GetImeOpenStatus(GetListCtrl().GetHandle()));
+  if (const auto store = ApplicationStore(); store.Get() != nullptr) {
+    store->SetValue(kPrefPubNaviFindIME, sggui::win32::GetImeOpenStatus(GetListCtrl().GetHandle()));
+  }
+  // The view hears of the lost focus from this control, under its own id.
+  sgctls::controls::NmHdr header;
+  header.code = sgctls::controls::kNmKillFocus;
+  SendNotify(header);
 }
 
 std::vector<sgctls::controls::MenuEntry> CResearchAreaMostOccurrenceCtrl::GetContextMenuEntries() {
@@ -246,6 +235,11 @@ void CResearchAreaMostOccurrenceCtrl::OnContextMenuRequest(platform::WindowHandl
       platform::PostMessage(parent, platform::kWmCommand, static_cast<platform::WParam>(command & 0xFFFF), 0);
     }
   }
+}
+
+platform::LResult CResearchAreaMostOccurrenceCtrl::OnMessage1124(platform::WParam wParam, platform::LParam lParam) {
+  OnContextMenuRequest(static_cast<platform::WindowHandle>(wParam), sgctls::controls::PointFromLParam(lParam));
+  return 0;
 }
 
 platform::LResult CResearchAreaMostOccurrenceCtrl::WindowProc(uint32_t message, platform::WParam wParam,

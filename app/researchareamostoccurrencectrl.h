@@ -16,7 +16,6 @@
 
 #include "platform/image.h"
 #include "sgctls/controls/popupmenu.h"
-#include "sgctls/subclasswnd.h"
 #include "urectls/mostoccurrencectrl.h"
 
 class CResearchAreaMostOccurrenceCtrl : public urectls::CMostOccurrenceCtrl {
@@ -72,6 +71,9 @@ class CResearchAreaMostOccurrenceCtrl : public urectls::CMostOccurrenceCtrl {
   // The point is in screen coordinates; (-1, -1) for a request from the
   // keyboard.
   void OnContextMenuRequest(platform::WindowHandle window, platform::Point point) override;
+  // A right click on a row: the window, and the screen point packed as x
+  // in the low and y in the high 16 bits.
+  platform::LResult OnMessage1124(platform::WParam wParam, platform::LParam lParam) override;
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
   // Shows the menu at the screen point and answers the chosen command (0
   // for none); tests choose without a menu on screen.
@@ -82,16 +84,5 @@ class CResearchAreaMostOccurrenceCtrl : public urectls::CMostOccurrenceCtrl {
   // Where a context menu for the point opens, in screen coordinates.
   platform::Point ContextMenuPoint(platform::Point screen);
 
-  // Sees the focus come to and leave the inner list.
-  class CListFocusHook : public sgctls::CSubclassWnd {
-   public:
-    explicit CListFocusHook(CResearchAreaMostOccurrenceCtrl& owner) : m_owner(owner) {}
-    platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
-
-   private:
-    CResearchAreaMostOccurrenceCtrl& m_owner;
-  };
-
   std::vector<platform::Image> m_images;
-  CListFocusHook m_focusHook{*this};
 };

@@ -359,7 +359,10 @@ void CMostOccurrenceCtrl::Beep() { platform::Beep(); }
 
 int32_t CMostOccurrenceCtrl::FindItem(int32_t /*start*/, const sgctls::controls::LvFindInfo& find) {
   const int32_t count = GetItemCount();
-  const int32_t mark = SelectionMark();
+  // The list may still mark a row past the supplier's items (the supplier
+  // shrank before the owner set new contents): such a mark counts as none.
+  int32_t mark = SelectionMark();
+  if (mark >= count) mark = -1;
   const int32_t fallback = mark < 0 ? 0 : mark;
   if (find.text == nullptr || count == 0) return fallback;
   const uint16_t language = LibraryLanguage();
@@ -398,11 +401,11 @@ int32_t CMostOccurrenceCtrl::FindItem(int32_t /*start*/, const sgctls::controls:
   if (mark < 0) return 0;
   const int32_t first = n == 1 ? (mark + 1) % count : mark;
   int32_t position = first;
-  do {
+  for (int32_t step = 0; step < count; ++step) {
     SRow row;
     if (ReadRow(position, row) && startsWith(row.text2)) return position;
     position = (position + 1) % count;
-  } while (position != first);
+  }
   Beep();
   return mark;
 }
@@ -809,6 +812,9 @@ platform::LResult CMostOccurrenceCtrl::WindowProc(uint32_t message, platform::WP
           if (mark >= 0) ActivateItem(mark);
           return 0;
         }
+        case sgctls::controls::kNmSetFocus:
+          OnListSetFocus();
+          return 0;
         case sgctls::controls::kNmKillFocus:
           OnListKillFocus();
           return 0;

@@ -148,7 +148,9 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   }
 
  protected:
-  // Hooks of the research area's list; the base forms do nothing.
+  // Hooks of the research area's list; the base forms do nothing. The
+  // focus hooks run when the inner list tells of gaining and losing the
+  // focus, once each time.
   virtual void OnListSetFocus() {}
   virtual void OnListKillFocus() {}
   virtual void OnContextMenuRequest(platform::WindowHandle /*window*/, platform::Point /*point*/) {}

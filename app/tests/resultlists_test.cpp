@@ -257,9 +257,19 @@ class CTestList : public CResearchAreaMostOccurrenceCtrl {
   uint32_t choice = 0;
   std::vector<platform::Point> menuPoints;
   std::vector<std::vector<sgctls::controls::MenuEntry>> menus;
+  int focusGained = 0;
+  int focusLost = 0;
   using CResearchAreaMostOccurrenceCtrl::GetItemImage;
 
  protected:
+  void OnListSetFocus() override {
+    ++focusGained;
+    CResearchAreaMostOccurrenceCtrl::OnListSetFocus();
+  }
+  void OnListKillFocus() override {
+    ++focusLost;
+    CResearchAreaMostOccurrenceCtrl::OnListKillFocus();
+  }
   uint32_t ChooseMenuCommand(const std::vector<sgctls::controls::MenuEntry>& entries, platform::Point screen) override {
     menus.push_back(entries);
     menuPoints.push_back(screen);
@@ -364,6 +374,25 @@ TEST(ResearchAreaMostOccurrenceCtrl, AMenuFromTheKeyboardWithoutAMarkOpensAtRowZ
   EXPECT_EQ(f.list.menuPoints[0].y, expected.y);
 }
 
+TEST(ResearchAreaMostOccurrenceCtrl, ARightClickOnARowOpensTheMenuWhereItWasClicked) {
+  ListFixture f(Rows(3));
+  f.list.choice = CResearchAreaMostOccurrenceCtrl::kOpenInAllPublicationsCommand;
+  platform::Rect row1{};
+  f.list.GetListCtrl().GetItemRect(1, row1, 0);
+  const platform::Point click{row1.left + 30, (row1.top + row1.bottom) / 2};
+  const platform::WindowHandle list = f.list.GetListCtrl().GetHandle();
+  platform::SendMessage(list, platform::kWmRButtonDown, 0, sgctls::controls::LParamFromPoint(click));
+  platform::SendMessage(list, platform::kWmRButtonUp, 0, sgctls::controls::LParamFromPoint(click));
+  ASSERT_EQ(f.list.menuPoints.size(), 1u);
+  platform::Point screen = click;
+  platform::ClientToScreen(list, screen);
+  EXPECT_EQ(f.list.menuPoints[0].x, screen.x);
+  EXPECT_EQ(f.list.menuPoints[0].y, screen.y);
+  // The clicked row is the one the command takes.
+  ASSERT_EQ(f.parent.opened.size(), 1u);
+  EXPECT_EQ(f.parent.opened[0].documentNumber, 11);
+}
+
 TEST(ResearchAreaMostOccurrenceCtrl, MenuCommandsOpenInAllPublicationsOrGoToTheParent) {
   ListFixture f(Rows(3));
   f.Select(1);
@@ -399,6 +428,9 @@ TEST(ResearchAreaMostOccurrenceCtrl, TheListLosingTheFocusTellsTheParent) {
   platform::SendMessage(f.list.GetListCtrl().GetHandle(), platform::kWmSetFocus, 0, 0);
   platform::SendMessage(f.list.GetListCtrl().GetHandle(), platform::kWmKillFocus, 0, 0);
   EXPECT_EQ(std::count(f.parent.codes.begin(), f.parent.codes.end(), sgctls::controls::kNmKillFocus), 1);
+  // The input-method state is applied and kept once per change of focus.
+  EXPECT_EQ(f.list.focusGained, 1);
+  EXPECT_EQ(f.list.focusLost, 1);
 }
 
 TEST(ResearchAreaMostOccurrenceCtrl, TheSelectedRowsCaptionCountsItAndNamesItsCitation) {

@@ -156,8 +156,12 @@ class CTestCtrl : public CMostOccurrenceCtrl {
   std::function<bool(int)> onCheck;
   // The dialog of the last build (valid while it runs).
   sgctls::CSGProgressDialog* dialog = nullptr;
+  int focusGained = 0;
+  int focusLost = 0;
 
  protected:
+  void OnListSetFocus() override { ++focusGained; }
+  void OnListKillFocus() override { ++focusLost; }
   std::unique_ptr<sgctls::CSGProgressDialog> MakeProgressDialog() override {
     ++dialogs;
     auto made = std::make_unique<CCountingDialog>(GetParentWindow(), steps, onCheck);
@@ -408,6 +412,16 @@ TEST(MostOccurrenceCtrl, TheListListenerGoesOnlyWhenItIsTheRegisteredOneAndWithT
   EXPECT_FALSE(described());
 }
 
+TEST(MostOccurrenceCtrl, TheListGainingAndLosingTheFocusRunsEachHookOnce) {
+  Fixture f(SixItems());
+  platform::SendMessage(f.List(), platform::kWmSetFocus, 0, 0);
+  EXPECT_EQ(f.ctrl.focusGained, 1);
+  EXPECT_EQ(f.ctrl.focusLost, 0);
+  platform::SendMessage(f.List(), platform::kWmKillFocus, 0, 0);
+  EXPECT_EQ(f.ctrl.focusGained, 1);
+  EXPECT_EQ(f.ctrl.focusLost, 1);
+}
+
 TEST(MostOccurrenceCtrl, PackedIntegersCompareWholeEvenPastTheirByte) {
   // Integers 4 and 5 past 255 would spill into each other when packed.
   Fixture f({{0, 1, u"x", u"x", 1, 300, 0, 1},
@@ -428,6 +442,19 @@ TEST(MostOccurrenceCtrl, TypingALetterAgainWalksTheRowsStartingWithIt) {
   EXPECT_EQ(f.Cell(f.Mark(), 0), u"banana");
   platform::SendMessage(f.List(), platform::kWmChar, u'q', 0);  // no row: the mark stays
   EXPECT_EQ(f.Mark(), 3);
+}
+
+TEST(MostOccurrenceCtrl, TypingEndsWhenTheSupplierHasFewerItemsThanTheMarkedRow) {
+  Fixture f(SixItems());
+  f.ctrl.GetListCtrl().SetItemState(5, sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused,
+                                    sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused);
+  ASSERT_EQ(f.Mark(), 5);
+  // The supplier lost two items and the owner set no new contents yet: the
+  // marked row is past the supplier's items and counts as none.
+  f.supplier.items.resize(4);
+  platform::SendMessage(f.List(), platform::kWmChar, u'q', 0);
+  platform::SendMessage(f.List(), platform::kWmChar, u'x', 0);
+  EXPECT_EQ(f.Mark(), 0);
 }
 
 TEST(MostOccurrenceCtrl, ReturnAndADoubleClickActivateTheMarkedRowWithTheHitsThatExist) {
