@@ -325,6 +325,8 @@ void CResearchAreaView::SetResearchObjects(const sgutil::TMngPointer<ureapputil:
 }
 
 void CResearchAreaView::BindResearchObjects() {
+  // A new library: the last search's rows belong to the old one.
+  m_occurrenceSupplier.Reset();
   m_libraryView.Reset();
   m_libraryViewSupplier.Reset();
   m_collectionsSupplier.Reset();
@@ -338,6 +340,7 @@ void CResearchAreaView::BindResearchObjects() {
                    platform::ToUtf8(failure.GetMessage()).c_str());
     }
   }
+  m_searchBar.SetLibrary(library);
   if (library.Get() == nullptr) {
     m_publicationList.SetSources(m_researchObjects, {});
     return;
@@ -665,6 +668,7 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
   if (lParam == 0) return false;
   const auto& header = *reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
   result = 0;
+  if (header.idFrom == static_cast<uintptr_t>(kSearchBarId) && HandleSearchBarNotify(header)) return true;
   switch (header.code) {
     case sgctls::controls::kNmKillFocus:
       m_lastFocusedChild = static_cast<int32_t>(header.idFrom);

@@ -1,0 +1,448 @@
+// The search bar and the research area's search run over a small fixture:
+// a library of two publications where the word "liebe" has five hits in
+// the first and two in the second, with the standard unit's Bible data and
+// the Latin conversion tables. Enter runs the search and files the query
+// in the history; nothing found beeps and gives the bar the focus; a query
+// that is a Bible citation shows the citations; the history survives a
+// restart, also in the 8-bit form, and keeps twelve entries; a history
+// entry searches for the query stored with it; the word list replaces the
+// part of the query it was opened on.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/searchbarctrl.h"
+#include "app/win32/researchareaview.h"
+#include "appframework/win32/win32composite.h"
+#include "contentproviderfakes.h"
+#include "fenksystem/conversionsystem.h"
+#include "fenksystem/standardsystem.h"
+#include "fenkunit/conversiontables.h"
+#include "fenkunit/systemfiles.h"
+#include "libraryviewfakes.h"
+#include "occurrencefakes.h"
+#include "platform/window.h"
+#include "queryfakes/queryfakes.h"
+#include "sgctls/controls/control.h"
+#include "sgctls/internal/historyvalue.h"
+#include "sgutil/registry/registry.h"
+#include "testenvironment/registrysandbox.h"
+#include "ure/search/iconditionclauseparser.h"
+#include "ure/search/iquerycondition.h"
+#include "ureapputil/views/ilibraryviewoccurrencesupplier.h"
+#include "ureapputil/views/locationsupplier.h"
+
+namespace searchrun_test {
+namespace {
+
+namespace controls = sgctls::controls;
+using ureapputil_viewfakes::CFakeItemInfo;
+using ureapputil_viewfakes::CFakeLibraryView;
+using ureapputil_viewfakes::CFakeProvider;
+using ureapputil_viewfakes::CFakeTOCPublication;
+using ureapputil_viewfakes::SFakeCard;
+
+constexpr char16_t kHistoryKey[] = u"SOFTWARE\\Quillan\\Test\\ResearchAreaView";
+
+fenk::CFENKString Codes(const std::string& ascii) { return fenk::CFENKString(fenkunit::LatinCodes(ascii)); }
+
+class CTextCondition : public ure::IQueryCondition {
+ public:
+  explicit CTextCondition(fenk::CFENKString text) : m_text(std::move(text)) {}
+  fenk::CFENKString GetText() override { return m_text; }
+
+ private:
+  fenk::CFENKString m_text;
+};
+
+// Every query parses as itself, but one with a "q" in it, which is wrong
+// from there for 99 codes.
+class CWordParser : public ure::IConditionClauseParser {
+ public:
+  fenk::CFENKString NormalizeQuery(const fenk::CFENKString& query) override { return query; }
+  bool Parse(const fenk::CFENKString& query, ure::ISearchCancelledCallback& callback,
+             sgutil::TMngPointer<ure::IQueryCondition>& condition, IParserAssistant& assistant) override {
+    int32_t position = 0, length = 0;
+    return TryParse(query, callback, condition, position, length, assistant);
+  }
+  bool TryParse(const fenk::CFENKString& query, ure::ISearchCancelledCallback&,
+                sgutil::TMngPointer<ure::IQueryCondition>& condition, int32_t& position, int32_t& length,
+                IParserAssistant&) override {
+    const size_t bracket = query.find(Codes("q"));
+    if (bracket != fenk::CFENKString::npos) {
+      position = static_cast<int32_t>(bracket);
+      length = 99;
+      return false;
+    }
+    condition.Reset(new CTextCondition(query));
+    return true;
+  }
+  bool IsValid(const fenk::CFENKString&, ure::ISearchCancelledCallback&, int32_t&, int32_t&,
+               IParserAssistant&) override {
+    return true;
+  }
+  bool IsInsidePhrase(const fenk::CFENKString&, int32_t) override { return false; }
+  bool RequiresQuotes(const fenk::CFENKString&) override { return false; }
+  bool ContainsWildcard(const fenk::CFENKString&) override { return false; }
+  fenk::CFENKString ExpandWordIds(const fenk::CFENKString& text) override { return text; }
+};
+
+// The index: "liebe" five times in document 0 of publication A (0) and
+// twice in document 0 of B (1); no other word has hits, and a query with
+// the word finds its hits.
+class CLiebeLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibrarian {
+ public:
+  CLiebeLibrarian() {
+    library = {{0, 5}, {1, 2}};
+    publications[0] = {{0, 5}};
+    publications[1] = {{0, 2}};
+  }
+  ure::IConditionClauseParser& GetConditionClauseParser(ure::ISearchStrategy&) override { return m_parser; }
+  using CFakeSearchLibrarian::Evaluate;
+  bool Evaluate(const ure::CSearchSettings& settings, ure::ISearchStrategy& strategy,
+                const sgutil::TMngPointer<ure::IQueryCondition>& query, sgutil::TMngPointer<ure::IResultSet>& result,
+                ure::ISearchCancelledCallback* callback) override {
+    ++searches;
+    if (query.Get() == nullptr || query->GetText().find(Codes("liebe")) == fenk::CFENKString::npos) {
+      result.Reset(new ureapputil_occurrencefakes::CFakeResultSet({}));
+      return true;
+    }
+    return CFakeSearchLibrarian::Evaluate(settings, strategy, query, result, callback);
+  }
+  bool ExtractCitations(const char16_t*, const char16_t*, std::vector<ure::CPublicationCitationInfo>&, bool&,
+                        int32_t&, int32_t&) override {
+    return false;
+  }
+  bool ExtractCitations(const fenk::CFENKString&, std::vector<ure::CPublicationCitationInfo>&, bool&, int32_t&,
+                        int32_t&) override {
+    return false;
+  }
+  int searches = 0;
+
+ private:
+  CWordParser m_parser;
+};
+
+class CLiebeLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
+ public:
+  CLiebeLibrary() : CFakeViewLibrary(Cards(), {}) {
+    m_view.Reset(new CFakeLibraryView(this));
+    m_view->Add(-1, new CFakeItemInfo(0, 0));
+    m_view->Add(-1, new CFakeItemInfo(0, 1));
+    m_view->Done();
+  }
+  ure::ILibrarian* GetLibrarian() override { return &librarian; }
+  uint32_t GetViewCount() override { return 1; }
+  sgutil::TMngPointer<ure::ILibraryView> GetView(uint32_t) override {
+    return m_view.DynamicCast<ure::ILibraryView>();
+  }
+  CLiebeLibrarian librarian;
+
+ private:
+  static std::vector<SFakeCard> Cards() {
+    std::vector<SFakeCard> cards(2);
+    cards[0].title = u"A";
+    cards[1].title = u"B";
+    return cards;
+  }
+  sgutil::TMngPointer<CFakeLibraryView> m_view;
+};
+
+class CSearchObjects : public ureappframework::content_fakes::CObjects {
+ public:
+  CSearchObjects() {
+    provider->publications[0] = sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(1, {}));
+    provider->publications[1] = sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(1, {}));
+  }
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return liebe.DynamicCast<ure::ILibrary>(); }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+    return provider.DynamicCast<ure::IPublicationCollectionObjectsProvider>();
+  }
+  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override {
+    return sgutil::TMngPointer<ure::IBiblePublication>(new queryfakes::CBibleLacking({}));
+  }
+  sgutil::TMngPointer<CLiebeLibrary> liebe{new CLiebeLibrary};
+  sgutil::TMngPointer<CFakeProvider> provider{new CFakeProvider};
+};
+
+// Counts its beeps; no program folder, so no Bible text index.
+class CSearchView : public CResearchAreaView {
+ public:
+  ~CSearchView() override { Dispose(); }
+  int beeps = 0;
+
+ protected:
+  void SoundNothingFound() override { ++beeps; }
+  std::u16string GetBibleIndexFolder(const std::u16string&) override { return {}; }
+  int32_t GetSpaceCharacterPreference() override { return 0; }
+  int32_t GetSearchTypePreference() override { return 0; }
+  std::unique_ptr<ureapputil::ILocationSupplier> MakeLocationSupplier(ure::ILibrary&) override {
+    return std::make_unique<ureapputil::CDummyLocationSupplier>();
+  }
+};
+
+// A window for the view's composite, the FENK system with the Bible data
+// and the conversion tables, and a registry of the test's own.
+class SearchRunTest : public testenvironment::RegistrySandboxTest {
+ protected:
+  SearchRunTest() {
+    m_standard.Unit().WriteStandardBibleFiles();
+    fenksystem::StartConversionTables(m_standard, fenkunit::LatinConversionTables());
+    m_top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600, platform::kNoWindow, 0,
+                                     0, nullptr);
+    m_composite.Create(m_top, sggui::CRect{0, 0, 300, 500}, false, false, platform::kWsChild | platform::kWsVisible,
+                       0, 0, false);
+  }
+  ~SearchRunTest() override {
+    m_view.reset();
+    if (platform::IsWindow(m_composite.GetHWND())) platform::DestroyWindow(m_composite.GetHWND());
+    platform::DestroyWindow(m_top);
+    fenksystem::CConversionFENKSystem::ReloadTables();
+  }
+
+  CSearchView& Start() {
+    m_view = std::make_unique<CSearchView>();
+    m_view->GetSearchBar().SetHistoryKey(kHistoryKey);
+    m_view->GetSearchBar().SetWordListRunner([this](const fenk::CFENKString& query, fenk::CFENKString& chosen) {
+      wordLists.push_back(query);
+      chosen = wordListAnswer;
+      return !wordListAnswer.empty();
+    });
+    m_view->SetResearchObjects(m_objects.DynamicCast<ureapputil::IResearchObjectsProvider>());
+    m_view->CreatePartControl(&m_composite);
+    return *m_view;
+  }
+  // A restart: the view and its bar go (the history is written), a new one
+  // comes.
+  CSearchView& Restart() {
+    m_view.reset();
+    return Start();
+  }
+
+  // What the user does: types into the field and presses Enter.
+  void Enter(const std::u16string& text) {
+    sgctls::CSGHistoryCombo& combo = m_view->GetSearchBar().GetCombo();
+    platform::SetFocus(combo.GetHandle());
+    combo.SetText(u"");
+    combo.TypeText(text);
+    platform::SendMessage(combo.GetHandle(), platform::kWmKeyDown, controls::kVkReturn, 0);
+  }
+
+  std::vector<std::u16string> History() {
+    sgctls::CSGHistoryCombo& combo = m_view->GetSearchBar().GetCombo();
+    std::vector<std::u16string> texts;
+    for (int32_t i = 0; i < combo.GetEntryCount(); ++i) {
+      std::u16string text;
+      combo.GetEntryText(i, text);
+      texts.push_back(text);
+    }
+    return texts;
+  }
+
+  SResultGroup Group(int32_t key) {
+    for (const SResultGroup& group : m_view->ResultGroups().GetGroups()) {
+      if (group.key == key) return group;
+    }
+    ADD_FAILURE() << "no group " << key;
+    return {};
+  }
+
+  fenksystem::CStandardFENKSystem m_standard;
+  sgutil::TMngPointer<CSearchObjects> m_objects{new CSearchObjects};
+  platform::WindowHandle m_top = platform::kNoWindow;
+  appframework::ext::win32::CWin32Composite m_composite;
+  std::unique_ptr<CSearchView> m_view;
+  std::vector<fenk::CFENKString> wordLists;
+  fenk::CFENKString wordListAnswer;
+};
+
+TEST_F(SearchRunTest, EnterSearchesAndFilesTheQueryNothingFoundBeepsAndFocusesTheBar) {
+  CSearchView& view = Start();
+  Enter(u"  liebe ");
+  EXPECT_EQ(view.GetCurrentQuery(), Codes("liebe"));
+  ASSERT_NE(view.GetOccurrenceSupplier().Get(), nullptr);
+  EXPECT_EQ(view.GetOccurrenceSupplier()->GetTotalOccurrenceCount(), 7);
+  EXPECT_EQ(Group(0).count, 7);
+  EXPECT_EQ(Group(0).description, Codes("liebe"));
+  EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 0);
+  EXPECT_EQ(History(), std::vector<std::u16string>{u"liebe"});
+  EXPECT_EQ(view.beeps, 0);
+  EXPECT_TRUE(view.HasSearchHistory());
+
+  // Nothing found: one beep, the bar has the focus, the history stays.
+  platform::SetFocus(view.GetPublicationList().GetHandle());
+  Enter(u"xyzzy");
+  EXPECT_EQ(view.GetCurrentQuery(), Codes("xyzzy"));
+  EXPECT_EQ(view.beeps, 1);
+  EXPECT_EQ(platform::GetFocus(), view.GetSearchBar().GetCombo().GetHandle());
+  EXPECT_EQ(History(), std::vector<std::u16string>{u"liebe"});
+  EXPECT_EQ(Group(0).count, 0);
+  EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 0);
+
+  // Blanks alone search nothing and open nothing.
+  const int searches = m_objects->liebe->librarian.searches;
+  Enter(u"   ");
+  EXPECT_EQ(m_objects->liebe->librarian.searches, searches);
+  EXPECT_TRUE(wordLists.empty());
+  EXPECT_EQ(view.beeps, 1);
+}
+
+TEST_F(SearchRunTest, AQueryThatIsABibleCitationShowsTheCitations) {
+  CSearchView& view = Start();
+  // Typed as the FENK text itself: the citation's punctuation is the
+  // unit's own code.
+  view.SearchText(Codes("Ge 3") + fenkunit::kLatinColon + Codes("16"));
+  EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 1);
+  ASSERT_EQ(view.GetCitations().GetCitations().size(), 1u);
+  EXPECT_TRUE(view.GetCitations().GetCitations()[0] == fenk::CBibleCitation(1, 3, 16));
+  EXPECT_EQ(Group(1).count, 1);
+  EXPECT_EQ(view.beeps, 0);
+  EXPECT_EQ(History().size(), 1u);
+
+  // Words and a citation: the query is no citation itself, so the words'
+  // hits come first; the citation is counted beside them.
+  view.SearchText(Codes("liebe Ge 3") + fenkunit::kLatinColon + Codes("16"));
+  EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 0);
+  EXPECT_EQ(Group(0).count, 7);
+  EXPECT_EQ(Group(1).count, 1);
+}
+
+TEST_F(SearchRunTest, TheHistoryComesBackAfterARestartInEitherStoredFormAndKeepsTwelve) {
+  // A value written by hand: one entry of 8-bit text (kind 0) with the
+  // query stored beside it.
+  std::vector<uint8_t> value{1, 0, 0, 0, 5, 0, 0, 'l', 'i', 'e', 'b', 'e', 10, 0, 0, 0};
+  for (const char16_t code : Codes("liebe")) {
+    value.push_back(static_cast<uint8_t>(code & 0xFF));
+    value.push_back(static_cast<uint8_t>(code >> 8));
+  }
+  {
+    sgutil::CRegistry key(sgutil::kRegistryUser, kHistoryKey,
+                          sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+    key.SetBinaryValue(u"SearchHistory", value);
+  }
+  CSearchView& first = Start();
+  EXPECT_EQ(History(), std::vector<std::u16string>{u"liebe"});
+  EXPECT_TRUE(first.HasSearchHistory());
+  for (char c = 'a'; c < 'a' + 13; ++c) first.GetSearchBar().AddToHistory(Codes(std::string("wort") + c));
+  ASSERT_EQ(History().size(), 12u);
+  EXPECT_EQ(History().front(), u"wortm");
+  EXPECT_EQ(History().back(), u"wortb");
+
+  CSearchView& second = Restart();
+  ASSERT_EQ(History().size(), 12u);
+  EXPECT_EQ(History().front(), u"wortm");
+  EXPECT_EQ(History().back(), u"wortb");
+  // A text equal but for case gives way to the new entry.
+  second.GetSearchBar().AddToHistory(Codes("WORTE"));
+  EXPECT_EQ(History().size(), 12u);
+  EXPECT_EQ(History().front(), u"WORTE");
+
+  second.ClearSearchHistory();
+  EXPECT_FALSE(second.HasSearchHistory());
+  EXPECT_EQ(second.ResultGroups().GetSelectedKey(), 4);
+  Restart();
+  EXPECT_TRUE(History().empty());
+}
+
+TEST_F(SearchRunTest, AHistoryEntrySearchesForItsStoredQuery) {
+  // "#7" stands for a word the interface cannot show; the entry keeps
+  // the query.
+  const fenk::CFENKString liebe = Codes("liebe");
+  std::vector<uint8_t> block;
+  for (const char16_t code : liebe) {
+    block.push_back(static_cast<uint8_t>(code & 0xFF));
+    block.push_back(static_cast<uint8_t>(code >> 8));
+  }
+  CSearchView& view = Start();
+  view.GetSearchBar().GetCombo().AddEntry(u"#7", block.data(), static_cast<uint32_t>(block.size()));
+  Enter(u"#7");
+  EXPECT_EQ(view.GetCurrentQuery(), liebe);
+  EXPECT_EQ(Group(0).count, 7);
+  EXPECT_EQ(view.beeps, 0);
+}
+
+TEST_F(SearchRunTest, ATextWithoutFenkCharactersOpensTheWordListAndItsChoiceIsSearched) {
+  CSearchView& view = Start();
+  wordListAnswer = Codes("liebe");
+  // A character the conversion tables do not hold yields no FENK text.
+  Enter(u"\u4E00");
+  ASSERT_EQ(wordLists.size(), 1u);
+  EXPECT_TRUE(wordLists[0].empty());
+  EXPECT_EQ(view.GetCurrentQuery(), Codes("liebe"));
+  EXPECT_EQ(view.GetSearchBar().GetSearchText(), u"liebe");
+  EXPECT_EQ(History(), std::vector<std::u16string>{u"liebe"});
+
+  // Cancelled: nothing is sent, the field keeps the focus.
+  wordListAnswer.clear();
+  Enter(u"\u4E00");
+  EXPECT_EQ(wordLists.size(), 2u);
+  EXPECT_EQ(view.GetCurrentQuery(), Codes("liebe"));
+  EXPECT_EQ(platform::GetFocus(), view.GetSearchBar().GetCombo().GetHandle());
+}
+
+TEST_F(SearchRunTest, TheWordListReplacesThePartItWasOpenedOn) {
+  struct SCase {
+    std::string query;
+    int32_t start, end;
+    std::string part, result;
+  };
+  const SCase cases[] = {
+      {"", 0, 0, "", "liebe"},            // an empty query has no last code
+      {"", 5, 9, "", "liebe"},
+      {"a xx b", 2, 4, "xx", "a liebe b"},
+      {"a xx", 2, 99, "xx", "a liebe"},   // an end past the query is cut
+      {"abc", 7, 9, "c", "abliebe"},      // a start past it moves to the last code
+      {"abc", -3, 1, "a", "liebebc"},
+  };
+  CSearchView& view = Start();
+  wordListAnswer = Codes("liebe");
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.query + " " + std::to_string(c.start) + " " + std::to_string(c.end));
+    wordLists.clear();
+    EXPECT_TRUE(view.RunSearchFromWordList(Codes(c.query), c.start, c.end));
+    ASSERT_EQ(wordLists.size(), 1u);
+    EXPECT_EQ(wordLists[0], Codes(c.part));
+    EXPECT_EQ(view.GetCurrentQuery(), Codes(c.result));
+  }
+  wordListAnswer.clear();
+  EXPECT_FALSE(view.RunSearchFromWordList(Codes("abc"), 0, 1));
+  EXPECT_EQ(view.GetCurrentQuery(), Codes("liebebc"));
+}
+
+TEST_F(SearchRunTest, AWrongQueryKeepsItsRangeInsideTheQuery) {
+  CSearchView& view = Start();
+  // The parser says the query is wrong from "q" for 99 codes.
+  EXPECT_FALSE(view.RunWordSearch(Codes("abqde"), {}));
+  int32_t start = 0, end = 0;
+  view.GetParseError(start, end);
+  EXPECT_EQ(start, 2);
+  EXPECT_EQ(end, 5);
+  EXPECT_TRUE(view.RunWordSearch(Codes("liebe"), {}));
+  view.GetParseError(start, end);
+  EXPECT_EQ(start, -1);
+  EXPECT_EQ(end, -1);
+}
+
+TEST_F(SearchRunTest, EscapeBringsBackTheSearchedTextAfterAnEdit) {
+  CSearchView& view = Start();
+  sgctls::CSGHistoryCombo& combo = view.GetSearchBar().GetCombo();
+  // Nothing searched yet: Escape is left to the combo.
+  Enter(u"");
+  combo.TypeText(u"abc");
+  platform::SendMessage(combo.GetHandle(), platform::kWmKeyDown, controls::kVkEscape, 0);
+  EXPECT_EQ(combo.GetText(), u"abc");
+
+  Enter(u"liebe");
+  platform::SetFocus(combo.GetHandle());
+  combo.SetEditSel(5, 5);
+  combo.TypeText(u"xyz");
+  EXPECT_EQ(combo.GetText(), u"liebexyz");
+  platform::SendMessage(combo.GetHandle(), platform::kWmKeyDown, controls::kVkEscape, 0);
+  EXPECT_EQ(combo.GetText(), u"liebe");
+}
+
+}  // namespace
+}  // namespace searchrun_test
