@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "searchrunfakes.h"
 #include "app/searchbarctrl.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/win32/win32composite.h"
@@ -39,150 +41,11 @@ namespace searchrun_test {
 namespace {
 
 namespace controls = sgctls::controls;
-using ureapputil_viewfakes::CFakeItemInfo;
-using ureapputil_viewfakes::CFakeLibraryView;
-using ureapputil_viewfakes::CFakeProvider;
-using ureapputil_viewfakes::CFakeTOCPublication;
-using ureapputil_viewfakes::SFakeCard;
+using searchrunfakes::Codes;
+using searchrunfakes::CSearchObjects;
+using searchrunfakes::CSearchView;
 
 constexpr char16_t kHistoryKey[] = u"SOFTWARE\\Quillan\\Test\\ResearchAreaView";
-
-fenk::CFENKString Codes(const std::string& ascii) { return fenk::CFENKString(fenkunit::LatinCodes(ascii)); }
-
-class CTextCondition : public ure::IQueryCondition {
- public:
-  explicit CTextCondition(fenk::CFENKString text) : m_text(std::move(text)) {}
-  fenk::CFENKString GetText() override { return m_text; }
-
- private:
-  fenk::CFENKString m_text;
-};
-
-// Every query parses as itself, but one with a "q" in it, which is wrong
-// from there for 99 codes.
-class CWordParser : public ure::IConditionClauseParser {
- public:
-  fenk::CFENKString NormalizeQuery(const fenk::CFENKString& query) override { return query; }
-  bool Parse(const fenk::CFENKString& query, ure::ISearchCancelledCallback& callback,
-             sgutil::TMngPointer<ure::IQueryCondition>& condition, IParserAssistant& assistant) override {
-    int32_t position = 0, length = 0;
-    return TryParse(query, callback, condition, position, length, assistant);
-  }
-  bool TryParse(const fenk::CFENKString& query, ure::ISearchCancelledCallback&,
-                sgutil::TMngPointer<ure::IQueryCondition>& condition, int32_t& position, int32_t& length,
-                IParserAssistant&) override {
-    const size_t bracket = query.find(Codes("q"));
-    if (bracket != fenk::CFENKString::npos) {
-      position = static_cast<int32_t>(bracket);
-      length = 99;
-      return false;
-    }
-    condition.Reset(new CTextCondition(query));
-    return true;
-  }
-  bool IsValid(const fenk::CFENKString&, ure::ISearchCancelledCallback&, int32_t&, int32_t&,
-               IParserAssistant&) override {
-    return true;
-  }
-  bool IsInsidePhrase(const fenk::CFENKString&, int32_t) override { return false; }
-  bool RequiresQuotes(const fenk::CFENKString&) override { return false; }
-  bool ContainsWildcard(const fenk::CFENKString&) override { return false; }
-  fenk::CFENKString ExpandWordIds(const fenk::CFENKString& text) override { return text; }
-};
-
-// The index: "liebe" five times in document 0 of publication A (0) and
-// twice in document 0 of B (1); no other word has hits, and a query with
-// the word finds its hits.
-class CLiebeLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibrarian {
- public:
-  CLiebeLibrarian() {
-    library = {{0, 5}, {1, 2}};
-    publications[0] = {{0, 5}};
-    publications[1] = {{0, 2}};
-  }
-  ure::IConditionClauseParser& GetConditionClauseParser(ure::ISearchStrategy&) override { return m_parser; }
-  using CFakeSearchLibrarian::Evaluate;
-  bool Evaluate(const ure::CSearchSettings& settings, ure::ISearchStrategy& strategy,
-                const sgutil::TMngPointer<ure::IQueryCondition>& query, sgutil::TMngPointer<ure::IResultSet>& result,
-                ure::ISearchCancelledCallback* callback) override {
-    ++searches;
-    if (query.Get() == nullptr || query->GetText().find(Codes("liebe")) == fenk::CFENKString::npos) {
-      result.Reset(new ureapputil_occurrencefakes::CFakeResultSet({}));
-      return true;
-    }
-    return CFakeSearchLibrarian::Evaluate(settings, strategy, query, result, callback);
-  }
-  bool ExtractCitations(const char16_t*, const char16_t*, std::vector<ure::CPublicationCitationInfo>&, bool&,
-                        int32_t&, int32_t&) override {
-    return false;
-  }
-  bool ExtractCitations(const fenk::CFENKString&, std::vector<ure::CPublicationCitationInfo>&, bool&, int32_t&,
-                        int32_t&) override {
-    return false;
-  }
-  int searches = 0;
-
- private:
-  CWordParser m_parser;
-};
-
-class CLiebeLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
- public:
-  CLiebeLibrary() : CFakeViewLibrary(Cards(), {}) {
-    m_view.Reset(new CFakeLibraryView(this));
-    m_view->Add(-1, new CFakeItemInfo(0, 0));
-    m_view->Add(-1, new CFakeItemInfo(0, 1));
-    m_view->Done();
-  }
-  ure::ILibrarian* GetLibrarian() override { return &librarian; }
-  uint32_t GetViewCount() override { return 1; }
-  sgutil::TMngPointer<ure::ILibraryView> GetView(uint32_t) override {
-    return m_view.DynamicCast<ure::ILibraryView>();
-  }
-  CLiebeLibrarian librarian;
-
- private:
-  static std::vector<SFakeCard> Cards() {
-    std::vector<SFakeCard> cards(2);
-    cards[0].title = u"A";
-    cards[1].title = u"B";
-    return cards;
-  }
-  sgutil::TMngPointer<CFakeLibraryView> m_view;
-};
-
-class CSearchObjects : public ureappframework::content_fakes::CObjects {
- public:
-  CSearchObjects() {
-    provider->publications[0] = sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(1, {}));
-    provider->publications[1] = sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(1, {}));
-  }
-  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return liebe.DynamicCast<ure::ILibrary>(); }
-  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
-    return provider.DynamicCast<ure::IPublicationCollectionObjectsProvider>();
-  }
-  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override {
-    return sgutil::TMngPointer<ure::IBiblePublication>(new queryfakes::CBibleLacking({}));
-  }
-  sgutil::TMngPointer<CLiebeLibrary> liebe{new CLiebeLibrary};
-  sgutil::TMngPointer<CFakeProvider> provider{new CFakeProvider};
-};
-
-// Counts its beeps; no program folder, so no Bible text index.
-class CSearchView : public CResearchAreaView {
- public:
-  ~CSearchView() override { Dispose(); }
-  int beeps = 0;
-
- protected:
-  void SoundNothingFound() override { ++beeps; }
-  std::u16string GetBibleIndexFolder(const std::u16string&) override { return {}; }
-  int32_t GetSpaceCharacterPreference() override { return 0; }
-  int32_t GetSearchTypePreference() override { return 0; }
-  std::unique_ptr<ureapputil::ILocationSupplier> MakeLocationSupplier(ure::ILibrary&) override {
-    return std::make_unique<ureapputil::CDummyLocationSupplier>();
-  }
-};
 
 // A window for the view's composite, the FENK system with the Bible data
 // and the conversion tables, and a registry of the test's own.
@@ -442,6 +305,23 @@ TEST_F(SearchRunTest, EscapeBringsBackTheSearchedTextAfterAnEdit) {
   EXPECT_EQ(combo.GetText(), u"liebexyz");
   platform::SendMessage(combo.GetHandle(), platform::kWmKeyDown, controls::kVkEscape, 0);
   EXPECT_EQ(combo.GetText(), u"liebe");
+}
+
+// Random texts typed into the bar and searched: within the history's
+// twelve, a parse range inside its query, at most one beep a search.
+TEST_F(SearchRunTest, RandomTypedTextsSearchSafely) {
+  searchrunfakes::CTypingFixture fixture;
+  std::vector<std::string> inputs = {std::string("\0\0", 2), std::string(" \0q\0", 4), std::string(200, '\x07')};
+  std::mt19937 random(122);
+  for (int i = 0; i < 150; ++i) {
+    std::string input(random() % 60, '\0');
+    for (char& c : input) c = static_cast<char>(random() % 3 == 0 ? 0 : random() % 40);
+    inputs.push_back(input);
+  }
+  for (const std::string& input : inputs) {
+    EXPECT_EQ(fixture.Run(reinterpret_cast<const uint8_t*>(input.data()), input.size()), 0);
+  }
+  EXPECT_LE(fixture.View().GetSearchBar().GetCombo().GetEntryCount(), 12);
 }
 
 }  // namespace
