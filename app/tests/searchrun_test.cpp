@@ -10,12 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "searchrunfakes.h"
+#include "bibleindexwriter/bibleindexwriter.h"
+#include "fenkapputil/bibleversetable.h"
+#include "testenvironment/temporaryfolder.h"
 #include "app/searchbarctrl.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/win32/win32composite.h"
@@ -305,6 +309,42 @@ TEST_F(SearchRunTest, EscapeBringsBackTheSearchedTextAfterAnEdit) {
   EXPECT_EQ(combo.GetText(), u"liebexyz");
   platform::SendMessage(combo.GetHandle(), platform::kWmKeyDown, controls::kVkEscape, 0);
   EXPECT_EQ(combo.GetText(), u"liebe");
+}
+
+// No citation written in the query: the verses of the Bible text index of
+// the library's language, in the index's rank order; an index folder
+// without its files gives none.
+TEST_F(SearchRunTest, WithoutWrittenCitationsTheBibleTextIndexGivesTheVerses) {
+  testenvironment::CTemporaryFolder programs;
+  CSearchView& view = Start();
+  view.bibleIndexes = programs.Native().u16string();
+  // The standard unit's language 0 is English ("ENG").
+  const std::filesystem::path index = programs.Native("BIBLEINDEX_ENG");
+  std::filesystem::create_directories(index);
+  bibleindexwriter::Postings postings;
+  postings["faith"][5] = {0};
+  postings["faith"][0] = {2};
+  postings["hope"][3] = {1};
+  bibleindexwriter::WriteFile((index / "postings").string(), bibleindexwriter::WritePostings(postings));
+  bibleindexwriter::WriteFile((index / "rank").string(), bibleindexwriter::WriteRank({5, 3, 0, 1, 2, 4}));
+
+  view.SearchText(Codes("faith"));
+  const fenkapputil::CBibleVerseTable& table = fenkapputil::CBibleVerseTable::GetInstance();
+  ASSERT_EQ(view.GetCitations().GetCitations().size(), 2u);
+  EXPECT_TRUE(view.GetCitations().GetCitations()[0] == table.GetCitation(5, 5));
+  EXPECT_TRUE(view.GetCitations().GetCitations()[1] == table.GetCitation(0, 0));
+  EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 1);
+  EXPECT_EQ(Group(1).count, 2);
+  EXPECT_EQ(view.beeps, 0);
+
+  // A word the index lacks, and a folder without the index's files.
+  view.SearchText(Codes("xyzzy"));
+  EXPECT_TRUE(view.GetCitations().GetCitations().empty());
+  EXPECT_EQ(view.beeps, 1);
+  std::filesystem::remove(index / "postings");
+  view.SearchText(Codes("faith"));
+  EXPECT_TRUE(view.GetCitations().GetCitations().empty());
+  EXPECT_EQ(view.beeps, 2);
 }
 
 // Random texts typed into the bar and searched: within the history's

@@ -157,15 +157,19 @@ class CSearchObjects : public ureappframework::content_fakes::CObjects {
   sgutil::TMngPointer<CFakeProvider> provider{new CFakeProvider};
 };
 
-// Counts its beeps; no program folder, so no Bible text index.
+// Counts its beeps; the Bible text indexes lie in a folder of the test's.
 class CSearchView : public CResearchAreaView {
  public:
   ~CSearchView() override { Dispose(); }
   int beeps = 0;
+  // The folder that stands for the program's: empty for none.
+  std::u16string bibleIndexes;
 
  protected:
   void SoundNothingFound() override { ++beeps; }
-  std::u16string GetBibleIndexFolder(const std::u16string&) override { return {}; }
+  std::u16string GetBibleIndexFolder(const std::u16string& symbol) override {
+    return bibleIndexes.empty() ? std::u16string() : bibleIndexes + u"/BIBLEINDEX_" + symbol;
+  }
   int32_t GetSpaceCharacterPreference() override { return 0; }
   int32_t GetSearchTypePreference() override { return 0; }
   std::unique_ptr<ureapputil::ILocationSupplier> MakeLocationSupplier(ure::ILibrary&) override {
