@@ -3,16 +3,24 @@
 // bar and Enter run the search through the real engine; the hits counted
 // for the search-results group are the engine's own count for the query at
 // paragraph scope, the query is filed in the history, and the view is
-// saved as a picture.
+// saved as a picture. The sample tools write the King James Version's text
+// index beside the program, where the search run finds verses by their
+// words.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/win32/researchareaview.h"
+#include "childprocess/childprogram.h"
+#include "fenkapputil/bibleindexsearch.h"
+#include "testenvironment/temporaryfolder.h"
+#include "usersandbox.h"
 #include "appframework/widgets/display.h"
 #include "appframework/win32/win32composite.h"
 #include "fenkbase/conversion/unicodeconversion.h"
@@ -193,6 +201,31 @@ TEST_F(SearchBarDisplay, FaithAndLoveTypedAndEnterRunTheSearch) {
   }
   research.reset();
   if (codecs) sgcodec::ReleaseCodecServices(Session());
+}
+
+int RunTool(const std::vector<std::string>& arguments) {
+  childprocess::ChildProgram tool(arguments.front(), {arguments.begin() + 1, arguments.end()});
+  if (!tool.Started()) return -1;
+  while (!tool.ReadLine().empty()) {
+  }
+  return tool.Wait();
+}
+
+TEST(SampleBibleIndex, TheSampleToolsWriteTheTextIndexBesideTheProgram) {
+  CUserSandbox user;
+  ASSERT_EQ(RunTool({SG_WRITE_SAMPLE_UNIT}), 0);
+  const std::filesystem::path source = user.Folder().Native("source");
+  std::filesystem::create_directories(source);
+  std::ofstream(source / "KJV.txt") << "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
+                                       "$$$Galatians 5:6\nbut faith which worketh by love.\n"
+                                       "$$$John 1:1\nIn the beginning was the Word.\n";
+  const std::filesystem::path program = user.Folder().Native("program");
+  std::filesystem::create_directories(program);
+  ASSERT_EQ(RunTool({SG_BUILD_SAMPLE_LIBRARY, "--source", source.string(), "--bible-index", program.string()}), 0);
+  const std::filesystem::path index = program / "BIBLEINDEX_ENG";
+  ASSERT_TRUE(std::filesystem::exists(index / "postings"));
+  ASSERT_TRUE(std::filesystem::exists(index / "rank"));
+  EXPECT_FALSE(std::filesystem::exists(program / "BIBLEINDEX_ENG.building"));
 }
 
 }  // namespace
