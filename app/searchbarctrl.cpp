@@ -12,6 +12,8 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/istringcompare.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "sgutil/core/exception.h"
