@@ -311,6 +311,38 @@ TEST_F(SearchRunTest, EscapeBringsBackTheSearchedTextAfterAnEdit) {
   EXPECT_EQ(combo.GetText(), u"liebe");
 }
 
+// The view's selection is the bar's text; a text selection handed to the
+// view is searched, an empty one is not.
+TEST_F(SearchRunTest, TheViewsSelectionIsTheBarsTextAndATextSelectionIsSearched) {
+  class CText : public appframework::ITextSelection {
+   public:
+    explicit CText(std::u16string text) : m_text(std::move(text)) {}
+    bool IsEmpty() const override { return m_text.empty(); }
+    int32_t GetEndLine() const override { return -1; }
+    int32_t GetLength() const override { return static_cast<int32_t>(m_text.size()); }
+    int32_t GetOffset() const override { return 0; }
+    int32_t GetStartLine() const override { return -1; }
+    std::u16string GetText() const override { return m_text; }
+
+   private:
+    std::u16string m_text;
+  };
+  CSearchView& view = Start();
+  Enter(u"xyzzy");
+  const auto selection = view.GetSelection();
+  const auto* text = dynamic_cast<const appframework::ITextSelection*>(selection.Get());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetText(), u"xyzzy");
+
+  const int searches = m_objects->liebe->librarian.searches;
+  view.SetSelection(sgutil::TMngPointer<appframework::ISelection>(new CText(u"")));
+  EXPECT_EQ(m_objects->liebe->librarian.searches, searches);
+  view.SetSelection(sgutil::TMngPointer<appframework::ISelection>(new CText(u"liebe")));
+  EXPECT_EQ(view.GetCurrentQuery(), Codes("liebe"));
+  EXPECT_EQ(Group(0).count, 7);
+  EXPECT_EQ(History().front(), u"liebe");
+}
+
 // No citation written in the query: the verses of the Bible text index of
 // the library's language, in the index's rank order; an index folder
 // without its files gives none.

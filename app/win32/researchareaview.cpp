@@ -603,15 +603,14 @@ void CResearchAreaView::RemoveSelectionChangedListener(appframework::ISelectionC
 }
 
 sgutil::TMngPointer<appframework::ISelection> CResearchAreaView::GetSelection() {
-  // The search bar takes no text yet.
-  return sgutil::TMngPointer<appframework::ISelection>(new CStringTextSelection(u""));
+  return sgutil::TMngPointer<appframework::ISelection>(new CStringTextSelection(m_searchBar.GetSearchText()));
 }
 
 void CResearchAreaView::SetSelection(const sgutil::TMngPointer<appframework::ISelection>& selection) {
   if (selection.Get() == nullptr || selection->IsEmpty()) return;
   const auto* text = dynamic_cast<const appframework::ITextSelection*>(selection.Get());
   if (text == nullptr || text->GetText().empty()) return;
-  // The search comes with the search bar.
+  SearchText(SelectionQuery(text->GetText()));
 }
 
 // --- the composite's messages -----------------------------------------------

@@ -346,6 +346,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
 
  private:
   bool HandleSearchBarNotify(const sgctls::controls::NmHdr& header);
+  // A selection's text as a query, in the user interface's language.
+  fenk::CFENKString SelectionQuery(const std::u16string& text);
   void AcceptSearch(const fenk::CFENKString& query);
   void SearchSelectionOfActiveEditor();
   fenk::CFENKString SelectionSearchMarker(bool languageQuotes);

@@ -503,6 +503,15 @@ bool CResearchAreaView::IsSelectionSearchQuery(const fenk::CFENKString& query) {
   return false;
 }
 
+fenk::CFENKString CResearchAreaView::SelectionQuery(const std::u16string& text) {
+  try {
+    return fenk::WStringToFENK(text, InterfaceLanguage(0), 1);
+  } catch (const sgutil::CException& failure) {
+    Report("The selection cannot be searched", failure);
+    return {};
+  }
+}
+
 void CResearchAreaView::AcceptSearch(const fenk::CFENKString& query) {
   m_searchBar.AddToHistory(query);
 }
