@@ -11,6 +11,7 @@
 #include "fenkappframework/fenklocale.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
+#include "fenkbrowser/layout/lineformatter.h"
 #include "fenkboimp/istringcompare.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
@@ -333,6 +334,28 @@ void CSearchBarCtrl::OnComboFocus(bool gained) {
   }
 }
 
+void CSearchBarCtrl::MarkRightToLeftSeparator() {
+  if (m_library.Get() == nullptr) return;
+  bool rightToLeft = false;
+  try {
+    rightToLeft = fenk::IsRightToLeftLanguage(Language());
+  } catch (const sgutil::CException&) {
+    rightToLeft = false;
+  }
+  if (!rightToLeft) return;
+  // A separator typed at the end of a right-to-left text would show on the
+  // wrong side of it: a right-to-left mark after it keeps it in place.
+  std::u16string text = m_combo.GetText();
+  int32_t start = 0, end = 0;
+  m_combo.GetEditSel(start, end);
+  if (text.empty() || start != end || end != static_cast<int32_t>(text.size())) return;
+  const char16_t last = text.back();
+  if (last != u':' && last != u'-' && last != u'/') return;
+  text.push_back(u'\u200F');
+  m_combo.SetText(text);
+  m_combo.SetEditSel(static_cast<int32_t>(text.size()), static_cast<int32_t>(text.size()));
+}
+
 void CSearchBarCtrl::Layout() {
   platform::Rect client{};
   if (GetHandle() == platform::kNoWindow || !platform::GetClientRect(GetHandle(), client) || client.IsEmpty()) {
@@ -388,6 +411,7 @@ platform::LResult CSearchBarCtrl::WindowProc(uint32_t message, platform::WParam 
           OnSearch();
         } else if (code == controls::kCbnEditChange) {
           SendCode(kEditChangeCode);
+          MarkRightToLeftSeparator();
         }
         return 0;
       }

@@ -121,6 +121,9 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   void SendQuery(int32_t code, const fenk::CFENKString& query);
   void SendCode(int32_t code);
   void OnComboFocus(bool gained);
+  // In a right-to-left library language, ':', '-' or '/' typed at the end
+  // of the text gets a right-to-left mark after it.
+  void MarkRightToLeftSeparator();
   void OnDestroyBar();
   uint16_t Language() const;
 

@@ -19,6 +19,7 @@
 #include "searchrunfakes.h"
 #include "bibleindexwriter/bibleindexwriter.h"
 #include "fenkapputil/bibleversetable.h"
+#include "fenkbrowser/layout/lineformatter.h"
 #include "testenvironment/temporaryfolder.h"
 #include "app/searchbarctrl.h"
 #include "app/win32/researchareaview.h"
@@ -341,6 +342,32 @@ TEST_F(SearchRunTest, TheViewsSelectionIsTheBarsTextAndATextSelectionIsSearched)
   EXPECT_EQ(view.GetCurrentQuery(), Codes("liebe"));
   EXPECT_EQ(Group(0).count, 7);
   EXPECT_EQ(History().front(), u"liebe");
+}
+
+// Typed at the end of a right-to-left text, a separator gets a
+// right-to-left mark after it; elsewhere, or in a left-to-right language,
+// nothing is added.
+TEST_F(SearchRunTest, ASeparatorTypedAtTheEndOfARightToLeftTextGetsAMark) {
+  constexpr uint16_t kHebrew = 82;
+  // The standard unit's Hebrew reads right to left.
+  ASSERT_TRUE(fenk::IsRightToLeftLanguage(kHebrew));
+  m_objects->liebe->language = kHebrew;
+  CSearchView& view = Start();
+  sgctls::CSGHistoryCombo& combo = view.GetSearchBar().GetCombo();
+  platform::SetFocus(combo.GetHandle());
+  combo.TypeText(u"\u05D0:");
+  EXPECT_EQ(combo.GetText(), u"\u05D0:\u200F");
+  combo.SetEditSel(0, 0);
+  combo.TypeText(u"-");
+  EXPECT_EQ(combo.GetText(), u"-\u05D0:\u200F");
+}
+
+TEST_F(SearchRunTest, ASeparatorInALeftToRightLanguageGetsNoMark) {
+  CSearchView& view = Start();
+  sgctls::CSGHistoryCombo& combo = view.GetSearchBar().GetCombo();
+  platform::SetFocus(combo.GetHandle());
+  combo.TypeText(u"a:");
+  EXPECT_EQ(combo.GetText(), u"a:");
 }
 
 // No citation written in the query: the verses of the Bible text index of

@@ -124,7 +124,9 @@ class CLiebeLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
     m_view->Done();
   }
   ure::ILibrarian* GetLibrarian() override { return &librarian; }
+  uint16_t GetLanguage() override { return language; }
   uint32_t GetViewCount() override { return 1; }
+  uint16_t language = 0;
   sgutil::TMngPointer<ure::ILibraryView> GetView(uint32_t) override {
     return m_view.DynamicCast<ure::ILibraryView>();
   }
