@@ -1,19 +1,142 @@
 #pragma once
-// CSearchBarCtrl: the search bar at the top of the research area, where a query is typed and the search history offered.
-// Until its own code comes it is an empty window of the button face that
-// the research area view creates, lays out, shows and hides in its place.
-// Lifetime as CControl. User-interface thread only.
+// CSearchBarCtrl: the strip at the top of the research area where a query
+// is typed: an editable combo with the search history (at most twelve
+// entries, newest first, kept in the registry value "SearchHistory") and a
+// search button whose drop-down part asks for the bar's menu. The bar
+// turns the typed text into a FENK query in the library's language, gives
+// back the exact stored query when the text is a history entry, opens the
+// word list when a text yields no query, and tells its parent window what
+// happens through WM_NOTIFY (codes below, the bar's id as idFrom). It never
+// searches itself: the owner runs the search and calls AddToHistory.
+//
+// The owner sets the library before the user can type; without one the
+// text operations do nothing. The history is read when the window is made
+// and written when it is destroyed. User-interface thread only.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 
+#include "fenkbase/strings/fenkstring.h"
 #include "platform/geometry.h"
 #include "sgctls/controls/control.h"
+#include "sgctls/historycombo.h"
+#include "sgctls/iconbutton.h"
+#include "sgutil/core/mngpointer.h"
+
+namespace ure {
+class ILibrary;
+}
 
 class CSearchBarCtrl : public sgctls::controls::CControl {
  public:
-  // A child of the parent with the id, styles as given, at a zero
-  // rectangle. False when the window cannot be made.
-  bool Create(platform::WindowHandle parent, int32_t id, uint32_t style, uint32_t exStyle) {
-    return CreateControl(exStyle, style, platform::Rect{}, parent, id);
-  }
+  static constexpr int32_t kComboId = 1155;
+  static constexpr int32_t kButtonId = 30035;
+  static constexpr int32_t kHistoryCapacity = 12;
+  // Notifications: a search asked for (with the query), the word list
+  // closed with OK (with the chosen query), the edit selection moved, the
+  // combo got the focus, the text changed; NM_KILLFOCUS when the combo or
+  // the button lost it.
+  static constexpr int32_t kSearchCode = 1450;
+  static constexpr int32_t kWordListCode = 1451;
+  static constexpr int32_t kEditSelectionCode = 1452;
+  static constexpr int32_t kFocusCode = 1453;
+  static constexpr int32_t kEditChangeCode = 1454;
+  // The drop-down part of the button; the owner opens the bar's menu.
+  static constexpr int32_t kMenuCode = sgctls::kIconButtonDropDown;
+  static constexpr char16_t kHistoryValueName[] = u"SearchHistory";
+
+  // The record of kSearchCode and kWordListCode. It lives on the sender's
+  // stack during the send: the receiver copies the query.
+  struct SQueryNotification {
+    sgctls::controls::NmHdr hdr;
+    fenk::CFENKString query;
+  };
+
+  // Runs the word list over a query: true with the chosen query after OK.
+  using FWordList = std::function<bool(const fenk::CFENKString& query, fenk::CFENKString& chosen)>;
+
+  CSearchBarCtrl();
+  ~CSearchBarCtrl() override;
+
+  // A child of the parent with the id and styles, at a zero rectangle,
+  // with its combo and button. False when a window cannot be made.
+  bool Create(platform::WindowHandle parent, int32_t id, uint32_t style, uint32_t exStyle);
+
+  // The registry key (in the user's compartment) of the history value; the
+  // application's settings key and "ResearchAreaView" unless set before
+  // Create.
+  void SetHistoryKey(std::u16string keyPath) { m_historyKey = std::move(keyPath); }
+  const std::u16string& GetHistoryKey() const { return m_historyKey; }
+  void SetLibrary(const sgutil::TMngPointer<ure::ILibrary>& library);
+  // Replaces how the word list is run (the dialog over the library's
+  // librarian); for tests and hosts without dialogs.
+  void SetWordListRunner(FWordList runner) { m_wordList = std::move(runner); }
+
+  // Shows the query (and remembers it for Escape).
+  void SetQuery(const fenk::CFENKString& query);
+  // The text as typed.
+  std::u16string GetSearchText() const;
+  // The typed text as the FENK query it stands for (see OnSearch); empty
+  // when it yields none or without a library.
+  fenk::CFENKString GetQuery();
+  // An empty query is ignored; an entry with the same text (ignoring case)
+  // gives way; the oldest falls off past twelve.
+  void AddToHistory(const fenk::CFENKString& query);
+  void ClearHistory();
+  bool HasHistory() const { return m_combo.GetEntryCount() > 0; }
+  // Opens the word list over the query; OK puts the chosen query into the
+  // field and sends kWordListCode, anything else gives the combo the focus.
+  void SearchWithWordList(const fenk::CFENKString& query);
+  void FocusSearchField();
+  bool CanCopy() const;
+  void Copy();
+  bool CanSelectAll() const;
+  void SelectAll();
+  // What Enter, the button and a history pick do.
+  void OnSearch();
+  // Runs the word list over the query without sending anything: true with
+  // the chosen query after OK.
+  bool RunWordList(const fenk::CFENKString& query, fenk::CFENKString& chosen);
+
+  sgctls::CSGHistoryCombo& GetCombo() { return m_combo; }
+  sgctls::CSGIconButton& GetButton() { return m_button; }
+  const std::u16string& GetRememberedText() const { return m_rememberedText; }
+  // The query converted to the text the user interface shows.
+  std::u16string ToDisplayText(const fenk::CFENKString& query) const;
+
+ protected:
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
+  void OnSize(int32_t width, int32_t height) override;
+  void OnSetFocus() override { FocusSearchField(); }
+
+ private:
+  class CHistoryCombo;
+  friend class CHistoryCombo;
+
+  void Layout();
+  void NotifySearch(const fenk::CFENKString& query);
+  void SendQuery(int32_t code, const fenk::CFENKString& query);
+  void SendCode(int32_t code);
+  void OnComboFocus(bool gained);
+  // In a right-to-left library language, ':', '-' or '/' typed at the end
+  // of the text gets a right-to-left mark after it.
+  void MarkRightToLeftSeparator();
+  void OnDestroyBar();
+  uint16_t Language() const;
+
+  sgutil::TMngPointer<ure::ILibrary> m_library;
+  std::unique_ptr<CHistoryCombo> m_comboOwner;
+  sgctls::CSGHistoryCombo& m_combo;
+  sgctls::CSGIconButton m_button{true};
+  // Left: the gap between combo and button; right: between button and the
+  // bar's right edge.
+  int32_t m_leftMargin = 4;
+  int32_t m_rightMargin = 4;
+  std::u16string m_rememberedText;
+  std::u16string m_historyKey;
+  FWordList m_wordList;
+  bool m_historySaved = false;
 };

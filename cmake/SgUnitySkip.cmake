@@ -9,6 +9,12 @@ set(SG_UNITY_SKIP
   platform/defaultapplication.cpp
   platform/sync.cpp
   researchbrowserplugin/win32/researchimageviewereditor.cpp
+  app/searchbarctrl.cpp
+  app/win32/researchareaview_documents.cpp
+  app/win32/researchareaview_lists.cpp
+  app/win32/researchareaview_results.cpp
+  app/win32/researchareaview_search.cpp
+  app/win32/researchareaview_topics.cpp
 )
 
 # Sources that scripts/test found clashing in a batch of this tree, and

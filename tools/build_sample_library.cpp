@@ -12,6 +12,11 @@
 //       DIR/MHCC.txt (the commentary's raw text) when there; then removes
 //       what an interrupted build left beside FOLDER and names FOLDER in
 //       the sample session
+//   build_sample_library --source DIR --bible-index PROGRAM [FOLDER]
+//       as above, and writes the King James Version's text index (the
+//       words of each verse, numbered by the verse table) into the folder
+//       "BIBLEINDEX_" + the upper-cased symbol of its language inside the
+//       folder PROGRAM, where the program looks for it
 //   build_sample_library --verify DIR
 //       reads every verse of DIR's texts back from the library that the
 //       default session's research configuration opens (configuration,
@@ -49,6 +54,8 @@
 // (~/.local/share/quillan/library). The build runs in the default FENK
 // session (the sample unit), whose tables convert and order the text.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -58,6 +65,8 @@
 #include <string>
 #include <vector>
 
+#include "bibleindexwriter/bibleindexwriter.h"
+#include "fenkapputil/bibleversetable.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
@@ -77,6 +86,8 @@
 #include "sgutil/sessions/session.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/config/uresystem.h"
+#include "fenkboimp/ilanguage.h"
+#include "fenkboimp/ilanguagesinfo.h"
 #include "ureformats/internal/languagesymbol.h"
 
 namespace {
@@ -140,6 +151,70 @@ SWorkReaders OpenWorks(const std::filesystem::path& sourceFolder, sgutil::CSessi
     works.sources.push_back(&source);
   }
   return works;
+}
+
+// The words of a verse as the text index keeps them: runs of letters,
+// digits and apostrophes (and of any non-ASCII bytes), lower-cased.
+std::vector<std::string> IndexWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 || std::isalnum(byte) != 0 || c == '\'') {
+      word += static_cast<char>(byte < 0x80 ? std::tolower(byte) : byte);
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+// The King James Version's text index beside the program: "postings"
+// (word -> verses -> places) and "rank" (every verse, in canonical order),
+// written into a new folder that then replaces the old one.
+void WriteBibleIndex(const std::filesystem::path& sourceFolder, const std::filesystem::path& programFolder) {
+  fenk::CFENKSystemSession session;
+  session.OpenDefault();
+  const std::filesystem::path path = sourceFolder / kSources[0].file;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  const sgutil::TMngPointer<fenk::ILanguage> language =
+      fenk::CFENKSystemObjectsProvider::GetLanguagesInfo()->GetLanguage(kSources[0].language);
+  if (language == nullptr) throw std::runtime_error("the FENK session has no language for the Bible index");
+  std::string name = "BIBLEINDEX_";
+  for (const char c : platform::ToUtf8(language->GetSymbol())) {
+    name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  const fenkapputil::CBibleVerseTable& table = fenkapputil::CBibleVerseTable::GetInstance();
+  samplelibrary::CExportedModuleReader reader(in);
+  bibleindexwriter::Postings postings;
+  std::vector<uint32_t> rank;
+  samplelibrary::SVerse verse;
+  while (reader.Next(verse)) {
+    uint32_t number = 0;
+    try {
+      number = table.GetVerseNumber(verse.book, verse.chapter, verse.verse);
+    } catch (const fenkapputil::CBibleVerseTableArgumentException&) {
+      continue;  // a verse the table's Bible does not number
+    }
+    rank.push_back(number);
+    uint32_t place = 0;
+    for (const std::string& word : IndexWords(verse.text)) postings[word][number].push_back(place++);
+  }
+  std::sort(rank.begin(), rank.end());
+  rank.erase(std::unique(rank.begin(), rank.end()), rank.end());
+  const std::filesystem::path target = programFolder / name;
+  const std::filesystem::path building = programFolder / (name + ".building");
+  std::filesystem::remove_all(building);
+  std::filesystem::create_directories(building);
+  bibleindexwriter::WriteFile((building / "postings").string(), bibleindexwriter::WritePostings(postings));
+  bibleindexwriter::WriteFile((building / "rank").string(), bibleindexwriter::WriteRank(rank));
+  std::filesystem::remove_all(target);
+  std::filesystem::rename(building, target);
+  std::printf("Bible text index of %zu verses and %zu words in %s\n", rank.size(), postings.size(),
+              target.c_str());
 }
 
 std::filesystem::path DefaultFolder() {
@@ -359,6 +434,7 @@ int main(int argc, char** argv) {
   std::filesystem::path source;
   std::filesystem::path verify;
   std::filesystem::path queries;
+  std::filesystem::path bibleIndex;
   std::filesystem::path folder;
   std::vector<std::filesystem::path> citations;
   for (int index = 1; index < argc; ++index) {
@@ -367,6 +443,8 @@ int main(int argc, char** argv) {
       isCurrent = true;
     } else if (argument == "--source" && index + 1 < argc) {
       source = argv[++index];
+    } else if (argument == "--bible-index" && index + 1 < argc) {
+      bibleIndex = argv[++index];
     } else if (argument == "--verify" && index + 1 < argc) {
       verify = argv[++index];
     } else if (argument == "--check-queries" && index + 1 < argc) {
@@ -377,7 +455,7 @@ int main(int argc, char** argv) {
       folder = argument;
     } else {
       std::fprintf(stderr,
-                   "usage: %s --is-current [FOLDER]\n       %s [--source DIR] [FOLDER]\n"
+                   "usage: %s --is-current [FOLDER]\n       %s [--source DIR [--bible-index PROGRAM]] [FOLDER]\n"
                    "       %s --verify DIR\n       %s --check-queries DIR\n"
                    "       %s --check-citations FILE [--check-citations FILE ...]\n",
                    argv[0], argv[0], argv[0], argv[0], argv[0]);
@@ -392,6 +470,7 @@ int main(int argc, char** argv) {
     if (!queries.empty()) return CheckQueries(queries);
     if (!citations.empty()) return CheckCitations(citations);
     if (!source.empty()) Build(source, folder);
+    if (!source.empty() && !bibleIndex.empty()) WriteBibleIndex(source, std::filesystem::absolute(bibleIndex));
     samplelibrary::RemoveInterruptedBuilds(folder);
     if (!samplelibrary::IsLibraryCurrent(folder)) {
       std::fprintf(stderr, "build_sample_library: no current library in %s\n", folder.c_str());

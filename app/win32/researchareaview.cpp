@@ -333,6 +333,8 @@ void CResearchAreaView::SetResearchObjects(const sgutil::TMngPointer<ureapputil:
 }
 
 void CResearchAreaView::BindResearchObjects() {
+  // A new library: the last search's rows belong to the old one.
+  m_occurrenceSupplier.Reset();
   m_libraryView.Reset();
   m_libraryViewSupplier.Reset();
   m_collectionsSupplier.Reset();
@@ -346,6 +348,7 @@ void CResearchAreaView::BindResearchObjects() {
                    platform::ToUtf8(failure.GetMessage()).c_str());
     }
   }
+  m_searchBar.SetLibrary(library);
   if (library.Get() == nullptr) {
     m_publicationList.SetSources(m_researchObjects, {});
     m_mostOccurrenceToolBar.SetLibrary({}, {});
@@ -585,15 +588,14 @@ void CResearchAreaView::RemoveSelectionChangedListener(appframework::ISelectionC
 }
 
 sgutil::TMngPointer<appframework::ISelection> CResearchAreaView::GetSelection() {
-  // The search bar takes no text yet.
-  return sgutil::TMngPointer<appframework::ISelection>(new CStringTextSelection(u""));
+  return sgutil::TMngPointer<appframework::ISelection>(new CStringTextSelection(m_searchBar.GetSearchText()));
 }
 
 void CResearchAreaView::SetSelection(const sgutil::TMngPointer<appframework::ISelection>& selection) {
   if (selection.Get() == nullptr || selection->IsEmpty()) return;
   const auto* text = dynamic_cast<const appframework::ITextSelection*>(selection.Get());
   if (text == nullptr || text->GetText().empty()) return;
-  // The search comes with the search bar.
+  SearchText(SelectionQuery(text->GetText()));
 }
 
 // --- the composite's messages -----------------------------------------------
@@ -650,6 +652,7 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
   if (lParam == 0) return false;
   const auto& header = *reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
   result = 0;
+  if (header.idFrom == static_cast<uintptr_t>(kSearchBarId) && HandleSearchBarNotify(header)) return true;
   if (HandleResultNotify(lParam, result)) return true;
   switch (header.code) {
     case sgctls::controls::kNmKillFocus:
@@ -673,10 +676,13 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
       return true;
     }
     case CPublicationGroupsCtrl::kSelectedCode:
-      // The control's one entry is the group of all publications. Choosing
-      // it again while the list is below its top level returns the list to
-      // the top.
-      if (m_currentGroup == kAllPublications && CanGoToTopLevel()) {
+      if (header.idFrom != static_cast<uintptr_t>(kGroupsId)) return false;
+      // A result group shows its pane. Choosing all publications again
+      // while the list is below its top level returns the list to the top.
+      if (const int32_t key = reinterpret_cast<const CPublicationGroupsCtrl::SNotify*>(lParam)->key;
+          key != kAllPublications) {
+        ShowResultGroup(key);
+      } else if (m_currentGroup == kAllPublications && CanGoToTopLevel()) {
         ShowResultGroup(kAllPublications);
         FocusChild(kPublicationListId);
         GoTopLevel();

@@ -38,6 +38,7 @@
 #include "app/publicationnavigationtoolbar.h"
 #include "app/researchareamostoccurrencectrl.h"
 #include "app/searchbarctrl.h"
+#include "app/searchrunservices.h"
 #include "app/simpletabctrl.h"
 #include "appframework/parts/iselectionprovider.h"
 #include "fenkbase/strings/fenkstring.h"
@@ -49,16 +50,22 @@
 #include "sgutil/core/mngpointer.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/styles/styleimpl.h"
+#include "fenkboimp/biblecitation.h"
 #include "fenkbrowser/model/textlink.h"
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/references/publicationcitationinfo.h"
+#include "ure/search/idatafilter.h"
 #include "ure/search/idocumentindex.h"
+#include "ure/search/iquerycondition.h"
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
-#include "ureapputil/descriptions/captionsuppliers.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
+#include "ureappshare/searchcancelledcallback.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/descriptions/captionsuppliers.h"
 #include "ureapputil/lookup/lookupitems.h"
 #include "ureapputil/query/publicationcitationitem.h"
+#include "ureapputil/views/ilibraryviewoccurrencesupplier.h"
+#include "uresearch/booleanstrategy.h"
 #include "ureformats/publication/documentreference.h"
 
 namespace appframework {
@@ -200,13 +207,13 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   bool SelectGroupByKey(int32_t group) override;
   int32_t GetSearchScope() override { return m_searchScope; }
   void SetSearchScope(int32_t scope) override;
-  void RepeatSearch() override {}
-  void SearchText(const fenk::CFENKString&) override {}
+  void RepeatSearch() override;
+  void SearchText(const fenk::CFENKString& query) override;
   void SearchDocumentSelection(fenk::IBrowserDocument&, const sgutil::TMngPointer<ure::IDocumentIndex>&, int32_t,
                                int32_t, int32_t) override {}
-  bool HasSearchHistory() override { return false; }
-  void ClearSearchHistory() override {}
-  void OpenWordList() override {}
+  bool HasSearchHistory() override;
+  void ClearSearchHistory() override;
+  void OpenWordList() override;
   // Shows the help publication's table of contents in the topics pane;
   // a beep and nothing more when the library has no help publication.
   void ShowHelp() override;
@@ -310,6 +317,105 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   std::shared_ptr<CResearchAreaView*> m_alive;
 
   // --- the search run ---
+ public:
+  // Searches the query: the word search, the Bible citations written in it
+  // (else the Bible text index of the library's language, at most 25
+  // verses), the references and the topics, under a wait cursor; then the
+  // groups get their counts and one is selected (groupChoice 1 prefers the
+  // citations or references group when the query is itself one). True
+  // when anything was found; nothing found beeps and focuses the search
+  // bar. An empty query does nothing.
+  bool RunSearch(const fenk::CFENKString& query, int32_t groupChoice);
+  // The word search alone (filter: publications whose titles match, empty
+  // for all); true when it found hits. A query that does not parse leaves
+  // its wrong range (GetParseError).
+  bool RunWordSearch(const fenk::CFENKString& query, const fenk::CFENKString& filter);
+  bool RunMostOccurrenceSearch(const fenk::CFENKString& filter);
+  bool FindBibleCitationsInQuery(const fenk::CFENKString& query, fenk::CFENKString& citationText,
+                                 fenk::CBibleCitationCollection& citations);
+  bool LookupReferences(const fenk::CFENKString& query);
+  bool LookupTopics(const fenk::CFENKString& query);
+  // Forgets every result of the last search.
+  void ClearResults();
+  void UpdateResultGroups(bool searchFound, const fenk::CFENKString& query, int32_t searchCount, bool citationsFound,
+                          const fenk::CFENKString& citationText, int32_t citationCount, bool referencesFound,
+                          const fenk::CFENKString& referenceText, int32_t referenceCount, bool topicsFound,
+                          const fenk::CFENKString& topicText, int32_t topicCount, int32_t groupChoice);
+  void SetGroupCounts(bool searchFound, const fenk::CFENKString& query, int32_t searchCount, bool citationsFound,
+                      const fenk::CFENKString& citationText, int32_t citationCount, bool referencesFound,
+                      const fenk::CFENKString& referenceText, int32_t referenceCount, bool topicsFound,
+                      const fenk::CFENKString& topicText, int32_t topicCount);
+  void SelectResultGroupAfterSearch(bool searchFound, const fenk::CFENKString& query, bool citationsFound,
+                                    bool referencesFound, bool topicsFound, int32_t groupChoice);
+  // Whether the query is the text the search bar shows while a document
+  // selection is searched ("suchen:" and two quotation marks).
+  bool IsSelectionSearchQuery(const fenk::CFENKString& query);
+  // The word list over the part [partStart, partEnd) of the query; the
+  // chosen words replace the part and the new query is searched. False
+  // when the list was cancelled.
+  virtual bool RunSearchFromWordList(const fenk::CFENKString& query, int32_t partStart, int32_t partEnd);
+
+  CSearchBarCtrl& GetSearchBar() { return m_searchBar; }
+  IResultGroups& ResultGroups() { return GetResultGroups(); }
+  const fenk::CFENKString& GetCurrentQuery() const { return m_currentQuery; }
+  int32_t GetSearchTypeInUse() const { return m_searchTypeInUse; }
+  void GetParseError(int32_t& start, int32_t& end) const {
+    start = m_parseErrorStart;
+    end = m_parseErrorEnd;
+  }
+  const fenk::CBibleCitationCollection& GetCitations() const { return m_citations; }
+  const ureapputil::CLookupItemList& GetReferences() const { return m_references; }
+  const ureapputil::CLookupItemList& GetTopics() const { return m_topics; }
+  // The rows of the last word search; empty before one.
+  const sgutil::TMngPointer<ureapputil::ILibraryViewOccurrenceSupplier>& GetOccurrenceSupplier() const {
+    return m_occurrenceSupplier;
+  }
+
+ protected:
+  // The groups control's groups; the stand-in keeps them beside the
+  // control.
+  virtual IResultGroups& GetResultGroups();
+  // The most-occurrence search; none (null) leaves the word search's own
+  // answer.
+  virtual std::unique_ptr<IMostOccurrenceSearch> MakeMostOccurrenceSearch();
+  // The sound of a search that found nothing.
+  virtual void SoundNothingFound();
+  // The folder of the Bible text index of a language, beside the program.
+  virtual std::u16string GetBibleIndexFolder(const std::u16string& languageSymbol);
+  // The preferences "SpaceCharacter" and "SearchType".
+  virtual int32_t GetSpaceCharacterPreference();
+  virtual int32_t GetSearchTypePreference();
+
+ private:
+  bool HandleSearchBarNotify(const sgctls::controls::NmHdr& header);
+  // A selection's text as a query, in the user interface's language.
+  fenk::CFENKString SelectionQuery(const std::u16string& text);
+  void AcceptSearch(const fenk::CFENKString& query);
+  void SearchSelectionOfActiveEditor();
+  fenk::CFENKString SelectionSearchMarker(bool languageQuotes);
+  int32_t CountHits(const ureapputil::CLookupItemList& items) const;
+  bool IsCancelled();
+
+  bool m_searchFound = false;
+  int32_t m_lastScope = 3;
+  fenk::CFENKString m_citationText;
+  fenk::CBibleCitationCollection m_citations;
+  fenk::CFENKString m_referenceText;
+  ureapputil::CLookupItemList m_references;
+  fenk::CFENKString m_topicText;
+  ureapputil::CLookupItemList m_topics;
+  std::unique_ptr<ureappshare::CSearchCancelledCallback> m_cancel;
+  sgutil::TMngPointer<ure::CBooleanStrategy> m_strategy;
+  sgutil::TMngPointer<ure::IQueryCondition> m_parsedQuery;
+  sgutil::TMngPointer<ureapputil::ILibraryViewOccurrenceSupplier> m_occurrenceSupplier;
+  std::unique_ptr<IMostOccurrenceSearch> m_mostOccurrenceSearch;
+  bool m_mostOccurrenceSearchMade = false;
+  sgutil::TMngPointer<ure::IDataFilter> m_viewFilter;
+  // The cursors of the categorized, most-occurrence, citation, reference
+  // and topic results (-1: none).
+  int32_t m_resultCursors[5] = {-1, -1, -1, -1, -1};
+  std::unique_ptr<CGroupsCtrlResultGroups> m_resultGroups;
+
 
   // --- result navigation and status ---
  public:
@@ -396,8 +502,6 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
  public:
   CResearchAreaMostOccurrenceCtrl& GetMostOccurrenceList() { return m_mostOccurrenceList; }
   CSimpleTabCtrl& GetResultTabs() { return m_resultTabs; }
-  // The search type in use: 1 ranked by most occurrences, 0 categorized.
-  int32_t GetSearchTypeInUse() const { return m_searchTypeInUse; }
 
  protected:
   // The totals of the two forms of the last search's hits: the
@@ -412,6 +516,7 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // The answer to the result tabs' change: the list of the tab chosen
   // replaces the other, and group 0 counts its hits.
   void SwitchSearchResultTab();
+  // The search type in use: 1 ranked by most occurrences, 0 categorized.
   int32_t m_searchTypeInUse = 1;
 
   // --- generated result documents: search results, citations, help ---
@@ -431,10 +536,6 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
                                    const std::vector<fenk::CBibleCitation>& citations);
   void BuildHelpDocument(const sgutil::TMngPointer<ure::IPublication>& help, int32_t publicationNumber,
                          uint32_t collectionId);
-  // Opens the word list over the query's part [start, end) and searches
-  // the query with the chosen word in its place; true when a word was
-  // chosen. The search run replaces this stand-in, which answers false.
-  virtual bool RunSearchFromWordList(const fenk::CFENKString& query, int32_t start, int32_t end);
 
   // The range of the document that the search-results browser colours as
   // the query's wrong part: [wrongStart, wrongEnd) in codes of the query,

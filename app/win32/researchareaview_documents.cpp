@@ -59,8 +59,6 @@ struct CResearchAreaView::SComposition {
   fenk::CFENKString title;
 };
 
-bool CResearchAreaView::RunSearchFromWordList(const fenk::CFENKString&, int32_t, int32_t) { return false; }
-
 std::optional<std::pair<int32_t, int32_t>> CResearchAreaView::WrongPartRange(int32_t queryStart, int32_t queryCodes,
                                                                             int32_t wrongStart, int32_t wrongEnd) {
   if (queryStart < 0 || queryCodes <= 0 || wrongStart == -1 || wrongEnd == -1) return std::nullopt;

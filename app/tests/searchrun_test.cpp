@@ -1,0 +1,427 @@
+// The search bar and the research area's search run over a small fixture:
+// a library of two publications where the word "liebe" has five hits in
+// the first and two in the second, with the standard unit's Bible data and
+// the Latin conversion tables. Enter runs the search and files the query
+// in the history; nothing found beeps and gives the bar the focus; a query
+// that is a Bible citation shows the citations; the history survives a
+// restart, also in the 8-bit form, and keeps twelve entries; a history
+// entry searches for the query stored with it; the word list replaces the
+// part of the query it was opened on.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "searchrunfakes.h"
+#include "bibleindexwriter/bibleindexwriter.h"
+#include "fenkapputil/bibleversetable.h"
+#include "fenkbrowser/layout/lineformatter.h"
+#include "testenvironment/temporaryfolder.h"
+#include "app/searchbarctrl.h"
+#include "app/win32/researchareaview.h"
+#include "appframework/win32/win32composite.h"
+#include "contentproviderfakes.h"
+#include "fenksystem/conversionsystem.h"
+#include "fenksystem/standardsystem.h"
+#include "fenkunit/conversiontables.h"
+#include "fenkunit/systemfiles.h"
+#include "libraryviewfakes.h"
+#include "occurrencefakes.h"
+#include "platform/window.h"
+#include "queryfakes/queryfakes.h"
+#include "sgctls/controls/control.h"
+#include "sgctls/internal/historyvalue.h"
+#include "sgutil/registry/registry.h"
+#include "testenvironment/registrysandbox.h"
+#include "ure/search/iconditionclauseparser.h"
+#include "ure/search/iquerycondition.h"
+#include "ureapputil/views/ilibraryviewoccurrencesupplier.h"
+#include "ureapputil/views/locationsupplier.h"
+
+namespace searchrun_test {
+namespace {
+
+namespace controls = sgctls::controls;
+using searchrunfakes::Codes;
+using searchrunfakes::CSearchObjects;
+using searchrunfakes::CSearchView;
+
+constexpr char16_t kHistoryKey[] = u"SOFTWARE\\Quillan\\Test\\ResearchAreaView";
+
+// A window for the view's composite, the FENK system with the Bible data
+// and the conversion tables, and a registry of the test's own.
+class SearchRunTest : public testenvironment::RegistrySandboxTest {
+ protected:
+  SearchRunTest() {
+    m_standard.Unit().WriteStandardBibleFiles();
+    fenksystem::StartConversionTables(m_standard, fenkunit::LatinConversionTables());
+    m_top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600, platform::kNoWindow, 0,
+                                     0, nullptr);
+    m_composite.Create(m_top, sggui::CRect{0, 0, 300, 500}, false, false, platform::kWsChild | platform::kWsVisible,
+                       0, 0, false);
+  }
+  ~SearchRunTest() override {
+    m_view.reset();
+    if (platform::IsWindow(m_composite.GetHWND())) platform::DestroyWindow(m_composite.GetHWND());
+    platform::DestroyWindow(m_top);
+    fenksystem::CConversionFENKSystem::ReloadTables();
+  }
+
+  CSearchView& Start() {
+    m_view = std::make_unique<CSearchView>();
+    m_view->GetSearchBar().SetHistoryKey(kHistoryKey);
+    m_view->GetSearchBar().SetWordListRunner([this](const fenk::CFENKString& query, fenk::CFENKString& chosen) {
+      wordLists.push_back(query);
+      chosen = wordListAnswer;
+      return !wordListAnswer.empty();
+    });
+    m_view->SetResearchObjects(m_objects.DynamicCast<ureapputil::IResearchObjectsProvider>());
+    m_view->CreatePartControl(&m_composite);
+    return *m_view;
+  }
+  // A restart: the view and its bar go (the history is written), a new one
+  // comes.
+  CSearchView& Restart() {
+    m_view.reset();
+    return Start();
+  }
+
+  // What the user does: types into the field and presses Enter.
+  void Enter(const std::u16string& text) {
+    sgctls::CSGHistoryCombo& combo = m_view->GetSearchBar().GetCombo();
+    platform::SetFocus(combo.GetHandle());
+    combo.SetText(u"");
+    combo.TypeText(text);
+    platform::SendMessage(combo.GetHandle(), platform::kWmKeyDown, controls::kVkReturn, 0);
+  }
+
+  std::vector<std::u16string> History() {
+    sgctls::CSGHistoryCombo& combo = m_view->GetSearchBar().GetCombo();
+    std::vector<std::u16string> texts;
+    for (int32_t i = 0; i < combo.GetEntryCount(); ++i) {
+      std::u16string text;
+      combo.GetEntryText(i, text);
+      texts.push_back(text);
+    }
+    return texts;
+  }
+
+  SResultGroup Group(int32_t key) {
+    for (const SResultGroup& group : m_view->ResultGroups().GetGroups()) {
+      if (group.key == key) return group;
+    }
+    ADD_FAILURE() << "no group " << key;
+    return {};
+  }
+
+  fenksystem::CStandardFENKSystem m_standard;
+  sgutil::TMngPointer<CSearchObjects> m_objects{new CSearchObjects};
+  platform::WindowHandle m_top = platform::kNoWindow;
+  appframework::ext::win32::CWin32Composite m_composite;
+  std::unique_ptr<CSearchView> m_view;
+  std::vector<fenk::CFENKString> wordLists;
+  fenk::CFENKString wordListAnswer;
+};
+
+TEST_F(SearchRunTest, EnterSearchesAndFilesTheQueryNothingFoundBeepsAndFocusesTheBar) {
+  CSearchView& view = Start();
+  Enter(u"  liebe ");
+  EXPECT_EQ(view.GetCurrentQuery(), Codes("liebe"));
+  ASSERT_NE(view.GetOccurrenceSupplier().Get(), nullptr);
+  EXPECT_EQ(view.GetOccurrenceSupplier()->GetTotalOccurrenceCount(), 7);
+  EXPECT_EQ(Group(0).count, 7);
+  EXPECT_EQ(Group(0).description, Codes("liebe"));
+  EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 0);
+  EXPECT_EQ(History(), std::vector<std::u16string>{u"liebe"});
+  EXPECT_EQ(view.beeps, 0);
+  EXPECT_TRUE(view.HasSearchHistory());
+
+  // Nothing found: one beep, the bar has the focus, the history stays.
+  platform::SetFocus(view.GetPublicationList().GetHandle());
+  Enter(u"xyzzy");
+  EXPECT_EQ(view.GetCurrentQuery(), Codes("xyzzy"));
+  EXPECT_EQ(view.beeps, 1);
+  EXPECT_EQ(platform::GetFocus(), view.GetSearchBar().GetCombo().GetHandle());
+  EXPECT_EQ(History(), std::vector<std::u16string>{u"liebe"});
+  EXPECT_EQ(Group(0).count, 0);
+  EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 0);
+
+  // Blanks alone search nothing and open nothing.
+  const int searches = m_objects->liebe->librarian.searches;
+  Enter(u"   ");
+  EXPECT_EQ(m_objects->liebe->librarian.searches, searches);
+  EXPECT_TRUE(wordLists.empty());
+  EXPECT_EQ(view.beeps, 1);
+}
+
+TEST_F(SearchRunTest, AQueryThatIsABibleCitationShowsTheCitations) {
+  CSearchView& view = Start();
+  // Typed as the FENK text itself: the citation's punctuation is the
+  // unit's own code.
+  view.SearchText(Codes("Ge 3") + fenkunit::kLatinColon + Codes("16"));
+  EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 1);
+  ASSERT_EQ(view.GetCitations().GetCitations().size(), 1u);
+  EXPECT_TRUE(view.GetCitations().GetCitations()[0] == fenk::CBibleCitation(1, 3, 16));
+  EXPECT_EQ(Group(1).count, 1);
+  EXPECT_EQ(view.beeps, 0);
+  EXPECT_EQ(History().size(), 1u);
+
+  // Words and a citation: the query is no citation itself, so the words'
+  // hits come first; the citation is counted beside them.
+  view.SearchText(Codes("liebe Ge 3") + fenkunit::kLatinColon + Codes("16"));
+  EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 0);
+  EXPECT_EQ(Group(0).count, 7);
+  EXPECT_EQ(Group(1).count, 1);
+}
+
+TEST_F(SearchRunTest, TheHistoryComesBackAfterARestartInEitherStoredFormAndKeepsTwelve) {
+  // A value written by hand: one entry of 8-bit text (kind 0) with the
+  // query stored beside it.
+  std::vector<uint8_t> value{1, 0, 0, 0, 5, 0, 0, 'l', 'i', 'e', 'b', 'e', 10, 0, 0, 0};
+  for (const char16_t code : Codes("liebe")) {
+    value.push_back(static_cast<uint8_t>(code & 0xFF));
+    value.push_back(static_cast<uint8_t>(code >> 8));
+  }
+  {
+    sgutil::CRegistry key(sgutil::kRegistryUser, kHistoryKey,
+                          sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+    key.SetBinaryValue(u"SearchHistory", value);
+  }
+  CSearchView& first = Start();
+  EXPECT_EQ(History(), std::vector<std::u16string>{u"liebe"});
+  EXPECT_TRUE(first.HasSearchHistory());
+  for (char c = 'a'; c < 'a' + 13; ++c) first.GetSearchBar().AddToHistory(Codes(std::string("wort") + c));
+  ASSERT_EQ(History().size(), 12u);
+  EXPECT_EQ(History().front(), u"wortm");
+  EXPECT_EQ(History().back(), u"wortb");
+
+  CSearchView& second = Restart();
+  ASSERT_EQ(History().size(), 12u);
+  EXPECT_EQ(History().front(), u"wortm");
+  EXPECT_EQ(History().back(), u"wortb");
+  // A text equal but for case gives way to the new entry.
+  second.GetSearchBar().AddToHistory(Codes("WORTE"));
+  EXPECT_EQ(History().size(), 12u);
+  EXPECT_EQ(History().front(), u"WORTE");
+
+  second.ClearSearchHistory();
+  EXPECT_FALSE(second.HasSearchHistory());
+  EXPECT_EQ(second.ResultGroups().GetSelectedKey(), 4);
+  Restart();
+  EXPECT_TRUE(History().empty());
+}
+
+TEST_F(SearchRunTest, AHistoryEntrySearchesForItsStoredQuery) {
+  // "#7" stands for a word the interface cannot show; the entry keeps
+  // the query.
+  const fenk::CFENKString liebe = Codes("liebe");
+  std::vector<uint8_t> block;
+  for (const char16_t code : liebe) {
+    block.push_back(static_cast<uint8_t>(code & 0xFF));
+    block.push_back(static_cast<uint8_t>(code >> 8));
+  }
+  CSearchView& view = Start();
+  view.GetSearchBar().GetCombo().AddEntry(u"#7", block.data(), static_cast<uint32_t>(block.size()));
+  Enter(u"#7");
+  EXPECT_EQ(view.GetCurrentQuery(), liebe);
+  EXPECT_EQ(Group(0).count, 7);
+  EXPECT_EQ(view.beeps, 0);
+}
+
+TEST_F(SearchRunTest, ATextWithoutFenkCharactersOpensTheWordListAndItsChoiceIsSearched) {
+  CSearchView& view = Start();
+  wordListAnswer = Codes("liebe");
+  // A character the conversion tables do not hold yields no FENK text.
+  Enter(u"\u4E00");
+  ASSERT_EQ(wordLists.size(), 1u);
+  EXPECT_TRUE(wordLists[0].empty());
+  EXPECT_EQ(view.GetCurrentQuery(), Codes("liebe"));
+  EXPECT_EQ(view.GetSearchBar().GetSearchText(), u"liebe");
+  EXPECT_EQ(History(), std::vector<std::u16string>{u"liebe"});
+
+  // Cancelled: nothing is sent, the field keeps the focus.
+  wordListAnswer.clear();
+  Enter(u"\u4E00");
+  EXPECT_EQ(wordLists.size(), 2u);
+  EXPECT_EQ(view.GetCurrentQuery(), Codes("liebe"));
+  EXPECT_EQ(platform::GetFocus(), view.GetSearchBar().GetCombo().GetHandle());
+}
+
+TEST_F(SearchRunTest, TheWordListReplacesThePartItWasOpenedOn) {
+  struct SCase {
+    std::string query;
+    int32_t start, end;
+    std::string part, result;
+  };
+  const SCase cases[] = {
+      {"", 0, 0, "", "liebe"},            // an empty query has no last code
+      {"", 5, 9, "", "liebe"},
+      {"a xx b", 2, 4, "xx", "a liebe b"},
+      {"a xx", 2, 99, "xx", "a liebe"},   // an end past the query is cut
+      {"abc", 7, 9, "c", "abliebe"},      // a start past it moves to the last code
+      {"abc", -3, 1, "a", "liebebc"},
+  };
+  CSearchView& view = Start();
+  wordListAnswer = Codes("liebe");
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.query + " " + std::to_string(c.start) + " " + std::to_string(c.end));
+    wordLists.clear();
+    EXPECT_TRUE(view.RunSearchFromWordList(Codes(c.query), c.start, c.end));
+    ASSERT_EQ(wordLists.size(), 1u);
+    EXPECT_EQ(wordLists[0], Codes(c.part));
+    EXPECT_EQ(view.GetCurrentQuery(), Codes(c.result));
+  }
+  wordListAnswer.clear();
+  EXPECT_FALSE(view.RunSearchFromWordList(Codes("abc"), 0, 1));
+  EXPECT_EQ(view.GetCurrentQuery(), Codes("liebebc"));
+}
+
+TEST_F(SearchRunTest, AWrongQueryKeepsItsRangeInsideTheQuery) {
+  CSearchView& view = Start();
+  // The parser says the query is wrong from "q" for 99 codes.
+  EXPECT_FALSE(view.RunWordSearch(Codes("abqde"), {}));
+  int32_t start = 0, end = 0;
+  view.GetParseError(start, end);
+  EXPECT_EQ(start, 2);
+  EXPECT_EQ(end, 5);
+  EXPECT_TRUE(view.RunWordSearch(Codes("liebe"), {}));
+  view.GetParseError(start, end);
+  EXPECT_EQ(start, -1);
+  EXPECT_EQ(end, -1);
+}
+
+TEST_F(SearchRunTest, EscapeBringsBackTheSearchedTextAfterAnEdit) {
+  CSearchView& view = Start();
+  sgctls::CSGHistoryCombo& combo = view.GetSearchBar().GetCombo();
+  // Nothing searched yet: Escape is left to the combo.
+  Enter(u"");
+  combo.TypeText(u"abc");
+  platform::SendMessage(combo.GetHandle(), platform::kWmKeyDown, controls::kVkEscape, 0);
+  EXPECT_EQ(combo.GetText(), u"abc");
+
+  Enter(u"liebe");
+  platform::SetFocus(combo.GetHandle());
+  combo.SetEditSel(5, 5);
+  combo.TypeText(u"xyz");
+  EXPECT_EQ(combo.GetText(), u"liebexyz");
+  platform::SendMessage(combo.GetHandle(), platform::kWmKeyDown, controls::kVkEscape, 0);
+  EXPECT_EQ(combo.GetText(), u"liebe");
+}
+
+// The view's selection is the bar's text; a text selection handed to the
+// view is searched, an empty one is not.
+TEST_F(SearchRunTest, TheViewsSelectionIsTheBarsTextAndATextSelectionIsSearched) {
+  class CText : public appframework::ITextSelection {
+   public:
+    explicit CText(std::u16string text) : m_text(std::move(text)) {}
+    bool IsEmpty() const override { return m_text.empty(); }
+    int32_t GetEndLine() const override { return -1; }
+    int32_t GetLength() const override { return static_cast<int32_t>(m_text.size()); }
+    int32_t GetOffset() const override { return 0; }
+    int32_t GetStartLine() const override { return -1; }
+    std::u16string GetText() const override { return m_text; }
+
+   private:
+    std::u16string m_text;
+  };
+  CSearchView& view = Start();
+  Enter(u"xyzzy");
+  const auto selection = view.GetSelection();
+  const auto* text = dynamic_cast<const appframework::ITextSelection*>(selection.Get());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetText(), u"xyzzy");
+
+  const int searches = m_objects->liebe->librarian.searches;
+  view.SetSelection(sgutil::TMngPointer<appframework::ISelection>(new CText(u"")));
+  EXPECT_EQ(m_objects->liebe->librarian.searches, searches);
+  view.SetSelection(sgutil::TMngPointer<appframework::ISelection>(new CText(u"liebe")));
+  EXPECT_EQ(view.GetCurrentQuery(), Codes("liebe"));
+  EXPECT_EQ(Group(0).count, 7);
+  EXPECT_EQ(History().front(), u"liebe");
+}
+
+// Typed at the end of a right-to-left text, a separator gets a
+// right-to-left mark after it; elsewhere, or in a left-to-right language,
+// nothing is added.
+TEST_F(SearchRunTest, ASeparatorTypedAtTheEndOfARightToLeftTextGetsAMark) {
+  constexpr uint16_t kHebrew = 82;
+  // The standard unit's Hebrew reads right to left.
+  ASSERT_TRUE(fenk::IsRightToLeftLanguage(kHebrew));
+  m_objects->liebe->language = kHebrew;
+  CSearchView& view = Start();
+  sgctls::CSGHistoryCombo& combo = view.GetSearchBar().GetCombo();
+  platform::SetFocus(combo.GetHandle());
+  combo.TypeText(u"\u05D0:");
+  EXPECT_EQ(combo.GetText(), u"\u05D0:\u200F");
+  combo.SetEditSel(0, 0);
+  combo.TypeText(u"-");
+  EXPECT_EQ(combo.GetText(), u"-\u05D0:\u200F");
+}
+
+TEST_F(SearchRunTest, ASeparatorInALeftToRightLanguageGetsNoMark) {
+  CSearchView& view = Start();
+  sgctls::CSGHistoryCombo& combo = view.GetSearchBar().GetCombo();
+  platform::SetFocus(combo.GetHandle());
+  combo.TypeText(u"a:");
+  EXPECT_EQ(combo.GetText(), u"a:");
+}
+
+// No citation written in the query: the verses of the Bible text index of
+// the library's language, in the index's rank order; an index folder
+// without its files gives none.
+TEST_F(SearchRunTest, WithoutWrittenCitationsTheBibleTextIndexGivesTheVerses) {
+  testenvironment::CTemporaryFolder programs;
+  CSearchView& view = Start();
+  view.bibleIndexes = programs.Native().u16string();
+  // The standard unit's language 0 is English ("ENG").
+  const std::filesystem::path index = programs.Native("BIBLEINDEX_ENG");
+  std::filesystem::create_directories(index);
+  bibleindexwriter::Postings postings;
+  postings["faith"][5] = {0};
+  postings["faith"][0] = {2};
+  postings["hope"][3] = {1};
+  bibleindexwriter::WriteFile((index / "postings").string(), bibleindexwriter::WritePostings(postings));
+  bibleindexwriter::WriteFile((index / "rank").string(), bibleindexwriter::WriteRank({5, 3, 0, 1, 2, 4}));
+
+  view.SearchText(Codes("faith"));
+  const fenkapputil::CBibleVerseTable& table = fenkapputil::CBibleVerseTable::GetInstance();
+  ASSERT_EQ(view.GetCitations().GetCitations().size(), 2u);
+  EXPECT_TRUE(view.GetCitations().GetCitations()[0] == table.GetCitation(5, 5));
+  EXPECT_TRUE(view.GetCitations().GetCitations()[1] == table.GetCitation(0, 0));
+  EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 1);
+  EXPECT_EQ(Group(1).count, 2);
+  EXPECT_EQ(view.beeps, 0);
+
+  // A word the index lacks, and a folder without the index's files.
+  view.SearchText(Codes("xyzzy"));
+  EXPECT_TRUE(view.GetCitations().GetCitations().empty());
+  EXPECT_EQ(view.beeps, 1);
+  std::filesystem::remove(index / "postings");
+  view.SearchText(Codes("faith"));
+  EXPECT_TRUE(view.GetCitations().GetCitations().empty());
+  EXPECT_EQ(view.beeps, 2);
+}
+
+// Random texts typed into the bar and searched: within the history's
+// twelve, a parse range inside its query, at most one beep a search.
+TEST_F(SearchRunTest, RandomTypedTextsSearchSafely) {
+  searchrunfakes::CTypingFixture fixture;
+  std::vector<std::string> inputs = {std::string("\0\0", 2), std::string(" \0q\0", 4), std::string(200, '\x07')};
+  std::mt19937 random(122);
+  for (int i = 0; i < 150; ++i) {
+    std::string input(random() % 60, '\0');
+    for (char& c : input) c = static_cast<char>(random() % 3 == 0 ? 0 : random() % 40);
+    inputs.push_back(input);
+  }
+  for (const std::string& input : inputs) {
+    EXPECT_EQ(fixture.Run(reinterpret_cast<const uint8_t*>(input.data()), input.size()), 0);
+  }
+  EXPECT_LE(fixture.View().GetSearchBar().GetCombo().GetEntryCount(), 12);
+}
+
+}  // namespace
+}  // namespace searchrun_test
