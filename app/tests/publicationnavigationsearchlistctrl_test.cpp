@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/publicationnavigationspeakableitemiterator.h"
-#include "occurrencefakes.h"
+#include "occurrencetreefakes.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"

@@ -17,7 +17,7 @@
 #include "appframework/widgets/display.h"
 #include "appframework/win32/win32composite.h"
 #include "guiwindow/testdisplay.h"
-#include "occurrencefakes.h"
+#include "occurrencetreefakes.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
