@@ -232,13 +232,11 @@ void CPublicationNavigationSearchListCtrl::Refresh() {
   while (list.GetColumnCount() > 0) list.DeleteColumn(0);
   SetRowOrder({});
   SetSorted(false);
-  if (m_occurrences == nullptr) {
-    m_keys.clear();
-    return;
-  }
+  // The keys belong to the rows of the level they were read from; another
+  // level may have as many rows.
+  m_keys.clear();
+  if (m_occurrences == nullptr) return;
   const int32_t count = GetItemCount();
-  // The sort keys stay while the row count does.
-  if (static_cast<int32_t>(m_keys.size()) != count) m_keys.clear();
   int32_t last = list.GetCountPerPage() - 1;
   if (last >= count || last < 0) last = count - 1;
   std::u16string middleHeader;
