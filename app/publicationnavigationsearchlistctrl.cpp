@@ -122,7 +122,10 @@ CPublicationNavigationSearchListCtrl::Hits CPublicationNavigationSearchListCtrl:
     int32_t start = 0;
     int32_t end = 0;
     if (!m_occurrences->GetOccurrence(supplierRow, hit, start, end) || start < 0) continue;
-    hits.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(std::max(0, end - start)));
+    // The positions come from the index: an end before the start is no
+    // length, and the difference is taken where it cannot overflow.
+    const int64_t length = std::max<int64_t>(0, static_cast<int64_t>(end) - start);
+    hits.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(length));
   }
   return hits;
 }

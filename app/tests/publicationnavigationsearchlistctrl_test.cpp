@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,6 +250,19 @@ TEST(PublicationNavigationSearchList, ASelectedOrOpenedRowReportsItsHitsOnce) {
   // A row that is no document has no hits.
   f.list.GoUpOneLevel();
   EXPECT_FALSE(f.list.GetSelectedOccurrences(hits));
+}
+
+TEST(PublicationNavigationSearchList, AHitThatEndsBeforeItStartsHasNoLength) {
+  Fixture f;
+  // As a damaged index may answer: ends far below the starts, a negative
+  // start.
+  f.occurrences->hits[{0, 0}] = {{5, std::numeric_limits<int32_t>::min()}, {-3, 4}, {7, 2}, {8, 9}};
+  f.EnterBible();
+  f.Select(1);
+  f.Select(0);
+  Hits hits;
+  ASSERT_TRUE(f.list.GetSelectedOccurrences(hits));
+  EXPECT_EQ(hits, (Hits{{5, 0}, {7, 0}, {8, 1}}));
 }
 
 TEST(PublicationNavigationSearchList, AHeaderClickSortsAndTheSameHeaderAgainReverses) {
