@@ -122,7 +122,10 @@ CPublicationNavigationSearchListCtrl::Hits CPublicationNavigationSearchListCtrl:
     int32_t start = 0;
     int32_t end = 0;
     if (!m_occurrences->GetOccurrence(supplierRow, hit, start, end) || start < 0) continue;
-    hits.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(std::max(0, end - start)));
+    // The positions come from the index: an end before the start is no
+    // length, and the difference is taken where it cannot overflow.
+    const int64_t length = std::max<int64_t>(0, static_cast<int64_t>(end) - start);
+    hits.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(length));
   }
   return hits;
 }
@@ -232,13 +235,11 @@ void CPublicationNavigationSearchListCtrl::Refresh() {
   while (list.GetColumnCount() > 0) list.DeleteColumn(0);
   SetRowOrder({});
   SetSorted(false);
-  if (m_occurrences == nullptr) {
-    m_keys.clear();
-    return;
-  }
+  // The keys belong to the rows of the level they were read from; another
+  // level may have as many rows.
+  m_keys.clear();
+  if (m_occurrences == nullptr) return;
   const int32_t count = GetItemCount();
-  // The sort keys stay while the row count does.
-  if (static_cast<int32_t>(m_keys.size()) != count) m_keys.clear();
   int32_t last = list.GetCountPerPage() - 1;
   if (last >= count || last < 0) last = count - 1;
   std::u16string middleHeader;

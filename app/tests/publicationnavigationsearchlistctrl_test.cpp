@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,6 +252,19 @@ TEST(PublicationNavigationSearchList, ASelectedOrOpenedRowReportsItsHitsOnce) {
   EXPECT_FALSE(f.list.GetSelectedOccurrences(hits));
 }
 
+TEST(PublicationNavigationSearchList, AHitThatEndsBeforeItStartsHasNoLength) {
+  Fixture f;
+  // As a damaged index may answer: ends far below the starts, a negative
+  // start.
+  f.occurrences->hits[{0, 0}] = {{5, std::numeric_limits<int32_t>::min()}, {-3, 4}, {7, 2}, {8, 9}};
+  f.EnterBible();
+  f.Select(1);
+  f.Select(0);
+  Hits hits;
+  ASSERT_TRUE(f.list.GetSelectedOccurrences(hits));
+  EXPECT_EQ(hits, (Hits{{5, 0}, {7, 0}, {8, 1}}));
+}
+
 TEST(PublicationNavigationSearchList, AHeaderClickSortsAndTheSameHeaderAgainReverses) {
   Fixture f;
   f.EnterBible();
@@ -273,6 +288,27 @@ TEST(PublicationNavigationSearchList, AHeaderClickSortsAndTheSameHeaderAgainReve
   EXPECT_TRUE(f.list.IsSorted());
   // Only the rows' first selection was reported.
   EXPECT_EQ(f.parent.Received(CPublicationNavigationListCtrl::kSelectionChangedCode).size(), 1u);
+}
+
+TEST(PublicationNavigationSearchList, ALevelWithAsManyRowsSortsByItsOwnTexts) {
+  Fixture f;
+  // Three publications, the first of them with three documents.
+  sgutil::TMngPointer<CFakeOccurrences> occurrences(new CFakeOccurrences);
+  const int32_t section = occurrences->tree.AddSection(-1, u"Bibeln");
+  occurrences->tree.AddPublication(section, 0, u"Zeitschrift", 0, {{u"Genesis"}, {u"Exodus"}, {u"Levitikus"}});
+  occurrences->tree.AddPublication(section, 1, u"Bibel", 0, {{u"Eins"}});
+  occurrences->tree.AddPublication(section, 2, u"Kommentar", 0, {{u"Zwei"}});
+  f.list.SetOccurrenceSupplier({}, occurrences.DynamicCast<ureapputil::ILibraryViewOccurrenceSupplier>());
+  f.list.EnterRow(0, false, true);
+  f.list.EnterRow(0, false, true);
+  f.list.SortByColumn(0);
+  ASSERT_EQ(f.Column(0), (std::vector<std::u16string>{u"Exodus", u"Genesis", u"Levitikus"}));
+  // Up to the publications: as many rows, sorted by their own titles.
+  ASSERT_TRUE(f.list.GoUpOneLevel());
+  f.list.SortByColumn(0);
+  std::vector<std::u16string> expected{u"Bibel", u"Kommentar", u"Zeitschrift"};
+  if (!f.list.IsAscending()) std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(f.Column(0), expected);
 }
 
 TEST(PublicationNavigationSearchList, ANewSearchDuringTheKeyBuildEndsTheBuild) {

@@ -196,6 +196,30 @@ TEST(ResearchAreaViewResults, ANumberThatNamesNoHitBeepsAndKeepsTheFieldFocused)
   EXPECT_EQ(f.view.opened.size(), 1u);
 }
 
+TEST(ResearchAreaViewResults, TheResultTabChosenIsTheListThatTheNavigationFollows) {
+  Fixture f;
+  const auto visible = [](const sgctls::controls::CControl& control) {
+    return platform::IsWindowVisible(control.GetHandle());
+  };
+  // The ranked form chosen: its list keeps its place when the view is laid
+  // out again, and "next" no longer walks the categorized hits.
+  f.view.GetResultTabs().SelectTab(0);
+  EXPECT_EQ(f.view.GetResultSearchType(), 1);
+  f.view.Size(sggui::CSize(400, 580));
+  EXPECT_TRUE(visible(f.view.GetMostOccurrenceList()));
+  EXPECT_FALSE(visible(f.view.GetSearchList()));
+  f.view.GoToNextOrPreviousItem(true);
+  EXPECT_TRUE(f.view.revealed.empty());
+  // Back to the categorized form: its hits again.
+  f.view.GetResultTabs().SelectTab(1);
+  EXPECT_EQ(f.view.GetResultSearchType(), 0);
+  f.view.Size(sggui::CSize(400, 600));
+  EXPECT_TRUE(visible(f.view.GetSearchList()));
+  EXPECT_FALSE(visible(f.view.GetMostOccurrenceList()));
+  f.view.GoToNextOrPreviousItem(true);
+  EXPECT_EQ(f.view.revealed, (std::vector<int32_t>{40}));
+}
+
 TEST(ResearchAreaViewResults, TheGroupOfAllPublicationsCountsPagesOnTheListsToolBar) {
   Fixture f;
   f.view.ActivateAndFocusToolBar();

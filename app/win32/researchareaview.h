@@ -441,10 +441,10 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   CPublicationNavigationToolBar& GetListToolBar() { return m_listToolBar; }
   CPublicationNavigationToolBar& GetBrowserToolBar() { return m_browserToolBar; }
   // The search run's outcome that the result panes follow: the search
-  // type in use (0 categorized hits, 1 most occurrences) and whether the
-  // word search found hits.
-  void SetResultSearchType(int32_t type) { m_resultSearchType = type == 1 ? 1 : 0; }
-  int32_t GetResultSearchType() const { return m_resultSearchType; }
+  // type in use (0 categorized hits, 1 most occurrences; the one the
+  // result tabs switch) and whether the word search found hits.
+  void SetResultSearchType(int32_t type) { m_searchTypeInUse = type == 1 ? 1 : 0; }
+  int32_t GetResultSearchType() const { return m_searchTypeInUse; }
   void SetSearchFoundHits(bool found) { m_searchFoundHits = found; }
   // The item positions of a generated document of group 1 to 3, in order.
   void SetGeneratedItemStarts(int32_t group, std::vector<int32_t> starts);
@@ -484,7 +484,6 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void ShowPane(platform::WindowHandle pane, bool show);
   ure::CDocumentReference& CurrentSearchListDocument();
 
-  int32_t m_resultSearchType = 0;
   bool m_searchFoundHits = false;
   // Cursors per group (-1 none); the all-publications cursor is m_listCursor.
   int32_t m_categorizedCursor = -1;
