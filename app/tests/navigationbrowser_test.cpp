@@ -105,6 +105,8 @@ class CPlacingLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
   ure::ILibrarian* GetLibrarian() override { return &librarian; }
   uint32_t GetThemeCount() override { return 0; }
   uint32_t GetViewCount() override { return 0; }
+  // The groups control looks for publications with references.
+  uint32_t GetEntryCount() override { return 0; }
   fenk::CFENKString GetInformationSymbol() override { return u"LIB"; }
   void GetSymbol(std::u16string& symbol) override { symbol = u"COLL"; }
   queryfakes::CScriptedLibrarian librarian;

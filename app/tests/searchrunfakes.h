@@ -124,6 +124,8 @@ class CLiebeLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
     m_view->Done();
   }
   ure::ILibrarian* GetLibrarian() override { return &librarian; }
+  // The groups control looks for publications with references.
+  uint32_t GetEntryCount() override { return 0; }
   uint16_t GetLanguage() override { return language; }
   uint32_t GetViewCount() override { return 1; }
   uint16_t language = 0;

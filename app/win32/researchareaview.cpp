@@ -253,6 +253,9 @@ void CResearchAreaView::CreateChildren(platform::WindowHandle parent) {
   CreateResultLists(parent);
   for (int32_t i = 0; i < 5; ++i) {
     Check(kBrowserIds[i], m_browsers[i].Create(parent, kBrowserIds[i], kHiddenChild, kWsExClientEdge), __LINE__);
+    // The browser's window comes up shown whatever the style says; the
+    // panes show a browser only once it has a document.
+    platform::ShowWindow(m_browsers[i].GetHandle(), platform::kSwHide);
   }
   Check(kResultTabsId, m_resultTabs.Create(kHiddenChild, platform::Rect{}, parent, kResultTabsId), __LINE__);
   // The tabs' pictures are shared resources that live as long as the
