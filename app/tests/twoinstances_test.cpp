@@ -62,10 +62,15 @@ constexpr char kTopics[] =
     "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:3</def> </entryFree>\n";
 
 // Key symbols typed on the server's keyboard.
-constexpr uint32_t kKeyDown = 0xFF54;
-constexpr uint32_t kKeyAlt = 0xFFE9;
-constexpr uint32_t kKeyControl = 0xFFE3;
-constexpr uint32_t kKeyS = 0x73;
+// Places in the workbench window as it opens on the 1920 x 1080 test
+// screen (1440 x 810): a word of verse 3 in the document editor, and the
+// editor's Synchronize button.
+struct SPlace {
+  int32_t x;
+  int32_t y;
+};
+constexpr SPlace kVerse3{600, 84};
+constexpr SPlace kSynchronizeButton{752, 14};
 
 // The workbench window's title ends with the application's name.
 constexpr char kTitle[] = " - Sorrelgate Library";
@@ -204,17 +209,6 @@ class COutsideView {
     xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
     Sync();
   }
-  // Gives the window the keyboard, as a click on it would; whether the
-  // server has it there.
-  bool Focus(xcb_window_t window) {
-    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
-    xcb_get_input_focus_reply_t* focus =
-        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
-    const bool taken = focus != nullptr && focus->focus == window;
-    std::free(focus);
-    return taken;
-  }
-
   platform::Image Pixels(xcb_window_t window) {
     platform::Image image;
     xcb_get_geometry_reply_t* geometry =
@@ -314,22 +308,10 @@ SMark FindMark(const platform::Image& image) {
   return mark;
 }
 
-// Types the keys one after another on the server's keyboard; those in
-// `held` stay down around the last one.
-void Type(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& held = {}) {
-  for (size_t i = 0; i < keys.size(); ++i) {
-    const bool last = i + 1 == keys.size();
-    if (last) {
-      for (const uint32_t each : held) platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(each), true);
-    }
-    platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(keys[i]), true);
-    platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(keys[i]), false);
-    if (last) {
-      for (auto at = held.rbegin(); at != held.rend(); ++at) {
-        platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(*at), false);
-      }
-    }
-  }
+// A click of the first button where the pointer is.
+void Click() {
+  platform::SynthesizeButton(1, true);
+  platform::SynthesizeButton(1, false);
   platform::SyncDisplay();
 }
 
@@ -426,15 +408,20 @@ TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) 
   EXPECT_EQ(FindMark(view.Pixels(windowB->id)).pixels, 0u);
   std::cout << testsupport::SaveSurface("two-instances-started", platform::ReadDisplayedScreen()) << "\n";
 
-  for (const uint32_t key : {kKeyDown, kKeyControl, kKeyAlt, kKeyS}) {
-    if (platform::KeyCodeOfKeySymbol(key) == 0) GTEST_SKIP() << "the server's keyboard lacks key symbol " << key;
-  }
-  // In A's Genesis: the keyboard there, the caret three lines down,
-  // Ctrl+Alt+S.
+  // In A's Genesis, as its user does: a click on verse 3, then on the
+  // tool bar's Synchronize button. The places are those of the window's
+  // layout on this screen: the editor right of the research area's pane,
+  // its tool bar on top, the verses one line each below it.
   view.Raise(windowA->id);
-  ASSERT_TRUE(view.Focus(windowA->id));
-  Type({kKeyDown, kKeyDown, kKeyDown});
-  Type({kKeyS}, {kKeyControl, kKeyAlt});
+  if (!platform::SynthesizePointerMove(windowA->x + kVerse3.x, windowA->y + kVerse3.y)) {
+    GTEST_SKIP() << "no input extension";
+  }
+  Click();
+  platform::SynthesizePointerMove(windowA->x + kSynchronizeButton.x, windowA->y + kSynchronizeButton.y);
+  Click();
+  // Away again, off the windows, so that no tool tip covers them.
+  platform::SynthesizePointerMove(1900, 1060);
+  platform::SyncDisplay();
 
   // B's Genesis shows the place marked, with text around it.
   view.Raise(windowB->id);
@@ -446,7 +433,8 @@ TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) 
   std::cout << testsupport::SaveSurface("two-instances-synchronized", platform::ReadDisplayedScreen()) << "\n";
   std::cout << testsupport::SaveSurface("two-instances-b-genesis", view.Pixels(windowB->id)) << "\n";
   ASSERT_TRUE(moved) << "B's Genesis shows no marked place; " << Listed(view, first.Pid(), second.Pid());
-  EXPECT_TRUE(mark.textAbove || mark.textBelow);
+  EXPECT_TRUE(mark.textAbove);
+  EXPECT_TRUE(mark.textBelow);
   // No further window in B; both instances still listen.
   size_t windowsOfBAfter = 0;
   for (const STopLevel& window : view.Viewable()) windowsOfBAfter += window.pid == second.Pid() ? 1 : 0;
