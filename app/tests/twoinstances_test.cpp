@@ -432,6 +432,11 @@ TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) 
   });
   std::cout << testsupport::SaveSurface("two-instances-synchronized", platform::ReadDisplayedScreen()) << "\n";
   std::cout << testsupport::SaveSurface("two-instances-b-genesis", view.Pixels(windowB->id)) << "\n";
+  if (!moved) {
+    // What A shows after its user's clicks, for the eye.
+    view.Raise(windowA->id);
+    std::cout << testsupport::SaveSurface("two-instances-a-genesis", view.Pixels(windowA->id)) << "\n";
+  }
   ASSERT_TRUE(moved) << "B's Genesis shows no marked place; " << Listed(view, first.Pid(), second.Pid());
   EXPECT_TRUE(mark.textAbove);
   EXPECT_TRUE(mark.textBelow);
