@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/applicationpreferencesfacade.h"
-#include "app/readingwindow.h"
+#include "app/workbencheditorforwarding.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
@@ -13,6 +13,7 @@
 #include "platform/utf.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "researchbrowserplugin/researchbrowserplugin.h"
 #include "sgctls/accessibility/screenreader.h"
 #include "sgutil/core/exception.h"
 #include "ureappframework/browser/standinpage.h"
@@ -215,9 +216,9 @@ bool FollowOtherInstances(platform::WindowHandle mainWindow, std::FILE* err) {
   try {
     // Owned by its window from here on.
     ureappshare::CSynchronizer& synchronizer = ureappshare::CSynchronizer::GetInstance();
-    auto* receiver = new CSynchronizationReceiver(synchronizer, &GetReadingObjects,
-                                                  CSynchronizationReceiver::OpenOnStandInPage(kReadingEditorId), err,
-                                                  mainWindow);
+    auto* receiver = new CSynchronizationReceiver(
+        synchronizer, &GetWorkbenchResearchObjects,
+        CSynchronizationReceiver::OpenOnStandInPage(researchbrowserplugin::kDocumentEditorId), err, mainWindow);
     receiver->SetFollowed([mainWindow, &synchronizer](const ureapputil::CSynchronizationEvent& event) {
       const auto& preferences = CApplicationPreferencesFacade::GetInstance();
       const bool bringToFront = CApplicationPreferencesFacade::GetResearchBrowserPlugin() != nullptr &&

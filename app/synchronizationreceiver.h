@@ -57,8 +57,9 @@ std::unique_ptr<CSynchronizationReceiver> StartSynchronizationReceiver(
 
 // Makes the program follow its other instances while `mainWindow` lives:
 // a place published elsewhere opens among the research objects of the
-// reading windows open then (GetReadingObjects, app/readingwindow.h) in a
-// reading window, or moves the reading window that shows its document.
+// workbench (GetWorkbenchResearchObjects, app/workbencheditorforwarding.h)
+// in the workbench's document editor, or moves the editor that shows its
+// document.
 // False, with the reason on the error stream, without a main window or
 // when the receiver cannot listen; the program runs on without following.
 bool FollowOtherInstances(platform::WindowHandle mainWindow, std::FILE* err);

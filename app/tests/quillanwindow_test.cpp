@@ -1,7 +1,7 @@
 // Quillan as a new user starts it, on the test display: a user of its own
 // with the sample unit installed and a small sample library built by the
-// real tools; the program shows the workbench window beside the reading
-// window, and closing the workbench window (as a window manager asks the
+// real tools; the program shows the workbench window with Genesis in its
+// document editor, and closing the workbench window (as a window manager asks the
 // window to close) ends the program with exit code 0.
 //
 // The test looks at the server from outside, as the user does: it finds
@@ -240,7 +240,7 @@ TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   const std::string saved = testsupport::SaveSurface("quillan_workbench_window", picture);
   EXPECT_GE(picture.width, 400u) << saved;
   EXPECT_GE(picture.height, 300u) << saved;
-  // The whole screen, with the reading window beside, for the eye.
+  // The whole screen, for the eye.
   testsupport::SaveSurface("quillan_screen", server.Pixels(server.Root()));
   // The splash picture's window (320 by 120) was made while the program
   // started; it is gone now.

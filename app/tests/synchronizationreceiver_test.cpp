@@ -388,8 +388,8 @@ TEST(SynchronizationReceiver, TheProgramFollowsOtherInstancesWhileItsMainWindowL
   ASSERT_NE(main, platform::kNoWindow);
   ASSERT_TRUE(FollowOtherInstances(main, err));
   EXPECT_EQ(synchronizer.GetListenerCount(), before + 1);
-  // No reading windows are open: another instance's place opens nothing
-  // and is reported.
+  // No workbench gives research objects: another instance's place opens
+  // nothing and is reported.
   ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(43, platform::kNoWindow)));
   ASSERT_TRUE(RunMessagesUntil([&] { return ReadAll(err).find("Joh 3:16") != std::string::npos; })) << ReadAll(err);
   // The receiver goes with the main window (and leaks nothing).

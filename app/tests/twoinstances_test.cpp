@@ -1,10 +1,11 @@
 // Two Quillan processes on one display over one sandboxed unit and library
 // (made by the sample tools), following each other through a
 // synchronization block of this test alone: each lists its receiving
-// window in the block, and what one publishes moves the other. Instance A
-// publishes as its user does (the caret on the topic's "Ge 1:3", Alt+S);
-// instance B's Genesis window comes forward with verse 3 marked and no
-// further window opens; A, which published, shows no mark.
+// window in the block, and what one publishes moves the other. Both show
+// Genesis in their workbench window's document editor. Instance A
+// publishes as its user does (the caret a few lines into Genesis,
+// Ctrl+Alt+S); instance B's editor shows the place marked and no further
+// window opens.
 //
 // The processes get a home, data, configuration and runtime folder, a
 // registry and a synchronization scope of the test's own, so nothing of the
@@ -61,16 +62,18 @@ constexpr char kTopics[] =
     "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:3</def> </entryFree>\n";
 
 // Key symbols typed on the server's keyboard.
-constexpr uint32_t kKeyDown = 0xFF54;
-constexpr uint32_t kKeyEnd = 0xFF57;
-constexpr uint32_t kKeyLeft = 0xFF51;
-constexpr uint32_t kKeyAlt = 0xFFE9;
-constexpr uint32_t kKeyS = 0x73;
+// Places in the workbench window as it opens on the 1920 x 1080 test
+// screen (1440 x 810): a word of verse 3 in the document editor, and the
+// editor's Synchronize button.
+struct SPlace {
+  int32_t x;
+  int32_t y;
+};
+constexpr SPlace kVerse3{600, 84};
+constexpr SPlace kSynchronizeButton{752, 14};
 
-// The size every reading window opens at (the workbench window is
-// larger, whatever its title).
-constexpr uint32_t kReadingWidth = 760;
-constexpr uint32_t kReadingHeight = 520;
+// The workbench window's title ends with the application's name.
+constexpr char kTitle[] = " - Sorrelgate Library";
 
 // The ground a synchronized place is marked with.
 constexpr uint32_t kSynchronizedGround = 0xFFFF00;
@@ -178,19 +181,13 @@ class COutsideView {
     return found;
   }
 
-  // The process's viewable reading windows, in the order of their places:
-  // they cascade from the top left, each opened after the one before.
-  std::vector<STopLevel> ReadingWindows(uint32_t pid) {
-    std::vector<STopLevel> found;
+  // The process's viewable workbench window, titled after the document
+  // its editor shows.
+  std::optional<STopLevel> WorkbenchWindow(uint32_t pid) {
     for (const STopLevel& window : Viewable()) {
-      if (window.pid == pid && window.width == kReadingWidth && window.height == kReadingHeight) {
-        found.push_back(window);
-      }
+      if (window.pid == pid && window.name.ends_with(kTitle)) return window;
     }
-    std::sort(found.begin(), found.end(), [](const STopLevel& a, const STopLevel& b) {
-      return a.y != b.y ? a.y < b.y : a.x < b.x;
-    });
-    return found;
+    return std::nullopt;
   }
 
   // Whether `upper` lies above `lower` in the stacking.
@@ -212,17 +209,6 @@ class COutsideView {
     xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
     Sync();
   }
-  // Gives the window the keyboard, as a click on it would; whether the
-  // server has it there.
-  bool Focus(xcb_window_t window) {
-    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
-    xcb_get_input_focus_reply_t* focus =
-        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
-    const bool taken = focus != nullptr && focus->focus == window;
-    std::free(focus);
-    return taken;
-  }
-
   platform::Image Pixels(xcb_window_t window) {
     platform::Image image;
     xcb_get_geometry_reply_t* geometry =
@@ -289,8 +275,8 @@ class COutsideView {
 };
 
 // Where a window shows the synchronized ground: its rows, and whether text
-// lies above and below them. The left half only, inside the border: the
-// scroll bar's arrows are dark at either end.
+// lies above and below them. Inside the border and left of the scroll
+// bar, whose arrows are dark at either end.
 struct SMark {
   size_t pixels = 0;
   bool text = false;
@@ -304,7 +290,7 @@ SMark FindMark(const platform::Image& image) {
   int64_t last = -1;
   std::vector<bool> dark(image.height, false);
   for (uint32_t y = 4; y + 4 < image.height; ++y) {
-    for (uint32_t x = 8; x < image.width / 2; ++x) {
+    for (uint32_t x = 8; x + 24 < image.width; ++x) {
       const uint32_t pixel = image.At(x, y);
       if ((pixel & 0xFFFFFF) == kSynchronizedGround) {
         ++mark.pixels;
@@ -322,22 +308,10 @@ SMark FindMark(const platform::Image& image) {
   return mark;
 }
 
-// Types the keys one after another on the server's keyboard; those in
-// `held` stay down around the last one.
-void Type(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& held = {}) {
-  for (size_t i = 0; i < keys.size(); ++i) {
-    const bool last = i + 1 == keys.size();
-    if (last) {
-      for (const uint32_t each : held) platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(each), true);
-    }
-    platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(keys[i]), true);
-    platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(keys[i]), false);
-    if (last) {
-      for (auto at = held.rbegin(); at != held.rend(); ++at) {
-        platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(*at), false);
-      }
-    }
-  }
+// A click of the first button where the pointer is.
+void Click() {
+  platform::SynthesizeButton(1, true);
+  platform::SynthesizeButton(1, false);
   platform::SyncDisplay();
 }
 
@@ -351,7 +325,7 @@ std::string Listed(COutsideView& view, uint32_t first, uint32_t second) {
   return text;
 }
 
-TEST(QuillanInstances, AltSInOneInstanceMovesTheOthersBibleWindowToTheVerse) {
+TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
 
@@ -404,7 +378,7 @@ TEST(QuillanInstances, AltSInOneInstanceMovesTheOthersBibleWindowToTheVerse) {
     ~SSyncWhenGone() { platform::SyncDisplay(); }
   } syncWhenGone;
   // B starts first and A once B listens, so that each is told apart by
-  // the order it lists itself in; both show Genesis and the topic LIGHT.
+  // the order it lists itself in; both show Genesis.
   CInstance second(environment);
   ASSERT_TRUE(second.Started());
   ASSERT_TRUE(WaitFor([&] { return (watcher.GetListenerCount() == 1 && second.Shown()) || second.Ended(); }))
@@ -416,72 +390,61 @@ TEST(QuillanInstances, AltSInOneInstanceMovesTheOthersBibleWindowToTheVerse) {
       << "listed: " << watcher.GetListenerCount();
   ASSERT_FALSE(first.Ended()) << "instance A ended before it showed its windows";
 
-  // Each shows Genesis first, then the topic, a little lower.
-  std::optional<STopLevel> topicA;
-  std::optional<STopLevel> genesisA;
-  std::optional<STopLevel> topicB;
-  std::optional<STopLevel> genesisB;
+  // Each shows Genesis in its workbench window.
+  std::optional<STopLevel> windowA;
+  std::optional<STopLevel> windowB;
   ASSERT_TRUE(WaitFor([&] {
-    const std::vector<STopLevel> ofA = view.ReadingWindows(first.Pid());
-    const std::vector<STopLevel> ofB = view.ReadingWindows(second.Pid());
-    if (ofA.size() != 2 || ofB.size() != 2) return false;
-    genesisA = ofA[0];
-    topicA = ofA[1];
-    genesisB = ofB[0];
-    topicB = ofB[1];
-    return true;
+    windowA = view.WorkbenchWindow(first.Pid());
+    windowB = view.WorkbenchWindow(second.Pid());
+    return windowA.has_value() && windowB.has_value() && windowA->name == std::string("Genesis") + kTitle &&
+           windowB->name == std::string("Genesis") + kTitle;
   })) << Listed(view, first.Pid(), second.Pid());
   size_t windowsOfB = 0;
   for (const STopLevel& window : view.Viewable()) windowsOfB += window.pid == second.Pid() ? 1 : 0;
 
-  // A's windows go to the right, clear of B's, which open where A's do.
-  view.MoveTo(genesisA->id, genesisA->x + 900, genesisA->y);
-  view.MoveTo(topicA->id, topicA->x + 900, topicA->y);
-  // B's Genesis on top shows no synchronized place yet; then its topic
-  // goes over it, so that Genesis coming forward is seen.
-  view.Raise(genesisB->id);
-  ASSERT_TRUE(WaitFor([&] { return FindMark(view.Pixels(genesisB->id)).text; }));
-  EXPECT_EQ(FindMark(view.Pixels(genesisB->id)).pixels, 0u);
+  // B's Genesis shows no synchronized place yet.
+  view.Raise(windowB->id);
+  ASSERT_TRUE(WaitFor([&] { return FindMark(view.Pixels(windowB->id)).text; }));
+  EXPECT_EQ(FindMark(view.Pixels(windowB->id)).pixels, 0u);
   std::cout << testsupport::SaveSurface("two-instances-started", platform::ReadDisplayedScreen()) << "\n";
-  view.Raise(topicB->id);
-  ASSERT_TRUE(view.IsAbove(topicB->id, genesisB->id));
 
-  for (const uint32_t key : {kKeyDown, kKeyEnd, kKeyLeft, kKeyAlt, kKeyS}) {
-    if (platform::KeyCodeOfKeySymbol(key) == 0) GTEST_SKIP() << "the server's keyboard lacks key symbol " << key;
+  // In A's Genesis, as its user does: a click on verse 3, then on the
+  // tool bar's Synchronize button. The places are those of the window's
+  // layout on this screen: the editor right of the research area's pane,
+  // its tool bar on top, the verses one line each below it.
+  view.Raise(windowA->id);
+  if (!platform::SynthesizePointerMove(windowA->x + kVerse3.x, windowA->y + kVerse3.y)) {
+    GTEST_SKIP() << "no input extension";
   }
-  // In A's topic: the keyboard there, the caret to the end of the last
-  // line, which ends with "Ge 1:3", two codes back into the link, Alt+S.
-  ASSERT_TRUE(view.Focus(topicA->id));
-  Type({kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyEnd, kKeyLeft, kKeyLeft});
-  Type({kKeyS}, {kKeyAlt});
+  Click();
+  platform::SynthesizePointerMove(windowA->x + kSynchronizeButton.x, windowA->y + kSynchronizeButton.y);
+  Click();
+  // Away again, off the windows, so that no tool tip covers them.
+  platform::SynthesizePointerMove(1900, 1060);
+  platform::SyncDisplay();
 
-  // B brings its Genesis window forward with verse 3 marked: text above
-  // it (verses 1 and 2) and below it (4 and 5).
+  // B's Genesis shows the place marked, with text around it.
+  view.Raise(windowB->id);
   SMark mark;
   const bool moved = WaitFor([&] {
-    if (!view.IsAbove(genesisB->id, topicB->id)) return false;
-    mark = FindMark(view.Pixels(genesisB->id));
+    mark = FindMark(view.Pixels(windowB->id));
     return mark.pixels > 0;
   });
   std::cout << testsupport::SaveSurface("two-instances-synchronized", platform::ReadDisplayedScreen()) << "\n";
-  std::cout << testsupport::SaveSurface("two-instances-b-genesis", view.Pixels(genesisB->id)) << "\n";
-  ASSERT_TRUE(moved) << "B's Genesis window was not brought forward with a marked place; "
-                     << Listed(view, first.Pid(), second.Pid());
+  std::cout << testsupport::SaveSurface("two-instances-b-genesis", view.Pixels(windowB->id)) << "\n";
+  if (!moved) {
+    // What A shows after its user's clicks, for the eye.
+    view.Raise(windowA->id);
+    std::cout << testsupport::SaveSurface("two-instances-a-genesis", view.Pixels(windowA->id)) << "\n";
+  }
+  ASSERT_TRUE(moved) << "B's Genesis shows no marked place; " << Listed(view, first.Pid(), second.Pid());
   EXPECT_TRUE(mark.textAbove);
   EXPECT_TRUE(mark.textBelow);
-  // No further window in B; both instances still listen; A, which
-  // published, marks nothing in its own Genesis.
+  // No further window in B; both instances still listen.
   size_t windowsOfBAfter = 0;
   for (const STopLevel& window : view.Viewable()) windowsOfBAfter += window.pid == second.Pid() ? 1 : 0;
   EXPECT_EQ(windowsOfBAfter, windowsOfB);
   EXPECT_EQ(watcher.GetListenerCount(), 2u);
-  view.Raise(genesisA->id);
-  ASSERT_TRUE(WaitFor([&] { return FindMark(view.Pixels(genesisA->id)).text; }));
-  EXPECT_EQ(FindMark(view.Pixels(genesisA->id)).pixels, 0u);
-  // A's topic, with its caret in the link it published.
-  view.Raise(topicA->id);
-  WaitFor([&] { return FindMark(view.Pixels(topicA->id)).text; });
-  std::cout << testsupport::SaveSurface("two-instances-a-topic", view.Pixels(topicA->id)) << "\n";
 }
 
 }  // namespace
