@@ -298,10 +298,7 @@ void CApplicationWorkbenchWindowAdvisor::PreWindowOpen() {
 }
 
 ureappshare::CSynchronizer* CApplicationWorkbenchWindowAdvisor::GetSynchronizer() {
-  // The program's reading windows still follow the other instances
-  // through their own receiver (FollowOtherInstances), one listener per
-  // process: the window lists itself once they are gone.
-  return nullptr;
+  return &ureappshare::CSynchronizer::GetInstance();
 }
 
 void CApplicationWorkbenchWindowAdvisor::OpenIntro() {
@@ -334,8 +331,9 @@ void CApplicationWorkbenchWindowAdvisor::OnSynchronizeMessage(platform::WParam w
   const sgutil::TMngPointer<ureappshare::CWin32MessagePostingSynchronizable> sender =
       token == 0 ? sgutil::TMngPointer<ureappshare::CWin32MessagePostingSynchronizable>()
                  : ureappshare::CWin32MessagePostingSynchronizable::FromToken(token);
-  // A window of this process published it: it shows the place already.
-  if (sender.Get() != nullptr && sender->GetWindow() != platform::kNoWindow) return;
+  // This window published it: it shows the place already. Another window
+  // of the program follows it like any other instance's.
+  if (sender.Get() != nullptr && sender->GetWindow() == shell) return;
   ureappframework::CSynchronizationManager& manager = ureappframework::CSynchronizationManager::GetInstance();
   // Start-up holds synchronization back until the program is put together.
   if (manager.IsSuspended()) return;

@@ -170,8 +170,8 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   static bool MessageFilter(uint32_t context, const platform::Message& message);
 
  protected:
-  // The synchronizer the window lists itself with; null for none (the
-  // program's, until its reading windows stop following on their own).
+  // The synchronizer the window lists itself with (the program's); null
+  // for none.
   virtual ureappshare::CSynchronizer* GetSynchronizer();
   // Whether a publication that no other window would follow (or that the
   // user asked for with Shift) goes out: the user's answer to starting a

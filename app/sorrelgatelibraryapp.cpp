@@ -26,7 +26,6 @@
 #include "app/internal/asciicase.h"
 #include "app/pluginstartup.h"
 #include "app/researchsummary.h"
-#include "app/synchronizationreceiver.h"
 #include "app/workbencheditorforwarding.h"
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/plugins/extensionregistries.h"
@@ -1225,12 +1224,10 @@ int32_t CSorrelgateLibraryApp::CreateWorkbench() {
   m_advisor->SetCascade(m_cascade);
   const int32_t created = appframework::CPlatformUI::CreateWorkbench(
       appframework::CPlatformUI::GetDefaultDisplay(), sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));
-  // The first window opened: from now on the program follows the places its
-  // other instances publish, as long as that window lives.
-  if (created == 0) {
-    FollowOtherInstances(FindMainWindow(), stderr);
-    ForwardDocumentEditorRequestsToWorkbench(true, m_researchObjects);
-  }
+  // The first window opened (and follows the places the user's other
+  // instances publish, through its advisor): requests for the document
+  // editor open there from now on.
+  if (created == 0) ForwardDocumentEditorRequestsToWorkbench(true, m_researchObjects);
   return created;
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/applicationpreferencesfacade.h"
-#include "app/workbencheditorforwarding.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
@@ -13,7 +12,6 @@
 #include "platform/utf.h"
 #include "platform/screen.h"
 #include "platform/window.h"
-#include "researchbrowserplugin/researchbrowserplugin.h"
 #include "sgctls/accessibility/screenreader.h"
 #include "sgutil/core/exception.h"
 #include "ureappframework/browser/standinpage.h"
@@ -205,32 +203,5 @@ std::unique_ptr<CSynchronizationReceiver> StartSynchronizationReceiver(
                    platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
     }
     return nullptr;
-  }
-}
-
-bool FollowOtherInstances(platform::WindowHandle mainWindow, std::FILE* err) {
-  if (mainWindow == platform::kNoWindow) {
-    if (err != nullptr) std::fprintf(err, "Quillan does not follow its other instances: it has no main window.\n");
-    return false;
-  }
-  try {
-    // Owned by its window from here on.
-    ureappshare::CSynchronizer& synchronizer = ureappshare::CSynchronizer::GetInstance();
-    auto* receiver = new CSynchronizationReceiver(
-        synchronizer, &GetWorkbenchResearchObjects,
-        CSynchronizationReceiver::OpenOnStandInPage(researchbrowserplugin::kDocumentEditorId), err, mainWindow);
-    receiver->SetFollowed([mainWindow, &synchronizer](const ureapputil::CSynchronizationEvent& event) {
-      const auto& preferences = CApplicationPreferencesFacade::GetInstance();
-      const bool bringToFront = CApplicationPreferencesFacade::GetResearchBrowserPlugin() != nullptr &&
-                                preferences != nullptr && preferences->GetSynchBringToFront();
-      ShowFollowedPlace(mainWindow, bringToFront, event.IsAutomatic(), synchronizer.GetListenerCount());
-    });
-    return true;
-  } catch (const sgutil::CException& error) {
-    if (err != nullptr) {
-      std::fprintf(err, "Quillan does not follow its other instances: %s\n",
-                   platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
-    }
-    return false;
   }
 }

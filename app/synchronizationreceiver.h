@@ -1,6 +1,7 @@
 #pragma once
-// CSynchronizationReceiver: how Quillan follows the user's other instances
-// until its workbench window listens itself. A hidden window of its own is
+// CSynchronizationReceiver: follows the user's other instances for a
+// process without a workbench window of its own (the workbench window
+// follows them through its advisor). A hidden window of its own is
 // registered with the synchronizer for the receiver's life. A synchronize
 // message sent by a window of this process is ignored: the window that
 // published shows the place already. Any other opens the newest event
@@ -17,10 +18,6 @@
 // AddListener pass out of the constructor, and an unavailable synchronizer
 // (no block) throws ureappshare::CSynchronizerUnavailableException.
 // User-interface thread only.
-//
-// The program's receiver (FollowOtherInstances) belongs to its hidden
-// window, which the main window owns: it is listed while the main window
-// lives and goes with it.
 
 #include <cstdio>
 #include <functional>
@@ -54,15 +51,6 @@ class CSynchronizationReceiver;
 std::unique_ptr<CSynchronizationReceiver> StartSynchronizationReceiver(
     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, const std::u16string& editorId,
     std::FILE* err);
-
-// Makes the program follow its other instances while `mainWindow` lives:
-// a place published elsewhere opens among the research objects of the
-// workbench (GetWorkbenchResearchObjects, app/workbencheditorforwarding.h)
-// in the workbench's document editor, or moves the editor that shows its
-// document.
-// False, with the reason on the error stream, without a main window or
-// when the receiver cannot listen; the program runs on without following.
-bool FollowOtherInstances(platform::WindowHandle mainWindow, std::FILE* err);
 
 // Once a place another instance published was opened: the main window asks
 // for the user's attention (the window manager's urgency hint), and comes

@@ -367,37 +367,6 @@ TEST(SynchronizationReceiver, TheProgramsReceiverListensThroughTheProcesssSynchr
   std::fclose(err);
 }
 
-TEST(SynchronizationReceiver, TheProgramFollowsOtherInstancesWhileItsMainWindowLives) {
-  printfixture::CPrintSession session(fenksystem::kTestSessionName);
-  // The process's synchronizer of this test program, in a block of its own
-  // (as the test above: whichever runs first names it).
-  setenv("SG_SYNCHRONIZER_SCOPE", ("app-tests-" + std::to_string(getpid())).c_str(), 1);
-  ureappshare::CSynchronizer& synchronizer = ureappshare::CSynchronizer::GetInstance();
-  if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no shared block can be made here";
-  std::FILE* err = std::tmpfile();
-  ASSERT_NE(err, nullptr);
-  const size_t before = synchronizer.GetListenerCount();
-
-  // Without a main window the program does not follow, and says why.
-  EXPECT_FALSE(FollowOtherInstances(platform::kNoWindow, err));
-  EXPECT_EQ(ReadAll(err), "Quillan does not follow its other instances: it has no main window.\n");
-  EXPECT_EQ(synchronizer.GetListenerCount(), before);
-
-  const platform::WindowHandle main = platform::CreateWindowEx(0, u"Static", u"Main", platform::kWsPopup, 0, 0, 1, 1,
-                                                               platform::kNoWindow, 0, 0, nullptr);
-  ASSERT_NE(main, platform::kNoWindow);
-  ASSERT_TRUE(FollowOtherInstances(main, err));
-  EXPECT_EQ(synchronizer.GetListenerCount(), before + 1);
-  // No workbench gives research objects: another instance's place opens
-  // nothing and is reported.
-  ASSERT_TRUE(synchronizer.Synchronize(VerseEvent(43, platform::kNoWindow)));
-  ASSERT_TRUE(RunMessagesUntil([&] { return ReadAll(err).find("Joh 3:16") != std::string::npos; })) << ReadAll(err);
-  // The receiver goes with the main window (and leaks nothing).
-  platform::DestroyWindow(main);
-  EXPECT_EQ(synchronizer.GetListenerCount(), before);
-  std::fclose(err);
-}
-
 TEST(SynchronizationReceiver, TheFailureTextFillsItsFieldsInOnePass) {
   printfixture::CPrintSession session(fenksystem::kTestSessionName);
   auto event = VerseEvent(1, platform::kNoWindow);

@@ -326,6 +326,19 @@ TEST_F(WorkbenchWindowFrame, TheWindowFollowsPublishedPlacesWhileItLives) {
   EXPECT_TRUE(Hook(ureappshare::GetSynchronizeMessage(), own, 1, result));
   EXPECT_EQ(result, 0);
   EXPECT_EQ(platform::ToUtf8(infobarplugin::CInfoBarPlugin::GetDefault()->GetMessage()), "earlier");
+  // One from another window of the program is followed like any other
+  // instance's: the place is not in this library, so it is reported.
+  const platform::WindowHandle other = platform::CreateWindowEx(0, u"Static", u"Other", platform::kWsPopup, 0, 0, 1,
+                                                                1, platform::kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(other, platform::kNoWindow);
+  ASSERT_TRUE(publish(false));
+  const int32_t sequence = synchronizer.ReadEvent()->GetSequenceNumber();
+  Pump();
+  SetInfoBarMessage(u"earlier");
+  const uint32_t otherToken = ureappshare::CWin32MessagePostingSynchronizable(other).GetToken();
+  EXPECT_TRUE(Hook(ureappshare::GetSynchronizeMessage(), otherToken, sequence, result));
+  EXPECT_NE(platform::ToUtf8(infobarplugin::CInfoBarPlugin::GetDefault()->GetMessage()), "earlier");
+  platform::DestroyWindow(other);
 
   appframework::CPlatformUI::Shutdown(sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(advisor));
   window = {};
