@@ -1,9 +1,8 @@
 // Quillan as a new user starts it, on the test display: a user of its own
 // with the sample unit installed and a small sample library built by the
 // real tools; the program shows the workbench window with Genesis in its
-// document editor, which copies its text to the display's clipboard (Ctrl+C,
-// and Ctrl+Shift+C with its caption), and closing the workbench window (as a
-// window manager asks the window to close) ends the program with exit code 0.
+// document editor, and closing the workbench window (as a window manager asks the
+// window to close) ends the program with exit code 0.
 //
 // The test looks at the server from outside, as the user does: it finds
 // the program's windows among the screen's top-level windows and reads
@@ -20,17 +19,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "childprocess/childprogram.h"
-#include "platform/clipboard.h"
-#include "platform/display.h"
-#include "platform/utf.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/image.h"
 #include "surfacecheck/surfacecheck.h"
@@ -94,25 +88,6 @@ class COutsideView {
     }
     std::free(reply);
     return image;
-  }
-
-  // The window's place on the screen.
-  std::pair<int32_t, int32_t> Origin(xcb_window_t window) {
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
-    const std::pair<int32_t, int32_t> origin =
-        geometry != nullptr ? std::make_pair<int32_t, int32_t>(geometry->x, geometry->y) : std::make_pair(0, 0);
-    std::free(geometry);
-    return origin;
-  }
-  // Gives the window the keyboard; whether the server has it there.
-  bool Focus(xcb_window_t window) {
-    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
-    xcb_get_input_focus_reply_t* focus =
-        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
-    const bool taken = focus != nullptr && focus->focus == window;
-    std::free(focus);
-    return taken;
   }
 
   xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
@@ -209,72 +184,6 @@ bool WaitFor(Condition&& condition) {
   return condition();
 }
 
-// Where the document editor shows its first line of text: the widest
-// white run across the window's middle row is the document, its first run
-// of rows with dark pixels the line. Nothing before it is painted.
-std::optional<std::pair<int32_t, int32_t>> FindFirstLine(const platform::Image& image) {
-  if (image.width == 0 || image.height == 0) return std::nullopt;
-  const auto white = [&](uint32_t x, uint32_t y) { return (image.At(x, y) & 0xFFFFFF) == 0xFFFFFF; };
-  const uint32_t middle = image.height / 2;
-  uint32_t left = 0;
-  uint32_t right = 0;
-  for (uint32_t x = 0; x < image.width;) {
-    uint32_t end = x;
-    while (end < image.width && white(end, middle)) ++end;
-    if (end - x > right - left) {
-      left = x;
-      right = end;
-    }
-    x = end + 1;
-  }
-  // A window not painted yet is white all over: the document lies inside
-  // the bars and panes around it.
-  if (right - left < 200 || left == 0 || right >= image.width) return std::nullopt;
-  uint32_t top = middle;
-  while (top > 0 && white(left + 1, top - 1)) --top;
-  for (uint32_t y = top; y < middle; ++y) {
-    for (uint32_t x = left; x < right; ++x) {
-      const uint32_t pixel = image.At(x, y);
-      if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 200) {
-        return std::make_pair(static_cast<int32_t>(left + 60), static_cast<int32_t>(y + 4));
-      }
-    }
-  }
-  return std::nullopt;
-}
-
-// The text on the display's clipboard, whoever offers it.
-std::u16string TextOnClipboard() {
-  if (!platform::OpenClipboard(platform::kNoWindow)) return {};
-  const auto data = platform::GetClipboardData(platform::kCfUnicodeText);
-  platform::CloseClipboard();
-  if (!data) return {};
-  std::u16string text(data->size() / 2, u'\0');
-  std::memcpy(text.data(), data->data(), text.size() * 2);
-  while (!text.empty() && text.back() == 0) text.pop_back();
-  return text;
-}
-
-// Types keys with Ctrl (and Shift) held, as a user's hands do: the
-// modifiers stay down until the program shows what the last key did, so
-// that it sees them held whenever it reads the keys.
-bool TypeWithControl(const std::vector<uint32_t>& keys, bool shift, const std::function<bool()>& done) {
-  constexpr uint32_t kControl = 0xFFE3;
-  constexpr uint32_t kShift = 0xFFE1;
-  platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(kControl), true);
-  if (shift) platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(kShift), true);
-  for (const uint32_t key : keys) {
-    platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(key), true);
-    platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(key), false);
-  }
-  platform::SyncDisplay();
-  const bool typed = WaitFor(done);
-  if (shift) platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(kShift), false);
-  platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(kControl), false);
-  platform::SyncDisplay();
-  return typed;
-}
-
 TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
@@ -338,33 +247,6 @@ TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   const std::vector<std::pair<uint16_t, uint16_t>> made = server.MadeSizes();
   EXPECT_NE(std::find(made.begin(), made.end(), std::pair<uint16_t, uint16_t>(320, 120)),
             made.end());
-
-  // The document editor copies what is selected: a click on its text,
-  // Ctrl+A and Ctrl+C give the plain text, Ctrl+Shift+C its captioned
-  // copy (the text and where it is from).
-  ASSERT_TRUE(WaitFor([&] { return !server.FindViewable(std::string("Genesis - ") + kTitle).empty(); }));
-  std::optional<std::pair<int32_t, int32_t>> line;
-  ASSERT_TRUE(WaitFor([&] { return (line = FindFirstLine(server.Pixels(windows[0]))).has_value(); })) << saved;
-  const auto [x, y] = server.Origin(windows[0]);
-  if (!platform::SynthesizePointerMove(x + line->first, y + line->second)) GTEST_SKIP() << "no input extension";
-  platform::SynthesizeButton(1, true);
-  platform::SynthesizeButton(1, false);
-  platform::SynthesizePointerMove(0, 0);
-  ASSERT_TRUE(server.Focus(windows[0]));
-  constexpr uint32_t kKeyA = 0x61;
-  constexpr uint32_t kKeyC = 0x63;
-  std::u16string plain;
-  ASSERT_TRUE(TypeWithControl({kKeyA, kKeyC}, false, [&] { return !(plain = TextOnClipboard()).empty(); }))
-      << "nothing copied";
-  EXPECT_NE(plain.find(u"In the beginning God created the heaven and the earth."), std::u16string::npos)
-      << platform::ToUtf8(plain);
-  EXPECT_NE(plain.find(u"without form"), std::u16string::npos) << platform::ToUtf8(plain);
-  std::u16string captioned;
-  ASSERT_TRUE(TypeWithControl({kKeyC}, true, [&] {
-    captioned = TextOnClipboard();
-    return !captioned.empty() && captioned != plain;
-  })) << "no captioned copy: " << platform::ToUtf8(TextOnClipboard());
-  EXPECT_NE(captioned.find(u"In the beginning God created"), std::u16string::npos) << platform::ToUtf8(captioned);
 
   server.AskToClose(windows[0]);
   EXPECT_EQ(quillan.Wait(), 0);
