@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "app/applicationids.h"
+#include "app/editoractiondelegates.h"
+#include "app/lookupactions.h"
 #include "app/preferenceregistration.h"
+#include "app/referenceworksmenu.h"
 #include "app/researchareabrowsingperspective.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/actions/actionfactory.h"
@@ -15,6 +18,8 @@
 #include "appframework/presentations/nominaleditorpresentationfactory.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "sgappshare/sharedservices.h"
+#include "sgutil/resources/applicationresources.h"
+#include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/actions/researchactiondelegates.h"
 #include "ureappframework/actions/researchactionfactory.h"
 #include "ureappframework/favorites/addfavoritedirectactiondelegate.h"
@@ -28,6 +33,8 @@ using appframework::ext::TDynamicInstantiator;
 using appframework::ext::TDynamicInstantiatorImpl;
 
 constexpr char16_t kAdditions[] = u"additions";
+constexpr char16_t kReferenceWorksMenuId[] = u"sg.ui.sglibrary.referenceWorksMenu";
+constexpr char16_t kReferenceWorksItemId[] = u"sg.ui.sglibrary.referenceWorksMenu.referenceWorks";
 
 template <class Class, class Base>
 sgutil::TMngPointer<TDynamicInstantiator<Base>> Instantiator() {
@@ -103,15 +110,34 @@ void RegisterPopupMenus() {
     entry->id = kDocumentEditorPopupId;
     entry->targetId = researchbrowserplugin::kDocumentEditorId;
     entry->actionContributions = {
+        Action<CCopyActionDelegate>(StandardId(u"copy"), kAdditions),
+        Action<CCopyWithCaptionActionDelegate>(ResearchId(u"CopyWithCaption"), kAdditions),
+        Action<CSelectAllActionDelegate>(StandardId(u"selectAll"), kAdditions),
+        Separator(),
         Action<ureappframework::CPrintActionDelegate>(StandardId(u"print"), kAdditions),
+        Separator(),
+        {kReferenceWorksMenuId, u"", u"", kAdditions, {}},
+        Action<CSearchActionDelegate>(kCmdSearch, kAdditions),
+        Action<CExtractActionDelegate>(kCmdExtract, kAdditions),
         Separator(),
         Action<ureappframework::CSynchronizeActionDelegate>(ResearchId(u"Synchronize"), kAdditions),
         Action<ureappframework::CSynchronizeLinkActionDelegate>(ResearchId(u"sg.ui.ureappframework.synchronizeLink"),
                                                                 kAdditions),
         Separator(),
+        Action<CMoveDocumentToResearchAreaActionDelegate>(kCmdMoveToResearchArea, kAdditions),
+        Separator(),
         Action<ureappframework::CLinkSourceActionDelegate>(ResearchId(u"sg.ui.ureappframework.openLinkSource"),
                                                            kAdditions),
     };
+    // The Reference Works submenu: its one dynamic item fills it afresh each
+    // time the menu opens.
+    appframework::ext::CPopupMenuRegistry::SMenu referenceWorks;
+    referenceWorks.id = kReferenceWorksMenuId;
+    referenceWorks.items = {{kReferenceWorksItemId,
+                             sgutil::TMngPointer<appframework::IContributionItem>(
+                                 new CReferenceWorksCompoundContributionItem()),
+                             {}}};
+    entry->menus = {referenceWorks};
     registry->RegisterEntry(entry);
   }
   if (!Filed(researchbrowserplugin::kImageEditorId, kImageEditorPopupId)) {
@@ -119,7 +145,35 @@ void RegisterPopupMenus() {
     entry->id = kImageEditorPopupId;
     entry->targetId = researchbrowserplugin::kImageEditorId;
     entry->actionContributions = {
+        Action<CActualSizeActionDelegate>(ResearchId(u"sg.ui.ureappframework.actualSize"), kAdditions),
+        Action<CFitToWidthActionDelegate>(ResearchId(u"sg.ui.ureappframework.fitToWidth"), kAdditions),
+        Action<CZoomInActionDelegate>(ResearchId(u"sg.ui.ureappframework.zoomIn"), kAdditions),
+        Action<CZoomOutActionDelegate>(ResearchId(u"sg.ui.ureappframework.zoomOut"), kAdditions),
+        Separator(),
+        Action<CSearchImageViewerActionDelegate>(kCmdSearch, kAdditions),
+        Separator(),
         Action<ureappframework::CSynchronizeActionDelegate>(ResearchId(u"Synchronize"), kAdditions)};
+    registry->RegisterEntry(entry);
+  }
+}
+
+// "Extract all these links" in the menus of a link with several targets.
+void RegisterLinkTargetMenus() {
+  using Entry = appframework::ext::CPopupMenuRegistry::CEntry;
+  auto* registry = appframework::ext::CPopupMenuRegistry::GetInstance();
+  std::u16string label = ureappframework::FrameworkBundleText(u"EXTRACT_ALL_THESE_LINKS");
+  // The bundle's text is the program's string.
+  if (label.empty()) label = sgutil::LoadApplicationString(32054).value_or(std::u16string());
+  const std::pair<const char16_t*, const char16_t*> menus[] = {
+      {kPublicationReferenceTargetsPopupId, ureappframework::kMultipleTargetPublicationReferenceMenuId},
+      {kBibleCitationTargetsPopupId, ureappframework::kMultipleTargetBibleCitationMenuId}};
+  for (const auto& [id, target] : menus) {
+    if (Filed(target, id)) continue;
+    sgutil::TMngPointer<Entry> entry(new Entry());
+    entry->id = id;
+    entry->targetId = target;
+    const sgutil::TMngPointer<appframework::IEditorActionDelegate> extract(new CExtractActionDelegate());
+    entry->actionContributions = {{kCmdExtract, label, kCmdExtract, kAdditions, extract}};
     registry->RegisterEntry(entry);
   }
 }
@@ -133,8 +187,13 @@ void RegisterEditorActions() {
   sgutil::TMngPointer<Entry> entry(new Entry());
   entry->id = kDocumentEditorActionsId;
   entry->targetId = researchbrowserplugin::kDocumentEditorId;
-  entry->actionContributions = {Action<ureappframework::favorites::CAddFavoriteDirectActionDelegate>(
-      ureappframework::favorites::kAddFavoriteDirectFactory->GetId(), u"")};
+  entry->actionContributions = {
+      Action<CMoveDocumentToResearchAreaActionDelegate>(kCmdMoveToResearchArea, u""),
+      Action<CSearchActionDelegate>(kCmdSearch, u""),
+      Action<CExtractActionDelegate>(kCmdExtract, u""),
+      Action<CLookupActionDelegate>(kCmdLookup, u""),
+      Action<ureappframework::favorites::CAddFavoriteDirectActionDelegate>(
+          ureappframework::favorites::kAddFavoriteDirectFactory->GetId(), u"")};
   registry->RegisterEntry(entry);
 }
 
@@ -148,5 +207,6 @@ void RegisterApplicationExtensions() {
   RegisterPlugins();
   RegisterPerspectiveAndView();
   RegisterPopupMenus();
+  RegisterLinkTargetMenus();
   RegisterEditorActions();
 }

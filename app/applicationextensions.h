@@ -20,3 +20,9 @@ inline constexpr char16_t kDocumentEditorPopupId[] = u"sg.ui.researchBrowserPlug
 inline constexpr char16_t kImageEditorPopupId[] = u"sg.ui.researchBrowserPlugin.researchImageViewerEditor.popup";
 inline constexpr char16_t kDocumentEditorActionsId[] =
     u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor.editorActions";
+// The menus of a link with several targets (publication references, Bible
+// citations), which offer to extract them all.
+inline constexpr char16_t kPublicationReferenceTargetsPopupId[] =
+    u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor.multipleTargetPublicationReferencePopup";
+inline constexpr char16_t kBibleCitationTargetsPopupId[] =
+    u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor.multipleTargetBibleCitationPopup";

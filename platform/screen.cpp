@@ -849,16 +849,11 @@ bool MapWindowPoints(WindowHandle from, WindowHandle to, Point* points, uint32_t
   return true;
 }
 
-WindowHandle WindowFromPoint(Point screen) {
-  std::lock_guard<std::mutex> guard(internal::TableLock());
-  const internal::WindowObject* top = nullptr;
-  internal::ForEachWindowLocked([&](internal::WindowObject& window) {
-    if (window.parent != kNoWindow || (window.style & kWsVisible) == 0 || window.destroying) return;
-    const Rect& r = window.rect;
-    if (screen.x < r.left || screen.x >= r.right || screen.y < r.top || screen.y >= r.bottom) return;
-    if (top == nullptr || window.serial > top->serial) top = &window;
-  });
-  if (top == nullptr) return kNoWindow;
+namespace {
+
+// The deepest visible child of a top-level window that holds the screen
+// point, or the window itself. Table lock held.
+WindowHandle DeepestAtLocked(const internal::WindowObject* top, Point screen) {
   Point local{screen.x - top->rect.left, screen.y - top->rect.top};
   for (;;) {
     const internal::WindowObject* inner = nullptr;
@@ -874,6 +869,35 @@ WindowHandle WindowFromPoint(Point screen) {
     local = {local.x - placed.left, local.y - placed.top};
     top = inner;
   }
+}
+
+bool HoldsLocked(const internal::WindowObject& window, Point screen) {
+  const Rect& r = window.rect;
+  return screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom;
+}
+
+}  // namespace
+
+WindowHandle WindowFromPoint(Point screen) {
+  std::lock_guard<std::mutex> guard(internal::TableLock());
+  const internal::WindowObject* top = nullptr;
+  internal::ForEachWindowLocked([&](internal::WindowObject& window) {
+    if (window.parent != kNoWindow || (window.style & kWsVisible) == 0 || window.destroying) return;
+    if (!HoldsLocked(window, screen)) return;
+    if (top == nullptr || window.serial > top->serial) top = &window;
+  });
+  if (top == nullptr) return kNoWindow;
+  return DeepestAtLocked(top, screen);
+}
+
+WindowHandle WindowFromPointIn(WindowHandle topHandle, Point screen) {
+  std::lock_guard<std::mutex> guard(internal::TableLock());
+  const internal::WindowObject* top = internal::FindWindowLocked(topHandle);
+  if (top == nullptr || top->parent != kNoWindow || (top->style & kWsVisible) == 0 || top->destroying ||
+      !HoldsLocked(*top, screen)) {
+    return kNoWindow;
+  }
+  return DeepestAtLocked(top, screen);
 }
 
 Rect GetScreenArea() {

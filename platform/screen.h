@@ -69,6 +69,12 @@ bool MapWindowPoints(WindowHandle from, WindowHandle to, Point* points, uint32_t
 // top-level window created last that holds it, then its child created last
 // that holds it, and so on. kNoWindow for none.
 WindowHandle WindowFromPoint(Point screen);
+// The same below a given top-level window: its visible child created last
+// that holds the point, and so on; the window itself when no child holds
+// it, kNoWindow when the point lies outside it or it is no visible
+// top-level window. A display whose server told which window a pointer
+// event is for asks this, as the server knows the windows' stacking.
+WindowHandle WindowFromPointIn(WindowHandle top, Point screen);
 
 // The screen's area, and its work area (the screen less the desktop's
 // panels). The headless screen is 1920 × 1080 without panels; a display

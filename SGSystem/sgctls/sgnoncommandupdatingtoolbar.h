@@ -13,29 +13,6 @@
 
 namespace sgctls {
 
-// Tool-tip text requests (WM_NOTIFY codes) and their records; idFrom is the
-// command identifier. The answer goes into buffer (terminated) with text
-// pointing at it.
-inline constexpr int32_t kTtnNeedTextA = -520;
-inline constexpr int32_t kTtnNeedTextW = -530;
-inline constexpr size_t kToolTipBufferSize = 80;
-
-struct NmTtDispInfoW {
-  controls::NmHdr hdr;
-  char16_t* text = nullptr;
-  char16_t buffer[kToolTipBufferSize]{};
-  uint32_t flags = 0;
-  platform::LParam lParam = 0;
-};
-
-struct NmTtDispInfoA {
-  controls::NmHdr hdr;
-  char* text = nullptr;
-  char buffer[kToolTipBufferSize]{};
-  uint32_t flags = 0;
-  platform::LParam lParam = 0;
-};
-
 class CSGNonCommandUpdatingToolBar : public CSGToolBar {
  public:
   void OnUpdateCmdUI(ICommandStateTarget* target, bool disableIfNoHandler) override;

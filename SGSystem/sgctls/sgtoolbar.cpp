@@ -443,6 +443,8 @@ platform::LResult CSGToolBar::WindowProc(uint32_t message, platform::WParam wPar
       return 1;
     }
     case platform::kWmMouseLeave:
+      HideTip();
+      m_tipButton = -1;
       if (m_hot != -1) {
         m_hot = -1;
         Invalidate();
@@ -495,9 +497,13 @@ void CSGToolBar::OnMouse(uint32_t message, platform::Point point, platform::WPar
         Invalidate();
         if (m_hot != -1) TrackMouseLeave();
       }
+      PointerOnButton(hit);
       break;
     case platform::kWmLButtonDown:
     case platform::kWmLButtonDblClk:
+      // The tip of the pressed button stays away until the pointer moves
+      // on to another one.
+      HideTip();
       if (!enabled) break;
       if (OnArrow(hit, point)) {
         DropDown(hit);
@@ -613,6 +619,76 @@ void CSGToolBar::OnPaint(platform::DeviceContext& context, const platform::Rect&
       controls::FillSolid(context, m_rects[i], face);
     }
   }
+}
+
+void CSGToolBar::PointerOnButton(int32_t index) {
+  if (index == m_tipButton) return;
+  const bool showing = m_tip.IsTipVisible();
+  HideTip();
+  m_tipButton = index;
+  if (index < 0) return;
+  TrackMouseLeave();
+  if (showing) {
+    ShowTip();
+  } else {
+    platform::SetTimer(GetHandle(), kToolBarTipTimer, kToolBarTipDelayMs, nullptr);
+  }
+}
+
+void CSGToolBar::OnTimer(uintptr_t id) {
+  if (id != kToolBarTipTimer) {
+    CControl::OnTimer(id);
+    return;
+  }
+  platform::KillTimer(GetHandle(), kToolBarTipTimer);
+  ShowTip();
+}
+
+std::u16string CSGToolBar::AskTipText(uint32_t command) {
+  const std::shared_ptr<bool> alive = m_alive;
+  for (const bool own : {true, false}) {
+    if (!*alive || GetHandle() == platform::kNoWindow) return {};
+    const platform::WindowHandle target = own ? GetHandle() : GetParentWindow();
+    if (target == platform::kNoWindow) continue;
+    NmTtDispInfoW info;
+    info.hdr.from = GetHandle();
+    info.hdr.idFrom = command;
+    info.hdr.code = kTtnNeedTextW;
+    platform::SendMessage(target, platform::kWmNotify, static_cast<platform::WParam>(command),
+                          reinterpret_cast<platform::LParam>(&info));
+    const char16_t* source = info.text != nullptr ? info.text : info.buffer;
+    size_t length = 0;
+    while (length + 1 < kToolTipBufferSize && source[length] != 0) ++length;
+    if (length > 0) return std::u16string(source, length);
+  }
+  return {};
+}
+
+void CSGToolBar::ShowTip() {
+  if (m_tipButton < 0 || static_cast<size_t>(m_tipButton) >= m_buttons.size() ||
+      !platform::IsWindowVisible(GetHandle())) {
+    return;
+  }
+  const uint32_t command = m_buttons[m_tipButton].command;
+  const std::shared_ptr<bool> alive = m_alive;
+  const std::u16string text = AskTipText(command);
+  // The answer may have changed or destroyed the bar.
+  if (!*alive || GetHandle() == platform::kNoWindow || text.empty() || m_tipButton < 0 ||
+      static_cast<size_t>(m_tipButton) >= m_buttons.size() || static_cast<size_t>(m_tipButton) >= m_rects.size() ||
+      m_buttons[m_tipButton].command != command) {
+    return;
+  }
+  if (m_tip.GetHandle() == platform::kNoWindow && !m_tip.Create(GetHandle(), 0)) return;
+  m_tip.AddTool(command, text.c_str());
+  platform::Point below{m_rects[m_tipButton].left, m_rects[m_tipButton].bottom + 2};
+  platform::ClientToScreen(GetHandle(), below);
+  m_tip.TrackPosition(below);
+  m_tip.TrackActivate(command, true);
+}
+
+void CSGToolBar::HideTip() {
+  if (GetHandle() != platform::kNoWindow) platform::KillTimer(GetHandle(), kToolBarTipTimer);
+  if (m_tip.GetHandle() != platform::kNoWindow) m_tip.Hide();
 }
 
 }  // namespace sgctls

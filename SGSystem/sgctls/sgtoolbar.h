@@ -20,6 +20,14 @@
 // parent answers for commands when its control implements
 // ICommandStateTarget. A right click opens no menu.
 //
+// A button the pointer rests on for kToolBarTipDelayMs shows its tool tip
+// below it; moving on to another button while a tip shows shows that
+// button's at once. The text is asked for with WM_NOTIFY kTtnNeedTextW (an
+// NmTtDispInfoW, idFrom the button's command), first of the tool bar's own
+// window procedure, where tool bars that know their texts answer, then of
+// the parent; an empty answer shows no tip. Leaving the bar or pressing a
+// button hides the tip.
+//
 // Lifetime as CControl. User-interface thread only.
 
 #include <cstdint>
@@ -29,6 +37,7 @@
 
 #include "platform/geometry.h"
 #include "sgctls/controls/control.h"
+#include "sgctls/controls/tooltipctrl.h"
 #include "sgctls/sgimagelist.h"
 #include "sggui/rect.h"
 #include "sgutil/resources/applicationresources.h"
@@ -56,6 +65,34 @@ inline constexpr uint32_t kLmHorzDock = 0x08;
 inline constexpr uint32_t kLmVertDock = 0x10;
 inline constexpr uint32_t kLmLengthY = 0x20;
 inline constexpr uint32_t kLmCommit = 0x40;
+
+// Tool-tip text requests (WM_NOTIFY codes) and their records; idFrom is the
+// command identifier. The answer goes into buffer (terminated) with text
+// pointing at it.
+inline constexpr int32_t kTtnNeedTextA = -520;
+inline constexpr int32_t kTtnNeedTextW = -530;
+inline constexpr size_t kToolTipBufferSize = 80;
+
+struct NmTtDispInfoW {
+  controls::NmHdr hdr;
+  char16_t* text = nullptr;
+  char16_t buffer[kToolTipBufferSize]{};
+  uint32_t flags = 0;
+  platform::LParam lParam = 0;
+};
+
+struct NmTtDispInfoA {
+  controls::NmHdr hdr;
+  char* text = nullptr;
+  char buffer[kToolTipBufferSize]{};
+  uint32_t flags = 0;
+  platform::LParam lParam = 0;
+};
+
+// How long the pointer rests on a button before its tip shows, and the
+// timer that counts it.
+inline constexpr uint32_t kToolBarTipDelayMs = 500;
+inline constexpr uintptr_t kToolBarTipTimer = 0x7469;
 
 // Bar styles.
 inline constexpr uint32_t kCbrsSizeDynamic = 0x0001;
@@ -153,6 +190,8 @@ class CSGToolBar : public controls::CControl {
   const CSGImageList& GetDisabledImageList() const { return m_disabledList; }
   const CSGImageList& GetHotImageList() const { return m_hotList; }
   int32_t GetCommonControlsVersion() const { return m_commonControlsVersion; }
+  // The buttons' tool tip (no window before the first tip shows).
+  const controls::CToolTipCtrl& GetToolTip() const { return m_tip; }
 
   // Layout entry points: the bar's size for the mode (kLm… flags); with
   // kLmCommit the buttons take the rows found.
@@ -193,6 +232,14 @@ class CSGToolBar : public controls::CControl {
   bool OnArrow(int32_t index, platform::Point point) const;
   void DropDown(int32_t index);
   void DrawButton(platform::DeviceContext& context, int32_t index, const platform::Rect& rect) const;
+  // Tool tips: the pointer came onto a button (or off every button, -1);
+  // the rest is over; the tip goes.
+  void PointerOnButton(int32_t index);
+  void OnTimer(uintptr_t id) override;
+  void ShowTip();
+  void HideTip();
+  // The button's tip text: the bar's own answer, else the parent's.
+  std::u16string AskTipText(uint32_t command);
 
   std::vector<TbButton> m_buttons;
   std::vector<platform::Rect> m_rects;
@@ -215,6 +262,11 @@ class CSGToolBar : public controls::CControl {
   CSGImageList m_hotList;
   sgutil::CResourceName m_bitmapResource;
   int32_t m_commonControlsVersion = 0;
+
+  // The button the pointer rests on (-1 none) and the tip, made when first
+  // shown.
+  int32_t m_tipButton = -1;
+  controls::CToolTipCtrl m_tip;
 };
 
 }  // namespace sgctls

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/applicationids.h"
+#include "app/referenceworksmenu.h"
 #include "app/researchareabrowsingperspective.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/perspectives/ipagelayout.h"
@@ -27,6 +28,7 @@
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "sgappshare/sharedservices.h"
+#include "ureappframework/ureappframeworkplugin.h"
 
 namespace {
 
@@ -111,14 +113,53 @@ TEST_F(ApplicationExtensions, TheDocumentEditorsContextMenuIsFiledOnce) {
       EXPECT_TRUE(delegates.insert(item.delegate.Get()).second) << "a shared delegate: " << Utf8(item.id);
     }
   }
-  EXPECT_EQ(items, (std::vector<std::string>{"print", "-", "Synchronize", "sg.ui.ureappframework.synchronizeLink",
-                                             "-", "sg.ui.ureappframework.openLinkSource"}));
+  EXPECT_EQ(items, (std::vector<std::string>{"copy", "CopyWithCaption", "selectAll", "-", "print", "-",
+                                             "sg.ui.sglibrary.referenceWorksMenu", "SorrelgateLibrary.search",
+                                             "SorrelgateLibrary.extract", "-", "Synchronize",
+                                             "sg.ui.ureappframework.synchronizeLink", "-",
+                                             "SorrelgateLibrary.moveToResearchArea", "-",
+                                             "sg.ui.ureappframework.openLinkSource"}));
+  // The Reference Works submenu holds its one dynamic item.
+  const auto* referenceWorks = entries[0]->FindMenu(u"sg.ui.sglibrary.referenceWorksMenu");
+  ASSERT_NE(referenceWorks, nullptr);
+  ASSERT_EQ(referenceWorks->items.size(), 1U);
+  EXPECT_EQ(Utf8(referenceWorks->items[0].id), "sg.ui.sglibrary.referenceWorksMenu.referenceWorks");
+  EXPECT_NE(dynamic_cast<CReferenceWorksCompoundContributionItem*>(referenceWorks->items[0].item.Get()), nullptr);
   const auto actions = appframework::ext::CEditorActionsRegistry::GetInstance()->GetEntries(
       researchbrowserplugin::kDocumentEditorId);
   ASSERT_EQ(actions.size(), 1U);
   EXPECT_NE(appframework::ext::CEditorActionsRegistry::GetInstance()->FindAction(
                 researchbrowserplugin::kDocumentEditorId, u"sg.ui.ureappframework.addFavoriteDirect"),
             nullptr);
+  std::vector<std::string> editorActions;
+  for (const auto& item : actions[0]->actionContributions) editorActions.push_back(Utf8(item.id));
+  EXPECT_EQ(editorActions, (std::vector<std::string>{"SorrelgateLibrary.moveToResearchArea",
+                                                     "SorrelgateLibrary.search", "SorrelgateLibrary.extract",
+                                                     "SorrelgateLibrary.lookup",
+                                                     "sg.ui.ureappframework.addFavoriteDirect"}));
+  const auto pictures =
+      appframework::ext::CPopupMenuRegistry::GetInstance()->GetEntries(researchbrowserplugin::kImageEditorId);
+  ASSERT_EQ(pictures.size(), 1U);
+  std::vector<std::string> pictureItems;
+  for (const auto& item : pictures[0]->actionContributions) {
+    pictureItems.push_back(item.id.empty() ? "-" : Utf8(item.id));
+  }
+  EXPECT_EQ(pictureItems, (std::vector<std::string>{"sg.ui.ureappframework.actualSize",
+                                                    "sg.ui.ureappframework.fitToWidth", "sg.ui.ureappframework.zoomIn",
+                                                    "sg.ui.ureappframework.zoomOut", "-", "SorrelgateLibrary.search",
+                                                    "-", "Synchronize"}));
+  // A link with several targets offers to extract them all.
+  for (const char16_t* target : {ureappframework::kMultipleTargetPublicationReferenceMenuId,
+                                 ureappframework::kMultipleTargetBibleCitationMenuId}) {
+    const auto links = appframework::ext::CPopupMenuRegistry::GetInstance()->GetEntries(target);
+    ASSERT_EQ(links.size(), 1U) << Utf8(target);
+    ASSERT_EQ(links[0]->actionContributions.size(), 1U);
+    const auto& extract = links[0]->actionContributions[0];
+    EXPECT_EQ(Utf8(extract.id), "SorrelgateLibrary.extract");
+    EXPECT_EQ(extract.actionDefinitionId, extract.id);
+    EXPECT_EQ(Utf8(extract.text), "Alle diese Links herausziehen");
+    EXPECT_NE(extract.delegate.Get(), nullptr);
+  }
 }
 
 class CRecordingLayout : public appframework::IPageLayout {

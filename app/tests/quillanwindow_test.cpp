@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -88,6 +89,27 @@ class COutsideView {
     }
     std::free(reply);
     return image;
+  }
+
+  // The viewable top-level windows, whatever their names.
+  std::vector<xcb_window_t> TopLevels() {
+    std::vector<xcb_window_t> found;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, Root()), nullptr);
+    if (tree == nullptr) return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+      if (IsViewable(children[i])) found.push_back(children[i]);
+    }
+    std::free(tree);
+    return found;
+  }
+  // Moves a top-level window past the screen's lower right corner, where
+  // no part of it covers another window.
+  void MoveOffScreen(xcb_window_t window) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    const uint32_t values[] = {screen->width_in_pixels, screen->height_in_pixels};
+    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(m_connection);
   }
 
   xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
@@ -252,6 +274,85 @@ TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   EXPECT_EQ(quillan.Wait(), 0);
   reader.join();
   for (const xcb_window_t window : server.FindViewable(kTitle)) EXPECT_FALSE(isNew(window));
+}
+
+// The research area beside the editors: the groups control with "Alle
+// Publikationen" and below it the publication list over the sample
+// library, a third of the window wide.
+TEST(QuillanWindow, TheResearchAreaListsTheLibraryLeftOfTheEditors) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  CUserSandbox user;
+  ASSERT_EQ(RunTool({SG_WRITE_SAMPLE_UNIT}), 0);
+  const fs::path source = user.Folder().Native("source");
+  fs::create_directories(source);
+  std::ofstream(source / "KJV.txt") << "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
+                                       "$$$John 1:1\nIn the beginning was the Word.\n";
+  ASSERT_EQ(RunTool({SG_BUILD_SAMPLE_LIBRARY, "--source", source.string()}), 0);
+
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  COutsideView server(display.GetName());
+  ASSERT_TRUE(server.IsConnected());
+  const std::vector<xcb_window_t> before = server.FindViewable(kTitle);
+  const std::vector<xcb_window_t> others = server.TopLevels();
+  childprocess::ChildProgram quillan(SG_QUILLAN, {}, {"DISPLAY=" + display.GetName()});
+  ASSERT_TRUE(quillan.Started());
+  std::mutex lock;
+  std::string output;
+  std::thread reader([&] {
+    for (std::string line = quillan.ReadLine(); !line.empty(); line = quillan.ReadLine()) {
+      const std::lock_guard<std::mutex> guard(lock);
+      output += line + "\n";
+    }
+  });
+  xcb_window_t window = 0;
+  const bool found = WaitFor([&] {
+    for (const xcb_window_t each : server.FindViewable(kTitle)) {
+      if (std::find(before.begin(), before.end(), each) == before.end()) window = each;
+    }
+    return window != 0;
+  });
+  if (!found) {
+    kill(quillan.Pid(), SIGKILL);
+    quillan.Wait();
+    reader.join();
+    FAIL() << "the workbench window did not open:\n" << output;
+  }
+  const bool open = WaitFor([&] {
+    const std::lock_guard<std::mutex> guard(lock);
+    return output.find("Links open further windows") != std::string::npos;
+  });
+  // Other windows of the program (the reading window) go out of the way,
+  // also one that shows only after the program said so.
+  std::vector<xcb_window_t> moved;
+  const auto clearView = [&] {
+    for (const xcb_window_t each : server.TopLevels()) {
+      const auto known = [&](const std::vector<xcb_window_t>& windows) {
+        return std::find(windows.begin(), windows.end(), each) != windows.end();
+      };
+      if (each == window || known(others) || known(moved)) continue;
+      server.MoveOffScreen(each);
+      moved.push_back(each);
+    }
+  };
+  // The window is painted when two looks in a row see the same picture
+  // without unpainted (black) parts.
+  platform::Image picture;
+  const bool painted = open && WaitFor([&] {
+    clearView();
+    const platform::Image now = server.Pixels(window);
+    const size_t black = static_cast<size_t>(std::count(now.pixels.begin(), now.pixels.end(), 0xFF000000u));
+    const bool settled = !now.pixels.empty() && now.pixels == picture.pixels && black * 100 < now.pixels.size();
+    picture = now;
+    return settled;
+  });
+  const std::string saved = testsupport::SaveSurface("quillan_research_area", picture);
+  std::cout << saved << "\n";
+  EXPECT_TRUE(painted) << saved;
+  server.AskToClose(window);
+  EXPECT_EQ(quillan.Wait(), 0);
+  reader.join();
+  ASSERT_TRUE(painted) << output;
 }
 
 }  // namespace

@@ -1,16 +1,758 @@
 #include "app/win32/researchareaview.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <typeinfo>
+
+#include "app/collectionsviewsupplier.h"
+#include "appframework/parts/ieditorinput.h"
+#include "appframework/parts/iworkbenchpage.h"
+#include "appframework/parts/iworkbenchsite.h"
+#include "appframework/widgets/display.h"
+#include "appframework/win32/profilememento.h"
 #include "appframework/win32/win32composite.h"
+#include "appframework/workbench/workbenchpage.h"
 #include "fenkbase/strings/fenkstring.h"
+#include "platform/beep.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
+#include "platform/systemmetrics.h"
+#include "platform/thread.h"
+#include "platform/utf.h"
+#include "platform/window.h"
+#include "sgctls/controls/dialog.h"
+#include "sggui/igraphics.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/resources/applicationresources.h"
+#include "sgutil/threads/thread.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/collections/ipublicationcollection.h"
+#include "ure/collections/ipublicationcollectionobjectsprovider.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureapputil/views/librarycategoryview.h"
+#include "ureapputil/views/librarypublicationsview.h"
+#include "ureapputil/views/libraryviewsupplier.h"
+#include "ureapputil/views/locationsupplier.h"
+#include "urectls/iconresources.h"
+
+namespace {
+
+constexpr char16_t kSourceFile[] = u"researchareaview";
+constexpr char16_t kPartName[] = u"Research Area";
+constexpr char16_t kSearchScopeKey[] = u"SearchScope";
+constexpr char16_t kTextSizeKey[] = u"NavBrowserTextSize";
+// Child, visible, group, tab stop; the same hidden.
+constexpr uint32_t kShownChild = 0x50030000;
+constexpr uint32_t kHiddenChild = 0x40030000;
+constexpr uint32_t kWsExControlParent = 0x00010000;
+constexpr uint32_t kWsExClientEdge = 0x00000200;
+constexpr int32_t kBrowserIds[5] = {2009, 2010, 2011, 2012, 2013};
+// The icons of the publication list's rows, in image-list order.
+constexpr uint16_t kRowIcons[CPublicationNavigationListCtrl::kRowImageCount] = {
+    1415, 1436, 1433, 1476, 1447, 1421, 1481, 1446, 1427, 1445, 1443, 1414,
+    1432, 1475, 1471, 1418, 1431, 1441, 1463, 1477, 1428, 1469, 1470};
+constexpr int32_t kProgressBarId = 1149;
+constexpr int32_t kProgressTextId = 1001;
+// Commands of the list's context menu and the window's menus.
+constexpr uint32_t kUpOneLevelCommand = 30021;
+constexpr uint32_t kTopLevelCommand = 30022;
+constexpr uint32_t kNextDocumentCommand = 30058;
+constexpr uint32_t kPreviousDocumentCommand = 30059;
+constexpr uint32_t kWinIniChange = 0x001A;
+
+std::u16string Text(uint16_t id, const char16_t* fallback) {
+  return sgutil::LoadApplicationString(id).value_or(std::u16string(fallback));
+}
+
+// The views whose composites call CompositeWindowProc, by hook data.
+std::map<uint32_t, CResearchAreaView*>& HookedViews() {
+  static std::map<uint32_t, CResearchAreaView*> views;
+  return views;
+}
+uint32_t g_nextHookData = 1;
+
+// The key adapters of the thread's views, and the one get-message hook
+// through which they see the keys.
+std::vector<CResearchAreaView::CCompositeWndAdapter*>& Adapters() {
+  static std::vector<CResearchAreaView::CCompositeWndAdapter*> adapters;
+  return adapters;
+}
+platform::HookHandle g_keyHook{};
+
+platform::LResult KeyHook(int32_t code, platform::WParam wParam, platform::LParam lParam) {
+  if (code == platform::kHcAction && (wParam & platform::kPmRemove) != 0 && lParam != 0) {
+    auto* message = reinterpret_cast<platform::Message*>(lParam);
+    // An adapter may go while a view handles the key: walk a copy and ask
+    // only those still there.
+    const std::vector<CResearchAreaView::CCompositeWndAdapter*> adapters = Adapters();
+    for (CResearchAreaView::CCompositeWndAdapter* adapter : adapters) {
+      if (std::find(Adapters().begin(), Adapters().end(), adapter) == Adapters().end()) continue;
+      if (adapter->PreTranslateMessage(*message)) {
+        message->message = platform::kWmNull;
+        break;
+      }
+    }
+  }
+  return platform::CallNextHookEx(g_keyHook, code, wParam, lParam);
+}
+
+sgctls::controls::SDialogTemplate ProgressTemplate() {
+  using sgctls::controls::EDialogItemKind;
+  sgctls::controls::SDialogTemplate result;
+  result.title = Text(32113, u"Bitte warten...");
+  result.width = 260;
+  result.height = 100;
+  result.items = {{EDialogItemKind::kStaticText, kProgressTextId, {10, 8, 250, 26}, u""},
+                  {EDialogItemKind::kProgressBar, kProgressBarId, {10, 32, 250, 50}, u""},
+                  {EDialogItemKind::kButton, sgctls::controls::kIdCancel, {95, 62, 165, 88}, u"Abbrechen"}};
+  return result;
+}
+
+// The search bar's text as a selection.
+class CStringTextSelection : public appframework::ITextSelection {
+ public:
+  explicit CStringTextSelection(std::u16string text) : m_text(std::move(text)) {}
+  bool IsEmpty() const override { return m_text.empty(); }
+  int32_t GetEndLine() const override { return -1; }
+  int32_t GetLength() const override { return static_cast<int32_t>(m_text.size()); }
+  int32_t GetOffset() const override { return 0; }
+  int32_t GetStartLine() const override { return -1; }
+  std::u16string GetText() const override { return m_text; }
+
+ private:
+  std::u16string m_text;
+};
+
+}  // namespace
+
+// Gives the focus to the child that last had it, once the messages waiting
+// now are handled; nothing once the view is gone.
+class CResearchAreaView::CSetFocusRunner : public sgutil::CThread {
+ public:
+  CSetFocusRunner(const std::shared_ptr<CResearchAreaView*>& view, bool force) : sgutil::CThread(1), m_view(view), m_force(force) {}
+  uint32_t Run() override {
+    const std::shared_ptr<CResearchAreaView*> alive = m_view.lock();
+    if (alive == nullptr || *alive == nullptr) return 0;
+    CResearchAreaView& view = **alive;
+    const platform::WindowHandle composite = view.CompositeWindow();
+    if (composite == platform::kNoWindow || !platform::IsWindow(composite)) return 0;
+    if (!m_force) {
+      const platform::WindowHandle focus = platform::GetFocus();
+      if (focus != platform::kNoWindow && focus != composite && focus != platform::GetParent(composite)) {
+        return 0;
+      }
+    }
+    view.FocusChild(view.m_lastFocusedChild);
+    return 0;
+  }
+
+ private:
+  std::weak_ptr<CResearchAreaView*> m_view;
+  bool m_force;
+};
+
+CResearchAreaView::CResearchAreaView()
+    : m_adapter(this), m_alive(std::make_shared<CResearchAreaView*>(this)) {}
+
+CResearchAreaView::~CResearchAreaView() {
+  *m_alive = nullptr;
+  m_adapter.Detach();
+  if (m_hookData != 0) HookedViews().erase(m_hookData);
+}
+
+std::vector<platform::WindowHandle> CResearchAreaView::GetChildWindows() const {
+  std::vector<platform::WindowHandle> windows{m_searchBar.GetHandle(),
+                                              m_groups.GetHandle(),
+                                              m_mostOccurrenceToolBar.GetHandle(),
+                                              m_listToolBar.GetHandle(),
+                                              m_browserToolBar.GetHandle(),
+                                              m_reBar.GetHandle(),
+                                              m_publicationList.GetHandle(),
+                                              m_searchList.GetHandle(),
+                                              m_mostOccurrenceList.GetHandle()};
+  for (const CNavigationBrowser& browser : m_browsers) windows.push_back(browser.GetHandle());
+  windows.push_back(m_resultTabs.GetHandle());
+  return windows;
+}
+
+bool CResearchAreaView::ChildCreated(int32_t, bool created) { return created; }
+
+void CResearchAreaView::Check(int32_t id, bool created, int line) {
+  if (!ChildCreated(id, created)) {
+    throw sgutil::CException(u"A window of the research area cannot be created.", kSourceFile, line);
+  }
+}
 
 void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Composite* parent) {
-  // The pane itself is the view's control; it paints its background.
+  if (parent == nullptr) throw sgutil::CException(u"The research area has no window.", kSourceFile, __LINE__);
+  m_composite = parent;
+  m_adapter.Attach(parent->GetHWND());
+  try {
+    CreateChildren(parent->GetHWND());
+  } catch (...) {
+    // The view is discarded after a failed creation: nothing of it may stay
+    // behind on the composite, which lives on.
+    UndoCreation();
+    throw;
+  }
   SetControl(parent);
+  parent->AddPaintListener(this);
+  if (const auto site = GetSite(); site.Get() != nullptr) site->SetSelectionProvider(this);
+  m_hookData = g_nextHookData++;
+  HookedViews()[m_hookData] = this;
+  parent->SetHookData(m_hookData);
+  parent->SetMessageHook(&CResearchAreaView::CompositeWindowProc);
+  m_listening = true;
+  SetPartName(kPartName);
+  if (m_researchObjects.Get() != nullptr) BindResearchObjects();
+  ShowResultGroup(kAllPublications);
+  const platform::Rect client = [&] {
+    platform::Rect rect{};
+    platform::GetClientRect(parent->GetHWND(), rect);
+    return rect;
+  }();
+  if (client.right > client.left || client.bottom > client.top) {
+    Size(sggui::CSize(client.right - client.left, client.bottom - client.top));
+  }
+}
+
+void CResearchAreaView::CreateChildren(platform::WindowHandle parent) {
+  Check(kSearchBarId, m_searchBar.Create(parent, kSearchBarId, kShownChild, kWsExControlParent), __LINE__);
+  Check(kGroupsId, m_groups.Create(0, kShownChild, platform::Rect{}, parent, kGroupsId), __LINE__);
+  m_groups.AddItem(Text(32124, u"Alle Publikationen"), 6);
+  m_groups.Select(0);
+  // The tool bars are the strip's bands, and so its children.
+  Check(kReBarId, m_reBar.Create(parent, kShownChild, 0, kReBarId), __LINE__);
+  const platform::WindowHandle strip = m_reBar.GetHandle();
+  Check(kMostOccurrenceToolBarId,
+        m_mostOccurrenceToolBar.Create(strip, kMostOccurrenceToolBarId, kHiddenChild, 0), __LINE__);
+  Check(kListToolBarId, m_listToolBar.Create(strip, kListToolBarId, kHiddenChild, 0), __LINE__);
+  Check(kBrowserToolBarId, m_browserToolBar.Create(strip, kBrowserToolBarId, kHiddenChild, 0), __LINE__);
+  m_reBar.InsertBand(m_mostOccurrenceToolBar.GetHandle(), sgctls::controls::kRbbsNoGripper);
+  m_reBar.InsertBand(m_listToolBar.GetHandle(), sgctls::controls::kRbbsNoGripper);
+  m_reBar.InsertBand(m_browserToolBar.GetHandle(), sgctls::controls::kRbbsNoGripper);
+
+  CPublicationNavigationListCtrl::SCreateArgs list;
+  list.style = kShownChild;
+  list.parent = parent;
+  list.id = kPublicationListId;
+  std::vector<platform::Image> images;
+  for (const uint16_t icon : kRowIcons) {
+    if (const auto image = urectls::LoadSharedIcon(icon); image != nullptr) images.push_back(*image);
+  }
+  // All or nothing: the images are chosen by position.
+  if (images.size() == CPublicationNavigationListCtrl::kRowImageCount) list.rowImages = std::move(images);
+  list.progressTemplate = ProgressTemplate();
+  list.progressId = kProgressBarId;
+  list.progressMessageId = kProgressTextId;
+  Check(kPublicationListId, m_publicationList.Create(list), __LINE__);
+  Check(kSearchListId, m_searchList.Create(parent, kSearchListId, kHiddenChild, 0), __LINE__);
+  Check(kMostOccurrenceListId,
+        m_mostOccurrenceList.Create(parent, kMostOccurrenceListId, kHiddenChild, kWsExControlParent), __LINE__);
+  for (int32_t i = 0; i < 5; ++i) {
+    Check(kBrowserIds[i], m_browsers[i].Create(parent, kBrowserIds[i], kHiddenChild, kWsExClientEdge), __LINE__);
+  }
+  Check(kResultTabsId, m_resultTabs.Create(parent, kResultTabsId, kHiddenChild, 0), __LINE__);
+}
+
+void CResearchAreaView::UndoCreation() {
+  m_adapter.Detach();
+  for (sgctls::controls::CControl* child : std::initializer_list<sgctls::controls::CControl*>{
+           &m_resultTabs, &m_browsers[4], &m_browsers[3], &m_browsers[2], &m_browsers[1], &m_browsers[0],
+           &m_mostOccurrenceList, &m_searchList, &m_publicationList, &m_reBar, &m_browserToolBar, &m_listToolBar,
+           &m_mostOccurrenceToolBar, &m_groups, &m_searchBar}) {
+    child->DestroyControl();
+  }
+  m_composite = nullptr;
+}
+
+platform::WindowHandle CResearchAreaView::CompositeWindow() const {
+  return m_composite != nullptr && m_listening ? m_composite->GetHWND() : platform::kNoWindow;
+}
+
+void CResearchAreaView::Dispose() {
+  *m_alive = nullptr;
+  m_adapter.Detach();
+  if (m_listening && m_composite != nullptr) {
+    m_composite->RemovePaintListener(this);
+    if (m_composite->GetMessageHook() == &CResearchAreaView::CompositeWindowProc &&
+        m_composite->GetHookData() == m_hookData) {
+      m_composite->SetMessageHook(nullptr);
+    }
+  }
+  if (m_hookData != 0) HookedViews().erase(m_hookData);
+  m_hookData = 0;
+  if (const auto site = GetSite(); site.Get() != nullptr && site->GetSelectionProvider() == this) {
+    site->SetSelectionProvider(nullptr);
+  }
+  m_listening = false;
+  CMFCAbstractViewPart::Dispose();
+}
+
+void CResearchAreaView::Init(const sgutil::TMngPointer<appframework::IViewSite>& site,
+                             appframework::IMemento* memento) {
+  CMFCAbstractViewPart::Init(site, memento);
+  if (memento == nullptr) return;
+  // The saved state is stored data: a value outside its range takes the
+  // default.
+  int32_t scope = 0;
+  if (memento->GetInteger(kSearchScopeKey, scope)) SetSearchScope(scope);
+  int32_t size = 0;
+  if (memento->GetInteger(kTextSizeKey, size)) m_navigationTextSize = size >= 0 && size <= 4 ? size : 2;
+}
+
+void CResearchAreaView::SaveState(appframework::IMemento* memento) {
+  if (memento == nullptr) return;
+  memento->PutInteger(kSearchScopeKey, m_searchScope);
+  memento->PutInteger(kTextSizeKey, m_navigationTextSize);
+}
+
+void CResearchAreaView::SetSearchScope(int32_t scope) {
+  m_searchScope = scope == 1 || scope == 3 || scope == 4 ? scope : 3;
 }
 
 void* CResearchAreaView::GetAdapter(const std::type_info& type) {
   if (type == typeid(CResearchAreaView)) return this;
-  return CAbstractViewPart::GetAdapter(type);
+  if (type == typeid(ureapputil::IResearchObjectsProvider)) return m_researchObjects.Get();
+  return CMFCAbstractViewPart::GetAdapter(type);
+}
+
+void CResearchAreaView::SetResearchObjects(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider) {
+  m_researchObjects = provider;
+  if (m_listening) BindResearchObjects();
+}
+
+void CResearchAreaView::BindResearchObjects() {
+  m_libraryView.Reset();
+  m_libraryViewSupplier.Reset();
+  m_collectionsSupplier.Reset();
+  m_newPublications.clear();
+  sgutil::TMngPointer<ure::ILibrary> library;
+  if (m_researchObjects.Get() != nullptr) {
+    try {
+      library = m_researchObjects->GetLibrary();
+    } catch (const sgutil::CException& failure) {
+      std::fprintf(stderr, "The research area cannot open the library: %s\n",
+                   platform::ToUtf8(failure.GetMessage()).c_str());
+    }
+  }
+  if (library.Get() == nullptr) {
+    m_publicationList.SetSources(m_researchObjects, {});
+    return;
+  }
+  // The library's own view when it configures one; else by its categories
+  // when it has them; else its publications in a row.
+  if (library->GetViewCount() > 0) m_libraryView = library->GetView(0);
+  if (m_libraryView.Get() == nullptr) {
+    if (library->GetGroupCount() > 0) {
+      m_libraryView.Reset(new ureapputil::CLibraryCategoryView(library.Get(), false, false));
+    } else {
+      m_libraryView.Reset(new ureapputil::CLibraryPublicationsView(library.Get(), false));
+    }
+  }
+  m_libraryViewSupplier.Reset(new ureapputil::CLibraryViewSupplier(
+      library, m_libraryView, m_researchObjects->GetCollectionObjectsProvider(m_researchObjects->GetLibraryId()),
+      MakeLocationSupplier(*library)));
+  // The lists of new publications: folders after the library's rows.
+  const std::u16string newPublications = Text(32035, u"newpubs");
+  if (const auto configuration = m_researchObjects->GetResearchConfiguration(); configuration.Get() != nullptr) {
+    try {
+      const uint32_t count = configuration->GetPublicationCollectionCount();
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t id = configuration->GetPublicationCollectionID(i);
+        const auto collection = configuration->GetCollection(id);
+        if (collection.Get() == nullptr) continue;
+        std::u16string symbol;
+        std::u16string title;
+        collection->GetSymbol(symbol);
+        collection->GetTitle(title);
+        if (symbol == newPublications || title == newPublications) m_newPublications.push_back(collection);
+      }
+    } catch (const sgutil::CException& failure) {
+      // The library is still shown without them.
+      std::fprintf(stderr, "The lists of new publications cannot be read: %s\n",
+                   platform::ToUtf8(failure.GetMessage()).c_str());
+    }
+  }
+  m_collectionsSupplier.Reset(new CCollectionsViewSupplier(
+      m_libraryViewSupplier, m_newPublications, std::shared_ptr<ureapputil::ILocationSupplier>(MakeLocationSupplier(*library))));
+  m_publicationList.SetSources(m_researchObjects,
+                               m_collectionsSupplier.DynamicCast<ureapputil::ILibraryViewSupplier>());
+  ShowResultGroup(kAllPublications);
+  if (m_sized) LayoutChildren();
+}
+
+std::unique_ptr<ureapputil::ILocationSupplier> CResearchAreaView::MakeLocationSupplier(ure::ILibrary& library) {
+  return std::make_unique<ureapputil::CLocationSupplier>(&library);
+}
+
+// --- layout and painting ----------------------------------------------------
+
+int32_t CResearchAreaView::GetGroupsHeight() {
+  const int32_t rows = std::max(1, m_groups.GetItemCount());
+  return 2 * sgctls::CPublicationGroupsCtrl::kMargin + rows * sgctls::CPublicationGroupsCtrl::kRowHeight +
+         (rows - 1) * sgctls::CPublicationGroupsCtrl::kSpacing;
+}
+
+void CResearchAreaView::Size(const sggui::CSize& size) {
+  m_clientWidth = size.cx;
+  m_clientHeight = size.cy;
+  m_sized = true;
+  LayoutChildren();
+}
+
+void CResearchAreaView::Place(platform::WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height,
+                              bool onlyChanged) {
+  if (window == platform::kNoWindow) return;
+  width = std::max(0, width);
+  height = std::max(0, height);
+  if (onlyChanged) {
+    platform::Rect now{};
+    if (platform::GetWindowRect(window, now)) {
+      platform::Point corner{now.left, now.top};
+      platform::ScreenToClient(platform::GetParent(window), corner);
+      if (corner.x == x && corner.y == y && now.right - now.left == width && now.bottom - now.top == height) return;
+    }
+  }
+  platform::MoveWindow(window, x, y, width, height, true);
+}
+
+void CResearchAreaView::LayoutChildren() {
+  if (!m_listening) return;
+  const int32_t width = m_clientWidth;
+  const int32_t gap = m_spacing.x;
+  const int32_t bottomMargin = m_spacing.width;
+  Place(m_searchBar.GetHandle(), 0, 0, width - m_separatorWidth, kSearchBarHeight, false);
+  const int32_t groupsHeight = GetGroupsHeight();
+  Place(m_groups.GetHandle(), 0, kSearchBarHeight + gap, width, groupsHeight, false);
+  const int32_t reBarTop = kSearchBarHeight + gap + groupsHeight + gap;
+  Place(m_reBar.GetHandle(), 0, reBarTop, width, kReBarHeight, false);
+  // Too small a view gets empty panes rather than negative ones.
+  const int32_t top = reBarTop + kReBarHeight + gap;
+  const int32_t content = std::max(0, m_clientHeight - bottomMargin - top);
+  Place(m_publicationList.GetHandle(), 0, top, width, content, false);
+  for (int32_t i = 1; i < 5; ++i) Place(m_browsers[i].GetHandle(), 0, top, width, content, false);
+  const int32_t tabHeight = std::min(m_resultTabs.GetHeight(), content);
+  Place(m_resultTabs.GetHandle(), 0, top + content - tabHeight, width, tabHeight, false);
+  const int32_t above = content - tabHeight;
+  Place(m_searchList.GetHandle(), 0, top, width, above, true);
+  Place(m_mostOccurrenceList.GetHandle(), 0, top, width, above, true);
+  Place(m_browsers[0].GetHandle(), 0, top, width, above, true);
+  ShowResultGroup(m_currentGroup);
+}
+
+void CResearchAreaView::Paint(sggui::IGraphics& graphics) {
+  graphics.FillSolidRectangle(sggui::CRect(0, 0, m_clientWidth, m_clientHeight),
+                              sggui::CColor::FromPlatformColor(platform::GetSysColor(platform::kColorBtnFace)));
+  graphics.SetForeground(sggui::CColor::FromPlatformColor(platform::GetSysColor(platform::kColorBtnShadow)));
+  graphics.DrawLine(m_clientWidth - 1, 0, m_clientWidth - 1, kSearchBarHeight - 1);
+  m_separatorWidth = 1;
+}
+
+bool CResearchAreaView::IsVisible(const sgctls::controls::CControl& control) const {
+  return control.GetHandle() != platform::kNoWindow && platform::IsWindowVisible(control.GetHandle());
+}
+
+void CResearchAreaView::ShowResultGroup(int32_t group) {
+  // Only the group of all publications has its pane yet: its list.
+  if (group != kAllPublications) return;
+  m_currentGroup = group;
+  if (m_publicationList.GetHandle() == platform::kNoWindow) return;
+  // A pane without height is hidden: its list or browser has nothing to
+  // lay out.
+  platform::Rect rect{};
+  platform::GetClientRect(m_publicationList.GetHandle(), rect);
+  const bool room = !m_sized || rect.bottom > rect.top;
+  platform::ShowWindow(m_publicationList.GetHandle(), room ? platform::kSwShow : platform::kSwHide);
+  platform::ShowWindow(m_browsers[4].GetHandle(), platform::kSwHide);
+}
+
+void CResearchAreaView::FocusChild(int32_t id) {
+  platform::WindowHandle target = m_searchBar.GetHandle();
+  if (id == kPublicationListId && IsVisible(m_publicationList)) {
+    target = m_publicationList.GetListCtrl().GetHandle();
+  } else if (id == kGroupsId) {
+    target = m_groups.GetHandle();
+  }
+  if (target != platform::kNoWindow) platform::SetFocus(target);
+}
+
+void CResearchAreaView::SetFocus() {
+  m_setFocus = true;
+  if (!m_listening) return;
+  appframework::CDisplay::GetDefault()->RunLater(
+      sgutil::TMngPointer<sgutil::CThread>(new CSetFocusRunner(m_alive, false)));
+}
+
+void CResearchAreaView::PostFocusRunner() {
+  if (!m_listening) return;
+  appframework::CDisplay::GetDefault()->RunLater(
+      sgutil::TMngPointer<sgutil::CThread>(new CSetFocusRunner(m_alive, true)));
+}
+
+namespace {
+void ActivateView(appframework::IWorkbenchPart* part) {
+  const auto site = part->GetSite();
+  if (site.Get() != nullptr && site->GetPage() != nullptr) site->GetPage()->Activate(part);
+}
+}  // namespace
+
+void CResearchAreaView::ActivateAndFocusToolBar() {}
+
+void CResearchAreaView::ActivateAndFocusSearchBar() {
+  if (!m_listening) return;
+  ActivateView(this);
+  FocusChild(kSearchBarId);
+}
+
+void CResearchAreaView::FocusPublicationList() {
+  if (!m_listening) return;
+  ActivateView(this);
+  ShowResultGroup(kAllPublications);
+  FocusChild(kPublicationListId);
+}
+
+// --- levels and documents ---------------------------------------------------
+
+bool CResearchAreaView::GoUpOneLevel() {
+  if (!m_listening || m_currentGroup != kAllPublications || !m_publicationList.CanGoUp()) return false;
+  return m_publicationList.GoUpOneLevel();
+}
+
+bool CResearchAreaView::GoTopLevel() {
+  if (!m_listening || m_currentGroup != kAllPublications || !m_publicationList.CanGoUp()) return false;
+  return m_publicationList.GoToTopLevel();
+}
+
+bool CResearchAreaView::CanGoToTopLevel() {
+  return m_listening && m_currentGroup == kAllPublications && m_publicationList.CanGoUp();
+}
+
+bool CResearchAreaView::SelectGroupByKey(int32_t group) {
+  if (group != kAllPublications) return false;
+  ShowResultGroup(group);
+  return true;
+}
+
+void CResearchAreaView::GoToNextOrPreviousDocument(bool next) {
+  if (!m_listening || m_currentGroup != kAllPublications) return;
+  ure::CDocumentReference reference;
+  if (!m_publicationList.GetNextOrPreviousDocument(next, reference)) {
+    platform::Beep();
+    return;
+  }
+  // The list selects the document and tells the view to open it.
+  m_publicationList.OpenReference(reference);
+}
+
+void CResearchAreaView::ShowInAllPublications(const ure::CDocumentReference& reference, bool showList) {
+  if (!m_listening) return;
+  if (showList) ShowResultGroup(kAllPublications);
+  m_publicationList.LocateReference(reference, true);
+  m_currentListDocument = reference;
 }
 
 fenk::CFENKString CResearchAreaView::GetSelectedText() { return {}; }
+
+void CResearchAreaView::OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+  const auto site = GetSite();
+  auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(site.Get() != nullptr ? site->GetPage() : nullptr);
+  if (page == nullptr || m_editorId.empty()) return;
+  try {
+    page->OpenEditor(input, m_editorId, true);
+  } catch (const sgutil::CException& failure) {
+    std::fprintf(stderr, "The document cannot be opened: %s\n", platform::ToUtf8(failure.GetMessage()).c_str());
+  }
+}
+
+void CResearchAreaView::OpenListDocument(const CPublicationNavigationListCtrl::SNavigationDocument& record) {
+  if (record.document < 0 || record.publication < 0) return;
+  const uint32_t collection =
+      record.collection != 0 || m_researchObjects.Get() == nullptr ? record.collection : m_researchObjects->GetLibraryId();
+  const ure::CDocumentReference reference(record.document, record.publication, collection);
+  // Opened directly, the document goes to the all-publications pane, which
+  // shows no documents yet.
+  if (record.openDirectly != 0) return;
+  m_navigationUnit = 1;
+  m_currentListDocument = reference;
+  m_listCursor = 0;
+  if (m_researchObjects.Get() == nullptr) return;
+  OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(
+      new ureappframework::CAnnotatedResearchDocumentReferenceEditorInput(
+          m_researchObjects, ure::CDocumentTextReference(reference, 0, 0))));
+}
+
+// --- selection provider -----------------------------------------------------
+
+void CResearchAreaView::AddSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
+  if (listener == nullptr) return;
+  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) != m_selectionListeners.end()) {
+    return;
+  }
+  m_selectionListeners.push_back(listener);
+}
+
+void CResearchAreaView::RemoveSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
+  const auto found = std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener);
+  if (found != m_selectionListeners.end()) m_selectionListeners.erase(found);
+}
+
+sgutil::TMngPointer<appframework::ISelection> CResearchAreaView::GetSelection() {
+  // The search bar takes no text yet.
+  return sgutil::TMngPointer<appframework::ISelection>(new CStringTextSelection(u""));
+}
+
+void CResearchAreaView::SetSelection(const sgutil::TMngPointer<appframework::ISelection>& selection) {
+  if (selection.Get() == nullptr || selection->IsEmpty()) return;
+  const auto* text = dynamic_cast<const appframework::ITextSelection*>(selection.Get());
+  if (text == nullptr || text->GetText().empty()) return;
+  // The search comes with the search bar.
+}
+
+// --- the composite's messages -----------------------------------------------
+
+bool CResearchAreaView::CompositeWindowProc(uint32_t hookData, platform::WindowHandle, uint32_t message,
+                                            platform::WParam wParam, platform::LParam lParam,
+                                            platform::LResult* result) {
+  const auto found = HookedViews().find(hookData);
+  if (found == HookedViews().end()) return false;
+  CResearchAreaView& view = *found->second;
+  platform::LResult answer = 0;
+  bool handled = false;
+  switch (message) {
+    case kWinIniChange:
+      // The fonts follow the system's with the controls' own handling.
+      break;
+    case platform::kWmCommand:
+      handled = view.HandleCommand(wParam, answer);
+      break;
+    case platform::kWmNotify:
+      handled = view.HandleNotify(lParam, answer);
+      break;
+    default:
+      break;
+  }
+  if (handled && result != nullptr) *result = answer;
+  return handled;
+}
+
+bool CResearchAreaView::HandleCommand(platform::WParam wParam, platform::LResult& result) {
+  // Menus (0) and accelerators (1); controls notify through WM_NOTIFY.
+  const uint32_t source = static_cast<uint32_t>(wParam >> 16) & 0xFFFF;
+  if (source > 1) return false;
+  const uint32_t command = static_cast<uint32_t>(wParam) & 0xFFFF;
+  switch (command) {
+    case kUpOneLevelCommand:
+      GoUpOneLevel();
+      break;
+    case kTopLevelCommand:
+      GoTopLevel();
+      break;
+    case kNextDocumentCommand:
+    case kPreviousDocumentCommand:
+      GoToNextOrPreviousDocument(command == kNextDocumentCommand);
+      break;
+    default:
+      return false;
+  }
+  result = 0;
+  return true;
+}
+
+bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult& result) {
+  if (lParam == 0) return false;
+  const auto& header = *reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
+  result = 0;
+  switch (header.code) {
+    case sgctls::controls::kNmKillFocus:
+      m_lastFocusedChild = static_cast<int32_t>(header.idFrom);
+      return false;
+    case CPublicationNavigationListCtrl::kFocusCode:
+      return true;
+    case CPublicationNavigationListCtrl::kOpenDocumentCode:
+      if (header.idFrom != static_cast<uintptr_t>(kPublicationListId)) return true;
+      OpenListDocument(*reinterpret_cast<const CPublicationNavigationListCtrl::SNavigationDocument*>(lParam));
+      return true;
+    case CPublicationNavigationListCtrl::kSelectionChangedCode: {
+      if (header.idFrom != static_cast<uintptr_t>(kPublicationListId) || !IsVisible(m_publicationList)) return true;
+      const auto& record = *reinterpret_cast<const CPublicationNavigationListCtrl::SNavigationDocument*>(lParam);
+      if (record.document >= 0 && record.publication >= 0) {
+        m_currentListDocument = ure::CDocumentReference(record.document, record.publication, record.collection);
+        m_listCursor = 0;
+      } else {
+        m_listCursor = -1;
+      }
+      return true;
+    }
+    case sgctls::kPgnSelected:
+      // The control's one entry is the group of all publications. Choosing
+      // it again while the list is below its top level returns the list to
+      // the top.
+      if (m_currentGroup == kAllPublications && CanGoToTopLevel()) {
+        ShowResultGroup(kAllPublications);
+        FocusChild(kPublicationListId);
+        GoTopLevel();
+      } else {
+        ShowResultGroup(kAllPublications);
+      }
+      return true;
+    case sgctls::kPgnHotMoved:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// --- keys -------------------------------------------------------------------
+
+CResearchAreaView::CCompositeWndAdapter::CCompositeWndAdapter(CResearchAreaView* view) : m_view(view) {
+  const auto first = [](uint16_t id) -> char16_t {
+    const std::u16string text = sgutil::LoadApplicationString(id).value_or(std::u16string());
+    return text.empty() ? u'\0' : text.front();
+  };
+  m_next[0] = first(32092);
+  m_next[1] = first(32093);
+  m_previous[0] = first(32090);
+  m_previous[1] = first(32091);
+}
+
+CResearchAreaView::CCompositeWndAdapter::~CCompositeWndAdapter() { Detach(); }
+
+void CResearchAreaView::CCompositeWndAdapter::Attach(platform::WindowHandle composite) {
+  Detach();
+  m_composite = composite;
+  Adapters().push_back(this);
+  if (Adapters().size() == 1) {
+    g_keyHook = platform::SetWindowsHookEx(platform::kWhGetMessage, &KeyHook, 0, platform::CurrentThreadId());
+  }
+}
+
+void CResearchAreaView::CCompositeWndAdapter::Detach() {
+  const auto found = std::find(Adapters().begin(), Adapters().end(), this);
+  if (found == Adapters().end()) return;
+  Adapters().erase(found);
+  m_composite = platform::kNoWindow;
+  if (Adapters().empty() && g_keyHook != platform::HookHandle{}) {
+    platform::UnhookWindowsHookEx(g_keyHook);
+    g_keyHook = platform::HookHandle{};
+  }
+}
+
+bool CResearchAreaView::CCompositeWndAdapter::PreTranslateMessage(const platform::Message& message) {
+  if (m_composite == platform::kNoWindow || !m_view->m_listening) return false;
+  if (message.window != m_composite && !platform::IsChild(m_composite, message.window)) return false;
+  if (message.message != platform::kWmKeyDown || message.wParam != static_cast<platform::WParam>(sgctls::controls::kVkBack)) {
+    return false;
+  }
+  // Backspace edits the search bar's text; elsewhere it goes up a level.
+  const platform::WindowHandle focus = platform::GetFocus();
+  const auto inside = [&](platform::WindowHandle window) {
+    return window != platform::kNoWindow && (focus == window || platform::IsChild(window, focus));
+  };
+  if (inside(m_view->m_searchBar.GetHandle()) || inside(m_view->m_reBar.GetHandle())) return false;
+  if (!m_view->CanGoToTopLevel()) return false;
+  m_view->GoUpOneLevel();
+  return true;
+}

@@ -84,6 +84,17 @@ TEST_F(Screen, GeometryMapsChildrenThroughTheirParentsAndFindsTheTopmostWindow) 
   EXPECT_EQ(WindowFromPoint({165, 75}), child);
   EXPECT_FALSE(IsWindowVisible(later));
 
+  // A top-level window made later over the same point hides the first from
+  // WindowFromPoint; asked below the first, its own child answers, as when
+  // the display's server says the first lies on top.
+  const WindowHandle over = Make("over", kNoWindow, kWsVisible, {100, 50, 300, 200});
+  recorder.Take();
+  EXPECT_EQ(WindowFromPoint({115, 75}), over);
+  EXPECT_EQ(WindowFromPointIn(top, {115, 75}), child);
+  EXPECT_EQ(WindowFromPointIn(top, {105, 55}), top);
+  EXPECT_EQ(WindowFromPointIn(top, {99, 55}), kNoWindow) << "outside it";
+  EXPECT_EQ(WindowFromPointIn(child, {115, 75}), kNoWindow) << "no top-level window";
+
   // Moving sends MOVE and SIZE only for what changed.
   MoveWindow(child, 10, 20, 120, 70, false);
   MoveWindow(child, 0, 0, 120, 70, false);

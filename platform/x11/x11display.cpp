@@ -1976,8 +1976,11 @@ class X11Display final : public internal::DisplayBackend {
   WindowHandle PointerTarget(WindowHandle top, int32_t rootX, int32_t rootY) {
     const WindowHandle capture = GetCapture();
     if (capture != kNoWindow) return capture;
-    const WindowHandle under = WindowFromPoint({rootX, rootY});
-    return under != kNoWindow && internal::TopLevelOf(under) == top ? under : top;
+    // The server sent the event to this top-level window: it knows the
+    // stacking, which a window manager or another program may have changed
+    // without telling us.
+    const WindowHandle under = WindowFromPointIn(top, {rootX, rootY});
+    return under != kNoWindow ? under : top;
   }
 
   // Keeps the top-level's origin where the server has it (a window manager

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,8 +32,10 @@
 #include "ureappframework/favorites/synchronizationmanager.h"
 #include "ureappshare/tests/builderfixture.h"
 #include "ureappshare/tests/synchronizertesting.h"
+#include "ureapputil/synchronization/synchronizationevent.h"
 #include "researchaccplugin/accessiblebrowsermatchingstrategy.h"
 #include "researchaccplugin/researchaccessibilityplugin.h"
+#include "researchaccplugin/researchaccessibilitypluginpreferencesutil.h"
 #include "researchaccplugin/researchaccpluginmodule.h"
 #include "researchaccplugin/tests/pluginfixture.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
@@ -44,6 +49,14 @@
 #include "testenvironment/temporaryfolder.h"
 #include "platform/filesystem.h"
 #include "platform/speech.h"
+#include "platform/clipboard.h"
+#include "platform/screen.h"
+#include "platform/systemmetrics.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "researchbrowserplugin/win32/researchdocumentbrowsereditorfind.h"
+#include "guiwindow/nullgraphics.h"
+#include "compositefixtures/compositefixtures.h"
+#include "ureappframework/ureappframeworkplugin.h"
 
 namespace researchaccplugin {
 namespace {
@@ -449,8 +462,13 @@ TEST_F(AccessiblePart, TheToolBarHoldsItsElevenButtonsAndRunsTheirActions) {
   for (int32_t i = 0; i < toolBar->GetButtonCount(); ++i) commands.push_back(toolBar->GetButton(i).command);
   EXPECT_EQ(commands, expected);
   ASSERT_EQ(part->GetToolBarManager()->GetItems().size(), expected.size());
-  // Copy has no action here: its button cannot be pressed.
-  EXPECT_EQ(toolBar->GetButtonState(toolBar->CommandToIndex(57634)) & sgctls::kTbStateEnabled, 0);
+  // Copy without a selection: its button cannot be pressed; with one it
+  // can.
+  const int32_t copy = toolBar->CommandToIndex(57634);
+  EXPECT_EQ(toolBar->GetButtonState(copy) & sgctls::kTbStateEnabled, 0);
+  part->GetBrowserView()->SetSelection(0, 20, false, false);
+  EXPECT_NE(toolBar->GetButtonState(copy) & sgctls::kTbStateEnabled, 0);
+  part->GetBrowserView()->SetSelection(0, 0, false, false);
   // Synchronize over content without an index: disabled, so its button's
   // command runs nothing, and the hook still answers it.
   platform::LResult result = -1;
@@ -834,6 +852,46 @@ TEST_F(AccessiblePart, SynchronizeIsOfferedOverIndexedContentUnlessSuspendedAndM
   synchronizer.RemoveRequestValidator(&validator);
 }
 
+TEST_F(AccessiblePart, SynchronizePublishesTheCaretsPlaceInTheLibraryToTheOtherInstances) {
+  const ureappshare::CSynchronizer::SOptions names = ureappshare::synctest::UniqueOptions();
+  ureappshare::CSynchronizer synchronizer(names);
+  if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no synchronizer block";
+  // Another instance's view of the same block.
+  ureappshare::CSynchronizer other(names);
+  ASSERT_TRUE(other.IsAvailable());
+  // The library puts paragraph p of document 55 at paragraph p of its
+  // document 1234.
+  sgutil::TMngPointer<ureappshare::buildertest::CBuilderLibrary> library(new ureappshare::buildertest::CBuilderLibrary());
+  for (int32_t paragraph = 1; paragraph <= 200; ++paragraph) {
+    library->librarian.mapping[paragraph] = {1234, paragraph, -1, true};
+  }
+  sgutil::TMngPointer<CSynchronizingProvider> provider(new CSynchronizingProvider(
+      sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(Sentences(40), 0))));
+  provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+      printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+  provider->documentSecond = Fenk(u"Genesis");
+  provider->library = library.DynamicCast<ure::ILibrary>();
+  provider->index.Reset(new CEditorIndex(false));
+  Open(provider.DynamicCast<CFakeProvider>());
+  part->SetSynchronizer(&synchronizer);
+  const int32_t before = other.ReadEvent()->GetSequenceNumber();
+
+  // The caret in the sixteenth paragraph (100 codes each).
+  part->GetBrowserView()->SetSelection(1550, 1550, false, false);
+  ASSERT_TRUE(part->GetSynchronizeAction().IsEnabled());
+  part->GetSynchronizeAction().Run();
+  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event = other.ReadEvent();
+  ASSERT_NE(event, nullptr);
+  EXPECT_NE(event->GetSequenceNumber(), before) << "a new event";
+  EXPECT_EQ(event->GetValue20(), 55) << "the shown document";
+  EXPECT_EQ(event->GetSourceFirstParagraph(), 15);
+  EXPECT_EQ(event->GetValue1(), 1234) << "the document the library maps it to";
+  EXPECT_EQ(event->GetFirstParagraph(), 15);
+  EXPECT_EQ(event->GetSelectionStart(), 1550);
+  part->Dispose();
+  part.reset();
+}
+
 // The words of a publication that names a place by the paragraph's
 // position alone: no spacer, no prefixes, three ordinals.
 class CPositionWords : public ure::IPublicationReferenceFormatInfo {
@@ -882,6 +940,325 @@ TEST_F(AccessiblePart, SynchronizeIsOfferedOnlyForIndexedLibraryContent) {
   // Nothing to publish: no mark either.
   part->Synchronize(0);
   EXPECT_EQ(part->GetAnnotationModel().GetAnnotationCount(), 0u);
+}
+
+
+// What the clipboard holds: its formats and the Unicode text.
+struct SClipboard {
+  std::vector<uint32_t> formats;
+  std::u16string unicode;
+};
+
+SClipboard ReadClipboard() {
+  SClipboard clipboard;
+  EXPECT_TRUE(platform::OpenClipboard(platform::kNoWindow));
+  for (uint32_t format = platform::EnumClipboardFormats(0); format != 0;
+       format = platform::EnumClipboardFormats(format)) {
+    clipboard.formats.push_back(format);
+    if (format != platform::kCfUnicodeText) continue;
+    const std::vector<uint8_t> bytes = platform::GetClipboardData(format).value_or(std::vector<uint8_t>{});
+    std::u16string text(bytes.size() / 2, u'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    clipboard.unicode = text.substr(0, text.find(u'\0'));
+  }
+  platform::CloseClipboard();
+  return clipboard;
+}
+
+// Text an earlier copy left on the clipboard.
+void PutEarlierText() {
+  const std::u16string text = u"earlier";
+  std::vector<uint8_t> units((text.size() + 1) * 2, 0);
+  std::memcpy(units.data(), text.data(), text.size() * 2);
+  ASSERT_TRUE(platform::OpenClipboard(platform::kNoWindow));
+  platform::EmptyClipboard();
+  platform::SetClipboardData(platform::kCfUnicodeText, units);
+  platform::CloseClipboard();
+}
+
+// A content whose caption names the range it is asked for.
+class CCaptionedProvider : public CFakeProvider {
+ public:
+  using CFakeProvider::CFakeProvider;
+  fenk::CFENKString GetCaption(int32_t start, int32_t end) override {
+    return Fenk(researchbrowserplugin::editorfakes::Text({u"Caption ", Number(start), u"-", Number(end)}));
+  }
+};
+
+sgutil::TMngPointer<appframework::IAction> Handler(researchbrowserplugin::editorfakes::CEditorHost& host,
+                                                   const std::u16string& id) {
+  // The newest: a part opened later in the same site registers again.
+  for (auto at = host.bars->handlers.rbegin(); at != host.bars->handlers.rend(); ++at) {
+    if (at->first == id) return at->second;
+  }
+  return {};
+}
+
+TEST_F(AccessiblePart, CopyPutsTheSelectionInEveryFlavourAndShiftOrItsTwinPutsTheCaptionFirst) {
+  sgutil::TMngPointer<CCaptionedProvider> provider(new CCaptionedProvider(
+      sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(Sentences(2), 0))));
+  provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+      printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+  provider->documentSecond = Fenk(u"Genesis");
+  Open(provider.DynamicCast<CFakeProvider>());
+  const auto copy = Handler(host, u"copy");
+  const auto captioned = Handler(host, u"CopyWithCaption");
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(captioned, nullptr);
+
+  // Without a selection nothing is copied and the commands are off.
+  part->GetBrowserView()->SetSelection(40, 40, false, false);
+  for (appframework::IAction* action : {copy.Get(), captioned.Get(), &part->GetReadSelectionAction()}) {
+    EXPECT_FALSE(action->IsEnabled());
+  }
+  PutEarlierText();
+  part->Copy();
+  part->CopyWithCaption();
+  EXPECT_EQ(ReadClipboard().unicode, u"earlier");
+
+  // "Sentence 0 opens the paragraph." selected backwards.
+  part->GetBrowserView()->SetSelection(62, 0, false, false);
+  for (appframework::IAction* action : {copy.Get(), captioned.Get(), &part->GetReadSelectionAction()}) {
+    EXPECT_TRUE(action->IsEnabled());
+  }
+  PutEarlierText();
+  copy->Run();
+  const SClipboard plain = ReadClipboard();
+  EXPECT_EQ(plain.unicode.find(u"Sentence 0 opens the paragraph."), 0u) << std::string(plain.unicode.begin(), plain.unicode.end());
+  EXPECT_EQ(plain.unicode.find(u"Caption"), std::u16string::npos);
+  EXPECT_EQ(plain.unicode.find(u"It goes on"), std::u16string::npos);
+  const std::vector<uint32_t> formats = plain.formats;
+  for (const uint32_t format : {platform::kCfUnicodeText, platform::kCfText,
+                                platform::RegisterClipboardFormat(u"Rich Text Format"),
+                                platform::RegisterClipboardFormat(u"FenkCodeFormat")}) {
+    EXPECT_NE(std::find(formats.begin(), formats.end(), format), formats.end()) << format;
+  }
+
+  for (const bool shift : {false, true}) {
+    SCOPED_TRACE(shift ? "Copy with Shift" : "Copy With Caption");
+    PutEarlierText();
+    platform::SetKeyDown(platform::kVkShift, shift);
+    (shift ? copy : captioned)->Run();
+    platform::SetKeyDown(platform::kVkShift, false);
+    const SClipboard withCaption = ReadClipboard();
+    const size_t caption = withCaption.unicode.find(u"Caption 0-62");
+    const size_t text = withCaption.unicode.find(u"Sentence 0 opens the paragraph.");
+    ASSERT_NE(caption, std::u16string::npos) << std::string(withCaption.unicode.begin(), withCaption.unicode.end());
+    ASSERT_NE(text, std::u16string::npos);
+    EXPECT_NE(std::find(withCaption.formats.begin(), withCaption.formats.end(), platform::kCfText),
+              withCaption.formats.end());
+  }
+}
+
+// The find dialog the part shows: it answers as told and records what it
+// was shown and told.
+class CFakeFindDialog : public researchbrowserplugin::IEditorFindDialog {
+ public:
+  int32_t DoModal(const std::u16string& dialogTemplate, int32_t comboBoxId, const fenk::CFENKString&, uint16_t,
+                  platform::WindowHandle) override {
+    shownTemplate = dialogTemplate;
+    shownComboBox = comboBoxId;
+    if (answer == 1) text = accepted;
+    return answer;
+  }
+  fenk::CFENKString GetSearchPattern() override { return {}; }
+  fenk::CFENKString GetSearchText() override { return text; }
+  void ShowNothingFound(platform::WindowHandle, const std::u16string& message) override { notices.push_back(message); }
+
+  int32_t answer = 2;
+  fenk::CFENKString accepted;
+  fenk::CFENKString text;
+  std::u16string shownTemplate;
+  int32_t shownComboBox = 0;
+  std::vector<std::u16string> notices;
+};
+
+TEST_F(AccessiblePart, FindSearchesForwardsFromTheSelectionAndTellsWhenNothingIsFound) {
+  CFakeFindDialog dialog;
+  researchbrowserplugin::SetEditorFindDialog(&dialog);
+  sgutil::TMngPointer<CFakeProvider> provider(new CFakeProvider(sgutil::TMngPointer<fenk::IDocument>(
+      new compositefixtures::CMemoryDocument(Fenk(u"Let there be light: and there was light."), 27))));
+  provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+      printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+  provider->documentSecond = Fenk(u"Genesis");
+  Open(provider);
+  const auto find = Handler(host, u"find");
+  ASSERT_NE(find, nullptr);
+  EXPECT_TRUE(find->IsEnabled());
+  part->GetBrowserView()->SetSelection(10, 10, false, false);
+
+  // Cancelled: nothing searched.
+  find->Run();
+  EXPECT_EQ(dialog.shownTemplate, u"sg.ui.researchBrowserPlugin.findDialog");
+  EXPECT_EQ(dialog.shownComboBox, 1146);
+  EXPECT_EQ(Selection(), (std::pair{10, 10}));
+
+  // "light" lies ahead of the caret (codes 13 to 18).
+  dialog.answer = 1;
+  dialog.accepted = Fenk(u"light");
+  find->Run();
+  const auto [anchor, caret] = Selection();
+  EXPECT_EQ(std::min(anchor, caret), 26);
+  EXPECT_EQ(std::abs(caret - anchor), 10) << "five codes";
+  EXPECT_TRUE(dialog.notices.empty());
+
+  // A text nowhere in the document: told, the selection stays.
+  dialog.accepted = Fenk(u"Nicodemus");
+  find->Run();
+  EXPECT_EQ(Selection(), (std::pair{anchor, caret}));
+  ASSERT_EQ(dialog.notices.size(), 1u);
+  EXPECT_NE(dialog.notices[0].find(u"\"Nicodemus\""), std::u16string::npos);
+  researchbrowserplugin::SetEditorFindDialog(nullptr);
+}
+
+TEST_F(AccessiblePart, SelectAllLeavesTheDocumentsEndCodeOut) {
+  const std::u16string words = fenk::WStringToFENK(u"In the beginning", 0, 0);
+  const struct {
+    const char* what;
+    std::u16string codes;
+    int32_t end;
+  } cases[] = {
+      {"ended by the end code", words + char16_t(0xFB68) + char16_t(0xFB6A), static_cast<int32_t>(words.size() + 1) * 2},
+      // The view keeps the caret before a last paragraph's end.
+      {"without it", words + char16_t(0xFB68), static_cast<int32_t>(words.size()) * 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sgutil::TMngPointer<CFakeProvider> provider(
+        new CFakeProvider(sgutil::TMngPointer<fenk::IDocument>(printfixture::CTextDocument::FromCodes(c.codes))));
+    provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+        printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+    provider->documentSecond = Fenk(u"Genesis");
+    if (part != nullptr) part->Dispose();
+    Open(provider);
+    const auto selectAll = Handler(host, u"selectAll");
+    ASSERT_NE(selectAll, nullptr);
+    selectAll->Run();
+    EXPECT_EQ(Selection(), (std::pair{0, c.end}));
+  }
+}
+
+// Records what the part paints behind its tool bar.
+class CRecordingGraphics : public testsupport::CNullGraphics {
+ public:
+  void FillSolidRectangle(const sggui::CRect& rect, const sggui::CColor& colour) override {
+    fills.emplace_back(rect, colour.GetValue());
+  }
+  void SetPen(const sggui::CPen& pen) override { m_penColor = pen.GetColor().GetValue(); }
+  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
+    lines.push_back({x1, y1, x2, y2, m_penColor});
+  }
+  std::vector<std::pair<sggui::CRect, uint32_t>> fills;
+  std::vector<std::array<int64_t, 5>> lines;
+
+ private:
+  uint32_t m_penColor = 0;
+};
+
+TEST_F(AccessiblePart, TheStripBehindTheToolBarIsTheButtonFaceWithAShadowAtItsLeftEdge) {
+  const auto rgb = [](int32_t index) {
+    const uint32_t value = platform::GetSysColor(index);
+    return (value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF);
+  };
+  Open(Provider(2));
+  part->Size(sggui::CSize(640, 450));
+  CRecordingGraphics strip;
+  part->Paint(strip);
+  ASSERT_EQ(strip.fills.size(), 1u);
+  EXPECT_EQ(strip.fills[0].first, sggui::CRect(0, 0, 640, 450));
+  EXPECT_EQ(strip.fills[0].second, rgb(platform::kColorBtnFace));
+  ASSERT_EQ(strip.lines.size(), 1u);
+  EXPECT_EQ(strip.lines[0], (std::array<int64_t, 5>{0, 0, 0, 29, rgb(platform::kColorBtnShadow)}));
+  EXPECT_EQ(part->GetToolBarStripLeft(), 1) << "the re-bar starts right of the line";
+}
+
+TEST_F(AccessiblePart, ToolTipAndCitationPreferencesAreFollowedWhileThePartIsOpen) {
+  Open(Provider(2));
+  auto& browser = *part->GetBrowser();
+  Put(u"UseBrowserToolTipSettings", true);
+  Put(u"ToolTipFontPointSize", 17);
+  EXPECT_EQ(browser.GetToolTipFontPointSize(), 17);
+  EXPECT_TRUE(browser.IsBrowserToolTipSettingsUsed());
+  Put(u"UseBrowserToolTipSettings", false);
+  EXPECT_FALSE(browser.IsBrowserToolTipSettingsUsed());
+  EXPECT_EQ(browser.GetToolTipFontPointSize(), CResearchAccessibilityPluginPreferencesUtil::GetInstance().GetToolTipFontPointSize())
+      << "the desktop's size again";
+
+  // The caption's flags follow the research framework's citation keys.
+  ureappframework::RegisterUREAppFrameworkPlugin();
+  appframework::IEclipsePreferences* framework =
+      appframework::CInstanceScope().GetNode(ureappframework::kUREAppFrameworkPluginId);
+  ASSERT_NE(framework, nullptr);
+  framework->PutBoolean(u"CitationAllCapitals", false);
+  const uint32_t before = part->GetCitationFormatFlags();
+  EXPECT_EQ(before & 0x040, 0u);
+  framework->PutBoolean(u"CitationAllCapitals", true);
+  EXPECT_EQ(part->GetCitationFormatFlags(), before | 0x040);
+}
+
+TEST_F(AccessiblePart, TheAnnouncementSaysThePlaceAsTheTextPreprocessorPreparesIt) {
+  // A place whose words the English preprocessor rewrites for the voice.
+  class CWeekdayProvider : public CFakeProvider {
+   public:
+    using CFakeProvider::CFakeProvider;
+    fenk::CFENKString GetRangeCitation(int32_t, int32_t) override { return Fenk(u"sat. 3"); }
+  };
+  sgutil::TMngPointer<CWeekdayProvider> provider(new CWeekdayProvider(
+      sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(Sentences(2), 0))));
+  provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+      printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+  provider->documentSecond = Fenk(u"Genesis");
+  Open(provider.DynamicCast<CFakeProvider>());
+  EXPECT_EQ(part->GetStatusText(), u"sat. 3") << "shown as it stands";
+  EXPECT_EQ(part->MakeAnnouncement(), u"Genesis, sat . 3");
+  part->DescribeFocusItem();
+  const std::vector<std::u16string> spoken = Spoken();
+  ASSERT_FALSE(spoken.empty());
+  EXPECT_NE(spoken.back().find(u"Genesis, sat . 3"), std::u16string::npos)
+      << std::string(spoken.back().begin(), spoken.back().end());
+}
+
+TEST_F(AccessiblePart, WithScriptBasedFontsTheTextItemsFacesAreUsedAndFollowed) {
+  const auto face = [this](uint32_t script) {
+    std::u16string name;
+    int32_t style = 0;
+    part->GetFontMap()->GetFontInfo(script, 0).GetFaceName(name, style);
+    return name;
+  };
+  Put(u"EnableScriptBasedFontsForBrowser", true);
+  Put(u"BrowserTextType", 0);
+  for (int script = 0; script < 44; ++script) {
+    const std::u16string key = u"BrowserText/" + researchbrowserplugin::editorfakes::Text({CFakeProvider::Number(script)});
+    Put(key + u"/UseFENKFontOnly", false);
+    Put(key + u"/OSFont", std::u16string(u"DejaVu Serif"));
+  }
+  Open(Provider(2));
+  ASSERT_NE(part->GetFontMap(), nullptr);
+  EXPECT_EQ(face(0), u"DejaVu Serif");
+  // A script's face changed: told by the font preferences' watcher, the
+  // part makes its map again.
+  for (int script = 0; script < 44; ++script) {
+    Put(u"BrowserText/" + researchbrowserplugin::editorfakes::Text({CFakeProvider::Number(script)}) + u"/OSFont",
+        std::u16string(u"DejaVu Sans"));
+  }
+  EXPECT_EQ(face(0), u"DejaVu Sans");
+  // Off again: the browser text face, whatever the items say.
+  Put(u"BrowserText/0/OSFont", std::u16string(u"DejaVu Serif"));
+  Put(u"EnableScriptBasedFontsForBrowser", false);
+  EXPECT_NE(face(0), u"DejaVu Serif");
+}
+
+TEST_F(AccessiblePart, LinksOpenThroughAHandlerInAccessibleMode) {
+  sgutil::TMngPointer<CSynchronizingProvider> provider(new CSynchronizingProvider(
+      sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(Sentences(4), 0))));
+  provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+      printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+  provider->documentSecond = Fenk(u"Genesis");
+  provider->index.Reset(new CEditorIndex(false));
+  Open(provider.DynamicCast<CFakeProvider>());
+  const auto handler = part->GetBrowser()->GetOpenHandler();
+  ASSERT_NE(handler, nullptr);
+  EXPECT_TRUE(handler->IsAccessibleMode());
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // John 3 of a library built like the sample library, opened in the
-// accessible browser on the test display: the synchronized range and a
-// search hit marked under the text, the reading place on the status line.
+// accessible browser: on the test display the synchronized range and a
+// search hit marked under the text, the reading place on the status line,
+// the strip behind the tool bar, and Ctrl+Shift+A reading from the caret
+// with the caret following.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -15,6 +18,8 @@
 #include "fenksystem/sessionunit.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/display.h"
+#include "platform/systemmetrics.h"
+#include "platform/thread.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -155,6 +160,8 @@ TEST_F(AccessiblePartJohn, TheSynchronizedRangeIsYellowASearchHitCyanAndThePlace
     // A place inside the chapter: the status line names it.
     part.GetBrowserView()->SetSelection(300, 300, false, false);
     EXPECT_FALSE(part.GetStatusText().empty());
+    const std::u16string shown = part.GetStatusText();
+    std::cout << "shown: " << std::string(shown.begin(), shown.end()) << "\n";
     const std::u16string spoken = part.GetSpokenCitation();
     std::cout << "spoken: " << std::string(spoken.begin(), spoken.end()) << "\n";
     EXPECT_FALSE(spoken.empty());
@@ -179,6 +186,14 @@ TEST_F(AccessiblePartJohn, TheSynchronizedRangeIsYellowASearchHitCyanAndThePlace
       }
     }
     EXPECT_GT(dark, 20) << "the place's citation on the status line";
+    // The strip behind the tool bar: the button face, and the shadow line
+    // at its left edge beside the re-bar.
+    const auto rgb = [](int32_t index) {
+      const uint32_t value = platform::GetSysColor(index);
+      return (value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF);
+    };
+    EXPECT_EQ(PixelsOf(shot, rgb(platform::kColorBtnShadow), 0, 0, 1, 30), 29) << "the line, its end point not drawn";
+    EXPECT_EQ(PixelsOf(shot, rgb(platform::kColorBtnFace), 0, 30, 640, 34), 640 * 4) << "the gap above the browser";
 
     // The caret follows the reading: each unit the reader reaches.
     part.TextRangeReached(500, 540);
@@ -189,6 +204,124 @@ TEST_F(AccessiblePartJohn, TheSynchronizedRangeIsYellowASearchHitCyanAndThePlace
     part.Dispose();
   }
   statusLine->DestroyControl();
+  host.reset();
+}
+
+// The verse at a position: the index's verse whose text holds it.
+int32_t VerseStart(ure::IDocumentIndex& index, int32_t verse) {
+  std::vector<ure::IDocumentIndex::CVerseInfo> found;
+  if (!index.FindVersesByNumber(3, verse, found) || found.empty()) return -1;
+  return found.front().GetTextStart();
+}
+
+// The window's shortcut for Read From Cursor, as the workbench window
+// translates it: Ctrl+Shift+A runs the handler the active part registered
+// under "ReadFromCursor" (the window's retarget action forwards to it).
+researchbrowserplugin::editorfakes::CEditorHost* g_shortcutHost = nullptr;
+platform::HookHandle g_shortcutHook{};
+
+platform::LResult ReadFromCursorShortcut(int32_t code, platform::WParam wParam, platform::LParam lParam) {
+  auto* message = reinterpret_cast<platform::Message*>(lParam);
+  if (code == platform::kHcAction && wParam == platform::kPmRemove && message != nullptr &&
+      message->message == platform::kWmKeyDown && message->wParam == 'A' &&
+      platform::GetKeyState(platform::kVkControl) < 0 && platform::GetKeyState(platform::kVkShift) < 0 &&
+      g_shortcutHost != nullptr) {
+    for (auto at = g_shortcutHost->bars->handlers.rbegin(); at != g_shortcutHost->bars->handlers.rend(); ++at) {
+      if (at->first != u"ReadFromCursor") continue;
+      if (at->second->IsEnabled()) at->second->Run();
+      break;
+    }
+    message->message = 0;
+  }
+  return platform::CallNextHookEx(g_shortcutHook, code, wParam, lParam);
+}
+
+constexpr uint32_t kKeySymbolControl = 0xFFE3;
+constexpr uint32_t kKeySymbolShift = 0xFFE1;
+constexpr uint32_t kKeySymbolA = 0x61;
+
+TEST_F(AccessiblePartJohn, CtrlShiftAReadsFromTheCaretAndTheCaretFollowsTheReading) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  if (platform::KeyCodeOfKeySymbol(kKeySymbolA) == 0 || platform::KeyCodeOfKeySymbol(kKeySymbolControl) == 0 ||
+      platform::KeyCodeOfKeySymbol(kKeySymbolShift) == 0) {
+    GTEST_SKIP() << "no key codes for Ctrl, Shift and A";
+  }
+  const sgutil::TMngPointer<appframework::IEditorInput> input = John();
+  ASSERT_NE(input, nullptr);
+  auto host = std::make_unique<researchbrowserplugin::editorfakes::CEditorHost>();
+  platform::MoveWindow(host->composite.GetHWND(), 0, 0, 640, 480, true);
+  {
+    CAccessibleBrowserPart part([engine = engine] { return std::make_unique<CFakeVoice>(engine); });
+    part.Init(host->Site(), input);
+    part.CreatePartControl(&host->composite);
+    part.Size(sggui::CSize(640, 480));
+    const sgutil::TMngPointer<ure::IDocumentIndex> index = part.GetDocumentIndex();
+    ASSERT_NE(index, nullptr);
+    const int32_t verse2 = VerseStart(*index, 2);
+    ASSERT_GT(verse2, 0);
+    part.GetBrowserView()->SetSelection(verse2, verse2, false, false);
+    Shown(host->shell.GetHandle());
+    platform::SetForegroundWindow(host->shell.GetHandle());
+    part.SetFocus();
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return platform::GetFocus() == part.GetBrowser()->GetHookedWindow(); }));
+    engine->requests.clear();
+
+    g_shortcutHost = host.get();
+    g_shortcutHook = platform::SetWindowsHookEx(platform::kWhGetMessage, &ReadFromCursorShortcut, 0,
+                                                platform::CurrentThreadId());
+    const auto key = [](uint32_t symbol, bool down) {
+      return platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(symbol), down);
+    };
+    if (!key(kKeySymbolControl, true)) {
+      platform::UnhookWindowsHookEx(g_shortcutHook);
+      g_shortcutHost = nullptr;
+      part.Dispose();
+      GTEST_SKIP() << "the display takes no synthesized keys";
+    }
+    key(kKeySymbolShift, true);
+    const bool held = testsupport::PumpUntil([] {
+      return platform::GetKeyState(platform::kVkControl) < 0 && platform::GetKeyState(platform::kVkShift) < 0;
+    });
+    key(kKeySymbolA, true);
+    key(kKeySymbolA, false);
+    const bool reading = held && testsupport::PumpUntil([&] { return part.IsReading(); });
+    key(kKeySymbolShift, false);
+    key(kKeySymbolControl, false);
+    testsupport::PumpUntil([] {
+      return platform::GetKeyState(platform::kVkControl) >= 0 && platform::GetKeyState(platform::kVkShift) >= 0;
+    });
+    platform::UnhookWindowsHookEx(g_shortcutHook);
+    g_shortcutHost = nullptr;
+    ASSERT_TRUE(reading) << "Ctrl+Shift+A started no reading";
+    ASSERT_FALSE(engine->requests.empty());
+
+    // The voice speaks item after item; the caret stands at each one read,
+    // moving on from verse 2.
+    std::vector<int32_t> carets;
+    for (int item = 0; item < 4 && part.IsReading(); ++item) {
+      engine->Start(engine->streams);
+      engine->End(engine->streams);
+      testsupport::PumpUntil([&] { return engine->events.empty(); });
+      int32_t anchor = 0;
+      int32_t caret = 0;
+      part.GetBrowserView()->GetSelection(anchor, caret);
+      carets.push_back(caret);
+    }
+    ASSERT_GE(carets.size(), 2u);
+    EXPECT_GE(carets.front(), verse2);
+    EXPECT_TRUE(std::is_sorted(carets.begin(), carets.end()));
+    EXPECT_GT(carets.back(), verse2) << "the caret moved on with the reading";
+    const platform::Image shot = Shown(host->shell.GetHandle());
+    std::cout << testsupport::SaveSurface("accessible-browser-john-3-reading", shot) << "\n";
+    std::cout << "carets:";
+    for (const int32_t each : carets) std::cout << " " << each;
+    std::cout << "\n";
+    part.StopReading();
+    part.Dispose();
+  }
   host.reset();
 }
 

@@ -55,6 +55,22 @@
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "ureappframework/ureappframeworkpreferencekeys.h"
+#include "appframework/widgets/locale.h"
+#include "appframework/widgets/resourcebundle.h"
+#include "fenkbase/fonts/defaultfontscriptmap.h"
+#include "fenkbrowser/export/dataproviders.h"
+#include "fenkbrowser/fonts/fontinfodeciderfactory.h"
+#include "platform/screen.h"
+#include "platform/waitcursor.h"
+#include "researchbrowserplugin/win32/researchdocumentbrowsereditorfind.h"
+#include "researchbrowserplugin/win32/viewereditorframe.h"
+#include "sggui/win32/win32dataflavor.h"
+#include "ure/collections/ibiblecollection.h"
+#include "ureappframework/browser/captioneddataproviders.h"
+#include "ureappframework/browser/findindocumentbrowser.h"
+#include "ureappframework/content/ureappframeworkpluginpreferencesutil.h"
+#include "ureappframework/ureappframeworkplugin.h"
+#include "ureapputil/citations/publicationcitationformatter.h"
 
 namespace researchaccplugin {
 
@@ -67,6 +83,17 @@ constexpr uint32_t kWmKeyDown = 0x0100;
 constexpr platform::WParam kVkBack = 8;
 constexpr platform::WParam kVkReturn = 13;
 constexpr char16_t kTextEnd = 0xFB6A;
+constexpr char16_t kFindDialogTemplate[] = u"sg.ui.researchBrowserPlugin.findDialog";
+constexpr int32_t kFindComboBox = 1146;
+constexpr char16_t kResearchBrowserBundle[] = u"sg.ui.researchBrowserPlugin.resourceBundle";
+// Every flavour as printed, none as the source holds it.
+constexpr fenk::SDataProviderFlags kCopyFlavors{false, true, false, true, false, true, false, true};
+// The preferences that make up the caption's citation flag word.
+constexpr const char16_t* kCitationKeys[] = {
+    keys::kCitationAllCapitals,     keys::kCitationShowCitationsInBold, keys::kCitationBibleBookNameForm,
+    keys::kCitationPlacement,       keys::kCitationShowParentheses,     keys::kCitationShowQuotationMarks,
+    keys::kCitationShowVerseNumbers, keys::kCitationShowPrefixWithBibleSymbol,
+    keys::kCitationShowLineBetweenCitations};
 
 CResearchAccessibilityPluginPreferencesUtil& Preferences() {
   return CResearchAccessibilityPluginPreferencesUtil::GetInstance();
@@ -93,7 +120,47 @@ int32_t Clamp(int64_t position, int32_t length) {
   return static_cast<int32_t>(std::clamp<int64_t>(position, 0, length));
 }
 
+// Every flavour is made before the clipboard is emptied: a provider that
+// fails leaves what was there.
+void PutOnClipboard(sggui::IFlavoredDataProvider& provider) {
+  std::vector<sggui::IDataFlavor*> flavors;
+  provider.GetFlavors(flavors);
+  std::vector<std::pair<sggui::IDataFlavor*, std::vector<uint8_t>>> blocks;
+  for (sggui::IDataFlavor* flavor : flavors) {
+    const int32_t size = provider.GetDataSize(*flavor);
+    if (size <= 0) continue;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    const int32_t written = provider.GetData(*flavor, bytes.data(), static_cast<uint32_t>(size));
+    if (written <= 0) continue;
+    bytes.resize(static_cast<size_t>(std::min(written, size)));
+    blocks.emplace_back(flavor, std::move(bytes));
+  }
+  sggui::win32::ClearClipboard();
+  for (const auto& [flavor, bytes] : blocks) {
+    sggui::win32::SetClipboardDataForFlavor(*flavor, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  }
+}
+
+bool ShiftHeld() { return (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0; }
+
+uint16_t UserInterfaceLanguage() {
+  const auto locale = fenkappframework::CFENKLocale::GetInstance();
+  return locale != nullptr ? static_cast<uint16_t>(locale->GetLanguage()) : 0;
+}
+
 }  // namespace
+
+// The tool tips' deciders: over a map of the tool-tip face (the stored one,
+// or the system's while the browser's own settings are off) for each
+// language asked.
+class CFontInfoDeciderFactory : public fenk::IFontInfoDeciderFactory {
+ public:
+  sgutil::TMngPointer<fenk::IFontInfoDecider> CreateFontInfoDecider(uint16_t language) override {
+    const sgutil::TMngPointer<fenk::IFontScriptMap> map =
+        fenkappframework::CreateFontScriptMap(language, Preferences().GetToolTipTextFont());
+    return sgutil::TMngPointer<fenk::IFontInfoDecider>(new fenk::CPrimaryLanguageFontInfoDecider(language, map, false));
+  }
+};
 
 // The research browser with the part's keys: Backspace goes back (Shift:
 // forward) in the history, Enter toggles reading while document navigation
@@ -272,6 +339,12 @@ void CAccessibleBrowserPart::MakeActions() {
   m_describeFocusItemAction.Reset(
       new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.DescribeFocusItem(); }));
   m_homeAction.Reset(new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.OpenHome(); }));
+  m_copyAction.Reset(new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.Copy(); }));
+  m_copyWithCaptionAction.Reset(
+      new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.CopyWithCaption(); }));
+  m_readSelectionAction.Reset(new CFunctionAction(this, [](CAccessibleBrowserPart& part) {
+    if (part.GetBrowser() != nullptr) part.GetBrowser()->ReadSelection(part.GetReadingOptions());
+  }));
   m_printAction.Reset(new CPrintAction(this, EPrint::kPrint));
   m_printDirectAction.Reset(new CPrintAction(this, EPrint::kDirect));
   m_printPreviewAction.Reset(new CPrintAction(this, EPrint::kPreview));
@@ -281,6 +354,9 @@ void CAccessibleBrowserPart::MakeActions() {
   const auto bars = site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars2>();
   if (bars == nullptr) return;
   const auto action = [](const auto& pointer) { return pointer.template DynamicCast<appframework::IAction>(); };
+  bars->SetGlobalActionHandler(u"copy", action(m_copyAction));
+  bars->SetGlobalActionHandler(u"CopyWithCaption", action(m_copyWithCaptionAction));
+  bars->SetGlobalActionHandler(u"ReadSelection", action(m_readSelectionAction));
   bars->SetGlobalActionHandler(u"ReadFromCursor", action(m_readFromCursorAction));
   bars->SetGlobalActionHandler(u"StopReading", action(m_stopAction));
   bars->SetGlobalActionHandler(u"Synchronize", action(m_synchronizeAction));
@@ -294,6 +370,7 @@ void CAccessibleBrowserPart::MakeActions() {
     bars->SetGlobalActionHandler(id, action(made));
   };
   handler(u"selectAll", [](CAccessibleBrowserPart& part) { part.SelectAll(); });
+  handler(u"find", [](CAccessibleBrowserPart& part) { part.Find(); });
   handler(u"ReadLink", [](CAccessibleBrowserPart& part) {
     if (part.GetBrowser() != nullptr) part.GetBrowser()->ReadLink();
   });
@@ -306,9 +383,6 @@ void CAccessibleBrowserPart::MakeActions() {
     if (part.GetBrowserView() == nullptr) return;
     part.GetBrowserView()->GetSelection(anchor, caret);
     part.GetBrowser()->OpenLinkAtSelection(caret);
-  });
-  handler(u"ReadSelection", [](CAccessibleBrowserPart& part) {
-    if (part.GetBrowser() != nullptr) part.GetBrowser()->ReadSelection(part.GetReadingOptions());
   });
   handler(u"RewindToPreviousItem", [](CAccessibleBrowserPart& part) {
     if (part.GetBrowser() != nullptr) part.GetBrowser()->RewindToPreviousItem(part.GetReadingOptions());
@@ -340,7 +414,10 @@ void CAccessibleBrowserPart::CreatePartControl(appframework::ext::win32::CWin32C
   const int32_t width = std::max(client.right - client.left, 0);
   const int32_t height = std::max(client.bottom - client.top, 0);
   const int32_t top = kToolBarStripHeight + kBrowserGap;
-  if (!m_browser->Create(1, parent->GetHWND(), {}, preferences.GetToolTipFontPointSize(),
+  m_citationFormatFlags = ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance().GetCitationFormatFlags();
+  if (!m_browser->Create(1, parent->GetHWND(),
+                         sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>(new CFontInfoDeciderFactory()),
+                         preferences.GetToolTipFontPointSize(),
                          preferences.IsBrowserToolTipSettingsUsed(), platform::kWsChild | platform::kWsVisible,
                          0, sggui::CRect(0, top, width, std::max(height - top - kBrowserGap, 0)),
                          sggui::CRect(1, 10, 1, 10))) {
@@ -365,6 +442,24 @@ void CAccessibleBrowserPart::CreatePartControl(appframework::ext::win32::CWin32C
   content.decider.Reset(new fenk::CPrimaryLanguageFontInfoDecider(
       GetDocumentLanguage(), m_fontMap.DynamicCast<fenk::IFontScriptMap>(), false));
   content.presentation.Reset(new fenk::CFENKPreviewTextPresentation());
+  // Links open in this part's editor, read as they open.
+  m_openHandler.Reset(new ureappframework::CResearchDocumentEditorOpenHandler(
+      GetSite() != nullptr ? GetSite()->GetId() : std::u16string(kEditorId), u"", u"", {}, true, parent->GetShell()));
+  content.openHandler = m_openHandler.Get();
+  // A drag of the selection carries what Copy puts on the clipboard
+  // (captioned while Shift is held).
+  {
+    sgutil::TMngPointer<ure::IBiblePublication> bible;
+    if (provider.HasResearchObjectsProvider()) {
+      if (const auto objects = provider.GetResearchObjectsProvider(); objects != nullptr) {
+        bible = objects->GetPreferredBible();
+      }
+    }
+    content.dataSource.Reset(new ureappframework::CSGLCaptionedDataProviderFactory(
+        m_browser.get(), provider.GetCaptionSupplier(), provider.GetDocumentIndex(), bible,
+        provider.HasLibrary() ? provider.GetLibrary() : sgutil::TMngPointer<ure::ILibrary>(), m_citationFormatFlags,
+        sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()), kCopyFlavors));
+  }
   const int32_t length = GetTextLength();
   const int32_t selectionStart = Clamp(provider.GetSelectionStart(), length);
   const int32_t selectionEnd = Clamp(provider.GetSelectionEnd(), length);
@@ -385,6 +480,10 @@ void CAccessibleBrowserPart::CreatePartControl(appframework::ext::win32::CWin32C
                            m_browser.get(), nullptr);
   m_browser->GetView()->SetSelection(selectionStart, selectionEnd, false, false);
 
+  parent->AddPaintListener(this);
+  m_paintListening = true;
+  m_fontPreferenceManager = std::make_unique<ureappframework::CScriptBasedFontPreferenceManager>(
+      this, std::u16string(kPluginId) + u"/BrowserText");
   m_browser->GetView()->AddSelectionChangedListener(this);
   m_browser->SetViewScrolledListener(this);
   m_annotationModel.AddAnnotationModelListener(this);
@@ -392,9 +491,13 @@ void CAccessibleBrowserPart::CreatePartControl(appframework::ext::win32::CWin32C
   if (preferences.IsSynchAutomatic() && !ureappframework::CSynchronizationManager::GetInstance().IsSuspended()) {
     SynchronizeWithKind(1, false);
   }
-  if (auto* node = appframework::CInstanceScope().GetNode(kPluginId); node != nullptr) {
-    node->AddPreferenceChangeListener(this);
-    m_listeningToPreferences = true;
+  // The caption's citation flags are the research framework's: its node
+  // is followed for them as well.
+  for (const char16_t* id : {kPluginId, ureappframework::kUREAppFrameworkPluginId}) {
+    if (auto* node = appframework::CInstanceScope().GetNode(id); node != nullptr) {
+      node->AddPreferenceChangeListener(this);
+      m_listeningToPreferences = true;
+    }
   }
   UpdateActionStates();
   UpdatePositionStatus();
@@ -440,11 +543,16 @@ void CAccessibleBrowserPart::Dispose() {
     m_browser.reset();
   }
   if (m_listeningToPreferences) {
-    if (auto* node = appframework::CInstanceScope().GetNode(kPluginId); node != nullptr) {
-      node->RemovePreferenceChangeListener(this);
+    for (const char16_t* id : {kPluginId, ureappframework::kUREAppFrameworkPluginId}) {
+      if (auto* node = appframework::CInstanceScope().GetNode(id); node != nullptr) {
+        node->RemovePreferenceChangeListener(this);
+      }
     }
     m_listeningToPreferences = false;
   }
+  if (m_paintListening && m_parent != nullptr) m_parent->RemovePaintListener(this);
+  m_paintListening = false;
+  if (m_fontPreferenceManager != nullptr) m_fontPreferenceManager->Detach();
   if (const auto site = GetSite(); site != nullptr && site->GetSelectionProvider() == this) {
     site->SetSelectionProvider(nullptr);
   }
@@ -475,13 +583,26 @@ void* CAccessibleBrowserPart::GetAdapter(const std::type_info& type) {
 }
 
 void CAccessibleBrowserPart::Size(const sggui::CSize& size) {
+  m_clientSize = size;
   if (m_reBar != nullptr) {
-    platform::MoveWindow(m_reBar->GetHandle(), 1, 0, std::max(size.cx - 1, 0), kToolBarStripHeight, true);
+    platform::MoveWindow(m_reBar->GetHandle(), m_toolBarStripLeft, 0, std::max(size.cx - m_toolBarStripLeft, 0),
+                         kToolBarStripHeight, true);
+    if (m_toolBar != nullptr) platform::InvalidateRect(m_toolBar->GetHandle(), nullptr, true);
   }
   if (m_browser == nullptr) return;
   const int32_t top = kToolBarStripHeight + kBrowserGap;
   platform::MoveWindow(m_browser->GetHookedWindow(), 0, top, std::max(size.cx, 0),
                        std::max(size.cy - top - kBrowserGap, 0), true);
+}
+
+void CAccessibleBrowserPart::Paint(sggui::IGraphics& graphics) {
+  graphics.FillSolidRectangle(sggui::CRect(0, 0, m_clientSize.cx, m_clientSize.cy),
+                              researchbrowserplugin::SystemColour(platform::kColorBtnFace));
+  const sggui::CPen pen(platform::kPsSolid, researchbrowserplugin::SystemColour(platform::kColorBtnShadow), 1);
+  graphics.SetPen(pen);
+  graphics.DrawLine(0, 0, 0, kToolBarStripHeight - 1);
+  m_toolBarStripLeft = pen.GetWidth();
+  if (m_toolBar != nullptr) platform::InvalidateRect(m_toolBar->GetHandle(), nullptr, true);
 }
 
 // --- helpers ---
@@ -550,13 +671,33 @@ void CAccessibleBrowserPart::ApplySpeechSettings() {
 void CAccessibleBrowserPart::RefreshFonts() {
   if (m_styleInfo == nullptr) return;
   auto& preferences = Preferences();
-  const std::u16string face = preferences.GetBrowserTextFont();
-  if (m_fontMap == nullptr || face != m_fontName) {
-    m_fontMap = fenkappframework::CreateFontScriptMap(GetDocumentLanguage(), face).DynamicCast<fenk::CFontScriptMap>();
-    m_fontName = face;
+  const auto store = preferences.GetPreferenceStore();
+  if (store != nullptr && store->GetBoolean(keys::kEnableScriptBasedFontsForBrowser)) {
+    if (m_fontMap == nullptr || !m_fontMapFromItems) {
+      m_textItems.ClearItems();
+      m_textItems.LoadBrowserTextItem(*store);
+      m_fontMap = m_textItems.BuildFontScriptMap(0).DynamicCast<fenk::CFontScriptMap>();
+      m_fontMapFromItems = true;
+      m_fontName.clear();
+    }
+  } else {
+    const std::u16string face = preferences.GetBrowserTextFont();
+    if (m_fontMap == nullptr || m_fontMapFromItems || face != m_fontName) {
+      m_fontMap =
+          fenkappframework::CreateFontScriptMap(GetDocumentLanguage(), face).DynamicCast<fenk::CFontScriptMap>();
+      m_fontName = face;
+      m_fontMapFromItems = false;
+    }
   }
   m_styleInfo->SetFontScriptMap(m_fontMap);
   m_styleInfo->SetTextSizeInPoints(static_cast<uint32_t>(std::max(preferences.GetScaledBrowserFontSize(), 1)));
+}
+
+void CAccessibleBrowserPart::ScriptFontPreferenceChanged() {
+  m_fontMap.Reset();
+  RefreshFonts();
+  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->RebuildLayout();
+  if (m_browser != nullptr) platform::InvalidateRect(m_browser->GetHookedWindow(), nullptr, true);
 }
 
 void CAccessibleBrowserPart::RefreshHighlights() {
@@ -598,7 +739,8 @@ void CAccessibleBrowserPart::UpdateActionStates() {
   int32_t caret = 0;
   if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->GetSelection(anchor, caret);
   const bool selected = anchor != caret;
-  for (auto* action : {m_audioFileAction.Get(), m_textFileAction.Get()}) {
+  for (auto* action : {m_copyAction.Get(), m_copyWithCaptionAction.Get(), m_readSelectionAction.Get(),
+                       m_audioFileAction.Get(), m_textFileAction.Get()}) {
     if (action != nullptr) action->SetEnabled(selected);
   }
   if (m_synchronizeAction != nullptr) m_synchronizeAction->SetEnabled(CanSynchronize());
@@ -609,7 +751,16 @@ void CAccessibleBrowserPart::UpdateActionStates() {
 
 void CAccessibleBrowserPart::PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) {
   const std::u16string& key = event.GetKey();
-  if (key == keys::kBrowserTextFont || key == keys::kBrowserFontPointSize || key == keys::kRelativeTextSize) {
+  if (std::find_if(std::begin(kCitationKeys), std::end(kCitationKeys),
+                   [&key](const char16_t* each) { return key == each; }) != std::end(kCitationKeys)) {
+    m_citationFormatFlags =
+        ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance().GetCitationFormatFlags();
+    return;
+  }
+  // The research framework's node is followed for its citation keys alone.
+  if (event.GetSource() != nullptr && event.GetSource() != appframework::CInstanceScope().GetNode(kPluginId)) return;
+  if (key == keys::kBrowserTextFont || key == keys::kBrowserFontPointSize || key == keys::kRelativeTextSize ||
+      key == keys::kEnableScriptBasedFontsForBrowser) {
     RefreshFonts();
     if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->RebuildLayout();
     UpdateActionStates();
@@ -618,7 +769,19 @@ void CAccessibleBrowserPart::PreferenceChange(const appframework::IEclipsePrefer
   } else if (key == keys::kSyncTextBackgroundColorRGB || key == keys::kBibleVerseTextInContextColorRGB ||
              key == keys::kSearchTextBackgroundColorRGB) {
     RefreshHighlights();
+  } else if (key == keys::kUseBrowserToolTipSettings || key == keys::kToolTipTextFont ||
+             key == keys::kToolTipFontPointSize) {
+    ApplyToolTipSettings();
   }
+}
+
+void CAccessibleBrowserPart::ApplyToolTipSettings() {
+  if (m_browser == nullptr) return;
+  auto& preferences = Preferences();
+  m_browser->SetUseBrowserToolTipSettings(preferences.IsBrowserToolTipSettingsUsed());
+  m_browser->SetToolTipFontPointSize(preferences.GetToolTipFontPointSize());
+  m_browser->SetToolTipFontInfoDeciderFactory(
+      sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>(new CFontInfoDeciderFactory()));
 }
 
 // --- selection, status line ---
@@ -643,36 +806,73 @@ void CAccessibleBrowserPart::UpdatePositionStatus() {
   const int32_t firstVisible = std::max(view->GetFirstVisiblePosition(), 0);
   const int32_t lastVisible = std::max(view->GetLastVisiblePosition(), 0);
   if (end < firstVisible || start > lastVisible) start = end = firstVisible;
-  const fenk::CFENKString codes = m_contentProvider->GetRangeCitation(start, end);
-  const std::u16string citation = fenk::FENKToUnicode(codes, GetDocumentLanguage(), 1);
+  fenk::CFENKString codes;
+  std::u16string citation = MakeVisualCitation(start, end, codes);
+  // Content the publication cannot describe (no index or reference
+  // format: composed documents, files) shows its own citation of the range.
+  if (citation.empty()) {
+    codes = m_contentProvider->GetRangeCitation(start, end);
+    citation = fenk::FENKToUnicode(codes, GetDocumentLanguage(), 1);
+  }
   // Without a citation the status keeps what it said.
   if (citation.empty()) return;
-  const std::u16string spoken = MakeSpokenCitation(start, end);
-  m_spokenCitation = spoken.empty() ? citation : spoken;
+  fenk::CFENKString spoken = MakeSpokenCitation(start, end);
+  if (spoken.empty()) spoken = codes;
+  m_spokenCitationCodes = spoken;
+  m_spokenCitation = fenk::FENKToUnicode(spoken, GetDocumentLanguage(), 1);
   if (citation == m_statusText) return;
   m_statusText = citation;
   m_statusLineText = fenkappframework::ToStatusFontText(codes, GetDocumentLanguage(), 1);
   ShowStatusLine();
 }
 
-std::u16string CAccessibleBrowserPart::MakeSpokenCitation(int32_t start, int32_t end) {
+std::vector<uint32_t> CAccessibleBrowserPart::GetCitationParts() {
+  std::vector<uint32_t> parts;
+  const sgutil::TMngPointer<ure::IDocumentIndex> index =
+      m_contentProvider != nullptr ? m_contentProvider->GetDocumentIndex() : sgutil::TMngPointer<ure::IDocumentIndex>();
+  if (index == nullptr) return parts;
+  int32_t book = -1;
+  if (index->GetDocumentProperty3(book) || index->HasChapters()) {
+    // A Bible book names its book elsewhere: no range of books.
+    if (index->GetDocumentProperty12() != 2) parts.push_back(7);
+    parts.push_back(8);
+  } else {
+    parts.push_back(6);
+  }
+  for (const uint32_t part : {9u, 10u, 11u}) parts.push_back(part);
+  return parts;
+}
+
+std::u16string CAccessibleBrowserPart::MakeVisualCitation(int32_t start, int32_t end, fenk::CFENKString& codes) {
   const sgutil::TMngPointer<ure::IDocumentIndex> index = m_contentProvider->GetDocumentIndex();
   const sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> format =
       m_contentProvider->GetPublicationReferenceFormatInfo();
   if (index == nullptr || format == nullptr) return {};
-  // Chapter and verse where the document has chapters, else the document;
-  // then pages, paragraphs, chapters, verses; the paragraph's place where
-  // there are no pages.
-  std::vector<int> parts;
-  if (index->HasChapters()) {
-    parts = {7, 8};
-  } else {
-    parts = {6};
+  const std::vector<uint32_t> parts = GetCitationParts();
+  try {
+    ure::CPublicationCitationInfo citation = m_contentProvider->GetCitationInfo();
+    ure::CPublicationCitationBuilder(parts).BuildFromDocumentIndex(*index, start, end - start, citation);
+    ureapputil::CPublicationCitationFormatter(parts, ureapputil::CDocumentDescriptionFormat(0, 1, 0, 0, 0, 0))
+        .Format(codes, citation, *format);
+    return fenk::FENKToUnicode(codes, GetDocumentLanguage(), 1);
+  } catch (const sgutil::CException&) {
+    // An index or format that cannot describe the place: the content's own
+    // citation is shown.
+    codes.clear();
+    return {};
   }
-  for (const int part : {9, 10, 11}) parts.push_back(part);
+}
+
+fenk::CFENKString CAccessibleBrowserPart::MakeSpokenCitation(int32_t start, int32_t end) {
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = m_contentProvider->GetDocumentIndex();
+  const sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> format =
+      m_contentProvider->GetPublicationReferenceFormatInfo();
+  if (index == nullptr || format == nullptr) return {};
+  // The visual parts; the paragraph's place where there are no pages.
+  std::vector<int> parts;
+  for (const uint32_t part : GetCitationParts()) parts.push_back(static_cast<int>(part));
   if (!index->HasPages()) parts.push_back(12);
-  std::vector<uint32_t> fields;
-  for (const int part : parts) fields.push_back(static_cast<uint32_t>(part));
+  std::vector<uint32_t> fields(parts.begin(), parts.end());
   try {
     ure::CPublicationCitationInfo citation = m_contentProvider->GetCitationInfo();
     ure::CPublicationCitationBuilder(fields).BuildFromDocumentIndex(*index, start, end - start, citation);
@@ -687,7 +887,7 @@ std::u16string CAccessibleBrowserPart::MakeSpokenCitation(int32_t start, int32_t
     CAudiblePublicationReferenceFormatInfoAdapter adapter(format);
     fenk::CFENKString text;
     CAudiblePublicationCitationFormatter(parts, 0, 4, 0, 0).Format(text, citation, adapter);
-    return fenk::FENKToUnicode(text, GetDocumentLanguage(), 1);
+    return text;
   } catch (const sgutil::CException&) {
     // An index or format that cannot describe the place: the content's own
     // citation is spoken.
@@ -747,6 +947,84 @@ void CAccessibleBrowserPart::SelectAll() {
   view->SetSelection(0, end, false, false);
 }
 
+// --- copying and finding ---
+
+void CAccessibleBrowserPart::Copy() {
+  if (ShiftHeld()) return CopyWithCaption();
+  fenk::IBrowserView* view = GetBrowserView();
+  if (view == nullptr || m_contentProvider == nullptr || m_styleInfo == nullptr) return;
+  int32_t anchor = 0;
+  int32_t caret = 0;
+  view->GetSelection(anchor, caret);
+  const int32_t length = GetTextLength();
+  const int32_t start = Clamp(std::min(anchor, caret), length);
+  const int32_t end = Clamp(std::max(anchor, caret), length);
+  const sgutil::TMngPointer<fenk::IDocument> document = m_contentProvider->GetDocument();
+  if (start == end || document == nullptr) return;
+  const platform::CWaitCursor wait;
+  fenk::CDefaultFENKDataProvider provider(*document, *m_styleInfo, static_cast<uint32_t>(start),
+                                          static_cast<uint32_t>(end),
+                                          sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()),
+                                          kCopyFlavors);
+  PutOnClipboard(provider);
+}
+
+void CAccessibleBrowserPart::CopyWithCaption() {
+  fenk::IBrowserView* view = GetBrowserView();
+  if (view == nullptr || m_contentProvider == nullptr || m_styleInfo == nullptr) return;
+  int32_t anchor = 0;
+  int32_t caret = 0;
+  view->GetSelection(anchor, caret);
+  const int32_t length = GetTextLength();
+  const int32_t start = Clamp(std::min(anchor, caret), length);
+  const int32_t end = Clamp(std::max(anchor, caret), length);
+  if (start == end || m_contentProvider->GetDocument() == nullptr) return;
+  const platform::CWaitCursor wait;
+  ureappframework::IResearchBrowserContentProvider& content = *m_contentProvider;
+  // Content without research objects or library (a file) is captioned
+  // without a Bible and a collection.
+  sgutil::TMngPointer<ure::IBiblePublication> bible;
+  if (content.HasResearchObjectsProvider()) {
+    if (const auto objects = content.GetResearchObjectsProvider(); objects != nullptr) {
+      bible = objects->GetPreferredBible();
+    }
+  }
+  sgutil::TMngPointer<ure::ILibrary> library;
+  if (content.HasLibrary()) library = content.GetLibrary();
+  ureappframework::CSGLCaptionedDataProvider provider(
+      content.GetDocument(), content.GetDocumentIndex(), m_styleInfo.DynamicCast<fenk::IDocumentStyleInfo>(), bible,
+      library, start, end, content.GetCaption(start, end), m_citationFormatFlags,
+      sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()), kCopyFlavors);
+  PutOnClipboard(provider);
+}
+
+void CAccessibleBrowserPart::Find() {
+  ureappframework::CResearchDocumentBrowser* browser = GetBrowser();
+  if (browser == nullptr) return;
+  const fenk::CFENKString initial = ureappframework::GetFindTextFromSelection(*browser);
+  if (researchbrowserplugin::GetEditorFindDialog().DoModal(kFindDialogTemplate, kFindComboBox, initial,
+                                                           GetDocumentLanguage(), browser->GetHookedWindow()) == 1) {
+    FindNext();
+  }
+}
+
+void CAccessibleBrowserPart::FindNext() {
+  ureappframework::CResearchDocumentBrowser* browser = GetBrowser();
+  researchbrowserplugin::IEditorFindDialog& dialog = researchbrowserplugin::GetEditorFindDialog();
+  const fenk::CFENKString pattern = dialog.GetSearchPattern();
+  const fenk::CFENKString text = dialog.GetSearchText();
+  if (browser == nullptr || (pattern.empty() && text.empty())) return;
+  if (ureappframework::FindInDocumentBrowser(pattern.empty() ? text : pattern, *browser, true)) return;
+  std::u16string format;
+  if (const auto bundle = appframework::ext::CResourceBundle::GetBundle(kResearchBrowserBundle); bundle != nullptr) {
+    format = bundle->GetString(u"FIND_NOTHING");
+  }
+  if (format.empty()) format = u"\"%s\" kann nicht gefunden werden";
+  const std::u16string shown = fenk::FENKToUnicode(text.empty() ? pattern : text, GetDocumentLanguage(), 1);
+  if (const size_t at = format.find(u"%s"); at != std::u16string::npos) format.replace(at, 2, shown);
+  dialog.ShowNothingFound(browser->GetHookedWindow(), format);
+}
+
 void CAccessibleBrowserPart::OpenHome() {
   const auto site = GetSite();
   auto* page = site != nullptr ? dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage()) : nullptr;
@@ -776,7 +1054,7 @@ void CAccessibleBrowserPart::DescribeSelection() {
   if (m_browser == nullptr) return;
   UpdatePositionStatus();
   m_reader->Stop();
-  m_browser->ReadSentence(m_spokenCitation);
+  m_browser->ReadSentence(PreprocessedSpokenCitation());
 }
 
 // --- reading ---
@@ -830,10 +1108,31 @@ void CAccessibleBrowserPart::ToggleReadFromCursor() {
   }
 }
 
+void CAccessibleBrowserPart::MakePreprocessors() {
+  if (m_textPreprocessor != nullptr && m_documentPreprocessor != nullptr) return;
+  const uint16_t language = UserInterfaceLanguage();
+  if (language == 0) {
+    m_documentPreprocessor =
+        std::make_unique<ureappframework::accessibility::CEnglishDocumentTextToSpeechPreprocessor>(false);
+    m_textPreprocessor = std::make_unique<ureappframework::accessibility::CEnglishTextToSpeechPreprocessor>(false);
+  } else {
+    m_documentPreprocessor =
+        std::make_unique<ureappframework::accessibility::CLanguageNeutralDocumentTextToSpeechPreprocessor>(language,
+                                                                                                         false);
+    m_textPreprocessor =
+        std::make_unique<ureappframework::accessibility::CLanguageNeutralTextToSpeechPreprocessor>(language);
+  }
+}
+
+std::u16string CAccessibleBrowserPart::PreprocessedSpokenCitation() {
+  MakePreprocessors();
+  return m_textPreprocessor->Preprocess(m_spokenCitationCodes);
+}
+
 std::u16string CAccessibleBrowserPart::MakeAnnouncement() {
   std::u16string text = GetPartName();
   text += u", ";
-  text += m_spokenCitation;
+  text += PreprocessedSpokenCitation();
   return text;
 }
 
@@ -1023,17 +1322,7 @@ std::u16string CAccessibleBrowserPart::SaveSelectionReading(bool audio) {
     } else {
       const sgutil::TMngPointer<fenk::IDocument> document = m_contentProvider->GetDocument();
       if (document != nullptr) {
-        if (m_documentPreprocessor == nullptr) {
-          const uint16_t language = GetDocumentLanguage();
-          if (language == 0) {
-            m_documentPreprocessor =
-                std::make_unique<ureappframework::accessibility::CEnglishDocumentTextToSpeechPreprocessor>(false);
-          } else {
-            m_documentPreprocessor =
-                std::make_unique<ureappframework::accessibility::CLanguageNeutralDocumentTextToSpeechPreprocessor>(
-                    language, false);
-          }
-        }
+        MakePreprocessors();
         sgctls::accessibility::CTextToSpeechAdapter silent;
         saved = m_reader->ReadAllToTextFile(
             path,

@@ -41,11 +41,15 @@
 #include "fenkbrowser/model/browsermodel.h"
 #include "sgctls/accessibility/itexttospeechlistener.h"
 #include "sgctls/accessibility/texttospeech.h"
+#include "sggui/listeners.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureappframework/accessibility/iaccessiblebrowserview.h"
 #include "ureappframework/accessibility/speakableitemsreader.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
 #include "ureappframework/browser/researchannotationmodel.h"
+#include "ureappframework/browser/researchdocumenteditoropenhandler.h"
+#include "ureappframework/browser/scriptbasedfontpreferencemanager.h"
+#include "researchaccplugin/fenktextitemproperties.h"
 #include "ureappframework/browser/researchpartinterfaces.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 
@@ -57,6 +61,7 @@ class CSynchronizer;
 }
 namespace ureappframework::accessibility {
 class IFENKDocumentTextToSpeechPreprocessor;
+class IFENKTextToSpeechPreprocessor;
 }
 
 namespace researchaccplugin {
@@ -76,7 +81,9 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
                                public fenkappshare::IFENKDocumentPrinting::IContextProvider,
                                public ureappframework::IResearchBrowserModel,
                                public ureappframework::IResearchAnnotationModelListener,
-                               public appframework::ISelectionProvider {
+                               public appframework::ISelectionProvider,
+                               public sggui::IPaintListener,
+                               public ureappframework::CScriptBasedFontPreferenceManager::IScriptBasedFontProvider {
  public:
   // Every command calls one operation of the part, its browser or the
   // preferences.
@@ -141,6 +148,9 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   bool IsSaveAsAllowed() override { return false; }
   bool IsSaveOnCloseNeeded() override { return false; }
   void Size(const sggui::CSize& size) override;
+  // The strip behind the tool bar: the button face with a shadow line at
+  // its left edge, where the re-bar then starts.
+  void Paint(sggui::IGraphics& graphics) override;
 
   // --- preferences of the plug-in's instance node ---
   void PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) override;
@@ -217,6 +227,16 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   // Null before the part control exists.
   fenk::IBrowserView* GetBrowserView();
   void SelectAll();
+  // The selection (smaller end first) in FENK, RTF, Unicode and code-page
+  // text as printed; with Shift held, CopyWithCaption. Nothing without a
+  // selection.
+  virtual void Copy();
+  // The same with the content's caption of the selection in front.
+  virtual void CopyWithCaption();
+  // The find dialog over the part's window; accepted, the search runs
+  // forwards from the selection, and a search without hit is told.
+  virtual void Find();
+  void FindNext();
   // Today's daily text in this part's page, in an editor of this part's id.
   void OpenHome();
   // The spoken citation of the reading position, then the rest of the
@@ -257,8 +277,14 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   // Re-reads the highlight colours and marks the annotations: search hits
   // and citations first, the synchronized range over them.
   void RefreshHighlights();
-  // Fonts and the scaled point size to the browser's style information.
+  // Fonts and the scaled point size to the browser's style information:
+  // with script-based fonts on, the map of the browser text item (made
+  // once), else the map of the browser text face.
   void RefreshFonts();
+  // A script's font preference changed: the map is made again and the
+  // text laid out anew.
+  void ScriptFontPreferenceChanged() override;
+  const sgutil::TMngPointer<fenk::CFontScriptMap>& GetFontMap() const { return m_fontMap; }
   void UpdateActionStates();
   // Reading options from the preferences, fresh for each reading.
   ureappframework::CResearchDocumentBrowser::ReadingOptions GetReadingOptions();
@@ -293,8 +319,16 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   static bool HandleParentMessage(uint32_t hookData, platform::WindowHandle window, uint32_t message,
                                   platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
   // The citation of the reading position shown on the status line (plain
-  // text) and spoken by the announcement.
+  // text).
   const std::u16string& GetStatusText() const { return m_statusText; }
+  // The citation flag word captions are written with, read at creation and
+  // whenever a citation preference changes.
+  uint32_t GetCitationFormatFlags() const { return m_citationFormatFlags; }
+  // The strip's left edge, where the re-bar starts.
+  int32_t GetToolBarStripLeft() const { return m_toolBarStripLeft; }
+  appframework::IAction& GetCopyAction() { return *m_copyAction; }
+  appframework::IAction& GetCopyWithCaptionAction() { return *m_copyWithCaptionAction; }
+  appframework::IAction& GetReadSelectionAction() { return *m_readSelectionAction; }
 
  private:
   class CPartSpecificBrowser;
@@ -316,7 +350,20 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   void ShowStatusLine();
   // The place spoken in words (chapter and verse, page and paragraph);
   // empty when the content has no index or reference format to tell it.
-  std::u16string MakeSpokenCitation(int32_t start, int32_t end);
+  fenk::CFENKString MakeSpokenCitation(int32_t start, int32_t end);
+  // The place as the publication writes it; empty when the content has no
+  // index or reference format to tell it.
+  std::u16string MakeVisualCitation(int32_t start, int32_t end, fenk::CFENKString& codes);
+  // The citation parts of the place: chapter and verse for Bible text and
+  // chaptered documents (no book range for a Bible book), else the
+  // document; then pages, paragraphs and chapters.
+  std::vector<uint32_t> GetCitationParts();
+  // The preprocessors of the user-interface language, made once.
+  void MakePreprocessors();
+  // The spoken citation as the voice should say it.
+  std::u16string PreprocessedSpokenCitation();
+  // The tool tips' fonts and size from the preferences.
+  void ApplyToolTipSettings();
   platform::WindowHandle GetPrintParent();
   void SelectClamped(int64_t start, int64_t end, bool scroll);
   // Activation's announcement and reading.
@@ -331,6 +378,11 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   sgutil::TMngPointer<CImageLinkStyleInfo> m_imageLinkStyleInfo;
   sgutil::TMngPointer<fenk::CFontScriptMap> m_fontMap;
   std::u16string m_fontName;
+  // The map was made from the text items (script-based fonts).
+  bool m_fontMapFromItems = false;
+  CFENKTextItemProperties m_textItems;
+  std::unique_ptr<ureappframework::CScriptBasedFontPreferenceManager> m_fontPreferenceManager;
+  sgutil::TMngPointer<ureappframework::CResearchDocumentEditorOpenHandler> m_openHandler;
   ureappframework::CResearchAnnotationModel m_annotationModel;
   std::vector<appframework::ISelectionChangedListener*> m_selectionListeners;
   std::unique_ptr<ureappframework::accessibility::CSpeakableItemsReader> m_reader;
@@ -357,14 +409,22 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   sgutil::TMngPointer<appframework::IAction> m_forwardAction;
   sgutil::TMngPointer<appframework::CAction> m_homeAction;
   sgutil::TMngPointer<appframework::CAction> m_copyAction;
+  sgutil::TMngPointer<appframework::CAction> m_copyWithCaptionAction;
+  sgutil::TMngPointer<appframework::CAction> m_readSelectionAction;
   uint32_t m_hookData = 0;
   ureappshare::CSynchronizer* m_synchronizer = nullptr;
-  // Made on the first saving to a text file, for the document's language.
+  // Made on first need, for the user-interface language.
   std::unique_ptr<ureappframework::accessibility::IFENKDocumentTextToSpeechPreprocessor> m_documentPreprocessor;
+  std::unique_ptr<ureappframework::accessibility::IFENKTextToSpeechPreprocessor> m_textPreprocessor;
+  uint32_t m_citationFormatFlags = 0;
+  sggui::CSize m_clientSize;
+  int32_t m_toolBarStripLeft = 1;
+  bool m_paintListening = false;
   std::u16string m_statusText;
   // The same in the status line's font.
   std::u16string m_statusLineText;
   std::u16string m_spokenCitation;
+  fenk::CFENKString m_spokenCitationCodes;
   bool m_listeningToPreferences = false;
   bool m_navigationPosition = false;
   bool m_focus = false;

@@ -25,6 +25,7 @@
 #include "compositefixtures/compositefixtures.h"
 #include "fenkctls/fenktooltip.h"
 #include "fenksystem/sessionunit.h"
+#include "fenkappframework/fenklocale.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/menu.h"
 #include "platform/screen.h"
@@ -579,6 +580,12 @@ TEST_F(EditorCommandTable, TheReadingSwitchesAreTheAccessibilitySettings) {
 
 class EditorSavedReadings : public EditorCommandTable {
  protected:
+  EditorSavedReadings() {
+    CResearchDocumentBrowserEditor::SetReadingFailureNotice(
+        [this](platform::WindowHandle, const std::u16string& message) { notices.push_back(message); });
+  }
+  ~EditorSavedReadings() override { CResearchDocumentBrowserEditor::SetReadingFailureNotice({}); }
+
   sgutil::TMngPointer<CFakeProvider> Named(const std::u16string& name, const std::u16string& title) {
     auto provider = Provider({u"Let there be light: and there was light."});
     provider->documentFirst = editorfakes::Fenk(name);
@@ -588,6 +595,7 @@ class EditorSavedReadings : public EditorCommandTable {
   static std::string Utf8(const std::u16string& path) { return platform::ToNativePath(path); }
 
   testenvironment::CTemporaryFolder folder;
+  std::vector<std::u16string> notices;
 };
 
 TEST_F(EditorSavedReadings, EachReadingGetsANewFileAndAPlantedOneIsLeftAlone) {
@@ -650,6 +658,110 @@ TEST_F(EditorSavedReadings, AReadingThatCannotBeWrittenLeavesNoFile) {
   EXPECT_TRUE(editor->ReadSelectionToAudioFile().empty());
   EXPECT_TRUE(editor->ReadSelectionToAudioFile().empty());
   EXPECT_TRUE(std::filesystem::is_empty(folder.Native()));
+  // The user is told each time, with the file that was not written.
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_NE(notices[0].find(folder.Windows("N T.wav")), std::u16string::npos);
+
+  // No file can be made in a folder that is a file: told too.
+  notices.clear();
+  { std::ofstream(folder.Native("plain")) << "x"; }
+  Put(u"AccessibilityAudioFilesOutputFolder", folder.Windows("plain"));
+  EXPECT_TRUE(editor->ReadSelectionToAudioFile().empty());
+  EXPECT_EQ(notices.size(), 1u);
+}
+
+// The editor may be closed while its reading is written (the progress
+// dialog runs messages): the notice that follows touches no part of the
+// closed editor's browser (the address sanitizer watches).
+TEST_F(EditorSavedReadings, AReadingCutShortByClosingTheEditorIsToldWithoutItsBrowser) {
+  Put(u"AccessibilityAudioFilesOutputFolder", folder.Windows());
+  engine->finishesOnWait = true;
+  auto provider = Provider({u"Let there be light.", u"And there was light.", u"And God saw the light."});
+  provider->documentFirst = editorfakes::Fenk(u"N");
+  provider->documentSecond = editorfakes::Fenk(u"T");
+  Open(provider);
+  const auto length = static_cast<int32_t>(provider->GetDocument()->GetTextLength());
+  editor->GetBrowserView()->SetSelection(0, length, false, false);
+  // The editor closes in a message that the writing's progress runs (a
+  // message left unrun finds no editor later).
+  struct SClosing {
+    CResearchDocumentBrowserEditor* editor = nullptr;
+    bool closed = false;
+  };
+  const auto closing = std::make_shared<SClosing>(SClosing{editor.get(), false});
+  class CClose : public sgutil::CThread {
+   public:
+    explicit CClose(std::weak_ptr<SClosing> closing) : CThread(1), m_closing(std::move(closing)) {}
+    uint32_t Run() override {
+      if (const auto closing = m_closing.lock(); closing != nullptr && closing->editor != nullptr) {
+        closing->editor->Dispose();
+        closing->closed = true;
+      }
+      return 0;
+    }
+
+   private:
+    std::weak_ptr<SClosing> m_closing;
+  };
+  engine->answer = [posted = std::make_shared<bool>(false),
+                    weak = std::weak_ptr<SClosing>(closing)](const std::u16string&) {
+    if (!*posted) {
+      *posted = true;
+      appframework::CDisplay::GetDefault()->RunLater(sgutil::TMngPointer<sgutil::CThread>(new CClose(weak)));
+    }
+    return 0u;
+  };
+  EXPECT_TRUE(editor->ReadSelectionToAudioFile().empty());
+  EXPECT_TRUE(closing->closed) << "the editor closed while its reading was written";
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(folder.Windows("N T.wav")), std::u16string::npos);
+  engine->answer = [](const std::u16string&) { return 0u; };
+}
+
+// A reading that stops on an error (text the speech cannot get) is a
+// failed write too: no empty file, and the user is told.
+TEST_F(EditorSavedReadings, AReadingThatStopsOnAnErrorLeavesNoFileAndIsTold) {
+  Put(u"AccessibilityAudioFilesOutputFolder", folder.Windows());
+  engine->finishesOnWait = true;
+  Open(Named(u"N", u"T"));
+  editor->GetBrowserView()->SetSelection(0, 12, false, false);
+  engine->answer = [](const std::u16string&) -> uint32_t { throw sgutil::CException(u"fake voice", __LINE__); };
+  EXPECT_TRUE(editor->ReadSelectionToAudioFile().empty());
+  engine->answer = [](const std::u16string&) { return 0u; };
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Native()));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(folder.Windows("N T.wav")), std::u16string::npos);
+}
+
+TEST_F(EditorSavedReadings, TheSpeechPreprocessorsFollowTheUserInterfaceLanguageAndAreMadeOnce) {
+  const sgutil::TMngPointer<fenkappframework::CFENKLocale> previous = fenkappframework::CFENKLocale::GetInstance();
+  namespace speech = ureappframework::accessibility;
+  struct Case {
+    int32_t language;
+    bool english;
+  };
+  for (const Case& each : {Case{0, true}, Case{2, false}}) {
+    SCOPED_TRACE(each.language);
+    fenkappframework::CFENKLocale::SetInstance(
+        sgutil::TMngPointer<fenkappframework::CFENKLocale>(new fenkappframework::CFENKLocale(each.language)));
+    CResearchDocumentBrowserEditor fresh([engine = engine] { return std::make_unique<CFakeVoice>(engine); });
+    fresh.CreateSpeechPreprocessors();
+    EXPECT_EQ(dynamic_cast<speech::CEnglishDocumentTextToSpeechPreprocessor*>(fresh.GetDocumentSpeechPreprocessor()) !=
+                  nullptr,
+              each.english);
+    EXPECT_EQ(dynamic_cast<speech::CEnglishTextToSpeechPreprocessor*>(fresh.GetTextSpeechPreprocessor()) != nullptr,
+              each.english);
+    EXPECT_EQ(dynamic_cast<speech::CLanguageNeutralTextToSpeechPreprocessor*>(fresh.GetTextSpeechPreprocessor()) !=
+                  nullptr,
+              !each.english);
+    // Made once: a later language keeps them.
+    auto* made = fresh.GetDocumentSpeechPreprocessor();
+    fenkappframework::CFENKLocale::SetInstance(
+        sgutil::TMngPointer<fenkappframework::CFENKLocale>(new fenkappframework::CFENKLocale(each.english ? 2 : 0)));
+    fresh.CreateSpeechPreprocessors();
+    EXPECT_EQ(fresh.GetDocumentSpeechPreprocessor(), made);
+  }
+  fenkappframework::CFENKLocale::SetInstance(previous);
 }
 
 // The progress dialog's job: without a browser there is nothing to write.

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "appframework/tests/workbenchfixture.h"
 #include "appframework/win32/statuslinemanager.h"
+#include "appframework/workbench/workbenchpage.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
@@ -22,6 +26,11 @@
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
+#include "researchbrowserplugin/researchbrowserplugin.h"
+#include "researchbrowserplugin/win32/researchdocumentbrowsereditorfind.h"
+#include "researchbrowserplugin/win32/researchhtmlbrowsereditor.h"
+#include "sgutil/files/fileurl.h"
+#include "testenvironment/temporaryfolder.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
@@ -74,6 +83,7 @@ class DocumentEditorGenesis : public plugintest::PluginTest {
     research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
   }
   ~DocumentEditorGenesis() override {
+    objects.Reset();
     configuration.Reset();
     research.reset();
     if (codecs) sgcodec::ReleaseCodecServices(Session());
@@ -130,23 +140,25 @@ class DocumentEditorGenesis : public plugintest::PluginTest {
     return configuration->Open(sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()));
   }
 
-  // Genesis from its start, in the library's Bible; empty when the library
-  // does not open.
-  sgutil::TMngPointer<appframework::IEditorInput> Genesis() {
-    if (!OpenLibrary()) return {};
-    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(
-        new ureapputil::CCachedResearchObjectsProvider(configuration, u"Test"));
+  // Genesis from its start (or the range given), in the library's Bible;
+  // empty when the library does not open.
+  sgutil::TMngPointer<appframework::IEditorInput> Genesis(int32_t start = -1, int32_t length = -1) {
+    if (objects == nullptr) {
+      if (!OpenLibrary()) return {};
+      objects.Reset(new ureapputil::CCachedResearchObjectsProvider(configuration, u"Test"));
+    }
     const std::vector<ure::CPublicationReference> bibles = objects->GetBibleReferences();
     if (bibles.empty()) return {};
     return sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CResearchDocumentReferenceEditorInput(
-        objects, ure::CDocumentTextReference(0, bibles.front().GetPublication(), bibles.front().GetCollection(), -1,
-                                             -1)));
+        objects, ure::CDocumentTextReference(0, bibles.front().GetPublication(), bibles.front().GetCollection(), start,
+                                             length)));
   }
 
   printfixture::CPrintSession session;
   bool codecs = false;
   std::unique_ptr<testenvironment::CResearchDataAccess> research;
   sgutil::TMngPointer<ure::IResearchConfiguration> configuration;
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects;
 };
 
 // The system colour as the display's pixels give it.
@@ -273,6 +285,112 @@ TEST_F(DocumentEditorGenesis, AClickOnTheColumnsButtonTurnsTheBookIntoColumns) {
     editor.Dispose();
   }
   host.reset();
+}
+
+// The find dialog as a reader fills it in: the text given, accepted.
+class CAcceptingFindDialog : public IEditorFindDialog {
+ public:
+  explicit CAcceptingFindDialog(const std::u16string& text) : m_text(editorfakes::Fenk(text)) {}
+  int32_t DoModal(const std::u16string&, int32_t, const fenk::CFENKString&, uint16_t, platform::WindowHandle) override {
+    m_accepted = m_text;
+    return 1;
+  }
+  fenk::CFENKString GetSearchPattern() override { return m_accepted; }
+  fenk::CFENKString GetSearchText() override { return m_accepted; }
+  void ShowNothingFound(platform::WindowHandle, const std::u16string&) override { ++nothingFound; }
+  int nothingFound = 0;
+
+ private:
+  fenk::CFENKString m_text;
+  fenk::CFENKString m_accepted;
+};
+
+// As a new reader would: from a page of notes Genesis is opened, Find
+// "light" selects the word and Find Next the next one, and Backspace goes
+// back to the page the reader came from.
+TEST_F(DocumentEditorGenesis, FindLightThenBackspaceGoesBackToThePlaceBefore) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const sgutil::TMngPointer<appframework::IEditorInput> genesis = Genesis();
+  ASSERT_NE(genesis, nullptr);
+  testenvironment::CTemporaryFolder folder;
+  folder.Put("notes.html", "<html><body><h1>Notes</h1><p>Read Genesis 1.</p></body></html>");
+  const sgutil::TMngPointer<appframework::IEditorInput> notes(
+      new ureappframework::CURLEditorInput(u"file://" + sgutil::PathToFileUrl(folder.Windows("notes.html")), u"Notes"));
+  Put(u"ToolbarVisible", true);
+  appframework::workbenchtest::RegisterTestParts();
+  auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
+  if (parts->GetName(kDocumentEditorId).empty()) {
+    parts->RegisterPart(kDocumentEditorId, kDocumentEditorName, kPluginId,
+                        appframework::ext::CWorkbenchPartExtensions::Instantiator(
+                            new appframework::ext::TDynamicInstantiatorImpl<CResearchDocumentBrowserEditor,
+                                                                            appframework::IWorkbenchPart>()));
+  }
+  if (parts->GetName(kHTMLEditorId).empty()) {
+    parts->RegisterPart(kHTMLEditorId, kHTMLEditorName, kPluginId,
+                        appframework::ext::CWorkbenchPartExtensions::Instantiator(
+                            new appframework::ext::TDynamicInstantiatorImpl<CResearchHTMLBrowserEditor,
+                                                                            appframework::IWorkbenchPart>()));
+  }
+  CAcceptingFindDialog dialog(u"light");
+  SetEditorFindDialog(&dialog);
+  sgutil::TMngPointer<appframework::workbenchtest::CRecordingAdvisor> advisor(
+      new appframework::workbenchtest::CRecordingAdvisor());
+  appframework::CPlatformUI::CreateWorkbench(appframework::CPlatformUI::GetDefaultDisplay(), advisor);
+  {
+    const sgutil::TMngPointer<appframework::IWorkbenchWindow> window =
+        appframework::CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
+    auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(window->GetActivePage().Get());
+    ASSERT_NE(page, nullptr);
+    const platform::WindowHandle shell = window->GetShell()->GetHandle();
+    platform::MoveWindow(shell, 0, 0, 800, 600, true);
+
+    const auto first = page->OpenEditor(notes, kHTMLEditorId, true);
+    ASSERT_NE(dynamic_cast<CResearchHTMLBrowserEditor*>(first.Get()), nullptr);
+    const auto opened = page->OpenEditor(genesis, kDocumentEditorId, true);
+    auto* shown = dynamic_cast<CResearchDocumentBrowserEditor*>(opened.Get());
+    ASSERT_NE(shown, nullptr);
+    shown->GetBrowserView()->SetSelection(0, 0, false, false);
+
+    shown->GetCommand(u"find")->Run();
+    const auto selected = [shown] {
+      int32_t anchor = 0;
+      int32_t caret = 0;
+      shown->GetBrowserView()->GetSelection(anchor, caret);
+      // Positions count bytes, two to a code.
+      const int32_t from = std::min(anchor, caret);
+      fenk::CFENKString text(static_cast<size_t>(std::max(anchor, caret) - from) / 2, u'\0');
+      text.resize(shown->GetContentProvider()->GetDocument()->ReadText(text.data(), static_cast<uint32_t>(text.size()),
+                                                                        static_cast<uint32_t>(from)));
+      return std::make_pair(from, fenk::FENKToUnicode(text, 0, 1));
+    };
+    const auto found = selected();
+    EXPECT_EQ(found.second, u"light");
+    shown->GetCommand(u"sg.ui.ureappframework.findNext")->Run();
+    const auto next = selected();
+    EXPECT_EQ(next.second, u"light");
+    EXPECT_GT(next.first, found.first);
+    EXPECT_EQ(dialog.nothingFound, 0);
+    platform::InvalidateRect(shell, nullptr, true);
+    std::cout << testsupport::SaveSurface("research-document-editor-genesis-find-light",
+                                          testsupport::ReadDisplayedWindowWhenPainted(shell))
+              << "\n";
+
+    // Backspace in the text: back to the page the reader came from.
+    platform::SendMessage(shown->GetBrowser()->GetHookedWindow(), platform::kWmKeyDown, 0x08, 0);
+    // (The page may have made the notes' editor again.)
+    auto* back = dynamic_cast<CResearchHTMLBrowserEditor*>(page->GetActiveEditor().Get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->GetEditorInput()->Equals(notes.Get()));
+    platform::InvalidateRect(shell, nullptr, true);
+    std::cout << testsupport::SaveSurface("research-document-editor-genesis-back",
+                                          testsupport::ReadDisplayedWindowWhenPainted(shell))
+              << "\n";
+  }
+  appframework::CPlatformUI::Shutdown(advisor);
+  appframework::CPlatformUI::ReleaseForNextTest();
+  SetEditorFindDialog(nullptr);
 }
 
 }  // namespace

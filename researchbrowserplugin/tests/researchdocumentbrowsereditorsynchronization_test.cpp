@@ -15,6 +15,7 @@
 #include "fenkbrowser/model/textlink.h"
 #include "fenksystem/sessionunit.h"
 #include "ure/records/documentindexcitations.h"
+#include "sggui/stringdataprovider.h"
 #include "speechfakes/fakevoice.h"
 #include "platform/utf.h"
 #include "platform/window.h"
@@ -44,9 +45,9 @@ class CEditorIndex : public ureappshare::buildertest::CBuilderIndex {
  public:
   CEditorIndex() : CBuilderIndex(true) {}
   bool HasTextCitations() override { return false; }
-  bool HasRangeLinks() override { return false; }
+  bool HasRangeLinks() override { return sources; }
   bool HasGeneralLinks() override { return false; }
-  bool HasReferenceFootnotes() override { return false; }
+  bool HasReferenceFootnotes() override { return sources; }
   bool HasQuestionTexts() override { return false; }
   bool HasDivisions() override { return false; }
   bool HasPublicationCitations() override { return false; }
@@ -72,6 +73,29 @@ class CEditorIndex : public ureappshare::buildertest::CBuilderIndex {
   }
 
   bool citations = false;
+
+  // Link sources: a footnote whose text is [2000, 2100) anchored at 300
+  // (its flag says whether the anchor is a link), a reference footnote
+  // whose text is [2200, 2300) anchored at 400 and a range link at 500
+  // whose target is [2400, 2500). Counts of 0 keep them out of the
+  // browser's links.
+  bool sources = false;
+  uint8_t footnoteFlag = 1;
+  bool HasFootnotes() override { return sources; }
+  uint32_t GetFootnoteCount() override { return 0; }
+  uint32_t GetReferenceFootnoteCount() override { return 0; }
+  uint32_t GetRangeLinkCount() override { return 0; }
+  void GetFootnotesWithTextAt(int32_t position, std::vector<CElementInfo>& notes) override {
+    if (position >= 2000 && position < 2100) notes.emplace_back(0, 0, 0, 300, 2, 2000, 100, footnoteFlag, 0);
+  }
+  bool IsReferenceFootnoteTextAt(int32_t position) override { return position >= 2200 && position < 2300; }
+  void GetReferenceFootnotesWithTextAt(int32_t position, std::vector<CElementInfo>& notes) override {
+    if (IsReferenceFootnoteTextAt(position)) notes.emplace_back(0, 0, 0, 400, 2, 2200, 100, 1, 0);
+  }
+  bool IsRangeLinkTargetAt(int32_t position) override { return position >= 2400 && position < 2500; }
+  void GetRangeLinkTargetsAt(int32_t position, std::vector<CElementInfo>& links) override {
+    if (IsRangeLinkTargetAt(position)) links.emplace_back(0, 0, 0, 500, 10, 2400, 100, 0, 0);
+  }
 };
 
 // Links laid over the text, as a content gives them.
@@ -97,9 +121,10 @@ class CSynchronizingProvider : public CFakeProvider {
   bool HasLibrary() override { return supportsSynchronization; }
   TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
   TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return index; }
-  int32_t GetDocumentId() override { return 55; }
+  int32_t GetDocumentId() override { return documentId; }
   TMngPointer<fenk::ITextLinkProvider> GetTextLinkProvider() override { return links; }
 
+  int32_t documentId = 55;
   bool supportsSynchronization = true;
   TMngPointer<ure::ILibrary> library;
   TMngPointer<ure::IDocumentIndex> index;
@@ -497,6 +522,85 @@ TEST_F(EditorSynchronization, TheResearchModelAndTheNavigationLocationsComeFromT
   plain->index.Reset();
   Open(plain);
   EXPECT_EQ(editor->GetAdapter(typeid(ureappframework::IResearchBrowserModel)), nullptr);
+}
+
+TEST_F(EditorSynchronization, OpenLinkSourceMovesTheCaretToTheLinkThatLeadsToTheText) {
+  auto content = Provider();
+  auto* index = static_cast<CEditorIndex*>(content->index.Get());
+  index->sources = true;
+  Open(content);
+  appframework::IAction* command = editor->GetCommand(u"sg.ui.ureappframework.openLinkSource");
+  ASSERT_NE(command, nullptr);
+  struct Case {
+    int32_t caret;
+    uint8_t footnoteFlag;
+    int32_t source;  // -1: none
+  };
+  for (const Case& each : {Case{2050, 1, 300}, Case{2050, 0, -1}, Case{2250, 1, 400}, Case{2450, 1, 500},
+                           Case{2600, 1, -1}}) {
+    SCOPED_TRACE(each.caret);
+    index->footnoteFlag = each.footnoteFlag;
+    Select(each.caret, each.caret);
+    EXPECT_EQ(command->IsEnabled(), each.source != -1);
+    command->Run();
+    int32_t anchor = 0;
+    int32_t caret = 0;
+    editor->GetBrowserView()->GetSelection(anchor, caret);
+    const int32_t expected = each.source != -1 ? each.source : each.caret;
+    EXPECT_EQ(anchor, expected);
+    EXPECT_EQ(caret, expected);
+  }
+  // A selection, and content without a document of the library, offer no
+  // source.
+  Select(2040, 2060);
+  EXPECT_FALSE(command->IsEnabled());
+  editor->Dispose();
+  editor.reset();
+  index->sources = false;
+  content = Provider();
+  static_cast<CEditorIndex*>(content->index.Get())->sources = true;
+  content->documentId = 0;
+  Open(content);
+  Select(2050, 2050);
+  EXPECT_FALSE(editor->GetCommand(u"sg.ui.ureappframework.openLinkSource")->IsEnabled());
+}
+
+// The builders' library with the names a research link carries.
+class CLinkLibrary : public ureappshare::buildertest::CBuilderLibrary {
+ public:
+  uint16_t GetLanguage() override { return 0; }
+  void GetSymbol(std::u16string& symbol) override { symbol = u"lib"; }
+  fenk::CFENKString GetInformationSymbol() override { return editorfakes::Fenk(u"L"); }
+};
+
+TEST_F(EditorSynchronization, DragAsResearchLinkSwitchesWhatADragOfTheSelectionCarries) {
+  auto content = Provider();
+  content->library.Reset(new CLinkLibrary());
+  Open(content);
+  ureappframework::CResearchCaptionedDataProviderFactory* source = editor->GetDragSource();
+  ASSERT_NE(source, nullptr);
+  appframework::IAction* command = editor->GetCommand(u"sg.ui.ureappframework.dragAsResearchHyperlink");
+  ASSERT_NE(command, nullptr);
+  // The text a drag offers, when it offers plain text only.
+  const auto linkText = [source]() -> std::string {
+    const TMngPointer<sggui::IFlavoredDataProvider> data = source->CreateDataProvider(false);
+    if (dynamic_cast<sggui::CStringDataProvider*>(data.Get()) == nullptr) return {};
+    std::vector<sggui::IDataFlavor*> flavors;
+    data->GetFlavors(flavors);
+    std::string text(static_cast<size_t>(data->GetDataSize(*flavors.at(0))), '\0');
+    data->GetData(*flavors.at(0), text.data(), static_cast<uint32_t>(text.size()));
+    return text.substr(0, text.find('\0'));
+  };
+  Select(18, 36);
+  EXPECT_FALSE(command->IsChecked());
+  EXPECT_EQ(linkText(), "") << "off: the selected text";
+  EXPECT_NE(source->CreateDataProvider(false), nullptr);
+  command->Run();
+  EXPECT_TRUE(command->IsChecked());
+  EXPECT_EQ(linkText().rfind("rslink:", 0), 0u) << linkText();
+  command->Run();
+  EXPECT_FALSE(command->IsChecked());
+  EXPECT_EQ(linkText(), "");
 }
 
 }  // namespace

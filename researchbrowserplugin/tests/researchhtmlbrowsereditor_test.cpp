@@ -11,7 +11,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <map>
+#include <optional>
+#include <tuple>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,6 +24,8 @@
 #include "guiwindow/testdisplay.h"
 #include "librarywriter/contentblockwriter.h"
 #include "pdfcheck/pdfcheck.h"
+#include "platform/screen.h"
+#include "sgctls/controls/popupmenu.h"
 #include "platform/printer.h"
 #include "platform/utf.h"
 #include "platform/window.h"
@@ -390,26 +395,116 @@ TEST_F(HTMLBrowserEditor, TheItemsSynchronizationIdIsPublished) {
   EXPECT_TRUE(validator.events.empty());
 }
 
-TEST_F(HTMLBrowserEditor, ASmallParentGivesTheViewerNoNegativeSize) {
+TEST_F(HTMLBrowserEditor, ASmallParentGivesNoWindowANegativeSize) {
   objects->data->items = {htmlfakes::Item(3, 0, 0, Reference("a.pdf"), Map({}))};
-  Open(ItemInput(0, -1));
-  for (const sggui::CSize size : {sggui::CSize(10, 6), sggui::CSize(-5, -5), sggui::CSize(300, 200)}) {
-    SCOPED_TRACE(size.cx);
-    editor->Size(size);
-    platform::Rect rect{};
-    platform::GetClientRect(editor->GetViewer().GetHandle(), rect);
-    EXPECT_EQ(rect.right - rect.left, std::max(size.cx, 0));
-    EXPECT_EQ(rect.bottom - rect.top, std::max(size.cy - 8, 0));
+  for (const bool toolBar : {false, true}) {
+    SCOPED_TRACE(toolBar);
+    Put(u"ToolbarVisible", toolBar);
+    Open(ItemInput(0, -1));
+    ASSERT_EQ(editor->GetReBar() != nullptr, toolBar);
+    // The viewer sits 4 pixels below the 30-pixel tool-bar strip (or the
+    // top) and 4 above the bottom; the re-bar right of the strip's line.
+    const int32_t top = toolBar ? 30 : 0;
+    for (const sggui::CSize size : {sggui::CSize(10, 6), sggui::CSize(-5, -5), sggui::CSize(300, 200)}) {
+      SCOPED_TRACE(size.cx);
+      editor->Size(size);
+      platform::Rect rect{};
+      platform::GetWindowRect(editor->GetViewer().GetHandle(), rect);
+      platform::Point corner{rect.left, rect.top};
+      platform::ScreenToClient(Host().composite.GetHWND(), corner);
+      EXPECT_EQ(corner.y, top + 4);
+      EXPECT_EQ(rect.right - rect.left, std::max(size.cx, 0));
+      EXPECT_EQ(rect.bottom - rect.top, std::max(size.cy - 8 - top, 0));
+      if (toolBar) {
+        platform::GetClientRect(editor->GetReBar()->GetHandle(), rect);
+        EXPECT_EQ(rect.right - rect.left, std::max(size.cx - 1, 0));
+        EXPECT_EQ(rect.bottom - rect.top, 30);
+      }
+    }
+    editor->Dispose();
+    editor.reset();
+  }
+}
+
+TEST_F(HTMLBrowserEditor, TheToolBarCarriesTheEditorsCommandsAndFollowsTheItem) {
+  using SEvent = CRecordingValidator::SEvent;
+  Put(u"ToolbarVisible", true);
+  struct Case {
+    const char* name;
+    uint32_t synchronizationId;
+    bool damaged;
+  };
+  for (const Case& each : {Case{"with an id", 77, false}, Case{"without an id", 0, false}, Case{"damaged", 77, true}}) {
+    SCOPED_TRACE(each.name);
+    objects->data->items = {htmlfakes::Item(3, 2, each.synchronizationId, Reference("a.pdf"), Map({}))};
+    objects->data->items[0].damaged = each.damaged;
+    validator.events.clear();
+    Open(ItemInput(0, -1));
+    sgctls::CSGToolBar& bar = *editor->GetToolBar();
+    std::vector<uint32_t> commands;
+    for (int32_t i = 0; i < bar.GetButtonCount(); ++i) commands.push_back(bar.GetButton(i).command);
+    EXPECT_EQ(commands, (std::vector<uint32_t>{32786, 32785, 33002, 0, 57634, 0, 57608, 0, 32795, 0, 32796}));
+    ASSERT_EQ(editor->GetToolBarManager()->GetItems().size(), commands.size());
+    for (const uint32_t arrow : {32786u, 32785u, 32795u}) {
+      EXPECT_NE(bar.GetButton(bar.CommandToIndex(arrow)).style & sgctls::kTbStyleDropDown, 0) << arrow;
+    }
+    const auto enabled = [&bar](uint32_t command) {
+      return (bar.GetButtonState(bar.CommandToIndex(command)) & sgctls::kTbStateEnabled) != 0;
+    };
+    EXPECT_TRUE(enabled(33002)) << "home";
+    EXPECT_FALSE(enabled(57634)) << "copy: the viewer keeps no selection";
+    EXPECT_EQ(enabled(57608), !each.damaged) << "print";
+    const bool synchronizes = !each.damaged && each.synchronizationId != 0;
+    EXPECT_EQ(enabled(32796), synchronizes) << "synchronize";
+
+    // A menu or accelerator command of a button runs its action when it is
+    // enabled and is the bar's either way; the text-size button runs
+    // nothing through the bar, other commands are not the bar's.
+    const auto command = [](uint32_t id, uint32_t code) { return static_cast<platform::WParam>(code << 16 | id); };
+    const auto hook = [&](uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+      platform::LResult result = 7;
+      const bool handled = CResearchHTMLBrowserEditor::HandleCompositeMessage(
+          Host().composite.GetHookData(), Host().composite.GetHWND(), message, wParam, lParam, &result);
+      return handled ? std::optional<platform::LResult>(result) : std::nullopt;
+    };
+    validator.events.clear();
+    EXPECT_EQ(hook(platform::kWmCommand, command(32796, 1), 0), 0);
+    const std::vector<SEvent> published = synchronizes ? std::vector<SEvent>{{77, u"Title", false}} : std::vector<SEvent>{};
+    EXPECT_EQ(validator.events, published);
+    EXPECT_EQ(hook(platform::kWmCommand, command(57634, 0), 0), 0);
+    EXPECT_EQ(hook(platform::kWmCommand, command(32795, 0), 0), std::nullopt);
+    EXPECT_EQ(hook(platform::kWmCommand, command(32796, 2), 0), std::nullopt);
+    EXPECT_EQ(hook(platform::kWmCommand, command(4711, 0), 0), std::nullopt);
+    // The history buttons' arrows and the menus' items are the frame's.
+    for (const auto& [control, button, handled] :
+         {std::tuple{0xE800u, 32786u, true}, std::tuple{0xE800u, 32785u, true}, std::tuple{0xE800u, 32796u, false},
+          std::tuple{0xE801u, 32786u, false}}) {
+      sgctls::NmToolBar notice;
+      notice.header.from = bar.GetHandle();
+      notice.header.idFrom = control;
+      notice.header.code = sgctls::kTbnDropDown;
+      notice.command = button;
+      EXPECT_EQ(hook(platform::kWmNotify, control, reinterpret_cast<platform::LParam>(&notice)).has_value(), handled)
+          << button;
+    }
+    EXPECT_TRUE(hook(platform::kWmDrawItem, 0, 0).has_value());
+    EXPECT_TRUE(hook(platform::kWmMeasureItem, 0, 0).has_value());
+    EXPECT_EQ(hook(platform::kWmSize, 0, 0), std::nullopt);
+    editor->Dispose();
+    editor.reset();
   }
 }
 
 TEST_F(HTMLBrowserEditor, ADisposedEditorIsNoLongerCalledByItsParent) {
+  Put(u"ToolbarVisible", true);
   objects->data->items = {htmlfakes::Item(3, 0, 0, Reference("a.pdf"), Map({}))};
   Open(ItemInput(0, -1));
   editor->Dispose();
   editor.reset();
-  // Sizes and paints of the workbench's composite reach no freed editor
-  // (the address sanitizer watches).
+  EXPECT_EQ(Host().composite.GetHookData(), 0u);
+  // Sizes, paints and commands of the workbench's composite reach no freed
+  // editor (the address sanitizer watches).
+  platform::SendMessage(Host().composite.GetHWND(), platform::kWmCommand, 32796, 0);
   platform::MoveWindow(Host().composite.GetHWND(), 0, 0, 300, 200, true);
   platform::InvalidateRect(Host().composite.GetHWND(), nullptr, true);
   platform::UpdateWindow(Host().composite.GetHWND());
@@ -490,6 +585,109 @@ TEST_F(HTMLBrowserEditor, ThePdfPageShowsOnTheDisplay) {
   // The windows go while the display is open.
   editor->Dispose();
   editor.reset();
+  m_host.reset();
+}
+
+// --- the menus on a display ---
+
+// What a menu showed once it waited for input; then the key given is
+// pressed in it.
+struct SShownHtmlMenu {
+  bool wanted = false;
+  int32_t key = 0;
+  platform::Image picture;
+  platform::Rect place{};
+  int entries = 0;
+  bool firstEnabled = false;
+};
+SShownHtmlMenu g_htmlMenu;
+
+bool ShootTheHtmlMenu(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam, platform::LParam lParam,
+                  platform::LResult*) {
+  if (message != sgctls::controls::kWmEnterIdle || !g_htmlMenu.wanted) return false;
+  g_htmlMenu.wanted = false;
+  const auto popup = static_cast<platform::WindowHandle>(lParam);
+  g_htmlMenu.picture = testsupport::ReadDisplayedWindowWhenPainted(popup);
+  platform::GetWindowRect(popup, g_htmlMenu.place);
+  const auto menu = static_cast<platform::MenuHandle>(
+      static_cast<uint32_t>(platform::SendMessage(popup, sgctls::controls::kMnGetHMenu, 0, 0)));
+  if (menu != platform::kNoMenu) {
+    g_htmlMenu.entries = platform::GetMenuItemCount(menu);
+    g_htmlMenu.firstEnabled = (platform::GetMenuState(menu, 0) & (platform::kMfGrayed | platform::kMfDisabled)) == 0;
+  }
+  platform::PostMessage(window, platform::kWmKeyDown, static_cast<platform::WParam>(g_htmlMenu.key), 0);
+  return false;
+}
+
+TEST_F(HTMLBrowserEditor, TheTextSizeArrowAndTheContextMenuRunTheChosenCommand) {
+  using SEvent = CRecordingValidator::SEvent;
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  Put(u"ToolbarVisible", true);
+  Put(u"RelativeTextSize", 2);
+  objects->data->items = {htmlfakes::Item(3, 0, 77, Reference("a.pdf"), Map({{12, u"ch3"}}))};
+  Host().shell.SetMessageHook(&ShootTheHtmlMenu);
+  Open(ItemInput(0, 0));
+  editor->Size(sggui::CSize(640, 480));
+  platform::SetForegroundWindow(Host().shell.GetHandle());
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return platform::GetForegroundWindow() == Host().shell.GetHandle(); }));
+  std::cout << testsupport::SaveSurface("htmlbrowsereditor_toolbar",
+                                        testsupport::ReadDisplayedWindowWhenPainted(Host().shell.GetHandle()))
+            << "\n";
+
+  // The text-size button's arrow: the menu opens under the button; its
+  // mnemonic K chooses the smaller text.
+  sgctls::CSGToolBar& bar = *editor->GetToolBar();
+  sgctls::NmToolBar notice;
+  notice.header.from = bar.GetHandle();
+  notice.header.idFrom = 0xE800;
+  notice.header.code = sgctls::kTbnDropDown;
+  notice.command = 32795;
+  notice.button = bar.GetItemRect(bar.CommandToIndex(32795));
+  g_htmlMenu = {};
+  g_htmlMenu.wanted = true;
+  g_htmlMenu.key = 'K';
+  validator.events.clear();
+  platform::SendMessage(Host().composite.GetHWND(), platform::kWmNotify, 0xE800,
+                        reinterpret_cast<platform::LParam>(&notice));
+  EXPECT_FALSE(g_htmlMenu.wanted) << "the menu was shown";
+  std::cout << testsupport::SaveSurface("htmlbrowsereditor_textsizemenu", g_htmlMenu.picture) << "\n";
+  platform::Point corner{notice.button.left, notice.button.bottom};
+  platform::ClientToScreen(bar.GetHandle(), corner);
+  EXPECT_NEAR(g_htmlMenu.place.left, corner.x, 2);
+  EXPECT_NEAR(g_htmlMenu.place.top, corner.y, 2);
+  EXPECT_EQ(Instance()->GetInt(u"RelativeTextSize", -1), 3);
+  EXPECT_TRUE(editor->GetTextSizeAction(3)->IsChecked());
+  EXPECT_FALSE(editor->GetTextSizeAction(2)->IsChecked());
+  EXPECT_DOUBLE_EQ(editor->GetViewer().GetTextScale(), ureappframework::CResearchHTMLViewer::TextScaleOf(3));
+
+  // The keyboard's context menu over the viewer: copy greyed (the viewer
+  // keeps no selection); its mnemonic Y synchronizes.
+  const platform::WindowHandle view = editor->GetViewer().GetHandle();
+  platform::SetFocus(view);
+  g_htmlMenu = {};
+  g_htmlMenu.wanted = true;
+  g_htmlMenu.key = 'Y';
+  platform::SendMessage(view, platform::kWmContextMenu, static_cast<platform::WParam>(view),
+                        static_cast<platform::LParam>(0xFFFFFFFFu));
+  EXPECT_FALSE(g_htmlMenu.wanted) << "the menu was shown";
+  std::cout << testsupport::SaveSurface("htmlbrowsereditor_contextmenu", g_htmlMenu.picture) << "\n";
+  EXPECT_EQ(g_htmlMenu.entries, 6);
+  EXPECT_FALSE(g_htmlMenu.firstEnabled);
+  EXPECT_EQ(validator.events, (std::vector<SEvent>{{77, u"Title", false}}));
+
+  // Escape chooses nothing: the viewer keeps the focus.
+  g_htmlMenu = {};
+  g_htmlMenu.wanted = true;
+  g_htmlMenu.key = sgctls::controls::kVkEscape;
+  editor->ShowContextMenu({-1, -1});
+  EXPECT_FALSE(g_htmlMenu.wanted);
+  EXPECT_EQ(platform::GetFocus(), view);
+  // The windows go while the display is open.
+  editor->Dispose();
+  editor.reset();
+  Host().shell.SetMessageHook(nullptr);
   m_host.reset();
 }
 

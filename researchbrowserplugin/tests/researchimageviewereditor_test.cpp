@@ -33,6 +33,7 @@
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/win32/researchimageviewereditor.h"
 #include "speechfakes/fakevoice.h"
+#include "sgctls/controls/popupmenu.h"
 #include "surfacecheck/surfacecheck.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/content/researchimageviewerselection.h"
@@ -446,6 +447,58 @@ int MagentaPixels(const platform::Image& image) {
     }
   }
   return count;
+}
+
+// Presses a menu's mnemonic once the menu waits for input.
+char16_t g_mnemonic = 0;
+bool PressTheMnemonic(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam, platform::LParam,
+                      platform::LResult*) {
+  if (message != sgctls::controls::kWmEnterIdle || g_mnemonic == 0) return false;
+  platform::PostMessage(window, platform::kWmKeyDown, static_cast<platform::WParam>(g_mnemonic), 0);
+  g_mnemonic = 0;
+  return false;
+}
+
+// Counts the publications the synchronizer is asked for.
+class CUserPublications : public ureappshare::ISynchronizationRequestValidator {
+ public:
+  bool IsRequestValid(ureappshare::CSynchronizer&, const ureapputil::CSynchronizationEvent& event) override {
+    asked += event.IsAutomatic() ? 0 : 1;
+    return true;
+  }
+  int asked = 0;
+};
+
+TEST_F(ImageEditorTest, AContextMenuCommandRunsOnce) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_FALSE(jpeg.empty());
+  CUserPublications validator;
+  synchronizer.AddRequestValidator(&validator);
+  {
+    editorfakes::CEditorHost shown;
+    shown.shell.SetMessageHook(&PressTheMnemonic);
+    Open(Input(0), shown);
+    testsupport::ReadDisplayedWindowWhenPainted(shown.shell.GetHandle());
+    const platform::WindowHandle viewer = editor->GetImageViewer()->GetHandle();
+    platform::Rect client{};
+    platform::GetClientRect(viewer, client);
+    platform::Point centre{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+    platform::ClientToScreen(viewer, centre);
+    // "S&ynchronisieren": one publication, not one from the menu and one
+    // more from the editor.
+    g_mnemonic = u'Y';
+    platform::SendMessage(viewer, platform::kWmContextMenu, static_cast<platform::WParam>(viewer),
+                          static_cast<platform::LParam>((static_cast<uint32_t>(centre.y) << 16) |
+                                                        (static_cast<uint32_t>(centre.x) & 0xFFFF)));
+    EXPECT_EQ(g_mnemonic, 0) << "the menu was shown";
+    EXPECT_EQ(validator.asked, 1);
+    editor->Dispose();
+    editor.reset();
+    shown.shell.SetMessageHook(nullptr);
+  }
+  synchronizer.RemoveRequestValidator(&validator);
 }
 
 TEST_F(ImageEditorTest, OnTheDisplayThePictureWithItsToolBarAndTheRegionFramed) {

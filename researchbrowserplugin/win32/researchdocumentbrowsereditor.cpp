@@ -301,6 +301,9 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
   content.referenceFormat = provider.GetPublicationReferenceFormatInfo();
   content.publicationMenuAdjuster = m_publicationMenuAdjuster.get();
   content.bibleMenuAdjuster = m_bibleCitationMenuAdjuster.get();
+  UpdateCitationFormat();
+  m_dragSource = MakeDragSource();
+  content.dataSource = m_dragSource.DynamicCast<sggui::IFlavoredDataProviderFactory>();
   if (content.index != nullptr) {
     m_browser->SetContent(content);
   } else {
@@ -385,6 +388,8 @@ void CResearchDocumentBrowserEditor::Dispose() {
     if (platform::IsWindow(m_browser->GetHookedWindow())) platform::DestroyWindow(m_browser->GetHookedWindow());
     m_browser.reset();
   }
+  // It reads the browser's selection: it goes with the browser.
+  m_dragSource.Reset();
   if (m_listeningToPreferences) {
     if (auto* node = appframework::CInstanceScope().GetNode(kPluginId); node != nullptr) {
       node->RemovePreferenceChangeListener(this);

@@ -57,6 +57,8 @@
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/threads/thread.h"
 #include "ureappframework/accessibility/iaccessiblebrowserview.h"
+#include "ureappframework/accessibility/texttospeechpreprocessors.h"
+#include "ureappframework/browser/captioneddataproviders.h"
 #include "ureappframework/browser/imenuadjuster.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
 #include "ureappframework/browser/researchannotationmodel.h"
@@ -228,6 +230,11 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   // The citation format word of the research framework's preferences.
   void UpdateCitationFormat();
   uint32_t GetCitationFormatFlags() const { return m_citationFormatFlags; }
+  // What a drag of the selection carries; null before the part control.
+  ureappframework::CResearchCaptionedDataProviderFactory* GetDragSource() const { return m_dragSource.Get(); }
+  // Selected text dragged out of the browser goes as a research link (on)
+  // or as the text (off).
+  void SetDragAsResearchHyperlink(bool on);
   bool IsScriptBasedFontsEnabled();
   // The browser text's map, made first when empty.
   sgutil::TMngPointer<fenk::CFontScriptMap> GetBrowserFontInfoDecider();
@@ -453,8 +460,22 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   ureappframework::CResearchDocumentBrowser::ReadingOptions MakeReadingOptions();
   // Speaks the selection into a new ".wav" file of the audio folder
   // (empty preference: the music folder) under a name of its own; the
-  // path written, empty when no name could be made.
+  // path written. Empty when no file could be made or written, which the
+  // user is told in a message box over the editor.
   std::u16string ReadSelectionToAudioFile();
+  // Who tells the user that a reading was not saved (the message box when
+  // empty); for tests.
+  using ReadingFailureNotice = std::function<void(platform::WindowHandle parent, const std::u16string& message)>;
+  static void SetReadingFailureNotice(ReadingFailureNotice notice);
+  // Makes the speech preprocessors of the user-interface language once:
+  // the English ones for English, the language-neutral ones for any other.
+  void CreateSpeechPreprocessors();
+  ureappframework::accessibility::IFENKTextToSpeechPreprocessor* GetTextSpeechPreprocessor() const {
+    return m_textSpeechPreprocessor.get();
+  }
+  ureappframework::accessibility::IFENKDocumentTextToSpeechPreprocessor* GetDocumentSpeechPreprocessor() const {
+    return m_documentSpeechPreprocessor.get();
+  }
   // The path of the next saved reading, made there exclusively as an empty
   // file, so that nothing else takes or loses it; empty when none can be
   // made (the folder cannot be written).
@@ -522,6 +543,9 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   void CopyCaptioned(const std::function<sgutil::TMngPointer<sggui::IFlavoredDataProvider>(
                          fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t end)>& make);
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetCopyStyles();
+  // What a drag of the browser's selection carries: the copy, or with the
+  // switch on, the selection's research link.
+  sgutil::TMngPointer<ureappframework::CResearchCaptionedDataProviderFactory> MakeDragSource();
   // Printing: the window that parents the print dialogs.
   platform::WindowHandle GetPrintParent();
 
@@ -549,6 +573,9 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   std::unique_ptr<ureappframework::accessibility::CSpeakableItemsReader> m_reader;
   appframework::IWorkbenchPage* m_partListenerPage = nullptr;
   uint32_t m_citationFormatFlags = 0;
+  std::unique_ptr<ureappframework::accessibility::IFENKTextToSpeechPreprocessor> m_textSpeechPreprocessor;
+  std::unique_ptr<ureappframework::accessibility::IFENKDocumentTextToSpeechPreprocessor> m_documentSpeechPreprocessor;
+  sgutil::TMngPointer<ureappframework::CResearchCaptionedDataProviderFactory> m_dragSource;
   bool m_listeningToPreferences = false;
   bool m_partControlCreated = false;
   bool m_disposed = false;

@@ -3,10 +3,11 @@
 // states that follow the selection and the content, Select All, Find, the
 // browser's context menu and its keys.
 
-#include "researchbrowserplugin/win32/dailytexthome.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
 
+#include <algorithm>
 #include <ctime>
+#include <utility>
 
 #include "appframework/actions/groupmarker.h"
 #include "appframework/actions/separator.h"
@@ -23,6 +24,10 @@
 #include "fenkctls/fenktooltiplistener.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "platform/screen.h"
+#include "platform/waitcursor.h"
+#include "researchbrowserplugin/win32/dailytexthome.h"
+#include "researchbrowserplugin/win32/menuentry.h"
+#include "ure/search/idocumentindex.h"
 #include "platform/window.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorfind.h"
@@ -47,23 +52,6 @@ std::u16string GlobalId(const ureappframework::CResearchActionFactory* factory) 
 std::u16string GlobalId(const ureappframework::accessibility::CResearchAccessibilityActionFactory* factory) {
   return factory->GetId();
 }
-
-// An entry of the context menu: its text and command, enabled and run as
-// the editor's command it stands for (none: always greyed).
-class CMenuEntry : public appframework::CAction {
- public:
-  CMenuEntry(const std::u16string& text, const std::u16string& id, appframework::IAction* command)
-      : CAction(text), m_command(command) {
-    SetId(id);
-  }
-  bool IsEnabled() const override { return m_command != nullptr && m_command->IsEnabled(); }
-  void Run() override {
-    if (IsEnabled()) m_command->Run();
-  }
-
- private:
-  appframework::IAction* m_command;
-};
 
 }  // namespace
 
@@ -114,6 +102,87 @@ CResearchDocumentBrowserEditor::CFindPreviousAction::CFindPreviousAction(CResear
   SetActionDefinitionId(GetId());
 }
 
+namespace {
+
+using SourceRanges = std::vector<std::pair<int32_t, int32_t>>;
+
+// The links that lead to the text at the position, in the index's order:
+// footnotes whose text holds it (the first one's flag says whether its
+// anchor is a link), reference footnotes whose text holds it and range
+// links whose target holds it; each as its link's start and length. With
+// `first` the search stops at the first kind that answers.
+bool FindLinkSources(ure::IDocumentIndex& index, int32_t position, bool first, SourceRanges* ranges) {
+  std::vector<ure::IDocumentIndex::CElementInfo> found;
+  const auto take = [&found, ranges](bool linksOnly) {
+    for (const auto& element : found) {
+      if (linksOnly && element.GetFirstByte() == 0) continue;
+      if (ranges != nullptr) ranges->emplace_back(element.GetWord(1), element.GetWord(2));
+    }
+  };
+  bool any = false;
+  if (index.HasFootnotes()) {
+    index.GetFootnotesWithTextAt(position, found);
+    if (!found.empty() && found.front().GetFirstByte() != 0) {
+      any = true;
+      take(true);
+      if (first) return true;
+    }
+  }
+  if (index.HasReferenceFootnotes() && index.IsReferenceFootnoteTextAt(position)) {
+    any = true;
+    if (first) return true;
+    found.clear();
+    index.GetReferenceFootnotesWithTextAt(position, found);
+    take(false);
+  }
+  if (index.HasRangeLinks() && index.IsRangeLinkTargetAt(position)) {
+    any = true;
+    if (first) return true;
+    found.clear();
+    index.GetRangeLinkTargetsAt(position, found);
+    take(false);
+  }
+  return any;
+}
+
+}  // namespace
+
+bool CResearchDocumentBrowserEditor::COpenLinkSourceAction::IsEnabled() const {
+  fenk::IBrowserView* view = m_editor->GetBrowserView();
+  ureappframework::IResearchBrowserContentProvider* content = m_editor->GetContentProvider();
+  if (view == nullptr || content == nullptr) return false;
+  int32_t anchor = 0;
+  int32_t caret = 0;
+  view->GetSelection(anchor, caret);
+  if (anchor != caret || caret < 0) return false;
+  const sgutil::TMngPointer<ure::IDocumentIndex> index = content->GetDocumentIndex();
+  const int32_t document = index != nullptr ? content->GetDocumentId() : -1;
+  if (document == -1 || document == 0) return false;
+  try {
+    return FindLinkSources(*index, caret, true, nullptr);
+  } catch (const sgutil::CException&) {
+    // A damaged index offers no source; the menu and the bars still show.
+    return false;
+  }
+}
+
+void CResearchDocumentBrowserEditor::COpenLinkSourceAction::Run() {
+  fenk::IBrowserView* view = m_editor->GetBrowserView();
+  ureappframework::IResearchBrowserContentProvider* content = m_editor->GetContentProvider();
+  const sgutil::TMngPointer<ure::IDocumentIndex> index =
+      content != nullptr ? content->GetDocumentIndex() : sgutil::TMngPointer<ure::IDocumentIndex>();
+  if (view == nullptr || index == nullptr) return;
+  const platform::CWaitCursor wait;
+  SourceRanges ranges;
+  FindLinkSources(*index, view->GetSelectionCaret(), false, &ranges);
+  if (ranges.empty()) return;
+  // The index's positions are library data: the caret stays in the text.
+  const int32_t length = m_editor->GetTextLength();
+  const int32_t start = std::clamp(ranges.front().first, 0, std::max(length, 0));
+  view->ShowPosition(start, start < length ? 2 : 0);
+  view->SetSelection(start, start, true, false);
+}
+
 bool CResearchDocumentBrowserEditor::COpenLinkAction::IsEnabled() const {
   ureappframework::CResearchDocumentBrowser* browser = m_editor->GetBrowser();
   fenk::IBrowserModel* model = browser != nullptr ? browser->GetModel() : nullptr;
@@ -149,7 +218,10 @@ void CResearchDocumentBrowserEditor::CPrintAction::DefaultPrinterChanged() {
   SetEnabled(appframework::ext::GetDefaultPrinterData() != nullptr);
 }
 
-void CResearchDocumentBrowserEditor::CDragAsResearchHyperlinkAction::Run() { SetChecked(!IsChecked()); }
+void CResearchDocumentBrowserEditor::CDragAsResearchHyperlinkAction::Run() {
+  SetChecked(!IsChecked());
+  m_editor->SetDragAsResearchHyperlink(IsChecked());
+}
 
 // --- making and registering them ---
 

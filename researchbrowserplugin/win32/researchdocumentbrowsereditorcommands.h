@@ -100,13 +100,15 @@ class CResearchDocumentBrowserEditor::CFindPreviousAction : public CEditorAction
   void Run() override { m_editor->FindAgain(false); }
 };
 
-// The index offers no link sources to look up: never enabled, and a run
-// changes nothing.
+// Moves the caret to the link that leads to the text at the caret (a
+// footnote's or reference footnote's anchor, or a range link whose target
+// holds the caret); enabled while the selection is empty and the caret
+// lies in such a text of a library document.
 class CResearchDocumentBrowserEditor::COpenLinkSourceAction : public CEditorAction {
  public:
   using CEditorAction::CEditorAction;
-  bool IsEnabled() const override { return false; }
-  void Run() override {}
+  bool IsEnabled() const override;
+  void Run() override;
 };
 
 // Opens the link at the selection's end; enabled while one lies there.

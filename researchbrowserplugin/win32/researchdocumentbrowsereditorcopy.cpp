@@ -235,6 +235,30 @@ void CResearchDocumentBrowserEditor::CopyCaptioned(
   if (provider != nullptr) PutOnClipboard(*provider);
 }
 
+sgutil::TMngPointer<ureappframework::CResearchCaptionedDataProviderFactory>
+CResearchDocumentBrowserEditor::MakeDragSource() {
+  if (m_browser == nullptr || m_contentProvider == nullptr) return {};
+  ureappframework::IResearchBrowserContentProvider& content = *m_contentProvider;
+  // The preferred Bible only with research objects, the collection only
+  // for content that can name its place.
+  sgutil::TMngPointer<ure::IBiblePublication> bible;
+  if (content.HasResearchObjectsProvider()) {
+    if (const auto objects = content.GetResearchObjectsProvider(); objects != nullptr) {
+      bible = objects->GetPreferredBible();
+    }
+  }
+  sgutil::TMngPointer<ure::ILibrary> library;
+  if (content.HasLibrary()) library = content.GetLibrary();
+  return sgutil::TMngPointer<ureappframework::CResearchCaptionedDataProviderFactory>(
+      new ureappframework::CResearchCaptionedDataProviderFactory(
+          GetBrowser(), content.GetCaptionSupplier(), content.GetDocumentIndex(), bible, library,
+          m_citationFormatFlags, MakeCopyPresentation(), kPresentedFlavors));
+}
+
+void CResearchDocumentBrowserEditor::SetDragAsResearchHyperlink(bool on) {
+  if (m_dragSource != nullptr) m_dragSource->SetLinkMode(on ? 1 : 0);
+}
+
 // --- the range copies ---
 
 void CResearchDocumentBrowserEditor::Copy() {

@@ -23,6 +23,7 @@
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
 #include "sgctls/controls/popupmenu.h"
 #include "researchbrowserplugin/win32/viewereditorframe.h"
+#include "researchbrowserplugin/win32/editortoolbar.h"
 #include "sggui/igraphics.h"
 #include "sgutil/core/exception.h"
 
@@ -38,19 +39,9 @@ constexpr char16_t kToolBarImages[] = u"sg_ui_researchBrowserPlugin_toolbar24";
 constexpr char16_t kMultipleColumns[] = u"MultipleColumns";
 
 // Buttons of the tool bar.
-constexpr uint32_t kBackButton = 32786;
-constexpr uint32_t kForwardButton = 32785;
-constexpr uint32_t kTextSizeButton = 32795;
 constexpr uint32_t kColumnsButton = 33033;
 // The resource's last two buttons are not shown.
 constexpr int32_t kShownButtons = 12;
-// Tool tips and fly-by help of the bar.
-constexpr uint32_t kBarToolTips = 0x0010;
-constexpr uint32_t kBarFlyBy = 0x0020;
-
-// The menu messages that go to the frame.
-constexpr uint32_t kWmInitMenuPopup = 0x0117;
-constexpr uint32_t kWmMenuChar = 0x0120;
 
 // The editors behind the hook data of their composites.
 std::map<uint32_t, CResearchDocumentBrowserEditor*>& HookedEditors() {
@@ -158,68 +149,19 @@ void CResearchDocumentBrowserEditor::CreateActions() {
 }
 
 void CResearchDocumentBrowserEditor::CreateToolBar() {
-  RegisterResearchBrowserPluginResources();
-  const platform::WindowHandle parent = m_composite->GetHWND();
-  auto reBar = std::make_unique<sgctls::controls::CReBar>();
   // The history buttons' tips name the places of this editor's own page.
-  std::unique_ptr<sgctls::CSGToolBar> toolBar =
-      std::make_unique<CNavigationHistoryAwareToolBar>([this] { return NavigationHistory(); });
-  if (!reBar->Create(parent, platform::kWsVisible | platform::kWsClipSiblings | platform::kWsClipChildren, 0,
-                     kReBarId) ||
-      !toolBar->Create(reBar->GetHandle(), kToolBarId, sgctls::kCbrsSizeDynamic | kBarToolTips | kBarFlyBy) ||
-      !toolBar->LoadToolBar(kToolBarResource, kToolBarImages) || toolBar->GetButtonCount() < kShownButtons) {
-    throw sgutil::CException(kLayoutSourceFile, __LINE__);
-  }
-  // The buttons past the shown ones go; the images of the others stay in
-  // their order.
-  std::vector<sgctls::TbButton> kept;
-  std::vector<uint32_t> commands;
-  for (int32_t i = 0; i < kShownButtons; ++i) {
-    sgctls::TbButton button = toolBar->GetButton(i);
-    if (button.command == kTextSizeButton || button.command == kBackButton || button.command == kForwardButton) {
-      button.style |= sgctls::kTbStyleDropDown;
-    }
-    kept.push_back(button);
-    commands.push_back(button.command);
-  }
-  if (!toolBar->SetButtons(commands)) throw sgutil::CException(kLayoutSourceFile, __LINE__);
-  for (size_t i = 0; i < kept.size(); ++i) toolBar->SetButton(static_cast<int32_t>(i), kept[i]);
-  if (!reBar->InsertBand(toolBar->GetHandle(), sgctls::controls::kRbbsNoGripper)) {
-    throw sgutil::CException(kLayoutSourceFile, __LINE__);
-  }
-  // Both bars read in the direction of the user-interface locale.
-  const sgutil::TMngPointer<appframework::ext::CLocale> locale = appframework::ext::CLocale::GetDefault();
-  appframework::ext::CComponentOrientation::ApplyToWindow(toolBar->GetHandle(), locale);
-  appframework::ext::CComponentOrientation::ApplyToWindow(reBar->GetHandle(), locale);
-  m_reBar = std::move(reBar);
-  m_toolBar = std::move(toolBar);
-
+  SEditorToolBar bars = CreateEditorToolBar(
+      m_composite->GetHWND(), SEditorToolBarSettings{kToolBarResource, kToolBarImages, kShownButtons},
+      std::make_unique<CNavigationHistoryAwareToolBar>([this] { return NavigationHistory(); }), kLayoutSourceFile,
+      __LINE__);
+  m_reBar = std::move(bars.reBar);
+  m_toolBar = std::move(bars.toolBar);
   // One item per button: the text-size button's is a separator, so that it
   // never runs an action through the manager.
-  m_toolBarManager.Reset(new appframework::CToolBarManager(m_toolBar.get()));
-  const auto action = [this](const sgutil::TMngPointer<appframework::IAction>& each) {
-    if (each == nullptr) {
-      m_toolBarManager->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
-    } else {
-      m_toolBarManager->Add(each);
-    }
-  };
-  const auto separator = [this] {
-    m_toolBarManager->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
-  };
-  action(m_backAction);
-  action(m_forwardAction);
-  action(m_homeAction);
-  separator();
-  action(m_copyAction);
-  separator();
-  action(m_printDirectAction);
-  separator();
-  action(m_toggleColumnsAction);
-  separator();
-  separator();
-  action(m_synchronizeAction);
-  m_toolBarManager->Update(true);
+  const sgutil::TMngPointer<appframework::IAction> items[] = {
+      m_backAction, m_forwardAction, m_homeAction, {}, m_copyAction, {}, m_printDirectAction, {},
+      m_toggleColumnsAction, {}, {}, m_synchronizeAction};
+  m_toolBarManager = MakeEditorToolBarManager(m_toolBar.get(), items);
 }
 
 void CResearchDocumentBrowserEditor::UpdateToolBarCommands() {
@@ -266,21 +208,11 @@ void CResearchDocumentBrowserEditor::SetColumnMode(bool multiple) {
 void CResearchDocumentBrowserEditor::ShowTextSizeMenu(const platform::Rect& button) {
   if (m_toolBar == nullptr) return;
   // Largest to smallest, the current size checked.
-  static constexpr uint32_t kFirstCommand = 32802;
-  static constexpr const char16_t* kTexts[kTextSizeCount] = {u"&Sehr gro\u00DF", u"&Gr\u00F6\u00DFer", u"&Mittel",
-                                                             u"&Kleiner", u"S&ehr klein"};
-  std::vector<sgctls::controls::MenuEntry> entries;
-  for (int32_t size = 0; size < kTextSizeCount; ++size) {
-    entries.push_back({kFirstCommand + static_cast<uint32_t>(size),
-                       GetTextSizeAction(size).IsChecked() ? sgctls::controls::kMfChecked : 0u, kTexts[size]});
-  }
+  std::array<appframework::IAction*, kTextSizeCount> sizes{};
+  for (int32_t size = 0; size < kTextSizeCount; ++size) sizes[size] = &GetTextSizeAction(size);
   platform::Point corner{button.left, button.bottom};
   platform::ClientToScreen(m_toolBar->GetHandle(), corner);
-  const uint32_t chosen = sgctls::controls::TrackPopupMenu(entries, sgctls::controls::kTpmReturnCmd, corner,
-                                                           m_composite->GetHWND(), nullptr);
-  if (chosen >= kFirstCommand && chosen < kFirstCommand + kTextSizeCount) {
-    GetTextSizeAction(static_cast<int32_t>(chosen - kFirstCommand)).Run();
-  } else if (m_browser != nullptr) {
+  if (!TrackTextSizeMenu(sizes, corner, 0, m_composite->GetHWND()) && m_browser != nullptr) {
     platform::SetFocus(GetBrowser()->GetHookedWindow());
   }
 }
@@ -376,49 +308,26 @@ bool CResearchDocumentBrowserEditor::HandleCompositeMessage(uint32_t hookData, p
   if (found == HookedEditors().end()) return false;
   CResearchDocumentBrowserEditor& editor = *found->second;
   const platform::WindowHandle frame = editor.m_composite != nullptr ? editor.m_composite->GetShell() : window;
-  switch (message) {
-    case platform::kWmDrawItem:
-    case platform::kWmMeasureItem:
-    case kWmInitMenuPopup:
-    case kWmMenuChar:
+  if (IsFrameMenuMessage(message)) {
+    *result = frame != window ? platform::SendMessage(frame, message, wParam, lParam) : 0;
+    return true;
+  }
+  if (const sgctls::NmToolBar* notice = ToolBarDropDown(message, lParam); notice != nullptr) {
+    if (notice->command == kBackButton || notice->command == kForwardButton) {
       *result = frame != window ? platform::SendMessage(frame, message, wParam, lParam) : 0;
       return true;
-    case platform::kWmNotify: {
-      const auto* header = reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
-      if (header == nullptr || header->idFrom != static_cast<uintptr_t>(kToolBarId) ||
-          header->code != sgctls::kTbnDropDown) {
-        return false;
-      }
-      const auto* notice = reinterpret_cast<const sgctls::NmToolBar*>(lParam);
-      if (notice->command == kBackButton || notice->command == kForwardButton) {
-        *result = frame != window ? platform::SendMessage(frame, message, wParam, lParam) : 0;
-        return true;
-      }
-      if (notice->command == kTextSizeButton) {
-        editor.ShowTextSizeMenu(notice->button);
-        *result = 0;
-        return true;
-      }
-      return false;
     }
-    case platform::kWmCommand: {
-      const auto code = static_cast<uint32_t>((wParam >> 16) & 0xFFFF);
-      if (code > 1 || !editor.m_hasToolBar || editor.m_toolBar == nullptr || editor.m_toolBarManager == nullptr) {
-        return false;
-      }
-      const int32_t index = editor.m_toolBar->CommandToIndex(static_cast<uint32_t>(wParam & 0xFFFF));
-      const std::vector<appframework::ContributionItemPtr> items = editor.m_toolBarManager->GetItems();
-      if (index < 0 || static_cast<size_t>(index) >= items.size()) return false;
-      auto* item = dynamic_cast<appframework::CActionContributionItem*>(items[static_cast<size_t>(index)].Get());
-      if (item == nullptr) return false;
-      const sgutil::TMngPointer<appframework::IAction> action = item->GetAction();
-      if (action->IsEnabled()) action->Run();
+    if (notice->command == kTextSizeButton) {
+      editor.ShowTextSizeMenu(notice->button);
       *result = 0;
       return true;
     }
-    default:
-      return false;
+    return false;
   }
+  if (message == platform::kWmCommand && editor.m_hasToolBar) {
+    return RunToolBarCommand(editor.m_toolBar.get(), editor.m_toolBarManager.Get(), wParam, result);
+  }
+  return false;
 }
 
 }  // namespace researchbrowserplugin

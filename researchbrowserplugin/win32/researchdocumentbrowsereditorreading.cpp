@@ -5,11 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "appframework/dialogs/messagebox.h"
 #include "appframework/dialogs/progressmonitordialog.h"
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/win32/win32shell.h"
+#include "appframework/widgets/locale.h"
+#include "appframework/widgets/resourcebundle.h"
+#include "fenkappframework/fenklocale.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "platform/window.h"
+#include "researchbrowserplugin/researchbrowserplugin.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/preferences/scopedpreferencestore.h"
@@ -163,16 +169,72 @@ std::u16string CResearchDocumentBrowserEditor::MakeAudioFilePath() {
   return {};
 }
 
+namespace {
+
+constexpr char16_t kReadingBundle[] = u"sg.ui.researchBrowserPlugin.resourceBundle";
+
+CResearchDocumentBrowserEditor::ReadingFailureNotice& FailureNotice() {
+  static CResearchDocumentBrowserEditor::ReadingFailureNotice notice;
+  return notice;
+}
+
+}  // namespace
+
+void CResearchDocumentBrowserEditor::SetReadingFailureNotice(ReadingFailureNotice notice) {
+  FailureNotice() = std::move(notice);
+}
+
+void CResearchDocumentBrowserEditor::CreateSpeechPreprocessors() {
+  if (m_documentSpeechPreprocessor != nullptr) return;
+  const sgutil::TMngPointer<fenkappframework::CFENKLocale> locale = fenkappframework::CFENKLocale::GetInstance();
+  const int32_t language = locale != nullptr ? locale->GetLanguage() : 0;
+  namespace speech = ureappframework::accessibility;
+  if (language == 0) {
+    m_documentSpeechPreprocessor = std::make_unique<speech::CEnglishDocumentTextToSpeechPreprocessor>(false);
+    m_textSpeechPreprocessor = std::make_unique<speech::CEnglishTextToSpeechPreprocessor>(false);
+  } else {
+    m_documentSpeechPreprocessor =
+        std::make_unique<speech::CLanguageNeutralDocumentTextToSpeechPreprocessor>(static_cast<uint16_t>(language), false);
+    m_textSpeechPreprocessor =
+        std::make_unique<speech::CLanguageNeutralTextToSpeechPreprocessor>(static_cast<uint16_t>(language));
+  }
+}
+
 std::u16string CResearchDocumentBrowserEditor::ReadSelectionToAudioFile() {
   ureappframework::CResearchDocumentBrowser* browser = GetBrowser();
   if (browser == nullptr) return {};
+  // A reading that is not saved is never passed over in silence.
+  const auto tell = [this](const std::u16string& path) {
+    std::u16string text;
+    if (const auto bundle = appframework::ext::CResourceBundle::GetBundle(kReadingBundle); bundle != nullptr) {
+      text = bundle->GetString(u"SAVE_AUDIO_FILE_FAILED");
+    }
+    if (text.empty()) text = u"Die Auswahl konnte nicht als Audiodatei gespeichert werden.";
+    if (!path.empty()) text += u"\n\n" + path;
+    // The writing runs messages: the editor may have been closed meanwhile
+    // and its browser be gone.
+    const ureappframework::CResearchDocumentBrowser* shown = GetBrowser();
+    const platform::WindowHandle parent = shown != nullptr ? shown->GetHookedWindow() : platform::kNoWindow;
+    if (FailureNotice()) {
+      FailureNotice()(parent, text);
+      return;
+    }
+    platform::WindowHandle root = parent;
+    while (platform::GetParent(root) != platform::kNoWindow) root = platform::GetParent(root);
+    std::u16string caption = platform::GetWindowText(root);
+    if (const size_t dash = caption.rfind(u" - "); dash != std::u16string::npos) caption = caption.substr(dash + 3);
+    appframework::OpenWarning(parent, caption, text);
+  };
   if (sgctls::accessibility::IsScreenReaderActive() && sgctls::accessibility::AreAnnouncementsEnabled()) {
     m_reader->Read(ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(
         new ureappframework::accessibility::CPlainTextSpeakableItemIterator(
             ureappframework::FrameworkBundleText(u"ACCESSIBILITY_COMMENCING_SAVING_AUDIO_FILE"))));
   }
   const std::u16string path = MakeAudioFilePath();
-  if (path.empty()) return {};
+  if (path.empty()) {
+    tell({});
+    return {};
+  }
   platform::CWaitCursor wait;
   platform::WindowHandle shell = platform::kNoWindow;
   if (const auto site = GetSite(); site != nullptr && site->GetWorkbenchWindow() != nullptr &&
@@ -181,7 +243,12 @@ std::u16string CResearchDocumentBrowserEditor::ReadSelectionToAudioFile() {
   }
   const sgutil::TMngPointer<CReadSelectionToAudioFileRunner> runner(new CReadSelectionToAudioFileRunner(browser, path));
   appframework::CProgressMonitorDialog dialog(shell);
-  dialog.Run(false, false, runner.DynamicCast<appframework::IRunnableWithProgress>());
+  try {
+    dialog.Run(false, false, runner.DynamicCast<appframework::IRunnableWithProgress>());
+  } catch (const sgutil::CException&) {
+    // Text the reading could not get through (damaged library data) ends
+    // it as a write that failed.
+  }
   if (runner->Succeeded()) return path;
   // A reading that wrote nothing leaves no empty file under its name.
   try {
@@ -191,6 +258,7 @@ std::u16string CResearchDocumentBrowserEditor::ReadSelectionToAudioFile() {
   } catch (const sgutil::CException&) {
     // The file stays; nothing else depends on it.
   }
+  tell(path);
   return {};
 }
 

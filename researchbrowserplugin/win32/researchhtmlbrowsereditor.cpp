@@ -1,8 +1,17 @@
 #include "researchbrowserplugin/win32/researchhtmlbrowsereditor.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 #include "appframework/actions/actionfactory.h"
+#include "appframework/actions/groupmarker.h"
+#include "appframework/actions/separator.h"
+#include "appframework/widgets/componentorientation.h"
+#include "appframework/widgets/locale.h"
+#include "appframework/win32/menumanager.h"
+#include "appframework/win32/win32shell.h"
+#include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/parts/iactionbars.h"
 #include "appframework/win32/statuslinemanager.h"
 #include "appframework/parts/iworkbenchsite.h"
@@ -21,7 +30,11 @@
 #include "researchbrowserplugin/pdfopenaddress.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
+#include "researchbrowserplugin/win32/dailytexthome.h"
+#include "researchbrowserplugin/win32/editortoolbar.h"
+#include "researchbrowserplugin/win32/menuentry.h"
 #include "researchbrowserplugin/win32/viewereditorframe.h"
+#include "sgctls/controls/popupmenu.h"
 #include "sggui/igraphics.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/files/filesystem.h"
@@ -50,6 +63,16 @@ constexpr uint32_t kWsTabStop = 0x00010000;
 constexpr const char16_t* kTextSizeIds[CResearchHTMLBrowserEditor::kTextSizeCount] = {
     u"LargestTextSizeAction", u"LargerTextSizeAction", u"MediumTextSizeAction", u"SmallerTextSizeAction",
     u"SmallestTextSizeAction"};
+
+constexpr char16_t kToolBarResource[] = u"sg_ui_researchBrowserPlugin_htmlViewerToolbar";
+constexpr char16_t kToolBarImages[] = u"sg_ui_researchBrowserPlugin_htmlViewerToolbar24";
+
+// The editors behind the hook data of their parents.
+std::map<uint32_t, CResearchHTMLBrowserEditor*>& HookedEditors() {
+  static std::map<uint32_t, CResearchHTMLBrowserEditor*> editors;
+  return editors;
+}
+uint32_t g_nextHookContext = 1;
 
 // The id under which the window's factory of the id knows it; the id itself
 // without such a factory.
@@ -105,6 +128,12 @@ class CResearchHTMLBrowserEditor::COpenLinkAction : public CEditorAction {
   bool IsEnabled() const override { return false; }
 };
 
+class CResearchHTMLBrowserEditor::CHomeAction : public CEditorAction {
+ public:
+  using CEditorAction::CEditorAction;
+  void Run() override { m_editor->Home(); }
+};
+
 void CResearchHTMLBrowserEditor::CTextSizeAction::Run() {
   CResearchBrowserPluginPreferencesUtil::GetInstance().SetRelativeTextSize(m_size);
 }
@@ -115,6 +144,19 @@ bool CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::OnKeyDown(int32_t key)
   const sgutil::TMngPointer<appframework::IAction> action = shift ? m_editor.m_forwardAction : m_editor.m_backAction;
   if (action != nullptr && action->IsEnabled()) action->Run();
   return true;
+}
+
+platform::LResult CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::WindowProc(uint32_t message,
+                                                                                 platform::WParam wParam,
+                                                                                 platform::LParam lParam) {
+  if (message == platform::kWmContextMenu) {
+    const auto packed = static_cast<uint32_t>(lParam);
+    const platform::Point at{static_cast<int16_t>(packed & 0xFFFF), static_cast<int16_t>(packed >> 16)};
+    m_editor.ShowContextMenu(at);
+    // The viewer's own menu, if any, never shows.
+    return 0;
+  }
+  return CResearchHTMLViewer::WindowProc(message, wParam, lParam);
 }
 
 // --- life ---
@@ -175,11 +217,18 @@ void CResearchHTMLBrowserEditor::CreatePartControl(appframework::ext::win32::CWi
   platform::SetWindowLongPtr(m_view.GetHandle(), platform::kGwlExStyle,
                              platform::GetWindowLongPtr(m_view.GetHandle(), platform::kGwlExStyle) | kWsExClientEdge);
   CreateActions();
+  m_hasToolBar = CResearchBrowserPluginPreferencesUtil::GetInstance().IsToolbarVisible();
+  if (m_hasToolBar) CreateToolBar();
   LoadContent();
   SetPartName(GetEditorInput() != nullptr ? GetEditorInput()->GetName() : std::u16string());
-  // The editor follows the parent's size and paints its strips.
+  // The editor follows the parent's size, paints its strips and routes the
+  // tool bar's messages that reach the parent.
   SetControl(parent);
   parent->AddPaintListener(this);
+  m_hookContext = g_nextHookContext++;
+  HookedEditors()[m_hookContext] = this;
+  parent->SetHookData(m_hookContext);
+  parent->SetMessageHook(&CResearchHTMLBrowserEditor::HandleCompositeMessage);
   platform::Rect client{};
   platform::GetClientRect(parent->GetHWND(), client);
   m_size = sggui::CSize(client.right - client.left, client.bottom - client.top);
@@ -209,9 +258,28 @@ void CResearchHTMLBrowserEditor::CreateActions() {
       m_backAction = back->Create(window);
     }
   }
+  m_homeAction.Reset(new CHomeAction(this));
   for (int32_t size = 0; size < kTextSizeCount; ++size) m_textSizeActions[size].Reset(new CTextSizeAction(size));
   m_synchronizeAction.Reset(new CSynchronizeAction(this));
   m_openLinkAction.Reset(new COpenLinkAction(this));
+}
+
+void CResearchHTMLBrowserEditor::CreateToolBar() {
+  SEditorToolBar bars = CreateEditorToolBar(m_parent->GetHWND(), SEditorToolBarSettings{kToolBarResource, kToolBarImages},
+                                            nullptr, kSourceFile, __LINE__);
+  m_reBar = std::move(bars.reBar);
+  m_toolBar = std::move(bars.toolBar);
+  // One item per button; the text-size button's is a separator, so that it
+  // runs no action through the manager.
+  const sgutil::TMngPointer<appframework::IAction> items[] = {
+      m_backAction, m_forwardAction, m_homeAction, {}, MakeCopyAction(), {}, MakePrintDirectAction(), {}, {}, {},
+      m_synchronizeAction};
+  m_toolBarManager = MakeEditorToolBarManager(m_toolBar.get(), items);
+}
+
+void CResearchHTMLBrowserEditor::Home() {
+  const sgutil::TMngPointer<appframework::IWorkbenchPartSite> site = GetSite();
+  OpenTodaysDailyText(site.Get(), m_provider);
 }
 
 std::optional<CResearchHTMLBrowserEditor::SItem> CResearchHTMLBrowserEditor::ReadItem() {
@@ -279,11 +347,25 @@ void CResearchHTMLBrowserEditor::SetFocus() {
 void CResearchHTMLBrowserEditor::Dispose() {
   // The composite belongs to the workbench and outlives the editor: every
   // listener put on it goes, so that later sizes and paints reach nobody.
+  if (m_hookContext != 0) {
+    HookedEditors().erase(m_hookContext);
+    if (m_parent != nullptr && m_parent->GetHookData() == m_hookContext) {
+      m_parent->SetMessageHook(nullptr);
+      m_parent->SetHookData(0);
+    }
+    m_hookContext = 0;
+  }
   if (m_parent != nullptr) {
     m_parent->RemovePaintListener(this);
     SetControl(nullptr);
     m_parent = nullptr;
   }
+  if (m_toolBarManager != nullptr) {
+    m_toolBarManager->Dispose();
+    m_toolBarManager.Reset();
+  }
+  m_reBar.reset();
+  m_toolBar.reset();
   if (m_listening) {
     if (auto* node = appframework::CInstanceScope().GetNode(kPluginId); node != nullptr) {
       node->RemovePreferenceChangeListener(this);
@@ -320,16 +402,129 @@ void CResearchHTMLBrowserEditor::Size(const sggui::CSize& size) {
 
 void CResearchHTMLBrowserEditor::LayOut() {
   if (m_view.GetHandle() == platform::kNoWindow) return;
-  // A squeezed pane never gives the viewer a negative size.
+  // A squeezed pane never gives a window a negative size.
   const int32_t width = std::max(m_size.cx, 0);
-  const int32_t height = std::max(m_size.cy - 2 * kMargin, 0);
-  platform::MoveWindow(m_view.GetHandle(), 0, kMargin, width, height, true);
+  int32_t top = 0;
+  if (m_hasToolBar && m_reBar != nullptr) {
+    platform::MoveWindow(m_reBar->GetHandle(), m_reBarLeft, 0, std::max(width - m_reBarLeft, 0),
+                         kEditorToolBarStripHeight, true);
+    platform::InvalidateRect(m_toolBar->GetHandle(), nullptr, true);
+    top = kEditorToolBarStripHeight;
+  }
+  const int32_t height = std::max(m_size.cy - 2 * kMargin - top, 0);
+  platform::MoveWindow(m_view.GetHandle(), 0, top + kMargin, width, height, true);
 }
 
 void CResearchHTMLBrowserEditor::Paint(sggui::IGraphics& graphics) {
   const sggui::CColor face = SystemColour(platform::kColorBtnFace);
+  if (m_hasToolBar) {
+    graphics.FillSolidRectangle(sggui::CRect(0, 0, m_size.cx, m_size.cy), face);
+    const sggui::CPen pen(platform::kPsSolid, SystemColour(platform::kColorBtnShadow), 1);
+    graphics.SetPen(pen);
+    graphics.DrawLine(0, 0, 0, kEditorToolBarStripHeight - 1);
+    m_reBarLeft = pen.GetWidth();
+    if (m_toolBar != nullptr) platform::InvalidateRect(m_toolBar->GetHandle(), nullptr, true);
+    return;
+  }
   graphics.FillSolidRectangle(sggui::CRect(0, 0, m_size.cx, kMargin), face);
   graphics.FillSolidRectangle(sggui::CRect(0, m_size.cy - kMargin, m_size.cx, kMargin), face);
+}
+
+// --- the tool bar's messages and the menus ---
+
+bool CResearchHTMLBrowserEditor::HandleCompositeMessage(uint32_t hookData, platform::WindowHandle window,
+                                                        uint32_t message, platform::WParam wParam,
+                                                        platform::LParam lParam, platform::LResult* result) {
+  const auto found = HookedEditors().find(hookData);
+  if (found == HookedEditors().end()) return false;
+  CResearchHTMLBrowserEditor& editor = *found->second;
+  const platform::WindowHandle frame = editor.m_parent != nullptr ? editor.m_parent->GetShell() : window;
+  if (IsFrameMenuMessage(message)) {
+    *result = frame != window ? platform::SendMessage(frame, message, wParam, lParam) : 0;
+    return true;
+  }
+  if (const sgctls::NmToolBar* notice = ToolBarDropDown(message, lParam); notice != nullptr) {
+    if (notice->command == kBackButton || notice->command == kForwardButton) {
+      *result = frame != window ? platform::SendMessage(frame, message, wParam, lParam) : 0;
+      return true;
+    }
+    if (notice->command == kTextSizeButton) {
+      editor.ShowTextSizeMenu(notice->button);
+      *result = 0;
+      return true;
+    }
+    return false;
+  }
+  if (message == platform::kWmCommand && editor.m_hasToolBar) {
+    return RunToolBarCommand(editor.m_toolBar.get(), editor.m_toolBarManager.Get(), wParam, result);
+  }
+  return false;
+}
+
+void CResearchHTMLBrowserEditor::ShowTextSizeMenu(const platform::Rect& button) {
+  if (m_toolBar == nullptr || m_parent == nullptr) return;
+  // The button's left bottom corner in the parent's coordinates; a
+  // right-to-left locale mirrors it and aligns the menu's right edge there.
+  platform::Point corner{button.left, button.bottom};
+  platform::ClientToScreen(m_toolBar->GetHandle(), corner);
+  platform::ScreenToClient(m_parent->GetHWND(), corner);
+  uint32_t flags = 0;
+  const sgutil::TMngPointer<appframework::ext::CComponentOrientation> orientation =
+      appframework::ext::CComponentOrientation::GetOrientation(appframework::ext::CLocale::GetDefault());
+  if (orientation != nullptr && !orientation->IsLeftToRight()) {
+    platform::Rect client{};
+    platform::GetClientRect(m_parent->GetHWND(), client);
+    corner.x = client.right - client.left - corner.x;
+    flags |= sgctls::controls::kTpmRightAlign;
+  }
+  platform::ClientToScreen(m_parent->GetHWND(), corner);
+  std::array<appframework::IAction*, kTextSizeCount> sizes{};
+  for (int32_t size = 0; size < kTextSizeCount; ++size) sizes[size] = m_textSizeActions[size].Get();
+  // The frame owns the menu, as it owns the context menu.
+  const platform::WindowHandle owner =
+      m_parent->GetShell() != platform::kNoWindow ? m_parent->GetShell() : m_parent->GetHWND();
+  if (!TrackTextSizeMenu(sizes, corner, flags, owner) && m_view.GetHandle() != platform::kNoWindow) {
+    platform::SetFocus(m_view.GetHandle());
+  }
+}
+
+void CResearchHTMLBrowserEditor::ShowContextMenu(platform::Point screen) {
+  const sgutil::TMngPointer<appframework::IWorkbenchPartSite> site = GetSite();
+  appframework::IWorkbenchWindow* workbenchWindow = site != nullptr ? site->GetWorkbenchWindow() : nullptr;
+  appframework::ext::win32::CWin32Shell* shell = workbenchWindow != nullptr ? workbenchWindow->GetShell() : nullptr;
+  const platform::WindowHandle view = m_view.GetHandle();
+  if (shell == nullptr || view == platform::kNoWindow) return;
+  // Only (-1, -1) is the keyboard's request: a click on a screen left of
+  // and above the primary one has negative coordinates too.
+  if (screen.x == -1 && screen.y == -1) {
+    platform::Rect client{};
+    platform::GetClientRect(view, client);
+    screen = {(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+    platform::ClientToScreen(view, screen);
+  }
+  // The commands live while the menu shows; the menu is not put in the
+  // site's registry, which keeps managers until the site goes.
+  const sgutil::TMngPointer<appframework::IAction> copy = MakeCopyAction();
+  const sgutil::TMngPointer<appframework::IAction> selectAll = MakeSelectAllAction();
+  const sgutil::TMngPointer<appframework::IAction> print = MakePrintAction();
+  const sgutil::TMngPointer<appframework::CMenuManager> menu(
+      new appframework::CMenuManager(u"", u"sg.ui.researchBrowserPlugin.htmlViewerContextMenu"));
+  const auto entry = [&menu](const char16_t* text, const char16_t* id, appframework::IAction* command) {
+    menu->Add(sgutil::TMngPointer<appframework::IAction>(new CMenuEntry(text, id, command)));
+  };
+  entry(u"&Kopieren\tStrg+C", u"57634", copy.Get());
+  entry(u"&Alles ausw\u00E4hlen\tStrg+A", u"57642", selectAll.Get());
+  menu->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
+  entry(u"&Drucken...\tStrg+P", u"57607", print.Get());
+  menu->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
+  entry(u"S&ynchronisieren\tStrg+Alt+S", u"32796", m_synchronizeAction.Get());
+  menu->Add(appframework::ContributionItemPtr(new appframework::CGroupMarker(u"additions")));
+  // The shell runs the chosen entry's command.
+  const sgutil::TMngPointer<appframework::IAction> chosen = shell->TrackContextMenu(menu, shell->GetHandle(), screen, 0);
+  if (platform::IsWindow(view)) {
+    platform::InvalidateRect(view, nullptr, true);
+    if (chosen == nullptr) platform::SetFocus(view);
+  }
 }
 
 // --- commands ---
@@ -398,6 +593,7 @@ void CResearchHTMLBrowserEditor::UpdateActions() {
         action->SetChecked(false);
       }
       m_synchronizeAction->SetEnabled(false);
+      if (m_hasToolBar && m_toolBarManager != nullptr) m_toolBarManager->Update(true);
       return;
     }
     m_synchronizeAction->SetEnabled(item && item->synchronizationId != 0);
@@ -410,6 +606,7 @@ void CResearchHTMLBrowserEditor::UpdateActions() {
 void CResearchHTMLBrowserEditor::UpdateTextSizeChecks() {
   const int32_t size = CResearchBrowserPluginPreferencesUtil::GetInstance().GetRelativeTextSize();
   for (const auto& action : m_textSizeActions) action->SetChecked(action->GetSize() == size);
+  if (m_hasToolBar && m_toolBarManager != nullptr) m_toolBarManager->Update(true);
 }
 
 void CResearchHTMLBrowserEditor::PreferenceChange(

@@ -9,7 +9,11 @@
 // cannot be read offers none of copy, select all, printing and text sizes
 // (the record's second type byte is the item's file format, 2 for a PDF,
 // and restricts nothing). It publishes the item's synchronization id to
-// the other windows and running instances.
+// the other windows and running instances. While "ToolbarVisible" is on
+// when its window is made, a tool bar at its top carries back, forward,
+// home, copy, print without dialog, the text-size menu and synchronize;
+// the viewer's context menu offers copy, select all, print and
+// synchronize.
 //
 // Lifecycle: constructed (no window) -> Init (throws
 // appframework::CPartInitException "Invalid editor input for
@@ -30,7 +34,10 @@
 #include "appframework/parts/iselectionprovider.h"
 #include "appframework/parts/win32/mfcabstracteditorpart.h"
 #include "appframework/preferences/ipreferences.h"
+#include "appframework/win32/toolbarmanager.h"
 #include "appframework/workbench/navigationlocation.h"
+#include "sgctls/controls/rebar.h"
+#include "sgctls/sgtoolbar.h"
 #include "sggui/listeners.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureappframework/browser/researchhtmlviewer.h"
@@ -58,13 +65,15 @@ class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstract
                                    public appframework::ISelectionProvider {
  public:
   // The viewer in the editor's window: Backspace goes back and
-  // Shift+Backspace forward, each only while enabled.
+  // Shift+Backspace forward, each only while enabled; a context-menu
+  // request shows the editor's menu, never the viewer's own.
   class CPartSpecificHTMLViewer : public ureappframework::CResearchHTMLViewer {
    public:
     explicit CPartSpecificHTMLViewer(CResearchHTMLBrowserEditor& editor) : m_editor(editor) {}
 
    protected:
     bool OnKeyDown(int32_t key) override;
+    platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
 
    private:
     CResearchHTMLBrowserEditor& m_editor;
@@ -84,6 +93,7 @@ class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstract
   class CPrintDirectAction;
   class CSynchronizeAction;
   class COpenLinkAction;
+  class CHomeAction;
   // Sets the relative text size (0 largest to 4 smallest) and saves the
   // plug-in's preferences.
   class CTextSizeAction : public appframework::CAction {
@@ -97,7 +107,7 @@ class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstract
   };
 
   static constexpr int32_t kTextSizeCount = 5;
-  // The strip above and below the viewer, and the tool-bar strip.
+  // The strip above and below the viewer.
   static constexpr int32_t kMargin = 4;
 
   CResearchHTMLBrowserEditor();
@@ -146,6 +156,19 @@ class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstract
   // the five text sizes and open link.
   void SetGlobalActionHandlers();
 
+  // The parent composite's messages: menu messages and the history
+  // buttons' drop-downs go to the frame, the text-size button's drop-down
+  // shows the text-size menu, and menu and accelerator commands of the
+  // tool bar's buttons run the buttons' actions.
+  static bool HandleCompositeMessage(uint32_t hookData, platform::WindowHandle window, uint32_t message,
+                                     platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
+  // The five text sizes under the tool bar's button (a rectangle of the
+  // tool bar); the view takes the focus back when none is chosen.
+  void ShowTextSizeMenu(const platform::Rect& button);
+  // Copy, select all, print and synchronize at the screen point ((-1, -1):
+  // the keyboard's request, at the viewer's centre).
+  void ShowContextMenu(platform::Point screen);
+
   bool IsUrlMode() const { return !m_url.empty(); }
   bool IsRestricted() const { return m_restricted; }
   CPartSpecificHTMLViewer& GetViewer() { return m_view; }
@@ -153,6 +176,11 @@ class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstract
   const std::u16string& GetShownAddress() const { return m_shownAddress; }
   appframework::CAction* GetTextSizeAction(int32_t size) const;
   appframework::CAction* GetSynchronizeAction() const { return m_synchronizeAction.Get(); }
+  appframework::IAction* GetHomeAction() const { return m_homeAction.Get(); }
+  // Null unless the tool bar was made.
+  sgctls::CSGToolBar* GetToolBar() const { return m_toolBar.get(); }
+  sgctls::controls::CReBar* GetReBar() const { return m_reBar.get(); }
+  appframework::CToolBarManager* GetToolBarManager() const { return m_toolBarManager.Get(); }
   sgutil::TMngPointer<appframework::IAction> MakeCopyAction();
   sgutil::TMngPointer<appframework::IAction> MakeSelectAllAction();
   sgutil::TMngPointer<appframework::IAction> MakePrintAction();
@@ -179,6 +207,8 @@ class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstract
   };
 
   void CreateActions();
+  void CreateToolBar();
+  void Home();
   void LoadContent();
   void UpdateActions();
   void UpdateTextSizeChecks();
@@ -194,6 +224,14 @@ class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstract
   std::array<sgutil::TMngPointer<CTextSizeAction>, kTextSizeCount> m_textSizeActions;
   sgutil::TMngPointer<appframework::CAction> m_synchronizeAction;
   sgutil::TMngPointer<appframework::CAction> m_openLinkAction;
+  sgutil::TMngPointer<appframework::IAction> m_homeAction;
+  std::unique_ptr<sgctls::controls::CReBar> m_reBar;
+  std::unique_ptr<sgctls::CSGToolBar> m_toolBar;
+  sgutil::TMngPointer<appframework::CToolBarManager> m_toolBarManager;
+  bool m_hasToolBar = false;
+  // The re-bar's left edge: the width of the line painted left of it.
+  int32_t m_reBarLeft = 1;
+  uint32_t m_hookContext = 0;
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_provider;
   // The item's data and its numbers (item mode).
   sgutil::TMngPointer<ure::IMultimediaData> m_data;

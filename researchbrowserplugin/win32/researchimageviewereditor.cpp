@@ -1,5 +1,7 @@
 #include "researchbrowserplugin/win32/researchimageviewereditor.h"
 
+#include "researchbrowserplugin/win32/editortoolbar.h"
+
 #include <algorithm>
 #include <ctime>
 #include <map>
@@ -65,10 +67,6 @@ constexpr char16_t kSourceFile[] = u"researchimageviewereditor";
 constexpr char16_t kToolBarResource[] = u"sg_ui_researchBrowserPlugin_imageViewerToolbar";
 constexpr char16_t kToolBarImages[] = u"sg_ui_researchBrowserPlugin_imageViewerToolbar24";
 constexpr char16_t kSearchColour[] = u"SearchTextBackgroundColorRGB";
-constexpr uint32_t kBackButton = 32786;
-constexpr uint32_t kForwardButton = 32785;
-constexpr uint32_t kBarToolTips = 0x0010;
-constexpr uint32_t kBarFlyBy = 0x0020;
 constexpr intptr_t kWsExClientEdge = 0x200;
 constexpr int32_t kKeyBack = 0x08;
 constexpr int32_t kKeyPageUp = 0x21;
@@ -267,54 +265,16 @@ void CResearchImageViewerEditor::CreateActions() {
 }
 
 void CResearchImageViewerEditor::CreateToolBar() {
-  RegisterResearchBrowserPluginResources();
-  const platform::WindowHandle parent = m_parent->GetHWND();
-  auto reBar = std::make_unique<sgctls::controls::CReBar>();
-  auto toolBar = std::make_unique<sgctls::CSGToolBar>();
-  if (!reBar->Create(parent, platform::kWsVisible | platform::kWsClipSiblings | platform::kWsClipChildren, 0,
-                     kReBarId)) {
-    throw sgutil::CException(kSourceFile, __LINE__);
-  }
-  if (!toolBar->Create(reBar->GetHandle(), kToolBarId, sgctls::kCbrsSizeDynamic | kBarToolTips | kBarFlyBy) ||
-      !toolBar->LoadToolBar(kToolBarResource, kToolBarImages)) {
-    throw sgutil::CException(kSourceFile, __LINE__);
-  }
-  for (int32_t i = 0; i < toolBar->GetButtonCount(); ++i) {
-    sgctls::TbButton button = toolBar->GetButton(i);
-    if (button.command == kBackButton || button.command == kForwardButton) {
-      button.style |= sgctls::kTbStyleDropDown;
-      toolBar->SetButton(i, button);
-    }
-  }
-  if (!reBar->InsertBand(toolBar->GetHandle(), sgctls::controls::kRbbsNoGripper)) {
-    throw sgutil::CException(kSourceFile, __LINE__);
-  }
-  const sgutil::TMngPointer<appframework::ext::CLocale> locale = appframework::ext::CLocale::GetDefault();
-  appframework::ext::CComponentOrientation::ApplyToWindow(toolBar->GetHandle(), locale);
-  appframework::ext::CComponentOrientation::ApplyToWindow(reBar->GetHandle(), locale);
-  m_reBar = std::move(reBar);
-  m_toolBar = std::move(toolBar);
+  SEditorToolBar bars = CreateEditorToolBar(m_parent->GetHWND(), SEditorToolBarSettings{kToolBarResource, kToolBarImages},
+                                            nullptr, kSourceFile, __LINE__);
+  m_reBar = std::move(bars.reBar);
+  m_toolBar = std::move(bars.toolBar);
   // One item per button, in the buttons' order; a history action the
   // window could not give stands as a separator.
-  m_toolBarManager.Reset(new appframework::CToolBarManager(m_toolBar.get()));
-  const auto add = [this](const sgutil::TMngPointer<appframework::IAction>& action) {
-    if (action == nullptr) {
-      m_toolBarManager->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
-    } else {
-      m_toolBarManager->Add(action);
-    }
-  };
-  add(m_backAction);
-  add(m_forwardAction);
-  add(m_homeAction);
-  add({});
-  add(m_actualSizeAction);
-  add(m_fitWidthAction);
-  add(m_zoomInAction);
-  add(m_zoomOutAction);
-  add({});
-  add(m_synchronizeAction);
-  m_toolBarManager->Update(true);
+  const sgutil::TMngPointer<appframework::IAction> items[] = {
+      m_backAction,   m_forwardAction, m_homeAction, {}, m_actualSizeAction, m_fitWidthAction, m_zoomInAction,
+      m_zoomOutAction, {},             m_synchronizeAction};
+  m_toolBarManager = MakeEditorToolBarManager(m_toolBar.get(), items);
 }
 
 void CResearchImageViewerEditor::SetFocus() {
@@ -407,38 +367,17 @@ bool CResearchImageViewerEditor::HandleWindowMessage(uint32_t hookData, platform
   const auto found = HookedEditors().find(hookData);
   if (found == HookedEditors().end()) return false;
   CResearchImageViewerEditor& editor = *found->second;
-  switch (message) {
-    case platform::kWmNotify: {
-      const auto* header = reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
-      if (header == nullptr || header->idFrom != static_cast<uintptr_t>(kToolBarId) ||
-          header->code != sgctls::kTbnDropDown) {
-        return false;
-      }
-      const auto* notice = reinterpret_cast<const sgctls::NmToolBar*>(lParam);
-      if (notice->command != kBackButton && notice->command != kForwardButton) return false;
-      // The frame shows the history's drop-down menu.
-      const platform::WindowHandle frame = editor.m_parent != nullptr ? editor.m_parent->GetShell() : window;
-      *result = frame != window ? platform::SendMessage(frame, message, wParam, lParam) : 0;
-      return true;
-    }
-    case platform::kWmCommand: {
-      const auto code = static_cast<uint32_t>((wParam >> 16) & 0xFFFF);
-      if (code > 1 || !editor.m_hasToolBar || editor.m_toolBar == nullptr || editor.m_toolBarManager == nullptr) {
-        return false;
-      }
-      const int32_t index = editor.m_toolBar->CommandToIndex(static_cast<uint32_t>(wParam & 0xFFFF));
-      const std::vector<appframework::ContributionItemPtr> items = editor.m_toolBarManager->GetItems();
-      if (index < 0 || static_cast<size_t>(index) >= items.size()) return false;
-      auto* item = dynamic_cast<appframework::CActionContributionItem*>(items[static_cast<size_t>(index)].Get());
-      if (item == nullptr || item->GetAction() == nullptr) return false;
-      const sgutil::TMngPointer<appframework::IAction> action = item->GetAction();
-      if (action->IsEnabled()) action->Run();
-      *result = 0;
-      return true;
-    }
-    default:
-      return false;
+  if (const sgctls::NmToolBar* notice = ToolBarDropDown(message, lParam); notice != nullptr) {
+    if (notice->command != kBackButton && notice->command != kForwardButton) return false;
+    // The frame shows the history's drop-down menu.
+    const platform::WindowHandle frame = editor.m_parent != nullptr ? editor.m_parent->GetShell() : window;
+    *result = frame != window ? platform::SendMessage(frame, message, wParam, lParam) : 0;
+    return true;
   }
+  if (message == platform::kWmCommand && editor.m_hasToolBar) {
+    return RunToolBarCommand(editor.m_toolBar.get(), editor.m_toolBarManager.Get(), wParam, result);
+  }
+  return false;
 }
 
 // --- the picture ---
@@ -747,9 +686,8 @@ void CResearchImageViewerEditor::ShowContextMenu(platform::Point screenPoint) {
       menu->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
       add(u"Synchronize", u"S&ynchronisieren\tStrg+Alt+S");
       menu->Add(appframework::ContributionItemPtr(new appframework::CSeparator(u"additions")));
-      const sgutil::TMngPointer<appframework::IAction> chosen =
-          shell->TrackContextMenu(menu, shell->GetHandle(), screenPoint, 0);
-      if (chosen != nullptr && chosen->IsEnabled()) chosen->Run();
+      // The shell runs the chosen entry's command: once.
+      shell->TrackContextMenu(menu, shell->GetHandle(), screenPoint, 0);
     }
   }
   if (m_viewer != nullptr && m_viewer->GetHandle() != platform::kNoWindow) {

@@ -329,6 +329,8 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   void SetToolTipFontPointSize(int32_t size);
   void SetToolTipFontInfoDeciderFactory(const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>& factory);
   void SetUseBrowserToolTipSettings(bool use) { m_useBrowserToolTipSettings = use; }
+  int32_t GetToolTipFontPointSize() const { return m_toolTipPointSize; }
+  bool IsBrowserToolTipSettingsUsed() const { return m_useBrowserToolTipSettings; }
   void SetStopReadingOnFocusLoss(bool stop) { m_stopReadingOnFocusLoss = stop; }
   // Whether selecting a link opens it (the research area view turns it off).
   void SetOpenLinkOnSelection(bool open) { m_openLinkOnSelection = open; }

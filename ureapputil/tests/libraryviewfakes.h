@@ -89,6 +89,7 @@ class CFakeViewLibrary : public stubs::CStubLibrary {
   ure::ICardCatalog* GetCardCatalog() override { return &m_catalog; }
   uint32_t GetGroupCount() override { return static_cast<uint32_t>(m_categories.size()); }
   std::u16string GetGroupText(uint32_t group) override { return m_categories.at(group).first; }
+  fenk::CFENKString GetCategoryText(uint32_t group) override { return m_categories.at(group).first; }
   fenk::CFENKString GetCategoryName(uint32_t group) override {
     return m_categories.at(group).second;
   }

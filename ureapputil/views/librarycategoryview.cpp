@@ -78,12 +78,12 @@ CLibraryCategoryView::CLibraryCategoryView(ure::ILibrary* library, bool includeA
     }
     if (!qualifies) {
       if (keepEmptySections) {
-        AddItem(-1, new CSectionItemInfo(library->GetGroupText(k), name, kEmptySectionKind));
+        AddItem(-1, new CSectionItemInfo(library->GetCategoryText(k), name, kEmptySectionKind));
       }
       continue;
     }
     const int32_t section =
-        AddItem(-1, new CSectionItemInfo(library->GetGroupText(k), name, kSectionKind));
+        AddItem(-1, new CSectionItemInfo(library->GetCategoryText(k), name, kSectionKind));
     for (const uint32_t publication : publications) {
       ure::IPublicationCard* card = catalog->GetCard(publication);
       if (!library->IsEntryAvailable(card->GetEntry())) continue;

@@ -462,14 +462,26 @@ class CMenuCascade {
     platform::SetWindowRole(window->GetHandle(), platform::WindowRole::kMenu);
     const platform::Point size = window->Measure();
     int32_t left = toTheLeft ? leftEdge - size.x : at.x;
+    const platform::Rect screenArea = platform::GetScreenArea();
     if (!m_levels.empty()) {
       // A sub-menu that would leave the screen opens on the other side.
-      const platform::Rect screenArea = platform::GetScreenArea();
       if (!toTheLeft && left + size.x > screenArea.right) left = leftEdge - size.x;
       if (toTheLeft && left < screenArea.left) left = at.x;
     }
     // Bottom-aligned, the point is the first level's bottom edge.
-    const int32_t top = m_levels.empty() && (m_flags & kTpmBottomAlign) != 0 ? at.y - size.y : at.y;
+    const bool bottomAligned = m_levels.empty() && (m_flags & kTpmBottomAlign) != 0;
+    int32_t top = bottomAligned ? at.y - size.y : at.y;
+    if (top + size.y > screenArea.bottom) {
+      // A menu opened at a point low on the screen opens upwards from it
+      // where there is room; a menu bar's pop-up and a sub-menu move up
+      // until they end at the screen's bottom.
+      const bool flip = m_levels.empty() && m_bar == nullptr && at.y - size.y >= screenArea.top;
+      top = flip ? at.y - size.y : screenArea.bottom - size.y;
+    }
+    top = std::max(top, screenArea.top);
+    if (m_levels.empty()) {
+      left = std::max(std::min(left, screenArea.right - size.x), screenArea.left);
+    }
     platform::MoveWindow(window->GetHandle(), left, top, size.x, size.y, false);
     platform::ShowWindow(window->GetHandle(), platform::kSwShow);
     platform::UpdateWindow(window->GetHandle());

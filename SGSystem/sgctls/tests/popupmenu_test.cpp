@@ -243,6 +243,46 @@ TEST(PopupMenuTest, ASubMenuOpensOnTheSideThereIsRoomFor) {
   }
 }
 
+// Near the screen's edges the menus stay on it: the first level opens
+// upwards from a point low on the screen and moves in from the right edge;
+// a sub-menu that would reach past the bottom moves up.
+TEST(PopupMenuTest, MenusNearTheScreensEdgesStayOnIt) {
+  const platform::Rect screen = platform::GetScreenArea();
+  struct SCase {
+    const char* what;
+    platform::Point at;
+  } const cases[] = {
+      {"low on the screen", {60, screen.bottom - 5}},
+      {"at the right edge, low", {screen.right - 5, screen.bottom - 5}},
+  };
+  for (const SCase& test : cases) {
+    SCOPED_TRACE(test.what);
+    CKeyTypingOwner owner;
+    SNestedMenu menu;
+    int idles = 0;
+    platform::Rect first{}, sub{};
+    owner.onIdle = [&](platform::WindowHandle popup) {
+      if (idles++ == 0) {
+        platform::PostMessage(popup, platform::kWmKeyDown, kVkUp, 0);
+        platform::PostMessage(popup, platform::kWmKeyDown, kVkRight, 0);
+        return;
+      }
+      platform::GetWindowRect(popup, first);
+      platform::GetWindowRect(static_cast<platform::WindowHandle>(owner.selectedIn), sub);
+      platform::PostMessage(popup, platform::kWmKeyDown, kVkEscape, 0);
+      platform::PostMessage(popup, platform::kWmKeyDown, kVkEscape, 0);
+    };
+    TrackMenu(menu.top, kTpmReturnCmd, test.at, owner.GetHandle());
+    ASSERT_GE(idles, 2);
+    ASSERT_NE(sub, first) << "the sub-menu opened";
+    EXPECT_EQ(first.bottom, test.at.y) << "upwards from the point";
+    EXPECT_LE(first.right, screen.right);
+    EXPECT_GE(first.left, screen.left);
+    EXPECT_LE(sub.bottom, screen.bottom);
+    EXPECT_GE(sub.top, screen.top);
+  }
+}
+
 // The pointer runs down the first level until S gets the highlight (its
 // sub-menu opens beside it), then down the sub-menu until D has it, and
 // clicks there. Headless the moves and clicks are posted to the menu's

@@ -35,6 +35,7 @@ class Owner : public controls::CControl, public ICommandStateTarget {
   }
   std::vector<uint32_t> commands;
   std::map<uint32_t, std::pair<bool, bool>> states;  // enabled, checked
+  std::map<uint32_t, std::u16string> tips;
 
   bool GetCommandState(uint32_t command, bool& enabled, bool& checked) override {
     const auto found = states.find(command);
@@ -48,6 +49,16 @@ class Owner : public controls::CControl, public ICommandStateTarget {
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
                                platform::LParam lParam) override {
     if (message == platform::kWmCommand) commands.push_back(static_cast<uint32_t>(wParam & 0xFFFF));
+    if (message == platform::kWmNotify && lParam != 0 &&
+        reinterpret_cast<controls::NmHdr*>(lParam)->code == kTtnNeedTextW) {
+      auto* info = reinterpret_cast<NmTtDispInfoW*>(lParam);
+      const auto found = tips.find(static_cast<uint32_t>(info->hdr.idFrom));
+      if (found != tips.end()) {
+        std::copy(found->second.begin(), found->second.end(), info->buffer);
+        info->text = info->buffer;
+        return 1;
+      }
+    }
     return CControl::WindowProc(message, wParam, lParam);
   }
 };
@@ -404,6 +415,55 @@ TEST(SGNonCommandUpdatingToolBar, AnswersToolTipsFromTheCommandStrings) {
   }
   sgutil::RemoveApplicationResource(sgutil::kResourceString, 32790);
   sgutil::RemoveApplicationResource(sgutil::kResourceString, 32791);
+}
+
+// A button's tip shows under it once the pointer has rested there, with the
+// bar's own text before its parent's; moving on from a shown tip shows the
+// next at once; a button without text shows none; pressing or leaving hides
+// it.
+TEST(SGToolBar, ShowsTheTipOfTheButtonThePointerRestsOn) {
+  auto rest = [](auto& fixture) {
+    platform::SendMessage(fixture.bar.GetHandle(), platform::kWmTimer, kToolBarTipTimer, 0);
+  };
+  auto shown = [](auto& fixture) {
+    const controls::CToolTipCtrl& tip = fixture.bar.GetToolTip();
+    return tip.IsTipVisible() ? tip.GetShownText() : std::u16string(u"(none)");
+  };
+
+  Fixture<> plain;
+  plain.owner.tips[kPreview] = u"Vorschau";
+  plain.Mouse(platform::kWmMouseMove, plain.Centre(kPreview));
+  EXPECT_EQ(shown(plain), u"(none)") << "not before the pointer rested";
+  rest(plain);
+  EXPECT_EQ(shown(plain), u"Vorschau");
+  platform::Rect tip{};
+  platform::GetWindowRect(plain.bar.GetToolTip().GetHandle(), tip);
+  platform::Rect button = plain.bar.GetItemRect(plain.bar.CommandToIndex(kPreview));
+  platform::Point buttonBottomLeft{button.left, button.bottom};
+  platform::ClientToScreen(plain.bar.GetHandle(), buttonBottomLeft);
+  EXPECT_EQ(tip.left, buttonBottomLeft.x);
+  EXPECT_GT(tip.top, buttonBottomLeft.y) << "under the button";
+
+  plain.Mouse(platform::kWmMouseMove, plain.Centre(kPrint));
+  rest(plain);
+  EXPECT_EQ(shown(plain), u"(none)") << "nobody has a text for it";
+  plain.Mouse(platform::kWmMouseMove, plain.Centre(kPreview));
+  rest(plain);
+  plain.Mouse(platform::kWmLButtonDown, plain.Centre(kPreview));
+  EXPECT_EQ(shown(plain), u"(none)") << "pressed";
+  plain.Mouse(platform::kWmLButtonUp, plain.Centre(kPreview));
+  plain.Mouse(platform::kWmMouseMove, plain.Centre(kPreview));
+  EXPECT_EQ(shown(plain), u"(none)") << "the pressed button's tip stays away";
+
+  Fixture<CSGNonCommandUpdatingToolBar> own;
+  own.owner.tips[kPrint] = u"the parent's";
+  own.Mouse(platform::kWmMouseMove, own.Centre(kPrint));
+  rest(own);
+  EXPECT_EQ(shown(own), u"Print") << "the bar's own text first";
+  own.Mouse(platform::kWmMouseMove, own.Centre(kPreview));
+  EXPECT_EQ(shown(own), u"Preview") << "at once after a shown tip";
+  platform::SendMessage(own.bar.GetHandle(), platform::kWmMouseLeave, 0, 0);
+  EXPECT_EQ(shown(own), u"(none)");
 }
 
 // The bar's pixels: each button's image centred in it, in the look of its

@@ -44,6 +44,10 @@ class ILibrary : public IPublicationCollection {
   // publication cards name their categories; throws std::out_of_range for
   // a group not below the count.
   virtual fenk::CFENKString GetCategoryName(uint32_t group) = 0;
+  // A group's text as the library information stores it (FENK codes);
+  // GetGroupText is the same text in Unicode. Throws std::out_of_range for
+  // a group not below the count.
+  virtual fenk::CFENKString GetCategoryText(uint32_t group) = 0;
   // The first group whose stored name has exactly those codes.
   virtual bool FindCategory(const fenk::CFENKString& name, uint32_t& group) = 0;
 

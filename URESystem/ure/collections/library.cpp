@@ -535,6 +535,13 @@ fenk::CFENKString CLibrary::GetCategoryName(uint32_t group) {
   return name;
 }
 
+fenk::CFENKString CLibrary::GetCategoryText(uint32_t group) {
+  fenk::CFENKString name;
+  fenk::CFENKString text;
+  m_information->GetGroup(group, name, text);
+  return text;
+}
+
 bool CLibrary::FindCategory(const fenk::CFENKString& name, uint32_t& group) {
   const uint32_t count = GetGroupCount();
   for (uint32_t i = 0; i < count; ++i) {

@@ -116,6 +116,7 @@ class CLibrary : public ILibrary {
   std::u16string GetGroupName(uint32_t group) override;
   bool FindGroup(const std::u16string& name, uint32_t& group) override;
   fenk::CFENKString GetCategoryName(uint32_t group) override;
+  fenk::CFENKString GetCategoryText(uint32_t group) override;
   bool FindCategory(const fenk::CFENKString& name, uint32_t& group) override;
   uint32_t GetViewCount() override;
   sgutil::TMngPointer<ILibraryView> GetView(uint32_t view) override;

@@ -71,6 +71,7 @@ class CStubLibrary : public TStubCollection<ure::ILibrary> {
   std::u16string GetGroupName(uint32_t) override { Unused(); }
   bool FindGroup(const std::u16string&, uint32_t&) override { Unused(); }
   fenk::CFENKString GetCategoryName(uint32_t) override { Unused(); }
+  fenk::CFENKString GetCategoryText(uint32_t) override { Unused(); }
   bool FindCategory(const fenk::CFENKString&, uint32_t&) override { Unused(); }
   uint32_t GetViewCount() override { Unused(); }
   sgutil::TMngPointer<ILibraryView> GetView(uint32_t) override { Unused(); }

@@ -52,7 +52,7 @@ class DailyTextDisplay : public fenkctls::testing_support::SampleFontsTest {
     fenk::CFontInfo font;
     for (int32_t variant = 0; variant < 4; ++variant) {
       font.SetFontByName(u"DejaVu Sans", variant);
-      for (const uint32_t script : {9u, 26u, 7u, 8u}) map->SetFontInfo(script, variant, font);
+      for (const uint32_t script : {2u, 9u, 26u, 7u, 8u}) map->SetFontInfo(script, variant, font);
     }
     return map;
   }
@@ -117,6 +117,11 @@ TEST_F(DailyTextDisplay, TheDailyTextShowsAndNextDayOpensTheFollowingDate) {
   std::u16string text(document->GetTextLength() / 2, u'\0');
   document->ReadText(text.data(), static_cast<uint32_t>(text.size()), 0);
   EXPECT_NE(text.find(German(u"Im Anfang war das Wort.")), std::u16string::npos);
+  // The links to the neighbouring days and weeks carry their pointers as
+  // characters the fonts draw, not as codes the unit cannot convert.
+  const std::u16string shown = fenk::FENKToUnicode(text, kGerman, 1);
+  EXPECT_NE(shown.find(u'\u25C0'), std::u16string::npos);
+  EXPECT_NE(shown.find(u'\u25B6'), std::u16string::npos);
   std::cout << testsupport::SaveSurface("daily-text-2011-01-04",
                                         testsupport::ReadDisplayedWindowWhenPainted(second->GetFrame()))
             << "\n";

@@ -1,0 +1,141 @@
+// The read-aloud commands: the two rate steps within -10 … 10 (a rate
+// stored outside by other code is left as it is), and the proxy that shows
+// a research read-aloud command only while read-aloud is activated.
+
+#include "app/readaloudactions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/tests/facadefixture.h"
+#include "appframework/actions/workbenchaction.h"
+#include "appframework/preferences/scopecontexts.h"
+
+namespace readaloudactions_test {
+namespace {
+
+using apptest::FacadeTest;
+
+class ReadAloudActionsTest : public FacadeTest {
+ protected:
+  // Stored as other code may store it: no range check, no event.
+  void StoreRate(int32_t rate) { AccessibilityStore()->SetValue(u"SpeakingRate", rate); }
+  int32_t StoredRate() { return AccessibilityStore()->GetInt(u"SpeakingRate"); }
+  void SetReadAloudActivated(bool on) { ApplicationStore()->SetValue(u"ReadAloudActivated", on); }
+};
+
+TEST_F(ReadAloudActionsTest, RateStepsStayWithinTheRangeAndFollowTheirEnablement) {
+  struct SRow {
+    int32_t stored;
+    bool faster;  // which action runs
+    int32_t after;
+    bool fasterEnabledAfter;
+    bool slowerEnabledAfter;
+  };
+  const SRow rows[] = {
+      {9, true, 10, false, true},   {10, true, 10, false, true},  {0, true, 1, true, true},
+      {-9, false, -10, true, false}, {-10, false, -10, true, false}, {12, true, 12, false, true},
+      {12, false, 11, false, true},  {-12, false, -12, true, false}, {-12, true, -11, true, false},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE("stored " + std::to_string(row.stored) + (row.faster ? " faster" : " slower"));
+    StoreRate(row.stored);
+    CReadFasterAction faster;
+    CReadSlowerAction slower;
+    EXPECT_EQ(faster.GetId(), u"ReadFaster");
+    EXPECT_EQ(faster.GetActionDefinitionId(), u"ReadFaster");
+    EXPECT_EQ(slower.GetId(), u"ReadSlower");
+    (row.faster ? static_cast<appframework::IAction&>(faster) : slower).Run();
+    EXPECT_EQ(StoredRate(), row.after);
+    EXPECT_EQ(faster.IsEnabled(), row.fasterEnabledAfter);
+    EXPECT_EQ(slower.IsEnabled(), row.slowerEnabledAfter);
+  }
+}
+
+TEST_F(ReadAloudActionsTest, EveryAccessibilityEventAndOnlyItReevaluatesTheRateActions) {
+  StoreRate(0);
+  CReadFasterAction faster;
+  CReadSlowerAction slower;
+  ASSERT_TRUE(faster.IsEnabled());
+  StoreRate(10);
+  facade.FirePreferenceCategoryChanged(u"Text");
+  EXPECT_TRUE(faster.IsEnabled());
+  // Another accessibility setting changed: the rate is read again too.
+  facade.SetAccessibilityEnabled(true);
+  EXPECT_FALSE(faster.IsEnabled());
+  EXPECT_TRUE(slower.IsEnabled());
+}
+
+// An inner command as the research factories make one.
+class CInnerAction : public appframework::ext::CWorkbenchAction {
+ public:
+  CInnerAction() {
+    SetId(u"ReadSelection");
+    SetActionDefinitionId(u"ReadSelection.command");
+    SetText(u"&Markierung lesen");
+  }
+  void Run() override { ++runs; }
+  void Dispose() override { ++disposals; }
+  int runs = 0;
+  int disposals = 0;
+};
+
+TEST_F(ReadAloudActionsTest, TheProxyIsEnabledOnlyWhileReadAloudIsActivatedAndFollowsItsCommand) {
+  auto* inner = new CInnerAction;
+  const sgutil::TMngPointer<appframework::IAction> innerPointer(inner);
+  inner->SetChecked(true);
+  CReadAloudProxyAction proxy(innerPointer);
+  EXPECT_EQ(proxy.GetId(), u"ReadSelection");
+  EXPECT_EQ(proxy.GetActionDefinitionId(), u"ReadSelection.command");
+  EXPECT_EQ(proxy.GetText(), u"&Markierung lesen");
+  EXPECT_TRUE(proxy.IsChecked());
+  // A fresh profile: read-aloud is off, whatever the command says.
+  EXPECT_FALSE(proxy.IsEnabled());
+
+  SetReadAloudActivated(true);
+  EXPECT_TRUE(proxy.IsEnabled());
+  inner->SetEnabled(false);
+  EXPECT_FALSE(proxy.IsEnabled());
+  inner->SetEnabled(true);
+  EXPECT_TRUE(proxy.IsEnabled());
+  SetReadAloudActivated(false);
+  EXPECT_FALSE(proxy.IsEnabled());
+
+  inner->SetChecked(false);
+  EXPECT_FALSE(proxy.IsChecked());
+  // Later texts and ids of the command are not taken over.
+  inner->SetText(u"Anders");
+  EXPECT_EQ(proxy.GetText(), u"&Markierung lesen");
+
+  proxy.Run();
+  EXPECT_EQ(inner->runs, 1);
+  proxy.Dispose();
+  proxy.Dispose();
+  EXPECT_EQ(inner->disposals, 1);
+  // Disposed: neither the command nor the preference reaches it.
+  SetReadAloudActivated(true);
+  inner->SetChecked(true);
+  EXPECT_FALSE(proxy.IsEnabled());
+  EXPECT_FALSE(proxy.IsChecked());
+}
+
+TEST_F(ReadAloudActionsTest, AProxyDestroyedWithoutDisposeHearsNothingLater) {
+  auto* inner = new CInnerAction;
+  const sgutil::TMngPointer<appframework::IAction> innerPointer(inner);
+  {
+    CReadAloudProxyAction proxy(innerPointer);
+    CReadAloudProxyAction second(innerPointer);
+    second.Dispose();
+  }
+  // Freed proxies still listening would be called here (ASan reports it).
+  SetReadAloudActivated(true);
+  SetReadAloudActivated(false);
+  inner->SetEnabled(false);
+  inner->SetChecked(true);
+  EXPECT_EQ(inner->disposals, 1);
+}
+
+}  // namespace
+}  // namespace readaloudactions_test
