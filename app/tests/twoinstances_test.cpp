@@ -3,8 +3,9 @@
 // synchronization block of this test alone: each lists its workbench
 // window in the block, and what one publishes moves the other. Both show
 // Genesis in their workbench window's document editor. Instance A
-// publishes as its user does (a click on verse 3, then Ctrl+Alt+S);
-// instance B's editor shows the place marked and no further window opens.
+// publishes as its user does (a click on verse 3, then one on the editor's
+// Synchronize button); instance B's editor shows the place marked and no
+// further window opens.
 //
 // The processes get a home, data, configuration and runtime folder, a
 // registry and a synchronization scope of the test's own, so nothing of the
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -60,11 +62,6 @@ constexpr char kBible[] =
 constexpr char kTopics[] =
     "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:3</def> </entryFree>\n";
 
-// Key symbols typed on the server's keyboard.
-constexpr uint32_t kKeyControl = 0xFFE3;
-constexpr uint32_t kKeyAlt = 0xFFE9;
-constexpr uint32_t kKeyS = 0x73;
-
 // The workbench window's title ends with the application's name.
 constexpr char kTitle[] = " - Sorrelgate Library";
 
@@ -75,8 +72,11 @@ constexpr uint32_t kSynchronizedGround = 0xFFFF00;
 // still fails after two minutes (a hang, not a measure: two instances
 // start under sanitizers on a loaded machine).
 bool WaitFor(const std::function<bool()>& done) {
+  // A limit on the whole wait, not on its rounds: a round that reads a
+  // window's pixels takes long under the sanitizers.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   platform::Message message;
-  for (int round = 0; round < 1200; ++round) {
+  while (std::chrono::steady_clock::now() < limit) {
     while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
       platform::DispatchMessage(message);
     }
@@ -383,6 +383,53 @@ std::optional<std::pair<int32_t, int32_t>> FindTextLine(const platform::Image& i
   return std::nullopt;
 }
 
+// Where the document editor's tool bar shows its last button, Synchronize:
+// the rightmost coloured run of columns in the strip above the document
+// (the buttons left of it are grey, black or further left). Nothing while
+// the bar is not drawn.
+std::optional<std::pair<int32_t, int32_t>> FindSynchronizeButton(const platform::Image& image,
+                                                                 const SDocument& document) {
+  const uint32_t top = document.top > 34 ? document.top - 34 : 0;
+  const auto coloured = [&](uint32_t x, uint32_t y) {
+    const uint32_t pixel = image.At(x, y);
+    const uint32_t red = (pixel >> 16) & 0xFF;
+    const uint32_t green = (pixel >> 8) & 0xFF;
+    const uint32_t blue = pixel & 0xFF;
+    return std::max({red, green, blue}) - std::min({red, green, blue}) > 80;
+  };
+  const auto columnRows = [&](uint32_t x, uint32_t& first, uint32_t& last) {
+    bool any = false;
+    for (uint32_t y = top; y < document.top; ++y) {
+      if (!coloured(x, y)) continue;
+      if (!any) first = y;
+      last = y;
+      any = true;
+    }
+    return any;
+  };
+  uint32_t right = document.right;
+  uint32_t first = 0;
+  uint32_t last = 0;
+  while (right > document.left && !columnRows(right - 1, first, last)) --right;
+  if (right == document.left) return std::nullopt;
+  uint32_t rowsTop = first;
+  uint32_t rowsBottom = last;
+  uint32_t left = right - 1;
+  // The icon's own gaps are narrower than the space between buttons.
+  for (uint32_t x = left, gap = 0; x > document.left && gap <= 3; --x) {
+    if (columnRows(x - 1, first, last)) {
+      rowsTop = std::min(rowsTop, first);
+      rowsBottom = std::max(rowsBottom, last);
+      left = x - 1;
+      gap = 0;
+    } else {
+      ++gap;
+    }
+  }
+  if (right - left < 8 || rowsBottom - rowsTop < 6) return std::nullopt;
+  return std::make_pair(static_cast<int32_t>((left + right) / 2), static_cast<int32_t>((rowsTop + rowsBottom) / 2));
+}
+
 std::string Listed(COutsideView& view, uint32_t first, uint32_t second) {
   std::string text;
   for (const STopLevel& window : view.Viewable()) {
@@ -393,10 +440,12 @@ std::string Listed(COutsideView& view, uint32_t first, uint32_t second) {
   return text;
 }
 
-// Switched off until it passes every time: B repaints what a raise
-// uncovers only sometimes within the limit, and a click on the editor's
-// Synchronize button in A published nothing (A marked no place); both are
-// to be found before the test runs again.
+// Switched off: the click on A's Synchronize button reaches the editor's
+// command, but the sample library holds no synchronization map, so its
+// librarian maps no paragraph of Genesis to a target and the editor, as it
+// must for a place that cannot be mapped, publishes nothing. The test runs
+// again once the sample library's builder writes that map (or once it
+// publishes through a link's synchronization instead).
 TEST(QuillanInstances, DISABLED_SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
@@ -456,20 +505,22 @@ TEST(QuillanInstances, DISABLED_SynchronizeInOneInstanceMarksThePlaceInTheOthers
   ASSERT_TRUE(WaitFor([&] { return (watcher.GetListenerCount() == 1 && second.Shown()) || second.Ended(); }))
       << "listed: " << watcher.GetListenerCount();
   ASSERT_FALSE(second.Ended()) << "instance B ended before it showed its windows";
-  // Where B, alone on the screen, shows its document once the research
-  // area's pane stands left of it: A's window, of the same size, lays its
-  // document out there too. Later, while the windows
+  // Where B, alone on the screen, shows its document once its window is
+  // laid out (the research area's pane left of the document, the editor's
+  // tool bar above it, the scroll bar right of it): A's window, of the same
+  // size, lays its document out there too. Later, while the windows
   // overlap, a window's pixels are its own only once it shows its document
-  // there (until it paints what a raise uncovered, they are the other's).
+  // there (until it paints what a raise uncovered, they are the other's,
+  // 25 pixels away).
   std::optional<SDocument> document;
   ASSERT_TRUE(WaitFor([&] {
     const std::optional<STopLevel> window = view.WorkbenchWindow(second.Pid());
     if (!window.has_value() || window->name != std::string("Genesis") + kTitle) return false;
     const platform::Image pixels = view.Pixels(window->id);
     document = FindDocument(pixels);
-    return document.has_value() && document->left > pixels.width / 10 &&
-           FindTextLine(pixels, *document, 5).has_value();
-  })) << Listed(view, 0, second.Pid());
+    return document.has_value() && document->left > pixels.width / 10 && pixels.width - document->right > 12 &&
+           FindTextLine(pixels, *document, 5).has_value() && FindSynchronizeButton(pixels, *document).has_value();
+  })) << Listed(view, 0, second.Pid()) << "; " << Described(document);
   CInstance first(environment);
   ASSERT_TRUE(first.Started());
   ASSERT_TRUE(WaitFor([&] { return (watcher.GetListenerCount() == 2 && first.Shown()) || first.Ended(); }))
@@ -497,27 +548,26 @@ TEST(QuillanInstances, DISABLED_SynchronizeInOneInstanceMarksThePlaceInTheOthers
   std::cout << testsupport::SaveSurface("two-instances-started", platform::ReadDisplayedScreen()) << "\n";
 
   // In A's Genesis, as its user does: A on top, a click on verse 3 (the
-  // document's third line, found in A's own pixels, so that bars, fonts or
-  // another layout do not move the click), then Ctrl+Alt+S.
+  // document's third line), then one on the tool bar's Synchronize button,
+  // both found in A's own pixels, so that bars, fonts or another layout do
+  // not move the clicks.
   view.Raise(windowA->id);
   ASSERT_TRUE(view.IsAbove(windowA->id, windowB->id)) << Listed(view, first.Pid(), second.Pid());
   std::optional<std::pair<int32_t, int32_t>> verse3;
+  std::optional<std::pair<int32_t, int32_t>> button;
   ASSERT_TRUE(WaitFor([&] {
     const platform::Image pixels = view.Pixels(windowA->id);
     if (FindDocument(pixels) != document) return false;
     verse3 = FindTextLine(pixels, *document, 3);
-    return verse3.has_value();
+    button = FindSynchronizeButton(pixels, *document);
+    return verse3.has_value() && button.has_value();
   })) << testsupport::SaveSurface("two-instances-a-unseen", view.Pixels(windowA->id));
   if (!platform::SynthesizePointerMove(windowA->x + verse3->first, windowA->y + verse3->second)) {
     GTEST_SKIP() << "no input extension";
   }
   Click();
-  // Ctrl+Alt+S, the modifiers held until B shows the place, as a user's
-  // hands hold them while the key is read.
-  ASSERT_TRUE(view.Focus(windowA->id));
-  for (const uint32_t key : {kKeyControl, kKeyAlt}) platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(key), true);
-  platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(kKeyS), true);
-  platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(kKeyS), false);
+  platform::SynthesizePointerMove(windowA->x + button->first, windowA->y + button->second);
+  Click();
   // Away again, off the windows, so that no tool tip covers them.
   platform::SynthesizePointerMove(1900, 1060);
   platform::SyncDisplay();
@@ -532,8 +582,6 @@ TEST(QuillanInstances, DISABLED_SynchronizeInOneInstanceMarksThePlaceInTheOthers
     mark = FindMark(pixels);
     return mark.pixels > 0;
   });
-  for (const uint32_t key : {kKeyAlt, kKeyControl}) platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(key), false);
-  platform::SyncDisplay();
   std::cout << testsupport::SaveSurface("two-instances-synchronized", platform::ReadDisplayedScreen()) << "\n";
   std::cout << testsupport::SaveSurface("two-instances-b-genesis", view.Pixels(windowB->id)) << "\n";
   if (!moved) {
