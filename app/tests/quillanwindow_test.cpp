@@ -320,10 +320,10 @@ TEST(QuillanWindow, TheResearchAreaListsTheLibraryLeftOfTheEditors) {
   }
   const bool open = WaitFor([&] {
     const std::lock_guard<std::mutex> guard(lock);
-    return output.find("Links open further windows") != std::string::npos;
+    return output.find("Showing \"") != std::string::npos;
   });
-  // Other windows of the program (the reading window) go out of the way,
-  // also one that shows only after the program said so.
+  // Other windows of the program go out of the way, also one that shows
+  // only after the program said so.
   std::vector<xcb_window_t> moved;
   const auto clearView = [&] {
     for (const xcb_window_t each : server.TopLevels()) {

@@ -62,6 +62,15 @@ class CFrameWindowAdvisor : public CApplicationWorkbenchWindowAdvisor {
 
  protected:
   ureappshare::CSynchronizer* GetSynchronizer() override { return &m_synchronizer; }
+  // The user starts the session (the dialog itself is tested on its own).
+  bool AskToStartSynchronizationSession() override {
+    ++s_askedToStart;
+    return true;
+  }
+
+ public:
+  // How often a publication asked the user whether to start a session.
+  static inline int s_askedToStart = 0;
 
  private:
   ureappshare::CSynchronizer& m_synchronizer;
@@ -307,7 +316,10 @@ TEST_F(WorkbenchWindowFrame, TheWindowFollowsPublishedPlacesWhileItLives) {
     facade.SetSynchAccept(test.accept);
     facade.SetSynchAutomatic(test.allowAutomatic);
     SetInfoBarMessage(u"earlier");
+    // The window alone listens: the user's publication asks first.
+    const int asked = CFrameWindowAdvisor::s_askedToStart;
     EXPECT_EQ(publish(test.automatic), test.published);
+    EXPECT_EQ(CFrameWindowAdvisor::s_askedToStart - asked, test.automatic ? 0 : 1);
     if (!test.reported) {
       // The synchronizer posts to the window of this process directly.
       Pump();
