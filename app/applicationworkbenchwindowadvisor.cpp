@@ -1,6 +1,7 @@
 #include "app/applicationworkbenchwindowadvisor.h"
 
 #include <cstdio>
+#include <exception>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -13,7 +14,7 @@
 #include "app/applicationworkbenchadvisor.h"
 #include "app/iresearchareaview.h"
 #include "app/menuresource.h"
-#include "app/synchronizationreceiver.h"
+#include "app/startsyncsessiondlg.h"
 #include "appframework/parts/partinitexception.h"
 #include "appframework/workbench/actionbaradvisor.h"
 #include "appframework/parts/ieditorpart.h"
@@ -26,6 +27,10 @@
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "appframework/workbench/workbenchpage.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/ilanguage.h"
+#include "fenkboimp/ilanguagesinfo.h"
 #include "infobarplugin/infobar.h"
 #include "platform/messagebox.h"
 #include "platform/messagequeue.h"
@@ -94,6 +99,32 @@ bool IsTextField(platform::WindowHandle window) {
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
   }
   return name == u"edit" || name == u"combobox";
+}
+
+constexpr char16_t kFailureFormat[] = u"Synchronisation fehlgeschlagen f\u00FCr: [%l] %r - %t";
+
+// The name of the event's language as the FENK languages give it; empty
+// for an event without a language or one this system does not know.
+std::u16string LanguageName(int32_t language) {
+  if (language < 0 || language >= 0xFFFF) return {};
+  try {
+    fenk::ILanguagesInfo* languages = fenk::CFENKSystemObjectsProvider::GetLanguagesInfo();
+    if (languages == nullptr) return {};
+    const sgutil::TMngPointer<fenk::ILanguage> info = languages->GetLanguage(static_cast<uint16_t>(language));
+    return info == nullptr ? std::u16string() : info->GetDisplayName();
+  } catch (const std::exception&) {
+    // The report goes out without the name rather than not at all.
+    return {};
+  }
+}
+
+// Event texts are FENK texts of the event's language.
+std::u16string Readable(const fenk::CFENKString& text, int32_t language) {
+  try {
+    return fenk::FENKToUnicode(text, static_cast<uint16_t>(language), 1);
+  } catch (const sgutil::CException&) {
+    return text;
+  }
 }
 
 }  // namespace
@@ -305,10 +336,7 @@ void CApplicationWorkbenchWindowAdvisor::PreWindowOpen() {
 }
 
 ureappshare::CSynchronizer* CApplicationWorkbenchWindowAdvisor::GetSynchronizer() {
-  // The program's reading windows still follow the other instances
-  // through their own receiver (FollowOtherInstances), one listener per
-  // process: the window lists itself once they are gone.
-  return nullptr;
+  return &ureappshare::CSynchronizer::GetInstance();
 }
 
 void CApplicationWorkbenchWindowAdvisor::OpenIntro() {
@@ -341,8 +369,9 @@ void CApplicationWorkbenchWindowAdvisor::OnSynchronizeMessage(platform::WParam w
   const sgutil::TMngPointer<ureappshare::CWin32MessagePostingSynchronizable> sender =
       token == 0 ? sgutil::TMngPointer<ureappshare::CWin32MessagePostingSynchronizable>()
                  : ureappshare::CWin32MessagePostingSynchronizable::FromToken(token);
-  // A window of this process published it: it shows the place already.
-  if (sender.Get() != nullptr && sender->GetWindow() != platform::kNoWindow) return;
+  // This window published it: it shows the place already. Another window
+  // of the program follows it like any other instance's.
+  if (sender.Get() != nullptr && sender->GetWindow() == shell) return;
   ureappframework::CSynchronizationManager& manager = ureappframework::CSynchronizationManager::GetInstance();
   // Start-up holds synchronization back until the program is put together.
   if (manager.IsSuspended()) return;
@@ -399,7 +428,7 @@ void CApplicationWorkbenchWindowAdvisor::SynchronizeTo(int32_t sequence) {
   const auto page = window != nullptr ? window->GetActivePage() : sgutil::TMngPointer<appframework::IWorkbenchPage>();
   auto* workbenchPage = dynamic_cast<appframework::internal::CWorkbenchPage*>(page.Get());
   if (input.Get() == nullptr || workbenchPage == nullptr) {
-    SetInfoBarMessage(CSynchronizationReceiver::FailureText(*event));
+    SetInfoBarMessage(SynchronizationFailureText(*event));
     OpenInfoBar();
     return;
   }
@@ -411,11 +440,41 @@ void CApplicationWorkbenchWindowAdvisor::SynchronizeTo(int32_t sequence) {
   } catch (const sgutil::CException&) {
     // A publication that cannot be read is a place this library does not
     // hold, as far as the user can tell.
-    SetInfoBarMessage(CSynchronizationReceiver::FailureText(*event));
+    SetInfoBarMessage(SynchronizationFailureText(*event));
     OpenInfoBar();
     return;
   }
   ShowFollowedPlace(ShellWindow(), bringToFront, event->IsAutomatic(), synchronizer.GetListenerCount());
+}
+
+std::u16string CApplicationWorkbenchWindowAdvisor::SynchronizationFailureText(
+    const ureapputil::CSynchronizationEvent& event) {
+  const std::u16string format = kFailureFormat;
+  std::u16string text;
+  // One pass from the left: a description or title holding "%t" stays as it is.
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == u'%' && i + 1 < format.size()) {
+      const char16_t field = format[i + 1];
+      if (field == u'l') {
+        text += LanguageName(event.GetLanguage());
+        ++i;
+        continue;
+      }
+      if (field == u'r' || field == u't') {
+        text += Readable(field == u'r' ? event.GetDescription() : event.GetTitle(), event.GetLanguage());
+        ++i;
+        continue;
+      }
+    }
+    text += format[i];
+  }
+  return text;
+}
+
+void CApplicationWorkbenchWindowAdvisor::ShowFollowedPlace(platform::WindowHandle mainWindow, bool bringToFront,
+                                                           bool automatic, uint32_t listeners) {
+  platform::FlashWindow(mainWindow, false);
+  if (bringToFront && !automatic && listeners <= 2) sgctls::accessibility::BringWindowToFront(mainWindow);
 }
 
 bool CApplicationWorkbenchWindowAdvisor::ValidateSynchronizationRequest(const ureapputil::CSynchronizationEvent& event) {
@@ -431,6 +490,11 @@ bool CApplicationWorkbenchWindowAdvisor::ValidateSynchronizationRequest(const ur
   const bool control = platform::GetKeyState(platform::kVkControl) < 0;
   if (synchronizer.GetListenerCount() != 1 && (!shift || control)) return true;
   return AskToStartSynchronizationSession();
+}
+
+bool CApplicationWorkbenchWindowAdvisor::AskToStartSynchronizationSession() {
+  CStartSyncSessionDlg dialog(ShellWindow());
+  return dialog.DoModal() == sgctls::controls::kIdOk;
 }
 
 bool CApplicationWorkbenchWindowAdvisor::IsRequestValid(ureappshare::CSynchronizer& /*synchronizer*/,

@@ -167,6 +167,20 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   // Names the actions the shell's menu and shortcut commands run.
   static void RegisterCommandIds(appframework::ext::win32::CWin32Shell& shell);
 
+  // The report of a followed place this library does not hold:
+  // "Synchronisation fehlgeschlagen für: [%l] %r - %t" with the name of the
+  // event's language (empty when it has none or this system does not know
+  // it), its description and its title, filled in one pass.
+  static std::u16string SynchronizationFailureText(const ureapputil::CSynchronizationEvent& event);
+  // Once a place another instance published was opened: the main window
+  // asks for the user's attention (the window manager's urgency hint), and
+  // comes to the front when the user wants that ("SynchBringToFront"), the
+  // place was chosen by the user rather than sent on automatically, and at
+  // most one other window follows (with more, the one the user works in
+  // stays on top).
+  static void ShowFollowedPlace(platform::WindowHandle mainWindow, bool bringToFront, bool automatic,
+                                uint32_t listeners);
+
   // The frame's callbacks; the hook context names the advisor (advisors
   // that are gone are not found, and their callbacks do nothing).
   static bool WindowMessageHook(uint32_t context, platform::WindowHandle window, uint32_t message,
@@ -174,13 +188,14 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   static bool MessageFilter(uint32_t context, const platform::Message& message);
 
  protected:
-  // The synchronizer the window lists itself with; null for none (the
-  // program's, until its reading windows stop following on their own).
+  // The synchronizer the window lists itself with (the program's); null
+  // for none.
   virtual ureappshare::CSynchronizer* GetSynchronizer();
   // Whether a publication that no other window would follow (or that the
-  // user asked for with Shift) goes out: the user's answer to starting a
-  // synchronization session. Without that question, yes.
-  virtual bool AskToStartSynchronizationSession() { return true; }
+  // user asked for with Shift) goes out: the user's answer to the modal
+  // dialog that starts the registered synchronizing programs (true when
+  // it ended with "Starten").
+  virtual bool AskToStartSynchronizationSession();
 
  private:
   // The synchronizer's message to the frame: wParam the sender's token,

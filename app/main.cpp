@@ -1,8 +1,8 @@
 // Quillan's entry point: the application object runs the program's life
 // (start-up, the message loop, shut-down). Windows go to the X server that
 // $DISPLAY names; without one the program starts up to the workbench and
-// ends there. Beside the workbench window the first Bible shows in a
-// reading window.
+// ends there. The workbench window shows the first Bible's first book in
+// its document editor.
 
 #include <cstdio>
 
@@ -10,7 +10,6 @@
 #include "app/sorrelgatelibraryapp.h"
 #include "platform/display.h"
 #include "platform/utf.h"
-#include "readingwindow.h"
 #include "sgutil/core/platforminfo.h"
 
 int main(int argc, char** argv) {
@@ -22,10 +21,6 @@ int main(int argc, char** argv) {
               sgutil::GetThreadCodePage(), platform::ToUtf8(sgutil::GetCurrentUserName()).c_str());
   std::fflush(stdout);
   CSorrelgateLibraryApp application;
-  application.SetReadingWindows([](sgutil::CSession* session, ure::IResearchConfiguration& configuration) {
-    std::fflush(stdout);
-    RunReadingWindow(session, configuration, stdout, stderr);
-  });
   const int code = application.Main(CApplicationCommandLine::ArgumentsOfMain(argc, argv));
   std::fflush(stdout);
   return code;

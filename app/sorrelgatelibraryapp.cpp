@@ -20,12 +20,12 @@
 #include "app/applicationversion.h"
 #include "app/applicationworkbenchadvisor.h"
 #include "app/commandhandover.h"
+#include "app/firstdocuments.h"
 #include "app/ddemessagemanager.h"
 #include "app/featuresconfigurationparser.h"
 #include "app/internal/asciicase.h"
 #include "app/pluginstartup.h"
 #include "app/researchsummary.h"
-#include "app/synchronizationreceiver.h"
 #include "app/workbencheditorforwarding.h"
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/plugins/extensionregistries.h"
@@ -37,6 +37,7 @@
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"
+#include "appframework/workbench/workbenchpage.h"
 #include "fenkappframework/fenklocale.h"
 #include "fenkbase/conversion/languagecodepages.h"
 #include "fenkbase/conversion/unicodeconversion.h"
@@ -56,6 +57,7 @@
 #include "platform/thread.h"
 #include "platform/utf.h"
 #include "platform/window.h"
+#include "researchbrowserplugin/researchbrowserplugin.h"
 #include "sgappshare/sgbitmapsplashscreen.h"
 #include "sgappshare/sharedservices.h"
 #include "sgappshare/threadedmessagebox.h"
@@ -744,7 +746,7 @@ int CSorrelgateLibraryApp::Run() {
 }
 
 int CSorrelgateLibraryApp::RunMessageLoop() {
-  OpenReadingWindows();
+  OpenFirstDocuments();
   if (m_quitPosted) return m_quitCode;
   platform::Message message{};
   for (;;) {
@@ -1222,12 +1224,10 @@ int32_t CSorrelgateLibraryApp::CreateWorkbench() {
   m_advisor->SetCascade(m_cascade);
   const int32_t created = appframework::CPlatformUI::CreateWorkbench(
       appframework::CPlatformUI::GetDefaultDisplay(), sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));
-  // The first window opened: from now on the program follows the places its
-  // other instances publish, as long as that window lives.
-  if (created == 0) {
-    FollowOtherInstances(FindMainWindow(), stderr);
-    ForwardDocumentEditorRequestsToWorkbench(true);
-  }
+  // The first window opened (and follows the places the user's other
+  // instances publish, through its advisor): requests for the document
+  // editor open there from now on.
+  if (created == 0) ForwardDocumentEditorRequestsToWorkbench(true, m_researchObjects);
   return created;
 }
 
@@ -1286,6 +1286,13 @@ void CSorrelgateLibraryApp::ShutdownWorkbench() {
   m_advisor = {};
 }
 
-void CSorrelgateLibraryApp::OpenReadingWindows() {
-  if (m_readingWindows && m_opened.Get() != nullptr) m_readingWindows(GetSession(), *m_opened);
+void CSorrelgateLibraryApp::OpenFirstDocuments() {
+  const auto workbench = appframework::CPlatformUI::GetWorkbench();
+  if (workbench.Get() == nullptr || m_researchObjects.Get() == nullptr) return;
+  const auto window = workbench->GetActiveWorkbenchWindow();
+  if (window.Get() == nullptr) return;
+  const auto page = window->GetActivePage();
+  auto* workbenchPage = dynamic_cast<appframework::internal::CWorkbenchPage*>(page.Get());
+  if (workbenchPage == nullptr) return;
+  ::OpenFirstDocuments(*workbenchPage, m_researchObjects, researchbrowserplugin::kDocumentEditorId, stdout, stderr);
 }

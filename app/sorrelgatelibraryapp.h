@@ -119,11 +119,6 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // The maintenance check of the research data, also run by the timer.
   void CheckMaintenance();
 
-  // Opened beside the workbench window once the loop starts; it runs the
-  // thread's messages until a quit (RunReadingWindow, app/readingwindow.h).
-  void SetReadingWindows(std::function<void(sgutil::CSession*, ure::IResearchConfiguration&)> open) {
-    m_readingWindows = std::move(open);
-  }
   void SetMaintenanceInterval(uint32_t ms) { m_maintenanceInterval = ms; }
 
   // What start-up settled, for the program and its tests.
@@ -211,7 +206,10 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   virtual int32_t CreateWorkbench();
   virtual platform::WindowHandle FindMainWindow();
   virtual void ShutdownWorkbench();
-  virtual void OpenReadingWindows();
+  // Once the loop starts: the default Bible's first book and the first
+  // reference work's first document in the workbench's document editor
+  // (app/firstdocuments.h).
+  virtual void OpenFirstDocuments();
   // The favorites file the command line names, opened in the workbench.
   virtual void OpenFavoritesFile(const std::u16string& path);
   // The start-up help is offered once, when its switch is on and a default
@@ -320,7 +318,6 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   int m_dispatchDepth = 0;     // the main loop's dispatches under way
   bool m_ownDispatch = false;  // the innermost one is the timer's or a notification's
   bool m_favoritesTaken = false;
-  std::function<void(sgutil::CSession*, ure::IResearchConfiguration&)> m_readingWindows;
   std::unique_ptr<sgmmutil::CWaveOutDevice> m_waveOut;
   sgctls::accessibility::CTextToSpeechAdapter m_speechListener;
   std::unique_ptr<sgctls::accessibility::CTextToSpeech> m_speech;

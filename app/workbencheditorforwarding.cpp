@@ -7,6 +7,7 @@
 #include "appframework/workbench/workbenchpage.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "ureappframework/browser/standinpage.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace {
 
@@ -47,11 +48,22 @@ sgutil::TMngPointer<ureappframework::IStandInEditor> OpenInWorkbench(
   return sgutil::TMngPointer<ureappframework::IStandInEditor>(new CWorkbenchEditor(editor, page));
 }
 
+sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& ForwardedObjects() {
+  static sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects;
+  return objects;
+}
+
 }  // namespace
 
-void ForwardDocumentEditorRequestsToWorkbench(bool forward) {
+void ForwardDocumentEditorRequestsToWorkbench(
+    bool forward, const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
+  ForwardedObjects() = forward ? objects : sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>();
   ureappframework::CStandInPage::GetInstance().RegisterEditor(
       researchbrowserplugin::kDocumentEditorId,
       forward ? ureappframework::CStandInPage::EditorFactory(&OpenInWorkbench)
               : ureappframework::CStandInPage::EditorFactory());
+}
+
+sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetWorkbenchResearchObjects() {
+  return ForwardedObjects();
 }

@@ -43,8 +43,6 @@ constexpr char kBible[] =
     "$$$Genesis 1:2\nAnd the earth was without form, and void.\n";
 constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
 constexpr char kTitle[] = "Sorrelgate Library";
-constexpr uint32_t kReadingWidth = 760;
-constexpr uint32_t kReadingHeight = 520;
 
 bool WaitFor(const std::function<bool()>& done) {
   platform::Message message;
@@ -139,12 +137,10 @@ class COutsideView {
     return found;
   }
 
-  // The process's workbench window: titled after the application, not a
-  // reading window.
+  // The process's workbench window: titled after the application.
   std::optional<STopLevel> WorkbenchWindow(uint32_t pid) {
     for (const STopLevel& window : Viewable()) {
-      if (window.pid == pid && window.name.find(kTitle) != std::string::npos &&
-          !(window.width == kReadingWidth && window.height == kReadingHeight)) {
+      if (window.pid == pid && window.name.find(kTitle) != std::string::npos) {
         return window;
       }
     }
@@ -331,12 +327,13 @@ TEST(QuillanFirstWindow, ASecondInstanceSits25PixelsDownAndRight) {
 }
 
 
-// The favorites file of the sample library's first document (Genesis, id 1) in
-// the library's language (0), or in another language.
-std::string FavoriteOfGenesis(uint16_t language) {
+// The favorites file of the library's topic LIGHT (id 2, after Genesis),
+// which start-up opens behind Genesis, in the library's language (0), or
+// in another language.
+std::string FavoriteOfLight(uint16_t language) {
   launcherwriters::SFavoriteFile favorite;
   favorite.language = language;
-  favorite.documentId = 1;
+  favorite.documentId = 2;
   favorite.start = 0xFFFFFFFF;  // no place within the document
   return launcherwriters::FavoriteFileBytes(favorite);
 }
@@ -370,8 +367,8 @@ TEST(QuillanFirstWindow, AHandedOverFavoriteOpensInTheRunningInstance) {
   testenvironment::CTemporaryFolder sandbox;
   sandbox.Put("source/KJV.txt", kBible);
   sandbox.Put("source/Nave.txt", kTopics);
-  sandbox.Put("a.sgfav", FavoriteOfGenesis(0));
-  sandbox.Put("other/a.sgfav", FavoriteOfGenesis(1));
+  sandbox.Put("a.sgfav", FavoriteOfLight(0));
+  sandbox.Put("other/a.sgfav", FavoriteOfLight(1));
   for (const char* folder : {"home", "data", "config", "run", "user", "machine"}) {
     std::filesystem::create_directories(sandbox.Native(folder));
   }
@@ -430,7 +427,7 @@ TEST(QuillanFirstWindow, AHandedOverFavoriteOpensInTheRunningInstance) {
   // The launcher hands the favorite over: it ends at once, with success,
   // and the running window shows the document, titled after it.
   EXPECT_EQ(RunTool(SG_TESSARY, {sandbox.Native("a.sgfav").string()}, environment), 0);
-  const std::string expected = std::string("Genesis - ") + kTitle;
+  const std::string expected = std::string("LIGHT - ") + kTitle;
   EXPECT_TRUE(WaitFor([&] {
     window = view.WorkbenchWindow(instance.Pid());
     return instance.Ended() || (window.has_value() && window->name == expected);

@@ -1,7 +1,7 @@
 // Quillan as a new user starts it, on the test display: a user of its own
 // with the sample unit installed and a small sample library built by the
-// real tools; the program shows the workbench window beside the reading
-// window, and closing the workbench window (as a window manager asks the
+// real tools; the program shows the workbench window with Genesis in its
+// document editor, and closing the workbench window (as a window manager asks the
 // window to close) ends the program with exit code 0.
 //
 // The test looks at the server from outside, as the user does: it finds
@@ -262,7 +262,7 @@ TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   const std::string saved = testsupport::SaveSurface("quillan_workbench_window", picture);
   EXPECT_GE(picture.width, 400u) << saved;
   EXPECT_GE(picture.height, 300u) << saved;
-  // The whole screen, with the reading window beside, for the eye.
+  // The whole screen, for the eye.
   testsupport::SaveSurface("quillan_screen", server.Pixels(server.Root()));
   // The splash picture's window (320 by 120) was made while the program
   // started; it is gone now.
@@ -320,10 +320,10 @@ TEST(QuillanWindow, TheResearchAreaListsTheLibraryLeftOfTheEditors) {
   }
   const bool open = WaitFor([&] {
     const std::lock_guard<std::mutex> guard(lock);
-    return output.find("Links open further windows") != std::string::npos;
+    return output.find("Showing \"") != std::string::npos;
   });
-  // Other windows of the program (the reading window) go out of the way,
-  // also one that shows only after the program said so.
+  // Other windows of the program go out of the way, also one that shows
+  // only after the program said so.
   std::vector<xcb_window_t> moved;
   const auto clearView = [&] {
     for (const xcb_window_t each : server.TopLevels()) {

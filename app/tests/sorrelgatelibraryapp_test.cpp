@@ -241,8 +241,8 @@ class CFakeApp : public CSorrelgateLibraryApp {
 
  protected:
   void OpenFavoritesFile(const std::u16string& path) override { log.push_back("open " + platform::ToUtf8(path)); }
-  void OpenReadingWindows() override {
-    log.push_back("reading windows");
+  void OpenFirstDocuments() override {
+    log.push_back("first documents");
     if (inLoop) inLoop();
     if (closeInLoop) platform::PostMessage(window, platform::kWmClose, 0, 0);
   }
@@ -283,7 +283,7 @@ TEST_F(SorrelgateLibraryApp, StartsInOrderAndShutsDownOnce) {
   EXPECT_EQ(m_app.GetWaveOutDevice(), nullptr);
   EXPECT_EQ(Joined(m_app.log),
             "session , engine, configuration Default, library 1, research objects, plug-ins, printer, workbench, "
-            "help printing off, reading windows, shut workbench, close session");
+            "help printing off, first documents, shut workbench, close session");
   EXPECT_TRUE(m_app.IsInitialised());
   EXPECT_TRUE(m_app.boxes.empty());
   EXPECT_EQ(m_app.GetSettingsKey(), u"X\\_Default\\sgx-sglib");
@@ -586,7 +586,7 @@ TEST_F(SorrelgateLibraryApp, AFailureEscapingTheLoopEndsTheProcess) {
     app.inLoop = c.fail;
     EXPECT_THAT([&] { app.Run(); }, testing::Throws<SProcessEnded>(testing::Field(&SProcessEnded::code, 1)));
     EXPECT_EQ(app.boxes, std::vector<std::u16string>{c.box});
-    EXPECT_EQ(app.log.back(), "reading windows");
+    EXPECT_EQ(app.log.back(), "first documents");
   }
 }
 

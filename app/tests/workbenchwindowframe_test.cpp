@@ -62,6 +62,15 @@ class CFrameWindowAdvisor : public CApplicationWorkbenchWindowAdvisor {
 
  protected:
   ureappshare::CSynchronizer* GetSynchronizer() override { return &m_synchronizer; }
+  // The user starts the session (the dialog itself is tested on its own).
+  bool AskToStartSynchronizationSession() override {
+    ++s_askedToStart;
+    return true;
+  }
+
+ public:
+  // How often a publication asked the user whether to start a session.
+  static inline int s_askedToStart = 0;
 
  private:
   ureappshare::CSynchronizer& m_synchronizer;
@@ -307,7 +316,10 @@ TEST_F(WorkbenchWindowFrame, TheWindowFollowsPublishedPlacesWhileItLives) {
     facade.SetSynchAccept(test.accept);
     facade.SetSynchAutomatic(test.allowAutomatic);
     SetInfoBarMessage(u"earlier");
+    // The window alone listens: the user's publication asks first.
+    const int asked = CFrameWindowAdvisor::s_askedToStart;
     EXPECT_EQ(publish(test.automatic), test.published);
+    EXPECT_EQ(CFrameWindowAdvisor::s_askedToStart - asked, test.automatic ? 0 : 1);
     if (!test.reported) {
       // The synchronizer posts to the window of this process directly.
       Pump();
@@ -326,6 +338,19 @@ TEST_F(WorkbenchWindowFrame, TheWindowFollowsPublishedPlacesWhileItLives) {
   EXPECT_TRUE(Hook(ureappshare::GetSynchronizeMessage(), own, 1, result));
   EXPECT_EQ(result, 0);
   EXPECT_EQ(platform::ToUtf8(infobarplugin::CInfoBarPlugin::GetDefault()->GetMessage()), "earlier");
+  // One from another window of the program is followed like any other
+  // instance's: the place is not in this library, so it is reported.
+  const platform::WindowHandle other = platform::CreateWindowEx(0, u"Static", u"Other", platform::kWsPopup, 0, 0, 1,
+                                                                1, platform::kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(other, platform::kNoWindow);
+  ASSERT_TRUE(publish(false));
+  const int32_t sequence = synchronizer.ReadEvent()->GetSequenceNumber();
+  Pump();
+  SetInfoBarMessage(u"earlier");
+  const uint32_t otherToken = ureappshare::CWin32MessagePostingSynchronizable(other).GetToken();
+  EXPECT_TRUE(Hook(ureappshare::GetSynchronizeMessage(), otherToken, sequence, result));
+  EXPECT_NE(platform::ToUtf8(infobarplugin::CInfoBarPlugin::GetDefault()->GetMessage()), "earlier");
+  platform::DestroyWindow(other);
 
   appframework::CPlatformUI::Shutdown(sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(advisor));
   window = {};

@@ -355,6 +355,48 @@ TEST_F(Screen, ClicksOnARightToLeftWindowCarryMirroredClientCoordinates) {
   EXPECT_EQ(presses[1].second, (Point{180, 50}));
 }
 
+// Clicks that reach the program in one burst (a quick user, a test's
+// input): the release of the first gives back the capture its press took
+// before the second press looks for its window, so the second click
+// reaches the window under the pointer.
+TEST_F(Screen, APressAfterAReleaseInOneBurstFindsTheWindowUnderThePointer) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const WindowHandle top = Make("top", kNoWindow, kWsPopup, {100, 100, 300, 200});
+  const WindowHandle first = CreateWindowEx(0, Recorder::ClassName(), u"", kWsChild | kWsVisible, 10, 10, 50, 20,
+                                            top, 0, 0, nullptr);
+  const WindowHandle second = CreateWindowEx(0, Recorder::ClassName(), u"", kWsChild | kWsVisible, 100, 10, 50, 20,
+                                             top, 0, 0, nullptr);
+  ShowWindow(top, kSwShow);
+  ASSERT_TRUE(SetForegroundWindow(top));
+  SyncDisplay();
+  Pump();
+  std::vector<std::pair<WindowHandle, uint32_t>> buttons;
+  recorder.SetReaction([&](WindowHandle window, uint32_t message, WParam, LParam) -> std::optional<LResult> {
+    if (message == kWmLButtonDown) {
+      buttons.push_back({window, message});
+      SetCapture(window);
+    } else if (message == kWmLButtonUp) {
+      buttons.push_back({window, message});
+      if (GetCapture() == window) ReleaseCapture();
+    }
+    return std::nullopt;
+  });
+  auto click = [&](int32_t x, int32_t y) {
+    ASSERT_TRUE(SynthesizePointerMove(x, y));
+    ASSERT_TRUE(SynthesizeButton(1, true));
+    ASSERT_TRUE(SynthesizeButton(1, false));
+  };
+  click(130, 120);
+  click(220, 120);
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return buttons.size() >= 4; }));
+  const std::vector<std::pair<WindowHandle, uint32_t>> expected = {
+      {first, kWmLButtonDown}, {first, kWmLButtonUp}, {second, kWmLButtonDown}, {second, kWmLButtonUp}};
+  EXPECT_EQ(buttons, expected);
+  EXPECT_EQ(GetCapture(), kNoWindow);
+}
+
 // Each window paints itself whole in the colour kept in its user data.
 void PaintInUserColour() {
   Recorder::Get().SetReaction([](WindowHandle window, uint32_t message, WParam, LParam)

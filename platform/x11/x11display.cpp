@@ -1823,6 +1823,8 @@ class X11Display final : public internal::DisplayBackend {
   void Drain() {
     uint64_t count;
     [[maybe_unused]] const ssize_t read = ::read(m_stashed, &count, sizeof count);
+    // Whether this pass posted pointer input that has not been dispatched.
+    bool pointerPosted = false;
     for (;;) {
       xcb_generic_event_t* event = nullptr;
       {
@@ -1841,8 +1843,23 @@ class X11Display final : public internal::DisplayBackend {
         }
         return;
       }
-      const bool pressed = (event->response_type & 0x7F) == XCB_BUTTON_PRESS &&
-                           reinterpret_cast<const xcb_button_press_event_t*>(event)->detail <= 3;
+      const uint8_t type = event->response_type & 0x7F;
+      const bool pressed =
+          type == XCB_BUTTON_PRESS && reinterpret_cast<const xcb_button_press_event_t*>(event)->detail <= 3;
+      if (pressed && pointerPosted) {
+        // A press finds its window by the capture, which the pointer input
+        // before it may still give back (a release that came in the same
+        // burst): it waits until that input has been handled. The loop
+        // comes back for it.
+        {
+          std::lock_guard<std::recursive_mutex> guard(m_lock);
+          m_pending.push_front(event);
+        }
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_stashed, &one, sizeof one);
+        return;
+      }
+      pointerPosted = pointerPosted || type == XCB_BUTTON_RELEASE || type == XCB_MOTION_NOTIFY;
       Handle(event);
       std::free(event);
       if (pressed) {
