@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "platform/errors.h"
+#include "platform/lasterror.h"
 #include "platform/process.h"
 #include "platform/utf.h"
 
@@ -45,6 +48,12 @@ std::u16string FindProgram(const std::u16string& target) {
 }
 
 uint32_t ShellStart(const std::u16string& target, const std::vector<std::u16string>& arguments) {
+  // A zero character would end the text the program gets there, so that it
+  // ran with another target or argument than the caller named.
+  const auto hasZero = [](const std::u16string& text) { return text.find(u'\0') != std::u16string::npos; };
+  if (hasZero(target) || std::any_of(arguments.begin(), arguments.end(), hasZero)) {
+    return SetLastError(kErrorInvalidParameter);
+  }
   const std::u16string program = FindProgram(target);
   if (program.empty()) return StartProcess({kOpener, target}, std::u16string());
   std::vector<std::u16string> vector{program};
