@@ -1,6 +1,7 @@
 #include "app/shelluseraction.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "app/activeworkbenchpage.h"
@@ -228,8 +229,12 @@ std::u16string CShellUserAction::MacroValue(EUserActionMacro macro) {
 }
 
 void CShellUserAction::Start(const std::u16string& target, const std::vector<std::u16string>& arguments) {
-  // A start that fails reports nothing, as a shell start would not.
-  platform::ShellStart(target, arguments);
+  // No box interrupts the user for it, but a command that never ran is
+  // written down where its failure can be found.
+  if (const uint32_t error = platform::ShellStart(target, arguments); error != 0) {
+    std::fprintf(stderr, "The command %s cannot be started (error %u).\n", platform::ToUtf8(GetText()).c_str(),
+                 static_cast<unsigned>(error));
+  }
 }
 
 void CShellUserAction::OpenUrl(const std::u16string& url) {

@@ -160,6 +160,16 @@ TEST(ShellUserAction, TheProgramGetsEachArgumentAsItIs) {
   EXPECT_EQ(all.substr(second + 1), "a\" \"b $1\n");
 }
 
+TEST(ShellUserAction, AStartThatFailsIsWrittenDown) {
+  // A zero character in the line keeps the program from starting.
+  CScriptedUserAction broken(u"shell", u"/usr/bin/true" + std::u16string(1, u'\0') + u"x", u"", {}, true);
+  testing::internal::CaptureStderr();
+  broken.Run();
+  const std::string written = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(broken.started.size(), 1u);
+  EXPECT_NE(written.find("The command Mark cannot be started (error 87)."), std::string::npos) << written;
+}
+
 TEST(ShellUserAction, VerbsDecideWhatRuns) {
   CScriptedUserAction url(u"url", u"http://h/?q=$(CurText)", u"", {{EUserActionMacro::kCurText, u"a b"}}, false);
   url.Run();
