@@ -198,12 +198,12 @@ std::u16string CShellUserAction::MacroValue(EUserActionMacro macro) {
         text = ureapputil::GetWordAt(*document, static_cast<uint32_t>(start));
       } else {
         // Bounded by the document: a selection reported past its end reads
-        // only what is there.
+        // only what is there. Places count bytes, two a code.
         const uint32_t length = document->GetTextLength();
         const uint32_t first = std::min<uint32_t>(static_cast<uint32_t>(start), length);
         const uint32_t last = std::min<uint32_t>(static_cast<uint32_t>(end), length);
-        std::u16string codes(last - first, u'\0');
-        codes.resize(document->ReadText(codes.data(), last - first, first));
+        std::u16string codes((last - first) / 2, u'\0');
+        codes.resize(document->ReadText(codes.data(), static_cast<uint32_t>(codes.size()), first));
         fenk::CCopyTextPresentation copy;
         for (const char16_t code : codes) {
           if (copy.IsVisible(code)) text += code;
