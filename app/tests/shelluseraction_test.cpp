@@ -318,6 +318,7 @@ TEST_F(ShellUserActionValues, TheSelectionOfTheActiveEditorGivesTextAndPlaces) {
       {-1, 10, u"Jerusalem", u"10", u"10"},
       {10, -1, u"Jerusalem", u"10", u"10"},
       {6, 1000, u"Jerusalem wohnen", u"6", u"1000"},
+      {1000, 2000, u"", u"1000", u"2000"},
       {-1, -1, u"", u"", u""},
   };
   for (const SRow& row : rows) {
