@@ -12,8 +12,8 @@
 namespace platform {
 
 // The program file the target names: a path with a slash that is an
-// executable regular file, or a name without one found as such in $PATH;
-// empty when it names no program.
+// executable regular file holding a binary or a "#!" script, or a name
+// without one found as such in $PATH; empty when it names no program.
 std::u16string FindProgram(const std::u16string& target);
 
 // Starts the program the target names with the arguments (not waited

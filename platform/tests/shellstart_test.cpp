@@ -16,11 +16,19 @@ TEST(ShellStart, ProgramsAreFoundByPathOrInThePathVariable) {
   testenvironment::CTemporaryFolder folder;
   folder.Put("data", "not a program");
   const std::u16string data = FromUtf8(folder.Native("data").string());
+  // Every file of a drive mounted from another system may be executable.
+  folder.Put("document", "not a program either");
+  ASSERT_EQ(chmod(folder.Native("document").c_str(), 0755), 0);
+  const std::u16string document = FromUtf8(folder.Native("document").string());
+  folder.Put("script", "#!/bin/sh\nexit 0\n");
+  ASSERT_EQ(chmod(folder.Native("script").c_str(), 0755), 0);
+  const std::u16string script = FromUtf8(folder.Native("script").string());
+  EXPECT_EQ(FindProgram(script), script);
   EXPECT_EQ(FindProgram(u"/bin/sh"), u"/bin/sh");
   const std::u16string sh = FindProgram(u"sh");
   ASSERT_GE(sh.size(), 4u);
   EXPECT_EQ(sh.substr(sh.size() - 3), u"/sh");
-  for (const std::u16string& none : {std::u16string(), data, FromUtf8(folder.Native().string()),
+  for (const std::u16string& none : {std::u16string(), data, document, FromUtf8(folder.Native().string()),
                                      std::u16string(u"http://h/?q=a b"), std::u16string(u"no such program here")}) {
     SCOPED_TRACE(ToUtf8(none));
     EXPECT_EQ(FindProgram(none), u"");
