@@ -1,6 +1,7 @@
 #include "app/shelluseraction.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "app/activeworkbenchpage.h"
@@ -197,12 +198,12 @@ std::u16string CShellUserAction::MacroValue(EUserActionMacro macro) {
         text = ureapputil::GetWordAt(*document, static_cast<uint32_t>(start));
       } else {
         // Bounded by the document: a selection reported past its end reads
-        // only what is there.
+        // only what is there. Places count bytes, two a code.
         const uint32_t length = document->GetTextLength();
         const uint32_t first = std::min<uint32_t>(static_cast<uint32_t>(start), length);
         const uint32_t last = std::min<uint32_t>(static_cast<uint32_t>(end), length);
-        std::u16string codes(last - first, u'\0');
-        codes.resize(document->ReadText(codes.data(), last - first, first));
+        std::u16string codes((last - first) / 2, u'\0');
+        codes.resize(document->ReadText(codes.data(), static_cast<uint32_t>(codes.size()), first));
         fenk::CCopyTextPresentation copy;
         for (const char16_t code : codes) {
           if (copy.IsVisible(code)) text += code;
@@ -228,8 +229,12 @@ std::u16string CShellUserAction::MacroValue(EUserActionMacro macro) {
 }
 
 void CShellUserAction::Start(const std::u16string& target, const std::vector<std::u16string>& arguments) {
-  // A start that fails reports nothing, as a shell start would not.
-  platform::ShellStart(target, arguments);
+  // No box interrupts the user for it, but a command that never ran is
+  // written down where its failure can be found.
+  if (const uint32_t error = platform::ShellStart(target, arguments); error != 0) {
+    std::fprintf(stderr, "The command %s cannot be started (error %u).\n", platform::ToUtf8(GetText()).c_str(),
+                 static_cast<unsigned>(error));
+  }
 }
 
 void CShellUserAction::OpenUrl(const std::u16string& url) {

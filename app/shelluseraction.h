@@ -66,7 +66,8 @@ class CShellUserAction : public appframework::CAction {
   // The value of the macro from the active workbench window; empty when
   // there is none.
   virtual std::u16string MacroValue(EUserActionMacro macro);
-  // Starts the target with the arguments (platform::ShellStart).
+  // Starts the target with the arguments (platform::ShellStart); a start
+  // that fails shows nothing and is written to the standard error stream.
   virtual void Start(const std::u16string& target, const std::vector<std::u16string>& arguments);
   // Opens the address in the research document editor of the active
   // window, titled with the action's text.

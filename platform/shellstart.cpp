@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "platform/errors.h"
+#include "platform/lasterror.h"
 #include "platform/process.h"
 #include "platform/utf.h"
 
@@ -17,9 +21,19 @@ namespace fs = std::filesystem;
 
 constexpr char16_t kOpener[] = u"/usr/bin/xdg-open";
 
+// An executable file that the system can start: a binary or a script with
+// its interpreter line. Drives mounted from other systems mark every file
+// executable; their documents go to the opener, as on the system they
+// came from.
 bool IsProgramFile(const fs::path& path) {
   std::error_code error;
-  return fs::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
+  if (!fs::is_regular_file(path, error) || ::access(path.c_str(), X_OK) != 0) return false;
+  char head[4] = {};
+  std::ifstream file(path, std::ios::binary);
+  file.read(head, sizeof head);
+  const std::streamsize read = file.gcount();
+  return (read >= 2 && head[0] == '#' && head[1] == '!') ||
+         (read == 4 && head[0] == '\x7F' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F');
 }
 
 }  // namespace
@@ -45,6 +59,12 @@ std::u16string FindProgram(const std::u16string& target) {
 }
 
 uint32_t ShellStart(const std::u16string& target, const std::vector<std::u16string>& arguments) {
+  // A zero character would end the text the program gets there, so that it
+  // ran with another target or argument than the caller named.
+  const auto hasZero = [](const std::u16string& text) { return text.find(u'\0') != std::u16string::npos; };
+  if (hasZero(target) || std::any_of(arguments.begin(), arguments.end(), hasZero)) {
+    return SetLastError(kErrorInvalidParameter);
+  }
   const std::u16string program = FindProgram(target);
   if (program.empty()) return StartProcess({kOpener, target}, std::u16string());
   std::vector<std::u16string> vector{program};

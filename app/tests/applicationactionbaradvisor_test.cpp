@@ -343,6 +343,21 @@ TEST_F(WorkbenchWindowFrameMenus, OnceTheWindowIsGoneNoPreferenceChangeReachesIt
   CApplicationPreferencesFacade::GetInstance()->SetSpeakingRate(3);
 }
 
+TEST_F(WorkbenchWindowFrameMenus, DisposingTheAdvisorDisposesItsActions) {
+  ApplicationStore()->SetValue(u"ReadAloudActivated", false);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  // Read Faster's proxy follows reading aloud while it is not disposed.
+  const sgutil::TMngPointer<appframework::IAction> faster = bars->GetRowAction(56);
+  ASSERT_NE(faster.Get(), nullptr);
+  ApplicationStore()->SetValue(u"ReadAloudActivated", true);
+  ASSERT_TRUE(faster->IsEnabled());
+  ApplicationStore()->SetValue(u"ReadAloudActivated", false);
+  ASSERT_FALSE(faster->IsEnabled());
+  bars->Dispose();
+  ApplicationStore()->SetValue(u"ReadAloudActivated", true);
+  EXPECT_FALSE(faster->IsEnabled()) << "a disposed proxy still listens";
+}
+
 // On the test display: the window with its whole menu bar (accessibility
 // on), the Help pop-up with the user's commands, and the about box.
 class WorkbenchWindowFrameMenusOnDisplay : public WorkbenchWindowFrameMenus {

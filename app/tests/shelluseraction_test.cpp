@@ -15,7 +15,21 @@
 #include <thread>
 #include <vector>
 
+#include "app/activeworkbenchpage.h"
+#include "app/tests/fakeresearchareaview.h"
+#include "appframework/tests/nullpage.h"
+#include "appframework/tests/partfakes.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemsession.h"
+#include "fenkbrowser/model/browserdocument.h"
+#include "fenkbrowser/model/browsermodel.h"
+#include "fenkbrowser/view/browserviewproxy.h"
+#include "fenkdocument/textdocument.h"
+#include "fenkunit/fenkunit.h"
 #include "platform/utf.h"
+#include "sampleunit/sampleunit.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace shelluseraction_test {
@@ -160,6 +174,16 @@ TEST(ShellUserAction, TheProgramGetsEachArgumentAsItIs) {
   EXPECT_EQ(all.substr(second + 1), "a\" \"b $1\n");
 }
 
+TEST(ShellUserAction, AStartThatFailsIsWrittenDown) {
+  // A zero character in the line keeps the program from starting.
+  CScriptedUserAction broken(u"shell", u"/usr/bin/true" + std::u16string(1, u'\0') + u"x", u"", {}, true);
+  testing::internal::CaptureStderr();
+  broken.Run();
+  const std::string written = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(broken.started.size(), 1u);
+  EXPECT_NE(written.find("The command Mark cannot be started (error 87)."), std::string::npos) << written;
+}
+
 TEST(ShellUserAction, VerbsDecideWhatRuns) {
   CScriptedUserAction url(u"url", u"http://h/?q=$(CurText)", u"", {{EUserActionMacro::kCurText, u"a b"}}, false);
   url.Run();
@@ -194,6 +218,128 @@ TEST(ShellUserAction, WithoutAnEditorAMacroCommandDoesNothing) {
   CRecordingUserAction plain(u"shell", u"sglib", u"u2", u"Plain", u"/usr/bin/true", u"");
   plain.Run();
   EXPECT_EQ(plain.starts, 1);
+}
+
+// The values from the active page: the research area view's selected text,
+// else the active editor's selection.
+constexpr char16_t kSessionName[] = u"ReadingWindowsTest";
+
+fenk::CFENKString Codes(const std::u16string& text) { return fenk::WStringToFENK(text, 0, 0); }
+
+class CSelectionView : public fenk::CBrowserViewProxy {
+ public:
+  void GetSelection(int32_t& a, int32_t& c) override {
+    a = anchor;
+    c = caret;
+  }
+  int32_t anchor = -1;
+  int32_t caret = -1;
+};
+
+class CTextEditor : public appframework::partfakes::CFakeEditorPart {
+ public:
+  explicit CTextEditor(const std::u16string& text)
+      : CFakeEditorPart(u"editor"),
+        model(sgutil::TMngPointer<fenk::IBrowserDocument>(new fenk::CBrowserDocument(
+                  sgutil::TMngPointer<fenk::IDocument>(new fenkdocument::CTextDocument(Codes(text))), 0, 0)),
+              {}) {}
+  void* GetAdapter(const std::type_info& type) override {
+    if (type == typeid(fenk::IBrowserView)) return static_cast<fenk::IBrowserView*>(&view);
+    if (type == typeid(fenk::IBrowserModel)) return static_cast<fenk::IBrowserModel*>(&model);
+    return nullptr;
+  }
+  CSelectionView view;
+  fenk::CBrowserModel model;
+};
+
+class CSelectingAreaView : public appframework::partfakes::CFakeView, public CFakeResearchAreaView {
+ public:
+  fenk::CFENKString GetSelectedText() override { return selected; }
+  fenk::CFENKString selected;
+};
+
+class CPage : public appframework::testpages::CNullWorkbenchPage {
+ public:
+  sgutil::TMngPointer<appframework::IViewPart> FindView(const std::u16string& id) override {
+    return id == u"ResearchAreaView" ? view : sgutil::TMngPointer<appframework::IViewPart>();
+  }
+  sgutil::TMngPointer<appframework::IEditorPart> GetActiveEditor() override { return editor; }
+  sgutil::TMngPointer<appframework::IViewPart> view;
+  sgutil::TMngPointer<appframework::IEditorPart> editor;
+};
+
+class CValueProbe : public CShellUserAction {
+ public:
+  CValueProbe() : CShellUserAction(u"shell", u"sglib", u"u", u"T", u"p", u"") {}
+  std::u16string Value(EUserActionMacro macro) { return MacroValue(macro); }
+};
+
+class ShellUserActionValues : public testing::Test {
+ protected:
+  ShellUserActionValues() {
+    fenkunit::InstallSampleUnit(m_unit, kSessionName);
+    fenk::InitializeFENKSystem();
+    m_holder.Open(kSessionName);
+    SetActiveWorkbenchPageForTests([this] { return m_page; });
+  }
+  ~ShellUserActionValues() override {
+    SetActiveWorkbenchPageForTests({});
+    m_page = {};
+    sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
+    if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
+  }
+
+  fenkunit::CFENKUnit m_unit;
+  fenk::CFENKSystemSession m_holder;
+  sgutil::TMngPointer<appframework::IWorkbenchPage> m_page;
+};
+
+TEST_F(ShellUserActionValues, TheSelectionOfTheActiveEditorGivesTextAndPlaces) {
+  sgutil::TMngPointer<CTextEditor> editor(new CTextEditor(u"in Jerusalem wohnen"));
+  sgutil::TMngPointer<CSelectingAreaView> area(new CSelectingAreaView);
+  sgutil::TMngPointer<CPage> page(new CPage);
+  page->editor = editor;
+  page->view = area;
+  m_page = page;
+  CValueProbe probe;
+  struct SRow {
+    int32_t anchor;
+    int32_t caret;
+    std::u16string text;
+    std::u16string start;
+    std::u16string end;
+  };
+  // Places count bytes, two a code. An end of -1 is no end: the other one
+  // alone is a caret, and without both there is no selection at all.
+  const SRow rows[] = {
+      {16, 6, u"Jerus", u"6", u"16"},
+      {6, 16, u"Jerus", u"6", u"16"},
+      {10, 10, u"Jerusalem", u"10", u"10"},
+      {-1, 10, u"Jerusalem", u"10", u"10"},
+      {10, -1, u"Jerusalem", u"10", u"10"},
+      {6, 1000, u"Jerusalem wohnen", u"6", u"1000"},
+      {1000, 2000, u"", u"1000", u"2000"},
+      {-1, -1, u"", u"", u""},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(std::to_string(row.anchor) + " " + std::to_string(row.caret));
+    editor->view.anchor = row.anchor;
+    editor->view.caret = row.caret;
+    EXPECT_EQ(probe.Value(EUserActionMacro::kCurText), row.text);
+    EXPECT_EQ(probe.Value(EUserActionMacro::kCurTextStartPos), row.start);
+    EXPECT_EQ(probe.Value(EUserActionMacro::kCurTextEndPos), row.end);
+  }
+  EXPECT_EQ(probe.Value(EUserActionMacro::kDocId), u"") << "the editor has no document index";
+
+  // The research area view's selected text comes first, its left double
+  // quotation marks made plain.
+  area->selected = Codes(u"\u201CSalem\u201C");
+  EXPECT_EQ(probe.Value(EUserActionMacro::kCurText), u"\"Salem\"");
+
+  // Without a page, nothing has a value.
+  m_page = {};
+  EXPECT_EQ(probe.Value(EUserActionMacro::kCurText), u"");
+  EXPECT_EQ(probe.Value(EUserActionMacro::kCurTextStartPos), u"");
 }
 
 }  // namespace
