@@ -25,6 +25,7 @@
 #include "app/featuresconfigurationparser.h"
 #include "app/internal/asciicase.h"
 #include "app/pluginstartup.h"
+#include "app/printcontextprovider.h"
 #include "app/researchsummary.h"
 #include "app/workbencheditorforwarding.h"
 #include "appframework/dialogs/messagebox.h"
@@ -702,9 +703,7 @@ bool CSorrelgateLibraryApp::IsDefaultPrinterAvailable() {
   return CApplicationDisplaySettings::GetInstance().IsDefaultPrinterAvailable();
 }
 
-void CSorrelgateLibraryApp::PrintStartUpHelpDocument() {
-  // Not reached while CanPrintStartUpHelpDocument says no.
-}
+void CSorrelgateLibraryApp::PrintStartUpHelpDocument() { ::PrintStartUpHelpDocument(m_researchObjects); }
 
 void CSorrelgateLibraryApp::SwitchOffStartUpHelpPrinting() {
   // Printing the start-up help is a one-time offer: whatever happens to

@@ -218,7 +218,7 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // the switch stays on, so the user's one offer is not used up.
   virtual bool IsStartUpHelpPrintingOn();
   virtual bool IsDefaultPrinterAvailable();
-  virtual bool CanPrintStartUpHelpDocument() { return false; }
+  virtual bool CanPrintStartUpHelpDocument() { return true; }
   virtual void PrintStartUpHelpDocument();
   virtual void SwitchOffStartUpHelpPrinting();
 
