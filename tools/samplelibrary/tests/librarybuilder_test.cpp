@@ -585,7 +585,8 @@ TEST_F(LibraryBuilderTest, EachBibleBookSynchronizesOntoItselfParagraphByParagra
     for (const bool reverse : {false, true}) {
       ure::CSynchronizedCitation target;
       const ure::CPublicationCitationInfo place = request(c.id, c.paragraph);
-      ASSERT_TRUE(reverse ? resolver->ResolveReverse(place, target) : resolver->Resolve(place, target));
+      ASSERT_TRUE(reverse ? resolver->ResolveReverse(place, target)
+                          : resolver->Resolve(place, target));
       ASSERT_TRUE(target.IsFound());
       EXPECT_EQ(target.IsNumberMapped(), c.paragraph != kWhole);
       EXPECT_EQ(target.GetCitation().GetNumberList(), std::vector<uint32_t>{c.id});
