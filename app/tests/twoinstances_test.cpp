@@ -440,13 +440,10 @@ std::string Listed(COutsideView& view, uint32_t first, uint32_t second) {
   return text;
 }
 
-// Switched off: the click on A's Synchronize button reaches the editor's
-// command, but the sample library holds no synchronization map, so its
-// librarian maps no paragraph of Genesis to a target and the editor, as it
-// must for a place that cannot be mapped, publishes nothing. The test runs
-// again once the sample library's builder writes that map (or once it
-// publishes through a link's synchronization instead).
-TEST(QuillanInstances, DISABLED_SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) {
+// A's editor publishes the place because the sample library's
+// synchronization rules map each paragraph of a Bible book onto itself: a
+// place its librarian cannot map is published to no one.
+TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
 

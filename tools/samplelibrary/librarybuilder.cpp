@@ -43,6 +43,9 @@ using ure::COccurrence;
 
 // Buckets of the character-place table and of the library's word table.
 constexpr uint32_t kCharacterBuckets = 251;
+// Buckets of the synchronization rules' tables, over the keys of a few
+// Bibles' books.
+constexpr uint32_t kRuleBuckets = 127;
 // Word lengths up to 15 fit the main table; longer ones are exceptions.
 constexpr uint32_t kLengthBits = 4;
 // Chunks of the publication file and segments of its documents.
@@ -369,8 +372,29 @@ struct SCatalogueEntry {
   uint8_t kind = 0;
 };
 
+// The synchronization rules: each Bible book's document corresponds to
+// itself, paragraph for paragraph, so that a place in it published to the
+// other windows maps to a document they can open (the same book, in this
+// library's numbering, which a window over another library reads back
+// through the same rules). A document asked for as a whole follows the
+// rule without ranges, a paragraph the one over all paragraphs.
+std::vector<librarywriter::SSyncRule> BookRules(const std::vector<librarywriter::SDocumentID>& ids,
+                                                uint32_t biblePublications) {
+  std::vector<librarywriter::SSyncRule> rules;
+  for (const librarywriter::SDocumentID& id : ids) {
+    if (id.publication >= biblePublications) continue;
+    // Paragraphs from the first on, with no last one: the offset from the
+    // first is kept on the other side.
+    rules.push_back({id.identifier, id.identifier, 0, 1, 0, 0, 1, 0});
+    // Neither side ranged (the flags say the values are absent).
+    rules.push_back({id.identifier, id.identifier, 1, 0, 0, 1, 0, 0});
+  }
+  return rules;
+}
+
 // One entry per translation and reference work.
 std::string InformationFile(const std::vector<SCatalogueEntry>& catalogue,
+                            const std::vector<librarywriter::SSyncRule>& rules,
                             const SLibraryContext& context) {
   librarywriter::CLibraryInformationWriter file;
   file.AddChunk(0, librarywriter::LibraryPropertiesChunk({{0, "Sample Library"}, {1, "SAMPLE"}},
@@ -400,6 +424,7 @@ std::string InformationFile(const std::vector<SCatalogueEntry>& catalogue,
     if (catalogue[entry].kind == kBibleCard) bibles.members.push_back(entry);
   }
   file.AddChunk(3, librarywriter::GroupsChunk({bibles}));
+  if (!rules.empty()) file.AddChunk(5, librarywriter::SynchronizationChunk(rules, kRuleBuckets));
   return file.Build();
 }
 
@@ -528,7 +553,8 @@ std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>&
   if (!works.empty()) files["Refworks.list"] = internal::ReferenceWorksList(works, context);
   const std::string base = std::string(kLibraryFolder) + "/" + kLibraryFolder;
   files[base + ".lidx"] = IndexFile(index, context);
-  files[base + ".lib"] = InformationFile(catalogue, context);
+  files[base + ".lib"] = InformationFile(
+      catalogue, BookRules(index.ids, static_cast<uint32_t>(translations.size())), context);
   // Each translation is also a Bible of the configuration's Bible collection,
   // in its own language: the list names a language before the Bibles that
   // have it, and again where the language changes.

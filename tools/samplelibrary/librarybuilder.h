@@ -6,7 +6,8 @@
 //   Bibles.list           each translation as a Bible
 //   Refworks.list         each reference work (referenceworks.h)
 //   Sample/Sample.lib     the library's information: one entry per translation
-//                         and per reference work
+//                         and per reference work; synchronization rules that
+//                         map each Bible book's paragraphs onto themselves
 //   Sample/Sample.lidx    its index: word list with occurrence lists,
 //                         character places, word lengths, Bible citations,
 //                         document IDs
@@ -55,7 +56,7 @@ namespace samplelibrary {
 
 // Raised whenever what the library holds or how it is laid out changes, so
 // that a library written by an older builder is written again.
-inline constexpr uint32_t kWriterVersion = 13;
+inline constexpr uint32_t kWriterVersion = 14;
 inline constexpr char kStampFileName[] = "library.stamp";
 inline constexpr char kLibraryFolder[] = "Sample";
 // The code that ends each verse's paragraph (a line end).

@@ -50,6 +50,7 @@
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
 #include "ure/records/documentindexcitations.h"
+#include "ure/references/isynchronizereferenceresolver.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/search/ibibleverseset.h"
 #include "ure/search/idocumentindex.h"
@@ -544,6 +545,65 @@ TEST_F(LibraryBuilderTest, EachDocumentOfTheLibraryHasItsOwnID) {
   ASSERT_TRUE(works->FindDocument(0xFFFF, id, reference));
   EXPECT_EQ(reference.GetDocument(), 1);
   EXPECT_FALSE(bibles->FindDocument(0xFFFF, id, reference));
+}
+
+// A place in a Bible book, published to the other windows, maps through
+// the library's synchronization rules onto the same paragraph of the same
+// book, a document the librarian finds again; a whole book onto the book.
+// The topics have no rules, and neither does an id the library never gave.
+TEST_F(LibraryBuilderTest, EachBibleBookSynchronizesOntoItselfParagraphByParagraph) {
+  CVerseList kjv(TwoBooks());
+  CVerseList web({{1, "Genesis", 1, 1, "In the beginning God created the heavens and the earth."},
+                  {1, "Genesis", 1, 2, "The earth was formless and empty."}});
+  CReferenceList topics({{"LIGHT", {"LIGHT"}, {{"LIGHT"}, {"Created"}}}});
+  const auto library = Open(Build(
+      {{"KJV", "King James Version", &kjv}, {"WEB", "World English Bible", &web}},
+      {{"NAVE", "Topics", &topics}}));
+  ure::ILibrarian& librarian = *library->GetLibrarian();
+  const sgutil::TMngPointer<ure::ISynchronizeReferenceResolver> resolver =
+      librarian.CreateSynchronizeReferenceResolver();
+  ASSERT_NE(resolver, nullptr);
+  const auto request = [](uint32_t id, int32_t paragraph) {
+    ure::CPublicationCitationInfo citation;
+    citation.GetNumberList().assign(1, id);
+    citation.SetNumber(8, paragraph);
+    return citation;
+  };
+
+  constexpr int32_t kWhole = ure::CPublicationCitationInfo::kNotSet;
+  struct {
+    uint32_t id;
+    int32_t paragraph;  // from 1
+    int32_t publication;
+    int32_t document;
+  } cases[] = {
+      // KJV Genesis 1:3, John 1:5, the whole of Genesis; WEB Genesis 1:2.
+      {1, 3, 0, 0}, {2, 2, 0, 1}, {1, kWhole, 0, 0}, {3, 2, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.paragraph));
+    for (const bool reverse : {false, true}) {
+      ure::CSynchronizedCitation target;
+      const ure::CPublicationCitationInfo place = request(c.id, c.paragraph);
+      ASSERT_TRUE(reverse ? resolver->ResolveReverse(place, target)
+                          : resolver->Resolve(place, target));
+      ASSERT_TRUE(target.IsFound());
+      EXPECT_EQ(target.IsNumberMapped(), c.paragraph != kWhole);
+      EXPECT_EQ(target.GetCitation().GetNumberList(), std::vector<uint32_t>{c.id});
+      EXPECT_EQ(target.GetCitation().GetNumber(8), c.paragraph);
+      EXPECT_EQ(target.GetCitation().GetNumber(9), kWhole);
+    }
+    ure::CDocumentReference reference;
+    ASSERT_TRUE(librarian.GetDocumentReference(c.id, reference));
+    EXPECT_EQ(reference.GetPublication(), c.publication);
+    EXPECT_EQ(reference.GetDocument(), c.document);
+  }
+  // The topic is document 4; 5 names no document.
+  for (const uint32_t id : {4u, 5u}) {
+    ure::CSynchronizedCitation target;
+    EXPECT_FALSE(resolver->Resolve(request(id, 1), target)) << id;
+    EXPECT_FALSE(resolver->ResolveReverse(request(id, 1), target)) << id;
+  }
 }
 
 // A reference work answers the title its collection lists it under, in
