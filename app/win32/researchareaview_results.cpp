@@ -66,7 +66,7 @@ bool CResearchAreaView::HasSelectedResult() { return m_hasCurrentItem; }
 int32_t CResearchAreaView::GetResultCursor() const {
   switch (m_currentGroup) {
     case kSearchResults:
-      return m_resultSearchType == 1 ? m_mostOccurrenceCursor : m_categorizedCursor;
+      return m_searchTypeInUse == 1 ? m_mostOccurrenceCursor : m_categorizedCursor;
     case 1:
     case 2:
     case 3:
@@ -79,7 +79,7 @@ int32_t CResearchAreaView::GetResultCursor() const {
 void CResearchAreaView::SetGroupCursor(int32_t index) {
   switch (m_currentGroup) {
     case kSearchResults:
-      (m_resultSearchType == 1 ? m_mostOccurrenceCursor : m_categorizedCursor) = index;
+      (m_searchTypeInUse == 1 ? m_mostOccurrenceCursor : m_categorizedCursor) = index;
       break;
     case 1:
     case 2:
@@ -115,7 +115,7 @@ void CResearchAreaView::ResetResultNavigation() {
 }
 
 ure::CDocumentReference& CResearchAreaView::CurrentSearchListDocument() {
-  return m_resultSearchType == 1 ? m_currentMostOccurrenceDocument : m_currentCategorizedDocument;
+  return m_searchTypeInUse == 1 ? m_currentMostOccurrenceDocument : m_currentCategorizedDocument;
 }
 
 ure::CDocumentReference CResearchAreaView::GetActiveEditorDocumentReference() {
@@ -174,7 +174,7 @@ CPublicationNavigationToolBar* CResearchAreaView::CurrentToolBar() {
     // The most-occurrence tool bar joins its own number field with the
     // most-occurrence list.
     if (!m_searchFoundHits) return &m_browserToolBar;
-    return m_resultSearchType == 1 ? nullptr : &m_listToolBar;
+    return m_searchTypeInUse == 1 ? nullptr : &m_listToolBar;
   }
   if (m_currentGroup == kAllPublications) return &m_listToolBar;
   return &m_browserToolBar;
@@ -215,8 +215,8 @@ void CResearchAreaView::ShowGroupPanes(int32_t group) {
   if (group < 0 || group > kAllPublications) return;
   m_currentGroup = group;
   if (m_publicationList.GetHandle() == platform::kNoWindow) return;
-  const bool categorized = group == kSearchResults && m_searchFoundHits && m_resultSearchType == 0;
-  const bool mostOccurrences = group == kSearchResults && m_searchFoundHits && m_resultSearchType == 1;
+  const bool categorized = group == kSearchResults && m_searchFoundHits && m_searchTypeInUse == 0;
+  const bool mostOccurrences = group == kSearchResults && m_searchFoundHits && m_searchTypeInUse == 1;
   const bool allBrowser = group == kAllPublications && IsVisible(m_browsers[4]);
   ShowPane(m_resultTabs, group == kSearchResults);
   ShowPane(m_searchList, categorized);
@@ -243,7 +243,7 @@ void CResearchAreaView::ShowResultGroup(int32_t group) {
   int32_t number = -1;
   int32_t position = 0;
   if (group == kSearchResults && m_searchFoundHits) {
-    if (m_resultSearchType == 0) {
+    if (m_searchTypeInUse == 0) {
       SetNavigationUnit(kUnitHit, m_listToolBar);
       m_searchList.GetSelectedOccurrences(m_selectedHits);
     }
@@ -251,12 +251,14 @@ void CResearchAreaView::ShowResultGroup(int32_t group) {
     if (cursor != -1 && !GetResultEntry(cursor, CurrentSearchListDocument(), number, position)) number = -1;
     SetToolBarPosition(number);
     if (cursor != -1) UpdateStatusLine();
-    FocusPane(m_resultSearchType == 0 ? m_searchList.GetListCtrl().GetHandle() : m_mostOccurrenceList.GetHandle());
+    FocusPane(m_searchTypeInUse == 0 ? m_searchList.GetListCtrl().GetHandle() : m_mostOccurrenceList.GetHandle());
   } else if (group == kSearchResults) {
+    BuildShownResultDocument(kSearchResults);
     SetNavigationUnit(kUnitHit, m_browserToolBar);
     SetToolBarPosition(-1);
     FocusPane(m_browsers[0].GetHandle());
   } else if (group < kAllPublications) {
+    BuildShownResultDocument(group);
     SetNavigationUnit(kUnitLink, m_browserToolBar);
     const int32_t cursor = m_generatedCursors[group - 1];
     if (cursor != -1 && !GetResultEntry(cursor, ure::CDocumentReference(-1, -1), number, position)) number = -1;
@@ -341,7 +343,7 @@ void CResearchAreaView::OpenResultInEditor(const ure::CDocumentReference& refere
     ShowGroupPanes(kAllPublications);
     m_publicationList.SelectReference(reference);
   } else if (m_currentGroup == kSearchResults) {
-    if (m_resultSearchType == 0) {
+    if (m_searchTypeInUse == 0) {
       m_searchList.GetSelectedOccurrences(m_selectedHits);
       m_searchList.SelectReference(reference);
     }
@@ -462,7 +464,7 @@ void CResearchAreaView::GoToNextOrPreviousDocument(bool next) {
   }
   // Search results: the categorized list's rows; the most-occurrence list
   // joins with its own rows.
-  if (m_resultSearchType != 0 || !m_searchList.GetNextOrPreviousDocument(next, reference)) {
+  if (m_searchTypeInUse != 0 || !m_searchList.GetNextOrPreviousDocument(next, reference)) {
     Beep();
     return;
   }
@@ -520,7 +522,7 @@ std::u16string CResearchAreaView::GetStatusText() {
   std::u16string text;
   switch (m_currentGroup) {
     case kSearchResults:
-      if (m_resultSearchType == 0 && IsVisible(m_searchList)) text = m_searchList.GetPathText();
+      if (m_searchTypeInUse == 0 && IsVisible(m_searchList)) text = m_searchList.GetPathText();
       break;
     case kAllPublications:
       text = sgutil::LoadApplicationString(32124).value_or(std::u16string(u"Alle Publikationen")) + u": " +
