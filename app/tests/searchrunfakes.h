@@ -125,6 +125,8 @@ class CLiebeLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
   }
   ure::ILibrarian* GetLibrarian() override { return &librarian; }
   uint16_t GetLanguage() override { return language; }
+  // The groups control counts the publications when it binds.
+  uint32_t GetEntryCount() override { return 2; }
   uint32_t GetViewCount() override { return 1; }
   uint16_t language = 0;
   sgutil::TMngPointer<ure::ILibraryView> GetView(uint32_t) override {
