@@ -25,7 +25,6 @@ namespace {
 
 constexpr int32_t kMostHits = 7;
 constexpr int32_t kDocumentHits = 8;
-constexpr int32_t kPerCategory = 0;
 constexpr int32_t kPerPublication = 2;
 constexpr int32_t kAllRows = 0xFFFF;
 // What sorts last among the years, months and days of the rows.
@@ -114,7 +113,10 @@ bool CMostOccurrenceSearchSupplier::Search(ure::ISearchStrategy* strategy, int32
   if (view != nullptr) view->SetSupplier(this);
 
   ure::CSearchSettings total = m_settings;
-  total.resultKind = library->GetGroupCount() != 0 ? kPerCategory : kPerPublication;
+  // Counted per publication, also in a library with categories: the
+  // per-category rows leave out publications of no known category and
+  // count a publication of two categories twice.
+  total.resultKind = kPerPublication;
   sgutil::TMngPointer<ure::IResultSet> counts;
   if (Evaluate(total, counts, true) && counts.Get() != nullptr) {
     int64_t sum = 0;

@@ -264,13 +264,15 @@ TEST(MostOccurrenceSearchSupplierTest, ServesTheRankedRowsAndTheTotal) {
   f.supplier.GetDocument(1, publication, document, hits);
   EXPECT_EQ(std::tie(publication, document, hits), std::make_tuple(1, 9, 2));
 
-  // With categories the total comes from the per-category rows; a filter
-  // limits both queries.
+  // With categories the total still comes from the per-publication rows
+  // (the per-category rows miss publications of no known category); a
+  // filter limits both queries.
   f.library->groups = 2;
   f.library->librarian.totals = {{0, 3}, {1, 1}};
   sgutil::TMngPointer<ure::IDataFilter> filter(new CFilter);
   ASSERT_TRUE(f.Search(filter));
-  EXPECT_EQ(f.library->librarian.evaluations[0], 1);
+  EXPECT_EQ(f.library->librarian.evaluations[0], 0);
+  EXPECT_EQ(f.library->librarian.evaluations[2], 2);
   EXPECT_EQ(f.library->librarian.filtered, 2);
   EXPECT_EQ(f.supplier.GetTotalHitCount(), 4);
 }

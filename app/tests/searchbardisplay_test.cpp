@@ -196,8 +196,33 @@ TEST_F(SearchBarDisplay, FaithAndLoveTypedAndEnterRunTheSearch) {
       view.GetSearchBar().GetCombo().GetEntryText(0, filed);
       EXPECT_EQ(filed, u"faith AND love");
 
+      // The hits show in the categorized list, one row for the Bibles'
+      // section with all of them.
+      EXPECT_EQ(view.GetCurrentGroup(), 0);
+      EXPECT_TRUE(platform::IsWindowVisible(view.GetSearchList().GetHandle()));
+      EXPECT_FALSE(platform::IsWindowVisible(view.GetMostOccurrenceList().GetHandle()));
+      ASSERT_EQ(view.GetSearchList().GetItemCount(), 1);
+      fenk::CFENKString title, second;
+      int32_t count = 0;
+      view.GetSearchList().GetRowTexts(0, title, second, count);
+      EXPECT_EQ(count, engine);
+
       const platform::Image picture = testsupport::ReadDisplayedWindowWhenPainted(top);
       std::printf("search bar screenshot: %s\n", testsupport::SaveSurface("searchbar_faith_and_love", picture).c_str());
+
+      // The other tab: the documents that have both words, ranked, in the
+      // most-occurrence list; the group counts the ranked search's hits.
+      view.ToggleSearchResultTab();
+      EXPECT_TRUE(platform::IsWindowVisible(view.GetMostOccurrenceList().GetHandle()));
+      EXPECT_FALSE(platform::IsWindowVisible(view.GetSearchList().GetHandle()));
+      EXPECT_GT(view.GetMostOccurrenceList().GetItemCount(), 0);
+      int32_t rankedCount = -1;
+      for (const SResultGroup& group : view.ResultGroups().GetGroups()) {
+        if (group.key == 0) rankedCount = group.count;
+      }
+      EXPECT_EQ(rankedCount, engine);
+      const platform::Image ranked = testsupport::ReadDisplayedWindowWhenPainted(top);
+      std::printf("ranked screenshot: %s\n", testsupport::SaveSurface("searchbar_faith_and_love_ranked", ranked).c_str());
       view.Dispose();
     }
     platform::DestroyWindow(top);

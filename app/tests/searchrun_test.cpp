@@ -139,6 +139,11 @@ TEST_F(SearchRunTest, EnterSearchesAndFilesTheQueryNothingFoundBeepsAndFocusesTh
   EXPECT_EQ(History(), std::vector<std::u16string>{u"liebe"});
   EXPECT_EQ(view.beeps, 0);
   EXPECT_TRUE(view.HasSearchHistory());
+  // Both lists have the hits: the categorized list reads the word search's
+  // rows, the ranked list one row per document (A, then B).
+  EXPECT_EQ(view.GetSearchList().GetOccurrenceSupplier().Get(), view.GetOccurrenceSupplier().Get());
+  EXPECT_EQ(view.GetMostOccurrenceList().GetItemCount(), 2);
+  EXPECT_EQ(view.GetCurrentGroup(), 0);
 
   // Nothing found: one beep, the bar has the focus, the history stays.
   platform::SetFocus(view.GetPublicationList().GetHandle());
@@ -149,6 +154,9 @@ TEST_F(SearchRunTest, EnterSearchesAndFilesTheQueryNothingFoundBeepsAndFocusesTh
   EXPECT_EQ(History(), std::vector<std::u16string>{u"liebe"});
   EXPECT_EQ(Group(0).count, 0);
   EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 0);
+  // The lists let go of the old hits.
+  EXPECT_EQ(view.GetSearchList().GetOccurrenceSupplier().Get(), nullptr);
+  EXPECT_EQ(view.GetMostOccurrenceList().GetItemCount(), 0);
 
   // Blanks alone search nothing and open nothing.
   const int searches = m_objects->liebe->librarian.searches;

@@ -99,6 +99,11 @@ class CLiebeLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibrarian 
       result.Reset(new ureapputil_occurrencefakes::CFakeResultSet({}));
       return true;
     }
+    if (settings.resultKind == 7) {
+      // The ranked rows: publication, document, hits.
+      result.Reset(new ureapputil_occurrencefakes::CFakeResultSet({{0, 0, 5, 0, 0, 0, 0, 0}, {1, 0, 2, 0, 0, 0, 0, 0}}));
+      return true;
+    }
     return CFakeSearchLibrarian::Evaluate(settings, strategy, query, result, callback);
   }
   bool ExtractCitations(const char16_t*, const char16_t*, std::vector<ure::CPublicationCitationInfo>&, bool&,
@@ -108,6 +113,12 @@ class CLiebeLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibrarian 
   bool ExtractCitations(const fenk::CFENKString&, std::vector<ure::CPublicationCitationInfo>&, bool&, int32_t&,
                         int32_t&) override {
     return false;
+  }
+  // The ranked list's citation of a row.
+  std::u16string& FormatCitation(std::u16string& text, const ure::CPublicationCitationInfo&,
+                                 ure::IPublicationCitationFormatter&, bool,
+                                 ure::IPublicationCollectionObjectsProvider*) override {
+    return text = u"cited";
   }
   int searches = 0;
 
@@ -124,9 +135,13 @@ class CLiebeLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
     m_view->Done();
   }
   ure::ILibrarian* GetLibrarian() override { return &librarian; }
-  // The groups control looks for publications with references.
-  uint32_t GetEntryCount() override { return 0; }
   uint16_t GetLanguage() override { return language; }
+  uint32_t GetThemeCount() override { return 0; }
+  // The groups control counts the publications when it binds.
+  uint32_t GetEntryCount() override { return 2; }
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t) override {
+    publication.Reset(new CFakeTOCPublication(1, {}));
+  }
   uint32_t GetViewCount() override { return 1; }
   uint16_t language = 0;
   sgutil::TMngPointer<ure::ILibraryView> GetView(uint32_t) override {

@@ -158,6 +158,8 @@ CResearchAreaView::CResearchAreaView()
 
 CResearchAreaView::~CResearchAreaView() {
   *m_alive = nullptr;
+  // The ranked search and its rows go before the list that reads them.
+  m_mostOccurrenceList.SetSupplier(nullptr);
   m_adapter.Detach();
   if (m_hookData != 0) HookedViews().erase(m_hookData);
 }

@@ -364,7 +364,7 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
     end = m_parseErrorEnd;
   }
   const fenk::CBibleCitationCollection& GetCitations() const { return m_citations; }
-  const ureapputil::CLookupItemList& GetReferences() const { return m_references; }
+  const ureapputil::CPublicationCitationItemList& GetReferences() const { return m_references; }
   const ureapputil::CLookupItemList& GetTopics() const { return m_topics; }
   // The rows of the last word search; empty before one.
   const sgutil::TMngPointer<ureapputil::ILibraryViewOccurrenceSupplier>& GetOccurrenceSupplier() const {
@@ -401,7 +401,7 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   fenk::CFENKString m_citationText;
   fenk::CBibleCitationCollection m_citations;
   fenk::CFENKString m_referenceText;
-  ureapputil::CLookupItemList m_references;
+  ureapputil::CPublicationCitationItemList m_references;
   fenk::CFENKString m_topicText;
   ureapputil::CLookupItemList m_topics;
   std::unique_ptr<ureappshare::CSearchCancelledCallback> m_cancel;
@@ -505,18 +505,19 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
  protected:
   // The totals of the two forms of the last search's hits: the
   // most-occurrence supplier's total and the categorized list's count.
-  virtual int32_t GetMostOccurrenceTotal() { return 0; }
-  virtual int32_t GetCategorizedCount() { return 0; }
+  virtual int32_t GetMostOccurrenceTotal();
+  virtual int32_t GetCategorizedCount();
   // Writes a result group's count into the groups control.
-  virtual void SetResultGroupCount(int32_t /*group*/, int32_t /*count*/) {}
+  virtual void SetResultGroupCount(int32_t group, int32_t count);
 
  private:
   void CreateResultLists(platform::WindowHandle parent);
   // The answer to the result tabs' change: the list of the tab chosen
   // replaces the other, and group 0 counts its hits.
   void SwitchSearchResultTab();
-  // The search type in use: 1 ranked by most occurrences, 0 categorized.
-  int32_t m_searchTypeInUse = 1;
+  // The search type in use: 1 ranked by most occurrences, 0 categorized;
+  // the word search sets it, the result tabs change it.
+  int32_t m_searchTypeInUse = 0;
 
   // --- generated result documents: search results, citations, help ---
  public:
@@ -609,8 +610,16 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
                              const std::function<bool()>& hasContent, uint16_t titleId, SComposition& out);
   void FinishResultDocument(SComposition& composition, SResultDocument& document);
   void ShowOnlyResultBrowser(int32_t group);
+  // The generated documents go from the browsers of groups 0 to 3, with
+  // the providers that hear their links.
+  void CloseResultDocuments();
+  // Composes the group's document when its browser has none, or when its
+  // cursor was reset while it has results.
+  void BuildShownResultDocument(int32_t group);
 
   SGeneratedDocumentHolders m_documentHolders[4];
+  // The search-results provider registered for the links of browser 0.
+  sgutil::TMngPointer<fenk::ITextLinkEventListener> m_searchResultsListener;
   // Read from the preferences at part creation.
   int32_t m_citationFormatFlags = 0;
   std::vector<uint32_t> m_citationItemPositions;
@@ -638,7 +647,7 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   const std::vector<CTopicsDataFieldProvider::SEntryPosition>& GetTopicEntryPositions() const {
     return m_topicEntryPositions;
   }
-  void SetCurrentQuery(const fenk::CFENKString& query) { m_topicsQuery = query; }
+  void SetCurrentQuery(const fenk::CFENKString& query) { m_currentQuery = query; }
 
  protected:
   // The handler through which a result document opens its links.
@@ -664,7 +673,6 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
                           const sgutil::TMngPointer<fenk::ITextLinkProvider>& links, int32_t firstItem);
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> ResultDocumentStyle();
 
-  fenk::CFENKString m_topicsQuery;
   int32_t m_referencesCursor = -1;
   int32_t m_topicsCursor = -1;
   std::vector<CTopicsDataFieldProvider::SEntryPosition> m_topicEntryPositions;

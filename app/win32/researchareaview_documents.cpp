@@ -83,8 +83,6 @@ sgutil::TMngPointer<fenk::IDocumentStyleInfo> CResearchAreaView::GetLibraryDocum
   }
 }
 
-void CResearchAreaView::LoadResultDocument(const SResultDocument&) {}
-
 bool CResearchAreaView::ComposeResultDocument(
     int32_t group, ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider& provider,
     const std::function<bool()>& hasContent, uint16_t titleId, SComposition& out) {

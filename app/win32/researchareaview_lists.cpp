@@ -79,5 +79,25 @@ void CResearchAreaView::SwitchSearchResultTab() {
   }
   SetResultGroupCount(kSearchResults, most ? GetMostOccurrenceTotal() : GetCategorizedCount());
   // The next search shows its hits in the form chosen last.
-  CApplicationPreferencesFacade::GetInstance()->SetSearchType(m_searchTypeInUse);
+  if (const auto& facade = CApplicationPreferencesFacade::GetInstance(); facade != nullptr) {
+    facade->SetSearchType(m_searchTypeInUse);
+  }
+}
+
+int32_t CResearchAreaView::GetMostOccurrenceTotal() {
+  return m_mostOccurrenceSearch != nullptr ? m_mostOccurrenceSearch->GetTotalHitCount() : 0;
+}
+
+int32_t CResearchAreaView::GetCategorizedCount() {
+  const auto& supplier = m_searchList.GetOccurrenceSupplier();
+  return supplier.Get() != nullptr ? supplier->GetTotalOccurrenceCount() : 0;
+}
+
+void CResearchAreaView::SetResultGroupCount(int32_t group, int32_t count) {
+  IResultGroups& groups = GetResultGroups();
+  std::vector<SResultGroup> entries = groups.GetGroups();
+  for (SResultGroup& entry : entries) {
+    if (entry.key == group) entry.count = count;
+  }
+  groups.SetGroups(entries);
 }

@@ -253,10 +253,12 @@ void CResearchAreaView::ShowResultGroup(int32_t group) {
     if (cursor != -1) UpdateStatusLine();
     FocusPane(m_searchTypeInUse == 0 ? m_searchList.GetListCtrl().GetHandle() : m_mostOccurrenceList.GetHandle());
   } else if (group == kSearchResults) {
+    BuildShownResultDocument(kSearchResults);
     SetNavigationUnit(kUnitHit, m_browserToolBar);
     SetToolBarPosition(-1);
     FocusPane(m_browsers[0].GetHandle());
   } else if (group < kAllPublications) {
+    BuildShownResultDocument(group);
     SetNavigationUnit(kUnitLink, m_browserToolBar);
     const int32_t cursor = m_generatedCursors[group - 1];
     if (cursor != -1 && !GetResultEntry(cursor, ure::CDocumentReference(-1, -1), number, position)) number = -1;

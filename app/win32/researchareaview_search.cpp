@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/applicationpreferencesfacade.h"
+#include "app/mostoccurrencesearchsupplier.h"
 #include "app/win32/researchareaview.h"
 #include "fenkapputil/bibleindexsearch.h"
 #include "fenkapputil/bibleversetable.h"
@@ -113,7 +114,29 @@ IResultGroups& CResearchAreaView::GetResultGroups() {
   return *m_resultGroups;
 }
 
-std::unique_ptr<IMostOccurrenceSearch> CResearchAreaView::MakeMostOccurrenceSearch() { return nullptr; }
+namespace {
+
+// The ranked search of the research area: the most-occurrence supplier,
+// which the most-occurrence list reads its rows from.
+class CSupplierMostOccurrenceSearch : public IMostOccurrenceSearch {
+ public:
+  void Reset() override { m_supplier.Reset(); }
+  bool Search(ure::ISearchStrategy* strategy, int32_t scope, const sgutil::TMngPointer<ure::ILibrary>& library,
+              const sgutil::TMngPointer<ure::IQueryCondition>& query, ureapputil::IMostOccurrenceView* list,
+              ure::ISearchCancelledCallback* cancel, const sgutil::TMngPointer<ure::IDataFilter>& filter) override {
+    return m_supplier.Search(strategy, scope, library, query, list, cancel, filter);
+  }
+  int32_t GetTotalHitCount() override { return m_supplier.GetTotalHitCount(); }
+
+ private:
+  CMostOccurrenceSearchSupplier m_supplier;
+};
+
+}  // namespace
+
+std::unique_ptr<IMostOccurrenceSearch> CResearchAreaView::MakeMostOccurrenceSearch() {
+  return std::make_unique<CSupplierMostOccurrenceSearch>();
+}
 
 void CResearchAreaView::SoundNothingFound() { platform::Beep(); }
 
@@ -165,9 +188,21 @@ bool CResearchAreaView::RunSearch(const fenk::CFENKString& query, int32_t groupC
       searchCount = m_occurrenceSupplier->GetTotalOccurrenceCount();
     }
   }
+  int32_t referenceCount = 0;
+  if (referencesFound) {
+    try {
+      referenceCount = static_cast<int32_t>(
+          std::min<uint32_t>(m_references.CountReferences(*m_researchObjects->GetLibrary()), INT32_MAX));
+    } catch (const sgutil::CException& failure) {
+      Report("The references cannot be counted", failure);
+    }
+  }
+  // The result panes follow the word search's outcome once the groups
+  // choose one to show.
+  SetSearchFoundHits(searchFound);
   UpdateResultGroups(searchFound, query, searchCount, citationsFound, m_citationText,
                      static_cast<int32_t>(m_citations.GetCitations().size()), referencesFound, m_referenceText,
-                     CountHits(m_references), topicsFound, m_topicText, CountHits(m_topics), groupChoice);
+                     referenceCount, topicsFound, m_topicText, CountHits(m_topics), groupChoice);
   return searchFound || citationsFound || referencesFound || topicsFound;
 }
 
@@ -225,7 +260,10 @@ bool CResearchAreaView::RunWordSearch(const fenk::CFENKString& query, const fenk
         Report("The search failed", failure);
         found = false;
       }
-      if (found && !IsCancelled() && m_occurrenceSupplier->GetTotalOccurrenceCount() == 0) found = false;
+      if (found && !IsCancelled()) {
+        m_searchList.SetOccurrenceSupplier(m_researchObjects, m_occurrenceSupplier);
+        if (m_occurrenceSupplier->GetTotalOccurrenceCount() == 0) found = false;
+      }
     }
     // The ranked search stands in for the word search's answer once it is
     // there; until then the counted search answers.
@@ -235,11 +273,16 @@ bool CResearchAreaView::RunWordSearch(const fenk::CFENKString& query, const fenk
     }
     if (m_mostOccurrenceSearch != nullptr) found = RunMostOccurrenceSearch(filter);
     if (found) {
+      // The tab of the form the hits show in; choosing it switches the
+      // lists.
       if (m_searchTypeInUse == 0 && m_occurrenceSupplier.Get() != nullptr &&
           m_occurrenceSupplier->GetTotalOccurrenceCount() > 0) {
         m_resultCursors[0] = 0;
+        if (m_resultTabs.GetSelectedTab() != 1) m_resultTabs.SelectTab(1);
+        if (m_searchList.GetHandle() != platform::kNoWindow) m_searchList.SelectRow(0);
       } else {
         m_resultCursors[1] = 0;
+        if (m_resultTabs.GetSelectedTab() != 0) m_resultTabs.SelectTab(0);
       }
     }
     m_lastScope = m_searchScope;
@@ -264,18 +307,22 @@ bool CResearchAreaView::RunMostOccurrenceSearch(const fenk::CFENKString& filter)
   (void)filter;
   m_mostOccurrenceSearch->Reset();
   bool found = false;
+  sgutil::TMngPointer<ure::ILibrary> library;
   try {
-    found = m_mostOccurrenceSearch->Search(m_strategy.Get(), m_searchScope, m_researchObjects->GetLibrary(),
-                                           m_parsedQuery, nullptr, m_cancel.get(), m_viewFilter);
+    library = m_researchObjects->GetLibrary();
+    found = m_mostOccurrenceSearch->Search(m_strategy.Get(), m_searchScope, library, m_parsedQuery,
+                                           &m_mostOccurrenceList, m_cancel.get(), m_viewFilter);
   } catch (const sgutil::CException& failure) {
     Report("The most-occurrence search failed", failure);
     found = false;
   }
   if (!found || IsCancelled()) {
+    m_mostOccurrenceList.ClearContents();
     m_resultCursors[1] = -1;
     return false;
   }
   if (m_mostOccurrenceSearch->GetTotalHitCount() <= 0) return false;
+  m_mostOccurrenceList.SetContents(library, {});
   m_resultCursors[1] = 0;
   return true;
 }
@@ -324,17 +371,13 @@ bool CResearchAreaView::LookupReferences(const fenk::CFENKString& query) {
   if (m_researchObjects.Get() == nullptr) return false;
   try {
     const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
-    if (library.Get() == nullptr) return false;
+    if (library.Get() == nullptr || library->GetLibrarian() == nullptr) return false;
     if (m_cancel == nullptr) m_cancel = std::make_unique<ureappshare::CSearchCancelledCallback>();
-    const bool found = ureapputil::CResearchQueryParseUtility::LookupReferences(
-        *library, *m_researchObjects, nullptr, query, m_researchObjects->GetReferenceWorkCollection(), *m_cancel,
-        m_references, m_referenceText);
-    if (!found || m_references.CountHits() == 0) {
-      m_references.clear();
-      m_referenceText.clear();
-      return false;
-    }
-    return true;
+    const bool found = ureapputil::CResearchQueryParseUtility::ExtractPublicationCitations(
+        query, library->GetLanguage(), *m_cancel, *library->GetLibrarian(), m_references, m_referenceText);
+    // Citations of publications the library does not hold are no
+    // references.
+    if (found && m_references.CountReferences(*library) > 0) return true;
   } catch (const sgutil::CException& failure) {
     Report("The references cannot be looked up", failure);
   }
@@ -369,6 +412,16 @@ void CResearchAreaView::ClearResults() {
   m_parseErrorStart = -1;
   m_parseErrorEnd = -1;
   m_searchFound = false;
+  ResetResultNavigation();
+  m_citationsCursor = -1;
+  m_referencesCursor = -1;
+  m_topicsCursor = -1;
+  m_citationItemPositions.clear();
+  m_topicEntryPositions.clear();
+  // The lists let go of the rows before their suppliers forget them.
+  m_searchList.SetOccurrenceSupplier({}, {});
+  m_mostOccurrenceList.ClearContents();
+  CloseResultDocuments();
   if (m_occurrenceSupplier.Get() != nullptr) m_occurrenceSupplier->Reset();
   if (m_mostOccurrenceSearch != nullptr) m_mostOccurrenceSearch->Reset();
   m_citationText.clear();

@@ -206,7 +206,7 @@ void CResearchAreaView::LoadResultDocument(int32_t group, SResultHolders& holder
 void CResearchAreaView::BuildReferencesDocument(const fenk::CFENKString& referenceText,
                                                 const ureapputil::CPublicationCitationItemList& references) {
   if (m_researchObjects == nullptr) return;
-  const fenk::CFENKString& text = references.empty() ? m_topicsQuery : referenceText;
+  const fenk::CFENKString& text = references.empty() ? m_currentQuery : referenceText;
   CReferencesDataFieldProvider provider(&references, m_researchObjects->GetLibrary(), &text, 0, 0);
   SResultHolders holders;
   if (!ComposeResultDocument(kReferencesGroup, kReferencesTitle, provider, [&] { return provider.HasContent(); },
@@ -233,7 +233,7 @@ void CResearchAreaView::BuildReferencesDocument(const fenk::CFENKString& referen
 void CResearchAreaView::BuildTopicsDocument(const fenk::CFENKString& topicText,
                                             const ureapputil::CLookupItemList& topics) {
   if (m_researchObjects == nullptr) return;
-  const fenk::CFENKString& text = topics.empty() ? m_topicsQuery : topicText;
+  const fenk::CFENKString& text = topics.empty() ? m_currentQuery : topicText;
   CNavigationBrowser& browser = m_browsers[kTopicsGroup];
   const sgutil::TMngPointer<ure::IReferenceWorkCollection> works = m_researchObjects->GetReferenceWorkCollection();
   sgutil::TMngPointer<CTopicsDataFieldProvider> provider(
@@ -323,4 +323,141 @@ void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference
   }
   m_currentListDocument = reference;
   m_publicationList.LocateReference(reference, true);
+}
+
+// --- the search-results, Bible-citations and help documents in their browsers ---
+
+void CResearchAreaView::LoadResultDocument(const SResultDocument& document) {
+  if (document.group < 0 || document.group > kTopicsGroup || document.document == nullptr) return;
+  CNavigationBrowser& browser = m_browsers[document.group];
+  if (browser.GetHandle() == platform::kNoWindow || m_researchObjects == nullptr) return;
+  const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
+  const uint16_t language = library != nullptr ? library->GetLanguage() : 0;
+  if (m_linkStyle == nullptr) m_linkStyle.Reset(new CLinkStyleInfo(false));
+  // The search-results provider of the previous document stops hearing the
+  // browser's links before it may go.
+  if (m_searchResultsListener != nullptr && document.group == 0 && browser.GetController() != nullptr) {
+    browser.GetController()->RemoveListenerFor(0, m_searchResultsListener.Get());
+    m_searchResultsListener.Reset();
+  }
+  // The browsers share the one navigation text style of the references and
+  // topics documents, which is empty (the browser's default) for a library
+  // without a theme: a style over no theme has nothing to read from.
+  const sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles = ResultDocumentStyle();
+  const bool shown = platform::IsWindowVisible(browser.GetHandle());
+  if (shown && !document.plain) platform::ShowWindow(browser.GetHandle(), platform::kSwHide);
+  if (document.plain) {
+    ureappframework::CResearchDocumentBrowser::SSimpleContent content;
+    content.document = document.document;
+    content.links = document.links;
+    content.styles = styles;
+    content.linkStyles = m_linkStyle;
+    content.decider = Decider(language);
+    content.presentation.Reset(new fenk::CFENKPreviewTextPresentation());
+    browser.SetPlainContent(content);
+  } else {
+    ureappframework::CResearchDocumentBrowser::SContent content;
+    content.document = document.document;
+    content.index = document.index;
+    content.links = document.links;
+    content.styles = styles;
+    content.decider = Decider(language);
+    content.linkStyles = m_linkStyle;
+    content.imageLinkStyle.Reset(new CImageLinkStyleInfo(false));
+    content.presentation.Reset(new fenk::CFENKPreviewTextPresentation());
+    content.researchObjects = m_researchObjects;
+    content.referenceFormat = document.referenceFormat;
+    content.citation = document.citation;
+    content.dataSource.Reset(new ureappframework::CSGLCaptionedDataProviderFactory(
+        &browser, document.captions, document.copyIndex, m_researchObjects->GetPreferredBible(), library,
+        m_citationFormatFlags, {}, fenk::SDataProviderFlags{false, true, false, true, false, true, false, true}));
+    browser.SetDocument(content, document.openHandler, false, ure::CDocumentTextReference());
+  }
+  browser.SetOpenLinkOnSelection(document.openLinkOnSelection);
+  if (document.linkListener != nullptr && browser.GetController() != nullptr) {
+    browser.GetController()->AddListenerFor(0, document.linkListener.Get());
+    m_searchResultsListener = document.linkListener;
+  }
+  if (document.colouredRange.has_value()) {
+    if (fenk::IBrowserModel* model = browser.GetModel(); model != nullptr) {
+      const auto& facade = CApplicationPreferencesFacade::GetInstance();
+      const sggui::CColor background =
+          facade != nullptr ? facade->GetSyncTextBackgroundColor() : sggui::CColor(255, 255, 0);
+      model->AddTextAdornment(sggui::CColorPair(background, true),
+                              static_cast<uint32_t>(document.colouredRange->first),
+                              static_cast<uint32_t>(document.colouredRange->second));
+    }
+  }
+  for (const int32_t position : document.iconPositions) AddIcon(browser, position, kDocumentIcon);
+  fenk::IBrowserView* view = browser.GetView();
+  if (view != nullptr && document.firstItemPosition > 0) {
+    view->SetSelection(document.firstItemPosition, document.firstItemPosition, true, false);
+  }
+  if (view != nullptr && !document.iconPositions.empty()) view->RebuildLayout();
+  if (shown && !document.plain) platform::ShowWindow(browser.GetHandle(), platform::kSwShow);
+}
+
+void CResearchAreaView::CloseResultDocuments() {
+  CNavigationBrowser& results = m_browsers[0];
+  if (m_searchResultsListener != nullptr && results.GetController() != nullptr) {
+    results.GetController()->RemoveListenerFor(0, m_searchResultsListener.Get());
+  }
+  m_searchResultsListener.Reset();
+  CNavigationBrowser& topics = m_browsers[kTopicsGroup];
+  if (m_topicsProvider != nullptr && topics.GetController() != nullptr) {
+    for (const int32_t kind : {CTopicsDataFieldProvider::kAudioLink, CTopicsDataFieldProvider::kCollectionLink,
+                               CTopicsDataFieldProvider::kFileLink}) {
+      topics.GetController()->RemoveListenerFor(kind, m_topicsProvider.Get());
+    }
+  }
+  for (int32_t group = 0; group <= kTopicsGroup; ++group) {
+    if (m_browsers[group].GetHandle() != platform::kNoWindow) m_browsers[group].CloseDocument();
+    SGeneratedDocumentHolders& holders = m_documentHolders[group];
+    holders.index.Reset();
+    holders.captions.Reset();
+    holders.openHandler.Reset();
+  }
+  m_topicsProvider.Reset();
+  m_referencesHolders = SResultHolders();
+  m_topicsHolders = SResultHolders();
+}
+
+void CResearchAreaView::BuildShownResultDocument(int32_t group) {
+  if (group < 0 || group > kTopicsGroup || m_browsers[group].GetHandle() == platform::kNoWindow) return;
+  const bool empty = !m_browsers[group].IsDocumentOpen();
+  try {
+    switch (group) {
+      case 0:
+        // Before any search there is no query to report on.
+        if (empty && !m_searchFoundHits && !m_currentQuery.empty()) BuildSearchResultsDocument();
+        break;
+      case 1:
+        if (empty || (m_citationsCursor == -1 && !m_citations.GetCitations().empty())) {
+          BuildBibleCitationsDocument(m_citationText, m_citations.GetCitations());
+          SetGeneratedItemStarts(1, std::vector<int32_t>(m_citationItemPositions.begin(),
+                                                         m_citationItemPositions.end()));
+          m_generatedCursors[0] = m_citationsCursor;
+        }
+        break;
+      case kReferencesGroup:
+        if (empty || (m_referencesCursor == -1 && !m_references.empty())) {
+          BuildReferencesDocument(m_referenceText, m_references);
+          m_generatedCursors[1] = m_referencesCursor;
+        }
+        break;
+      default:
+        if (empty || (m_topicsCursor == -1 && !m_topics.empty())) {
+          BuildTopicsDocument(m_topicText, m_topics);
+          std::vector<int32_t> starts;
+          for (const auto& entry : m_topicEntryPositions) starts.push_back(entry.position);
+          SetGeneratedItemStarts(kTopicsGroup, std::move(starts));
+          m_generatedCursors[2] = m_topicsCursor;
+        }
+        break;
+    }
+  } catch (const sgutil::CException& failure) {
+    // A document that cannot be composed leaves its browser as it was.
+    std::fprintf(stderr, "The result document cannot be composed: %s\n",
+                 platform::ToUtf8(failure.GetMessage()).c_str());
+  }
 }

@@ -31,6 +31,8 @@ class CFakeViewCard : public stubs::CStubPublicationCard {
   CFakeViewCard(const SFakeCard& card, uint32_t entry) : m_card(card), m_entry(entry) {}
   fenk::CFENKString GetDisplayTitle() override { return m_card.title; }
   uint32_t GetYear() override { return m_card.year; }
+  std::vector<uint32_t> GetYears() override { return {m_card.year}; }
+  fenk::CFENKString GetSymbol() override { return m_card.title; }
   std::vector<fenk::CFENKString> GetCategories() override {
     return {m_card.categories.begin(), m_card.categories.end()};
   }
@@ -60,6 +62,11 @@ class CFakeViewCatalog : public stubs::CStubCardCatalog {
     return title = m_cards.at(card)->GetDisplayTitle();
   }
   uint32_t GetYear(uint32_t card) override { return m_cards.at(card)->GetYear(); }
+  // No card carries a symbol that is looked for.
+  std::vector<uint32_t>& FindEntriesBySymbol(std::vector<uint32_t>& entries, const fenk::CFENKString&, bool, uint32_t,
+                                             uint32_t) override {
+    return entries;
+  }
   using stubs::CStubCardCatalog::FindCard;
   bool FindCard(uint32_t entry, uint32_t& card) override {
     if (entry >= m_cards.size()) return false;
