@@ -3,24 +3,37 @@
 // app tests; the body and what it checks: app/tests/searchrunfakes.h.
 //   build/fuzz/fuzz/searchbar_fuzz -max_len=2048 corpus/
 
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "app/tests/searchrunfakes.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/conversiontables.h"
-#include "testenvironment/registrysandbox.h"
+#include "platform/registry.h"
 
 namespace {
+
+// The bar reads and writes its history in a store of the run's own, never
+// in the user's.
+struct SRegistryFolder {
+  SRegistryFolder() {
+    char folder[] = "/tmp/searchbar_fuzz.XXXXXX";
+    if (mkdtemp(folder) == nullptr) __builtin_trap();
+    setenv(platform::kRegistryUserDirVariable, (std::string(folder) + "/user").c_str(), 1);
+    setenv(platform::kRegistryMachineDirVariable, (std::string(folder) + "/machine").c_str(), 1);
+  }
+};
 
 struct SFuzzSystem {
   SFuzzSystem() {
     standard.Unit().WriteStandardBibleFiles();
     fenksystem::StartConversionTables(standard, fenkunit::LatinConversionTables());
   }
-  // The bar reads and writes its history here, never in the user's store.
-  testenvironment::CRegistrySandbox sandbox;
+  SRegistryFolder registry;
   fenksystem::CStandardFENKSystem standard;
   searchrunfakes::CTypingFixture* fixture = nullptr;
 };
