@@ -239,11 +239,30 @@ void CMostOccurrenceSearchSupplier::DescribeUnavailable(int32_t number, int32_t&
   title = GetUnavailableTitle();
 }
 
-void CMostOccurrenceSearchSupplier::GetItem(int32_t row, int32_t& publication, int32_t& document, int32_t& hits,
-                                            int32_t& month, int32_t& day, int32_t& year,
+void CMostOccurrenceSearchSupplier::GetItem(int32_t row, int32_t& publicationOut, int32_t& documentOut,
+                                            int32_t& hitsOut, int32_t& monthOut, int32_t& dayOut, int32_t& yearOut,
                                             fenk::CFENKString& category, fenk::CFENKString& citation,
                                             fenk::CFENKString& symbol, fenk::CFENKString& title) {
   if (row < 0 || row >= GetItemCount()) return;
+  int32_t publication = -1;
+  int32_t document = -1;
+  int32_t hits = 0;
+  int32_t month = 0;
+  int32_t day = 0;
+  int32_t year = 0;
+  FillItem(row, publication, document, hits, month, day, year, category, citation, symbol, title);
+  publicationOut = publication;
+  documentOut = document;
+  hitsOut = hits;
+  monthOut = month;
+  dayOut = day;
+  yearOut = year;
+}
+
+void CMostOccurrenceSearchSupplier::FillItem(int32_t row, int32_t& publication, int32_t& document, int32_t& hits,
+                                             int32_t& month, int32_t& day, int32_t& year,
+                                             fenk::CFENKString& category, fenk::CFENKString& citation,
+                                             fenk::CFENKString& symbol, fenk::CFENKString& title) {
   GetItemLocation(row, publication, document, hits);
   // The index may name a publication the library no longer lists: it is
   // not counted, and answers as unavailable.

@@ -72,7 +72,9 @@ class CMostOccurrenceSearchSupplier : public ureapputil::IMostOccurrenceSupplier
   // 0 without rows.
   int32_t GetItemCount();
   // Row: publication, document, hits, month, day, year (9999, 13, 32 for
-  // an unknown year, month, day); category, citation, symbol, title.
+  // an unknown year, month, day); category, citation, symbol, title. The
+  // numbers may be given one variable for several (the list passes one for
+  // those it does not show): each is written once, at the end.
   void GetItem(int32_t row, int32_t& publication, int32_t& document, int32_t& hits, int32_t& month, int32_t& day,
                int32_t& year, fenk::CFENKString& category, fenk::CFENKString& citation, fenk::CFENKString& symbol,
                fenk::CFENKString& title) override;
@@ -99,6 +101,9 @@ class CMostOccurrenceSearchSupplier : public ureapputil::IMostOccurrenceSupplier
   static const fenk::CFENKString& GetUnavailableTitle();
 
  private:
+  void FillItem(int32_t row, int32_t& publication, int32_t& document, int32_t& hits, int32_t& month, int32_t& day,
+                int32_t& year, fenk::CFENKString& category, fenk::CFENKString& citation, fenk::CFENKString& symbol,
+                fenk::CFENKString& title);
   bool Evaluate(const ure::CSearchSettings& settings, sgutil::TMngPointer<ure::IResultSet>& result, bool filtered);
   void LoadPublicationInfo(int32_t number, const sgutil::TMngPointer<ure::IPublication>& publication);
   // The row's data when its publication cannot be had.

@@ -263,6 +263,15 @@ TEST(MostOccurrenceSearchSupplierTest, ServesTheRankedRowsAndTheTotal) {
   int32_t publication = -1, document = -1, hits = -1;
   f.supplier.GetDocument(1, publication, document, hits);
   EXPECT_EQ(std::tie(publication, document, hits), std::make_tuple(1, 9, 2));
+  // The list passes one variable for the numbers it does not show: the
+  // row is still read from its own publication.
+  int32_t unused = -1;
+  fenk::CFENKString category, citation, symbol, title;
+  f.supplier.GetItem(0, unused, unused, hits, unused, unused, unused, category, citation, symbol,
+                     title);
+  EXPECT_EQ(title, u"doc 4");
+  EXPECT_EQ(symbol, u"SA");
+  EXPECT_EQ(hits, 5);
 
   // With categories the total still comes from the per-publication rows
   // (the per-category rows miss publications of no known category); a
