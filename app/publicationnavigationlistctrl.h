@@ -182,6 +182,21 @@ class CPublicationNavigationListCtrl : public sgctls::controls::CControl,
   // WM_COMMAND.
   void ShowContextMenu(platform::Point screen, bool full);
 
+  // --- find bar: typing part of a document's title selects it ---
+  // Shows or hides the find bar (prefill: the marked row's title goes
+  // into the edit); answers the previous state.
+  bool ShowFindBar(bool show, bool prefill);
+  bool IsFindBarVisible() const;
+  // The find bar is shown, has the focus and holds text.
+  bool FindEditHasText() const;
+  void SelectAllFindText();
+  // The find edit has the focus and a non-empty selection.
+  bool CanCopy() const;
+  void Copy();
+  // The next (previous) title that matches the typed text; a beep with
+  // fewer than two.
+  void GoToNextOrPreviousMatch(bool next);
+
   virtual bool IsInPublication();
   virtual void SetCaption(const std::u16string& text);
   // Sends kSelectionChangedCode once for a newly selected row.

@@ -479,6 +479,13 @@ bool CResearchAreaView::IsVisible(const CNavigationBrowser& browser) const {
   return browser.GetHandle() != platform::kNoWindow && platform::IsWindowVisible(browser.GetHandle());
 }
 
+CNavigationBrowser* CResearchAreaView::GetActiveBrowser() {
+  if (m_currentGroup < 0 || m_currentGroup > kAllPublications) return nullptr;
+  if (m_currentGroup == 0 && (IsVisible(m_searchList) || IsVisible(m_mostOccurrenceList))) return nullptr;
+  if (m_currentGroup == kAllPublications && IsVisible(m_publicationList)) return nullptr;
+  return &m_browsers[m_currentGroup];
+}
+
 void CResearchAreaView::FocusChild(int32_t id) {
   platform::WindowHandle target = m_searchBar.GetHandle();
   if (id == kPublicationListId && IsVisible(m_publicationList)) {

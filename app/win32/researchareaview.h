@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "app/iresearchareaview.h"
+#include "appframework/actions/action.h"
+#include "appframework/win32/toolbarmanager.h"
 #include "app/linkstyleinfo.h"
 #include "app/topicsdatafieldprovider.h"
 #include "sgmmutil/waveoutdevice.h"
@@ -685,4 +687,77 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   bool m_waveOutDeviceTried = false;
 
   // --- commands of the view ---
+ public:
+  // The view's commands in creation order; GetCommandAction answers the
+  // action for one (empty before the part control exists).
+  enum ECommand : int32_t {
+    kCopyCommand,
+    kCopyWithCaptionCommand,
+    kSelectAllCommand,
+    kFindCommand,
+    kPrintCommand,
+    kPrintDirectCommand,
+    kPrintPreviewCommand,
+    kPageSetupCommand,
+    kSearchCommand,
+    kLargestTextSizeCommand,
+    kLargerTextSizeCommand,
+    kMediumTextSizeCommand,
+    kSmallerTextSizeCommand,
+    kSmallestTextSizeCommand,
+    kReadFromCursorCommand,
+    kReadLinkCommand,
+    kOpenAndReadLinkCommand,
+    kReadLinksInParagraphCommand,
+    kReadSelectionCommand,
+    kReadSelectionToAudioFileCommand,
+    kSkipToNextItemCommand,
+    kRewindToPreviousItemCommand,
+    kStopReadingCommand,
+    kDescribeFocusItemCommand,
+    kDescribeSelectionCommand,
+    kCommandCount
+  };
+  sgutil::TMngPointer<appframework::CAction> GetCommandAction(ECommand command) const;
+  // The browser of the current group while it is in use, else none.
+  CNavigationBrowser* GetActiveBrowser();
+  // Enables and checks the commands from the focus, the selection and the
+  // group; the view runs it after each such change.
+  void UpdateActionStates();
+
+  // Copy, select all and find.
+  virtual void Copy();
+  virtual void CopyWithCaption();
+  virtual void SelectAll();
+  virtual void Find();
+  void FindNext(bool forward);
+  bool CanFind();
+
+  // Printing.
+  virtual void Print();
+  virtual void PrintDirect();
+  virtual void PrintPreview();
+  virtual void PageSetup();
+
+  // Text size of the navigation browsers, 0 (largest) to 4 (smallest).
+  void SetTextSize(int32_t index);
+  // The manager of a navigation tool bar (2015, 2016 or 2017), none
+  // before the tool bars exist.
+  appframework::CToolBarManager* GetNavigationToolBarManager(int32_t toolBarId);
+
+  // Reading aloud.
+  void ReadFromCursor();
+  void ReadLink();
+  void OpenAndReadLink();
+  void ReadLinksInParagraph();
+  void ReadSelection();
+  void ReadSelectionToAudioFile();
+  void SkipToNextItem();
+  void RewindToPreviousItem();
+  void StopReading();
+  void DescribeFocusItem();
+  void DescribeSelection();
+
+ private:
+  std::vector<sgutil::TMngPointer<appframework::CAction>> m_commandActions;
 };
