@@ -74,6 +74,7 @@ COptionsDialog::COptionsDialog(std::u16string caption,
       m_provider(provider),
       m_parent(parent) {
   AddPage(&m_textPage);
+  m_citationPage.SetResearchObjects(provider);
   if (HasBibleCitations(provider)) AddPage(&m_citationPage);
   AddPage(&m_synchronizePage);
   if (CApplicationDisplaySettings::GetInstance().IsAccessibilityMode()) {

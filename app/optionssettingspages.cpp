@@ -15,7 +15,22 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "fenkbrowser/text/fenkpreparedtext.h"
+#include "app/linkstyleinfo.h"
+#include "fenkapputil/documentstyleinfoadapter.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/document/documentstream.h"
+#include "fenkbase/document/emptyfenkdocument.h"
+#include "fenkboimp/biblecitation.h"
+#include "fenkbrowser/model/textlink.h"
+#include "fenkbrowser/text/textpresentations.h"
+#include "fenkctls/browserwnd.h"
 #include "fenkctls/fenkownerdrawnstatic.h"
+#include "sgutil/streams/memstream.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/publication/ipublication.h"
+#include "ure/views/ilibrarytheme.h"
+#include "ureappframework/composite/biblecitationdocumentbuilder.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "platform/utf.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -598,6 +613,16 @@ bool CTextSettingsPage::OnApply() {
 
 CCitationSettingsPage::CCitationSettingsPage() : CPropertyPage(kTemplateId, CitationTemplate()) {}
 
+CCitationSettingsPage::~CCitationSettingsPage() {
+  // The browser window goes before the page's own.
+  if (m_sampleBrowser != nullptr) platform::DestroyWindow(m_sampleBrowser->GetHookedWindow());
+}
+
+void CCitationSettingsPage::SetResearchObjects(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider) {
+  m_provider = provider;
+}
+
 uint32_t CCitationSettingsPage::CitationFlags(int32_t placement, int32_t bookNameForm, bool allCapitals,
                                               bool parentheses, bool quotationMarks, bool lineBetween,
                                               bool verseNumbers, bool bold) {
@@ -635,7 +660,140 @@ bool CCitationSettingsPage::OnInitDialog() {
   CheckRadioButton(s.placement == 1 ? kAfter : s.placement == 2 ? kAbove : kBefore);
   m_bookNameForm = s.bibleBookNameForm;
   CheckRadioButton(s.bibleBookNameForm == 0 ? kFullName : kAbbreviation);
+  // A page without its sample still edits the settings; the sample is
+  // then never built.
+  if (!CreateSampleBrowser()) {
+    m_sampleBrowser.reset();
+    return false;
+  }
   return true;
+}
+
+bool CCitationSettingsPage::CreateSampleBrowser() {
+  constexpr uint32_t kWsExClientEdge = 0x00000200;
+  auto browser = std::make_unique<fenkctls::CBrowserWnd>(true);
+  if (!browser->Create(platform::kWsChild | platform::kWsVisible | platform::kWsGroup | platform::kWsTabStop,
+                       kWsExClientEdge, sggui::CRect(0, 0, 0, 0), GetHandle(), kSampleBrowser,
+                       sggui::CRect(1, 10, 1, 10))) {
+    return false;
+  }
+  browser->SetMultiColumn(false);
+  m_sampleBrowser = std::move(browser);
+  return true;
+}
+
+bool CCitationSettingsPage::OnSetActive() {
+  RebuildSample();
+  return CPropertyPage::OnSetActive();
+}
+
+void CCitationSettingsPage::OnSysColorChange() { RebuildSample(); }
+
+namespace {
+
+// The library's styles as the citation sample shows them: without the
+// extra spacing the navigation pages give their lines.
+class CDocumentStyleInfoForCitationSampleText : public fenkapputil::CDocumentStyleInfoAdapter {
+ public:
+  using CDocumentStyleInfoAdapter::CDocumentStyleInfoAdapter;
+
+  fenk::CDocumentStyle GetStyle(int32_t number) override {
+    fenk::CDocumentStyle style = CDocumentStyleInfoAdapter::GetStyle(number);
+    fenk::CDocumentStyleData& data = style.GetStyleData();
+    if (data.Get(fenk::EStyleValue::Value28) != 0) data.Set(fenk::EStyleValue::Value28, 0);
+    return style;
+  }
+};
+
+fenk::CBibleCitation SampleCitation(uint16_t book, uint16_t startChapter, uint16_t startVerse, uint16_t endChapter,
+                                    uint16_t endVerse, const int32_t (&fallback)[5]) {
+  return fenk::CBibleCitation(Number(book, fallback[0]), Number(startChapter, fallback[1]),
+                              Number(startVerse, fallback[2]), Number(endChapter, fallback[3]),
+                              Number(endVerse, fallback[4]));
+}
+
+// The library theme's styles; none when the theme or its style file is
+// missing (the sample then shows in the browser's own style).
+sgutil::TMngPointer<fenk::IDocumentStyleInfo> LibraryStyle(ure::ILibrary& library) {
+  try {
+    if (library.GetThemeCount() == 0) return {};
+    const sgutil::TMngPointer<ure::ILibraryTheme> theme = library.GetTheme(0);
+    if (theme != nullptr) return theme->GetDefaultStyle();
+  } catch (const sgutil::CException&) {
+  }
+  return {};
+}
+
+}  // namespace
+
+void CCitationSettingsPage::RebuildSample() {
+  if (m_sampleBrowser == nullptr || m_provider == nullptr) return;
+  constexpr int32_t kFirst[5] = {40, 24, 14, 24, 14};
+  constexpr int32_t kSecond[5] = {66, 21, 3, 21, 4};
+  const std::vector<fenk::CBibleCitation> citations = {SampleCitation(30015, 30013, 30014, 30016, 30017, kFirst),
+                                                       SampleCitation(30068, 30066, 30067, 30069, 30070, kSecond)};
+  try {
+    const sgutil::TMngPointer<ure::IBiblePublication> bible = m_provider->GetPreferredBible();
+    const sgutil::TMngPointer<ure::ILibrary> library = m_provider->GetLibrary();
+    if (bible == nullptr || library == nullptr) return;
+
+    const platform::WindowHandle place = GetDlgItem(kSamplePlace);
+    if (place != platform::kNoWindow) {
+      platform::ShowWindow(place, platform::kSwHide);
+      platform::EnableWindow(place, false);
+      platform::Rect rect{};
+      if (platform::GetWindowRect(place, rect)) {
+        platform::Point topLeft{rect.left, rect.top};
+        platform::ScreenToClient(GetHandle(), topLeft);
+        platform::MoveWindow(m_sampleBrowser->GetHookedWindow(), topLeft.x, topLeft.y, rect.right - rect.left,
+                             rect.bottom - rect.top, true);
+      }
+    }
+
+    const uint16_t language = bible->GetLanguage();
+    fenk::CFENKString text;
+    {
+      ureappframework::CBibleCitationDocumentBuilder builder(bible, library, language, &text, GetCitationFlags(), false,
+                                                             ureappframework::CBibleCitationDocumentBuilder::kNoMaximum,
+                                                             nullptr);
+      if (!bible->ProcessScriptureText(citations, builder)) return;
+    }
+
+    sgutil::TMngPointer<sgutil::TIStream<char>> storage(new sgutil::TMemStream<char>());
+    fenk::WriteEmptyFENKDocument(*storage, 80, 0);
+    using CSampleStream = fenk::TDocumentStream<fenk::IDocumentStream>;
+    sgutil::TMngPointer<CSampleStream> stream(new CSampleStream(storage, CSampleStream::kStandAloneAreaStart, true, 0));
+    stream->SetLanguage(language);
+    text.push_back(0xFB6A);
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (const char16_t code : text) {
+      bytes.push_back(static_cast<char>(code & 0xFF));
+      bytes.push_back(static_cast<char>(code >> 8));
+    }
+    stream->Seek(0, 0);
+    stream->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+
+    // The library's styles, else the sample document's own.
+    sgutil::TMngPointer<fenk::IDocumentStyleInfo> base = LibraryStyle(*library);
+    if (base == nullptr) base = stream.DynamicCast<fenk::IDocumentStyleInfo>();
+    sgutil::TMngPointer<CDocumentStyleInfoForCitationSampleText> styles(new CDocumentStyleInfoForCitationSampleText(base));
+    const auto map =
+        CApplicationDisplaySettings::GetInstance().GetBrowserFontScriptMap().DynamicCast<fenk::CFontScriptMap>();
+    if (map != nullptr) styles->SetFontScriptMap(map);
+    const auto& facade = Facade();
+    if (facade != nullptr) styles->SetTextSizeInPoints(static_cast<uint32_t>(facade->GetEffectiveBrowserFontPointSize()));
+    const bool highContrast = facade != nullptr && facade->GetAccessibilityHighContrastBrowserDisplay();
+    m_sampleBrowser->OpenDocument(
+        sgutil::TMngPointer<fenk::IDocument>(new fenk::CDocument(stream.DynamicCast<fenk::IDocumentStream>())),
+        sgutil::TMngPointer<fenk::ITextLinkProvider>(new fenk::CTextLinkProviderAdapter()),
+        styles.DynamicCast<fenk::IDocumentStyleInfo>(),
+        sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(new CLinkStyleInfo(highContrast)),
+        sgutil::TMngPointer<fenk::IFontInfoDecider>(new fenk::CPrimaryLanguageFontInfoDecider(language, false)), {}, 0,
+        0, 0, false, 0, sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()));
+  } catch (const sgutil::CException&) {
+    // A passage the library cannot give leaves the sample as it was.
+  }
 }
 
 bool CCitationSettingsPage::OnCommand(int32_t id, uint32_t code) {
@@ -656,6 +814,7 @@ bool CCitationSettingsPage::OnCommand(int32_t id, uint32_t code) {
     default:
       return false;
   }
+  RebuildSample();
   return true;
 }
 

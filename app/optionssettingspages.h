@@ -15,9 +15,14 @@
 
 #include "app/optionspropertysheet.h"
 #include "sggui/color.h"
+#include "sgutil/core/mngpointer.h"
 
 namespace fenkctls {
+class CBrowserWnd;
 class CFENKOwnerDrawnStatic;
+}  // namespace fenkctls
+namespace ureapputil {
+class IResearchObjectsProvider;
 }
 namespace sgctls {
 class CSGColorBtn;
@@ -140,7 +145,14 @@ class CCitationSettingsPage : public CPropertyPage {
   static constexpr int32_t kVerseNumbers = 1128;
   static constexpr int32_t kBold = 1113;
 
+  // The sample browser's control id.
+  static constexpr int32_t kSampleBrowser = 3000;
+
   CCitationSettingsPage();
+  ~CCitationSettingsPage() override;
+
+  // The library whose preferred Bible shows the sample passages.
+  void SetResearchObjects(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
 
   // The format word of the sample for these choices.
   static uint32_t CitationFlags(int32_t placement, int32_t bookNameForm, bool allCapitals, bool parentheses,
@@ -150,14 +162,29 @@ class CCitationSettingsPage : public CPropertyPage {
   int32_t GetBookNameForm() const { return m_bookNameForm; }
 
   bool OnApply() override;
+  bool OnSetActive() override;
+  void OnSysColorChange() override;
+
+  // Lays the two sample passages out in the chosen format in the sample
+  // browser: Matthew 24:14 and Revelation 21:3-4 unless the string table
+  // names others. Nothing without a sample browser or a Bible; a Bible that
+  // cannot give the passages leaves the sample as it was.
+  void RebuildSample();
+  // None before the page is made, and when it could not be made.
+  fenkctls::CBrowserWnd* GetSampleBrowser() const { return m_sampleBrowser.get(); }
 
  protected:
   bool OnInitDialog() override;
   bool OnCommand(int32_t id, uint32_t code) override;
+  // Makes the sample browser over the placeholder's place; false when its
+  // window cannot be made.
+  virtual bool CreateSampleBrowser();
 
  private:
   int32_t m_placement = 0;
   int32_t m_bookNameForm = 0;
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_provider;
+  std::unique_ptr<fenkctls::CBrowserWnd> m_sampleBrowser;
 };
 
 class CSynchronizeSettingsPage : public CPropertyPage {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/applicationids.h"
 #include "app/tests/browserviewstub.h"
 #include "app/tests/recordingresearchareaview.h"
 #include "appframework/actions/action.h"
@@ -30,6 +31,7 @@
 #include "ureappframework/browser/researchpartinterfaces.h"
 #include "ureappframework/content/researchimageviewerselection.h"
 
+namespace editoractiondelegates_test {
 namespace {
 
 using apptest::CRecordingResearchAreaView;
@@ -493,3 +495,4 @@ TEST_F(EditorDelegates, AfterTheEditorClosedNoDelegateReachesIt) {
 }
 
 }  // namespace
+}  // namespace editoractiondelegates_test

@@ -33,6 +33,7 @@
 #include "contentproviderfakes.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 
+namespace navigationactions_test {
 namespace {
 
 using appframework::CPlatformUI;
@@ -492,3 +493,4 @@ TEST_F(ViewCommands, TheAccessibilityRunnerWithoutAWindowDoesNothing) {
 }
 
 }  // namespace
+}  // namespace navigationactions_test
