@@ -9,85 +9,28 @@
 
 #include "app/optionssettingspages.h"
 #include "app/tests/facadefixture.h"
+#include "app/tests/sampleunitsession.h"
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "fenkbase/system/fenksystem.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkbase/system/fenksystemsession.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkctls/browserwnd.h"
-#include "fenkunit/fenkunit.h"
 #include "guiwindow/testdisplay.h"
-#include "surfacecheck/surfacecheck.h"
 #include "platform/window.h"
-#include "samplelibrary/librarybuilder.h"
-#include "samplelibrary/versesource.h"
-#include "sampleunit/sampleunit.h"
-#include "sgcodec/sgcodec.h"
 #include "sgctls/controls/simplecontrols.h"
-#include "sgutil/sessions/sessionmanager.h"
-#include "testenvironment/registrysandbox.h"
+#include "surfacecheck/surfacecheck.h"
 #include "testenvironment/researchdataaccess.h"
-#include "ure/collections/ibiblecollection.h"
-#include "ure/collections/ilibrary.h"
-#include "ure/collections/ireferenceworkcollection.h"
-#include "ure/multimedia/imultimediamanagercollection.h"
-#include "ure/config/collectionidprovider.h"
-#include "ure/config/researchconfiguration.h"
-#include "ureapputil/caches/cachedresearchobjectsprovider.h"
-#include "ureformats/internal/languagesymbol.h"
-#include "ureformats/publication/parsekeys.h"
 
 namespace citationsample_test {
 namespace {
 
-// The session the other tests of the program on the sample unit use: a
-// process knows the sessions of the first unit it installs only.
-constexpr char16_t kSessionName[] = u"ReadingWindowsTest";
-
 class CitationSample : public apptest::FacadeTest {
  protected:
-  CitationSample() {
-    ure::internal::UnloadParseKeys();
-    fenkunit::InstallSampleUnit(m_unit, kSessionName);
-    fenk::InitializeFENKSystem();
-    m_holder.Open(kSessionName);
-  }
-  ~CitationSample() override {
-    ure::internal::UnloadParseKeys();
-    sgutil::CSession* session = Session();
-    if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
-  }
-  static sgutil::CSession* Session() { return sgutil::CSessionManager::GetInstance().GetSession(kSessionName); }
+  static sgutil::CSession* Session() { return apptest::CSampleUnitSession::Get(); }
 
   // A library whose Bible holds the two sample passages and a verse
   // between them.
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> MakeLibrary() {
-    sgcodec::InitializeCodecServices(u"", Session());
     m_research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
-    samplelibrary::CVerseList kjv({
-        {40, "Matthew", 24, 14, "And this gospel of the kingdom shall be preached in all the world."},
-        {40, "Matthew", 24, 15, "When ye therefore shall see the abomination of desolation."},
-        {66, "Revelation", 21, 3, "Behold, the tabernacle of God is with men."},
-        {66, "Revelation", 21, 4, "And God shall wipe away all tears from their eyes."},
-    });
-    samplelibrary::SLibraryContext context;
-    context.session = Session();
-    context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
-    context.toCodes = [](const std::u16string& text, uint16_t language) {
-      return fenk::ConvertWStringToFENK(Session(), text, language, 0);
-    };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-    for (const auto& [name, bytes] :
-         samplelibrary::LibraryFiles({{"KJV", "King James Version", &kjv}}, context, {})) {
-      m_research->Put("RESEARCH", name, bytes);
-    }
-    sgutil::TMngPointer<ure::IResearchConfiguration> configuration(
-        new ure::CResearchConfiguration(Session(), true, false));
-    if (!configuration->Open(sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()))) {
-      return {};
-    }
-    return sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(
-        new ureapputil::CCachedResearchObjectsProvider(configuration, u"test"));
+    return apptest::OpenVerseLibrary(m_sample, *m_research, m_verses);
   }
 
   // The text the sample browser shows, in Unicode.
@@ -109,8 +52,13 @@ class CitationSample : public apptest::FacadeTest {
                           static_cast<platform::LParam>(static_cast<uint32_t>(button)));
   }
 
-  fenkunit::CFENKUnit m_unit;
-  fenk::CFENKSystemSession m_holder;
+  apptest::CSampleUnitSession m_sample;
+  samplelibrary::CVerseList m_verses{{
+      {40, "Matthew", 24, 14, "And this gospel of the kingdom shall be preached in all the world."},
+      {40, "Matthew", 24, 15, "When ye therefore shall see the abomination."},
+      {66, "Revelation", 21, 3, "Behold, the tabernacle of God is with men."},
+      {66, "Revelation", 21, 4, "And God shall wipe away all tears from their eyes."},
+  }};
   std::unique_ptr<testenvironment::CResearchDataAccess> m_research;
 };
 

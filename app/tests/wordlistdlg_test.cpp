@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/sampleunitsession.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
@@ -50,10 +51,6 @@ namespace wordlistdlg_test {
 namespace {
 
 namespace controls = sgctls::controls;
-
-// The reading windows' session: a process knows the sessions of the first
-// unit it installs only, and those tests may run first in this process.
-constexpr char16_t kSessionName[] = u"ReadingWindowsTest";
 
 using wordlistfakes::CWords;
 using wordlistfakes::CWordsLibrarian;
@@ -96,21 +93,9 @@ std::vector<int32_t> SelectedRows(const sgctls::CSGVirtualListCtrl& list) {
 
 class WordList : public testing::Test {
  protected:
-  WordList() {
-    ure::internal::UnloadParseKeys();
-    fenkunit::InstallSampleUnit(m_unit, kSessionName);
-    fenk::InitializeFENKSystem();
-    m_holder.Open(kSessionName);
-  }
-  ~WordList() override {
-    ure::internal::UnloadParseKeys();
-    sgutil::CSession* session = Session();
-    if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
-  }
-  static sgutil::CSession* Session() { return sgutil::CSessionManager::GetInstance().GetSession(kSessionName); }
+  static sgutil::CSession* Session() { return apptest::CSampleUnitSession::Get(); }
 
-  fenkunit::CFENKUnit m_unit;
-  fenk::CFENKSystemSession m_holder;
+  apptest::CSampleUnitSession m_sample;
 };
 
 // The number prefix and the word number select that word; numbers that name
@@ -291,28 +276,16 @@ TEST_F(WordList, TheLibrarysWordsAreShownAndChosen) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open());
-  const bool codecs = sgcodec::InitializeCodecServices(u"", Session());
   auto research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
   samplelibrary::CVerseList kjv(
       {{1, "Genesis", 29, 20, "And Jacob served seven years for Rachel; and they seemed unto him but a few days, "
                               "for the love he had to her."},
        {43, "John", 3, 16, "For God so loved the world, that he gave his only begotten Son."},
        {50, "Philippians", 4, 8, "Whatsoever things are lovely, think on these things."}});
-  samplelibrary::SLibraryContext context;
-  context.session = Session();
-  context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
-  context.toCodes = [](const std::u16string& text, uint16_t language) {
-    return fenk::ConvertWStringToFENK(Session(), text, language, 0);
-  };
-  context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-  for (const auto& [name, bytes] : samplelibrary::LibraryFiles({{"KJV", "King James Version", &kjv}}, context, {})) {
-    research->Put("RESEARCH", name, bytes);
-  }
   {
-    sgutil::TMngPointer<ure::IResearchConfiguration> configuration(
-        new ure::CResearchConfiguration(Session(), true, false));
-    ASSERT_TRUE(configuration->Open(sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
-    const sgutil::TMngPointer<ure::ILibrary> library = configuration->GetLibrary(configuration->GetCurrentLibraryID());
+    const auto objects = apptest::OpenVerseLibrary(m_sample, *research, kjv);
+    ASSERT_NE(objects.Get(), nullptr);
+    const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
     ASSERT_NE(library, nullptr);
     ure::ILibrarian* librarian = library->GetLibrarian();
     ASSERT_NE(librarian, nullptr);
@@ -336,7 +309,6 @@ TEST_F(WordList, TheLibrarysWordsAreShownAndChosen) {
     EXPECT_EQ(fenk::FENKToWString(dialog.GetQuery(), 0, 0), u"love");
   }
   research.reset();
-  if (codecs) sgcodec::ReleaseCodecServices(Session());
 }
 
 }  // namespace
