@@ -18,8 +18,11 @@ constexpr int32_t kProbeLimit = 1 << 16;
 CCollectionsViewSupplier::CCollectionsViewSupplier(
     sgutil::TMngPointer<ureapputil::ILibraryViewSupplier> inner,
     std::vector<sgutil::TMngPointer<ure::IPublicationCollection>> lists,
-    std::shared_ptr<ureapputil::ILocationSupplier> locations)
-    : m_inner(std::move(inner)), m_lists(std::move(lists)), m_locations(std::move(locations)) {
+    std::shared_ptr<ureapputil::ILocationSupplier> locations, TitleConversion toStoredText)
+    : m_inner(std::move(inner)),
+      m_lists(std::move(lists)),
+      m_toStoredText(std::move(toStoredText)),
+      m_locations(std::move(locations)) {
   if (m_inner == nullptr) throw std::invalid_argument("collections view without a library view");
   if (!m_lists.empty()) {
     // The last item in tree order: entering the last row as long as that
@@ -214,7 +217,7 @@ fenk::CFENKString CCollectionsViewSupplier::GetCurrentItemTitle() {
     case EArea::kFolder: {
       std::u16string title;
       List(place.list).GetTitle(title);
-      return fenk::CFENKString(title);
+      return m_toStoredText ? m_toStoredText(title) : fenk::CFENKString(title);
     }
     case EArea::kEntry: {
       fenk::CFENKString title;
@@ -412,7 +415,7 @@ bool CCollectionsViewSupplier::GetSectionRowTitle(int32_t row, fenk::CFENKString
   if (row >= n + static_cast<int32_t>(m_lists.size())) return false;
   std::u16string text;
   List(static_cast<size_t>(row - n)).GetTitle(text);
-  title = fenk::CFENKString(text);
+  title = m_toStoredText ? m_toStoredText(text) : fenk::CFENKString(text);
   return true;
 }
 

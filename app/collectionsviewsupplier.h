@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <functional>
 #include <vector>
 
 #include "sgutil/core/mngpointer.h"
@@ -34,12 +35,18 @@ class ILocationSupplier;
 
 class CCollectionsViewSupplier : public ureapputil::ILibraryViewSupplier {
  public:
+  // How a list's own (Unicode) title becomes the stored text that rows
+  // show.
+  using TitleConversion = std::function<fenk::CFENKString(const std::u16string&)>;
+
   // inner: the library view's supplier (not empty); lists: the extra
   // publication lists in the order of their folders. locations gives the
   // range column and the range texts of list documents; null shows none.
+  // Without a title conversion the titles' characters pass as they are.
   CCollectionsViewSupplier(sgutil::TMngPointer<ureapputil::ILibraryViewSupplier> inner,
                            std::vector<sgutil::TMngPointer<ure::IPublicationCollection>> lists,
-                           std::shared_ptr<ureapputil::ILocationSupplier> locations);
+                           std::shared_ptr<ureapputil::ILocationSupplier> locations,
+                           TitleConversion toStoredText = {});
   ~CCollectionsViewSupplier() override;
   CCollectionsViewSupplier(const CCollectionsViewSupplier&) = delete;
   CCollectionsViewSupplier& operator=(const CCollectionsViewSupplier&) = delete;
@@ -114,6 +121,7 @@ class CCollectionsViewSupplier : public ureapputil::ILibraryViewSupplier {
 
   sgutil::TMngPointer<ureapputil::ILibraryViewSupplier> m_inner;
   std::vector<sgutil::TMngPointer<ure::IPublicationCollection>> m_lists;
+  TitleConversion m_toStoredText;
   std::shared_ptr<ureapputil::ILocationSupplier> m_locations;
   std::vector<int32_t> m_folderIds;
   std::vector<uint32_t> m_entryCounts;

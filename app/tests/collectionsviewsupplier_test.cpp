@@ -44,8 +44,10 @@ struct Fixture {
     std::vector<sgutil::TMngPointer<ure::IPublicationCollection>> lists{
         list0.DynamicCast<ure::IPublicationCollection>()};
     if (twoLists) lists.push_back(list1.DynamicCast<ure::IPublicationCollection>());
+    // A list's title is stored text only after the conversion.
     supplier = std::make_unique<CCollectionsViewSupplier>(
-        tree.DynamicCast<ureapputil::ILibraryViewSupplier>(), lists, nullptr);
+        tree.DynamicCast<ureapputil::ILibraryViewSupplier>(), lists, nullptr,
+        [](const std::u16string& title) { return fenk::CFENKString(u"[" + title + u"]"); });
   }
   sgutil::TMngPointer<CFakeTreeSupplier> tree;
   sgutil::TMngPointer<CFakeList> list0;
@@ -93,7 +95,7 @@ TEST(CollectionsViewSupplier, TheRootShowsTheInnerRowsThenOneFolderPerList) {
   EXPECT_THROW(s.GetRowKind(n + 2), std::out_of_range);
   fenk::CFENKString title;
   ASSERT_TRUE(s.GetSectionRowTitle(n + 1, title));
-  EXPECT_EQ(title, u"newpubs B");
+  EXPECT_EQ(title, u"[newpubs B]");
   EXPECT_FALSE(s.GetSectionRowTitle(n + 2, title));
   int32_t width = -1;
   EXPECT_FALSE(s.GetLocation(width, 3, 3));
@@ -103,7 +105,7 @@ TEST(CollectionsViewSupplier, TheRootShowsTheInnerRowsThenOneFolderPerList) {
   ASSERT_TRUE(s.OpenRow(n + 1));
   EXPECT_EQ(s.GetCurrentItemId(), 45);
   EXPECT_FALSE(s.IsAtTopLevel());
-  EXPECT_EQ(s.GetCurrentItemTitle(), u"newpubs B");
+  EXPECT_EQ(s.GetCurrentItemTitle(), u"[newpubs B]");
   EXPECT_EQ(s.GetCurrentItemRow(), n + 1);
   s.GoUpOneLevel();
   EXPECT_TRUE(s.IsAtTopLevel());

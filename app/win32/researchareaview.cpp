@@ -396,8 +396,10 @@ void CResearchAreaView::BindResearchObjects() {
                    platform::ToUtf8(failure.GetMessage()).c_str());
     }
   }
+  const uint16_t language = library->GetLanguage();
   m_collectionsSupplier.Reset(new CCollectionsViewSupplier(
-      m_libraryViewSupplier, m_newPublications, std::shared_ptr<ureapputil::ILocationSupplier>(MakeLocationSupplier(*library))));
+      m_libraryViewSupplier, m_newPublications, std::shared_ptr<ureapputil::ILocationSupplier>(MakeLocationSupplier(*library)),
+      [language](const std::u16string& title) { return fenk::WStringToFENK(title, language, 1); }));
   m_publicationList.SetSources(m_researchObjects,
                                m_collectionsSupplier.DynamicCast<ureapputil::ILibraryViewSupplier>());
   ShowGroupPanes(kAllPublications);
