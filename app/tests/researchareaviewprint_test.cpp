@@ -37,6 +37,7 @@
 #include "platform/printer.h"
 #include "platform/window.h"
 #include "printfixture/printfixture.h"
+#include "surfacecheck/surfacecheck.h"
 #include "sgappshare/applicationprinter.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
@@ -145,8 +146,8 @@ struct SExtraction {
   bool cancelled = false;
   int32_t steps = 3;
   // Runs between the first and the second step (the messages a dialog
-  // lets run).
-  std::function<void()> meanwhile;
+  // lets run), with the progress.
+  std::function<void(sgctls::IProgressListener&)> meanwhile;
   // The text of the document read after the steps.
   std::vector<std::u16string> read;
 };
@@ -162,7 +163,7 @@ class CFakeItemProvider : public ureappframework::CExtractDialog::IExtractItemPr
     m_progress.Begin(m_extraction.steps);
     for (int32_t step = 0; step < m_extraction.steps; ++step) {
       m_progress.SetPosition(step);
-      if (step == 1 && m_extraction.meanwhile) m_extraction.meanwhile();
+      if (step == 1 && m_extraction.meanwhile) m_extraction.meanwhile(m_progress);
       if (m_progress.IsCancelled()) break;
     }
     m_progress.End();
@@ -535,7 +536,7 @@ TEST_F(ResearchAreaViewPrint, NothingExtractedIsToldAndACancelledCollectionEndsS
 TEST_F(ResearchAreaViewPrint, AnExtractionOutlivesTheBrowsersDocumentAndTheView) {
   Show(kReferences, Verses());
   view->extraction.found = {MakeItem(1)};
-  view->extraction.meanwhile = [this] {
+  view->extraction.meanwhile = [this](sgctls::IProgressListener&) {
     view->GetNavigationBrowser(kReferences).CloseDocument();
     view->ClearResults();
   };
@@ -552,7 +553,7 @@ TEST_F(ResearchAreaViewPrint, AnExtractionOutlivesTheBrowsersDocumentAndTheView)
   EXPECT_EQ(view->posted.size(), 1u);
 
   Show(kReferences, Verses());
-  view->extraction.meanwhile = [this] { view->Dispose(); };
+  view->extraction.meanwhile = [this](sgctls::IProgressListener&) { view->Dispose(); };
   CResearchAreaView::CExtractAllAction second(view.get());
   second.Run();
   EXPECT_EQ(view->extraction.read.size(), 2u);
@@ -605,6 +606,34 @@ TEST_F(ResearchAreaViewPrint, ShortExtractionsShowTheWaitCursorLongOnesADialogOv
   progress.End();
   EXPECT_EQ(progress.GetDialog(), nullptr);
   EXPECT_TRUE(platform::IsWindowEnabled(top));
+}
+
+using ResearchAreaViewPrintDisplay = ResearchAreaViewPrint;
+
+TEST_F(ResearchAreaViewPrintDisplay, ALongExtractionShowsItsProgressOverTheDisabledWindow) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  Show(kReferences, Verses());
+  view->extraction.steps = 250;
+  view->extraction.found = {MakeItem(1)};
+  std::u16string title;
+  bool enabled = true;
+  view->extraction.meanwhile = [&](sgctls::IProgressListener& listener) {
+    auto* progress = dynamic_cast<CResearchAreaView::CProgressListener*>(&listener);
+    ASSERT_NE(progress, nullptr);
+    ASSERT_NE(progress->GetDialog(), nullptr);
+    title = progress->GetDialog()->GetTitle();
+    enabled = platform::IsWindowEnabled(top);
+    const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(progress->GetDialog()->GetHandle());
+    testsupport::SaveSurface("researcharea-extract-progress", shown);
+    EXPECT_GT(shown.width, 0u);
+  };
+  view->ExtractAll(DocumentOf(kReferences), IndexOf(kReferences), 20, 20);
+  EXPECT_EQ(title, u"Herausgezogen wird... 1 von 250");
+  EXPECT_FALSE(enabled);
+  EXPECT_TRUE(platform::IsWindowEnabled(top));
+  EXPECT_EQ(view->posted.size(), 1u);
 }
 
 // --- Look Up ---
