@@ -62,6 +62,13 @@
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
 #include "ureappshare/searchcancelledcallback.h"
+#include "fenkappshare/fenkdocumentprinting.h"
+#include "platform/waitcursor.h"
+#include "sgctls/progressdialog.h"
+#include "ureappframework/browser/ilookupdialog.h"
+#include "ureappframework/browser/imenuadjuster.h"
+#include "ureappframework/extraction/extractdialog.h"
+#include "ureappframework/win32/researchdocumentbrowser.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureapputil/descriptions/captionsuppliers.h"
 #include "ureapputil/lookup/lookupitems.h"
@@ -225,9 +232,18 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // Moves the publication list to the document (showing the list, and
   // the group of all publications, only when showList).
   void ShowInAllPublications(const ure::CDocumentReference& reference, bool showList) override;
-  void ExtractAll(fenk::IBrowserDocument&, const sgutil::TMngPointer<ure::IDocumentIndex>&, int32_t,
-                  int32_t) override {}
-  void Lookup(fenk::IBrowserDocument&, int32_t, int32_t) override {}
+  // Extracts the Bible citations, publication references, questions and
+  // footnotes of [start, end) into an extract document, which opens in an
+  // editor after the command: all four kinds for an empty range, the kinds
+  // of the extract preferences with Shift held, else as the extract wizard
+  // says. Nothing found is told in a box; a cancel ends silently.
+  // Exceptions of the index and the library pass, with the progress ended.
+  void ExtractAll(fenk::IBrowserDocument& document, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                  int32_t start, int32_t end) override;
+  // Shows the reference works' keyword list for the word at start (an
+  // empty range) or the text of [start, end), and opens what the user
+  // picks.
+  void Lookup(fenk::IBrowserDocument& document, int32_t start, int32_t end) override;
   fenk::CFENKString GetSelectedText() override;
 
   // The composite's message callback: true when the view handled the
@@ -760,4 +776,113 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
 
  private:
   std::vector<sgutil::TMngPointer<appframework::CAction>> m_commandActions;
+
+  // --- extract, printing and look up ---
+ public:
+  // "Extract all these links" of a citation's targets menu in the
+  // navigation browsers: extracts from the active browser's selection.
+  // Made anew for each menu; once the view has gone it does nothing.
+  class CExtractAllAction : public appframework::CAction {
+   public:
+    explicit CExtractAllAction(CResearchAreaView* view);
+    void Run() override;
+
+   private:
+    std::weak_ptr<CResearchAreaView*> m_view;
+  };
+
+  // Adds a separator and Extract All to the targets menu of a citation in
+  // the navigation browsers; the view hands both to every document it
+  // shows there.
+  class CExtractAllMenuAdjuster : public ureappframework::IMenuAdjuster {
+   public:
+    explicit CExtractAllMenuAdjuster(CResearchAreaView* view) : m_view(view) {}
+    void AdjustMenu(const sgutil::TMngPointer<appframework::CMenuManager>& menu) override;
+    bool PrepareToShow(const sgutil::TMngPointer<appframework::CMenuManager>&) override { return false; }
+
+   private:
+    CResearchAreaView* m_view;
+  };
+  class CPublicationReferenceMenuAdjuster final : public CExtractAllMenuAdjuster {
+   public:
+    using CExtractAllMenuAdjuster::CExtractAllMenuAdjuster;
+  };
+  class CBibleCitationMenuAdjuster final : public CExtractAllMenuAdjuster {
+   public:
+    using CExtractAllMenuAdjuster::CExtractAllMenuAdjuster;
+  };
+
+  // The progress of one extraction. Under 101 steps only the wait cursor
+  // shows, for the listener's lifetime; from 101 the progress dialog over
+  // the parent, which keeps the parent disabled while it is up, so that
+  // nothing can change the view while the extraction lets the waiting
+  // messages run. Its caption is string 113 with the step (1 for 0) and
+  // the total.
+  class CProgressListener final : public sgctls::IProgressListener {
+   public:
+    class CTitleAndMessageProvider final : public sgctls::IProgressListener::ITitleAndMessageProvider {
+     public:
+      void GetTitleAndMessage(int32_t step, int32_t total, std::u16string& title, std::u16string& message) override;
+    };
+
+    explicit CProgressListener(platform::WindowHandle parent);
+    ~CProgressListener() override;
+    CProgressListener(const CProgressListener&) = delete;
+    CProgressListener& operator=(const CProgressListener&) = delete;
+
+    void Begin(int32_t total) override;
+    void SetPosition(int32_t step) override;
+    void Step(int32_t steps) override;
+    void SetTotal(int32_t) override {}
+    void End() override;
+    bool IsCancelled() override;
+    void SetTitleAndMessageProvider(ITitleAndMessageProvider* provider) override;
+
+    // The dialog while it is up; null otherwise.
+    sgctls::CSGProgressDialog* GetDialog() const { return m_dialog.get(); }
+    bool IsWaitCursorShown() const { return m_waitCursor != nullptr; }
+    CTitleAndMessageProvider& GetTitleAndMessageProvider() { return m_titles; }
+
+   private:
+    platform::WindowHandle m_parent;
+    std::unique_ptr<sgctls::CSGProgressDialog> m_dialog;
+    std::unique_ptr<platform::CWaitCursor> m_waitCursor;
+    CTitleAndMessageProvider m_titles;
+  };
+
+  // The print context of the active browser's document, taken now: model,
+  // print style, title (the selected group's label) and footer measures.
+  // The printing service asks it during the job and the preview, when the
+  // view may already show another group. None without an active browser
+  // holding a document.
+  std::unique_ptr<fenkappshare::IFENKDocumentPrinting::IContextProvider> MakePrintContext();
+
+ protected:
+  // The printing service over the parent window.
+  virtual std::unique_ptr<fenkappshare::IFENKDocumentPrinting> MakeDocumentPrinting(platform::WindowHandle parent);
+  // What collects the items of an extraction.
+  virtual std::unique_ptr<ureappframework::CExtractDialog::IExtractItemProvider> MakeExtractItemProvider(
+      ureapputil::IResearchObjectsProvider& objects, fenk::IDocument& document, ure::IDocumentIndex& index,
+      uint32_t start, uint32_t end, sgctls::IProgressListener& progress);
+  // Shows the extract wizard modally over the parent; its result.
+  virtual intptr_t RunExtractWizard(ureappframework::CExtractDialog& wizard, platform::WindowHandle parent);
+  virtual bool IsShiftHeld();
+  // A warning box over the view's window, captioned with the program's
+  // title.
+  virtual void ShowWarning(const std::u16string& message);
+  // Posts the opening of the input in the document editor to the active
+  // page, to run after the current command.
+  virtual void PostOpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input);
+  // The reference works' keyword list that Lookup shows.
+  virtual ureappframework::ILookupDialog& GetLookupDialog();
+
+ private:
+  // The workbench window's shell, else the top window of the view's.
+  platform::WindowHandle MainWindow();
+  // The menu adjusters a navigation browser gets with each document.
+  void SetMenuAdjusters(ureappframework::CResearchDocumentBrowser::SContent& content);
+
+  CPublicationReferenceMenuAdjuster m_publicationReferenceMenuAdjuster{this};
+  CBibleCitationMenuAdjuster m_bibleCitationMenuAdjuster{this};
+  std::unique_ptr<ureappframework::ILookupDialog> m_lookupDialog;
 };

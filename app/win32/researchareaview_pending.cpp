@@ -16,12 +16,6 @@ void CResearchAreaView::Find() {}
 void CResearchAreaView::FindNext(bool) {}
 bool CResearchAreaView::CanFind() { return false; }
 
-// --- printing ---
-void CResearchAreaView::Print() {}
-void CResearchAreaView::PrintDirect() {}
-void CResearchAreaView::PrintPreview() {}
-void CResearchAreaView::PageSetup() {}
-
 // --- navigation tool bars and text size ---
 void CResearchAreaView::SetTextSize(int32_t) {}
 appframework::CToolBarManager* CResearchAreaView::GetNavigationToolBarManager(int32_t) { return nullptr; }

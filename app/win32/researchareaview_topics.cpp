@@ -195,6 +195,7 @@ void CResearchAreaView::LoadResultDocument(int32_t group, SResultHolders& holder
   content.dataSource.Reset(new ureappframework::CSGLCaptionedDataProviderFactory(
       &browser, holders.captions, holders.index, m_researchObjects->GetPreferredBible(), library, 0, {},
       fenk::SDataProviderFlags{false, true, false, true, false, true, false, true}));
+  SetMenuAdjusters(content);
   browser.SetDocument(content, holders.openHandler, false, ure::CDocumentTextReference());
   browser.SetOpenLinkOnSelection(firstItem >= 0);
 
@@ -314,6 +315,7 @@ void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference
   content.linkStyles = m_linkStyle;
   content.imageLinkStyle.Reset(new CImageLinkStyleInfo(false));
   content.researchObjects = m_researchObjects;
+  SetMenuAdjusters(content);
   browser.SetDocument(content, MakeResultOpenHandler(), true, reference);
   browser.SetOpenLinkOnSelection(true);
   if (fenk::IBrowserView* view = browser.GetView(); view != nullptr && reference.GetTextStart() >= 0) {
@@ -371,6 +373,7 @@ void CResearchAreaView::LoadResultDocument(const SResultDocument& document) {
     content.dataSource.Reset(new ureappframework::CSGLCaptionedDataProviderFactory(
         &browser, document.captions, document.copyIndex, m_researchObjects->GetPreferredBible(), library,
         m_citationFormatFlags, {}, fenk::SDataProviderFlags{false, true, false, true, false, true, false, true}));
+    SetMenuAdjusters(content);
     browser.SetDocument(content, document.openHandler, false, ure::CDocumentTextReference());
   }
   browser.SetOpenLinkOnSelection(document.openLinkOnSelection);
