@@ -21,6 +21,7 @@
 #include "guiwindow/testdisplay.h"
 #include "navigationfakes.h"
 #include "platform/devicecontext.h"
+#include "platform/menu.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/systemmetrics.h"
@@ -240,8 +241,11 @@ class CFindList : public CPublicationNavigationListCtrl {
   int beeps = 0;
   bool imePreference = true;
   std::vector<bool> imeWrites;
+  // The context menu's command to choose.
+  uint32_t choose = 0;
 
  protected:
+  uint32_t TrackContextMenu(platform::MenuHandle, platform::Point) override { return choose; }
   std::u16string ToDisplayText(const fenk::CFENKString& text) override { return text; }
   fenk::CFENKString FromDisplayText(const std::u16string& text) override { return text; }
   fenk::IStringCompare* GetCollation() override { return nullptr; }
@@ -473,6 +477,11 @@ TEST(PublicationNavigationFindBar, TheBarHidesOnLosingTheFocusAndByItsCloseButto
   ASSERT_TRUE(f.list.IsFindBarVisible());
   f.list.GetCloseButton().Click();
   EXPECT_FALSE(f.list.IsFindBarVisible());
+  // The context menu's find command shows it with the marked row's title.
+  f.list.choose = L::kFindCommand;
+  f.list.ShowContextMenu({-1, -1}, true);
+  EXPECT_TRUE(f.list.IsFindBarVisible());
+  EXPECT_EQ(f.list.GetFindEdit().GetText(), u"Chronik");
   EXPECT_TRUE(std::none_of(f.list.imeWrites.begin(), f.list.imeWrites.end(),
                            [](bool open) { return open; }));
 }
@@ -533,6 +542,15 @@ TEST(PublicationNavigationFindBar, TypingInTheRowsOfADocumentLevelMovesIntoTheBa
   platform::SendMessage(f.Edit(), platform::kWmKeyDown, sgctls::controls::kVkEscape, 0);
   EXPECT_FALSE(f.list.IsFindBarVisible());
   EXPECT_EQ(platform::GetFocus(), f.List());
+
+  // Enter in the bar opens the row found and closes the bar.
+  f.list.ShowFindBar(true, false);
+  f.list.GetFindEdit().SetText(u"Chron");
+  ASSERT_EQ(f.Mark(), 2);
+  f.parent.codes.clear();
+  platform::SendMessage(f.Edit(), platform::kWmKeyDown, sgctls::controls::kVkReturn, 0);
+  EXPECT_EQ(std::count(f.parent.codes.begin(), f.parent.codes.end(), L::kOpenDocumentCode), 1);
+  EXPECT_FALSE(f.list.IsFindBarVisible());
 }
 
 TEST(PublicationNavigationFindBar, TypeToFindAtOtherLevelsWalksOneRoundOfTheRows) {
