@@ -484,6 +484,12 @@ TEST(PublicationNavigationFindBar, TheBarHidesOnLosingTheFocusAndByItsCloseButto
   EXPECT_EQ(f.list.GetFindEdit().GetText(), u"Chronik");
   EXPECT_TRUE(std::none_of(f.list.imeWrites.begin(), f.list.imeWrites.end(),
                            [](bool open) { return open; }));
+
+  // The view closed while the bar has the focus.
+  ASSERT_EQ(platform::GetFocus(), f.Edit());
+  f.list.DestroyControl();
+  EXPECT_EQ(f.list.GetHandle(), platform::kNoWindow);
+  EXPECT_FALSE(f.list.IsFindBarVisible());
 }
 
 TEST(PublicationNavigationFindBar, EmptyAndMissingPublicationsAndListEntriesAreSafe) {
