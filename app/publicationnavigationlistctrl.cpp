@@ -106,6 +106,10 @@ bool CPublicationNavigationListCtrl::Create(const SCreateArgs& args) {
     return false;
   }
   if (args.rowImages.size() == kRowImageCount) m_list.SetSmallImages(args.rowImages);
+  if (!CreateFindBar()) {
+    DestroyControl();
+    return false;
+  }
   Layout();
   return true;
 }
@@ -144,6 +148,7 @@ void CPublicationNavigationListCtrl::Clear() {
   m_keys.clear();
   m_sorted = false;
   m_current = ure::CDocumentReference();
+  ForgetFindState();
 }
 
 void CPublicationNavigationListCtrl::DetachSupplier() {
@@ -539,12 +544,6 @@ void CPublicationNavigationListCtrl::GetDispInfo(LvItem& item) {
   if ((item.mask & sgctls::controls::kLvifImage) != 0) item.image = RowImage(row);
 }
 
-int32_t CPublicationNavigationListCtrl::FindItem(int32_t /*start*/,
-                                                 const sgctls::controls::LvFindInfo& /*find*/) {
-  // Typed text goes to the find bar, which selects the rows itself.
-  return -1;
-}
-
 // --- Selection and notifications ---
 
 int32_t CPublicationNavigationListCtrl::SelectionMark() {
@@ -602,6 +601,7 @@ void CPublicationNavigationListCtrl::OnItemChanged(const sgctls::controls::NmIte
       (change.newState & sgctls::controls::kLvisSelected) == 0) {
     return;
   }
+  UpdateCurrentMatch(SupplierRow(change.item));
   SelectRow(change.item);
 }
 
@@ -642,6 +642,7 @@ void CPublicationNavigationListCtrl::Refresh() {
   while (m_list.GetColumnCount() > 0) m_list.DeleteColumn(0);
   m_order.clear();
   m_keys.clear();
+  ForgetFindState();
   if (m_supplier == nullptr) return;
   m_sorted = false;
   const int32_t count = GetItemCount();
@@ -682,7 +683,12 @@ void CPublicationNavigationListCtrl::Layout() {
   const int32_t width = client.right - client.left;
   const int32_t height = client.bottom - client.top;
   if (width <= 0 || height <= 0) return;
-  platform::MoveWindow(m_list.GetHandle(), 0, 0, width, height, true);
+  int32_t listHeight = height;
+  LayoutFindBar(width, height, listHeight);
+  platform::MoveWindow(m_list.GetHandle(), 0, 0, width, listHeight, true);
+  if (m_findBarShown) {
+    if (const int32_t mark = SelectionMark(); mark >= 0) m_list.EnsureVisible(mark, false);
+  }
   if (m_list.GetColumnCount() < 2) {
     // One column fills the list.
     if (m_list.GetColumnCount() == 1) {
@@ -905,8 +911,7 @@ void CPublicationNavigationListCtrl::ShowContextMenu(platform::Point screen, boo
       }
       break;
     case kFindCommand:
-      // The find bar belongs to the list's type-to-find, which the view
-      // does not offer yet.
+      if (!IsFindBarVisible()) ShowFindBar(true, true);
       break;
     default:
       platform::PostMessage(parent, platform::kWmCommand, command, 0);
@@ -956,6 +961,7 @@ bool CPublicationNavigationListCtrl::IsRightToLeft() {
 void CPublicationNavigationListCtrl::OnDestroy() {
   ++m_generation;
   m_list.SetSupplier(nullptr);
+  DestroyFindBar();
   m_list.DestroyControl();
   m_caption.DestroyControl();
 }
@@ -984,6 +990,20 @@ platform::LResult CPublicationNavigationListCtrl::WindowProc(uint32_t message,
     case platform::kWmContextMenu:
       ShowContextMenu(sgctls::controls::PointFromLParam(lParam), true);
       return 0;
+    case platform::kWmCommand:
+      if (OnFindBarCommand(static_cast<int32_t>(wParam & 0xFFFF),
+                           static_cast<uint32_t>((wParam >> 16) & 0xFFFF))) {
+        return 0;
+      }
+      break;
+    case sgctls::controls::kWmSettingChange: {
+      const platform::LResult result = CControl::WindowProc(message, wParam, lParam);
+      MakeFindFont();
+      Layout();
+      Invalidate();
+      Update();
+      return result;
+    }
     case sgctls::kWmVirtualListRightClick:
       ShowContextMenu(sgctls::controls::PointFromLParam(lParam), true);
       return 0;
@@ -994,9 +1014,11 @@ platform::LResult CPublicationNavigationListCtrl::WindowProc(uint32_t message,
         // The view remembers which child had the focus by this control's
         // id, not the inner list's.
         case sgctls::controls::kNmSetFocus:
+          ApplyFindImeState();
           if (!m_passingFocus) NotifyHeader(kFocusCode);
           return 0;
         case sgctls::controls::kNmKillFocus:
+          SaveFindImeState();
           NotifyHeader(sgctls::controls::kNmKillFocus);
           return 0;
         case sgctls::controls::kLvnItemChanged:
@@ -1022,6 +1044,7 @@ platform::LResult CPublicationNavigationListCtrl::WindowProc(uint32_t message,
           } else {
             EnterRow(row, true, true);
           }
+          if (m_findBarShown) ShowFindBar(false, true);
           return 0;
         }
         case sgctls::controls::kHdnItemClickW:

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "app/accessiblecontrols.h"
+#include "app/closeiconbutton.h"
 #include "app/internal/navigationroworder.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "platform/image.h"
@@ -38,6 +40,11 @@
 namespace fenk {
 class IStringCompare;
 }
+namespace ure {
+class ILibrary;
+class ILibraryView;
+class IPublication;
+}  // namespace ure
 namespace sgctls {
 class CSGProgressDialog;
 }
@@ -219,6 +226,46 @@ class CPublicationNavigationListCtrl : public sgctls::controls::CControl,
   // images).
   static bool IsSpecialDocumentClass(int32_t documentClass);
 
+  // --- the find bar's parts ---
+  static constexpr int32_t kFindEditId = 3002;
+  static constexpr int32_t kCloseButtonId = 3003;
+  // Sent to the parent (header only) when the find bar was shown.
+  static constexpr int32_t kFindBarShownCode = 1653;
+  static constexpr uint16_t kCloseIconId = 1480;
+  // Edit notifications of the find edit's focus.
+  static constexpr uint32_t kEnSetFocus = 0x0100;
+  static constexpr uint32_t kEnKillFocus = 0x0200;
+
+  // The find bar's edit: tells the list when it gains or loses the focus
+  // and passes Enter and Escape on to it; a screen reader hears what was
+  // typed as its description.
+  class CAccessibleFindEdit : public CAccessibleEdit {
+   public:
+    explicit CAccessibleFindEdit(CPublicationNavigationListCtrl& owner) : m_owner(owner) {}
+    // Child 0: string 32022, " edit control, entered: " and the text;
+    // nothing (S_OK, empty) in the accessibility mode. E_INVALIDARG for
+    // any other child.
+    sgctls::accessibility::HRESULT GetAccessibleDescription(int32_t childId,
+                                                            std::u16string& description) override;
+
+   protected:
+    platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
+
+   private:
+    CPublicationNavigationListCtrl& m_owner;
+  };
+
+  CAccessibleFindEdit& GetFindEdit() { return m_findEdit; }
+  CCloseIconButton& GetCloseButton() { return m_closeButton; }
+  // The supplier rows whose titles matched the text typed last, in the
+  // publication's order, and the one stepped to (-1: the selection lies
+  // before the first).
+  const std::vector<uint32_t>& GetMatches() const { return m_matches; }
+  int32_t GetCurrentMatch() const { return m_currentMatch; }
+  // Selects the best matching document row for the find edit's text.
+  void FindAsYouType();
+
  protected:
   // Text services of the library's language; tests replace them.
   virtual std::u16string ToDisplayText(const fenk::CFENKString& text);
@@ -233,6 +280,18 @@ class CPublicationNavigationListCtrl : public sgctls::controls::CControl,
   // The dialog shown while the keys are read; created, shown and ended by
   // the caller.
   virtual std::unique_ptr<sgctls::CSGProgressDialog> MakeProgressDialog();
+  // The Unicode text typed, in the library's language.
+  virtual fenk::CFENKString FromDisplayText(const std::u16string& text);
+  virtual void Beep();
+  // The find bar's input-method state as the preference keeps it (open
+  // when there is no preference store).
+  virtual bool ReadFindImePreference();
+  virtual void WriteFindImePreference(bool open);
+  // The library view whose items give the table-of-contents place of a
+  // document level: the library's own, else one by its categories, else
+  // its publications in a row (as the research area builds its rows).
+  virtual sgutil::TMngPointer<ure::ILibraryView> MakeLibraryView(
+      const sgutil::TMngPointer<ure::ILibrary>& library);
 
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
                                platform::LParam lParam) override;
@@ -256,6 +315,28 @@ class CPublicationNavigationListCtrl : public sgctls::controls::CControl,
   bool Walk(bool next, int32_t row, int32_t& found);
   void OnItemChanged(const sgctls::controls::NmItemActivate& change);
   ure::CDocumentReference Defaulted(const ure::CDocumentReference& reference);
+
+  // --- the find bar ---
+  bool CreateFindBar();
+  void DestroyFindBar();
+  void MakeFindFont();
+  // The list's share of the client area and the find bar's place under it.
+  void LayoutFindBar(int32_t width, int32_t height, int32_t& listHeight);
+  // A WM_COMMAND from the find edit or the close button; true when handled.
+  bool OnFindBarCommand(int32_t id, uint32_t code);
+  // Enter and Escape typed in the find edit; true when consumed.
+  bool OnFindEditKey(int32_t key);
+  void ApplyFindImeState();
+  void SaveFindImeState();
+  // The publication of a document level, fetched once per publication
+  // index and collection; empty when it is not available.
+  void CachePublication(int32_t publication, uint32_t collection);
+  void ForgetFindState();
+  // The current match after the user selected a supplier row.
+  void UpdateCurrentMatch(int32_t supplierRow);
+  // Gives a supplier row the selection and brings it onto the page.
+  void SelectMatch(uint32_t supplierRow);
+  int32_t FindRowByTitle(const fenk::CFENKString& typed);
 
   sgctls::CSGVirtualListCtrl m_list;
   sgctls::controls::CStaticText m_caption;
@@ -284,4 +365,19 @@ class CPublicationNavigationListCtrl : public sgctls::controls::CControl,
   // it once for both.
   bool m_passingFocus = false;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+  // --- the find bar ---
+  CAccessibleFindEdit m_findEdit{*this};
+  CCloseIconButton m_closeButton;
+  std::shared_ptr<const platform::Font> m_findFont;
+  bool m_findBarShown = false;
+  std::vector<uint32_t> m_matches;
+  int32_t m_currentMatch = 0;
+  sgutil::TMngPointer<ure::IPublication> m_cachedPublication;
+  int32_t m_cachedPublicationIndex = -1;
+  uint32_t m_cachedCollection = 0;
+  sgutil::TMngPointer<ure::ILibraryView> m_libraryView;
+  ure::ILibrary* m_libraryViewOf = nullptr;
+  bool m_savedImeOpen = false;
+  bool m_imeApplied = true;
 };

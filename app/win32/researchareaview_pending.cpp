@@ -32,12 +32,3 @@ void CResearchAreaView::RewindToPreviousItem() {}
 void CResearchAreaView::StopReading() {}
 void CResearchAreaView::DescribeFocusItem() {}
 void CResearchAreaView::DescribeSelection() {}
-
-// --- the publication list's find bar ---
-bool CPublicationNavigationListCtrl::ShowFindBar(bool, bool) { return false; }
-bool CPublicationNavigationListCtrl::IsFindBarVisible() const { return false; }
-bool CPublicationNavigationListCtrl::FindEditHasText() const { return false; }
-void CPublicationNavigationListCtrl::SelectAllFindText() {}
-bool CPublicationNavigationListCtrl::CanCopy() const { return false; }
-void CPublicationNavigationListCtrl::Copy() {}
-void CPublicationNavigationListCtrl::GoToNextOrPreviousMatch(bool) {}
