@@ -26,19 +26,6 @@ void CResearchAreaView::PageSetup() {}
 void CResearchAreaView::SetTextSize(int32_t) {}
 appframework::CToolBarManager* CResearchAreaView::GetNavigationToolBarManager(int32_t) { return nullptr; }
 
-// --- reading aloud ---
-void CResearchAreaView::ReadFromCursor() {}
-void CResearchAreaView::ReadLink() {}
-void CResearchAreaView::OpenAndReadLink() {}
-void CResearchAreaView::ReadLinksInParagraph() {}
-void CResearchAreaView::ReadSelection() {}
-void CResearchAreaView::ReadSelectionToAudioFile() {}
-void CResearchAreaView::SkipToNextItem() {}
-void CResearchAreaView::RewindToPreviousItem() {}
-void CResearchAreaView::StopReading() {}
-void CResearchAreaView::DescribeFocusItem() {}
-void CResearchAreaView::DescribeSelection() {}
-
 // --- the publication list's find bar ---
 bool CPublicationNavigationListCtrl::ShowFindBar(bool, bool) { return false; }
 bool CPublicationNavigationListCtrl::IsFindBarVisible() const { return false; }
