@@ -228,6 +228,37 @@ TEST_F(ResearchAreaViewReading, DescribeSelectionSpellsTheSearchTextAsTyped) {
   EXPECT_EQ(view->Spoken().size(), 1u);
 }
 
+TEST_F(ResearchAreaViewReading, ARowSelectedInTheListIsDescribedAfterItsNotificationAndNeverByAGoneView) {
+  facade.SetReadingAutomaticallyEnabled(true);
+  Create();
+  const platform::WindowHandle combo = view->GetSearchBar().GetCombo().GetHandle();
+  view->GetSearchBar().GetCombo().SetText(u"x");
+  const auto selectRow = [&] {
+    CPublicationNavigationListCtrl::SNavigationDocument record;
+    record.hdr.from = view->GetPublicationList().GetHandle();
+    record.hdr.idFrom = CResearchAreaView::kPublicationListId;
+    record.hdr.code = CPublicationNavigationListCtrl::kSelectionChangedCode;
+    platform::SetFocus(view->GetPublicationList().GetListCtrl().GetHandle());
+    platform::SendMessage(composite.GetHWND(), platform::kWmNotify, record.hdr.idFrom,
+                          reinterpret_cast<platform::LParam>(&record));
+  };
+  selectRow();
+  // Not inside the notification: the description follows it, of whatever
+  // has the focus then.
+  EXPECT_TRUE(view->Spoken().empty());
+  platform::SetFocus(combo);
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  EXPECT_EQ(view->Spoken(), (std::vector<std::u16string>{u"Suchtext: <spell>x</spell>"}));
+
+  // Posted again, and the view gone before the queue runs: nothing.
+  const std::shared_ptr<Engine> engine = view->engine;
+  const size_t requests = engine->requests.size();
+  selectRow();
+  view.reset();
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  for (size_t i = requests; i < engine->requests.size(); ++i) EXPECT_TRUE(engine->requests[i].text.empty());
+}
+
 TEST_F(ResearchAreaViewReading, StopSilencesTheViewAndItsBrowsersAndTheScreenReaderOnlyOnTheCommand) {
   Create();
   view->GetReader().Read(ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(
@@ -269,6 +300,15 @@ TEST_F(ResearchAreaViewReading, StopSilencesTheViewAndItsBrowsersAndTheScreenRea
   EXPECT_TRUE(view->stopped.empty());
   sgctls::accessibility::StopScreenReader();
   sgctls::accessibility::CWin32ScreenReaderImpl::SetVoiceFactory(nullptr);
+}
+
+TEST_F(ResearchAreaViewReading, AChangedSpeakingRateReachesTheReaderUntilTheViewIsDisposed) {
+  Create();
+  facade.SetSpeakingRate(3);
+  EXPECT_EQ(view->engine->rate, 3);
+  view->Dispose();
+  facade.SetSpeakingRate(-2);
+  EXPECT_EQ(view->engine->rate, 3);
 }
 
 TEST_F(ResearchAreaViewReading, TwoSavesOfOneDocumentGiveTheCounterAndAreConfirmedByFileAndFolder) {
