@@ -18,6 +18,7 @@ set(SG_UNITY_SKIP
   app/win32/researchareaview_pending.cpp
   app/win32/researchareaview_print.cpp
   app/win32/researchareaview_lookup.cpp
+  app/win32/researchareaview_reading.cpp
 )
 
 # Sources that scripts/test found clashing in a batch of this tree, and

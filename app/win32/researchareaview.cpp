@@ -208,6 +208,7 @@ void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Compos
   parent->SetMessageHook(&CResearchAreaView::CompositeWindowProc);
   m_listening = true;
   SetPartName(kPartName);
+  StartReadingAloud();
   if (m_researchObjects.Get() != nullptr) BindResearchObjects();
   ShowGroupPanes(kAllPublications);
   const platform::Rect client = [&] {
@@ -297,6 +298,7 @@ void CResearchAreaView::Dispose() {
   }
   if (m_hookData != 0) HookedViews().erase(m_hookData);
   m_hookData = 0;
+  StopReadingAloud();
   if (const auto site = GetSite(); site.Get() != nullptr && site->GetSelectionProvider() == this) {
     site->SetSelectionProvider(nullptr);
   }
@@ -675,7 +677,13 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
   const auto& header = *reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
   result = 0;
   if (header.idFrom == static_cast<uintptr_t>(kSearchBarId) && HandleSearchBarNotify(header)) return true;
-  if (HandleResultNotify(lParam, result)) return true;
+  if (HandleResultNotify(lParam, result)) {
+    if (header.idFrom == static_cast<uintptr_t>(kSearchListId) &&
+        header.code == CPublicationNavigationListCtrl::kSelectionChangedCode) {
+      PostDescribeSelectionRunner(m_searchList.GetHandle());
+    }
+    return true;
+  }
   switch (header.code) {
     case sgctls::controls::kNmKillFocus:
       m_lastFocusedChild = static_cast<int32_t>(header.idFrom);
@@ -695,6 +703,7 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
       } else {
         m_listCursor = -1;
       }
+      PostDescribeSelectionRunner(m_publicationList.GetHandle());
       return true;
     }
     case CPublicationGroupsCtrl::kSelectedCode:
@@ -713,6 +722,9 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
       }
       return true;
     case CPublicationGroupsCtrl::kHotMovedCode:
+      // A key moved through the groups: with automatic reading on, the
+      // group reached is said.
+      if (header.idFrom == static_cast<uintptr_t>(kGroupsId) && IsReadingAutomatically()) DescribeSelection();
       return true;
     case CSimpleTabCtrl::kSelectedCode:
       if (header.idFrom != static_cast<uintptr_t>(kResultTabsId)) return false;

@@ -61,6 +61,8 @@
 #include "ure/search/iquerycondition.h"
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
+#include "ureappframework/accessibility/speakableitemsreader.h"
+#include "sgctls/accessibility/texttospeech.h"
 #include "ureappshare/searchcancelledcallback.h"
 #include "fenkappshare/fenkdocumentprinting.h"
 #include "platform/waitcursor.h"
@@ -448,7 +450,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // Shows one result group's pane, band and number; the pane's list or
   // browser gets the focus.
   void ShowResultGroup(int32_t group);
-  // The line for the view site's status line, cut at its first tab.
+  // Where the user is in the current result group (the status line shows
+  // what comes before a tab in it); in groups 1 to 3 the group's cursor
+  // and the tool bar's number move to the item at the browser's selection.
   std::u16string GetStatusText();
   void UpdateStatusLine();
   // The hits of the current search document, (start, length).
@@ -885,4 +889,76 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   CPublicationReferenceMenuAdjuster m_publicationReferenceMenuAdjuster{this};
   CBibleCitationMenuAdjuster m_bibleCitationMenuAdjuster{this};
   std::unique_ptr<ureappframework::ILookupDialog> m_lookupDialog;
+
+  // --- reading aloud ---
+ public:
+  using ReadingOptions = ureappframework::CResearchDocumentBrowser::ReadingOptions;
+  // The speaking rate and the voice settings to the view's reader and the
+  // five browsers; the automatic reading of opened documents to the
+  // browsers. Both run at part creation and when the accessibility
+  // preferences change.
+  void ApplySpeechSettings();
+  void ApplyAutomaticReading();
+  // The reader of the view's own texts (lists, groups, the search bar),
+  // made on first use.
+  ureappframework::accessibility::CSpeakableItemsReader& GetReader();
+  // The reading switches, read from the preferences at each use.
+  ReadingOptions MakeReadingOptions();
+  // The search bar's text spelled: string 32023, a space, and the text
+  // escaped for the speech markup inside a spell element.
+  static std::u16string MakeSpelledSearchText(const std::u16string& text);
+  // What is said after a reading was saved at the path: the file name and
+  // its folder (32007), the name alone (32006), or 32005 without either.
+  static std::u16string MakeAudioFileSavedText(const std::u16string& path);
+
+ protected:
+  // The voices of the view's reader; empty: the synthesizer's.
+  virtual sgctls::accessibility::CTextToSpeech::VoiceFactory GetReaderVoiceFactory() { return {}; }
+  // Stops the reading of one navigation browser (group 0 to 4).
+  virtual void StopBrowserReading(int32_t group);
+  // The screen reader's part: it falls silent, or describes the window
+  // with the focus (also when it described that window last).
+  virtual void StopScreenReaderSpeech();
+  virtual void DescribeFocusWindow();
+  // A browser describes its selection, after the opening text.
+  virtual void DescribeBrowserSelection(int32_t group, const std::u16string& opening);
+  // Writes the browser's selection, spoken, into the file at the path
+  // under a progress dialog (nothing forked, no cancel button).
+  // True when the whole selection was written.
+  virtual bool RunReadSelectionToAudioFile(CNavigationBrowser& browser, const std::u16string& path);
+
+ private:
+  class CTextToSpeechPart;
+  class CSpeakingRequestListener;
+  class CAccessibilityPreferenceListener;
+  class CDescribeSelectionRunner;
+  class CReadSelectionToAudioFileRunner;
+
+  // Part creation: the listeners registered, speech and automatic reading
+  // applied. Dispose undoes the registrations.
+  void StartReadingAloud();
+  void StopReadingAloud();
+  // Stops the view's reader and the browsers (references, Bible
+  // citations, topics, search results, all publications), and with
+  // screenReader the screen reader's speech.
+  void StopAllReading(bool screenReader);
+  // A list row was selected: with automatic reading on and the focus
+  // inside the list, its description follows the notification.
+  void PostDescribeSelectionRunner(platform::WindowHandle list);
+  bool IsReadingAutomatically();
+  void ReadIterator(ureappframework::accessibility::ITextToSpeechItemIterator* iterator);
+  void DescribeNextItem(ureappframework::accessibility::ITextToSpeechItemIterator* iterator);
+  // The focus, and whether it lies in the window (or is it).
+  static bool IsInside(platform::WindowHandle window, platform::WindowHandle focus);
+  // Of a result group 1 to 3: the index of the last item starting at or
+  // before the lower end of its browser's selection; -1 when none.
+  int32_t ResultIndexAtSelection(int32_t group, const std::vector<int32_t>& starts);
+
+  // Shared pointers: the classes are complete only where they are made.
+  std::shared_ptr<CTextToSpeechPart> m_textToSpeechPart;
+  std::shared_ptr<CSpeakingRequestListener> m_speakingRequestListener;
+  std::shared_ptr<CAccessibilityPreferenceListener> m_preferenceListener;
+  std::unique_ptr<ureappframework::accessibility::CSpeakableItemsReader> m_reader;
+  // Speech settings were handed to the engines once.
+  bool m_speechSettingsApplied = false;
 };

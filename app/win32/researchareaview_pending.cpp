@@ -20,15 +20,3 @@ bool CResearchAreaView::CanFind() { return false; }
 void CResearchAreaView::SetTextSize(int32_t) {}
 appframework::CToolBarManager* CResearchAreaView::GetNavigationToolBarManager(int32_t) { return nullptr; }
 
-// --- reading aloud ---
-void CResearchAreaView::ReadFromCursor() {}
-void CResearchAreaView::ReadLink() {}
-void CResearchAreaView::OpenAndReadLink() {}
-void CResearchAreaView::ReadLinksInParagraph() {}
-void CResearchAreaView::ReadSelection() {}
-void CResearchAreaView::ReadSelectionToAudioFile() {}
-void CResearchAreaView::SkipToNextItem() {}
-void CResearchAreaView::RewindToPreviousItem() {}
-void CResearchAreaView::StopReading() {}
-void CResearchAreaView::DescribeFocusItem() {}
-void CResearchAreaView::DescribeSelection() {}

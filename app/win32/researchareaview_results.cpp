@@ -518,24 +518,6 @@ void CResearchAreaView::ShowInAllPublications(const ure::CDocumentReference& ref
 
 // --- status line --------------------------------------------------------------
 
-std::u16string CResearchAreaView::GetStatusText() {
-  std::u16string text;
-  switch (m_currentGroup) {
-    case kSearchResults:
-      if (m_searchTypeInUse == 0 && IsVisible(m_searchList)) text = m_searchList.GetPathText();
-      break;
-    case kAllPublications:
-      text = sgutil::LoadApplicationString(32124).value_or(std::u16string(u"Alle Publikationen")) + u": " +
-             m_publicationList.GetPathText();
-      break;
-    default:
-      break;
-  }
-  const size_t tab = text.find(u'\t');
-  if (tab != std::u16string::npos) text.resize(tab);
-  return text;
-}
-
 void CResearchAreaView::UpdateStatusLine() {
   const auto site = GetViewSite();
   if (site.Get() == nullptr) return;
@@ -543,7 +525,9 @@ void CResearchAreaView::UpdateStatusLine() {
   if (bars.Get() == nullptr) return;
   const auto status = bars->GetStatusLineManager();
   if (status.Get() == nullptr) return;
-  status->SetMessage(GetStatusText());
+  std::u16string text = GetStatusText();
+  if (const size_t tab = text.find(u'\t'); tab != std::u16string::npos) text.resize(tab);
+  status->SetMessage(text);
   status->Update(true);
 }
 
