@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "app/collectionsviewsupplier.h"
+#include "app/stringtextselection.h"
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchsite.h"
@@ -110,21 +111,6 @@ sgctls::controls::SDialogTemplate ProgressTemplate() {
   return result;
 }
 
-// The search bar's text as a selection.
-class CStringTextSelection : public appframework::ITextSelection {
- public:
-  explicit CStringTextSelection(std::u16string text) : m_text(std::move(text)) {}
-  bool IsEmpty() const override { return m_text.empty(); }
-  int32_t GetEndLine() const override { return -1; }
-  int32_t GetLength() const override { return static_cast<int32_t>(m_text.size()); }
-  int32_t GetOffset() const override { return 0; }
-  int32_t GetStartLine() const override { return -1; }
-  std::u16string GetText() const override { return m_text; }
-
- private:
-  std::u16string m_text;
-};
-
 }  // namespace
 
 // Gives the focus to the child that last had it, once the messages waiting
@@ -189,6 +175,8 @@ void CResearchAreaView::Check(int32_t id, bool created, int line) {
 
 void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Composite* parent) {
   if (parent == nullptr) throw sgutil::CException(u"The research area has no window.", kSourceFile, __LINE__);
+  // The tool bars take their commands' actions as they are made.
+  CreateActions();
   m_composite = parent;
   m_adapter.Attach(parent->GetHWND());
   try {
@@ -208,6 +196,7 @@ void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Compos
   parent->SetMessageHook(&CResearchAreaView::CompositeWindowProc);
   m_listening = true;
   SetPartName(kPartName);
+  RegisterActionHandlers();
   if (m_researchObjects.Get() != nullptr) BindResearchObjects();
   ShowGroupPanes(kAllPublications);
   const platform::Rect client = [&] {
@@ -218,6 +207,7 @@ void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Compos
   if (client.right > client.left || client.bottom > client.top) {
     Size(sggui::CSize(client.right - client.left, client.bottom - client.top));
   }
+  CommandsFollowChange();
 }
 
 void CResearchAreaView::CreateChildren(platform::WindowHandle parent) {
@@ -288,6 +278,7 @@ platform::WindowHandle CResearchAreaView::CompositeWindow() const {
 void CResearchAreaView::Dispose() {
   *m_alive = nullptr;
   m_adapter.Detach();
+  m_browserSelectionWatch.Forget();
   if (m_listening && m_composite != nullptr) {
     m_composite->RemovePaintListener(this);
     if (m_composite->GetMessageHook() == &CResearchAreaView::CompositeWindowProc &&
@@ -324,6 +315,8 @@ void CResearchAreaView::SaveState(appframework::IMemento* memento) {
 
 void CResearchAreaView::SetSearchScope(int32_t scope) {
   m_searchScope = scope == 1 || scope == 3 || scope == 4 ? scope : 3;
+  // The editor's menu shows the scope's checks.
+  UpdateActiveEditorMenu();
 }
 
 void* CResearchAreaView::GetAdapter(const std::type_info& type) {
@@ -494,6 +487,7 @@ void CResearchAreaView::FocusChild(int32_t id) {
     target = m_groups.GetHandle();
   }
   if (target != platform::kNoWindow) platform::SetFocus(target);
+  UpdateActionStates();
 }
 
 void CResearchAreaView::SetFocus() {
@@ -549,12 +543,9 @@ bool CResearchAreaView::CanGoToTopLevel() {
 }
 
 bool CResearchAreaView::SelectGroupByKey(int32_t group) {
-  if (group != kAllPublications) return false;
-  ShowResultGroup(group);
-  return true;
+  // The control tells the view of its choice, which shows the group.
+  return m_groups.SelectGroupByKey(group);
 }
-
-fenk::CFENKString CResearchAreaView::GetSelectedText() { return {}; }
 
 void CResearchAreaView::OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input) {
   const auto site = GetSite();
@@ -634,6 +625,9 @@ bool CResearchAreaView::CompositeWindowProc(uint32_t hookData, platform::WindowH
       break;
   }
   if (handled && result != nullptr) *result = answer;
+  // A notification may have moved the focus, the selection, the group or
+  // a document; the view may also have gone meanwhile.
+  if (message == platform::kWmNotify && HookedViews().count(hookData) != 0) view.CommandsFollowChange();
   return handled;
 }
 
