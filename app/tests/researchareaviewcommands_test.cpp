@@ -7,18 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/applicationdisplaysettings.h"
+#include "app/stringtextselection.h"
 #include "app/tests/facadefixture.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/parts/viewpartactionbars.h"
 #include "appframework/tests/commandfakes.h"
 #include "appframework/widgets/display.h"
 #include "appframework/win32/win32composite.h"
+#include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbrowser/view/ibrowserview.h"
@@ -31,6 +34,7 @@
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "queryfakes/queryfakes.h"
+#include "researchbrowserplugin/win32/researchdocumentbrowsereditorfind.h"
 #include "sgutil/registry/profile.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ureapputil/views/ilocationsupplier.h"
@@ -155,7 +159,7 @@ class ResearchAreaViewCommands : public ::testing::Test {
   ~ResearchAreaViewCommands() override { platform::SetKeyDown(platform::kVkShift, false); }
 
   // Shows the document in the group's browser, as plain content.
-  void Show(CResearchAreaView& view, int32_t group, fenk::IBrowserDocument* document) {
+  void Show(CResearchAreaView& view, int32_t group, fenk::IDocument* document) {
     CNavigationBrowser::SSimpleContent content;
     content.document.Reset(document);
     content.links = printfixture::NoLinks();
@@ -369,6 +373,107 @@ TEST_F(ResearchAreaViewCommands, SelectAllLeavesOutTheEndCodeAndSelectsNothingIn
       EXPECT_EQ(caret, row.end);
     }
   }
+  view.Dispose();
+}
+
+// The find dialog the user answers: OK with a text, the notices kept.
+class CAnsweringFindDialog : public researchbrowserplugin::IEditorFindDialog {
+ public:
+  CAnsweringFindDialog() { researchbrowserplugin::SetEditorFindDialog(this); }
+  ~CAnsweringFindDialog() override { researchbrowserplugin::SetEditorFindDialog(nullptr); }
+  int32_t DoModal(const std::u16string& dialogTemplate, int32_t comboBoxId, const fenk::CFENKString& initial, uint16_t,
+                  platform::WindowHandle) override {
+    shown.push_back({dialogTemplate, comboBoxId, initial});
+    text = answer;
+    return 1;
+  }
+  fenk::CFENKString GetSearchPattern() override { return {}; }
+  fenk::CFENKString GetSearchText() override { return text; }
+  void ShowNothingFound(platform::WindowHandle, const std::u16string& message) override { notices.push_back(message); }
+
+  struct SShown {
+    std::u16string dialogTemplate;
+    int32_t comboBoxId;
+    fenk::CFENKString initial;
+  };
+  std::vector<SShown> shown;
+  fenk::CFENKString answer;
+  fenk::CFENKString text;
+  std::vector<std::u16string> notices;
+};
+
+// Find offers the browser's selection and searches on from it; a text not
+// there is reported, nothing moves. Without the focus in the browser there
+// is nothing to find in.
+TEST_F(ResearchAreaViewCommands, FindSearchesTheActiveBrowserFromItsSelectionAndReportsATextNotThere) {
+  SWindow window;
+  CCommandsView view;
+  view.CreatePartControl(&window.composite);
+  view.Size(sggui::CSize(420, 560));
+  // A document the search can step through character by character.
+  Show(view, 2, new compositefixtures::CMemoryDocument(Fenk(u"Love is patient, love is kind."), 27));
+  view.ShowResultGroup(2);
+  CNavigationBrowser& browser = view.GetNavigationBrowser(2);
+  CAnsweringFindDialog dialog;
+  platform::SetFocus(view.GetSearchBar().GetCombo().GetHandle());
+  EXPECT_FALSE(view.CanFind());
+  view.Find();
+  EXPECT_TRUE(dialog.shown.empty());
+
+  platform::SetFocus(browser.GetHandle());
+  ASSERT_TRUE(view.CanFind());
+  browser.GetView()->SetSelection(0, 8, false, false);
+  dialog.answer = Fenk(u"love");
+  view.Find();
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  EXPECT_EQ(dialog.shown[0].dialogTemplate, u"sg.ui.researchBrowserPlugin.findDialog");
+  EXPECT_EQ(dialog.shown[0].comboBoxId, 1146);
+  EXPECT_EQ(dialog.shown[0].initial, Fenk(u"Love"));
+  int32_t anchor = 0;
+  int32_t caret = 0;
+  // The second "love", after the selection.
+  browser.GetView()->GetSelection(anchor, caret);
+  EXPECT_EQ(std::min(anchor, caret), 34);
+  EXPECT_EQ(std::max(anchor, caret), 42);
+
+  dialog.answer = Fenk(u"hope");
+  view.Find();
+  browser.GetView()->GetSelection(anchor, caret);
+  EXPECT_EQ(std::min(anchor, caret), 34);
+  ASSERT_EQ(dialog.notices.size(), 1u);
+  EXPECT_EQ(dialog.notices[0], u"\"hope\" kann nicht gefunden werden");
+  view.Dispose();
+}
+
+// What the application asks the view: the groups control's choice, and its
+// text as a selection.
+TEST_F(ResearchAreaViewCommands, TheGroupsControlAnswersTheGroupAndTheSearchBarTheSelection) {
+  SWindow window;
+  CCommandsView view;
+  view.CreatePartControl(&window.composite);
+  view.Size(sggui::CSize(420, 560));
+  EXPECT_EQ(view.GetSelectedGroupKey(), CResearchAreaView::kAllPublications);
+  EXPECT_TRUE(view.SelectGroupByKey(0));
+  EXPECT_EQ(view.GetSelectedGroupKey(), 0);
+  EXPECT_EQ(view.GetCurrentGroup(), 0);
+  // Without a library there is no topics group.
+  EXPECT_FALSE(view.SelectGroupByKey(CResearchAreaView::kTopicsGroup));
+  EXPECT_EQ(view.GetSelectedGroupKey(), 0);
+
+  view.GetSearchBar().GetCombo().TypeText(u"Glaube");
+  const auto text = CResearchAreaView::AsTextSelection(view.GetSelection());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetText(), u"Glaube");
+  EXPECT_EQ(text->GetLength(), 6);
+  EXPECT_EQ(text->GetOffset(), 0);
+  EXPECT_EQ(text->GetStartLine(), -1);
+  class CNoText : public appframework::ISelection {
+   public:
+    bool IsEmpty() const override { return false; }
+  };
+  EXPECT_EQ(CResearchAreaView::AsTextSelection(TMngPointer<appframework::ISelection>(new CNoText)), nullptr);
+  EXPECT_EQ(CResearchAreaView::AsTextSelection({}), nullptr);
+  EXPECT_TRUE(CStringTextSelection(u"").IsEmpty());
   view.Dispose();
 }
 

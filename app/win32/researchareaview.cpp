@@ -752,6 +752,12 @@ void CResearchAreaView::CCompositeWndAdapter::Detach() {
 bool CResearchAreaView::CCompositeWndAdapter::PreTranslateMessage(const platform::Message& message) {
   if (m_composite == platform::kNoWindow || !m_view->m_listening) return false;
   if (message.window != m_composite && !platform::IsChild(m_composite, message.window)) return false;
+  // The fields and browsers tell no one of a selection made with the keys
+  // or the mouse: the commands look again once such input is done.
+  if (message.message == platform::kWmKeyUp || message.message == platform::kWmLButtonUp) {
+    m_view->UpdateActionStates();
+    return false;
+  }
   if (message.message != platform::kWmKeyDown || message.wParam != static_cast<platform::WParam>(sgctls::controls::kVkBack)) {
     return false;
   }
