@@ -318,6 +318,38 @@ TEST_F(ResearchAreaViewCommands, TheStatesFollowFocusSelectionGroupAndTheDefault
   view.Dispose();
 }
 
+// Once a child has told the view anything, a selection made in a browser
+// (by keys or mouse, which nobody reports) moves the commands along.
+TEST_F(ResearchAreaViewCommands, ABrowsersSelectionMovesTheCommandsWithoutBeingReported) {
+  SWindow window;
+  CCommandsView view;
+  view.CreatePartControl(&window.composite);
+  view.Size(sggui::CSize(420, 560));
+  CNavigationBrowser& browser = view.GetNavigationBrowser(2);
+  Show(view, 2, new printfixture::CTextDocument({u"Love is patient and kind."}));
+  view.ShowResultGroup(2);
+  platform::SetFocus(browser.GetHandle());
+  // The browser's own notice that it lost the focus, as any child sends.
+  sgctls::controls::NmHdr header{};
+  header.from = browser.GetHandle();
+  header.idFrom = 2011;
+  header.code = sgctls::controls::kNmKillFocus;
+  platform::SendMessage(window.composite.GetHWND(), platform::kWmNotify, 2011,
+                        reinterpret_cast<platform::LParam>(&header));
+  const auto copy = view.GetCommandAction(CResearchAreaView::kCopyCommand);
+  const auto read = view.GetCommandAction(CResearchAreaView::kReadSelectionCommand);
+  EXPECT_FALSE(copy->IsEnabled());
+  browser.GetView()->SetSelection(0, 8, false, false);
+  EXPECT_TRUE(copy->IsEnabled());
+  EXPECT_TRUE(read->IsEnabled());
+  browser.GetView()->SetSelection(8, 8, false, false);
+  EXPECT_FALSE(copy->IsEnabled());
+  // A view gone no longer hears the browser.
+  view.Dispose();
+  browser.GetView()->SetSelection(0, 8, false, false);
+  EXPECT_FALSE(copy->IsEnabled());
+}
+
 // The Search command searches the active browser's selection after the
 // event; one that waits while the view goes does nothing.
 TEST_F(ResearchAreaViewCommands, TheSearchOfTheSelectionRunsAfterTheEventAndNotOnceTheViewIsGone) {
