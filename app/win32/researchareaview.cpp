@@ -625,9 +625,14 @@ bool CResearchAreaView::CompositeWindowProc(uint32_t hookData, platform::WindowH
       break;
   }
   if (handled && result != nullptr) *result = answer;
-  // A notification may have moved the focus, the selection, the group or
-  // a document; the view may also have gone meanwhile.
-  if (message == platform::kWmNotify && HookedViews().count(hookData) != 0) view.CommandsFollowChange();
+  // A notification the view acted on, or a child's lost focus, may have
+  // moved the focus, the selection, the group or a document; the view may
+  // also have gone meanwhile. (Drawing and tip notifications pass by.)
+  const bool focusLost = message == platform::kWmNotify && lParam != 0 &&
+                         reinterpret_cast<const sgctls::controls::NmHdr*>(lParam)->code == sgctls::controls::kNmKillFocus;
+  if (message == platform::kWmNotify && (handled || focusLost) && HookedViews().count(hookData) != 0) {
+    view.CommandsFollowChange();
+  }
   return handled;
 }
 
