@@ -55,7 +55,6 @@ constexpr int32_t kFindComboBox = 1146;
 constexpr uint16_t kIdsNothingFound = 32077;
 // The group a search of a document's selection prefers, as the editor's.
 constexpr int32_t kSearchFromDocumentGroup = 2;
-constexpr int32_t kAllPublications = 4;
 
 // The machine's value, replaced by the user's when the user has one.
 bool ReadIncludeVisibleMarkup() {
