@@ -19,6 +19,7 @@ set(SG_UNITY_SKIP
   app/win32/researchareaview_print.cpp
   app/win32/researchareaview_lookup.cpp
   app/win32/researchareaview_reading.cpp
+  app/win32/researchareaview_commands.cpp
 )
 
 # Sources that scripts/test found clashing in a batch of this tree, and

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "app/collectionsviewsupplier.h"
+#include "app/stringtextselection.h"
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchsite.h"
@@ -110,21 +111,6 @@ sgctls::controls::SDialogTemplate ProgressTemplate() {
   return result;
 }
 
-// The search bar's text as a selection.
-class CStringTextSelection : public appframework::ITextSelection {
- public:
-  explicit CStringTextSelection(std::u16string text) : m_text(std::move(text)) {}
-  bool IsEmpty() const override { return m_text.empty(); }
-  int32_t GetEndLine() const override { return -1; }
-  int32_t GetLength() const override { return static_cast<int32_t>(m_text.size()); }
-  int32_t GetOffset() const override { return 0; }
-  int32_t GetStartLine() const override { return -1; }
-  std::u16string GetText() const override { return m_text; }
-
- private:
-  std::u16string m_text;
-};
-
 }  // namespace
 
 // Gives the focus to the child that last had it, once the messages waiting
@@ -189,6 +175,8 @@ void CResearchAreaView::Check(int32_t id, bool created, int line) {
 
 void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Composite* parent) {
   if (parent == nullptr) throw sgutil::CException(u"The research area has no window.", kSourceFile, __LINE__);
+  // The tool bars take their commands' actions as they are made.
+  CreateActions();
   m_composite = parent;
   m_adapter.Attach(parent->GetHWND());
   try {
@@ -209,6 +197,7 @@ void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Compos
   m_listening = true;
   SetPartName(kPartName);
   StartReadingAloud();
+  RegisterActionHandlers();
   if (m_researchObjects.Get() != nullptr) BindResearchObjects();
   ShowGroupPanes(kAllPublications);
   const platform::Rect client = [&] {
@@ -219,6 +208,7 @@ void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Compos
   if (client.right > client.left || client.bottom > client.top) {
     Size(sggui::CSize(client.right - client.left, client.bottom - client.top));
   }
+  CommandsFollowChange();
 }
 
 void CResearchAreaView::CreateChildren(platform::WindowHandle parent) {
@@ -289,6 +279,7 @@ platform::WindowHandle CResearchAreaView::CompositeWindow() const {
 void CResearchAreaView::Dispose() {
   *m_alive = nullptr;
   m_adapter.Detach();
+  m_browserSelectionWatch.Forget();
   if (m_listening && m_composite != nullptr) {
     m_composite->RemovePaintListener(this);
     if (m_composite->GetMessageHook() == &CResearchAreaView::CompositeWindowProc &&
@@ -326,6 +317,8 @@ void CResearchAreaView::SaveState(appframework::IMemento* memento) {
 
 void CResearchAreaView::SetSearchScope(int32_t scope) {
   m_searchScope = scope == 1 || scope == 3 || scope == 4 ? scope : 3;
+  // The editor's menu shows the scope's checks.
+  UpdateActiveEditorMenu();
 }
 
 void* CResearchAreaView::GetAdapter(const std::type_info& type) {
@@ -506,6 +499,7 @@ void CResearchAreaView::FocusChild(int32_t id) {
     target = m_groups.GetHandle();
   }
   if (target != platform::kNoWindow) platform::SetFocus(target);
+  UpdateActionStates();
 }
 
 void CResearchAreaView::SetFocus() {
@@ -561,12 +555,9 @@ bool CResearchAreaView::CanGoToTopLevel() {
 }
 
 bool CResearchAreaView::SelectGroupByKey(int32_t group) {
-  if (group != kAllPublications) return false;
-  ShowResultGroup(group);
-  return true;
+  // The control tells the view of its choice, which shows the group.
+  return m_groups.SelectGroupByKey(group);
 }
-
-fenk::CFENKString CResearchAreaView::GetSelectedText() { return {}; }
 
 void CResearchAreaView::OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input) {
   const auto site = GetSite();
@@ -646,6 +637,14 @@ bool CResearchAreaView::CompositeWindowProc(uint32_t hookData, platform::WindowH
       break;
   }
   if (handled && result != nullptr) *result = answer;
+  // A notification the view acted on, or a child's lost focus, may have
+  // moved the focus, the selection, the group or a document; the view may
+  // also have gone meanwhile. (Drawing and tip notifications pass by.)
+  const bool focusLost = message == platform::kWmNotify && lParam != 0 &&
+                         reinterpret_cast<const sgctls::controls::NmHdr*>(lParam)->code == sgctls::controls::kNmKillFocus;
+  if (message == platform::kWmNotify && (handled || focusLost) && HookedViews().count(hookData) != 0) {
+    view.CommandsFollowChange();
+  }
   return handled;
 }
 
@@ -780,6 +779,12 @@ void CResearchAreaView::CCompositeWndAdapter::Detach() {
 bool CResearchAreaView::CCompositeWndAdapter::PreTranslateMessage(const platform::Message& message) {
   if (m_composite == platform::kNoWindow || !m_view->m_listening) return false;
   if (message.window != m_composite && !platform::IsChild(m_composite, message.window)) return false;
+  // The fields and browsers tell no one of a selection made with the keys
+  // or the mouse: the commands look again once such input is done.
+  if (message.message == platform::kWmKeyUp || message.message == platform::kWmLButtonUp) {
+    m_view->UpdateActionStates();
+    return false;
+  }
   if (message.message != platform::kWmKeyDown || message.wParam != static_cast<platform::WParam>(sgctls::controls::kVkBack)) {
     return false;
   }

@@ -53,6 +53,7 @@
 #include "fenkbase/document/document.h"
 #include "fenkbase/styles/styleimpl.h"
 #include "fenkboimp/biblecitation.h"
+#include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/model/textlink.h"
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/references/publicationcitationinfo.h"
@@ -214,7 +215,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   bool GoTopLevel() override;
   bool CanGoToTopLevel() override;
   bool IsResultGroupAvailable(int32_t group) override { return group == kAllPublications; }
-  int32_t GetSelectedGroupKey() override { return m_currentGroup; }
+  // The key of the groups control's selected entry (all publications
+  // without entries).
+  int32_t GetSelectedGroupKey() override;
   bool SelectGroupByKey(int32_t group) override;
   int32_t GetSearchScope() override { return m_searchScope; }
   void SetSearchScope(int32_t scope) override;
@@ -739,6 +742,13 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
     kCommandCount
   };
   sgutil::TMngPointer<appframework::CAction> GetCommandAction(ECommand command) const;
+  // Makes the actions of the commands, bound to the view, in the order of
+  // ECommand; a second call does nothing.
+  void CreateActions();
+  // Makes the actions handle the application's global commands of their
+  // ids while the view is the active part (all but Print Direct, which
+  // only the browsers' tool bar offers). Nothing without action bars.
+  void RegisterActionHandlers();
   // The browser of the current group while it is in use, else none.
   CNavigationBrowser* GetActiveBrowser();
   // Enables and checks the commands from the focus, the selection and the
@@ -961,4 +971,79 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   std::unique_ptr<ureappframework::accessibility::CSpeakableItemsReader> m_reader;
   // Speech settings were handed to the engines once.
   bool m_speechSettingsApplied = false;
+
+  // --- commands: routing, enablement, copy ---
+ public:
+  // The selection as a text selection (sharing it), empty when it is none.
+  static sgutil::TMngPointer<appframework::ITextSelection> AsTextSelection(
+      const sgutil::TMngPointer<appframework::ISelection>& selection);
+  // With the ranked hits shown, activates the view and puts the focus into
+  // the category box of their tool bar; otherwise nothing.
+  void ActivateAndFocusMostOccurrenceToolBar();
+  // The system's copy setting "Include Visible FENK Markup" (the machine's
+  // value, replaced by the user's): copies keep what only the preview
+  // shows. Read on the first copy and kept for the process.
+  static bool IncludeVisibleMarkupInCopies();
+  // Drops the kept setting: the next copy reads it again (tests).
+  static void ForgetCopySettings();
+
+ private:
+  class CCommandAction;
+  class CCopyAction;
+  class CCopyWithCaptionAction;
+  class CSelectAllAction;
+  class CFindAction;
+  class CPrintAction;
+  class CPrintDirectAction;
+  class CPrintPreviewAction;
+  class CPageSetupAction;
+  class CSearchAction;
+  class CTextSizeAction;
+  class CReadFromCursorAction;
+  class CReadLinkAction;
+  class COpenAndReadLinkAction;
+  class CReadLinksInParagraphAction;
+  class CReadSelectionAction;
+  class CReadSelectionToAudioFileAction;
+  class CSkipToNextItemAction;
+  class CRewindToPreviousItemAction;
+  class CStopAction;
+  class CDescribeFocusItemAction;
+  class CDescribeSelectionAction;
+  class CSearchRunner;
+  // Hears the selections of the browsers' views (which forget it with
+  // each document): the commands follow them. Goes before the browsers.
+  class CBrowserSelectionWatch : public fenk::ISelectionChangedListener {
+   public:
+    explicit CBrowserSelectionWatch(CResearchAreaView* view) : m_view(view) {}
+    ~CBrowserSelectionWatch() override;
+    CBrowserSelectionWatch(const CBrowserSelectionWatch&) = delete;
+    CBrowserSelectionWatch& operator=(const CBrowserSelectionWatch&) = delete;
+    // Registered with every browser's view once.
+    void Watch();
+    void Forget();
+    void SelectionChanged() override;
+
+   private:
+    CResearchAreaView* m_view;
+  };
+
+  // After a change of focus, selection, group or document.
+  void CommandsFollowChange();
+  // The menu of the page's active editor shows its states anew.
+  void UpdateActiveEditorMenu();
+  bool FocusInside(platform::WindowHandle window) const;
+  // The browser a copy takes its text from, by group (groups 0 and 4 only
+  // while it is shown); null for none.
+  CNavigationBrowser* CopyBrowser();
+  // The style information copies of the browser's text are made with.
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> CopyStyles(bool allPublications);
+  // The index and caption supplier the view keeps for the group's shown
+  // document.
+  void CaptionHolders(int32_t group, sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                      sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier>& captions);
+  uint16_t LibraryLanguage();
+
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_copyStyles[2];
+  CBrowserSelectionWatch m_browserSelectionWatch{this};
 };

@@ -30,6 +30,15 @@ class CDocumentIndexPublicationCitationInfo : public CPublicationCitationInfo {
   void SetPositionValue(int32_t value) { m_positionValue = value; }
   int32_t GetDataValue() const { return m_dataValue; }
 
+  using CPublicationCitationInfo::GetTextReferences;
+  // Copies the places the citation names into references; false, leaving
+  // references alone, when it names none.
+  bool GetTextReferences(std::vector<CDocumentTextReference>& references) const {
+    if (CPublicationCitationInfo::GetTextReferences().empty()) return false;
+    references = CPublicationCitationInfo::GetTextReferences();
+    return true;
+  }
+
   // The texts that name the cited places one by one (the entries of a
   // list the citation stands for), in the order of the citation's
   // document ids: entry k names the document of id k. Our index files

@@ -137,6 +137,20 @@ TEST(PublicationCitation, AssigningIntoASynchronizedCitationKeepsItsBytes) {
   EXPECT_EQ(ure::CDocumentIndexPublicationCitationInfo().GetPositionValue(), 0);
 }
 
+TEST(PublicationCitation, AnIndexedCitationCopiesItsPlacesOnlyWhenItNamesAny) {
+  ure::CDocumentIndexPublicationCitationInfo indexed;
+  std::vector<ure::CDocumentTextReference> places{ure::CDocumentTextReference(1, 2, 3, 4)};
+  EXPECT_FALSE(indexed.GetTextReferences(places));
+  ASSERT_EQ(places.size(), 1u);
+  EXPECT_EQ(places[0].GetTextStart(), 3);
+  indexed.GetTextReferences().emplace_back(7, 8, 9, 10);
+  indexed.GetTextReferences().emplace_back(11, 12, 13, 14);
+  EXPECT_TRUE(indexed.GetTextReferences(places));
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_EQ(places[0].GetDocument(), 7);
+  EXPECT_EQ(places[1].GetTextLength(), 14);
+}
+
 TEST(IndexRecords, ResetPropertiesAreUnknown) {
   ure::CResearchDocumentProperties properties(1, 2, 3, 2024, 5, 6, 7, 8, 9, 10, 11, 12);
   EXPECT_EQ(properties.GetLastPage(), 10);
