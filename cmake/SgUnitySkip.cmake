@@ -16,6 +16,7 @@ set(SG_UNITY_SKIP
   app/win32/researchareaview_search.cpp
   app/win32/researchareaview_topics.cpp
   app/win32/researchareaview_pending.cpp
+  app/win32/researchareaview_toolbars.cpp
 )
 
 # Sources that scripts/test found clashing in a batch of this tree, and

@@ -22,10 +22,6 @@ void CResearchAreaView::PrintDirect() {}
 void CResearchAreaView::PrintPreview() {}
 void CResearchAreaView::PageSetup() {}
 
-// --- navigation tool bars and text size ---
-void CResearchAreaView::SetTextSize(int32_t) {}
-appframework::CToolBarManager* CResearchAreaView::GetNavigationToolBarManager(int32_t) { return nullptr; }
-
 // --- reading aloud ---
 void CResearchAreaView::ReadFromCursor() {}
 void CResearchAreaView::ReadLink() {}
