@@ -50,6 +50,7 @@ class CToolBarsView : public CResearchAreaView {
 
   void SetQuery(const fenk::CFENKString& query) { m_currentQuery = query; }
   using CResearchAreaView::AllPublicationsTextStyle;
+  using CResearchAreaView::ShowBand;
 
  protected:
   uint32_t TrackTextSizeMenu(platform::MenuHandle menu, platform::Point, platform::WindowHandle) override {
@@ -197,6 +198,14 @@ TEST(ResearchAreaViewToolBars, TheBarsComeFromTheirResourcesAsBandsWithManagersA
   EXPECT_FALSE(strip.IsBandShown(0));
   EXPECT_FALSE(strip.IsBandShown(1));
   EXPECT_TRUE(strip.IsBandShown(2));
+  // Hidden bands take no row: the one shown stands at the strip's top.
+  platform::Rect stripRect{};
+  platform::Rect barRect{};
+  platform::GetWindowRect(strip.GetHandle(), stripRect);
+  platform::GetWindowRect(view.GetBrowserToolBar().GetHandle(), barRect);
+  EXPECT_EQ(barRect.top, stripRect.top);
+  EXPECT_TRUE(platform::IsWindowVisible(view.GetBrowserToolBar().GetHandle()));
+  EXPECT_FALSE(platform::IsWindowVisible(view.GetListToolBar().GetHandle()));
 
   // Gone with the view: the managers, and the view from its commands that
   // someone still holds.
@@ -385,6 +394,22 @@ TEST(ResearchAreaViewToolBarsDisplay, TheDocumentsBarShowsItsButtons) {
     }
     EXPECT_EQ(wrong, 0) << "see researcharea-toolbar-document.png";
     EXPECT_NE(face, 0u);
+
+    // The most-occurrence bar: the category choice in the place of its
+    // first button, the item buttons and the number field after it.
+    view.ShowBand(0);
+    CMostOccurrencesNavigationToolBar& categories = view.GetMostOccurrenceToolBar();
+    ASSERT_TRUE(platform::IsWindowVisible(categories.GetHandle()));
+    appframework::CDisplay::GetDefault()->DispatchPending();
+    testsupport::SaveSurface("researcharea-toolbar-mostoccurrences", testsupport::ReadDisplayedWindowWhenPainted(w.top));
+    platform::Rect combo{};
+    platform::GetWindowRect(categories.GetCombo().GetHandle(), combo);
+    platform::Point comboRight{combo.right, combo.top};
+    platform::ScreenToClient(categories.GetHandle(), comboRight);
+    const platform::Rect previous = categories.GetItemRect(categories.CommandToIndex(30059));
+    EXPECT_GT(comboRight.x, 0);
+    EXPECT_LE(comboRight.x, previous.left);
+    EXPECT_LE(previous.right, 400);
     view.Dispose();
   }
 }
