@@ -409,7 +409,9 @@ TEST(ResearchAreaViewToolBarsDisplay, TheDocumentsBarShowsItsButtons) {
     const platform::Rect previous = categories.GetItemRect(categories.CommandToIndex(30059));
     EXPECT_GT(comboRight.x, 0);
     EXPECT_LE(comboRight.x, previous.left);
-    EXPECT_LE(previous.right, 400);
+    platform::Rect client{};
+    platform::GetClientRect(categories.GetHandle(), client);
+    EXPECT_LE(categories.GetItemRect(categories.CommandToIndex(30058)).right, client.right);
     view.Dispose();
   }
 }
