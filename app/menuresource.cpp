@@ -85,3 +85,9 @@ platform::MenuHandle LoadMenuResource(uint16_t id) {
   const std::optional<std::span<const uint8_t>> bytes = sgutil::FindApplicationResource(sgutil::kResourceMenu, sgutil::CResourceName(id));
   return bytes ? CreateMenuFromTemplate(*bytes) : platform::kNoMenu;
 }
+
+platform::MenuHandle LoadMenuResource(std::u16string_view name) {
+  const std::optional<std::span<const uint8_t>> bytes =
+      sgutil::FindApplicationResource(sgutil::kResourceMenu, sgutil::CResourceName(name));
+  return bytes ? CreateMenuFromTemplate(*bytes) : platform::kNoMenu;
+}

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/menu.h"
 
@@ -17,3 +18,6 @@ platform::MenuHandle CreateMenuFromTemplate(std::span<const uint8_t> bytes);
 // The program's menu resource of that id; kNoMenu when there is none or it
 // is damaged.
 platform::MenuHandle LoadMenuResource(uint16_t id);
+// The same for a menu resource with a name of letters, digits and
+// underscores.
+platform::MenuHandle LoadMenuResource(std::u16string_view name);

@@ -111,13 +111,37 @@ void CMostOccurrencesNavigationToolBar::Layout() {
   if (m_combo.GetHandle() == platform::kNoWindow) return;
   platform::Rect client{};
   platform::GetClientRect(GetHandle(), client);
-  const int32_t free = client.right - client.left - 4 * platform::GetSystemMetrics(platform::kSmCxBorder);
-  const int32_t width = m_stretch ? std::max(m_narrowest, free) : m_widest;
+  int32_t free = client.right - client.left - 4 * platform::GetSystemMetrics(platform::kSmCxBorder);
+  // With buttons the combo takes the place of button 30043 and leaves the
+  // others theirs; a bar without buttons is the combo's alone.
+  const int32_t place = CommandToIndex(kCategoryPlaceCommand);
+  if (place >= 0) {
+    // The number field's width first: it is one of the others.
+    LayoutEdit();
+    int32_t buttons = 0;
+    for (int32_t i = 0; i < GetButtonCount(); ++i) {
+      const platform::Rect rect = GetItemRect(i);
+      if (i != place) buttons += rect.right - rect.left;
+    }
+    // The bar's margins and the room the place keeps beside the combo.
+    free -= buttons + 2 * kBorder + 2 * platform::GetSystemMetrics(platform::kSmCxEdge);
+  }
+  const int32_t width = std::max(0, m_stretch ? std::max(m_narrowest, free) : m_widest);
+  if (place >= 0) {
+    sgctls::TbButton button = GetButton(place);
+    const int32_t placeWidth = width + 2 * platform::GetSystemMetrics(platform::kSmCxEdge);
+    if (button.style != sgctls::kTbStyleSep || button.image != placeWidth) {
+      button.style = sgctls::kTbStyleSep;
+      button.image = placeWidth;
+      SetButton(place, button);
+    }
+  }
   const int32_t height = std::min(kComboHeight, std::max(0, client.bottom - client.top));
   const int32_t y = std::max(0, (client.bottom - client.top - height) / 2 -
                                     platform::GetSystemMetrics(platform::kSmCyBorder));
-  platform::MoveWindow(m_combo.GetHandle(), 0, y, std::max(0, width), height, true);
-  platform::MoveWindow(m_label.GetHandle(), 0, y, std::max(0, width), height, true);
+  platform::MoveWindow(m_combo.GetHandle(), 0, y, width, height, true);
+  platform::MoveWindow(m_label.GetHandle(), 0, y, width, height, true);
+  if (place >= 0) LayoutEdit();
 }
 
 void CMostOccurrencesNavigationToolBar::SetLibrary(const sgutil::TMngPointer<ure::ILibrary>& library,

@@ -30,6 +30,8 @@ class CMostOccurrencesNavigationToolBar : public CPublicationNavigationToolBar {
   static constexpr int32_t kCategoryChosenCode = 1850;
   static constexpr int32_t kLabelId = 3001;
   static constexpr int32_t kComboId = 3002;
+  // The button whose place the category choice takes.
+  static constexpr uint32_t kCategoryPlaceCommand = 30043;
 
   // The record of kCategoryChosenCode.
   struct SCategoryChosen {

@@ -15,11 +15,11 @@ set(SG_UNITY_SKIP
   app/win32/researchareaview_results.cpp
   app/win32/researchareaview_search.cpp
   app/win32/researchareaview_topics.cpp
-  app/win32/researchareaview_pending.cpp
   app/win32/researchareaview_print.cpp
   app/win32/researchareaview_lookup.cpp
   app/win32/researchareaview_reading.cpp
   app/win32/researchareaview_commands.cpp
+  app/win32/researchareaview_toolbars.cpp
 )
 
 # Sources that scripts/test found clashing in a batch of this tree, and

@@ -18,7 +18,12 @@ constexpr int32_t kButtonPadding = 7;
 bool IsSeparator(const TbButton& button) { return (button.style & kTbStyleSep) != 0; }
 bool IsHidden(const TbButton& button) { return (button.state & kTbStateHidden) != 0; }
 bool IsWrapped(const TbButton& button) { return (button.state & kTbStateWrap) != 0; }
-bool IsDropDown(const TbButton& button) { return (button.style & kTbStyleDropDown) != 0 && (button.style & kTbStyleSep) == 0; }
+bool IsDropDown(const TbButton& button) {
+  return (button.style & (kTbStyleDropDown | kTbStyleWholeDropDown)) != 0 && (button.style & kTbStyleSep) == 0;
+}
+bool IsWholeDropDown(const TbButton& button) {
+  return (button.style & kTbStyleWholeDropDown) != 0 && (button.style & kTbStyleSep) == 0;
+}
 // A separator with a command id holds an embedded control.
 bool IsControlSeparator(const TbButton& button) { return IsSeparator(button) && button.command != 0; }
 
@@ -133,12 +138,20 @@ int32_t CSGToolBar::CommandToIndex(uint32_t command) const {
 
 platform::Rect CSGToolBar::GetItemRect(int32_t index) const { return m_rects.at(index); }
 
+void CSGToolBar::SetSizes(const sggui::CSize& button, const sggui::CSize& image) {
+  m_buttonSize = {std::max(button.cx, 0), std::max(button.cy, 0)};
+  m_imageSize = {std::max(image.cx, 1), std::max(image.cy, 1)};
+  m_rects = ItemRects(m_buttons);
+  Invalidate();
+}
+
 sggui::CSize CSGToolBar::ItemSize(const TbButton& button) const {
-  const int32_t height = m_imageSize.y + kButtonPadding;
+  const bool sized = m_buttonSize.cx > 0 && m_buttonSize.cy > 0;
+  const int32_t height = sized ? m_buttonSize.cy : m_imageSize.y + kButtonPadding;
   if (IsHidden(button)) return {0, 0};
   if (IsSeparator(button)) return {button.image, height};
   const int32_t arrow = IsDropDown(button) ? kToolBarDropDownArrowWidth : 0;
-  return {m_imageSize.x + kButtonPadding + arrow, height};
+  return {(sized ? m_buttonSize.cx : m_imageSize.x + kButtonPadding) + arrow, height};
 }
 
 sggui::CSize CSGToolBar::GetButtonSize(std::span<const TbButton> buttons, int32_t index) const {
@@ -466,6 +479,7 @@ int32_t CSGToolBar::HitTest(platform::Point point) const {
 
 bool CSGToolBar::OnArrow(int32_t index, platform::Point point) const {
   if (index < 0 || !IsDropDown(m_buttons[index]) || static_cast<size_t>(index) >= m_rects.size()) return false;
+  if (IsWholeDropDown(m_buttons[index])) return true;
   return point.x >= m_rects[index].right - kToolBarDropDownArrowWidth;
 }
 
@@ -548,18 +562,21 @@ void CSGToolBar::DrawButton(platform::DeviceContext& context, int32_t index,
     arrow.left = rect.right - kToolBarDropDownArrowWidth;
     face.right = arrow.left;
   }
+  // A whole drop-down button sinks and rises as one.
+  const bool whole = IsWholeDropDown(button);
   const bool pressedHere = index == m_pressed;
-  const bool down = (pressedHere && !m_arrowPressed) || (button.state & (kTbStateChecked | kTbStatePressed)) != 0;
+  const bool down = (pressedHere && (!m_arrowPressed || whole)) ||
+                    (button.state & (kTbStateChecked | kTbStatePressed)) != 0;
   if (down) {
-    controls::DrawEdge(context, face, true);
+    controls::DrawEdge(context, whole ? rect : face, true);
   } else if (hot) {
-    controls::DrawEdge(context, face, false);
+    controls::DrawEdge(context, whole ? rect : face, false);
   }
   if (IsDropDown(button)) {
-    const bool arrowDown = pressedHere && m_arrowPressed;
+    const bool arrowDown = pressedHere && m_arrowPressed && !whole;
     if (arrowDown) {
       controls::DrawEdge(context, arrow, true);
-    } else if (hot || down) {
+    } else if ((hot || down) && !whole) {
       controls::DrawEdge(context, arrow, false);
     }
     // A small triangle pointing down, in the middle of its part.

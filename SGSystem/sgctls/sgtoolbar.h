@@ -13,7 +13,9 @@
 // kToolBarDropDownArrowWidth pixels at its right: a press there sinks the
 // arrow alone and sends the parent WM_NOTIFY with kTbnDropDown (an
 // NmToolBar: the button's command and rectangle), typically to show a menu
-// under the button; the face still sends the command. The parent may
+// under the button; the face still sends the command. A whole drop-down
+// button (kTbStyleWholeDropDown) is all arrow: a press anywhere on it sends
+// kTbnDropDown and no command. The parent may
 // destroy the tool bar (and the object) while it handles the notification.
 // The owner updates the buttons' states when idle by sending
 // kWmIdleUpdateCmdUI (wParam: disable buttons nobody answers for); the
@@ -50,6 +52,7 @@ inline constexpr uint8_t kTbStyleSep = 0x01;
 inline constexpr uint8_t kTbStyleCheck = 0x02;
 inline constexpr uint8_t kTbStyleDropDown = 0x08;
 inline constexpr uint8_t kTbStyleAutoSize = 0x10;
+inline constexpr uint8_t kTbStyleWholeDropDown = 0x80;
 // Button states.
 inline constexpr uint8_t kTbStateChecked = 0x01;
 inline constexpr uint8_t kTbStatePressed = 0x02;
@@ -181,6 +184,10 @@ class CSGToolBar : public controls::CControl {
   void SetButtonState(int32_t index, uint8_t state);
   uint8_t GetButtonState(int32_t index) const { return m_buttons.at(index).state; }
   platform::Point GetImageSize() const { return m_imageSize; }
+  // Every button this size (a drop-down one the arrow wider, a separator
+  // this high) with its image centred; the images are drawn at the image
+  // size. Without it a button is its image and a margin.
+  void SetSizes(const sggui::CSize& button, const sggui::CSize& image);
 
   void SetBarStyle(uint32_t style) { m_barStyle = style; }
   uint32_t GetBarStyle() const { return m_barStyle; }
@@ -244,6 +251,8 @@ class CSGToolBar : public controls::CControl {
   std::vector<TbButton> m_buttons;
   std::vector<platform::Rect> m_rects;
   platform::Point m_imageSize{16, 15};
+  // Set by SetSizes; 0 wide: the image and a margin.
+  sggui::CSize m_buttonSize{0, 0};
   uint32_t m_barStyle = kCbrsSizeDynamic;
   int32_t m_mruWidth = 32767;
   int32_t m_hot = -1;

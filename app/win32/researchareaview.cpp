@@ -215,16 +215,7 @@ void CResearchAreaView::CreateChildren(platform::WindowHandle parent) {
   Check(kSearchBarId, m_searchBar.Create(parent, kSearchBarId, kShownChild, kWsExControlParent), __LINE__);
   Check(kGroupsId, m_groups.Create(0, kShownChild, platform::Rect{}, parent, kGroupsId), __LINE__);
   m_groups.RebuildGroups();
-  // The tool bars are the strip's bands, and so its children.
-  Check(kReBarId, m_reBar.Create(parent, kShownChild, 0, kReBarId), __LINE__);
-  const platform::WindowHandle strip = m_reBar.GetHandle();
-  Check(kMostOccurrenceToolBarId,
-        m_mostOccurrenceToolBar.Create(strip, kMostOccurrenceToolBarId, kHiddenChild, 0), __LINE__);
-  Check(kListToolBarId, m_listToolBar.Create(strip, kListToolBarId, kHiddenChild, 0), __LINE__);
-  Check(kBrowserToolBarId, m_browserToolBar.Create(strip, kBrowserToolBarId, kHiddenChild, 0), __LINE__);
-  m_reBar.InsertBand(m_mostOccurrenceToolBar.GetHandle(), sgctls::controls::kRbbsNoGripper);
-  m_reBar.InsertBand(m_listToolBar.GetHandle(), sgctls::controls::kRbbsNoGripper);
-  m_reBar.InsertBand(m_browserToolBar.GetHandle(), sgctls::controls::kRbbsNoGripper);
+  CreateNavigationToolBars();
 
   CPublicationNavigationListCtrl::SCreateArgs list;
   list.style = kShownChild;
@@ -294,6 +285,7 @@ void CResearchAreaView::Dispose() {
     site->SetSelectionProvider(nullptr);
   }
   m_listening = false;
+  DisposeNavigationToolBars();
   CMFCAbstractViewPart::Dispose();
 }
 
@@ -653,6 +645,7 @@ bool CResearchAreaView::HandleCommand(platform::WParam wParam, platform::LResult
   const uint32_t source = static_cast<uint32_t>(wParam >> 16) & 0xFFFF;
   if (source > 1) return false;
   const uint32_t command = static_cast<uint32_t>(wParam) & 0xFFFF;
+  if (RunToolBarCommand(command, result)) return true;
   switch (command) {
     case kUpOneLevelCommand:
       GoUpOneLevel();
@@ -689,6 +682,13 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
       return false;
     case CPublicationNavigationListCtrl::kFocusCode:
       return true;
+    case sgctls::kTbnDropDown:
+      if (header.idFrom != static_cast<uintptr_t>(kMostOccurrenceToolBarId) &&
+          header.idFrom != static_cast<uintptr_t>(kListToolBarId) &&
+          header.idFrom != static_cast<uintptr_t>(kBrowserToolBarId)) {
+        return false;
+      }
+      return ShowTextSizeMenu(*reinterpret_cast<const sgctls::NmToolBar*>(lParam), result);
     case CPublicationNavigationListCtrl::kOpenDocumentCode:
       if (header.idFrom != static_cast<uintptr_t>(kPublicationListId)) return true;
       OpenListDocument(*reinterpret_cast<const CPublicationNavigationListCtrl::SNavigationDocument*>(lParam));

@@ -46,9 +46,11 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/biblecitation.h"
 #include "appframework/parts/win32/mfcabstractviewpart.h"
+#include "platform/menu.h"
 #include "platform/message.h"
 #include "sggui/listeners.h"
 #include "sggui/rect.h"
+#include "sgctls/sgtoolbar.h"
 #include "sgutil/core/mngpointer.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/styles/styleimpl.h"
@@ -1046,4 +1048,69 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
 
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_copyStyles[2];
   CBrowserSelectionWatch m_browserSelectionWatch{this};
+
+  // --- navigation tool bars and text size ---
+ public:
+  // The drop-down button of the document's tool bar (2017).
+  static constexpr uint32_t kTextSizeButton = 32795;
+  // The three tool bars from their resources as the strip's bands 0, 1
+  // and 2 (only band 1 shown), their managers with the level and item
+  // commands (the document's bar also Copy and Print Direct, each once it
+  // exists) and the listener of the "Text" preferences. Called while the
+  // part control is made; sgutil::CException (source file
+  // researchareaview) when a bar or the strip cannot be made.
+  void CreateNavigationToolBars();
+  // Tracks the text sizes under the drop-down button of the notification
+  // and runs the size chosen; without a choice the focus goes back to the
+  // current group's browser. Always handled, result 0.
+  bool ShowTextSizeMenu(const sgctls::NmToolBar& notification, platform::LResult& result);
+  // The browser text font's script map and the point size of the view's
+  // text size go to the style (a document style adapter); nothing for an
+  // empty style or one of another kind.
+  void ApplyNavigationTextStyle(const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& style);
+  // The browser lays its document out again and takes the tool-tip
+  // settings of the preferences.
+  void ApplyToolTipSettings(CNavigationBrowser& browser);
+  // What a change of the "Text" preferences changes: the navigation text
+  // styles, the browsers' tool tips, the link colours.
+  void ApplyTextPreferences();
+
+  CMostOccurrencesNavigationToolBar& GetMostOccurrenceToolBar() { return m_mostOccurrenceToolBar; }
+  CNonCommandUpdatingReBar& GetReBar() { return m_reBar; }
+  // The all-publications browser's navigation text style; empty until that
+  // browser first shows a document.
+  const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& GetAllPublicationsNavigationTextStyle() const {
+    return m_allPublicationsTextStyle;
+  }
+
+ protected:
+  // Shows the pop-up menu and answers the command chosen, 0 for none.
+  virtual uint32_t TrackTextSizeMenu(platform::MenuHandle menu, platform::Point screen, platform::WindowHandle owner);
+  // Lays the browser's document out again; nothing for a browser without
+  // one. Asked for each of the five browsers.
+  virtual void LayOutDocumentAgain(CNavigationBrowser& browser);
+  // The all-publications browser's navigation text style, made over the
+  // document style information given when there is none yet, with the
+  // current font and size; empty while there is none to make it from.
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> AllPublicationsTextStyle(
+      const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styles);
+
+ private:
+  class CTextPreferenceListener;
+  // A command of a tool bar's button runs the item at the button's index
+  // in the bar's manager; false when no bar has the command.
+  bool RunToolBarCommand(uint32_t command, platform::LResult& result);
+  // The managers dispose their items and the bound actions let the view go.
+  void DisposeNavigationToolBars();
+  // The font and size of the preferences go to each navigation text style.
+  void ApplyNavigationTextStyles();
+
+  // The managers of tool bars 2015, 2016 and 2017.
+  sgutil::TMngPointer<appframework::CToolBarManager> m_toolBarManagers[3];
+  // The level and item commands made for the view, detached at Dispose.
+  std::vector<sgutil::TMngPointer<appframework::IAction>> m_navigationActions;
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_allPublicationsTextStyle;
+  // The styles that the all-publications browser's style is made over.
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_allPublicationsBase;
+  std::shared_ptr<CTextPreferenceListener> m_textPreferenceListener;
 };

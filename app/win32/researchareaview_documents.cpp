@@ -106,6 +106,7 @@ bool CResearchAreaView::ComposeResultDocument(
       m_resultNavigationTextStyle.Reset(
           new ureappframework::CDocumentStyleInfoForNavigationText(GetLibraryDocumentStyles(), true));
     }
+    ApplyNavigationTextStyles();
     builder.WriteTableOfContents();
   }
   const fenk::CFENKString title = datafieldtexts::ResourceText(titleId, language);

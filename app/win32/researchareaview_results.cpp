@@ -158,15 +158,12 @@ void CResearchAreaView::RevealInActiveEditor(int32_t) {
 // --- panes, bands and the tool bar --------------------------------------------
 
 void CResearchAreaView::ShowBand(int32_t band) {
-  sgctls::controls::CControl* const bars[3] = {&m_mostOccurrenceToolBar, &m_listToolBar, &m_browserToolBar};
   if (m_reBar.GetHandle() == platform::kNoWindow || band < 0 || band > 2) return;
-  // Inserted again each time: the band takes the tool bar's height as its
-  // buttons are now.
-  while (m_reBar.GetBandCount() > 0) m_reBar.DeleteBand(0);
-  m_reBar.InsertBand(bars[band]->GetHandle(), sgctls::controls::kRbbsNoGripper);
+  // The others first, so that the band shown takes its height alone.
   for (int32_t i = 0; i < 3; ++i) {
-    platform::ShowWindow(bars[i]->GetHandle(), i == band ? platform::kSwShow : platform::kSwHide);
+    if (i != band) m_reBar.ShowBand(i, false);
   }
+  m_reBar.ShowBand(band, true);
 }
 
 CPublicationNavigationToolBar* CResearchAreaView::CurrentToolBar() {

@@ -121,6 +121,7 @@ sgutil::TMngPointer<fenk::IDocumentStyleInfo> CResearchAreaView::ResultDocumentS
       m_resultDocumentStyle.Reset(new ureappframework::CDocumentStyleInfoForNavigationText(theme, true));
     }
   }
+  ApplyNavigationTextStyles();
   return m_resultDocumentStyle;
 }
 
@@ -302,7 +303,7 @@ void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference
   try {
     content.document = m_researchObjects->GetDocument(reference);
     content.index = m_researchObjects->GetDocumentIndex(reference);
-    content.styles = m_researchObjects->GetThemeStyle(reference);
+    content.styles = AllPublicationsTextStyle(m_researchObjects->GetThemeStyle(reference));
   } catch (const sgutil::CException& failure) {
     std::fprintf(stderr, "The document cannot be shown: %s\n", platform::ToUtf8(failure.GetMessage()).c_str());
     return;

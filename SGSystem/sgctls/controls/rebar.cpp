@@ -63,6 +63,21 @@ bool CReBar::DeleteBand(int32_t index) {
   return true;
 }
 
+bool CReBar::ShowBand(int32_t index, bool show) {
+  if (index < 0 || index >= GetBandCount()) return false;
+  SBand& band = m_bands[static_cast<size_t>(index)];
+  band.hidden = !show;
+  if (show && platform::IsWindow(band.window)) band.height = ReBarBandHeight(band.window);
+  if (platform::IsWindow(band.window)) platform::ShowWindow(band.window, show ? platform::kSwShow : platform::kSwHide);
+  PlaceBands();
+  Invalidate();
+  return true;
+}
+
+bool CReBar::IsBandShown(int32_t index) const {
+  return index >= 0 && index < GetBandCount() && !m_bands[static_cast<size_t>(index)].hidden;
+}
+
 platform::WindowHandle CReBar::GetBandWindow(int32_t index) const {
   return index < 0 || index >= GetBandCount() ? platform::kNoWindow : m_bands[static_cast<size_t>(index)].window;
 }
@@ -73,7 +88,7 @@ uint32_t CReBar::GetBandStyle(int32_t index) const {
 
 int32_t CReBar::GetIdealHeight() const {
   int32_t height = 0;
-  for (const SBand& band : m_bands) height += band.height;
+  for (const SBand& band : m_bands) height += band.hidden ? 0 : band.height;
   return height + BorderHeight();
 }
 
@@ -88,7 +103,7 @@ void CReBar::PlaceBands() {
   }
   int32_t top = 0;
   for (const SBand& band : m_bands) {
-    if (!platform::IsWindow(band.window)) continue;
+    if (band.hidden || !platform::IsWindow(band.window)) continue;
     const int32_t left = (band.style & kRbbsNoGripper) != 0 ? 0 : kGripperWidth;
     platform::MoveWindow(band.window, left, top, std::max(client.right - left, 0), band.height, true);
     top += band.height;
@@ -110,6 +125,7 @@ void CReBar::OnPaint(platform::DeviceContext& context, const platform::Rect& cli
   if (!m_fill) {
     int32_t top = 0;
     for (const SBand& band : m_bands) {
+      if (band.hidden) continue;
       // A gripper: two raised lines before the band.
       if ((band.style & kRbbsNoGripper) == 0 && band.height > 4) {
         const platform::Rect line{2, top + 2, 5, top + band.height - 2};

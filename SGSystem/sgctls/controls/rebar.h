@@ -3,7 +3,8 @@
 // child window of the strip. A strip with one band added by AddBar lets it
 // fill the strip inside its border. Bands inserted one by one stand in
 // rows, top to bottom, each as high as its window asks (a tool bar its
-// fixed layout), behind a gripper unless their style has kRbbsNoGripper. A
+// fixed layout), behind a gripper unless their style has kRbbsNoGripper; a
+// hidden band takes no row and its window is hidden. A
 // line along the bottom edge sets the strip off from what lies below when
 // its style asks for it. The bands' commands and notifications pass on to
 // the strip's parent. Lifetime as CControl. User-interface thread only.
@@ -36,6 +37,10 @@ class CReBar : public CControl {
   bool InsertBand(platform::WindowHandle band, uint32_t bandStyle);
   // Takes the band out (its window stays); false for an index out of range.
   bool DeleteBand(int32_t index);
+  // Shows or hides the band and its window; a band shown again takes the
+  // height its window asks for now. False for an index out of range.
+  bool ShowBand(int32_t index, bool show);
+  bool IsBandShown(int32_t index) const;
   int32_t GetBandCount() const { return static_cast<int32_t>(m_bands.size()); }
   // kNoWindow and 0 for an index out of range.
   platform::WindowHandle GetBandWindow(int32_t index) const;
@@ -56,6 +61,7 @@ class CReBar : public CControl {
     platform::WindowHandle window = platform::kNoWindow;
     uint32_t style = 0;
     int32_t height = 0;
+    bool hidden = false;
   };
   void PlaceBands();
   int32_t BorderHeight() const { return (m_barStyle & kCbrsBorderBottom) != 0 ? 1 : 0; }

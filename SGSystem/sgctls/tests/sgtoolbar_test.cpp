@@ -338,6 +338,40 @@ TEST(SGToolBar, ADropDownButtonsArrowAsksForItsMenuWhileItsFaceSendsTheCommand) 
   EXPECT_EQ(owner.told.size(), 1u);
 }
 
+// Buttons of a fixed size, and a whole drop-down button whose face drops
+// down too, sunk as one, without a command.
+TEST(SGToolBar, AWholeDropDownButtonAsksForItsMenuFromItsFaceToo) {
+  DropDownOwner owner;
+  CSGToolBar bar;
+  ASSERT_TRUE(bar.Create(owner.GetHandle(), kToolBarId));
+  ASSERT_TRUE(bar.LoadToolBar(100, 101));
+  ASSERT_TRUE(bar.SetButtons(std::vector<uint32_t>{kPrint, kPreview, 0, kClose}));
+  bar.SetSizes(sggui::CSize(23, 25), sggui::CSize(16, 16));
+  TbButton whole = bar.GetButton(1);
+  whole.style |= kTbStyleWholeDropDown;
+  bar.SetButton(1, whole);
+  platform::MoveWindow(bar.GetHandle(), 0, 0, 160, 29, true);
+  const platform::Rect plain = bar.GetItemRect(0);
+  EXPECT_EQ(plain.right - plain.left, 23);
+  EXPECT_EQ(plain.bottom - plain.top, 25);
+  const platform::Rect button = bar.GetItemRect(1);
+  EXPECT_EQ(button.right - button.left, 23 + kToolBarDropDownArrowWidth);
+  EXPECT_EQ(bar.GetItemRect(2).bottom - bar.GetItemRect(2).top, 25);
+
+  const int32_t middle = (button.top + button.bottom) / 2;
+  for (const int32_t x : {button.left + 4, button.right - 3}) {
+    SCOPED_TRACE(x);
+    platform::SendMessage(bar.GetHandle(), platform::kWmLButtonDown, 0, LParamFromPoint({x, middle}));
+    platform::SendMessage(bar.GetHandle(), platform::kWmLButtonUp, 0, LParamFromPoint({x, middle}));
+  }
+  ASSERT_EQ(owner.told.size(), 2u);
+  EXPECT_EQ(owner.told[0].command, kPreview);
+  EXPECT_TRUE(owner.commands.empty());
+  const platform::Image& look = owner.told[0].look;
+  testsupport::SaveSurface("toolbar-whole-dropdown-pressed", look);
+  EXPECT_NE(look.At(button.left + 3, button.top), look.At(button.left + 3, button.bottom - 1)) << "the face is sunk";
+}
+
 TEST(SGToolBar, AParentMayDeleteTheToolBarWhileItIsToldOfTheArrow) {
   DropDownOwner owner;
   owner.deleteWhenTold = std::make_unique<CSGToolBar>();
