@@ -53,7 +53,6 @@
 #include "ureappframework/favorites/researchfavoritesdroptarget.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/favorites/synchronizationmanager.h"
-#include "ureappframework/synchronization/synchronizationtargetinput.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"
 #include "ureapputil/synchronization/synchronizationevent.h"
 
@@ -101,7 +100,8 @@ bool IsTextField(platform::WindowHandle window) {
   return name == u"edit" || name == u"combobox";
 }
 
-constexpr char16_t kFailureFormat[] = u"Synchronisation fehlgeschlagen f\u00FCr: [%l] %r - %t";
+// "Synchronisation fehlgeschlagen für: [%l] %r - %t"
+constexpr uint16_t kIdsSynchronizationFailed = 32165;
 
 // The name of the event's language as the FENK languages give it; empty
 // for an event without a language or one this system does not know.
@@ -373,25 +373,54 @@ void CApplicationWorkbenchWindowAdvisor::OnSynchronizeMessage(platform::WParam w
   // of the program follows it like any other instance's.
   if (sender.Get() != nullptr && sender->GetWindow() == shell) return;
   ureappframework::CSynchronizationManager& manager = ureappframework::CSynchronizationManager::GetInstance();
-  // Start-up holds synchronization back until the program is put together.
-  if (manager.IsSuspended()) return;
-  // Following a place publishes none of its own, however the following
-  // ends.
-  manager.Suspend();
-  struct SResume {
-    ureappframework::CSynchronizationManager& manager;
-    ~SResume() { manager.Resume(); }
-  } resume{manager};
-  try {
-    if (sender.Get() != nullptr) {
-      SynchronizeTo(sgutil::TMngPointer<ureapputil::ISynchronizable>(sender), static_cast<int32_t>(lParam));
-    } else {
-      SynchronizeTo(static_cast<int32_t>(lParam));
-    }
-  } catch (const std::exception& failure) {
-    // The window goes on; the next place is followed again.
-    std::fprintf(stderr, "A synchronization could not be followed: %s\n", failure.what());
+  // Start-up (or the following of an earlier place) holds synchronization
+  // back: the newest request is kept and followed once it is let go; the
+  // sequence tells then whether its place is still the newest.
+  if (manager.IsSuspended()) {
+    m_heldRequest.emplace(wParam, lParam);
+    return;
   }
+  m_heldRequest.reset();
+  {
+    // Following a place publishes none of its own, however the following
+    // ends.
+    manager.Suspend();
+    struct SResume {
+      ureappframework::CSynchronizationManager& manager;
+      ~SResume() { manager.Resume(); }
+    } resume{manager};
+    try {
+      if (sender.Get() != nullptr) {
+        SynchronizeTo(sgutil::TMngPointer<ureapputil::ISynchronizable>(sender), static_cast<int32_t>(lParam));
+      } else {
+        SynchronizeTo(static_cast<int32_t>(lParam));
+      }
+    } catch (const std::exception& failure) {
+      // Before there was a place to name: the window goes on, and the next
+      // place is followed again.
+      std::fprintf(stderr, "A synchronization could not be followed: %s\n", failure.what());
+    }
+  }
+  FollowHeldRequest();
+}
+
+void CApplicationWorkbenchWindowAdvisor::FollowHeldRequest() {
+  if (!m_heldRequest || ureappframework::CSynchronizationManager::GetInstance().IsSuspended()) return;
+  const platform::WindowHandle shell = ShellWindow();
+  const uint32_t message = ureappshare::GetSynchronizeMessage();
+  if (shell == platform::kNoWindow || message == 0) return;
+  const auto [wParam, lParam] = *m_heldRequest;
+  m_heldRequest.reset();
+  platform::PostMessage(shell, message, wParam, lParam);
+}
+
+void CApplicationWorkbenchWindowAdvisor::FollowHeldSynchronizations() {
+  for (const auto& [context, advisor] : Advisors()) advisor->FollowHeldRequest();
+}
+
+SFollowedPlace CApplicationWorkbenchWindowAdvisor::MakeFollowedPlace(const ureapputil::CSynchronizationEvent& event,
+                                                                     bool highlight, bool precise) {
+  return FindFollowedPlace(event, highlight, precise, m_researchObjects, DocumentEditorId());
 }
 
 void CApplicationWorkbenchWindowAdvisor::SynchronizeTo(const sgutil::TMngPointer<ureapputil::ISynchronizable>& /*sender*/,
@@ -403,9 +432,20 @@ void CApplicationWorkbenchWindowAdvisor::SynchronizeTo(int32_t sequence) {
   // A message about an earlier place is out of date now, followed or not.
   HideInfoBar();
   if (m_synchronizer == nullptr) return;
-  ureappshare::CSynchronizer& synchronizer = *m_synchronizer;
-  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event = synchronizer.GetEventForSequence(sequence);
+  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event = m_synchronizer->GetEventForSequence(sequence);
   if (event.Get() == nullptr) return;
+  try {
+    FollowEvent(*event);
+  } catch (const std::exception& failure) {
+    // Whatever stopped it, the user learns which place was not followed,
+    // and the window goes on to follow the next one.
+    std::fprintf(stderr, "A synchronization could not be followed: %s\n", failure.what());
+    SetInfoBarMessage(SynchronizationFailureText(*event));
+    OpenInfoBar();
+  }
+}
+
+void CApplicationWorkbenchWindowAdvisor::FollowEvent(const ureapputil::CSynchronizationEvent& event) {
   bool highlight = true;
   bool precise = true;
   bool bringToFront = false;
@@ -417,39 +457,33 @@ void CApplicationWorkbenchWindowAdvisor::SynchronizeTo(int32_t sequence) {
     precise = preferences->GetSynchProximity();
     bringToFront = preferences->GetSynchBringToFront();
   }
-  sgutil::TMngPointer<appframework::IEditorInput> input;
-  try {
-    input = ureappframework::BuildSynchronizationTargetInput(*event, highlight, precise, m_researchObjects);
-  } catch (const std::exception&) {
-    // A library file that cannot be read (whatever its reader throws):
-    // reported as any place not found.
-  }
+  const SFollowedPlace place = MakeFollowedPlace(event, highlight, precise);
   appframework::IWorkbenchWindow* window = GetWindowConfigurer()->GetWindow();
   const auto page = window != nullptr ? window->GetActivePage() : sgutil::TMngPointer<appframework::IWorkbenchPage>();
   auto* workbenchPage = dynamic_cast<appframework::internal::CWorkbenchPage*>(page.Get());
-  if (input.Get() == nullptr || workbenchPage == nullptr) {
-    SetInfoBarMessage(SynchronizationFailureText(*event));
+  if (place.input.Get() == nullptr || workbenchPage == nullptr) {
+    SetInfoBarMessage(SynchronizationFailureText(event));
     OpenInfoBar();
     return;
   }
   try {
-    workbenchPage->OpenEditor(input, DocumentEditorId(), true);
+    workbenchPage->OpenEditor(place.input, place.editorId, true);
   } catch (const appframework::CPartInitException&) {
     // An editor that cannot show the place leaves the window as it was.
     return;
   } catch (const sgutil::CException&) {
     // A publication that cannot be read is a place this library does not
     // hold, as far as the user can tell.
-    SetInfoBarMessage(SynchronizationFailureText(*event));
+    SetInfoBarMessage(SynchronizationFailureText(event));
     OpenInfoBar();
     return;
   }
-  ShowFollowedPlace(ShellWindow(), bringToFront, event->IsAutomatic(), synchronizer.GetListenerCount());
+  ShowFollowedPlace(ShellWindow(), bringToFront, event.IsAutomatic(), m_synchronizer->GetListenerCount());
 }
 
 std::u16string CApplicationWorkbenchWindowAdvisor::SynchronizationFailureText(
     const ureapputil::CSynchronizationEvent& event) {
-  const std::u16string format = kFailureFormat;
+  const std::u16string format = sgutil::LoadApplicationString(kIdsSynchronizationFailed).value_or(u"");
   std::u16string text;
   // One pass from the left: a description or title holding "%t" stays as it is.
   for (size_t i = 0; i < format.size(); ++i) {

@@ -19,8 +19,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "app/synchronizationfollowing.h"
 #include "appframework/actions/propertychange.h"
 #include "appframework/parts/ipartlistener.h"
 #include "appframework/workbench/iworkbenchwindow.h"
@@ -151,10 +154,12 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   void PropertyChange(const appframework::CPropertyChangeEvent& event) override;
 
   // Follows the event the synchronizer holds under the sequence number:
-  // hides the info bar, and with "SynchAccept" opens the place in the
-  // document editor of the window's page, then asks for the user's
-  // attention (ShowFollowedPlace). A place this library does not hold is
-  // reported in the info bar; an editor that cannot open it is ignored.
+  // hides the info bar, and with "SynchAccept" opens the place on the
+  // window's page (a picture or HTML page in its viewer, any other place
+  // in the document editor), then asks for the user's attention
+  // (ShowFollowedPlace). A place this library does not hold, and any
+  // failure while following it, is reported in the info bar; an editor
+  // that cannot open it is ignored.
   void SynchronizeTo(int32_t sequence);
   void SynchronizeTo(const sgutil::TMngPointer<ureapputil::ISynchronizable>& sender, int32_t sequence);
   // Before this instance publishes: an automatic publication goes out with
@@ -166,11 +171,14 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
 
   // Names the actions the shell's menu and shortcut commands run.
   static void RegisterCommandIds(appframework::ext::win32::CWin32Shell& shell);
+  // Once start-up lets synchronization go: each window posts itself again
+  // the last request that arrived while it was held back.
+  static void FollowHeldSynchronizations();
 
-  // The report of a followed place this library does not hold:
-  // "Synchronisation fehlgeschlagen für: [%l] %r - %t" with the name of the
-  // event's language (empty when it has none or this system does not know
-  // it), its description and its title, filled in one pass.
+  // The report of a followed place this library does not hold: string
+  // 32165 ("Synchronisation fehlgeschlagen für: [%l] %r - %t") with the name
+  // of the event's language (empty when it has none or this system does
+  // not know it), its description and its title, filled in one pass.
   static std::u16string SynchronizationFailureText(const ureapputil::CSynchronizationEvent& event);
   // Once a place another instance published was opened: the main window
   // asks for the user's attention (the window manager's urgency hint), and
@@ -196,11 +204,17 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   // dialog that starts the registered synchronizing programs (true when
   // it ended with "Starten").
   virtual bool AskToStartSynchronizationSession();
+  // The input and editor for a followed event (FindFollowedPlace).
+  virtual SFollowedPlace MakeFollowedPlace(const ureapputil::CSynchronizationEvent& event, bool highlight,
+                                           bool precise);
 
  private:
   // The synchronizer's message to the frame: wParam the sender's token,
   // lParam the sequence number.
   void OnSynchronizeMessage(platform::WParam wParam, platform::LParam lParam);
+  void FollowEvent(const ureapputil::CSynchronizationEvent& event);
+  // Posts the held request to the frame once synchronization is let go.
+  void FollowHeldRequest();
   void FollowEditor(appframework::IWorkbenchPart* part);
   void OpenDailyText();
   void PrepareResearchAreaView();
@@ -233,5 +247,8 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   sgutil::TMngPointer<ureapputil::ISynchronizable> m_synchronizable;
   // The synchronizer OpenIntro registered with; null before.
   ureappshare::CSynchronizer* m_synchronizer = nullptr;
+  // The last request (sender's token, sequence) that arrived while
+  // synchronization was held back.
+  std::optional<std::pair<platform::WParam, platform::LParam>> m_heldRequest;
   std::unique_ptr<ureappframework::favorites::win32::CResearchFavoritesOleDropTarget> m_dropTarget;
 };

@@ -19,6 +19,7 @@
 #include "app/applicationresourcebundles.h"
 #include "app/applicationversion.h"
 #include "app/applicationworkbenchadvisor.h"
+#include "app/applicationworkbenchwindowadvisor.h"
 #include "app/commandhandover.h"
 #include "app/firstdocuments.h"
 #include "app/ddemessagemanager.h"
@@ -239,6 +240,9 @@ bool CSorrelgateLibraryApp::InitInstance() {
   if (!started && m_exitCode == 0 && !m_quietEnd) m_exitCode = 1;
   m_splash.reset();
   synchronization.Resume();
+  // A place another instance published while the window was being put
+  // together is followed now.
+  CApplicationWorkbenchWindowAdvisor::FollowHeldSynchronizations();
   // The timer runs also after a start-up that threw; ExitInstance stops it.
   if (started || m_threw) {
     m_maintenanceTimer = platform::SetTimer(platform::kNoWindow, 0, m_maintenanceInterval, &OnMaintenanceTimer);

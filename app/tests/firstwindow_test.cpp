@@ -2,8 +2,10 @@
 // display: a second Quillan places its workbench window 25 pixels down and
 // right of the first's (each counts the instances by their handover ports).
 // The processes get a home, data, configuration and runtime folder, a
-// registry and a synchronization scope of the test's own. Waits are on
-// conditions, each with a limit only a hang reaches.
+// registry and a synchronization scope of the test's own. A favorite
+// handed over opens in the running instance; a click on its link follows
+// it there, and Ctrl+A, Ctrl+C copy the text other programs then paste.
+// Waits are on conditions, each with a limit only a hang reaches.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,7 +13,9 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +31,7 @@
 #include "launcher/handover.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/display.h"
+#include "platform/geometry.h"
 #include "platform/image.h"
 #include "platform/messagequeue.h"
 #include "platform/registry.h"
@@ -338,6 +343,50 @@ std::string FavoriteOfLight(uint16_t language) {
   return launcherwriters::FavoriteFileBytes(favorite);
 }
 
+constexpr uint32_t kKeySymbolControl = 0xFFE3;
+constexpr uint32_t kKeySymbolA = 0x61;
+constexpr uint32_t kKeySymbolC = 0x63;
+
+// The box around the pixels drawn in a link's teal (smoothed glyph edges
+// blend it with the ground: equal green and blue well above red); none
+// when there are none.
+std::optional<platform::Rect> TealBounds(const platform::Image& image) {
+  std::optional<platform::Rect> bounds;
+  for (uint32_t y = 0; y < image.height; ++y) {
+    for (uint32_t x = 0; x < image.width; ++x) {
+      const uint32_t pixel = image.At(x, y);
+      const int red = static_cast<int>((pixel >> 16) & 0xFF);
+      const int green = static_cast<int>((pixel >> 8) & 0xFF);
+      const int blue = static_cast<int>(pixel & 0xFF);
+      if (green - red < 40 || std::abs(green - blue) > 8) continue;
+      const auto px = static_cast<int32_t>(x);
+      const auto py = static_cast<int32_t>(y);
+      if (!bounds) {
+        bounds = platform::Rect{px, py, px + 1, py + 1};
+        continue;
+      }
+      bounds->left = std::min(bounds->left, px);
+      bounds->top = std::min(bounds->top, py);
+      bounds->right = std::max(bounds->right, px + 1);
+      bounds->bottom = std::max(bounds->bottom, py + 1);
+    }
+  }
+  return bounds;
+}
+
+// The display's clipboard as UTF-8 text, as another program pastes it.
+std::string Paste(const std::string& display) {
+  const std::string command =
+      "DISPLAY='" + display + "' timeout 20 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null";
+  std::string text;
+  if (FILE* pipe = ::popen(command.c_str(), "r"); pipe != nullptr) {
+    char buffer[4096];
+    for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, read);
+    ::pclose(pipe);
+  }
+  return text;
+}
+
 // The variable set for the test process while it lives, then restored.
 class CVariable {
  public:
@@ -435,6 +484,69 @@ TEST(QuillanFirstWindow, AHandedOverFavoriteOpensInTheRunningInstance) {
   ASSERT_TRUE(window.has_value());
   EXPECT_EQ(window->name, expected);
   std::cout << testsupport::SaveSurface("handover-favorite-opened", platform::ReadDisplayedScreen()) << "\n";
+
+  // The topic's citation is a link, drawn in teal: a click on it shows its
+  // place in the document editor, which titles the window after it.
+  // The link is where two looks in a row find it, once the window is laid
+  // out.
+  std::optional<platform::Rect> link;
+  ASSERT_TRUE(WaitFor([&] {
+    const std::optional<platform::Rect> seen = TealBounds(view.Pixels(window->id));
+    const bool settled = seen.has_value() && link.has_value() && seen->left == link->left &&
+                         seen->top == link->top && seen->right == link->right && seen->bottom == link->bottom;
+    link = seen;
+    return instance.Ended() || settled;
+  }));
+  ASSERT_TRUE(link.has_value()) << testsupport::SaveSurface("link-not-seen", view.Pixels(window->id));
+  if (!platform::SynthesizePointerMove(window->x + (link->left + link->right) / 2,
+                                       window->y + (link->top + link->bottom) / 2)) {
+    GTEST_SKIP() << "no input extension";
+  }
+  platform::SynthesizeButton(1, true);
+  platform::SynthesizeButton(1, false);
+  platform::SyncDisplay();
+  EXPECT_TRUE(WaitFor([&] {
+    window = view.WorkbenchWindow(instance.Pid());
+    return instance.Ended() || (window.has_value() && window->name != expected);
+  }));
+  ASSERT_TRUE(window.has_value());
+  EXPECT_EQ(window->name, std::string("Genesis - ") + kTitle);
+  std::cout << testsupport::SaveSurface("link-followed", platform::ReadDisplayedScreen()) << "\n";
+
+  // A click into the book's text (where the link was), then Ctrl+A and
+  // Ctrl+C put the book's text on the display's clipboard, where other
+  // programs read it as UTF-8.
+  if (std::system("command -v xclip >/dev/null 2>&1") == 0) {
+    // The research area may take the focus back while the editor opens;
+    // the keys are typed again after another click until they reach the
+    // text.
+    std::string pasted;
+    bool copied = false;
+    for (int attempt = 0; attempt < 10 && !copied && !instance.Ended(); ++attempt) {
+      platform::SynthesizeButton(1, true);
+      platform::SynthesizeButton(1, false);
+      // Ctrl stays down until the copy is seen, as a user's slower hands
+      // hold it: the program may read all of a fast chord at once.
+      platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(kKeySymbolControl), true);
+      for (const uint32_t letter : {kKeySymbolA, kKeySymbolC}) {
+        platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(letter), true);
+        platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(letter), false);
+      }
+      platform::SyncDisplay();
+      for (int look = 0; look < 20 && !copied; ++look) {
+        pasted = Paste(display.GetName());
+        copied = pasted.find("In the beginning God created") != std::string::npos;
+        if (!copied) platform::MsgWaitForMultipleObjectsEx({}, 100, platform::kQsAllPostMessage, 0);
+      }
+      platform::SynthesizeKey(platform::KeyCodeOfKeySymbol(kKeySymbolControl), false);
+      platform::SyncDisplay();
+    }
+    EXPECT_TRUE(copied) << pasted;
+    EXPECT_NE(pasted.find("And the earth was without form"), std::string::npos) << pasted;
+  }
+  // Away again, off the window, so that no tool tip covers it.
+  platform::SynthesizePointerMove(1900, 1060);
+  platform::SyncDisplay();
 
   // Handed over directly, as the launcher does: the library's favorite is
   // answered as executed, another language's as refused (the launcher

@@ -1,6 +1,6 @@
-// How the workbench window tells of a place another instance published:
-// the report of a place this library lacks, and when the window comes to
-// the front.
+// How the workbench window follows a place another instance published:
+// the editor it opens the place in, the report of a place this library
+// lacks, and when the window comes to the front.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "app/applicationworkbenchwindowadvisor.h"
+#include "app/synchronizationfollowing.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "printfixture/printfixture.h"
+#include "synchronizationtargetinputfuzzing.h"
+#include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"
 #include "ureapputil/synchronization/synchronizationevent.h"
 
@@ -73,6 +76,56 @@ TEST(SynchronizationFollowing, TheWindowComesForwardOnlyWhenTheUserWantsAndFewFo
   }
   platform::DestroyWindow(other);
   platform::DestroyWindow(main);
+}
+
+// A picture or page names its item: it opens in its viewer; any other
+// event opens its place in the document editor.
+TEST(SynchronizationFollowing, AnItemOpensInItsViewerAndOtherPlacesInTheDocumentEditor) {
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  const sgutil::TMngPointer<sync_target_fuzzing::CSyncObjects> objects(new sync_target_fuzzing::CSyncObjects);
+  auto* library = new sync_target_fuzzing::CMediaIdLibrary;
+  objects->library.Reset(library);
+  library->own->data->items = {{u"sound", 0, 0}, {u"picture", 1, 0}, {u"page", 3, 1}};
+  const sgutil::TMngPointer<ureapputil::ISynchronizable> from(
+      new ureappshare::CWin32MessagePostingSynchronizable(platform::kNoWindow));
+  const struct {
+    const char* what;
+    int32_t item;
+    const char16_t* editor;  // null: not held here
+  } cases[] = {
+      {"a picture", 1, kFollowedImageEditorId},
+      {"an HTML page", 2, kFollowedHTMLEditorId},
+      {"a sound is no place to show", 0, nullptr},
+      {"an item the library lacks", 9, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ureapputil::CSynchronizationEvent event(from);
+    event.SetItemId(c.item);
+    event.SetTitle(fenk::CFENKString(u"Item"));
+    // A verse beside the item does not make it a Bible place.
+    event.SetValue6(43);
+    event.SetChapter(3);
+    event.SetVerse(16);
+    const SFollowedPlace place = FindFollowedPlace(event, true, true, objects, u"document");
+    if (c.editor == nullptr) {
+      EXPECT_EQ(place.input.Get(), nullptr);
+      continue;
+    }
+    EXPECT_EQ(place.editorId, c.editor);
+    const auto* input = dynamic_cast<ureappframework::CMultimediaEditorInput*>(place.input.Get());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->GetItem(), c.item);
+  }
+  // Without items: the verse, in the document editor.
+  ureapputil::CSynchronizationEvent verse(from);
+  verse.SetValue6(43);
+  verse.SetChapter(3);
+  verse.SetVerse(16);
+  const SFollowedPlace place = FindFollowedPlace(verse, true, true, objects, u"document");
+  EXPECT_EQ(place.editorId, u"document");
+  EXPECT_NE(dynamic_cast<ureappframework::CAnnotatedResearchDocumentReferenceEditorInput*>(place.input.Get()),
+            nullptr);
 }
 
 }  // namespace

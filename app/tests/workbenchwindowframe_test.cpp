@@ -8,13 +8,22 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/applicationextensions.h"
 #include "app/applicationworkbenchadvisor.h"
 #include "app/applicationworkbenchwindowadvisor.h"
+#include "app/synchronizationfollowing.h"
 #include "app/tests/facadefixture.h"
 #include "appframework/parts/iworkbenchpage.h"
+#include "appframework/parts/iworkbenchsite.h"
+#include "appframework/parts/workbenchpart.h"
+#include "appframework/plugins/extensionregistries.h"
+#include "appframework/preferences/dynamicinstantiator.h"
 #include "appframework/widgets/display.h"
 #include "appframework/win32/framelayout.h"
 #include "appframework/win32/mfcworkbenchwindowshell.h"
@@ -35,6 +44,9 @@
 #include "platform/utf.h"
 #include "platform/window.h"
 #include "sgappshare/sharedservices.h"
+#include "ure/ureexceptions.h"
+#include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
 #include "sgctls/controls/menubar.h"
 #include "sgctls/controls/popupmenu.h"
 #include "ureappshare/synchronizer.h"
@@ -62,15 +74,26 @@ class CFrameWindowAdvisor : public CApplicationWorkbenchWindowAdvisor {
 
  protected:
   ureappshare::CSynchronizer* GetSynchronizer() override { return &m_synchronizer; }
-  // The user starts the session (the dialog itself is tested on its own).
+  // The user starts the session, or cancels it (the dialog itself is
+  // tested on its own).
   bool AskToStartSynchronizationSession() override {
     ++s_askedToStart;
-    return true;
+    return s_startAnswer;
+  }
+  SFollowedPlace MakeFollowedPlace(const ureapputil::CSynchronizationEvent& event, bool highlight,
+                                   bool precise) override {
+    ++s_followed;
+    if (s_makePlace) return s_makePlace(event);
+    return CApplicationWorkbenchWindowAdvisor::MakeFollowedPlace(event, highlight, precise);
   }
 
  public:
   // How often a publication asked the user whether to start a session.
   static inline int s_askedToStart = 0;
+  static inline bool s_startAnswer = true;
+  // How often a place was looked for, and the test's way of finding it.
+  static inline int s_followed = 0;
+  static inline std::function<SFollowedPlace(const ureapputil::CSynchronizationEvent&)> s_makePlace;
 
  private:
   ureappshare::CSynchronizer& m_synchronizer;
@@ -115,6 +138,11 @@ class WorkbenchWindowFrame : public apptest::FacadeTest {
     Pump();
   }
   void TearDown() override {
+    CFrameWindowAdvisor::s_startAnswer = true;
+    CFrameWindowAdvisor::s_makePlace = nullptr;
+    platform::SetKeyDown(platform::kVkShift, false);
+    platform::SetKeyDown(platform::kVkControl, false);
+    ureappframework::CSynchronizationManager::GetInstance().Resume();
     if (advisor.Get() != nullptr && appframework::CPlatformUI::GetWorkbench().Get() != nullptr) {
       window = {};
       appframework::CPlatformUI::Shutdown(sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(advisor));
@@ -357,6 +385,211 @@ TEST_F(WorkbenchWindowFrame, TheWindowFollowsPublishedPlacesWhileItLives) {
   EXPECT_EQ(synchronizer.GetListenerCount(), 0u) << "it leaves with its window";
 }
 
+
+// A place of another library published by no window of this process; the
+// test's function fills in what it names.
+bool PublishPlace(ureappshare::CSynchronizer& synchronizer,
+                  const std::function<void(ureapputil::CSynchronizationEvent&)>& fill = {}) {
+  sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event(new ureapputil::CSynchronizationEvent({}));
+  event->SetValue1(-1);
+  event->SetValue6(43);
+  event->SetChapter(3);
+  event->SetVerse(16);
+  event->SetLanguage(0xFFFF);
+  event->SetDescription(fenk::CFENKString(u"John 3:16"));
+  event->SetAutomatic(false);
+  if (fill) fill(*event);
+  return synchronizer.Synchronize(event);
+}
+
+std::u16string InfoBarText() { return infobarplugin::CInfoBarPlugin::GetDefault()->GetMessage(); }
+
+constexpr char16_t kFailurePrefix[] = u"Synchronisation fehlgeschlagen f\u00FCr: [] ";
+
+TEST_F(WorkbenchWindowFrame, AFollowingThatFailsIsReportedAndLaterPlacesAreFollowedAndPublished) {
+  facade.SetSynchAccept(true);
+  auto& manager = ureappframework::CSynchronizationManager::GetInstance();
+  const struct {
+    const char* what;
+    std::function<void()> fail;
+  } cases[] = {
+      {"the publication cannot be had", [] { SG_THROW(ure::CPublicationNotAvailableException); }},
+      {"a failure of another kind", [] { throw std::runtime_error("out of order"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFrameWindowAdvisor::s_makePlace = [&](const ureapputil::CSynchronizationEvent&) -> SFollowedPlace {
+      c.fail();
+      return {};
+    };
+    SetInfoBarMessage(u"earlier");
+    const int followed = CFrameWindowAdvisor::s_followed;
+    ASSERT_TRUE(PublishPlace(synchronizer));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return InfoBarText() != u"earlier"; })) << "no report";
+    EXPECT_EQ(InfoBarText().rfind(kFailurePrefix, 0), 0u) << platform::ToUtf8(InfoBarText());
+    EXPECT_NE(InfoBarText().find(u"John 3:16"), std::u16string::npos) << platform::ToUtf8(InfoBarText());
+    // Nothing stays held back: this instance publishes its own places
+    // again, and follows the next one.
+    EXPECT_FALSE(manager.IsSuspended());
+    CFrameWindowAdvisor::s_makePlace = [](const ureapputil::CSynchronizationEvent&) { return SFollowedPlace{}; };
+    SetInfoBarMessage(u"earlier");
+    ASSERT_TRUE(PublishPlace(synchronizer));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return InfoBarText() != u"earlier"; })) << "no report";
+    EXPECT_EQ(CFrameWindowAdvisor::s_followed - followed, 2);
+    EXPECT_FALSE(manager.IsSuspended());
+  }
+}
+
+// Shows any input.
+class CShowingEditor : public appframework::CWorkbenchPart, public appframework::IEditorPart {
+ public:
+  void Init(const sgutil::TMngPointer<appframework::IEditorSite>& site,
+            const sgutil::TMngPointer<appframework::IEditorInput>& input) override {
+    SetSite(site);
+    m_input = input;
+  }
+  void CreatePartControl(appframework::ext::win32::CWin32Composite*) override {}
+  void SetFocus() override {}
+  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
+  sgutil::TMngPointer<appframework::IEditorSite> GetEditorSite() override {
+    return GetSite().DynamicCast<appframework::IEditorSite>();
+  }
+  void DoSave(const sgutil::TMngPointer<appframework::IProgressMonitor>&) override {}
+  void DoSaveAs() override {}
+  bool IsDirty() override { return false; }
+  bool IsSaveAsAllowed() override { return false; }
+  bool IsSaveOnCloseNeeded() override { return false; }
+
+ private:
+  sgutil::TMngPointer<appframework::IEditorInput> m_input;
+};
+
+TEST_F(WorkbenchWindowFrame, APictureOrPageAnotherInstanceShowsOpensInTheEditorItsPlaceNames) {
+  facade.SetSynchAccept(true);
+  // The viewers stand in for the program's, which come with their module.
+  auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
+  for (const char16_t* id : {kFollowedImageEditorId, kFollowedHTMLEditorId}) {
+    if (parts->GetName(id).empty()) {
+      parts->RegisterPart(id, u"Viewer", u"",
+                          appframework::ext::CWorkbenchPartExtensions::Instantiator(
+                              new appframework::ext::TDynamicInstantiatorImpl<CShowingEditor,
+                                                                              appframework::IWorkbenchPart>()));
+    }
+  }
+  // Which item is which kind is the input's finding (tested with it); the
+  // window opens what it is given in the editor it is told.
+  CFrameWindowAdvisor::s_makePlace = [](const ureapputil::CSynchronizationEvent& event) {
+    SFollowedPlace place;
+    const int32_t item = event.GetFirstItemId();
+    if (item < 1) return place;
+    place.input.Reset(new ureappframework::CMultimediaEditorInput({}, u"Item", u"mm", item, -1));
+    place.editorId = item == 1 ? kFollowedImageEditorId : kFollowedHTMLEditorId;
+    return place;
+  };
+  const auto page = window->GetActivePage();
+  ASSERT_NE(page.Get(), nullptr);
+  for (const auto& [item, editorId] :
+       std::vector<std::pair<int32_t, std::u16string>>{{1, kFollowedImageEditorId}, {2, kFollowedHTMLEditorId}}) {
+    SCOPED_TRACE(item);
+    SetInfoBarMessage(u"earlier");
+    const int followed = CFrameWindowAdvisor::s_followed;
+    ASSERT_TRUE(PublishPlace(synchronizer, [&](ureapputil::CSynchronizationEvent& event) {
+      event.SetValue6(-1);
+      event.SetItemId(item);
+    }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return CFrameWindowAdvisor::s_followed != followed; }));
+    Pump();
+    EXPECT_EQ(platform::ToUtf8(InfoBarText()), "earlier") << "not reported as missing";
+    const auto editor = page->GetActiveEditor();
+    ASSERT_NE(editor.Get(), nullptr);
+    EXPECT_EQ(editor->GetSite()->GetId(), editorId);
+    const auto* input = dynamic_cast<ureappframework::CMultimediaEditorInput*>(editor->GetEditorInput().Get());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->GetItem(), item);
+  }
+}
+
+TEST_F(WorkbenchWindowFrame, APlacePublishedWhileStartUpHoldsSynchronizationBackIsFollowedAfterwards) {
+  facade.SetSynchAccept(true);
+  CFrameWindowAdvisor::s_makePlace = [](const ureapputil::CSynchronizationEvent&) { return SFollowedPlace{}; };
+  auto& manager = ureappframework::CSynchronizationManager::GetInstance();
+  manager.Suspend();
+  SetInfoBarMessage(u"earlier");
+  const int followed = CFrameWindowAdvisor::s_followed;
+  ASSERT_TRUE(PublishPlace(synchronizer));
+  Pump();
+  EXPECT_EQ(CFrameWindowAdvisor::s_followed, followed) << "followed while held back";
+  manager.Resume();
+  CApplicationWorkbenchWindowAdvisor::FollowHeldSynchronizations();
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return InfoBarText() != u"earlier"; })) << "the request was lost";
+  EXPECT_EQ(CFrameWindowAdvisor::s_followed - followed, 1);
+  EXPECT_EQ(InfoBarText().rfind(kFailurePrefix, 0), 0u) << platform::ToUtf8(InfoBarText());
+  // Held once, followed once.
+  CApplicationWorkbenchWindowAdvisor::FollowHeldSynchronizations();
+  Pump();
+  EXPECT_EQ(CFrameWindowAdvisor::s_followed - followed, 1);
+}
+
+TEST_F(WorkbenchWindowFrame, APlacePublishedUnderAModalDialogIsNotFollowed) {
+  facade.SetSynchAccept(true);
+  CFrameWindowAdvisor::s_makePlace = [](const ureapputil::CSynchronizationEvent&) { return SFollowedPlace{}; };
+  // A modal dialog disables the window it runs over.
+  platform::EnableWindow(shell->GetHandle(), false);
+  SetInfoBarMessage(u"earlier");
+  const int followed = CFrameWindowAdvisor::s_followed;
+  ASSERT_TRUE(PublishPlace(synchronizer));
+  Pump();
+  platform::EnableWindow(shell->GetHandle(), true);
+  Pump();
+  EXPECT_EQ(CFrameWindowAdvisor::s_followed, followed);
+  EXPECT_EQ(platform::ToUtf8(InfoBarText()), "earlier");
+  // Once the dialog is gone, the next place is followed.
+  ASSERT_TRUE(PublishPlace(synchronizer));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return CFrameWindowAdvisor::s_followed != followed; }));
+}
+
+TEST_F(WorkbenchWindowFrame, APublicationAsksTheStartDialogAsTheListenersAndKeysSay) {
+  CFrameWindowAdvisor::s_makePlace = [](const ureapputil::CSynchronizationEvent&) { return SFollowedPlace{}; };
+  // Another window of the program listens beside this one.
+  const platform::WindowHandle other = platform::CreateWindowEx(0, u"Static", u"Other", platform::kWsPopup, 0, 0, 1,
+                                                                1, platform::kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(other, platform::kNoWindow);
+  const sgutil::TMngPointer<ureapputil::ISynchronizable> second(
+      new ureappshare::CWin32MessagePostingSynchronizable(other));
+  const struct {
+    const char* what;
+    bool twoWindows;
+    bool shift;
+    bool control;
+    bool answer;  // the dialog's: Starten or Cancel
+    bool asked;
+    bool published;
+  } cases[] = {
+      {"two windows: no question", true, false, false, false, false, true},
+      {"two windows, Shift: asked, Starten", true, true, false, true, true, true},
+      {"two windows, Shift: asked, Cancel", true, true, false, false, true, false},
+      {"two windows, Shift and Ctrl: no question", true, true, true, false, false, true},
+      {"two windows, Ctrl: no question", true, false, true, false, false, true},
+      {"this window alone: asked, Cancel", false, false, false, false, true, false},
+      {"this window alone, Ctrl: asked all the same", false, false, true, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.twoWindows) synchronizer.AddListener(second);
+    ASSERT_EQ(synchronizer.GetListenerCount(), c.twoWindows ? 2u : 1u);
+    platform::SetKeyDown(platform::kVkShift, c.shift);
+    platform::SetKeyDown(platform::kVkControl, c.control);
+    CFrameWindowAdvisor::s_startAnswer = c.answer;
+    const int asked = CFrameWindowAdvisor::s_askedToStart;
+    EXPECT_EQ(PublishPlace(synchronizer), c.published);
+    EXPECT_EQ(CFrameWindowAdvisor::s_askedToStart - asked, c.asked ? 1 : 0);
+    platform::SetKeyDown(platform::kVkShift, false);
+    platform::SetKeyDown(platform::kVkControl, false);
+    if (c.twoWindows) synchronizer.RemoveListener(second);
+    Pump();
+  }
+  platform::DestroyWindow(other);
+}
 
 class WorkbenchWindowFrameOnDisplay : public WorkbenchWindowFrame {
  protected:

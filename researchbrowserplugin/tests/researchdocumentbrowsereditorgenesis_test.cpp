@@ -250,6 +250,25 @@ TEST_F(DocumentEditorGenesis, TheFirstBookCanBeSynchronized) {
   host.reset();
 }
 
+// Links followed in the book open their targets through the editor's
+// handler (the program's end-to-end test clicks one).
+TEST_F(DocumentEditorGenesis, TheBrowserOpensFollowedLinksThroughTheEditor) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const sgutil::TMngPointer<appframework::IEditorInput> input = Genesis();
+  ASSERT_NE(input, nullptr);
+  auto host = std::make_unique<editorfakes::CEditorHost>();
+  {
+    CResearchDocumentBrowserEditor editor;
+    editor.Init(host->Site(), input);
+    editor.CreatePartControl(&host->composite);
+    EXPECT_NE(editor.GetBrowser()->GetOpenHandler(), nullptr);
+    editor.Dispose();
+  }
+  host.reset();
+}
+
 TEST_F(DocumentEditorGenesis, AClickOnTheColumnsButtonTurnsTheBookIntoColumns) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";

@@ -30,9 +30,11 @@
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "sgctls/accessibility/screenreader.h"
 #include "sgctls/accessibility/texttospeechadapter.h"
+#include "sgmmutil/waveoutdevice.h"
 #include "sgutil/core/exception.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/rangeselection.h"
+#include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/scriptfontmaps.h"
 #include "ureappframework/content/contextmenuextensionmenuadjuster.h"
@@ -304,6 +306,19 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
   UpdateCitationFormat();
   m_dragSource = MakeDragSource();
   content.dataSource = m_dragSource.DynamicCast<sggui::IFlavoredDataProviderFactory>();
+  try {
+    m_waveOutDevice.Reset(new sgmmutil::CWaveOutDevice());
+  } catch (const sgutil::CException&) {
+    // No wave-out device: links to sounds play nothing.
+    m_waveOutDevice.Reset();
+  }
+  const auto store = preferences.GetPreferenceStore();
+  const std::u16string ownId = GetSite() != nullptr ? GetSite()->GetId() : std::u16string(kDocumentEditorId);
+  m_openHandler.Reset(new ureappframework::CResearchDocumentEditorOpenHandler(
+      ownId, store != nullptr ? store->GetString(u"ImageViewerEditorId") : std::u16string(),
+      store != nullptr ? store->GetString(u"HTMLViewerEditorId") : std::u16string(), m_waveOutDevice, true,
+      parent->GetShell()));
+  content.openHandler = m_openHandler.Get();
   if (content.index != nullptr) {
     m_browser->SetContent(content);
   } else {

@@ -79,6 +79,14 @@ namespace ureappshare {
 class CSynchronizer;
 }
 
+namespace sgmmutil {
+class CWaveOutDevice;
+}
+
+namespace ureappframework {
+class CResearchDocumentEditorOpenHandler;
+}
+
 namespace ureapputil {
 class CSynchronizationEvent;
 }
@@ -558,6 +566,10 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   // by Init for the site, handed to the browser with its content.
   std::unique_ptr<ureappframework::IMenuAdjuster> m_publicationMenuAdjuster;
   std::unique_ptr<ureappframework::IMenuAdjuster> m_bibleCitationMenuAdjuster;
+  // Links followed in the document open through it; it plays sounds on the
+  // wave-out device, which is empty on a machine without one.
+  sgutil::TMngPointer<sgmmutil::CWaveOutDevice> m_waveOutDevice;
+  sgutil::TMngPointer<ureappframework::CResearchDocumentEditorOpenHandler> m_openHandler;
   std::unique_ptr<CPartSpecificBrowser> m_browser;
   sgutil::TMngPointer<fenkapputil::CDocumentStyleInfoAdapter> m_browserStyleInfo;
   sgutil::TMngPointer<fenkapputil::CDocumentStyleInfoAdapter> m_copyStyleInfo;
