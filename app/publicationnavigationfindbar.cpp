@@ -165,8 +165,15 @@ bool CPublicationNavigationListCtrl::ShowFindBar(bool show, bool prefill) {
   const bool old = m_findBarShown;
   m_findBarShown = show;
   const int32_t command = show ? platform::kSwShow : platform::kSwHide;
+  const platform::WindowHandle focus = platform::GetFocus();
   platform::ShowWindow(m_findEdit.GetHandle(), command);
   platform::ShowWindow(m_closeButton.GetHandle(), command);
+  // Hiding a window does not move the focus: the keys would go on into
+  // the hidden bar. They go to the rows instead.
+  if (!show && focus != platform::kNoWindow &&
+      (focus == m_findEdit.GetHandle() || focus == m_closeButton.GetHandle())) {
+    platform::SetFocus(GetHandle());
+  }
   Layout();
   if (show && IsInPublication()) {
     const int32_t row = SupplierRow(SelectionMark());

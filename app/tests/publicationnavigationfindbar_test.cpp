@@ -481,11 +481,22 @@ TEST(PublicationNavigationFindBar, TheBarHidesOnLosingTheFocusAndByItsCloseButto
   platform::GetWindowRect(f.List(), rows);
   EXPECT_EQ(rows.bottom - rows.top, 300);
 
-  // The close button hides it too.
+  // The close button hides it too, and the keys go on to the rows, not
+  // into the hidden bar.
   EXPECT_FALSE(f.list.ShowFindBar(true, false));
   ASSERT_TRUE(f.list.IsFindBarVisible());
+  ASSERT_EQ(platform::GetFocus(), f.Edit());
   f.list.GetCloseButton().Click();
   EXPECT_FALSE(f.list.IsFindBarVisible());
+  EXPECT_EQ(platform::GetFocus(), f.List());
+  // Clicked with the mouse, which first takes the focus to the button.
+  f.list.ShowFindBar(true, false);
+  ASSERT_TRUE(f.list.IsFindBarVisible());
+  const platform::WindowHandle close = f.list.GetCloseButton().GetHandle();
+  platform::SendMessage(close, platform::kWmLButtonDown, 1, sgctls::controls::LParamFromPoint({5, 5}));
+  platform::SendMessage(close, platform::kWmLButtonUp, 0, sgctls::controls::LParamFromPoint({5, 5}));
+  EXPECT_FALSE(f.list.IsFindBarVisible());
+  EXPECT_EQ(platform::GetFocus(), f.List());
   // The context menu's find command shows it with the marked row's title.
   f.list.choose = L::kFindCommand;
   f.list.ShowContextMenu({-1, -1}, true);
@@ -570,6 +581,15 @@ TEST(PublicationNavigationFindBar, TypingInTheRowsOfADocumentLevelMovesIntoTheBa
   platform::SendMessage(f.Edit(), platform::kWmKeyDown, sgctls::controls::kVkReturn, 0);
   EXPECT_EQ(std::count(f.parent.codes.begin(), f.parent.codes.end(), L::kOpenDocumentCode), 1);
   EXPECT_FALSE(f.list.IsFindBarVisible());
+  EXPECT_EQ(platform::GetFocus(), f.List());
+
+  // Find next from the bar: the bar goes and the rows take the keys.
+  f.list.ShowFindBar(true, false);
+  f.list.GetFindEdit().SetText(u"an");
+  ASSERT_EQ(platform::GetFocus(), f.Edit());
+  f.list.GoToNextOrPreviousMatch(true);
+  EXPECT_FALSE(f.list.IsFindBarVisible());
+  EXPECT_EQ(platform::GetFocus(), f.List());
 }
 
 TEST(PublicationNavigationFindBar, TypeToFindAtOtherLevelsWalksOneRoundOfTheRows) {
