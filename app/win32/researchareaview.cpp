@@ -399,7 +399,15 @@ void CResearchAreaView::BindResearchObjects() {
   const uint16_t language = library->GetLanguage();
   m_collectionsSupplier.Reset(new CCollectionsViewSupplier(
       m_libraryViewSupplier, m_newPublications, std::shared_ptr<ureapputil::ILocationSupplier>(MakeLocationSupplier(*library)),
-      [language](const std::u16string& title) { return fenk::WStringToFENK(title, language, 1); }));
+      [language](const std::u16string& title) {
+        // A title the language's tables cannot take (or no tables at all)
+        // is shown as it is rather than ending the row request.
+        try {
+          return fenk::WStringToFENK(title, language, 1);
+        } catch (const sgutil::CException&) {
+          return fenk::CFENKString(title);
+        }
+      }));
   m_publicationList.SetSources(m_researchObjects,
                                m_collectionsSupplier.DynamicCast<ureapputil::ILibraryViewSupplier>());
   ShowGroupPanes(kAllPublications);
