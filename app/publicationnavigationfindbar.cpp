@@ -28,7 +28,6 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/search/entrycleaners.h"
-#include "ure/ureexceptions.h"
 #include "ure/views/ilibraryview.h"
 #include "urectls/iconresources.h"
 #include "ureapputil/views/librarycategoryview.h"
@@ -166,8 +165,15 @@ bool CPublicationNavigationListCtrl::ShowFindBar(bool show, bool prefill) {
   const bool old = m_findBarShown;
   m_findBarShown = show;
   const int32_t command = show ? platform::kSwShow : platform::kSwHide;
+  const platform::WindowHandle focus = platform::GetFocus();
   platform::ShowWindow(m_findEdit.GetHandle(), command);
   platform::ShowWindow(m_closeButton.GetHandle(), command);
+  // Hiding a window does not move the focus: the keys would go on into
+  // the hidden bar. They go to the rows instead.
+  if (!show && focus != platform::kNoWindow &&
+      (focus == m_findEdit.GetHandle() || focus == m_closeButton.GetHandle())) {
+    platform::SetFocus(GetHandle());
+  }
   Layout();
   if (show && IsInPublication()) {
     const int32_t row = SupplierRow(SelectionMark());
@@ -346,11 +352,13 @@ void CPublicationNavigationListCtrl::CachePublication(int32_t publication, uint3
   m_cachedPublicationIndex = -1;
   m_cachedCollection = 0;
   if (m_provider == nullptr || publication < 0) return;
-  const auto objects = m_provider->GetCollectionObjectsProvider(collection);
-  if (objects == nullptr) return;
+  // A publication that cannot be had, for whatever reason (not in the
+  // collection, its file missing or unreadable), leaves nothing to match.
   try {
+    const auto objects = m_provider->GetCollectionObjectsProvider(collection);
+    if (objects == nullptr) return;
     objects->GetPublication(m_cachedPublication, static_cast<uint32_t>(publication));
-  } catch (const ure::CPublicationNotAvailableException&) {
+  } catch (const sgutil::CException&) {
     m_cachedPublication.Reset();
   }
   if (m_cachedPublication == nullptr) return;

@@ -28,6 +28,7 @@
 #include "platform/window.h"
 #include "stubpublication.h"
 #include "surfacecheck/surfacecheck.h"
+#include "ure/ureexceptions.h"
 #include "ure/views/ilibraryview.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
@@ -92,14 +93,19 @@ class CTitledPublication : public uretest::CStubEveryKind {
   std::vector<std::u16string> m_titles;
 };
 
-// A collection's publications by index; a missing one is not available.
+// A collection's publications by index; a missing one is not available,
+// and the index `unknown` is none of the collection's.
 class CObjects : public stubs::CStubObjectsProvider {
  public:
   std::map<uint32_t, sgutil::TMngPointer<CTitledPublication>> publications;
+  uint32_t unknown = UINT32_MAX;
   int opened = 0;
   void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
                       uint32_t entry) override {
     ++opened;
+    if (entry == unknown) {
+      throw ure::CPublicationNotFoundException(u"not in the collection", __LINE__);
+    }
     const auto found = publications.find(entry);
     if (found == publications.end()) {
       throw ure::CPublicationNotAvailableException(u"missing publication file", __LINE__);
@@ -286,8 +292,9 @@ const std::vector<std::u16string> kTitles = {u"Anfang", u"Brief an Alle", u"Chro
                                              u"Brief an Boten", u"Anhang"};
 
 // The root: a section "Bibeln" with the publication "Alpha" (index 0, the
-// titles above), an empty publication (1) and one whose file is missing
-// (2); then the folder of new publications with the entry "Neu A".
+// titles above), an empty publication (1), one whose file is missing (2)
+// and one its collection does not know (3); then the folder of new
+// publications with the entry "Neu A".
 struct Fixture {
   explicit Fixture(bool visible = false) : parent(visible), tree(new CShrinkingTree) {
     const int32_t bibles = tree->AddSection(-1, u"Bibeln");
@@ -296,6 +303,7 @@ struct Fixture {
     tree->AddPublication(bibles, 0, u"Alpha", 0, docs);
     tree->AddPublication(bibles, 1, u"Leer", 0, {});
     tree->AddPublication(bibles, 2, u"Fehlt", 0, {{u"Eins"}, {u"Zwei"}});
+    tree->AddPublication(bibles, 3, u"Fremd", 0, {{u"Neues Eins"}});
     tree->AddSection(-1, u"Kommentare");
     // Ids 0 to 4 are the view's items.
     provider = sgutil::TMngPointer<CProvider>(new CProvider(5));
@@ -305,6 +313,7 @@ struct Fixture {
     library = sgutil::TMngPointer<CObjects>(new CObjects);
     library->publications[0] = alpha;
     library->publications[1] = sgutil::TMngPointer<CTitledPublication>(new CTitledPublication({}));
+    library->unknown = 3;
     provider->collections[CFakeTreeSupplier::kCollection] = library;
     sgutil::TMngPointer<CObjects> lists(new CObjects);
     lists->publications[0] = listed;
@@ -472,11 +481,22 @@ TEST(PublicationNavigationFindBar, TheBarHidesOnLosingTheFocusAndByItsCloseButto
   platform::GetWindowRect(f.List(), rows);
   EXPECT_EQ(rows.bottom - rows.top, 300);
 
-  // The close button hides it too.
+  // The close button hides it too, and the keys go on to the rows, not
+  // into the hidden bar.
   EXPECT_FALSE(f.list.ShowFindBar(true, false));
   ASSERT_TRUE(f.list.IsFindBarVisible());
+  ASSERT_EQ(platform::GetFocus(), f.Edit());
   f.list.GetCloseButton().Click();
   EXPECT_FALSE(f.list.IsFindBarVisible());
+  EXPECT_EQ(platform::GetFocus(), f.List());
+  // Clicked with the mouse, which first takes the focus to the button.
+  f.list.ShowFindBar(true, false);
+  ASSERT_TRUE(f.list.IsFindBarVisible());
+  const platform::WindowHandle close = f.list.GetCloseButton().GetHandle();
+  platform::SendMessage(close, platform::kWmLButtonDown, 1, sgctls::controls::LParamFromPoint({5, 5}));
+  platform::SendMessage(close, platform::kWmLButtonUp, 0, sgctls::controls::LParamFromPoint({5, 5}));
+  EXPECT_FALSE(f.list.IsFindBarVisible());
+  EXPECT_EQ(platform::GetFocus(), f.List());
   // The context menu's find command shows it with the marked row's title.
   f.list.choose = L::kFindCommand;
   f.list.ShowContextMenu({-1, -1}, true);
@@ -500,6 +520,7 @@ TEST(PublicationNavigationFindBar, EmptyAndMissingPublicationsAndListEntriesAreS
   };
   const SCase cases[] = {{"empty publication", 1, {}},
                          {"missing publication", 2, {}},
+                         {"publication its collection does not know", 3, {}},
                          {"entry of new publications", -1, {0, 1}}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -514,6 +535,9 @@ TEST(PublicationNavigationFindBar, EmptyAndMissingPublicationsAndListEntriesAreS
       f.Enter(0);
     }
     ASSERT_TRUE(f.list.IsInPublication());
+    // Opened from the menu with the first row's title, where there is one.
+    if (f.list.GetListCtrl().GetItemCount() > 0) f.Select(0);
+    f.list.ShowFindBar(true, true);
     f.Type(u"neu");
     f.Type(u"es");
     EXPECT_EQ(f.Matches(), c.matches);
@@ -557,6 +581,15 @@ TEST(PublicationNavigationFindBar, TypingInTheRowsOfADocumentLevelMovesIntoTheBa
   platform::SendMessage(f.Edit(), platform::kWmKeyDown, sgctls::controls::kVkReturn, 0);
   EXPECT_EQ(std::count(f.parent.codes.begin(), f.parent.codes.end(), L::kOpenDocumentCode), 1);
   EXPECT_FALSE(f.list.IsFindBarVisible());
+  EXPECT_EQ(platform::GetFocus(), f.List());
+
+  // Find next from the bar: the bar goes and the rows take the keys.
+  f.list.ShowFindBar(true, false);
+  f.list.GetFindEdit().SetText(u"an");
+  ASSERT_EQ(platform::GetFocus(), f.Edit());
+  f.list.GoToNextOrPreviousMatch(true);
+  EXPECT_FALSE(f.list.IsFindBarVisible());
+  EXPECT_EQ(platform::GetFocus(), f.List());
 }
 
 TEST(PublicationNavigationFindBar, TypeToFindAtOtherLevelsWalksOneRoundOfTheRows) {
