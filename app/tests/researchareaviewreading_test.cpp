@@ -129,6 +129,10 @@ class CReadingView : public CResearchAreaView {
   std::vector<std::pair<int32_t, std::u16string>> described;
   std::vector<std::u16string> written;
   bool realWriting = false;
+  // A failing save: how many bytes it leaves in the file before it gives
+  // up (the real writer puts its 44-byte header first, then sound).
+  bool failing = false;
+  size_t failedBytes = 0;
 
   // The texts the view's reader handed to its voice.
   std::vector<std::u16string> Spoken() const {
@@ -155,6 +159,10 @@ class CReadingView : public CResearchAreaView {
   bool RunReadSelectionToAudioFile(CNavigationBrowser& browser, const std::u16string& path) override {
     written.push_back(path);
     if (realWriting) return CResearchAreaView::RunReadSelectionToAudioFile(browser, path);
+    if (failing) {
+      std::ofstream(platform::ToNativePath(path), std::ios::binary) << std::string(failedBytes, 'R');
+      return false;
+    }
     std::ofstream(platform::ToNativePath(path)).write("RIFF", 4);
     return true;
   }
@@ -344,6 +352,35 @@ TEST_F(ResearchAreaViewReading, ALongTitleStillWritesAFileNamedWithinTheLimit) {
   const std::u16string folderName = sgutil::CPath::GetShellFileTitle(folder.Windows());
   ASSERT_FALSE(view->Spoken().empty());
   EXPECT_EQ(view->Spoken().back(), u"Die Audiodatei " + name + u" wurde im Ordner " + folderName + u" gespeichert.");
+}
+
+TEST_F(ResearchAreaViewReading, AFailedSaveLeavesNoFileWithoutSoundAndIsNotConfirmed) {
+  testenvironment::CTemporaryFolder folder;
+  facade.SetAccessibilityAudioFilesOutputFolder(folder.Windows());
+  facade.SetReadingAutomaticallyEnabled(true);
+  Create();
+  ShowTitledDocument(u"T");
+  struct Row {
+    const char* what;
+    size_t bytes;
+    bool kept;
+  };
+  const std::vector<Row> rows = {
+      {"nothing written", 0, false},
+      {"the header alone", 44, false},
+      {"the header and some sound", 44 + 2048, true},
+  };
+  view->failing = true;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    view->written.clear();
+    view->failedBytes = row.bytes;
+    view->ReadSelectionToAudioFile();
+    ASSERT_EQ(view->written.size(), 1u);
+    EXPECT_EQ(sgutil::FileExists(view->written[0]), row.kept);
+    if (row.kept) sgutil::DeleteFilePath(view->written[0]);
+  }
+  EXPECT_TRUE(view->Spoken().empty());
 }
 
 // The research objects with a Bible whose walk is scripted.
