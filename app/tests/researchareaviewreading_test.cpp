@@ -267,6 +267,22 @@ TEST_F(ResearchAreaViewReading, ARowSelectedInTheListIsDescribedAfterItsNotifica
   for (size_t i = requests; i < engine->requests.size(); ++i) EXPECT_TRUE(engine->requests[i].text.empty());
 }
 
+TEST_F(ResearchAreaViewReading, TheFindBarShownInThePublicationListIsDescribedOnlyWhenReadingAutomatically) {
+  Create();
+  CPublicationNavigationListCtrl& list = view->GetPublicationList();
+  for (const bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic ? "reading automatically" : "not reading automatically");
+    facade.SetReadingAutomaticallyEnabled(automatic);
+    list.ShowFindBar(false, false);
+    platform::SetFocus(list.GetListCtrl().GetHandle());
+    view->focusDescriptions = 0;
+    list.ShowFindBar(true, false);
+    ASSERT_TRUE(list.IsFindBarVisible());
+    // The screen reader says what has the focus in the shown bar.
+    EXPECT_EQ(view->focusDescriptions, automatic ? 1 : 0);
+  }
+}
+
 TEST_F(ResearchAreaViewReading, StopSilencesTheViewAndItsBrowsersAndTheScreenReaderOnlyOnTheCommand) {
   Create();
   view->GetReader().Read(ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(

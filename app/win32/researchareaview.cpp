@@ -690,6 +690,13 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
       return false;
     case CPublicationNavigationListCtrl::kFocusCode:
       return true;
+    case CPublicationNavigationListCtrl::kFindBarShownCode:
+      // The publication list's find bar came up: with automatic reading on,
+      // it is said where the user now types.
+      if (header.idFrom == static_cast<uintptr_t>(kPublicationListId) && IsReadingAutomatically()) {
+        DescribeSelection();
+      }
+      return true;
     case CPublicationNavigationListCtrl::kOpenDocumentCode:
       if (header.idFrom != static_cast<uintptr_t>(kPublicationListId)) return true;
       OpenListDocument(*reinterpret_cast<const CPublicationNavigationListCtrl::SNavigationDocument*>(lParam));
