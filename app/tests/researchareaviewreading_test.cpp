@@ -399,6 +399,54 @@ TEST_F(ResearchAreaViewReading, AFailedSaveLeavesNoFileWithoutSoundAndIsNotConfi
   EXPECT_TRUE(view->Spoken().empty());
 }
 
+// A library whose own view has two sections, which the publication list
+// shows.
+class CSectionLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
+ public:
+  CSectionLibrary() : CFakeViewLibrary({}, {}) {
+    m_view.Reset(new ureapputil_viewfakes::CFakeLibraryView(this));
+    m_view->Add(-1, new ureapputil_viewfakes::CFakeItemInfo(0));
+    m_view->Add(-1, new ureapputil_viewfakes::CFakeItemInfo(0));
+    m_view->Done();
+  }
+  uint32_t GetViewCount() override { return 1; }
+  uint32_t GetEntryCount() override { return 0; }
+  TMngPointer<ure::ILibraryView> GetView(uint32_t) override { return m_view.DynamicCast<ure::ILibraryView>(); }
+
+ private:
+  TMngPointer<ureapputil_viewfakes::CFakeLibraryView> m_view;
+};
+
+class CSectionObjects : public ureappframework::content_fakes::CObjects {
+ public:
+  TMngPointer<ure::ILibrary> GetLibrary() override { return library.DynamicCast<ure::ILibrary>(); }
+  TMngPointer<CSectionLibrary> library{new CSectionLibrary};
+};
+
+TEST_F(ResearchAreaViewReading, ANewLibraryStopsAReadingOfThePublicationListsRows) {
+  Create();
+  const auto objects = [] {
+    return TMngPointer<CSectionObjects>(new CSectionObjects).DynamicCast<ureapputil::IResearchObjectsProvider>();
+  };
+  view->SetResearchObjects(objects());
+  CPublicationNavigationListCtrl& list = view->GetPublicationList();
+  ASSERT_EQ(list.GetListCtrl().GetItemCount(), 2);
+  platform::SetFocus(list.GetListCtrl().GetHandle());
+  view->ReadFromCursor();
+  ASSERT_TRUE(view->GetReader().IsReading());
+  const size_t spoken = view->Spoken().size();
+  // The old library's rows go with it; the reading must not read on in
+  // them.
+  view->SetResearchObjects(objects());
+  EXPECT_FALSE(view->GetReader().IsReading());
+  for (const uint32_t stream : std::vector<uint32_t>(view->engine->outstanding)) {
+    view->engine->Start(stream);
+    view->engine->End(stream);
+  }
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  EXPECT_EQ(view->Spoken().size(), spoken);
+}
+
 // The research objects with a Bible whose walk is scripted.
 // The library answers what the view asks when it binds one, and places
 // the Bible book's document.

@@ -340,6 +340,8 @@ void CResearchAreaView::SetResearchObjects(const sgutil::TMngPointer<ureapputil:
 }
 
 void CResearchAreaView::BindResearchObjects() {
+  // A reading of the lists reads rows of the suppliers let go here.
+  if (m_reader != nullptr) m_reader->Stop();
   // A new library: the last search's rows belong to the old one.
   m_occurrenceSupplier.Reset();
   m_libraryView.Reset();
