@@ -129,6 +129,10 @@ class CReadingView : public CResearchAreaView {
   std::vector<std::pair<int32_t, std::u16string>> described;
   std::vector<std::u16string> written;
   bool realWriting = false;
+  // A failing save: how many bytes it leaves in the file before it gives
+  // up (the real writer puts its 44-byte header first, then sound).
+  bool failing = false;
+  size_t failedBytes = 0;
 
   // The texts the view's reader handed to its voice.
   std::vector<std::u16string> Spoken() const {
@@ -155,6 +159,10 @@ class CReadingView : public CResearchAreaView {
   bool RunReadSelectionToAudioFile(CNavigationBrowser& browser, const std::u16string& path) override {
     written.push_back(path);
     if (realWriting) return CResearchAreaView::RunReadSelectionToAudioFile(browser, path);
+    if (failing) {
+      std::ofstream(platform::ToNativePath(path), std::ios::binary) << std::string(failedBytes, 'R');
+      return false;
+    }
     std::ofstream(platform::ToNativePath(path)).write("RIFF", 4);
     return true;
   }
@@ -259,6 +267,22 @@ TEST_F(ResearchAreaViewReading, ARowSelectedInTheListIsDescribedAfterItsNotifica
   for (size_t i = requests; i < engine->requests.size(); ++i) EXPECT_TRUE(engine->requests[i].text.empty());
 }
 
+TEST_F(ResearchAreaViewReading, TheFindBarShownInThePublicationListIsDescribedOnlyWhenReadingAutomatically) {
+  Create();
+  CPublicationNavigationListCtrl& list = view->GetPublicationList();
+  for (const bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic ? "reading automatically" : "not reading automatically");
+    facade.SetReadingAutomaticallyEnabled(automatic);
+    list.ShowFindBar(false, false);
+    platform::SetFocus(list.GetListCtrl().GetHandle());
+    view->focusDescriptions = 0;
+    list.ShowFindBar(true, false);
+    ASSERT_TRUE(list.IsFindBarVisible());
+    // The screen reader says what has the focus in the shown bar.
+    EXPECT_EQ(view->focusDescriptions, automatic ? 1 : 0);
+  }
+}
+
 TEST_F(ResearchAreaViewReading, StopSilencesTheViewAndItsBrowsersAndTheScreenReaderOnlyOnTheCommand) {
   Create();
   view->GetReader().Read(ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(
@@ -344,6 +368,83 @@ TEST_F(ResearchAreaViewReading, ALongTitleStillWritesAFileNamedWithinTheLimit) {
   const std::u16string folderName = sgutil::CPath::GetShellFileTitle(folder.Windows());
   ASSERT_FALSE(view->Spoken().empty());
   EXPECT_EQ(view->Spoken().back(), u"Die Audiodatei " + name + u" wurde im Ordner " + folderName + u" gespeichert.");
+}
+
+TEST_F(ResearchAreaViewReading, AFailedSaveLeavesNoFileWithoutSoundAndIsNotConfirmed) {
+  testenvironment::CTemporaryFolder folder;
+  facade.SetAccessibilityAudioFilesOutputFolder(folder.Windows());
+  facade.SetReadingAutomaticallyEnabled(true);
+  Create();
+  ShowTitledDocument(u"T");
+  struct Row {
+    const char* what;
+    size_t bytes;
+    bool kept;
+  };
+  const std::vector<Row> rows = {
+      {"nothing written", 0, false},
+      {"the header alone", 44, false},
+      {"the header and some sound", 44 + 2048, true},
+  };
+  view->failing = true;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    view->written.clear();
+    view->failedBytes = row.bytes;
+    view->ReadSelectionToAudioFile();
+    ASSERT_EQ(view->written.size(), 1u);
+    EXPECT_EQ(sgutil::FileExists(view->written[0]), row.kept);
+    if (row.kept) sgutil::DeleteFilePath(view->written[0]);
+  }
+  EXPECT_TRUE(view->Spoken().empty());
+}
+
+// A library whose own view has two sections, which the publication list
+// shows.
+class CSectionLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
+ public:
+  CSectionLibrary() : CFakeViewLibrary({}, {}) {
+    m_view.Reset(new ureapputil_viewfakes::CFakeLibraryView(this));
+    m_view->Add(-1, new ureapputil_viewfakes::CFakeItemInfo(0));
+    m_view->Add(-1, new ureapputil_viewfakes::CFakeItemInfo(0));
+    m_view->Done();
+  }
+  uint32_t GetViewCount() override { return 1; }
+  uint32_t GetEntryCount() override { return 0; }
+  TMngPointer<ure::ILibraryView> GetView(uint32_t) override { return m_view.DynamicCast<ure::ILibraryView>(); }
+
+ private:
+  TMngPointer<ureapputil_viewfakes::CFakeLibraryView> m_view;
+};
+
+class CSectionObjects : public ureappframework::content_fakes::CObjects {
+ public:
+  TMngPointer<ure::ILibrary> GetLibrary() override { return library.DynamicCast<ure::ILibrary>(); }
+  TMngPointer<CSectionLibrary> library{new CSectionLibrary};
+};
+
+TEST_F(ResearchAreaViewReading, ANewLibraryStopsAReadingOfThePublicationListsRows) {
+  Create();
+  const auto objects = [] {
+    return TMngPointer<CSectionObjects>(new CSectionObjects).DynamicCast<ureapputil::IResearchObjectsProvider>();
+  };
+  view->SetResearchObjects(objects());
+  CPublicationNavigationListCtrl& list = view->GetPublicationList();
+  ASSERT_EQ(list.GetListCtrl().GetItemCount(), 2);
+  platform::SetFocus(list.GetListCtrl().GetHandle());
+  view->ReadFromCursor();
+  ASSERT_TRUE(view->GetReader().IsReading());
+  const size_t spoken = view->Spoken().size();
+  // The old library's rows go with it; the reading must not read on in
+  // them.
+  view->SetResearchObjects(objects());
+  EXPECT_FALSE(view->GetReader().IsReading());
+  for (const uint32_t stream : std::vector<uint32_t>(view->engine->outstanding)) {
+    view->engine->Start(stream);
+    view->engine->End(stream);
+  }
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  EXPECT_EQ(view->Spoken().size(), spoken);
 }
 
 // The research objects with a Bible whose walk is scripted.

@@ -325,6 +325,8 @@ void CResearchAreaView::SetResearchObjects(const sgutil::TMngPointer<ureapputil:
 }
 
 void CResearchAreaView::BindResearchObjects() {
+  // A reading of the lists reads rows of the suppliers let go here.
+  if (m_reader != nullptr) m_reader->Stop();
   // A new library: the last search's rows belong to the old one.
   m_occurrenceSupplier.Reset();
   m_libraryView.Reset();
@@ -689,6 +691,13 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
         return false;
       }
       return ShowTextSizeMenu(*reinterpret_cast<const sgctls::NmToolBar*>(lParam), result);
+    case CPublicationNavigationListCtrl::kFindBarShownCode:
+      // The publication list's find bar came up: with automatic reading on,
+      // it is said where the user now types.
+      if (header.idFrom == static_cast<uintptr_t>(kPublicationListId) && IsReadingAutomatically()) {
+        DescribeSelection();
+      }
+      return true;
     case CPublicationNavigationListCtrl::kOpenDocumentCode:
       if (header.idFrom != static_cast<uintptr_t>(kPublicationListId)) return true;
       OpenListDocument(*reinterpret_cast<const CPublicationNavigationListCtrl::SNavigationDocument*>(lParam));

@@ -34,6 +34,9 @@
 namespace {
 
 constexpr char16_t kAudioExtension[] = u".wav";
+// The writer puts a 44-byte header first: a file no larger holds no
+// sound.
+constexpr uint64_t kWaveHeaderBytes = 44;
 constexpr char16_t kAccessibilityCategory[] = u"Accessibility";
 constexpr int32_t kSearchResults = 0;
 constexpr int32_t kBibleCitations = 1;
@@ -559,9 +562,11 @@ void CResearchAreaView::ReadSelectionToAudioFile() {
   const std::u16string path = audiofilename::MakeDocumentFileName(folder, kAudioExtension, {}, title);
   const bool saved = RunReadSelectionToAudioFile(*browser, path);
   if (!saved) {
-    // A reading that wrote nothing leaves no empty file under its name.
+    // A reading that wrote no sound leaves no empty file under its name;
+    // one cut short keeps what it wrote.
     try {
-      if (const platform::FileStamp stamp = sgutil::GetFileStamp(path); stamp.exists && stamp.size == 0) {
+      if (const platform::FileStamp stamp = sgutil::GetFileStamp(path);
+          stamp.exists && stamp.size <= kWaveHeaderBytes) {
         sgutil::DeleteFilePath(path);
       }
     } catch (const sgutil::CException&) {
