@@ -19,12 +19,15 @@
 #include "appframework/win32/profilememento.h"
 #include "appframework/win32/win32composite.h"
 #include "contentproviderfakes.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenksystem/sessionunit.h"
 #include "guiwindow/testdisplay.h"
 #include "libraryviewfakes.h"
 #include "navigationfakes.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "printfixture/printfixture.h"
 #include "sgutil/core/exception.h"
 #include "surfacecheck/surfacecheck.h"
 #include "ureappframework/browser/researcheditorinputs.h"
@@ -90,6 +93,9 @@ class CMapMemento : public appframework::IMemento {
 
 // A top-level window with the view's parent composite in it.
 struct Fixture {
+  // The publication lists convert their titles with the text services of
+  // a session, which a test must not expect another test to have left open.
+  printfixture::CPrintSession session{fenksystem::kTestSessionName};
   Fixture() {
     top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600, platform::kNoWindow, 0, 0,
                                    nullptr);
@@ -345,7 +351,8 @@ TEST(ResearchAreaView, TheListOfNewPublicationsIsAFolderAfterTheLibrary) {
   Fixture f;
   CTestView view;
   // The objects may come before the control, as the window hands them over.
-  view.SetResearchObjects(sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CListsObjects));
+  const sgutil::TMngPointer<CListsObjects> objects(new CListsObjects);
+  view.SetResearchObjects(objects.DynamicCast<ureapputil::IResearchObjectsProvider>());
   view.CreatePartControl(&f.composite);
   view.Size(sggui::CSize(300, 500));
 
@@ -358,7 +365,8 @@ TEST(ResearchAreaView, TheListOfNewPublicationsIsAFolderAfterTheLibrary) {
   ASSERT_EQ(list.GetItemCount(), 3);
   fenk::CFENKString title;
   ASSERT_TRUE(supplier->GetSectionRowTitle(2, title));
-  EXPECT_EQ(title, fenk::CFENKString(u"newpubs"));
+  // The list's own title, as the library's stored text.
+  EXPECT_EQ(title, fenk::WStringToFENK(u"newpubs", objects->GetLibrary()->GetLanguage(), 1));
   EXPECT_EQ(supplier->GetRowKind(2), CPublicationNavigationListCtrl::kSectionRow);
   EXPECT_EQ(view.GetCurrentGroup(), CResearchAreaView::kAllPublications);
 

@@ -563,6 +563,36 @@ TEST_F(ResearchAreaViewPrint, AnExtractionOutlivesTheBrowsersDocumentAndTheView)
   second.Run();
 }
 
+// An index that fails while a long extraction reads it: the command ends
+// as if cancelled, with the progress gone and the main window usable,
+// rather than passing the failure on to the program's loop, which would
+// end the program.
+TEST_F(ResearchAreaViewPrint, AnIndexFailingDuringTheExtractionEndsItAndFreesTheWindow) {
+  Show(kReferences, Verses());
+  view->extraction.steps = 250;
+  view->extraction.found = {MakeItem(1)};
+  bool enabled = true;
+  view->extraction.meanwhile = [&](sgctls::IProgressListener&) {
+    enabled = platform::IsWindowEnabled(top);
+    throw sgutil::CUnexpectedEndOfDataException(u"index", 1);
+  };
+  const std::vector<std::pair<int32_t, bool>> runs = {{20, false}, {40, true}};
+  for (const auto& [end, shift] : runs) {
+    SCOPED_TRACE(end);
+    enabled = true;
+    view->shift = shift;
+    EXPECT_NO_THROW(view->ExtractAll(DocumentOf(kReferences), IndexOf(kReferences), 20, end));
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(platform::IsWindowEnabled(top));
+    EXPECT_TRUE(view->posted.empty());
+    EXPECT_TRUE(view->warnings.empty());
+  }
+  // The view goes on extracting.
+  view->extraction.meanwhile = nullptr;
+  view->ExtractAll(DocumentOf(kReferences), IndexOf(kReferences), 20, 20);
+  EXPECT_EQ(view->posted.size(), 1u);
+}
+
 TEST_F(ResearchAreaViewPrint, TheMenuAdjustersAddASeparatorAndExtractAll) {
   CResearchAreaView::CPublicationReferenceMenuAdjuster publications(view.get());
   CResearchAreaView::CBibleCitationMenuAdjuster citations(view.get());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -243,7 +244,10 @@ void CResearchAreaView::ExtractAll(fenk::IBrowserDocument& document,
   bool collected = false;
   bool showParagraphNumbers = false;
   std::vector<ureappframework::CExtractEditorInput::ItemPointer> items;
-  {
+  // An index or library that fails while it is read ends the extraction
+  // like a cancel: the progress is gone and the main window takes input
+  // again before the failure is written, and the program goes on.
+  try {
     CProgressListener progress(parent);
     const std::unique_ptr<ureappframework::CExtractDialog::IExtractItemProvider> provider =
         MakeExtractItemProvider(*objects, document, *heldIndex, low, high, progress);
@@ -288,6 +292,9 @@ void CResearchAreaView::ExtractAll(fenk::IBrowserDocument& document,
       if (collected) items = wizard.GetItems();
       showParagraphNumbers = chosen.showParagraphNumbers;
     }
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "The links cannot be extracted: %s\n", failure.what());
+    return;
   }
   // A cancel, or a view closed while the messages ran, ends here.
   if (!collected || alive.expired() || *alive.lock() == nullptr) return;

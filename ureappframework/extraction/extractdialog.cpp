@@ -282,7 +282,8 @@ bool CExtractDialog::OnCommand(int32_t id, uint32_t code) {
       return true;
     case kIdFinish:
       if (m_page == 0) {
-        if (ExtractFromFirstPage()) EndDialog(m_items.empty() ? sgctls::controls::kIdCancel : kIdFinish);
+        // Finished with nothing found: the caller tells the user so.
+        if (ExtractFromFirstPage()) EndDialog(kIdFinish);
       } else {
         FinishWithCheckedItems();
       }

@@ -7,8 +7,9 @@
 // lists the found items with a check box each and Up and Down buttons to
 // reorder them; Finish keeps the checked items in the order shown.
 //
-// DoModal answers kIdFinish when the user finished with items chosen (the
-// item vector then holds them), kIdCancel otherwise. The owner window is
+// DoModal answers kIdFinish when the user finished (the item vector then
+// holds the items chosen; it is empty when Finish on the first page found
+// nothing), kIdCancel otherwise. The owner window is
 // disabled while the wizard shows and enabled again on every way out. While
 // an extraction runs, the wizard's buttons are disabled; they are restored
 // also when the provider throws, whose failure is then shown in a box and

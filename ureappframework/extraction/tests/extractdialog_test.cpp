@@ -124,6 +124,21 @@ TEST_F(ExtractDialog, FinishKeepsTheCheckedItemsInTheirOrder) {
   EXPECT_FALSE(finishEnabledUnchecked) << "no item checked";
 }
 
+// Finish on the first page with nothing found still finishes, with no
+// items, so that the caller can tell the user nothing was found.
+TEST_F(ExtractDialog, FinishOnTheFirstPageWithNothingFoundFinishesEmpty) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  CExtractDialog dialog(provider, Texts(), CExtractDialog::SOptions(), true, true);
+  const testsupport::CWindowDriver driver(u"Herausziehen",
+                                          [&](platform::WindowHandle window) { Click(window, CExtractDialog::kIdFinish); });
+  EXPECT_EQ(dialog.DoModalWizard(platform::kNoWindow), CExtractDialog::kIdFinish);
+  EXPECT_TRUE(testsupport::CWindowDriver::Seen());
+  EXPECT_EQ(provider.calls, 1);
+  EXPECT_TRUE(dialog.GetItems().empty());
+}
+
 // Questions and footnotes not offered: two kinds, and the two flags false.
 // A provider that throws leaves every button usable; Cancel still ends the
 // wizard and the owner is enabled again.
