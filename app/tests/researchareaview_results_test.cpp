@@ -220,6 +220,34 @@ TEST(ResearchAreaViewResults, TheResultTabChosenIsTheListThatTheNavigationFollow
   EXPECT_EQ(f.view.revealed, (std::vector<int32_t>{40}));
 }
 
+// A position in a generated document names the item that starts last at
+// or before it; the hit lists have no such items.
+TEST(ResearchAreaViewResults, APositionInAGeneratedDocumentNamesTheItemBeforeIt) {
+  Fixture f;
+  int32_t index = -7;
+  EXPECT_FALSE(f.view.GetResultIndexAtPosition(40, index));
+  f.view.ShowResultGroup(1);
+  f.view.SetGeneratedItemStarts(1, {10, 30, 50});
+  const std::pair<int32_t, int32_t> cases[] = {{5, -1}, {10, 0}, {29, 0}, {30, 1}, {49, 1}, {50, 2}, {9999, 2}};
+  for (const auto& [position, expected] : cases) {
+    SCOPED_TRACE(position);
+    index = -7;
+    const bool found = f.view.GetResultIndexAtPosition(position, index);
+    EXPECT_EQ(found ? index : -1, expected);
+  }
+}
+
+// The ranked hits count on the ranked list's own tool bar, whose number
+// field takes the focus.
+TEST(ResearchAreaViewResults, TheRankedHitsCountOnTheirOwnToolBar) {
+  Fixture f;
+  f.view.GetResultTabs().SelectTab(0);
+  f.view.ShowResultGroup(0);
+  EXPECT_EQ(f.view.GetMostOccurrenceToolBar().GetLabelText(), u"Ergebnis:");
+  f.view.ActivateAndFocusToolBar();
+  EXPECT_EQ(platform::GetFocus(), f.view.GetMostOccurrenceToolBar().GetEdit().GetHandle());
+}
+
 TEST(ResearchAreaViewResults, TheGroupOfAllPublicationsCountsPagesOnTheListsToolBar) {
   Fixture f;
   f.view.ActivateAndFocusToolBar();

@@ -340,6 +340,8 @@ void CResearchAreaView::SetResearchObjects(const sgutil::TMngPointer<ureapputil:
 void CResearchAreaView::BindResearchObjects() {
   // A new library: the last search's rows belong to the old one.
   m_occurrenceSupplier.Reset();
+  m_viewFilter.Reset();
+  m_viewFilterBuilt = false;
   m_libraryView.Reset();
   m_libraryViewSupplier.Reset();
   m_collectionsSupplier.Reset();

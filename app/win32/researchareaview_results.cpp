@@ -171,10 +171,8 @@ void CResearchAreaView::ShowBand(int32_t band) {
 
 CPublicationNavigationToolBar* CResearchAreaView::CurrentToolBar() {
   if (m_currentGroup == kSearchResults) {
-    // The most-occurrence tool bar joins its own number field with the
-    // most-occurrence list.
     if (!m_searchFoundHits) return &m_browserToolBar;
-    return m_searchTypeInUse == 1 ? nullptr : &m_listToolBar;
+    return m_searchTypeInUse == 1 ? &m_mostOccurrenceToolBar : &m_listToolBar;
   }
   if (m_currentGroup == kAllPublications) return &m_listToolBar;
   return &m_browserToolBar;
@@ -246,6 +244,8 @@ void CResearchAreaView::ShowResultGroup(int32_t group) {
     if (m_searchTypeInUse == 0) {
       SetNavigationUnit(kUnitHit, m_listToolBar);
       m_searchList.GetSelectedOccurrences(m_selectedHits);
+    } else {
+      SetNavigationUnit(kUnitHit, m_mostOccurrenceToolBar);
     }
     const int32_t cursor = GetResultCursor();
     if (cursor != -1 && !GetResultEntry(cursor, CurrentSearchListDocument(), number, position)) number = -1;
@@ -306,6 +306,16 @@ bool CResearchAreaView::GetResultEntry(int32_t index, const ure::CDocumentRefere
       position = 0;
       return true;
   }
+}
+
+bool CResearchAreaView::GetResultIndexAtPosition(int32_t position, int32_t& index) const {
+  if (m_currentGroup < 1 || m_currentGroup > 3) return false;
+  const std::vector<int32_t>& starts = m_generatedItemStarts[m_currentGroup - 1];
+  // The starts ascend: the last at or before the position.
+  const auto after = std::upper_bound(starts.begin(), starts.end(), position);
+  if (after == starts.begin()) return false;
+  index = static_cast<int32_t>(after - starts.begin()) - 1;
+  return true;
 }
 
 bool CResearchAreaView::GetResultAt(int32_t number, int32_t& index, ure::CDocumentReference& reference,
