@@ -342,6 +342,7 @@ void CResearchAreaView::BindResearchObjects() {
   m_occurrenceSupplier.Reset();
   m_viewFilter.Reset();
   m_viewFilterBuilt = false;
+  m_structure = SDocumentStructure();
   m_libraryView.Reset();
   m_libraryViewSupplier.Reset();
   m_collectionsSupplier.Reset();

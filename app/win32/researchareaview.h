@@ -543,6 +543,21 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void SetNavigationUnit(int32_t unit, CPublicationNavigationToolBar& toolBar);
   CPublicationNavigationToolBar* CurrentToolBar();
   bool GetResultEntry(int32_t index, const ure::CDocumentReference& reference, int32_t& number, int32_t& position);
+  // The items of a list document: its chapters, else its pages, else the
+  // document itself as its chapter; the list tool bar names the unit.
+  bool GetListDocumentEntry(int32_t index, const ure::CDocumentReference& reference, int32_t& number,
+                            int32_t& position);
+  // What the items of a list document are made of, read once per document.
+  struct SDocumentStructure {
+    ure::CDocumentReference reference{-1, -1};
+    sgutil::TMngPointer<ure::IDocumentIndex> index;
+    uint32_t chapters = 0;
+    uint32_t pages = 0;
+    // The publication numbers the document as a chapter.
+    bool hasChapter = false;
+    bool loaded = false;
+  };
+  const SDocumentStructure& LoadDocumentStructure(const ure::CDocumentReference& reference);
   bool GetResultAt(int32_t number, int32_t& index, ure::CDocumentReference& reference, int32_t& position);
   void ShowResultItem(int32_t index, int32_t number, const ure::CDocumentReference& reference, int32_t position);
   void OpenResultInEditor(const ure::CDocumentReference& reference, int32_t position);
@@ -567,6 +582,7 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   ure::CDocumentReference m_currentSearchDocument{-1, -1};
   Hits m_selectedHits;
   bool m_hasCurrentItem = false;
+  SDocumentStructure m_structure;
 
   // --- result lists, tabs and spoken descriptions ---
  public:
