@@ -37,6 +37,7 @@
 #include "platform/window.h"
 #include "queryfakes/queryfakes.h"
 #include "sgctls/controls/control.h"
+#include "sgctls/controls/combobox.h"
 #include "sgctls/iconbutton.h"
 #include "appframework/actions/action.h"
 #include "sgctls/internal/historyvalue.h"
@@ -539,6 +540,35 @@ TEST_F(SearchRunTest, TheRankedSearchIsLimitedToTheLibrarysView) {
   view.SearchText(Codes("liebe"));
   EXPECT_EQ(m_objects->liebe->librarian.filterPublications, std::vector<int32_t>{1});
   EXPECT_EQ(view.GetMostOccurrenceList().GetItemCount(), 1);
+}
+
+// A category chosen on the ranked list's tool bar searches again within
+// its publications; "Alle" searches the whole view again.
+TEST_F(SearchRunTest, AChosenCategoryLimitsTheRankedHits) {
+  CSearchView& view = Start();
+  view.SearchText(Codes("liebe"));
+  CMostOccurrencesNavigationToolBar& bar = view.GetMostOccurrenceToolBar();
+  ASSERT_EQ(bar.GetEntryCount(), 2);
+  const auto choose = [&](int32_t entry) {
+    bar.GetCombo().SetCurSel(entry);
+    platform::SendMessage(bar.GetHandle(), platform::kWmCommand,
+                          static_cast<platform::WParam>(CMostOccurrencesNavigationToolBar::kComboId) |
+                              (static_cast<platform::WParam>(controls::kCbnCloseUp) << 16),
+                          0);
+  };
+  choose(1);
+  EXPECT_EQ(m_objects->liebe->librarian.filterPublications, std::vector<int32_t>{0});
+  EXPECT_EQ(view.GetMostOccurrenceList().GetItemCount(), 1);
+  EXPECT_EQ(view.GetCurrentQuery(), Codes("liebe"));
+  choose(0);
+  EXPECT_EQ(m_objects->liebe->librarian.filterPublications, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(view.GetMostOccurrenceList().GetItemCount(), 2);
+  // A new search covers the whole view and shows "Alle" again.
+  choose(1);
+  view.SearchText(Codes("liebe"));
+  EXPECT_EQ(bar.GetSelection(), 0);
+  EXPECT_EQ(m_objects->liebe->librarian.filterPublications, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(view.beeps, 0);
 }
 
 // With automatic reading on, the first row of the hits is read once the

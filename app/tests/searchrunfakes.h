@@ -1,7 +1,7 @@
 #pragma once
 // The research area's search run over a small fixture: a library of two
-// publications where the word "liebe" has five hits in the first (A) and
-// two in the second (B), a parser that takes every query but those with a
+// publications where the word "liebe" has five hits in the first (A, of
+// the category "Bibeln") and two in the second (B), a parser that takes every query but those with a
 // "q", the Bible fake of the query tests, and a view that counts its beeps
 // instead of sounding them. CTypingFixture runs typed texts through the
 // search bar into the search (the fuzz target's body). The FENK system
@@ -148,7 +148,7 @@ class CLiebeLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibrarian 
 
 class CLiebeLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
  public:
-  CLiebeLibrary() : CFakeViewLibrary(Cards(), {}) { ShowInView({0, 1}); }
+  CLiebeLibrary() : CFakeViewLibrary(Cards(), {{u"Bibeln", u"bibeln"}}) { ShowInView({0, 1}); }
   // The view's items: these publications, in order.
   void ShowInView(const std::vector<int32_t>& publications) {
     m_view.Reset(new CFakeLibraryView(this));
@@ -174,6 +174,7 @@ class CLiebeLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
   static std::vector<SFakeCard> Cards() {
     std::vector<SFakeCard> cards(2);
     cards[0].title = u"A";
+    cards[0].categories = {u"bibeln"};
     cards[1].title = u"B";
     return cards;
   }

@@ -390,6 +390,11 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // start == end) as the references; true when the library holds any of
   // them.
   bool PerformLookupReferencesWithDocIndex(ure::IDocumentIndex& index, int32_t start, int32_t end);
+  // The current query searched again with the ranked hits limited to the
+  // publications of a category (its key; empty for all); a category
+  // without hits still counts as found, with an empty list. Answers
+  // whether the search found something; nothing without a query.
+  bool RefreshWordSearch(const fenk::CFENKString& category);
 
   CSearchBarCtrl& GetSearchBar() { return m_searchBar; }
   IResultGroups& ResultGroups() { return GetResultGroups(); }
@@ -440,6 +445,11 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // The filter of the library view's publications and documents that the
   // ranked search is limited to; built once.
   const sgutil::TMngPointer<ure::IDataFilter>& GetViewFilter(ure::ILibrary& library);
+  // The publications of the category that the view filter holds (all of
+  // the category without one), whole or with the documents it holds.
+  sgutil::TMngPointer<ure::IDataFilter> CategoryFilter(ure::ILibrary& library,
+                                                      const sgutil::TMngPointer<ure::IDataFilter>& view,
+                                                      const fenk::CFENKString& category);
   // Counts the results and updates the groups after a document search;
   // the answer counts the references only when asked to.
   bool FinishDocumentSearch(bool searchFound, bool citationsFound, bool referencesFound, bool topicsFound,

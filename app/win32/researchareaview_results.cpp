@@ -652,6 +652,20 @@ bool CResearchAreaView::HandleResultNotify(platform::LParam lParam, platform::LR
   const auto& header = *reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
   const auto id = static_cast<int32_t>(header.idFrom);
   result = 0;
+  if (id == kMostOccurrenceToolBarId && header.code == CMostOccurrencesNavigationToolBar::kCategoryChosenCode) {
+    const auto& record = *reinterpret_cast<const CMostOccurrencesNavigationToolBar::SCategoryChosen*>(lParam);
+    int32_t number = -1;
+    int32_t position = 0;
+    if (RefreshWordSearch(m_mostOccurrenceToolBar.GetCategoryKey(record.entry)) && m_mostOccurrenceCursor != -1 &&
+        !GetResultEntry(m_mostOccurrenceCursor, m_currentMostOccurrenceDocument, number, position)) {
+      number = -1;
+    }
+    SetToolBarPosition(number);
+    UpdateStatusLine();
+    UpdateActionStates();
+    FocusPane(m_mostOccurrenceList.GetHandle());
+    return true;
+  }
   if (id == kSearchListId &&
       (header.code == CPublicationNavigationListCtrl::kOpenDocumentCode ||
        header.code == CPublicationNavigationListCtrl::kSelectionChangedCode)) {

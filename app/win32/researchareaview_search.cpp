@@ -28,6 +28,8 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/library/icardcatalog.h"
+#include "ure/library/ipublicationcard.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/library/ilibrarian.h"
@@ -306,7 +308,11 @@ bool CResearchAreaView::RunWordSearch(const fenk::CFENKString& query, const fenk
       m_mostOccurrenceSearch = MakeMostOccurrenceSearch();
       m_mostOccurrenceSearchMade = true;
     }
-    if (m_mostOccurrenceSearch != nullptr) found = RunMostOccurrenceSearch(filter);
+    if (m_mostOccurrenceSearch != nullptr) {
+      found = RunMostOccurrenceSearch(filter);
+      // A search of the whole view shows "all" as its category.
+      if (found && filter.empty()) m_mostOccurrenceToolBar.SelectCategory(0);
+    }
     if (found) {
       // The tab of the form the hits show in; choosing it switches the
       // lists.
@@ -337,16 +343,15 @@ bool CResearchAreaView::RunMostOccurrenceSearch(const fenk::CFENKString& filter)
   if (m_mostOccurrenceSearch == nullptr || m_researchObjects.Get() == nullptr || m_parsedQuery.Get() == nullptr) {
     return false;
   }
-  // Titles matching a filter text come with the most-occurrence tool bar;
-  // without one the whole view is searched.
-  (void)filter;
   m_mostOccurrenceSearch->Reset();
   bool found = false;
   sgutil::TMngPointer<ure::ILibrary> library;
   try {
     library = m_researchObjects->GetLibrary();
-    const sgutil::TMngPointer<ure::IDataFilter> viewFilter =
+    // The view's publications; with a category, those of it.
+    sgutil::TMngPointer<ure::IDataFilter> viewFilter =
         library.Get() != nullptr ? GetViewFilter(*library) : sgutil::TMngPointer<ure::IDataFilter>();
+    if (!filter.empty() && library.Get() != nullptr) viewFilter = CategoryFilter(*library, viewFilter, filter);
     found = m_mostOccurrenceSearch->Search(m_strategy.Get(), m_searchScope, library, m_parsedQuery,
                                            &m_mostOccurrenceList, m_cancel.get(), viewFilter);
   } catch (const sgutil::CException& failure) {
@@ -424,6 +429,72 @@ const sgutil::TMngPointer<ure::IDataFilter>& CResearchAreaView::GetViewFilter(ur
   // A view that names nothing the library holds limits nothing.
   if (processor.Any()) m_viewFilter = filter.DynamicCast<ure::IDataFilter>();
   return m_viewFilter;
+}
+
+sgutil::TMngPointer<ure::IDataFilter> CResearchAreaView::CategoryFilter(ure::ILibrary& library,
+                                                                       const sgutil::TMngPointer<ure::IDataFilter>& view,
+                                                                       const fenk::CFENKString& category) {
+  sgutil::TMngPointer<ure::CSortedDataFilter> filter(new ure::CSortedDataFilter());
+  ure::ICardCatalog* catalogue = library.GetCardCatalog();
+  const uint32_t entries = library.GetEntryCount();
+  const uint32_t cards = catalogue != nullptr ? catalogue->GetCardCount() : 0;
+  for (uint32_t index = 0; index < cards; ++index) {
+    ure::IPublicationCard* card = catalogue->GetCard(index);
+    if (card == nullptr || !card->HasCategory(category)) continue;
+    const uint32_t entry = card->GetEntry();
+    if (entry >= entries) continue;
+    const auto publication = static_cast<int32_t>(entry);
+    if (view.Get() == nullptr || view->IsWholePublication(publication)) {
+      filter->AddPublication(entry);
+    } else if (view->HasPublication(publication)) {
+      // Only the documents of it that the view shows.
+      const uint32_t documents = view->GetDocumentCount(publication);
+      for (uint32_t d = 0; d < documents; ++d) {
+        const int32_t document = view->GetDocument(publication, d);
+        if (document >= 0) filter->AddDocument(entry, static_cast<uint32_t>(document));
+      }
+    }
+  }
+  return filter.DynamicCast<ure::IDataFilter>();
+}
+
+bool CResearchAreaView::RefreshWordSearch(const fenk::CFENKString& category) {
+  if (m_currentQuery.empty()) return m_searchFound;
+  const platform::CWaitCursor wait;
+  m_resultCursors[1] = -1;
+  m_mostOccurrenceCursor = -1;
+  m_searchFound = false;
+  m_searchList.SetOccurrenceSupplier({}, {});
+  if (m_browsers[0].GetHandle() != platform::kNoWindow && m_browsers[0].IsDocumentOpen()) {
+    m_browsers[0].CloseDocument();
+  }
+  ResetCancel();
+  const bool found = RunWordSearch(m_currentQuery, category) && !IsCancelled();
+  int32_t count = 0;
+  if (found) {
+    if (m_searchTypeInUse == 1 && m_mostOccurrenceSearch != nullptr) {
+      count = m_mostOccurrenceSearch->GetTotalHitCount();
+    } else if (m_occurrenceSupplier.Get() != nullptr) {
+      count = m_occurrenceSupplier->GetTotalOccurrenceCount();
+    }
+    m_mostOccurrenceCursor = m_resultCursors[1];
+  } else {
+    m_searchFound = !category.empty();
+  }
+  // A category without hits keeps the group with its empty list.
+  SetSearchFoundHits(m_searchFound);
+  IResultGroups& groups = GetResultGroups();
+  std::vector<SResultGroup> entries = groups.GetGroups();
+  for (SResultGroup& entry : entries) {
+    entry.state = 1;
+    if (found && entry.key == kSearchResults) {
+      entry.count = count;
+      entry.description = m_currentQuery;
+      break;
+    }
+  }
+  groups.SetGroups(entries);
+  return m_searchFound;
 }
 
 bool CResearchAreaView::FindBibleCitationsInQuery(const fenk::CFENKString& query, fenk::CFENKString& citationText,
