@@ -193,6 +193,18 @@ TEST_F(SearchRunTest, AQueryThatIsABibleCitationShowsTheCitations) {
   EXPECT_EQ(Group(1).count, 1);
 }
 
+// A group can be chosen when the control has it: the search results and
+// all publications always, the others once they count something.
+TEST_F(SearchRunTest, AGroupCanBeChosenWhenItHasResults) {
+  CSearchView& view = Start();
+  view.SearchText(Codes("Ge 3") + fenkunit::kLatinColon + Codes("16"));
+  const std::pair<int32_t, bool> cases[] = {{0, true}, {1, true}, {2, false}, {3, false}, {4, true}, {9, false}};
+  for (const auto& [group, available] : cases) {
+    SCOPED_TRACE(group);
+    EXPECT_EQ(view.IsResultGroupAvailable(group), available);
+  }
+}
+
 TEST_F(SearchRunTest, TheHistoryComesBackAfterARestartInEitherStoredFormAndKeepsTwelve) {
   // A value written by hand: one entry of 8-bit text (kind 0) with the
   // query stored beside it.

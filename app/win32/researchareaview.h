@@ -204,7 +204,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   bool GoUpOneLevel() override;
   bool GoTopLevel() override;
   bool CanGoToTopLevel() override;
-  bool IsResultGroupAvailable(int32_t group) override { return group == kAllPublications; }
+  // A group the groups control has and does not disable: the search
+  // results and all publications always, the others with a count.
+  bool IsResultGroupAvailable(int32_t group) override;
   int32_t GetSelectedGroupKey() override { return m_currentGroup; }
   bool SelectGroupByKey(int32_t group) override;
   int32_t GetSearchScope() override { return m_searchScope; }
