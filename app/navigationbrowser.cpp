@@ -12,6 +12,8 @@
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/popupmenu.h"
 #include "sgutil/core/exception.h"
+#include "ure/references/publicationcitationinfo.h"
+#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/library/ilibrarian.h"
@@ -269,6 +271,35 @@ void CNavigationBrowser::LinkSelected(const fenk::CTextLink& link) {
     return;
   }
   OpenKindFiveInEditor(link);
+}
+
+void CNavigationBrowser::LinkSelected(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link) {
+  if (OpenImageLinkTarget(link)) return;
+  CResearchDocumentBrowser::LinkSelected(graphicId, link);
+}
+
+bool CNavigationBrowser::OpenImageLinkTarget(const ureapputil::CMultimediaMapLinkInfo& link) {
+  if (m_objects == nullptr) return false;
+  int32_t target = -1;
+  try {
+    const sgutil::TMngPointer<ure::ILibrary> library = m_objects->GetLibrary();
+    if (library == nullptr) return false;
+    ure::CPublicationCitationInfo citation;
+    bool found = false;
+    if (!link.FillPublicationCitation(*library, found, citation) || citation.GetNumberList().empty()) return false;
+    target = static_cast<int32_t>(citation.GetNumberList().front());
+  } catch (const sgutil::CException&) {
+    // A library that cannot place the link leaves it to the usual handling.
+    return false;
+  }
+  uint32_t documentClass = 0;
+  ure::CDocumentReference reference;
+  if (target == -1 || !GetTargetClass(target, documentClass, reference) ||
+      documentClass != kNavigationDocumentClass) {
+    return false;
+  }
+  OpenDocumentLater(ure::CDocumentTextReference(reference, -1, -1));
+  return true;
 }
 
 void CNavigationBrowser::OpenKindFiveInEditor(const fenk::CTextLink& link) {

@@ -113,7 +113,12 @@ class CNavigationBrowser : public ureappframework::CResearchDocumentBrowser {
 
   // --- links ---
   void LinkSelected(const fenk::CTextLink& link) override;
-  using ureappframework::CResearchDocumentBrowser::LinkSelected;
+  // An image-map link to a navigation document opens it here; any other
+  // goes where the browser sends image links.
+  void LinkSelected(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link) override;
+  // Opens the target of a publication-citation image link here when it is
+  // a navigation document; false otherwise.
+  bool OpenImageLinkTarget(const ureapputil::CMultimediaMapLinkInfo& link);
   bool OpenTargets(const std::vector<ureappframework::SLinkTarget>& targets) override;
 
   // --- context menus ---

@@ -5,7 +5,11 @@
 #include <exception>
 #include <vector>
 
+#include "app/applicationdisplaysettings.h"
 #include "app/applicationedition.h"
+#include "app/menuresource.h"
+#include "app/navigationactions.h"
+#include "app/searchoptionactions.h"
 #include "app/sorrelgatelibraryapp.h"
 #include "app/wordlistdlg.h"
 #include "fenkappframework/fenklocale.h"
@@ -36,6 +40,49 @@ constexpr uint16_t kButtonTextId = 32169;
 // The mark of a word number in the word list and in history texts.
 constexpr char16_t kNumberPrefix = u'#';
 constexpr uint32_t kWmCopy = 0x0301;
+constexpr int32_t kLabelTextId = 32161;
+constexpr uint16_t kButtonTipId = 32171;
+// The opening of the combo's accessible description.
+constexpr uint16_t kDescriptionId = 32023;
+constexpr uint32_t kWsExLayoutRtl = 0x00400000;
+
+// The menu's entries as the resource holds them, or written out when it
+// is missing.
+std::vector<sgctls::controls::MenuEntry> ContextMenuTemplate() {
+  std::vector<sgctls::controls::MenuEntry> entries;
+  const platform::MenuHandle menu = LoadMenuResource(CSearchBarCtrl::kContextMenuId);
+  if (menu != platform::kNoMenu) {
+    const platform::MenuHandle popup = platform::GetSubMenu(menu, 0);
+    for (int32_t position = 0; popup != platform::kNoMenu && position < platform::GetMenuItemCount(popup);
+         ++position) {
+      if ((platform::GetMenuState(popup, position) & platform::kMfSeparator) != 0) {
+        entries.push_back({0, platform::kMfSeparator, u""});
+      } else {
+        entries.push_back({platform::GetMenuItemID(popup, position), 0, platform::GetMenuString(popup, position)});
+      }
+    }
+    platform::DestroyMenu(menu);
+  }
+  if (entries.empty()) {
+    entries = {{CSearchBarCtrl::kArticleScopeCommand, 0, u"&Artikelbereich"},
+               {CSearchBarCtrl::kParagraphScopeCommand, 0, u"A&bsatzbereich"},
+               {CSearchBarCtrl::kSentenceScopeCommand, 0, u"&Satzbereich"},
+               {0, platform::kMfSeparator, u""},
+               {CSearchBarCtrl::kClearHistoryCommand, 0, u"&Verlauf der Suche löschen"},
+               {0, platform::kMfSeparator, u""},
+               {CSearchBarCtrl::kWordListCommand, 0, u"&Wortliste...\tStrg+W"}};
+  }
+  return entries;
+}
+
+// The application's actions of the menu, in its order.
+std::vector<sgutil::TMngPointer<appframework::CAction>> ApplicationMenuActions() {
+  return {sgutil::TMngPointer<appframework::CAction>(new CSearchScopeAction(1)),
+          sgutil::TMngPointer<appframework::CAction>(new CSearchScopeAction(3)),
+          sgutil::TMngPointer<appframework::CAction>(new CSearchScopeAction(4)),
+          sgutil::TMngPointer<appframework::CAction>(new CClearSearchHistoryAction()),
+          sgutil::TMngPointer<appframework::CAction>(new CWordListAction())};
+}
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0x00A0 || c == 0x3000; }
 
@@ -108,8 +155,33 @@ class CSearchBarCtrl::CHistoryCombo : public sgctls::CSGHistoryCombo {
   CSearchBarCtrl& m_bar;
 };
 
+// The search button, which shows its tip while the mouse is over it.
+class CSearchBarCtrl::CSearchButton : public sgctls::CSGIconButton {
+ public:
+  explicit CSearchButton(CSearchBarCtrl& bar) : CSGIconButton(true), m_bar(bar) {}
+
+ protected:
+  void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override {
+    CSGIconButton::OnMouse(message, point, keys);
+    if (GetHandle() == platform::kNoWindow) return;
+    m_bar.ShowButtonTip(message == platform::kWmMouseMove && IsHot());
+  }
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+    if (message == platform::kWmMouseLeave) m_bar.ShowButtonTip(false);
+    return CSGIconButton::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  CSearchBarCtrl& m_bar;
+};
+
 CSearchBarCtrl::CSearchBarCtrl()
-    : m_comboOwner(std::make_unique<CHistoryCombo>(*this)), m_combo(*m_comboOwner) {}
+    : m_comboOwner(std::make_unique<CHistoryCombo>(*this)),
+      m_combo(*m_comboOwner),
+      m_buttonOwner(std::make_unique<CSearchButton>(*this)),
+      m_button(*m_buttonOwner) {}
+
+sgctls::CSGIconButton& CSearchBarCtrl::GetButton() { return m_button; }
 
 CSearchBarCtrl::~CSearchBarCtrl() {
   // A bar that goes before its window (its owner outlived by the parent
@@ -121,12 +193,24 @@ CSearchBarCtrl::~CSearchBarCtrl() {
 bool CSearchBarCtrl::Create(platform::WindowHandle parent, int32_t id, uint32_t style, uint32_t exStyle) {
   m_historySaved = false;
   if (!CreateControl(exStyle, style, platform::Rect{}, parent, id)) return false;
-  if (!m_combo.Create(kComboStyle, platform::Rect{0, 0, 0, 1}, GetHandle(), kComboId) ||
-      !m_button.Create(GetHandle(), kButtonId, platform::Rect{0, 0, 20, 20})) {
+  // The label names the field for screen readers; it is never shown.
+  m_label = platform::CreateWindowEx(0, u"Static",
+                                     sgutil::LoadApplicationString(kLabelTextId).value_or(u"Suchen").c_str(),
+                                     platform::kWsChild, 0, 0, 0, 0, GetHandle(), kLabelId, 0, nullptr);
+  if (m_label == platform::kNoWindow ||
+      !m_combo.Create(kComboStyle, platform::Rect{0, 0, 0, 1}, GetHandle(), kComboId) ||
+      !m_button.Create(GetHandle(), kButtonId, platform::Rect{0, 0, 20, 20}) ||
+      !m_toolTip.Create(GetHandle(), 0)) {
+    m_toolTip.DestroyControl();
     m_combo.DestroyControl();
     DestroyControl();
+    m_label = platform::kNoWindow;
     return false;
   }
+  m_toolTip.AddTool(static_cast<uint32_t>(kButtonId),
+                    sgutil::LoadApplicationString(kButtonTipId).value_or(u"Suchen").c_str());
+  m_font = CApplicationDisplaySettings::CreateUIFont();
+  if (m_font != nullptr) m_combo.SetFont(m_font, true);
   platform::SetWindowLongPtr(m_button.GetHandle(), platform::kGwlStyle, kButtonStyle);
   platform::SetWindowText(m_button.GetHandle(), sgutil::LoadApplicationString(kButtonTextId).value_or(u"wortliste"));
   platform::Point need{20, 20};
@@ -378,6 +462,87 @@ void CSearchBarCtrl::Layout() {
 
 void CSearchBarCtrl::OnSize(int32_t, int32_t) { Layout(); }
 
+void CSearchBarCtrl::ApplySettings() {
+  if (GetHandle() == platform::kNoWindow) return;
+  m_font = CApplicationDisplaySettings::CreateUIFont();
+  if (m_font != nullptr) m_combo.SetFont(m_font, true);
+  Layout();
+  platform::InvalidateRect(GetHandle(), nullptr, true);
+  platform::UpdateWindow(GetHandle());
+}
+
+void CSearchBarCtrl::ShowButtonTip(bool show) {
+  if (m_toolTip.GetHandle() == platform::kNoWindow) return;
+  if (!show) {
+    m_toolTip.Hide();
+    return;
+  }
+  if (m_toolTip.IsTipVisible()) return;
+  // Below the pointer, clear of the cursor's picture.
+  platform::Point cursor{};
+  if (!platform::GetCursorPos(cursor)) return;
+  m_toolTip.TrackPosition(platform::Point{cursor.x, cursor.y + 20});
+  m_toolTip.TrackActivate(static_cast<uint32_t>(kButtonId), true);
+}
+
+platform::Point CSearchBarCtrl::ContextMenuPoint() const {
+  platform::Rect bar{};
+  platform::GetWindowRect(GetHandle(), bar);
+  platform::Rect button{};
+  platform::GetClientRect(m_button.GetHandle(), button);
+  const int32_t width = button.right - button.left;
+  const int32_t height = button.bottom - button.top;
+  const bool rightToLeft = (platform::GetWindowLongPtr(GetHandle(), platform::kGwlExStyle) & kWsExLayoutRtl) != 0;
+  const int32_t x = rightToLeft ? bar.left + m_leftMargin + width - 1 : bar.right - m_rightMargin - width + 1;
+  const int32_t y = bar.top + (bar.bottom - bar.top - height) / 2 + height - 1;
+  return platform::Point{x, y};
+}
+
+void CSearchBarCtrl::ShowContextMenu() {
+  if (GetHandle() == platform::kNoWindow || m_button.GetHandle() == platform::kNoWindow) return;
+  platform::Rect bar{};
+  platform::GetWindowRect(GetHandle(), bar);
+  if (bar.IsEmpty()) return;
+  const std::vector<sgutil::TMngPointer<appframework::CAction>> actions =
+      m_menuActions ? m_menuActions() : ApplicationMenuActions();
+  // The items and the actions pair up in order; separators stay.
+  std::vector<sgctls::controls::MenuEntry> entries = ContextMenuTemplate();
+  std::vector<std::pair<uint32_t, appframework::CAction*>> commands;
+  size_t next = 0;
+  for (sgctls::controls::MenuEntry& entry : entries) {
+    if ((entry.flags & platform::kMfSeparator) != 0) continue;
+    if (next >= actions.size() || actions[next].Get() == nullptr) {
+      entry.flags |= platform::kMfGrayed | platform::kMfDisabled;
+      ++next;
+      continue;
+    }
+    appframework::CAction& action = *actions[next++];
+    action.SetText(entry.text);
+    if (action.IsChecked()) entry.flags |= platform::kMfChecked;
+    if (!action.IsEnabled()) entry.flags |= platform::kMfGrayed | platform::kMfDisabled;
+    commands.emplace_back(entry.id, &action);
+  }
+  const platform::Point point = ContextMenuPoint();
+  const uint32_t command =
+      m_menuChooser ? m_menuChooser(entries, point)
+                    : sgctls::controls::TrackPopupMenu(entries, sgctls::controls::kTpmReturnCmd, point,
+                                                       GetParentWindow(), nullptr);
+  if (command == 0) return;
+  for (const auto& [id, action] : commands) {
+    if (id == command) {
+      if (action->IsEnabled()) action->Run();
+      return;
+    }
+  }
+}
+
+std::u16string CSearchBarCtrl::GetAccessibleDescription() const {
+  if (CApplicationDisplaySettings::GetInstance().IsAccessibilityMode()) return {};
+  const std::u16string text = m_combo.GetText();
+  if (text.empty()) return {};
+  return sgutil::LoadApplicationString(kDescriptionId).value_or(std::u16string()) + u" " + text;
+}
+
 void CSearchBarCtrl::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
   controls::FillSolid(context, client, controls::GetControlColor(controls::kColorBtnFace));
   const uint32_t shadow = controls::GetControlColor(controls::kColorBtnShadow);
@@ -421,8 +586,8 @@ platform::LResult CSearchBarCtrl::WindowProc(uint32_t message, platform::WParam 
       if (lParam == 0) break;
       auto& header = *reinterpret_cast<controls::NmHdr*>(lParam);
       if (header.idFrom == static_cast<uintptr_t>(kButtonId) && header.code == sgctls::kIconButtonDropDown) {
-        // The view opens the bar's menu below the button.
-        SendCode(kMenuCode);
+        ShowButtonTip(false);
+        ShowContextMenu();
         return 0;
       }
       break;
@@ -436,8 +601,14 @@ platform::LResult CSearchBarCtrl::WindowProc(uint32_t message, platform::WParam 
         return 0;
       }
       break;
+    case platform::kWmSettingChange: {
+      const platform::LResult answer = CControl::WindowProc(message, wParam, lParam);
+      ApplySettings();
+      return answer;
+    }
     case platform::kWmDestroy:
       OnDestroyBar();
+      m_label = platform::kNoWindow;
       break;
     default:
       break;

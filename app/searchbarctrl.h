@@ -2,7 +2,7 @@
 // CSearchBarCtrl: the strip at the top of the research area where a query
 // is typed: an editable combo with the search history (at most twelve
 // entries, newest first, kept in the registry value "SearchHistory") and a
-// search button whose drop-down part asks for the bar's menu. The bar
+// search button whose drop-down part opens the bar's menu. The bar
 // turns the typed text into a FENK query in the library's language, gives
 // back the exact stored query when the text is a history entry, opens the
 // word list when a text yields no query, and tells its parent window what
@@ -17,14 +17,21 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
 #include "platform/geometry.h"
+#include "appframework/actions/action.h"
 #include "sgctls/controls/control.h"
+#include "sgctls/controls/popupmenu.h"
+#include "sgctls/controls/tooltipctrl.h"
 #include "sgctls/historycombo.h"
 #include "sgctls/iconbutton.h"
 #include "sgutil/core/mngpointer.h"
 
+namespace platform {
+class Font;
+}
 namespace ure {
 class ILibrary;
 }
@@ -43,8 +50,6 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   static constexpr int32_t kEditSelectionCode = 1452;
   static constexpr int32_t kFocusCode = 1453;
   static constexpr int32_t kEditChangeCode = 1454;
-  // The drop-down part of the button; the owner opens the bar's menu.
-  static constexpr int32_t kMenuCode = sgctls::kIconButtonDropDown;
   static constexpr char16_t kHistoryValueName[] = u"SearchHistory";
 
   // The record of kSearchCode and kWordListCode. It lives on the sender's
@@ -56,6 +61,21 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
 
   // Runs the word list over a query: true with the chosen query after OK.
   using FWordList = std::function<bool(const fenk::CFENKString& query, fenk::CFENKString& chosen)>;
+  static constexpr int32_t kLabelId = 3001;
+  static constexpr uint16_t kContextMenuId = 31216;
+  // The menu's commands in its order; each runs one of the menu's actions.
+  static constexpr uint32_t kArticleScopeCommand = 30063;
+  static constexpr uint32_t kParagraphScopeCommand = 30064;
+  static constexpr uint32_t kSentenceScopeCommand = 30065;
+  static constexpr uint32_t kClearHistoryCommand = 30062;
+  static constexpr uint32_t kWordListCommand = 30042;
+  // Shows the menu's entries at a screen point and answers the command
+  // chosen (0 for none).
+  using FMenuChooser =
+      std::function<uint32_t(const std::vector<sgctls::controls::MenuEntry>& entries, platform::Point screen)>;
+  // The actions of the menu, in its order: the scopes article, paragraph
+  // and sentence, clearing the history, the word list.
+  using FMenuActions = std::function<std::vector<sgutil::TMngPointer<appframework::CAction>>()>;
 
   CSearchBarCtrl();
   ~CSearchBarCtrl() override;
@@ -73,6 +93,10 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   // Replaces how the word list is run (the dialog over the library's
   // librarian); for tests and hosts without dialogs.
   void SetWordListRunner(FWordList runner) { m_wordList = std::move(runner); }
+  // Replace how the menu is shown and which actions it runs (the
+  // application's, acting on the view of the active page); for tests.
+  void SetMenuChooser(FMenuChooser chooser) { m_menuChooser = std::move(chooser); }
+  void SetMenuActions(FMenuActions actions) { m_menuActions = std::move(actions); }
 
   // Shows the query (and remembers it for Escape).
   void SetQuery(const fenk::CFENKString& query);
@@ -96,12 +120,24 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   void SelectAll();
   // What Enter, the button and a history pick do.
   void OnSearch();
+  // The menu of the button's drop-down part, below the button: the actions'
+  // texts from menu 31216, checked and enabled as the actions are; the
+  // chosen one runs. Nothing without the windows.
+  void ShowContextMenu();
+  // Where that menu opens, in screen pixels: under the button's bottom
+  // row, at its right end (its left end in a right-to-left bar).
+  platform::Point ContextMenuPoint() const;
+  // What a screen reader hears after the combo's name: the text typed, but
+  // nothing in accessibility mode or for an empty text.
+  std::u16string GetAccessibleDescription() const;
   // Runs the word list over the query without sending anything: true with
   // the chosen query after OK.
   bool RunWordList(const fenk::CFENKString& query, fenk::CFENKString& chosen);
 
   sgctls::CSGHistoryCombo& GetCombo() { return m_combo; }
-  sgctls::CSGIconButton& GetButton() { return m_button; }
+  sgctls::CSGIconButton& GetButton();
+  sgctls::controls::CToolTipCtrl& GetToolTip() { return m_toolTip; }
+  platform::WindowHandle GetLabel() const { return m_label; }
   const std::u16string& GetRememberedText() const { return m_rememberedText; }
   // The query converted to the text the user interface shows.
   std::u16string ToDisplayText(const fenk::CFENKString& query) const;
@@ -115,6 +151,8 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
  private:
   class CHistoryCombo;
   friend class CHistoryCombo;
+  class CSearchButton;
+  friend class CSearchButton;
 
   void Layout();
   void NotifySearch(const fenk::CFENKString& query);
@@ -126,11 +164,21 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   void MarkRightToLeftSeparator();
   void OnDestroyBar();
   uint16_t Language() const;
+  // The interface font again and the layout, after a settings change.
+  void ApplySettings();
+  // The button's tip under the mouse, hidden when it leaves.
+  void ShowButtonTip(bool show);
 
   sgutil::TMngPointer<ure::ILibrary> m_library;
   std::unique_ptr<CHistoryCombo> m_comboOwner;
   sgctls::CSGHistoryCombo& m_combo;
-  sgctls::CSGIconButton m_button{true};
+  std::unique_ptr<CSearchButton> m_buttonOwner;
+  sgctls::CSGIconButton& m_button;
+  sgctls::controls::CToolTipCtrl m_toolTip;
+  platform::WindowHandle m_label = platform::kNoWindow;
+  std::shared_ptr<const platform::Font> m_font;
+  FMenuChooser m_menuChooser;
+  FMenuActions m_menuActions;
   // Left: the gap between combo and button; right: between button and the
   // bar's right edge.
   int32_t m_leftMargin = 4;

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ure/multimedia/contentdata.h"
+#include "ure/ureexceptions.h"
+#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +113,10 @@ class CPlacingLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
   uint32_t GetEntryCount() override { return 0; }
   fenk::CFENKString GetInformationSymbol() override { return u"LIB"; }
   void GetSymbol(std::u16string& symbol) override { symbol = u"COLL"; }
+  // The placed documents' publications are not installed.
+  void GetPublication(TMngPointer<ure::IPublication>&, uint32_t) override {
+    throw ure::CPublicationNotAvailableException(u"placing", __LINE__);
+  }
   queryfakes::CScriptedLibrarian librarian;
 };
 
@@ -228,6 +236,34 @@ TEST_F(NavigationBrowser, AFootnoteToANavigationDocumentReloadsThePaneAfterTheEv
   EXPECT_EQ(heard.documents[0].publication, 2);
   EXPECT_EQ(heard.documents[0].collection, 1u);
   EXPECT_TRUE(handler->opened.empty());
+}
+
+// A picture's link to a navigation document reloads the pane, after the
+// event; a link to another class, or of another kind, is left to the
+// browser's own handling.
+TEST_F(NavigationBrowser, AnImageLinkToANavigationDocumentReloadsThePane) {
+  placing->placing->librarian.classifications[4] = CNavigationBrowser::kNavigationDocumentClass;
+  Show(false);
+  ure::CContentLinkTarget target;
+  target.kind = ureapputil::CMultimediaMapLinkInfo::kPublicationCitation;
+  target.number32 = 40;
+  const ureapputil::CMultimediaMapLinkInfo link(0, target);
+  browser.LinkSelected(7, link);
+  EXPECT_TRUE(heard.documents.empty());
+  Dispatch();
+  ASSERT_EQ(heard.documents.size(), 1u);
+  EXPECT_EQ(heard.documents[0].document, 4);
+  EXPECT_EQ(heard.documents[0].publication, 2);
+
+  placing->placing->librarian.classifications[4] = 0;
+  EXPECT_FALSE(browser.OpenImageLinkTarget(link));
+  target.number32 = 99;
+  EXPECT_FALSE(browser.OpenImageLinkTarget(ureapputil::CMultimediaMapLinkInfo(0, target)));
+  target.kind = ureapputil::CMultimediaMapLinkInfo::kMultimediaItem;
+  target.number32 = 40;
+  EXPECT_FALSE(browser.OpenImageLinkTarget(ureapputil::CMultimediaMapLinkInfo(0, target)));
+  Dispatch();
+  EXPECT_EQ(heard.documents.size(), 1u);
 }
 
 TEST_F(NavigationBrowser, AKindFiveLinkOpensItsRecordsRangeInAnEditorAndNothingWithoutARecord) {

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "app/win32/researchareaview.h"
+#include "compositefixtures/compositefixtures.h"
+#include "contentproviderfakes.h"
+#include "libraryviewfakes.h"
 #include "appframework/widgets/display.h"
 #include "appframework/win32/win32composite.h"
 #include "guiwindow/testdisplay.h"
@@ -218,6 +221,98 @@ TEST(ResearchAreaViewResults, TheResultTabChosenIsTheListThatTheNavigationFollow
   EXPECT_FALSE(visible(f.view.GetMostOccurrenceList()));
   f.view.GoToNextOrPreviousItem(true);
   EXPECT_EQ(f.view.revealed, (std::vector<int32_t>{40}));
+}
+
+// A position in a generated document names the item that starts last at
+// or before it; the hit lists have no such items.
+TEST(ResearchAreaViewResults, APositionInAGeneratedDocumentNamesTheItemBeforeIt) {
+  Fixture f;
+  int32_t index = -7;
+  EXPECT_FALSE(f.view.GetResultIndexAtPosition(40, index));
+  f.view.ShowResultGroup(1);
+  f.view.SetGeneratedItemStarts(1, {10, 30, 50});
+  const std::pair<int32_t, int32_t> cases[] = {{5, -1}, {10, 0}, {29, 0}, {30, 1}, {49, 1}, {50, 2}, {9999, 2}};
+  for (const auto& [position, expected] : cases) {
+    SCOPED_TRACE(position);
+    index = -7;
+    const bool found = f.view.GetResultIndexAtPosition(position, index);
+    EXPECT_EQ(found ? index : -1, expected);
+  }
+}
+
+// The ranked hits count on the ranked list's own tool bar, whose number
+// field takes the focus.
+TEST(ResearchAreaViewResults, TheRankedHitsCountOnTheirOwnToolBar) {
+  Fixture f;
+  f.view.GetResultTabs().SelectTab(0);
+  f.view.ShowResultGroup(0);
+  EXPECT_EQ(f.view.GetMostOccurrenceToolBar().GetLabelText(), u"Ergebnis:");
+  f.view.ActivateAndFocusToolBar();
+  EXPECT_EQ(platform::GetFocus(), f.view.GetMostOccurrenceToolBar().GetEdit().GetHandle());
+}
+
+// A library document's items are its chapters, else its pages: the list's
+// tool bar names the unit, "next" walks them in the editor and a document
+// without either is one item.
+TEST(ResearchAreaViewResults, ALibraryDocumentIsWalkedByItsChaptersOrPages) {
+  // Pages at 0, 100 and 200 (document 3); chapters at 8 and 60 (document 4).
+  class CIndex : public compositefixtures::CMemoryIndex {
+   public:
+    CIndex(compositefixtures::SIndexData data, std::vector<int32_t> chapters)
+        : CMemoryIndex(std::move(data)), m_chapters(std::move(chapters)) {}
+    bool HasChapters() override { return !m_chapters.empty(); }
+    uint32_t GetChapterCount() override { return static_cast<uint32_t>(m_chapters.size()); }
+    void GetChapter(CChapterInfo& chapter, uint32_t index) override {
+      chapter = CChapterInfo(static_cast<int32_t>(index), static_cast<int32_t>(index) + 1, 0, 0,
+                             m_chapters.at(index), 10, 0, 0, 0, 0);
+    }
+
+   private:
+    std::vector<int32_t> m_chapters;
+  };
+  class CLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
+   public:
+    CLibrary() : CFakeViewLibrary({}, {}) {}
+    uint32_t GetThemeCount() override { return 0; }
+    uint32_t GetViewCount() override { return 0; }
+    uint32_t GetEntryCount() override { return 0; }
+  };
+  sgutil::TMngPointer<ureappframework::content_fakes::CObjects> objects(new ureappframework::content_fakes::CObjects);
+  objects->library.Reset(new CLibrary);
+  compositefixtures::SIndexData pages;
+  pages.pages = {{1, 0, 100}, {2, 100, 100}, {3, 200, 50}};
+  objects->documents[3] = {{}, sgutil::TMngPointer<ure::IDocumentIndex>(new CIndex(pages, {}))};
+  objects->documents[4] = {{}, sgutil::TMngPointer<ure::IDocumentIndex>(new CIndex({}, {8, 60}))};
+
+  Fixture f;
+  f.view.SetResearchObjects(objects.DynamicCast<ureapputil::IResearchObjectsProvider>());
+  const auto number = [&] { return f.view.GetListToolBar().GetEdit().GetText(); };
+  f.view.ShowInAllPublications(ure::CDocumentReference(3, 0), true);
+  EXPECT_EQ(f.view.GetListToolBar().GetLabelText(), u"Seite:");
+  EXPECT_EQ(number(), u"1");
+  // The first "next" opens the document at its first page, then the pages.
+  const size_t opened = f.view.opened.size();
+  f.view.revealed.clear();
+  f.view.GoToNextOrPreviousItem(true);
+  ASSERT_EQ(f.view.opened.size(), opened + 1);
+  EXPECT_EQ(f.view.opened.back().document, 3);
+  EXPECT_EQ(f.view.opened.back().start, 0);
+  f.view.GoToNextOrPreviousItem(true);
+  f.view.GoToNextOrPreviousItem(true);
+  EXPECT_EQ(f.view.revealed, (std::vector<int32_t>{100, 200}));
+  EXPECT_EQ(number(), u"3");
+  f.view.GoToNextOrPreviousItem(false);
+  EXPECT_EQ(f.view.revealed, (std::vector<int32_t>{100, 200, 100}));
+  EXPECT_EQ(number(), u"2");
+
+  f.view.ShowInAllPublications(ure::CDocumentReference(4, 0), true);
+  EXPECT_EQ(f.view.GetListToolBar().GetLabelText(), u"Kapitel im Dokument:");
+  EXPECT_EQ(number(), u"1");
+
+  // No index: the document is its one item, at its start.
+  f.view.ShowInAllPublications(ure::CDocumentReference(5, 0), true);
+  EXPECT_EQ(number(), u"1");
+  EXPECT_EQ(f.view.beeps, 0);
 }
 
 TEST(ResearchAreaViewResults, TheGroupOfAllPublicationsCountsPagesOnTheListsToolBar) {

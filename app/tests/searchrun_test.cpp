@@ -24,16 +24,22 @@
 #include "app/searchbarctrl.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/win32/win32composite.h"
+#include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"
+#include "fenkbrowser/model/browserdocument.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/conversiontables.h"
 #include "fenkunit/systemfiles.h"
 #include "libraryviewfakes.h"
 #include "occurrencefakes.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "queryfakes/queryfakes.h"
 #include "sgctls/controls/control.h"
+#include "sgctls/controls/combobox.h"
+#include "sgctls/iconbutton.h"
+#include "appframework/actions/action.h"
 #include "sgctls/internal/historyvalue.h"
 #include "sgutil/registry/registry.h"
 #include "testenvironment/registrysandbox.h"
@@ -177,6 +183,7 @@ TEST_F(SearchRunTest, AQueryThatIsABibleCitationShowsTheCitations) {
   EXPECT_EQ(Group(1).count, 1);
   EXPECT_EQ(view.beeps, 0);
   EXPECT_EQ(History().size(), 1u);
+  EXPECT_EQ(view.GetCurrentGroup(), 1);
 
   // Words and a citation: the query is no citation itself, so the words'
   // hits come first; the citation is counted beside them.
@@ -184,6 +191,18 @@ TEST_F(SearchRunTest, AQueryThatIsABibleCitationShowsTheCitations) {
   EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 0);
   EXPECT_EQ(Group(0).count, 7);
   EXPECT_EQ(Group(1).count, 1);
+}
+
+// A group can be chosen when the control has it: the search results and
+// all publications always, the others once they count something.
+TEST_F(SearchRunTest, AGroupCanBeChosenWhenItHasResults) {
+  CSearchView& view = Start();
+  view.SearchText(Codes("Ge 3") + fenkunit::kLatinColon + Codes("16"));
+  const std::pair<int32_t, bool> cases[] = {{0, true}, {1, true}, {2, false}, {3, false}, {4, true}, {9, false}};
+  for (const auto& [group, available] : cases) {
+    SCOPED_TRACE(group);
+    EXPECT_EQ(view.IsResultGroupAvailable(group), available);
+  }
 }
 
 TEST_F(SearchRunTest, TheHistoryComesBackAfterARestartInEitherStoredFormAndKeepsTwelve) {
@@ -412,6 +431,259 @@ TEST_F(SearchRunTest, WithoutWrittenCitationsTheBibleTextIndexGivesTheVerses) {
   view.SearchText(Codes("faith"));
   EXPECT_TRUE(view.GetCitations().GetCitations().empty());
   EXPECT_EQ(view.beeps, 2);
+}
+
+// A document "ab liebe cd xy" whose index cites Genesis 3:16 at "xy".
+class SelectionSearchTest : public SearchRunTest {
+ protected:
+  // The index answers the citations at a position as those of the one
+  // code there, and has no chapters or publication citations.
+  class CIndex : public compositefixtures::CMemoryIndex {
+   public:
+    using CMemoryIndex::CMemoryIndex;
+    void GetBibleCitationsAt(int32_t position, std::vector<ure::CDocumentIndexBibleCitation>& citations) override {
+      GetBibleCitations(position, position + 1, citations);
+    }
+    bool HasChapters() override { return false; }
+    bool HasVerses() override { return false; }
+    uint32_t GetChapterCount() override { return 0; }
+    uint32_t GetPublicationCitationBlockCount() override { return 0; }
+  };
+
+  SelectionSearchTest() {
+    compositefixtures::SIndexData data;
+    data.bibleGroups.emplace_back(Byte(12), 4, fenk::CBibleCitation(1, 3, 16));
+    m_index.Reset(new CIndex(data));
+    m_document.Reset(new fenk::CBrowserDocument(
+        sgutil::TMngPointer<fenk::IDocument>(new compositefixtures::CMemoryDocument(Codes(kText))), 0, 0));
+  }
+  static int32_t Byte(int32_t code) { return 2 * code; }
+  sgutil::TMngPointer<ure::IDocumentIndex> Index() { return m_index.DynamicCast<ure::IDocumentIndex>(); }
+  fenk::CFENKString Phrase(const std::string& text) {
+    return fenk::CFENKString(u"\u0871") + Codes(text) + fenk::CFENKString(u"\u0872");
+  }
+
+  static constexpr char kText[] = "ab liebe cd xy";
+  sgutil::TMngPointer<CIndex> m_index;
+  sgutil::TMngPointer<fenk::CBrowserDocument> m_document;
+};
+
+// A range is searched as a phrase, with the citations the index has in it;
+// the bar shows the selection marker and the history is left alone.
+TEST_F(SelectionSearchTest, ARangeIsSearchedAsAPhraseWithTheCitationsItHolds) {
+  CSearchView& view = Start();
+  view.SearchDocumentSelection(*m_document, Index(), Byte(3), Byte(8), 2);
+  EXPECT_EQ(view.GetCurrentQuery(), Phrase("liebe"));
+  EXPECT_EQ(Group(0).count, 7);
+  EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 0);
+  EXPECT_EQ(view.GetSearchBar().GetSearchText(), view.GetSearchBar().ToDisplayText(view.SelectionSearchMarker(false)));
+  EXPECT_TRUE(History().empty());
+  EXPECT_TRUE(view.GetCitations().GetCitations().empty());
+
+  // Backwards, and reaching past the text: the citation at "xy" is found,
+  // the words are not.
+  view.SearchDocumentSelection(*m_document, Index(), Byte(99), Byte(9), 2);
+  EXPECT_EQ(view.GetCurrentQuery(), Phrase("cd xy"));
+  ASSERT_EQ(view.GetCitations().GetCitations().size(), 1u);
+  EXPECT_TRUE(view.GetCitations().GetCitations()[0] == fenk::CBibleCitation(1, 3, 16));
+  EXPECT_EQ(Group(0).count, 0);
+  EXPECT_EQ(Group(1).count, 1);
+  EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 1);
+  EXPECT_EQ(view.beeps, 0);
+
+  // Without an index only the words are searched.
+  view.SearchDocumentSelection(*m_document, {}, Byte(9), Byte(14), 2);
+  EXPECT_TRUE(view.GetCitations().GetCitations().empty());
+  EXPECT_EQ(view.beeps, 1);
+  EXPECT_TRUE(History().empty());
+}
+
+// One position: the citation there, else the word; what was found goes
+// into the history; a position without a word clears the results.
+TEST_F(SelectionSearchTest, APositionSearchesTheCitationOrTheWordThere) {
+  CSearchView& view = Start();
+  view.SearchDocumentSelection(*m_document, Index(), Byte(5), Byte(5), 2);
+  EXPECT_EQ(view.GetCurrentQuery(), Codes("liebe"));
+  EXPECT_EQ(Group(0).count, 7);
+  EXPECT_EQ(History(), std::vector<std::u16string>{u"liebe"});
+
+  view.SearchDocumentSelection(*m_document, Index(), Byte(13), Byte(13), 2);
+  EXPECT_FALSE(view.GetCurrentQuery().empty());
+  EXPECT_NE(view.GetCurrentQuery(), Codes("xy"));
+  ASSERT_EQ(view.GetCitations().GetCitations().size(), 1u);
+  EXPECT_TRUE(view.GetCitations().GetCitations()[0] == fenk::CBibleCitation(1, 3, 16));
+  EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 1);
+  EXPECT_EQ(History().size(), 2u);
+
+  // The end of the text: no word, nothing to search.
+  view.SearchDocumentSelection(*m_document, Index(), Byte(14), Byte(14), 2);
+  EXPECT_TRUE(view.GetCurrentQuery().empty());
+  EXPECT_EQ(Group(0).count, 0);
+  EXPECT_EQ(Group(1).count, 0);
+  EXPECT_TRUE(view.GetCitations().GetCitations().empty());
+  EXPECT_EQ(view.beeps, 1);
+  EXPECT_EQ(History().size(), 2u);
+  EXPECT_TRUE(view.GetSearchBar().GetSearchText().empty());
+}
+
+// The marker typed into the bar searches the active editor's selection;
+// without a document editor the bar is emptied.
+TEST_F(SelectionSearchTest, TheMarkerSearchesTheActiveEditorsSelection) {
+  CSearchView& view = Start();
+  const std::u16string marker = view.GetSearchBar().ToDisplayText(view.SelectionSearchMarker(false));
+  ASSERT_FALSE(marker.empty());
+  Enter(marker);
+  EXPECT_TRUE(view.GetSearchBar().GetSearchText().empty());
+  EXPECT_TRUE(view.GetCurrentQuery().empty());
+  EXPECT_EQ(view.beeps, 0);
+
+  view.editorSelection = CSearchView::SEditorSelection{m_document.Get(), Index(), Byte(3), Byte(8)};
+  Enter(marker);
+  EXPECT_EQ(view.GetCurrentQuery(), Phrase("liebe"));
+  EXPECT_EQ(Group(0).count, 7);
+  EXPECT_EQ(view.GetSearchBar().GetSearchText(), marker);
+  EXPECT_TRUE(History().empty());
+}
+
+// The ranked search is limited to what the library's view shows.
+TEST_F(SearchRunTest, TheRankedSearchIsLimitedToTheLibrarysView) {
+  m_objects->liebe->ShowInView({1});
+  CSearchView& view = Start();
+  view.SearchText(Codes("liebe"));
+  EXPECT_EQ(m_objects->liebe->librarian.filterPublications, std::vector<int32_t>{1});
+  EXPECT_EQ(view.GetMostOccurrenceList().GetItemCount(), 1);
+}
+
+// A category chosen on the ranked list's tool bar searches again within
+// its publications; "Alle" searches the whole view again.
+TEST_F(SearchRunTest, AChosenCategoryLimitsTheRankedHits) {
+  CSearchView& view = Start();
+  view.SearchText(Codes("liebe"));
+  CMostOccurrencesNavigationToolBar& bar = view.GetMostOccurrenceToolBar();
+  ASSERT_EQ(bar.GetEntryCount(), 2);
+  const auto choose = [&](int32_t entry) {
+    bar.GetCombo().SetCurSel(entry);
+    platform::SendMessage(bar.GetHandle(), platform::kWmCommand,
+                          static_cast<platform::WParam>(CMostOccurrencesNavigationToolBar::kComboId) |
+                              (static_cast<platform::WParam>(controls::kCbnCloseUp) << 16),
+                          0);
+  };
+  choose(1);
+  EXPECT_EQ(m_objects->liebe->librarian.filterPublications, std::vector<int32_t>{0});
+  EXPECT_EQ(view.GetMostOccurrenceList().GetItemCount(), 1);
+  EXPECT_EQ(view.GetCurrentQuery(), Codes("liebe"));
+  choose(0);
+  EXPECT_EQ(m_objects->liebe->librarian.filterPublications, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(view.GetMostOccurrenceList().GetItemCount(), 2);
+  // A new search covers the whole view and shows "Alle" again.
+  choose(1);
+  view.SearchText(Codes("liebe"));
+  EXPECT_EQ(bar.GetSelection(), 0);
+  EXPECT_EQ(m_objects->liebe->librarian.filterPublications, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(view.beeps, 0);
+}
+
+// With automatic reading on, the first row of the hits is read once the
+// list has the focus; nothing found reads nothing.
+TEST_F(SearchRunTest, AutomaticReadingReadsTheFirstHit) {
+  CSearchView& view = Start();
+  view.SearchText(Codes("liebe"));
+  EXPECT_EQ(view.readAloud, 0);
+  view.automaticReading = true;
+  view.SearchText(Codes("liebe"));
+  EXPECT_EQ(view.readAloud, 1);
+  view.SearchText(Codes("xyzzy"));
+  EXPECT_EQ(view.readAloud, 1);
+}
+
+// The arrow of the search button opens the bar's menu below the button:
+// the scopes, clearing the history and the word list, as the actions say.
+TEST_F(SearchRunTest, TheButtonsArrowOpensTheMenuOfTheBarsActions) {
+  class CCountingAction : public appframework::CAction {
+   public:
+    void Run() override { ++runs; }
+    int runs = 0;
+  };
+  std::vector<sgutil::TMngPointer<CCountingAction>> actions;
+  for (int i = 0; i < 5; ++i) actions.emplace_back(new CCountingAction);
+  actions[1]->SetChecked(true);
+  actions[3]->SetEnabled(false);
+  CSearchView& view = Start();
+  CSearchBarCtrl& bar = view.GetSearchBar();
+  bar.SetMenuActions([&] {
+    std::vector<sgutil::TMngPointer<appframework::CAction>> made;
+    for (const auto& action : actions) made.push_back(action.DynamicCast<appframework::CAction>());
+    return made;
+  });
+  std::vector<controls::MenuEntry> shown;
+  platform::Point shownAt{};
+  uint32_t choice = CSearchBarCtrl::kSentenceScopeCommand;
+  bar.SetMenuChooser([&](const std::vector<controls::MenuEntry>& entries, platform::Point screen) {
+    shown = entries;
+    shownAt = screen;
+    return choice;
+  });
+  const auto arrow = [&] {
+    controls::NmHdr header;
+    header.from = bar.GetButton().GetHandle();
+    header.idFrom = CSearchBarCtrl::kButtonId;
+    header.code = sgctls::kIconButtonDropDown;
+    platform::SendMessage(bar.GetHandle(), platform::kWmNotify, CSearchBarCtrl::kButtonId,
+                          reinterpret_cast<platform::LParam>(&header));
+  };
+  arrow();
+  ASSERT_EQ(shown.size(), 7u);
+  const uint32_t ids[] = {30063, 30064, 30065, 0, 30062, 0, 30042};
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(shown[i].id, ids[i]);
+    EXPECT_EQ((shown[i].flags & platform::kMfSeparator) != 0, ids[i] == 0);
+    EXPECT_EQ((shown[i].flags & platform::kMfChecked) != 0, i == 1);
+    EXPECT_EQ((shown[i].flags & platform::kMfGrayed) != 0, i == 4);
+  }
+  EXPECT_EQ(shown[1].text, u"A&bsatzbereich");
+  EXPECT_EQ(actions[2]->GetText(), u"&Satzbereich");
+  EXPECT_EQ(actions[2]->runs, 1);
+  // Below the button, at its right end.
+  platform::Rect button{};
+  platform::GetWindowRect(bar.GetButton().GetHandle(), button);
+  EXPECT_EQ(shownAt.x, button.left + 1);
+  EXPECT_EQ(shownAt.y, button.bottom - 1);
+
+  // A disabled entry, and no choice, run nothing.
+  choice = CSearchBarCtrl::kClearHistoryCommand;
+  arrow();
+  choice = 0;
+  arrow();
+  for (size_t i = 0; i < actions.size(); ++i) EXPECT_EQ(actions[i]->runs, i == 2 ? 1 : 0);
+}
+
+// The bar's hidden label and button tip, its description for screen
+// readers, and its layout after a change of the desktop's settings.
+TEST_F(SearchRunTest, TheBarsLabelTipDescriptionAndLayoutAfterASettingsChange) {
+  CSearchView& view = Start();
+  CSearchBarCtrl& bar = view.GetSearchBar();
+  ASSERT_NE(bar.GetLabel(), platform::kNoWindow);
+  EXPECT_EQ(platform::GetWindowLongPtr(bar.GetLabel(), platform::kGwlpId), CSearchBarCtrl::kLabelId);
+  EXPECT_FALSE(platform::IsWindowVisible(bar.GetLabel()));
+  EXPECT_EQ(platform::GetWindowText(bar.GetLabel()), u"Suchen");
+  EXPECT_EQ(bar.GetToolTip().GetToolCount(), 1u);
+
+  EXPECT_TRUE(bar.GetAccessibleDescription().empty());
+  bar.GetCombo().SetText(u"liebe");
+  const std::u16string description = bar.GetAccessibleDescription();
+  ASSERT_GE(description.size(), 6u);
+  EXPECT_EQ(description.substr(description.size() - 6), u" liebe");
+
+  platform::Rect before{};
+  platform::GetWindowRect(bar.GetButton().GetHandle(), before);
+  platform::MoveWindow(bar.GetButton().GetHandle(), 0, 0, before.right - before.left, before.bottom - before.top,
+                       false);
+  platform::SendMessage(bar.GetHandle(), platform::kWmSettingChange, 0, 0);
+  platform::Rect after{};
+  platform::GetWindowRect(bar.GetButton().GetHandle(), after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
 }
 
 // Random texts typed into the bar and searched: within the history's

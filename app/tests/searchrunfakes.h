@@ -1,7 +1,7 @@
 #pragma once
 // The research area's search run over a small fixture: a library of two
-// publications where the word "liebe" has five hits in the first (A) and
-// two in the second (B), a parser that takes every query but those with a
+// publications where the word "liebe" has five hits in the first (A, of
+// the category "Bibeln") and two in the second (B), a parser that takes every query but those with a
 // "q", the Bible fake of the query tests, and a view that counts its beeps
 // instead of sounding them. CTypingFixture runs typed texts through the
 // search bar into the search (the fuzz target's body). The FENK system
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,24 @@ class CLiebeLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibrarian 
     publications[1] = {{0, 2}};
   }
   ure::IConditionClauseParser& GetConditionClauseParser(ure::ISearchStrategy&) override { return m_parser; }
-  using CFakeSearchLibrarian::Evaluate;
+  // Limited to a filter: the ranked rows of the publications it holds.
+  bool Evaluate(const ure::CSearchSettings& settings, ure::ISearchStrategy& strategy,
+                const sgutil::TMngPointer<ure::IQueryCondition>& query, ure::IDataFilter& filter,
+                sgutil::TMngPointer<ure::IResultSet>& result, ure::ISearchCancelledCallback* callback) override {
+    ++filteredSearches;
+    filterPublications.clear();
+    for (uint32_t i = 0; i < filter.GetPublicationCount(); ++i) filterPublications.push_back(filter.GetPublication(i));
+    if (settings.resultKind == 7 && query.Get() != nullptr &&
+        query->GetText().find(Codes("liebe")) != fenk::CFENKString::npos) {
+      std::vector<std::vector<int32_t>> rows;
+      if (filter.HasPublication(0)) rows.push_back({0, 0, 5, 0, 0, 0, 0, 0});
+      if (filter.HasPublication(1)) rows.push_back({1, 0, 2, 0, 0, 0, 0, 0});
+      ++searches;
+      result.Reset(new ureapputil_occurrencefakes::CFakeResultSet(rows));
+      return true;
+    }
+    return Evaluate(settings, strategy, query, result, callback);
+  }
   bool Evaluate(const ure::CSearchSettings& settings, ure::ISearchStrategy& strategy,
                 const sgutil::TMngPointer<ure::IQueryCondition>& query, sgutil::TMngPointer<ure::IResultSet>& result,
                 ure::ISearchCancelledCallback* callback) override {
@@ -121,6 +139,8 @@ class CLiebeLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibrarian 
     return text = u"cited";
   }
   int searches = 0;
+  int filteredSearches = 0;
+  std::vector<int32_t> filterPublications;
 
  private:
   CWordParser m_parser;
@@ -128,10 +148,11 @@ class CLiebeLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibrarian 
 
 class CLiebeLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
  public:
-  CLiebeLibrary() : CFakeViewLibrary(Cards(), {}) {
+  CLiebeLibrary() : CFakeViewLibrary(Cards(), {{u"Bibeln", u"bibeln"}}) { ShowInView({0, 1}); }
+  // The view's items: these publications, in order.
+  void ShowInView(const std::vector<int32_t>& publications) {
     m_view.Reset(new CFakeLibraryView(this));
-    m_view->Add(-1, new CFakeItemInfo(0, 0));
-    m_view->Add(-1, new CFakeItemInfo(0, 1));
+    for (const int32_t publication : publications) m_view->Add(-1, new CFakeItemInfo(0, publication));
     m_view->Done();
   }
   ure::ILibrarian* GetLibrarian() override { return &librarian; }
@@ -153,6 +174,7 @@ class CLiebeLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
   static std::vector<SFakeCard> Cards() {
     std::vector<SFakeCard> cards(2);
     cards[0].title = u"A";
+    cards[0].categories = {u"bibeln"};
     cards[1].title = u"B";
     return cards;
   }
@@ -176,16 +198,24 @@ class CSearchObjects : public ureappframework::content_fakes::CObjects {
   sgutil::TMngPointer<CFakeProvider> provider{new CFakeProvider};
 };
 
-// Counts its beeps; the Bible text indexes lie in a folder of the test's.
+// Counts its beeps and first results read aloud; the Bible text indexes
+// lie in a folder of the test's; the active editor's selection is given.
 class CSearchView : public CResearchAreaView {
  public:
+  using CResearchAreaView::SEditorSelection;
   ~CSearchView() override { Dispose(); }
   int beeps = 0;
+  int readAloud = 0;
+  bool automaticReading = false;
   // The folder that stands for the program's: empty for none.
   std::u16string bibleIndexes;
+  std::optional<SEditorSelection> editorSelection;
 
  protected:
   void SoundNothingFound() override { ++beeps; }
+  std::optional<SEditorSelection> GetActiveEditorSelection() override { return editorSelection; }
+  bool IsAutomaticReadingEnabled() override { return automaticReading; }
+  void ReadFirstResultAloud() override { ++readAloud; }
   std::u16string GetBibleIndexFolder(const std::u16string& symbol) override {
     return bibleIndexes.empty() ? std::u16string() : bibleIndexes + u"/BIBLEINDEX_" + symbol;
   }

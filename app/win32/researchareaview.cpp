@@ -329,6 +329,9 @@ void CResearchAreaView::BindResearchObjects() {
   if (m_reader != nullptr) m_reader->Stop();
   // A new library: the last search's rows belong to the old one.
   m_occurrenceSupplier.Reset();
+  m_viewFilter.Reset();
+  m_viewFilterBuilt = false;
+  m_structure = SDocumentStructure();
   m_libraryView.Reset();
   m_libraryViewSupplier.Reset();
   m_collectionsSupplier.Reset();

@@ -216,7 +216,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   bool GoUpOneLevel() override;
   bool GoTopLevel() override;
   bool CanGoToTopLevel() override;
-  bool IsResultGroupAvailable(int32_t group) override { return group == kAllPublications; }
+  // A group the groups control has and does not disable: the search
+  // results and all publications always, the others with a count.
+  bool IsResultGroupAvailable(int32_t group) override;
   // The key of the groups control's selected entry (all publications
   // without entries).
   int32_t GetSelectedGroupKey() override;
@@ -225,8 +227,11 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void SetSearchScope(int32_t scope) override;
   void RepeatSearch() override;
   void SearchText(const fenk::CFENKString& query) override;
-  void SearchDocumentSelection(fenk::IBrowserDocument&, const sgutil::TMngPointer<ure::IDocumentIndex>&, int32_t,
-                               int32_t, int32_t) override {}
+  // Activates the view; a range is searched as its text (the bar shows
+  // the selection marker), one position as the citation, verse or word
+  // there. The index may be empty.
+  void SearchDocumentSelection(fenk::IBrowserDocument& document, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                               int32_t start, int32_t end, int32_t groupChoice) override;
   bool HasSearchHistory() override;
   void ClearSearchHistory() override;
   void OpenWordList() override;
@@ -375,10 +380,46 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // Whether the query is the text the search bar shows while a document
   // selection is searched ("suchen:" and two quotation marks).
   bool IsSelectionSearchQuery(const fenk::CFENKString& query);
+  // That text, with two quotation marks or the language's quotes.
+  fenk::CFENKString SelectionSearchMarker(bool languageQuotes);
   // The word list over the part [partStart, partEnd) of the query; the
   // chosen words replace the part and the new query is searched. False
   // when the list was cancelled.
   virtual bool RunSearchFromWordList(const fenk::CFENKString& query, int32_t partStart, int32_t partEnd);
+
+  // Searches the text of a document range: a Bible citation as it
+  // stands, other text as a phrase, with the citations, references and
+  // topics the index has in the range. True when anything was found; an
+  // empty query does nothing. Positions are byte offsets (two per code).
+  bool RunDocumentContextSearch(const fenk::CFENKString& query, fenk::IBrowserDocument& document,
+                                const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t start, int32_t end,
+                                int32_t groupChoice);
+  // Searches what lies at a position: the citations indexed there, the
+  // verse of a Bible book, else the word. The query searched comes back;
+  // true when the word search, citations or topics found something (the
+  // references alone do not count). Nothing at the position clears the
+  // results.
+  bool RunSearchAtPosition(fenk::IBrowserDocument& document, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                           int32_t position, int32_t groupChoice, fenk::CFENKString& query);
+  // The Bible citations the index holds at the position (start == end) or
+  // in the range that the preferred Bible has, with their text; false when
+  // none is left.
+  bool PerformExtractBibleCitationsWithDocIndex(ure::IDocumentIndex& index, int32_t start, int32_t end,
+                                                fenk::CFENKString& citationText,
+                                                fenk::CBibleCitationCollection& citations);
+  // The text (without its footnote and margin marks) looked up as topics,
+  // then the topics of the Bible verses cited in the range of the index
+  // (which may be null); true when either found some.
+  bool PerformLookupTopics(const fenk::CFENKString& text, ure::IDocumentIndex* index, int32_t start, int32_t end);
+  // The publication citations indexed in the range (at the position when
+  // start == end) as the references; true when the library holds any of
+  // them.
+  bool PerformLookupReferencesWithDocIndex(ure::IDocumentIndex& index, int32_t start, int32_t end);
+  // The current query searched again with the ranked hits limited to the
+  // publications of a category (its key; empty for all); a category
+  // without hits still counts as found, with an empty list. Answers
+  // whether the search found something; nothing without a query.
+  bool RefreshWordSearch(const fenk::CFENKString& category);
 
   CSearchBarCtrl& GetSearchBar() { return m_searchBar; }
   IResultGroups& ResultGroups() { return GetResultGroups(); }
@@ -410,14 +451,48 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // The preferences "SpaceCharacter" and "SearchType".
   virtual int32_t GetSpaceCharacterPreference();
   virtual int32_t GetSearchTypePreference();
+  // What the active editor shows, when it is a document browser: its
+  // document, index and ordered selection.
+  struct SEditorSelection {
+    fenk::IBrowserDocument* document = nullptr;
+    sgutil::TMngPointer<ure::IDocumentIndex> index;
+    int32_t start = -1;
+    int32_t end = -1;
+  };
+  virtual std::optional<SEditorSelection> GetActiveEditorSelection();
+  // "AccessibilityEnabled" and "ReadingAutomaticallyEnabled" both on.
+  virtual bool IsAutomaticReadingEnabled();
+  // Describes the focused result list's item aloud.
+  virtual void ReadFirstResultAloud();
 
  private:
   bool HandleSearchBarNotify(const sgctls::controls::NmHdr& header);
+  // The filter of the library view's publications and documents that the
+  // ranked search is limited to; built once.
+  const sgutil::TMngPointer<ure::IDataFilter>& GetViewFilter(ure::ILibrary& library);
+  // The publications of the category that the view filter holds (all of
+  // the category without one), whole or with the documents it holds.
+  sgutil::TMngPointer<ure::IDataFilter> CategoryFilter(ure::ILibrary& library,
+                                                      const sgutil::TMngPointer<ure::IDataFilter>& view,
+                                                      const fenk::CFENKString& category);
+  // Counts the results and updates the groups after a document search;
+  // the answer counts the references only when asked to.
+  bool FinishDocumentSearch(bool searchFound, bool citationsFound, bool referencesFound, bool topicsFound,
+                            int32_t groupChoice, bool countReferences);
+  uint16_t LibraryLanguage();
+  void ResetCancel();
+  static fenk::CFENKString FormatCitations(const std::vector<fenk::CBibleCitation>& citations, uint16_t language);
+  // The citations the index has at the position, and the verse of a Bible
+  // book there, as text; empty when none.
+  fenk::CFENKString CitationsAt(ure::IDocumentIndex& index, int32_t position, uint16_t language);
+  fenk::CFENKString VerseAt(ure::IDocumentIndex& index, int32_t position, uint16_t language);
+  // The book of the preferred collection's Bible whose document the index
+  // belongs to; 0 when it is no Bible book.
+  int32_t BibleBookOf(ure::IDocumentIndex& index);
   // A selection's text as a query, in the user interface's language.
   fenk::CFENKString SelectionQuery(const std::u16string& text);
   void AcceptSearch(const fenk::CFENKString& query);
   void SearchSelectionOfActiveEditor();
-  fenk::CFENKString SelectionSearchMarker(bool languageQuotes);
   int32_t CountHits(const ureapputil::CLookupItemList& items) const;
   bool IsCancelled();
 
@@ -436,6 +511,7 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   std::unique_ptr<IMostOccurrenceSearch> m_mostOccurrenceSearch;
   bool m_mostOccurrenceSearchMade = false;
   sgutil::TMngPointer<ure::IDataFilter> m_viewFilter;
+  bool m_viewFilterBuilt = false;
   // The cursors of the categorized, most-occurrence, citation, reference
   // and topic results (-1: none).
   int32_t m_resultCursors[5] = {-1, -1, -1, -1, -1};
@@ -460,6 +536,10 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // and the tool bar's number move to the item at the browser's selection.
   std::u16string GetStatusText();
   void UpdateStatusLine();
+  // The item of the shown generated document (groups 1 to 3) that holds
+  // the position: the last that starts at or before it. False in other
+  // groups and before the first item.
+  bool GetResultIndexAtPosition(int32_t position, int32_t& index) const;
   // The hits of the current search document, (start, length).
   const Hits& GetSelectedHits() const { return m_selectedHits; }
   int32_t GetResultCursor() const;
@@ -467,6 +547,7 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   CPublicationNavigationSearchListCtrl& GetSearchList() { return m_searchList; }
   CPublicationNavigationToolBar& GetListToolBar() { return m_listToolBar; }
   CPublicationNavigationToolBar& GetBrowserToolBar() { return m_browserToolBar; }
+  CMostOccurrencesNavigationToolBar& GetMostOccurrenceToolBar() { return m_mostOccurrenceToolBar; }
   // The search run's outcome that the result panes follow: the search
   // type in use (0 categorized hits, 1 most occurrences; the one the
   // result tabs switch) and whether the word search found hits.
@@ -499,6 +580,21 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void SetNavigationUnit(int32_t unit, CPublicationNavigationToolBar& toolBar);
   CPublicationNavigationToolBar* CurrentToolBar();
   bool GetResultEntry(int32_t index, const ure::CDocumentReference& reference, int32_t& number, int32_t& position);
+  // The items of a list document: its chapters, else its pages, else the
+  // document itself as its chapter; the list tool bar names the unit.
+  bool GetListDocumentEntry(int32_t index, const ure::CDocumentReference& reference, int32_t& number,
+                            int32_t& position);
+  // What the items of a list document are made of, read once per document.
+  struct SDocumentStructure {
+    ure::CDocumentReference reference{-1, -1};
+    sgutil::TMngPointer<ure::IDocumentIndex> index;
+    uint32_t chapters = 0;
+    uint32_t pages = 0;
+    // The publication numbers the document as a chapter.
+    bool hasChapter = false;
+    bool loaded = false;
+  };
+  const SDocumentStructure& LoadDocumentStructure(const ure::CDocumentReference& reference);
   bool GetResultAt(int32_t number, int32_t& index, ure::CDocumentReference& reference, int32_t& position);
   void ShowResultItem(int32_t index, int32_t number, const ure::CDocumentReference& reference, int32_t position);
   void OpenResultInEditor(const ure::CDocumentReference& reference, int32_t position);
@@ -523,6 +619,7 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   ure::CDocumentReference m_currentSearchDocument{-1, -1};
   Hits m_selectedHits;
   bool m_hasCurrentItem = false;
+  SDocumentStructure m_structure;
 
   // --- result lists, tabs and spoken descriptions ---
  public:
@@ -674,6 +771,7 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   const std::vector<CTopicsDataFieldProvider::SEntryPosition>& GetTopicEntryPositions() const {
     return m_topicEntryPositions;
   }
+  const std::vector<int32_t>& GetReferenceItemPositions() const { return m_referenceItemPositions; }
   void SetCurrentQuery(const fenk::CFENKString& query) { m_currentQuery = query; }
 
  protected:
@@ -703,6 +801,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   int32_t m_referencesCursor = -1;
   int32_t m_topicsCursor = -1;
   std::vector<CTopicsDataFieldProvider::SEntryPosition> m_topicEntryPositions;
+  // Where the references document's items start: its linked lines.
+  std::vector<int32_t> m_referenceItemPositions;
   SResultHolders m_referencesHolders;
   SResultHolders m_topicsHolders;
   sgutil::TMngPointer<CTopicsDataFieldProvider> m_topicsProvider;

@@ -269,3 +269,13 @@ void CResearchAreaView::ShowHelp() {
   const platform::WindowHandle topics = m_browsers[generated_documents::kTopics].GetHandle();
   if (topics != platform::kNoWindow) platform::SetFocus(topics);
 }
+
+bool CResearchAreaView::IsResultGroupAvailable(int32_t group) {
+  for (const SResultGroup& entry : GetResultGroups().GetGroups()) {
+    if (entry.key != group) continue;
+    // State 3: the control shows the group but it cannot be chosen.
+    if (entry.state == 3) return false;
+    return group == 0 || group == kAllPublications || entry.count > 0;
+  }
+  return false;
+}

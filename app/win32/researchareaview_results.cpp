@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "app/win32/researchareaview.h"
 #include "appframework/parts/ieditorinput.h"
@@ -19,12 +20,14 @@
 #include "platform/screen.h"
 #include "platform/messagequeue.h"
 #include "platform/beep.h"
+#include "platform/utf.h"
 #include "platform/window.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/publication/ipublication.h"
+#include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 
@@ -168,10 +171,8 @@ void CResearchAreaView::ShowBand(int32_t band) {
 
 CPublicationNavigationToolBar* CResearchAreaView::CurrentToolBar() {
   if (m_currentGroup == kSearchResults) {
-    // The most-occurrence tool bar joins its own number field with the
-    // most-occurrence list.
     if (!m_searchFoundHits) return &m_browserToolBar;
-    return m_searchTypeInUse == 1 ? nullptr : &m_listToolBar;
+    return m_searchTypeInUse == 1 ? &m_mostOccurrenceToolBar : &m_listToolBar;
   }
   if (m_currentGroup == kAllPublications) return &m_listToolBar;
   return &m_browserToolBar;
@@ -243,6 +244,8 @@ void CResearchAreaView::ShowResultGroup(int32_t group) {
     if (m_searchTypeInUse == 0) {
       SetNavigationUnit(kUnitHit, m_listToolBar);
       m_searchList.GetSelectedOccurrences(m_selectedHits);
+    } else {
+      SetNavigationUnit(kUnitHit, m_mostOccurrenceToolBar);
     }
     const int32_t cursor = GetResultCursor();
     if (cursor != -1 && !GetResultEntry(cursor, CurrentSearchListDocument(), number, position)) number = -1;
@@ -296,13 +299,101 @@ bool CResearchAreaView::GetResultEntry(int32_t index, const ure::CDocumentRefere
       return true;
     }
     default:
-      // A document of the list is one item, at its start; its pages and
-      // chapters come with the document structure.
-      if (index != 0 || reference.GetDocument() < 0) return false;
-      number = 1;
-      position = 0;
-      return true;
+      return GetListDocumentEntry(index, reference, number, position);
   }
+}
+
+bool CResearchAreaView::GetListDocumentEntry(int32_t index, const ure::CDocumentReference& reference,
+                                             int32_t& number, int32_t& position) {
+  if (reference.GetDocument() < 0) return false;
+  const SDocumentStructure& structure = LoadDocumentStructure(reference);
+  if (!structure.loaded) {
+    // Without its structure a document is one item, at its start.
+    if (index != 0) return false;
+    number = 1;
+    position = 0;
+    return true;
+  }
+  try {
+    // Its chapters, else its pages, else the document as its chapter.
+    if (structure.chapters > 0) {
+      SetNavigationUnit(kUnitDocumentChapter, m_listToolBar);
+      if (static_cast<uint32_t>(index) >= structure.chapters) return false;
+      ure::IDocumentIndex::CChapterInfo chapter;
+      structure.index->GetChapter(chapter, static_cast<uint32_t>(index));
+      position = std::max(0, chapter.GetTextStart());
+    } else if (structure.pages > 0) {
+      SetNavigationUnit(kUnitPage, m_listToolBar);
+      if (static_cast<uint32_t>(index) >= structure.pages) return false;
+      position = std::max(0, structure.index->GetPage(static_cast<uint32_t>(index)).GetWord(2));
+    } else if (!structure.hasChapter) {
+      SetNavigationUnit(kUnitPage, m_listToolBar);
+      return false;
+    } else {
+      SetNavigationUnit(kUnitChapter, m_listToolBar);
+      if (index != 0) return false;
+      position = 0;
+    }
+  } catch (const sgutil::CException& failure) {
+    std::fprintf(stderr, "The document's structure cannot be read: %s\n",
+                 platform::ToUtf8(failure.GetMessage()).c_str());
+    return false;
+  } catch (const std::out_of_range&) {
+    return false;
+  }
+  number = index + 1;
+  return true;
+}
+
+const CResearchAreaView::SDocumentStructure& CResearchAreaView::LoadDocumentStructure(
+    const ure::CDocumentReference& reference) {
+  if (m_structure.loaded && SameDocument(m_structure.reference, reference) &&
+      m_structure.reference.GetCollection() == reference.GetCollection()) {
+    return m_structure;
+  }
+  m_structure = SDocumentStructure();
+  m_structure.reference = reference;
+  if (m_researchObjects.Get() == nullptr || reference.GetPublication() < 0 || reference.GetDocument() < 0) {
+    return m_structure;
+  }
+  try {
+    SDocumentStructure loaded;
+    loaded.reference = reference;
+    loaded.index = m_researchObjects->GetDocumentIndex(reference);
+    if (loaded.index.Get() == nullptr) return m_structure;
+    loaded.chapters = loaded.index->HasChapters() ? loaded.index->GetChapterCount() : 0;
+    loaded.pages = loaded.index->HasPages() ? loaded.index->GetPageCount() : 0;
+    // Whether the publication numbers the document as a chapter.
+    const uint32_t collection =
+        reference.GetCollection() != 0 ? reference.GetCollection() : m_researchObjects->GetLibraryId();
+    const auto provider = m_researchObjects->GetCollectionObjectsProvider(collection);
+    if (provider.Get() != nullptr && static_cast<uint32_t>(reference.GetPublication()) < provider->GetEntryCount()) {
+      sgutil::TMngPointer<ure::IPublication> publication;
+      provider->GetPublication(publication, static_cast<uint32_t>(reference.GetPublication()));
+      uint32_t chapter = 0;
+      loaded.hasChapter =
+          publication.Get() != nullptr &&
+          publication->FindDocumentChapter(static_cast<uint32_t>(reference.GetDocument()), chapter);
+    }
+    loaded.loaded = true;
+    m_structure = loaded;
+  } catch (const sgutil::CException& failure) {
+    std::fprintf(stderr, "The document's structure cannot be read: %s\n",
+                 platform::ToUtf8(failure.GetMessage()).c_str());
+  } catch (const std::out_of_range&) {
+    // A damaged index names an element past its table.
+  }
+  return m_structure;
+}
+
+bool CResearchAreaView::GetResultIndexAtPosition(int32_t position, int32_t& index) const {
+  if (m_currentGroup < 1 || m_currentGroup > 3) return false;
+  const std::vector<int32_t>& starts = m_generatedItemStarts[m_currentGroup - 1];
+  // The starts ascend: the last at or before the position.
+  const auto after = std::upper_bound(starts.begin(), starts.end(), position);
+  if (after == starts.begin()) return false;
+  index = static_cast<int32_t>(after - starts.begin()) - 1;
+  return true;
 }
 
 bool CResearchAreaView::GetResultAt(int32_t number, int32_t& index, ure::CDocumentReference& reference,
@@ -456,7 +547,15 @@ void CResearchAreaView::GoToNextOrPreviousDocument(bool next) {
       Beep();
       return;
     }
-    ShowResultItem(0, number, reference, position);
+    // Backwards the document is entered at its last chapter or page.
+    int32_t index = 0;
+    if (!next && m_structure.loaded && SameDocument(m_structure.reference, reference)) {
+      const uint32_t items = m_structure.chapters > 0 ? m_structure.chapters : m_structure.pages;
+      if (items > 1) index = static_cast<int32_t>(std::min<uint32_t>(items, INT32_MAX) - 1);
+    }
+    if (index != 0 && !GetResultEntry(index, reference, number, position)) index = 0;
+    if (index == 0) GetResultEntry(0, reference, number, position);
+    ShowResultItem(index, number, reference, position);
     return;
   }
   // Search results: the categorized list's rows; the most-occurrence list
@@ -534,6 +633,20 @@ bool CResearchAreaView::HandleResultNotify(platform::LParam lParam, platform::LR
   const auto& header = *reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
   const auto id = static_cast<int32_t>(header.idFrom);
   result = 0;
+  if (id == kMostOccurrenceToolBarId && header.code == CMostOccurrencesNavigationToolBar::kCategoryChosenCode) {
+    const auto& record = *reinterpret_cast<const CMostOccurrencesNavigationToolBar::SCategoryChosen*>(lParam);
+    int32_t number = -1;
+    int32_t position = 0;
+    if (RefreshWordSearch(m_mostOccurrenceToolBar.GetCategoryKey(record.entry)) && m_mostOccurrenceCursor != -1 &&
+        !GetResultEntry(m_mostOccurrenceCursor, m_currentMostOccurrenceDocument, number, position)) {
+      number = -1;
+    }
+    SetToolBarPosition(number);
+    UpdateStatusLine();
+    UpdateActionStates();
+    FocusPane(m_mostOccurrenceList.GetHandle());
+    return true;
+  }
   if (id == kSearchListId &&
       (header.code == CPublicationNavigationListCtrl::kOpenDocumentCode ||
        header.code == CPublicationNavigationListCtrl::kSelectionChangedCode)) {

@@ -28,6 +28,8 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/library/icardcatalog.h"
+#include "ure/library/ipublicationcard.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/library/ilibrarian.h"
@@ -37,6 +39,23 @@
 #include "ureapputil/query/researchqueryparseutility.h"
 #include "ureapputil/views/libraryviewoccurrencesupplier.h"
 #include "uresearch/booleanstrategy.h"
+#include "uresearch/sorteddatafilter.h"
+#include "appframework/parts/ieditorpart.h"
+#include "appframework/parts/iworkbenchpage.h"
+#include "appframework/parts/iworkbenchsite.h"
+#include "fenkboimp/documenttextfunctions.h"
+#include "fenkboimp/elqbiblecitationformatter.h"
+#include "fenkbrowser/model/browserdocument.h"
+#include "fenkbrowser/model/browsermodel.h"
+#include "fenkbrowser/view/ibrowserview.h"
+#include "ure/collections/ipublicationcollectionobjectsprovider.h"
+#include "ure/search/idocumentindex.h"
+#include "ure/views/ilibraryview.h"
+#include "ureappframework/browser/citationtargetcollection.h"
+#include "ureappframework/browser/researchpartinterfaces.h"
+#include "ureapputil/citations/publicationcitationformatter.h"
+#include "ureapputil/descriptions/documentdescriptionformat.h"
+#include "ureapputil/text/textfunctions.h"
 
 namespace {
 
@@ -51,6 +70,15 @@ constexpr int32_t kSearchResults = 0;
 constexpr int32_t kBibleCitations = 1;
 constexpr int32_t kReferences = 2;
 constexpr int32_t kTopics = 3;
+// The group choice of a search from a document.
+constexpr int32_t kFromDocument = 2;
+// The phrase marks of the query language.
+constexpr char16_t kPhraseStart = 0x0871;
+constexpr char16_t kPhraseEnd = 0x0872;
+constexpr char16_t kRegularSpace = 0xFB61;
+// The marks of a margin note and of a footnote in a document's text.
+constexpr char16_t kMarginMark = 0xFB65;
+constexpr char16_t kFootnoteMark = 0xFB66;
 // Browser of each group, by key.
 constexpr int32_t kGroupBrowser[5] = {0, 1, 2, 3, 4};
 
@@ -160,6 +188,15 @@ int32_t CResearchAreaView::GetSearchTypePreference() {
   const auto& facade = CApplicationPreferencesFacade::GetInstance();
   return facade != nullptr ? facade->GetSearchType() : 0;
 }
+
+bool CResearchAreaView::IsAutomaticReadingEnabled() {
+  const auto& facade = CApplicationPreferencesFacade::GetInstance();
+  return facade != nullptr && facade->GetAccessibilityEnabled() && facade->GetReadingAutomaticallyEnabled();
+}
+
+// The list has the focus with its first row selected: describing the
+// focused item reads that row.
+void CResearchAreaView::ReadFirstResultAloud() { DescribeFocusItem(); }
 
 bool CResearchAreaView::IsCancelled() { return m_cancel != nullptr && m_cancel->IsCancelled(); }
 
@@ -271,7 +308,11 @@ bool CResearchAreaView::RunWordSearch(const fenk::CFENKString& query, const fenk
       m_mostOccurrenceSearch = MakeMostOccurrenceSearch();
       m_mostOccurrenceSearchMade = true;
     }
-    if (m_mostOccurrenceSearch != nullptr) found = RunMostOccurrenceSearch(filter);
+    if (m_mostOccurrenceSearch != nullptr) {
+      found = RunMostOccurrenceSearch(filter);
+      // A search of the whole view shows "all" as its category.
+      if (found && filter.empty()) m_mostOccurrenceToolBar.SelectCategory(0);
+    }
     if (found) {
       // The tab of the form the hits show in; choosing it switches the
       // lists.
@@ -302,16 +343,17 @@ bool CResearchAreaView::RunMostOccurrenceSearch(const fenk::CFENKString& filter)
   if (m_mostOccurrenceSearch == nullptr || m_researchObjects.Get() == nullptr || m_parsedQuery.Get() == nullptr) {
     return false;
   }
-  // Titles matching a filter text come with the most-occurrence tool bar;
-  // without one the whole view is searched.
-  (void)filter;
   m_mostOccurrenceSearch->Reset();
   bool found = false;
   sgutil::TMngPointer<ure::ILibrary> library;
   try {
     library = m_researchObjects->GetLibrary();
+    // The view's publications; with a category, those of it.
+    sgutil::TMngPointer<ure::IDataFilter> viewFilter =
+        library.Get() != nullptr ? GetViewFilter(*library) : sgutil::TMngPointer<ure::IDataFilter>();
+    if (!filter.empty() && library.Get() != nullptr) viewFilter = CategoryFilter(*library, viewFilter, filter);
     found = m_mostOccurrenceSearch->Search(m_strategy.Get(), m_searchScope, library, m_parsedQuery,
-                                           &m_mostOccurrenceList, m_cancel.get(), m_viewFilter);
+                                           &m_mostOccurrenceList, m_cancel.get(), viewFilter);
   } catch (const sgutil::CException& failure) {
     Report("The most-occurrence search failed", failure);
     found = false;
@@ -325,6 +367,134 @@ bool CResearchAreaView::RunMostOccurrenceSearch(const fenk::CFENKString& filter)
   m_mostOccurrenceList.SetContents(library, {});
   m_resultCursors[1] = 0;
   return true;
+}
+
+namespace {
+
+// Collects what the library view shows into a data filter: whole
+// publications for publication items, single documents for document
+// items; items that do not resolve, and publications the library does not
+// hold, are left out.
+class CViewItemDataFilterProcessor : public ure::ILibraryView::IItemProcessor {
+ public:
+  CViewItemDataFilterProcessor(ure::CSortedDataFilter& filter, uint32_t publications)
+      : m_filter(filter), m_publications(publications) {}
+  void ProcessItem(const ure::ILibraryView::CItem& item) override {
+    if (!item.IsAvailable()) return;
+    if (item.IsPublication()) {
+      const int32_t publication = item.GetPublicationIndex();
+      if (publication >= 0 && static_cast<uint32_t>(publication) < m_publications) {
+        m_filter.AddPublication(static_cast<uint32_t>(publication));
+        m_any = true;
+      }
+      return;
+    }
+    ure::CDocumentTextReference reference;
+    if (!item.GetDocumentReference(reference)) return;
+    if (reference.GetPublication() < 0 || static_cast<uint32_t>(reference.GetPublication()) >= m_publications ||
+        reference.GetDocument() < 0) {
+      return;
+    }
+    try {
+      m_filter.AddDocument(static_cast<uint32_t>(reference.GetPublication()),
+                           static_cast<uint32_t>(reference.GetDocument()));
+      m_any = true;
+    } catch (const ure::CDataFilterIndexOutOfBoundsException&) {
+      // A document number no publication has.
+    }
+  }
+  bool Any() const { return m_any; }
+
+ private:
+  ure::CSortedDataFilter& m_filter;
+  uint32_t m_publications;
+  bool m_any = false;
+};
+
+}  // namespace
+
+const sgutil::TMngPointer<ure::IDataFilter>& CResearchAreaView::GetViewFilter(ure::ILibrary& library) {
+  if (m_viewFilterBuilt || m_libraryView.Get() == nullptr) return m_viewFilter;
+  m_viewFilterBuilt = true;
+  sgutil::TMngPointer<ure::CSortedDataFilter> filter(new ure::CSortedDataFilter());
+  CViewItemDataFilterProcessor processor(*filter, library.GetEntryCount());
+  try {
+    m_libraryView->ProcessItems(processor);
+  } catch (const sgutil::CException& failure) {
+    Report("The library view cannot be read", failure);
+    return m_viewFilter;
+  } catch (const std::out_of_range&) {
+    return m_viewFilter;
+  }
+  // A view that names nothing the library holds limits nothing.
+  if (processor.Any()) m_viewFilter = filter.DynamicCast<ure::IDataFilter>();
+  return m_viewFilter;
+}
+
+sgutil::TMngPointer<ure::IDataFilter> CResearchAreaView::CategoryFilter(ure::ILibrary& library,
+                                                                       const sgutil::TMngPointer<ure::IDataFilter>& view,
+                                                                       const fenk::CFENKString& category) {
+  sgutil::TMngPointer<ure::CSortedDataFilter> filter(new ure::CSortedDataFilter());
+  ure::ICardCatalog* catalogue = library.GetCardCatalog();
+  const uint32_t entries = library.GetEntryCount();
+  const uint32_t cards = catalogue != nullptr ? catalogue->GetCardCount() : 0;
+  for (uint32_t index = 0; index < cards; ++index) {
+    ure::IPublicationCard* card = catalogue->GetCard(index);
+    if (card == nullptr || !card->HasCategory(category)) continue;
+    const uint32_t entry = card->GetEntry();
+    if (entry >= entries) continue;
+    const auto publication = static_cast<int32_t>(entry);
+    if (view.Get() == nullptr || view->IsWholePublication(publication)) {
+      filter->AddPublication(entry);
+    } else if (view->HasPublication(publication)) {
+      // Only the documents of it that the view shows.
+      const uint32_t documents = view->GetDocumentCount(publication);
+      for (uint32_t d = 0; d < documents; ++d) {
+        const int32_t document = view->GetDocument(publication, d);
+        if (document >= 0) filter->AddDocument(entry, static_cast<uint32_t>(document));
+      }
+    }
+  }
+  return filter.DynamicCast<ure::IDataFilter>();
+}
+
+bool CResearchAreaView::RefreshWordSearch(const fenk::CFENKString& category) {
+  if (m_currentQuery.empty()) return m_searchFound;
+  const platform::CWaitCursor wait;
+  m_resultCursors[1] = -1;
+  m_mostOccurrenceCursor = -1;
+  m_searchFound = false;
+  m_searchList.SetOccurrenceSupplier({}, {});
+  if (m_browsers[0].GetHandle() != platform::kNoWindow && m_browsers[0].IsDocumentOpen()) {
+    m_browsers[0].CloseDocument();
+  }
+  ResetCancel();
+  const bool found = RunWordSearch(m_currentQuery, category) && !IsCancelled();
+  int32_t count = 0;
+  if (found) {
+    if (m_searchTypeInUse == 1 && m_mostOccurrenceSearch != nullptr) {
+      count = m_mostOccurrenceSearch->GetTotalHitCount();
+    } else if (m_occurrenceSupplier.Get() != nullptr) {
+      count = m_occurrenceSupplier->GetTotalOccurrenceCount();
+    }
+    m_mostOccurrenceCursor = m_resultCursors[1];
+  } else {
+    m_searchFound = !category.empty();
+  }
+  // A category without hits keeps the group with its empty list.
+  SetSearchFoundHits(m_searchFound);
+  IResultGroups& groups = GetResultGroups();
+  std::vector<SResultGroup> entries = groups.GetGroups();
+  for (SResultGroup& entry : entries) {
+    entry.state = 1;
+    if (found && entry.key == kSearchResults) {
+      entry.count = count;
+      entry.description = m_currentQuery;
+      break;
+    }
+  }
+  groups.SetGroups(entries);
+  return m_searchFound;
 }
 
 bool CResearchAreaView::FindBibleCitationsInQuery(const fenk::CFENKString& query, fenk::CFENKString& citationText,
@@ -514,13 +684,16 @@ void CResearchAreaView::SelectResultGroupAfterSearch(bool searchFound, const fen
   }
   if (searchFound) {
     select(kSearchResults);
+    bool listShown = true;
     if (IsVisible(m_searchList)) {
       platform::SetFocus(m_searchList.GetHandle());
     } else if (IsVisible(m_mostOccurrenceList)) {
       platform::SetFocus(m_mostOccurrenceList.GetHandle());
     } else {
       focusBrowser(kSearchResults);
+      listShown = false;
     }
+    if (listShown && IsAutomaticReadingEnabled()) ReadFirstResultAloud();
     return;
   }
   for (const auto& [found, key] : {std::pair{citationsFound, kBibleCitations}, std::pair{referencesFound, kReferences},
@@ -579,9 +752,429 @@ void CResearchAreaView::AcceptSearch(const fenk::CFENKString& query) {
 }
 
 void CResearchAreaView::SearchSelectionOfActiveEditor() {
-  // Selections of document editors are searched with the document search;
-  // without one the bar is emptied.
-  m_searchBar.SetQuery({});
+  const std::optional<SEditorSelection> selection = GetActiveEditorSelection();
+  if (!selection || selection->document == nullptr) {
+    m_searchBar.SetQuery({});
+    return;
+  }
+  SearchDocumentSelection(*selection->document, selection->index, selection->start, selection->end,
+                          kFromDocument);
+}
+
+std::optional<CResearchAreaView::SEditorSelection> CResearchAreaView::GetActiveEditorSelection() {
+  const auto site = GetSite();
+  appframework::IWorkbenchPage* page = site.Get() != nullptr ? site->GetPage() : nullptr;
+  if (page == nullptr) return std::nullopt;
+  const sgutil::TMngPointer<appframework::IEditorPart> editor = page->GetActiveEditor();
+  if (editor.Get() == nullptr) return std::nullopt;
+  auto* view = static_cast<fenk::IBrowserView*>(editor->GetAdapter(typeid(fenk::IBrowserView)));
+  auto* model = static_cast<fenk::IBrowserModel*>(editor->GetAdapter(typeid(fenk::IBrowserModel)));
+  auto* research = static_cast<ureappframework::IResearchBrowserModel*>(
+      editor->GetAdapter(typeid(ureappframework::IResearchBrowserModel)));
+  if (view == nullptr || model == nullptr || research == nullptr) return std::nullopt;
+  SEditorSelection selection;
+  selection.document = model->GetBrowserDocument();
+  if (selection.document == nullptr) return std::nullopt;
+  int32_t anchor = -1;
+  int32_t caret = -1;
+  view->GetSelection(anchor, caret);
+  // An end the view does not have is -1: one end gives the empty range
+  // there, none gives nothing to search.
+  if (anchor < 0 && caret < 0) return std::nullopt;
+  if (anchor < 0) anchor = caret;
+  if (caret < 0) caret = anchor;
+  selection.start = std::min(anchor, caret);
+  selection.end = std::max(anchor, caret);
+  selection.index = research->GetDocumentIndex();
+  return selection;
+}
+
+// --- searches of a document's selection ----------------------------------------
+
+void CResearchAreaView::SearchDocumentSelection(fenk::IBrowserDocument& document,
+                                                const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t start,
+                                                int32_t end, int32_t groupChoice) {
+  const auto site = GetSite();
+  if (site.Get() != nullptr && site->GetPage() != nullptr) site->GetPage()->Activate(this);
+  if (start > end) std::swap(start, end);
+  // The selection lies inside the text the browser shows; what a caller
+  // hands past it reads nothing.
+  const int64_t first = document.GetStartPosition();
+  const int64_t last = document.GetEndPosition();
+  start = static_cast<int32_t>(std::clamp<int64_t>(start, first, std::max(first, last)));
+  end = static_cast<int32_t>(std::clamp<int64_t>(end, start, std::max<int64_t>(start, last)));
+  if (start == end) {
+    fenk::CFENKString query;
+    if (RunSearchAtPosition(document, index, start, groupChoice, query)) {
+      AcceptSearch(query);
+    } else {
+      m_searchBar.SetQuery(query);
+    }
+    return;
+  }
+  m_searchBar.SetQuery(SelectionSearchMarker(false));
+  fenk::CFENKString query;
+  try {
+    query = fenk::GetDocumentText(document, static_cast<uint32_t>(end - start) / 2, static_cast<uint32_t>(start));
+  } catch (const sgutil::CException& failure) {
+    Report("The selection cannot be read", failure);
+    return;
+  }
+  RunDocumentContextSearch(query, document, index, start, end, groupChoice);
+}
+
+uint16_t CResearchAreaView::LibraryLanguage() {
+  if (m_researchObjects.Get() == nullptr) return 0;
+  try {
+    const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
+    return library.Get() != nullptr ? library->GetLanguage() : 0;
+  } catch (const sgutil::CException&) {
+    return 0;
+  }
+}
+
+void CResearchAreaView::ResetCancel() {
+  if (m_cancel == nullptr) m_cancel = std::make_unique<ureappshare::CSearchCancelledCallback>();
+  m_cancel->Reset();
+}
+
+bool CResearchAreaView::RunDocumentContextSearch(const fenk::CFENKString& query, fenk::IBrowserDocument& document,
+                                                 const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                                 int32_t start, int32_t end, int32_t groupChoice) {
+  (void)document;
+  if (query.empty()) return false;
+  const platform::CWaitCursor wait;
+  ClearResults();
+  ResetCancel();
+  const fenk::CFENKString text = TrimmedQuery(query);
+  const uint16_t language = LibraryLanguage();
+  bool isCitation = false;
+  try {
+    isCitation = !text.empty() && ureapputil::CResearchQueryParseUtility::IsBibleCitationText(text, language);
+  } catch (const sgutil::CException& failure) {
+    Report("The selection cannot be read as a citation", failure);
+  }
+  bool searchFound = false;
+  bool citationsFound = false;
+  if (isCitation) {
+    m_currentQuery = text;
+    searchFound = RunWordSearch(text, {});
+    citationsFound = FindBibleCitationsInQuery(text, m_citationText, m_citations);
+  } else {
+    // Other text is searched as the phrase it is.
+    fenk::CFENKString phrase;
+    if (!text.empty()) {
+      phrase.push_back(kPhraseStart);
+      phrase += text;
+      phrase.push_back(kPhraseEnd);
+    }
+    m_currentQuery = phrase;
+    searchFound = !phrase.empty() && RunWordSearch(phrase, {});
+    if (index.Get() != nullptr) {
+      citationsFound = PerformExtractBibleCitationsWithDocIndex(*index, start, end, m_citationText, m_citations);
+    }
+  }
+  const bool referencesFound =
+      index.Get() != nullptr && PerformLookupReferencesWithDocIndex(*index, start, end);
+  const bool topicsFound = PerformLookupTopics(text, index.Get(), start, end);
+  return FinishDocumentSearch(searchFound, citationsFound, referencesFound, topicsFound, groupChoice, true);
+}
+
+bool CResearchAreaView::RunSearchAtPosition(fenk::IBrowserDocument& document,
+                                            const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t position,
+                                            int32_t groupChoice, fenk::CFENKString& query) {
+  query.clear();
+  const uint16_t language = LibraryLanguage();
+  ure::IDocumentIndex* const indexed = index.Get();
+  try {
+    if (indexed != nullptr) query = CitationsAt(*indexed, position, language);
+    if (query.empty() && indexed != nullptr) query = VerseAt(*indexed, position, language);
+  } catch (const sgutil::CException& failure) {
+    Report("The citations at the position cannot be read", failure);
+    query.clear();
+  } catch (const std::exception& failure) {
+    // A damaged index answers an element past its table.
+    std::fprintf(stderr, "The citations at the position cannot be read: %s\n", failure.what());
+    query.clear();
+  }
+  if (query.empty() && position >= 0) {
+    try {
+      query = ureapputil::GetWordAt(document, static_cast<uint32_t>(position));
+    } catch (const sgutil::CException& failure) {
+      Report("The word at the position cannot be read", failure);
+    } catch (const std::out_of_range&) {
+      query.clear();
+    }
+  }
+  if (query.empty()) {
+    // Nothing to search there: the old results go, and the groups say so.
+    m_currentQuery.clear();
+    ClearResults();
+    m_searchFound = false;
+    SetSearchFoundHits(false);
+    UpdateResultGroups(false, {}, 0, false, {}, 0, false, {}, 0, false, {}, 0, groupChoice);
+    return false;
+  }
+  const platform::CWaitCursor wait;
+  m_currentQuery = query;
+  ClearResults();
+  ResetCancel();
+  const bool searchFound = RunWordSearch(query, {});
+  const bool citationsFound = FindBibleCitationsInQuery(query, m_citationText, m_citations);
+  const bool referencesFound =
+      indexed != nullptr && PerformLookupReferencesWithDocIndex(*indexed, position, position);
+  const bool topicsFound = LookupTopics(query);
+  // A reference alone shows its group but is no result of the query.
+  return FinishDocumentSearch(searchFound, citationsFound, referencesFound, topicsFound, groupChoice, false);
+}
+
+bool CResearchAreaView::FinishDocumentSearch(bool searchFound, bool citationsFound, bool referencesFound,
+                                             bool topicsFound, int32_t groupChoice, bool countReferences) {
+  if (IsCancelled()) {
+    m_citationText.clear();
+    m_citations.GetCitations().clear();
+    m_referenceText.clear();
+    m_references.clear();
+    m_topicText.clear();
+    m_topics.clear();
+    searchFound = citationsFound = referencesFound = topicsFound = false;
+  }
+  int32_t searchCount = 0;
+  if (searchFound) {
+    if (m_searchTypeInUse == 1 && m_mostOccurrenceSearch != nullptr) {
+      searchCount = m_mostOccurrenceSearch->GetTotalHitCount();
+    } else if (m_occurrenceSupplier.Get() != nullptr) {
+      searchCount = m_occurrenceSupplier->GetTotalOccurrenceCount();
+    }
+  }
+  int32_t referenceCount = 0;
+  if (referencesFound) {
+    try {
+      referenceCount = static_cast<int32_t>(
+          std::min<uint32_t>(m_references.CountReferences(*m_researchObjects->GetLibrary()), INT32_MAX));
+    } catch (const sgutil::CException& failure) {
+      Report("The references cannot be counted", failure);
+    }
+  }
+  SetSearchFoundHits(searchFound);
+  UpdateResultGroups(searchFound, m_currentQuery, searchCount, citationsFound, m_citationText,
+                     static_cast<int32_t>(m_citations.GetCitations().size()), referencesFound, m_referenceText,
+                     referenceCount, topicsFound, m_topicText, CountHits(m_topics), groupChoice);
+  return searchFound || citationsFound || topicsFound || (countReferences && referencesFound);
+}
+
+fenk::CFENKString CResearchAreaView::FormatCitations(const std::vector<fenk::CBibleCitation>& citations,
+                                                     uint16_t language) {
+  fenk::CFENKString text;
+  if (citations.empty()) return text;
+  const auto formatter = fenk::CreateELQBibleCitationFormatter(language, 2, false, false);
+  if (formatter.Get() != nullptr) formatter->FormatCitations(text, citations);
+  return text;
+}
+
+fenk::CFENKString CResearchAreaView::CitationsAt(ure::IDocumentIndex& index, int32_t position, uint16_t language) {
+  if (!index.HasBibleCitations() || index.GetBibleCitationGroupCount() == 0) return {};
+  std::vector<ure::CDocumentIndexBibleCitation> found;
+  index.GetBibleCitationsAt(position, found);
+  return FormatCitations(std::vector<fenk::CBibleCitation>(found.begin(), found.end()), language);
+}
+
+fenk::CFENKString CResearchAreaView::VerseAt(ure::IDocumentIndex& index, int32_t position, uint16_t language) {
+  if (!index.HasChapters() || !index.HasVerses() || index.GetChapterCount() == 0) return {};
+  const int32_t book = BibleBookOf(index);
+  if (book <= 0) return {};
+  bool exact = false;
+  ure::IDocumentIndex::CChapterInfo chapter;
+  if (!index.FindChapter(position, false, exact, chapter) || !exact) return {};
+  ure::IDocumentIndex::CVerseInfo verse;
+  if (!index.FindVerse(position, false, exact, verse) || !exact) return {};
+  const int64_t verseStart = verse.GetTextStart();
+  if (position < verseStart || position >= verseStart + verse.GetTextLength()) return {};
+  if (chapter.GetNumber() < 0 || chapter.GetNumber() > 255 || verse.GetNumber() < 0 || verse.GetNumber() > 255) {
+    return {};
+  }
+  return FormatCitations({fenk::CBibleCitation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter.GetNumber()),
+                                               static_cast<uint8_t>(verse.GetNumber()))},
+                         language);
+}
+
+int32_t CResearchAreaView::BibleBookOf(ure::IDocumentIndex& index) {
+  if (m_researchObjects.Get() == nullptr) return 0;
+  const ure::CDocumentTextReference place = index.MakeTextReference(0, 0);
+  if (place.GetPublication() < 0 || place.GetDocument() < 0) return 0;
+  const uint32_t collection =
+      place.GetCollection() != 0 ? place.GetCollection() : m_researchObjects->GetLibraryId();
+  const auto provider = m_researchObjects->GetCollectionObjectsProvider(collection);
+  if (provider.Get() == nullptr || static_cast<uint32_t>(place.GetPublication()) >= provider->GetEntryCount()) {
+    return 0;
+  }
+  sgutil::TMngPointer<ure::IPublication> publication;
+  provider->GetPublication(publication, static_cast<uint32_t>(place.GetPublication()));
+  auto* bible = dynamic_cast<ure::IBiblePublication*>(publication.Get());
+  if (bible == nullptr) return 0;
+  for (uint32_t book = 1; book < 256; ++book) {
+    uint32_t document = 0;
+    if (bible->FindBookDocument(book, document) && document == static_cast<uint32_t>(place.GetDocument())) {
+      return static_cast<int32_t>(book);
+    }
+  }
+  return 0;
+}
+
+bool CResearchAreaView::PerformExtractBibleCitationsWithDocIndex(ure::IDocumentIndex& index, int32_t start,
+                                                                 int32_t end, fenk::CFENKString& citationText,
+                                                                 fenk::CBibleCitationCollection& citations) {
+  if (m_researchObjects.Get() == nullptr) return false;
+  try {
+    const sgutil::TMngPointer<ure::IBiblePublication> bible = m_researchObjects->GetPreferredBible();
+    if (bible.Get() == nullptr || !index.HasBibleCitations() || index.GetBibleCitationGroupCount() == 0) {
+      return false;
+    }
+    std::vector<ure::CDocumentIndexBibleCitation> found;
+    if (start == end) {
+      index.GetBibleCitationsAt(start, found);
+    } else {
+      index.GetBibleCitations(start, end, found);
+    }
+    // Citations of books the preferred Bible lacks lead nowhere.
+    std::vector<fenk::CBibleCitation> valid;
+    for (const ure::CDocumentIndexBibleCitation& citation : found) {
+      uint32_t document = 0;
+      if (bible->FindBookDocument(citation.GetBook(), document)) valid.push_back(citation);
+    }
+    if (valid.empty()) return false;
+    citationText = FormatCitations(valid, LibraryLanguage());
+    citations.GetCitations().insert(citations.GetCitations().end(), valid.begin(), valid.end());
+    return true;
+  } catch (const sgutil::CException& failure) {
+    Report("The citations of the selection cannot be read", failure);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "The citations of the selection cannot be read: %s\n", failure.what());
+  }
+  return false;
+}
+
+bool CResearchAreaView::PerformLookupReferencesWithDocIndex(ure::IDocumentIndex& index, int32_t start, int32_t end) {
+  m_references.clear();
+  m_referenceText.clear();
+  if (m_researchObjects.Get() == nullptr) return false;
+  try {
+    const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
+    if (library.Get() == nullptr || library->GetLibrarian() == nullptr) return false;
+    ure::ILibrarian& librarian = *library->GetLibrarian();
+    if (!index.HasPublicationCitations() || index.GetPublicationCitationBlockCount() == 0) return false;
+    std::vector<ure::CDocumentIndexPublicationCitationInfo> reachable;
+    std::vector<ure::CDocumentIndexPublicationCitationInfo> unreachable;
+    ureappframework::CollectPublicationCitationTargets(librarian, index, start, end, reachable, unreachable);
+    const uint16_t language = library->GetLanguage();
+    const char16_t separator = ureapputil::CResearchQueryParseUtility::GetListSeparatorCode(language);
+    ureapputil::CPublicationCitationFormatter formatter(
+        {ureapputil::CDocumentDescriptionFormat::kPublicationTitle, ureapputil::CDocumentDescriptionFormat::kDate,
+         ureapputil::CDocumentDescriptionFormat::kFirstIssueNumber,
+         ureapputil::CDocumentDescriptionFormat::kSecondIssueNumber, ureapputil::CDocumentDescriptionFormat::kPages},
+        ureapputil::CDocumentDescriptionFormat(0, 1, 0, 1, 0, 0));
+    const sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> provider =
+        m_researchObjects->GetCollectionObjectsProvider(m_researchObjects->GetLibraryId());
+    for (const ure::CDocumentIndexPublicationCitationInfo& citation : reachable) {
+      std::u16string formatted;
+      librarian.FormatCitation(formatted, citation, formatter, false, provider.Get());
+      if (formatted.empty()) continue;
+      ureapputil::CPublicationCitationItem item;
+      item.text = fenk::CFENKString(formatted);
+      item.citations.push_back(citation);
+      m_references.push_back(std::move(item));
+      if (!m_referenceText.empty()) {
+        m_referenceText.push_back(separator);
+        m_referenceText.push_back(kRegularSpace);
+      }
+      m_referenceText += fenk::CFENKString(formatted);
+    }
+    if (!m_references.empty() && m_references.CountReferences(*library) > 0) return true;
+  } catch (const sgutil::CException& failure) {
+    Report("The references of the selection cannot be looked up", failure);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "The references of the selection cannot be looked up: %s\n", failure.what());
+  }
+  m_references.clear();
+  m_referenceText.clear();
+  return false;
+}
+
+bool CResearchAreaView::PerformLookupTopics(const fenk::CFENKString& text, ure::IDocumentIndex* index, int32_t start,
+                                            int32_t end) {
+  m_topics.clear();
+  m_topicText.clear();
+  if (m_researchObjects.Get() == nullptr) return false;
+  // Footnote and margin marks are no part of what the text says.
+  fenk::CFENKString cleaned = text;
+  std::erase_if(cleaned, [](char16_t code) { return code == kMarginMark || code == kFootnoteMark; });
+  bool found = false;
+  try {
+    const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
+    if (library.Get() == nullptr) return false;
+    if (!cleaned.empty()) {
+      found = ureapputil::CResearchQueryParseUtility::LookupTopicsInText(*library, *m_researchObjects, cleaned,
+                                                                        m_topics, m_topicText);
+      std::erase_if(m_topics, [](const ureapputil::CLookupItem& item) { return item.hits.empty(); });
+      if (m_topics.empty()) {
+        m_topicText.clear();
+        found = false;
+      }
+    }
+    // The topics of the verses the range cites, one entry per citation.
+    if (index != nullptr && index->HasBibleCitations() && index->GetBibleCitationGroupCount() > 0) {
+      std::vector<ure::CDocumentIndexBibleCitation> cited;
+      if (start == end) {
+        index->GetBibleCitationsAt(start, cited);
+      } else {
+        index->GetBibleCitations(start, end, cited);
+      }
+      const uint16_t language = library->GetLanguage();
+      const char16_t separator = ureapputil::CResearchQueryParseUtility::GetListSeparatorCode(language);
+      fenk::CFENKString citationTopics;
+      for (const ure::CDocumentIndexBibleCitation& citation : cited) {
+        const fenk::CFENKString formatted = FormatCitations({citation}, language);
+        if (formatted.empty()) continue;
+        ureapputil::CLookupItemList items;
+        fenk::CFENKString display;
+        if (!ureapputil::CResearchQueryParseUtility::LookupTopicsInText(*library, *m_researchObjects, formatted,
+                                                                       items, display)) {
+          continue;
+        }
+        ureapputil::CLookupItem entry;
+        entry.displayText = formatted;
+        entry.keyText = formatted;
+        for (const ureapputil::CLookupItem& item : items) {
+          for (const ureapputil::CLookupHit& hit : item.hits) entry.AddHit(hit);
+        }
+        if (entry.hits.empty()) continue;
+        m_topics.push_back(std::move(entry));
+        if (!citationTopics.empty()) {
+          citationTopics.push_back(separator);
+          citationTopics.push_back(kRegularSpace);
+        }
+        citationTopics += formatted;
+      }
+      if (!citationTopics.empty()) {
+        if (!m_topicText.empty()) {
+          m_topicText.push_back(separator);
+          m_topicText.push_back(kRegularSpace);
+        }
+        m_topicText += citationTopics;
+        found = true;
+      }
+    }
+  } catch (const sgutil::CException& failure) {
+    Report("The topics of the selection cannot be looked up", failure);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "The topics of the selection cannot be looked up: %s\n", failure.what());
+  }
+  if (!found || m_topics.empty()) {
+    m_topics.clear();
+    m_topicText.clear();
+    return false;
+  }
+  return true;
 }
 
 bool CResearchAreaView::HandleSearchBarNotify(const sgctls::controls::NmHdr& header) {
@@ -600,7 +1193,6 @@ bool CResearchAreaView::HandleSearchBarNotify(const sgctls::controls::NmHdr& hea
     case CSearchBarCtrl::kEditSelectionCode:
     case CSearchBarCtrl::kFocusCode:
     case CSearchBarCtrl::kEditChangeCode:
-    case CSearchBarCtrl::kMenuCode:
       return true;
     default:
       return false;

@@ -216,6 +216,8 @@ void CResearchAreaView::BuildReferencesDocument(const fenk::CFENKString& referen
     return;
   }
   m_referencesHolders = holders;
+  // Each linked line is one item of the references group.
+  m_referenceItemPositions = provider.GetIconPositions();
   int32_t first = -1;
   m_referencesCursor = -1;
   if (holders.index != nullptr) {
@@ -424,6 +426,7 @@ void CResearchAreaView::CloseResultDocuments() {
   m_topicsProvider.Reset();
   m_referencesHolders = SResultHolders();
   m_topicsHolders = SResultHolders();
+  m_referenceItemPositions.clear();
 }
 
 void CResearchAreaView::BuildShownResultDocument(int32_t group) {
@@ -446,6 +449,7 @@ void CResearchAreaView::BuildShownResultDocument(int32_t group) {
       case kReferencesGroup:
         if (empty || (m_referencesCursor == -1 && !m_references.empty())) {
           BuildReferencesDocument(m_referenceText, m_references);
+          SetGeneratedItemStarts(kReferencesGroup, m_referenceItemPositions);
           m_generatedCursors[1] = m_referencesCursor;
         }
         break;

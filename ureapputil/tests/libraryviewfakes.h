@@ -36,6 +36,12 @@ class CFakeViewCard : public stubs::CStubPublicationCard {
   std::vector<fenk::CFENKString> GetCategories() override {
     return {m_card.categories.begin(), m_card.categories.end()};
   }
+  bool HasCategory(const fenk::CFENKString& category) override {
+    for (const std::u16string& held : m_card.categories) {
+      if (fenk::CFENKString(held) == category) return true;
+    }
+    return false;
+  }
   bool IsVolumeSet() override { return m_card.volumeSet; }
   bool IsIncluded() override { return m_card.listed; }
   uint32_t GetEntry() override { return m_entry; }
