@@ -479,7 +479,6 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // the answer counts the references only when asked to.
   bool FinishDocumentSearch(bool searchFound, bool citationsFound, bool referencesFound, bool topicsFound,
                             int32_t groupChoice, bool countReferences);
-  uint16_t LibraryLanguage();
   void ResetCancel();
   static fenk::CFENKString FormatCitations(const std::vector<fenk::CBibleCitation>& citations, uint16_t language);
   // The citations the index has at the position, and the verse of a Bible
@@ -1175,7 +1174,6 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // styles, the browsers' tool tips, the link colours.
   void ApplyTextPreferences();
 
-  CMostOccurrencesNavigationToolBar& GetMostOccurrenceToolBar() { return m_mostOccurrenceToolBar; }
   CNonCommandUpdatingReBar& GetReBar() { return m_reBar; }
   // The all-publications browser's navigation text style; empty until that
   // browser first shows a document.

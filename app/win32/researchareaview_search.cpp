@@ -823,16 +823,6 @@ void CResearchAreaView::SearchDocumentSelection(fenk::IBrowserDocument& document
   RunDocumentContextSearch(query, document, index, start, end, groupChoice);
 }
 
-uint16_t CResearchAreaView::LibraryLanguage() {
-  if (m_researchObjects.Get() == nullptr) return 0;
-  try {
-    const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
-    return library.Get() != nullptr ? library->GetLanguage() : 0;
-  } catch (const sgutil::CException&) {
-    return 0;
-  }
-}
-
 void CResearchAreaView::ResetCancel() {
   if (m_cancel == nullptr) m_cancel = std::make_unique<ureappshare::CSearchCancelledCallback>();
   m_cancel->Reset();
