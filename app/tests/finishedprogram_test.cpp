@@ -354,15 +354,22 @@ std::optional<SField> FindSearchField(const platform::Image& image) {
   return std::nullopt;
 }
 
-// The rows (top first) of the left pane's band [top, bottom) that show the
-// focused selection's ground across the field's width.
+// The middle of the first row of the left pane, below the search field
+// and the groups control, filled with the focused selection's ground
+// across the field's width (the groups control's focus frame is of that
+// colour too, but a line, not a filled row).
 std::optional<uint32_t> FindSelectedRow(const platform::Image& image, const SField& field) {
-  for (uint32_t y = field.y + 30; y + 40 < image.height; ++y) {
+  const auto filled = [&](uint32_t y) {
     uint32_t ground = 0;
     for (uint32_t x = field.left + 20; x < field.left + 200 && x < image.width; ++x) {
       ground += Rgb(image, x, y) == kSelectionGround ? 1 : 0;
     }
-    if (ground >= 120) return y + 8;
+    return ground >= 120;
+  };
+  uint32_t run = 0;
+  for (uint32_t y = field.y + 60; y + 40 < image.height; ++y) {
+    run = filled(y) ? run + 1 : 0;
+    if (run == 6) return y + 3;
   }
   return std::nullopt;
 }
