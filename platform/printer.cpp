@@ -82,6 +82,17 @@ void ApplyQueueOption(std::string_view name, std::string_view value, PrinterSett
 }
 
 bool GetDefaultPrinterSettings(PrinterSettings& settings) {
+  // A file printer named in the environment stands in for the print
+  // server's default, which is then not asked (a machine without one, or
+  // one whose queues a run must not reach).
+  if (const char* value = std::getenv(kDefaultPrinterVariable); value != nullptr) {
+    const std::string_view text = value;
+    if (text.starts_with("file:") && text.size() > 5) {
+      settings.queue.clear();
+      settings.outputFile = std::string(text.substr(5));
+      return true;
+    }
+  }
   cups_dest_t* destinations = nullptr;
   const int count = cupsGetDests(&destinations);
   const cups_dest_t* chosen = cupsGetDest(nullptr, nullptr, count, destinations);

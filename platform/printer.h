@@ -57,7 +57,11 @@ struct PrinterSettings {
 // when CUPS answers nothing.
 std::vector<std::string> ListPrinterQueues();
 // The default queue with its paper, orientation and sides; false (settings
-// untouched) when there is no default queue.
+// untouched) when there is no default queue. With the variable
+// SG_DEFAULT_PRINTER set to "file:" and a path, the default is the file
+// printer writing that path (paper and orientation untouched) and CUPS is
+// not asked.
+inline constexpr const char* kDefaultPrinterVariable = "SG_DEFAULT_PRINTER";
 bool GetDefaultPrinterSettings(PrinterSettings& settings);
 // The files in which CUPS keeps the user's and the system's default queue
 // and options (lpoptions): a change of either may change the default.

@@ -53,6 +53,9 @@ SG_PACKAGES=(
   # move its pointer and keys through the test extension.
   libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev libxcb-shape0-dev libxkbcommon-dev
   xvfb xauth
+  # The start-up benchmark sees a window's first paint through the damage
+  # extension.
+  libxcb-damage0-dev
   # A window manager and a window finder: the windows' hints are checked by
   # what a real manager does with them.
   openbox xdotool

@@ -1,13 +1,15 @@
-// Process start to the first painted window, two ways: the bare workbench
+// Process start to the first painted window, three ways: the bare workbench
 // window (the program's main window, titled with the application's name,
-// shown and painted over its whole middle band), and the program started as a user
-// starts it (its FENK session on the installed unit, the research
-// configuration with the library open, the plug-ins, then the reading
-// window with the beginning of Genesis), beside a plain XCB window that
+// shown and painted over its whole middle band); the program started as a
+// user starts it (its FENK session on the installed unit, the research
+// configuration with the library open, the plug-ins, then the workbench
+// window with the research area's search field and the publication list
+// below it painted beside the first documents); and a plain XCB window that
 // shows the same text shaped by HarfBuzz and drawn by cairo (plainwindow,
 // the least a program pays for it). The clock runs from the spawn until
-// the server shows a new top-level window whose last lines of text show;
-// the resident size of the process is read at that moment. Each process is
+// the server reports, through the damage extension, a paint of a new
+// top-level window after which the window shows what is waited for; the
+// resident size of the process is read at that moment. Each process is
 // killed afterwards.
 //
 // Runs on the server that SG_TEST_DISPLAY (else DISPLAY) names, with the
@@ -16,15 +18,17 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <set>
+#include <map>
 #include <string>
 
 extern char** environ;
@@ -44,17 +48,6 @@ std::string DisplayName() {
     return test;
   if (const char* display = std::getenv("DISPLAY"); display != nullptr) return display;
   return {};
-}
-
-std::set<xcb_window_t> TopLevels(xcb_connection_t* connection, xcb_window_t root) {
-  std::set<xcb_window_t> windows;
-  xcb_query_tree_reply_t* tree =
-      xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
-  if (tree == nullptr) return windows;
-  const xcb_window_t* children = xcb_query_tree_children(tree);
-  windows.insert(children, children + xcb_query_tree_children_length(tree));
-  std::free(tree);
-  return windows;
 }
 
 // The dark pixels the server shows in the window's bottom band over a
@@ -136,6 +129,60 @@ bool Painted(xcb_connection_t* connection, xcb_window_t window) {
   return 4 * light >= 3 * size_t{width} * kBand;
 }
 
+// The research area painted with the publication list: in the window's
+// left half the first row from the top whose widest white run is at least
+// 250 pixels wide and ends before the half does on either side, below a
+// row that is not white there (the search field; the menu bar and the
+// pane's caption are grey, a window not painted yet is white), and text of
+// the list's first row 100 to 130 pixels below it.
+bool PublicationListPainted(xcb_connection_t* connection, xcb_window_t window) {
+  xcb_get_geometry_reply_t* geometry =
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+  if (geometry == nullptr) return false;
+  const uint16_t width = geometry->width / 2;
+  const uint16_t height = geometry->height / 2;
+  std::free(geometry);
+  if (width < 200 || height < 200) return false;
+  xcb_get_image_reply_t* image = xcb_get_image_reply(
+      connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u), nullptr);
+  if (image == nullptr) return false;
+  const uint8_t* data = xcb_get_image_data(image);
+  const bool complete = static_cast<size_t>(xcb_get_image_data_length(image)) >= size_t{width} * height * 4;
+  const auto at = [&](uint32_t x, uint32_t y) { return data + (size_t{y} * width + x) * 4; };
+  const auto white = [&](uint32_t x, uint32_t y) {
+    const uint8_t* pixel = at(x, y);
+    return pixel[0] == 0xFF && pixel[1] == 0xFF && pixel[2] == 0xFF;
+  };
+  bool found = false;
+  for (uint32_t y = 0; complete && !found && y + 130 < height; ++y) {
+    uint32_t left = 0;
+    uint32_t right = 0;
+    for (uint32_t x = 0; x < width;) {
+      uint32_t end = x;
+      while (end < width && white(end, y)) ++end;
+      if (end - x > right - left) {
+        left = x;
+        right = end;
+      }
+      x = end + 1;
+    }
+    if (right - left < 250 || left == 0 || right + 20 >= width || y == 0 || white((left + right) / 2, y - 1)) {
+      continue;
+    }
+    size_t ink = 0;
+    for (uint32_t row = y + 104; row < y + 134; ++row) {
+      for (uint32_t x = left; x < right; ++x) {
+        const uint8_t* pixel = at(x, row);
+        ink += pixel[0] < 0x60 && pixel[1] < 0x60 && pixel[2] < 0x60;
+      }
+    }
+    found = ink > 40;
+    break;
+  }
+  std::free(image);
+  return found;
+}
+
 size_t ResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -145,16 +192,30 @@ size_t ResidentKb(pid_t pid) {
   return 0;
 }
 
-// The window the run waits for: empty title, any window with two lines of
-// text in its last band; else the painted window of that title.
-bool IsWaitedFor(xcb_connection_t* connection, xcb_window_t window, const char* title) {
-  if (title == nullptr) return Ink(connection, window) >= kInk;
+enum class EWaitedFor { kInk, kTitlePainted, kPublicationList };
+
+// The window the run waits for: any window with two lines of text in its
+// last band; the painted window of that title; or that window showing the
+// publication list.
+bool IsWaitedFor(xcb_connection_t* connection, xcb_window_t window, EWaitedFor what, const char* title) {
+  if (what == EWaitedFor::kInk) return Ink(connection, window) >= kInk;
   // The title may name the editor the window shows first: "<editor> - <title>".
   const std::string shown = Title(connection, window);
-  return (shown == title || shown.ends_with(std::string(" - ") + title)) && Painted(connection, window);
+  if (shown != title && !shown.ends_with(std::string(" - ") + title)) return false;
+  return what == EWaitedFor::kTitlePainted ? Painted(connection, window)
+                                           : PublicationListPainted(connection, window);
 }
 
-void FirstPaintedWindow(benchmark::State& state, const char* program, const char* title = nullptr) {
+// The damage extension's first event code; 0 when the server has none.
+uint8_t DamageEvents(xcb_connection_t* connection) {
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_damage_id);
+  if (extension == nullptr || extension->present == 0) return 0;
+  std::free(xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
+  return extension->first_event;
+}
+
+void FirstPaintedWindow(benchmark::State& state, const char* program, EWaitedFor what,
+                        const char* title = nullptr) {
   const std::string name = DisplayName();
   xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
   if (name.empty() || xcb_connection_has_error(connection) != 0) {
@@ -162,14 +223,25 @@ void FirstPaintedWindow(benchmark::State& state, const char* program, const char
     state.SkipWithError("no display");
     return;
   }
+  const uint8_t damageEvents = DamageEvents(connection);
+  if (damageEvents == 0) {
+    xcb_disconnect(connection);
+    state.SkipWithError("the display has no damage extension");
+    return;
+  }
   setenv("DISPLAY", name.c_str(), 1);
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  // Every top-level window made from now on is announced to this client.
+  const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(connection);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   double residentMb = 0;
   for (auto _ : state) {
-    const std::set<xcb_window_t> before = TopLevels(connection, root);
+    // Announcements of windows made before the spawn are not the program's.
+    while (xcb_generic_event_t* old = xcb_poll_for_event(connection)) std::free(old);
     char* argv[] = {const_cast<char*>(program), nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
@@ -177,17 +249,37 @@ void FirstPaintedWindow(benchmark::State& state, const char* program, const char
       state.SkipWithError("cannot start the program");
       break;
     }
+    // A damage object per new top-level window, reporting once until its
+    // damage is taken away again after each look.
+    std::map<xcb_window_t, xcb_damage_damage_t> damages;
     bool painted = false;
     bool ended = false;
     auto now = start;
     while (!painted && !ended && now - start < kGiveUp) {
-      for (const xcb_window_t window : TopLevels(connection, root)) {
-        if (before.count(window) == 0 && IsWaitedFor(connection, window, title)) painted = true;
+      pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(kGiveUp - (now - start)).count();
+      // The program's end is looked for at least every 100 ms.
+      ::poll(&descriptor, 1, static_cast<int>(std::min<int64_t>(left, 100)));
+      while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+        const uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_CREATE_NOTIFY) {
+          const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+          if (created->parent == root && damages.count(created->window) == 0) {
+            const xcb_damage_damage_t damage = xcb_generate_id(connection);
+            xcb_damage_create(connection, damage, created->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+            damages[created->window] = damage;
+          }
+        } else if (type == damageEvents + XCB_DAMAGE_NOTIFY && !painted) {
+          const auto* notify = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+          xcb_damage_subtract(connection, notify->damage, XCB_NONE, XCB_NONE);
+          painted = IsWaitedFor(connection, notify->drawable, what, title);
+        }
+        std::free(event);
       }
+      // The damage objects made and the damage taken away go to the server
+      // before the next wait.
+      xcb_flush(connection);
       now = std::chrono::steady_clock::now();
-      // A pause between looks leaves the processor and the server to the
-      // program; it costs the figure at most a millisecond.
-      if (!painted) usleep(1000);
       int status = 0;
       ended = !painted && waitpid(pid, &status, WNOHANG) == pid;
     }
@@ -197,6 +289,8 @@ void FirstPaintedWindow(benchmark::State& state, const char* program, const char
       kill(pid, SIGTERM);
       waitpid(pid, nullptr, 0);
     }
+    for (const auto& [window, damage] : damages) xcb_damage_destroy(connection, damage);
+    xcb_flush(connection);
     if (!painted) {
       state.SkipWithError(ended ? "the program ended without a window" : "no painted window");
       break;
@@ -208,18 +302,26 @@ void FirstPaintedWindow(benchmark::State& state, const char* program, const char
   xcb_disconnect(connection);
 }
 
-void BM_FirstWindow_Program(benchmark::State& state) { FirstPaintedWindow(state, SG_PROGRAM_PATH); }
+void BM_FirstWindow_Program(benchmark::State& state) {
+  FirstPaintedWindow(state, SG_PROGRAM_PATH, EWaitedFor::kInk);
+}
 // The workbench window, the program's main window, bears the application's
 // name.
 void BM_FirstWindow_Workbench(benchmark::State& state) {
-  FirstPaintedWindow(state, SG_PROGRAM_PATH, "Sorrelgate Library");
+  FirstPaintedWindow(state, SG_PROGRAM_PATH, EWaitedFor::kTitlePainted, "Sorrelgate Library");
+}
+// The workbench window with the library open and the research area's
+// publication list painted (goals: under 300 ms and 100 MB resident).
+void BM_FirstWindow_PublicationList(benchmark::State& state) {
+  FirstPaintedWindow(state, SG_PROGRAM_PATH, EWaitedFor::kPublicationList, "Sorrelgate Library");
 }
 void BM_FirstWindow_PlainXcbHarfBuzzCairo(benchmark::State& state) {
-  FirstPaintedWindow(state, SG_PLAIN_WINDOW_PATH);
+  FirstPaintedWindow(state, SG_PLAIN_WINDOW_PATH, EWaitedFor::kInk);
 }
 
 BENCHMARK(BM_FirstWindow_Workbench)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FirstWindow_Program)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstWindow_PublicationList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FirstWindow_PlainXcbHarfBuzzCairo)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -151,6 +152,29 @@ TEST(Printer, AJobThatNoQueueTakesFailsAtItsEnd) {
   ASSERT_GT(printer.EndPage(), 0);
   EXPECT_LT(printer.EndDoc(), 0);
   EXPECT_EQ(printer.GetQueuedJob(), 0);
+}
+
+// A run that must not reach the print server's queues names a file
+// printer as the default; the paper and orientation stay the caller's.
+TEST(Printer, AFilePrinterNamedInTheEnvironmentIsTheDefault) {
+  const char* old = std::getenv(kDefaultPrinterVariable);
+  const std::string saved = old != nullptr ? old : "";
+  const std::string path = TempPdf("sg_default_printer.pdf");
+  ::setenv(kDefaultPrinterVariable, ("file:" + path).c_str(), 1);
+  PrinterSettings settings;
+  settings.queue = "earlier";
+  settings.paperSize = kPaperA5;
+  const bool found = GetDefaultPrinterSettings(settings);
+  if (old != nullptr) {
+    ::setenv(kDefaultPrinterVariable, saved.c_str(), 1);
+  } else {
+    ::unsetenv(kDefaultPrinterVariable);
+  }
+  ASSERT_TRUE(found);
+  EXPECT_EQ(settings.queue, "");
+  EXPECT_EQ(settings.outputFile, path);
+  EXPECT_EQ(settings.paperSize, kPaperA5);
+  EXPECT_EQ(settings.orientation, kOrientationPortrait);
 }
 
 TEST(Printer, PaperCodesAndOrientation) {
