@@ -18,6 +18,7 @@ void CResearchBrowserResourceBundle::Load() {
   AddString(u"SMALLER_TOOLTIP", 33046);
   AddString(u"GENERATING_DOCUMENT", 32078);
   AddString(u"FIND_NOTHING", 32077);
+  AddString(u"SAVE_AUDIO_FILE_FAILED", 32167);
 }
 
 void CUREAppFrameworkResourceBundle::Load() {
