@@ -22,6 +22,7 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/views/ilibraryview.h"
 
 namespace {
 
