@@ -147,7 +147,7 @@ void PutClipboardText(const std::u16string& text) {
   platform::CloseClipboard();
 }
 
-class ResearchAreaViewCommands : public ::testing::Test {
+class ResearchAreaViewCommands : public apptest::FacadeTest {
  protected:
   ResearchAreaViewCommands() : map(new fenk::CFontScriptMap()) {
     fenk::CFontInfo font;
@@ -304,6 +304,17 @@ TEST_F(ResearchAreaViewCommands, TheStatesFollowFocusSelectionGroupAndTheDefault
       // The size in use is the checked one.
       EXPECT_EQ(view.GetCommandAction(static_cast<Command>(size))->IsChecked(),
                 size - CResearchAreaView::kLargestTextSizeCommand == view.GetNavigationTextSize());
+    }
+    // The document's tool bar in use shows Copy and Print Direct by the
+    // same rules.
+    if (row.focus != kList) {
+      CPublicationNavigationToolBar& bar = view.GetBrowserToolBar();
+      const auto buttonEnabled = [&bar](uint32_t command) {
+        const int32_t index = bar.CommandToIndex(command);
+        return index >= 0 && (bar.GetButton(index).state & sgctls::kTbStateEnabled) != 0;
+      };
+      EXPECT_EQ(buttonEnabled(57634), row.copy);
+      EXPECT_EQ(buttonEnabled(57608), row.print);
     }
     EXPECT_EQ(Enabled(view, CResearchAreaView::kReadSelectionCommand), row.readSelection);
     EXPECT_EQ(Enabled(view, CResearchAreaView::kReadSelectionToAudioFileCommand), row.readSelection);
@@ -555,17 +566,20 @@ TEST_F(ResearchAreaViewCopy, CopyWithCaptionPutsTheShownDocumentsCaptionBeforeTh
   platform::SetKeyDown(platform::kVkShift, false);
   EXPECT_EQ(ClipboardText(), captioned);
 
-  // The search bar's selection goes before the browser's: the browser's
-  // text is not copied then (the bar's field copies its own).
+  // The search bar's selection goes before the browser's: the bar's field
+  // puts its selected text on the clipboard, the browser's is not copied.
   sgctls::CSGHistoryCombo& combo = view.GetSearchBar().GetCombo();
   combo.TypeText(u"Glaube");
   platform::SetFocus(combo.GetHandle());
-  combo.SetEditSel(0, -1);
+  combo.SetEditSel(1, 4);
   view.UpdateActionStates();
   EXPECT_TRUE(view.GetCommandAction(CResearchAreaView::kCopyCommand)->IsEnabled());
   PutClipboardText(u"earlier");
+  view.GetCommandAction(CResearchAreaView::kCopyCommand)->Run();
+  EXPECT_EQ(ClipboardText(), u"lau");
+  combo.SetEditSel(0, -1);
   view.Copy();
-  EXPECT_EQ(ClipboardText().find(u"liebe"), std::u16string::npos);
+  EXPECT_EQ(ClipboardText(), u"Glaube");
 
   // Nothing selected copies nothing.
   PutClipboardText(u"earlier");
