@@ -519,10 +519,10 @@ TEST(QuillanFirstWindow, AHandedOverFavoriteOpensInTheRunningInstance) {
   if (std::system("command -v xclip >/dev/null 2>&1") == 0) {
     // The research area may take the focus back while the editor opens;
     // the keys are typed again after another click until they reach the
-    // text.
+    // text. All attempts together look as often as WaitFor does.
     std::string pasted;
     bool copied = false;
-    for (int attempt = 0; attempt < 10 && !copied && !instance.Ended(); ++attempt) {
+    for (int attempt = 0; attempt < 60 && !copied && !instance.Ended(); ++attempt) {
       platform::SynthesizeButton(1, true);
       platform::SynthesizeButton(1, false);
       // Ctrl stays down until the copy is seen, as a user's slower hands

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/applicationdisplaysettings.h"
@@ -150,6 +151,8 @@ void PutClipboardText(const std::u16string& text) {
 class ResearchAreaViewCommands : public apptest::FacadeTest {
  protected:
   ResearchAreaViewCommands() : map(new fenk::CFontScriptMap()) {
+    // The view reads its preferences when it is made.
+    appframework::preferencetest::RegisterTestProduct();
     fenk::CFontInfo font;
     for (int32_t variant = 0; variant < 4; ++variant) {
       font.SetFontByName(u"DejaVu Sans", variant);
@@ -239,6 +242,16 @@ TEST_F(ResearchAreaViewCommands, EachActionRunsItsOperationAndHandlesItsGlobalCo
     view.GetCommandAction(command)->Run();
   }
   EXPECT_EQ(view.calls, (std::vector<std::string>{"Print", "PrintDirect", "PrintPreview", "PageSetup"}));
+  // The application's text-size commands set the view's text size.
+  const std::pair<const char16_t*, int32_t> sizes[] = {{u"SmallestTextSizeAction", 4},
+                                                       {u"LargestTextSizeAction", 0},
+                                                       {u"SmallerTextSizeAction", 3},
+                                                       {u"LargerTextSizeAction", 1},
+                                                       {u"MediumTextSizeAction", 2}};
+  for (const auto& [id, size] : sizes) {
+    bars->GetGlobalActionHandler(id)->Run();
+    EXPECT_EQ(view.GetNavigationTextSize(), size);
+  }
   // A second creation keeps the actions the site holds.
   view.CreateActions();
   EXPECT_EQ(bars->GetGlobalActionHandler(u"copy").Get(), view.GetCommandAction(CResearchAreaView::kCopyCommand).Get());

@@ -31,6 +31,7 @@
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "sampleunit/sampleunit.h"
+#include "sgctls/controls/control.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "surfacecheck/surfacecheck.h"
 
@@ -42,6 +43,8 @@ class CToolBarsView : public CResearchAreaView {
  public:
   uint32_t answer = 0;
   std::vector<std::u16string> menuTexts;
+  // The checked entries of the last menu shown.
+  std::vector<bool> menuChecks;
   int32_t menusShown = 0;
   int32_t layouts = 0;
   std::vector<SResultDocument> loaded;
@@ -55,7 +58,11 @@ class CToolBarsView : public CResearchAreaView {
  protected:
   uint32_t TrackTextSizeMenu(platform::MenuHandle menu, platform::Point, platform::WindowHandle) override {
     ++menusShown;
-    for (int32_t i = 0; i < platform::GetMenuItemCount(menu); ++i) menuTexts.push_back(platform::GetMenuString(menu, i));
+    menuChecks.clear();
+    for (int32_t i = 0; i < platform::GetMenuItemCount(menu); ++i) {
+      menuTexts.push_back(platform::GetMenuString(menu, i));
+      menuChecks.push_back((platform::GetMenuState(menu, i) & platform::kMfChecked) != 0);
+    }
     return answer;
   }
   void LayOutDocumentAgain(CNavigationBrowser& browser) override {
@@ -121,7 +128,10 @@ const appframework::IAction* ActionOf(const appframework::ContributionItemPtr& i
   return action != nullptr ? action->GetAction().Get() : nullptr;
 }
 
-TEST(ResearchAreaViewToolBars, TheBarsComeFromTheirResourcesAsBandsWithManagersAtTheirButtons) {
+// A fresh profile: the view reads its preferences when it is made.
+class ResearchAreaViewToolBars : public apptest::FacadeTest {};
+
+TEST_F(ResearchAreaViewToolBars, TheBarsComeFromTheirResourcesAsBandsWithManagersAtTheirButtons) {
   SWindow w;
   CToolBarsView view;
   view.CreatePartControl(&w.composite);
@@ -329,15 +339,20 @@ TEST_F(ResearchAreaViewTextSize, TheMenuDismissedReturnsTheFocusToTheGroupsBrows
   view.ActivateAndFocusSearchBar();
   ASSERT_NE(platform::GetFocus(), browser);
 
-  // From the bar through the strip to the composite, as a press does.
-  sgctls::NmToolBar notification = DropDownOf(view);
-  platform::SendMessage(w.composite.GetHWND(), platform::kWmNotify, CResearchAreaView::kBrowserToolBarId,
-                        reinterpret_cast<platform::LParam>(&notification.header));
+  // A press on the button's face: the bar tells the strip, the strip the
+  // composite, and the view shows the menu.
+  const platform::Rect face = DropDownOf(view).button;
+  const platform::LParam at =
+      sgctls::controls::LParamFromPoint({face.left + 4, (face.top + face.bottom) / 2});
+  platform::SendMessage(view.GetBrowserToolBar().GetHandle(), platform::kWmLButtonDown, 0, at);
+  platform::SendMessage(view.GetBrowserToolBar().GetHandle(), platform::kWmLButtonUp, 0, at);
   ASSERT_EQ(view.menusShown, 1);
   EXPECT_EQ(view.menuTexts,
             (std::vector<std::u16string>{u"&Sehr groß", u"&Groß", u"&Mittel", u"&Klein", u"Sehr k&lein"}));
   EXPECT_EQ(platform::GetFocus(), browser);
   EXPECT_EQ(view.GetNavigationTextSize(), 2);
+  // The entries are the view's text-size commands: the size in use checked.
+  EXPECT_EQ(view.menuChecks, (std::vector<bool>{false, false, true, false, false}));
 
   // The fourth entry: the smaller size.
   view.answer = 33104;
@@ -345,6 +360,10 @@ TEST_F(ResearchAreaViewTextSize, TheMenuDismissedReturnsTheFocusToTheGroupsBrows
   EXPECT_TRUE(view.ShowTextSizeMenu(DropDownOf(view), result));
   EXPECT_EQ(result, 0);
   EXPECT_EQ(view.GetNavigationTextSize(), 3);
+  EXPECT_TRUE(view.GetCommandAction(CResearchAreaView::kSmallerTextSizeCommand)->IsChecked());
+  view.answer = 0;
+  EXPECT_TRUE(view.ShowTextSizeMenu(DropDownOf(view), result));
+  EXPECT_EQ(view.menuChecks, (std::vector<bool>{false, false, false, true, false}));
   view.Dispose();
 }
 

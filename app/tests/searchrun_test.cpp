@@ -526,6 +526,21 @@ TEST_F(SelectionSearchTest, APositionSearchesTheCitationOrTheWordThere) {
   EXPECT_TRUE(view.GetSearchBar().GetSearchText().empty());
 }
 
+// A browser showing only a part of its document keeps the document's
+// positions: a range and a position inside that part read its text.
+TEST_F(SelectionSearchTest, APartShownOfADocumentIsReadAtItsOwnPositions) {
+  CSearchView& view = Start();
+  const sgutil::TMngPointer<fenk::CBrowserDocument> part(new fenk::CBrowserDocument(
+      sgutil::TMngPointer<fenk::IDocument>(new compositefixtures::CMemoryDocument(Codes(kText))), Byte(9), 0));
+  view.SearchDocumentSelection(*part, {}, Byte(9), Byte(14), 2);
+  EXPECT_EQ(view.GetCurrentQuery(), Phrase("cd xy"));
+  view.SearchDocumentSelection(*part, {}, Byte(10), Byte(10), 2);
+  EXPECT_EQ(view.GetCurrentQuery(), Codes("cd"));
+  // A range before the part is read from the part's start.
+  view.SearchDocumentSelection(*part, {}, Byte(0), Byte(11), 2);
+  EXPECT_EQ(view.GetCurrentQuery(), Phrase("cd"));
+}
+
 // The marker typed into the bar searches the active editor's selection;
 // without a document editor the bar is emptied.
 TEST_F(SelectionSearchTest, TheMarkerSearchesTheActiveEditorsSelection) {

@@ -530,6 +530,31 @@ TEST_F(WorkbenchWindowFrame, APlacePublishedWhileStartUpHoldsSynchronizationBack
   EXPECT_EQ(CFrameWindowAdvisor::s_followed - followed, 1);
 }
 
+TEST_F(WorkbenchWindowFrame, APlacePublishedWhileAnotherIsFollowedIsFollowedOnceAfterIt) {
+  facade.SetSynchAccept(true);
+  auto& manager = ureappframework::CSynchronizationManager::GetInstance();
+  int calls = 0;
+  bool nestedWhileFollowing = false;
+  // Opening the first place runs the messages (as an editor that shows a
+  // progress does); the second place arrives meanwhile.
+  CFrameWindowAdvisor::s_makePlace = [&](const ureapputil::CSynchronizationEvent&) {
+    if (++calls == 1) {
+      EXPECT_TRUE(PublishPlace(synchronizer, [](ureapputil::CSynchronizationEvent& event) { event.SetVerse(17); }));
+      Pump();
+      nestedWhileFollowing = calls > 1;
+    }
+    return SFollowedPlace{};
+  };
+  SetInfoBarMessage(u"earlier");
+  ASSERT_TRUE(PublishPlace(synchronizer));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return calls >= 2; })) << "the second place was lost";
+  EXPECT_FALSE(nestedWhileFollowing) << "followed inside the first following";
+  // Followed once, and nothing is posted again afterwards.
+  for (int round = 0; round < 3; ++round) Pump();
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(manager.IsSuspended());
+}
+
 TEST_F(WorkbenchWindowFrame, APlacePublishedUnderAModalDialogIsNotFollowed) {
   facade.SetSynchAccept(true);
   CFrameWindowAdvisor::s_makePlace = [](const ureapputil::CSynchronizationEvent&) { return SFollowedPlace{}; };
