@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "appframework/tests/preferencefixture.h"
 #include "app/win32/researchareaview.h"
 #include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"
@@ -82,6 +83,9 @@ class CRecordingView : public CResearchAreaView {
 
 struct Fixture {
   Fixture() : occurrences(new CFakeOccurrences) {
+    // The view reads its preferences when it is made: the test product
+    // must be there whatever ran before in this process.
+    appframework::preferencetest::RegisterTestProduct();
     top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600, platform::kNoWindow, 0, 0,
                                    nullptr);
     composite.Create(top, sggui::CRect{0, 0, 400, 600}, false, false, platform::kWsChild | platform::kWsVisible, 0, 0,

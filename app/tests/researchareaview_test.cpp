@@ -4,6 +4,7 @@
 // outlive the view, a document opened from the publication list, and the
 // lists of new publications after the library.
 
+#include "appframework/tests/preferencefixture.h"
 #include "app/win32/researchareaview.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,9 @@ struct Fixture {
   // a session, which a test must not expect another test to have left open.
   printfixture::CPrintSession session{fenksystem::kTestSessionName};
   Fixture() {
+    // The view reads its preferences when it is made: the test product
+    // must be there whatever ran before in this process.
+    appframework::preferencetest::RegisterTestProduct();
     top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600, platform::kNoWindow, 0, 0,
                                    nullptr);
     composite.Create(top, sggui::CRect{0, 0, 300, 500}, false, false, platform::kWsChild | platform::kWsVisible, 0,

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "appframework/tests/preferencefixture.h"
 #include "app/mostoccurrencesnavigationtoolbar.h"
 #include "app/mostoccurrencesspeakableitemiterator.h"
 #include "app/researchareamostoccurrencectrl.h"
@@ -96,6 +97,9 @@ class CTabs : public CSimpleTabCtrl {
 
 struct TabsFixture {
   explicit TabsFixture(int32_t width = 400) {
+    // The view reads its preferences when it is made: the test product
+    // must be there whatever ran before in this process.
+    appframework::preferencetest::RegisterTestProduct();
     EXPECT_TRUE(tabs.Create(platform::kWsVisible, {0, 0, width, 24}, parent.GetHandle(), 2014));
     tabs.AddTab({u"Häufigste Ergebnisse", 0, 0, &icon});
     tabs.AddTab({u"Kategorisierte Ergebnisse", 0, 0, nullptr});
@@ -290,6 +294,9 @@ platform::Image Icon(uint32_t colour) { return {16, 16, std::vector<uint32_t>(16
 
 struct ListFixture {
   explicit ListFixture(std::vector<SRow> rows) : supplier(std::move(rows)) {
+    // The view reads its preferences when it is made: the test product
+    // must be there whatever ran before in this process.
+    appframework::preferencetest::RegisterTestProduct();
     CResearchAreaMostOccurrenceCtrl::SCreateArgs args;
     args.style = platform::kWsChild | platform::kWsVisible;
     args.rect = {0, 0, 480, 300};

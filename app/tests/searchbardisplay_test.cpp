@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "appframework/tests/preferencefixture.h"
 #include "app/win32/researchareaview.h"
 #include "childprocess/childprogram.h"
 #include "fenkapputil/bibleindexsearch.h"
@@ -78,6 +79,9 @@ class CCountingView : public CResearchAreaView {
 class SearchBarDisplay : public testenvironment::RegistrySandboxTest {
  protected:
   SearchBarDisplay() {
+    // The view reads its preferences when it is made: the test product
+    // must be there whatever ran before in this process.
+    appframework::preferencetest::RegisterTestProduct();
     ure::internal::UnloadParseKeys();
     fenkunit::InstallSampleUnit(m_unit, kSessionName);
     fenk::InitializeFENKSystem();

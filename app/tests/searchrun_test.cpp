@@ -21,6 +21,7 @@
 #include "fenkapputil/bibleversetable.h"
 #include "fenkbrowser/layout/lineformatter.h"
 #include "testenvironment/temporaryfolder.h"
+#include "appframework/tests/preferencefixture.h"
 #include "app/searchbarctrl.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/win32/win32composite.h"
@@ -63,6 +64,9 @@ constexpr char16_t kHistoryKey[] = u"SOFTWARE\\Quillan\\Test\\ResearchAreaView";
 class SearchRunTest : public testenvironment::RegistrySandboxTest {
  protected:
   SearchRunTest() {
+    // The view reads its preferences when it is made: the test product
+    // must be there whatever ran before in this process.
+    appframework::preferencetest::RegisterTestProduct();
     m_standard.Unit().WriteStandardBibleFiles();
     fenksystem::StartConversionTables(m_standard, fenkunit::LatinConversionTables());
     m_top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600, platform::kNoWindow, 0,
