@@ -14,6 +14,7 @@
 #include "appframework/win32/profilememento.h"
 #include "appframework/win32/win32composite.h"
 #include "appframework/workbench/workbenchpage.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "platform/beep.h"
 #include "platform/messagequeue.h"
