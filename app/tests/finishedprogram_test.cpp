@@ -751,6 +751,9 @@ TEST_F(FinishedProgram, DISABLED_ABibleCitationInATopicShowsItsVerse) {
 // 6. Three verses of a Bible book printed to the default printer (a PDF
 // file) and read aloud into a wave file. The research area view's print
 // and read-to-file commands are not in this tree yet.
+// Disabled: with the lines selected as shown, Ctrl+P writes no file to the
+// file printer and shows no print window within the wait; why is not found
+// yet. The reading into a wave file after it has not been tried since.
 TEST_F(FinishedProgram, DISABLED_ThreeVersesArePrintedAndReadAloudToAWaveFile) {
   if (!OnPath("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   if (!OnPath("soxi")) GTEST_SKIP() << "soxi (sox) is not installed";
@@ -762,18 +765,24 @@ TEST_F(FinishedProgram, DISABLED_ThreeVersesArePrintedAndReadAloudToAWaveFile) {
   // The first documents: the first Bible's first book, 2 Samuel.
   const std::string book = "2 Samuel" + std::string(kTitle);
   ASSERT_EQ(window->name, book);
-  // Its first three verses selected: a click before the first, Shift and a
-  // click after the third line's start, as a user selects.
+  // Its first lines of text selected: a click before the first, Shift and a
+  // click past the third line's end, as a user selects. The lines are
+  // looked for from the search field's row down: above it is the editor's
+  // tool bar, whose buttons are dark too, and a click there opens a
+  // button's menu instead of placing the caret.
   const uint32_t left = field.right + 80;
   std::vector<uint32_t> lines;
+  uint32_t width = 0;
   ASSERT_TRUE(WaitFor([&] {
-    lines = FindTextLines(m_view->Pixels(window->id), left, field.y - 20, 3);
+    const platform::Image pixels = m_view->Pixels(window->id);
+    width = pixels.width;
+    lines = FindTextLines(pixels, left, field.y, 3);
     return m_instance->Ended() || lines.size() == 3;
   }));
   ASSERT_EQ(lines.size(), 3u) << Picture(*window, "6-no-verses");
   ASSERT_TRUE(ClickAt(*window, left, lines[0]));
   ASSERT_TRUE(Key(kShift, true));
-  ASSERT_TRUE(ClickAt(*window, left + 600, lines[2]));
+  ASSERT_TRUE(ClickAt(*window, width - 60, lines[2]));
   ASSERT_TRUE(Key(kShift, false));
   platform::SyncDisplay();
   Picture(*window, "6-verses-selected");
@@ -805,9 +814,12 @@ TEST_F(FinishedProgram, DISABLED_ThreeVersesArePrintedAndReadAloudToAWaveFile) {
   const std::vector<fs::path> before = FilesEndingWith(m_sandbox.Root(), ".wav");
   ASSERT_TRUE(Press({kControl, kShift}, 'q'));
   std::vector<fs::path> waves;
+  // The file is made empty before the reading starts and grows as it goes:
+  // waited for until it holds sound, not only until it is there.
   const bool recorded = WaitFor([&] {
     waves = FilesEndingWith(m_sandbox.Root(), ".wav");
-    return m_instance->Ended() || waves.size() > before.size();
+    std::error_code error;
+    return m_instance->Ended() || (waves.size() > before.size() && fs::file_size(waves.back(), error) > 44 && !error);
   });
   Picture(*window, "6-read-aloud");
   ASSERT_TRUE(recorded && waves.size() > before.size()) << "no wave file was written\n" << m_instance->Report();
