@@ -406,10 +406,9 @@ bool CResearchAreaView::RunMostOccurrenceSearch(const fenk::CFENKString& filter)
 
 namespace {
 
-// Collects what the library view shows into a data filter: whole
-// publications for publication items, single documents for document
-// items; items that do not resolve, and publications the library does not
-// hold, are left out.
+// Collects what the library view shows into a data filter: the
+// publications of its publication and document items; items that do not
+// resolve, and publications the library does not hold, are left out.
 class CViewItemDataFilterProcessor : public ure::ILibraryView::IItemProcessor {
  public:
   CViewItemDataFilterProcessor(ure::CSortedDataFilter& filter, uint32_t publications)
@@ -430,13 +429,11 @@ class CViewItemDataFilterProcessor : public ure::ILibraryView::IItemProcessor {
         reference.GetDocument() < 0) {
       return;
     }
-    try {
-      m_filter.AddDocument(static_cast<uint32_t>(reference.GetPublication()),
-                           static_cast<uint32_t>(reference.GetDocument()));
-      m_any = true;
-    } catch (const ure::CDataFilterIndexOutOfBoundsException&) {
-      // A document number no publication has.
-    }
+    // A document item names a book or a chapter by its first document
+    // only: it stands for its whole publication, whose other documents the
+    // view shows below it.
+    m_filter.AddPublication(static_cast<uint32_t>(reference.GetPublication()));
+    m_any = true;
   }
   bool Any() const { return m_any; }
 
