@@ -699,9 +699,8 @@ TEST_F(FinishedProgram, ANewUserSearchesKeepsAVerseAsAFavoriteAndCloses) {
 
 // 3. A hit of the search opened: its row in the ranked list opened (a
 // double click) shows its document in the document editor, titled after
-// it. The view does not open the ranked list's rows yet (it takes none of
-// the list's notifications), and the categorized list of this library
-// counts no hits.
+// it. The search run by the started program finds no hits in the test
+// library ("Suchergebnisse [0]"), so there is no row to open yet.
 TEST_F(FinishedProgram, DISABLED_AHitOfTheSearchOpensInTheDocumentEditor) {
   Start();
   SField field;
