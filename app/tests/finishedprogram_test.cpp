@@ -722,9 +722,7 @@ TEST_F(FinishedProgram, DISABLED_AHitOfTheSearchOpensInTheDocumentEditor) {
 
 // 4. A Bible citation in a topic of Nave's followed: FAITH's first link
 // ("2Sa 22:31") shows the verse in the King James Version's 2 Samuel.
-// Following a Bible citation from a topic opens nothing yet: the link is
-// marked as visited, the window stays on the topic.
-TEST_F(FinishedProgram, DISABLED_ABibleCitationInATopicShowsItsVerse) {
+TEST_F(FinishedProgram, ABibleCitationInATopicShowsItsVerse) {
   Start();
   SField field;
   std::optional<STopLevel> window = WaitForMainWindow(field);
