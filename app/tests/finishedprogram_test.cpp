@@ -699,9 +699,8 @@ TEST_F(FinishedProgram, ANewUserSearchesKeepsAVerseAsAFavoriteAndCloses) {
 
 // 3. A hit of the search opened: its row in the ranked list opened (a
 // double click) shows its document in the document editor, titled after
-// it. The view does not open the ranked list's rows yet (it takes none of
-// the list's notifications), and the categorized list of this library
-// counts no hits.
+// it. The search run by the started program finds no hits in the test
+// library ("Suchergebnisse [0]"), so there is no row to open yet.
 TEST_F(FinishedProgram, DISABLED_AHitOfTheSearchOpensInTheDocumentEditor) {
   Start();
   SField field;
@@ -722,9 +721,7 @@ TEST_F(FinishedProgram, DISABLED_AHitOfTheSearchOpensInTheDocumentEditor) {
 
 // 4. A Bible citation in a topic of Nave's followed: FAITH's first link
 // ("2Sa 22:31") shows the verse in the King James Version's 2 Samuel.
-// Following a Bible citation from a topic opens nothing yet: the link is
-// marked as visited, the window stays on the topic.
-TEST_F(FinishedProgram, DISABLED_ABibleCitationInATopicShowsItsVerse) {
+TEST_F(FinishedProgram, ABibleCitationInATopicShowsItsVerse) {
   Start();
   SField field;
   std::optional<STopLevel> window = WaitForMainWindow(field);

@@ -2,7 +2,8 @@
 // opened in the document editor at its first hit with its hits marked,
 // "next" and "previous" through the hits (a run at one place counting once)
 // and on to the neighbouring rows, the number field following, numbers that
-// name no hit refused; and the same on the test display.
+// name no hit refused; the ranked list's rows selected and opened; and the
+// same on the test display.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,12 @@ class CRecordingView : public CResearchAreaView {
   bool HoldsPublication(const ure::CDocumentReference& reference) override { return reference.GetPublication() >= 0; }
   void RevealInActiveEditor(int32_t position) override { revealed.push_back(position); }
   void Beep() override { ++beeps; }
+  void ShowNavigationDocument(const ure::CDocumentTextReference& reference) override {
+    navigated.push_back(reference);
+  }
+
+ public:
+  std::vector<ure::CDocumentTextReference> navigated;
 };
 
 struct Fixture {
@@ -258,6 +265,72 @@ TEST(ResearchAreaViewResults, TheRankedHitsCountOnTheirOwnToolBar) {
 // A library document's items are its chapters, else its pages: the list's
 // tool bar names the unit, "next" walks them in the editor and a document
 // without either is one item.
+// A row of the ranked list tells the view about its document as the list
+// does: selected, opened, or to be shown among all publications.
+void NotifyRankedRow(Fixture& f, int32_t code, int32_t document, const std::vector<std::pair<int32_t, int32_t>>& hits) {
+  CResearchAreaMostOccurrenceCtrl& list = f.view.GetMostOccurrenceList();
+  CResearchAreaMostOccurrenceCtrl::SOpenInAllPublications record;
+  record.hdr.from = list.GetHandle();
+  record.hdr.idFrom = static_cast<uintptr_t>(CResearchAreaView::kMostOccurrenceListId);
+  record.hdr.code = code;
+  record.publication = 0;
+  record.documentNumber = document;
+  record.hits = hits;
+  platform::SendMessage(f.composite.GetHWND(), platform::kWmNotify, record.hdr.idFrom,
+                        reinterpret_cast<platform::LParam>(&record));
+}
+
+TEST(ResearchAreaViewResults, ARankedRowSelectedOrOpenedShowsItsDocumentAtItsFirstHit) {
+  Fixture f;
+  using Ranked = CResearchAreaMostOccurrenceCtrl;
+  const auto number = [&] { return f.view.GetMostOccurrenceToolBar().GetEdit().GetText(); };
+  // While the categorized hits are in use, the ranked list's rows leave them be.
+  NotifyRankedRow(f, Ranked::kSelectedCode, 1, {{20, 3}});
+  EXPECT_EQ(f.view.GetSelectedHits(), (Hits{{10, 2}, {10, 3}, {40, 5}}));
+
+  f.view.GetResultTabs().SelectTab(0);
+  f.view.ShowResultGroup(0);
+  const size_t opened = f.view.opened.size();
+  // Selected: the number and the hits follow the row, no editor opens.
+  NotifyRankedRow(f, Ranked::kSelectedCode, 1, {{20, 3}, {20, 4}, {70, 2}});
+  EXPECT_EQ(f.view.opened.size(), opened);
+  EXPECT_EQ(number(), u"1");
+  EXPECT_TRUE(f.view.HasSelectedResult());
+  EXPECT_EQ(f.view.GetSelectedHits(), (Hits{{20, 3}, {20, 4}, {70, 2}}));
+  // Opened: the document at its first hit with its hits marked; "next"
+  // goes on through them.
+  NotifyRankedRow(f, Ranked::kActivatedCode, 1, {{20, 3}, {20, 4}, {70, 2}});
+  ASSERT_EQ(f.view.opened.size(), opened + 1);
+  EXPECT_EQ(f.view.opened.back().publication, 0);
+  EXPECT_EQ(f.view.opened.back().document, 1);
+  EXPECT_EQ(f.view.opened.back().start, 20);
+  EXPECT_EQ(f.view.opened.back().marked, (Hits{{20, 3}, {20, 4}, {70, 2}}));
+  EXPECT_EQ(number(), u"1");
+  f.view.GoToNextOrPreviousItem(true);
+  EXPECT_EQ(f.view.revealed, (std::vector<int32_t>{70}));
+  EXPECT_EQ(number(), u"3");
+  // Another row opened while this document is shown opens that one.
+  NotifyRankedRow(f, Ranked::kActivatedCode, 0, {{10, 2}});
+  ASSERT_EQ(f.view.opened.size(), opened + 2);
+  EXPECT_EQ(f.view.opened.back().document, 0);
+  EXPECT_EQ(f.view.opened.back().start, 10);
+  EXPECT_EQ(number(), u"1");
+  // A row without a document changes nothing.
+  NotifyRankedRow(f, Ranked::kActivatedCode, -1, {{5, 1}});
+  EXPECT_EQ(f.view.opened.size(), opened + 2);
+  EXPECT_EQ(f.view.beeps, 0);
+
+  // Shown among all publications: the all-publications browser is asked
+  // for the document once the message is done, and no editor opens.
+  NotifyRankedRow(f, Ranked::kOpenInAllPublicationsCode, 1, {{20, 3}});
+  EXPECT_TRUE(f.view.navigated.empty());
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  ASSERT_EQ(f.view.navigated.size(), 1u);
+  EXPECT_EQ(f.view.navigated[0].GetPublication(), 0);
+  EXPECT_EQ(f.view.navigated[0].GetDocument(), 1);
+  EXPECT_EQ(f.view.opened.size(), opened + 2);
+}
+
 TEST(ResearchAreaViewResults, ALibraryDocumentIsWalkedByItsChaptersOrPages) {
   // Pages at 0, 100 and 200 (document 3); chapters at 8 and 60 (document 4).
   class CIndex : public compositefixtures::CMemoryIndex {

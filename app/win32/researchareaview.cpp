@@ -680,6 +680,10 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
         header.code == CPublicationNavigationListCtrl::kSelectionChangedCode) {
       PostDescribeSelectionRunner(m_searchList.GetHandle());
     }
+    if (header.idFrom == static_cast<uintptr_t>(kMostOccurrenceListId) &&
+        header.code == CResearchAreaMostOccurrenceCtrl::kSelectedCode) {
+      PostDescribeSelectionRunner(m_mostOccurrenceList.GetHandle());
+    }
     return true;
   }
   switch (header.code) {

@@ -598,6 +598,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void ShowResultItem(int32_t index, int32_t number, const ure::CDocumentReference& reference, int32_t position);
   void OpenResultInEditor(const ure::CDocumentReference& reference, int32_t position);
   bool HandleResultNotify(platform::LParam lParam, platform::LResult& result);
+  // A row of the ranked list selected, opened, or shown among all
+  // publications.
+  bool HandleMostOccurrenceNotify(platform::LParam lParam);
   // The categorized hits' list up one level or to its top; true when it
   // moved.
   bool SearchListUp(bool top);

@@ -676,6 +676,7 @@ bool CResearchAreaView::HandleResultNotify(platform::LParam lParam, platform::LR
     UpdateStatusLine();
     return true;
   }
+  if (id == kMostOccurrenceListId) return HandleMostOccurrenceNotify(lParam);
   if (id != kListToolBarId && id != kBrowserToolBarId && id != kMostOccurrenceToolBarId) return false;
   switch (header.code) {
     case CPublicationNavigationToolBar::kNumberEnteredCode: {
@@ -699,4 +700,64 @@ bool CResearchAreaView::HandleResultNotify(platform::LParam lParam, platform::LR
     default:
       return false;
   }
+}
+
+bool CResearchAreaView::HandleMostOccurrenceNotify(platform::LParam lParam) {
+  const auto& header = *reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
+  const bool opened = header.code == CResearchAreaMostOccurrenceCtrl::kActivatedCode;
+  const bool selected = header.code == CResearchAreaMostOccurrenceCtrl::kSelectedCode;
+  const bool toAllPublications = header.code == CResearchAreaMostOccurrenceCtrl::kOpenInAllPublicationsCode;
+  if (!opened && !selected && !toAllPublications) return false;
+  // The row's document and its hits, from the record of the code.
+  int32_t publication = -1;
+  int32_t document = -1;
+  const CResearchAreaMostOccurrenceCtrl::Hits* hits = nullptr;
+  bool openDirectly = false;
+  if (toAllPublications) {
+    const auto& record = *reinterpret_cast<const CResearchAreaMostOccurrenceCtrl::SOpenInAllPublications*>(lParam);
+    publication = record.publication;
+    document = record.documentNumber;
+    hits = &record.hits;
+    openDirectly = record.openDirectly;
+  } else {
+    const auto& record = *reinterpret_cast<const CResearchAreaMostOccurrenceCtrl::SNotify*>(lParam);
+    publication = record.publication;
+    document = record.documentNumber;
+    hits = &record.hits;
+  }
+  if (publication < 0 || document < 0) return true;
+  // The ranked rows are documents of the library.
+  const uint32_t collection = m_researchObjects.Get() != nullptr ? m_researchObjects->GetLibraryId() : 0;
+  const ure::CDocumentReference reference(document, publication, collection);
+  if (openDirectly) {
+    m_browsers[kAllPublications].OpenDocumentLater(ure::CDocumentTextReference(reference, -1, -1));
+    return true;
+  }
+  // The categorized hits keep their place while the ranked list is not the
+  // one in use (it selects a row of its own when it is filled).
+  if (m_searchTypeInUse != 1) return true;
+  m_currentGroup = kSearchResults;
+  m_selectedHits.clear();
+  for (const auto& [start, length] : *hits) {
+    // A damaged range counts as an empty one at its start.
+    if (start >= 0) m_selectedHits.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(std::max(0, length)));
+  }
+  m_currentSearchDocument = reference;
+  if (selected) {
+    m_currentMostOccurrenceDocument = reference;
+    m_mostOccurrenceCursor = m_selectedHits.empty() ? -1 : 0;
+    SetToolBarPosition(m_selectedHits.empty() ? -1 : 1);
+  } else if (!m_selectedHits.empty()) {
+    // Opened: the document at its first hit, the hits marked; an editor
+    // that already shows it is not merely scrolled.
+    m_currentMostOccurrenceDocument = ure::CDocumentReference(-1, -1);
+    ShowResultItem(0, 1, reference, static_cast<int32_t>(m_selectedHits.front().first));
+  } else {
+    OpenResultInEditor(reference, 0);
+    m_mostOccurrenceCursor = -1;
+    SetToolBarPosition(-1);
+  }
+  UpdateStatusLine();
+  UpdateActionStates();
+  return true;
 }
