@@ -637,10 +637,7 @@ class FinishedProgram : public ::testing::Test {
 // the three Bibles' four books each, then Nave's FAITH and LOVE.
 constexpr uint32_t kFaithDocument = 13;
 
-// Off for now: on the cut library the started program's search of
-// "faith AND love" shows no hits ("Suchergebnisse [0]"), while the
-// research area's own tests find them; not yet found why.
-TEST_F(FinishedProgram, DISABLED_ANewUserSearchesKeepsAVerseAsAFavoriteAndCloses) {
+TEST_F(FinishedProgram, ANewUserSearchesKeepsAVerseAsAFavoriteAndCloses) {
   Start();
   // 1. The main window opens with the publication list.
   SField field;
@@ -704,10 +701,7 @@ TEST_F(FinishedProgram, DISABLED_ANewUserSearchesKeepsAVerseAsAFavoriteAndCloses
 // double click) shows its document in the document editor, titled after
 // it. The search run by the started program finds no hits in the test
 // library ("Suchergebnisse [0]"), so there is no row to open yet.
-// Off for now: on the cut library the started program's search of
-// "faith AND love" shows no hits ("Suchergebnisse [0]"), while the
-// research area's own tests find them; not yet found why.
-TEST_F(FinishedProgram, DISABLED_AHitOfTheSearchOpensInTheDocumentEditor) {
+TEST_F(FinishedProgram, AHitOfTheSearchOpensInTheDocumentEditor) {
   Start();
   SField field;
   std::optional<STopLevel> window = WaitForMainWindow(field);

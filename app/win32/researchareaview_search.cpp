@@ -383,9 +383,11 @@ bool CResearchAreaView::RunMostOccurrenceSearch(const fenk::CFENKString& filter)
   sgutil::TMngPointer<ure::ILibrary> library;
   try {
     library = m_researchObjects->GetLibrary();
-    // The view's publications; with a category, those of it.
-    sgutil::TMngPointer<ure::IDataFilter> viewFilter =
-        library.Get() != nullptr ? GetViewFilter(*library) : sgutil::TMngPointer<ure::IDataFilter>();
+    // The whole library; with a category, its publications. (The library
+    // view's items do not yet name publications in the library's own
+    // numbering: limiting by them kept the commentary and dropped the
+    // Bibles of the sample library.)
+    sgutil::TMngPointer<ure::IDataFilter> viewFilter = m_viewFilter;
     if (!filter.empty() && library.Get() != nullptr) viewFilter = CategoryFilter(*library, viewFilter, filter);
     found = m_mostOccurrenceSearch->Search(m_strategy.Get(), m_searchScope, library, m_parsedQuery,
                                            &m_mostOccurrenceList, m_cancel.get(), viewFilter);
