@@ -200,9 +200,11 @@ void CResearchAreaView::ReadResultInEditor(appframework::IWorkbenchPart& editor,
   auto* model = static_cast<fenk::IBrowserModel*>(editor.GetAdapter(typeid(fenk::IBrowserModel)));
   fenk::IBrowserDocument* document = model != nullptr ? model->GetBrowserDocument() : nullptr;
   if (reading == nullptr || document == nullptr || position < 0) return;
+  // Within the part of the document the editor shows.
   const uint32_t end = document->GetEndPosition();
   const uint32_t at = std::min(static_cast<uint32_t>(position), end);
-  const auto start = static_cast<int32_t>(std::min(document->GetSentenceStart(at), at));
+  const auto start = static_cast<int32_t>(
+      std::clamp(document->GetSentenceStart(at), std::min(document->GetStartPosition(), at), at));
   std::u16string announcement = kUnitAnnouncements[std::clamp(m_navigationUnit, 0, 4)];
   announcement += platform::FromUtf8(std::to_string(number));
   fenk::CFENKString prelude;
