@@ -7,8 +7,9 @@
 // written as a WAV file when the synthesizer has voice data; the view's
 // listeners: the interface font of a settings change, the deactivation of
 // its part or frame stopping the reading, nothing reaching a view that is
-// gone; a ranked row selected described after its notification; and a
-// result revealed in the active editor, read and published there.
+// gone; a ranked row selected described after its notification; a result
+// revealed in the active editor, read and published there; and a result
+// of a generated document shown with the caret at its start.
 
 #include <gtest/gtest.h>
 
@@ -246,6 +247,22 @@ class ResearchAreaViewReading : public apptest::FacadeTest {
     platform::ShowWindow(view->GetPublicationList().GetHandle(), platform::kSwHide);
     platform::ShowWindow(browser.GetHandle(), platform::kSwShow);
     ASSERT_EQ(view->GetActiveBrowser(), &browser);
+  }
+
+  // Two paragraphs in the group's browser: the second starts at 62 (31
+  // codes of two bytes), the text ends at 116.
+  CNavigationBrowser& LoadTwoParagraphs(int32_t group) {
+    CNavigationBrowser::SSimpleContent content;
+    content.document.Reset(
+        new printfixture::CTextDocument({u"In the beginning was the Word.", u"And the Word was with God."}));
+    content.links = printfixture::NoLinks();
+    content.styles = TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+        printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+    content.decider = session.Decider(0);
+    CNavigationBrowser& browser = view->GetNavigationBrowser(group);
+    browser.SetPlainContent(content);
+    EXPECT_EQ(browser.GetDocument()->GetTextLength(), 116u);
+    return browser;
   }
 
   printfixture::CPrintSession session{fenksystem::kTestSessionName};
@@ -758,17 +775,7 @@ TEST_F(ResearchAreaViewReading, ARevealedResultIsShownReadAndPublishedByTheActiv
                             new appframework::internal::CViewPartActionBars(nullptr, {}, 1, {}, {})))),
              nullptr);
   Create();
-  // Two paragraphs: the second starts at 62 (31 codes of two bytes), the
-  // text ends at 116.
-  CNavigationBrowser& shown = view->GetNavigationBrowser(2);
-  CNavigationBrowser::SSimpleContent content;
-  content.document.Reset(new printfixture::CTextDocument({u"In the beginning was the Word.", u"And the Word was with God."}));
-  content.links = printfixture::NoLinks();
-  content.styles = TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource(
-      std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
-  content.decider = session.Decider(0);
-  shown.SetPlainContent(content);
-  ASSERT_EQ(shown.GetDocument()->GetTextLength(), 116u);
+  CNavigationBrowser& shown = LoadTwoParagraphs(2);
   auto* editor = new CRevealEditor(shown);
   page.ActivatePart(TMngPointer<appframework::IWorkbenchPart>(static_cast<appframework::IEditorPart*>(editor)));
 
@@ -834,6 +841,29 @@ TEST_F(ResearchAreaViewReading, ARevealedResultIsShownReadAndPublishedByTheActiv
   EXPECT_EQ(editor->reads, (std::vector<SRead>{{0, 116, -1, -1, u"Page: 1"}}));
   // The view goes before the page its site names.
   view.reset();
+}
+
+TEST_F(ResearchAreaViewReading, AResultOfAGeneratedDocumentIsShownWithTheCaretAtItsStart) {
+  Create();
+  view->ShowResultGroup(CResearchAreaView::kReferencesGroup);
+  CNavigationBrowser& browser = LoadTwoParagraphs(CResearchAreaView::kReferencesGroup);
+  view->SetGeneratedItemStarts(CResearchAreaView::kReferencesGroup, {0, 62});
+  browser.GetView()->SetSelection(0, 4, false, false);
+  // Result 2 typed into the tool bar.
+  CPublicationNavigationToolBar::SNumberEntered record;
+  record.hdr.from = view->GetBrowserToolBar().GetHandle();
+  record.hdr.idFrom = static_cast<uintptr_t>(CResearchAreaView::kBrowserToolBarId);
+  record.hdr.code = CPublicationNavigationToolBar::kNumberEnteredCode;
+  record.number = 2;
+  platform::SendMessage(composite.GetHWND(), platform::kWmNotify, record.hdr.idFrom,
+                        reinterpret_cast<platform::LParam>(&record));
+  int32_t anchor = -1;
+  int32_t caret = -1;
+  browser.GetView()->GetSelection(anchor, caret);
+  EXPECT_EQ(anchor, 62);
+  EXPECT_EQ(caret, 62);
+  EXPECT_EQ(view->GetResultCursor(), 1);
+  EXPECT_EQ(view->GetBrowserToolBar().GetEdit().GetText(), u"2");
 }
 
 }  // namespace
