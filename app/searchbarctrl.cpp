@@ -498,6 +498,14 @@ void CSearchBarCtrl::ApplySettings() {
   platform::UpdateWindow(GetHandle());
 }
 
+void CSearchBarCtrl::SetUIFont(std::shared_ptr<const platform::Font> font) {
+  if (GetHandle() == platform::kNoWindow || font == nullptr) return;
+  m_font = std::move(font);
+  m_combo.SetFont(m_font, true);
+  Layout();
+  platform::InvalidateRect(GetHandle(), nullptr, true);
+}
+
 void CSearchBarCtrl::ShowButtonTip(bool show) {
   if (m_toolTip.GetHandle() == platform::kNoWindow) return;
   if (!show) {

@@ -135,6 +135,9 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   bool RunWordList(const fenk::CFENKString& query, fenk::CFENKString& chosen);
 
   sgctls::CSGHistoryCombo& GetCombo() { return m_combo; }
+  // The combo shows its text in the font, and the bar is laid out again;
+  // a null font is ignored.
+  void SetUIFont(std::shared_ptr<const platform::Font> font);
   sgctls::CSGIconButton& GetButton();
   sgctls::controls::CToolTipCtrl& GetToolTip() { return m_toolTip; }
   platform::WindowHandle GetLabel() const { return m_label; }

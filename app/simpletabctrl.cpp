@@ -46,6 +46,12 @@ void CSimpleTabCtrl::MakeFonts() {
   if (!m_boldFont) m_boldFont = m_regularFont;
 }
 
+void CSimpleTabCtrl::SetUIFont(std::shared_ptr<const platform::Font> font) {
+  if (font == nullptr) return;
+  m_regularFont = std::move(font);
+  Invalidate();
+}
+
 void CSimpleTabCtrl::OnCreate() {
   MakeFonts();
   CApplicationPreferencesFacade::GetInstance()->AddPropertyChangeListener(this);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "appframework/tests/preferencefixture.h"
+#include "app/tests/facadefixture.h"
 #include "app/win32/researchareaview.h"
 #include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"
@@ -51,6 +52,9 @@ class CRecordingView : public CResearchAreaView {
  public:
   std::vector<SOpened> opened;
   std::vector<int32_t> revealed;
+  // The results the active editor was asked to read: index, number and
+  // position.
+  std::vector<std::vector<int32_t>> read;
   int beeps = 0;
 
   ~CRecordingView() override { Dispose(); }
@@ -78,7 +82,10 @@ class CRecordingView : public CResearchAreaView {
     return ure::CDocumentReference(opened.back().document, opened.back().publication);
   }
   bool HoldsPublication(const ure::CDocumentReference& reference) override { return reference.GetPublication() >= 0; }
-  void RevealInActiveEditor(int32_t position) override { revealed.push_back(position); }
+  void RevealInActiveEditor(int32_t, int32_t, int32_t position) override { revealed.push_back(position); }
+  void ReadResultInActiveEditor(int32_t index, int32_t number, int32_t position) override {
+    read.push_back({index, number, position});
+  }
   void Beep() override { ++beeps; }
   void ShowNavigationDocument(const ure::CDocumentTextReference& reference) override {
     navigated.push_back(reference);
@@ -410,6 +417,26 @@ TEST(ResearchAreaViewResults, TheGroupOfAllPublicationsCountsPagesOnTheListsTool
   EXPECT_TRUE(platform::IsWindowVisible(f.view.GetSearchList().GetHandle()));
   EXPECT_EQ(f.view.GetListToolBar().GetLabelText(), u"Ergebnis:");
   EXPECT_EQ(f.Number(), u"1");
+}
+
+// A result opened in the editor is read there when the user reads
+// automatically; one revealed in the editor reads through the reveal.
+class ResearchAreaViewResultsReading : public apptest::FacadeTest {};
+
+TEST_F(ResearchAreaViewResultsReading, AResultOpenedInTheEditorIsReadOnlyWhenReadingAutomatically) {
+  facade.SetAccessibilityEnabled(true);
+  for (const bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic ? "reading automatically" : "not reading automatically");
+    facade.SetReadingAutomaticallyEnabled(automatic);
+    // The fixture opens A at its first hit, result 1 at 10.
+    Fixture f;
+    ASSERT_EQ(f.view.opened.size(), 1u);
+    EXPECT_EQ(f.view.read, automatic ? (std::vector<std::vector<int32_t>>{{0, 1, 10}})
+                                     : std::vector<std::vector<int32_t>>{});
+    f.view.GoToNextOrPreviousItem(true);
+    EXPECT_EQ(f.view.revealed, (std::vector<int32_t>{40}));
+    EXPECT_EQ(f.view.read.size(), automatic ? 1u : 0u);
+  }
 }
 
 TEST(ResearchAreaViewResultsDisplay, TheHitListAndTheNumberOnTheDisplay) {

@@ -3,13 +3,19 @@
 // saved; the search bar's text spelled with "<" and "&" as typed; Stop and
 // the screen reader's request to speak silencing the view and its five
 // browsers; the Bible-citations browser describing its selection with the
-// citation it stands in; the status text's fallback; and a real reading
-// written as a WAV file when the synthesizer has voice data.
+// citation it stands in; the status text's fallback; a real reading
+// written as a WAV file when the synthesizer has voice data; the view's
+// listeners: the interface font of a settings change, the deactivation of
+// its part or frame stopping the reading, nothing reaching a view that is
+// gone; a ranked row selected described after its notification; a result
+// revealed in the active editor, read and published there; and a result
+// of a generated document shown with the caret at its start.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -18,6 +24,10 @@
 #include "app/audiofilename.h"
 #include "app/tests/facadefixture.h"
 #include "app/win32/researchareaview.h"
+#include "appframework/parts/viewpartactionbars.h"
+#include "appframework/tests/commandfakes.h"
+#include "appframework/tests/partfakes.h"
+#include "appframework/win32/shell.h"
 #include "appframework/widgets/display.h"
 #include "appframework/win32/win32composite.h"
 #include "compositefixtures/compositefixtures.h"
@@ -27,6 +37,8 @@
 #include "fenkbrowser/view/ibrowserview.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/filesystem.h"
+#include "platform/font.h"
+#include "platform/messagequeue.h"
 #include "platform/speech.h"
 #include "platform/utf.h"
 #include "platform/window.h"
@@ -38,7 +50,10 @@
 #include "sgctls/controls/simplecontrols.h"
 #include "speechfakes/fakevoice.h"
 #include "testenvironment/temporaryfolder.h"
+#include "ureappframework/accessibility/iaccessiblebrowserview.h"
 #include "ureappframework/accessibility/plaintextspeakableitemiterator.h"
+#include "ureappframework/browser/researchpartinterfaces.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
 #include "ureapputil/views/ilocationsupplier.h"
 
 namespace researchareaviewreading_test {
@@ -133,6 +148,12 @@ class CReadingView : public CResearchAreaView {
   // up (the real writer puts its 44-byte header first, then sound).
   bool failing = false;
   size_t failedBytes = 0;
+  // The interface font handed out; null: the display settings' own. With
+  // fontFails no font can be made.
+  std::shared_ptr<const platform::Font> uiFont;
+  bool fontFails = false;
+
+  using CResearchAreaView::RevealInActiveEditor;
 
   // The texts the view's reader handed to its voice.
   std::vector<std::u16string> Spoken() const {
@@ -171,7 +192,18 @@ class CReadingView : public CResearchAreaView {
   }
   TMngPointer<fenk::IDocumentStyleInfo> GetLibraryDocumentStyles() override { return {}; }
   TMngPointer<sgmmutil::CWaveOutDevice> GetWaveOutDevice() override { return {}; }
+  std::shared_ptr<const platform::Font> CreateUIFont() override {
+    if (fontFails) return nullptr;
+    return uiFont != nullptr ? uiFont : CResearchAreaView::CreateUIFont();
+  }
 };
+
+std::shared_ptr<const platform::Font> PixelFont(int32_t pixels) {
+  platform::LogFont request;
+  request.faceName = u"DejaVu Sans";
+  request.height = -pixels;
+  return platform::Font::Create(request, 96);
+}
 
 // A document whose properties carry a title.
 class CTitledDocument : public printfixture::CTextDocument {
@@ -215,6 +247,22 @@ class ResearchAreaViewReading : public apptest::FacadeTest {
     platform::ShowWindow(view->GetPublicationList().GetHandle(), platform::kSwHide);
     platform::ShowWindow(browser.GetHandle(), platform::kSwShow);
     ASSERT_EQ(view->GetActiveBrowser(), &browser);
+  }
+
+  // Two paragraphs in the group's browser: the second starts at 62 (31
+  // codes of two bytes), the text ends at 116.
+  CNavigationBrowser& LoadTwoParagraphs(int32_t group) {
+    CNavigationBrowser::SSimpleContent content;
+    content.document.Reset(
+        new printfixture::CTextDocument({u"In the beginning was the Word.", u"And the Word was with God."}));
+    content.links = printfixture::NoLinks();
+    content.styles = TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+        printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+    content.decider = session.Decider(0);
+    CNavigationBrowser& browser = view->GetNavigationBrowser(group);
+    browser.SetPlainContent(content);
+    EXPECT_EQ(browser.GetDocument()->GetTextLength(), 116u);
+    return browser;
   }
 
   printfixture::CPrintSession session{fenksystem::kTestSessionName};
@@ -532,6 +580,290 @@ TEST_F(ResearchAreaViewReading, ARealReadingIsWrittenAsAMonoWaveFile) {
   EXPECT_EQ(u16(22), 1u);         // channels
   EXPECT_EQ(u32(24), 22050u);     // samples per second
   EXPECT_GT(bytes.size() - 44, 0u);
+}
+
+// --- the view's listeners --------------------------------------------------------
+
+TEST_F(ResearchAreaViewReading, ASettingsChangeGivesTheControlsTheNewInterfaceFont) {
+  view->uiFont = PixelFont(12);
+  Create();
+  sgctls::CSGVirtualListCtrl& rows = view->GetPublicationList().GetListCtrl();
+  const int32_t small = rows.GetRowHeight();
+  EXPECT_EQ(view->GetSearchBar().GetCombo().GetFont(), view->uiFont);
+
+  // The composite hears of the change: every control takes the new font,
+  // the lists' rows grow with it.
+  const std::shared_ptr<const platform::Font> large = PixelFont(40);
+  view->uiFont = large;
+  platform::SendMessage(composite.GetHWND(), platform::kWmSettingChange, 0, 0);
+  EXPECT_EQ(view->GetUIFont(), large);
+  EXPECT_GE(rows.GetRowHeight(), small + 20);
+  EXPECT_EQ(view->GetSearchList().GetListCtrl().GetRowHeight(), rows.GetRowHeight());
+  EXPECT_EQ(view->GetSearchBar().GetCombo().GetFont(), large);
+  EXPECT_EQ(view->GetMostOccurrenceList().GetFont(), large);
+
+  // A font that cannot be made leaves the controls as they were; so does
+  // a change after the view was disposed.
+  view->fontFails = true;
+  platform::SendMessage(composite.GetHWND(), platform::kWmSettingChange, 0, 0);
+  EXPECT_EQ(view->GetSearchBar().GetCombo().GetFont(), large);
+  view->fontFails = false;
+  view->uiFont = PixelFont(12);
+  view->Dispose();
+  platform::SendMessage(composite.GetHWND(), platform::kWmSettingChange, 0, 0);
+  EXPECT_EQ(view->GetSearchBar().GetCombo().GetFont(), large);
+}
+
+// Leaves the reader reading and forgets what was stopped before.
+void StartReading(CReadingView& reading) {
+  reading.GetReader().Read(ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(
+      new ureappframework::accessibility::CPlainTextSpeakableItemIterator(u"one")));
+  ASSERT_TRUE(reading.GetReader().IsReading());
+  reading.stopped.clear();
+}
+
+TEST_F(ResearchAreaViewReading, PartOrFrameDeactivatedStopsTheReadingAndAViewGoneHearsNothing) {
+  facade.SetReadingAutomaticallyEnabled(true);
+  appframework::CShell shell;
+  ASSERT_TRUE(shell.Create(u"Quillan", platform::kWsPopup, {0, 0, 420, 560}, platform::kNoWindow));
+  appframework::ext::win32::CWin32Composite frame;
+  frame.Create(shell.GetHandle(), sggui::CRect{0, 0, 420, 560}, false, false,
+               platform::kWsChild | platform::kWsVisible, 0, 0, false);
+  appframework::commandfakes::CCommandPage page;
+  const TMngPointer<appframework::IViewSite> site(new appframework::commandfakes::CCommandViewSite(
+      &page, TMngPointer<appframework::IActionBars>(new appframework::internal::CViewPartActionBars(nullptr, {}, 1, {}, {}))));
+  auto reading = std::make_unique<CReadingView>();
+  reading->Init(site, nullptr);
+  reading->CreatePartControl(&frame);
+  EXPECT_EQ(shell.GetShellListener(), static_cast<appframework::IShellListener*>(reading.get()));
+  // The page tells the view of its parts from the view's first focus on.
+  EXPECT_EQ(page.ListenerCount(), 0u);
+  reading->SetFocus();
+  reading->SetFocus();
+  EXPECT_EQ(page.ListenerCount(), 1u);
+
+  const TMngPointer<appframework::IWorkbenchPart> part(reading.get(), [](void*) {});
+  const TMngPointer<appframework::IWorkbenchPart> other(new appframework::partfakes::CFakeEditorPart(u"other"));
+  // Activated by its own focus the view says nothing; activated otherwise
+  // it describes the focus for automatic reading.
+  page.ActivatePart(part);
+  EXPECT_EQ(reading->focusDescriptions, 0);
+
+  struct Row {
+    const char* what;
+    std::function<void()> deactivate;
+  };
+  const std::vector<Row> rows = {
+      {"another part activated", [&] { page.ActivatePart(other); }},
+      {"the frame deactivated", [&] { platform::SendMessage(shell.GetHandle(), platform::kWmActivate, 0, 0); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    StartReading(*reading);
+    reading->screenReaderStops = 0;
+    row.deactivate();
+    EXPECT_FALSE(reading->GetReader().IsReading());
+    EXPECT_EQ(reading->stopped, (std::vector<int32_t>{2, 1, 3, 0, 4}));
+    // The screen reader is not the view's to silence.
+    EXPECT_EQ(reading->screenReaderStops, 0);
+  }
+  page.ActivatePart(part);
+  EXPECT_EQ(reading->focusDescriptions, 1);
+
+  // Disposed and deleted with the reader's events, a focus runner and a
+  // deactivation of the frame still waiting: nothing reaches it.
+  const std::shared_ptr<Engine> engine = reading->engine;
+  StartReading(*reading);
+  for (const uint32_t stream : std::vector<uint32_t>(engine->outstanding)) engine->Start(stream);
+  reading->SetFocus();
+  platform::PostMessage(shell.GetHandle(), platform::kWmActivate, 0, 0);
+  reading->Dispose();
+  EXPECT_EQ(page.ListenerCount(), 0u);
+  EXPECT_EQ(shell.GetShellListener(), nullptr);
+  reading.reset();
+  page.ActivatePart(TMngPointer<appframework::IWorkbenchPart>(new appframework::partfakes::CFakeEditorPart(u"third")));
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  platform::SendMessage(shell.GetHandle(), platform::kWmActivate, 0, 0);
+}
+
+TEST_F(ResearchAreaViewReading, ARankedRowSelectedIsDescribedAfterItsNotificationWhenTheFocusIsInTheList) {
+  facade.SetReadingAutomaticallyEnabled(true);
+  Create();
+  view->GetSearchBar().GetCombo().SetText(u"x");
+  view->SetResultSearchType(1);
+  view->SetSearchFoundHits(true);
+  view->ShowResultGroup(0);
+  CResearchAreaMostOccurrenceCtrl& list = view->GetMostOccurrenceList();
+  const auto select = [&](platform::WindowHandle focus) {
+    platform::SetFocus(focus);
+    CResearchAreaMostOccurrenceCtrl::SOpenInAllPublications record;
+    record.hdr.from = list.GetHandle();
+    record.hdr.idFrom = static_cast<uintptr_t>(CResearchAreaView::kMostOccurrenceListId);
+    record.hdr.code = CResearchAreaMostOccurrenceCtrl::kSelectedCode;
+    record.publication = 0;
+    record.documentNumber = 1;
+    record.hits = {{20, 3}};
+    platform::SendMessage(composite.GetHWND(), platform::kWmNotify, record.hdr.idFrom,
+                          reinterpret_cast<platform::LParam>(&record));
+  };
+  // The focus elsewhere: no description follows.
+  select(view->GetSearchBar().GetCombo().GetHandle());
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  EXPECT_TRUE(view->Spoken().empty());
+  // In the list: described once the notification is done (of whatever
+  // has the focus then).
+  select(list.GetHandle());
+  EXPECT_EQ(view->GetCurrentGroup(), 0);
+  EXPECT_EQ(view->GetSelectedHits(), (CResearchAreaView::Hits{{20, 3}}));
+  EXPECT_TRUE(view->Spoken().empty());
+  platform::SetFocus(view->GetSearchBar().GetCombo().GetHandle());
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  EXPECT_EQ(view->Spoken(), (std::vector<std::u16string>{u"Suchtext: <spell>x</spell>"}));
+}
+
+// An editor showing a browser of the view's document: it records what it
+// is asked to read and to publish.
+class CRevealEditor : public appframework::partfakes::CFakeEditorPart,
+                      public ureappframework::accessibility::IAccessibleBrowserView,
+                      public ureappframework::IResearchSynchronizationSource {
+ public:
+  struct SRead {
+    int32_t start;
+    int32_t end;
+    int32_t firstTarget;
+    int32_t lastTarget;
+    std::u16string prelude;
+    bool operator==(const SRead&) const = default;
+  };
+  explicit CRevealEditor(CNavigationBrowser& browser) : CFakeEditorPart(u"editor"), m_browser(browser) {}
+  void* GetAdapter(const std::type_info& type) override {
+    if (type == typeid(fenk::IBrowserView)) return m_browser.GetView();
+    if (type == typeid(fenk::IBrowserModel)) return m_browser.GetBrowserModel().Get();
+    if (type == typeid(ureappframework::IResearchSynchronizationSource)) {
+      return static_cast<ureappframework::IResearchSynchronizationSource*>(this);
+    }
+    return nullptr;
+  }
+  void ReadRange(int32_t start, int32_t end, const fenk::CFENKString& prelude) override {
+    reads.push_back({start, end, -1, -1, fenk::FENKToUnicode(prelude, 0, 1)});
+  }
+  void ReadRangeWithTargets(int32_t start, int32_t end, int32_t firstTarget, int32_t lastTarget,
+                            const fenk::CFENKString& prelude) override {
+    reads.push_back({start, end, firstTarget, lastTarget, fenk::FENKToUnicode(prelude, 0, 1)});
+  }
+  bool IsReading() override { return false; }
+  void StopReading() override {}
+  void Synchronize(int32_t kind) override { synchronized.push_back(kind); }
+
+  std::vector<SRead> reads;
+  std::vector<int32_t> synchronized;
+
+ private:
+  CNavigationBrowser& m_browser;
+};
+
+class CRevealPage : public appframework::commandfakes::CCommandPage {
+ public:
+  void Activate(appframework::IWorkbenchPart* part) override { activated.push_back(part); }
+  std::vector<appframework::IWorkbenchPart*> activated;
+};
+
+TEST_F(ResearchAreaViewReading, ARevealedResultIsShownReadAndPublishedByTheActiveEditor) {
+  CRevealPage page;
+  view->Init(TMngPointer<appframework::IViewSite>(new appframework::commandfakes::CCommandViewSite(
+                 &page, TMngPointer<appframework::IActionBars>(
+                            new appframework::internal::CViewPartActionBars(nullptr, {}, 1, {}, {})))),
+             nullptr);
+  Create();
+  CNavigationBrowser& shown = LoadTwoParagraphs(2);
+  auto* editor = new CRevealEditor(shown);
+  page.ActivatePart(TMngPointer<appframework::IWorkbenchPart>(static_cast<appframework::IEditorPart*>(editor)));
+
+  // The hits of a ranked row: the second, at 70, is revealed as result 2.
+  view->SetResultSearchType(1);
+  view->SetSearchFoundHits(true);
+  view->ShowResultGroup(0);
+  CResearchAreaMostOccurrenceCtrl::SOpenInAllPublications record;
+  record.hdr.from = view->GetMostOccurrenceList().GetHandle();
+  record.hdr.idFrom = static_cast<uintptr_t>(CResearchAreaView::kMostOccurrenceListId);
+  record.hdr.code = CResearchAreaMostOccurrenceCtrl::kSelectedCode;
+  record.publication = 0;
+  record.documentNumber = 1;
+  record.hits = {{20, 3}, {70, 5}};
+  platform::SendMessage(composite.GetHWND(), platform::kWmNotify, record.hdr.idFrom,
+                        reinterpret_cast<platform::LParam>(&record));
+
+  using SRead = CRevealEditor::SRead;
+  struct Row {
+    const char* what;
+    bool reading;
+    bool synchronizing;
+    bool suspended;
+    std::vector<SRead> reads;
+    std::vector<int32_t> synchronized;
+  };
+  const std::vector<Row> rows = {
+      {"neither reading nor publishing", false, false, false, {}, {}},
+      {"reading from the hit's sentence, the hit marked", true, false, false, {{62, 116, 70, 75, u"Hit: 2"}}, {}},
+      {"publishing the place", false, true, false, {}, {1}},
+      {"publishing held back while start-up suspends it", false, true, true, {}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    facade.SetReadingAutomaticallyEnabled(row.reading);
+    facade.SetSynchAutomatic(row.synchronizing);
+    if (row.suspended) {
+      ureappframework::CSynchronizationManager::GetInstance().Suspend();
+    } else {
+      ureappframework::CSynchronizationManager::GetInstance().Resume();
+    }
+    editor->reads.clear();
+    editor->synchronized.clear();
+    page.activated.clear();
+    shown.GetView()->SetSelection(0, 4, false, false);
+    view->RevealInActiveEditor(1, 2, 70);
+    int32_t anchor = -1;
+    int32_t caret = -1;
+    shown.GetView()->GetSelection(anchor, caret);
+    EXPECT_EQ(anchor, 70);
+    EXPECT_EQ(caret, 70);
+    EXPECT_EQ(page.activated, (std::vector<appframework::IWorkbenchPart*>{editor}));
+    EXPECT_EQ(editor->reads, row.reads);
+    EXPECT_EQ(editor->synchronized, row.synchronized);
+  }
+  ureappframework::CSynchronizationManager::GetInstance().Resume();
+
+  // Among all publications the unit is the page, and nothing is marked.
+  view->ShowResultGroup(CResearchAreaView::kAllPublications);
+  facade.SetReadingAutomaticallyEnabled(true);
+  editor->reads.clear();
+  view->RevealInActiveEditor(0, 1, 10);
+  EXPECT_EQ(editor->reads, (std::vector<SRead>{{0, 116, -1, -1, u"Page: 1"}}));
+  // The view goes before the page its site names.
+  view.reset();
+}
+
+TEST_F(ResearchAreaViewReading, AResultOfAGeneratedDocumentIsShownWithTheCaretAtItsStart) {
+  Create();
+  view->ShowResultGroup(CResearchAreaView::kReferencesGroup);
+  CNavigationBrowser& browser = LoadTwoParagraphs(CResearchAreaView::kReferencesGroup);
+  view->SetGeneratedItemStarts(CResearchAreaView::kReferencesGroup, {0, 62});
+  browser.GetView()->SetSelection(0, 4, false, false);
+  // Result 2 typed into the tool bar.
+  CPublicationNavigationToolBar::SNumberEntered record;
+  record.hdr.from = view->GetBrowserToolBar().GetHandle();
+  record.hdr.idFrom = static_cast<uintptr_t>(CResearchAreaView::kBrowserToolBarId);
+  record.hdr.code = CPublicationNavigationToolBar::kNumberEnteredCode;
+  record.number = 2;
+  platform::SendMessage(composite.GetHWND(), platform::kWmNotify, record.hdr.idFrom,
+                        reinterpret_cast<platform::LParam>(&record));
+  int32_t anchor = -1;
+  int32_t caret = -1;
+  browser.GetView()->GetSelection(anchor, caret);
+  EXPECT_EQ(anchor, 62);
+  EXPECT_EQ(caret, 62);
+  EXPECT_EQ(view->GetResultCursor(), 1);
+  EXPECT_EQ(view->GetBrowserToolBar().GetEdit().GetText(), u"2");
 }
 
 }  // namespace

@@ -12,17 +12,21 @@
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/widgets/display.h"
 #include "appframework/win32/profilememento.h"
+#include "appframework/win32/shell.h"
+#include "app/applicationdisplaysettings.h"
 #include "appframework/win32/win32composite.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "platform/beep.h"
+#include "platform/font.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/systemmetrics.h"
 #include "platform/thread.h"
 #include "platform/utf.h"
 #include "platform/window.h"
+#include "sgctls/controls/control.h"
 #include "sgctls/controls/dialog.h"
 #include "sggui/igraphics.h"
 #include "sgutil/core/exception.h"
@@ -196,6 +200,8 @@ void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Compos
   parent->SetHookData(m_hookData);
   parent->SetMessageHook(&CResearchAreaView::CompositeWindowProc);
   m_listening = true;
+  ListenToShell();
+  ApplyUIFont();
   SetPartName(kPartName);
   StartReadingAloud();
   RegisterActionHandlers();
@@ -281,6 +287,13 @@ void CResearchAreaView::Dispose() {
   }
   if (m_hookData != 0) HookedViews().erase(m_hookData);
   m_hookData = 0;
+  StopListeningToShell();
+  if (m_partListenerPage != nullptr) {
+    m_partListenerPage->RemovePartListener(static_cast<appframework::IPartListener*>(this));
+    m_partListenerPage = nullptr;
+  }
+  // Nothing the view started speaks on for a view that is gone.
+  if (m_reader != nullptr) m_reader->Stop();
   StopReadingAloud();
   if (const auto site = GetSite(); site.Get() != nullptr && site->GetSelectionProvider() == this) {
     site->SetSelectionProvider(nullptr);
@@ -503,6 +516,13 @@ void CResearchAreaView::FocusChild(int32_t id) {
 void CResearchAreaView::SetFocus() {
   m_setFocus = true;
   if (!m_listening) return;
+  // The page tells the view of activations from its first focus on.
+  if (m_partListenerPage == nullptr) {
+    if (const auto site = GetSite(); site.Get() != nullptr && site->GetPage() != nullptr) {
+      m_partListenerPage = site->GetPage();
+      m_partListenerPage->AddPartListener(static_cast<appframework::IPartListener*>(this));
+    }
+  }
   appframework::CDisplay::GetDefault()->RunLater(
       sgutil::TMngPointer<sgutil::CThread>(new CSetFocusRunner(m_alive, false)));
 }
@@ -623,7 +643,9 @@ bool CResearchAreaView::CompositeWindowProc(uint32_t hookData, platform::WindowH
   bool handled = false;
   switch (message) {
     case kWinIniChange:
-      // The fonts follow the system's with the controls' own handling.
+      // The controls get the new interface font; the composite goes on
+      // with the message.
+      view.ApplyUIFont();
       break;
     case platform::kWmCommand:
       handled = view.HandleCommand(wParam, answer);
@@ -814,4 +836,68 @@ bool CResearchAreaView::CCompositeWndAdapter::PreTranslateMessage(const platform
   if (!m_view->CanGoToTopLevel()) return false;
   m_view->GoUpOneLevel();
   return true;
+}
+
+// --- listeners: user-interface font, parts, shell -----------------------------
+
+std::shared_ptr<const platform::Font> CResearchAreaView::CreateUIFont() {
+  return CApplicationDisplaySettings::CreateUIFont();
+}
+
+void CResearchAreaView::ApplyUIFont() {
+  if (!m_listening) return;
+  std::shared_ptr<const platform::Font> font = CreateUIFont();
+  if (font == nullptr) return;
+  m_uiFont = std::move(font);
+  m_searchBar.SetUIFont(m_uiFont);
+  m_resultTabs.SetUIFont(m_uiFont);
+  m_publicationList.GetListCtrl().SetFont(m_uiFont, true);
+  m_searchList.GetListCtrl().SetFont(m_uiFont, true);
+  m_mostOccurrenceList.SetControlFont(m_uiFont, true);
+  if (m_sized) LayoutChildren();
+}
+
+void CResearchAreaView::PartActivated(appframework::IWorkbenchPart* part) {
+  if (part != static_cast<appframework::IWorkbenchPart*>(this) || !m_listening) return;
+  UpdateStatusLine();
+  UpdateActionStates();
+  if (m_setFocus) {
+    m_setFocus = false;
+  } else if (IsReadingAutomatically()) {
+    DescribeFocusItem();
+  }
+}
+
+void CResearchAreaView::PartDeactivated(appframework::IWorkbenchPart* part) {
+  if (part != static_cast<appframework::IWorkbenchPart*>(this) || !m_listening) return;
+  StopAllReading(false);
+}
+
+void CResearchAreaView::ShellDeactivated(appframework::CShell&) {
+  if (m_listening) StopAllReading(false);
+}
+
+void CResearchAreaView::ListenToShell() {
+  // The first shell up the composite's ancestors: the frame window.
+  for (platform::WindowHandle window = CompositeWindow(); window != platform::kNoWindow;
+       window = platform::GetParent(window)) {
+    if (auto* shell = dynamic_cast<appframework::CShell*>(sgctls::controls::CControl::FromHandle(window));
+        shell != nullptr) {
+      shell->SetShellListener(this);
+      m_shellWindow = window;
+      return;
+    }
+  }
+}
+
+void CResearchAreaView::StopListeningToShell() {
+  // Through the window, not a kept pointer: a frame destroyed first is no
+  // longer found.
+  const platform::WindowHandle window = m_shellWindow;
+  m_shellWindow = platform::kNoWindow;
+  if (window == platform::kNoWindow || !platform::IsWindow(window)) return;
+  auto* shell = dynamic_cast<appframework::CShell*>(sgctls::controls::CControl::FromHandle(window));
+  if (shell != nullptr && shell->GetShellListener() == static_cast<appframework::IShellListener*>(this)) {
+    shell->RemoveShellListener(this);
+  }
 }

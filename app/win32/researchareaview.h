@@ -43,6 +43,8 @@
 #include "app/searchrunservices.h"
 #include "app/simpletabctrl.h"
 #include "appframework/parts/iselectionprovider.h"
+#include "appframework/parts/ipartlistener.h"
+#include "appframework/widgets/ishelllistener.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/biblecitation.h"
 #include "appframework/parts/win32/mfcabstractviewpart.h"
@@ -82,6 +84,9 @@
 #include "uresearch/booleanstrategy.h"
 #include "ureformats/publication/documentreference.h"
 
+namespace platform {
+class Font;
+}
 namespace appframework {
 class IEditorInput;
 class IMemento;
@@ -113,6 +118,8 @@ class CCollectionsViewSupplier;
 class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
                           public IResearchAreaView,
                           public sggui::IPaintListener,
+                          public appframework::IPartListener,
+                          public appframework::IShellListener,
                           public appframework::ISelectionProvider {
  public:
   // Child-window ids.
@@ -566,9 +573,12 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   virtual ure::CDocumentReference GetActiveEditorDocumentReference();
   // Whether the research objects hold the reference's publication.
   virtual bool HoldsPublication(const ure::CDocumentReference& reference);
-  // The active editor, showing the current document, goes to the position
-  // and is activated.
-  virtual void RevealInActiveEditor(int32_t position);
+  // The active editor, showing the current document, scrolls to the
+  // position with the caret there, reads from its sentence on when the
+  // user reads automatically (announcing result `number`; in group 0 the
+  // hit `index` marked), is activated and, with automatic
+  // synchronization, publishes its place.
+  virtual void RevealInActiveEditor(int32_t index, int32_t number, int32_t position);
   // Shows a band of the strip alone: 0 most occurrences, 1 list, 2 browser.
   void ShowBand(int32_t band);
 
@@ -1214,4 +1224,52 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // The styles that the all-publications browser's style is made over.
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> m_allPublicationsBase;
   std::shared_ptr<CTextPreferenceListener> m_textPreferenceListener;
+
+  // --- listeners: user-interface font, parts, shell ---
+ public:
+  // The user-interface font made anew and given to the search bar, the
+  // result tabs, both lists and the ranked list, which are laid out again;
+  // a font that cannot be made leaves them as they are. At part creation
+  // and on every system settings change the composite hears of.
+  void ApplyUIFont();
+  const std::shared_ptr<const platform::Font>& GetUIFont() const { return m_uiFont; }
+  // The page's parts: activated, the view updates its status line and
+  // commands and, unless its own SetFocus caused it, describes the focus
+  // aloud for automatic reading; deactivated, it stops its reading and its
+  // browsers'. The view listens from its first SetFocus to Dispose.
+  void PartActivated(appframework::IWorkbenchPart* part) override;
+  void PartBroughtToTop(appframework::IWorkbenchPart*) override {}
+  void PartClosed(appframework::IWorkbenchPart*) override {}
+  void PartDeactivated(appframework::IWorkbenchPart* part) override;
+  void PartOpened(appframework::IWorkbenchPart*) override {}
+  // The frame window losing the activation stops the reading as a part
+  // deactivation does. The view listens to the shell around its composite
+  // from part creation to Dispose.
+  void ShellActivated(appframework::CShell&) override {}
+  void ShellDeactivated(appframework::CShell& shell) override;
+
+ protected:
+  // The user-interface font of the display settings.
+  virtual std::shared_ptr<const platform::Font> CreateUIFont();
+
+ private:
+  // Registration with the shell of the composite's top window, and its
+  // removal (only while the view is that shell's listener).
+  void ListenToShell();
+  void StopListeningToShell();
+  // The active editor reads from the sentence of the position to the end
+  // of its document, after the unit's announcement and the number; in
+  // group 0 the hit `index` is marked for the reading.
+  void ReadResultInEditor(appframework::IWorkbenchPart& editor, int32_t index, int32_t number, int32_t position);
+
+ protected:
+  // The same for the page's active editor, after a result opened there.
+  virtual void ReadResultInActiveEditor(int32_t index, int32_t number, int32_t position);
+
+ private:
+  std::shared_ptr<const platform::Font> m_uiFont;
+  // The page whose parts the view hears (set by the first SetFocus).
+  appframework::IWorkbenchPage* m_partListenerPage = nullptr;
+  // The top window whose shell the view hears.
+  platform::WindowHandle m_shellWindow = platform::kNoWindow;
 };

@@ -90,21 +90,33 @@ std::u16string Number(int64_t value) { return platform::FromUtf8(std::to_string(
 
 // The view's reader reports here: its states update the commands; a reading
 // about to start silences the screen reader when the user reads with it.
+// The engine's events come from the message loop: once the view is
+// disposed they find nothing to update.
 class CResearchAreaView::CTextToSpeechPart : public sgctls::accessibility::ITextToSpeechListener {
  public:
-  explicit CTextToSpeechPart(CResearchAreaView* view) : m_view(view) {}
-  void SpeakingStarted() override { m_view->UpdateActionStates(); }
-  void SpeakingEnded() override { m_view->UpdateActionStates(); }
-  void SpeakingPaused() override { m_view->UpdateActionStates(); }
-  void SpeakingResumed() override { m_view->UpdateActionStates(); }
+  explicit CTextToSpeechPart(const std::shared_ptr<CResearchAreaView*>& view) : m_view(view) {}
+  void SpeakingStarted() override { FollowState(); }
+  void SpeakingEnded() override { FollowState(); }
+  void SpeakingPaused() override { FollowState(); }
+  void SpeakingResumed() override { FollowState(); }
   void TextRangeReached(int32_t, int32_t) override {}
   void SpeakRequested() override {
-    if (m_view->IsReadingAutomatically()) m_view->StopScreenReaderSpeech();
+    if (CResearchAreaView* view = View(); view != nullptr && view->IsReadingAutomatically()) {
+      view->StopScreenReaderSpeech();
+    }
   }
   void BookmarkReached(int32_t, const std::u16string&) override {}
 
  private:
-  CResearchAreaView* m_view;
+  CResearchAreaView* View() const {
+    const std::shared_ptr<CResearchAreaView*> alive = m_view.lock();
+    return alive != nullptr ? *alive : nullptr;
+  }
+  void FollowState() {
+    if (CResearchAreaView* view = View(); view != nullptr) view->UpdateActionStates();
+  }
+
+  std::weak_ptr<CResearchAreaView*> m_view;
 };
 
 // The screen reader is about to speak: the view and its browsers fall
@@ -194,7 +206,7 @@ void CResearchAreaView::StopReadingAloud() {
 
 ureappframework::accessibility::CSpeakableItemsReader& CResearchAreaView::GetReader() {
   if (m_reader == nullptr) {
-    if (m_textToSpeechPart == nullptr) m_textToSpeechPart = std::make_shared<CTextToSpeechPart>(this);
+    if (m_textToSpeechPart == nullptr) m_textToSpeechPart = std::make_shared<CTextToSpeechPart>(m_alive);
     sgctls::accessibility::CTextToSpeech::VoiceFactory voices = GetReaderVoiceFactory();
     m_reader = voices ? std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(
                             m_textToSpeechPart.get(), std::move(voices))

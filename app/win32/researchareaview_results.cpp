@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <typeinfo>
 
 #include "app/win32/researchareaview.h"
 #include "appframework/parts/ieditorinput.h"
@@ -28,12 +30,24 @@
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/publication/ipublication.h"
 #include "ure/search/idocumentindex.h"
+#include "app/applicationpreferencesfacade.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbrowser/model/browserdocument.h"
+#include "fenkbrowser/model/browsermodel.h"
+#include "fenkbrowser/view/ibrowserview.h"
+#include "ureappframework/accessibility/iaccessiblebrowserview.h"
 #include "ureappframework/browser/researchannotationmodel.h"
+#include "ureappframework/browser/researchpartinterfaces.h"
+#include "ureappframework/favorites/synchronizationmanager.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 
 namespace {
 
 constexpr int32_t kSearchResults = 0;
+
+// What a reading of a result opens with, per navigation unit, before the
+// result's number.
+const char16_t* const kUnitAnnouncements[5] = {u"Hit: ", u"Page: ", u"Chapter: ", u"Document Chapter: ", u"Link: "};
 
 // Tool tip and label of the number field per navigation unit.
 struct SUnitTexts {
@@ -150,12 +164,64 @@ bool CResearchAreaView::HoldsPublication(const ure::CDocumentReference& referenc
   }
 }
 
-void CResearchAreaView::RevealInActiveEditor(int32_t) {
+void CResearchAreaView::RevealInActiveEditor(int32_t index, int32_t number, int32_t position) {
   const auto site = GetSite();
   appframework::IWorkbenchPage* page = site.Get() != nullptr ? site->GetPage() : nullptr;
   if (page == nullptr) return;
   const auto editor = page->GetActiveEditor();
-  if (editor.Get() != nullptr) page->Activate(editor.Get());
+  if (editor.Get() == nullptr) return;
+  if (auto* view = static_cast<fenk::IBrowserView*>(editor->GetAdapter(typeid(fenk::IBrowserView)));
+      view != nullptr) {
+    view->SetSelection(position, position, true, false);
+  }
+  if (IsReadingAutomatically()) ReadResultInEditor(*editor, index, number, position);
+  page->Activate(editor.Get());
+  const auto& preferences = CApplicationPreferencesFacade::GetInstance();
+  if (preferences != nullptr && preferences->GetSynchAutomatic() &&
+      !ureappframework::CSynchronizationManager::GetInstance().IsSuspended()) {
+    if (auto* source = static_cast<ureappframework::IResearchSynchronizationSource*>(
+            editor->GetAdapter(typeid(ureappframework::IResearchSynchronizationSource)));
+        source != nullptr) {
+      source->Synchronize(1);
+    }
+  }
+}
+
+void CResearchAreaView::ReadResultInActiveEditor(int32_t index, int32_t number, int32_t position) {
+  const auto site = GetSite();
+  appframework::IWorkbenchPage* page = site.Get() != nullptr ? site->GetPage() : nullptr;
+  const auto editor = page != nullptr ? page->GetActiveEditor() : sgutil::TMngPointer<appframework::IEditorPart>();
+  if (editor.Get() != nullptr) ReadResultInEditor(*editor, index, number, position);
+}
+
+void CResearchAreaView::ReadResultInEditor(appframework::IWorkbenchPart& editor, int32_t index, int32_t number,
+                                           int32_t position) {
+  auto* reading = dynamic_cast<ureappframework::accessibility::IAccessibleBrowserView*>(&editor);
+  auto* model = static_cast<fenk::IBrowserModel*>(editor.GetAdapter(typeid(fenk::IBrowserModel)));
+  fenk::IBrowserDocument* document = model != nullptr ? model->GetBrowserDocument() : nullptr;
+  if (reading == nullptr || document == nullptr || position < 0) return;
+  // Within the part of the document the editor shows.
+  const uint32_t end = document->GetEndPosition();
+  const uint32_t at = std::min(static_cast<uint32_t>(position), end);
+  const auto start = static_cast<int32_t>(
+      std::clamp(document->GetSentenceStart(at), std::min(document->GetStartPosition(), at), at));
+  std::u16string announcement = kUnitAnnouncements[std::clamp(m_navigationUnit, 0, 4)];
+  announcement += platform::FromUtf8(std::to_string(number));
+  fenk::CFENKString prelude;
+  try {
+    prelude = fenk::UnicodeToFENK(announcement, LibraryLanguage(), 1);
+  } catch (const sgutil::CException&) {
+    // Without the text tables of a session the plain characters stand.
+    prelude = fenk::CFENKString(announcement);
+  }
+  const auto last = static_cast<int32_t>(std::min<uint32_t>(end, INT32_MAX));
+  if (m_currentGroup == kSearchResults && index >= 0 && static_cast<size_t>(index) < m_selectedHits.size()) {
+    const auto length = static_cast<int32_t>(std::min<uint32_t>(m_selectedHits[static_cast<size_t>(index)].second,
+                                                                static_cast<uint32_t>(INT32_MAX - position)));
+    reading->ReadRangeWithTargets(start, last, position, position + length, prelude);
+  } else {
+    reading->ReadRange(start, last, prelude);
+  }
 }
 
 // --- panes, bands and the tool bar --------------------------------------------
@@ -411,14 +477,22 @@ void CResearchAreaView::ShowResultItem(int32_t index, int32_t number, const ure:
     m_shownGeneratedItems[m_currentGroup - 1] = index;
     SetToolBarPosition(number);
     SetGroupCursor(index);
+    // The group's browser shows the item with the caret at its start.
+    CNavigationBrowser& browser = m_browsers[m_currentGroup];
+    if (browser.GetDocument() != nullptr && position >= 0) browser.GetView()->SetSelection(position, position, true, false);
     return;
   }
   const ure::CDocumentReference current =
       m_currentGroup == kSearchResults ? CurrentSearchListDocument() : m_currentListDocument;
   if (SameDocument(reference, current) && SameDocument(GetActiveEditorDocumentReference(), reference)) {
-    RevealInActiveEditor(position);
+    RevealInActiveEditor(index, number, position);
   } else {
     OpenResultInEditor(reference, position);
+    // The editor that now shows the result reads it as a revealed one is
+    // read.
+    if (IsReadingAutomatically() && SameDocument(GetActiveEditorDocumentReference(), reference)) {
+      ReadResultInActiveEditor(index, number, position);
+    }
   }
   SetToolBarPosition(number);
   SetGroupCursor(index);

@@ -49,6 +49,7 @@ class CShell : public sgctls::controls::CControl {
   virtual bool IsMaximized() const;
 
   IShellExtraListener* GetExtraListener() const { return m_extraListener; }
+  IShellListener* GetShellListener() const { return m_shellListener; }
   sggui::IWindowListener* GetWindowListener() const { return m_windowListener; }
 
  protected:
