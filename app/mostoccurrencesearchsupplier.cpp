@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
-#include "fenkbase/xml/fenkxmlutil.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/library/ilibrarian.h"
@@ -49,13 +50,22 @@ int32_t Field(ure::IResultSet& rows, uint32_t field) {
 
 }  // namespace
 
-CMostOccurrenceSearchSupplier::CMostOccurrenceSearchSupplier() { Reset(); }
+CMostOccurrenceSearchSupplier::CMostOccurrenceSearchSupplier(TextConversion toStoredText)
+    : m_toStoredText(std::move(toStoredText)) {
+  if (!m_toStoredText) {
+    m_toStoredText = [](const std::u16string& text, uint16_t language) {
+      return fenk::WStringToFENK(text, language, 1);
+    };
+  }
+  Reset();
+}
 
 CMostOccurrenceSearchSupplier::~CMostOccurrenceSearchSupplier() = default;
 
-const fenk::CFENKString& CMostOccurrenceSearchSupplier::GetUnavailableTitle() {
-  static const fenk::CFENKString title = fenk::FENKXMLUtil::UnicodeToFENKXML(u"Publikation nicht verfügbar");
-  return title;
+fenk::CFENKString CMostOccurrenceSearchSupplier::GetUnavailableTitle() const {
+  // Through the library's own conversion: a table of fixed codes lacks
+  // letters such as the umlauts of the text.
+  return m_toStoredText(u"Publikation nicht verfügbar", m_library != nullptr ? m_library->GetLanguage() : 0);
 }
 
 void CMostOccurrenceSearchSupplier::Reset() {

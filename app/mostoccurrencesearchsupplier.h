@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,13 @@ class CMostOccurrenceSearchSupplier : public ureapputil::IMostOccurrenceSupplier
     int32_t firstYear = -1;
   };
 
-  CMostOccurrenceSearchSupplier();
+  // How a text of the program becomes the stored text of the library's
+  // language (the Unicode text, the library's language).
+  using TextConversion = std::function<fenk::CFENKString(const std::u16string&, uint16_t)>;
+
+  // Without a conversion, the library's language conversion of the
+  // program's session.
+  explicit CMostOccurrenceSearchSupplier(TextConversion toStoredText = {});
   ~CMostOccurrenceSearchSupplier() override;
   CMostOccurrenceSearchSupplier(const CMostOccurrenceSearchSupplier&) = delete;
   CMostOccurrenceSearchSupplier& operator=(const CMostOccurrenceSearchSupplier&) = delete;
@@ -97,8 +104,9 @@ class CMostOccurrenceSearchSupplier : public ureapputil::IMostOccurrenceSupplier
   // State the tests read.
   const std::array<CPublicationEntry, kCacheSize>& GetCache() const { return m_cache; }
   const std::vector<int32_t>& GetRequestCounts() const { return m_requests; }
-  // The document title of an unavailable publication.
-  static const fenk::CFENKString& GetUnavailableTitle();
+  // The document title of an unavailable publication, in the stored text
+  // of the library searched last.
+  fenk::CFENKString GetUnavailableTitle() const;
 
  private:
   void FillItem(int32_t row, int32_t& publication, int32_t& document, int32_t& hits, int32_t& month, int32_t& day,
@@ -114,6 +122,7 @@ class CMostOccurrenceSearchSupplier : public ureapputil::IMostOccurrenceSupplier
   // or the library delivered it; false when it is unavailable.
   bool MakeCurrent(int32_t number);
 
+  TextConversion m_toStoredText;
   ure::ISearchStrategy* m_strategy = nullptr;
   sgutil::TMngPointer<ure::ILibrary> m_library;
   sgutil::TMngPointer<ure::IDataFilter> m_filter;

@@ -143,6 +143,7 @@ class CLibrary : public stubs::CStubLibrary {
   ure::ICardCatalog* GetCardCatalog() override { return &catalog; }
   ure::ILibrarian* GetLibrarian() override { return &librarian; }
   uint32_t GetGroupCount() override { return 0; }
+  uint16_t GetLanguage() override { return 0; }
 };
 
 }  // namespace
@@ -177,7 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   ureapputil_occurrencefakes::CFakeStrategy strategy;
   ureapputil_occurrencefakes::CFakeCancel cancel;
-  CMostOccurrenceSearchSupplier supplier;
+  // Titles pass as they are: the target runs without a session.
+  CMostOccurrenceSearchSupplier supplier{
+      [](const std::u16string& text, uint16_t) { return fenk::CFENKString(text); }};
   if (!supplier.Search(&strategy, 3, library, sgutil::TMngPointer<ure::IQueryCondition>(
                                                  new ureapputil_occurrencefakes::CFakeQuery),
                        nullptr, &cancel, {})) {

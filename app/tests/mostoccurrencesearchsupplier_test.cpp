@@ -172,8 +172,10 @@ class CLibrary : public stubs::CStubLibrary {
   CLibrarian librarian;
   uint32_t groups = 0;
   int loads = 0;
+  uint16_t language = 5;
 
   uint32_t GetEntryCount() override { return m_entries; }
+  uint16_t GetLanguage() override { return language; }
   void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t entry) override {
     ++loads;
     if (missing.count(entry) != 0) throw ure::CPublicationNotAvailableException(u"missing", u"test", 1);
@@ -236,7 +238,11 @@ struct Fixture {
   CFakeStrategy strategy;
   CFakeCancel cancel;
   CView view;
-  CMostOccurrenceSearchSupplier supplier;
+  // Marks the stored text with its language, so that a test sees which
+  // conversion made it; every character passes.
+  CMostOccurrenceSearchSupplier supplier{[](const std::u16string& text, uint16_t language) {
+    return fenk::CFENKString(u"<" + std::u16string(1, static_cast<char16_t>(u'0' + language)) + u">" + text);
+  }};
 };
 
 TEST(MostOccurrenceSearchSupplierTest, ServesTheRankedRowsAndTheTotal) {
@@ -368,7 +374,7 @@ TEST(MostOccurrenceSearchSupplierTest, UnavailablePublicationsAnswerFromTheirCar
   EXPECT_EQ(carded.citation, u"SB");
   EXPECT_EQ(carded.year, 1901);
   EXPECT_EQ(std::tie(carded.month, carded.day), std::make_tuple(13, 32));
-  EXPECT_EQ(carded.title, CMostOccurrenceSearchSupplier::GetUnavailableTitle());
+  EXPECT_EQ(carded.title, f.supplier.GetUnavailableTitle());
   EXPECT_EQ(carded.category, u"untouched");
   for (const int32_t row : {1, 2, 3}) {
     SCOPED_TRACE(row);
@@ -378,9 +384,12 @@ TEST(MostOccurrenceSearchSupplierTest, UnavailablePublicationsAnswerFromTheirCar
     EXPECT_EQ(none.symbol, row == 2 ? u"SD" : u"");
     EXPECT_EQ(none.citation, none.symbol);
     EXPECT_EQ(none.year, row == 2 ? 1903 : 9999);
-    EXPECT_EQ(none.title, CMostOccurrenceSearchSupplier::GetUnavailableTitle());
+    EXPECT_EQ(none.title, f.supplier.GetUnavailableTitle());
   }
-  EXPECT_FALSE(CMostOccurrenceSearchSupplier::GetUnavailableTitle().empty());
+  EXPECT_FALSE(f.supplier.GetUnavailableTitle().empty());
+  // The title is the library's stored text of the whole text, its "ü"
+  // too.
+  EXPECT_EQ(carded.title, u"<5>Publikation nicht verf\u00FCgbar");
   EXPECT_EQ(f.supplier.GetRequestCounts(), (std::vector<int32_t>{0, 1, 1}));
   for (const auto& entry : f.supplier.GetCache()) EXPECT_EQ(entry.number, -1);
 }
@@ -398,7 +407,7 @@ TEST(MostOccurrenceSearchSupplierTest, RowsThatCannotBeReadAnswerAsUnavailable) 
     SCOPED_TRACE(row);
     SRow answer;
     ASSERT_NO_THROW(answer = f.Row(row));
-    EXPECT_EQ(answer.title, CMostOccurrenceSearchSupplier::GetUnavailableTitle());
+    EXPECT_EQ(answer.title, f.supplier.GetUnavailableTitle());
     EXPECT_EQ(answer.symbol, row == 0 ? u"SB" : u"SC");
     EXPECT_EQ(answer.citation, answer.symbol);
     EXPECT_EQ(answer.year, row == 0 ? 1901 : 1902);

@@ -184,9 +184,10 @@ class CFakeItemProvider : public ureappframework::CExtractDialog::IExtractItemPr
 // The look-up dialog's answer.
 class CFakeLookupDialog : public ureappframework::ILookupDialog {
  public:
-  bool Show(const TMngPointer<ureapputil::IResearchObjectsProvider>&, const std::u16string& title,
-            const std::u16string&, const std::u16string&, const std::u16string& text, bool,
-            ureappframework::SLookupSelection& chosen) override {
+  bool Show(platform::WindowHandle owner, const TMngPointer<ureapputil::IResearchObjectsProvider>&,
+            const std::u16string& title, const std::u16string&, const std::u16string&, const std::u16string& text,
+            bool, ureappframework::SLookupSelection& chosen) override {
+    owners.push_back(owner);
     titles.push_back(title);
     texts.push_back(text);
     if (!ok) return false;
@@ -195,6 +196,7 @@ class CFakeLookupDialog : public ureappframework::ILookupDialog {
   }
   bool ok = true;
   ureappframework::SLookupSelection selection;
+  std::vector<platform::WindowHandle> owners;
   std::vector<std::u16string> titles;
   std::vector<std::u16string> texts;
 };
@@ -253,6 +255,11 @@ class CTestView : public CResearchAreaView {
   ureappframework::ILookupDialog& GetLookupDialog() override { return lookup; }
   TMngPointer<ureappframework::IResearchDocumentOpenHandler> MakeResultOpenHandler() override {
     return TMngPointer<ureappframework::IResearchDocumentOpenHandler>(new CRecordingOpenHandler(opened));
+  }
+ public:
+  // The open handler the view makes for its results.
+  TMngPointer<ureappframework::IResearchDocumentOpenHandler> MakeViewsOwnOpenHandler() {
+    return CResearchAreaView::MakeResultOpenHandler();
   }
 };
 
@@ -685,6 +692,18 @@ TEST_F(ResearchAreaViewPrint, LookUpTakesTheWordAtTheCaretOrTheSelectedText) {
     EXPECT_EQ(view->lookup.texts[0], row.text);
   }
   EXPECT_TRUE(view->opened.empty());
+}
+
+TEST_F(ResearchAreaViewPrint, TheLookUpDialogIsModalToTheViewsWindow) {
+  // The view's own open handler shows the dialog owned by the window the
+  // view is in, so that a second look-up cannot open over the first.
+  const TMngPointer<ureappframework::IResearchDocumentOpenHandler> handler = view->MakeViewsOwnOpenHandler();
+  auto* editors = dynamic_cast<ureappframework::CResearchDocumentEditorOpenHandler*>(handler.Get());
+  ASSERT_NE(editors, nullptr);
+  editors->SetLookupDialog(&view->lookup);
+  view->lookup.ok = false;
+  editors->OpenMultipleTargets(objects, u"Jerusalem");
+  EXPECT_EQ(view->lookup.owners, std::vector<platform::WindowHandle>{top});
 }
 
 TEST_F(ResearchAreaViewPrint, OneChosenDocumentOpensAsItselfAndSeveralAsOneEditor) {

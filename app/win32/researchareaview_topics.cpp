@@ -88,7 +88,7 @@ sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> CResearchArea
   const std::u16string html = facade != nullptr ? facade->GetHTMLViewerEditorId() : std::u16string();
   return sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler>(
       new ureappframework::CResearchDocumentEditorOpenHandler(m_editorId, image, html, GetWaveOutDevice(), false,
-                                                              platform::kNoWindow));
+                                                              MainWindow()));
 }
 
 sgutil::TMngPointer<sgmmutil::CWaveOutDevice> CResearchAreaView::GetWaveOutDevice() {

@@ -25,7 +25,9 @@
 #include "librarywriter/contentblockwriter.h"
 #include "pdfcheck/pdfcheck.h"
 #include "platform/screen.h"
+#include "sgctls/accessibility/accessibleobject.h"
 #include "sgctls/controls/popupmenu.h"
+#include "platform/winevent.h"
 #include "platform/printer.h"
 #include "platform/utf.h"
 #include "platform/window.h"
@@ -424,6 +426,57 @@ TEST_F(HTMLBrowserEditor, ASmallParentGivesNoWindowANegativeSize) {
     editor->Dispose();
     editor.reset();
   }
+}
+
+TEST_F(HTMLBrowserEditor, AScreenReaderHearsTheViewerAsItsStandardObjectDescribesIt) {
+  namespace acc = sgctls::accessibility;
+  objects->data->items = {htmlfakes::Item(3, 0, 0, Reference("a.pdf"), Map({}))};
+  Open(ItemInput(0, -1));
+  const platform::WindowHandle viewer = editor->GetViewer().GetHandle();
+  platform::SetWindowText(viewer, u"Seite");
+  // The viewer answers for its client area with an object of its own,
+  // the same on every request.
+  const platform::LResult own = platform::SendMessage(viewer, acc::kWmGetObject, 0, platform::kObjIdClient);
+  ASSERT_NE(own, 0);
+  EXPECT_EQ(platform::SendMessage(viewer, acc::kWmGetObject, 0, platform::kObjIdClient), own);
+  std::shared_ptr<acc::IAccessibleObject> object;
+  ASSERT_EQ(acc::AccessibleObjectFromWindow(viewer, platform::kObjIdClient, object), acc::S_OK);
+  const std::shared_ptr<acc::IAccessibleObject> standard = acc::CreateStdAccessibleObject(viewer);
+  ASSERT_NE(standard, nullptr);
+  // Each of the five requests, for the window and for a child, and with
+  // the viewer enabled and disabled, answers what the standard object
+  // answers.
+  for (const bool enabled : {true, false}) {
+    platform::EnableWindow(viewer, enabled);
+    for (const int32_t child : {0, 1}) {
+      SCOPED_TRACE(std::to_string(enabled) + " " + std::to_string(child));
+      std::u16string text, expectedText;
+      EXPECT_EQ(object->GetName(child, text), standard->GetName(child, expectedText));
+      EXPECT_EQ(text, expectedText);
+      EXPECT_EQ(object->GetDescription(child, text), standard->GetDescription(child, expectedText));
+      EXPECT_EQ(text, expectedText);
+      EXPECT_EQ(object->GetKeyboardShortcut(child, text), standard->GetKeyboardShortcut(child, expectedText));
+      EXPECT_EQ(text, expectedText);
+      int32_t role = -1, expectedRole = -2;
+      EXPECT_EQ(object->GetRole(child, role), standard->GetRole(child, expectedRole));
+      EXPECT_EQ(role, expectedRole);
+      uint32_t state = 7, expectedState = 9;
+      EXPECT_EQ(object->GetState(child, state), standard->GetState(child, expectedState));
+      EXPECT_EQ(state, expectedState);
+    }
+  }
+  // What the standard object says of the viewer: its text, the client
+  // area's role, unavailable while disabled.
+  std::u16string name;
+  EXPECT_EQ(object->GetName(0, name), acc::S_OK);
+  EXPECT_EQ(name, u"Seite");
+  int32_t role = 0;
+  EXPECT_EQ(object->GetRole(0, role), acc::S_OK);
+  EXPECT_EQ(role, 0x0A);
+  uint32_t state = 0;
+  EXPECT_EQ(object->GetState(0, state), acc::S_OK);
+  EXPECT_EQ(state & acc::kStateUnavailable, acc::kStateUnavailable);
+  platform::EnableWindow(viewer, true);
 }
 
 TEST_F(HTMLBrowserEditor, TheToolBarCarriesTheEditorsCommandsAndFollowsTheItem) {

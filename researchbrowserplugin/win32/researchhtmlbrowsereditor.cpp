@@ -25,6 +25,7 @@
 #include "platform/screen.h"
 #include "platform/systemmetrics.h"
 #include "platform/utf.h"
+#include "platform/winevent.h"
 #include "platform/window.h"
 #include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/pdfopenaddress.h"
@@ -149,6 +150,10 @@ bool CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::OnKeyDown(int32_t key)
 platform::LResult CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::WindowProc(uint32_t message,
                                                                                  platform::WParam wParam,
                                                                                  platform::LParam lParam) {
+  if (message == sgctls::accessibility::kWmGetObject && static_cast<int32_t>(lParam) == platform::kObjIdClient) {
+    // The viewer keeps the object for as long as it lives.
+    return reinterpret_cast<platform::LResult>(static_cast<sgctls::accessibility::IAccessibleObject*>(&m_accessible));
+  }
   if (message == platform::kWmContextMenu) {
     const auto packed = static_cast<uint32_t>(lParam);
     const platform::Point at{static_cast<int16_t>(packed & 0xFFFF), static_cast<int16_t>(packed >> 16)};
@@ -157,6 +162,47 @@ platform::LResult CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::WindowPro
     return 0;
   }
   return CResearchHTMLViewer::WindowProc(message, wParam, lParam);
+}
+
+std::shared_ptr<sgctls::accessibility::IAccessibleObject>
+CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::Standard() const {
+  return sgctls::accessibility::CreateStdAccessibleObject(m_viewer.GetHandle());
+}
+
+sgctls::accessibility::HRESULT CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::GetName(
+    int32_t childId, std::u16string& name) {
+  name.clear();
+  const auto standard = Standard();
+  return standard != nullptr ? standard->GetName(childId, name) : sgctls::accessibility::E_FAIL;
+}
+
+sgctls::accessibility::HRESULT CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::GetDescription(
+    int32_t childId, std::u16string& description) {
+  description.clear();
+  const auto standard = Standard();
+  return standard != nullptr ? standard->GetDescription(childId, description) : sgctls::accessibility::E_FAIL;
+}
+
+sgctls::accessibility::HRESULT CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::GetRole(
+    int32_t childId, int32_t& role) {
+  role = 0;
+  const auto standard = Standard();
+  return standard != nullptr ? standard->GetRole(childId, role) : sgctls::accessibility::E_FAIL;
+}
+
+sgctls::accessibility::HRESULT CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::GetState(
+    int32_t childId, uint32_t& state) {
+  state = 0;
+  const auto standard = Standard();
+  return standard != nullptr ? standard->GetState(childId, state) : sgctls::accessibility::E_FAIL;
+}
+
+sgctls::accessibility::HRESULT
+CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::GetKeyboardShortcut(int32_t childId,
+                                                                                           std::u16string& shortcut) {
+  shortcut.clear();
+  const auto standard = Standard();
+  return standard != nullptr ? standard->GetKeyboardShortcut(childId, shortcut) : sgctls::accessibility::E_FAIL;
 }
 
 // --- life ---

@@ -36,6 +36,7 @@
 #include "appframework/preferences/ipreferences.h"
 #include "appframework/win32/toolbarmanager.h"
 #include "appframework/workbench/navigationlocation.h"
+#include "sgctls/accessibility/accessibleobject.h"
 #include "sgctls/controls/rebar.h"
 #include "sgctls/sgtoolbar.h"
 #include "sggui/listeners.h"
@@ -66,17 +67,38 @@ class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstract
  public:
   // The viewer in the editor's window: Backspace goes back and
   // Shift+Backspace forward, each only while enabled; a context-menu
-  // request shows the editor's menu, never the viewer's own.
+  // request shows the editor's menu, never the viewer's own. A screen
+  // reader asking for its client area gets the viewer's own object, which
+  // answers the five requests (name, description, role, state, keyboard
+  // shortcut) as the window's standard object does.
   class CPartSpecificHTMLViewer : public ureappframework::CResearchHTMLViewer {
    public:
-    explicit CPartSpecificHTMLViewer(CResearchHTMLBrowserEditor& editor) : m_editor(editor) {}
+    explicit CPartSpecificHTMLViewer(CResearchHTMLBrowserEditor& editor) : m_editor(editor), m_accessible(*this) {}
 
    protected:
     bool OnKeyDown(int32_t key) override;
     platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
 
    private:
+    // Lives as long as the viewer; each request goes to the standard
+    // object of the viewer's window as it is at that moment.
+    class CAccessibleObject final : public sgctls::accessibility::IAccessibleObject {
+     public:
+      explicit CAccessibleObject(CPartSpecificHTMLViewer& viewer) : m_viewer(viewer) {}
+      sgctls::accessibility::HRESULT GetName(int32_t childId, std::u16string& name) override;
+      sgctls::accessibility::HRESULT GetDescription(int32_t childId, std::u16string& description) override;
+      sgctls::accessibility::HRESULT GetRole(int32_t childId, int32_t& role) override;
+      sgctls::accessibility::HRESULT GetState(int32_t childId, uint32_t& state) override;
+      sgctls::accessibility::HRESULT GetKeyboardShortcut(int32_t childId, std::u16string& shortcut) override;
+
+     private:
+      std::shared_ptr<sgctls::accessibility::IAccessibleObject> Standard() const;
+
+      CPartSpecificHTMLViewer& m_viewer;
+    };
+
     CResearchHTMLBrowserEditor& m_editor;
+    CAccessibleObject m_accessible;
   };
 
   // The editor's commands; each calls one operation of its editor.

@@ -1,6 +1,6 @@
 #pragma once
-// The look-up dialog as the open handler sees it: shown modally with its
-// texts, it answers whether the user ended it with OK and what was chosen:
+// The look-up dialog as the open handler sees it: shown modally to the
+// owner window with its texts, it answers whether the user ended it with OK and what was chosen:
 // documents (kind 0) or items of one multimedia manager (kind 1).
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
+#include "platform/message.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/references/documenttextreference.h"
 
@@ -33,8 +34,10 @@ struct SLookupSelection {
 class ILookupDialog {
  public:
   virtual ~ILookupDialog() = default;
-  // True when the dialog ended with OK; the selection is then filled.
-  virtual bool Show(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+  // True when the dialog ended with OK; the selection is then filled. The
+  // owner (none: kNoWindow) takes no input while the dialog runs.
+  virtual bool Show(platform::WindowHandle owner,
+                    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
                     const std::u16string& title, const std::u16string& okText,
                     const std::u16string& cancelText, const std::u16string& text, bool rightToLeft,
                     SLookupSelection& selection) = 0;

@@ -256,7 +256,7 @@ void CResearchDocumentEditorOpenHandler::OpenMultipleTargets(const ObjectsPointe
   if (m_lookupDialog == nullptr) return;
   const sgutil::TMngPointer<fenkappframework::CFENKLocale> locale = fenkappframework::CFENKLocale::GetInstance();
   SLookupSelection selection;
-  if (!m_lookupDialog->Show(provider, FrameworkBundleText(u"LOOKUP_TITLE"), FrameworkBundleText(u"OK"),
+  if (!m_lookupDialog->Show(m_owner, provider, FrameworkBundleText(u"LOOKUP_TITLE"), FrameworkBundleText(u"OK"),
                             FrameworkBundleText(u"CANCEL"), text, locale != nullptr && locale->IsRightToLeft(),
                             selection)) {
     return;

@@ -564,7 +564,8 @@ SLookupSelection ToLookupSelection(const CLookupDlg::LookupTarget& target, uint1
 
 // --- As the open handler asks for it --------------------------------------------
 
-bool CLookupDialog::Show(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+bool CLookupDialog::Show(platform::WindowHandle owner,
+                         const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
                          const std::u16string& title, const std::u16string& okText,
                          const std::u16string& cancelText, const std::u16string& text, bool rightToLeft,
                          SLookupSelection& selection) {
@@ -572,7 +573,8 @@ bool CLookupDialog::Show(const sgutil::TMngPointer<ureapputil::IResearchObjectsP
       provider == nullptr ? sgutil::TMngPointer<ure::ILibrary>() : provider->GetLibrary();
   const uint16_t language = library == nullptr ? 0 : library->GetLanguage();
   CLookupDlg dialog(provider, title, okText, cancelText, fenk::WStringToFENK(text, language, 1), rightToLeft);
-  if (dialog.DoModal(platform::kNoWindow) != sgctls::controls::kIdOk) return false;
+  // Modal to its owner: a second look-up cannot start over the first.
+  if (dialog.DoModal(owner) != sgctls::controls::kIdOk) return false;
   selection = ToLookupSelection(dialog.GetTarget(), language);
   return true;
 }

@@ -192,7 +192,8 @@ SLookupSelection ToLookupSelection(const CLookupDlg::LookupTarget& target, uint1
 // Shows CLookupDlg and hands its target to the open handler.
 class CLookupDialog final : public ILookupDialog {
  public:
-  bool Show(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider, const std::u16string& title,
+  bool Show(platform::WindowHandle owner, const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+            const std::u16string& title,
             const std::u16string& okText, const std::u16string& cancelText, const std::u16string& text,
             bool rightToLeft, SLookupSelection& selection) override;
 };

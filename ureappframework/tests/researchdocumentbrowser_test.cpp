@@ -2604,8 +2604,8 @@ class CMp3Handler : public CResearchDocumentEditorOpenHandler {
 
 class CScriptedLookup : public ILookupDialog {
  public:
-  bool Show(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&, const std::u16string&,
-            const std::u16string&, const std::u16string&, const std::u16string& text, bool,
+  bool Show(platform::WindowHandle, const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&,
+            const std::u16string&, const std::u16string&, const std::u16string&, const std::u16string& text, bool,
             SLookupSelection& chosen) override {
     shownText = text;
     chosen = selection;

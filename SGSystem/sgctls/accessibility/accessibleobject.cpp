@@ -98,6 +98,11 @@ class CControlObject : public IAccessibleObject {
 
 }  // namespace
 
+std::shared_ptr<IAccessibleObject> CreateStdAccessibleObject(platform::WindowHandle window) {
+  if (window == platform::kNoWindow || controls::CControl::FromHandle(window) == nullptr) return nullptr;
+  return std::make_shared<CControlObject>(window);
+}
+
 HRESULT AccessibleObjectFromWindow(platform::WindowHandle window, int32_t objectId,
                                    std::shared_ptr<IAccessibleObject>& object) {
   object.reset();
@@ -110,9 +115,9 @@ HRESULT AccessibleObjectFromWindow(platform::WindowHandle window, int32_t object
                                                 reinterpret_cast<IAccessibleObject*>(answer));
     return S_OK;
   }
-  if (objectId == -4 && controls::CControl::FromHandle(window) != nullptr) {
-    object = std::make_shared<CControlObject>(window);
-    return S_OK;
+  if (objectId == -4) {
+    object = CreateStdAccessibleObject(window);
+    if (object != nullptr) return S_OK;
   }
   return E_FAIL;
 }

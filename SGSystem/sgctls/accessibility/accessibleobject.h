@@ -41,6 +41,12 @@ class IAccessibleObject {
   virtual HRESULT GetKeyboardShortcut(int32_t childId, std::u16string& shortcut) = 0;
 };
 
+// The standard object of a window of the program's own controls, made
+// from what the control says of itself (its text as name, its kind as
+// role, whether it is enabled); null for any other window. A window that
+// answers for its client area itself may pass requests on to it.
+std::shared_ptr<IAccessibleObject> CreateStdAccessibleObject(platform::WindowHandle window);
+
 // The object of the window's part; S_OK with it, else E_FAIL (no object)
 // or E_INVALIDARG (no window) and null.
 HRESULT AccessibleObjectFromWindow(platform::WindowHandle window, int32_t objectId,

@@ -450,7 +450,29 @@ TEST_F(LookupDlg, WithoutSourcesNothingIsShown) {
   EXPECT_EQ(dialog.GetHandle(), platform::kNoWindow);
   CLookupDialog seam;
   SLookupSelection selection;
-  EXPECT_FALSE(seam.Show(objects, u"", u"", u"", u"ab", false, selection));
+  EXPECT_FALSE(seam.Show(platform::kNoWindow, objects, u"", u"", u"", u"ab", false, selection));
+}
+
+// While the look-up runs, its owner takes no input: a second look-up
+// cannot be asked for over the first.
+TEST_F(LookupDlg, TheDialogIsModalToItsOwner) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  const platform::WindowHandle owner = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 200,
+                                                                100, platform::kNoWindow, 0, 0, nullptr);
+  bool ownerEnabled = true;
+  const testsupport::CWindowDriver driver(u"Stichwortliste", [&](platform::WindowHandle window) {
+    ownerEnabled = platform::IsWindowEnabled(owner);
+    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdCancel), 0);
+  });
+  CLookupDialog seam;
+  SLookupSelection selection;
+  EXPECT_FALSE(seam.Show(owner, objects, u"Stichwortliste", u"OK", u"Abbrechen", u"ab", false, selection));
+  ASSERT_TRUE(testsupport::CWindowDriver::Seen());
+  EXPECT_FALSE(ownerEnabled);
+  EXPECT_TRUE(platform::IsWindowEnabled(owner));
+  platform::DestroyWindow(owner);
 }
 
 }  // namespace
