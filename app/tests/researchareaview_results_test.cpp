@@ -217,6 +217,22 @@ TEST(ResearchAreaViewResults, ANumberThatNamesNoHitBeepsAndKeepsTheFieldFocused)
   EXPECT_EQ(f.view.opened.size(), 1u);
 }
 
+TEST(ResearchAreaViewResults, ANumberEnteredWithNoResultShownIsIgnored) {
+  Fixture f;
+  // Up from the documents: the tool bar shows no result.
+  ASSERT_TRUE(f.view.GoUpOneLevel());
+  ASSERT_FALSE(f.view.HasSelectedResult());
+  const size_t opened = f.view.opened.size();
+  for (const std::u16string& number : {std::u16string(u"2"), std::u16string(u"7")}) {
+    SCOPED_TRACE(std::string(number.begin(), number.end()));
+    f.EnterNumber(number);
+    EXPECT_EQ(f.view.beeps, 0);
+    EXPECT_TRUE(f.view.revealed.empty());
+    EXPECT_EQ(f.view.opened.size(), opened);
+    EXPECT_FALSE(f.view.HasSelectedResult());
+  }
+}
+
 TEST(ResearchAreaViewResults, TheResultTabChosenIsTheListThatTheNavigationFollows) {
   Fixture f;
   const auto visible = [](const sgctls::controls::CControl& control) {

@@ -849,6 +849,9 @@ TEST_F(ResearchAreaViewReading, AResultOfAGeneratedDocumentIsShownWithTheCaretAt
   CNavigationBrowser& browser = LoadTwoParagraphs(CResearchAreaView::kReferencesGroup);
   view->SetGeneratedItemStarts(CResearchAreaView::kReferencesGroup, {0, 62});
   browser.GetView()->SetSelection(0, 4, false, false);
+  // The selection names result 1: the tool bar counts from it.
+  view->GetStatusText();
+  ASSERT_EQ(view->GetBrowserToolBar().GetEdit().GetText(), u"1");
   // Result 2 typed into the tool bar.
   CPublicationNavigationToolBar::SNumberEntered record;
   record.hdr.from = view->GetBrowserToolBar().GetHandle();

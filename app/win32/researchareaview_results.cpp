@@ -754,6 +754,8 @@ bool CResearchAreaView::HandleResultNotify(platform::LParam lParam, platform::LR
   if (id != kListToolBarId && id != kBrowserToolBarId && id != kMostOccurrenceToolBarId) return false;
   switch (header.code) {
     case CPublicationNavigationToolBar::kNumberEnteredCode: {
+      // With no result shown there is nothing a number counts from.
+      if (!m_hasCurrentItem) return true;
       const auto& record = *reinterpret_cast<const CPublicationNavigationToolBar::SNumberEntered*>(lParam);
       int32_t index = -1;
       int32_t position = 0;
