@@ -113,8 +113,8 @@ bool CNot::FindNextOccurrences(COccurrence& out, int32_t& count, COccurrenceList
 
 void CNot::CatchUp() {
   if (!m_left->has || !m_right->has) return;
-  const COccurrence key = m_scope.OwnUnit(m_left->position);
-  if (m_scope.BeforeUnit(m_right->position, key)) m_right->Position(m_scope.move, key, false);
+  if (m_scope.BeforeUnit(m_right->position, m_scope.OwnKey(m_left->position)))
+    m_right->Position(m_scope.move, m_scope.OwnUnit(m_left->position), false);
 }
 
 bool CNot::Find(const COccurrence& start, bool limited, COccurrence& out, int32_t& count,
@@ -136,7 +136,7 @@ bool CNot::Core(COccurrence& out, bool limited, int32_t& count, COccurrenceList*
   if (!IsComplete()) return false;
   while (m_left->has) {
     if (m_scope.PastLimit(m_left->position, limited, count, out)) break;
-    const COccurrence unit = m_scope.OwnUnit(m_left->position);
+    const COccurrence unit = m_scope.OwnKey(m_left->position);
     if (!m_right->has || !m_scope.InUnit(unit, m_right->position)) {
       if (count == 0) out = m_scope.LimitUnit(m_left->position);
       m_left->Consume(m_scope, unit, count, list);

@@ -13,24 +13,14 @@
 namespace ure {
 
 CTerm::CTerm(const sgutil::TMngPointer<IOccurrenceInfo>& occurrences, const fenk::CFENKString& text)
-    : m_occurrences(occurrences), m_text(text) {
+    : m_occurrences(occurrences),
+      m_decoder(dynamic_cast<COccurrenceDecoder*>(occurrences.Get())),
+      m_text(text) {
   internal::CountTermMade();
 }
 
 void CTerm::AddExpression(const TExpressionPointer&) {
   throw sgutil::CNotSupportedException(u"CTerm::AddExpression", u"term", 356);
-}
-
-bool CTerm::Stopped(COccurrence& out) {
-  if (!internal::CCancelProbe::IsStepCancelled()) return false;
-  out = COccurrence::End();
-  return true;
-}
-
-bool CTerm::Seek(const COccurrence& start, COccurrence& out) {
-  if (Stopped(out)) return false;
-  bool exact = false;
-  return m_occurrences->Seek(start, false, exact, out);
 }
 
 bool CTerm::FindFirstPublication(const COccurrence& start, bool, COccurrence& out, int32_t& count) {
@@ -58,7 +48,7 @@ bool CTerm::FindFirstDocumentOccurrences(const COccurrence& start, bool, COccurr
          position.document == start.document) {
     list.Add(position);
     ++count;
-    found = !Stopped(position) && m_occurrences->Next(position);
+    found = !Stopped(position) && NextOccurrence(position);
   }
   return true;
 }
@@ -84,23 +74,11 @@ bool CTerm::FindFirstOccurrences(const COccurrence& start, bool, COccurrence& ou
   return found;
 }
 
-bool CTerm::FindFirst(const COccurrence& start, bool, COccurrence& out, int32_t& count) {
-  const bool found = Seek(start, out);
-  count = found ? 1 : 0;
-  return found;
-}
-
 bool CTerm::FindNextOccurrences(COccurrence& out, int32_t& count, COccurrenceList& list) {
   list.Clear();
-  const bool found = !Stopped(out) && m_occurrences->Next(out);
+  const bool found = !Stopped(out) && NextOccurrence(out);
   count = found ? 1 : 0;
   if (found) list.Add(out);
-  return found;
-}
-
-bool CTerm::FindNext(COccurrence& out, int32_t& count) {
-  const bool found = !Stopped(out) && m_occurrences->Next(out);
-  count = found ? 1 : 0;
   return found;
 }
 
@@ -109,7 +87,7 @@ bool CTerm::ResolveWord(const COccurrence& target, bool, bool& exact, COccurrenc
   return !Stopped(out) && m_occurrences->Seek(target, false, exact, out);
 }
 
-bool CTerm::ResolveNextWord(COccurrence& out) { return !Stopped(out) && m_occurrences->Next(out); }
+bool CTerm::ResolveNextWord(COccurrence& out) { return !Stopped(out) && NextOccurrence(out); }
 
 namespace {
 

@@ -18,7 +18,9 @@
 #include "sgutil/core/mngpointer.h"
 #include "ureformats/libraryindex/indexedwordinfoset.h"
 #include "ureformats/occurrences/ioccurrenceinfo.h"
+#include "ureformats/occurrences/occurrencedecoder.h"
 #include "uresearch/iexpression.h"
+#include "uresearch/internal/cancelprobe.h"
 #include "uresearch/internal/sharedpool.h"
 
 namespace fenk {
@@ -51,19 +53,43 @@ class CTerm final : public ITerm {
   bool Prepare(const COccurrence&, bool, int32_t) override { return true; }
   bool FindFirstOccurrences(const COccurrence& start, bool limited, COccurrence& out,
                             int32_t& count, COccurrenceList& list) override;
-  bool FindFirst(const COccurrence& start, bool limited, COccurrence& out, int32_t& count) override;
+  bool FindFirst(const COccurrence& start, bool, COccurrence& out, int32_t& count) override {
+    const bool found = Seek(start, out);
+    count = found ? 1 : 0;
+    return found;
+  }
   bool FindNextOccurrences(COccurrence& out, int32_t& count, COccurrenceList& list) override;
-  bool FindNext(COccurrence& out, int32_t& count) override;
+  bool FindNext(COccurrence& out, int32_t& count) override {
+    const bool found = !Stopped(out) && NextOccurrence(out);
+    count = found ? 1 : 0;
+    return found;
+  }
   bool ResolveWord(const COccurrence& target, bool limited, bool& exact, COccurrence& out) override;
   bool ResolveNextWord(COccurrence& out) override;
 
  private:
   // True, with out at the end of the list, once the walk on this thread is
   // cancelled (internal::CCancelProbe).
-  bool Stopped(COccurrence& out);
-  bool Seek(const COccurrence& start, COccurrence& out);
+  bool Stopped(COccurrence& out) {
+    if (!internal::CCancelProbe::IsStepCancelled()) return false;
+    out = COccurrence::End();
+    return true;
+  }
+  bool Seek(const COccurrence& start, COccurrence& out) {
+    if (Stopped(out)) return false;
+    bool exact = false;
+    return m_decoder != nullptr ? m_decoder->Seek(start, false, exact, out)
+                                : m_occurrences->Seek(start, false, exact, out);
+  }
+  // A step of the cursor: the index's decoder is called directly, as a
+  // walk steps through every occurrence of its words.
+  bool NextOccurrence(COccurrence& out) {
+    return m_decoder != nullptr ? m_decoder->Next(out) : m_occurrences->Next(out);
+  }
 
   sgutil::TMngPointer<IOccurrenceInfo> m_occurrences;
+  // The cursor as the index's decoder, or null for another implementation.
+  COccurrenceDecoder* m_decoder;
   fenk::CFENKString m_text;
 };
 

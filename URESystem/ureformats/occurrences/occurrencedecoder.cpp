@@ -150,6 +150,7 @@ void COccurrenceDecoder::SetDocumentMarks(std::shared_ptr<CDocumentMarks> marks)
   // marked from the document's start.
   m_occurrencesMarked = kNone;
   m_boundIndex = 0;
+  m_noMarkAfter = false;
 }
 
 void COccurrenceDecoder::BuildTable() {
@@ -316,6 +317,7 @@ void COccurrenceDecoder::ReadDocumentRecord() {
   m_occurrence = kNone;
   m_occurrencesMarked = 0;
   m_boundIndex = 0;
+  m_noMarkAfter = false;
   if (m_documentOccurrences == 0) {
     OccurrenceDecoderThrowMalformed(u"A document of publication " +
                                     internal::Decimal(m_current.publication) +
@@ -345,6 +347,7 @@ void COccurrenceDecoder::ReadNextOccurrence() {
   if (m_occurrence == kNone) {
     m_occurrence = 0;
     m_nextOccurrence = m_firstOccurrence;
+    m_noMarkAfter = false;
     m_current.section = 0;
     m_current.paragraph = 0;
     m_current.sentence = 0;
@@ -413,8 +416,12 @@ void COccurrenceDecoder::TrackOccurrence(bool falls, bool sameSentence) {
       m_publication, m_document, next,
       {m_nextOccurrence, m_current.section, m_current.paragraph, m_current.sentence,
        m_current.word, m_highestEnd});
-  // Marks are taken in turn: once one is refused, none after it is.
-  m_occurrencesMarked = marked < next ? kNone : marked;
+  // Marks are taken in turn: once one is refused, none after it is. A
+  // document marked up to its last mark needs no more tracking.
+  m_occurrencesMarked = marked < next || uint64_t{marked} + CDocumentMarks::kOccurrenceStep >=
+                                             m_documentOccurrences
+                            ? kNone
+                            : marked;
 }
 
 void COccurrenceDecoder::JumpWithin(const COccurrence& target, bool useEnd) {
@@ -426,10 +433,12 @@ void COccurrenceDecoder::JumpWithin(const COccurrence& target, bool useEnd) {
       place <= CDocumentMarks::PlaceOf(m_bound, useEnd)) {
     return;
   }
+  if (m_noMarkAfter) return;
   uint32_t index = 0;
   CDocumentMarks::SOccurrenceMark mark;
   m_marks->FindOccurrence(m_publication, m_document, place, useEnd, index, mark, m_boundIndex,
                           m_bound);
+  m_noMarkAfter = m_boundIndex == 0;
   if (index <= next || index >= m_documentOccurrences) return;
   m_occurrence = index - 1;
   m_nextOccurrence = mark.record;

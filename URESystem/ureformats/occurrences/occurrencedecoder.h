@@ -75,19 +75,21 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // inside a long document, they are added to from its next document on.
   void SetDocumentMarks(std::shared_ptr<CDocumentMarks> marks);
 
-  uint32_t GetListKind() const override { return m_listKind; }
-  bool IsAtEnd() const override;
-  bool First(COccurrence& out) override;
-  bool NextPublication(COccurrence& out) override;
-  bool NextDocument(COccurrence& out) override;
-  bool Next(COccurrence& out) override;
-  bool Seek(const COccurrence& target, bool useEnd, bool& exact, COccurrence& out) override;
-  COccurrence& GetCurrent(COccurrence& out) const override;
-  uint32_t GetListTotal() override;
-  uint32_t GetPublicationCount() override;
-  uint32_t GetPublicationOccurrenceCount() override;
-  uint32_t GetPublicationDocumentCount() override;
-  uint32_t GetDocumentOccurrenceCount() override;
+  // The moves are final, so that a walk holding the decoder itself steps
+  // without a virtual call.
+  uint32_t GetListKind() const final { return m_listKind; }
+  bool IsAtEnd() const final;
+  bool First(COccurrence& out) final;
+  bool NextPublication(COccurrence& out) final;
+  bool NextDocument(COccurrence& out) final;
+  bool Next(COccurrence& out) final;
+  bool Seek(const COccurrence& target, bool useEnd, bool& exact, COccurrence& out) final;
+  COccurrence& GetCurrent(COccurrence& out) const final;
+  uint32_t GetListTotal() final;
+  uint32_t GetPublicationCount() final;
+  uint32_t GetPublicationOccurrenceCount() final;
+  uint32_t GetPublicationDocumentCount() final;
+  uint32_t GetDocumentOccurrenceCount() final;
 
  private:
   static constexpr uint32_t kNone = 0xFFFFFFFF;
@@ -180,6 +182,11 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // the mark before it finds no mark to go to.
   uint32_t m_boundIndex = 0;
   CDocumentMarks::SOccurrenceMark m_bound;
+  // Set when the last look-up in the current document found no mark after
+  // its target: later seeks onwards find none either (marks are added at
+  // the end, behind the walk that adds them), so they do not look again
+  // until the document's occurrences are entered anew.
+  bool m_noMarkAfter = false;
 
   bool m_tableBuilt = false;
   std::vector<SPublication> m_publications;

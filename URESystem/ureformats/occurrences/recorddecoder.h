@@ -13,7 +13,9 @@
 //
 // Immutable once loaded; may be used by several threads at once.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "sgutil/core/exception.h"
@@ -58,7 +60,7 @@ class CRecordDecoder {
   // bytes at bitPosition / 8.
   uint32_t DecodeTag(const uint8_t* buffer, uint32_t bitPosition, uint32_t& tagLength,
                      uint32_t& fieldsWidth) const {
-    const uint32_t word = sgutil::internal::LoadU32(buffer + bitPosition / 8) >> (bitPosition % 8);
+    const uint32_t word = Load<uint32_t>(buffer + bitPosition / 8) >> (bitPosition % 8);
     const uint32_t kind = m_lookup[word & m_lookupMask];
     tagLength = m_kinds[kind].tagLength;
     fieldsWidth = m_kinds[kind].fieldsWidth;
@@ -77,7 +79,7 @@ class CRecordDecoder {
     const uint32_t shift = bitPosition % 8;
     if (shift + fieldsWidth <= 64) {
       // Every field from one 64-bit word.
-      uint64_t word = sgutil::internal::LoadU64(bytes) >> shift;
+      uint64_t word = Load<uint64_t>(bytes) >> shift;
       for (uint32_t f = 0; f < m_fieldCount; ++f) {
         const uint32_t width = widths[f];
         values[f] = static_cast<uint32_t>(word & LowBits(width)) + m_bases[f];
@@ -88,7 +90,7 @@ class CRecordDecoder {
       uint32_t bit = shift;
       for (uint32_t f = 0; f < m_fieldCount; ++f) {
         const uint32_t width = widths[f];
-        const uint64_t word = sgutil::internal::LoadU64(bytes + bit / 8) >> (bit % 8);
+        const uint64_t word = Load<uint64_t>(bytes + bit / 8) >> (bit % 8);
         values[f] = static_cast<uint32_t>(word & LowBits(width)) + m_bases[f];
         bit += width;
       }
@@ -103,6 +105,20 @@ class CRecordDecoder {
   };
 
   static uint64_t LowBits(uint32_t width) { return (uint64_t{1} << width) - 1; }
+
+  // One unaligned load of a little-endian word. Every record of a walk
+  // passes here, and the compiler does not always merge the shared
+  // byte-by-byte loader into a single load.
+  template <class Unsigned>
+  static Unsigned Load(const uint8_t* bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+      Unsigned value;
+      std::memcpy(&value, bytes, sizeof value);
+      return value;
+    } else {
+      return sgutil::internal::LoadLittleEndian<Unsigned>(bytes);
+    }
+  }
 
   // Checks the body of the descriptor at the byte position and builds the
   // tables from it.

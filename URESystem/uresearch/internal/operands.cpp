@@ -1,5 +1,7 @@
 #include "uresearch/internal/operands.h"
 
+#include "uresearch/term.h"
+
 namespace ure::internal {
 
 EMove MoveForScope(int32_t scope) {
@@ -9,6 +11,9 @@ EMove MoveForScope(int32_t scope) {
     return EMove::kOwn;
   return EMove::kPublication;
 }
+
+SOperand::SOperand(const TExpressionPointer& expression)
+    : operand(expression), term(dynamic_cast<CTerm*>(expression.Get())) {}
 
 bool SOperand::Take(bool found) {
   has = found;
@@ -30,6 +35,7 @@ bool SOperand::Position(EMove move, const COccurrence& at, bool collect) {
     case EMove::kOwn:
       break;
   }
+  if (term != nullptr) return Take(term->FindFirst(at, false, position, pending));
   return Take(e.FindFirst(at, false, position, pending));
 }
 
@@ -44,6 +50,7 @@ bool SOperand::Advance(EMove move, bool collect) {
     case EMove::kOwn:
       break;
   }
+  if (term != nullptr) return Take(term->FindNext(position, pending));
   return Take(e.FindNext(position, pending));
 }
 

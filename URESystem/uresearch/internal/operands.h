@@ -10,6 +10,10 @@
 #include "uresearch/occurrencelist.h"
 #include "uresearch/occurrenceutil.h"
 
+namespace ure {
+class CTerm;
+}
+
 namespace ure::internal {
 
 // How operands are positioned and advanced: a publication or a document at
@@ -22,9 +26,12 @@ struct SOperatorScope;
 
 // One operand and its current hit.
 struct SOperand {
-  explicit SOperand(const TExpressionPointer& expression) : operand(expression) {}
+  explicit SOperand(const TExpressionPointer& expression);
 
   TExpressionPointer operand;
+  // The operand as a term, or null: a term's hits are stepped by a direct
+  // call, as every occurrence of a walk's words passes here.
+  CTerm* term;
   bool has = false;
   COccurrence position = COccurrence::End();
   int32_t pending = 0;
@@ -110,6 +117,15 @@ struct SOperatorScope {
   COccurrence LimitUnit(COccurrence position) const {
     return limitKeys != 0 ? ClearAfterKeyFields(position, limitKeys) : limit->Truncate(position);
   }
+  // A position that stands for its own unit in InUnit and BeforeUnit: the
+  // position itself where key fields name the units (a unit start would
+  // only be a copy with the lower fields cleared), its unit start
+  // otherwise.
+  COccurrence OwnKey(const COccurrence& position) const {
+    if (ownKeys != 0) return position;
+    COccurrence unit = position;
+    return own->Truncate(unit);
+  }
   bool InUnit(const COccurrence& unit, const COccurrence& position) const {
     return ownKeys != 0 ? CompareKeyFields(unit, position, ownKeys) == 0
                         : own->IsSameUnit(unit, position);
@@ -155,6 +171,12 @@ struct SOperatorScope {
   // unit of the start, or past the limit unit of the first hit.
   bool PastLimit(const COccurrence& position, bool limited, int32_t count,
                  const COccurrence& out) const {
+    // Where key fields name the limit's units, those of the start or the
+    // hit are compared as they stand.
+    if (limitKeys != 0) {
+      if (limited) return CompareKeyFields(start, position, limitKeys) != 0;
+      return count > 0 && CompareKeyFields(out, position, limitKeys) != 0;
+    }
     if (limited) return !InLimitUnit(LimitUnit(start), position);
     return count > 0 && !InLimitUnit(LimitUnit(out), position);
   }
