@@ -19,7 +19,6 @@
 #include "fenkapputil/bibleversetable.h"
 #include "fenkbase/document/document.h"
 #include "fenkboimp/biblecitation.h"
-#include "fenkboimp/documenttextfunctions.h"
 #include "fenkboimp/elqbiblecitationformatter.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/ibrowserview.h"
@@ -122,7 +121,7 @@ fenk::CFENKString SelectionLookupText(fenk::IBrowserView& view, fenk::IDocument&
   const auto low = static_cast<uint32_t>(std::min(anchor, caret));
   const auto high = static_cast<uint32_t>(std::max(anchor, caret));
   if (low == high) return ureapputil::GetWordAt(document, low);
-  return fenk::GetDocumentText(document, std::min((high - low) / 2, kMaxTopicLookupCodes), low);
+  return ureapputil::ReadDocumentText(document, std::min((high - low) / 2, kMaxTopicLookupCodes), low);
 }
 
 std::u16string DynamicItemId(size_t number) {

@@ -12,6 +12,10 @@
 #include "app/searchoptionactions.h"
 #include "app/sorrelgatelibraryapp.h"
 #include "app/wordlistdlg.h"
+#include "appframework/actions/actioncontributionitem.h"
+#include "appframework/actions/groupmarker.h"
+#include "appframework/actions/separator.h"
+#include "appframework/win32/mfcmenumanager.h"
 #include "fenkappframework/fenklocale.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
@@ -533,42 +537,81 @@ platform::Point CSearchBarCtrl::ContextMenuPoint() const {
   return platform::Point{x, y};
 }
 
+sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager> CSearchBarCtrl::MakeContextMenu() {
+  const std::vector<sgutil::TMngPointer<appframework::CAction>> actions =
+      m_menuActions ? m_menuActions() : ApplicationMenuActions();
+  const platform::MenuHandle popup = platform::CreatePopupMenu();
+  if (popup == platform::kNoMenu) return {};
+  sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager> menu(
+      new appframework::ext::win32::CMFCMenuManager(popup, true, true));
+  // The entries and the actions pair up in order, the entries' texts
+  // becoming the actions' texts; separators stay separators.
+  size_t next = 0;
+  for (const sgctls::controls::MenuEntry& entry : ContextMenuTemplate()) {
+    if ((entry.flags & platform::kMfSeparator) != 0) {
+      platform::AppendMenu(popup, platform::kMfSeparator, 0, u"");
+      menu->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
+      continue;
+    }
+    platform::AppendMenu(popup, platform::kMfString, entry.id, entry.text);
+    sgutil::TMngPointer<appframework::CAction> action =
+        next < actions.size() ? actions[next] : sgutil::TMngPointer<appframework::CAction>();
+    ++next;
+    if (action.Get() == nullptr) {
+      // An entry without its action shows, but does nothing.
+      action.Reset(new appframework::CAction());
+      action->SetEnabled(false);
+    }
+    action->SetText(entry.text);
+    menu->Add(action.DynamicCast<appframework::IAction>());
+  }
+  // Where extensions add their entries.
+  menu->Add(appframework::ContributionItemPtr(new appframework::CGroupMarker(u"additions")));
+  return menu;
+}
+
 void CSearchBarCtrl::ShowContextMenu() {
   if (GetHandle() == platform::kNoWindow || m_button.GetHandle() == platform::kNoWindow) return;
   platform::Rect bar{};
   platform::GetWindowRect(GetHandle(), bar);
   if (bar.IsEmpty()) return;
-  const std::vector<sgutil::TMngPointer<appframework::CAction>> actions =
-      m_menuActions ? m_menuActions() : ApplicationMenuActions();
-  // The items and the actions pair up in order; separators stay.
-  std::vector<sgctls::controls::MenuEntry> entries = ContextMenuTemplate();
-  std::vector<std::pair<uint32_t, appframework::CAction*>> commands;
-  size_t next = 0;
-  for (sgctls::controls::MenuEntry& entry : entries) {
-    if ((entry.flags & platform::kMfSeparator) != 0) continue;
-    if (next >= actions.size() || actions[next].Get() == nullptr) {
-      entry.flags |= platform::kMfGrayed | platform::kMfDisabled;
-      ++next;
-      continue;
-    }
-    appframework::CAction& action = *actions[next++];
-    action.SetText(entry.text);
-    if (action.IsChecked()) entry.flags |= platform::kMfChecked;
-    if (!action.IsEnabled()) entry.flags |= platform::kMfGrayed | platform::kMfDisabled;
-    commands.emplace_back(entry.id, &action);
-  }
+  const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager> menu = MakeContextMenu();
+  if (menu.Get() == nullptr) return;
   const platform::Point point = ContextMenuPoint();
-  const uint32_t command =
-      m_menuChooser ? m_menuChooser(entries, point)
-                    : sgctls::controls::TrackPopupMenu(entries, sgctls::controls::kTpmReturnCmd, point,
-                                                       GetParentWindow(), nullptr);
-  if (command == 0) return;
-  for (const auto& [id, action] : commands) {
-    if (id == command) {
-      if (action->IsEnabled()) action->Run();
-      return;
-    }
+  if (m_menuHost) {
+    m_menuHost(menu, point);
+  } else {
+    TrackContextMenu(menu, point);
   }
+  menu->Dispose();
+}
+
+void CSearchBarCtrl::TrackContextMenu(const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>& menu,
+                                      platform::Point screen) {
+  if (menu.Get() == nullptr) return;
+  const platform::MenuHandle popup = menu->GetMenu(GetParentWindow());
+  menu->Update(true);
+  uint32_t command = 0;
+  if (m_menuChooser) {
+    std::vector<sgctls::controls::MenuEntry> entries;
+    for (int32_t position = 0; position < platform::GetMenuItemCount(popup); ++position) {
+      const uint32_t state = platform::GetMenuState(popup, position);
+      if ((state & platform::kMfSeparator) != 0) {
+        entries.push_back({0, platform::kMfSeparator, u""});
+      } else {
+        entries.push_back({platform::GetMenuItemID(popup, position), state, platform::GetMenuString(popup, position)});
+      }
+    }
+    command = m_menuChooser(entries, screen);
+  } else {
+    command = sgctls::controls::TrackMenu(popup, sgctls::controls::kTpmReturnCmd | sgctls::controls::kTpmRightButton,
+                                          screen, GetParentWindow());
+  }
+  if (command == 0) return;
+  auto* item = dynamic_cast<appframework::CActionContributionItem*>(menu->FindItemForCommand(command));
+  const sgutil::TMngPointer<appframework::IAction> action =
+      item != nullptr ? item->GetAction() : sgutil::TMngPointer<appframework::IAction>();
+  if (action.Get() != nullptr && action->IsEnabled()) action->Run();
 }
 
 std::u16string CSearchBarCtrl::GetAccessibleDescription() const {

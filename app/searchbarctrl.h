@@ -32,6 +32,9 @@
 namespace platform {
 class Font;
 }
+namespace appframework::ext::win32 {
+class CMFCMenuManager;
+}
 namespace ure {
 class ILibrary;
 }
@@ -63,6 +66,9 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   using FWordList = std::function<bool(const fenk::CFENKString& query, fenk::CFENKString& chosen)>;
   static constexpr int32_t kLabelId = 3001;
   static constexpr uint16_t kContextMenuId = 31216;
+  // The name under which the owner registers the bar's menu, so that
+  // extensions add entries to its group "additions".
+  static constexpr char16_t kContextMenuName[] = u"sg.ui.researchAreaView.searchContextMenu";
   // The menu's commands in its order; each runs one of the menu's actions.
   static constexpr uint32_t kArticleScopeCommand = 30063;
   static constexpr uint32_t kParagraphScopeCommand = 30064;
@@ -76,6 +82,10 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   // The actions of the menu, in its order: the scopes article, paragraph
   // and sentence, clearing the history, the word list.
   using FMenuActions = std::function<std::vector<sgutil::TMngPointer<appframework::CAction>>()>;
+  // Shows the menu at a screen point and runs the chosen entry's action;
+  // the bar disposes of the menu afterwards.
+  using FMenuHost = std::function<void(
+      const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>& menu, platform::Point screen)>;
 
   CSearchBarCtrl();
   ~CSearchBarCtrl() override;
@@ -97,6 +107,9 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   // application's, acting on the view of the active page); for tests.
   void SetMenuChooser(FMenuChooser chooser) { m_menuChooser = std::move(chooser); }
   void SetMenuActions(FMenuActions actions) { m_menuActions = std::move(actions); }
+  // How the owner shows the menu (through its window, with what extensions
+  // add); without one the bar shows it itself.
+  void SetMenuHost(FMenuHost host) { m_menuHost = std::move(host); }
 
   // Shows the query (and remembers it for Escape).
   void SetQuery(const fenk::CFENKString& query);
@@ -121,9 +134,16 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   // What Enter, the button and a history pick do.
   void OnSearch();
   // The menu of the button's drop-down part, below the button: the actions'
-  // texts from menu 31216, checked and enabled as the actions are; the
-  // chosen one runs. Nothing without the windows.
+  // texts from menu 31216, checked and enabled as the actions are, and the
+  // group "additions" at the end; the chosen one runs. Nothing without
+  // the windows.
   void ShowContextMenu();
+  // That menu, its entries bound to the actions in order.
+  sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager> MakeContextMenu();
+  // Shows the menu at the screen point, owned by the bar's parent, and runs
+  // the chosen entry's action when it is enabled.
+  void TrackContextMenu(const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>& menu,
+                        platform::Point screen);
   // Where that menu opens, in screen pixels: under the button's bottom
   // row, at its right end (its left end in a right-to-left bar).
   platform::Point ContextMenuPoint() const;
@@ -182,6 +202,7 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   std::shared_ptr<const platform::Font> m_font;
   FMenuChooser m_menuChooser;
   FMenuActions m_menuActions;
+  FMenuHost m_menuHost;
   // Left: the gap between combo and button; right: between button and the
   // bar's right edge.
   int32_t m_leftMargin = 4;

@@ -199,7 +199,7 @@ std::u16string CShellUserAction::MacroValue(EUserActionMacro macro) {
       } else {
         // Bounded by the document: a selection reported past its end reads
         // only what is there. Places count bytes, two a code.
-        const uint32_t length = document->GetTextLength();
+        const uint32_t length = ureapputil::GetTextEnd(*document);
         const uint32_t first = std::min<uint32_t>(static_cast<uint32_t>(start), length);
         const uint32_t last = std::min<uint32_t>(static_cast<uint32_t>(end), length);
         std::u16string codes((last - first) / 2, u'\0');

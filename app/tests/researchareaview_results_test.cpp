@@ -19,6 +19,7 @@
 #include "app/win32/researchareaview.h"
 #include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"
+#include "fenkbrowser/model/textlink.h"
 #include "libraryviewfakes.h"
 #include "appframework/widgets/display.h"
 #include "appframework/win32/win32composite.h"
@@ -272,6 +273,35 @@ TEST(ResearchAreaViewResults, APositionInAGeneratedDocumentNamesTheItemBeforeIt)
     const bool found = f.view.GetResultIndexAtPosition(position, index);
     EXPECT_EQ(found ? index : -1, expected);
   }
+}
+
+// A link chosen in the references or topics document makes the item it
+// lies in the group's shown item; in the citations group a link counts only
+// where the citations document's index finds a citation, and the hit
+// lists keep no shown item.
+TEST(ResearchAreaViewResults, AChosenLinkMakesItsItemTheShownItemOfTheGroup) {
+  Fixture f;
+  struct SCase {
+    int32_t group;
+    uint32_t linkStart;
+    int32_t shown;
+  };
+  const SCase cases[] = {{2, 35, 1}, {2, 5, -1}, {3, 50, 2}, {3, 12, 0},
+                         // no citations document, so no index to find a citation in
+                         {1, 35, -1}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "group " << c.group << " at " << c.linkStart);
+    f.view.ShowResultGroup(c.group);
+    f.view.SetGeneratedItemStarts(c.group, {10, 30, 50});
+    f.view.ResultLinkSelected(fenk::CTextLink(c.linkStart, c.linkStart + 4, 3, 0));
+    EXPECT_EQ(f.view.GetShownGeneratedItem(c.group), c.shown);
+  }
+  f.view.ShowResultGroup(0);
+  f.view.ResultLinkSelected(fenk::CTextLink(35, 39, 0, 0));
+  // As the last cases left them.
+  EXPECT_EQ(f.view.GetShownGeneratedItem(1), -1);
+  EXPECT_EQ(f.view.GetShownGeneratedItem(2), -1);
+  EXPECT_EQ(f.view.GetShownGeneratedItem(3), 0);
 }
 
 // The ranked hits count on the ranked list's own tool bar, whose number

@@ -205,7 +205,10 @@ TEST_F(ResultDocuments, AQueryWithAWrongPartOffersTheWordListAfterTheLinkEvent) 
   const fenk::CFENKString second = F(u"Öffne diesen Link um den hervorgehobenen Teil durch ein gültiges Wort zu ersetzen.");
   const std::u16string expected = first + u"\xFB61" + second + u"\xFB68\xFB68" + query + u"\xFB6A";
   EXPECT_EQ(ReadAll(*document.document), expected);
+  // The title, with the document marked read-only, is kept with the
+  // document's other properties and read back from there.
   EXPECT_EQ(document.document->GetProperties()->GetTitle(), F(u"Suchergebnisse"));
+  EXPECT_TRUE(document.document->GetProperties()->IsReadOnly());
 
   // The second sentence with its space is the one link, of kind 0.
   const uint32_t linkStart = static_cast<uint32_t>(first.size() * 2);

@@ -27,10 +27,13 @@
 #include "appframework/win32/win32composite.h"
 #include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/fonts/defaultfontscriptmap.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/conversiontables.h"
+#include "fenkunit/fontresources.h"
 #include "fenkunit/systemfiles.h"
 #include "libraryviewfakes.h"
 #include "occurrencefakes.h"
@@ -41,6 +44,9 @@
 #include "sgctls/controls/combobox.h"
 #include "sgctls/iconbutton.h"
 #include "appframework/actions/action.h"
+#include "appframework/actions/actioncontributionitem.h"
+#include "appframework/parts/viewsite.h"
+#include "appframework/win32/mfcmenumanager.h"
 #include "sgctls/internal/historyvalue.h"
 #include "sgutil/registry/registry.h"
 #include "testenvironment/registrysandbox.h"
@@ -195,6 +201,60 @@ TEST_F(SearchRunTest, AQueryThatIsABibleCitationShowsTheCitations) {
   EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 0);
   EXPECT_EQ(Group(0).count, 7);
   EXPECT_EQ(Group(1).count, 1);
+}
+
+// The fixture's library, which also finds the Bible's book document by its
+// id.
+class CWalkLibrary : public searchrunfakes::CLiebeLibrary {
+ public:
+  bool FindDocument(uint16_t language, uint32_t documentId, ure::CDocumentReference& reference) override {
+    if (language != 0 || documentId != 501) return false;
+    reference = ure::CDocumentReference(501, 0);
+    return true;
+  }
+};
+
+// The research objects with a Bible of books 1 to 66 whose walk hands on
+// the text of Genesis 3:16 from a book document of the collection.
+class CWalkObjects : public CSearchObjects {
+ public:
+  CWalkObjects() {
+    liebe.Reset(new CWalkLibrary);
+    for (uint32_t book = 1; book <= 66; ++book) bible->books.push_back(book);
+    bible->symbol = u"BI";
+    bible->documents[0].Reset(new compositefixtures::CMemoryDocument(Codes("#16unto the woman he said")));
+    bible->documentIds[0] = 501;
+    collection->Add(0, 501, 0, bible->documents[0]);
+    bible->script = {{fenk::CBibleCitation(1, 3, 16), {{{0, 0, 50, 0, 6}}}}};
+  }
+  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return bible; }
+  sgutil::TMngPointer<compositefixtures::CFakeBibleWalk> bible{new compositefixtures::CFakeBibleWalk};
+};
+
+// A query that is a Bible citation shows the Bible-citations browser with
+// the citations document: its title and the verse's text.
+TEST_F(SearchRunTest, ACitationQueryLoadsTheCitationsBrowserWithItsDocument) {
+  // Composing asks for the scripts' default fonts: none here, the
+  // browser's defaults then.
+  fenkunit::ServeFontResources(m_standard.System().GetSession(), std::make_shared<fenkunit::CScriptDefaultFontTables>(),
+                               std::make_shared<fenkunit::CGlyphFontFiles>());
+  fenk::CDefaultFontScriptMap::Reset();
+  m_objects.Reset(new CWalkObjects);
+  CSearchView& view = Start();
+  view.Size(sggui::CSize(300, 500));
+  view.SearchText(Codes("Ge 3") + fenkunit::kLatinColon + Codes("16"));
+  ASSERT_EQ(view.GetCurrentGroup(), 1);
+  CNavigationBrowser& browser = view.GetNavigationBrowser(1);
+  ASSERT_TRUE(browser.IsDocumentOpen());
+  EXPECT_TRUE(platform::IsWindowVisible(browser.GetHandle()));
+  fenk::IBrowserDocument* document = browser.GetModel()->GetBrowserDocument();
+  ASSERT_NE(document, nullptr);
+  ASSERT_NE(document->GetProperties(), nullptr);
+  EXPECT_EQ(document->GetProperties()->GetTitle(), fenk::UnicodeToFENK(u"Bibelstellen", 0, 1));
+  std::u16string text(document->GetTextLength() / 2, u'\0');
+  text.resize(document->ReadText(text.data(), static_cast<uint32_t>(text.size()), document->GetStartPosition()));
+  EXPECT_NE(text.find(Codes("woman")), std::u16string::npos);
+  EXPECT_TRUE(browser.IsOpenLinkOnSelection());
 }
 
 // A group can be chosen when the control has it: the search results and
@@ -679,6 +739,50 @@ TEST_F(SearchRunTest, TheButtonsArrowOpensTheMenuOfTheBarsActions) {
   choice = 0;
   arrow();
   for (size_t i = 0; i < actions.size(); ++i) EXPECT_EQ(actions[i]->runs, i == 2 ? 1 : 0);
+}
+
+// While the bar's menu shows, the view's site knows it under the bar's menu
+// name with the view as its selection provider, so that what extensions
+// registered for that name is added to its group "additions"; once the
+// menu has gone, the site has forgotten it.
+TEST_F(SearchRunTest, TheBarsMenuIsRegisteredWithTheViewsSiteWhileItShows) {
+  CSearchView& view = Start();
+  const sgutil::TMngPointer<appframework::internal::CViewSite> site(new appframework::internal::CViewSite(
+      nullptr, nullptr, nullptr, u"ResearchAreaView", u"", u"Research Area", u"p", {}));
+  view.Init(site.DynamicCast<appframework::IViewSite>(), nullptr);
+  CSearchBarCtrl& bar = view.GetSearchBar();
+  appframework::ISelectionProvider* provider = nullptr;
+  size_t entries = 0;
+  bar.SetMenuChooser([&](const std::vector<controls::MenuEntry>& shown, platform::Point) {
+    provider = site->GetContextMenuSelectionProvider(CSearchBarCtrl::kContextMenuName);
+    entries = shown.size();
+    return 0u;
+  });
+  controls::NmHdr header;
+  header.from = bar.GetButton().GetHandle();
+  header.idFrom = CSearchBarCtrl::kButtonId;
+  header.code = sgctls::kIconButtonDropDown;
+  platform::SendMessage(bar.GetHandle(), platform::kWmNotify, CSearchBarCtrl::kButtonId,
+                        reinterpret_cast<platform::LParam>(&header));
+  EXPECT_EQ(provider, static_cast<appframework::ISelectionProvider*>(&view));
+  EXPECT_EQ(entries, 7u);
+  EXPECT_EQ(site->GetContextMenuSelectionProvider(CSearchBarCtrl::kContextMenuName), nullptr);
+
+  // The menu ends with the group extensions add to, and what is added
+  // there shows after the bar's own entries.
+  const auto menu = bar.MakeContextMenu();
+  ASSERT_NE(menu.Get(), nullptr);
+  ASSERT_FALSE(menu->GetItems().empty());
+  EXPECT_TRUE(menu->GetItems().back()->IsGroupMarker());
+  EXPECT_EQ(menu->GetItems().back()->GetId(), u"additions");
+  menu->AppendToGroup(u"additions", appframework::ContributionItemPtr(new appframework::CActionContributionItem(
+                                        sgutil::TMngPointer<appframework::IAction>(new appframework::CAction(u"&Mehr")))));
+  const platform::MenuHandle popup = menu->GetMenu(bar.GetHandle());
+  menu->Update(true);
+  ASSERT_EQ(platform::GetMenuItemCount(popup), 8);
+  EXPECT_EQ(platform::GetMenuString(popup, 7), u"&Mehr");
+  menu->Dispose();
+  view.Init({}, nullptr);
 }
 
 // The bar's hidden label and button tip, its description for screen

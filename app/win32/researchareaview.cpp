@@ -10,6 +10,10 @@
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchsite.h"
+#include "appframework/parts/viewsite.h"
+#include "appframework/workbench/iworkbenchwindow.h"
+#include "appframework/win32/mfcmenumanager.h"
+#include "appframework/win32/win32shell.h"
 #include "appframework/widgets/display.h"
 #include "appframework/win32/profilememento.h"
 #include "appframework/win32/shell.h"
@@ -18,6 +22,7 @@
 #include "appframework/workbench/workbenchpage.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/strings/fenkstring.h"
+#include "fenkbrowser/model/textlink.h"
 #include "platform/beep.h"
 #include "platform/font.h"
 #include "platform/messagequeue.h"
@@ -144,6 +149,25 @@ class CResearchAreaView::CSetFocusRunner : public sgutil::CThread {
   bool m_force;
 };
 
+// Passes the chosen links of the result browsers to the view.
+class CResearchAreaView::CResultLinkListener : public fenk::ITextLinkEventListener {
+ public:
+  explicit CResultLinkListener(CResearchAreaView& view) : m_view(view) {}
+  void LinkEntered(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  void LinkExited(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  void LinkSelected(const fenk::CTextLink& link) override { m_view.ResultLinkSelected(link); }
+  void LinkMouseMoved(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  void LinkMouseDown(const fenk::CTextLink&, const sggui::CPoint&) override {}
+
+ private:
+  CResearchAreaView& m_view;
+};
+
+fenk::ITextLinkEventListener* CResearchAreaView::ResultLinkListener() {
+  if (m_resultLinkListener == nullptr) m_resultLinkListener = std::make_unique<CResultLinkListener>(*this);
+  return m_resultLinkListener.get();
+}
+
 CResearchAreaView::CResearchAreaView()
     : m_adapter(this), m_alive(std::make_shared<CResearchAreaView*>(this)) {}
 
@@ -220,6 +244,10 @@ void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Compos
 
 void CResearchAreaView::CreateChildren(platform::WindowHandle parent) {
   Check(kSearchBarId, m_searchBar.Create(parent, kSearchBarId, kShownChild, kWsExControlParent), __LINE__);
+  m_searchBar.SetMenuHost(
+      [this](const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>& menu, platform::Point screen) {
+        ShowSearchBarMenu(menu, screen);
+      });
   Check(kGroupsId, m_groups.Create(0, kShownChild, platform::Rect{}, parent, kGroupsId), __LINE__);
   m_groups.RebuildGroups();
   CreateNavigationToolBars();
@@ -585,6 +613,30 @@ void CResearchAreaView::OpenEditor(const sgutil::TMngPointer<appframework::IEdit
     page->OpenEditor(input, m_editorId, true);
   } catch (const sgutil::CException& failure) {
     std::fprintf(stderr, "The document cannot be opened: %s\n", platform::ToUtf8(failure.GetMessage()).c_str());
+  }
+}
+
+void CResearchAreaView::ShowSearchBarMenu(const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>& menu,
+                                          platform::Point screen) {
+  if (menu.Get() == nullptr) return;
+  const auto site = GetSite();
+  auto* viewSite = dynamic_cast<appframework::internal::CViewSite*>(site.Get());
+  if (viewSite != nullptr) viewSite->RegisterContextMenu(CSearchBarCtrl::kContextMenuName, menu.Get(), this);
+  // The menu goes when it closes: the site must not keep it.
+  struct SForget {
+    appframework::internal::CViewSite* site;
+    appframework::IMenuManager* menu;
+    ~SForget() {
+      if (site != nullptr) site->UnregisterContextMenu(menu);
+    }
+  } forget{viewSite, menu.Get()};
+  appframework::IWorkbenchWindow* window = site.Get() != nullptr ? site->GetWorkbenchWindow() : nullptr;
+  appframework::ext::win32::CWin32Shell* shell = window != nullptr ? window->GetShell() : nullptr;
+  if (shell != nullptr && shell->GetHandle() != platform::kNoWindow) {
+    // The shell adds what extensions registered for the menu's name.
+    shell->TrackContextMenu(menu.DynamicCast<appframework::CMenuManager>(), shell->GetHandle(), screen, 0);
+  } else {
+    m_searchBar.TrackContextMenu(menu, screen);
   }
 }
 

@@ -92,6 +92,7 @@ class IEditorInput;
 class IMemento;
 }  // namespace appframework
 namespace fenk {
+class CTextLink;
 class IDocument;
 class IDocumentStyleInfo;
 class ITextLinkEventListener;
@@ -282,6 +283,16 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   }
   // The windows of the children, in creation order.
   std::vector<platform::WindowHandle> GetChildWindows() const;
+  // A link chosen in a result browser (the view hears the link kinds 0, 2
+  // and 3 of every generated document, and 100 to 102 of the topics): in
+  // groups 1 to 3 the result item the link belongs to becomes the group's
+  // shown item; in group 1 only a link that the citations document's index
+  // finds a citation at, unmarked.
+  void ResultLinkSelected(const fenk::CTextLink& link);
+  // The item of the group last shown through a link or a step; -1 for none.
+  int32_t GetShownGeneratedItem(int32_t group) const {
+    return group >= 1 && group <= 3 ? m_shownGeneratedItems[group - 1] : -1;
+  }
 
  protected:
   // Each child's creation reports here, with the child's id and whether
@@ -294,6 +305,12 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // Opens the input in the page's document editor (the editor id given by
   // the window).
   virtual void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input);
+  // The search bar's menu, registered with the view's site under the bar's
+  // menu name (the view its selection provider) while it shows, so that
+  // extensions add their entries; shown by the window's shell, or by the
+  // bar without one.
+  void ShowSearchBarMenu(const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>& menu,
+                         platform::Point screen);
 
  private:
   class CSetFocusRunner;
@@ -754,6 +771,10 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void BuildShownResultDocument(int32_t group);
 
   SGeneratedDocumentHolders m_documentHolders[4];
+  // The view's ear for the links of the result browsers.
+  class CResultLinkListener;
+  std::unique_ptr<CResultLinkListener> m_resultLinkListener;
+  fenk::ITextLinkEventListener* ResultLinkListener();
   // The search-results provider registered for the links of browser 0.
   sgutil::TMngPointer<fenk::ITextLinkEventListener> m_searchResultsListener;
   // Read from the preferences at part creation.

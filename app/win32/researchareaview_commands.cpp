@@ -467,7 +467,7 @@ fenk::CFENKString CResearchAreaView::GetSelectedText() {
   int32_t anchor = 0;
   int32_t caret = 0;
   active->GetView()->GetSelection(anchor, caret);
-  const uint32_t length = document->GetTextLength();
+  const uint32_t length = ureapputil::GetTextEnd(*document);
   const uint32_t first = std::min<uint32_t>(static_cast<uint32_t>(std::max(0, std::min(anchor, caret))), length);
   const uint32_t last = std::min<uint32_t>(static_cast<uint32_t>(std::max(0, std::max(anchor, caret))), length);
   if (first == last) return ureapputil::GetWordAt(*document, first);

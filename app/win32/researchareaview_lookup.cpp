@@ -18,7 +18,7 @@ namespace {
 
 // The text of [start, end) as it would be copied, bounded by the document.
 fenk::CFENKString CopiedText(fenk::IDocument& document, uint32_t start, uint32_t end) {
-  const uint32_t length = document.GetTextLength();
+  const uint32_t length = ureapputil::GetTextEnd(document);
   const uint32_t first = std::min(start, length);
   const uint32_t last = std::min(end, length);
   if (last <= first) return {};

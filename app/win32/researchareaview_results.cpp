@@ -4,6 +4,7 @@
 // in the document editor with its hits marked, and the status line.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "app/win32/researchareaview.h"
 #include "appframework/parts/ieditorinput.h"
+#include "fenkbrowser/model/textlink.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iactionbars.h"
 #include "appframework/parts/iworkbenchpage.h"
@@ -460,6 +462,26 @@ bool CResearchAreaView::GetResultIndexAtPosition(int32_t position, int32_t& inde
   if (after == starts.begin()) return false;
   index = static_cast<int32_t>(after - starts.begin()) - 1;
   return true;
+}
+
+void CResearchAreaView::ResultLinkSelected(const fenk::CTextLink& link) {
+  if (m_currentGroup < 1 || m_currentGroup > 3) return;
+  const auto position = static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX));
+  if (m_currentGroup == 1) {
+    // A link inside a citation's text (a note of the Bible, say) belongs to
+    // no result item: only the citations the index finds unmarked count.
+    const sgutil::TMngPointer<ure::IDocumentIndex> index = m_documentHolders[1].index;
+    uint8_t flag = 1;
+    int32_t start = 0;
+    int32_t length = 0;
+    try {
+      if (index == nullptr || !index->FindBibleCitationRange(position, flag, start, length) || flag != 0) return;
+    } catch (const std::exception&) {
+      return;
+    }
+  }
+  int32_t item = -1;
+  if (GetResultIndexAtPosition(position, item)) m_shownGeneratedItems[m_currentGroup - 1] = item;
 }
 
 bool CResearchAreaView::GetResultAt(int32_t number, int32_t& index, ure::CDocumentReference& reference,

@@ -43,7 +43,6 @@
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchsite.h"
-#include "fenkboimp/documenttextfunctions.h"
 #include "fenkboimp/elqbiblecitationformatter.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "fenkbrowser/model/browsermodel.h"
@@ -94,41 +93,6 @@ uint16_t InterfaceLanguage(uint16_t fallback) {
   const auto locale = fenkappframework::CFENKLocale::GetInstance();
   return locale.Get() != nullptr ? static_cast<uint16_t>(locale->GetLanguage() & 0xFFFF) : fallback;
 }
-
-// A browser document read by the document's own positions: its length is
-// the shown part's end, so the text helpers, which bound their reads by the
-// length, read a part that starts past the beginning.
-class CShownTextDocument : public fenk::IDocument {
- public:
-  explicit CShownTextDocument(fenk::IBrowserDocument& document) : m_document(document) {}
-  fenk::IDocumentProperties* GetProperties() override { return m_document.GetProperties(); }
-  void SetProperties(const fenk::IDocumentProperties& properties) override { m_document.SetProperties(properties); }
-  uint32_t GetTextLength() override { return m_document.GetEndPosition(); }
-  uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
-    return m_document.ReadText(buffer, count, position);
-  }
-  uint32_t ReadBytes(void* buffer, uint32_t count, uint32_t position) override {
-    return m_document.ReadBytes(buffer, count, position);
-  }
-  bool GetPreviousCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& lastCode) override {
-    return m_document.GetPreviousCharacter(position, start, end, lastCode);
-  }
-  bool GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& lastCode) override {
-    return m_document.GetNextCharacter(position, start, end, lastCode);
-  }
-  int GetParagraphStyle(uint32_t position) override { return m_document.GetParagraphStyle(position); }
-  uint32_t GetBlockStart(uint32_t position) override { return m_document.GetBlockStart(position); }
-  uint32_t GetBlockEnd(uint32_t position) override { return m_document.GetBlockEnd(position); }
-  uint32_t GetParagraphStart(uint32_t position) override { return m_document.GetParagraphStart(position); }
-  uint32_t GetParagraphEnd(uint32_t position) override { return m_document.GetParagraphEnd(position); }
-  uint32_t GetSentenceStart(uint32_t position) override { return m_document.GetSentenceStart(position); }
-  uint32_t GetSentenceEnd(uint32_t position) override { return m_document.GetSentenceEnd(position); }
-  uint32_t GetPageStart(uint32_t position) override { return m_document.GetPageStart(position); }
-  uint32_t GetPageEnd(uint32_t position) override { return m_document.GetPageEnd(position); }
-
- private:
-  fenk::IBrowserDocument& m_document;
-};
 
 bool IsFenkBlank(char16_t code) { return code == 0xFB61 || code == 0x0020 || code == 0xFB68; }
 
@@ -849,8 +813,7 @@ void CResearchAreaView::SearchDocumentSelection(fenk::IBrowserDocument& document
   m_searchBar.SetQuery(SelectionSearchMarker(false));
   fenk::CFENKString query;
   try {
-    CShownTextDocument shown(document);
-    query = fenk::GetDocumentText(shown, static_cast<uint32_t>(end - start) / 2, static_cast<uint32_t>(start));
+    query = ureapputil::ReadDocumentText(document, static_cast<uint32_t>(end - start) / 2, static_cast<uint32_t>(start));
   } catch (const sgutil::CException& failure) {
     Report("The selection cannot be read", failure);
     return;
@@ -924,8 +887,7 @@ bool CResearchAreaView::RunSearchAtPosition(fenk::IBrowserDocument& document,
   }
   if (query.empty() && position >= 0) {
     try {
-      CShownTextDocument shown(document);
-      query = ureapputil::GetWordAt(shown, static_cast<uint32_t>(position));
+      query = ureapputil::GetWordAt(document, static_cast<uint32_t>(position));
     } catch (const sgutil::CException& failure) {
       Report("The word at the position cannot be read", failure);
     } catch (const std::out_of_range&) {

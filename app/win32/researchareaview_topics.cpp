@@ -14,6 +14,7 @@
 #include "app/win32/researchareaview.h"
 #include "fenkbase/document/emptyfenkdocument.h"
 #include "fenkboimp/pubcluesinfo.h"
+#include "fenkbrowser/controller/ibrowsercontroller.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "fenkbrowser/text/textpresentations.h"
@@ -380,6 +381,19 @@ void CResearchAreaView::LoadResultDocument(const SResultDocument& document) {
     browser.SetDocument(content, document.openHandler, false, ure::CDocumentTextReference());
   }
   browser.SetOpenLinkOnSelection(document.openLinkOnSelection);
+  if (fenk::IBrowserController* controller = browser.GetController(); controller != nullptr) {
+    // The view hears which result a chosen link belongs to; once per
+    // browser, whichever document it shows.
+    std::vector<int32_t> kinds = {2, 0, 3};
+    if (document.group == kTopicsGroup) {
+      kinds.insert(kinds.end(), {CTopicsDataFieldProvider::kAudioLink, CTopicsDataFieldProvider::kCollectionLink,
+                                 CTopicsDataFieldProvider::kFileLink});
+    }
+    for (const int32_t kind : kinds) {
+      controller->RemoveListenerFor(kind, ResultLinkListener());
+      controller->AddListenerFor(kind, ResultLinkListener());
+    }
+  }
   if (document.linkListener != nullptr && browser.GetController() != nullptr) {
     browser.GetController()->AddListenerFor(0, document.linkListener.Get());
     m_searchResultsListener = document.linkListener;

@@ -434,6 +434,41 @@ TEST(MFCMenuManagerTest, ARefreshedResourceMenuKeepsEntriesAndItemsPaired) {
   EXPECT_EQ(shell.map.GetCount(), 0u);
 }
 
+// Items contributed to a group at the end of a resource menu get entries
+// of their own after the menu's entries; one not visible gets none.
+TEST(MFCMenuManagerTest, ItemsAddedPastAResourceMenusEntriesGetEntriesAppended) {
+  CShellWindow shell;
+  const platform::MenuHandle menu = platform::CreatePopupMenu();
+  platform::AppendMenu(menu, platform::kMfString, 101, u"&Alpha");
+  platform::AppendMenu(menu, platform::kMfSeparator, 0, u"");
+  CMFCMenuManager manager(menu, true, true);
+  const auto a = NewAction(u"Alpha");
+  manager.Add(ItemOf(a));
+  manager.Add(ContributionItemPtr(new CSeparator()));
+  manager.Add(ContributionItemPtr(new CGroupMarker(u"additions")));
+  const auto hidden = NewAction(u"Hidden");
+  hidden->SetEnabled(false);  // a disabled action's item shows only while its flag is set
+  const ContributionItemPtr hiddenItem = ItemOf(hidden);
+  hiddenItem->SetVisible(false);
+  const auto c = NewAction(u"&Gamma");
+  c->SetEnabled(false);
+  manager.AppendToGroup(u"additions", hiddenItem);
+  manager.AppendToGroup(u"additions", ItemOf(c));
+  manager.GetMenu(shell.Get());
+  manager.Update(true);
+  ASSERT_EQ(platform::GetMenuItemCount(menu), 3);
+  EXPECT_EQ(platform::GetMenuString(menu, 2), u"&Gamma");
+  EXPECT_EQ(platform::GetMenuState(menu, 2), platform::kMfGrayed | platform::kMfDisabled);
+  auto* contributed = dynamic_cast<IAction*>(CMenuItemToContributionItemMapper::GetInstance().Lookup(menu, 2));
+  ASSERT_NE(contributed, nullptr);
+  contributed->Run();
+  EXPECT_EQ(c->runs, 1);
+  // A second refresh adds nothing.
+  manager.Update(true);
+  EXPECT_EQ(platform::GetMenuItemCount(menu), 3);
+  manager.Dispose();
+}
+
 TEST(MFCMenuManagerTest, ABoundSubMenuOfAResourceBarIsRefreshedWithTheBar) {
   CShellWindow shell;
   const platform::MenuHandle bar = platform::CreateMenu();

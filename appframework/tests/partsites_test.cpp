@@ -84,8 +84,17 @@ void CheckContextMenus(const sgutil::TMngPointer<Site>& site) {
   EXPECT_EQ(site->GetContextMenuSelectionProvider(site->GetId()), &second);
   EXPECT_EQ(site->GetContextMenuId(&named), u"m.renamed");
   EXPECT_EQ(site->GetContextMenuId(&unregistered), u"");
+  // A menu made for one showing is forgotten when it goes: the site never
+  // disposes it, and its id keeps no provider.
+  CMenuManager once;
+  site->RegisterContextMenu(u"m.once", &once, &first);
+  site->UnregisterContextMenu(&once);
+  EXPECT_EQ(site->GetContextMenuId(&once), u"");
+  EXPECT_EQ(site->GetContextMenuSelectionProvider(u"m.once"), nullptr);
+  site->UnregisterContextMenu(&unregistered);  // never registered: nothing happens
 
   site->Dispose();
+  EXPECT_FALSE(once.IsDisposed());
   EXPECT_TRUE(own.IsDisposed());
   EXPECT_TRUE(named.IsDisposed());
   EXPECT_FALSE(unregistered.IsDisposed());

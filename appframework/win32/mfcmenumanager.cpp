@@ -79,6 +79,9 @@ void CMFCMenuManager::Update() {
         m_hiddenItemsRemoved = true;
         continue;
       }
+      // An item past the menu's own entries (one contributed to a group
+      // of the menu) gets an entry of its own at the end.
+      if (position >= platform::GetMenuItemCount(menu) && item->IsVisible()) item->Fill(menu, -1);
       platform::EnableMenuItem(menu, position,
                                item->IsEnabled() ? 0 : platform::kMfGrayed | platform::kMfDisabled);
       if (auto* action = dynamic_cast<IAction*>(item.Get())) {

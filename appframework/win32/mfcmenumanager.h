@@ -4,7 +4,9 @@
 // entries in place: the first refresh takes out the entries of items that
 // are not visible, and every refresh enables, checks and records the
 // entries of the others (entries taken out are skipped for good, so later
-// refreshes keep entries and items paired). Not bound, it rebuilds the
+// refreshes keep entries and items paired); an item added past the menu's
+// entries, such as one contributed to a group at the end, gets an entry
+// appended. Not bound, it rebuilds the
 // menu from its visible items. User-interface thread only.
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "fenkbrowser/model/browserdocument.h"
 #include "fenkdocument/textdocument.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
@@ -139,6 +140,29 @@ TEST_F(TextFunctionsTest, TheWordExtentLeavesTheBlanksAfterTheWordOut) {
     // Nothing found leaves the outputs as they were.
     EXPECT_EQ(std::make_pair(start, end), c.found ? std::make_pair(c.start, c.end) : std::make_pair(77u, 77u));
   }
+}
+
+// A browser document that shows a part of a document answers the part's
+// length as its text length, but is read at the whole document's
+// positions: words and text past that length are still in the part.
+TEST_F(TextFunctionsTest, APartOfADocumentIsReadAtTheDocumentsOwnPositions) {
+  const sgutil::TMngPointer<fenk::IDocument> whole(new fenkdocument::CTextDocument(
+      Text("first line") + u'\xFB68' + Text("light of life") + u'\xFB68' + Text("x") + u'\xFB6A', kEnglish));
+  // The part "light of life" and its line end: positions 22 to 50, length 28.
+  fenk::CBrowserDocument part(whole, 22, 50);
+  ASSERT_EQ(part.GetTextLength(), 28u);
+  EXPECT_EQ(GetTextEnd(part), 50u);
+  EXPECT_EQ(GetWordAt(part, 36), Text("of"));
+  EXPECT_EQ(GetWordAt(part, 44), Text("life"));
+  uint32_t start = 0;
+  uint32_t end = 0;
+  ASSERT_TRUE(GetWordExtent(part, 42, start, end));
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(40u, 48u));
+  EXPECT_EQ(ReadDocumentText(part, 7, 34), Text("of life"));
+  // The part ends where it ends: nothing is read past it.
+  EXPECT_EQ(ReadDocumentText(part, 10, 40), Text("life") + u'\xFB68');
+  EXPECT_EQ(ReadDocumentText(part, 3, 50), u"");
+  EXPECT_EQ(GetWordAt(part, 52), u"");
 }
 
 ure::CContentLinkTarget PlaceTarget(uint32_t document, uint8_t placeType, uint16_t first, uint8_t second) {

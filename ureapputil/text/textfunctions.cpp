@@ -7,8 +7,8 @@
 #include "fenkbase/document/tokenizerlanguagecontext.h"
 #include "fenkbase/document/wordfunctor.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/documenttextfunctions.h"
 #include "fenkboimp/iscriptsinfo.h"
+#include "fenkbrowser/model/browserdocument.h"
 #include "ure/search/textcleaning.h"
 
 namespace ureapputil {
@@ -63,13 +63,27 @@ void ReplaceTextMarkers(fenk::CFENKString& text) {
   }
 }
 
+uint32_t GetTextEnd(fenk::IDocument& document) {
+  if (auto* shown = dynamic_cast<fenk::IBrowserDocument*>(&document)) return shown->GetEndPosition();
+  return document.GetTextLength();
+}
+
+fenk::CFENKString ReadDocumentText(fenk::IDocument& document, uint32_t count, uint32_t start) {
+  const uint32_t end = GetTextEnd(document);
+  const uint32_t available = start < end ? (end - start) / 2 : 0;
+  fenk::CFENKString text(std::min(count, available), u'\0');
+  if (text.empty()) return text;
+  text.resize(document.ReadText(text.data(), static_cast<uint32_t>(text.size()), start));
+  return text;
+}
+
 int32_t GetTextLengthBeforeMarker(fenk::IDocument& document, int32_t start, int32_t end) {
   // A backwards range would ask the document for a negative count.
   if (start < 0 || end <= start) return 0;
   const int64_t span = int64_t{end} - start;
   const int32_t n = static_cast<int32_t>(std::min<int64_t>(span, kMarkerSearchLimit));
   const fenk::CFENKString codes =
-      fenk::GetDocumentText(document, static_cast<uint32_t>(n / 2), static_cast<uint32_t>(start));
+      ReadDocumentText(document, static_cast<uint32_t>(n / 2), static_cast<uint32_t>(start));
   const int32_t marker = FindTextMarker(codes, 0);
   return marker >= 0 ? 2 * marker : static_cast<int32_t>(span);
 }
@@ -122,7 +136,7 @@ fenk::CFENKString ExtractLanguageVariant(uint16_t language, const fenk::CFENKStr
 }
 
 bool FindWordBounds(fenk::IDocument& document, uint32_t position, uint32_t& start, uint32_t& end) {
-  const uint32_t textLength = document.GetTextLength() & ~1u;
+  const uint32_t textLength = GetTextEnd(document) & ~1u;
   if (position >= textLength) return false;
   position &= ~1u;
   // The word search runs over a window of the text around the position.
@@ -155,7 +169,7 @@ bool FindWordBounds(fenk::IDocument& document, uint32_t position, uint32_t& star
 bool GetWordExtent(fenk::IDocument& document, uint32_t position, uint32_t& start, uint32_t& end) {
   position &= ~1u;
   char16_t code = 0;
-  if (position >= document.GetTextLength() || document.ReadText(&code, 1, position) != 1 ||
+  if (position >= GetTextEnd(document) || document.ReadText(&code, 1, position) != 1 ||
       fenk::IsBlankCode(code)) {
     return false;
   }
@@ -165,7 +179,7 @@ bool GetWordExtent(fenk::IDocument& document, uint32_t position, uint32_t& start
     return false;
   }
   // The bounds take the blanks after the word with it.
-  const fenk::CFENKString word = fenk::GetDocumentText(document, (wordEnd - wordStart) / 2, wordStart);
+  const fenk::CFENKString word = ReadDocumentText(document, (wordEnd - wordStart) / 2, wordStart);
   size_t kept = word.size();
   while (kept > 0 && fenk::IsBlankCode(word[kept - 1])) --kept;
   start = wordStart;
@@ -177,10 +191,10 @@ fenk::CFENKString GetWordAt(fenk::IDocument& document, uint32_t position) {
   uint32_t start = 0;
   uint32_t end = 0;
   if (!FindWordBounds(document, position, start, end)) return {};
-  fenk::CFENKString word = fenk::GetDocumentText(document, (end - start) / 2, start);
+  fenk::CFENKString word = ReadDocumentText(document, (end - start) / 2, start);
   if (word.size() == 1) {
     const char16_t code = word[0];
-    const bool atTextEnd = end + 2 >= document.GetTextLength();
+    const bool atTextEnd = end + 2 >= GetTextEnd(document);
     if (code == kLineEndMarker || code == kSecondMarker || (code == kTextEndCode && atTextEnd)) {
       word[0] = fenk::kRegularSpaceCode;
     }

@@ -6,7 +6,11 @@
 // lookup text, characters counted in codes, and the word at a document
 // position.
 //
-// Document positions count two per code. The functions that need
+// Document positions count two per code, and a document's text ends at
+// GetTextEnd: a browser document that shows a part of a document answers
+// the part's length as its text length but is read at the positions of
+// the whole document, so the functions here bound their reads by the
+// part's end. The functions that need
 // language data (CharactersToCodes, CleanLookupText, FindWordBounds,
 // GetWordAt) ask the default session's FENK system and pass its
 // exceptions; the others look at codes alone. A start position past the
@@ -25,6 +29,13 @@ namespace ureapputil {
 // The language whose lookup texts carry alternative spellings between
 // 0xFBF6 and 0xFBF7.
 inline constexpr uint16_t kVariantLanguage = 129;
+
+// Where the document's text ends: for a browser document the end of the
+// part it shows, else the text length.
+uint32_t GetTextEnd(fenk::IDocument& document);
+// Up to count codes from start, bounded by GetTextEnd: fewer near the end,
+// none from a start at or past it.
+fenk::CFENKString ReadDocumentText(fenk::IDocument& document, uint32_t count, uint32_t start);
 
 // The first marker at or after start; for 0xFB72 (past position 0) the
 // position before it. -1 when there is none.

@@ -28,6 +28,18 @@ class CContextMenuRegistry {
     }
     m_providers[siteId] = provider;
   }
+  // Forgets a manager that goes before the site does; its id's provider
+  // goes with it unless another manager is registered under that id.
+  void Unregister(IMenuManager* menuManager) {
+    const auto found = m_menuIds.find(menuManager);
+    if (found == m_menuIds.end()) return;
+    const std::u16string menuId = found->second;
+    m_menuIds.erase(found);
+    for (const auto& entry : m_menuIds) {
+      if (entry.second == menuId) return;
+    }
+    m_providers.erase(menuId);
+  }
   std::u16string GetMenuId(IMenuManager* menuManager) const {
     const auto found = m_menuIds.find(menuManager);
     return found != m_menuIds.end() ? found->second : std::u16string();
