@@ -638,4 +638,161 @@ TEST_F(ResearchAreaViewCopy, TheCopySettingIsTheUsersOverTheMachinesAndIsReadOnc
   }
 }
 
+
+// Going up from a library document: a result group's browser shows the
+// group's own document again, the all-publications browser gives way to
+// the publication list; a ranked row shown among all publications brings
+// that group to the front; the number field of the tool bar on the strip
+// takes the focus.
+class CLevelsView : public CCommandsView {
+ public:
+  // The publications the research objects hold.
+  std::vector<int32_t> held{0};
+
+ protected:
+  bool HoldsPublication(const ure::CDocumentReference& reference) override {
+    return std::find(held.begin(), held.end(), reference.GetPublication()) != held.end();
+  }
+};
+
+class ResearchAreaViewLevels : public ResearchAreaViewCommands {
+ protected:
+  ResearchAreaViewLevels() {
+    view.SetResearchObjects(objects.DynamicCast<ureapputil::IResearchObjectsProvider>());
+    view.CreatePartControl(&window.composite);
+    view.Size(sggui::CSize(420, 560));
+  }
+  ~ResearchAreaViewLevels() override { view.Dispose(); }
+
+  // A library document in the group's browser, as a link followed there
+  // leaves it.
+  void ShowLibraryDocument(int32_t group) {
+    CNavigationBrowser::SContent content;
+    content.document.Reset(new printfixture::CTextDocument({u"Faith is the substance of things hoped for."}));
+    content.links = printfixture::NoLinks();
+    content.decider =
+        TMngPointer<fenk::IFontInfoDecider>(new fenk::CFontInfoDecider(TMngPointer<fenk::IFontScriptMap>(map), 0));
+    content.index.Reset(new compositefixtures::CMemoryIndex({}));
+    view.GetNavigationBrowser(group).SetDocument(content, {}, true, ure::CDocumentTextReference(0, 0, 1, -1, -1));
+  }
+  bool Visible(platform::WindowHandle window) { return platform::IsWindowVisible(window); }
+  platform::WindowHandle Browser(int32_t group) { return view.GetNavigationBrowser(group).GetHandle(); }
+  platform::WindowHandle ListRows() { return view.GetPublicationList().GetListCtrl().GetHandle(); }
+  void Notify(const void* record, uintptr_t id) {
+    platform::SendMessage(window.composite.GetHWND(), platform::kWmNotify, id, reinterpret_cast<platform::LParam>(record));
+  }
+
+  SWindow window;
+  TMngPointer<CPlainObjects> objects{new CPlainObjects};
+  CLevelsView view;
+};
+
+TEST_F(ResearchAreaViewLevels, ALibraryDocumentInAResultGroupGoesBackToTheGroupsDocument) {
+  Show(view, CResearchAreaView::kReferencesGroup, new printfixture::CTextDocument({u"References"}));
+  view.ShowResultGroup(CResearchAreaView::kReferencesGroup);
+  // The group's own document is its top.
+  EXPECT_FALSE(view.CanGoToTopLevel());
+  EXPECT_FALSE(view.GoTopLevel());
+  EXPECT_FALSE(view.GoUpOneLevel());
+  // Up one level and the top-level command both leave a library document.
+  for (const bool command : {false, true}) {
+    SCOPED_TRACE(command);
+    ShowLibraryDocument(CResearchAreaView::kReferencesGroup);
+    ASSERT_TRUE(view.CanGoToTopLevel());
+    if (command) {
+      platform::SendMessage(window.composite.GetHWND(), platform::kWmCommand, 30022, 0);
+    } else {
+      EXPECT_TRUE(view.GoUpOneLevel());
+    }
+    EXPECT_FALSE(view.GetNavigationBrowser(CResearchAreaView::kReferencesGroup).IsPublicationDocumentShown());
+    EXPECT_FALSE(view.CanGoToTopLevel());
+    EXPECT_EQ(view.GetCurrentGroup(), CResearchAreaView::kReferencesGroup);
+    EXPECT_FALSE(view.HasSelectedResult());
+  }
+}
+
+TEST_F(ResearchAreaViewLevels, ARankedRowShownAmongAllPublicationsBringsThatGroupToTheFront) {
+  objects->Add(3, -2, u"Faith and love");
+  view.SetResultSearchType(1);
+  view.SetSearchFoundHits(true);
+  view.ShowResultGroup(0);
+  // A document the research objects do not hold changes nothing.
+  CNavigationBrowser::SOpenDocumentNotification missing;
+  missing.idFrom = CResearchAreaView::kAllPublicationsBrowserId;
+  missing.publication = 5;
+  missing.document = 3;
+  Notify(&missing, missing.idFrom);
+  EXPECT_EQ(view.GetCurrentGroup(), 0);
+  EXPECT_FALSE(view.GetNavigationBrowser(CResearchAreaView::kAllPublications).IsDocumentOpen());
+
+  CResearchAreaMostOccurrenceCtrl::SOpenInAllPublications row;
+  row.hdr.from = view.GetMostOccurrenceList().GetHandle();
+  row.hdr.idFrom = CResearchAreaView::kMostOccurrenceListId;
+  row.hdr.code = CResearchAreaMostOccurrenceCtrl::kOpenInAllPublicationsCode;
+  row.publication = 0;
+  row.documentNumber = 3;
+  row.hits = {{0, 5}};
+  Notify(&row, row.hdr.idFrom);
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  // The group selected and shown, the document in its browser with the
+  // focus, the list behind it.
+  EXPECT_EQ(view.GetCurrentGroup(), CResearchAreaView::kAllPublications);
+  EXPECT_EQ(view.GetSelectedGroupKey(), CResearchAreaView::kAllPublications);
+  ASSERT_TRUE(view.GetNavigationBrowser(CResearchAreaView::kAllPublications).IsDocumentOpen());
+  EXPECT_TRUE(Visible(Browser(CResearchAreaView::kAllPublications)));
+  EXPECT_FALSE(Visible(view.GetPublicationList().GetHandle()));
+  EXPECT_FALSE(Visible(view.GetMostOccurrenceList().GetHandle()));
+  EXPECT_EQ(platform::GetFocus(), Browser(CResearchAreaView::kAllPublications));
+  EXPECT_EQ(view.GetNavigationUnit(), CResearchAreaView::kUnitLink);
+  EXPECT_EQ(view.GetCurrentListDocument().GetDocument(), 3);
+  EXPECT_TRUE(view.CanGoToTopLevel());
+  view.ActivateAndFocusToolBar();
+  EXPECT_EQ(platform::GetFocus(), view.GetBrowserToolBar().GetEdit().GetHandle());
+
+  // All publications chosen again: the publication list, at its top.
+  view.GetGroupsCtrl().SelectGroupByKey(CResearchAreaView::kAllPublications);
+  EXPECT_FALSE(Visible(Browser(CResearchAreaView::kAllPublications)));
+  EXPECT_FALSE(view.GetNavigationBrowser(CResearchAreaView::kAllPublications).IsDocumentOpen());
+  EXPECT_TRUE(Visible(view.GetPublicationList().GetHandle()));
+  EXPECT_EQ(platform::GetFocus(), ListRows());
+  EXPECT_EQ(view.GetLastFocusedChild(), CResearchAreaView::kPublicationListId);
+  EXPECT_EQ(view.GetNavigationUnit(), CResearchAreaView::kUnitPage);
+  EXPECT_FALSE(view.CanGoToTopLevel());
+  view.ActivateAndFocusToolBar();
+  EXPECT_EQ(platform::GetFocus(), view.GetListToolBar().GetEdit().GetHandle());
+}
+
+// The number field that takes the focus is the one of the tool bar shown
+// for the group's pane.
+TEST_F(ResearchAreaViewLevels, TheToolBarOfTheShownPaneTakesTheFocus) {
+  struct SRow {
+    const char* name;
+    int32_t group;
+    bool hits;
+    int32_t searchType;
+    int32_t toolBar;
+  };
+  const SRow rows[] = {
+      {"categorized hits", 0, true, 0, CResearchAreaView::kListToolBarId},
+      {"ranked hits", 0, true, 1, CResearchAreaView::kMostOccurrenceToolBarId},
+      {"no hits: the search-results document", 0, false, 1, CResearchAreaView::kBrowserToolBarId},
+      {"Bible citations", 1, false, 0, CResearchAreaView::kBrowserToolBarId},
+      {"topics", 3, true, 1, CResearchAreaView::kBrowserToolBarId},
+      {"the publication list", 4, true, 1, CResearchAreaView::kListToolBarId},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    view.SetResultSearchType(row.searchType);
+    view.SetSearchFoundHits(row.hits);
+    view.ShowResultGroup(row.group);
+    platform::SetFocus(view.GetSearchBar().GetCombo().GetHandle());
+    view.ActivateAndFocusToolBar();
+    CPublicationNavigationToolBar& expected =
+        row.toolBar == CResearchAreaView::kListToolBarId      ? view.GetListToolBar()
+        : row.toolBar == CResearchAreaView::kBrowserToolBarId ? view.GetBrowserToolBar()
+                                                              : view.GetMostOccurrenceToolBar();
+    EXPECT_EQ(platform::GetFocus(), expected.GetEdit().GetHandle());
+  }
+}
+
 }  // namespace researchareaviewcommands_test

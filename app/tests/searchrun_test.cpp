@@ -624,14 +624,27 @@ TEST_F(SelectionSearchTest, TheMarkerSearchesTheActiveEditorsSelection) {
   EXPECT_TRUE(History().empty());
 }
 
-// The ranked search is limited to what the library's view shows. Off while
-// the view's items are not placed in the library's numbering.
+// The ranked search is limited to what the library's view shows: the
+// publications its items name by their cards; a view that names nothing
+// the library holds limits nothing. Off while the limited walk, which
+// follows the word search's walk over the same query, finds nothing in the
+// started program.
 TEST_F(SearchRunTest, DISABLED_TheRankedSearchIsLimitedToTheLibrarysView) {
-  m_objects->liebe->ShowInView({1});
-  CSearchView& view = Start();
-  view.SearchText(Codes("liebe"));
-  EXPECT_EQ(m_objects->liebe->librarian.filterPublications, std::vector<int32_t>{1});
-  EXPECT_EQ(view.GetMostOccurrenceList().GetItemCount(), 1);
+  struct SRow {
+    std::vector<int32_t> shown;
+    std::vector<int32_t> filter;
+    int32_t rows;
+  };
+  const SRow rows[] = {{{0, 1}, {0, 1}, 2}, {{1}, {1}, 1}, {{0}, {0}, 1}, {{7}, {}, 2}};
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.shown));
+    m_objects->liebe->ShowInView(row.shown);
+    m_objects->liebe->librarian.filterPublications.clear();
+    CSearchView& view = Restart();
+    view.SearchText(Codes("liebe"));
+    EXPECT_EQ(m_objects->liebe->librarian.filterPublications, row.filter);
+    EXPECT_EQ(view.GetMostOccurrenceList().GetItemCount(), row.rows);
+  }
 }
 
 // A category chosen on the ranked list's tool bar searches again within

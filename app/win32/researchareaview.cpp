@@ -583,21 +583,60 @@ void CResearchAreaView::FocusPublicationList() {
 
 // --- levels and documents ---------------------------------------------------
 
-bool CResearchAreaView::GoUpOneLevel() {
-  if (m_listening && m_currentGroup == 0) return SearchListUp(false);
-  if (!m_listening || m_currentGroup != kAllPublications || !m_publicationList.CanGoUp()) return false;
-  return m_publicationList.GoUpOneLevel();
-}
+bool CResearchAreaView::GoUpOneLevel() { return GoUp(false); }
 
-bool CResearchAreaView::GoTopLevel() {
-  if (m_listening && m_currentGroup == 0) return SearchListUp(true);
-  if (!m_listening || m_currentGroup != kAllPublications || !m_publicationList.CanGoUp()) return false;
-  return m_publicationList.GoToTopLevel();
-}
+bool CResearchAreaView::GoTopLevel() { return GoUp(true); }
 
 bool CResearchAreaView::CanGoToTopLevel() {
-  if (m_listening && m_currentGroup == 0) return IsVisible(m_searchList) && m_searchList.CanGoUp();
-  return m_listening && m_currentGroup == kAllPublications && m_publicationList.CanGoUp();
+  if (!m_listening) return false;
+  switch (m_currentGroup) {
+    case 0:
+      return IsVisible(m_searchList) && m_searchList.CanGoUp();
+    case 1:
+    case 2:
+    case 3:
+      // A library document followed from the group's own document.
+      return m_browsers[m_currentGroup].IsPublicationDocumentShown();
+    case kAllPublications:
+      return IsAllPublicationsDocumentShown() || m_publicationList.CanGoUp();
+    default:
+      return false;
+  }
+}
+
+bool CResearchAreaView::IsAllPublicationsDocumentShown() const {
+  return IsVisible(m_browsers[kAllPublications]) && m_browsers[kAllPublications].IsDocumentOpen();
+}
+
+bool CResearchAreaView::GoUp(bool top) {
+  if (!m_listening) return false;
+  if (m_currentGroup == 0) return SearchListUp(top);
+  if (m_currentGroup >= 1 && m_currentGroup < kAllPublications) {
+    // Back to the group's own document, with no item chosen in it.
+    CNavigationBrowser& browser = m_browsers[m_currentGroup];
+    if (!browser.IsPublicationDocumentShown()) return false;
+    browser.CloseDocument();
+    BuildShownResultDocument(m_currentGroup);
+    SetGroupCursor(-1);
+    SetToolBarPosition(-1);
+    UpdateStatusLine();
+    UpdateActionStates();
+    return true;
+  }
+  if (m_currentGroup != kAllPublications) return false;
+  if (IsAllPublicationsDocumentShown()) {
+    // The publication list again, with its selection, at the list's number.
+    CNavigationBrowser& browser = m_browsers[kAllPublications];
+    browser.CloseDocument();
+    platform::ShowWindow(browser.GetHandle(), platform::kSwHide);
+    ShowResultGroup(kAllPublications);
+    m_lastFocusedChild = kPublicationListId;
+    if (top && m_publicationList.CanGoUp()) m_publicationList.GoToTopLevel();
+    UpdateActionStates();
+    return true;
+  }
+  if (!m_publicationList.CanGoUp()) return false;
+  return top ? m_publicationList.GoToTopLevel() : m_publicationList.GoUpOneLevel();
 }
 
 bool CResearchAreaView::SelectGroupByKey(int32_t group) {
@@ -798,18 +837,26 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
     }
     case CPublicationGroupsCtrl::kSelectedCode:
       if (header.idFrom != static_cast<uintptr_t>(kGroupsId)) return false;
-      // A result group shows its pane. Choosing all publications again
-      // while the list is below its top level returns the list to the top.
+      // The view chose the group itself and shows it.
+      if (m_selectingGroup) return true;
+      // A result group shows its pane. Choosing a list's group again while
+      // the list (or the document shown among all publications) is below
+      // its top level returns to the top.
       if (const int32_t key = reinterpret_cast<const CPublicationGroupsCtrl::SNotify*>(lParam)->key;
-          key != kAllPublications) {
-        ShowResultGroup(key);
-      } else if (m_currentGroup == kAllPublications && CanGoToTopLevel()) {
-        ShowResultGroup(kAllPublications);
-        FocusChild(kPublicationListId);
+          key == kAllPublications && m_currentGroup == kAllPublications && CanGoToTopLevel()) {
+        if (!IsAllPublicationsDocumentShown()) {
+          ShowResultGroup(kAllPublications);
+          FocusChild(kPublicationListId);
+        }
+        GoTopLevel();
+      } else if (key == 0 && m_currentGroup == 0 && m_searchFoundHits && m_searchTypeInUse == 0 &&
+                 CanGoToTopLevel()) {
+        platform::SetFocus(m_searchList.GetListCtrl().GetHandle());
         GoTopLevel();
       } else {
-        ShowResultGroup(kAllPublications);
+        ShowResultGroup(key);
       }
+      UpdateStatusLine();
       return true;
     case CPublicationGroupsCtrl::kHotMovedCode:
       // A key moved through the groups: with automatic reading on, the
@@ -823,8 +870,18 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
     case CNavigationBrowser::kOpenDocumentCode: {
       // A navigation browser asks for a navigation document in the pane.
       const auto& record = *reinterpret_cast<const CNavigationBrowser::SOpenDocumentNotification*>(lParam);
+      // A document that the research objects do not hold changes nothing.
+      const ure::CDocumentReference reference(record.document, record.publication, record.collection);
+      if (record.document < 0 || !HoldsPublication(reference)) return true;
+      // The document among all publications, the list moved to it and the
+      // group brought to the front.
+      ShowBand(2);
+      SetNavigationUnit(kUnitLink, m_browserToolBar);
       ShowNavigationDocument(ure::CDocumentTextReference(record.document, record.publication, record.collection,
                                                          record.textStart, record.textEnd));
+      ShowInAllPublications(reference, false);
+      if (IsVisible(m_browsers[kAllPublications])) platform::SetFocus(m_browsers[kAllPublications].GetHandle());
+      UpdateActionStates();
       return true;
     }
     default:
@@ -885,7 +942,9 @@ bool CResearchAreaView::CCompositeWndAdapter::PreTranslateMessage(const platform
     return window != platform::kNoWindow && (focus == window || platform::IsChild(window, focus));
   };
   if (inside(m_view->m_searchBar.GetHandle()) || inside(m_view->m_reBar.GetHandle())) return false;
-  if (!m_view->CanGoToTopLevel()) return false;
+  // Only the lists and the all-publications browser go up by this key.
+  const int32_t group = m_view->m_currentGroup;
+  if ((group != 0 && group != kAllPublications) || !m_view->CanGoToTopLevel()) return false;
   m_view->GoUpOneLevel();
   return true;
 }

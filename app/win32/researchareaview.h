@@ -631,6 +631,19 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // The categorized hits' list up one level or to its top; true when it
   // moved.
   bool SearchListUp(bool top);
+  // Up one level or to the top of the current group: the lists' levels, a
+  // library document in a result group's browser back to the group's own
+  // document, the all-publications browser back to the publication list.
+  // True when anything moved.
+  bool GoUp(bool top);
+  // The all-publications browser is shown with a document.
+  bool IsAllPublicationsDocumentShown() const;
+  // The number field of this tool bar takes the focus for the current
+  // group.
+  CPublicationNavigationToolBar& FocusedToolBarOfGroup();
+  // The groups control selects the group without telling the view, which
+  // shows the group itself.
+  void SelectGroupQuietly(int32_t group);
   void ShowPane(sgctls::controls::CControl& pane, bool show);
   void ShowPane(CNavigationBrowser& pane, bool show);
   void ShowPane(platform::WindowHandle pane, bool show);
@@ -649,6 +662,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   Hits m_selectedHits;
   bool m_hasCurrentItem = false;
   SDocumentStructure m_structure;
+  // The view itself is selecting a group in the groups control.
+  bool m_selectingGroup = false;
 
   // --- result lists, tabs and spoken descriptions ---
  public:

@@ -302,6 +302,7 @@ void CResearchAreaView::ShowGroupPanes(int32_t group) {
 
 void CResearchAreaView::ShowResultGroup(int32_t group) {
   if (group < 0 || group > kAllPublications) return;
+  SelectGroupQuietly(group);
   const auto site = GetSite();
   if (site.Get() != nullptr && site->GetPage() != nullptr) site->GetPage()->Activate(this);
   ShowGroupPanes(group);
@@ -679,11 +680,34 @@ bool CResearchAreaView::SearchListUp(bool top) {
   return true;
 }
 
+CPublicationNavigationToolBar& CResearchAreaView::FocusedToolBarOfGroup() {
+  switch (m_currentGroup) {
+    case kSearchResults:
+      if (IsVisible(m_browsers[kSearchResults])) return m_browserToolBar;
+      return m_searchTypeInUse == 1 ? m_mostOccurrenceToolBar : m_listToolBar;
+    case 1:
+    case 2:
+    case 3:
+      return m_browserToolBar;
+    default:
+      // While a document is shown among all publications only the
+      // document's tool bar is on the strip.
+      return IsVisible(m_browsers[kAllPublications]) ? m_browserToolBar : m_listToolBar;
+  }
+}
+
 void CResearchAreaView::ActivateAndFocusToolBar() {
   if (!m_listening) return;
   const auto site = GetSite();
   if (site.Get() != nullptr && site->GetPage() != nullptr) site->GetPage()->Activate(this);
-  if (CPublicationNavigationToolBar* toolBar = CurrentToolBar(); toolBar != nullptr) toolBar->FocusEdit();
+  FocusedToolBarOfGroup().FocusEdit();
+}
+
+void CResearchAreaView::SelectGroupQuietly(int32_t group) {
+  if (m_groups.GetHandle() == platform::kNoWindow || m_groups.GetSelectedGroupKey() == group) return;
+  m_selectingGroup = true;
+  m_groups.SelectGroupByKey(group);
+  m_selectingGroup = false;
 }
 
 void CResearchAreaView::ShowInAllPublications(const ure::CDocumentReference& reference, bool showList) {
@@ -691,6 +715,7 @@ void CResearchAreaView::ShowInAllPublications(const ure::CDocumentReference& ref
   const auto site = GetSite();
   if (site.Get() != nullptr && site->GetPage() != nullptr) site->GetPage()->Activate(this);
   if (showList) platform::ShowWindow(m_browsers[4].GetHandle(), platform::kSwHide);
+  SelectGroupQuietly(kAllPublications);
   ShowGroupPanes(kAllPublications);
   m_publicationList.LocateReference(reference, true);
   m_currentListDocument = reference;
@@ -699,6 +724,8 @@ void CResearchAreaView::ShowInAllPublications(const ure::CDocumentReference& ref
   int32_t number = 0;
   int32_t position = 0;
   if (!GetResultEntry(0, reference, number, position)) number = 0;
+  // A document shown among all publications counts its links.
+  if (!IsVisible(m_publicationList)) SetNavigationUnit(kUnitLink, m_browserToolBar);
   SetToolBarPosition(number);
   if (showList) {
     FocusPane(m_publicationList.GetListCtrl().GetHandle());

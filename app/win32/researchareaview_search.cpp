@@ -30,6 +30,7 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/library/ipublicationcard.h"
+#include "ureapputil/views/viewdatafilter.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/library/ilibrarian.h"
@@ -347,10 +348,10 @@ bool CResearchAreaView::RunMostOccurrenceSearch(const fenk::CFENKString& filter)
   sgutil::TMngPointer<ure::ILibrary> library;
   try {
     library = m_researchObjects->GetLibrary();
-    // The whole library; with a category, its publications. (The library
-    // view's items do not yet name publications in the library's own
-    // numbering: limiting by them kept the commentary and dropped the
-    // Bibles of the sample library.)
+    // The whole library; with a category, its publications. (Limited to
+    // what the library view shows, the ranked walk follows the word
+    // search's walk over the same query and finds nothing in the started
+    // program, so the view's filter is not applied yet.)
     sgutil::TMngPointer<ure::IDataFilter> viewFilter = m_viewFilter;
     if (!filter.empty() && library.Get() != nullptr) viewFilter = CategoryFilter(*library, viewFilter, filter);
     found = m_mostOccurrenceSearch->Search(m_strategy.Get(), m_searchScope, library, m_parsedQuery,
@@ -370,62 +371,18 @@ bool CResearchAreaView::RunMostOccurrenceSearch(const fenk::CFENKString& filter)
   return true;
 }
 
-namespace {
-
-// Collects what the library view shows into a data filter: the
-// publications of its publication and document items; items that do not
-// resolve, and publications the library does not hold, are left out.
-class CViewItemDataFilterProcessor : public ure::ILibraryView::IItemProcessor {
- public:
-  CViewItemDataFilterProcessor(ure::CSortedDataFilter& filter, uint32_t publications)
-      : m_filter(filter), m_publications(publications) {}
-  void ProcessItem(const ure::ILibraryView::CItem& item) override {
-    if (!item.IsAvailable()) return;
-    if (item.IsPublication()) {
-      const int32_t publication = item.GetPublicationIndex();
-      if (publication >= 0 && static_cast<uint32_t>(publication) < m_publications) {
-        m_filter.AddPublication(static_cast<uint32_t>(publication));
-        m_any = true;
-      }
-      return;
-    }
-    ure::CDocumentTextReference reference;
-    if (!item.GetDocumentReference(reference)) return;
-    if (reference.GetPublication() < 0 || static_cast<uint32_t>(reference.GetPublication()) >= m_publications ||
-        reference.GetDocument() < 0) {
-      return;
-    }
-    // A document item names a book or a chapter by its first document
-    // only: it stands for its whole publication, whose other documents the
-    // view shows below it.
-    m_filter.AddPublication(static_cast<uint32_t>(reference.GetPublication()));
-    m_any = true;
-  }
-  bool Any() const { return m_any; }
-
- private:
-  ure::CSortedDataFilter& m_filter;
-  uint32_t m_publications;
-  bool m_any = false;
-};
-
-}  // namespace
-
 const sgutil::TMngPointer<ure::IDataFilter>& CResearchAreaView::GetViewFilter(ure::ILibrary& library) {
   if (m_viewFilterBuilt || m_libraryView.Get() == nullptr) return m_viewFilter;
   m_viewFilterBuilt = true;
-  sgutil::TMngPointer<ure::CSortedDataFilter> filter(new ure::CSortedDataFilter());
-  CViewItemDataFilterProcessor processor(*filter, library.GetEntryCount());
+  // A view that cannot be read, or names nothing the library holds, limits
+  // nothing.
   try {
-    m_libraryView->ProcessItems(processor);
+    m_viewFilter = ureapputil::MakeViewDataFilter(library, *m_libraryView);
   } catch (const sgutil::CException& failure) {
     Report("The library view cannot be read", failure);
-    return m_viewFilter;
   } catch (const std::out_of_range&) {
-    return m_viewFilter;
+    m_viewFilter.Reset();
   }
-  // A view that names nothing the library holds limits nothing.
-  if (processor.Any()) m_viewFilter = filter.DynamicCast<ure::IDataFilter>();
   return m_viewFilter;
 }
 

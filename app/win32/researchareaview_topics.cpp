@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "app/applicationdisplaysettings.h"
 #include "app/applicationpreferencesfacade.h"
@@ -329,6 +330,19 @@ void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference
   }
   m_currentListDocument = reference;
   m_publicationList.LocateReference(reference, true);
+  // The document's pane alone is shown, and has the focus.
+  for (CNavigationBrowser& other : m_browsers) {
+    if (&other != &browser) ShowPane(other, false);
+  }
+  for (sgctls::controls::CControl* pane :
+       std::initializer_list<sgctls::controls::CControl*>{&m_publicationList, &m_searchList, &m_mostOccurrenceList,
+                                                          &m_resultTabs}) {
+    ShowPane(*pane, false);
+  }
+  ShowPane(browser, true);
+  UpdateActionStates();
+  m_lastFocusedChild = kAllPublicationsBrowserId;
+  if (IsVisible(browser)) platform::SetFocus(browser.GetHandle());
 }
 
 // --- the search-results, Bible-citations and help documents in their browsers ---

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -44,6 +45,11 @@
 #include "ureapputil/views/librarypublicationsview.h"
 #include "ureapputil/views/libraryviewoccurrencesupplier.h"
 #include "ureapputil/views/libraryviewsupplier.h"
+#include "ureapputil/views/viewdatafilter.h"
+#include "samplelibrary/referencesource.h"
+#include "ure/search/isearchcancelledcallback.h"
+#include "ure/search/iresultset.h"
+#include "ure/search/searchsettings.h"
 #include "uresearch/booleanstrategy.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
@@ -439,6 +445,67 @@ TEST_F(SmallLibraryTest, LookingUpLightFindsTheTopicWithItsDocuments) {
   EXPECT_EQ(items[0].displayText, Text("light"));
   ASSERT_EQ(items[0].hits.size(), 1u);
   EXPECT_EQ(items[0].hits[0].value2, 1);
+}
+
+// A search limited to what a library view shows, over two Bibles and a
+// commentary that all hold the words: the view of every publication finds
+// them in all three, the view of the Bibles' category in the Bibles alone.
+TEST_F(SmallLibraryTest, AViewLimitsARankedSearchToThePublicationsItShows) {
+  // The words only in later books and paragraphs.
+  samplelibrary::CVerseList kjv({{1, "Genesis", 1, 1, "In the beginning God created the heaven."},
+                                 {48, "Galatians", 5, 5, "For we through the Spirit wait."},
+                                 {48, "Galatians", 5, 6, "Faith which worketh by love."},
+                                 {62, "I John", 4, 16, "God is love, and we have faith."}});
+  samplelibrary::CVerseList web({{1, "Genesis", 1, 1, "In the beginning God created the heavens."},
+                                 {48, "Galatians", 5, 6, "Faith working through love."}});
+  samplelibrary::CReferenceList commentary(
+      {{"Genesis 1", {"Genesis 1"}, {{"Genesis 1"}, {"The beginning.", 1, 1, 1, 1}}},
+       {"Galatians 5", {"Galatians 5"}, {{"Galatians 5"}, {"Faith that works by love.", 48, 5, 6, 6}}}});
+  ure::CLibrary& library = Build({{"KJV", "King James Version", &kjv}, {"WEB", "World English Bible", &web}},
+                                 {{"MHCC", "Commentary", &commentary}});
+  class CNeverCancelled : public ure::ISearchCancelledCallback {
+   public:
+    bool IsCancelled() override { return false; }
+  } never;
+  ure::CBooleanStrategy strategy;
+  const auto query = samplelibrary::ParseQuery(*library.GetLibrarian(), strategy, Text("faith love"));
+  // The publications of the ranked rows, as the research area asks for
+  // them (paragraph scope).
+  const auto rankedPublications = [&](ure::ILibraryView& view) {
+    std::vector<int32_t> publications;
+    const sgutil::TMngPointer<ure::IDataFilter> filter = ureapputil::MakeViewDataFilter(library, view);
+    if (filter.Get() == nullptr) {
+      ADD_FAILURE() << "the view limits nothing";
+      return publications;
+    }
+    ure::CSearchSettings settings;
+    settings.resultKind = 7;
+    settings.scope = 3;
+    settings.condition = query;
+    sgutil::TMngPointer<ure::IResultSet> rows;
+    EXPECT_TRUE(library.GetLibrarian()->Evaluate(settings, strategy, query, *filter, rows, &never));
+    if (rows.Get() == nullptr) return publications;
+    for (rows->Rewind(); !rows->IsAtEnd(); rows->Next()) {
+      int32_t publication = -1;
+      rows->GetField(0, publication);
+      publications.push_back(publication);
+    }
+    std::sort(publications.begin(), publications.end());
+    publications.erase(std::unique(publications.begin(), publications.end()), publications.end());
+    return publications;
+  };
+  ureapputil::CLibraryPublicationsView everything(&library, false);
+  {
+    // The categorized search first, over the same query, as the research
+    // area runs it.
+    sgutil::TMngPointer<ure::ISearchStrategy> held(&strategy, [](void*) {});
+    sgutil::TMngPointer<ure::ILibraryView> view(new ureapputil::CLibraryCategoryView(&library, false, false));
+    ureapputil::CLibraryViewOccurrenceSupplier supplier(m_library.DynamicCast<ure::ILibrary>(), view, {});
+    EXPECT_TRUE(supplier.RunSearch(held, 3, query, {}));
+  }
+  EXPECT_EQ(rankedPublications(everything), (std::vector<int32_t>{0, 1, 2}));
+  ureapputil::CLibraryCategoryView bibles(&library, false, false);
+  EXPECT_EQ(rankedPublications(bibles), (std::vector<int32_t>{0, 1}));
 }
 
 }  // namespace ureapputil_smalllibrary_test
