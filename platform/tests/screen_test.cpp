@@ -547,6 +547,34 @@ TEST_F(Screen, ShrinkingAWindowWithChildrenLeavesNoTraceOnTheDisplay) {
   }));
 }
 
+// A window painted while it is not shown (before its first showing, and
+// after it was hidden) shows what it last painted once it is shown.
+TEST_F(Screen, AWindowShowsWhatItPaintedWhileHidden) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  PaintInUserColour();
+  constexpr uint32_t kGrey = 0xC0C0C0;
+  constexpr uint32_t kRed = 0x0000FF;  // colour values are 0x00BBGGRR
+  constexpr uint32_t kGreen = 0x00FF00;
+  const WindowHandle top = Make("top", kNoWindow, 0, {40, 40, 240, 160});
+  SetWindowLongPtr(top, kGwlpUserData, kGrey);
+  const WindowHandle child = Make("child", top, kWsChild | kWsVisible, {10, 10, 110, 60});
+  for (const uint32_t colour : {kRed, kGreen}) {
+    SCOPED_TRACE(colour == kRed ? "never shown" : "hidden again");
+    SetWindowLongPtr(child, kGwlpUserData, colour);
+    InvalidateRect(child, nullptr, false);
+    EXPECT_TRUE(UpdateWindow(child));
+    ShowWindow(top, kSwShow);
+    const Image shown = testsupport::ReadDisplayedWindowWhenPainted(top);
+    ASSERT_EQ(shown.width, 200u);
+    EXPECT_EQ(shown.At(50, 30) & 0xFFFFFF, (colour & 0xFF) << 16 | (colour & 0xFF00) | colour >> 16);
+    EXPECT_EQ(shown.At(150, 100) & 0xFFFFFF, kGrey);
+    ShowWindow(top, kSwHide);
+    SyncDisplay();
+  }
+}
+
 // What a command prints; empty when it cannot run.
 std::string OutputOf(const std::string& command) {
   std::string out;

@@ -185,6 +185,7 @@ class X11Display final : public internal::DisplayBackend {
     } else {
       xcb_unmap_window(m_connection, top->id);
     }
+    top->mapped = visible;
     xcb_flush(m_connection);
   }
 
@@ -216,6 +217,15 @@ class X11Display final : public internal::DisplayBackend {
   }
 
   void Present(WindowHandle topLevel, const Rect& area) override {
+    // A window not shown on the server takes no pixels (it has no display
+    // window yet, or the server keeps nothing of an unmapped one): its
+    // mapping exposes it, and the exposure paints it whole. Composing it
+    // here cost start-up every paint of the window being put together.
+    {
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      const TopWindow* shown = Find(topLevel);
+      if (shown == nullptr || !shown->mapped) return;
+    }
     Image pixels = internal::Compose(topLevel, area);
     if (pixels.pixels.empty()) return;
     uint8_t alpha = 255;
@@ -467,6 +477,7 @@ class X11Display final : public internal::DisplayBackend {
     uint8_t depth = 0;
     bool translucent = false;  // a 32-bit window whose pixels carry the opacity
     bool urgent = false;       // waits for the user's attention
+    bool mapped = false;       // asked to be shown (and not hidden since)
   };
 
   // Every pixel takes the opacity as its alpha, its colour multiplied by
