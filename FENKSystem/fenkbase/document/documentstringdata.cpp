@@ -1,6 +1,7 @@
 #include "fenkbase/document/documentstringdata.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -342,17 +343,25 @@ void CDocumentStringData::ReadEntry(uint32_t index, char16_t* buffer, uint32_t b
   const uint32_t start = entry.offset & ~uint32_t{1};
   const uint32_t skip = entry.offset & 1;
   if (start >= m_areaLength) StringDataThrowInvalid();
-  std::vector<unsigned char> bytes(std::min(m_areaLength - start, textBytes + 12));
-  const auto size = static_cast<uint32_t>(bytes.size());
-  if (m_areas.ReadArea(bytes.data(), size, start, kStringDataArea) != size)
+  std::array<unsigned char, 2 + kMaxPlaceholders> head{};
+  const uint32_t headSize = std::min<uint32_t>(m_areaLength - start, head.size());
+  if (m_areas.ReadArea(head.data(), headSize, start, kStringDataArea) != headSize)
     StringDataThrowInvalid();
-  if (skip + 1 > size) StringDataThrowInvalid();
-  const uint32_t placeholders = bytes[skip];
+  if (skip + 1 > headSize) StringDataThrowInvalid();
+  const uint32_t placeholders = head[skip];
   if (placeholders > kMaxPlaceholders) SG_THROW(CDocumentStringEntryParameterOverflowException);
-  const uint32_t textStart = skip + 1 + placeholders;
-  if (textStart + textBytes > size) StringDataThrowInvalid();
+  // The text goes straight into the caller's buffer (no copy of its own
+  // per entry, which every reader of a string file paid for every entry),
+  // then each unit is put in the host's order in place.
+  const uint32_t textStart = start + skip + 1 + placeholders;
+  if (textStart > m_areaLength || m_areaLength - textStart < textBytes) StringDataThrowInvalid();
+  auto* const bytes = reinterpret_cast<unsigned char*>(buffer);
+  if (textBytes != 0 &&
+      m_areas.ReadArea(bytes, textBytes, textStart, kStringDataArea) != textBytes) {
+    StringDataThrowInvalid();
+  }
   for (uint32_t i = 0; i < entry.length; ++i) {
-    buffer[i] = static_cast<char16_t>(sgutil::internal::LoadU16(&bytes[textStart + 2 * i]));
+    buffer[i] = static_cast<char16_t>(sgutil::internal::LoadU16(bytes + 2 * i));
   }
 }
 
