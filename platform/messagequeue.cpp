@@ -17,6 +17,7 @@
 #include "platform/internal/signal.h"
 #include "platform/internal/windowsystem.h"
 #include "platform/lasterror.h"
+#include "platform/screen.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
 
@@ -25,6 +26,7 @@ namespace platform {
 namespace {
 
 using internal::HookRecord;
+using internal::PostedMessage;
 using internal::SentMessage;
 using internal::ThreadQueue;
 using internal::Timer;
@@ -351,7 +353,7 @@ bool Send(WindowHandle window, uint32_t message, WParam wParam, LParam lParam, u
 // Posting.
 
 // Under the queue's lock.
-bool PostLocked(ThreadQueue& queue, const Message& message, uint32_t goneError) {
+bool PostLocked(ThreadQueue& queue, const PostedMessage& message, uint32_t goneError) {
   if (!queue.alive) {
     SetLastError(goneError);
     return false;
@@ -368,7 +370,7 @@ bool PostLocked(ThreadQueue& queue, const Message& message, uint32_t goneError) 
 
 bool Post(ThreadQueue& queue, const Message& message, uint32_t goneError) {
   std::lock_guard<std::mutex> guard(queue.lock);
-  return PostLocked(queue, message, goneError);
+  return PostLocked(queue, PostedMessage{message}, goneError);
 }
 
 // Timers.
@@ -457,15 +459,20 @@ void RunLoopCallbacks(ThreadQueue& queue, const std::vector<pollfd>& polled, std
 
 // Retrieval.
 
+// A key state that came with a taken message is applied by the caller,
+// outside the queue's lock.
 bool TakePosted(ThreadQueue& queue, Message& message, WindowHandle filter, uint32_t first,
-                uint32_t last, bool remove) {
+                uint32_t last, bool remove, PostedMessage& keyState) {
   std::lock_guard<std::mutex> guard(queue.lock);
   queue.changeBits = 0;
   queue.lastLookTick.store(TickCount(), std::memory_order_relaxed);
   for (auto at = queue.posted.begin(); at != queue.posted.end(); ++at) {
-    if (!WindowPasses(at->window, filter) || !InRange(at->message, first, last)) continue;
-    message = *at;
-    if (remove) queue.posted.erase(at);
+    if (!WindowPasses(at->message.window, filter) || !InRange(at->message.message, first, last)) continue;
+    message = at->message;
+    if (remove) {
+      keyState = *at;
+      queue.posted.erase(at);
+    }
     return true;
   }
   if (queue.quit) {
@@ -490,12 +497,14 @@ bool Peek(ThreadQueue& queue, Message& message, WindowHandle filter, uint32_t fi
           uint32_t flags) {
   const bool remove = (flags & kPmRemove) != 0;
   DeliverSentMessages(queue);
-  bool found = TakePosted(queue, message, filter, first, last, remove);
+  PostedMessage keyState;
+  bool found = TakePosted(queue, message, filter, first, last, remove, keyState);
   if (!found && !queue.loop.empty()) {
     PollLoopNow(queue);
     DeliverSentMessages(queue);
-    found = TakePosted(queue, message, filter, first, last, remove);
+    found = TakePosted(queue, message, filter, first, last, remove, keyState);
   }
+  if (keyState.virtualKey >= 0) SetKeyDown(keyState.virtualKey, keyState.down);
   if (!found) found = internal::FindPaintMessage(queue.threadId, message, filter, first, last);
   if (!found) found = TakeTimer(queue, message, filter, first, last, remove);
   if (found) {
@@ -657,9 +666,15 @@ void WakeLocked(ThreadQueue& queue) {
 void ForgetWindow(ThreadQueue& queue, WindowHandle window) {
   std::erase_if(queue.timers, [&](const Timer& timer) { return timer.window == window; });
   std::vector<std::shared_ptr<SentMessage>> released;
+  std::vector<PostedMessage> keyStates;
   {
     std::lock_guard<std::mutex> guard(queue.lock);
-    std::erase_if(queue.posted, [&](const Message& message) { return message.window == window; });
+    // The keys of the window's dropped key messages were typed all the
+    // same: their states are not lost with them.
+    for (const PostedMessage& posted : queue.posted) {
+      if (posted.message.window == window && posted.virtualKey >= 0) keyStates.push_back(posted);
+    }
+    std::erase_if(queue.posted, [&](const PostedMessage& posted) { return posted.message.window == window; });
     for (auto at = queue.sent.begin(); at != queue.sent.end();) {
       if ((*at)->message.window == window) {
         released.push_back(std::move(*at));
@@ -669,7 +684,18 @@ void ForgetWindow(ThreadQueue& queue, WindowHandle window) {
       }
     }
   }
+  for (const PostedMessage& key : keyStates) SetKeyDown(key.virtualKey, key.down);
   for (auto& sent : released) Reply(*sent, 0);
+}
+
+bool PostKeyboardMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lParam, int32_t virtualKey,
+                         bool down) {
+  const PostedMessage posted{{window, message, wParam, lParam, TickCount()}, virtualKey, down};
+  const bool done = AddForWindow(window, [&](ThreadQueue& queue) {
+    return PostLocked(queue, posted, kQueueErrorInvalidWindowHandle);
+  });
+  if (!done) SetKeyDown(virtualKey, down);
+  return done;
 }
 
 }  // namespace internal
@@ -708,7 +734,7 @@ bool PostMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lP
     return queue != nullptr && Post(*queue, posted, kErrorInvalidThreadId);
   }
   return AddForWindow(window, [&](ThreadQueue& queue) {
-    return PostLocked(queue, posted, kQueueErrorInvalidWindowHandle);
+    return PostLocked(queue, PostedMessage{posted}, kQueueErrorInvalidWindowHandle);
   });
 }
 

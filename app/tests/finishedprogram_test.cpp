@@ -66,6 +66,8 @@ constexpr uint32_t kSelectionGround = 0x0A246A;
 constexpr uint32_t kReturn = 0xFF0D;
 constexpr uint32_t kShift = 0xFFE1;
 constexpr uint32_t kControl = 0xFFE3;
+constexpr uint32_t kEscape = 0xFF1B;
+constexpr uint32_t kMenu = 0xFF67;
 
 // Runs this thread's messages until the condition holds; false when it
 // still fails after three minutes (a hang, not a measure: the program runs
@@ -216,6 +218,37 @@ class COutsideView {
     return found;
   }
 
+  // The process's viewable top-level windows other than `except` (its
+  // dialogs and pop-up menus).
+  std::vector<xcb_window_t> OtherWindows(uint32_t pid, xcb_window_t except) {
+    std::vector<xcb_window_t> found;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, Root()), nullptr);
+    if (tree == nullptr) return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+      if (children[i] != except && IsViewable(children[i]) && Cardinal(children[i], Atom("_NET_WM_PID")) == pid) {
+        found.push_back(children[i]);
+      }
+    }
+    std::free(tree);
+    return found;
+  }
+
+  // A window's place on the screen and its size.
+  struct SPlace {
+    STopLevel window;
+    uint32_t width = 0;
+    uint32_t height = 0;
+  };
+  std::optional<SPlace> Place(xcb_window_t window) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+    if (geometry == nullptr) return std::nullopt;
+    const SPlace place{STopLevel{window, {}, geometry->x, geometry->y}, geometry->width, geometry->height};
+    std::free(geometry);
+    return place;
+  }
+
   // How many viewable top-level windows the process shows.
   size_t CountViewable(uint32_t pid) {
     size_t count = 0;
@@ -311,6 +344,14 @@ bool IsWhite(const platform::Image& image, uint32_t x, uint32_t y) { return Rgb(
 bool IsDark(const platform::Image& image, uint32_t x, uint32_t y) {
   const uint32_t pixel = Rgb(image, x, y);
   return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 200;
+}
+// A window painted with text: some dark pixels.
+bool HasText(const platform::Image& image) {
+  size_t ink = 0;
+  for (uint32_t y = 0; y < image.height; ++y) {
+    for (uint32_t x = 0; x < image.width; ++x) ink += IsDark(image, x, y) ? 1 : 0;
+  }
+  return ink > 100;
 }
 // The links' colour (a dark cyan) and its lighter edges.
 bool IsLink(const platform::Image& image, uint32_t x, uint32_t y) {
@@ -562,6 +603,40 @@ class FinishedProgram : public ::testing::Test {
     return tool.Wait();
   }
 
+  // The program started and the first three verses of its first document
+  // (the first Bible's 2 Samuel) selected as a user selects them.
+  void SelectFirstVerses(std::optional<STopLevel>& window) {
+    Start();
+    SField field;
+    window = WaitForMainWindow(field);
+    ASSERT_TRUE(window.has_value()) << "no workbench window with the publication list:\n" << m_instance->Report();
+    // The first documents: the first Bible's first book, 2 Samuel.
+    const std::string book = "2 Samuel" + std::string(kTitle);
+    ASSERT_EQ(window->name, book);
+    // Its first three verses selected (verse 2 takes two lines): a click
+    // before the first line, Shift and a click past the fourth line's end,
+    // as a user selects. The lines are
+    // looked for from the search field's row down: above it is the editor's
+    // tool bar, whose buttons are dark too, and a click there opens a
+    // button's menu instead of placing the caret.
+    const uint32_t left = field.right + 80;
+    std::vector<uint32_t> lines;
+    uint32_t width = 0;
+    ASSERT_TRUE(WaitFor([&] {
+      const platform::Image pixels = m_view->Pixels(window->id);
+      width = pixels.width;
+      lines = FindTextLines(pixels, left, field.y, 4);
+      return m_instance->Ended() || lines.size() == 4;
+    }));
+    ASSERT_EQ(lines.size(), 4u) << Picture(*window, "6-no-verses");
+    ASSERT_TRUE(ClickAt(*window, left, lines[0]));
+    ASSERT_TRUE(Key(kShift, true));
+    ASSERT_TRUE(ClickAt(*window, width - 60, lines[3]));
+    ASSERT_TRUE(Key(kShift, false));
+    platform::SyncDisplay();
+    Picture(*window, "6-verses-selected");
+  }
+
   fs::path PrintedFile() const { return m_sandbox.Native("out/printed.pdf"); }
   fs::path Favorites() const { return m_sandbox.Native("data/Sorrelgate"); }
 
@@ -746,55 +821,50 @@ TEST_F(FinishedProgram, ABibleCitationInATopicShowsItsVerse) {
 }
 
 // 6. Three verses of a Bible book printed to the default printer (a PDF
-// file) and read aloud into a wave file. The research area view's print
-// and read-to-file commands are not in this tree yet.
-// Disabled: with the lines selected as shown, Ctrl+P writes no file to the
-// file printer and shows no print window within the wait; why is not found
-// yet. The reading into a wave file after it has not been tried since.
-TEST_F(FinishedProgram, DISABLED_ThreeVersesArePrintedAndReadAloudToAWaveFile) {
+// file), only they; on the way, the document's context menu asked for
+// from the keyboard.
+TEST_F(FinishedProgram, ThreeVersesArePrinted) {
   if (!OnPath("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-  if (!OnPath("soxi")) GTEST_SKIP() << "soxi (sox) is not installed";
-  if (!OnPath("espeak-ng")) GTEST_SKIP() << "espeak-ng is not installed";
-  Start();
-  SField field;
-  std::optional<STopLevel> window = WaitForMainWindow(field);
-  ASSERT_TRUE(window.has_value()) << "no workbench window with the publication list:\n" << m_instance->Report();
-  // The first documents: the first Bible's first book, 2 Samuel.
-  const std::string book = "2 Samuel" + std::string(kTitle);
-  ASSERT_EQ(window->name, book);
-  // Its first lines of text selected: a click before the first, Shift and a
-  // click past the third line's end, as a user selects. The lines are
-  // looked for from the search field's row down: above it is the editor's
-  // tool bar, whose buttons are dark too, and a click there opens a
-  // button's menu instead of placing the caret.
-  const uint32_t left = field.right + 80;
-  std::vector<uint32_t> lines;
-  uint32_t width = 0;
-  ASSERT_TRUE(WaitFor([&] {
-    const platform::Image pixels = m_view->Pixels(window->id);
-    width = pixels.width;
-    lines = FindTextLines(pixels, left, field.y, 3);
-    return m_instance->Ended() || lines.size() == 3;
-  }));
-  ASSERT_EQ(lines.size(), 3u) << Picture(*window, "6-no-verses");
-  ASSERT_TRUE(ClickAt(*window, left, lines[0]));
-  ASSERT_TRUE(Key(kShift, true));
-  ASSERT_TRUE(ClickAt(*window, width - 60, lines[2]));
-  ASSERT_TRUE(Key(kShift, false));
-  platform::SyncDisplay();
-  Picture(*window, "6-verses-selected");
+  std::optional<STopLevel> window;
+  SelectFirstVerses(window);
+  if (HasFatalFailure()) return;
 
-  // Printed: Ctrl+P, and the print dialog, when one asks, answered with
-  // its default button once it shows.
-  const size_t windows = m_view->CountViewable(m_instance->Pid());
+  // The context menu from the keyboard (the Menu key) over the selection:
+  // the commands registered for the document editor, shown at the caret
+  // (the picture is of the whole screen), closed again with Escape.
+  if (const uint32_t menuKey = platform::KeyCodeOfKeySymbol(kMenu); menuKey != 0) {
+    ASSERT_TRUE(Press({}, kMenu));
+    std::vector<xcb_window_t> menus;
+    EXPECT_TRUE(WaitFor([&] {
+      menus = m_view->OtherWindows(m_instance->Pid(), window->id);
+      return m_instance->Ended() || (!menus.empty() && HasText(m_view->Pixels(menus.front())));
+    }));
+    std::cout << "step 6-context-menu: "
+              << testsupport::SaveSurface("finished-program-6-context-menu", platform::ReadDisplayedScreen()) << "\n";
+    ASSERT_FALSE(menus.empty()) << "no context menu showed";
+    ASSERT_TRUE(Press({}, kEscape));
+    EXPECT_TRUE(WaitFor([&] { return m_instance->Ended() || m_view->OtherWindows(m_instance->Pid(), window->id).empty(); }));
+    Picture(*window, "6-context-menu-closed");
+  }
+
+  // Printed: Ctrl+P, and the print dialog answered with its OK button (the
+  // left of the two at its bottom right) once it shows painted; never the
+  // smaller progress window that follows it, whose one button cancels.
   ASSERT_TRUE(Press({kControl}, 'p'));
   bool answered = false;
   const bool printed = WaitFor([&] {
-    if (fs::exists(PrintedFile())) return true;
-    if (!answered && m_view->CountViewable(m_instance->Pid()) > windows) {
-      std::cout << "step 6-print-dialog: "
-                << testsupport::SaveSurface("finished-program-6-print-dialog", platform::ReadDisplayedScreen()) << "\n";
-      answered = Press({}, kReturn);
+    // Done once the file is there and the progress window has gone.
+    if (fs::exists(PrintedFile()) && m_view->OtherWindows(m_instance->Pid(), window->id).empty()) return true;
+    const std::vector<xcb_window_t> dialogs = m_view->OtherWindows(m_instance->Pid(), window->id);
+    if (!answered && dialogs.size() == 1) {
+      const platform::Image dialog = m_view->Pixels(dialogs.front());
+      const auto place = m_view->Place(dialogs.front());
+      if (place && dialog.height > 150 && HasText(dialog)) {
+        std::cout << "step 6-print-dialog: "
+                  << testsupport::SaveSurface("finished-program-6-print-dialog", platform::ReadDisplayedScreen())
+                  << "\n";
+        answered = ClickAt(place->window, place->width - 132, place->height - 26);
+      }
     }
     return m_instance->Ended();
   });
@@ -804,9 +874,28 @@ TEST_F(FinishedProgram, DISABLED_ThreeVersesArePrintedAndReadAloudToAWaveFile) {
   const fs::path text = m_sandbox.Native("out/printed.txt");
   ASSERT_EQ(RunTool("/usr/bin/env", {"pdftotext", PrintedFile().string(), text.string()}), 0);
   std::ifstream printedText(text);
-  const std::string words((std::istreambuf_iterator<char>(printedText)), std::istreambuf_iterator<char>());
-  EXPECT_NE(words.find("David"), std::string::npos) << words;
+  // Lines of the page joined by single blanks.
+  std::string words;
+  for (std::string word; printedText >> word;) words += (words.empty() ? "" : " ") + word;
+  // The selection, not the chapter: verses 1 and 3, not verse 4.
+  for (const char* verse : {"death of Saul", "Out of the camp of Israel"}) {
+    EXPECT_NE(words.find(verse), std::string::npos) << verse << " not in:\n" << words;
+  }
+  EXPECT_EQ(words.find("How went the matter"), std::string::npos) << words;
 
+}
+
+// 6. The three verses read aloud into a wave file.
+// Disabled: Ctrl+Shift+Q is a key of the accessibility key table only,
+// which the window takes while the Accessibility menu shows (accessibility
+// or reading aloud switched on); the new user here has neither, so the
+// key reaches no command.
+TEST_F(FinishedProgram, DISABLED_ThreeVersesAreReadAloudToAWaveFile) {
+  if (!OnPath("soxi")) GTEST_SKIP() << "soxi (sox) is not installed";
+  if (!OnPath("espeak-ng")) GTEST_SKIP() << "espeak-ng is not installed";
+  std::optional<STopLevel> window;
+  SelectFirstVerses(window);
+  if (HasFatalFailure()) return;
   // Read aloud into a wave file: Ctrl+Shift+Q.
   const std::vector<fs::path> before = FilesEndingWith(m_sandbox.Root(), ".wav");
   ASSERT_TRUE(Press({kControl, kShift}, 'q'));

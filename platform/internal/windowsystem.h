@@ -153,6 +153,16 @@ struct LoopEntry {
   std::shared_ptr<LoopCallback> callback;
 };
 
+// A posted message; a key message that came from the keyboard carries the
+// key's new state, which the thread's key state takes when the message is
+// taken from the queue (so that a key read while a message is handled is
+// as it was when that message was typed, however far input ran ahead).
+struct PostedMessage {
+  Message message;
+  int32_t virtualKey = -1;  // -1: no key state comes with it
+  bool down = false;
+};
+
 struct ThreadQueue {
   ThreadQueue(uint32_t id, int wake, int timer) : threadId(id), wakeDescriptor(wake), timerDescriptor(timer) {}
   ~ThreadQueue();
@@ -165,7 +175,7 @@ struct ThreadQueue {
 
   // Guarded by lock; other threads post, send, reply and hook here.
   std::mutex lock;
-  std::deque<Message> posted;
+  std::deque<PostedMessage> posted;
   std::deque<std::shared_ptr<SentMessage>> sent;
   bool quit = false;
   int32_t quitCode = 0;
@@ -194,6 +204,12 @@ std::shared_ptr<ThreadQueue> CurrentQueueShared();
 
 // Under the queue's lock: wakes its owner if it sleeps.
 void WakeLocked(ThreadQueue& queue);
+
+// Posts a key message typed on the keyboard to the window's thread: the
+// key's state changes when the message is taken. When it cannot be posted
+// the state changes at once.
+bool PostKeyboardMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lParam, int32_t virtualKey,
+                         bool down);
 
 // Calls the window's procedure (0 when the window has gone); no hooks.
 LResult CallProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);

@@ -1297,6 +1297,40 @@ TEST_F(Screen, ARightClickAndTheMenuKeyOnTheDisplayAskForAContextMenu) {
   EXPECT_EQ(heard[1], LParam{0xFFFFFFFF});
 }
 
+// A shortcut typed in one burst (Control down, P, Control up) before the
+// program looks: each key message reads the keys as they were when it was
+// typed, so P is handled with Control down, and Control is up afterwards.
+TEST_F(Screen, KeysReadAsTheyWereWhenTheMessageBeingHandledWasTyped) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const WindowHandle window = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
+  ShowWindow(window, kSwShow);
+  ASSERT_TRUE(SetForegroundWindow(window));
+  SyncDisplay();
+  Pump();
+  std::vector<std::string> heard;
+  recorder.SetReaction([&heard](WindowHandle, uint32_t message, WParam wParam,
+                                LParam) -> std::optional<LResult> {
+    if (message != kWmKeyDown && message != kWmKeyUp) return std::nullopt;
+    heard.push_back((message == kWmKeyDown ? "down " : "up ") + std::to_string(wParam) +
+                    (GetKeyState(kVkControl) < 0 ? " control" : ""));
+    return std::nullopt;
+  });
+  const uint32_t control = KeyCodeOfKeySymbol(0xFFE3);
+  const uint32_t p = KeyCodeOfKeySymbol('p');
+  ASSERT_NE(control, 0u);
+  ASSERT_NE(p, 0u);
+  ASSERT_TRUE(SynthesizeKey(control, true));
+  ASSERT_TRUE(SynthesizeKey(p, true));
+  ASSERT_TRUE(SynthesizeKey(p, false));
+  ASSERT_TRUE(SynthesizeKey(control, false));
+  SyncDisplay();
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return heard.size() >= 4; }));
+  EXPECT_EQ(heard, (std::vector<std::string>{"down 17 control", "down 80 control", "up 80 control", "up 17"}));
+  EXPECT_GE(GetKeyState(kVkControl), 0);
+}
+
 // A 16 × 16 cursor: a black square with a white centre, clear around it.
 struct CursorPlanes {
   CursorPlanes() {

@@ -2095,8 +2095,13 @@ class X11Display final : public internal::DisplayBackend {
     const uint32_t code = key->detail;
     const xkb_keysym_t symbol = SymbolOf(code, key->state);
     const uint32_t virtualKey = VirtualKeyOf(symbol);
-    if (virtualKey != 0) SetKeyDown(static_cast<int32_t>(virtualKey), down);
-    if (!IsWindowEnabled(top)) return;
+    // The key's state follows its message (it changes when the message is
+    // taken), so that a shortcut typed in one burst still reads its
+    // modifiers down; a key that no window gets changes it at once.
+    if (!IsWindowEnabled(top)) {
+      if (virtualKey != 0) SetKeyDown(static_cast<int32_t>(virtualKey), down);
+      return;
+    }
     uint32_t character = down ? xkb_keysym_to_utf32(symbol) : 0;
     const bool control = (key->state & XCB_KEY_BUT_MASK_CONTROL) != 0;
     // Control with a letter types the control character, as on Windows.
@@ -2114,7 +2119,7 @@ class X11Display final : public internal::DisplayBackend {
     if (virtualKey != 0) {
       const uint32_t message = alt || virtualKey == 0x12 ? (down ? kWmSysKeyDown : kWmSysKeyUp)
                                                          : (down ? kWmKeyDown : kWmKeyUp);
-      PostMessage(target, message, virtualKey, data);
+      internal::PostKeyboardMessage(target, message, virtualKey, data, static_cast<int32_t>(virtualKey), down);
     }
     if (character == 0 || character == 0x7F || alt) return;
     if (character < 0x10000) {

@@ -910,6 +910,9 @@ TEST_F(EditorCommandTable, AKeyboardContextMenuOpensAtTheCaretAfterClosingTheTip
     shownEditor.ShowContextMenu({-1, -1});
     EXPECT_TRUE(g_menu.wanted);
     g_menu.wanted = false;
+    // As the workbench ends an editor: its site (which disposes the context
+    // menus registered with it) first.
+    host->site->Dispose();
     shownEditor.Dispose();
   }
   host->shell.SetMessageHook(nullptr);

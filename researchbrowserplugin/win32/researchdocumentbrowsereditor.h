@@ -42,6 +42,7 @@
 #include "appframework/workbench/navigationlocation.h"
 #include "fenkappshare/fenkdocumentprinting.h"
 #include "appframework/win32/menumanager.h"
+#include "appframework/win32/mfcmenumanager.h"
 #include "appframework/win32/toolbarmanager.h"
 #include "appframework/win32/win32composite.h"
 #include "fenkbase/fonts/fontscriptmap.h"
@@ -658,8 +659,9 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   sgutil::TMngPointer<appframework::IAction> m_multimediaAction;
   // Listen to the default printer until Dispose.
   std::vector<CEditorAction*> m_printCommands;
-  // The browser's context menu, made when first asked for.
-  sgutil::TMngPointer<appframework::CMenuManager> m_contextMenu;
+  // The browser's context menus shown so far: the site holds them by
+  // address until it goes.
+  std::vector<sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>> m_contextMenus;
   // Makes the commands past the tool bar's, in the table's order.
   void CreateCommandTable();
   void ForgetDefaultPrinter();

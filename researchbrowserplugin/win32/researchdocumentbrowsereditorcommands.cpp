@@ -14,6 +14,7 @@
 #include "appframework/parts/iactionbars.h"
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/win32/menumanager.h"
+#include "appframework/win32/mfcmenumanager.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/widgets/locale.h"
 #include "appframework/widgets/resourcebundle.h"
@@ -23,10 +24,10 @@
 #include "fenkbrowser/view/ibrowserview.h"
 #include "fenkctls/fenktooltiplistener.h"
 #include "appframework/preferences/scopedpreferencestore.h"
+#include "platform/menu.h"
 #include "platform/screen.h"
 #include "platform/waitcursor.h"
 #include "researchbrowserplugin/win32/dailytexthome.h"
-#include "researchbrowserplugin/win32/menuentry.h"
 #include "ure/search/idocumentindex.h"
 #include "platform/window.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
@@ -43,10 +44,47 @@ namespace {
 constexpr char16_t kPluginBundle[] = u"sg.ui.researchBrowserPlugin.resourceBundle";
 constexpr char16_t kFindDialogTemplate[] = u"sg.ui.researchBrowserPlugin.findDialog";
 constexpr int32_t kFindComboBox = 1146;
-constexpr char16_t kContextMenuId[] = u"sg.ui.researchBrowserPlugin.contextMenu";
 constexpr char16_t kEndOfDocument = 0xFB6A;
 constexpr uint32_t kVkBack = 0x08;
 constexpr uint32_t kVkReturn = 0x0D;
+
+// The entries of the browser's context menu, in the order of the commands
+// registered for it; the two pop-ups hold only a separator until their
+// items fill them. Kept as the editor's menu resource lays them out.
+platform::MenuHandle MakeContextMenuEntries() {
+  const platform::MenuHandle menu = platform::CreatePopupMenu();
+  if (menu == platform::kNoMenu) return menu;
+  const auto entry = [menu](uint32_t id, const char16_t* text) {
+    platform::AppendMenu(menu, platform::kMfString, id, text);
+  };
+  const auto separator = [](platform::MenuHandle holder) {
+    platform::AppendMenu(holder, platform::kMfSeparator, 0, u"");
+  };
+  const auto popup = [menu, &separator](const char16_t* text) {
+    const platform::MenuHandle sub = platform::CreatePopupMenu();
+    if (sub == platform::kNoMenu) return;
+    separator(sub);
+    if (!platform::AppendMenu(menu, platform::kMfPopup, static_cast<uintptr_t>(sub), text)) platform::DestroyMenu(sub);
+  };
+  entry(57634, u"&Kopieren\tStrg+C");
+  entry(32788, u"Kopieren mit &Quellenangabe\tStrg+Umschalt+C");
+  entry(57642, u"&Alles ausw\u00E4hlen\tStrg+A");
+  separator(menu);
+  entry(57607, u"&Drucken...\tStrg+P");
+  separator(menu);
+  popup(u"&Nachschlagewerke");
+  entry(32771, u"&Suchen\tStrg+S");
+  entry(33005, u"&Herausziehen...\tStrg+H");
+  separator(menu);
+  entry(32796, u"S&ynchronisieren\tStrg+Alt+S");
+  entry(30074, u"Link Syn&chronisieren\tStrg+Umschalt+S");
+  popup(u"Link Syn&chronisieren");
+  separator(menu);
+  entry(30002, u"Nach \"Alle Publikationen\" &verschieben\tStrg+M");
+  separator(menu);
+  entry(32852, u"&Linkquelle");
+  return menu;
+}
 
 std::u16string GlobalId(const ureappframework::CResearchActionFactory* factory) { return factory->GetId(); }
 std::u16string GlobalId(const ureappframework::accessibility::CResearchAccessibilityActionFactory* factory) {
@@ -412,44 +450,20 @@ void CResearchDocumentBrowserEditor::ShowContextMenu(platform::Point point) {
       workbenchWindow != nullptr ? workbenchWindow->GetShell() : nullptr;
   if (shell == nullptr) return;
 
-  if (m_contextMenu == nullptr) {
-    // The entries of the menu resource, in its order; entries of commands
-    // this editor does not have stay greyed.
-    m_contextMenu.Reset(new appframework::CMenuManager(u"", kContextMenuId));
-    const auto entry = [this](const char16_t* text, const char16_t* id, appframework::IAction* command) {
-      m_contextMenu->Add(sgutil::TMngPointer<appframework::IAction>(new CMenuEntry(text, id, command)));
-    };
-    const auto separator = [this] {
-      m_contextMenu->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
-    };
-    const auto submenu = [this](const char16_t* text, const char16_t* id) {
-      sgutil::TMngPointer<appframework::CMenuManager> menu(new appframework::CMenuManager(text, id));
-      menu->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
-      m_contextMenu->Add(menu.DynamicCast<appframework::IContributionItem>());
-    };
-    entry(u"&Kopieren\tStrg+C", u"57634", GetCommand(u"copy"));
-    entry(u"Kopieren mit &Quellenangabe\tStrg+Umschalt+C", u"32788", GetCommand(u"CopyWithCaption"));
-    entry(u"&Alles ausw\u00E4hlen\tStrg+A", u"57642", GetCommand(u"selectAll"));
-    separator();
-    entry(u"&Drucken...\tStrg+P", u"57607", GetCommand(u"print"));
-    separator();
-    submenu(u"&Nachschlagewerke", u"referenceWorks");
-    entry(u"&Suchen\tStrg+S", u"32771", GetCommand(u"find"));
-    entry(u"&Herausziehen...\tStrg+H", u"33005", nullptr);
-    separator();
-    entry(u"S&ynchronisieren\tStrg+Alt+S", u"32796", GetCommand(u"Synchronize"));
-    entry(u"Link Syn&chronisieren\tStrg+Umschalt+S", u"30074",
-          GetCommand(u"sg.ui.ureappframework.synchronizeLink"));
-    submenu(u"Link Syn&chronisieren", u"synchronizeLinkTargets");
-    separator();
-    entry(u"Nach \"Alle Publikationen\" &verschieben\tStrg+M", u"30002", nullptr);
-    separator();
-    entry(u"&Linkquelle", u"32852", GetCommand(u"sg.ui.ureappframework.openLinkSource"));
-    // Contributions of other plug-ins go into this group. The menu is not
-    // put in the site's registry: the registry keeps managers it does not
-    // own until the site goes, and the editor may go first.
-    m_contextMenu->Add(appframework::ContributionItemPtr(new appframework::CGroupMarker(u"additions")));
-  }
+  // The menu's entries give the texts; the commands behind them are the
+  // contributions registered for this editor's context menu, which the
+  // shell puts into the "additions" group, one item per entry in order.
+  // A manager bound to its entries drops those of hidden items for good,
+  // so each showing has a manager and entries of its own. The site
+  // disposes every manager registered with it when it goes (before the
+  // editor does): the editor keeps them until then.
+  const platform::MenuHandle entries = MakeContextMenuEntries();
+  if (entries == platform::kNoMenu) return;
+  const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager> menu(
+      new appframework::ext::win32::CMFCMenuManager(entries, true, true));
+  menu->Add(appframework::ContributionItemPtr(new appframework::CGroupMarker(u"additions")));
+  m_contextMenus.push_back(menu);
+  site->RegisterContextMenu(menu.Get(), this);
 
   // Only (-1, -1) is the keyboard's request: the menu opens at the caret.
   platform::Point at = point;
@@ -459,8 +473,9 @@ void CResearchDocumentBrowserEditor::ShowContextMenu(platform::Point point) {
     at = {caret.x, caret.y + caret.height};
   }
   platform::ClientToScreen(window, at);
-  const sgutil::TMngPointer<appframework::CMenuManager> menu = m_contextMenu;
-  const sgutil::TMngPointer<appframework::IAction> chosen = shell->TrackContextMenu(menu, shell->GetHandle(), at, 0);
+  const sgutil::TMngPointer<appframework::IAction> chosen =
+      shell->TrackContextMenu(menu.DynamicCast<appframework::CMenuManager>(), shell->GetHandle(), at, 0);
+  menu->Dispose();
   if (chosen == nullptr && GetBrowser() != nullptr) platform::SetFocus(GetBrowser()->GetHookedWindow());
 }
 
