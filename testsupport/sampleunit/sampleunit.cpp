@@ -242,7 +242,7 @@ std::u16string CommonDigits(uint32_t value) {
 // sets 0 and 1 the publication's and the document's title templates, set
 // 2 the date formats (month, day and year parted by periods), sets 6 to 10
 // the location elements 7 to 11, each its kind "Number" and its marker
-// words (field entry 5).
+// words (field entry 5), the verses also the joiner after the chapter.
 std::string PublicationCluesFile(const SPublicationClueWords& words) {
   constexpr char16_t kSeparator = kClueItemSeparator;
   constexpr uint32_t kFirstRecord = 40;
@@ -290,6 +290,9 @@ std::string PublicationCluesFile(const SPublicationClueWords& words) {
   for (uint32_t element = 0; element < words.markers.size(); ++element) {
     entries[kFirstRecord + 20 * (6 + element) + 5] = joined(words.markers[element]);
   }
+  // Set 10, the verses, joins a chapter and its verse with a colon (field
+  // entry 15), as "2:31".
+  entries[kFirstRecord + 20 * 10 + 15] = LatinCodes(":");
   return fenkdocument::StringFile(entries);
 }
 

@@ -231,6 +231,26 @@ TEST_F(SmallLibraryTest, ABookOfTheLibraryIsDescribedAsABibleBook) {
                ure::CPublicationNotFoundException);
 }
 
+// A book of two chapters names its places by chapter and verse, the two
+// joined as the language's clues join them.
+TEST_F(SmallLibraryTest, ABibleBookOfSeveralChaptersJoinsChapterAndVerse) {
+  samplelibrary::CVerseList verses({{1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."},
+                                    {1, "Genesis", 1, 2, "And the earth was without form."},
+                                    {1, "Genesis", 2, 1, "Thus the heavens and the earth were finished."}});
+  // The last place is the last verse of the book's last chapter (Genesis 2
+  // has 25).
+  Build({{"KJV", "King James Version", &verses}});
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> provider(
+      new ureapputil::CCachedPublicationCollectionObjectsProvider(
+          m_library.DynamicCast<ure::IPublicationCollection>()));
+  ureapputil::CPublicationDocumentDescriptionSupplierFactory factory(provider);
+  const auto supplier = factory.CreateSupplier(ure::CDocumentReference(0, 0));
+  ASSERT_NE(supplier, nullptr);
+  CFENKString location;
+  supplier->GetDescription(location, 7, supplier->GetDescriptionFormat(7), 0, -1);
+  EXPECT_EQ(location, Text("1:1-2:25"));
+}
+
 // The same library through the research configuration over the session's
 // research folder, as the program opens it: the Bible of its Bible
 // collection, and a supplier made through the library collection.
