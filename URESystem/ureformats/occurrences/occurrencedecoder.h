@@ -183,9 +183,10 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   uint32_t m_boundIndex = 0;
   CDocumentMarks::SOccurrenceMark m_bound;
   // Set when the last look-up in the current document found no mark after
-  // its target: later seeks onwards find none either (marks are added at
-  // the end, behind the walk that adds them), so they do not look again
-  // until the document's occurrences are entered anew.
+  // its target: later seeks onwards do not look again until the document's
+  // occurrences are entered anew. This decoder's own walk marks only what
+  // lies behind it; marks that other decoders add meanwhile are passed up,
+  // which costs a walk, never a different place.
   bool m_noMarkAfter = false;
 
   bool m_tableBuilt = false;

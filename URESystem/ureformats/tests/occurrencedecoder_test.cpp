@@ -577,6 +577,46 @@ TEST(OccurrenceDecoder, MarksGivenInsideALongDocumentSendNoSeekPastAWalk) {
   ExpectSeeksLikeAWalk(list, marks, targets);
 }
 
+// Seeks through a long document that another decoder marks as it walks on,
+// now behind the seeks and now ahead of them: those that found no mark
+// ahead and those that find new ones, onwards and back, land where a walk
+// does.
+TEST(OccurrenceDecoder, SeeksWhileAnotherDecoderMarksTheDocumentLandWhereAWalkDoes) {
+  SEncoded encoded(MakeOccurrences({{1200, 40}, {3}}, 21));
+  const Occurrences& all = encoded.all;
+  const auto marks = std::make_shared<CDocumentMarks>();
+  auto walker = encoded.list.MakeDecoder();
+  walker->SetDocumentMarks(marks);
+  auto seeker = encoded.list.MakeDecoder();
+  seeker->SetDocumentMarks(marks);
+  auto plain = encoded.list.MakeDecoder();
+  std::mt19937 random(9);
+  COccurrence walked;
+  bool walking = walker->First(walked);
+  size_t at = 0;
+  for (int t = 0; t < 300; ++t) {
+    for (uint32_t n = random() % 12; walking && n > 0; --n) walking = walker->Next(walked);
+    at = t % 25 == 24 ? random() % (at + 1) : std::min(all.size() - 1, at + random() % 30);
+    COccurrence target = all[at];
+    target.word += random() % 3;
+    const bool useEnd = random() % 3 == 0;
+    SCOPED_TRACE(::testing::PrintToString(target) + (useEnd ? " by end" : ""));
+    bool exact = false;
+    bool expectedExact = false;
+    COccurrence out;
+    COccurrence expected;
+    EXPECT_EQ(seeker->Seek(target, useEnd, exact, out),
+              plain->Seek(target, useEnd, expectedExact, expected));
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(exact, expectedExact);
+    COccurrence next;
+    COccurrence expectedNext;
+    EXPECT_EQ(seeker->Next(next), plain->Next(expectedNext));
+    EXPECT_EQ(next, expectedNext);
+  }
+  EXPECT_GE(marks->GetCount(), 1200 / CDocumentMarks::kOccurrenceStep - 1);
+}
+
 // A run whose records pass its end: a seek that starts at a mark before the
 // damage still meets it, and ends in the format exception, unpositioned.
 TEST(OccurrenceDecoder, SeeksByMarksStillMeetDamageInALongDocument) {
