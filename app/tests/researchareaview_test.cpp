@@ -390,14 +390,6 @@ TEST(ResearchAreaView, TheListOfNewPublicationsIsAFolderAfterTheLibrary) {
     EXPECT_FALSE(view.CanGoToTopLevel());
     EXPECT_EQ(list.GetItemCount(), 3);
   }
-  // Backspace typed while the list's find bar is shown edits the find
-  // text and stays in the folder.
-  list.EnterRow(2, true, true);
-  list.ShowFindBar(true, false);
-  ASSERT_TRUE(list.IsFindBarVisible());
-  platform::PostMessage(platform::GetFocus(), platform::kWmKeyDown, sgctls::controls::kVkBack, 0);
-  appframework::CDisplay::GetDefault()->DispatchPending();
-  EXPECT_TRUE(view.CanGoToTopLevel());
   view.Dispose();
 }
 

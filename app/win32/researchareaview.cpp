@@ -949,8 +949,6 @@ bool CResearchAreaView::CCompositeWndAdapter::PreTranslateMessage(const platform
     return window != platform::kNoWindow && (focus == window || platform::IsChild(window, focus));
   };
   if (inside(m_view->m_searchBar.GetHandle()) || inside(m_view->m_reBar.GetHandle())) return false;
-  // The list's find bar takes the key for its own text.
-  if (m_view->m_publicationList.IsFindBarVisible()) return false;
   // Only the lists and the all-publications browser go up by this key.
   const int32_t group = m_view->m_currentGroup;
   if ((group != 0 && group != kAllPublications) || !m_view->CanGoToTopLevel()) return false;
