@@ -168,6 +168,16 @@ TEST(ResearchAreaViewResults, AnOpenedRowShowsItsFirstHitWithItsHitsMarked) {
   EXPECT_EQ(f.view.GetSearchList().GetListCtrl().GetItemCount(), 1);
 }
 
+TEST(ResearchAreaViewResults, ChoosingTheSearchResultsAgainTakesTheListToItsTop) {
+  Fixture f;
+  ASSERT_TRUE(f.view.CanGoToTopLevel());
+  ASSERT_TRUE(f.view.GetGroupsCtrl().SelectGroupByKey(0));
+  EXPECT_FALSE(f.view.CanGoToTopLevel());
+  EXPECT_EQ(f.view.GetSearchList().GetListCtrl().GetItemCount(), 1);
+  EXPECT_EQ(platform::GetFocus(), f.view.GetSearchList().GetListCtrl().GetHandle());
+  EXPECT_FALSE(f.view.HasSelectedResult());
+}
+
 TEST(ResearchAreaViewResults, NextAndPreviousStepThroughTheHitsAndTheRows) {
   Fixture f;
   // Next: past the second hit at 10 to 40, then on to B's first hit.

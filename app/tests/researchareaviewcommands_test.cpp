@@ -705,6 +705,8 @@ TEST_F(ResearchAreaViewLevels, ALibraryDocumentInAResultGroupGoesBackToTheGroups
       EXPECT_TRUE(view.GoUpOneLevel());
     }
     EXPECT_FALSE(view.GetNavigationBrowser(CResearchAreaView::kReferencesGroup).IsPublicationDocumentShown());
+    // The group's own document, built again, and not an empty browser.
+    EXPECT_TRUE(view.GetNavigationBrowser(CResearchAreaView::kReferencesGroup).IsDocumentOpen());
     EXPECT_FALSE(view.CanGoToTopLevel());
     EXPECT_EQ(view.GetCurrentGroup(), CResearchAreaView::kReferencesGroup);
     EXPECT_FALSE(view.HasSelectedResult());
@@ -716,14 +718,19 @@ TEST_F(ResearchAreaViewLevels, ARankedRowShownAmongAllPublicationsBringsThatGrou
   view.SetResultSearchType(1);
   view.SetSearchFoundHits(true);
   view.ShowResultGroup(0);
-  // A document the research objects do not hold changes nothing.
-  CNavigationBrowser::SOpenDocumentNotification missing;
-  missing.idFrom = CResearchAreaView::kAllPublicationsBrowserId;
-  missing.publication = 5;
-  missing.document = 3;
-  Notify(&missing, missing.idFrom);
-  EXPECT_EQ(view.GetCurrentGroup(), 0);
-  EXPECT_FALSE(view.GetNavigationBrowser(CResearchAreaView::kAllPublications).IsDocumentOpen());
+  // A document the research objects do not hold changes nothing: neither
+  // a publication they lack nor a document missing from one they hold.
+  for (const auto& [publication, document] : {std::pair{5, 3}, std::pair{0, 99}}) {
+    SCOPED_TRACE(document);
+    CNavigationBrowser::SOpenDocumentNotification missing;
+    missing.idFrom = CResearchAreaView::kAllPublicationsBrowserId;
+    missing.publication = publication;
+    missing.document = document;
+    Notify(&missing, missing.idFrom);
+    EXPECT_EQ(view.GetCurrentGroup(), 0);
+    EXPECT_EQ(view.GetNavigationUnit(), CResearchAreaView::kUnitHit);
+    EXPECT_FALSE(view.GetNavigationBrowser(CResearchAreaView::kAllPublications).IsDocumentOpen());
+  }
 
   CResearchAreaMostOccurrenceCtrl::SOpenInAllPublications row;
   row.hdr.from = view.GetMostOccurrenceList().GetHandle();

@@ -875,10 +875,17 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
       if (record.document < 0 || !HoldsPublication(reference)) return true;
       // The document among all publications, the list moved to it and the
       // group brought to the front.
-      ShowBand(2);
-      SetNavigationUnit(kUnitLink, m_browserToolBar);
       ShowNavigationDocument(ure::CDocumentTextReference(record.document, record.publication, record.collection,
                                                          record.textStart, record.textEnd));
+      // A publication held without that document: the browser did not take
+      // it, and nothing else moves either.
+      if (const CNavigationBrowser& browser = m_browsers[kAllPublications];
+          !browser.IsDocumentOpen() || browser.GetCurrentDocumentReference().GetPublication() != record.publication ||
+          browser.GetCurrentDocumentReference().GetDocument() != record.document) {
+        return true;
+      }
+      ShowBand(2);
+      SetNavigationUnit(kUnitLink, m_browserToolBar);
       ShowInAllPublications(reference, false);
       if (IsVisible(m_browsers[kAllPublications])) platform::SetFocus(m_browsers[kAllPublications].GetHandle());
       UpdateActionStates();

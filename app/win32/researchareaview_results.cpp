@@ -705,9 +705,13 @@ void CResearchAreaView::ActivateAndFocusToolBar() {
 
 void CResearchAreaView::SelectGroupQuietly(int32_t group) {
   if (m_groups.GetHandle() == platform::kNoWindow || m_groups.GetSelectedGroupKey() == group) return;
+  // Cleared on every way out, or the user's own choices would go unheard.
+  struct SQuiet {
+    bool& selecting;
+    ~SQuiet() { selecting = false; }
+  } quiet{m_selectingGroup};
   m_selectingGroup = true;
   m_groups.SelectGroupByKey(group);
-  m_selectingGroup = false;
 }
 
 void CResearchAreaView::ShowInAllPublications(const ure::CDocumentReference& reference, bool showList) {
