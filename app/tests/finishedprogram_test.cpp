@@ -637,6 +637,29 @@ class FinishedProgram : public ::testing::Test {
     Picture(*window, "6-verses-selected");
   }
 
+  // Reading aloud switched on as the options dialog leaves it: the
+  // application's preference "ReadAloudActivated" true in the user's
+  // registry store, below the settings of the program's language ("X"),
+  // the default settings set and the sample library.
+  void SwitchReadingAloudOn() {
+    const char* previous = std::getenv(platform::kRegistryUserDirVariable);
+    const std::string restore = previous != nullptr ? previous : "";
+    ::setenv(platform::kRegistryUserDirVariable, m_sandbox.Native("user").c_str(), 1);
+    platform::RegistryKey node;
+    uint32_t error = platform::RegistryKey::Root(platform::kRegistryUser)
+                         .Create(u"SOFTWARE\\Sorrelgate\\FENK\\Sorrelgate Library 2011\\X\\_Default\\SAMPLE\\"
+                                 u"Preferences\\SorrelgateLibrary",
+                                 platform::kKeyAllAccess, node);
+    const uint8_t on[4] = {1, 0, 0, 0};
+    if (error == 0) error = node.SetValue(u"ReadAloudActivated", platform::kRegDword, on);
+    if (previous != nullptr) {
+      ::setenv(platform::kRegistryUserDirVariable, restore.c_str(), 1);
+    } else {
+      ::unsetenv(platform::kRegistryUserDirVariable);
+    }
+    ASSERT_EQ(error, 0u);
+  }
+
   fs::path PrintedFile() const { return m_sandbox.Native("out/printed.pdf"); }
   fs::path Favorites() const { return m_sandbox.Native("data/Sorrelgate"); }
 
@@ -885,14 +908,14 @@ TEST_F(FinishedProgram, ThreeVersesArePrinted) {
 
 }
 
-// 6. The three verses read aloud into a wave file.
-// Disabled: Ctrl+Shift+Q is a key of the accessibility key table only,
-// which the window takes while the Accessibility menu shows (accessibility
-// or reading aloud switched on); the new user here has neither, so the
-// key reaches no command.
-TEST_F(FinishedProgram, DISABLED_ThreeVersesAreReadAloudToAWaveFile) {
+// 6. The three verses read aloud into a wave file by a user who switched
+// reading aloud on: Ctrl+Shift+Q is a key of the accessibility key table,
+// which the window takes while the Accessibility menu shows.
+TEST_F(FinishedProgram, ThreeVersesAreReadAloudToAWaveFile) {
   if (!OnPath("soxi")) GTEST_SKIP() << "soxi (sox) is not installed";
   if (!OnPath("espeak-ng")) GTEST_SKIP() << "espeak-ng is not installed";
+  SwitchReadingAloudOn();
+  if (HasFatalFailure()) return;
   std::optional<STopLevel> window;
   SelectFirstVerses(window);
   if (HasFatalFailure()) return;
@@ -901,11 +924,13 @@ TEST_F(FinishedProgram, DISABLED_ThreeVersesAreReadAloudToAWaveFile) {
   ASSERT_TRUE(Press({kControl, kShift}, 'q'));
   std::vector<fs::path> waves;
   // The file is made empty before the reading starts and grows as it goes:
-  // waited for until it holds sound, not only until it is there.
+  // waited for until it holds sound, not only until it is there, and until
+  // the reading's progress window has gone.
   const bool recorded = WaitFor([&] {
     waves = FilesEndingWith(m_sandbox.Root(), ".wav");
     std::error_code error;
-    return m_instance->Ended() || (waves.size() > before.size() && fs::file_size(waves.back(), error) > 44 && !error);
+    return m_instance->Ended() || (waves.size() > before.size() && fs::file_size(waves.back(), error) > 44 && !error &&
+                                   m_view->OtherWindows(m_instance->Pid(), window->id).empty());
   });
   Picture(*window, "6-read-aloud");
   ASSERT_TRUE(recorded && waves.size() > before.size()) << "no wave file was written\n" << m_instance->Report();
