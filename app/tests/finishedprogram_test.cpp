@@ -3,7 +3,7 @@
 // registry, synchronization scope), the sample unit, and a library that the
 // sample tools build from the installed Bible modules and reference works
 // (King James Version, World English Bible, Reina-Valera 1909, Nave's
-// Topical Bible, Matthew Henry's Concise Commentary; the texts cut to four
+// Topical Bible, Matthew Henry's Concise Commentary; the texts cut to five
 // books and two topics, so that the build takes seconds), the features
 // file switching "readSelectionToAudioFile" on, and a PDF file as the
 // default printer (the machine's print server is never asked).
@@ -534,12 +534,14 @@ class FinishedProgram : public ::testing::Test {
         "SG_HANDOVER_ANSWER_WAIT_MS=120000",
     };
 
-    // The Bibles, the topics FAITH and LOVE, and the commentary on the four
-    // books. The commentary's configuration names a driver of another
+    // The Bibles, the topics FAITH and LOVE, and the commentary on the five
+    // books (Philemon 1:5 holds every word of the search, "and" among them:
+    // the publication list shows only the Bibles, and the ranked search
+    // keeps to what it shows). The commentary's configuration names a driver of another
     // layout than its data's: it is exported through a copy that names the
     // data's own (as scripts/run does).
     const auto books = [](const std::string& key) {
-      for (const char* book : {"II Samuel ", "Galatians ", "Hebrews ", "I John "}) {
+      for (const char* book : {"II Samuel ", "Galatians ", "Philemon ", "Hebrews ", "I John "}) {
         if (key.rfind(book, 0) == 0) return true;
       }
       return false;
@@ -732,8 +734,8 @@ class FinishedProgram : public ::testing::Test {
 };
 
 // The library numbers its documents from 1 in its publications' order:
-// the three Bibles' four books each, then Nave's FAITH and LOVE.
-constexpr uint32_t kFaithDocument = 13;
+// the three Bibles' five books each, then Nave's FAITH and LOVE.
+constexpr uint32_t kFaithDocument = 16;
 
 TEST_F(FinishedProgram, ANewUserSearchesKeepsAVerseAsAFavoriteAndCloses) {
   Start();
@@ -797,8 +799,7 @@ TEST_F(FinishedProgram, ANewUserSearchesKeepsAVerseAsAFavoriteAndCloses) {
 
 // 3. A hit of the search opened: its row in the ranked list opened (a
 // double click) shows its document in the document editor, titled after
-// it. The search run by the started program finds no hits in the test
-// library ("Suchergebnisse [0]"), so there is no row to open yet.
+// it.
 TEST_F(FinishedProgram, AHitOfTheSearchOpensInTheDocumentEditor) {
   Start();
   SField field;

@@ -626,10 +626,8 @@ TEST_F(SelectionSearchTest, TheMarkerSearchesTheActiveEditorsSelection) {
 
 // The ranked search is limited to what the library's view shows: the
 // publications its items name by their cards; a view that names nothing
-// the library holds limits nothing. Off while the limited walk, which
-// follows the word search's walk over the same query, finds nothing in the
-// started program.
-TEST_F(SearchRunTest, DISABLED_TheRankedSearchIsLimitedToTheLibrarysView) {
+// the library holds limits nothing.
+TEST_F(SearchRunTest, TheRankedSearchIsLimitedToTheLibrarysView) {
   struct SRow {
     std::vector<int32_t> shown;
     std::vector<int32_t> filter;
@@ -648,7 +646,8 @@ TEST_F(SearchRunTest, DISABLED_TheRankedSearchIsLimitedToTheLibrarysView) {
 }
 
 // A category chosen on the ranked list's tool bar searches again within
-// its publications; "Alle" searches the whole library again.
+// its publications; "Alle" searches all that the library view shows
+// again.
 TEST_F(SearchRunTest, AChosenCategoryLimitsTheRankedHits) {
   CSearchView& view = Start();
   view.SearchText(Codes("liebe"));
@@ -665,17 +664,17 @@ TEST_F(SearchRunTest, AChosenCategoryLimitsTheRankedHits) {
   EXPECT_EQ(m_objects->liebe->librarian.filterPublications, std::vector<int32_t>{0});
   EXPECT_EQ(view.GetMostOccurrenceList().GetItemCount(), 1);
   EXPECT_EQ(view.GetCurrentQuery(), Codes("liebe"));
-  // "Alle" searches without a filter.
+  // "Alle": the view's publications.
   m_objects->liebe->librarian.filterPublications.clear();
   choose(0);
-  EXPECT_TRUE(m_objects->liebe->librarian.filterPublications.empty());
+  EXPECT_EQ(m_objects->liebe->librarian.filterPublications, (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(view.GetMostOccurrenceList().GetItemCount(), 2);
-  // A new search covers the whole library and shows "Alle" again.
+  // A new search covers the whole view and shows "Alle" again.
   choose(1);
   m_objects->liebe->librarian.filterPublications.clear();
   view.SearchText(Codes("liebe"));
   EXPECT_EQ(bar.GetSelection(), 0);
-  EXPECT_TRUE(m_objects->liebe->librarian.filterPublications.empty());
+  EXPECT_EQ(m_objects->liebe->librarian.filterPublications, (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(view.beeps, 0);
 }
 

@@ -348,11 +348,10 @@ bool CResearchAreaView::RunMostOccurrenceSearch(const fenk::CFENKString& filter)
   sgutil::TMngPointer<ure::ILibrary> library;
   try {
     library = m_researchObjects->GetLibrary();
-    // The whole library; with a category, its publications. (Limited to
-    // what the library view shows, the ranked walk follows the word
-    // search's walk over the same query and finds nothing in the started
-    // program, so the view's filter is not applied yet.)
-    sgutil::TMngPointer<ure::IDataFilter> viewFilter = m_viewFilter;
+    // What the library view shows; with a category, its publications
+    // among them.
+    sgutil::TMngPointer<ure::IDataFilter> viewFilter;
+    if (library.Get() != nullptr) viewFilter = GetViewFilter(*library);
     if (!filter.empty() && library.Get() != nullptr) viewFilter = CategoryFilter(*library, viewFilter, filter);
     found = m_mostOccurrenceSearch->Search(m_strategy.Get(), m_searchScope, library, m_parsedQuery,
                                            &m_mostOccurrenceList, m_cancel.get(), viewFilter);

@@ -529,3 +529,74 @@ TEST_F(SmallLibraryTest, AViewLimitsARankedSearchToThePublicationsItShows) {
 }
 
 }  // namespace ureapputil_smalllibrary_test
+
+namespace ureapputil_smalllibrary_test {
+
+// A query kept for a second search, limited then by what a view shows,
+// finds what the same query finds limited on its first evaluation, and the
+// whole library again afterwards. Typed "AND" is the word "and" (the
+// operators are signs), so only the verse and the comment holding "and"
+// answer; the view of the categories shows the Bibles only.
+TEST_F(SmallLibraryTest, AQuerySearchedAgainUnderAViewFindsWhatItFindsFirstThere) {
+  samplelibrary::CVerseList kjv({{48, "Galatians", 5, 6, "Faith which worketh by love."},
+                                 {62, "I John", 4, 16, "God is love, and we have faith."}});
+  samplelibrary::CVerseList web({{48, "Galatians", 5, 6, "Faith working through love."}});
+  samplelibrary::CReferenceList commentary(
+      {{"Galatians 5", {"Galatians 5"}, {{"Galatians 5"}, {"Faith and love.", 48, 5, 6, 6}}}});
+  ure::CLibrary& library = Build({{"KJV", "King James Version", &kjv}, {"WEB", "World English Bible", &web}},
+                                 {{"MHCC", "Commentary", &commentary}});
+  class CNeverCancelled : public ure::ISearchCancelledCallback {
+   public:
+    bool IsCancelled() override { return false; }
+  } never;
+  ure::CBooleanStrategy strategy;
+  using TRows = std::vector<std::pair<int32_t, int32_t>>;
+  const auto parse = [&](ure::CLibrary& within) {
+    sgutil::TMngPointer<ure::IQueryCondition> query;
+    int32_t errorStart = -1;
+    int32_t errorEnd = -1;
+    EXPECT_TRUE(CResearchQueryParseUtility::ParseQuery(
+        fenk::ConvertWStringToFENK(Session(), u"faith AND love", kEnglish, 0),
+        within.GetLibrarian()->GetConditionClauseParser(strategy), never, query, errorStart, errorEnd));
+    return query;
+  };
+  // The ranked rows (publication, document) at paragraph scope, in order.
+  const auto ranked = [&](ure::CLibrary& within, const sgutil::TMngPointer<ure::IQueryCondition>& query,
+                          ure::IDataFilter* filter) {
+    ure::CSearchSettings settings;
+    settings.resultKind = 7;
+    settings.scope = 3;
+    settings.condition = query;
+    sgutil::TMngPointer<ure::IResultSet> rows;
+    if (filter != nullptr) {
+      within.GetLibrarian()->Evaluate(settings, strategy, query, *filter, rows, &never);
+    } else {
+      within.GetLibrarian()->Evaluate(settings, strategy, query, rows, &never);
+    }
+    TRows found;
+    if (rows.Get() == nullptr) return found;
+    for (rows->Rewind(); !rows->IsAtEnd(); rows->Next()) {
+      int32_t publication = -1;
+      int32_t document = -1;
+      rows->GetField(0, publication);
+      rows->GetField(1, document);
+      found.emplace_back(publication, document);
+    }
+    return found;
+  };
+  ureapputil::CLibraryCategoryView bibles(&library, false, false);
+  const sgutil::TMngPointer<ure::IDataFilter> view = ureapputil::MakeViewDataFilter(library, bibles);
+  ASSERT_NE(view.Get(), nullptr);
+
+  const auto query = parse(library);
+  const TRows whole = ranked(library, query, nullptr);
+  EXPECT_EQ(whole, (TRows{{0, 1}, {2, 0}}));
+  EXPECT_EQ(ranked(library, query, view.Get()), (TRows{{0, 1}}));
+  EXPECT_EQ(ranked(library, query, nullptr), whole);
+
+  // The same, limited on its first evaluation, in a library opened anew.
+  ure::CLibrary fresh(Session(), m_research->Folder("RESEARCH") + u"\\Sample", u"Sample", 7, u"", u"");
+  EXPECT_EQ(ranked(fresh, parse(fresh), view.Get()), (TRows{{0, 1}}));
+}
+
+}  // namespace ureapputil_smalllibrary_test
