@@ -360,7 +360,11 @@ void CMostOccurrenceSearchSupplier::FillItem(int32_t row, int32_t& publication, 
   ureapputil::CPublicationCitationFormatter formatter(parts, Format(0, undated ? 1 : 0, 0, 0, 0, 0));
   citation.clear();
   if (ure::ILibrarian* librarian = m_library->GetLibrarian(); librarian != nullptr) {
-    librarian->FormatCitation(citation, info, formatter, false, nullptr);
+    // Resolved through the row's text reference, so that the librarian fills
+    // what the formatter asks for (the publication's title first): without
+    // it the source column holds only the range, and two Bibles' rows read
+    // alike.
+    librarian->FormatCitation(citation, info, formatter, true, nullptr);
   }
 }
 

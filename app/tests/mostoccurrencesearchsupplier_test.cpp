@@ -551,8 +551,11 @@ TEST_F(MostOccurrenceSearchSupplierLibrary, RanksTheDocumentsOfALibraryByTheirHi
       fenk::CFENKString category, citation, symbol, title;
       supplier.GetItem(row, publication, document, hits, month, day, year, category, citation, symbol, title);
       rows.emplace_back(publication, document, hits);
-      EXPECT_FALSE(citation.empty());
       EXPECT_FALSE(title.empty());
+      // The source names the publication, not only the place in it.
+      EXPECT_NE(citation.find(fenk::ConvertWStringToFENK(Session(), u"King James Version", 0, 0)),
+                fenk::CFENKString::npos)
+          << "row " << row;
     }
     EXPECT_EQ(std::get<2>(rows[0]), 5);
     EXPECT_EQ(std::get<2>(rows[1]), 2);
