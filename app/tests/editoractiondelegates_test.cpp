@@ -89,6 +89,7 @@ class CFakeEditorSite : public appframework::IEditorSite {
                            appframework::ISelectionProvider*) override {}
   void RegisterContextMenu(appframework::IMenuManager*,
                            appframework::ISelectionProvider*) override {}
+  void UnregisterContextMenu(appframework::IMenuManager*) override {}
   TMngPointer<appframework::IActionBars2> GetActionBars() override { return bars; }
 
   appframework::IWorkbenchPage* page = nullptr;

@@ -182,6 +182,7 @@ class CEditorSite : public appframework::IEditorSite {
   std::u16string GetRegisteredName() override { return {}; }
   void RegisterContextMenu(const std::u16string&, appframework::IMenuManager*, appframework::ISelectionProvider*) override {}
   void RegisterContextMenu(appframework::IMenuManager*, appframework::ISelectionProvider*) override {}
+  void UnregisterContextMenu(appframework::IMenuManager*) override {}
   sgutil::TMngPointer<appframework::IActionBars2> GetActionBars() override { return bars; }
   sgutil::TMngPointer<appframework::IActionBars2> bars;
 };

@@ -51,7 +51,7 @@ class CEditorSite : public CAbstractEditorSite {
   void Dispose() override;
 
   // Forgets a registered manager that goes before the editor does.
-  void UnregisterContextMenu(IMenuManager* menuManager) { m_contextMenus.Unregister(menuManager); }
+  void UnregisterContextMenu(IMenuManager* menuManager) override { m_contextMenus.Unregister(menuManager); }
   // The menu id registered for the manager; "" when none.
   virtual std::u16string GetContextMenuId(IMenuManager* menuManager);
   // The selection provider registered for the menu id; null when none.

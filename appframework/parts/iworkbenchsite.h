@@ -52,14 +52,17 @@ class IWorkbenchPartSite : public virtual IWorkbenchSite {
   virtual std::u16string GetRegisteredName() = 0;
   // Registers the menu manager (not owned) under the menu id, replacing an
   // id it had, and the provider as the selection provider of that menu id.
-  // The manager must live until the part is disposed: the site disposes it
-  // when the part's reference lets the part go, just before the part's
-  // Dispose, and knows no other way to forget it.
+  // The manager must live until the part is disposed or it is unregistered:
+  // the site disposes it when the part's reference lets the part go, just
+  // before the part's Dispose.
   virtual void RegisterContextMenu(const std::u16string& menuId, IMenuManager* menuManager,
                                    ISelectionProvider* selectionProvider) = 0;
   // Under the site's id; a manager already registered keeps its id, and
   // only the provider of the site's id is replaced.
   virtual void RegisterContextMenu(IMenuManager* menuManager, ISelectionProvider* selectionProvider) = 0;
+  // Forgets a registered manager that goes before the part does, so that
+  // the site never disposes it; nothing for one not registered.
+  virtual void UnregisterContextMenu(IMenuManager* menuManager) = 0;
 };
 
 class IViewSite : public virtual IWorkbenchPartSite {

@@ -44,7 +44,7 @@ class CViewSite : public IViewSite {
 
   // Forgets a registered manager that goes before the view does (a menu
   // made for one showing), so that the site never disposes it.
-  void UnregisterContextMenu(IMenuManager* menuManager) { m_contextMenus.Unregister(menuManager); }
+  void UnregisterContextMenu(IMenuManager* menuManager) override { m_contextMenus.Unregister(menuManager); }
   // The menu id registered for the manager; "" when none.
   virtual std::u16string GetContextMenuId(IMenuManager* menuManager);
   // The selection provider registered for the menu id; null when none.

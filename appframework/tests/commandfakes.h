@@ -147,6 +147,7 @@ class TCommandSite : public Site {
   std::u16string GetRegisteredName() override { return {}; }
   void RegisterContextMenu(const std::u16string&, IMenuManager*, ISelectionProvider*) override {}
   void RegisterContextMenu(IMenuManager*, ISelectionProvider*) override {}
+  void UnregisterContextMenu(IMenuManager*) override {}
   sgutil::TMngPointer<Bars> GetActionBars() override { return m_bars; }
 
  private:

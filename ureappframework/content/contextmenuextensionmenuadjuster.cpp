@@ -6,6 +6,10 @@
 
 namespace ureappframework {
 
+CContextMenuExtensionMenuAdjuster::~CContextMenuExtensionMenuAdjuster() {
+  if (m_site != nullptr && m_registered != nullptr) m_site->UnregisterContextMenu(m_registered.Get());
+}
+
 void CContextMenuExtensionMenuAdjuster::AdjustMenu(
     const sgutil::TMngPointer<appframework::CMenuManager>& menu) {
   if (menu == nullptr) return;
@@ -15,7 +19,11 @@ void CContextMenuExtensionMenuAdjuster::AdjustMenu(
 bool CContextMenuExtensionMenuAdjuster::PrepareToShow(
     const sgutil::TMngPointer<appframework::CMenuManager>& menu) {
   if (m_site != nullptr && menu != nullptr) {
+    if (m_registered != nullptr && m_registered.Get() != menu.Get()) {
+      m_site->UnregisterContextMenu(m_registered.Get());
+    }
     m_site->RegisterContextMenu(m_menuId, menu.Get(), m_site->GetSelectionProvider());
+    m_registered = menu;
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "appframework/actions/basicaction.h"
 #include "appframework/actions/icontributionitem.h"
 #include "appframework/parts/editorsite.h"
 #include "appframework/preferences/scopedpreferencestore.h"
@@ -145,6 +146,24 @@ TEST(ContextMenuExtensionMenuAdjuster, AddsTheAdditionsGroupAndRegistersTheMenuE
     EXPECT_TRUE(CContextMenuExtensionMenuAdjuster(kMultipleTargetPublicationReferenceMenuId, nullptr).PrepareToShow(menu));
     site.Dispose();
   }
+}
+
+// A menu made for one showing goes once it closed; the editor's site must
+// not keep it, nor dispose it when the editor closes later.
+TEST(ContextMenuExtensionMenuAdjuster, AMenuGoneAfterShowingLeavesTheSiteSafeToClose) {
+  appframework::internal::CEditorSite site(nullptr, nullptr, nullptr, u"e.site", u"Doc", u"p", {});
+  CContextMenuExtensionMenuAdjuster adjuster(kMultipleTargetBibleCitationMenuId, &site);
+  for (int showing = 0; showing < 2; ++showing) {
+    const sgutil::TMngPointer<appframework::CMenuManager> menu(new appframework::CMenuManager());
+    menu->Add(sgutil::TMngPointer<appframework::IAction>(new appframework::ext::CBasicAction(u"Target", {}, 0)));
+    adjuster.AdjustMenu(menu);
+    EXPECT_TRUE(adjuster.PrepareToShow(menu));
+    EXPECT_EQ(site.GetContextMenuId(menu.Get()), kMultipleTargetBibleCitationMenuId);
+    // Closed: the browser disposes the items.
+    for (const appframework::ContributionItemPtr& item : menu->GetItems()) item->Dispose();
+  }
+  // The editor closes: its site disposes what is still registered.
+  site.Dispose();
 }
 
 // The citation keys in a map; everything else is not asked.
