@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -1329,6 +1330,44 @@ TEST_F(Screen, KeysReadAsTheyWereWhenTheMessageBeingHandledWasTyped) {
   EXPECT_TRUE(testsupport::PumpUntil([&] { return heard.size() >= 4; }));
   EXPECT_EQ(heard, (std::vector<std::string>{"down 17 control", "down 80 control", "up 80 control", "up 17"}));
   EXPECT_GE(GetKeyState(kVkControl), 0);
+}
+
+// Alt let go and a letter typed at once, before the program takes the
+// release: the letter is typed as a letter, not as an Alt shortcut.
+TEST_F(Screen, ALetterTypedRightAfterAltIsLetGoIsTyped) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const WindowHandle window = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
+  ShowWindow(window, kSwShow);
+  ASSERT_TRUE(SetForegroundWindow(window));
+  SyncDisplay();
+  Pump();
+  std::vector<std::string> heard;
+  recorder.SetReaction([&heard](WindowHandle, uint32_t message, WParam wParam,
+                                LParam lParam) -> std::optional<LResult> {
+    static const std::map<uint32_t, std::string> kNames{{kWmKeyDown, "down"},       {kWmKeyUp, "up"},
+                                                        {kWmSysKeyDown, "sysdown"}, {kWmSysKeyUp, "sysup"},
+                                                        {kWmChar, "char"}};
+    const auto name = kNames.find(message);
+    if (name == kNames.end()) return std::nullopt;
+    heard.push_back(name->second + " " + std::to_string(wParam) + ((lParam & (LParam{1} << 29)) != 0 ? " alt" : ""));
+    return LResult{0};
+  });
+  const uint32_t alt = KeyCodeOfKeySymbol(0xFFE9);
+  const uint32_t f = KeyCodeOfKeySymbol('f');
+  ASSERT_NE(alt, 0u);
+  ASSERT_NE(f, 0u);
+  ASSERT_TRUE(SynthesizeKey(alt, true));
+  SyncDisplay();
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return !heard.empty(); }));
+  ASSERT_TRUE(SynthesizeKey(alt, false));
+  ASSERT_TRUE(SynthesizeKey(f, true));
+  ASSERT_TRUE(SynthesizeKey(f, false));
+  SyncDisplay();
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return heard.size() >= 5; }));
+  EXPECT_EQ(heard, (std::vector<std::string>{"sysdown 18 alt", "sysup 18 alt", "down 70", "char 102", "up 70"}));
+  EXPECT_GE(GetKeyState(kVkMenu), 0);
 }
 
 // A 16 × 16 cursor: a black square with a white centre, clear around it.
