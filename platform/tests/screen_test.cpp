@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1368,6 +1369,38 @@ TEST_F(Screen, ALetterTypedRightAfterAltIsLetGoIsTyped) {
   EXPECT_TRUE(testsupport::PumpUntil([&] { return heard.size() >= 5; }));
   EXPECT_EQ(heard, (std::vector<std::string>{"sysdown 18 alt", "sysup 18 alt", "down 70", "char 102", "up 70"}));
   EXPECT_GE(GetKeyState(kVkMenu), 0);
+}
+
+// A key let go while the window that gets it is destroyed before its
+// queue is read: the release is not lost with the window, so the key is
+// not left down.
+TEST_F(Screen, AKeyLetGoAsItsWindowIsDestroyedIsUp) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const WindowHandle window = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
+  ShowWindow(window, kSwShow);
+  ASSERT_TRUE(SetForegroundWindow(window));
+  SyncDisplay();
+  Pump();
+  const uint32_t control = KeyCodeOfKeySymbol(0xFFE3);
+  ASSERT_NE(control, 0u);
+  ASSERT_TRUE(SynthesizeKey(control, true));
+  SyncDisplay();
+  ASSERT_TRUE(testsupport::PumpUntil([] { return GetKeyState(kVkControl) < 0; }));
+  ASSERT_TRUE(SynthesizeKey(control, false));
+  SyncDisplay();
+  // Reads the display until the release waits in the queue, without taking it.
+  Message message;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!PeekMessage(message, window, kWmKeyUp, kWmKeyUp, kPmNoRemove) &&
+         std::chrono::steady_clock::now() < deadline) {
+    MsgWaitForMultipleObjectsEx({}, 500, kQsAllInput, 0);
+  }
+  ASSERT_EQ(message.message, kWmKeyUp);
+  EXPECT_LT(GetKeyState(kVkControl), 0);
+  ASSERT_TRUE(DestroyWindow(window));
+  EXPECT_GE(GetKeyState(kVkControl), 0);
 }
 
 // A 16 × 16 cursor: a black square with a white centre, clear around it.
