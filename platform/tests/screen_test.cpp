@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -1328,6 +1330,76 @@ TEST_F(Screen, KeysReadAsTheyWereWhenTheMessageBeingHandledWasTyped) {
   SyncDisplay();
   EXPECT_TRUE(testsupport::PumpUntil([&] { return heard.size() >= 4; }));
   EXPECT_EQ(heard, (std::vector<std::string>{"down 17 control", "down 80 control", "up 80 control", "up 17"}));
+  EXPECT_GE(GetKeyState(kVkControl), 0);
+}
+
+// Alt let go and a letter typed at once, before the program takes the
+// release: the letter is typed as a letter, not as an Alt shortcut.
+TEST_F(Screen, ALetterTypedRightAfterAltIsLetGoIsTyped) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const WindowHandle window = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
+  ShowWindow(window, kSwShow);
+  ASSERT_TRUE(SetForegroundWindow(window));
+  SyncDisplay();
+  Pump();
+  std::vector<std::string> heard;
+  recorder.SetReaction([&heard](WindowHandle, uint32_t message, WParam wParam,
+                                LParam lParam) -> std::optional<LResult> {
+    static const std::map<uint32_t, std::string> kNames{{kWmKeyDown, "down"},       {kWmKeyUp, "up"},
+                                                        {kWmSysKeyDown, "sysdown"}, {kWmSysKeyUp, "sysup"},
+                                                        {kWmChar, "char"}};
+    const auto name = kNames.find(message);
+    if (name == kNames.end()) return std::nullopt;
+    heard.push_back(name->second + " " + std::to_string(wParam) + ((lParam & (LParam{1} << 29)) != 0 ? " alt" : ""));
+    return LResult{0};
+  });
+  const uint32_t alt = KeyCodeOfKeySymbol(0xFFE9);
+  const uint32_t f = KeyCodeOfKeySymbol('f');
+  ASSERT_NE(alt, 0u);
+  ASSERT_NE(f, 0u);
+  ASSERT_TRUE(SynthesizeKey(alt, true));
+  SyncDisplay();
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return !heard.empty(); }));
+  ASSERT_TRUE(SynthesizeKey(alt, false));
+  ASSERT_TRUE(SynthesizeKey(f, true));
+  ASSERT_TRUE(SynthesizeKey(f, false));
+  SyncDisplay();
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return heard.size() >= 5; }));
+  EXPECT_EQ(heard, (std::vector<std::string>{"sysdown 18 alt", "sysup 18 alt", "down 70", "char 102", "up 70"}));
+  EXPECT_GE(GetKeyState(kVkMenu), 0);
+}
+
+// A key let go while the window that gets it is destroyed before its
+// queue is read: the release is not lost with the window, so the key is
+// not left down.
+TEST_F(Screen, AKeyLetGoAsItsWindowIsDestroyedIsUp) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const WindowHandle window = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
+  ShowWindow(window, kSwShow);
+  ASSERT_TRUE(SetForegroundWindow(window));
+  SyncDisplay();
+  Pump();
+  const uint32_t control = KeyCodeOfKeySymbol(0xFFE3);
+  ASSERT_NE(control, 0u);
+  ASSERT_TRUE(SynthesizeKey(control, true));
+  SyncDisplay();
+  ASSERT_TRUE(testsupport::PumpUntil([] { return GetKeyState(kVkControl) < 0; }));
+  ASSERT_TRUE(SynthesizeKey(control, false));
+  SyncDisplay();
+  // Reads the display until the release waits in the queue, without taking it.
+  Message message;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!PeekMessage(message, window, kWmKeyUp, kWmKeyUp, kPmNoRemove) &&
+         std::chrono::steady_clock::now() < deadline) {
+    MsgWaitForMultipleObjectsEx({}, 500, kQsAllInput, 0);
+  }
+  ASSERT_EQ(message.message, kWmKeyUp);
+  EXPECT_LT(GetKeyState(kVkControl), 0);
+  ASSERT_TRUE(DestroyWindow(window));
   EXPECT_GE(GetKeyState(kVkControl), 0);
 }
 

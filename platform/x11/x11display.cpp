@@ -2095,6 +2095,9 @@ class X11Display final : public internal::DisplayBackend {
     const uint32_t code = key->detail;
     const xkb_keysym_t symbol = SymbolOf(code, key->state);
     const uint32_t virtualKey = VirtualKeyOf(symbol);
+    // Whether Alt is held as this key is read; the thread's key state may
+    // still lag behind input not yet taken from the queue.
+    if (virtualKey == 0x12) m_altDown = down;
     // The key's state follows its message (it changes when the message is
     // taken), so that a shortcut typed in one burst still reads its
     // modifiers down; a key that no window gets changes it at once.
@@ -2112,7 +2115,7 @@ class X11Display final : public internal::DisplayBackend {
     const WindowHandle focus = GetFocus();
     const WindowHandle target =
         focus != kNoWindow && internal::TopLevelOf(focus) == top ? focus : top;
-    const bool alt = (key->state & XCB_KEY_BUT_MASK_MOD_1) != 0 || GetKeyState(kVkMenu) < 0;
+    const bool alt = (key->state & XCB_KEY_BUT_MASK_MOD_1) != 0 || m_altDown;
     LParam data = 1 | (static_cast<LParam>((code - 8) & 0xFF) << 16);
     if (alt) data |= LParam{1} << 29;
     if (!down) data |= (LParam{1} << 30) | (LParam{1} << 31);
@@ -2141,6 +2144,7 @@ class X11Display final : public internal::DisplayBackend {
 
   std::recursive_mutex m_lock;
   xcb_connection_t* m_connection;
+  bool m_altDown = false;
   // As opened (empty: $DISPLAY), for the connections of clipboard reads.
   std::string m_displayName;
   xcb_screen_t* m_screen;

@@ -902,6 +902,8 @@ TEST_F(EditorCommandTable, AKeyboardContextMenuOpensAtTheCaretAfterClosingTheTip
     EXPECT_NEAR(g_menu.place.left, corner.x, 2);
     EXPECT_NEAR(g_menu.place.top, corner.y, 2);
     EXPECT_EQ(platform::GetFocus(), browser) << "nothing chosen: the browser keeps the focus";
+    EXPECT_EQ(host->site->GetContextMenuSelectionProvider(host->site->GetId()), nullptr)
+        << "the site forgets the menu once it closed";
 
     // Without the focus nothing opens.
     platform::SetFocus(host->shell.GetHandle());

@@ -659,8 +659,9 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   sgutil::TMngPointer<appframework::IAction> m_multimediaAction;
   // Listen to the default printer until Dispose.
   std::vector<CEditorAction*> m_printCommands;
-  // The browser's context menus shown so far: the site holds them by
-  // address until it goes.
+  // Context menus shown over a site that cannot forget them: it holds them
+  // by address until it goes. The editor's own site forgets each one as it
+  // closes, and none is kept.
   std::vector<sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>> m_contextMenus;
   // Makes the commands past the tool bar's, in the table's order.
   void CreateCommandTable();

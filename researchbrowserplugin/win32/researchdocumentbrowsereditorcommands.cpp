@@ -12,6 +12,7 @@
 #include "appframework/actions/groupmarker.h"
 #include "appframework/actions/separator.h"
 #include "appframework/parts/iactionbars.h"
+#include "appframework/parts/editorsite.h"
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/win32/menumanager.h"
 #include "appframework/win32/mfcmenumanager.h"
@@ -462,8 +463,18 @@ void CResearchDocumentBrowserEditor::ShowContextMenu(platform::Point point) {
   const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager> menu(
       new appframework::ext::win32::CMFCMenuManager(entries, true, true));
   menu->Add(appframework::ContributionItemPtr(new appframework::CGroupMarker(u"additions")));
-  m_contextMenus.push_back(menu);
   site->RegisterContextMenu(menu.Get(), this);
+  // The menu is needed only while it shows: the editor's own site forgets
+  // it when it closes, so that menus do not pile up over the editor's life.
+  auto* const editorSite = dynamic_cast<appframework::internal::CEditorSite*>(site.Get());
+  if (editorSite == nullptr) m_contextMenus.push_back(menu);
+  struct SForget {
+    appframework::internal::CEditorSite* site;
+    appframework::IMenuManager* menu;
+    ~SForget() {
+      if (site != nullptr) site->UnregisterContextMenu(menu);
+    }
+  } forget{editorSite, menu.Get()};
 
   // Only (-1, -1) is the keyboard's request: the menu opens at the caret.
   platform::Point at = point;
