@@ -31,7 +31,10 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/search/entrycleaners.h"
+#include "ure/search/iconditionclauseparser.h"
 #include "ure/search/iwordset.h"
+#include "uresearch/booleanstrategy.h"
+#include "uresearch/standardbooleansearchoperatorset.h"
 #include "urectls/iconresources.h"
 
 namespace {
@@ -42,7 +45,7 @@ constexpr uint32_t kComboStyle = 0x50210042;  // child, visible, v-scroll, tab s
 constexpr uint32_t kButtonStyle = 0x5003400B;
 constexpr uint16_t kButtonIcon = 1439;
 constexpr uint16_t kButtonTextId = 32169;
-// The mark of a word number in the word list and in history texts.
+// The mark of a word number in history texts.
 constexpr char16_t kNumberPrefix = u'#';
 constexpr uint32_t kWmCopy = 0x0301;
 constexpr int32_t kLabelTextId = 32161;
@@ -119,6 +122,20 @@ fenk::CFENKString BlockQuery(const std::vector<uint8_t>& block, uint32_t length)
     query.push_back(static_cast<char16_t>(block[i] | (block[i + 1] << 8)));
   }
   return query;
+}
+
+// The query language's mark of a word number (what "#" becomes in a
+// query), which the word list takes for a typed word number.
+fenk::CFENKString WordNumberMark() {
+  ure::CStandardBooleanSearchOperatorSet operators(std::vector<ure::CStandardBooleanSearchOperatorSet::SScriptSpecials>{});
+  fenk::CFENKString text;
+  for (uint32_t index = 0; index < operators.GetCount(); ++index) {
+    int32_t kind = 0;
+    bool singleBlank = false;
+    operators.GetOperator(text, index, kind, singleBlank);
+    if (kind == ure::ISearchOperatorSet::kWordIdMarker) break;
+  }
+  return text;
 }
 
 std::u16string DefaultHistoryKey() {
@@ -200,6 +217,11 @@ class CSearchBarCtrl::CSearchButton : public sgctls::CSGIconButton {
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
     if (message == platform::kWmMouseLeave) m_bar.ShowButtonTip(false);
     return CSGIconButton::WindowProc(message, wParam, lParam);
+  }
+  // The view remembers which of its children had the focus last.
+  void OnKillFocus() override {
+    CSGIconButton::OnKillFocus();
+    m_bar.SendCode(controls::kNmKillFocus);
   }
 
  private:
@@ -362,23 +384,38 @@ bool CSearchBarCtrl::RunWordList(const fenk::CFENKString& query, fenk::CFENKStri
   if (m_wordList) return m_wordList(query, chosen);
   if (m_library.Get() == nullptr || m_library->GetLibrarian() == nullptr) return false;
   ure::ILibrarian& librarian = *m_library->GetLibrarian();
-  if (!librarian.HasVisibleWordIndex()) return false;
-  CWordListDlg dialog(librarian, Language(), query, false, nullptr, GetHandle());
-  dialog.SetNumberPrefix(fenk::CFENKString(1, kNumberPrefix));
-  if (dialog.DoModal() != controls::kIdOk) return false;
-  chosen = dialog.GetQuery();
+  // The library's query parser says which chosen words need quotation
+  // marks (a word that reads as a Bible citation or holds an operator);
+  // without one the words go in as they are.
+  ure::CBooleanStrategy strategy;
+  ure::IConditionClauseParser* parser = nullptr;
+  try {
+    parser = &librarian.GetConditionClauseParser(strategy);
+  } catch (const sgutil::CException&) {
+    parser = nullptr;
+  } catch (const std::exception&) {
+    parser = nullptr;
+  }
+  // The visible words are the library's words where it keeps no list of
+  // them; a library without words has no list to show.
+  try {
+    CWordListDlg dialog(librarian, Language(), query, false, parser, GetHandle());
+    dialog.SetNumberPrefix(WordNumberMark());
+    if (dialog.DoModal() != controls::kIdOk) return false;
+    chosen = dialog.GetQuery();
+  } catch (const sgutil::CException& failure) {
+    std::fprintf(stderr, "The word list cannot be opened: %s\n", platform::ToUtf8(failure.GetMessage()).c_str());
+    return false;
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "The word list cannot be opened: %s\n", failure.what());
+    return false;
+  }
   return true;
 }
 
 void CSearchBarCtrl::SearchWithWordList(const fenk::CFENKString& query) {
   fenk::CFENKString chosen;
-  bool accepted = false;
-  try {
-    accepted = RunWordList(query, chosen);
-  } catch (const sgutil::CException& failure) {
-    std::fprintf(stderr, "The word list cannot be opened: %s\n", platform::ToUtf8(failure.GetMessage()).c_str());
-  }
-  if (!accepted) {
+  if (!RunWordList(query, chosen)) {
     FocusSearchField();
     return;
   }
@@ -394,15 +431,15 @@ void CSearchBarCtrl::AddToHistory(const fenk::CFENKString& query) {
     // A query the interface cannot show is offered as its word number.
     try {
       ure::ILibrarian& librarian = *m_library->GetLibrarian();
-      if (librarian.HasVisibleWordIndex()) {
-        ure::CWordSetWordCleaner cleaner(librarian.GetWordCleanerKind(), Language(), 0);
-        ure::IWordSet& words = librarian.GetVisibleWordSet();
-        uint32_t position = 0;
-        if (words.FindCleaned(query, cleaner, position)) {
-          text = std::u16string(1, kNumberPrefix) + platform::FromUtf8(std::to_string(words.GetWordNumber(position)));
-        }
+      ure::CWordSetWordCleaner cleaner(librarian.GetWordCleanerKind(), Language(), 0);
+      ure::IWordSet& words = librarian.GetVisibleWordSet();
+      uint32_t position = 0;
+      if (words.FindCleaned(query, cleaner, position)) {
+        text = std::u16string(1, kNumberPrefix) + platform::FromUtf8(std::to_string(words.GetWordNumber(position)));
       }
     } catch (const sgutil::CException&) {
+      text.clear();
+    } catch (const std::exception&) {
       text.clear();
     }
   }
@@ -672,8 +709,10 @@ platform::LResult CSearchBarCtrl::WindowProc(uint32_t message, platform::WParam 
     }
     case platform::kWmKeyDown:
       // Escape reaches the bar when the combo leaves it (its list closed):
-      // the text of the last search comes back.
-      if (wParam == static_cast<platform::WParam>(controls::kVkEscape) && !m_rememberedText.empty()) {
+      // the text of the last search comes back. From the button it goes on
+      // to the parent.
+      if (wParam == static_cast<platform::WParam>(controls::kVkEscape) && !m_rememberedText.empty() &&
+          m_combo.GetHandle() != platform::kNoWindow && platform::GetFocus() == m_combo.GetHandle()) {
         m_combo.SetText(m_rememberedText);
         m_combo.SetEditSel(0, -1);
         return 0;

@@ -22,6 +22,7 @@
 #include "fenkbrowser/layout/lineformatter.h"
 #include "testenvironment/temporaryfolder.h"
 #include "appframework/tests/preferencefixture.h"
+#include "app/publicationgroupsctrl.h"
 #include "app/searchbarctrl.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/win32/win32composite.h"
@@ -401,6 +402,78 @@ TEST_F(SearchRunTest, EscapeBringsBackTheSearchedTextAfterAnEdit) {
   EXPECT_EQ(combo.GetText(), u"liebexyz");
   platform::SendMessage(combo.GetHandle(), platform::kWmKeyDown, controls::kVkEscape, 0);
   EXPECT_EQ(combo.GetText(), u"liebe");
+
+  // Escape on the button is not the field's: its text stays.
+  combo.SetText(u"abc");
+  const platform::WindowHandle button = view.GetSearchBar().GetButton().GetHandle();
+  platform::SetFocus(button);
+  platform::SendMessage(button, platform::kWmKeyDown, controls::kVkEscape, 0);
+  EXPECT_EQ(combo.GetText(), u"abc");
+}
+
+// Whichever of the bar's windows had the focus, the view hears that the bar
+// lost it, and so knows where to give it back.
+TEST_F(SearchRunTest, TheViewHearsWhenTheBarsFieldOrButtonLosesTheFocus) {
+  CSearchView& view = Start();
+  CSearchBarCtrl& bar = view.GetSearchBar();
+  const platform::WindowHandle list = view.GetPublicationList().GetHandle();
+  for (const platform::WindowHandle window : {bar.GetCombo().GetHandle(), bar.GetButton().GetHandle()}) {
+    SCOPED_TRACE(window == bar.GetCombo().GetHandle() ? "field" : "button");
+    platform::SetFocus(list);
+    platform::SetFocus(window);
+    EXPECT_EQ(view.GetLastFocusedChild(), CResearchAreaView::kPublicationListId);
+    platform::SetFocus(list);
+    EXPECT_EQ(view.GetLastFocusedChild(), CResearchAreaView::kSearchBarId);
+  }
+}
+
+// With "SearchType" 1 the hits show ranked, one row a document: A with its
+// five hits before B with two; the group counts the ranked search's total.
+TEST_F(SearchRunTest, RankedHitsListTheDocumentsByTheirHits) {
+  CSearchView& view = Start();
+  view.searchType = 1;
+  Enter(u"liebe");
+  EXPECT_EQ(Group(0).count, 7);
+  EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 0);
+  CResearchAreaMostOccurrenceCtrl& ranked = view.GetMostOccurrenceList();
+  ASSERT_EQ(ranked.GetItemCount(), 2);
+  const std::pair<int32_t, std::u16string> rows[] = {{0, u"5"}, {1, u"2"}};
+  for (int32_t row = 0; row < 2; ++row) {
+    SCOPED_TRACE(row);
+    char16_t buffer[16] = {};
+    controls::LvItem cell;
+    cell.mask = controls::kLvifText;
+    cell.item = row;
+    cell.subItem = 3;
+    cell.text = buffer;
+    cell.textMax = 16;
+    ranked.GetDispInfo(cell);
+    EXPECT_EQ(std::u16string(buffer), rows[row].second);
+    int32_t publication = -1, document = -1;
+    CResearchAreaMostOccurrenceCtrl::Hits hits;
+    ranked.SelectItem(row, publication, document, hits);
+    EXPECT_EQ(publication, rows[row].first);
+  }
+}
+
+// Clearing the history after a search leaves the groups as before the first
+// one: only "all publications" shows, and it is selected.
+TEST_F(SearchRunTest, ClearingTheHistoryHidesTheResultGroupsAgain) {
+  CSearchView& view = Start();
+  Enter(u"liebe");
+  ASSERT_EQ(Group(0).count, 7);
+  ASSERT_TRUE(view.IsResultGroupAvailable(0));
+  view.ClearSearchHistory();
+  EXPECT_FALSE(view.HasSearchHistory());
+  EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 4);
+  for (const SResultGroup& group : view.ResultGroups().GetGroups()) {
+    SCOPED_TRACE(group.key);
+    EXPECT_EQ(group.state, group.key == 4 ? CPublicationGroupsCtrl::kNormal : CPublicationGroupsCtrl::kDisabled);
+    EXPECT_TRUE(group.description.empty());
+    EXPECT_EQ(group.count, group.key == 4 ? 1 : 0);
+  }
+  EXPECT_FALSE(view.IsResultGroupAvailable(0));
+  EXPECT_EQ(platform::GetFocus(), view.GetSearchBar().GetCombo().GetHandle());
 }
 
 // The view's selection is the bar's text; a text selection handed to the

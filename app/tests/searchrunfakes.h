@@ -207,6 +207,8 @@ class CSearchView : public CResearchAreaView {
   int beeps = 0;
   int readAloud = 0;
   bool automaticReading = false;
+  // The "SearchType" preference: 0 categorized, 1 ranked by hits.
+  int32_t searchType = 0;
   // The folder that stands for the program's: empty for none.
   std::u16string bibleIndexes;
   std::optional<SEditorSelection> editorSelection;
@@ -220,7 +222,7 @@ class CSearchView : public CResearchAreaView {
     return bibleIndexes.empty() ? std::u16string() : bibleIndexes + u"/BIBLEINDEX_" + symbol;
   }
   int32_t GetSpaceCharacterPreference() override { return 0; }
-  int32_t GetSearchTypePreference() override { return 0; }
+  int32_t GetSearchTypePreference() override { return searchType; }
   std::unique_ptr<ureapputil::ILocationSupplier> MakeLocationSupplier(ure::ILibrary&) override {
     return std::make_unique<ureapputil::CDummyLocationSupplier>();
   }

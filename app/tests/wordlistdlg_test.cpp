@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/searchbarctrl.h"
 #include "app/tests/sampleunitsession.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
@@ -307,6 +308,47 @@ TEST_F(WordList, TheLibrarysWordsAreShownAndChosen) {
     std::printf("word list screenshot: %s\n", path.c_str());
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(fenk::FENKToWString(dialog.GetQuery(), 0, 0), u"love");
+  }
+  research.reset();
+}
+
+// The search bar's word list over a library: its number prefix is the query
+// language's mark of a word number, which "#" becomes, so that "#" and a
+// word's number typed select that word.
+TEST_F(WordList, TheSearchBarsListSelectsAWordByItsNumber) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open());
+  auto research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
+  samplelibrary::CVerseList kjv({{1, "Genesis", 29, 20, "And Jacob served seven years for Rachel."},
+                                 {43, "John", 3, 16, "For God so loved the world."}});
+  {
+    const auto objects = apptest::OpenVerseLibrary(m_sample, *research, kjv);
+    ASSERT_NE(objects.Get(), nullptr);
+    const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
+    ASSERT_NE(library, nullptr);
+    ure::IWordSet& words = library->GetLibrarian()->GetVisibleWordSet();
+    bool exact = false;
+    const uint32_t position = words.Find(fenk::ConvertWStringToFENK(Session(), u"loved", 0, 0), exact).GetPosition();
+    ASSERT_TRUE(exact);
+    const std::string number = std::to_string(words.GetWordNumber(position));
+    CSearchBarCtrl bar;
+    bar.SetLibrary(library);
+    std::vector<int32_t> selected;
+    const testsupport::CWindowDriver driver(u"Wortliste", [&](platform::WindowHandle window) {
+      auto* dialog = dynamic_cast<CWordListDlg*>(controls::CControl::FromHandle(window));
+      ASSERT_NE(dialog, nullptr);
+      controls::CEdit* edit = dialog->GetEdit();
+      platform::SetFocus(edit->GetHandle());
+      edit->SetText(u"");
+      edit->TypeText(u"#" + std::u16string(number.begin(), number.end()));
+      selected = SelectedRows(*dialog->GetList());
+      platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdOk), 0);
+    });
+    fenk::CFENKString chosen;
+    ASSERT_TRUE(bar.RunWordList({}, chosen));
+    EXPECT_EQ(selected, std::vector<int32_t>{static_cast<int32_t>(position)});
+    EXPECT_EQ(fenk::FENKToWString(chosen, 0, 0), u"loved");
   }
   research.reset();
 }

@@ -1174,9 +1174,12 @@ void CResearchAreaView::ClearSearchHistory() {
   ClearResults();
   m_searchBar.ClearHistory();
   IResultGroups& groups = GetResultGroups();
+  // As before the first search: only "all publications" shows, the other
+  // groups disabled without counts.
   std::vector<SResultGroup> entries = groups.GetGroups();
   for (SResultGroup& entry : entries) {
-    entry.count = 0;
+    entry.state = entry.key == kAllPublications ? CPublicationGroupsCtrl::kNormal : CPublicationGroupsCtrl::kDisabled;
+    entry.count = entry.key == kAllPublications ? 1 : 0;
     entry.description.clear();
   }
   groups.SetGroups(entries);
