@@ -474,6 +474,16 @@ class NavigationResultDocuments : public apptest::FacadeTest {
   printfixture::CPrintSession session{fenksystem::kTestSessionName};
 };
 
+// The view on its window over the media library.
+struct SShownView {
+  SShownView() {
+    view.CreatePartControl(&window.composite);
+    view.SetResearchObjects(TMngPointer<ureapputil::IResearchObjectsProvider>(new CMediaPlacingObjects));
+  }
+  SViewFixture window;
+  CDocumentsView view;
+};
+
 fenk::CFENKString Read(fenk::IDocument& document) {
   fenk::CFENKString text(document.GetTextLength() / 2, u'\0');
   text.resize(document.ReadText(text.data(), static_cast<uint32_t>(text.size()), 0));
@@ -481,10 +491,8 @@ fenk::CFENKString Read(fenk::IDocument& document) {
 }
 
 TEST_F(NavigationResultDocuments, TheReferencesDocumentCopiesWithItsOwnCaptionAndTheTopicsDocumentLinksItsHits) {
-  SViewFixture f;
-  CDocumentsView view;
-  view.CreatePartControl(&f.composite);
-  view.SetResearchObjects(TMngPointer<ureapputil::IResearchObjectsProvider>(new CMediaPlacingObjects));
+  SShownView shown;
+  CDocumentsView& view = shown.view;
   const fenk::CFENKString query = fenk::WStringToFENK(u"liebe", 0, 1);
   view.SetCurrentQuery(query);
 
@@ -538,10 +546,8 @@ std::vector<fenk::ITextLinkEventListener*> OtherListeners(CNavigationBrowser& br
 // often they are composed), so that stepping goes on from the chosen
 // item; and their citations are laid out and copied as the preferences say.
 TEST_F(NavigationResultDocuments, ReferencesAndTopicsAreTitledResultsWhoseChosenLinksTheViewHears) {
-  SViewFixture f;
-  CDocumentsView view;
-  view.CreatePartControl(&f.composite);
-  view.SetResearchObjects(TMngPointer<ureapputil::IResearchObjectsProvider>(new CMediaPlacingObjects));
+  SShownView shown;
+  CDocumentsView& view = shown.view;
   const auto preferred = ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance().GetCitationFormatFlags();
   EXPECT_NE(preferred, 0u);
   EXPECT_EQ(static_cast<uint32_t>(view.GetCitationFormatFlags()), preferred);

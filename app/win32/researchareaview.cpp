@@ -203,11 +203,14 @@ void CResearchAreaView::Check(int32_t id, bool created, int line) {
   }
 }
 
+int32_t CResearchAreaView::ReadCitationFormatFlags() {
+  return static_cast<int32_t>(ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance().GetCitationFormatFlags());
+}
+
 void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Composite* parent) {
   if (parent == nullptr) throw sgutil::CException(u"The research area has no window.", kSourceFile, __LINE__);
   // How the result documents lay Bible citations out and copy them.
-  m_citationFormatFlags =
-      static_cast<int32_t>(ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance().GetCitationFormatFlags());
+  m_citationFormatFlags = ReadCitationFormatFlags();
   // The tool bars take their commands' actions as they are made.
   CreateActions();
   m_composite = parent;

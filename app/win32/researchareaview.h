@@ -765,6 +765,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // The library's document styles that the result browsers' navigation
   // text style adapts; empty when the library has no theme.
   virtual sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetLibraryDocumentStyles();
+  // How the result documents lay Bible citations out and copy them: the
+  // preferences' citation flags, read when the part control is made.
+  virtual int32_t ReadCitationFormatFlags();
 
  private:
   // The group's holders of its generated document.
