@@ -1,6 +1,7 @@
 #include "app/internal/resultdocumenttext.h"
 
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/document/document.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
 
@@ -22,6 +23,12 @@ fenk::CFENKString Heading(const fenk::CFENKString& text) {
   heading += ureappframework::ApplyTitleAttributes(text);
   heading.push_back(kLineBreakCode);
   return heading;
+}
+
+void WriteProperties(fenk::IDocumentStream* stream, const fenk::CFENKString& title, uint16_t language) {
+  fenk::CDocument titled(stream);
+  titled.SetProperties(
+      fenk::CDocumentProperties(title, {}, {}, {}, {}, {}, {}, {}, true, language, fenk::CModificationInfo()));
 }
 
 }  // namespace resultdocument

@@ -7,6 +7,10 @@
 
 #include "fenkbase/strings/fenkstring.h"
 
+namespace fenk {
+class IDocumentStream;
+}
+
 namespace resultdocument {
 
 inline constexpr char16_t kHeadingCode = 0xFAAD;
@@ -21,5 +25,9 @@ fenk::CFENKString ProgramText(uint16_t id, uint16_t language);
 // The heading line of an entry: the heading code, the text in bold, a line
 // break.
 fenk::CFENKString Heading(const fenk::CFENKString& text);
+// Writes the properties of a generated document into its stream: the
+// title, the language and the read-only mark (nothing in the pane edits a
+// result).
+void WriteProperties(fenk::IDocumentStream* stream, const fenk::CFENKString& title, uint16_t language);
 
 }  // namespace resultdocument

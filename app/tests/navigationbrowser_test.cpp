@@ -27,6 +27,7 @@
 #include "contentproviderfakes.h"
 #include "libraryviewfakes.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbrowser/controller/ibrowsercontroller.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"
@@ -39,6 +40,7 @@
 #include "queryfakes/queryfakes.h"
 #include "sgutil/resources/applicationresources.h"
 #include "surfacecheck/surfacecheck.h"
+#include "ureappframework/content/ureappframeworkpluginpreferencesutil.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
 #include "ureformats/multimedia/multimediaindex.h"
@@ -472,6 +474,16 @@ class NavigationResultDocuments : public apptest::FacadeTest {
   printfixture::CPrintSession session{fenksystem::kTestSessionName};
 };
 
+// The view on its window over the media library.
+struct SShownView {
+  SShownView() {
+    view.CreatePartControl(&window.composite);
+    view.SetResearchObjects(TMngPointer<ureapputil::IResearchObjectsProvider>(new CMediaPlacingObjects));
+  }
+  SViewFixture window;
+  CDocumentsView view;
+};
+
 fenk::CFENKString Read(fenk::IDocument& document) {
   fenk::CFENKString text(document.GetTextLength() / 2, u'\0');
   text.resize(document.ReadText(text.data(), static_cast<uint32_t>(text.size()), 0));
@@ -479,10 +491,8 @@ fenk::CFENKString Read(fenk::IDocument& document) {
 }
 
 TEST_F(NavigationResultDocuments, TheReferencesDocumentCopiesWithItsOwnCaptionAndTheTopicsDocumentLinksItsHits) {
-  SViewFixture f;
-  CDocumentsView view;
-  view.CreatePartControl(&f.composite);
-  view.SetResearchObjects(TMngPointer<ureapputil::IResearchObjectsProvider>(new CMediaPlacingObjects));
+  SShownView shown;
+  CDocumentsView& view = shown.view;
   const fenk::CFENKString query = fenk::WStringToFENK(u"liebe", 0, 1);
   view.SetCurrentQuery(query);
 
@@ -513,6 +523,72 @@ TEST_F(NavigationResultDocuments, TheReferencesDocumentCopiesWithItsOwnCaptionAn
   ASSERT_EQ(view.GetTopicEntryPositions().size(), 2u);
   EXPECT_EQ(view.GetTopicsCursor(), 0);
   EXPECT_TRUE(browser.IsOpenLinkOnSelection());
+  view.Dispose();
+}
+
+// The listeners of a browser's links of a kind other than the browser
+// itself and the provider of the shown document: the view's.
+std::vector<fenk::ITextLinkEventListener*> OtherListeners(CNavigationBrowser& browser, int32_t kind) {
+  std::vector<fenk::ITextLinkEventListener*> all;
+  browser.GetController()->GetListenersFor(kind, all);
+  std::vector<fenk::ITextLinkEventListener*> others;
+  for (fenk::ITextLinkEventListener* listener : all) {
+    if (listener != static_cast<fenk::ITextLinkEventListener*>(&browser) &&
+        dynamic_cast<CTopicsDataFieldProvider*>(listener) == nullptr) {
+      others.push_back(listener);
+    }
+  }
+  return others;
+}
+
+// The references and topics documents are titled and read-only like the
+// other results; the view hears the links chosen in them (once, however
+// often they are composed), so that stepping goes on from the chosen
+// item; and their citations are laid out and copied as the preferences say.
+TEST_F(NavigationResultDocuments, ReferencesAndTopicsAreTitledResultsWhoseChosenLinksTheViewHears) {
+  SShownView shown;
+  CDocumentsView& view = shown.view;
+  const auto preferred = ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance().GetCitationFormatFlags();
+  EXPECT_NE(preferred, 0u);
+  EXPECT_EQ(static_cast<uint32_t>(view.GetCitationFormatFlags()), preferred);
+  const fenk::CFENKString query = fenk::WStringToFENK(u"Musik", 0, 1);
+  view.SetCurrentQuery(query);
+
+  view.ShowResultGroup(CResearchAreaView::kReferencesGroup);
+  const ureapputil::CPublicationCitationItemList none;
+  for (int composition = 0; composition < 3; ++composition) view.BuildReferencesDocument({}, none);
+  view.ShowResultGroup(CResearchAreaView::kTopicsGroup);
+  const ureapputil::CLookupItemList topics = Topics();
+  for (int composition = 0; composition < 3; ++composition) view.BuildTopicsDocument(query, topics);
+
+  struct SCase {
+    int32_t group;
+    const char16_t* title;
+    std::vector<int32_t> kinds;
+  };
+  const SCase cases[] = {{CResearchAreaView::kReferencesGroup, u"Quellenangaben", {2, 0, 3}},
+                         {CResearchAreaView::kTopicsGroup, u"Nachschlagewerke", {2, 0, 3, 100, 101, 102}}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.group);
+    CNavigationBrowser& browser = view.GetNavigationBrowser(c.group);
+    ASSERT_NE(browser.GetDocument(), nullptr);
+    const fenk::IDocumentProperties* properties = browser.GetDocument()->GetProperties();
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties->GetTitle(), fenk::WStringToFENK(c.title, 0, 1));
+    EXPECT_TRUE(properties->IsReadOnly());
+    for (const int32_t kind : c.kinds) EXPECT_EQ(OtherListeners(browser, kind).size(), 1u) << "kind " << kind;
+  }
+
+  // Choosing the second topic's link makes it the topics' shown item.
+  const std::vector<CTopicsDataFieldProvider::SEntryPosition> entries = view.GetTopicEntryPositions();
+  ASSERT_EQ(entries.size(), 2u);
+  view.SetGeneratedItemStarts(CResearchAreaView::kTopicsGroup, {entries[0].position, entries[1].position});
+  CNavigationBrowser& browser = view.GetNavigationBrowser(CResearchAreaView::kTopicsGroup);
+  const auto position = static_cast<uint32_t>(entries[1].position);
+  for (fenk::ITextLinkEventListener* listener : OtherListeners(browser, CTopicsDataFieldProvider::kCollectionLink)) {
+    listener->LinkSelected(fenk::CTextLink(position, position + 4, CTopicsDataFieldProvider::kCollectionLink, 0));
+  }
+  EXPECT_EQ(view.GetShownGeneratedItem(CResearchAreaView::kTopicsGroup), 1);
   view.Dispose();
 }
 

@@ -215,6 +215,9 @@ class CSearchView : public CResearchAreaView {
 
  protected:
   void SoundNothingFound() override { ++beeps; }
+  // The test session has no verse formats for its library's language:
+  // citations are written without marks or headings of their own.
+  int32_t ReadCitationFormatFlags() override { return 0; }
   std::optional<SEditorSelection> GetActiveEditorSelection() override { return editorSelection; }
   bool IsAutomaticReadingEnabled() override { return automaticReading; }
   void ReadFirstResultAloud() override { ++readAloud; }

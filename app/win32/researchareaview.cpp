@@ -41,6 +41,7 @@
 #include "ure/collections/ipublicationcollection.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/config/iresearchconfiguration.h"
+#include "ureappframework/content/ureappframeworkpluginpreferencesutil.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureapputil/views/librarycategoryview.h"
 #include "ureapputil/views/librarypublicationsview.h"
@@ -202,8 +203,14 @@ void CResearchAreaView::Check(int32_t id, bool created, int line) {
   }
 }
 
+int32_t CResearchAreaView::ReadCitationFormatFlags() {
+  return static_cast<int32_t>(ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance().GetCitationFormatFlags());
+}
+
 void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Composite* parent) {
   if (parent == nullptr) throw sgutil::CException(u"The research area has no window.", kSourceFile, __LINE__);
+  // How the result documents lay Bible citations out and copy them.
+  m_citationFormatFlags = ReadCitationFormatFlags();
   // The tool bars take their commands' actions as they are made.
   CreateActions();
   m_composite = parent;

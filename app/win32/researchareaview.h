@@ -745,6 +745,7 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
 
   // State the tests read.
   int32_t GetCitationsCursor() const { return m_citationsCursor; }
+  int32_t GetCitationFormatFlags() const { return m_citationFormatFlags; }
   const std::vector<uint32_t>& GetCitationItemPositions() const { return m_citationItemPositions; }
   const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& GetResultNavigationTextStyle() const {
     return m_resultNavigationTextStyle;
@@ -764,6 +765,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // The library's document styles that the result browsers' navigation
   // text style adapts; empty when the library has no theme.
   virtual sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetLibraryDocumentStyles();
+  // How the result documents lay Bible citations out and copy them: the
+  // preferences' citation flags, read when the part control is made.
+  virtual int32_t ReadCitationFormatFlags();
 
  private:
   // The group's holders of its generated document.
@@ -790,6 +794,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   class CResultLinkListener;
   std::unique_ptr<CResultLinkListener> m_resultLinkListener;
   fenk::ITextLinkEventListener* ResultLinkListener();
+  // Registers the view's ear with the group's browser for the result
+  // links; once per browser, whichever document it shows.
+  void ListenForResultLinks(CNavigationBrowser& browser, int32_t group);
   // The search-results provider registered for the links of browser 0.
   sgutil::TMngPointer<fenk::ITextLinkEventListener> m_searchResultsListener;
   // Read from the preferences at part creation.

@@ -14,6 +14,7 @@
 #include "app/biblecitationdatafieldprovider.h"
 #include "app/datafieldtexts.h"
 #include "app/helpdatafieldprovider.h"
+#include "app/internal/resultdocumenttext.h"
 #include "app/searchdatafieldprovider.h"
 #include "app/win32/researchareaview.h"
 #include "fenkbase/document/document.h"
@@ -110,11 +111,7 @@ bool CResearchAreaView::ComposeResultDocument(
     builder.WriteTableOfContents();
   }
   const fenk::CFENKString title = datafieldtexts::ResourceText(titleId, language);
-  {
-    fenk::CDocument titled(stream.Get());
-    titled.SetProperties(fenk::CDocumentProperties(title, {}, {}, {}, {}, {}, {}, {}, true, language,
-                                                   fenk::CModificationInfo()));
-  }
+  resultdocument::WriteProperties(stream.Get(), title, language);
   stream->Flush();
   sgutil::TMngPointer<fenk::IDocument> document;
   sgutil::TMngPointer<ure::IDocumentIndex> index;

@@ -147,6 +147,11 @@ bool CResearchAreaView::ComposeResultDocument(
     if (!hasContent()) return false;
     builder.WriteTableOfContents();
   }
+  // The title names the document wherever it shows (captions, printing,
+  // reading aloud); the document is read-only like every result.
+  const fenk::CFENKString title = ProgramText(titleId, language);
+  WriteProperties(stream.Get(), title, language);
+  stream->Flush();
   sgutil::TMngPointer<fenk::IDocument> document;
   sgutil::TMngPointer<ure::IDocumentIndex> index;
   if (!ureappframework::OpenCompositeIndexedDocument(m_researchObjects->GetResearchConfiguration(), stream,
@@ -157,7 +162,8 @@ bool CResearchAreaView::ComposeResultDocument(
   }
   holders.document = document;
   holders.index = index;
-  holders.title = ProgramText(titleId, language);
+  const fenk::IDocumentProperties* properties = document->GetProperties();
+  holders.title = properties != nullptr ? properties->GetTitle() : title;
   // Copied text is captioned with this document's own title.
   holders.captions.Reset(new ureapputil::CResearchCaptionSupplier(
       sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier>(new ureapputil::CCaptionedDocumentDescriptionSupplier(
@@ -196,11 +202,13 @@ void CResearchAreaView::LoadResultDocument(int32_t group, SResultHolders& holder
   content.citation.GetStrings() = {holders.title};
   // Each document copies with its own index and caption.
   content.dataSource.Reset(new ureappframework::CSGLCaptionedDataProviderFactory(
-      &browser, holders.captions, holders.index, m_researchObjects->GetPreferredBible(), library, 0, {},
+      &browser, holders.captions, holders.index, m_researchObjects->GetPreferredBible(), library,
+      m_citationFormatFlags, {},
       fenk::SDataProviderFlags{false, true, false, true, false, true, false, true}));
   SetMenuAdjusters(content);
   browser.SetDocument(content, holders.openHandler, false, ure::CDocumentTextReference());
   browser.SetOpenLinkOnSelection(firstItem >= 0);
+  ListenForResultLinks(browser, group);
 
   fenk::IBrowserView* view = browser.GetView();
   if (view != nullptr && firstItem > 0) view->SetSelection(firstItem, firstItem, true, false);
@@ -211,7 +219,7 @@ void CResearchAreaView::BuildReferencesDocument(const fenk::CFENKString& referen
                                                 const ureapputil::CPublicationCitationItemList& references) {
   if (m_researchObjects == nullptr) return;
   const fenk::CFENKString& text = references.empty() ? m_currentQuery : referenceText;
-  CReferencesDataFieldProvider provider(&references, m_researchObjects->GetLibrary(), &text, 0, 0);
+  CReferencesDataFieldProvider provider(&references, m_researchObjects->GetLibrary(), &text, m_citationFormatFlags, 0);
   SResultHolders holders;
   if (!ComposeResultDocument(kReferencesGroup, kReferencesTitle, provider, [&] { return provider.HasContent(); },
                              holders)) {
@@ -243,7 +251,8 @@ void CResearchAreaView::BuildTopicsDocument(const fenk::CFENKString& topicText,
   CNavigationBrowser& browser = m_browsers[kTopicsGroup];
   const sgutil::TMngPointer<ure::IReferenceWorkCollection> works = m_researchObjects->GetReferenceWorkCollection();
   sgutil::TMngPointer<CTopicsDataFieldProvider> provider(
-      new CTopicsDataFieldProvider(&browser, browser.GetHandle(), &topics, works.Get(), m_researchObjects, &text, 0,
+      new CTopicsDataFieldProvider(&browser, browser.GetHandle(), &topics, works.Get(), m_researchObjects, &text,
+                                   m_citationFormatFlags,
                                    GetWaveOutDevice()));
   SResultHolders holders;
   if (!ComposeResultDocument(kTopicsGroup, kTopicsTitle, *provider, [&] { return provider->HasContent(); },
@@ -345,6 +354,21 @@ void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference
   if (IsVisible(browser)) platform::SetFocus(browser.GetHandle());
 }
 
+void CResearchAreaView::ListenForResultLinks(CNavigationBrowser& browser, int32_t group) {
+  fenk::IBrowserController* controller = browser.GetController();
+  if (controller == nullptr) return;
+  // The view hears which result a chosen link belongs to.
+  std::vector<int32_t> kinds = {2, 0, 3};
+  if (group == kTopicsGroup) {
+    kinds.insert(kinds.end(), {CTopicsDataFieldProvider::kAudioLink, CTopicsDataFieldProvider::kCollectionLink,
+                               CTopicsDataFieldProvider::kFileLink});
+  }
+  for (const int32_t kind : kinds) {
+    controller->RemoveListenerFor(kind, ResultLinkListener());
+    controller->AddListenerFor(kind, ResultLinkListener());
+  }
+}
+
 // --- the search-results, Bible-citations and help documents in their browsers ---
 
 void CResearchAreaView::LoadResultDocument(const SResultDocument& document) {
@@ -395,19 +419,7 @@ void CResearchAreaView::LoadResultDocument(const SResultDocument& document) {
     browser.SetDocument(content, document.openHandler, false, ure::CDocumentTextReference());
   }
   browser.SetOpenLinkOnSelection(document.openLinkOnSelection);
-  if (fenk::IBrowserController* controller = browser.GetController(); controller != nullptr) {
-    // The view hears which result a chosen link belongs to; once per
-    // browser, whichever document it shows.
-    std::vector<int32_t> kinds = {2, 0, 3};
-    if (document.group == kTopicsGroup) {
-      kinds.insert(kinds.end(), {CTopicsDataFieldProvider::kAudioLink, CTopicsDataFieldProvider::kCollectionLink,
-                                 CTopicsDataFieldProvider::kFileLink});
-    }
-    for (const int32_t kind : kinds) {
-      controller->RemoveListenerFor(kind, ResultLinkListener());
-      controller->AddListenerFor(kind, ResultLinkListener());
-    }
-  }
+  ListenForResultLinks(browser, document.group);
   if (document.linkListener != nullptr && browser.GetController() != nullptr) {
     browser.GetController()->AddListenerFor(0, document.linkListener.Get());
     m_searchResultsListener = document.linkListener;
