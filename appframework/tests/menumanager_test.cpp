@@ -466,6 +466,26 @@ TEST(MFCMenuManagerTest, ItemsAddedPastAResourceMenusEntriesGetEntriesAppended) 
   // A second refresh adds nothing.
   manager.Update(true);
   EXPECT_EQ(platform::GetMenuItemCount(menu), 3);
+
+  // Contributed after the first refresh: the hidden item takes no place,
+  // and the entry after it runs its own action.
+  const auto later = NewAction(u"Later");
+  later->SetEnabled(false);
+  const ContributionItemPtr laterItem = ItemOf(later);
+  laterItem->SetVisible(false);
+  const auto d = NewAction(u"&Delta");
+  d->SetChecked(true);
+  manager.AppendToGroup(u"additions", laterItem);
+  manager.AppendToGroup(u"additions", ItemOf(d));
+  manager.Update(true);
+  ASSERT_EQ(platform::GetMenuItemCount(menu), 4);
+  EXPECT_EQ(platform::GetMenuString(menu, 3), u"&Delta");
+  EXPECT_EQ(platform::GetMenuState(menu, 3), platform::kMfChecked);
+  auto* appended = dynamic_cast<IAction*>(CMenuItemToContributionItemMapper::GetInstance().Lookup(menu, 3));
+  ASSERT_NE(appended, nullptr);
+  appended->Run();
+  EXPECT_EQ(d->runs, 1);
+  EXPECT_EQ(later->runs, 0);
   manager.Dispose();
 }
 

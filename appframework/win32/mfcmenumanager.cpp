@@ -80,8 +80,13 @@ void CMFCMenuManager::Update() {
         continue;
       }
       // An item past the menu's own entries (one contributed to a group
-      // of the menu) gets an entry of its own at the end.
-      if (position >= platform::GetMenuItemCount(menu) && item->IsVisible()) item->Fill(menu, -1);
+      // of the menu) gets an entry of its own at the end. One that adds
+      // no entry, hidden or not, takes no position: the next item's entry
+      // is appended at this one.
+      if (position >= platform::GetMenuItemCount(menu)) {
+        if (item->IsVisible()) item->Fill(menu, -1);
+        if (position >= platform::GetMenuItemCount(menu)) continue;
+      }
       platform::EnableMenuItem(menu, position,
                                item->IsEnabled() ? 0 : platform::kMfGrayed | platform::kMfDisabled);
       if (auto* action = dynamic_cast<IAction*>(item.Get())) {
