@@ -468,7 +468,8 @@ TEST(MFCMenuManagerTest, ItemsAddedPastAResourceMenusEntriesGetEntriesAppended) 
   EXPECT_EQ(platform::GetMenuItemCount(menu), 3);
 
   // Contributed after the first refresh: the hidden item takes no place,
-  // and the entry after it runs its own action.
+  // so that later refreshes find the entry after it paired with its own
+  // action and add it once.
   const auto later = NewAction(u"Later");
   later->SetEnabled(false);
   const ContributionItemPtr laterItem = ItemOf(later);
@@ -477,6 +478,7 @@ TEST(MFCMenuManagerTest, ItemsAddedPastAResourceMenusEntriesGetEntriesAppended) 
   d->SetChecked(true);
   manager.AppendToGroup(u"additions", laterItem);
   manager.AppendToGroup(u"additions", ItemOf(d));
+  manager.Update(true);
   manager.Update(true);
   ASSERT_EQ(platform::GetMenuItemCount(menu), 4);
   EXPECT_EQ(platform::GetMenuString(menu, 3), u"&Delta");
