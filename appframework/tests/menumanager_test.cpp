@@ -488,6 +488,16 @@ TEST(MFCMenuManagerTest, ItemsAddedPastAResourceMenusEntriesGetEntriesAppended) 
   appended->Run();
   EXPECT_EQ(d->runs, 1);
   EXPECT_EQ(later->runs, 0);
+  // Shown at last, the hidden item gets its entry at its own place.
+  laterItem->SetVisible(true);
+  manager.Update(true);
+  ASSERT_EQ(platform::GetMenuItemCount(menu), 5);
+  EXPECT_EQ(platform::GetMenuString(menu, 3), u"Later");
+  EXPECT_EQ(platform::GetMenuString(menu, 4), u"&Delta");
+  auto* shown = dynamic_cast<IAction*>(CMenuItemToContributionItemMapper::GetInstance().Lookup(menu, 3));
+  ASSERT_NE(shown, nullptr);
+  shown->Run();
+  EXPECT_EQ(later->runs, 1);
   manager.Dispose();
 }
 
