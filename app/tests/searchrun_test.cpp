@@ -130,6 +130,16 @@ class SearchRunTest : public testenvironment::RegistrySandboxTest {
     return texts;
   }
 
+  // What the user's click on the arrow of the search button sends.
+  static void PressTheButtonsArrow(CSearchBarCtrl& bar) {
+    controls::NmHdr header;
+    header.from = bar.GetButton().GetHandle();
+    header.idFrom = CSearchBarCtrl::kButtonId;
+    header.code = sgctls::kIconButtonDropDown;
+    platform::SendMessage(bar.GetHandle(), platform::kWmNotify, CSearchBarCtrl::kButtonId,
+                          reinterpret_cast<platform::LParam>(&header));
+  }
+
   SResultGroup Group(int32_t key) {
     for (const SResultGroup& group : m_view->ResultGroups().GetGroups()) {
       if (group.key == key) return group;
@@ -772,14 +782,7 @@ TEST_F(SearchRunTest, TheButtonsArrowOpensTheMenuOfTheBarsActions) {
     shownAt = screen;
     return choice;
   });
-  const auto arrow = [&] {
-    controls::NmHdr header;
-    header.from = bar.GetButton().GetHandle();
-    header.idFrom = CSearchBarCtrl::kButtonId;
-    header.code = sgctls::kIconButtonDropDown;
-    platform::SendMessage(bar.GetHandle(), platform::kWmNotify, CSearchBarCtrl::kButtonId,
-                          reinterpret_cast<platform::LParam>(&header));
-  };
+  const auto arrow = [&] { PressTheButtonsArrow(bar); };
   arrow();
   ASSERT_EQ(shown.size(), 7u);
   const uint32_t ids[] = {30063, 30064, 30065, 0, 30062, 0, 30042};
@@ -824,12 +827,7 @@ TEST_F(SearchRunTest, TheBarsMenuIsRegisteredWithTheViewsSiteWhileItShows) {
     entries = shown.size();
     return 0u;
   });
-  controls::NmHdr header;
-  header.from = bar.GetButton().GetHandle();
-  header.idFrom = CSearchBarCtrl::kButtonId;
-  header.code = sgctls::kIconButtonDropDown;
-  platform::SendMessage(bar.GetHandle(), platform::kWmNotify, CSearchBarCtrl::kButtonId,
-                        reinterpret_cast<platform::LParam>(&header));
+  PressTheButtonsArrow(bar);
   EXPECT_EQ(provider, static_cast<appframework::ISelectionProvider*>(&view));
   EXPECT_EQ(entries, 7u);
   EXPECT_EQ(site->GetContextMenuSelectionProvider(CSearchBarCtrl::kContextMenuName), nullptr);
@@ -880,12 +878,7 @@ TEST_F(SearchRunTest, TheBarsMenuIsRegisteredWithASiteOfAnyKind) {
     registeredWhileShown = site->calls.size();
     return 0u;
   });
-  controls::NmHdr header;
-  header.from = bar.GetButton().GetHandle();
-  header.idFrom = CSearchBarCtrl::kButtonId;
-  header.code = sgctls::kIconButtonDropDown;
-  platform::SendMessage(bar.GetHandle(), platform::kWmNotify, CSearchBarCtrl::kButtonId,
-                        reinterpret_cast<platform::LParam>(&header));
+  PressTheButtonsArrow(bar);
   EXPECT_EQ(registeredWhileShown, 1u);
   ASSERT_EQ(site->calls.size(), 2u);
   EXPECT_EQ(site->calls[0].id, CSearchBarCtrl::kContextMenuName);

@@ -41,6 +41,15 @@ ContributionItemPtr ItemOf(const sgutil::TMngPointer<CCountingAction>& action) {
   return ContributionItemPtr(new CActionContributionItem(sgutil::TMngPointer<IAction>(action)));
 }
 
+// An item not shown (a disabled action's item shows only while its flag is
+// set).
+ContributionItemPtr HiddenItemOf(const sgutil::TMngPointer<CCountingAction>& action) {
+  action->SetEnabled(false);
+  const ContributionItemPtr item = ItemOf(action);
+  item->SetVisible(false);
+  return item;
+}
+
 std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 // Entries as "text id" (id in hex) or "-", with the flags of the entries
@@ -446,10 +455,7 @@ TEST(MFCMenuManagerTest, ItemsAddedPastAResourceMenusEntriesGetEntriesAppended) 
   manager.Add(ItemOf(a));
   manager.Add(ContributionItemPtr(new CSeparator()));
   manager.Add(ContributionItemPtr(new CGroupMarker(u"additions")));
-  const auto hidden = NewAction(u"Hidden");
-  hidden->SetEnabled(false);  // a disabled action's item shows only while its flag is set
-  const ContributionItemPtr hiddenItem = ItemOf(hidden);
-  hiddenItem->SetVisible(false);
+  const ContributionItemPtr hiddenItem = HiddenItemOf(NewAction(u"Hidden"));
   const auto c = NewAction(u"&Gamma");
   c->SetEnabled(false);
   manager.AppendToGroup(u"additions", hiddenItem);
@@ -471,9 +477,7 @@ TEST(MFCMenuManagerTest, ItemsAddedPastAResourceMenusEntriesGetEntriesAppended) 
   // so that later refreshes find the entry after it paired with its own
   // action and add it once.
   const auto later = NewAction(u"Later");
-  later->SetEnabled(false);
-  const ContributionItemPtr laterItem = ItemOf(later);
-  laterItem->SetVisible(false);
+  const ContributionItemPtr laterItem = HiddenItemOf(later);
   const auto d = NewAction(u"&Delta");
   d->SetChecked(true);
   manager.AppendToGroup(u"additions", laterItem);
