@@ -534,17 +534,22 @@ void CSearchBarCtrl::ApplySettings() {
   if (GetHandle() == platform::kNoWindow) return;
   m_font = CApplicationDisplaySettings::CreateUIFont();
   if (m_font != nullptr) m_combo.SetFont(m_font, true);
-  Layout();
-  platform::InvalidateRect(GetHandle(), nullptr, true);
-  platform::UpdateWindow(GetHandle());
+  Relayout();
 }
 
 void CSearchBarCtrl::SetUIFont(std::shared_ptr<const platform::Font> font) {
   if (GetHandle() == platform::kNoWindow || font == nullptr) return;
   m_font = std::move(font);
   m_combo.SetFont(m_font, true);
+  Relayout();
+}
+
+// Painted before returning: the lines of the old layout would otherwise
+// stay on the screen until the next idle moment.
+void CSearchBarCtrl::Relayout() {
   Layout();
   platform::InvalidateRect(GetHandle(), nullptr, true);
+  platform::UpdateWindow(GetHandle());
 }
 
 void CSearchBarCtrl::ShowButtonTip(bool show) {

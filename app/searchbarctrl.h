@@ -155,8 +155,8 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   bool RunWordList(const fenk::CFENKString& query, fenk::CFENKString& chosen);
 
   sgctls::CSGHistoryCombo& GetCombo() { return m_combo; }
-  // The combo shows its text in the font, and the bar is laid out again;
-  // a null font is ignored.
+  // The combo shows its text in the font, and the bar is laid out again
+  // and painted before this returns; a null font is ignored.
   void SetUIFont(std::shared_ptr<const platform::Font> font);
   sgctls::CSGIconButton& GetButton();
   sgctls::controls::CToolTipCtrl& GetToolTip() { return m_toolTip; }
@@ -178,6 +178,8 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   friend class CSearchButton;
 
   void Layout();
+  // The layout again, with the bar painted at once.
+  void Relayout();
   void NotifySearch(const fenk::CFENKString& query);
   void SendQuery(int32_t code, const fenk::CFENKString& query);
   void SendCode(int32_t code);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,6 +23,7 @@
 #include "fenkbrowser/layout/lineformatter.h"
 #include "testenvironment/temporaryfolder.h"
 #include "appframework/tests/preferencefixture.h"
+#include "app/applicationdisplaysettings.h"
 #include "app/publicationgroupsctrl.h"
 #include "app/searchbarctrl.h"
 #include "app/win32/researchareaview.h"
@@ -47,10 +49,12 @@
 #include "appframework/actions/action.h"
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/parts/viewsite.h"
+#include "appframework/tests/commandfakes.h"
 #include "appframework/win32/mfcmenumanager.h"
 #include "sgctls/internal/historyvalue.h"
 #include "sgutil/registry/registry.h"
 #include "testenvironment/registrysandbox.h"
+#include "versefakes.h"
 #include "ure/search/iconditionclauseparser.h"
 #include "ure/search/iquerycondition.h"
 #include "ureapputil/views/ilibraryviewoccurrencesupplier.h"
@@ -125,6 +129,16 @@ class SearchRunTest : public testenvironment::RegistrySandboxTest {
       texts.push_back(text);
     }
     return texts;
+  }
+
+  // What the user's click on the arrow of the search button sends.
+  static void PressTheButtonsArrow(CSearchBarCtrl& bar) {
+    controls::NmHdr header;
+    header.from = bar.GetButton().GetHandle();
+    header.idFrom = CSearchBarCtrl::kButtonId;
+    header.code = sgctls::kIconButtonDropDown;
+    platform::SendMessage(bar.GetHandle(), platform::kWmNotify, CSearchBarCtrl::kButtonId,
+                          reinterpret_cast<platform::LParam>(&header));
   }
 
   SResultGroup Group(int32_t key) {
@@ -570,6 +584,56 @@ TEST_F(SearchRunTest, WithoutWrittenCitationsTheBibleTextIndexGivesTheVerses) {
   EXPECT_EQ(view.beeps, 2);
 }
 
+// The research objects with a Bible among the reference works whose
+// Genesis cites 3:16 at position 10; the library has no Bible category of
+// its own.
+class CVerseTopicObjects : public CSearchObjects {
+ public:
+  class CLibrary : public searchrunfakes::CLiebeLibrary {
+   public:
+    bool FindCategory(const fenk::CFENKString&, uint32_t&) override { return false; }
+  };
+  // Scanned only with a keyword at least.
+  class CBibleWork : public versefakes::CFakeBible {
+   public:
+    uint32_t GetKeywordCount() override { return 1; }
+  };
+  CVerseTopicObjects() {
+    liebe.Reset(new CLibrary);
+    works->bible.Reset(new CBibleWork);
+    works->bible->books[1] = {{3, 16}};
+  }
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override {
+    return works.DynamicCast<ure::IReferenceWorkCollection>();
+  }
+  sgutil::TMngPointer<versefakes::CFakeReferenceWorks> works{new versefakes::CFakeReferenceWorks};
+};
+
+// A query that is a Bible citation finds, as topics, the places where the
+// Bibles among the reference works cite its verse; the citations group is
+// shown and the topics group counts the places.
+TEST_F(SearchRunTest, ACitationQueryFindsItsVerseInTheReferenceWorks) {
+  m_objects.Reset(new CVerseTopicObjects);
+  CSearchView& view = Start();
+  view.SearchText(Codes("Ge 3") + fenkunit::kLatinColon + Codes("16"));
+  EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 1);
+  ASSERT_EQ(view.GetTopics().size(), 1u);
+  const ureapputil::CLookupItem& topic = view.GetTopics()[0];
+  ASSERT_EQ(topic.hits.size(), 1u);
+  EXPECT_EQ(topic.hits[0].kind, ureapputil::CLookupHit::kVersePlace);
+  const fenkapputil::CBibleVerseTable& table = fenkapputil::CBibleVerseTable::GetInstance();
+  EXPECT_EQ((std::vector<int32_t>{topic.hits[0].value1, topic.hits[0].value2, topic.hits[0].value3,
+                                  topic.hits[0].value4}),
+            (std::vector<int32_t>{0, 0, 10, static_cast<int32_t>(table.GetVerseNumber(1, 3, 16))}));
+  EXPECT_EQ(Group(3).count, 1);
+  EXPECT_EQ(Group(3).description, topic.keyText);
+
+  // A verse no Bible there cites is no topic.
+  view.SearchText(Codes("Ge 3") + fenkunit::kLatinColon + Codes("15"));
+  EXPECT_TRUE(view.GetTopics().empty());
+  EXPECT_EQ(Group(3).count, 0);
+}
+
 // A document "ab liebe cd xy" whose index cites Genesis 3:16 at "xy".
 class SelectionSearchTest : public SearchRunTest {
  protected:
@@ -791,14 +855,7 @@ TEST_F(SearchRunTest, TheButtonsArrowOpensTheMenuOfTheBarsActions) {
     shownAt = screen;
     return choice;
   });
-  const auto arrow = [&] {
-    controls::NmHdr header;
-    header.from = bar.GetButton().GetHandle();
-    header.idFrom = CSearchBarCtrl::kButtonId;
-    header.code = sgctls::kIconButtonDropDown;
-    platform::SendMessage(bar.GetHandle(), platform::kWmNotify, CSearchBarCtrl::kButtonId,
-                          reinterpret_cast<platform::LParam>(&header));
-  };
+  const auto arrow = [&] { PressTheButtonsArrow(bar); };
   arrow();
   ASSERT_EQ(shown.size(), 7u);
   const uint32_t ids[] = {30063, 30064, 30065, 0, 30062, 0, 30042};
@@ -843,12 +900,7 @@ TEST_F(SearchRunTest, TheBarsMenuIsRegisteredWithTheViewsSiteWhileItShows) {
     entries = shown.size();
     return 0u;
   });
-  controls::NmHdr header;
-  header.from = bar.GetButton().GetHandle();
-  header.idFrom = CSearchBarCtrl::kButtonId;
-  header.code = sgctls::kIconButtonDropDown;
-  platform::SendMessage(bar.GetHandle(), platform::kWmNotify, CSearchBarCtrl::kButtonId,
-                        reinterpret_cast<platform::LParam>(&header));
+  PressTheButtonsArrow(bar);
   EXPECT_EQ(provider, static_cast<appframework::ISelectionProvider*>(&view));
   EXPECT_EQ(entries, 7u);
   EXPECT_EQ(site->GetContextMenuSelectionProvider(CSearchBarCtrl::kContextMenuName), nullptr);
@@ -867,6 +919,46 @@ TEST_F(SearchRunTest, TheBarsMenuIsRegisteredWithTheViewsSiteWhileItShows) {
   ASSERT_EQ(platform::GetMenuItemCount(popup), 8);
   EXPECT_EQ(platform::GetMenuString(popup, 7), u"&Mehr");
   menu->Dispose();
+  view.Init({}, nullptr);
+}
+
+// The menu goes to whatever site the view has, through the site's own
+// interface, and is taken back once it has closed.
+TEST_F(SearchRunTest, TheBarsMenuIsRegisteredWithASiteOfAnyKind) {
+  class CRecordingSite : public appframework::commandfakes::CCommandViewSite {
+   public:
+    CRecordingSite() : CCommandViewSite(nullptr, {}) {}
+    void RegisterContextMenu(const std::u16string& id, appframework::IMenuManager* menu,
+                             appframework::ISelectionProvider* provider) override {
+      calls.push_back({id, menu, provider});
+    }
+    void UnregisterContextMenu(appframework::IMenuManager* menu) override {
+      calls.push_back({u"-", menu, nullptr});
+    }
+    struct SCall {
+      std::u16string id;
+      appframework::IMenuManager* menu;
+      appframework::ISelectionProvider* provider;
+    };
+    std::vector<SCall> calls;
+  };
+  CSearchView& view = Start();
+  const sgutil::TMngPointer<CRecordingSite> site(new CRecordingSite);
+  view.Init(site.DynamicCast<appframework::IViewSite>(), nullptr);
+  CSearchBarCtrl& bar = view.GetSearchBar();
+  size_t registeredWhileShown = 0;
+  bar.SetMenuChooser([&](const std::vector<controls::MenuEntry>&, platform::Point) {
+    registeredWhileShown = site->calls.size();
+    return 0u;
+  });
+  PressTheButtonsArrow(bar);
+  EXPECT_EQ(registeredWhileShown, 1u);
+  ASSERT_EQ(site->calls.size(), 2u);
+  EXPECT_EQ(site->calls[0].id, CSearchBarCtrl::kContextMenuName);
+  EXPECT_NE(site->calls[0].menu, nullptr);
+  EXPECT_EQ(site->calls[0].provider, static_cast<appframework::ISelectionProvider*>(&view));
+  EXPECT_EQ(site->calls[1].id, u"-");
+  EXPECT_EQ(site->calls[1].menu, site->calls[0].menu);
   view.Init({}, nullptr);
 }
 
@@ -896,6 +988,25 @@ TEST_F(SearchRunTest, TheBarsLabelTipDescriptionAndLayoutAfterASettingsChange) {
   platform::GetWindowRect(bar.GetButton().GetHandle(), after);
   EXPECT_EQ(after.left, before.left);
   EXPECT_EQ(after.top, before.top);
+}
+
+// A new interface font, from the view or from a settings change, is laid
+// out and painted before the call returns: nothing is left to paint.
+TEST_F(SearchRunTest, TheBarIsPaintedAtOnceInANewFont) {
+  CSearchView& view = Start();
+  CSearchBarCtrl& bar = view.GetSearchBar();
+  platform::Rect pending{};
+  const std::function<void()> changes[] = {
+      [&] { bar.SetUIFont(CApplicationDisplaySettings::CreateUIFont()); },
+      [&] { platform::SendMessage(bar.GetHandle(), platform::kWmSettingChange, 0, 0); },
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    platform::InvalidateRect(bar.GetHandle(), nullptr, true);
+    ASSERT_TRUE(platform::GetUpdateRect(bar.GetHandle(), pending));
+    changes[i]();
+    EXPECT_FALSE(platform::GetUpdateRect(bar.GetHandle(), pending));
+  }
 }
 
 // Random texts typed into the bar and searched: within the history's

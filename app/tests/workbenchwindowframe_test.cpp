@@ -17,10 +17,13 @@
 #include "app/applicationextensions.h"
 #include "app/applicationworkbenchadvisor.h"
 #include "app/applicationworkbenchwindowadvisor.h"
+#include "app/searchbarctrl.h"
 #include "app/synchronizationfollowing.h"
+#include "app/win32/researchareaview.h"
 #include "app/tests/facadefixture.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchsite.h"
+#include "appframework/actions/actiondelegate.h"
 #include "appframework/parts/workbenchpart.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/dynamicinstantiator.h"
@@ -49,6 +52,7 @@
 #include "ureappframework/favorites/synchronizationmanager.h"
 #include "sgctls/controls/menubar.h"
 #include "sgctls/controls/popupmenu.h"
+#include "sgctls/iconbutton.h"
 #include "ureappshare/synchronizer.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"
 #include "ureapputil/synchronization/synchronizationevent.h"
@@ -614,6 +618,63 @@ TEST_F(WorkbenchWindowFrame, APublicationAsksTheStartDialogAsTheListenersAndKeys
     Pump();
   }
   platform::DestroyWindow(other);
+}
+
+// The user's key in the first menu shown; Escape in any later one, so that
+// a menu without the entry closes all the same.
+char16_t g_menuKey = 0;
+bool TypeIntoTheMenu(uint32_t data, platform::WindowHandle window, uint32_t message, platform::WParam wParam,
+                     platform::LParam lParam, platform::LResult* result) {
+  if (message == sgctls::controls::kWmEnterIdle) {
+    platform::PostMessage(window, platform::kWmKeyDown, g_menuKey != 0 ? g_menuKey : sgctls::controls::kVkEscape, 0);
+    g_menuKey = 0;
+  }
+  return CApplicationWorkbenchWindowAdvisor::WindowMessageHook(data, window, message, wParam, lParam, result);
+}
+
+// An extension registered for the search bar's menu adds its entry there,
+// and choosing the entry runs the extension's action.
+TEST_F(WorkbenchWindowFrame, AnExtensionsEntryShowsInTheSearchBarsMenu) {
+  class CCountingDelegate : public appframework::IEditorActionDelegate {
+   public:
+    void Run(appframework::IAction*) override { ++runs; }
+    void SelectionChanged(appframework::IAction*, appframework::ISelection*) override {}
+    void SetActiveEditor(appframework::IAction*, appframework::IEditorPart*) override {}
+    int runs = 0;
+  };
+  static const sgutil::TMngPointer<CCountingDelegate> look(new CCountingDelegate);
+  static const bool registered = [] {
+    const sgutil::TMngPointer<appframework::ext::CPopupMenuRegistry::CEntry> entry(
+        new appframework::ext::CPopupMenuRegistry::CEntry());
+    entry->id = u"t.searchbar.contribution";
+    entry->targetId = CSearchBarCtrl::kContextMenuName;
+    entry->actionContributions = {{u"t.look", u"&Nachschlagen", u"t.command.look", u"additions",
+                                   sgutil::TMngPointer<appframework::IEditorActionDelegate>(look)}};
+    appframework::ext::CPopupMenuRegistry::GetInstance()->RegisterEntry(entry);
+    return true;
+  }();
+  ASSERT_TRUE(registered);
+  look->runs = 0;
+  const auto page = window->GetActivePage();
+  ASSERT_NE(page.Get(), nullptr);
+  const auto part = page->FindView(kResearchAreaViewId);
+  auto* view = dynamic_cast<CResearchAreaView*>(part.Get());
+  ASSERT_NE(view, nullptr) << "the research area view is shown";
+  page->Activate(part.Get());
+
+  // The arrow of the search button opens the menu; the user types the
+  // entry's mnemonic.
+  CSearchBarCtrl& bar = view->GetSearchBar();
+  g_menuKey = u'N';
+  shell->SetMessageHook(&TypeIntoTheMenu);
+  sgctls::controls::NmHdr header;
+  header.from = bar.GetButton().GetHandle();
+  header.idFrom = CSearchBarCtrl::kButtonId;
+  header.code = sgctls::kIconButtonDropDown;
+  platform::SendMessage(bar.GetHandle(), platform::kWmNotify, CSearchBarCtrl::kButtonId,
+                        reinterpret_cast<platform::LParam>(&header));
+  shell->SetMessageHook(&CApplicationWorkbenchWindowAdvisor::WindowMessageHook);
+  EXPECT_EQ(look->runs, 1);
 }
 
 class WorkbenchWindowFrameOnDisplay : public WorkbenchWindowFrame {

@@ -665,17 +665,16 @@ void CResearchAreaView::OpenEditor(const sgutil::TMngPointer<appframework::IEdit
 void CResearchAreaView::ShowSearchBarMenu(const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>& menu,
                                           platform::Point screen) {
   if (menu.Get() == nullptr) return;
-  const auto site = GetSite();
-  auto* viewSite = dynamic_cast<appframework::internal::CViewSite*>(site.Get());
-  if (viewSite != nullptr) viewSite->RegisterContextMenu(CSearchBarCtrl::kContextMenuName, menu.Get(), this);
+  const sgutil::TMngPointer<appframework::IWorkbenchPartSite> site = GetSite();
+  if (site.Get() != nullptr) site->RegisterContextMenu(CSearchBarCtrl::kContextMenuName, menu.Get(), this);
   // The menu goes when it closes: the site must not keep it.
   struct SForget {
-    appframework::internal::CViewSite* site;
+    appframework::IWorkbenchPartSite* site;
     appframework::IMenuManager* menu;
     ~SForget() {
       if (site != nullptr) site->UnregisterContextMenu(menu);
     }
-  } forget{viewSite, menu.Get()};
+  } forget{site.Get(), menu.Get()};
   appframework::IWorkbenchWindow* window = site.Get() != nullptr ? site->GetWorkbenchWindow() : nullptr;
   appframework::ext::win32::CWin32Shell* shell = window != nullptr ? window->GetShell() : nullptr;
   if (shell != nullptr && shell->GetHandle() != platform::kNoWindow) {

@@ -37,6 +37,7 @@
 #include "ure/publication/ipublication.h"
 #include "ure/search/iquerycondition.h"
 #include "ureappshare/searchcancelledcallback.h"
+#include "ureapputil/caches/versecitationindexcache.h"
 #include "ureapputil/query/researchqueryparseutility.h"
 #include "ureapputil/views/libraryviewoccurrencesupplier.h"
 #include "uresearch/booleanstrategy.h"
@@ -517,12 +518,16 @@ bool CResearchAreaView::LookupTopics(const fenk::CFENKString& query) {
   try {
     const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
     if (library.Get() == nullptr) return false;
-    if (ureapputil::CResearchQueryParseUtility::LookupTopicsInText(*library, *m_researchObjects, query, m_topics,
-                                                                   m_topicText)) {
-      // Entries left without hits are no topics.
-      std::erase_if(m_topics, [](const ureapputil::CLookupItem& item) { return item.hits.empty(); });
-      if (!m_topics.empty()) return true;
-    }
+    if (m_cancel == nullptr) m_cancel = std::make_unique<ureappshare::CSearchCancelledCallback>();
+    const sgutil::TMngPointer<ure::IReferenceWorkCollection> works = m_researchObjects->GetReferenceWorkCollection();
+    // Only the Bibles among the reference works read the verse index, so a
+    // library without reference works never builds it.
+    sgutil::TMngPointer<ureapputil::CVerseCitationIndex> verses;
+    if (works.Get() != nullptr) verses = ureapputil::GetCachedVerseCitationIndex(library);
+    // The scan keeps only entries with hits, so what it answers is the
+    // answer for the groups.
+    return ureapputil::CResearchQueryParseUtility::LookupReferences(*library, *m_researchObjects, verses.Get(), query,
+                                                                    works, *m_cancel, m_topics, m_topicText);
   } catch (const sgutil::CException& failure) {
     Report("The topics cannot be looked up", failure);
   }

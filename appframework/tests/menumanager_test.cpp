@@ -41,6 +41,15 @@ ContributionItemPtr ItemOf(const sgutil::TMngPointer<CCountingAction>& action) {
   return ContributionItemPtr(new CActionContributionItem(sgutil::TMngPointer<IAction>(action)));
 }
 
+// An item not shown (a disabled action's item shows only while its flag is
+// set).
+ContributionItemPtr HiddenItemOf(const sgutil::TMngPointer<CCountingAction>& action) {
+  action->SetEnabled(false);
+  const ContributionItemPtr item = ItemOf(action);
+  item->SetVisible(false);
+  return item;
+}
+
 std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 // Entries as "text id" (id in hex) or "-", with the flags of the entries
@@ -446,10 +455,7 @@ TEST(MFCMenuManagerTest, ItemsAddedPastAResourceMenusEntriesGetEntriesAppended) 
   manager.Add(ItemOf(a));
   manager.Add(ContributionItemPtr(new CSeparator()));
   manager.Add(ContributionItemPtr(new CGroupMarker(u"additions")));
-  const auto hidden = NewAction(u"Hidden");
-  hidden->SetEnabled(false);  // a disabled action's item shows only while its flag is set
-  const ContributionItemPtr hiddenItem = ItemOf(hidden);
-  hiddenItem->SetVisible(false);
+  const ContributionItemPtr hiddenItem = HiddenItemOf(NewAction(u"Hidden"));
   const auto c = NewAction(u"&Gamma");
   c->SetEnabled(false);
   manager.AppendToGroup(u"additions", hiddenItem);
@@ -466,6 +472,36 @@ TEST(MFCMenuManagerTest, ItemsAddedPastAResourceMenusEntriesGetEntriesAppended) 
   // A second refresh adds nothing.
   manager.Update(true);
   EXPECT_EQ(platform::GetMenuItemCount(menu), 3);
+
+  // Contributed after the first refresh: the hidden item takes no place,
+  // so that later refreshes find the entry after it paired with its own
+  // action and add it once.
+  const auto later = NewAction(u"Later");
+  const ContributionItemPtr laterItem = HiddenItemOf(later);
+  const auto d = NewAction(u"&Delta");
+  d->SetChecked(true);
+  manager.AppendToGroup(u"additions", laterItem);
+  manager.AppendToGroup(u"additions", ItemOf(d));
+  manager.Update(true);
+  manager.Update(true);
+  ASSERT_EQ(platform::GetMenuItemCount(menu), 4);
+  EXPECT_EQ(platform::GetMenuString(menu, 3), u"&Delta");
+  EXPECT_EQ(platform::GetMenuState(menu, 3), platform::kMfChecked);
+  auto* appended = dynamic_cast<IAction*>(CMenuItemToContributionItemMapper::GetInstance().Lookup(menu, 3));
+  ASSERT_NE(appended, nullptr);
+  appended->Run();
+  EXPECT_EQ(d->runs, 1);
+  EXPECT_EQ(later->runs, 0);
+  // Shown at last, the hidden item gets its entry at its own place.
+  laterItem->SetVisible(true);
+  manager.Update(true);
+  ASSERT_EQ(platform::GetMenuItemCount(menu), 5);
+  EXPECT_EQ(platform::GetMenuString(menu, 3), u"Later");
+  EXPECT_EQ(platform::GetMenuString(menu, 4), u"&Delta");
+  auto* shown = dynamic_cast<IAction*>(CMenuItemToContributionItemMapper::GetInstance().Lookup(menu, 3));
+  ASSERT_NE(shown, nullptr);
+  shown->Run();
+  EXPECT_EQ(later->runs, 1);
   manager.Dispose();
 }
 

@@ -80,8 +80,19 @@ void CMFCMenuManager::Update() {
         continue;
       }
       // An item past the menu's own entries (one contributed to a group
-      // of the menu) gets an entry of its own at the end.
-      if (position >= platform::GetMenuItemCount(menu) && item->IsVisible()) item->Fill(menu, -1);
+      // of the menu) gets an entry of its own once it shows, at its place
+      // among the entries. Until then it takes no position, on this
+      // refresh and on later ones, so that every entry stays paired with
+      // its own item.
+      const int32_t count = platform::GetMenuItemCount(menu);
+      if (position >= count || m_itemsWithoutEntry.contains(item.Get())) {
+        if (item->IsVisible()) item->Fill(menu, position >= count ? -1 : position);
+        if (platform::GetMenuItemCount(menu) == count) {
+          m_itemsWithoutEntry.insert(item.Get());
+          continue;
+        }
+        m_itemsWithoutEntry.erase(item.Get());
+      }
       platform::EnableMenuItem(menu, position,
                                item->IsEnabled() ? 0 : platform::kMfGrayed | platform::kMfDisabled);
       if (auto* action = dynamic_cast<IAction*>(item.Get())) {
@@ -108,7 +119,7 @@ void CMFCMenuManager::Update() {
 }
 
 int32_t CMFCMenuManager::NativePositionOf(platform::MenuHandle menu, const IContributionItem* item) const {
-  if (m_removedItems.contains(item)) return -1;
+  if (m_removedItems.contains(item) || m_itemsWithoutEntry.contains(item)) return -1;
   return CMenuManager::NativePositionOf(menu, item);
 }
 

@@ -37,7 +37,7 @@ class CMFCMenuManager : public CMenuManager {
   IContributionItem* FindItemForCommand(uint32_t command) const;
 
  protected:
-  // None for an item whose entry the refresh took out.
+  // None for an item whose entry the refresh took out or that has none yet.
   int32_t NativePositionOf(platform::MenuHandle menu, const IContributionItem* item) const override;
 
  private:
@@ -46,6 +46,8 @@ class CMFCMenuManager : public CMenuManager {
   bool m_destroyOnDispose;
   bool m_hiddenItemsRemoved = false;
   std::set<const IContributionItem*> m_removedItems;
+  // Contributed items that have no entry yet (hidden so far).
+  std::set<const IContributionItem*> m_itemsWithoutEntry;
 };
 
 }  // namespace appframework::ext::win32

@@ -181,6 +181,7 @@ class CFakeReferenceWorks final : public stubs::TStubCollection<ure::IReferenceW
   uint16_t language = 0;
   bool available = true;
 
+  uint32_t GetEntryCount() override { return 1; }
   bool IsEntryAvailable(uint32_t entry) override { return entry == 0 && available; }
   void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
                       uint32_t entry) override {
