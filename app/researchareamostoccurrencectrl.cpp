@@ -140,12 +140,15 @@ std::u16string CResearchAreaMostOccurrenceCtrl::GetSelectedRowCaption() {
     caption.replace(at, 2, value);
     from = at + value.size();
   }
-  caption += MenuText(32164, u" \\ ");
+  std::u16string source;
   try {
-    caption += fenkappframework::ToStatusFontText(citation, 0, 0);
+    source = fenkappframework::ToStatusFontText(citation, 0, 0);
   } catch (const sgutil::CException&) {
-    caption += std::u16string(citation.begin(), citation.end());
+    source = std::u16string(citation.begin(), citation.end());
   }
+  // The separator only before a citation: a row without one ends at its
+  // count.
+  if (!source.empty()) caption += MenuText(32164, u" \\ ") + source;
   return caption;
 }
 

@@ -5,6 +5,8 @@
 
 #include "app/applicationdisplaysettings.h"
 #include "app/applicationpreferencesfacade.h"
+#include "platform/display.h"
+#include "platform/font.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 
@@ -48,6 +50,12 @@ void CSimpleTabCtrl::MakeFonts() {
 
 void CSimpleTabCtrl::SetUIFont(std::shared_ptr<const platform::Font> font) {
   if (font == nullptr) return;
+  // The selected tab's bold is the same face at the same size; the regular
+  // font stands in when no bold can be made of it.
+  platform::LogFont bold = font->GetRequest();
+  bold.weight = platform::kFwBold;
+  std::shared_ptr<const platform::Font> boldFont = platform::Font::Create(bold, platform::GetDisplayPixelsPerInch());
+  m_boldFont = boldFont != nullptr ? std::move(boldFont) : font;
   m_regularFont = std::move(font);
   Invalidate();
 }

@@ -59,8 +59,8 @@ class CSimpleTabCtrl : public sgctls::controls::CControl, public appframework::I
   int32_t GetTabCount() const { return static_cast<int32_t>(m_tabs.size()); }
   const STab& GetTab(int32_t index) const { return m_tabs.at(static_cast<size_t>(index)); }
   int32_t GetPreferredHeight() const { return 16 + 2 * kVerticalSpacing; }
-  // The unselected tabs' text is drawn in the font (the selected tab's
-  // stays bold); a null font is ignored.
+  // The tabs' text is drawn in the font, the selected tab's in its bold;
+  // a null font is ignored.
   void SetUIFont(std::shared_ptr<const platform::Font> font);
   // The tab's place as last painted, grown by 2 on every side.
   platform::Rect GetTabRect(int32_t index) const;

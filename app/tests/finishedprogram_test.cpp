@@ -61,6 +61,8 @@ namespace fs = std::filesystem;
 constexpr char kTitle[] = " - Sorrelgate Library";
 // The ground of a selected row in a list that has the focus.
 constexpr uint32_t kSelectionGround = 0x0A246A;
+// The ground of a search hit marked in a document.
+constexpr uint32_t kSearchHitGround = 0x00FFFF;
 
 // Key symbols.
 constexpr uint32_t kReturn = 0xFF0D;
@@ -799,7 +801,8 @@ TEST_F(FinishedProgram, ANewUserSearchesKeepsAVerseAsAFavoriteAndCloses) {
 
 // 3. A hit of the search opened: its row in the ranked list opened (a
 // double click) shows its document in the document editor, titled after
-// it.
+// it, with its hits marked; "+" typed then goes on to the next hit: the
+// number on the ranked list's tool bar changes, the document stays.
 TEST_F(FinishedProgram, AHitOfTheSearchOpensInTheDocumentEditor) {
   Start();
   SField field;
@@ -815,7 +818,44 @@ TEST_F(FinishedProgram, AHitOfTheSearchOpensInTheDocumentEditor) {
   ASSERT_TRUE(ClickAt(*window, field.left + 100, *row, 2));
   const std::string title = WaitForTitleOtherThan(first);
   const std::string opened = Picture(*window, "3-hit-opened");
-  EXPECT_NE(title, first) << "no hit opened in the document editor; " << opened << "\n" << m_instance->Report();
+  ASSERT_NE(title, first) << "no hit opened in the document editor; " << opened << "\n" << m_instance->Report();
+
+  // The hits' ground in the document, right of the pane.
+  const auto marks = [&](const platform::Image& image) {
+    size_t marked = 0;
+    for (uint32_t y = field.y; y + 40 < image.height; ++y) {
+      for (uint32_t x = field.right + 40; x + 20 < image.width; ++x) marked += Rgb(image, x, y) == kSearchHitGround;
+    }
+    return marked;
+  };
+  platform::Image shown;
+  EXPECT_TRUE(WaitFor([&] {
+    shown = m_view->Pixels(window->id);
+    return m_instance->Ended() || marks(shown) > 100;
+  }));
+  const std::string marked = testsupport::SaveSurface("finished-program-3-hits-marked", shown);
+  std::cout << "step 3-hits-marked: " << marked << "\n";
+  ASSERT_GT(marks(shown), 100u) << "no hit is marked in the document; " << marked;
+
+  // The tool bar between the search field and the rows.
+  const auto toolBar = [&](const platform::Image& image) {
+    std::vector<uint32_t> band;
+    for (uint32_t y = field.y + 8; y + 10 < *row; ++y) {
+      for (uint32_t x = field.left; x < field.right; ++x) band.push_back(Rgb(image, x, y));
+    }
+    return band;
+  };
+  ASSERT_TRUE(Press({kShift}, '='));
+  platform::Image next;
+  EXPECT_TRUE(WaitFor([&] {
+    next = m_view->Pixels(window->id);
+    return m_instance->Ended() || toolBar(next) != toolBar(shown);
+  }));
+  const std::string moved = testsupport::SaveSurface("finished-program-3-next-hit", next);
+  std::cout << "step 3-next-hit: " << moved << "\n";
+  EXPECT_NE(toolBar(next), toolBar(shown)) << "the number did not move; " << moved;
+  EXPECT_EQ(WaitForTitleOtherThan(""), title) << "the next hit is in the same document; " << moved;
+  EXPECT_GT(marks(next), 100u) << moved;
 }
 
 // 4. A Bible citation in a topic of Nave's followed: FAITH's first link

@@ -212,6 +212,35 @@ TEST(ResearchAreaViewResults, NextAndPreviousStepThroughTheHitsAndTheRows) {
   EXPECT_EQ(f.view.opened.size(), 3u);
 }
 
+// "+" and "-" typed in the list step through the hits, as the tool bar's
+// buttons do; typed in the search field they are text.
+TEST(ResearchAreaViewResults, PlusAndMinusTypedInTheListStepThroughTheHits) {
+  Fixture f;
+  const auto type = [](platform::WindowHandle window, char16_t character) {
+    platform::PostMessage(window, platform::kWmChar, character, 0);
+    platform::Message message;
+    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+      platform::DispatchMessage(message);
+    }
+  };
+  const platform::WindowHandle list = f.view.GetSearchList().GetListCtrl().GetHandle();
+  platform::SetFocus(list);
+  type(list, u'+');
+  EXPECT_EQ(f.view.revealed, (std::vector<int32_t>{40}));
+  EXPECT_EQ(f.Number(), u"3");
+  type(list, u'-');
+  EXPECT_EQ(f.view.revealed, (std::vector<int32_t>{40, 10}));
+  EXPECT_EQ(f.Number(), u"1");
+  // Other characters are the list's own.
+  type(list, u'x');
+  EXPECT_EQ(f.view.revealed.size(), 2u);
+  const platform::WindowHandle field = f.view.GetSearchBar().GetCombo().GetHandle();
+  platform::SetFocus(field);
+  type(platform::GetFocus(), u'+');
+  EXPECT_EQ(f.view.revealed.size(), 2u);
+  EXPECT_EQ(f.Number(), u"1");
+}
+
 TEST(ResearchAreaViewResults, ANumberThatNamesNoHitBeepsAndKeepsTheFieldFocused) {
   Fixture f;
   f.EnterNumber(u"3");

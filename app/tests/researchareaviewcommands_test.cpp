@@ -162,10 +162,11 @@ class ResearchAreaViewCommands : public apptest::FacadeTest {
   ~ResearchAreaViewCommands() override { platform::SetKeyDown(platform::kVkShift, false); }
 
   // Shows the document in the group's browser, as plain content.
-  void Show(CResearchAreaView& view, int32_t group, fenk::IDocument* document) {
+  void Show(CResearchAreaView& view, int32_t group, fenk::IDocument* document,
+            TMngPointer<fenk::ITextLinkProvider> links = printfixture::NoLinks()) {
     CNavigationBrowser::SSimpleContent content;
     content.document.Reset(document);
-    content.links = printfixture::NoLinks();
+    content.links = std::move(links);
     content.styles = TMngPointer<fenk::IDocumentStyleInfo>(
         new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
     content.decider =
@@ -372,6 +373,68 @@ TEST_F(ResearchAreaViewCommands, ABrowsersSelectionMovesTheCommandsWithoutBeingR
   view.Dispose();
   browser.GetView()->SetSelection(0, 8, false, false);
   EXPECT_FALSE(copy->IsEnabled());
+}
+
+// A link chosen: recorded.
+class CHeardLinks : public fenk::ITextLinkEventListener {
+ public:
+  void LinkEntered(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  void LinkExited(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  void LinkSelected(const fenk::CTextLink& link) override { heard.push_back(link); }
+  void LinkMouseMoved(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  void LinkMouseDown(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  std::vector<fenk::CTextLink> heard;
+};
+
+// "Next" in a generated document puts the caret at each item in turn, no
+// text selected, and selects the item's link there: marked as a followed
+// link is, but not followed. An item without a link marks nothing.
+TEST_F(ResearchAreaViewCommands, NextInAGeneratedDocumentSelectsTheLinkAtEachItemWithoutFollowingIt) {
+  SWindow window;
+  CCommandsView view;
+  view.CreatePartControl(&window.composite);
+  view.Size(sggui::CSize(420, 560));
+  // "Love is patient and kind.": items at "Love", "patient" and "kind";
+  // links over "Love" and "kind".
+  const fenk::CTextLink love(0, 8, 3, 0);
+  const fenk::CTextLink kind(40, 48, 3, 0);
+  Show(view, 2, new printfixture::CTextDocument({u"Love is patient and kind."}),
+       TMngPointer<fenk::ITextLinkProvider>(new printfixture::CFakeLinkProvider({love, kind})));
+  view.ShowResultGroup(2);
+  view.SetGeneratedItemStarts(2, {0, 16, 40});
+  CNavigationBrowser& browser = view.GetNavigationBrowser(2);
+  CHeardLinks listener;
+  browser.GetController()->AddListenerFor(3, &listener);
+  // The caret in the first item names it the current one.
+  browser.GetView()->SetSelection(2, 2, false, false);
+  view.GetStatusText();
+  ASSERT_EQ(view.GetResultCursor(), 0);
+
+  const auto flags = [&] {
+    std::vector<fenk::CTextLink> links;
+    browser.GetModel()->GetTextLinkProvider()->GetLinksOverlappingRange(0, 100, links);
+    std::vector<int> flagged;
+    for (const fenk::CTextLink& link : links) flagged.push_back(link.GetFlag());
+    return flagged;
+  };
+  struct SStep {
+    int32_t caret;
+    std::vector<int> flagged;
+  };
+  const SStep steps[] = {{0, {1, 0}}, {16, {1, 0}}, {40, {1, 1}}};
+  for (const SStep& step : steps) {
+    SCOPED_TRACE(step.caret);
+    view.GoToNextOrPreviousItem(true);
+    int32_t anchor = -1;
+    int32_t caret = -1;
+    browser.GetView()->GetSelection(anchor, caret);
+    EXPECT_EQ(anchor, step.caret);
+    EXPECT_EQ(caret, step.caret);
+    EXPECT_EQ(flags(), step.flagged);
+  }
+  EXPECT_TRUE(listener.heard.empty());
+  browser.GetController()->RemoveListenerFor(3, &listener);
+  view.Dispose();
 }
 
 // The Search command searches the active browser's selection after the

@@ -29,6 +29,8 @@
 #include "guiwindow/testdisplay.h"
 #include "librarystubs.h"
 #include "libraryviewfakes.h"
+#include "platform/devicecontext.h"
+#include "platform/font.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -206,6 +208,47 @@ TEST(SimpleTabCtrl, TheAccessibilityPreferenceRepaintsAndOthersDoNot) {
   EXPECT_EQ(f.tabs.GetAccessibleState(1), CSimpleTabCtrl::kStateSelectable);
 }
 
+// The view's font is the tabs' font: the selected tab in its bold, the
+// others in it; a null font changes nothing.
+TEST(SimpleTabCtrl, TheFontGivenIsTheTabsFontAndTheSelectedTabsBold) {
+  TabsFixture f;
+  const auto fontOf = [](int32_t pixels, int32_t weight) {
+    platform::LogFont request;
+    request.faceName = u"DejaVu Sans";
+    request.height = -pixels;
+    request.weight = weight;
+    return platform::Font::Create(request, 96);
+  };
+  // A tab's width for its text: what painting adds beside it taken away.
+  const auto textWidth = [&](int32_t tab) {
+    const int32_t icon = tab == 0 ? CSimpleTabCtrl::kHorizontalSpacing + CSimpleTabCtrl::kIconSize : 0;
+    return f.tabs.GetTab(tab).width - 2 * CSimpleTabCtrl::kHorizontalSpacing - icon;
+  };
+  const auto extent = [](const std::shared_ptr<const platform::Font>& font, const std::u16string& text) {
+    platform::DeviceContext context(20, 20);
+    context.SelectFont(font);
+    int32_t width = 0;
+    int32_t height = 0;
+    context.GetTextExtentPoint(text, width, height);
+    return width;
+  };
+  const std::shared_ptr<const platform::Font> large = fontOf(30, platform::kFwNormal);
+  const std::shared_ptr<const platform::Font> largeBold = fontOf(30, platform::kFwBold);
+  ASSERT_NE(large, nullptr);
+  ASSERT_NE(largeBold, nullptr);
+  f.tabs.SetUIFont(large);
+  f.Paint();
+  EXPECT_EQ(textWidth(0), extent(largeBold, f.tabs.GetTab(0).text));
+  EXPECT_EQ(textWidth(1), extent(large, f.tabs.GetTab(1).text));
+  f.tabs.SelectTab(1);
+  f.Paint();
+  EXPECT_EQ(textWidth(0), extent(large, f.tabs.GetTab(0).text));
+  EXPECT_EQ(textWidth(1), extent(largeBold, f.tabs.GetTab(1).text));
+  f.tabs.SetUIFont(nullptr);
+  f.Paint();
+  EXPECT_EQ(textWidth(1), extent(largeBold, f.tabs.GetTab(1).text));
+}
+
 // --- The most-occurrence list -------------------------------------------------
 
 struct SRow {
@@ -236,7 +279,7 @@ class CRowsSupplier : public ureapputil::IMostOccurrenceSupplier {
     day = 32;
     year = row.year;
     category = row.category;
-    citation = Fenk(row.symbol + u" " + row.title);
+    citation = row.symbol.empty() && row.title.empty() ? fenk::CFENKString() : Fenk(row.symbol + u" " + row.title);
     symbol = Fenk(row.symbol);
     title = Fenk(row.title);
   }
@@ -441,9 +484,15 @@ TEST(ResearchAreaMostOccurrenceCtrl, TheListLosingTheFocusTellsTheParent) {
 }
 
 TEST(ResearchAreaMostOccurrenceCtrl, TheSelectedRowsCaptionCountsItAndNamesItsCitation) {
-  ListFixture f(Rows(3));
+  std::vector<SRow> rows = Rows(3);
+  // A row without a citation: no separator left hanging after its count.
+  rows[2].symbol.clear();
+  rows[2].title.clear();
+  ListFixture f(rows);
   f.Select(1);
   EXPECT_EQ(f.list.GetSelectedRowCaption(), u"2 von 3 \\ syb DocB");
+  f.Select(2);
+  EXPECT_EQ(f.list.GetSelectedRowCaption(), u"3 von 3");
   f.Unselect();
   EXPECT_EQ(f.list.GetSelectedRowCaption(), u"");
 }

@@ -946,6 +946,10 @@ bool CResearchAreaView::CCompositeWndAdapter::PreTranslateMessage(const platform
     m_view->UpdateActionStates();
     return false;
   }
+  if (message.message == platform::kWmChar || message.message == platform::kWmSysChar ||
+      message.message == platform::kWmSysKeyDown) {
+    return StepByKey(message);
+  }
   if (message.message != platform::kWmKeyDown || message.wParam != static_cast<platform::WParam>(sgctls::controls::kVkBack)) {
     return false;
   }
@@ -959,6 +963,33 @@ bool CResearchAreaView::CCompositeWndAdapter::PreTranslateMessage(const platform
   const int32_t group = m_view->m_currentGroup;
   if ((group != 0 && group != kAllPublications) || !m_view->CanGoToTopLevel()) return false;
   m_view->GoUpOneLevel();
+  return true;
+}
+
+bool CResearchAreaView::CCompositeWndAdapter::StepByKey(const platform::Message& message) {
+  // Where text is typed the keys are characters like any other.
+  const platform::WindowHandle focus = platform::GetFocus();
+  const auto inside = [&](platform::WindowHandle window) {
+    return window != platform::kNoWindow && (focus == window || platform::IsChild(window, focus));
+  };
+  if (inside(m_view->m_searchBar.GetHandle()) || inside(m_view->m_reBar.GetHandle()) ||
+      m_view->m_publicationList.IsFindBarVisible() || !m_view->m_hasCurrentItem) {
+    return false;
+  }
+  const bool keyDown = message.message == platform::kWmSysKeyDown;
+  const char16_t typed = keyDown ? platform::MapVirtualKeyToChar(static_cast<uint32_t>(message.wParam))
+                                 : static_cast<char16_t>(message.wParam);
+  const auto matches = [typed](const char16_t (&keys)[2]) {
+    return typed != u'\0' && (typed == keys[0] || typed == keys[1]);
+  };
+  const bool next = matches(m_next);
+  if (!next && !matches(m_previous)) return false;
+  // With Alt down a key steps by documents.
+  if (keyDown) {
+    m_view->GoToNextOrPreviousDocument(next);
+  } else {
+    m_view->GoToNextOrPreviousItem(next);
+  }
   return true;
 }
 

@@ -161,6 +161,10 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
     bool PreTranslateMessage(const platform::Message& message);
 
    private:
+    // A next or previous key typed outside the text fields while a result
+    // is current: the next or previous result (with Alt: document).
+    bool StepByKey(const platform::Message& message);
+
     CResearchAreaView* m_view;
     platform::WindowHandle m_composite = platform::kNoWindow;
     char16_t m_next[2] = {};

@@ -500,9 +500,13 @@ void CResearchAreaView::ShowResultItem(int32_t index, int32_t number, const ure:
     m_shownGeneratedItems[m_currentGroup - 1] = index;
     SetToolBarPosition(number);
     SetGroupCursor(index);
-    // The group's browser shows the item with the caret at its start.
+    // The group's browser shows the item with the caret at its start, and
+    // the item's link there selected.
     CNavigationBrowser& browser = m_browsers[m_currentGroup];
-    if (browser.GetDocument() != nullptr && position >= 0) browser.GetView()->SetSelection(position, position, true, false);
+    if (browser.GetDocument() != nullptr && position >= 0) {
+      browser.GetView()->SetSelection(position, position, true, false);
+      browser.SelectLinkAt(position);
+    }
     return;
   }
   const ure::CDocumentReference current =

@@ -639,6 +639,19 @@ void CResearchDocumentBrowser::LinkSelected(const fenk::CTextLink& link) {
   m_linkJustFollowed = true;
 }
 
+bool CResearchDocumentBrowser::SelectLinkAt(int32_t position) {
+  if (!IsDocumentOpen() || GetModel() == nullptr || position < 0) return false;
+  fenk::ITextLinkProvider* provider = GetModel()->GetTextLinkProvider();
+  if (provider == nullptr) return false;
+  std::vector<fenk::CTextLink> links;
+  provider->GetLinksOverlappingRange(static_cast<uint32_t>(position), static_cast<uint32_t>(position) + 2, links);
+  if (links.empty()) return false;
+  fenk::CTextLink marked = links.front();
+  marked.SetFlag(1);
+  MarkLink(marked);
+  return true;
+}
+
 bool CResearchDocumentBrowser::OpenLinkAtSelection(int32_t position) {
   if (!IsDocumentOpen() || GetModel() == nullptr || position < 0) return false;
   std::vector<fenk::CTextLink> links;

@@ -244,6 +244,10 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   bool OpenLinkAtSelection(int32_t position);
   // The same link to this browser alone.
   bool OpenAndReadLinkAtSelection(int32_t position);
+  // The first link over [position, position + 2) becomes the selected
+  // one: marked and drawn as a followed link is, but not followed; false
+  // when there is none.
+  bool SelectLinkAt(int32_t position);
   // One target: 0; none: -1; several: the one the user chooses from a
   // menu of publication symbols and verses, -1 when dismissed or when the
   // content changed while the menu was open.
