@@ -393,6 +393,29 @@ TEST(ResearchAreaView, TheListOfNewPublicationsIsAFolderAfterTheLibrary) {
   view.Dispose();
 }
 
+// The publication list going up a level leaves the document it counted
+// pages in: the number goes, and "next" has nothing to step through.
+TEST(ResearchAreaView, GoingUpInThePublicationListEndsTheCurrentItem) {
+  Fixture f;
+  CTestView view;
+  const sgutil::TMngPointer<CListsObjects> objects(new CListsObjects);
+  view.SetResearchObjects(objects.DynamicCast<ureapputil::IResearchObjectsProvider>());
+  view.CreatePartControl(&f.composite);
+  view.Size(sggui::CSize(300, 500));
+  CPublicationNavigationListCtrl& list = view.GetPublicationList();
+  view.ShowInAllPublications(ure::CDocumentReference(3, 0), true);
+  ASSERT_TRUE(view.HasSelectedResult());
+  EXPECT_EQ(view.GetListToolBar().GetEdit().GetText(), u"1");
+  list.EnterRow(2, true, true);
+  ASSERT_TRUE(view.GoUpOneLevel());
+  EXPECT_FALSE(view.HasSelectedResult());
+  EXPECT_EQ(view.GetListToolBar().GetEdit().GetText(), u"");
+  const size_t opened = view.opened.size();
+  view.GoToNextOrPreviousItem(true);
+  EXPECT_EQ(view.opened.size(), opened);
+  view.Dispose();
+}
+
 // The same on the display, whose windows cannot be negative in size: a
 // view too small for its rows raises no error, and once large enough again
 // shows the library list below the groups.
