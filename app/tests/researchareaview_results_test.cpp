@@ -444,6 +444,13 @@ TEST(ResearchAreaViewResults, EachResultTabsListIsSteppedThroughWithItsOwnHitsAn
     return platform::IsWindowVisible(control.GetHandle());
   };
   const auto number = [&] { return f.view.GetMostOccurrenceToolBar().GetEdit().GetText(); };
+  // The editor opened last, once more than before.
+  const auto opens = [&](size_t count, int32_t document, int32_t start, const Hits& marked) {
+    ASSERT_EQ(f.view.opened.size(), count);
+    EXPECT_EQ(f.view.opened.back().document, document);
+    EXPECT_EQ(f.view.opened.back().start, start);
+    EXPECT_EQ(f.view.opened.back().marked, marked);
+  };
 
   f.view.GetResultTabs().SelectTab(0);
   EXPECT_TRUE(visible(f.view.GetMostOccurrenceToolBar()));
@@ -454,26 +461,18 @@ TEST(ResearchAreaViewResults, EachResultTabsListIsSteppedThroughWithItsOwnHitsAn
   // The selected row opens at its first hit, then its next place, then
   // the next row.
   f.view.GoToNextOrPreviousItem(true);
-  ASSERT_EQ(f.view.opened.size(), 2u);
-  EXPECT_EQ(f.view.opened.back().document, 1);
-  EXPECT_EQ(f.view.opened.back().start, 20);
-  EXPECT_EQ(f.view.opened.back().marked, (Hits{{20, 3}, {20, 4}, {70, 2}}));
+  opens(2, 1, 20, {{20, 3}, {20, 4}, {70, 2}});
   f.view.GoToNextOrPreviousItem(true);
   EXPECT_EQ(f.view.revealed.back(), 70);
   EXPECT_EQ(number(), u"3");
   f.view.GoToNextOrPreviousItem(true);
-  ASSERT_EQ(f.view.opened.size(), 3u);
-  EXPECT_EQ(f.view.opened.back().document, 0);
-  EXPECT_EQ(f.view.opened.back().start, 8);
-  EXPECT_EQ(f.view.opened.back().marked, (Hits{{8, 1}}));
+  opens(3, 0, 8, {{8, 1}});
   EXPECT_EQ(number(), u"1");
   // Past the last row a beep; back to the first row's last place.
   f.view.GoToNextOrPreviousItem(true);
   EXPECT_EQ(f.view.beeps, 1);
   f.view.GoToNextOrPreviousItem(false);
-  ASSERT_EQ(f.view.opened.size(), 4u);
-  EXPECT_EQ(f.view.opened.back().document, 1);
-  EXPECT_EQ(f.view.opened.back().start, 70);
+  opens(4, 1, 70, {{20, 3}, {20, 4}, {70, 2}});
   EXPECT_EQ(number(), u"3");
 
   // The categorized tab: its own row's hits again, counted on its bar.
@@ -483,10 +482,7 @@ TEST(ResearchAreaViewResults, EachResultTabsListIsSteppedThroughWithItsOwnHitsAn
   EXPECT_EQ(f.view.GetSelectedHits(), (Hits{{10, 2}, {10, 3}, {40, 5}}));
   EXPECT_EQ(f.Number(), u"1");
   f.view.GoToNextOrPreviousItem(true);
-  ASSERT_EQ(f.view.opened.size(), 5u);
-  EXPECT_EQ(f.view.opened.back().document, 0);
-  EXPECT_EQ(f.view.opened.back().start, 10);
-  EXPECT_EQ(f.view.opened.back().marked, (Hits{{10, 2}, {10, 3}, {40, 5}}));
+  opens(5, 0, 10, {{10, 2}, {10, 3}, {40, 5}});
   f.view.GoToNextOrPreviousItem(true);
   EXPECT_EQ(f.view.revealed.back(), 40);
   EXPECT_EQ(f.view.beeps, 1);

@@ -351,14 +351,19 @@ TEST(ResearchAreaView, ADocumentOpenedFromThePublicationListOpensInTheWindowsEdi
   view.Dispose();
 }
 
-TEST(ResearchAreaView, TheListOfNewPublicationsIsAFolderAfterTheLibrary) {
-  Fixture f;
-  CTestView view;
-  // The objects may come before the control, as the window hands them over.
-  const sgutil::TMngPointer<CListsObjects> objects(new CListsObjects);
+// The view over the objects' lists. The objects may come before the
+// control, as the window hands them over.
+void CreateOverLists(Fixture& f, CTestView& view, const sgutil::TMngPointer<CListsObjects>& objects) {
   view.SetResearchObjects(objects.DynamicCast<ureapputil::IResearchObjectsProvider>());
   view.CreatePartControl(&f.composite);
   view.Size(sggui::CSize(300, 500));
+}
+
+TEST(ResearchAreaView, TheListOfNewPublicationsIsAFolderAfterTheLibrary) {
+  Fixture f;
+  CTestView view;
+  const sgutil::TMngPointer<CListsObjects> objects(new CListsObjects);
+  CreateOverLists(f, view, objects);
 
   const auto& supplier = view.GetCollectionsViewSupplier();
   ASSERT_NE(supplier.Get(), nullptr);
@@ -398,10 +403,7 @@ TEST(ResearchAreaView, TheListOfNewPublicationsIsAFolderAfterTheLibrary) {
 TEST(ResearchAreaView, GoingUpInThePublicationListEndsTheCurrentItem) {
   Fixture f;
   CTestView view;
-  const sgutil::TMngPointer<CListsObjects> objects(new CListsObjects);
-  view.SetResearchObjects(objects.DynamicCast<ureapputil::IResearchObjectsProvider>());
-  view.CreatePartControl(&f.composite);
-  view.Size(sggui::CSize(300, 500));
+  CreateOverLists(f, view, sgutil::TMngPointer<CListsObjects>(new CListsObjects));
   CPublicationNavigationListCtrl& list = view.GetPublicationList();
   view.ShowInAllPublications(ure::CDocumentReference(3, 0), true);
   ASSERT_TRUE(view.HasSelectedResult());
