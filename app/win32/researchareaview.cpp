@@ -388,6 +388,7 @@ void CResearchAreaView::BindResearchObjects() {
     }
   }
   m_searchBar.SetLibrary(library);
+  m_mostOccurrenceList.SetResearchObjects(m_researchObjects);
   if (library.Get() == nullptr) {
     m_publicationList.SetSources(m_researchObjects, {});
     m_mostOccurrenceToolBar.SetLibrary({}, {});
