@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/classicoccurrencesspeakableitemiterator.h"
 #include "app/internal/navigationroworder.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkboimp/istringcompare.h"
@@ -40,6 +41,7 @@ CPublicationNavigationSearchListCtrl::CPublicationNavigationSearchListCtrl() = d
 CPublicationNavigationSearchListCtrl::~CPublicationNavigationSearchListCtrl() {
   *m_alive = false;
   ++m_generation;
+  GetListCtrl().ClearAccessibleListener(m_description.get());
   // The window goes while the rows can still be asked for.
   DestroyControl();
 }
@@ -77,6 +79,12 @@ void CPublicationNavigationSearchListCtrl::SetOccurrenceSupplier(
   // list's Refresh.
   SetSources(provider, supplier.DynamicCast<ureapputil::ILibraryViewSupplier>());
   if (supplier == nullptr) Refresh();
+  GetListCtrl().ClearAccessibleListener(m_description.get());
+  m_description.reset();
+  if (supplier != nullptr) {
+    m_description = std::make_unique<CClassicOccurrencesSpeakableItemIterator>(*this, *supplier, false);
+    GetListCtrl().SetAccessibleListener(m_description.get());
+  }
 }
 
 // --- rows ---------------------------------------------------------------------

@@ -25,6 +25,8 @@
 #include "sgutil/core/mngpointer.h"
 #include "ureapputil/views/ilibraryviewoccurrencesupplier.h"
 
+class CClassicOccurrencesSpeakableItemIterator;
+
 class CPublicationNavigationSearchListCtrl : public CPublicationNavigationListCtrl {
  public:
   using Hits = std::vector<std::pair<uint32_t, uint32_t>>;
@@ -49,7 +51,9 @@ class CPublicationNavigationSearchListCtrl : public CPublicationNavigationListCt
   bool Create(const SCreateArgs& args);
   bool Create(platform::WindowHandle parent, int32_t id, uint32_t style, uint32_t exStyle);
 
-  // The rows of a new search. Either may be empty.
+  // The rows of a new search. Either may be empty. The rows' spoken
+  // description (a CClassicOccurrencesSpeakableItemIterator over them)
+  // answers the screen reader for the list.
   void SetOccurrenceSupplier(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
                              const sgutil::TMngPointer<ureapputil::ILibraryViewOccurrenceSupplier>& supplier);
   const sgutil::TMngPointer<ureapputil::ILibraryViewOccurrenceSupplier>& GetOccurrenceSupplier() const {
@@ -109,4 +113,6 @@ class CPublicationNavigationSearchListCtrl : public CPublicationNavigationListCt
   // change stops.
   uint64_t m_generation = 0;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+  // The list's listener for the screen reader, made for each supplier.
+  std::unique_ptr<CClassicOccurrencesSpeakableItemIterator> m_description;
 };

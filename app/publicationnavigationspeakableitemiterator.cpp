@@ -45,10 +45,7 @@ void CPublicationNavigationSpeakableItemIterator::Next() {
 
 std::u16string CPublicationNavigationSpeakableItemIterator::GetCurrentItem() { return GetItemText(m_currentRow); }
 
-std::u16string CPublicationNavigationSpeakableItemIterator::GetItemText(int32_t row) {
-  const int32_t count = RowCount();
-  if (count <= 0) return u"There are no items available.";
-  if (row < 0 || row >= count) return {};
+std::u16string CPublicationNavigationSpeakableItemIterator::ItemPrefix(int32_t row, int32_t count) {
   std::u16string text = u"item " + Decimal(row + 1) + u" of " + Decimal(count) + u", ";
   const int32_t supplierRow = m_list.SupplierRow(row);
   if (supplierRow >= 0) {
@@ -56,30 +53,41 @@ std::u16string CPublicationNavigationSpeakableItemIterator::GetItemText(int32_t 
     if (kind == CPublicationNavigationListCtrl::kSectionRow) text += u"section: ";
     if (kind == CPublicationNavigationListCtrl::kPublicationRow) text += u"publication: ";
   }
-  const auto cell = [&](int32_t column) {
-    char16_t buffer[512] = {};
-    sgctls::controls::LvItem item;
-    item.mask = sgctls::controls::kLvifText;
-    item.item = row;
-    item.subItem = column;
-    item.text = buffer;
-    item.textMax = static_cast<int32_t>(std::size(buffer));
-    m_list.GetDispInfo(item);
-    return std::u16string(item.text != nullptr ? item.text : u"");
-  };
-  text += cell(0);
+  return text;
+}
+
+std::u16string CPublicationNavigationSpeakableItemIterator::CellText(int32_t row, int32_t column) {
+  char16_t buffer[512] = {};
+  sgctls::controls::LvItem item;
+  item.mask = sgctls::controls::kLvifText;
+  item.item = row;
+  item.subItem = column;
+  item.text = buffer;
+  item.textMax = static_cast<int32_t>(std::size(buffer));
+  m_list.GetDispInfo(item);
+  return std::u16string(item.text != nullptr ? item.text : u"");
+}
+
+std::u16string CPublicationNavigationSpeakableItemIterator::GetItemText(int32_t row) {
+  const int32_t count = RowCount();
+  if (count <= 0) return u"There are no items available.";
+  if (row < 0 || row >= count) return {};
+  std::u16string text = ItemPrefix(row, count) + CellText(row, 0);
   sgctls::CSGVirtualListCtrl& control = m_list.GetListCtrl();
-  const std::u16string second = control.GetColumnCount() > 1 ? cell(1) : std::u16string();
+  const std::u16string second = control.GetColumnCount() > 1 ? CellText(row, 1) : std::u16string();
   if (!second.empty()) {
     text += u", " + control.GetColumnTitle(1).substr(0, kHeaderMax) + u": " + second;
   }
   return text;
 }
 
+std::u16string CPublicationNavigationSpeakableItemIterator::Caption() {
+  return sgutil::LoadApplicationString(32135).value_or(std::u16string());
+}
+
 bool CPublicationNavigationSpeakableItemIterator::GetAccessibleText(int32_t, std::u16string& text) {
   const int32_t selected = m_list.GetListCtrl().GetNextItem(-1, sgctls::controls::kLvniSelected);
   if (selected < 0) return false;
-  text = sgutil::LoadApplicationString(32135).value_or(std::u16string()) + u" list control" + u", " +
-         GetItemText(selected);
+  text = Caption() + u" list control" + u", " + GetItemText(selected);
   return true;
 }

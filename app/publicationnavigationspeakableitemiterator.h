@@ -24,6 +24,7 @@ class CPublicationNavigationSpeakableItemIterator : public ureappframework::acce
  public:
   CPublicationNavigationSpeakableItemIterator(CPublicationNavigationListCtrl& list,
                                               ureapputil::ILibraryViewSupplier& supplier);
+  ~CPublicationNavigationSpeakableItemIterator() override = default;
 
   bool HasNext() override;
   bool HasPrevious() override { return false; }
@@ -36,11 +37,19 @@ class CPublicationNavigationSpeakableItemIterator : public ureappframework::acce
   bool GetAccessibleText(int32_t childId, std::u16string& text) override;
 
   // The spoken text of a displayed row.
-  std::u16string GetItemText(int32_t row);
+  virtual std::u16string GetItemText(int32_t row);
+
+ protected:
+  // The list's name for the screen reader.
+  virtual std::u16string Caption();
+  int32_t RowCount();
+  int32_t GetStartRow() const { return m_startRow; }
+  // "item 2 of 5, " and the row's kind ("section: ", "publication: ").
+  std::u16string ItemPrefix(int32_t row, int32_t count);
+  // A cell's text as the list shows it.
+  std::u16string CellText(int32_t row, int32_t column);
 
  private:
-  int32_t RowCount();
-
   CPublicationNavigationListCtrl& m_list;
   ureapputil::ILibraryViewSupplier& m_supplier;
   int32_t m_startRow = 0;

@@ -6,6 +6,7 @@
 #include "app/applicationids.h"
 #include "app/applicationplugin.h"
 #include "app/menuresource.h"
+#include "app/mostoccurrencesspeakableitemiterator.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "fenkappframework/systemfonttext.h"
 #include "platform/menu.h"
@@ -73,7 +74,19 @@ std::vector<sgctls::controls::MenuEntry> ContextMenuTemplate() {
 
 }  // namespace
 
-CResearchAreaMostOccurrenceCtrl::~CResearchAreaMostOccurrenceCtrl() { DestroyControl(); }
+CResearchAreaMostOccurrenceCtrl::CResearchAreaMostOccurrenceCtrl() = default;
+
+CResearchAreaMostOccurrenceCtrl::~CResearchAreaMostOccurrenceCtrl() {
+  RemoveListListener(m_description.get());
+  DestroyControl();
+}
+
+void CResearchAreaMostOccurrenceCtrl::SetResearchObjects(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
+  RemoveListListener(m_description.get());
+  m_description = std::make_unique<CMostOccurrencesSpeakableItemIterator>(this, objects, false);
+  SetListListener(m_description.get());
+}
 
 bool CResearchAreaMostOccurrenceCtrl::Create(const SCreateArgs& args) {
   m_images.clear();

@@ -11,12 +11,17 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/image.h"
 #include "sgctls/controls/popupmenu.h"
+#include "sgutil/core/mngpointer.h"
 #include "urectls/mostoccurrencectrl.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+
+class CMostOccurrencesSpeakableItemIterator;
 
 class CResearchAreaMostOccurrenceCtrl : public urectls::CMostOccurrenceCtrl {
  public:
@@ -39,7 +44,7 @@ class CResearchAreaMostOccurrenceCtrl : public urectls::CMostOccurrenceCtrl {
     bool openDirectly = true;
   };
 
-  CResearchAreaMostOccurrenceCtrl() = default;
+  CResearchAreaMostOccurrenceCtrl();
   ~CResearchAreaMostOccurrenceCtrl() override;
 
   // The base's arguments; itemIcons are pictures 0 and 1 (rows of no known
@@ -52,6 +57,9 @@ class CResearchAreaMostOccurrenceCtrl : public urectls::CMostOccurrenceCtrl {
   std::u16string GetSelectedRowCaption();
   // Sends kOpenInAllPublicationsCode for the row's document and hits.
   void OpenInAllPublications(int32_t row);
+  // The rows' spoken description answers the screen reader for the list;
+  // the research objects' library gives the publications' titles.
+  void SetResearchObjects(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
 
   // The picture pair of a row's category (0 for none known); the picture
   // is the pair plus 1 for a document already opened.
@@ -85,4 +93,5 @@ class CResearchAreaMostOccurrenceCtrl : public urectls::CMostOccurrenceCtrl {
   platform::Point ContextMenuPoint(platform::Point screen);
 
   std::vector<platform::Image> m_images;
+  std::unique_ptr<CMostOccurrencesSpeakableItemIterator> m_description;
 };

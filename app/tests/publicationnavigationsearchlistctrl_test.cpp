@@ -1,7 +1,7 @@
 // The categorized hit list over a small occurrence tree: its columns per
 // level, the hits it reports with a selected or opened row, sorting by a
 // column (and a key build that a new search ends), type-to-find, and the
-// spoken rows of a navigation list.
+// spoken rows of a navigation list and of the hit list itself.
 
 #include "app/publicationnavigationsearchlistctrl.h"
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/classicoccurrencesspeakableitemiterator.h"
 #include "app/publicationnavigationspeakableitemiterator.h"
 #include "searchoccurrencefakes.h"
 #include "platform/messagequeue.h"
@@ -408,6 +409,41 @@ TEST(PublicationNavigationSpeakableItems, TheWalkStartsAtTheSelectionAndEndsAfte
   f.list.SetOccurrenceSupplier({}, {});
   CPublicationNavigationSpeakableItemIterator empty(f.list, *f.occurrences);
   EXPECT_FALSE(empty.HasNext());
+}
+
+// The hit list's own rows: kind, title and hit count, the list's
+// announcement before the walk's first row only, and the same row
+// description for the screen reader under the list's own name.
+TEST(ClassicOccurrencesSpeakableItems, RowsSayKindTitleAndCountAndTheListAnswersTheScreenReader) {
+  Fixture f;
+  f.list.EnterRow(0, false, true);
+  f.Select(1);
+  CClassicOccurrencesSpeakableItemIterator items(f.list, *f.occurrences, true);
+  std::vector<std::u16string> texts;
+  while (items.HasNext() && texts.size() < 10) {
+    items.Next();
+    texts.push_back(items.GetCurrentItem());
+  }
+  EXPECT_EQ(texts, (std::vector<std::u16string>{
+                       u"results: categorized occurrences. item 2 of 2, publication: Kommentar, count: 1",
+                       u"item 1 of 2, publication: Bibel, count: 8"}));
+  std::u16string text;
+  ASSERT_EQ(f.list.GetListCtrl().GetAccessibleDescription(0, text), sgctls::kSOk);
+  EXPECT_EQ(text, u"Kategorisierte Ergebnisse list control, item 2 of 2, publication: Kommentar, count: 1");
+  // Documents: the count, not the range the list shows beside the title.
+  f.list.EnterRow(0, false, true);
+  f.Select(1);
+  ASSERT_EQ(f.list.GetListCtrl().GetAccessibleDescription(0, text), sgctls::kSOk);
+  EXPECT_EQ(text, u"Kategorisierte Ergebnisse list control, item 2 of 3, Exodus, count: 5");
+  // A new search's rows are described by a listener of their own; with no
+  // rows there is nothing to describe.
+  f.list.SetOccurrenceSupplier({}, {});
+  text = u"untouched";
+  EXPECT_EQ(f.list.GetListCtrl().GetAccessibleDescription(0, text), sgctls::kSFalse);
+  EXPECT_EQ(text, u"untouched");
+  CClassicOccurrencesSpeakableItemIterator empty(f.list, *f.occurrences, true);
+  EXPECT_FALSE(empty.HasNext());
+  EXPECT_EQ(empty.GetItemText(0), u"There are no items available.");
 }
 
 }  // namespace

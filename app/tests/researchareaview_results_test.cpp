@@ -20,6 +20,8 @@
 #include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"
 #include "fenkbrowser/model/textlink.h"
+#include "fenksystem/conversionsystem.h"
+#include "fenkunit/conversiontables.h"
 #include "libraryviewfakes.h"
 #include "appframework/widgets/display.h"
 #include "appframework/win32/win32composite.h"
@@ -421,6 +423,98 @@ TEST(ResearchAreaViewResults, ARankedRowSelectedOrOpenedShowsItsDocumentAtItsFir
   EXPECT_EQ(f.view.navigated[0].GetPublication(), 0);
   EXPECT_EQ(f.view.navigated[0].GetDocument(), 1);
   EXPECT_EQ(f.view.opened.size(), opened + 2);
+}
+
+// Ranked rows of publication 0: document 1 with hits at 20, 20 and 70
+// first, then document 0 with one hit at 8.
+class CRankedRows : public ureapputil::IMostOccurrenceSupplier {
+ public:
+  void Clear() override {}
+  int32_t GetCount() override { return static_cast<int32_t>(rows.size()); }
+  void GetItem(int32_t item, int32_t& publication, int32_t& document, int32_t& count, int32_t& month, int32_t& day,
+               int32_t& year, fenk::CFENKString& category, fenk::CFENKString& citation, fenk::CFENKString& symbol,
+               fenk::CFENKString& title) override {
+    GetDocument(item, publication, document, count);
+    month = 13;
+    day = 32;
+    year = 9999;
+    category.clear();
+    citation = symbol = title = fenk::CFENKString(document == 0 ? u"A" : u"B");
+  }
+  void GetDocument(int32_t item, int32_t& publication, int32_t& document, int32_t& count) override {
+    publication = 0;
+    document = rows.at(static_cast<size_t>(item)).first;
+    count = static_cast<int32_t>(rows.at(static_cast<size_t>(item)).second.size());
+  }
+  bool GetHit(int32_t, int32_t document, int32_t hit, int32_t& start, int32_t& length) override {
+    for (const auto& [row, hits] : rows) {
+      if (row != document || hit < 0 || static_cast<size_t>(hit) >= hits.size()) continue;
+      start = static_cast<int32_t>(hits[static_cast<size_t>(hit)].first);
+      length = static_cast<int32_t>(hits[static_cast<size_t>(hit)].second);
+      return true;
+    }
+    return false;
+  }
+  std::vector<std::pair<int32_t, Hits>> rows{{1, {{20, 3}, {20, 4}, {70, 2}}}, {0, {{8, 1}}}};
+};
+
+// Each result tab's list brings its band, its tool bar and its own
+// selected hits; "next" and "previous" go on through the ranked list's
+// rows as through the categorized list's.
+TEST(ResearchAreaViewResults, EachResultTabsListIsSteppedThroughWithItsOwnHitsAndRows) {
+  // The ranked rows' texts are shown through the text services.
+  fenksystem::CConversionFENKSystem system{fenkunit::LatinConversionTables()};
+  Fixture f;
+  CRankedRows ranked;
+  CResearchAreaMostOccurrenceCtrl& list = f.view.GetMostOccurrenceList();
+  list.SetSupplier(&ranked);
+  list.SetContents(sgutil::TMngPointer<ure::ILibrary>(), {});
+  const auto visible = [](const sgctls::controls::CControl& control) {
+    return platform::IsWindowVisible(control.GetHandle());
+  };
+  const auto number = [&] { return f.view.GetMostOccurrenceToolBar().GetEdit().GetText(); };
+  // The editor opened last, once more than before.
+  const auto opens = [&](size_t count, int32_t document, int32_t start, const Hits& marked) {
+    ASSERT_EQ(f.view.opened.size(), count);
+    EXPECT_EQ(f.view.opened.back().document, document);
+    EXPECT_EQ(f.view.opened.back().start, start);
+    EXPECT_EQ(f.view.opened.back().marked, marked);
+  };
+
+  f.view.GetResultTabs().SelectTab(0);
+  EXPECT_TRUE(visible(f.view.GetMostOccurrenceToolBar()));
+  EXPECT_FALSE(visible(f.view.GetListToolBar()));
+  EXPECT_EQ(f.view.GetMostOccurrenceToolBar().GetLabelText(), u"Ergebnis:");
+  EXPECT_EQ(f.view.GetSelectedHits(), (Hits{{20, 3}, {20, 4}, {70, 2}}));
+  EXPECT_EQ(number(), u"1");
+  // The selected row opens at its first hit, then its next place, then
+  // the next row.
+  f.view.GoToNextOrPreviousItem(true);
+  opens(2, 1, 20, {{20, 3}, {20, 4}, {70, 2}});
+  f.view.GoToNextOrPreviousItem(true);
+  EXPECT_EQ(f.view.revealed.back(), 70);
+  EXPECT_EQ(number(), u"3");
+  f.view.GoToNextOrPreviousItem(true);
+  opens(3, 0, 8, {{8, 1}});
+  EXPECT_EQ(number(), u"1");
+  // Past the last row a beep; back to the first row's last place.
+  f.view.GoToNextOrPreviousItem(true);
+  EXPECT_EQ(f.view.beeps, 1);
+  f.view.GoToNextOrPreviousItem(false);
+  opens(4, 1, 70, {{20, 3}, {20, 4}, {70, 2}});
+  EXPECT_EQ(number(), u"3");
+
+  // The categorized tab: its own row's hits again, counted on its bar.
+  f.view.GetResultTabs().SelectTab(1);
+  EXPECT_TRUE(visible(f.view.GetListToolBar()));
+  EXPECT_FALSE(visible(f.view.GetMostOccurrenceToolBar()));
+  EXPECT_EQ(f.view.GetSelectedHits(), (Hits{{10, 2}, {10, 3}, {40, 5}}));
+  EXPECT_EQ(f.Number(), u"1");
+  f.view.GoToNextOrPreviousItem(true);
+  opens(5, 0, 10, {{10, 2}, {10, 3}, {40, 5}});
+  f.view.GoToNextOrPreviousItem(true);
+  EXPECT_EQ(f.view.revealed.back(), 40);
+  EXPECT_EQ(f.view.beeps, 1);
 }
 
 TEST(ResearchAreaViewResults, ALibraryDocumentIsWalkedByItsChaptersOrPages) {

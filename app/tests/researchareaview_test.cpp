@@ -351,14 +351,19 @@ TEST(ResearchAreaView, ADocumentOpenedFromThePublicationListOpensInTheWindowsEdi
   view.Dispose();
 }
 
-TEST(ResearchAreaView, TheListOfNewPublicationsIsAFolderAfterTheLibrary) {
-  Fixture f;
-  CTestView view;
-  // The objects may come before the control, as the window hands them over.
-  const sgutil::TMngPointer<CListsObjects> objects(new CListsObjects);
+// The view over the objects' lists. The objects may come before the
+// control, as the window hands them over.
+void CreateOverLists(Fixture& f, CTestView& view, const sgutil::TMngPointer<CListsObjects>& objects) {
   view.SetResearchObjects(objects.DynamicCast<ureapputil::IResearchObjectsProvider>());
   view.CreatePartControl(&f.composite);
   view.Size(sggui::CSize(300, 500));
+}
+
+TEST(ResearchAreaView, TheListOfNewPublicationsIsAFolderAfterTheLibrary) {
+  Fixture f;
+  CTestView view;
+  const sgutil::TMngPointer<CListsObjects> objects(new CListsObjects);
+  CreateOverLists(f, view, objects);
 
   const auto& supplier = view.GetCollectionsViewSupplier();
   ASSERT_NE(supplier.Get(), nullptr);
@@ -390,6 +395,26 @@ TEST(ResearchAreaView, TheListOfNewPublicationsIsAFolderAfterTheLibrary) {
     EXPECT_FALSE(view.CanGoToTopLevel());
     EXPECT_EQ(list.GetItemCount(), 3);
   }
+  view.Dispose();
+}
+
+// The publication list going up a level leaves the document it counted
+// pages in: the number goes, and "next" has nothing to step through.
+TEST(ResearchAreaView, GoingUpInThePublicationListEndsTheCurrentItem) {
+  Fixture f;
+  CTestView view;
+  CreateOverLists(f, view, sgutil::TMngPointer<CListsObjects>(new CListsObjects));
+  CPublicationNavigationListCtrl& list = view.GetPublicationList();
+  view.ShowInAllPublications(ure::CDocumentReference(3, 0), true);
+  ASSERT_TRUE(view.HasSelectedResult());
+  EXPECT_EQ(view.GetListToolBar().GetEdit().GetText(), u"1");
+  list.EnterRow(2, true, true);
+  ASSERT_TRUE(view.GoUpOneLevel());
+  EXPECT_FALSE(view.HasSelectedResult());
+  EXPECT_EQ(view.GetListToolBar().GetEdit().GetText(), u"");
+  const size_t opened = view.opened.size();
+  view.GoToNextOrPreviousItem(true);
+  EXPECT_EQ(view.opened.size(), opened);
   view.Dispose();
 }
 

@@ -44,6 +44,7 @@
 #include "platform/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
+#include "searchoccurrencefakes.h"
 #include "sgctls/accessibility/screenreader.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/files/path.h"
@@ -153,6 +154,7 @@ class CReadingView : public CResearchAreaView {
   std::shared_ptr<const platform::Font> uiFont;
   bool fontFails = false;
 
+  using CResearchAreaView::ReadFirstResultAloud;
   using CResearchAreaView::RevealInActiveEditor;
 
   // The texts the view's reader handed to its voice.
@@ -719,6 +721,29 @@ TEST_F(ResearchAreaViewReading, ARankedRowSelectedIsDescribedAfterItsNotificatio
   platform::SetFocus(view->GetSearchBar().GetCombo().GetHandle());
   appframework::CDisplay::GetDefault()->DispatchPending();
   EXPECT_EQ(view->Spoken(), (std::vector<std::u16string>{u"Suchtext: <spell>x</spell>"}));
+}
+
+// After a search the shown list's first row is said with the list's
+// announcement, and only that row.
+TEST_F(ResearchAreaViewReading, TheFirstResultOfASearchIsSaidWithItsListsAnnouncement) {
+  Create();
+  const sgutil::TMngPointer<occurrencefakes::CFakeOccurrences> occurrences(new occurrencefakes::CFakeOccurrences);
+  const int32_t section = occurrences->tree.AddSection(-1, u"Bibeln");
+  occurrences->tree.AddPublication(section, 0, u"Bibel", 0, {{u"A", u"1-2"}, {u"B", u"3-4"}});
+  occurrences->hits[{0, 0}] = {{10, 12}, {10, 13}, {40, 45}};
+  occurrences->hits[{0, 1}] = {{5, 6}};
+  view->GetSearchList().SetOccurrenceSupplier({}, occurrences.DynamicCast<ureapputil::ILibraryViewOccurrenceSupplier>());
+  view->SetResultSearchType(0);
+  view->SetSearchFoundHits(true);
+  view->ShowResultGroup(0);
+  view->GetSearchList().MarkRow(0);
+  const size_t before = view->Spoken().size();
+  view->ReadFirstResultAloud();
+  const std::vector<std::u16string> spoken = view->Spoken();
+  ASSERT_EQ(spoken.size(), before + 1);
+  const std::u16string& said = spoken.back();
+  EXPECT_EQ(said.rfind(u"results: categorized occurrences. item 1 of 1, section: ", 0), 0u) << platform::ToUtf8(said);
+  EXPECT_EQ(said.substr(said.size() - 10), u", count: 4") << platform::ToUtf8(said);
 }
 
 // An editor showing a browser of the view's document: it records what it

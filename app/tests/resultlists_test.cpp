@@ -610,6 +610,18 @@ TEST(MostOccurrencesSpeakableItemIterator, TheScreenReaderHearsTheListAndItsSele
   EXPECT_EQ(text, u"untouched");
 }
 
+TEST(MostOccurrencesSpeakableItemIterator, TheListAnswersTheScreenReaderWithItsSelectedRow) {
+  ListFixture f(Rows(2));
+  f.list.SetResearchObjects(Objects());
+  f.Select(1);
+  std::u16string text;
+  ASSERT_EQ(f.list.GetListCtrl().GetAccessibleDescription(0, text), sgctls::kSOk);
+  EXPECT_EQ(text.rfind(u"Häufigste Ergebnisse list control, item 2 of 2, DocB, symbol: s-y-b, Card One", 0), 0u)
+      << platform::ToUtf8(text);
+  f.Unselect();
+  EXPECT_EQ(f.list.GetListCtrl().GetAccessibleDescription(0, text), sgctls::kSFalse);
+}
+
 TEST(MostOccurrencesSpeakableItemIterator, SpellingNamesPunctuationDigitsAndBlanksAndJoinsLetters) {
   const std::vector<std::pair<std::u16string, std::u16string>> cases = {
       {u"abc", u"a-b-c"},

@@ -395,6 +395,7 @@ void CResearchAreaView::BindResearchObjects() {
     }
   }
   m_searchBar.SetLibrary(library);
+  m_mostOccurrenceList.SetResearchObjects(m_researchObjects);
   if (library.Get() == nullptr) {
     m_publicationList.SetSources(m_researchObjects, {});
     m_mostOccurrenceToolBar.SetLibrary({}, {});
@@ -643,7 +644,15 @@ bool CResearchAreaView::GoUp(bool top) {
     return true;
   }
   if (!m_publicationList.CanGoUp()) return false;
-  return top ? m_publicationList.GoToTopLevel() : m_publicationList.GoUpOneLevel();
+  if (!(top ? m_publicationList.GoToTopLevel() : m_publicationList.GoUpOneLevel())) return false;
+  // The list left the document it counted in: nothing to step through
+  // until a row is chosen again.
+  if (m_publicationList.IsFindBarVisible()) m_publicationList.ShowFindBar(false, false);
+  m_listCursor = -1;
+  SetToolBarPosition(-1);
+  UpdateStatusLine();
+  UpdateActionStates();
+  return true;
 }
 
 bool CResearchAreaView::SelectGroupByKey(int32_t group) {

@@ -652,6 +652,12 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void ShowPane(CNavigationBrowser& pane, bool show);
   void ShowPane(platform::WindowHandle pane, bool show);
   ure::CDocumentReference& CurrentSearchListDocument();
+  // The list of hits shown in group 0 gives the current search document,
+  // the selected hits (its selected row's) and the number the cursor
+  // names; the tool bar shows that number.
+  void FollowShownSearchList();
+  // The ranked list's document in the library.
+  ure::CDocumentReference RankedDocument(int32_t publication, int32_t document);
 
   bool m_searchFoundHits = false;
   // Cursors per group (-1 none); the all-publications cursor is m_listCursor.
@@ -685,7 +691,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
  private:
   void CreateResultLists(platform::WindowHandle parent);
   // The answer to the result tabs' change: the list of the tab chosen
-  // replaces the other, and group 0 counts its hits.
+  // replaces the other with its band, tool bar and selected hits, and
+  // group 0 counts its hits.
   void SwitchSearchResultTab();
   // The search type in use: 1 ranked by most occurrences, 0 categorized;
   // the word search sets it, the result tabs change it.

@@ -69,19 +69,31 @@ void CResearchAreaView::SwitchSearchResultTab() {
   const bool most = tab == kMostOccurrencesTab;
   if (!most && tab != kCategorizedTab) return;
   m_searchTypeInUse = most ? 1 : 0;
-  // The list of the other form gives its place to this one.
-  CResearchAreaMostOccurrenceCtrl& mostList = m_mostOccurrenceList;
-  const platform::WindowHandle shownList = most ? mostList.GetHandle() : m_searchList.GetHandle();
-  const platform::WindowHandle hiddenList = most ? m_searchList.GetHandle() : mostList.GetHandle();
-  if (hiddenList != platform::kNoWindow && platform::IsWindowVisible(hiddenList)) {
-    platform::ShowWindow(hiddenList, platform::kSwHide);
-    if (shownList != platform::kNoWindow) platform::ShowWindow(shownList, platform::kSwShow);
+  if (m_currentGroup == kSearchResults && m_searchFoundHits && m_publicationList.GetHandle() != platform::kNoWindow) {
+    // The list of the form chosen takes the other's place with its band
+    // and tool bar; the hits, the cursor and the number are its own, or
+    // "next" would walk the other list's hits over its document.
+    ShowGroupPanes(kSearchResults);
+    SetNavigationUnit(kUnitHit, most ? static_cast<CPublicationNavigationToolBar&>(m_mostOccurrenceToolBar)
+                                     : m_listToolBar);
+    if (!most && m_searchList.GetSelectionMark() < 0) m_searchList.MarkRow(0);
+    FollowShownSearchList();
+  } else {
+    // The list of the other form gives its place to this one.
+    CResearchAreaMostOccurrenceCtrl& mostList = m_mostOccurrenceList;
+    const platform::WindowHandle shownList = most ? mostList.GetHandle() : m_searchList.GetHandle();
+    const platform::WindowHandle hiddenList = most ? m_searchList.GetHandle() : mostList.GetHandle();
+    if (hiddenList != platform::kNoWindow && platform::IsWindowVisible(hiddenList)) {
+      platform::ShowWindow(hiddenList, platform::kSwHide);
+      if (shownList != platform::kNoWindow) platform::ShowWindow(shownList, platform::kSwShow);
+    }
   }
   SetResultGroupCount(kSearchResults, most ? GetMostOccurrenceTotal() : GetCategorizedCount());
   // The next search shows its hits in the form chosen last.
   if (const auto& facade = CApplicationPreferencesFacade::GetInstance(); facade != nullptr) {
     facade->SetSearchType(m_searchTypeInUse);
   }
+  UpdateStatusLine();
 }
 
 int32_t CResearchAreaView::GetMostOccurrenceTotal() {

@@ -12,6 +12,7 @@
 #include "app/applicationdisplaysettings.h"
 #include "app/applicationpreferencesfacade.h"
 #include "app/audiofilename.h"
+#include "app/classicoccurrencesspeakableitemiterator.h"
 #include "app/mostoccurrencesspeakableitemiterator.h"
 #include "app/publicationnavigationspeakableitemiterator.h"
 #include "app/win32/researchareaview.h"
@@ -310,8 +311,8 @@ void CResearchAreaView::ReadFromCursor() {
     if (m_publicationList.GetSupplier() == nullptr) return;
     ReadIterator(new CPublicationNavigationSpeakableItemIterator(m_publicationList, *m_publicationList.GetSupplier()));
   } else if (IsInside(m_searchList.GetHandle(), focus)) {
-    if (m_searchList.GetSupplier() == nullptr) return;
-    ReadIterator(new CPublicationNavigationSpeakableItemIterator(m_searchList, *m_searchList.GetSupplier()));
+    if (m_searchList.GetOccurrenceSupplier() == nullptr) return;
+    ReadIterator(new CClassicOccurrencesSpeakableItemIterator(m_searchList, *m_searchList.GetOccurrenceSupplier(), false));
   } else if (IsInside(m_mostOccurrenceList.GetHandle(), focus)) {
     ReadIterator(new CMostOccurrencesSpeakableItemIterator(&m_mostOccurrenceList, m_researchObjects, false));
   } else {
@@ -417,8 +418,9 @@ void CResearchAreaView::DescribeSelection() {
           new CPublicationNavigationSpeakableItemIterator(m_publicationList, *m_publicationList.GetSupplier()));
     }
   } else if (IsInside(m_searchList.GetHandle(), focus)) {
-    if (m_searchList.GetSupplier() != nullptr) {
-      DescribeNextItem(new CPublicationNavigationSpeakableItemIterator(m_searchList, *m_searchList.GetSupplier()));
+    if (m_searchList.GetOccurrenceSupplier() != nullptr) {
+      DescribeNextItem(
+          new CClassicOccurrencesSpeakableItemIterator(m_searchList, *m_searchList.GetOccurrenceSupplier(), false));
     }
   } else if (IsInside(m_mostOccurrenceList.GetHandle(), focus)) {
     DescribeNextItem(new CMostOccurrencesSpeakableItemIterator(&m_mostOccurrenceList, m_researchObjects, false));

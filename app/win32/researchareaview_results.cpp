@@ -68,6 +68,16 @@ bool SameDocument(const ure::CDocumentReference& a, const ure::CDocumentReferenc
          a.GetPublication() == b.GetPublication();
 }
 
+// The ranked list's hit ranges as the view keeps them; a damaged range
+// counts as an empty one at its start.
+CResearchAreaView::Hits FromRanked(const CResearchAreaMostOccurrenceCtrl::Hits& ranked) {
+  CResearchAreaView::Hits hits;
+  for (const auto& [start, length] : ranked) {
+    if (start >= 0) hits.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(std::max(0, length)));
+  }
+  return hits;
+}
+
 // The first hit of the run of hits at one place that ends at last.
 int32_t RunStart(const CResearchAreaView::Hits& hits, int32_t last) {
   while (last > 0 && hits[static_cast<size_t>(last - 1)].first == hits[static_cast<size_t>(last)].first) --last;
@@ -135,6 +145,33 @@ void CResearchAreaView::ResetResultNavigation() {
 
 ure::CDocumentReference& CResearchAreaView::CurrentSearchListDocument() {
   return m_searchTypeInUse == 1 ? m_currentMostOccurrenceDocument : m_currentCategorizedDocument;
+}
+
+ure::CDocumentReference CResearchAreaView::RankedDocument(int32_t publication, int32_t document) {
+  // The ranked rows are documents of the library.
+  const uint32_t collection = m_researchObjects.Get() != nullptr ? m_researchObjects->GetLibraryId() : 0;
+  return ure::CDocumentReference(document, publication, collection);
+}
+
+void CResearchAreaView::FollowShownSearchList() {
+  m_selectedHits.clear();
+  if (m_searchTypeInUse == 1) {
+    ure::CDocumentReference selected = RankedDocument(-1, -1);
+    CResearchAreaMostOccurrenceCtrl::Hits ranked;
+    if (m_mostOccurrenceList.GetSelectedDocument(selected) && m_mostOccurrenceList.GetHits(ranked)) {
+      m_currentMostOccurrenceDocument = selected;
+      m_selectedHits = FromRanked(ranked);
+    }
+    if (m_mostOccurrenceCursor == -1 && !m_selectedHits.empty()) m_mostOccurrenceCursor = 0;
+  } else {
+    m_searchList.GetSelectedOccurrences(m_selectedHits);
+  }
+  m_currentSearchDocument = CurrentSearchListDocument();
+  const int32_t cursor = GetResultCursor();
+  int32_t number = -1;
+  int32_t position = 0;
+  if (cursor != -1 && !GetResultEntry(cursor, CurrentSearchListDocument(), number, position)) number = -1;
+  SetToolBarPosition(number);
 }
 
 ure::CDocumentReference CResearchAreaView::GetActiveEditorDocumentReference() {
@@ -310,16 +347,9 @@ void CResearchAreaView::ShowResultGroup(int32_t group) {
   int32_t number = -1;
   int32_t position = 0;
   if (group == kSearchResults && m_searchFoundHits) {
-    if (m_searchTypeInUse == 0) {
-      SetNavigationUnit(kUnitHit, m_listToolBar);
-      m_searchList.GetSelectedOccurrences(m_selectedHits);
-    } else {
-      SetNavigationUnit(kUnitHit, m_mostOccurrenceToolBar);
-    }
-    const int32_t cursor = GetResultCursor();
-    if (cursor != -1 && !GetResultEntry(cursor, CurrentSearchListDocument(), number, position)) number = -1;
-    SetToolBarPosition(number);
-    if (cursor != -1) UpdateStatusLine();
+    SetNavigationUnit(kUnitHit, m_searchTypeInUse == 0 ? m_listToolBar : m_mostOccurrenceToolBar);
+    FollowShownSearchList();
+    if (GetResultCursor() != -1) UpdateStatusLine();
     FocusPane(m_searchTypeInUse == 0 ? m_searchList.GetListCtrl().GetHandle() : m_mostOccurrenceList.GetHandle());
   } else if (group == kSearchResults) {
     BuildShownResultDocument(kSearchResults);
@@ -535,6 +565,14 @@ void CResearchAreaView::OpenResultInEditor(const ure::CDocumentReference& refere
     if (m_searchTypeInUse == 0) {
       m_searchList.GetSelectedOccurrences(m_selectedHits);
       m_searchList.SelectReference(reference);
+    } else if (ure::CDocumentReference selected = RankedDocument(-1, -1);
+               m_mostOccurrenceList.GetSelectedDocument(selected) && SameDocument(selected, reference)) {
+      // The ranked list marks its row as opened: its next row is the one
+      // after it, and the row shows as visited.
+      m_mostOccurrenceList.OpenSelectedItem();
+      if (CResearchAreaMostOccurrenceCtrl::Hits ranked; m_mostOccurrenceList.GetHits(ranked)) {
+        m_selectedHits = FromRanked(ranked);
+      }
     }
     ShowGroupPanes(kSearchResults);
   }
@@ -659,14 +697,24 @@ void CResearchAreaView::GoToNextOrPreviousDocument(bool next) {
     ShowResultItem(index, number, reference, position);
     return;
   }
-  // Search results: the categorized list's rows; the most-occurrence list
-  // joins with its own rows.
-  if (m_searchTypeInUse != 0 || !m_searchList.GetNextOrPreviousDocument(next, reference)) {
+  // Search results: the rows of the list shown.
+  Hits hits;
+  if (m_searchTypeInUse == 1) {
+    int32_t publication = -1;
+    int32_t document = -1;
+    CResearchAreaMostOccurrenceCtrl::Hits ranked;
+    if (!m_mostOccurrenceList.SelectAdjacentItem(next, publication, document) ||
+        !m_mostOccurrenceList.GetHits(ranked)) {
+      Beep();
+      return;
+    }
+    reference = RankedDocument(publication, document);
+    hits = FromRanked(ranked);
+  } else if (!m_searchList.GetNextOrPreviousDocument(next, reference) || !m_searchList.GetSelectedOccurrences(hits)) {
     Beep();
     return;
   }
-  Hits hits;
-  if (!m_searchList.GetSelectedOccurrences(hits)) {
+  if (hits.empty()) {
     Beep();
     return;
   }
@@ -859,9 +907,7 @@ bool CResearchAreaView::HandleMostOccurrenceNotify(platform::LParam lParam) {
     hits = &record.hits;
   }
   if (publication < 0 || document < 0) return true;
-  // The ranked rows are documents of the library.
-  const uint32_t collection = m_researchObjects.Get() != nullptr ? m_researchObjects->GetLibraryId() : 0;
-  const ure::CDocumentReference reference(document, publication, collection);
+  const ure::CDocumentReference reference = RankedDocument(publication, document);
   if (openDirectly) {
     m_browsers[kAllPublications].OpenDocumentLater(ure::CDocumentTextReference(reference, -1, -1));
     return true;
@@ -870,11 +916,7 @@ bool CResearchAreaView::HandleMostOccurrenceNotify(platform::LParam lParam) {
   // one in use (it selects a row of its own when it is filled).
   if (m_searchTypeInUse != 1) return true;
   m_currentGroup = kSearchResults;
-  m_selectedHits.clear();
-  for (const auto& [start, length] : *hits) {
-    // A damaged range counts as an empty one at its start.
-    if (start >= 0) m_selectedHits.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(std::max(0, length)));
-  }
+  m_selectedHits = FromRanked(*hits);
   m_currentSearchDocument = reference;
   if (selected) {
     m_currentMostOccurrenceDocument = reference;

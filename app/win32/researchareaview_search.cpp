@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "app/applicationpreferencesfacade.h"
+#include "app/classicoccurrencesspeakableitemiterator.h"
 #include "app/mostoccurrencesearchsupplier.h"
+#include "app/mostoccurrencesspeakableitemiterator.h"
 #include "app/win32/researchareaview.h"
 #include "fenkapputil/bibleindexsearch.h"
 #include "fenkapputil/bibleversetable.h"
@@ -195,9 +197,18 @@ bool CResearchAreaView::IsAutomaticReadingEnabled() {
   return facade != nullptr && facade->GetAccessibilityEnabled() && facade->GetReadingAutomaticallyEnabled();
 }
 
-// The list has the focus with its first row selected: describing the
-// focused item reads that row.
-void CResearchAreaView::ReadFirstResultAloud() { DescribeFocusItem(); }
+// The shown list's selected row, announced as the list's first words
+// after a search.
+void CResearchAreaView::ReadFirstResultAloud() {
+  if (IsVisible(m_searchList)) {
+    if (m_searchList.GetOccurrenceSupplier() != nullptr) {
+      DescribeNextItem(
+          new CClassicOccurrencesSpeakableItemIterator(m_searchList, *m_searchList.GetOccurrenceSupplier(), true));
+    }
+  } else if (IsVisible(m_mostOccurrenceList)) {
+    DescribeNextItem(new CMostOccurrencesSpeakableItemIterator(&m_mostOccurrenceList, m_researchObjects, true));
+  }
+}
 
 bool CResearchAreaView::IsCancelled() { return m_cancel != nullptr && m_cancel->IsCancelled(); }
 
