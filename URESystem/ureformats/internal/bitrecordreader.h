@@ -52,6 +52,22 @@ class CBitRecordReader {
     return length;
   }
 
+  // The same, decoding only the first N fields (N at most the
+  // descriptor's field count).
+  template <uint32_t N>
+  uint32_t ReadFirst(const CRecordDecoder& descriptor, uint64_t position, uint64_t limit,
+                     uint32_t* values) {
+    uint32_t tagLength = 0;
+    uint32_t fieldsWidth = 0;
+    const uint8_t* window = At(position, limit);
+    const uint32_t shift = static_cast<uint32_t>(position % 8);
+    const uint32_t kind = descriptor.DecodeTag(window, shift, tagLength, fieldsWidth);
+    const uint32_t length = tagLength + fieldsWidth;
+    if (length > limit - position) FailPastLimit(position, length, limit);
+    descriptor.DecodeFirstFields<N>(kind, values, window, shift + tagLength);
+    return length;
+  }
+
   // The length in bits of the record that starts at the bit position,
   // decoding its tag only.
   uint32_t Skip(const CRecordDecoder& descriptor, uint64_t position, uint64_t limit) {

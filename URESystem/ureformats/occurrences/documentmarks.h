@@ -94,8 +94,9 @@ class CDocumentMarks {
 
   // Keeps the mark of the document at the index of the publication's
   // documents when it is the next one missing (index = kStep times the
-  // publication's marks).
-  void Add(uint32_t publication, uint32_t index, const SMark& mark);
+  // publication's marks); returns the index of the next mark missing, so
+  // that a decoder passes the marks held without asking again.
+  uint32_t Add(uint32_t publication, uint32_t index, const SMark& mark);
   // The last mark of the publication whose document is at most the
   // document, when its index lies after the given one (any index when
   // after is 0xFFFFFFFF).
