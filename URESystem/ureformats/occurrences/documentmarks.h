@@ -29,8 +29,11 @@ namespace ure {
 
 class CDocumentMarks {
  public:
-  // Documents between two marks.
-  static constexpr uint32_t kStep = 8;
+  // Documents between two marks: every document is marked, as a
+  // publication of many small documents (a topical work's entries) is
+  // otherwise passed record by record and occurrence by occurrence between
+  // two of its hits. The section's budget bounds what they hold.
+  static constexpr uint32_t kStep = 1;
   // Marks kept for one list at most; the documents after the last one are
   // walked.
   static constexpr uint32_t kMaxMarks = 1u << 16;
