@@ -2,18 +2,30 @@
 // Loads and stores of little-endian integers at any byte address, for the
 // readers and writers of stored formats (which may sit unaligned in a block).
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace sgutil::internal {
 
-// The compilers turn the byte loop into one load on little-endian machines.
+// One unaligned load, with the bytes turned round on big-endian machines: a
+// byte loop is not always merged into a single load, and the readers of the
+// index pass here for every record.
 template <class Unsigned>
 inline Unsigned LoadLittleEndian(const void* bytes) {
-  const auto* p = static_cast<const unsigned char*>(bytes);
-  Unsigned value = 0;
-  for (std::size_t i = 0; i < sizeof(Unsigned); ++i) {
-    value |= static_cast<Unsigned>(Unsigned{p[i]} << (8 * i));
+  static_assert(sizeof(Unsigned) == 1 || sizeof(Unsigned) == 2 || sizeof(Unsigned) == 4 ||
+                sizeof(Unsigned) == 8);
+  Unsigned value;
+  std::memcpy(&value, bytes, sizeof value);
+  if constexpr (std::endian::native == std::endian::big && sizeof(Unsigned) > 1) {
+    if constexpr (sizeof(Unsigned) == 2) {
+      value = static_cast<Unsigned>(__builtin_bswap16(value));
+    } else if constexpr (sizeof(Unsigned) == 4) {
+      value = static_cast<Unsigned>(__builtin_bswap32(value));
+    } else {
+      value = static_cast<Unsigned>(__builtin_bswap64(value));
+    }
   }
   return value;
 }

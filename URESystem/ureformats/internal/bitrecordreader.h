@@ -36,11 +36,12 @@ class CBitRecordReader {
   uint64_t GetBitLength() const { return uint64_t{m_streamLength} * 8; }
 
   // Decodes the record of the descriptor that starts at the bit position
-  // into values (the descriptor's field count of them) and returns its
-  // length in bits. The record must end at or before limit, which is at most
-  // GetBitLength().
-  uint32_t Read(const CRecordDecoder& descriptor, uint64_t position, uint64_t limit,
-                uint32_t* values) {
+  // into values, its first N fields only (N at most the descriptor's field
+  // count), and returns its length in bits. The record must end at or
+  // before limit, which is at most GetBitLength().
+  template <uint32_t N>
+  uint32_t ReadFirst(const CRecordDecoder& descriptor, uint64_t position, uint64_t limit,
+                     uint32_t* values) {
     uint32_t tagLength = 0;
     uint32_t fieldsWidth = 0;
     const uint8_t* window = At(position, limit);
@@ -48,7 +49,7 @@ class CBitRecordReader {
     const uint32_t kind = descriptor.DecodeTag(window, shift, tagLength, fieldsWidth);
     const uint32_t length = tagLength + fieldsWidth;
     if (length > limit - position) FailPastLimit(position, length, limit);
-    descriptor.DecodeFields(kind, values, window, shift + tagLength);
+    descriptor.DecodeFirstFields<N>(kind, values, window, shift + tagLength);
     return length;
   }
 

@@ -15,15 +15,18 @@ CDocumentMarks::~CDocumentMarks() {
   if (m_budget != nullptr) m_budget->Give(m_count);
 }
 
-void CDocumentMarks::Add(uint32_t publication, uint32_t index, const SMark& mark) {
+uint32_t CDocumentMarks::Add(uint32_t publication, uint32_t index, const SMark& mark) {
   std::lock_guard lock(m_mutex);
-  if (m_count >= kMaxMarks) return;
-  const auto found = m_publications.find(publication);
-  const size_t held = found == m_publications.end() ? 0 : found->second.size();
-  if (index != uint64_t{kStep} * held) return;
-  if (m_budget != nullptr && !m_budget->Take()) return;
-  m_publications[publication].push_back(mark);
-  ++m_count;
+  auto found = m_publications.find(publication);
+  size_t held = found == m_publications.end() ? 0 : found->second.size();
+  if (m_count < kMaxMarks && index == uint64_t{kStep} * held &&
+      (m_budget == nullptr || m_budget->Take())) {
+    if (found == m_publications.end()) found = m_publications.try_emplace(publication).first;
+    found->second.push_back(mark);
+    ++m_count;
+    ++held;
+  }
+  return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{kStep} * held, 0xFFFFFFFF));
 }
 
 uint32_t CDocumentMarks::AddOccurrence(uint32_t publication, uint32_t document, uint32_t index,

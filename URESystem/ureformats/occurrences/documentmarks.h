@@ -29,8 +29,11 @@ namespace ure {
 
 class CDocumentMarks {
  public:
-  // Documents between two marks.
-  static constexpr uint32_t kStep = 8;
+  // Documents between two marks: every document is marked, as a
+  // publication of many small documents (a topical work's entries) is
+  // otherwise passed record by record and occurrence by occurrence between
+  // two of its hits. The section's budget bounds what they hold.
+  static constexpr uint32_t kStep = 1;
   // Marks kept for one list at most; the documents after the last one are
   // walked.
   static constexpr uint32_t kMaxMarks = 1u << 16;
@@ -94,8 +97,9 @@ class CDocumentMarks {
 
   // Keeps the mark of the document at the index of the publication's
   // documents when it is the next one missing (index = kStep times the
-  // publication's marks).
-  void Add(uint32_t publication, uint32_t index, const SMark& mark);
+  // publication's marks); returns the index of the next mark missing, so
+  // that a decoder passes the marks held without asking again.
+  uint32_t Add(uint32_t publication, uint32_t index, const SMark& mark);
   // The last mark of the publication whose document is at most the
   // document, when its index lies after the given one (any index when
   // after is 0xFFFFFFFF).

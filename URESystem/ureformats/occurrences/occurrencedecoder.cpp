@@ -149,6 +149,7 @@ void COccurrenceDecoder::SetDocumentMarks(std::shared_ptr<CDocumentMarks> marks)
   // The highest end of the current sentence is known only to a decoder that
   // marked from the document's start.
   m_occurrencesMarked = kNone;
+  m_documentsMarked = 0;
   m_boundIndex = 0;
   m_noMarkAfter = false;
 }
@@ -157,7 +158,7 @@ void COccurrenceDecoder::BuildTable() {
   const uint64_t end = m_reader.GetBitLength();
   uint64_t position = m_startBit;
   uint32_t* const v = m_values;
-  position += m_reader.Read(m_headerDescriptor, position, end, v);
+  position += m_reader.ReadFirst<kHeaderFields>(m_headerDescriptor, position, end, v);
   const uint32_t count = v[0];
   const uint32_t listTotal = v[1];
   // Every publication record takes at least one bit.
@@ -179,7 +180,7 @@ void COccurrenceDecoder::BuildTable() {
   publications.reserve(std::min<uint32_t>(count, 4096));
   uint32_t key = 0;
   for (uint32_t index = 0; index < count; ++index) {
-    position += m_reader.Read(m_publicationDescriptor, position, end, v);
+    position += m_reader.ReadFirst<kPublicationFields>(m_publicationDescriptor, position, end, v);
     key += v[0];
     SPublication publication{key, v[4], v[3], 0, 0, 0, 0};
     if (publication.occurrenceCount == 0) {
@@ -194,7 +195,7 @@ void COccurrenceDecoder::BuildTable() {
       publication.documentsStart = position;
       uint32_t occurrences = 0;
       while (occurrences < publication.occurrenceCount) {
-        position += m_reader.Read(m_documentDescriptor, position, end, v);
+        position += m_reader.ReadFirst<kDocumentFields>(m_documentDescriptor, position, end, v);
         const uint32_t documentOccurrences = v[2];
         if (documentOccurrences == 0 || documentOccurrences > kInlineLimit) {
           OccurrenceDecoderThrowMalformed(u"A document of publication " + internal::Decimal(index) +
@@ -249,6 +250,7 @@ void COccurrenceDecoder::BuildTable() {
 
 void COccurrenceDecoder::EnterPublication(uint32_t index) {
   m_publication = index;
+  m_documentsMarked = 0;
   m_document = kNone;
   m_occurrence = kNone;
   m_current.publication = m_publications[index].key;
@@ -302,8 +304,8 @@ void COccurrenceDecoder::ReadDocumentRecord() {
   const uint64_t record = m_nextDocument;
   const uint64_t outOfLine = m_outOfLine;
   const uint32_t previous = m_current.document;
-  m_nextDocument +=
-      m_reader.Read(m_documentDescriptor, m_nextDocument, publication.documentsEnd, v);
+  m_nextDocument += m_reader.ReadFirst<kDocumentFields>(m_documentDescriptor, m_nextDocument,
+                                                        publication.documentsEnd, v);
   m_current.document += v[0];
   // A seek that starts at a mark passes over the documents before it, as a
   // walk does only when they all lie before the mark's document: a list
@@ -338,8 +340,10 @@ void COccurrenceDecoder::ReadDocumentRecord() {
     m_firstOccurrence = m_nextDocument;
     m_occurrenceLimit = publication.documentsEnd;
   }
-  if (m_marks != nullptr && m_documentsRise && m_document % CDocumentMarks::kStep == 0) {
-    m_marks->Add(m_publication, m_document, {m_current.document, previous, record, outOfLine});
+  if (m_marks != nullptr && m_documentsRise && m_document % CDocumentMarks::kStep == 0 &&
+      m_document >= m_documentsMarked) {
+    m_documentsMarked = m_marks->Add(m_publication, m_document,
+                                     {m_current.document, previous, record, outOfLine});
   }
 }
 
@@ -369,7 +373,8 @@ void COccurrenceDecoder::ReadNextOccurrence() {
     }
     reader = m_runReader.get();
   }
-  m_nextOccurrence += reader->Read(m_occurrenceDescriptor, m_nextOccurrence, m_occurrenceLimit, v);
+  m_nextOccurrence += reader->ReadFirst<kOccurrenceFields>(m_occurrenceDescriptor, m_nextOccurrence,
+                                                           m_occurrenceLimit, v);
   // Each level's delta, when not 0, advances that level and sets the levels
   // below it; a delta that wraps (damage) makes the places fall.
   bool falls = false;

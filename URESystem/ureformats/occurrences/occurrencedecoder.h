@@ -172,6 +172,9 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // Whether the document numbers have risen from record to record since the
   // publication's first document (or the mark entered last).
   bool m_documentsRise = true;
+  // The index of the current publication's documents up to which the
+  // marks are known to be held: the documents before it are not offered.
+  uint32_t m_documentsMarked = 0;
   // The highest end of the current sentence's occurrences read so far, and
   // the index up to which the current document's occurrences are marked
   // (kNone once no more marks are kept for it).

@@ -1,5 +1,6 @@
 #include "ureformats/occurrences/recorddecoder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ureformats/internal/streamreading.h"
@@ -107,6 +108,8 @@ void CRecordDecoder::Build(const std::vector<uint8_t>& body, uint32_t position) 
   m_widths.assign(body.begin() + static_cast<std::ptrdiff_t>(widthsAt),
                   body.begin() + static_cast<std::ptrdiff_t>(basesAt));
   m_kinds.resize(kindCount);
+  m_offsets.assign(size_t{kindCount} * (fieldCount + 1), 0);
+  m_masks.assign(size_t{kindCount} * fieldCount, 0);
   for (uint32_t kind = 0; kind < kindCount; ++kind) {
     uint32_t fieldsWidth = 0;
     for (uint32_t field = 0; field < fieldCount; ++field) {
@@ -114,11 +117,16 @@ void CRecordDecoder::Build(const std::vector<uint8_t>& body, uint32_t position) 
       if (width > kMaxFieldWidth) {
         fail(u"has a field of " + internal::Decimal(width) + u" bits");
       }
+      // Offsets past the longest record are never used: it fails below.
+      m_offsets[size_t{kind} * (fieldCount + 1) + field] =
+          static_cast<uint8_t>(std::min<uint32_t>(fieldsWidth, kMaxRecordLength));
+      m_masks[size_t{kind} * fieldCount + field] = static_cast<uint32_t>(LowBits(width));
       fieldsWidth += width;
     }
     if (tagLength + fieldsWidth > kMaxRecordLength) {
       fail(u"has records of " + internal::Decimal(tagLength + fieldsWidth) + u" bits");
     }
+    m_offsets[size_t{kind} * (fieldCount + 1) + fieldCount] = static_cast<uint8_t>(fieldsWidth);
     m_kinds[kind] = {tagLengths[kind], static_cast<uint16_t>(fieldsWidth)};
     if (fieldsWidth > m_maxFieldsWidth) m_maxFieldsWidth = fieldsWidth;
     // Every lookup entry whose low bits are the kind's tag.

@@ -98,6 +98,31 @@ class CRecordDecoder {
     return fieldsWidth;
   }
 
+  // Reads the first N fields only (N at most F), as DecodeFields does: each
+  // field is taken at its own offset, so that the fields do not wait on one
+  // another. The walks of the index read every record they pass this way.
+  template <uint32_t N>
+  void DecodeFirstFields(uint32_t kind, uint32_t* values, const uint8_t* buffer,
+                         uint32_t bitPosition) const {
+    const uint8_t* offsets = m_offsets.data() + size_t{kind} * (m_fieldCount + 1);
+    const uint32_t* masks = m_masks.data() + size_t{kind} * m_fieldCount;
+    const uint8_t* bytes = buffer + bitPosition / 8;
+    const uint32_t shift = bitPosition % 8;
+    if (shift + offsets[N] < 64) {
+      const uint64_t word = Load<uint64_t>(bytes);
+      for (uint32_t f = 0; f < N; ++f) {
+        values[f] = static_cast<uint32_t>(word >> (shift + offsets[f])) & masks[f];
+        values[f] += m_bases[f];
+      }
+    } else {
+      for (uint32_t f = 0; f < N; ++f) {
+        const uint32_t bit = shift + offsets[f];
+        values[f] = static_cast<uint32_t>(Load<uint64_t>(bytes + bit / 8) >> (bit % 8)) & masks[f];
+        values[f] += m_bases[f];
+      }
+    }
+  }
+
  private:
   struct SKind {
     uint8_t tagLength;
@@ -106,18 +131,9 @@ class CRecordDecoder {
 
   static uint64_t LowBits(uint32_t width) { return (uint64_t{1} << width) - 1; }
 
-  // One unaligned load of a little-endian word. Every record of a walk
-  // passes here, and the compiler does not always merge the shared
-  // byte-by-byte loader into a single load.
   template <class Unsigned>
   static Unsigned Load(const uint8_t* bytes) {
-    if constexpr (std::endian::native == std::endian::little) {
-      Unsigned value;
-      std::memcpy(&value, bytes, sizeof value);
-      return value;
-    } else {
-      return sgutil::internal::LoadLittleEndian<Unsigned>(bytes);
-    }
+    return sgutil::internal::LoadLittleEndian<Unsigned>(bytes);
   }
 
   // Checks the body of the descriptor at the byte position and builds the
@@ -131,8 +147,11 @@ class CRecordDecoder {
   // Entry x: the kind whose tag equals the low bits of x.
   std::vector<uint8_t> m_lookup;
   std::vector<SKind> m_kinds;
-  // K rows of F widths.
+  // K rows of F widths; K rows of the F fields' bit offsets from the first
+  // field, and the fields' end; K rows of F masks of the widths' low bits.
   std::vector<uint8_t> m_widths;
+  std::vector<uint8_t> m_offsets;
+  std::vector<uint32_t> m_masks;
   std::vector<uint32_t> m_bases;
 };
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "codecwriters/bitwriter.h"
@@ -192,6 +194,19 @@ TEST(RecordDecoder, DecodesWhatTheWriterWrote) {
     std::vector<uint32_t> decoded(fieldCount);
     decoder.DecodeFields(kind, decoded.data(), window.data(), start + tagLength);
     EXPECT_EQ(decoded, values);
+    // The first fields alone, as the walks read them, each at its offset.
+    [&]<uint32_t... N>(std::integer_sequence<uint32_t, N...>) {
+      const auto first = [&]<uint32_t n>(std::integral_constant<uint32_t, n>) {
+        if (n > fieldCount) return;
+        std::vector<uint32_t> some(fieldCount, 0xDEADBEEF);
+        decoder.DecodeFirstFields<n>(kind, some.data(), window.data(), start + tagLength);
+        EXPECT_TRUE(std::equal(some.begin(), some.begin() + n, values.begin())) << n;
+        EXPECT_TRUE(std::all_of(some.begin() + n, some.end(),
+                                [](uint32_t v) { return v == 0xDEADBEEF; }))
+            << n;
+      };
+      (first(std::integral_constant<uint32_t, N + 1>{}), ...);
+    }(std::make_integer_sequence<uint32_t, 8>{});
   }
 }
 
