@@ -353,6 +353,10 @@ class CDocumentsView : public CResearchAreaView {
  public:
   ~CDocumentsView() override { Dispose(); }
   TMngPointer<CEditorHandler> handler{new CEditorHandler};
+  void SetWrongPart(int32_t start, int32_t end) {
+    m_parseErrorStart = start;
+    m_parseErrorEnd = end;
+  }
 
  protected:
   std::unique_ptr<ureapputil::ILocationSupplier> MakeLocationSupplier(ure::ILibrary&) override {
@@ -514,6 +518,49 @@ TEST_F(NavigationResultDocuments, TheReferencesDocumentCopiesWithItsOwnCaptionAn
   EXPECT_EQ(view.GetTopicsCursor(), 0);
   EXPECT_TRUE(browser.IsOpenLinkOnSelection());
   view.Dispose();
+}
+
+// Counts the pointer's entering and leaving a kind of link.
+class CLinkHover : public fenk::ITextLinkEventListener {
+ public:
+  void LinkEntered(const fenk::CTextLink&, const sggui::CPoint&) override { ++entered; }
+  void LinkExited(const fenk::CTextLink&, const sggui::CPoint&) override { ++exited; }
+  void LinkSelected(const fenk::CTextLink&) override {}
+  void LinkMouseMoved(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  void LinkMouseDown(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  int entered = 0;
+  int exited = 0;
+};
+
+// A browser closes its document only when it goes itself, after the view,
+// and then tells the listeners of the link under the pointer that the
+// pointer left it: by then none of them may be the view's.
+TEST_F(NavigationResultDocuments, AViewGoneWhileALinkIsUnderThePointerLeavesNoListenerOnTheBrowser) {
+  SViewFixture f;
+  CLinkHover hover;
+  {
+    CDocumentsView view;
+    view.SetResearchObjects(TMngPointer<ureapputil::IResearchObjectsProvider>(new CMediaPlacingObjects));
+    view.CreatePartControl(&f.composite);
+    // The search-results document of a query with a wrong part: its link
+    // opens the word list.
+    view.SetCurrentQuery(fenk::WStringToFENK(u"liebe AND (", 0, 1));
+    view.SetWrongPart(10, 11);
+    view.BuildSearchResultsDocument();
+    CNavigationBrowser& browser = view.GetNavigationBrowser(0);
+    ASSERT_NE(browser.GetController(), nullptr);
+    std::vector<fenk::CTextLink> links;
+    browser.GetModel()->GetTextLinkProvider()->GetLinksOverlappingRange(0, 10000, links);
+    ASSERT_FALSE(links.empty());
+    browser.GetController()->AddListenerFor(links[0].GetKind(), &hover);
+    platform::ShowWindow(browser.GetHandle(), platform::kSwShow);
+    platform::MoveWindow(browser.GetHandle(), 0, 0, 400, 500, true);
+    const sggui::CRect at = browser.GetView()->GetCaretRect(static_cast<int32_t>(links[0].GetStart()) + 2);
+    platform::SendMessage(browser.GetHandle(), platform::kWmMouseMove, 0,
+                          sgctls::controls::LParamFromPoint({at.x + 1, at.y + at.height / 2}));
+    ASSERT_EQ(hover.entered, 1);
+  }
+  EXPECT_EQ(hover.exited, 1);
 }
 
 // The link colours come from the preferences' defaults.

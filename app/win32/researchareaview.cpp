@@ -173,6 +173,7 @@ CResearchAreaView::CResearchAreaView()
 
 CResearchAreaView::~CResearchAreaView() {
   *m_alive = nullptr;
+  StopHearingBrowserLinks();
   // The ranked search and its rows go before the list that reads them.
   m_mostOccurrenceList.SetSupplier(nullptr);
   m_adapter.Detach();
@@ -327,6 +328,7 @@ void CResearchAreaView::Dispose() {
     site->SetSelectionProvider(nullptr);
   }
   m_listening = false;
+  StopHearingBrowserLinks();
   DisposeNavigationToolBars();
   CMFCAbstractViewPart::Dispose();
 }
