@@ -219,7 +219,11 @@ void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Compos
   }
   SetControl(parent);
   parent->AddPaintListener(this);
-  if (const auto site = GetSite(); site.Get() != nullptr) site->SetSelectionProvider(this);
+  if (const auto site = GetSite(); site.Get() != nullptr) {
+    site->SetSelectionProvider(this);
+    // The browsers' menus run the window's commands of this page.
+    for (CNavigationBrowser& browser : m_browsers) browser.SetWorkbenchPage(site->GetPage());
+  }
   m_hookData = g_nextHookData++;
   HookedViews()[m_hookData] = this;
   parent->SetHookData(m_hookData);
@@ -329,6 +333,7 @@ void CResearchAreaView::Dispose() {
   }
   m_listening = false;
   StopHearingBrowserLinks();
+  for (CNavigationBrowser& browser : m_browsers) browser.SetWorkbenchPage(nullptr);
   DisposeNavigationToolBars();
   CMFCAbstractViewPart::Dispose();
 }
