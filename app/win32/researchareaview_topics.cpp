@@ -52,7 +52,9 @@ constexpr int32_t kTopicsLinkKinds[] = {CTopicsDataFieldProvider::kAudioLink, CT
 // The kinds of link in a group's browser that the view hears of.
 std::vector<int32_t> ResultLinkKinds(int32_t group) {
   std::vector<int32_t> kinds = {2, 0, 3};
-  if (group == CResearchAreaView::kTopicsGroup) kinds.insert(kinds.end(), std::begin(kTopicsLinkKinds), std::end(kTopicsLinkKinds));
+  if (group == CResearchAreaView::kTopicsGroup) {
+    kinds.insert(kinds.end(), std::begin(kTopicsLinkKinds), std::end(kTopicsLinkKinds));
+  }
   return kinds;
 }
 
@@ -447,7 +449,9 @@ void CResearchAreaView::StopHearingBrowserLinks() {
     if (m_resultLinkListener != nullptr) {
       for (const int32_t kind : ResultLinkKinds(group)) controller->RemoveListenerFor(kind, ResultLinkListener());
     }
-    if (group == 0 && m_searchResultsListener != nullptr) controller->RemoveListenerFor(0, m_searchResultsListener.Get());
+    if (group == 0 && m_searchResultsListener != nullptr) {
+      controller->RemoveListenerFor(0, m_searchResultsListener.Get());
+    }
     if (group == kTopicsGroup && m_topicsProvider != nullptr) {
       for (const int32_t kind : kTopicsLinkKinds) controller->RemoveListenerFor(kind, m_topicsProvider.Get());
     }
