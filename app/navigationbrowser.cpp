@@ -3,6 +3,15 @@
 #include <algorithm>
 
 #include "app/menuresource.h"
+#include "app/navigationactions.h"
+#include "appframework/actions/actioncontributionitem.h"
+#include "appframework/actions/retargetactions.h"
+#include "appframework/actions/separator.h"
+#include "appframework/parts/iworkbenchpage.h"
+#include "appframework/win32/mfcmenumanager.h"
+#include "appframework/win32/win32shell.h"
+#include "appframework/workbench/iworkbenchwindow.h"
+#include "fenkctls/fenktooltiplistener.h"
 #include "fenkapputil/documentstyleinfoadapter.h"
 #include "fenkbase/styles/styleimpl.h"
 #include "appframework/widgets/display.h"
@@ -26,12 +35,7 @@
 
 namespace {
 
-// Commands of the context menu.
-constexpr uint32_t kOpenCommand = 30053;
-constexpr uint32_t kOpenInPaneCommand = 30054;
-constexpr uint32_t kUpOneLevelCommand = 30021;
-constexpr uint32_t kTopLevelCommand = 30022;
-constexpr uint32_t kMoveDocumentCommand = 30052;
+// Commands of the context menu that go to the parent.
 constexpr uint32_t kNextItemCommand = 30058;
 constexpr uint32_t kPreviousItemCommand = 30059;
 constexpr uint32_t kWmKillFocus = 0x0008;
@@ -468,10 +472,21 @@ uint32_t CNavigationBrowser::TrackContextMenu(platform::MenuHandle popup, platfo
                                      screen, FrameWindow());
 }
 
+int32_t CNavigationBrowser::SelectionStart() {
+  int32_t anchor = -1;
+  int32_t caret = -1;
+  if (IsDocumentOpen() && GetView() != nullptr) GetView()->GetSelection(anchor, caret);
+  return anchor >= 0 && caret >= 0 ? std::min(anchor, caret) : std::max(anchor, caret);
+}
+
 void CNavigationBrowser::ShowContextMenu(const sggui::CPoint& point, const fenk::CTextLink* link) {
-  if (!IsOpenLinkOnSelection() || !IsDocumentOpen()) return;
+  if (!IsOpenLinkOnSelection() || !IsDocumentOpen() || GetView() == nullptr) return;
   const platform::WindowHandle focus = platform::GetFocus();
   if (focus != GetHandle() && !platform::IsChild(GetHandle(), focus)) return;
+  // A link's tip would stand over the menu.
+  if (fenkctls::CFENKToolTipListener* tips = GetToolTipListener(); tips != nullptr) {
+    tips->TextContextChanged(point.x, point.y, -1, -1, fenk::CFENKString(), GetDocumentLanguage(), false);
+  }
   const platform::MenuHandle menu = LoadMenuResource(kContextMenuId);
   if (menu == platform::kNoMenu) return;
   const platform::MenuHandle popup = platform::GetSubMenu(menu, 0);
@@ -481,59 +496,126 @@ void CNavigationBrowser::ShowContextMenu(const sggui::CPoint& point, const fenk:
   }
   // Items by position: a publication document has no result to step to, a
   // generated document no level and nothing to move.
-  if (m_publicationDocument) {
+  const bool publication = m_publicationDocument;
+  if (publication) {
     for (const int32_t position : {15, 14, 13}) platform::RemoveMenu(popup, position);
   } else {
     for (const int32_t position : {6, 5, 4, 3, 2}) platform::RemoveMenu(popup, position);
   }
   const bool linked = link != nullptr;
-  const bool indexed = linked && link->GetKind() < kFirstOwnLinkKind;
-  for (int32_t position = 0; position < platform::GetMenuItemCount(popup); ++position) {
-    const uint32_t id = platform::GetMenuItemID(popup, position);
-    const bool enabled = id == kOpenCommand ? linked : id == kOpenInPaneCommand ? indexed : true;
-    if (!enabled) platform::EnableMenuItem(popup, position, platform::kMfGrayed);
+  const int32_t linkStart = linked ? Position(link->GetStart()) : 0;
+  const int32_t selectionStart = SelectionStart();
+
+  // The entries take their actions in order, one per entry, separators
+  // included, so that each action binds to the entry at its position.
+  using appframework::IAction;
+  const auto separator = [] { return appframework::ContributionItemPtr(new appframework::CSeparator()); };
+  const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager> manager(
+      new appframework::ext::win32::CMFCMenuManager(popup, true, false));
+  manager->Add(sgutil::TMngPointer<IAction>(new CLinkOpenAction(*this, linkStart, linked)));
+  manager->Add(sgutil::TMngPointer<IAction>(
+      new CLinkNavigationOpenAction(*this, linkStart, linked && link->GetKind() < kFirstOwnLinkKind)));
+  manager->Add(separator());
+  if (publication) {
+    manager->Add(sgutil::TMngPointer<IAction>(new CGoUpOneLevelAction()));
+    manager->Add(sgutil::TMngPointer<IAction>(new CGoTopLevelAction()));
+    manager->Add(separator());
+    manager->Add(sgutil::TMngPointer<IAction>(new CMoveDocumentAction(*this, m_current, true)));
+    manager->Add(separator());
   }
-  int32_t anchor = -1;
-  int32_t caret = -1;
-  GetView()->GetSelection(anchor, caret);
-  const int32_t selectionStart = anchor >= 0 && caret >= 0 ? std::min(anchor, caret) : std::max(anchor, caret);
+  // The window's commands, bound to the handlers of the page's active part
+  // for as long as the menu is open.
+  appframework::IWorkbenchPage* const page = m_page;
+  std::vector<sgutil::TMngPointer<appframework::CRetargetAction>> retargets;
+  for (const auto& [id, text] : {std::pair{u"copy", u"Copy"}, std::pair{u"CopyWithCaption", u"Copy with Caption"},
+                                 std::pair{u"selectAll", u"Select All"}, std::pair{u"print", u"Print"}}) {
+    const sgutil::TMngPointer<appframework::CRetargetAction> action(new appframework::CRetargetAction(id, text));
+    if (page != nullptr) {
+      page->AddPartListener(static_cast<appframework::IPartListener*>(action.Get()));
+      if (const auto part = page->GetActivePart(); part.Get() != nullptr) action->PartActivated(part.Get());
+    }
+    if (retargets.size() == 3) manager->Add(separator());
+    manager->Add(action.DynamicCast<IAction>());
+    retargets.push_back(action);
+  }
+  if (!publication) {
+    manager->Add(separator());
+    // In the entries' order: previous, then next.
+    manager->Add(sgutil::TMngPointer<IAction>(new CGoPreviousAction()));
+    manager->Add(sgutil::TMngPointer<IAction>(new CGoNextAction()));
+  }
+  appframework::IWorkbenchWindow* window = page != nullptr ? page->GetWorkbenchWindow() : nullptr;
+  appframework::ext::win32::CWin32Shell* shell = window != nullptr ? window->GetShell() : nullptr;
+  const platform::WindowHandle frame = FrameWindow();
+  manager->GetMenu(frame);
+  manager->Update(true);
+  // The frame draws the entries and finds their items while the menu shows.
+  if (shell != nullptr) shell->PushPopup(manager.DynamicCast<appframework::CMenuManager>());
+
   platform::Point at{point.x, point.y};
   if (point.x < 0 && point.y < 0) {
     const sggui::CRect caretRect = GetView()->GetCaretRect(std::max(0, selectionStart));
     at = {caretRect.x, caretRect.y + caretRect.height};
   }
   platform::ClientToScreen(GetHandle(), at);
-  const std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-  const uint32_t position = linked ? link->GetStart() : static_cast<uint32_t>(std::max(0, selectionStart));
-  const ure::CDocumentTextReference current = m_current;
+  const platform::WindowHandle self = GetHandle();
+  const platform::WindowHandle parent = platform::GetParent(self);
   const uint32_t command = TrackContextMenu(popup, at);
-  platform::DestroyMenu(menu);
-  if (GetHandle() != platform::kNoWindow) platform::UpdateWindow(GetHandle());
-  const platform::WindowHandle parent = platform::GetParent(GetHandle());
-  switch (command) {
-    case 0:
-      break;
-    case kOpenCommand:
-      OpenLinkAtSelection(static_cast<int32_t>(std::min<uint32_t>(position, INT32_MAX)));
-      break;
-    case kOpenInPaneCommand:
-      NavigateToLinkTarget(static_cast<int32_t>(std::min<uint32_t>(position, INT32_MAX)));
-      break;
-    case kMoveDocumentCommand:
-      if (current.GetDocument() != -1 && current.GetPublication() != -1) OpenInEditor(current);
-      break;
-    case kUpOneLevelCommand:
-    case kTopLevelCommand:
-    case kNextItemCommand:
-    case kPreviousItemCommand:
-      platform::PostMessage(parent, platform::kWmCommand, command, 0);
-      break;
-    default:
-      // Copy, Copy with Caption, Select All and Print are the window's
-      // global commands: the frame runs the active part's handler.
-      platform::PostMessage(FrameWindow(), platform::kWmCommand, command, 0);
-      break;
+
+  sgutil::TMngPointer<IAction> chosen;
+  if (command != 0 && command != kNextItemCommand && command != kPreviousItemCommand) {
+    if (auto* item = dynamic_cast<appframework::CActionContributionItem*>(manager->FindItemForCommand(command));
+        item != nullptr && item->IsEnabled()) {
+      chosen = item->GetAction();
+    }
   }
+  if (shell != nullptr) shell->PopPopup();
+  manager->Dispose();
+  platform::DestroyMenu(menu);
+  if (platform::IsWindow(self)) platform::UpdateWindow(self);
+  if (command == 0) {
+    // The menu took the focus events; the browser has its own back.
+    if (GetCanvas() != nullptr) GetCanvas()->FireGainedFocus();
+  } else if (command == kNextItemCommand || command == kPreviousItemCommand) {
+    // The view steps through its results.
+    platform::PostMessage(parent, platform::kWmCommand, command, 0);
+  } else if (chosen.Get() != nullptr) {
+    // What runs may change this browser's content or close the view: the
+    // retarget actions are let go without it.
+    chosen->Run();
+  }
+  for (const sgutil::TMngPointer<appframework::CRetargetAction>& action : retargets) {
+    if (page != nullptr) page->RemovePartListener(static_cast<appframework::IPartListener*>(action.Get()));
+    action->Dispose();
+  }
+}
+
+// --- the context menu's actions ------------------------------------------------
+
+CNavigationBrowser::CLinkOpenAction::CLinkOpenAction(CNavigationBrowser& browser, int32_t position,
+                                                     bool positionGiven)
+    : m_browser(browser), m_position(position), m_positionGiven(positionGiven) {
+  SetEnabled(positionGiven);
+}
+
+int32_t CNavigationBrowser::CLinkOpenAction::Place() const {
+  return m_positionGiven ? m_position : m_browser.SelectionStart();
+}
+
+void CNavigationBrowser::CLinkOpenAction::Run() { m_browser.OpenLinkAtSelection(Place()); }
+
+void CNavigationBrowser::CLinkNavigationOpenAction::Run() { m_browser.NavigateToLinkTarget(Place()); }
+
+CNavigationBrowser::CMoveDocumentAction::CMoveDocumentAction(CNavigationBrowser& browser,
+                                                             const ure::CDocumentTextReference& reference,
+                                                             bool enabled)
+    : m_browser(browser), m_reference(reference) {
+  SetEnabled(enabled);
+}
+
+void CNavigationBrowser::CMoveDocumentAction::Run() {
+  if (m_reference.GetDocument() == -1 || m_reference.GetPublication() == -1) return;
+  m_browser.OpenInEditor(m_reference);
 }
 
 // --- window ------------------------------------------------------------------

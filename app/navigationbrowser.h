@@ -13,6 +13,13 @@
 // - its own context menu, Shift+Enter (the link at the caret inside the
 //   pane), and the kill-focus notification to the parent.
 //
+// The context menu binds its entries to actions by position, through a
+// menu manager: its own link and move commands, the application's level
+// and next/previous commands, and the window's Copy, Copy with Caption,
+// Select All and Print, which run the handlers of the active part of the
+// browser's workbench page (disabled without a page). The actions and the
+// manager live only while the menu is open.
+//
 // The content changes only through SetDocument, SetPlainContent and
 // CloseDocument. The open handler is shared with the view (the view
 // replaces its own at every composition). Runners hold window handles
@@ -21,12 +28,17 @@
 
 #include <cstdint>
 
+#include "appframework/actions/action.h"
 #include "platform/geometry.h"
 #include "platform/menu.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/threads/thread.h"
 #include "ure/references/documenttextreference.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
+
+namespace appframework {
+class IWorkbenchPage;
+}
 
 class CNavigationBrowser : public ureappframework::CResearchDocumentBrowser {
  public:
@@ -62,8 +74,48 @@ class CNavigationBrowser : public ureappframework::CResearchDocumentBrowser {
     ure::CDocumentTextReference m_reference;
   };
 
+  // The context menu's link commands: the link at the given position, or,
+  // without one, at the start of the selection. Enabled exactly when a
+  // position is given.
+  class CLinkOpenAction : public appframework::CAction {
+   public:
+    CLinkOpenAction(CNavigationBrowser& browser, int32_t position, bool positionGiven);
+    // Opens the link the ordinary way, as a click on it would.
+    void Run() override;
+
+   protected:
+    int32_t Place() const;
+    CNavigationBrowser& m_browser;
+
+   private:
+    int32_t m_position;
+    bool m_positionGiven;
+  };
+  class CLinkNavigationOpenAction : public CLinkOpenAction {
+   public:
+    using CLinkOpenAction::CLinkOpenAction;
+    // Follows the link inside the pane.
+    void Run() override;
+  };
+  // Opens the reference taken when the menu was made in a document editor;
+  // a reference without document or publication opens nothing.
+  class CMoveDocumentAction : public appframework::CAction {
+   public:
+    CMoveDocumentAction(CNavigationBrowser& browser, const ure::CDocumentTextReference& reference, bool enabled);
+    void Run() override;
+
+   private:
+    CNavigationBrowser& m_browser;
+    ure::CDocumentTextReference m_reference;
+  };
+
   CNavigationBrowser();
   ~CNavigationBrowser() override;
+
+  // The page whose active part handles the context menu's window commands;
+  // not owned: the view sets it while it has a site and clears it when it
+  // goes. Null: those commands stay disabled.
+  void SetWorkbenchPage(appframework::IWorkbenchPage* page) { m_page = page; }
 
   // A child of the parent with the id and styles, at a zero rectangle;
   // false when the window cannot be made.
@@ -133,6 +185,8 @@ class CNavigationBrowser : public ureappframework::CResearchDocumentBrowser {
 
  private:
   int32_t OwnDocumentId();
+  // The lower end of the selection; -1 without one.
+  int32_t SelectionStart();
   void OpenKindFiveInEditor(const fenk::CTextLink& link);
   platform::WindowHandle FrameWindow() const;
 
@@ -143,4 +197,5 @@ class CNavigationBrowser : public ureappframework::CResearchDocumentBrowser {
   sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> m_openHandler;
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_objects;
   ure::CDocumentTextReference m_current;
+  appframework::IWorkbenchPage* m_page = nullptr;
 };

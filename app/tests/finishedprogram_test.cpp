@@ -711,6 +711,25 @@ class FinishedProgram : public ::testing::Test {
     return path;
   }
 
+  // The context menu asked for from the keyboard (the Menu key): pictured
+  // with the whole screen once a window of the program shows text, then
+  // closed with Escape; false when none showed or it stayed.
+  bool KeyboardContextMenuShows(const STopLevel& window, const std::string& step) {
+    if (!Press({}, kMenu)) return false;
+    std::vector<xcb_window_t> menus;
+    WaitFor([&] {
+      menus = m_view->OtherWindows(m_instance->Pid(), window.id);
+      return m_instance->Ended() || (!menus.empty() && HasText(m_view->Pixels(menus.front())));
+    });
+    std::cout << "step " << step << ": "
+              << testsupport::SaveSurface("finished-program-" + step, platform::ReadDisplayedScreen()) << "\n";
+    if (menus.empty() || !Press({}, kEscape)) return false;
+    const bool closed =
+        WaitFor([&] { return m_instance->Ended() || m_view->OtherWindows(m_instance->Pid(), window.id).empty(); });
+    Picture(window, step + "-closed");
+    return closed;
+  }
+
   // A query typed into the search field (its text replaced) and Enter.
   bool SearchFor(const STopLevel& window, const SField& field, const std::string& query) {
     return ClickAt(window, field.left + 60, field.y) && Press({kControl}, 'a') && Type(query) && Press({}, kReturn);
@@ -884,6 +903,59 @@ TEST_F(FinishedProgram, ABibleCitationInATopicShowsItsVerse) {
   EXPECT_EQ(title, "2 Samuel" + std::string(kTitle)) << followed << "\n" << m_instance->Report();
 }
 
+// The middle row of the first line of text in the left pane's browser: the
+// first row below the search field that is white across the pane (the
+// groups control and the tool bar above the browser are grey) starts the
+// browser, whose first row with ink is in its first line.
+std::optional<uint32_t> FindPaneText(const platform::Image& image, const SField& field) {
+  const auto white = [&](uint32_t y) {
+    for (uint32_t x = field.left + 10; x + 30 < field.right; ++x) {
+      if (!IsWhite(image, x, y)) return false;
+    }
+    return true;
+  };
+  const auto inked = [&](uint32_t y) {
+    for (uint32_t x = field.left + 10; x + 30 < field.right; ++x) {
+      if (IsDark(image, x, y)) return true;
+    }
+    return false;
+  };
+  uint32_t y = field.y + 20;
+  while (y + 40 < image.height && !white(y)) ++y;
+  while (y + 40 < image.height && !inked(y)) ++y;
+  if (y + 40 >= image.height) return std::nullopt;
+  return y + 5;
+}
+
+// A Bible citation searched for: "Heb 11:1" and Enter show the
+// Bible-citations document, the verse's text, in the pane, which has the
+// focus; the pane's context menu opens from the keyboard at the caret.
+TEST_F(FinishedProgram, ASearchedBibleCitationShowsItsVerse) {
+  Start();
+  SField field;
+  std::optional<STopLevel> window = WaitForMainWindow(field);
+  ASSERT_TRUE(window.has_value()) << "no workbench window with the publication list:\n" << m_instance->Report();
+  const size_t listInk = InkInPane(m_view->Pixels(window->id), field, field.y + 100, field.y + 400);
+  // The colon shares its key with the semicolon: typed with Shift.
+  ASSERT_TRUE(ClickAt(*window, field.left + 60, field.y) && Press({kControl}, 'a') && Type("Heb 11") &&
+              Press({kShift}, ':') && Type("1") && Press({}, kReturn));
+  std::optional<uint32_t> line;
+  size_t citationInk = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    const platform::Image pixels = m_view->Pixels(window->id);
+    citationInk = InkInPane(pixels, field, field.y + 100, field.y + 400);
+    line = FindPaneText(pixels, field);
+    return m_instance->Ended() || (line.has_value() && citationInk != listInk);
+  }));
+  const std::string shown = Picture(*window, "8-bible-citations");
+  ASSERT_TRUE(line.has_value()) << "no text in the pane; " << shown << "\n" << m_instance->Report();
+  EXPECT_NE(citationInk, listInk) << "the pane still shows the publication list; " << shown;
+
+  // The search left the focus and the caret in the pane: the context menu
+  // from the keyboard (the Menu key) opens at the caret.
+  EXPECT_TRUE(KeyboardContextMenuShows(*window, "8-pane-context-menu")) << "no context menu showed in the pane";
+}
+
 // 6. Three verses of a Bible book printed to the default printer (a PDF
 // file), only they; on the way, the document's context menu asked for
 // from the keyboard.
@@ -897,18 +969,7 @@ TEST_F(FinishedProgram, ThreeVersesArePrinted) {
   // the commands registered for the document editor, shown at the caret
   // (the picture is of the whole screen), closed again with Escape.
   if (const uint32_t menuKey = platform::KeyCodeOfKeySymbol(kMenu); menuKey != 0) {
-    ASSERT_TRUE(Press({}, kMenu));
-    std::vector<xcb_window_t> menus;
-    EXPECT_TRUE(WaitFor([&] {
-      menus = m_view->OtherWindows(m_instance->Pid(), window->id);
-      return m_instance->Ended() || (!menus.empty() && HasText(m_view->Pixels(menus.front())));
-    }));
-    std::cout << "step 6-context-menu: "
-              << testsupport::SaveSurface("finished-program-6-context-menu", platform::ReadDisplayedScreen()) << "\n";
-    ASSERT_FALSE(menus.empty()) << "no context menu showed";
-    ASSERT_TRUE(Press({}, kEscape));
-    EXPECT_TRUE(WaitFor([&] { return m_instance->Ended() || m_view->OtherWindows(m_instance->Pid(), window->id).empty(); }));
-    Picture(*window, "6-context-menu-closed");
+    ASSERT_TRUE(KeyboardContextMenuShows(*window, "6-context-menu")) << "no context menu showed";
   }
 
   // Printed: Ctrl+P, and the print dialog answered with its OK button (the

@@ -21,6 +21,7 @@
 #include "app/tests/facadefixture.h"
 #include "ureapputil/views/ilocationsupplier.h"
 #include "app/win32/researchareaview.h"
+#include "appframework/tests/commandfakes.h"
 #include "appframework/widgets/display.h"
 #include "appframework/win32/win32composite.h"
 #include "compositefixtures/compositefixtures.h"
@@ -306,8 +307,31 @@ TEST_F(NavigationBrowser, TheEditorPlaceIsTheSelectionsStartAndAnEmptyReferenceM
   EXPECT_EQ(handler->opened.size(), 2u);
 }
 
+// An action that counts its runs.
+class CCountedAction : public appframework::CAction {
+ public:
+  explicit CCountedAction(bool enabled) { SetEnabled(enabled); }
+  void Run() override { ++runs; }
+  int runs = 0;
+};
+
+// The menu's entries are bound to actions by position: the link commands
+// follow the link, the window's commands the handlers of the active part
+// of the browser's page (a view whose bars handle Copy and Select All,
+// Print disabled, nothing for Copy with Caption); the application's level
+// and result commands are disabled without a research area on the
+// workbench's page.
 TEST_F(NavigationBrowser, TheContextMenuHasTheItemsOfTheShownDocumentsKind) {
   using Items = std::vector<std::pair<uint32_t, bool>>;
+  appframework::commandfakes::CCommandPage page;
+  const TMngPointer<appframework::commandfakes::CCommandView> part(new appframework::commandfakes::CCommandView(&page));
+  const TMngPointer<CCountedAction> copy(new CCountedAction(true));
+  part->Bars().SetGlobalActionHandler(u"copy", copy.DynamicCast<appframework::IAction>());
+  part->Bars().SetGlobalActionHandler(u"selectAll", TMngPointer<appframework::IAction>(new CCountedAction(true)));
+  part->Bars().SetGlobalActionHandler(u"print", TMngPointer<appframework::IAction>(new CCountedAction(false)));
+  page.ActivatePart(part.DynamicCast<appframework::IWorkbenchPart>());
+  browser.SetWorkbenchPage(&page);
+
   platform::SetFocus(browser.GetHandle());
   Show(false);
   browser.SetOpenLinkOnSelection(true);
@@ -315,31 +339,51 @@ TEST_F(NavigationBrowser, TheContextMenuHasTheItemsOfTheShownDocumentsKind) {
   browser.ShowContextMenu(sggui::CPoint(10, 10), nullptr);
   // A generated document: no levels and nothing to move; the results to
   // step through at the end; nothing to open without a link.
-  const Items generated = {{30053, false}, {30054, false}, {0, true},     {57634, true}, {32788, true},
-                           {57642, true},  {0, true},      {57607, true}, {0, true},     {30059, true},
-                           {30058, true}};
+  const Items generated = {{30053, false}, {30054, false}, {0, true},      {57634, true}, {32788, false},
+                           {57642, true},  {0, true},      {57607, false}, {0, true},     {30059, false},
+                           {30058, false}};
   ASSERT_EQ(browser.menus.size(), 1u);
   EXPECT_EQ(browser.menus[0], generated);
   // The next item goes to the parent; nothing runs in the browser.
   Dispatch();
   EXPECT_EQ(heard.commands, std::vector<uint32_t>{30058});
   EXPECT_TRUE(handler->opened.empty());
+  // Copy runs the active part's handler; the menu's actions leave the page
+  // when it closes.
+  browser.answer = 57634;
+  browser.ShowContextMenu(sggui::CPoint(10, 10), nullptr);
+  EXPECT_EQ(copy->runs, 1);
+  EXPECT_EQ(page.ListenerCount(), 0u);
 
-  Show(true, ure::CDocumentTextReference(3, 2, 1, 0, 0));
+  const ure::CDocumentTextReference current(3, 2, 1, 0, 0);
+  Show(true, current);
   browser.SetOpenLinkOnSelection(true);
-  browser.answer = 0;
+  browser.GetView()->SetSelection(12, 6, false, false);
+  browser.answer = 30052;
   const fenk::CTextLink own(0, 4, 100, 0);
   browser.ShowContextMenu(sggui::CPoint(10, 10), &own);
-  const Items publication = {{30053, true},  {30054, false}, {0, true},     {30021, true}, {30022, true},
-                             {0, true},      {30052, true},  {0, true},     {57634, true}, {32788, true},
-                             {57642, true},  {0, true},      {57607, true}};
-  ASSERT_EQ(browser.menus.size(), 2u);
-  EXPECT_EQ(browser.menus[1], publication);
+  const Items publication = {{30053, true},  {30054, false}, {0, true},     {30021, false}, {30022, false},
+                             {0, true},      {30052, true},  {0, true},     {57634, true},  {32788, false},
+                             {57642, true},  {0, true},      {57607, false}};
+  ASSERT_EQ(browser.menus.size(), 3u);
+  EXPECT_EQ(browser.menus[2], publication);
+  // Move opens the shown document in an editor at the selection's start.
+  ASSERT_EQ(handler->opened.size(), 1u);
+  EXPECT_EQ(handler->opened[0].reference.GetDocument(), 3);
+  EXPECT_EQ(handler->opened[0].reference.GetTextStart(), 6);
+
+  // Without a page the window's commands are disabled.
+  browser.SetWorkbenchPage(nullptr);
+  browser.answer = 57634;
+  browser.ShowContextMenu(sggui::CPoint(10, 10), nullptr);
+  ASSERT_EQ(browser.menus.size(), 4u);
+  EXPECT_EQ(browser.menus[3][8], std::make_pair(57634u, false));
+  EXPECT_EQ(copy->runs, 1);
 
   // Without the open-on-selection switch there is no menu.
   browser.SetOpenLinkOnSelection(false);
   browser.ShowContextMenu(sggui::CPoint(10, 10), nullptr);
-  EXPECT_EQ(browser.menus.size(), 2u);
+  EXPECT_EQ(browser.menus.size(), 4u);
 }
 
 TEST_F(NavigationBrowser, LosingTheFocusTellsTheParentWithTheBrowsersId) {
@@ -355,6 +399,10 @@ class CDocumentsView : public CResearchAreaView {
  public:
   ~CDocumentsView() override { Dispose(); }
   TMngPointer<CEditorHandler> handler{new CEditorHandler};
+  void SetWrongPart(int32_t start, int32_t end) {
+    m_parseErrorStart = start;
+    m_parseErrorEnd = end;
+  }
 
  protected:
   std::unique_ptr<ureapputil::ILocationSupplier> MakeLocationSupplier(ure::ILibrary&) override {
@@ -590,6 +638,49 @@ TEST_F(NavigationResultDocuments, ReferencesAndTopicsAreTitledResultsWhoseChosen
   }
   EXPECT_EQ(view.GetShownGeneratedItem(CResearchAreaView::kTopicsGroup), 1);
   view.Dispose();
+}
+
+// Counts the pointer's entering and leaving a kind of link.
+class CLinkHover : public fenk::ITextLinkEventListener {
+ public:
+  void LinkEntered(const fenk::CTextLink&, const sggui::CPoint&) override { ++entered; }
+  void LinkExited(const fenk::CTextLink&, const sggui::CPoint&) override { ++exited; }
+  void LinkSelected(const fenk::CTextLink&) override {}
+  void LinkMouseMoved(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  void LinkMouseDown(const fenk::CTextLink&, const sggui::CPoint&) override {}
+  int entered = 0;
+  int exited = 0;
+};
+
+// A browser closes its document only when it goes itself, after the view,
+// and then tells the listeners of the link under the pointer that the
+// pointer left it: by then none of them may be the view's.
+TEST_F(NavigationResultDocuments, AViewGoneWhileALinkIsUnderThePointerLeavesNoListenerOnTheBrowser) {
+  SViewFixture f;
+  CLinkHover hover;
+  {
+    CDocumentsView view;
+    view.SetResearchObjects(TMngPointer<ureapputil::IResearchObjectsProvider>(new CMediaPlacingObjects));
+    view.CreatePartControl(&f.composite);
+    // The search-results document of a query with a wrong part: its link
+    // opens the word list.
+    view.SetCurrentQuery(fenk::WStringToFENK(u"liebe AND (", 0, 1));
+    view.SetWrongPart(10, 11);
+    view.BuildSearchResultsDocument();
+    CNavigationBrowser& browser = view.GetNavigationBrowser(0);
+    ASSERT_NE(browser.GetController(), nullptr);
+    std::vector<fenk::CTextLink> links;
+    browser.GetModel()->GetTextLinkProvider()->GetLinksOverlappingRange(0, 10000, links);
+    ASSERT_FALSE(links.empty());
+    browser.GetController()->AddListenerFor(links[0].GetKind(), &hover);
+    platform::ShowWindow(browser.GetHandle(), platform::kSwShow);
+    platform::MoveWindow(browser.GetHandle(), 0, 0, 400, 500, true);
+    const sggui::CRect at = browser.GetView()->GetCaretRect(static_cast<int32_t>(links[0].GetStart()) + 2);
+    platform::SendMessage(browser.GetHandle(), platform::kWmMouseMove, 0,
+                          sgctls::controls::LParamFromPoint({at.x + 1, at.y + at.height / 2}));
+    ASSERT_EQ(hover.entered, 1);
+  }
+  EXPECT_EQ(hover.exited, 1);
 }
 
 // The link colours come from the preferences' defaults.

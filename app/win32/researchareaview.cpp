@@ -174,6 +174,7 @@ CResearchAreaView::CResearchAreaView()
 
 CResearchAreaView::~CResearchAreaView() {
   *m_alive = nullptr;
+  StopHearingBrowserLinks();
   // The ranked search and its rows go before the list that reads them.
   m_mostOccurrenceList.SetSupplier(nullptr);
   m_adapter.Detach();
@@ -225,7 +226,11 @@ void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Compos
   }
   SetControl(parent);
   parent->AddPaintListener(this);
-  if (const auto site = GetSite(); site.Get() != nullptr) site->SetSelectionProvider(this);
+  if (const auto site = GetSite(); site.Get() != nullptr) {
+    site->SetSelectionProvider(this);
+    // The browsers' menus run the window's commands of this page.
+    for (CNavigationBrowser& browser : m_browsers) browser.SetWorkbenchPage(site->GetPage());
+  }
   m_hookData = g_nextHookData++;
   HookedViews()[m_hookData] = this;
   parent->SetHookData(m_hookData);
@@ -334,6 +339,8 @@ void CResearchAreaView::Dispose() {
     site->SetSelectionProvider(nullptr);
   }
   m_listening = false;
+  StopHearingBrowserLinks();
+  for (CNavigationBrowser& browser : m_browsers) browser.SetWorkbenchPage(nullptr);
   DisposeNavigationToolBars();
   CMFCAbstractViewPart::Dispose();
 }

@@ -796,6 +796,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // The generated documents go from the browsers of groups 0 to 3, with
   // the providers that hear their links.
   void CloseResultDocuments();
+  // Takes the view's listeners and providers off the browsers' links.
+  void StopHearingBrowserLinks();
   // Composes the group's document when its browser has none, or when its
   // cursor was reset while it has results.
   void BuildShownResultDocument(int32_t group);

@@ -45,6 +45,19 @@ constexpr uint16_t kReferencesTitle = 32126;
 constexpr uint16_t kTopicsTitle = 32129;
 constexpr uint16_t kCaptionPrefix = 33035;
 constexpr uint16_t kCaptionSuffix = 33036;
+// The topics provider's own links, which it plays or opens itself.
+constexpr int32_t kTopicsLinkKinds[] = {CTopicsDataFieldProvider::kAudioLink, CTopicsDataFieldProvider::kCollectionLink,
+                                        CTopicsDataFieldProvider::kFileLink};
+
+// The kinds of link in a group's browser that the view hears of.
+std::vector<int32_t> ResultLinkKinds(int32_t group) {
+  std::vector<int32_t> kinds = {2, 0, 3};
+  if (group == CResearchAreaView::kTopicsGroup) {
+    kinds.insert(kinds.end(), std::begin(kTopicsLinkKinds), std::end(kTopicsLinkKinds));
+  }
+  return kinds;
+}
+
 // Icons in front of entries.
 constexpr uint16_t kDocumentIcon = 1427;
 constexpr uint16_t kAudioIcon = 1414;
@@ -358,12 +371,7 @@ void CResearchAreaView::ListenForResultLinks(CNavigationBrowser& browser, int32_
   fenk::IBrowserController* controller = browser.GetController();
   if (controller == nullptr) return;
   // The view hears which result a chosen link belongs to.
-  std::vector<int32_t> kinds = {2, 0, 3};
-  if (group == kTopicsGroup) {
-    kinds.insert(kinds.end(), {CTopicsDataFieldProvider::kAudioLink, CTopicsDataFieldProvider::kCollectionLink,
-                               CTopicsDataFieldProvider::kFileLink});
-  }
-  for (const int32_t kind : kinds) {
+  for (const int32_t kind : ResultLinkKinds(group)) {
     controller->RemoveListenerFor(kind, ResultLinkListener());
     controller->AddListenerFor(kind, ResultLinkListener());
   }
@@ -441,6 +449,26 @@ void CResearchAreaView::LoadResultDocument(const SResultDocument& document) {
   }
   if (view != nullptr && !document.iconPositions.empty()) view->RebuildLayout();
   if (shown && !document.plain) platform::ShowWindow(browser.GetHandle(), platform::kSwShow);
+}
+
+void CResearchAreaView::StopHearingBrowserLinks() {
+  // A browser closes its document only when it goes itself, after the
+  // view's members, and tells the link under the pointer's listeners that
+  // the pointer left it: none of them may be the view's by then.
+  for (int32_t group = 0; group <= kTopicsGroup; ++group) {
+    fenk::IBrowserController* controller = m_browsers[group].GetController();
+    if (controller == nullptr) continue;
+    if (m_resultLinkListener != nullptr) {
+      for (const int32_t kind : ResultLinkKinds(group)) controller->RemoveListenerFor(kind, ResultLinkListener());
+    }
+    if (group == 0 && m_searchResultsListener != nullptr) {
+      controller->RemoveListenerFor(0, m_searchResultsListener.Get());
+    }
+    if (group == kTopicsGroup && m_topicsProvider != nullptr) {
+      for (const int32_t kind : kTopicsLinkKinds) controller->RemoveListenerFor(kind, m_topicsProvider.Get());
+    }
+  }
+  m_searchResultsListener.Reset();
 }
 
 void CResearchAreaView::CloseResultDocuments() {
