@@ -52,7 +52,7 @@ bool Store(sgutil::IRStreamBuffer& source, const std::u16string& file) {
 std::u16string NoRootPath(const std::u16string& key, const CDASKeyLocations& locations) {
   std::u16string text = key + u": Root path for stream buffer is unavailable.";
   const std::optional<std::u16string>& folder = locations.GetValue();
-  if (folder && !fenk::IsExistingFolder(*folder)) {
+  if (folder && !folder->empty() && !fenk::IsExistingFolder(*folder)) {
     text += u" (" + platform::FromUtf8(platform::ToNativePath(*folder)) + u" " +
             fenk::DescribeUnusableFolder(*folder) + u")";
   }
