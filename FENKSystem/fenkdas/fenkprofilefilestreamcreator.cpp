@@ -1,6 +1,7 @@
 #include "fenkdas/fenkprofilefilestreamcreator.h"
 
 #include <exception>
+#include <optional>
 
 #include "fenkbase/system/keylocations.h"
 #include "fenkdas/fenkprofilefilestreamfilestorage.h"
@@ -45,6 +46,19 @@ bool Store(sgutil::IRStreamBuffer& source, const std::u16string& file) {
                                                        file);
 }
 
+// The failure of a key that has no folder for the file; where the key names
+// a folder of its own that cannot serve (missing, a file in its place, out
+// of reach), that folder and why follow, so that the unit can be mended.
+std::u16string NoRootPath(const std::u16string& key, const CDASKeyLocations& locations) {
+  std::u16string text = key + u": Root path for stream buffer is unavailable.";
+  const std::optional<std::u16string>& folder = locations.GetValue();
+  if (folder && !folder->empty() && !fenk::IsExistingFolder(*folder)) {
+    text += u" (" + platform::FromUtf8(platform::ToNativePath(*folder)) + u" " +
+            fenk::DescribeUnusableFolder(*folder) + u")";
+  }
+  return text;
+}
+
 }  // namespace
 
 CFENKProfileFileStreamBufferCreator::CFENKProfileFileStreamBufferCreator(
@@ -75,8 +89,7 @@ sgutil::TMngPointer<sgutil::IStreamBuffer> CFENKProfileFileStreamBufferCreator::
     SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException,
              CPath::Combine(*found.location, path) + u": This stream buffer is unavailable.");
   }
-  SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException,
-           key + u": Root path for stream buffer is unavailable.");
+  SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException, NoRootPath(key, locations));
 }
 
 bool CFENKProfileFileStreamBufferCreator::Exists(const std::u16string& key,
@@ -115,8 +128,7 @@ sgutil::TMngPointer<sgdas::IFileStorage> CFENKProfileFileStreamBufferCreator::Ge
                platform::FromUtf8(platform::ToNativePath(file)) + u" " +
                    fenk::DescribeUnreadableFile(file));
     }
-    SG_THROW(sgdas::CFileStorageNotAvailableException,
-             key + u": Root path for stream buffer is unavailable.");
+    SG_THROW(sgdas::CFileStorageNotAvailableException, NoRootPath(key, locations));
   }
   sgutil::TMngPointer<sgdas::IFileStorage> storage;
   try {

@@ -1,7 +1,8 @@
 // Loading the language files of a unit and converting case with them: the
 // scripts information from the standard "SCRIPTS" (43 scripts) and
 // "SCRIPT", the Latin character data of one language from "CHAR_DEF.INE",
-// and upper-casing a text of 16,384 codes through the character data.
+// the Bible book names of one language from its three name files, and
+// upper-casing a text of 16,384 codes through the character data.
 //
 // Loading reads each file once into its tables; the counters give the
 // bytes of the files read and the bytes of the tables built from them
@@ -18,6 +19,7 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenkboimp/elqbiblebooknameinfo.h"
 #include "fenkboimp/languagecharacterinfo.h"
 #include "fenkboimp/scriptsinfo.h"
 #include "fenksystem/standardsystem.h"
@@ -62,6 +64,22 @@ void BM_LoadCharacterInfo(benchmark::State& state) {
   state.counters["table_bytes"] = 65536;
 }
 BENCHMARK(BM_LoadCharacterInfo)->Unit(benchmark::kMillisecond);
+
+// The three book-name files of the standard English Bible, each form of
+// each book lowered and indexed for look-up by name.
+void BM_LoadBookNames(benchmark::State& state) {
+  static const bool written = (System().Unit().WriteStandardBibleFiles(), true);
+  benchmark::DoNotOptimize(written);
+  sgutil::CSession* session = System().System().GetSession();
+  for (auto _ : state) {
+    fenk::CELQBibleBookNameInfo names(session, kEnglish);
+    benchmark::DoNotOptimize(names.GetMaxNameLength());
+  }
+  state.counters["file_bytes"] = FileBytes("unit/LANGUAGE/ENG/BIBLE_BO.OKS") +
+                                 FileBytes("unit/LANGUAGE/ENG/BIBLE_BO.OKSSTD") +
+                                 FileBytes("unit/LANGUAGE/ENG/BIBLE_BO.OKSADD");
+}
+BENCHMARK(BM_LoadBookNames)->Unit(benchmark::kMicrosecond);
 
 // Latin words with a bold mark, a diacritic pair and a ligature now and
 // then.

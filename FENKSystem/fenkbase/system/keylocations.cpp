@@ -95,4 +95,12 @@ std::u16string DescribeUnreadableFile(const std::u16string& location) {
   return u"cannot be read: " + cause;
 }
 
+std::u16string DescribeUnusableFolder(const std::u16string& location) {
+  platform::File file;
+  if (platform::File::Open(location, platform::FileOpenOptions{}, file) == platform::kErrorSuccess) {
+    return u"is not a folder";
+  }
+  return DescribeUnreadableFile(location);
+}
+
 }  // namespace fenk

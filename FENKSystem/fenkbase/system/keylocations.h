@@ -45,4 +45,9 @@ bool IsReadableFile(const std::u16string& location);
 // place, no permission …). Does not throw.
 std::u16string DescribeUnreadableFile(const std::u16string& location);
 
+// Why a location is no usable folder, in the same form: "is missing", "is
+// not a folder" (a file in its place), or "cannot be read: " and the
+// system's cause. Does not throw.
+std::u16string DescribeUnusableFolder(const std::u16string& location);
+
 }  // namespace fenk

@@ -218,7 +218,10 @@ TEST_F(FenkdasUnit, ModesDecideWhichAlternateFolderServesAFile) {
     std::string served;  // the bytes, or the failure's message
   };
   const std::vector<SCase> cases = {
-      {kSingle, "a.txt", "DATA: Root path for stream buffer is unavailable."},
+      // The key's own folder is named, with why it cannot serve.
+      {kSingle, "a.txt",
+       "DATA: Root path for stream buffer is unavailable. (" +
+           platform::ToNativePath(missing) + " is missing)"},
       {kBackup, "a.txt", "a2"},
       {kBackup, "b.txt", Utf8(alt2) + "\\b.txt: This stream buffer is unavailable."},
       {kMerge, "a.txt", "a2"},

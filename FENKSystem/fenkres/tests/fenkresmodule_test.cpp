@@ -186,6 +186,23 @@ TEST_F(CResourceUnit, UnicodeConversionTableFilesThatCannotBeMapped) {
             "This table resource was unavailable: m2u.dat");
 }
 
+// A conversion folder that cannot be read, here a file in its place (the
+// tests run as root, for whom no permission bit closes a folder): the
+// failure names the folder and why, not only the data-access key.
+TEST_F(CResourceUnit, AConversionFolderThatCannotBeReadIsNamed) {
+  const std::u16string folder = File("conversion", "not a folder\n");
+  WriteSession({{u"CONVERSION", u"FENKFileCreator (Single)", folder}},
+               {{u"UNICODE_CONVERSION", u"FENKUnicodeConversionTableSupplier", u""}});
+  StartServices();
+  for (const char16_t* table :
+       {u"FENKToUnicodeBinaryConversionTable", u"UnicodeToFENKBinaryConversionTable"}) {
+    EXPECT_EQ(MessageOf<sgdas::CFileStorageNotAvailableException>(
+                  [&] { Resources().GetTable(u"UNICODE_CONVERSION", table); }),
+              "CONVERSION: Root path for stream buffer is unavailable. (" +
+                  platform::ToNativePath(folder) + " is not a folder)");
+  }
+}
+
 // How an override file that exists is applied: conversionoverride_test.cpp.
 TEST_F(CResourceUnit, AMissingConversionOverrideFileIsNoError) {
   WriteSession({{u"CONVERSION", u"FENKFileCreator (Single)", Folder("conversion")}},
