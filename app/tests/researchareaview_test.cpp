@@ -395,6 +395,13 @@ TEST(ResearchAreaView, TheListOfNewPublicationsIsAFolderAfterTheLibrary) {
     EXPECT_FALSE(view.CanGoToTopLevel());
     EXPECT_EQ(list.GetItemCount(), 3);
   }
+  // While the list's find bar shows, Backspace is the bar's.
+  list.EnterRow(2, true, true);
+  list.ShowFindBar(true, false);
+  ASSERT_TRUE(list.IsFindBarVisible());
+  platform::PostMessage(rows, platform::kWmKeyDown, sgctls::controls::kVkBack, 0);
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  EXPECT_TRUE(view.CanGoToTopLevel());
   view.Dispose();
 }
 

@@ -387,9 +387,9 @@ class CHeardLinks : public fenk::ITextLinkEventListener {
 };
 
 // "Next" in a generated document puts the caret at each item in turn, no
-// text selected, and selects the item's link there: marked as a followed
-// link is, but not followed. An item without a link marks nothing.
-TEST_F(ResearchAreaViewCommands, NextInAGeneratedDocumentSelectsTheLinkAtEachItemWithoutFollowingIt) {
+// text selected, and selects the item's link there as a click would: the
+// link's listeners hear it. An item without a link selects nothing.
+TEST_F(ResearchAreaViewCommands, NextInAGeneratedDocumentSelectsTheLinkAtEachItem) {
   SWindow window;
   CCommandsView view;
   view.CreatePartControl(&window.composite);
@@ -410,18 +410,11 @@ TEST_F(ResearchAreaViewCommands, NextInAGeneratedDocumentSelectsTheLinkAtEachIte
   view.GetStatusText();
   ASSERT_EQ(view.GetResultCursor(), 0);
 
-  const auto flags = [&] {
-    std::vector<fenk::CTextLink> links;
-    browser.GetModel()->GetTextLinkProvider()->GetLinksOverlappingRange(0, 100, links);
-    std::vector<int> flagged;
-    for (const fenk::CTextLink& link : links) flagged.push_back(link.GetFlag());
-    return flagged;
-  };
   struct SStep {
     int32_t caret;
-    std::vector<int> flagged;
+    std::vector<uint32_t> heardStarts;
   };
-  const SStep steps[] = {{0, {1, 0}}, {16, {1, 0}}, {40, {1, 1}}};
+  const SStep steps[] = {{0, {0}}, {16, {0}}, {40, {0, 40}}};
   for (const SStep& step : steps) {
     SCOPED_TRACE(step.caret);
     view.GoToNextOrPreviousItem(true);
@@ -430,9 +423,10 @@ TEST_F(ResearchAreaViewCommands, NextInAGeneratedDocumentSelectsTheLinkAtEachIte
     browser.GetView()->GetSelection(anchor, caret);
     EXPECT_EQ(anchor, step.caret);
     EXPECT_EQ(caret, step.caret);
-    EXPECT_EQ(flags(), step.flagged);
+    std::vector<uint32_t> starts;
+    for (const fenk::CTextLink& link : listener.heard) starts.push_back(link.GetStart());
+    EXPECT_EQ(starts, step.heardStarts);
   }
-  EXPECT_TRUE(listener.heard.empty());
   browser.GetController()->RemoveListenerFor(3, &listener);
   view.Dispose();
 }

@@ -969,12 +969,16 @@ bool CResearchAreaView::CCompositeWndAdapter::PreTranslateMessage(const platform
   if (message.message != platform::kWmKeyDown || message.wParam != static_cast<platform::WParam>(sgctls::controls::kVkBack)) {
     return false;
   }
-  // Backspace edits the search bar's text; elsewhere it goes up a level.
+  // Backspace edits the search bar's and the find bar's text; elsewhere it
+  // goes up a level.
   const platform::WindowHandle focus = platform::GetFocus();
   const auto inside = [&](platform::WindowHandle window) {
     return window != platform::kNoWindow && (focus == window || platform::IsChild(window, focus));
   };
-  if (inside(m_view->m_searchBar.GetHandle()) || inside(m_view->m_reBar.GetHandle())) return false;
+  if (inside(m_view->m_searchBar.GetHandle()) || inside(m_view->m_reBar.GetHandle()) ||
+      m_view->m_publicationList.IsFindBarVisible()) {
+    return false;
+  }
   // Only the lists and the all-publications browser go up by this key.
   const int32_t group = m_view->m_currentGroup;
   if ((group != 0 && group != kAllPublications) || !m_view->CanGoToTopLevel()) return false;

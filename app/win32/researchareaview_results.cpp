@@ -531,11 +531,12 @@ void CResearchAreaView::ShowResultItem(int32_t index, int32_t number, const ure:
     SetToolBarPosition(number);
     SetGroupCursor(index);
     // The group's browser shows the item with the caret at its start, and
-    // the item's link there selected.
+    // the item's link there is selected as a click on it would be: its
+    // target opens.
     CNavigationBrowser& browser = m_browsers[m_currentGroup];
     if (browser.GetDocument() != nullptr && position >= 0) {
       browser.GetView()->SetSelection(position, position, true, false);
-      browser.SelectLinkAt(position);
+      browser.OpenLinkAtSelection(position);
     }
     return;
   }

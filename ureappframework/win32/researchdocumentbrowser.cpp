@@ -639,24 +639,18 @@ void CResearchDocumentBrowser::LinkSelected(const fenk::CTextLink& link) {
   m_linkJustFollowed = true;
 }
 
-bool CResearchDocumentBrowser::SelectLinkAt(int32_t position) {
-  if (!IsDocumentOpen() || GetModel() == nullptr || position < 0) return false;
-  fenk::ITextLinkProvider* provider = GetModel()->GetTextLinkProvider();
-  if (provider == nullptr) return false;
+std::vector<fenk::CTextLink> CResearchDocumentBrowser::LinksAt(int32_t position) {
   std::vector<fenk::CTextLink> links;
-  provider->GetLinksOverlappingRange(static_cast<uint32_t>(position), static_cast<uint32_t>(position) + 2, links);
-  if (links.empty()) return false;
-  fenk::CTextLink marked = links.front();
-  marked.SetFlag(1);
-  MarkLink(marked);
-  return true;
+  if (!IsDocumentOpen() || GetModel() == nullptr || position < 0) return links;
+  fenk::ITextLinkProvider* provider = GetModel()->GetTextLinkProvider();
+  if (provider != nullptr) {
+    provider->GetLinksOverlappingRange(static_cast<uint32_t>(position), static_cast<uint32_t>(position) + 2, links);
+  }
+  return links;
 }
 
 bool CResearchDocumentBrowser::OpenLinkAtSelection(int32_t position) {
-  if (!IsDocumentOpen() || GetModel() == nullptr || position < 0) return false;
-  std::vector<fenk::CTextLink> links;
-  GetModel()->GetTextLinkProvider()->GetLinksOverlappingRange(static_cast<uint32_t>(position),
-                                                              static_cast<uint32_t>(position) + 2, links);
+  const std::vector<fenk::CTextLink> links = LinksAt(position);
   if (links.empty()) return false;
   const fenk::CTextLink link = links.front();
   std::vector<fenk::ITextLinkEventListener*> listeners;
@@ -679,10 +673,7 @@ bool CResearchDocumentBrowser::OpenLinkAtSelection(int32_t position) {
 }
 
 bool CResearchDocumentBrowser::OpenAndReadLinkAtSelection(int32_t position) {
-  if (!IsDocumentOpen() || GetModel() == nullptr || position < 0) return false;
-  std::vector<fenk::CTextLink> links;
-  GetModel()->GetTextLinkProvider()->GetLinksOverlappingRange(static_cast<uint32_t>(position),
-                                                              static_cast<uint32_t>(position) + 2, links);
+  const std::vector<fenk::CTextLink> links = LinksAt(position);
   if (links.empty()) return false;
   LinkSelected(links.front());
   return true;

@@ -244,10 +244,6 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   bool OpenLinkAtSelection(int32_t position);
   // The same link to this browser alone.
   bool OpenAndReadLinkAtSelection(int32_t position);
-  // The first link over [position, position + 2) becomes the selected
-  // one: marked and drawn as a followed link is, but not followed; false
-  // when there is none.
-  bool SelectLinkAt(int32_t position);
   // One target: 0; none: -1; several: the one the user chooses from a
   // menu of publication symbols and verses, -1 when dismissed or when the
   // content changed while the menu was open.
@@ -496,6 +492,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
 
  private:
   void RefreshLinkToolTip();
+  // The links over [position, position + 2) of the shown document; none
+  // without a document or a link provider.
+  std::vector<fenk::CTextLink> LinksAt(int32_t position);
   void ShowContentDocument(const SSimpleContent& content, bool withMultimedia, const SContent* research);
   // The shown document's text length in bytes; 0 without one.
   int64_t DocumentTextLength();
