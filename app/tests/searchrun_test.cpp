@@ -699,6 +699,35 @@ TEST_F(SelectionSearchTest, ARangeIsSearchedAsAPhraseWithTheCitationsItHolds) {
   EXPECT_TRUE(History().empty());
 }
 
+// A range whose index cites a verse has, as a topic named by the citation,
+// the places where the Bibles among the reference works hold that verse,
+// as a typed citation of the verse has; a range citing nothing has none.
+TEST_F(SelectionSearchTest, ARangeCitingAVerseFindsItsPlacesInTheReferenceWorks) {
+  m_objects.Reset(new CVerseTopicObjects);
+  CSearchView& view = Start();
+  view.SearchText(Codes("Ge 3") + fenkunit::kLatinColon + Codes("16"));
+  ASSERT_EQ(view.GetTopics().size(), 1u);
+  const fenk::CFENKString citation = view.GetTopics()[0].keyText;
+
+  view.SearchDocumentSelection(*m_document, Index(), Byte(9), Byte(14), 2);
+  ASSERT_EQ(view.GetTopics().size(), 1u);
+  const ureapputil::CLookupItem& topic = view.GetTopics()[0];
+  EXPECT_EQ(topic.keyText, citation);
+  EXPECT_EQ(topic.displayText, citation);
+  ASSERT_EQ(topic.hits.size(), 1u);
+  EXPECT_EQ(topic.hits[0].kind, ureapputil::CLookupHit::kVersePlace);
+  const fenkapputil::CBibleVerseTable& table = fenkapputil::CBibleVerseTable::GetInstance();
+  EXPECT_EQ((std::vector<int32_t>{topic.hits[0].value1, topic.hits[0].value2, topic.hits[0].value3,
+                                  topic.hits[0].value4}),
+            (std::vector<int32_t>{0, 0, 10, static_cast<int32_t>(table.GetVerseNumber(1, 3, 16))}));
+  EXPECT_EQ(Group(3).count, 1);
+  EXPECT_EQ(Group(3).description, citation);
+
+  view.SearchDocumentSelection(*m_document, Index(), Byte(3), Byte(8), 2);
+  EXPECT_TRUE(view.GetTopics().empty());
+  EXPECT_EQ(Group(3).count, 0);
+}
+
 // One position: the citation there, else the word; what was found goes
 // into the history; a position without a word clears the results.
 TEST_F(SelectionSearchTest, APositionSearchesTheCitationOrTheWordThere) {
