@@ -665,6 +665,20 @@ class CVerseTopicObjects : public CSearchObjects {
     return works.DynamicCast<ure::IReferenceWorkCollection>();
   }
   sgutil::TMngPointer<versefakes::CFakeReferenceWorks> works{new versefakes::CFakeReferenceWorks};
+
+  // Kind and place values of each hit of a topic entry; and those of the
+  // one place above.
+  static std::vector<std::vector<int32_t>> Places(const ureapputil::CLookupItem& topic) {
+    std::vector<std::vector<int32_t>> places;
+    for (const ureapputil::CLookupHit& hit : topic.hits) {
+      places.push_back({hit.kind, hit.value1, hit.value2, hit.value3, hit.value4});
+    }
+    return places;
+  }
+  static std::vector<std::vector<int32_t>> CitedPlace() {
+    const fenkapputil::CBibleVerseTable& table = fenkapputil::CBibleVerseTable::GetInstance();
+    return {{ureapputil::CLookupHit::kVersePlace, 0, 0, 10, static_cast<int32_t>(table.GetVerseNumber(1, 3, 16))}};
+  }
 };
 
 // A query that is a Bible citation finds, as topics, the places where the
@@ -677,12 +691,7 @@ TEST_F(SearchRunTest, ACitationQueryFindsItsVerseInTheReferenceWorks) {
   EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 1);
   ASSERT_EQ(view.GetTopics().size(), 1u);
   const ureapputil::CLookupItem& topic = view.GetTopics()[0];
-  ASSERT_EQ(topic.hits.size(), 1u);
-  EXPECT_EQ(topic.hits[0].kind, ureapputil::CLookupHit::kVersePlace);
-  const fenkapputil::CBibleVerseTable& table = fenkapputil::CBibleVerseTable::GetInstance();
-  EXPECT_EQ((std::vector<int32_t>{topic.hits[0].value1, topic.hits[0].value2, topic.hits[0].value3,
-                                  topic.hits[0].value4}),
-            (std::vector<int32_t>{0, 0, 10, static_cast<int32_t>(table.GetVerseNumber(1, 3, 16))}));
+  EXPECT_EQ(CVerseTopicObjects::Places(topic), CVerseTopicObjects::CitedPlace());
   EXPECT_EQ(Group(3).count, 1);
   EXPECT_EQ(Group(3).description, topic.keyText);
 
@@ -755,6 +764,30 @@ TEST_F(SelectionSearchTest, ARangeIsSearchedAsAPhraseWithTheCitationsItHolds) {
   EXPECT_TRUE(view.GetCitations().GetCitations().empty());
   EXPECT_EQ(view.beeps, 1);
   EXPECT_TRUE(History().empty());
+}
+
+// A range whose index cites a verse has, as a topic named by the citation,
+// the places where the Bibles among the reference works hold that verse,
+// as a typed citation of the verse has; a range citing nothing has none.
+TEST_F(SelectionSearchTest, ARangeCitingAVerseFindsItsPlacesInTheReferenceWorks) {
+  m_objects.Reset(new CVerseTopicObjects);
+  CSearchView& view = Start();
+  view.SearchText(Codes("Ge 3") + fenkunit::kLatinColon + Codes("16"));
+  ASSERT_EQ(view.GetTopics().size(), 1u);
+  const fenk::CFENKString citation = view.GetTopics()[0].keyText;
+
+  view.SearchDocumentSelection(*m_document, Index(), Byte(9), Byte(14), 2);
+  ASSERT_EQ(view.GetTopics().size(), 1u);
+  const ureapputil::CLookupItem& topic = view.GetTopics()[0];
+  EXPECT_EQ(topic.keyText, citation);
+  EXPECT_EQ(topic.displayText, citation);
+  EXPECT_EQ(CVerseTopicObjects::Places(topic), CVerseTopicObjects::CitedPlace());
+  EXPECT_EQ(Group(3).count, 1);
+  EXPECT_EQ(Group(3).description, citation);
+
+  view.SearchDocumentSelection(*m_document, Index(), Byte(3), Byte(8), 2);
+  EXPECT_TRUE(view.GetTopics().empty());
+  EXPECT_EQ(Group(3).count, 0);
 }
 
 // One position: the citation there, else the word; what was found goes

@@ -1084,34 +1084,48 @@ bool CResearchAreaView::PerformLookupTopics(const fenk::CFENKString& text, ure::
         found = false;
       }
     }
-    // The topics of the verses the range cites, one entry per citation.
-    if (index != nullptr && index->HasBibleCitations() && index->GetBibleCitationGroupCount() > 0) {
+    // The topics of the verses the range cites: the places where the
+    // Bibles among the reference works hold them, one entry per citation.
+    const sgutil::TMngPointer<ure::IReferenceWorkCollection> works = m_researchObjects->GetReferenceWorkCollection();
+    if (index != nullptr && works.Get() != nullptr && index->HasBibleCitations() &&
+        index->GetBibleCitationGroupCount() > 0) {
       std::vector<ure::CDocumentIndexBibleCitation> cited;
       if (start == end) {
         index->GetBibleCitationsAt(start, cited);
       } else {
         index->GetBibleCitations(start, end, cited);
       }
+      const sgutil::TMngPointer<ureapputil::CVerseCitationIndex> verses =
+          ureapputil::GetCachedVerseCitationIndex(library);
+      const fenkapputil::CBibleVerseTable& table = fenkapputil::CBibleVerseTable::GetInstance();
       const uint16_t language = library->GetLanguage();
       const char16_t separator = ureapputil::CResearchQueryParseUtility::GetListSeparatorCode(language);
+      // Added only once every citation has been asked, so that a failure
+      // on the way leaves the text's own topics as they were.
+      ureapputil::CLookupItemList citationEntries;
       fenk::CFENKString citationTopics;
       for (const ure::CDocumentIndexBibleCitation& citation : cited) {
-        const fenk::CFENKString formatted = FormatCitations({citation}, language);
-        if (formatted.empty()) continue;
-        ureapputil::CLookupItemList items;
-        fenk::CFENKString display;
-        if (!ureapputil::CResearchQueryParseUtility::LookupTopicsInText(*library, *m_researchObjects, formatted,
-                                                                       items, display)) {
+        if (IsCancelled() || verses.Get() == nullptr) break;
+        uint32_t first = 0;
+        uint32_t last = 0;
+        try {
+          table.GetVerseRange(citation, first, last);
+        } catch (const fenkapputil::CBibleVerseTableArgumentException&) {
+          // A damaged index may cite a chapter or verse no Bible has.
           continue;
         }
-        ureapputil::CLookupItem entry;
-        entry.displayText = formatted;
-        entry.keyText = formatted;
-        for (const ureapputil::CLookupItem& item : items) {
-          for (const ureapputil::CLookupHit& hit : item.hits) entry.AddHit(hit);
+        std::vector<ureapputil::SVersePlace> places;
+        for (uint32_t entry = 0; entry < works->GetEntryCount(); ++entry) {
+          verses->CollectEntryVerseDocuments(*works, entry, citation.GetBook(), first, last, places);
         }
-        if (entry.hits.empty()) continue;
-        m_topics.push_back(std::move(entry));
+        if (places.empty()) continue;
+        const fenk::CFENKString formatted = FormatCitations({citation}, language);
+        if (formatted.empty()) continue;
+        ureapputil::CLookupItem item;
+        item.displayText = formatted;
+        item.keyText = formatted;
+        for (const ureapputil::SVersePlace& place : places) item.AddHit(ureapputil::CLookupHit::VersePlace(place));
+        citationEntries.push_back(std::move(item));
         if (!citationTopics.empty()) {
           citationTopics.push_back(separator);
           citationTopics.push_back(kRegularSpace);
@@ -1119,6 +1133,7 @@ bool CResearchAreaView::PerformLookupTopics(const fenk::CFENKString& text, ure::
         citationTopics += formatted;
       }
       if (!citationTopics.empty()) {
+        m_topics.insert(m_topics.end(), citationEntries.begin(), citationEntries.end());
         if (!m_topicText.empty()) {
           m_topicText.push_back(separator);
           m_topicText.push_back(kRegularSpace);

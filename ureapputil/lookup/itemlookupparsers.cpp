@@ -343,15 +343,7 @@ bool CResearchQueryParseUtility::CRefworkItemLookupParser::LookupBibleCitationsA
     bool here = false;
     CLookupItem& item = ItemFor(items, position, formatted, display, false, here);
     if (!here) continue;
-    for (const SVersePlace& place : places[i]) {
-      CLookupHit hit;
-      hit.kind = CLookupHit::kVersePlace;
-      hit.value1 = static_cast<int32_t>(place.publication);
-      hit.value2 = static_cast<int32_t>(place.document);
-      hit.value3 = place.position;
-      hit.value4 = static_cast<int32_t>(place.verse);
-      item.AddHit(hit);
-    }
+    for (const SVersePlace& place : places[i]) item.AddHit(CLookupHit::VersePlace(place));
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
+#include "ureapputil/verses/versecitationindex.h"
 #include "ureformats/publication/documentreference.h"
 
 namespace ureapputil {
@@ -40,6 +41,15 @@ struct CLookupHit {
     CLookupHit hit;
     hit.value1 = publication;
     hit.value2 = document;
+    return hit;
+  }
+  static CLookupHit VersePlace(const SVersePlace& place) {
+    CLookupHit hit;
+    hit.kind = kVersePlace;
+    hit.value1 = static_cast<int32_t>(place.publication);
+    hit.value2 = static_cast<int32_t>(place.document);
+    hit.value3 = place.position;
+    hit.value4 = static_cast<int32_t>(place.verse);
     return hit;
   }
   static CLookupHit Multimedia(int32_t manager, int32_t item, int32_t dictionary, int32_t second) {
