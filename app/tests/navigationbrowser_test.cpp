@@ -214,6 +214,12 @@ class NavigationBrowser : public ::testing::Test {
     content.researchObjects = objects;
     browser.SetDocument(content, handler, publicationDocument, current);
   }
+  // A generated document in the focused browser, ready for its menu.
+  void ShowForMenu() {
+    platform::SetFocus(browser.GetHandle());
+    Show(false);
+    browser.SetOpenLinkOnSelection(true);
+  }
   void Dispatch() { appframework::CDisplay::GetDefault()->DispatchPending(); }
 
   printfixture::CPrintSession session;
@@ -334,9 +340,7 @@ TEST_F(NavigationBrowser, TheContextMenuHasTheItemsOfTheShownDocumentsKind) {
   page.ActivatePart(part.DynamicCast<appframework::IWorkbenchPart>());
   browser.SetWorkbenchPage(&page);
 
-  platform::SetFocus(browser.GetHandle());
-  Show(false);
-  browser.SetOpenLinkOnSelection(true);
+  ShowForMenu();
   browser.answer = 30058;
   browser.ShowContextMenu(sggui::CPoint(10, 10), nullptr);
   // A generated document: no levels and nothing to move; the results to
@@ -403,9 +407,7 @@ TEST_F(NavigationBrowser, AFailingMenuCommandLeavesNoListenerOnThePage) {
   part->Bars().SetGlobalActionHandler(u"copy", TMngPointer<appframework::IAction>(new CFailingAction));
   page.ActivatePart(part.DynamicCast<appframework::IWorkbenchPart>());
   browser.SetWorkbenchPage(&page);
-  platform::SetFocus(browser.GetHandle());
-  Show(false);
-  browser.SetOpenLinkOnSelection(true);
+  ShowForMenu();
   browser.answer = 57634;
   EXPECT_THROW(browser.ShowContextMenu(sggui::CPoint(10, 10), nullptr), std::runtime_error);
   ASSERT_EQ(browser.menus.size(), 1u);
@@ -427,9 +429,7 @@ class CFocusHeard : public sggui::IWindowListener {
 // browser its gained focus back; a chosen command does not.
 TEST_F(NavigationBrowser, ADismissedMenuGivesTheBrowserItsFocusBack) {
   CFocusHeard focus;
-  platform::SetFocus(browser.GetHandle());
-  Show(false);
-  browser.SetOpenLinkOnSelection(true);
+  ShowForMenu();
   browser.GetCanvas()->AddWindowListener(&focus);
   for (const auto& [answer, gained] : {std::pair{0u, 1}, std::pair{57634u, 1}, std::pair{30058u, 1}, std::pair{0u, 2}}) {
     browser.answer = answer;
