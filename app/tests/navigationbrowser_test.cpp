@@ -431,7 +431,8 @@ TEST_F(NavigationBrowser, ADismissedMenuGivesTheBrowserItsFocusBack) {
   CFocusHeard focus;
   ShowForMenu();
   browser.GetCanvas()->AddWindowListener(&focus);
-  for (const auto& [answer, gained] : {std::pair{0u, 1}, std::pair{57634u, 1}, std::pair{30058u, 1}, std::pair{0u, 2}}) {
+  for (const auto& [answer, gained] :
+       {std::pair{0u, 1}, std::pair{57634u, 1}, std::pair{30058u, 1}, std::pair{0u, 2}}) {
     browser.answer = answer;
     browser.ShowContextMenu(sggui::CPoint(10, 10), nullptr);
     EXPECT_EQ(focus.gained, gained) << answer;
