@@ -1,6 +1,7 @@
 #include "app/navigationbrowser.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/menuresource.h"
 #include "app/navigationactions.h"
@@ -63,6 +64,27 @@ Content WithStyles(const Content& content) {
 }
 
 int32_t Position(uint32_t value) { return static_cast<int32_t>(std::min<uint32_t>(value, INT32_MAX)); }
+
+// The context menu's window commands leave the page when the menu's
+// handling ends, by return or by a failing command: the page keeps its
+// part listeners by address.
+class CMenuRetargetRelease {
+ public:
+  using Actions = std::vector<sgutil::TMngPointer<appframework::CRetargetAction>>;
+  CMenuRetargetRelease(appframework::IWorkbenchPage* page, const Actions& actions) : m_page(page), m_actions(actions) {}
+  CMenuRetargetRelease(const CMenuRetargetRelease&) = delete;
+  CMenuRetargetRelease& operator=(const CMenuRetargetRelease&) = delete;
+  ~CMenuRetargetRelease() {
+    for (const sgutil::TMngPointer<appframework::CRetargetAction>& action : m_actions) {
+      if (m_page != nullptr) m_page->RemovePartListener(static_cast<appframework::IPartListener*>(action.Get()));
+      action->Dispose();
+    }
+  }
+
+ private:
+  appframework::IWorkbenchPage* m_page;
+  const Actions& m_actions;
+};
 
 }  // namespace
 
@@ -526,7 +548,8 @@ void CNavigationBrowser::ShowContextMenu(const sggui::CPoint& point, const fenk:
   // The window's commands, bound to the handlers of the page's active part
   // for as long as the menu is open.
   appframework::IWorkbenchPage* const page = m_page;
-  std::vector<sgutil::TMngPointer<appframework::CRetargetAction>> retargets;
+  CMenuRetargetRelease::Actions retargets;
+  const CMenuRetargetRelease release(page, retargets);
   for (const auto& [id, text] : {std::pair{u"copy", u"Copy"}, std::pair{u"CopyWithCaption", u"Copy with Caption"},
                                  std::pair{u"selectAll", u"Select All"}, std::pair{u"print", u"Print"}}) {
     const sgutil::TMngPointer<appframework::CRetargetAction> action(new appframework::CRetargetAction(id, text));
@@ -583,10 +606,6 @@ void CNavigationBrowser::ShowContextMenu(const sggui::CPoint& point, const fenk:
     // What runs may change this browser's content or close the view: the
     // retarget actions are let go without it.
     chosen->Run();
-  }
-  for (const sgutil::TMngPointer<appframework::CRetargetAction>& action : retargets) {
-    if (page != nullptr) page->RemovePartListener(static_cast<appframework::IPartListener*>(action.Get()));
-    action->Dispose();
   }
 }
 

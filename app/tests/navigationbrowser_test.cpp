@@ -14,6 +14,7 @@
 #include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "queryfakes/queryfakes.h"
+#include "sggui/listeners.h"
 #include "sgutil/resources/applicationresources.h"
 #include "surfacecheck/surfacecheck.h"
 #include "ureappframework/content/ureappframeworkpluginpreferencesutil.h"
@@ -212,6 +214,12 @@ class NavigationBrowser : public ::testing::Test {
     content.researchObjects = objects;
     browser.SetDocument(content, handler, publicationDocument, current);
   }
+  // A generated document in the focused browser, ready for its menu.
+  void ShowForMenu() {
+    platform::SetFocus(browser.GetHandle());
+    Show(false);
+    browser.SetOpenLinkOnSelection(true);
+  }
   void Dispatch() { appframework::CDisplay::GetDefault()->DispatchPending(); }
 
   printfixture::CPrintSession session;
@@ -332,9 +340,7 @@ TEST_F(NavigationBrowser, TheContextMenuHasTheItemsOfTheShownDocumentsKind) {
   page.ActivatePart(part.DynamicCast<appframework::IWorkbenchPart>());
   browser.SetWorkbenchPage(&page);
 
-  platform::SetFocus(browser.GetHandle());
-  Show(false);
-  browser.SetOpenLinkOnSelection(true);
+  ShowForMenu();
   browser.answer = 30058;
   browser.ShowContextMenu(sggui::CPoint(10, 10), nullptr);
   // A generated document: no levels and nothing to move; the results to
@@ -383,6 +389,55 @@ TEST_F(NavigationBrowser, TheContextMenuHasTheItemsOfTheShownDocumentsKind) {
   // Without the open-on-selection switch there is no menu.
   browser.SetOpenLinkOnSelection(false);
   browser.ShowContextMenu(sggui::CPoint(10, 10), nullptr);
+  EXPECT_EQ(browser.menus.size(), 4u);
+}
+
+// A handler that fails.
+class CFailingAction : public appframework::CAction {
+ public:
+  void Run() override { throw std::runtime_error("copy failed"); }
+};
+
+// A window command that fails passes its failure on; the menu's actions
+// leave the page all the same (it keeps its listeners by address and
+// would tell them of the next active part after they are gone).
+TEST_F(NavigationBrowser, AFailingMenuCommandLeavesNoListenerOnThePage) {
+  appframework::commandfakes::CCommandPage page;
+  const TMngPointer<appframework::commandfakes::CCommandView> part(new appframework::commandfakes::CCommandView(&page));
+  part->Bars().SetGlobalActionHandler(u"copy", TMngPointer<appframework::IAction>(new CFailingAction));
+  page.ActivatePart(part.DynamicCast<appframework::IWorkbenchPart>());
+  browser.SetWorkbenchPage(&page);
+  ShowForMenu();
+  browser.answer = 57634;
+  EXPECT_THROW(browser.ShowContextMenu(sggui::CPoint(10, 10), nullptr), std::runtime_error);
+  ASSERT_EQ(browser.menus.size(), 1u);
+  EXPECT_EQ(page.ListenerCount(), 0u);
+}
+
+// Counts the focus the canvas tells its window listeners it gained.
+class CFocusHeard : public sggui::IWindowListener {
+ public:
+  void LostFocus() override {}
+  void GainedFocus() override { ++gained; }
+  void Size(const sggui::CSize&) override {}
+  void Move(const sggui::CPoint&) override {}
+  void Closed() override {}
+  int gained = 0;
+};
+
+// The menu takes the focus events while it shows: dismissed, it gives the
+// browser its gained focus back; a chosen command does not.
+TEST_F(NavigationBrowser, ADismissedMenuGivesTheBrowserItsFocusBack) {
+  CFocusHeard focus;
+  ShowForMenu();
+  browser.GetCanvas()->AddWindowListener(&focus);
+  for (const auto& [answer, gained] :
+       {std::pair{0u, 1}, std::pair{57634u, 1}, std::pair{30058u, 1}, std::pair{0u, 2}}) {
+    browser.answer = answer;
+    browser.ShowContextMenu(sggui::CPoint(10, 10), nullptr);
+    EXPECT_EQ(focus.gained, gained) << answer;
+  }
+  browser.GetCanvas()->RemoveWindowListener(&focus);
   EXPECT_EQ(browser.menus.size(), 4u);
 }
 

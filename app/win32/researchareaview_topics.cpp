@@ -275,8 +275,7 @@ void CResearchAreaView::BuildTopicsDocument(const fenk::CFENKString& topicText,
   // The previous provider hears the browser's links until the new one
   // takes its place.
   if (m_topicsProvider != nullptr && browser.GetController() != nullptr) {
-    for (const int32_t kind : {CTopicsDataFieldProvider::kAudioLink, CTopicsDataFieldProvider::kCollectionLink,
-                               CTopicsDataFieldProvider::kFileLink}) {
+    for (const int32_t kind : kTopicsLinkKinds) {
       browser.GetController()->RemoveListenerFor(kind, m_topicsProvider.Get());
     }
   }
@@ -288,10 +287,7 @@ void CResearchAreaView::BuildTopicsDocument(const fenk::CFENKString& topicText,
   LoadResultDocument(kTopicsGroup, m_topicsHolders, provider.DynamicCast<fenk::ITextLinkProvider>(),
                      topics.empty() ? -1 : std::max(0, first));
   if (browser.GetController() != nullptr) {
-    for (const int32_t kind : {CTopicsDataFieldProvider::kAudioLink, CTopicsDataFieldProvider::kCollectionLink,
-                               CTopicsDataFieldProvider::kFileLink}) {
-      browser.GetController()->AddListenerFor(kind, provider.Get());
-    }
+    for (const int32_t kind : kTopicsLinkKinds) browser.GetController()->AddListenerFor(kind, provider.Get());
   }
   for (const CTopicsDataFieldProvider::SEntryPosition& entry : m_topicEntryPositions) {
     switch (entry.kind) {
@@ -479,10 +475,7 @@ void CResearchAreaView::CloseResultDocuments() {
   m_searchResultsListener.Reset();
   CNavigationBrowser& topics = m_browsers[kTopicsGroup];
   if (m_topicsProvider != nullptr && topics.GetController() != nullptr) {
-    for (const int32_t kind : {CTopicsDataFieldProvider::kAudioLink, CTopicsDataFieldProvider::kCollectionLink,
-                               CTopicsDataFieldProvider::kFileLink}) {
-      topics.GetController()->RemoveListenerFor(kind, m_topicsProvider.Get());
-    }
+    for (const int32_t kind : kTopicsLinkKinds) topics.GetController()->RemoveListenerFor(kind, m_topicsProvider.Get());
   }
   for (int32_t group = 0; group <= kTopicsGroup; ++group) {
     if (m_browsers[group].GetHandle() != platform::kNoWindow) m_browsers[group].CloseDocument();
