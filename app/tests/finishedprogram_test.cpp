@@ -442,14 +442,14 @@ std::vector<uint32_t> FindTextLines(const platform::Image& image, uint32_t left,
   return found;
 }
 
-// The first link in the document right of the pane: its middle row and a
-// point a few pixels inside its first column.
-std::optional<std::pair<uint32_t, uint32_t>> FindFirstLink(const platform::Image& image, const SField& field) {
-  const uint32_t left = field.right + 200;
-  for (uint32_t y = field.y; y + 40 < image.height; ++y) {
+// The first link between the columns left and right from the row top
+// down: its middle row and a point a few pixels inside its first column.
+std::optional<std::pair<uint32_t, uint32_t>> FindFirstLink(const platform::Image& image, uint32_t left,
+                                                           uint32_t right, uint32_t top) {
+  for (uint32_t y = top; y + 40 < image.height; ++y) {
     uint32_t count = 0;
     uint32_t first = 0;
-    for (uint32_t x = left; x + 30 < image.width; ++x) {
+    for (uint32_t x = left; x < right && x + 30 < image.width; ++x) {
       if (!IsLink(image, x, y)) continue;
       if (count++ == 0) first = x;
     }
@@ -892,7 +892,8 @@ TEST_F(FinishedProgram, ABibleCitationInATopicShowsItsVerse) {
   }));
   std::optional<std::pair<uint32_t, uint32_t>> link;
   EXPECT_TRUE(WaitFor([&] {
-    link = FindFirstLink(m_view->Pixels(window->id), field);
+    // The document right of the pane.
+    link = FindFirstLink(m_view->Pixels(window->id), field.right + 200, UINT32_MAX, field.y);
     return m_instance->Ended() || link.has_value();
   }));
   const std::string shown = Picture(*window, "4-topic");
@@ -929,7 +930,8 @@ std::optional<uint32_t> FindPaneText(const platform::Image& image, const SField&
 
 // A Bible citation searched for: "Heb 11:1" and Enter show the
 // Bible-citations document, the verse's text, in the pane, which has the
-// focus; the pane's context menu opens from the keyboard at the caret.
+// focus; the pane's context menu opens from the keyboard at the caret;
+// the citation's heading, a link, shows the verse in the document editor.
 TEST_F(FinishedProgram, ASearchedBibleCitationShowsItsVerse) {
   Start();
   SField field;
@@ -954,6 +956,20 @@ TEST_F(FinishedProgram, ASearchedBibleCitationShowsItsVerse) {
   // The search left the focus and the caret in the pane: the context menu
   // from the keyboard (the Menu key) opens at the caret.
   EXPECT_TRUE(KeyboardContextMenuShows(*window, "8-pane-context-menu")) << "no context menu showed in the pane";
+
+  // The citation's heading links to the verse: a click on it shows the
+  // verse's book in the document editor, titled after it.
+  std::optional<std::pair<uint32_t, uint32_t>> link;
+  EXPECT_TRUE(WaitFor([&] {
+    link = FindFirstLink(m_view->Pixels(window->id), field.left, field.right, *line - 10);
+    return m_instance->Ended() || link.has_value();
+  }));
+  ASSERT_TRUE(link.has_value()) << "no link in the Bible-citations document; " << shown;
+  const std::string before = window->name;
+  ASSERT_TRUE(ClickAt(*window, link->first, link->second));
+  const std::string title = WaitForTitleOtherThan(before);
+  const std::string inEditor = Picture(*window, "8-verse-in-editor");
+  EXPECT_EQ(title, "Hebrews" + std::string(kTitle)) << inEditor << "\n" << m_instance->Report();
 }
 
 // 6. Three verses of a Bible book printed to the default printer (a PDF
