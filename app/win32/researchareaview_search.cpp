@@ -129,7 +129,6 @@ void CGroupsCtrlResultGroups::SetGroups(const std::vector<SResultGroup>& groups)
     group.description = given->description;
   }
   m_control.SetGroups(shown);
-  if (m_changed) m_changed();
 }
 
 bool CGroupsCtrlResultGroups::SelectGroupByKey(int32_t key) { return m_control.SelectGroupByKey(key); }
@@ -142,9 +141,7 @@ int32_t CGroupsCtrlResultGroups::GetSelectedKey() {
 // --- what the view asks of its neighbours -------------------------------------
 
 IResultGroups& CResearchAreaView::GetResultGroups() {
-  if (m_resultGroups == nullptr) {
-    m_resultGroups = std::make_unique<CGroupsCtrlResultGroups>(m_groups, [this] { FitGroupsControl(); });
-  }
+  if (m_resultGroups == nullptr) m_resultGroups = std::make_unique<CGroupsCtrlResultGroups>(m_groups);
   return *m_resultGroups;
 }
 
