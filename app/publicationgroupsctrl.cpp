@@ -257,6 +257,9 @@ void CPublicationGroupsCtrl::SetGroups(const std::vector<SGroup>& groups) {
   }
   if (m_selected >= GetGroupCount()) m_selected = GetGroupCount() - 1;
   if (m_hot >= GetGroupCount()) m_hot = -1;
+  // The rows' places hold at once: the parent sizes the control by them
+  // before it next paints.
+  LayoutRows();
   if (GetHandle() == platform::kNoWindow) return;
   if (sameCount) {
     Redraw();
@@ -308,6 +311,23 @@ bool CPublicationGroupsCtrl::SelectGroupByKey(int32_t key) {
   if (index < 0) return false;
   SelectGroup(index);
   return true;
+}
+
+void CPublicationGroupsCtrl::LayoutRows() {
+  int32_t y = m_topMargin;
+  bool first = true;
+  for (SGroup& group : m_groups) {
+    if (!IsShown(group)) {
+      group.top = -1;
+      continue;
+    }
+    if (!first) {
+      // A separator line and a spacing more before "all publications".
+      y += m_rowSpacing + kRowHeight + (group.key == kAllPublications ? 1 + m_rowSpacing : 0);
+    }
+    first = false;
+    group.top = y;
+  }
 }
 
 int32_t CPublicationGroupsCtrl::GetPreferredHeight() const {
@@ -567,25 +587,18 @@ void CPublicationGroupsCtrl::OnPaint(platform::DeviceContext& context, const pla
   const uint32_t highlight = GetControlColor(m_flatMenus ? controls::kColorMenuHilight : controls::kColorHighlight);
   std::shared_ptr<const platform::Font> previous;
   if (m_boldFont) previous = context.SelectFont(m_boldFont);
-  int32_t y = m_topMargin;
+  LayoutRows();
   bool first = true;
   for (int32_t index = 0; index < GetGroupCount(); ++index) {
-    SGroup& group = m_groups[static_cast<size_t>(index)];
-    if (!IsShown(group)) {
-      group.top = -1;
-      continue;
-    }
-    if (!first) {
-      if (group.key == kAllPublications) {
-        const int32_t line = y + m_rowSpacing + kRowHeight;
-        FillSolid(context, {client.left, line, client.right, line + 1}, shadow);
-        y = line + 1 + m_rowSpacing;
-      } else {
-        y += m_rowSpacing + kRowHeight;
-      }
+    const SGroup& group = m_groups[static_cast<size_t>(index)];
+    if (group.top == -1) continue;
+    const int32_t y = group.top;
+    // "All publications" below the others, under a line of its own.
+    if (!first && group.key == kAllPublications) {
+      const int32_t line = y - m_rowSpacing - 1;
+      FillSolid(context, {client.left, line, client.right, line + 1}, shadow);
     }
     first = false;
-    group.top = y;
     const platform::Rect text{2 * m_leftMargin + kIconSize, y, client.right - m_rightMargin, y + kRowHeight};
     const platform::Rect row{m_leftMargin, y, text.right, y + kRowHeight};
 

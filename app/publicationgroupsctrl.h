@@ -154,6 +154,8 @@ class CPublicationGroupsCtrl : public sgctls::controls::CControl, public appfram
 
  private:
   static bool IsShown(const SGroup& group);
+  // The tops of the rows: -1 for a hidden group.
+  void LayoutRows();
   void LoadIcons();
   void LoadFonts();
   void RepaintRow(int32_t index);

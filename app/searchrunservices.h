@@ -8,6 +8,8 @@
 // control. User-interface thread only.
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
@@ -64,10 +66,12 @@ class IResultGroups {
 
 // The groups of the research area's groups control: the groups its
 // library offers, with their labels; a group given that the control does
-// not have is passed over.
+// not have is passed over. The control's owner hears of every change of
+// the groups, for the room the control then takes.
 class CGroupsCtrlResultGroups : public IResultGroups {
  public:
-  explicit CGroupsCtrlResultGroups(CPublicationGroupsCtrl& control) : m_control(control) {}
+  explicit CGroupsCtrlResultGroups(CPublicationGroupsCtrl& control, std::function<void()> changed = {})
+      : m_control(control), m_changed(std::move(changed)) {}
   std::vector<SResultGroup> GetGroups() override;
   void SetGroups(const std::vector<SResultGroup>& groups) override;
   bool SelectGroupByKey(int32_t key) override;
@@ -75,4 +79,5 @@ class CGroupsCtrlResultGroups : public IResultGroups {
 
  private:
   CPublicationGroupsCtrl& m_control;
+  std::function<void()> m_changed;
 };

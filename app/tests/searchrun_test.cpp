@@ -27,6 +27,7 @@
 #include "app/publicationgroupsctrl.h"
 #include "app/searchbarctrl.h"
 #include "app/win32/researchareaview.h"
+#include "appframework/widgets/display.h"
 #include "appframework/win32/win32composite.h"
 #include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"
@@ -40,6 +41,7 @@
 #include "fenkunit/systemfiles.h"
 #include "libraryviewfakes.h"
 #include "occurrencefakes.h"
+#include "platform/messagequeue.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "queryfakes/queryfakes.h"
@@ -270,6 +272,62 @@ TEST_F(SearchRunTest, ACitationQueryLoadsTheCitationsBrowserWithItsDocument) {
   text.resize(document->ReadText(text.data(), static_cast<uint32_t>(text.size()), document->GetStartPosition()));
   EXPECT_NE(text.find(Codes("woman")), std::u16string::npos);
   EXPECT_TRUE(browser.IsOpenLinkOnSelection());
+}
+
+// A citation whose words also have hits: the citations group is the one
+// chosen, in the control as in the pane, in either form of the hit list,
+// and stays so once the messages waiting are handled and the user clicks
+// into the citations.
+TEST_F(SearchRunTest, ACitationWithWordHitsKeepsTheCitationsGroupChosen) {
+  fenkunit::ServeFontResources(m_standard.System().GetSession(), std::make_shared<fenkunit::CScriptDefaultFontTables>(),
+                               std::make_shared<fenkunit::CGlyphFontFiles>());
+  fenk::CDefaultFontScriptMap::Reset();
+  const auto pump = [] {
+    appframework::CDisplay::GetDefault()->DispatchPending();
+    platform::Message message;
+    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+      platform::DispatchMessage(message);
+    }
+    appframework::CDisplay::GetDefault()->DispatchPending();
+  };
+  for (const int32_t searchType : {0, 1}) {
+    SCOPED_TRACE(searchType);
+    m_view.reset();
+    m_objects.Reset(new CWalkObjects);
+    m_objects->liebe->librarian.alsoFound = Codes("Ge");
+    CSearchView& view = Start();
+    view.searchType = searchType;
+    view.Size(sggui::CSize(300, 500));
+    view.SearchText(Codes("Ge 3") + fenkunit::kLatinColon + Codes("16"));
+    pump();
+    EXPECT_EQ(Group(0).count, 7);
+    EXPECT_EQ(Group(1).count, 1);
+    EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 1);
+    EXPECT_EQ(view.GetCurrentGroup(), 1);
+    // The control has room for every row it shows, the chosen one
+    // included, and the citations lie below it.
+    const CPublicationGroupsCtrl& control = view.GetGroupsCtrl();
+    platform::Rect groupsRect{};
+    ASSERT_TRUE(platform::GetWindowRect(control.GetHandle(), groupsRect));
+    const int32_t allTop = control.GetGroupAt(control.FindGroupIndex(4)).top;
+    EXPECT_GT(control.GetGroupAt(control.FindGroupIndex(1)).top, 0);
+    EXPECT_GE(groupsRect.bottom - groupsRect.top, allTop + CPublicationGroupsCtrl::kRowHeight);
+    CNavigationBrowser& browser = view.GetNavigationBrowser(1);
+    ASSERT_TRUE(platform::IsWindowVisible(browser.GetHandle()));
+    platform::Rect browserRect{};
+    ASSERT_TRUE(platform::GetWindowRect(browser.GetHandle(), browserRect));
+    EXPECT_GE(browserRect.top, groupsRect.bottom);
+
+    const platform::LParam inside = sgctls::controls::LParamFromPoint({20, 20});
+    platform::SendMessage(browser.GetHandle(), platform::kWmLButtonDown, 1, inside);
+    platform::SendMessage(browser.GetHandle(), platform::kWmLButtonUp, 0, inside);
+    pump();
+    EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 1);
+    EXPECT_EQ(view.GetCurrentGroup(), 1);
+    EXPECT_TRUE(platform::IsWindowVisible(browser.GetHandle()));
+    EXPECT_FALSE(platform::IsWindowVisible(view.GetSearchList().GetHandle()));
+    EXPECT_FALSE(platform::IsWindowVisible(view.GetMostOccurrenceList().GetHandle()));
+  }
 }
 
 // A group can be chosen when the control has it: the search results and

@@ -98,8 +98,7 @@ class CLiebeLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibrarian 
     ++filteredSearches;
     filterPublications.clear();
     for (uint32_t i = 0; i < filter.GetPublicationCount(); ++i) filterPublications.push_back(filter.GetPublication(i));
-    if (settings.resultKind == 7 && query.Get() != nullptr &&
-        query->GetText().find(Codes("liebe")) != fenk::CFENKString::npos) {
+    if (settings.resultKind == 7 && Finds(query)) {
       std::vector<std::vector<int32_t>> rows;
       if (filter.HasPublication(0)) rows.push_back({0, 0, 5, 0, 0, 0, 0, 0});
       if (filter.HasPublication(1)) rows.push_back({1, 0, 2, 0, 0, 0, 0, 0});
@@ -113,7 +112,7 @@ class CLiebeLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibrarian 
                 const sgutil::TMngPointer<ure::IQueryCondition>& query, sgutil::TMngPointer<ure::IResultSet>& result,
                 ure::ISearchCancelledCallback* callback) override {
     ++searches;
-    if (query.Get() == nullptr || query->GetText().find(Codes("liebe")) == fenk::CFENKString::npos) {
+    if (!Finds(query)) {
       result.Reset(new ureapputil_occurrencefakes::CFakeResultSet({}));
       return true;
     }
@@ -140,9 +139,17 @@ class CLiebeLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibrarian 
   }
   int searches = 0;
   int filteredSearches = 0;
+  // A second word with the hits of "liebe", when set.
+  fenk::CFENKString alsoFound;
   std::vector<int32_t> filterPublications;
 
  private:
+  bool Finds(const sgutil::TMngPointer<ure::IQueryCondition>& query) const {
+    if (query.Get() == nullptr) return false;
+    const fenk::CFENKString text = query->GetText();
+    return text.find(Codes("liebe")) != fenk::CFENKString::npos ||
+           (!alsoFound.empty() && text.find(alsoFound) != fenk::CFENKString::npos);
+  }
   CWordParser m_parser;
 };
 

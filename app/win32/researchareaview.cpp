@@ -475,6 +475,15 @@ int32_t CResearchAreaView::GetGroupsHeight() {
   return height > 0 ? height : CPublicationGroupsCtrl::kRowHeight + 8;
 }
 
+void CResearchAreaView::FitGroupsControl() {
+  if (!m_sized || m_groups.GetHandle() == platform::kNoWindow) return;
+  // Groups shown or hidden change the control's height, and what lies
+  // below it moves with it.
+  platform::Rect now{};
+  if (platform::GetWindowRect(m_groups.GetHandle(), now) && now.bottom - now.top == GetGroupsHeight()) return;
+  LayoutChildren();
+}
+
 void CResearchAreaView::Size(const sggui::CSize& size) {
   m_clientWidth = size.cx;
   m_clientHeight = size.cy;

@@ -304,6 +304,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   virtual bool ChildCreated(int32_t id, bool created);
   // The groups control's preferred height.
   virtual int32_t GetGroupsHeight();
+  // Lays the children out again when the groups control wants another
+  // height.
+  void FitGroupsControl();
   // Where the documents of the library's rows lie (the range column).
   virtual std::unique_ptr<ureapputil::ILocationSupplier> MakeLocationSupplier(ure::ILibrary& library);
   // Opens the input in the page's document editor (the editor id given by

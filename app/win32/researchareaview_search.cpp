@@ -129,6 +129,7 @@ void CGroupsCtrlResultGroups::SetGroups(const std::vector<SResultGroup>& groups)
     group.description = given->description;
   }
   m_control.SetGroups(shown);
+  if (m_changed) m_changed();
 }
 
 bool CGroupsCtrlResultGroups::SelectGroupByKey(int32_t key) { return m_control.SelectGroupByKey(key); }
@@ -141,7 +142,9 @@ int32_t CGroupsCtrlResultGroups::GetSelectedKey() {
 // --- what the view asks of its neighbours -------------------------------------
 
 IResultGroups& CResearchAreaView::GetResultGroups() {
-  if (m_resultGroups == nullptr) m_resultGroups = std::make_unique<CGroupsCtrlResultGroups>(m_groups);
+  if (m_resultGroups == nullptr) {
+    m_resultGroups = std::make_unique<CGroupsCtrlResultGroups>(m_groups, [this] { FitGroupsControl(); });
+  }
   return *m_resultGroups;
 }
 
