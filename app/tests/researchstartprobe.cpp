@@ -31,9 +31,7 @@ constexpr char16_t kProbeSession[] = u"ResearchStartProbe";
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // "--names": the summary names the publications without opening them.
-  const bool documents = !(argc > 1 && std::string(argv[1]) == "--names");
+int main() {
   fenkunit::CFENKUnit unit;
   fenkunit::InstallSampleUnit(unit, kProbeSession);
   fenk::InitializeFENKSystem();
@@ -63,7 +61,7 @@ int main(int argc, char** argv) {
         new ure::CResearchConfiguration(session, true, false));
     if (configuration->Open(
             sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()))) {
-      StartResearch(session, configuration, u"Probe", documents, stdout);
+      StartResearch(session, configuration, u"Probe", stdout);
       status = 0;
     }
   }

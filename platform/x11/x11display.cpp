@@ -226,10 +226,7 @@ class X11Display final : public internal::DisplayBackend {
       const TopWindow* shown = Find(topLevel);
       if (shown == nullptr || !shown->mapped) return;
     }
-    // One image per thread, its memory reused: a fresh one for every paint
-    // of a window being put together cost start-up much of its time.
-    thread_local Image pixels;
-    internal::Compose(topLevel, area, pixels);
+    Image pixels = internal::Compose(topLevel, area);
     if (pixels.pixels.empty()) return;
     uint8_t alpha = 255;
     GetWindowOpacity(topLevel, alpha);
