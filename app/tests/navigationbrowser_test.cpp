@@ -35,6 +35,9 @@
 #include "fenkunit/conversiontables.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/menu.h"
+#include "platform/message.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "fenksystem/sessionunit.h"
 #include "printfixture/browserfixtures.h"
@@ -247,6 +250,23 @@ TEST_F(NavigationBrowser, AFootnoteToANavigationDocumentReloadsThePaneAfterTheEv
   EXPECT_EQ(heard.documents[0].publication, 2);
   EXPECT_EQ(heard.documents[0].collection, 1u);
   EXPECT_TRUE(handler->opened.empty());
+}
+
+// Shift+Enter follows the link at the caret inside the pane: a footnote's
+// navigation document goes to the view after the key's event.
+TEST_F(NavigationBrowser, ShiftEnterAtAFootnoteSendsItsDocumentToTheView) {
+  placing->placing->librarian.classifications[4] = CNavigationBrowser::kNavigationDocumentClass;
+  Show(false);
+  platform::SetFocus(browser.GetHandle());
+  browser.GetView()->SetSelection(4, 4, false, false);
+  platform::SetKeyDown(platform::kVkShift, true);
+  platform::PostMessage(browser.GetHandle(), platform::kWmKeyDown, 0x0D, 1);
+  Dispatch();
+  Dispatch();
+  platform::SetKeyDown(platform::kVkShift, false);
+  ASSERT_EQ(heard.documents.size(), 1u);
+  EXPECT_EQ(heard.documents[0].document, 4);
+  EXPECT_EQ(heard.documents[0].publication, 2);
 }
 
 // A picture's link to a navigation document reloads the pane, after the
