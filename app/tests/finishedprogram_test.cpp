@@ -70,6 +70,7 @@ constexpr uint32_t kShift = 0xFFE1;
 constexpr uint32_t kControl = 0xFFE3;
 constexpr uint32_t kEscape = 0xFF1B;
 constexpr uint32_t kMenu = 0xFF67;
+constexpr uint32_t kHome = 0xFF50;
 
 // Runs this thread's messages until the condition holds; false when it
 // still fails after three minutes (a hang, not a measure: the program runs
@@ -401,11 +402,14 @@ std::optional<SField> FindSearchField(const platform::Image& image) {
 // and the groups control, filled with the focused selection's ground
 // across the field's width (the groups control's focus frame is of that
 // colour too, but a line, not a filled row).
-std::optional<uint32_t> FindSelectedRow(const platform::Image& image, const SField& field) {
+std::optional<uint32_t> FindSelectedRow(const platform::Image& image, const SField& field,
+                                        const std::function<bool(uint32_t pixel)>& isGround = [](uint32_t pixel) {
+                                          return pixel == kSelectionGround;
+                                        }) {
   const auto filled = [&](uint32_t y) {
     uint32_t ground = 0;
     for (uint32_t x = field.left + 20; x < field.left + 200 && x < image.width; ++x) {
-      ground += Rgb(image, x, y) == kSelectionGround ? 1 : 0;
+      ground += isGround(Rgb(image, x, y)) ? 1 : 0;
     }
     return ground >= 120;
   };
@@ -970,6 +974,22 @@ TEST_F(FinishedProgram, ASearchedBibleCitationShowsItsVerse) {
   const std::string title = WaitForTitleOtherThan(before);
   const std::string inEditor = Picture(*window, "8-verse-in-editor");
   EXPECT_EQ(title, "Hebrews" + std::string(kTitle)) << inEditor << "\n" << m_instance->Report();
+
+  // Back in the pane (a click below its text), the caret on the heading
+  // (Ctrl+Home) and Shift+Enter: the verse's book shows inside the pane,
+  // among all publications, with the verse selected.
+  // A document browser with the focus draws its selection on black.
+  const auto black = [](uint32_t pixel) { return pixel == 0; };
+  ASSERT_FALSE(FindSelectedRow(m_view->Pixels(window->id), field, black).has_value()) << inEditor;
+  ASSERT_TRUE(ClickAt(*window, field.left + 60, field.y + 600) && Press({kControl}, kHome) &&
+              Press({kShift}, kReturn));
+  std::optional<uint32_t> verse;
+  EXPECT_TRUE(WaitFor([&] {
+    verse = FindSelectedRow(m_view->Pixels(window->id), field, black);
+    return m_instance->Ended() || verse.has_value();
+  }));
+  const std::string inPane = Picture(*window, "8-verse-in-all-publications");
+  EXPECT_TRUE(verse.has_value()) << "no verse selected in the pane; " << inPane << "\n" << m_instance->Report();
 }
 
 // 6. Three verses of a Bible book printed to the default printer (a PDF

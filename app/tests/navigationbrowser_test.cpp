@@ -13,6 +13,7 @@
 #include "ure/ureexceptions.h"
 #include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,7 @@
 
 #include "app/applicationdisplaysettings.h"
 #include "app/tests/facadefixture.h"
+#include "app/tests/sampleunitsession.h"
 #include "ureapputil/views/ilocationsupplier.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/tests/commandfakes.h"
@@ -35,6 +37,9 @@
 #include "fenkunit/conversiontables.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/menu.h"
+#include "platform/message.h"
+#include "platform/messagequeue.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "fenksystem/sessionunit.h"
 #include "printfixture/browserfixtures.h"
@@ -43,6 +48,7 @@
 #include "sggui/listeners.h"
 #include "sgutil/resources/applicationresources.h"
 #include "surfacecheck/surfacecheck.h"
+#include "testenvironment/researchdataaccess.h"
 #include "ureappframework/content/ureappframeworkpluginpreferencesutil.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
@@ -247,6 +253,23 @@ TEST_F(NavigationBrowser, AFootnoteToANavigationDocumentReloadsThePaneAfterTheEv
   EXPECT_EQ(heard.documents[0].publication, 2);
   EXPECT_EQ(heard.documents[0].collection, 1u);
   EXPECT_TRUE(handler->opened.empty());
+}
+
+// Shift+Enter follows the link at the caret inside the pane: a footnote's
+// navigation document goes to the view after the key's event.
+TEST_F(NavigationBrowser, ShiftEnterAtAFootnoteSendsItsDocumentToTheView) {
+  placing->placing->librarian.classifications[4] = CNavigationBrowser::kNavigationDocumentClass;
+  Show(false);
+  platform::SetFocus(browser.GetHandle());
+  browser.GetView()->SetSelection(4, 4, false, false);
+  platform::SetKeyDown(platform::kVkShift, true);
+  platform::PostMessage(browser.GetHandle(), platform::kWmKeyDown, 0x0D, 1);
+  Dispatch();
+  Dispatch();
+  platform::SetKeyDown(platform::kVkShift, false);
+  ASSERT_EQ(heard.documents.size(), 1u);
+  EXPECT_EQ(heard.documents[0].document, 4);
+  EXPECT_EQ(heard.documents[0].publication, 2);
 }
 
 // A picture's link to a navigation document reloads the pane, after the
@@ -775,6 +798,71 @@ TEST_F(ResultDocumentsDisplay, TheTopicsDocumentWithItsIconsAndLinkColours) {
     view.Dispose();
     ForgetTestFonts();
   }
+}
+
+// --- a Bible citation followed inside the pane -------------------------------
+
+// Over a library the sample tools built: the Bible-citations document of
+// "Heb 11:1", the caret on its heading and Shift+Enter show Hebrews among
+// all publications with the verse selected, also when the unit has no
+// style file for the library's documents.
+class NavigationBibleCitations : public apptest::FacadeTest {
+ protected:
+  NavigationBibleCitations() { UseTestFonts(); }
+  ~NavigationBibleCitations() override { ForgetTestFonts(); }
+  apptest::CSampleUnitSession m_sample;
+  std::unique_ptr<testenvironment::CResearchDataAccess> m_research =
+      std::make_unique<testenvironment::CResearchDataAccess>(apptest::CSampleUnitSession::Get());
+  samplelibrary::CVerseList m_verses{{
+      {58, "Hebrews", 10, 39, "But we are not of them who draw back unto perdition."},
+      {58, "Hebrews", 11, 1, "Now faith is the substance of things hoped for."},
+      {58, "Hebrews", 11, 2, "For by it the elders obtained a good report."},
+  }};
+};
+
+TEST_F(NavigationBibleCitations, ShiftEnterOnTheHeadingShowsTheVerseAmongAllPublications) {
+  const TMngPointer<ureapputil::IResearchObjectsProvider> objects =
+      apptest::OpenVerseLibrary(m_sample, *m_research, m_verses);
+  ASSERT_NE(objects.Get(), nullptr);
+  SViewFixture window;
+  CDocumentsView view;
+  view.CreatePartControl(&window.composite);
+  view.SetResearchObjects(objects);
+  const uint16_t language = objects->GetLibrary()->GetLanguage();
+  view.BuildBibleCitationsDocument(fenk::WStringToFENK(u"Heb 11:1", language, 1), {fenk::CBibleCitation(58, 11, 1)});
+  view.ShowResultGroup(1);
+  CNavigationBrowser& citations = view.GetNavigationBrowser(1);
+  ASSERT_NE(citations.GetDocument(), nullptr);
+  ASSERT_EQ(view.GetCitationItemPositions().size(), 1u);
+  const auto heading = static_cast<int32_t>(view.GetCitationItemPositions()[0]);
+
+  platform::SetFocus(citations.GetHandle());
+  citations.GetView()->SetSelection(heading, heading, false, false);
+  platform::SetKeyDown(platform::kVkShift, true);
+  platform::PostMessage(citations.GetHandle(), platform::kWmKeyDown, 0x0D, 1);
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  platform::SetKeyDown(platform::kVkShift, false);
+
+  CNavigationBrowser& all = view.GetNavigationBrowser(CResearchAreaView::kAllPublications);
+  ASSERT_TRUE(all.IsDocumentOpen()) << "the pane was not asked to show the verse";
+  EXPECT_TRUE(all.IsPublicationDocumentShown());
+  EXPECT_EQ(view.GetCurrentGroup(), CResearchAreaView::kAllPublications);
+  EXPECT_TRUE(platform::IsWindowVisible(all.GetHandle()));
+  EXPECT_FALSE(platform::IsWindowVisible(citations.GetHandle()));
+  // The selection is the verse.
+  int32_t anchor = -1;
+  int32_t caret = -1;
+  all.GetView()->GetSelection(anchor, caret);
+  const int32_t start = std::min(anchor, caret);
+  ASSERT_GE(start, 0);
+  ASSERT_GT(std::max(anchor, caret), start);
+  fenk::CFENKString codes(static_cast<size_t>(std::max(anchor, caret) - start) / 2, u'\0');
+  codes.resize(all.GetDocument()->ReadText(codes.data(), static_cast<uint32_t>(codes.size()), start));
+  const std::u16string verse = fenk::ConvertFENKToWString(apptest::CSampleUnitSession::Get(), codes, language, 0);
+  EXPECT_NE(verse.find(u"Now faith is the substance"), std::u16string::npos) << platform::ToUtf8(verse);
+  EXPECT_EQ(verse.find(u"elders"), std::u16string::npos) << platform::ToUtf8(verse);
+  view.Dispose();
 }
 
 }  // namespace navigationbrowser_test

@@ -22,6 +22,8 @@
 #include "fenkbrowser/view/ibrowserview.h"
 #include "platform/utf.h"
 #include "platform/window.h"
+#include "sgdas/istreambuffercreator.h"
+#include "sgdas/redirector.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/memstream.h"
 #include "ure/collections/ilibrary.h"
@@ -325,7 +327,16 @@ void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference
   try {
     content.document = m_researchObjects->GetDocument(reference);
     content.index = m_researchObjects->GetDocumentIndex(reference);
-    content.styles = AllPublicationsTextStyle(m_researchObjects->GetThemeStyle(reference));
+    sgutil::TMngPointer<fenk::IDocumentStyleInfo> theme;
+    try {
+      theme = m_researchObjects->GetThemeStyle(reference);
+    } catch (const sgdas::CStreamBufferCreatorBufferNotAvailableException&) {
+      // A unit installed without the research style file, or without the
+      // folder that holds it: the document shows in the default style, as
+      // it does in an editor, rather than not at all.
+    } catch (const sgdas::CRedirectorAssocMissingException&) {
+    }
+    content.styles = AllPublicationsTextStyle(theme);
   } catch (const sgutil::CException& failure) {
     std::fprintf(stderr, "The document cannot be shown: %s\n", platform::ToUtf8(failure.GetMessage()).c_str());
     return;
