@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -163,6 +164,47 @@ using ClassSet = uint32_t;
 
 constexpr ClassSet ClassBit(int c) { return ClassSet{1} << (c + 1); }
 
+// Passes over a paragraph look at few of its units; these searches go to
+// the next one eight bytes at a time.
+constexpr uint64_t kEveryByte = 0x0101010101010101;
+constexpr uint64_t kByteHighBits = 0x8080808080808080;
+
+uint64_t LoadEightBytes(const void* bytes) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Whether a byte of the word is the value.
+constexpr bool HasByte(uint64_t word, uint8_t value) {
+  const uint64_t differences = word ^ (kEveryByte * value);
+  return ((differences - kEveryByte) & ~differences & kByteHighBits) != 0;
+}
+
+// The first position from i before end whose class is a, b or c; end when
+// there is none.
+size_t FindClass(const int8_t* cls, size_t i, size_t end, int8_t a, int8_t b, int8_t c) {
+  for (; i + 8 <= end; i += 8) {
+    const uint64_t word = LoadEightBytes(cls + i);
+    if (HasByte(word, static_cast<uint8_t>(a)) || HasByte(word, static_cast<uint8_t>(b)) ||
+        HasByte(word, static_cast<uint8_t>(c))) {
+      break;
+    }
+  }
+  while (i < end && cls[i] != a && cls[i] != b && cls[i] != c) ++i;
+  return i;
+}
+
+// The first position from i before end whose level is k or more (levels
+// stay far below 128); end when there is none.
+size_t FindLevel(const uint8_t* levels, size_t i, size_t end, uint8_t k) {
+  for (; i + 8 <= end; i += 8) {
+    if (((LoadEightBytes(levels + i) + kEveryByte * (0x80 - k)) & kByteHighBits) != 0) break;
+  }
+  while (i < end && levels[i] < k) ++i;
+  return i;
+}
+
 constexpr ClassSet kNeutralClasses = ClassBit(kBidiB) | ClassBit(kBidiS) | ClassBit(kBidiWS) |
                                      ClassBit(kBidiON) | ClassBit(kBidiES) | ClassBit(kBidiET) |
                                      ClassBit(kBidiCS);
@@ -216,8 +258,11 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
   // separator and a neutral alike.
   const bool terminatorsJoin = has(kBidiET) && has(kBidiEN);
   bool separatorsLeft = has(kBidiES) || has(kBidiET) || has(kBidiCS);
+  // Each of these passes changes separators (or terminators) only, so it
+  // goes from one to the next.
   if ((has(kBidiES) || has(kBidiCS)) && (has(kBidiEN) || has(kBidiAN))) {
-    for (size_t i = start; i < end; ++i) {
+    for (size_t i = FindClass(cls, start, end, kBidiES, kBidiET, kBidiCS); i < end;
+         i = FindClass(cls, i + 1, end, kBidiES, kBidiET, kBidiCS)) {
       int8_t& c = cls[i];
       if (previous(i) == kBidiEN && (c == kBidiES || c == kBidiCS) && next(i) == kBidiEN) {
         c = kBidiEN;
@@ -240,7 +285,8 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
     }
   }
   if (separatorsLeft) {
-    for (size_t i = start; i < end; ++i) {
+    for (size_t i = FindClass(cls, start, end, kBidiES, kBidiET, kBidiCS); i < end;
+         i = FindClass(cls, i + 1, end, kBidiES, kBidiET, kBidiCS)) {
       int8_t& c = cls[i];
       if (c == kBidiES || c == kBidiET || c == kBidiCS) c = kBidiON;
     }
@@ -304,12 +350,7 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
   // digit order. The paragraph's own level is not reversed: the renderer
   // draws it from the paragraph's start side.
   for (uint8_t k = highest; k > base; --k) {
-    size_t i = start;
-    while (i < end) {
-      if (levels[i] < k) {
-        ++i;
-        continue;
-      }
+    for (size_t i = FindLevel(levels, start, end, k); i < end; i = FindLevel(levels, i, end, k)) {
       size_t j = i;
       while (j < end && levels[j] >= k) ++j;
       std::reverse(out + i, out + j);
@@ -335,8 +376,10 @@ void Reorder(std::u16string_view text, bool marksFollowBase, bool rightToLeft, T
   const auto levels = std::make_unique_for_overwrite<uint8_t[]>(n);
   size_t start = 0;
   while (start < n) {
-    size_t end = start;
-    while (end < n && cls[end] != kBidiB) ++end;
+    const void* separator = std::memchr(cls.get() + start, kBidiB, n - start);
+    size_t end = separator != nullptr
+                     ? static_cast<size_t>(static_cast<const int8_t*>(separator) - cls.get())
+                     : n;
     if (end < n) {
       // The separator belongs to the paragraph it ends.
       cls[end] = kBidiBN;
