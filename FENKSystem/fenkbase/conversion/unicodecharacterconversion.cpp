@@ -10,18 +10,18 @@
 #include <type_traits>
 #include <vector>
 
+#include "fenkbase/strings/data.h"
 #include "fenkbase/conversion/extraconversiontable.h"
-#include "fenkbase/conversion/resourcetables.h"
+#include "fenkbase/strings/fenkstringdatasource.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/internal/arabicdata.h"
 #include "fenkbase/internal/services.h"
 #include "fenkbase/internal/unicodeboundaries.h"
 #include "fenkbase/internal/unitmemo.h"
-#include "fenkbase/strings/data.h"
-#include "fenkbase/strings/fenkstringdatasource.h"
 #include "fenkbase/strings/namedconstants.h"
+#include "fenkbase/conversion/resourcetables.h"
 #include "fenkbase/strings/unicodestringcharacterdatasource.h"
 #include "fenkbase/strings/unicodestringdatasource.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/iscriptcoderange.h"
@@ -873,19 +873,27 @@ namespace {
 
 // The words of a run's memo (internal::CUnitMemo) for a unit: what the
 // tables and the unit alone say, under the run's tables, language and mode.
-// kLoneWord: a character of just this unit converts to the one unit in the
-// low 16 bits, as ConvertFENKUnitToUnicode or ConvertUnicodeUnitToFENK
-// would convert it; only the unit after it is left to check. kMarkWord: a
-// non-spacing mark, which belongs to the character before it.
-constexpr uint32_t kKnownWord = 1u << 16;
-constexpr uint32_t kLoneWord = 1u << 17;
-constexpr uint32_t kMarkWord = 1u << 18;
+// kLoneWord: a character of just this unit converts to the units in the low
+// 48 bits, as many as the count says (one to three, the first lowest), as
+// ConvertFENKUnitToUnicode or ConvertUnicodeUnitToFENK would convert it;
+// only the unit after it is left to check. kMarkWord: a non-spacing mark,
+// which belongs to the character before it.
+constexpr uint32_t kMaxWordUnits = 3;
+constexpr int kWordCountShift = 48;
+constexpr uint64_t kKnownWord = uint64_t{1} << 50;
+constexpr uint64_t kLoneWord = uint64_t{1} << 51;
+constexpr uint64_t kMarkWord = uint64_t{1} << 52;
 
-uint32_t LoneWord(const SChoice* choice) {
-  return choice != nullptr && choice->shown == 1 ? kLoneWord | choice->units[0] : 0;
+uint32_t WordUnitCount(uint64_t word) { return (word >> kWordCountShift) & 3; }
+
+uint64_t LoneWord(const SChoice* choice) {
+  if (choice == nullptr || choice->shown == 0 || choice->shown > kMaxWordUnits) return 0;
+  uint64_t word = kLoneWord | uint64_t{choice->shown} << kWordCountShift;
+  for (uint32_t i = 0; i < choice->shown; ++i) word |= uint64_t{choice->units[i]} << (16 * i);
+  return word;
 }
 
-uint32_t FENKCodeWord(const STables& tables, UnitMatches& matches, char16_t code, int32_t language,
+uint64_t FENKCodeWord(const STables& tables, UnitMatches& matches, char16_t code, int32_t language,
                       int32_t mode) {
   if (tables.extra != nullptr || AllFenkAttributes(code) ||
       internal::IsInFirstRightToLeftMarkSet(code)) {
@@ -894,9 +902,9 @@ uint32_t FENKCodeWord(const STables& tables, UnitMatches& matches, char16_t code
   return kKnownWord | LoneWord(ChooseForLoneUnit(tables, code, language, mode, matches));
 }
 
-uint32_t UnicodeUnitWord(const STables& tables, UnitMatches& matches, char16_t unit,
+uint64_t UnicodeUnitWord(const STables& tables, UnitMatches& matches, char16_t unit,
                          int32_t language, int32_t mode) {
-  uint32_t word = kKnownWord;
+  uint64_t word = kKnownWord;
   if (internal::IsNonSpacingMark(unit)) word |= kMarkWord;
   if (!tables.extraBlock.empty() || (IsPrivateAreaConversionOn() && IsPrivateAreaUnit(unit))) {
     return word;
@@ -910,7 +918,7 @@ uint32_t UnicodeUnitWord(const STables& tables, UnitMatches& matches, char16_t u
 // mark follows it (next is then the word of the unit after it).
 template <class Word>
 bool EndsAtNextUnit(CFENKStringDataSource& source, internal::CUnitMemo& memo, Word&&, char16_t code,
-                    uint32_t, uint32_t&) {
+                    uint32_t, uint64_t&) {
   bool ends = false;
   if (!memo.GetRunBit(code, ends)) {
     ends = source.EndsCharacter(code);
@@ -921,7 +929,7 @@ bool EndsAtNextUnit(CFENKStringDataSource& source, internal::CUnitMemo& memo, Wo
 
 template <class Word>
 bool EndsAtNextUnit(CUnicodeStringDataSource& source, internal::CUnitMemo&, Word&& word, char16_t,
-                    uint32_t position, uint32_t& next) {
+                    uint32_t position, uint64_t& next) {
   next = word(source.GetAt(position + 1));
   return (next & kMarkWord) == 0;
 }
@@ -961,7 +969,7 @@ uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, int32_t mo
   internal::CUnitMemo* memo = &memos.For({tables->id, lookupLanguage, mode});
   memo->StartRun();
   const auto word = [&](char16_t unit) {
-    uint32_t& known = memo->Word(unit);
+    uint64_t& known = memo->Word(unit);
     if (known == 0) known = UnitWord(*tables, matches, unit, lookupLanguage, mode);
     return known;
   };
@@ -970,16 +978,20 @@ uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, int32_t mo
   char16_t pending[256];
   uint32_t pendingCount = 0;
   // The word of the unit at the position when the last one looked it up.
-  uint32_t next = 0;
+  uint64_t next = 0;
   while (position < stop) {
     const auto unit =
         static_cast<char16_t>(units != nullptr ? units[position] : source.GetAt(position));
-    const uint32_t known = next != 0 ? next : word(unit);
+    const uint64_t known = next != 0 ? next : word(unit);
     next = 0;
     if ((known & kLoneWord) != 0 &&
         (position + 1 >= length || EndsAtNextUnit(source, *memo, word, unit, position, next))) {
-      pending[pendingCount++] = static_cast<char16_t>(known);
-      if (pendingCount == std::size(pending)) {
+      const uint32_t count = WordUnitCount(known);
+      for (uint32_t i = 0; i < count; ++i) {
+        pending[pendingCount + i] = static_cast<char16_t>(known >> (16 * i));
+      }
+      pendingCount += count;
+      if (pendingCount > std::size(pending) - kMaxWordUnits) {
         output.append(pending, pendingCount);
         pendingCount = 0;
       }

@@ -50,7 +50,7 @@ class CUnitMemo {
   }
 
   // Inline, since a run asks it at every position: the page is mostly there.
-  uint32_t& Word(char16_t unit) { return Page(unit).words[unit & 0xFF]; }
+  uint64_t& Word(char16_t unit) { return Page(unit).words[unit & 0xFF]; }
 
   // The unit's run bit when known in this run.
   bool GetRunBit(char16_t unit, bool& bit) {
@@ -67,7 +67,7 @@ class CUnitMemo {
 
   struct SPage {
     uint32_t generation = 0;
-    std::array<uint32_t, 256> words{};
+    std::array<uint64_t, 256> words{};
     // Per unit, the run that set its bit (shifted up) and the bit.
     std::array<uint32_t, 256> runs{};
   };
