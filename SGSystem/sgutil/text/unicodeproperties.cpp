@@ -156,7 +156,6 @@ const int8_t* BidiClasses() { return UnitProperties().bidiClasses; }
 
 int CombiningClass(char16_t unit) { return UnitProperties().combiningClasses[unit]; }
 
-bool IsNeutral(int c) { return c == kBidiB || c == kBidiS || c == kBidiWS || c == kBidiON; }
 
 // A set of bidirectional classes, one bit each; the unassigned class (-1) has
 // bit 0.
@@ -205,16 +204,43 @@ size_t FindLevel(const uint8_t* levels, size_t i, size_t end, uint8_t k) {
   return i;
 }
 
-constexpr ClassSet kNeutralClasses = ClassBit(kBidiB) | ClassBit(kBidiS) | ClassBit(kBidiWS) |
-                                     ClassBit(kBidiON) | ClassBit(kBidiES) | ClassBit(kBidiET) |
-                                     ClassBit(kBidiCS);
+// The class a unit of class c takes between units of classes p and n (the
+// classes as they stand when it is resolved): a neutral between two units
+// of one direction takes it, numbers counting as right-to-left; every
+// other unit keeps its class. A table, indexed by each class plus one (the
+// unassigned class is -1), since neutrals come at random in text and a
+// branch per unit would mostly guess wrong.
+constexpr int kClassSlots = kBidiON + 2;
+struct SNeutralResolution {
+  int8_t at[kClassSlots][kClassSlots][kClassSlots];
+};
+constexpr SNeutralResolution kNeutralResolution = [] {
+  SNeutralResolution table{};
+  for (int c = -1; c <= kBidiON; ++c) {
+    const bool neutral = c == kBidiB || c == kBidiS || c == kBidiWS || c == kBidiON;
+    for (int p = -1; p <= kBidiON; ++p) {
+      for (int n = -1; n <= kBidiON; ++n) {
+        int resolved = c;
+        if (neutral && p == kBidiR && (n == kBidiR || n == kBidiAN || n == kBidiEN)) {
+          resolved = kBidiR;
+        } else if (neutral && (p == kBidiAN || p == kBidiEN) && n == kBidiR) {
+          resolved = kBidiR;
+        } else if (neutral && p == kBidiL && n == kBidiL) {
+          resolved = kBidiL;
+        }
+        table.at[c + 1][p + 1][n + 1] = static_cast<int8_t>(resolved);
+      }
+    }
+  }
+  return table;
+}();
 
-// Resolves the classes of cls[start..end) to levels and reverses, in out, the
-// runs that a renderer drawing from the paragraph's start side needs
-// reversed. present holds every class of the paragraph (it may hold more):
+// Resolves the classes of cls[start..end) to levels, which take their
+// place, and reverses, in out, the runs that a renderer drawing from the
+// paragraph's start side needs reversed. present holds every class of the paragraph (it may hold more):
 // a step whose classes are absent would change nothing and is skipped.
 template <typename T>
-void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, ClassSet present,
+void ReorderParagraph(int8_t* cls, size_t start, size_t end, ClassSet present,
                       bool marksFollowBase, bool rightToLeft, T* out) {
   const int8_t sor = rightToLeft ? kBidiR : kBidiL;
   auto previous = [&](size_t i) { return i == start ? sor : cls[i - 1]; };
@@ -306,40 +332,27 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
   }
 
   // A neutral between two units of one direction takes it; numbers count as
-  // right-to-left here. Neutrals next to neutrals fall back to the
-  // paragraph's direction, which is its level below. A unit's level follows
-  // in the same pass: its class is final once its own neutral test is done.
-  const bool neutralsPresent = (present & kNeutralClasses) != 0;
+  // right-to-left here (kNeutralResolution). Neutrals next to neutrals fall
+  // back to the paragraph's direction, which is its level below. A unit's
+  // level follows in the same pass: its class is final once its own neutral
+  // test is done, and only the next unit still reads it, so the level
+  // replaces it (one buffer less for a long text).
   const uint8_t base = rightToLeft ? 1 : 0;
+  // The level of each class, by the class's byte plus one (the unassigned
+  // class is -1).
+  std::array<uint8_t, 256> levelOfClass;
+  levelOfClass.fill(base);
+  levelOfClass[kBidiL + 1] = rightToLeft ? 2 : 0;
+  levelOfClass[kBidiR + 1] = 1;
+  levelOfClass[kBidiEN + 1] = 2;
+  levelOfClass[kBidiAN + 1] = 2;
+  uint8_t* levels = reinterpret_cast<uint8_t*>(cls);
   uint8_t highest = base;
+  int8_t before = sor;
   for (size_t i = start; i < end; ++i) {
-    if (neutralsPresent && IsNeutral(cls[i])) {
-      int8_t& c = cls[i];
-      const int8_t p = previous(i);
-      const int8_t n = next(i);
-      if (p == kBidiR && (n == kBidiR || n == kBidiAN || n == kBidiEN)) {
-        c = kBidiR;
-      } else if ((p == kBidiAN || p == kBidiEN) && n == kBidiR) {
-        c = kBidiR;
-      } else if (p == kBidiL && n == kBidiL) {
-        c = kBidiL;
-      }
-    }
-    uint8_t level = base;
-    switch (cls[i]) {
-      case kBidiL:
-        level = rightToLeft ? 2 : 0;
-        break;
-      case kBidiR:
-        level = 1;
-        break;
-      case kBidiEN:
-      case kBidiAN:
-        level = 2;
-        break;
-      default:
-        break;
-    }
+    const int8_t c = kNeutralResolution.at[cls[i] + 1][before + 1][next(i) + 1];
+    before = c;
+    const uint8_t level = levelOfClass[static_cast<uint8_t>(c + 1)];
     levels[i] = level;
     highest = std::max(highest, level);
   }
@@ -360,8 +373,8 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
 }
 
 // The class string holds one signed byte per unit: the bidirectional class,
-// or -1 for an unassigned unit, which no step below matches. Both buffers are
-// written before they are read, so they are left uninitialised.
+// or -1 for an unassigned unit, which no step below matches, and later its
+// level. It is written before it is read, so it is left uninitialised.
 template <typename T>
 void Reorder(std::u16string_view text, bool marksFollowBase, bool rightToLeft, T* out) {
   const size_t n = text.size();
@@ -373,7 +386,6 @@ void Reorder(std::u16string_view text, bool marksFollowBase, bool rightToLeft, T
     cls[i] = classes[text[i]];
     present |= ClassBit(cls[i]);
   }
-  const auto levels = std::make_unique_for_overwrite<uint8_t[]>(n);
   size_t start = 0;
   while (start < n) {
     const void* separator = std::memchr(cls.get() + start, kBidiB, n - start);
@@ -385,8 +397,7 @@ void Reorder(std::u16string_view text, bool marksFollowBase, bool rightToLeft, T
       cls[end] = kBidiBN;
       ++end;
     }
-    ReorderParagraph(cls.get(), levels.get(), start, end, present, marksFollowBase, rightToLeft,
-                     out);
+    ReorderParagraph(cls.get(), start, end, present, marksFollowBase, rightToLeft, out);
     start = end;
   }
 }
