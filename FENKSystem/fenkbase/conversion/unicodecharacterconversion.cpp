@@ -968,6 +968,7 @@ uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, int32_t mo
   internal::CUnitMemos& memos = ThreadUnitMemos<String>();
   internal::CUnitMemo* memo = &memos.For({tables->id, lookupLanguage, mode});
   memo->StartRun();
+  uint32_t run = memo->GetRun();
   const auto word = [&](char16_t unit) {
     uint64_t& known = memo->Word(unit);
     if (known == 0) known = UnitWord(*tables, matches, unit, lookupLanguage, mode);
@@ -1008,9 +1009,12 @@ uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, int32_t mo
     uint32_t consumed = 0;
     Convert(source, position, length, language, mode, output, consumed);
     tables = &TablesOf();
-    if (!memo->Serves({tables->id, lookupLanguage, mode})) {
+    // A reload of the tables, or a conversion run while converting the
+    // character, may have taken the memo over.
+    if (!memo->Serves({tables->id, lookupLanguage, mode}) || memo->GetRun() != run) {
       memo = &memos.For({tables->id, lookupLanguage, mode});
       memo->StartRun();
+      run = memo->GetRun();
     }
     // A character that nothing converts is dropped, as a step drops it.
     if (consumed == 0) consumed = std::max<uint32_t>(1, source.GetCharacterLength(position));

@@ -39,6 +39,9 @@ class CUnitMemo {
     }
   }
 
+  // The current run: a run that finds it changed was interrupted by another
+  // (a conversion inside its own) and starts again.
+  uint32_t GetRun() const { return m_run; }
   // Starts a run: every unit's run bit is unknown again.
   void StartRun() {
     if (++m_run > kLastRun) {
