@@ -1,8 +1,8 @@
 // The text road through the program's own session on the sample unit (the
 // contextual configuration module's encoding conversion over the unit's
 // mapped tables): 1 MiB of mixed German, Greek, Hebrew and Spanish text,
-// FENK to Unicode and Unicode to FENK (the counters give codes or units per
-// second). Beside them, ICU's windows-1253 converter over the same Unicode
+// FENK to Unicode and Unicode to FENK (the counters give the input's FENK
+// codes or Unicode units per second). Beside them, ICU's windows-1253 converter over the same Unicode
 // text both ways, as the yardstick of a table-driven conversion.
 
 #include <benchmark/benchmark.h>

@@ -17,6 +17,7 @@
 #include "fenkbase/internal/arabicdata.h"
 #include "fenkbase/internal/services.h"
 #include "fenkbase/internal/unicodeboundaries.h"
+#include "fenkbase/internal/unitmemo.h"
 #include "fenkbase/strings/namedconstants.h"
 #include "fenkbase/conversion/resourcetables.h"
 #include "fenkbase/strings/unicodestringcharacterdatasource.h"
@@ -386,13 +387,11 @@ inline SUnitMatch& MatchUnit(const STables& tables, char16_t unit, UnitMatches& 
   return MatchUnitAgain(tables, unit, match);
 }
 
-// The units of the one-unit character at the position when its conversion
-// is known from the unit alone (see SUnitMatch) and is short;
-// null when the whole look-up must run.
-template <class Source>
-const SChoice* ChooseForUnit(const STables& tables, Source& source, char16_t unit,
-                             uint32_t position, uint32_t length, int32_t language, int32_t mode,
-                             UnitMatches& matches) {
+// The units of a unit that is a character of its own when its conversion
+// is known from the unit alone (see SUnitMatch) and is short; null when
+// the whole look-up must run.
+const SChoice* ChooseForLoneUnit(const STables& tables, char16_t unit, int32_t language,
+                                 int32_t mode, UnitMatches& matches) {
   SUnitMatch& match = MatchUnit(tables, unit, matches);
   if (!match.key || match.continues) return nullptr;
   if (match.choice == nullptr || match.chosen.language != language || match.chosen.mode != mode) {
@@ -401,6 +400,16 @@ const SChoice* ChooseForUnit(const STables& tables, Source& source, char16_t uni
   }
   const SChoice& choice = match.chosen;
   if (choice.count == 0 || choice.count > SChoice::kMaxUnits) return nullptr;
+  return &choice;
+}
+
+// As ChooseForLoneUnit, for the one-unit character at the position.
+template <class Source>
+const SChoice* ChooseForUnit(const STables& tables, Source& source, char16_t unit,
+                             uint32_t position, uint32_t length, int32_t language, int32_t mode,
+                             UnitMatches& matches) {
+  const SChoice* choice = ChooseForLoneUnit(tables, unit, language, mode, matches);
+  if (choice == nullptr) return nullptr;
   // For a Unicode string source the caller has found the character one
   // unit long, which there means just this (both look at the next unit).
   if constexpr (!std::is_same_v<Source, CUnicodeStringDataSource>) {
@@ -408,7 +417,7 @@ const SChoice* ChooseForUnit(const STables& tables, Source& source, char16_t uni
       return nullptr;
     }
   }
-  return &choice;
+  return choice;
 }
 
 // Appends the chosen value of the longest key at the position; end is the
@@ -862,11 +871,85 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
 
 namespace {
 
+// The words of a run's memo (internal::CUnitMemo) for a unit: what the
+// tables and the unit alone say, under the run's tables, language and mode.
+// kLoneWord: a character of just this unit converts to the units in the low
+// 48 bits, as many as the count says (one to three, the first lowest), as
+// ConvertFENKUnitToUnicode or ConvertUnicodeUnitToFENK would convert it;
+// only the unit after it is left to check. kMarkWord: a non-spacing mark,
+// which belongs to the character before it.
+constexpr uint32_t kMaxWordUnits = 3;
+constexpr int kWordCountShift = 48;
+constexpr uint64_t kKnownWord = uint64_t{1} << 50;
+constexpr uint64_t kLoneWord = uint64_t{1} << 51;
+constexpr uint64_t kMarkWord = uint64_t{1} << 52;
+
+uint32_t WordUnitCount(uint64_t word) { return (word >> kWordCountShift) & 3; }
+
+uint64_t LoneWord(const SChoice* choice) {
+  if (choice == nullptr || choice->shown == 0 || choice->shown > kMaxWordUnits) return 0;
+  uint64_t word = kLoneWord | uint64_t{choice->shown} << kWordCountShift;
+  for (uint32_t i = 0; i < choice->shown; ++i) word |= uint64_t{choice->units[i]} << (16 * i);
+  return word;
+}
+
+uint64_t FENKCodeWord(const STables& tables, UnitMatches& matches, char16_t code, int32_t language,
+                      int32_t mode) {
+  if (tables.extra != nullptr || AllFenkAttributes(code) ||
+      internal::IsInFirstRightToLeftMarkSet(code)) {
+    return kKnownWord;
+  }
+  return kKnownWord | LoneWord(ChooseForLoneUnit(tables, code, language, mode, matches));
+}
+
+uint64_t UnicodeUnitWord(const STables& tables, UnitMatches& matches, char16_t unit,
+                         int32_t language, int32_t mode) {
+  uint64_t word = kKnownWord;
+  if (internal::IsNonSpacingMark(unit)) word |= kMarkWord;
+  if (!tables.extraBlock.empty() || (IsPrivateAreaConversionOn() && IsPrivateAreaUnit(unit))) {
+    return word;
+  }
+  return word | LoneWord(ChooseForLoneUnit(tables, unit, language, mode, matches));
+}
+
+// Whether the unit at the position, which is not the text's last, is a
+// character of its own: in FENK text it ends a character (known once per
+// run, since the source's scripts answer it), in Unicode no non-spacing
+// mark follows it (next is then the word of the unit after it).
+template <class Word>
+bool EndsAtNextUnit(CFENKStringDataSource& source, internal::CUnitMemo& memo, Word&&, char16_t code,
+                    uint32_t, uint64_t&) {
+  bool ends = false;
+  if (!memo.GetRunBit(code, ends)) {
+    ends = source.EndsCharacter(code);
+    memo.SetRunBit(code, ends);
+  }
+  return ends;
+}
+
+template <class Word>
+bool EndsAtNextUnit(CUnicodeStringDataSource& source, internal::CUnitMemo&, Word&& word, char16_t,
+                    uint32_t position, uint64_t& next) {
+  next = word(source.GetAt(position + 1));
+  return (next & kMarkWord) == 0;
+}
+
+// The calling thread's memos of one direction.
+template <class String>
+internal::CUnitMemos& ThreadUnitMemos() {
+  thread_local std::unique_ptr<internal::CUnitMemos> memos;
+  if (memos == nullptr) memos = std::make_unique<internal::CUnitMemos>();
+  return *memos;
+}
+
 // The loop of the run functions: what a step with no transforms does at
-// each character, the one-unit characters found in place (ConvertUnit),
-// every other through the whole conversion of a character (Convert). The
-// source's language is asked once, since it is fixed.
-template <class String, auto TablesOf, auto ConvertUnit, auto Convert, class Source, class Output>
+// each character. A character of one unit whose memo word tells its
+// conversion is converted from the word; the other one-unit characters
+// found in place (ConvertUnit); every other through the whole conversion
+// of a character (Convert). The source's language is asked once, since it
+// is fixed.
+template <class String, auto TablesOf, auto ConvertUnit, auto Convert, auto UnitWord, class Source,
+          class Output>
 uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, int32_t mode,
                     Output& output) {
   const uint32_t length = source.GetLength();
@@ -875,15 +958,50 @@ uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, int32_t mo
   // character: such text goes step by step.
   if (position >= stop || source.IsLanguageTracking()) return position;
   const uint16_t language = source.GetLanguage(position);
+  const int32_t lookupLanguage = LookupLanguage(language);
   const auto* units = source.GetUnits();
   // The tables stay held by this thread until its next look-up of them,
   // which the whole conversion of a character makes: they are looked up
   // again after it, since a reload may have replaced them.
   const STables* tables = &TablesOf();
   UnitMatches& matches = ThreadUnitMatches<String>();
+  internal::CUnitMemos& memos = ThreadUnitMemos<String>();
+  internal::CUnitMemo* memo = &memos.For({tables->id, lookupLanguage, mode});
+  memo->StartRun();
+  uint32_t run = memo->GetRun();
+  const auto word = [&](char16_t unit) {
+    uint64_t& known = memo->Word(unit);
+    if (known == 0) known = UnitWord(*tables, matches, unit, lookupLanguage, mode);
+    return known;
+  };
+  // Units converted from their words gather here and reach the output in
+  // blocks.
+  char16_t pending[256];
+  uint32_t pendingCount = 0;
+  // The word of the unit at the position when the last one looked it up.
+  uint64_t next = 0;
   while (position < stop) {
     const auto unit =
         static_cast<char16_t>(units != nullptr ? units[position] : source.GetAt(position));
+    const uint64_t known = next != 0 ? next : word(unit);
+    next = 0;
+    if ((known & kLoneWord) != 0 &&
+        (position + 1 >= length || EndsAtNextUnit(source, *memo, word, unit, position, next))) {
+      const uint32_t count = WordUnitCount(known);
+      for (uint32_t i = 0; i < count; ++i) {
+        pending[pendingCount + i] = static_cast<char16_t>(known >> (16 * i));
+      }
+      pendingCount += count;
+      if (pendingCount > std::size(pending) - kMaxWordUnits) {
+        output.append(pending, pendingCount);
+        pendingCount = 0;
+      }
+      ++position;
+      continue;
+    }
+    output.append(pending, pendingCount);
+    pendingCount = 0;
+    next = 0;
     if (ConvertUnit(*tables, matches, source, unit, position, length, language, mode, output)) {
       ++position;
       continue;
@@ -891,10 +1009,18 @@ uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, int32_t mo
     uint32_t consumed = 0;
     Convert(source, position, length, language, mode, output, consumed);
     tables = &TablesOf();
+    // A reload of the tables, or a conversion run while converting the
+    // character, may have taken the memo over.
+    if (!memo->Serves({tables->id, lookupLanguage, mode}) || memo->GetRun() != run) {
+      memo = &memos.For({tables->id, lookupLanguage, mode});
+      memo->StartRun();
+      run = memo->GetRun();
+    }
     // A character that nothing converts is dropped, as a step drops it.
     if (consumed == 0) consumed = std::max<uint32_t>(1, source.GetCharacterLength(position));
     position = std::min(position + consumed, length);
   }
+  output.append(pending, pendingCount);
   return position;
 }
 
@@ -904,14 +1030,16 @@ uint32_t ConvertFENKRunToUnicode(CFENKStringDataSource& source, uint32_t positio
                                  int32_t mode, std::u16string& output) {
   return ConvertRun<CFENKString, &FENKToUnicodeTables,
                     &ConvertFENKUnitToUnicode<CFENKStringDataSource>,
-                    &ConvertFENKCharacterToUnicode>(source, position, stop, mode, output);
+                    &ConvertFENKCharacterToUnicode, &FENKCodeWord>(source, position, stop, mode,
+                                                                   output);
 }
 
 uint32_t ConvertUnicodeRunToFENK(CUnicodeStringDataSource& source, uint32_t position, uint32_t stop,
                                  int32_t mode, CFENKString& output) {
   return ConvertRun<std::u16string, &UnicodeToFENKTables,
                     &ConvertUnicodeUnitToFENK<CUnicodeStringDataSource>,
-                    &ConvertUnicodeCharacterToFENK>(source, position, stop, mode, output);
+                    &ConvertUnicodeCharacterToFENK, &UnicodeUnitWord>(source, position, stop, mode,
+                                                                      output);
 }
 
 void ConvertFENKBufferToUnicode(const char16_t* codes, uint32_t count, uint16_t language,

@@ -51,8 +51,12 @@ CFENKString ConvertUnicodeToFENK(sgutil::CSession* session, const std::u16string
   if (preTransform != nullptr || fallbackTransform != nullptr || outputTransform != nullptr) {
     return internal::RunConversionSteps<CFENKString>(source.GetLength(), step);
   }
+  // FENK writes a letter's marks as codes of their own: text with accented
+  // letters takes more codes than units, and growing the output once it is
+  // long costs a copy of all of it.
+  const uint32_t length = source.GetLength();
   return internal::RunConversionStepsAndRuns<CFENKString>(
-      source.GetLength(), step,
+      std::size_t{length} + length / 4, step,
       [&](uint32_t position) { return conversion->UnicodeToFENKPlainEnd(source, position); },
       [&](uint32_t position, uint32_t stop, CFENKString& text) {
         return ConvertUnicodeRunToFENK(source, position, stop, mode, text);

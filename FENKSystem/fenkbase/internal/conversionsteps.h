@@ -1,9 +1,11 @@
 #pragma once
 // Drives a whole-text conversion: repeats a step of the session's encoding
 // conversion from position 0 with one output until the step reports that
-// nothing is left. The output is reserved to the input's length first, so
-// a conversion that keeps the length grows it once.
+// nothing is left. The output is reserved first (to the input's length
+// unless the caller knows better), so a conversion that stays within it
+// never grows it.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace fenk::internal {
@@ -27,11 +29,11 @@ Output RunConversionSteps(uint32_t length, Step&& step) {
 // stopped (past stop when a character reaches over it; anywhere before it
 // when it leaves the rest to the steps); a step converts what follows. A
 // stretch found once serves every position inside it, so the stretches are
-// searched once over the text.
+// searched once over the text. The output is reserved to reserve units.
 template <class Output, class Step, class PlainEnd, class Run>
-Output RunConversionStepsAndRuns(uint32_t length, Step&& step, PlainEnd&& plainEnd, Run&& run) {
+Output RunConversionStepsAndRuns(std::size_t reserve, Step&& step, PlainEnd&& plainEnd, Run&& run) {
   Output output;
-  output.reserve(length);
+  output.reserve(reserve);
   uint32_t plainUntil = 0;
   for (uint32_t position = 0;;) {
     if (position >= plainUntil) plainUntil = plainEnd(position);

@@ -51,13 +51,15 @@ class CFENKStringDataSource final : public internal::TTextDataSource<CFENKString
 
   sgutil::CSession* GetSession() const { return m_session; }
 
- private:
-  void Start(uint16_t language);
-  uint32_t SearchCharacterBoundary(uint32_t index, bool forward);
+  // Whether the code ends a character, in the source's scripts.
   bool EndsCharacter(char16_t code) {
     IScriptsInfo* scripts = m_tracker.Scripts();
     return scripts->HasScript(code) && scripts->IsCharacterEnd(code);
   }
+
+ private:
+  void Start(uint16_t language);
+  uint32_t SearchCharacterBoundary(uint32_t index, bool forward);
 
   sgutil::CSession* m_session;
   bool m_fixedLanguage;

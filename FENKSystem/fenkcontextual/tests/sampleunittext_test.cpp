@@ -356,10 +356,16 @@ TEST_F(SampleUnitTextTest, PlainStretchesConvertAsStepByStep) {
   std::mt19937 random(34);
   CTakesNothing<fenk::IUnicodeToFENKDataTransform> toFENK;
   CTakesNothing<fenk::IFENKToUnicodeDataTransform> toUnicode;
-  for (int round = 0; round < 300; ++round) {
+  // The last rounds are long and mostly plain letters, so that plain
+  // stretches fill what a run gathers before it writes.
+  for (int round = 0; round < 306; ++round) {
     std::u16string text;
-    const std::size_t size = 1 + random() % 40;
-    for (std::size_t i = 0; i < size; ++i) text.push_back(pool[random() % pool.size()]);
+    const bool longRound = round >= 300;
+    const std::size_t size = longRound ? 1000 + random() % 40 : 1 + random() % 40;
+    for (std::size_t i = 0; i < size; ++i) {
+      text.push_back(longRound && random() % 64 != 0 ? static_cast<char16_t>(u'a' + random() % 26)
+                                                     : pool[random() % pool.size()]);
+    }
     const uint16_t language = std::array<uint16_t, 5>{0, 1, 72, 82, 0xFFFF}[random() % 5];
     const int32_t mode = static_cast<int32_t>(random() % 2);
     SCOPED_TRACE(testing::Message()

@@ -632,6 +632,27 @@ TEST(UnicodePropertiesTest, StringAndIndexFormsAgree) {
   }
 }
 
+// In a left-to-right paragraph, letters and a space on either side of a
+// text change nothing inside it, wherever the text's units fall in the
+// paragraph: the passes that look for few units find each of them.
+TEST(UnicodePropertiesTest, LeftToRightSurroundingsLeaveTheOrderInside) {
+  const std::string alphabet = "abAB NO12~*,.%+$?";
+  std::mt19937 random(73);
+  for (int round = 0; round < 300; ++round) {
+    std::string notation;
+    const int length = 1 + static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) notation.push_back(alphabet[random() % alphabet.size()]);
+    const std::string before = std::string(random() % 17, 'a') + " ";
+    const std::string after = " " + std::string(random() % 17, 'a');
+    SCOPED_TRACE(before + notation + after);
+    for (bool marksFollowBase : {false, true}) {
+      const std::u16string alone = ReorderBidiText(T(notation), marksFollowBase, false);
+      ASSERT_EQ(Notation(ReorderBidiText(T(before + notation + after), marksFollowBase, false)),
+                before + Notation(alone) + after);
+    }
+  }
+}
+
 struct ClusterRow {
   const char* input;
   bool rightToLeft;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -155,7 +156,6 @@ const int8_t* BidiClasses() { return UnitProperties().bidiClasses; }
 
 int CombiningClass(char16_t unit) { return UnitProperties().combiningClasses[unit]; }
 
-bool IsNeutral(int c) { return c == kBidiB || c == kBidiS || c == kBidiWS || c == kBidiON; }
 
 // A set of bidirectional classes, one bit each; the unassigned class (-1) has
 // bit 0.
@@ -163,16 +163,84 @@ using ClassSet = uint32_t;
 
 constexpr ClassSet ClassBit(int c) { return ClassSet{1} << (c + 1); }
 
-constexpr ClassSet kNeutralClasses = ClassBit(kBidiB) | ClassBit(kBidiS) | ClassBit(kBidiWS) |
-                                     ClassBit(kBidiON) | ClassBit(kBidiES) | ClassBit(kBidiET) |
-                                     ClassBit(kBidiCS);
+// Passes over a paragraph look at few of its units; these searches go to
+// the next one eight bytes at a time.
+constexpr uint64_t kEveryByte = 0x0101010101010101;
+constexpr uint64_t kByteHighBits = 0x8080808080808080;
 
-// Resolves the classes of cls[start..end) to levels and reverses, in out, the
-// runs that a renderer drawing from the paragraph's start side needs
-// reversed. present holds every class of the paragraph (it may hold more):
+uint64_t LoadEightBytes(const void* bytes) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Whether a byte of the word is the value.
+constexpr bool HasByte(uint64_t word, uint8_t value) {
+  const uint64_t differences = word ^ (kEveryByte * value);
+  return ((differences - kEveryByte) & ~differences & kByteHighBits) != 0;
+}
+
+// The first position from i before end whose class is a, b or c; end when
+// there is none.
+size_t FindClass(const int8_t* cls, size_t i, size_t end, int8_t a, int8_t b, int8_t c) {
+  for (; i + 8 <= end; i += 8) {
+    const uint64_t word = LoadEightBytes(cls + i);
+    if (HasByte(word, static_cast<uint8_t>(a)) || HasByte(word, static_cast<uint8_t>(b)) ||
+        HasByte(word, static_cast<uint8_t>(c))) {
+      break;
+    }
+  }
+  while (i < end && cls[i] != a && cls[i] != b && cls[i] != c) ++i;
+  return i;
+}
+
+// The first position from i before end whose level is k or more (levels
+// stay far below 128); end when there is none.
+size_t FindLevel(const uint8_t* levels, size_t i, size_t end, uint8_t k) {
+  for (; i + 8 <= end; i += 8) {
+    if (((LoadEightBytes(levels + i) + kEveryByte * (0x80 - k)) & kByteHighBits) != 0) break;
+  }
+  while (i < end && levels[i] < k) ++i;
+  return i;
+}
+
+// The class a unit of class c takes between units of classes p and n (the
+// classes as they stand when it is resolved): a neutral between two units
+// of one direction takes it, numbers counting as right-to-left; every
+// other unit keeps its class. A table, indexed by each class plus one (the
+// unassigned class is -1), since neutrals come at random in text and a
+// branch per unit would mostly guess wrong.
+constexpr int kClassSlots = kBidiON + 2;
+struct SNeutralResolution {
+  int8_t at[kClassSlots][kClassSlots][kClassSlots];
+};
+constexpr SNeutralResolution kNeutralResolution = [] {
+  SNeutralResolution table{};
+  for (int c = -1; c <= kBidiON; ++c) {
+    const bool neutral = c == kBidiB || c == kBidiS || c == kBidiWS || c == kBidiON;
+    for (int p = -1; p <= kBidiON; ++p) {
+      for (int n = -1; n <= kBidiON; ++n) {
+        int resolved = c;
+        if (neutral && p == kBidiR && (n == kBidiR || n == kBidiAN || n == kBidiEN)) {
+          resolved = kBidiR;
+        } else if (neutral && (p == kBidiAN || p == kBidiEN) && n == kBidiR) {
+          resolved = kBidiR;
+        } else if (neutral && p == kBidiL && n == kBidiL) {
+          resolved = kBidiL;
+        }
+        table.at[c + 1][p + 1][n + 1] = static_cast<int8_t>(resolved);
+      }
+    }
+  }
+  return table;
+}();
+
+// Resolves the classes of cls[start..end) to levels, which take their
+// place, and reverses, in out, the runs that a renderer drawing from the
+// paragraph's start side needs reversed. present holds every class of the paragraph (it may hold more):
 // a step whose classes are absent would change nothing and is skipped.
 template <typename T>
-void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, ClassSet present,
+void ReorderParagraph(int8_t* cls, size_t start, size_t end, ClassSet present,
                       bool marksFollowBase, bool rightToLeft, T* out) {
   const int8_t sor = rightToLeft ? kBidiR : kBidiL;
   auto previous = [&](size_t i) { return i == start ? sor : cls[i - 1]; };
@@ -216,8 +284,11 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
   // separator and a neutral alike.
   const bool terminatorsJoin = has(kBidiET) && has(kBidiEN);
   bool separatorsLeft = has(kBidiES) || has(kBidiET) || has(kBidiCS);
+  // Each of these passes changes separators (or terminators) only, so it
+  // goes from one to the next.
   if ((has(kBidiES) || has(kBidiCS)) && (has(kBidiEN) || has(kBidiAN))) {
-    for (size_t i = start; i < end; ++i) {
+    for (size_t i = FindClass(cls, start, end, kBidiES, kBidiET, kBidiCS); i < end;
+         i = FindClass(cls, i + 1, end, kBidiES, kBidiET, kBidiCS)) {
       int8_t& c = cls[i];
       if (previous(i) == kBidiEN && (c == kBidiES || c == kBidiCS) && next(i) == kBidiEN) {
         c = kBidiEN;
@@ -240,7 +311,8 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
     }
   }
   if (separatorsLeft) {
-    for (size_t i = start; i < end; ++i) {
+    for (size_t i = FindClass(cls, start, end, kBidiES, kBidiET, kBidiCS); i < end;
+         i = FindClass(cls, i + 1, end, kBidiES, kBidiET, kBidiCS)) {
       int8_t& c = cls[i];
       if (c == kBidiES || c == kBidiET || c == kBidiCS) c = kBidiON;
     }
@@ -260,40 +332,27 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
   }
 
   // A neutral between two units of one direction takes it; numbers count as
-  // right-to-left here. Neutrals next to neutrals fall back to the
-  // paragraph's direction, which is its level below. A unit's level follows
-  // in the same pass: its class is final once its own neutral test is done.
-  const bool neutralsPresent = (present & kNeutralClasses) != 0;
+  // right-to-left here (kNeutralResolution). Neutrals next to neutrals fall
+  // back to the paragraph's direction, which is its level below. A unit's
+  // level follows in the same pass: its class is final once its own neutral
+  // test is done, and only the next unit still reads it, so the level
+  // replaces it (one buffer less for a long text).
   const uint8_t base = rightToLeft ? 1 : 0;
+  // The level of each class, by the class's byte plus one (the unassigned
+  // class is -1).
+  std::array<uint8_t, 256> levelOfClass;
+  levelOfClass.fill(base);
+  levelOfClass[kBidiL + 1] = rightToLeft ? 2 : 0;
+  levelOfClass[kBidiR + 1] = 1;
+  levelOfClass[kBidiEN + 1] = 2;
+  levelOfClass[kBidiAN + 1] = 2;
+  uint8_t* levels = reinterpret_cast<uint8_t*>(cls);
   uint8_t highest = base;
+  int8_t before = sor;
   for (size_t i = start; i < end; ++i) {
-    if (neutralsPresent && IsNeutral(cls[i])) {
-      int8_t& c = cls[i];
-      const int8_t p = previous(i);
-      const int8_t n = next(i);
-      if (p == kBidiR && (n == kBidiR || n == kBidiAN || n == kBidiEN)) {
-        c = kBidiR;
-      } else if ((p == kBidiAN || p == kBidiEN) && n == kBidiR) {
-        c = kBidiR;
-      } else if (p == kBidiL && n == kBidiL) {
-        c = kBidiL;
-      }
-    }
-    uint8_t level = base;
-    switch (cls[i]) {
-      case kBidiL:
-        level = rightToLeft ? 2 : 0;
-        break;
-      case kBidiR:
-        level = 1;
-        break;
-      case kBidiEN:
-      case kBidiAN:
-        level = 2;
-        break;
-      default:
-        break;
-    }
+    const int8_t c = kNeutralResolution.at[cls[i] + 1][before + 1][next(i) + 1];
+    before = c;
+    const uint8_t level = levelOfClass[static_cast<uint8_t>(c + 1)];
     levels[i] = level;
     highest = std::max(highest, level);
   }
@@ -304,12 +363,7 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
   // digit order. The paragraph's own level is not reversed: the renderer
   // draws it from the paragraph's start side.
   for (uint8_t k = highest; k > base; --k) {
-    size_t i = start;
-    while (i < end) {
-      if (levels[i] < k) {
-        ++i;
-        continue;
-      }
+    for (size_t i = FindLevel(levels, start, end, k); i < end; i = FindLevel(levels, i, end, k)) {
       size_t j = i;
       while (j < end && levels[j] >= k) ++j;
       std::reverse(out + i, out + j);
@@ -319,8 +373,8 @@ void ReorderParagraph(int8_t* cls, uint8_t* levels, size_t start, size_t end, Cl
 }
 
 // The class string holds one signed byte per unit: the bidirectional class,
-// or -1 for an unassigned unit, which no step below matches. Both buffers are
-// written before they are read, so they are left uninitialised.
+// or -1 for an unassigned unit, which no step below matches, and later its
+// level. It is written before it is read, so it is left uninitialised.
 template <typename T>
 void Reorder(std::u16string_view text, bool marksFollowBase, bool rightToLeft, T* out) {
   const size_t n = text.size();
@@ -332,18 +386,18 @@ void Reorder(std::u16string_view text, bool marksFollowBase, bool rightToLeft, T
     cls[i] = classes[text[i]];
     present |= ClassBit(cls[i]);
   }
-  const auto levels = std::make_unique_for_overwrite<uint8_t[]>(n);
   size_t start = 0;
   while (start < n) {
-    size_t end = start;
-    while (end < n && cls[end] != kBidiB) ++end;
+    const void* separator = std::memchr(cls.get() + start, kBidiB, n - start);
+    size_t end = separator != nullptr
+                     ? static_cast<size_t>(static_cast<const int8_t*>(separator) - cls.get())
+                     : n;
     if (end < n) {
       // The separator belongs to the paragraph it ends.
       cls[end] = kBidiBN;
       ++end;
     }
-    ReorderParagraph(cls.get(), levels.get(), start, end, present, marksFollowBase, rightToLeft,
-                     out);
+    ReorderParagraph(cls.get(), start, end, present, marksFollowBase, rightToLeft, out);
     start = end;
   }
 }
