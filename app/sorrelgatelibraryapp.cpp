@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "app/applicationdisplaysettings.h"
@@ -749,9 +750,19 @@ int CSorrelgateLibraryApp::Run() {
 }
 
 int CSorrelgateLibraryApp::RunMessageLoop() {
+  platform::Message message{};
+  // The window shows painted before the first documents are laid out,
+  // which takes longer than all the rest the first look needs. Each window
+  // waiting for its paint is painted once; one that asks again while being
+  // painted is left to the loop.
+  for (std::set<platform::WindowHandle> painted;
+       platform::PeekMessage(message, platform::kNoWindow, platform::kWmPaint, platform::kWmPaint,
+                             platform::kPmRemove) &&
+       painted.insert(message.window).second;) {
+    DispatchLoopMessage(message);
+  }
   OpenFirstDocuments();
   if (m_quitPosted) return m_quitCode;
-  platform::Message message{};
   for (;;) {
     for (int idle = 0; !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);) {
       if (!OnIdle(idle++)) break;
@@ -759,21 +770,25 @@ int CSorrelgateLibraryApp::RunMessageLoop() {
     const int32_t taken = platform::GetMessage(message, platform::kNoWindow, 0, 0);
     if (taken == 0) return static_cast<int>(message.wParam);
     if (taken < 0) return 1;
-    // The main window's message filter sees every queued message first.
-    if (PreTranslateInMainWindow(message)) continue;
-    // While this loop dispatches, a timer or notification that reaches the
-    // program through another loop (a dialog's, a message box's, a menu's)
-    // runs inside that nested loop.
-    const bool own = (message.message == platform::kWmTimer && message.window == platform::kNoWindow &&
-                      message.wParam == m_maintenanceTimer) ||
-                     (m_notifyWindow != platform::kNoWindow && message.window == m_notifyWindow);
-    const bool outerOwn = m_ownDispatch;
-    ++m_dispatchDepth;
-    m_ownDispatch = own;
-    platform::DispatchMessage(message);
-    m_ownDispatch = outerOwn;
-    --m_dispatchDepth;
+    DispatchLoopMessage(message);
   }
+}
+
+void CSorrelgateLibraryApp::DispatchLoopMessage(const platform::Message& message) {
+  // The main window's message filter sees every queued message first.
+  if (PreTranslateInMainWindow(message)) return;
+  // While this loop dispatches, a timer or notification that reaches the
+  // program through another loop (a dialog's, a message box's, a menu's)
+  // runs inside that nested loop.
+  const bool own = (message.message == platform::kWmTimer && message.window == platform::kNoWindow &&
+                    message.wParam == m_maintenanceTimer) ||
+                   (m_notifyWindow != platform::kNoWindow && message.window == m_notifyWindow);
+  const bool outerOwn = m_ownDispatch;
+  ++m_dispatchDepth;
+  m_ownDispatch = own;
+  platform::DispatchMessage(message);
+  m_ownDispatch = outerOwn;
+  --m_dispatchDepth;
 }
 
 bool CSorrelgateLibraryApp::InModalLoop() const {
@@ -1114,7 +1129,8 @@ std::u16string CSorrelgateLibraryApp::GetLibraryLanguageName() {
 }
 
 void CSorrelgateLibraryApp::StartResearchObjects() {
-  StartResearch(GetSession(), m_opened, m_configurationName, stdout);
+  // The program names the publications without opening them.
+  StartResearch(GetSession(), m_opened, m_configurationName, false, stdout);
   m_researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(
       new ureapputil::CCachedResearchObjectsProvider(m_configuration, m_configurationName));
   // The library's own pictures and recordings join the multimedia the
