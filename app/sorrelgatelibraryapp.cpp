@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <set>
 #include <system_error>
 
 #include "app/applicationdisplaysettings.h"
@@ -118,6 +117,16 @@ bool IsStorageFailure(const std::exception& error) {
 void AbandonSpeechEngine(std::unique_ptr<sgctls::accessibility::CTextToSpeech> engine) {
   static auto* abandoned = new std::vector<std::unique_ptr<sgctls::accessibility::CTextToSpeech>>();
   abandoned->push_back(std::move(engine));
+}
+
+// Paints the window where it waits for its paint, then its children the
+// same way: parents first, as a display uncovers them.
+void PaintWaitingTree(platform::WindowHandle window) {
+  platform::UpdateWindow(window);
+  for (platform::WindowHandle child = platform::GetWindow(window, platform::kGwChild);
+       child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
+    PaintWaitingTree(child);
+  }
 }
 
 }  // namespace
@@ -750,19 +759,26 @@ int CSorrelgateLibraryApp::Run() {
 }
 
 int CSorrelgateLibraryApp::RunMessageLoop() {
-  platform::Message message{};
   // The window shows painted before the first documents are laid out,
-  // which takes longer than all the rest the first look needs. Each window
-  // waiting for its paint is painted once; one that asks again while being
-  // painted is left to the loop.
-  for (std::set<platform::WindowHandle> painted;
-       platform::PeekMessage(message, platform::kNoWindow, platform::kWmPaint, platform::kWmPaint,
-                             platform::kPmRemove) &&
-       painted.insert(message.window).second;) {
-    DispatchLoopMessage(message);
-  }
+  // which takes longer than all the rest the first look needs. The windows
+  // waiting for their paint are painted directly, each once, not through
+  // the queue: taking messages from it also runs what arrived meanwhile,
+  // such as a document the launcher handed over, which the first documents
+  // would then cover. One that asks again while being painted is left to
+  // the loop.
+  std::vector<platform::WindowHandle> topLevels;
+  platform::EnumThreadWindows(
+      platform::CurrentThreadId(),
+      [](platform::WindowHandle window, platform::LParam data) {
+        reinterpret_cast<std::vector<platform::WindowHandle>*>(data)->push_back(window);
+        return true;
+      },
+      reinterpret_cast<platform::LParam>(&topLevels));
+  // Listed topmost first: the ones below paint first.
+  std::for_each(topLevels.rbegin(), topLevels.rend(), PaintWaitingTree);
   OpenFirstDocuments();
   if (m_quitPosted) return m_quitCode;
+  platform::Message message{};
   for (;;) {
     for (int idle = 0; !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);) {
       if (!OnIdle(idle++)) break;
