@@ -28,12 +28,14 @@ std::string Message(const sgutil::CException& error) {
 }
 
 void PrintPublication(sgutil::CSession* session, ure::IPublicationCollection& collection,
-                      uint32_t entry, std::FILE* out) {
+                      uint32_t entry, bool documents, std::FILE* out) {
   fenk::CFENKString title;
   fenk::CFENKString symbol;
   collection.GetEntryTitle(title, entry);
   collection.GetEntrySymbol(symbol, entry);
-  std::fprintf(out, "    %s \"%s\": ", Text(session, symbol).c_str(), Text(session, title).c_str());
+  std::fprintf(out, "    %s \"%s\"%s", Text(session, symbol).c_str(), Text(session, title).c_str(),
+               documents ? ": " : "\n");
+  if (!documents) return;
   try {
     sgutil::TMngPointer<ure::IPublication> publication;
     collection.GetPublication(publication, entry);
@@ -53,7 +55,7 @@ void PrintPublication(sgutil::CSession* session, ure::IPublicationCollection& co
 }
 
 void PrintCollection(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
-                     const char* kind, uint32_t id, std::FILE* out) {
+                     const char* kind, uint32_t id, bool documents, std::FILE* out) {
   std::fprintf(out, "  %s \"%s\" (%s): ", kind,
                Text(session, configuration.GetCollectionTitle(id)).c_str(),
                Text(session, configuration.GetCollectionSymbol(id)).c_str());
@@ -63,7 +65,7 @@ void PrintCollection(sgutil::CSession* session, ure::IResearchConfiguration& con
     const uint32_t entries = collection->GetEntryCount();
     std::fprintf(out, "%u publications\n", entries);
     for (uint32_t entry = 0; entry < entries; ++entry) {
-      PrintPublication(session, *collection, entry, out);
+      PrintPublication(session, *collection, entry, documents, out);
     }
   } catch (const sgutil::CException& error) {
     std::fprintf(out, "cannot be opened: %s\n", Message(error).c_str());
@@ -73,20 +75,20 @@ void PrintCollection(sgutil::CSession* session, ure::IResearchConfiguration& con
 }  // namespace
 
 void PrintResearchSummary(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
-                          ure::IResearchConfiguration& opened, std::FILE* out) {
+                          ure::IResearchConfiguration& opened, bool documents, std::FILE* out) {
   for (uint32_t i = 0; i < configuration.GetLibraryCount(); ++i) {
-    PrintCollection(session, configuration, "Library", configuration.GetLibraryID(i), out);
+    PrintCollection(session, configuration, "Library", configuration.GetLibraryID(i), documents, out);
   }
   for (uint32_t i = 0; i < configuration.GetBibleCollectionCount(); ++i) {
-    PrintCollection(session, configuration, "Bibles", configuration.GetBibleCollectionID(i), out);
+    PrintCollection(session, configuration, "Bibles", configuration.GetBibleCollectionID(i), documents, out);
   }
   for (uint32_t i = 0; i < configuration.GetReferenceWorkCollectionCount(); ++i) {
     PrintCollection(session, configuration, "Reference works",
-                    configuration.GetReferenceWorkCollectionID(i), out);
+                    configuration.GetReferenceWorkCollectionID(i), documents, out);
   }
   for (uint32_t i = 0; i < configuration.GetPublicationCollectionCount(); ++i) {
     PrintCollection(session, configuration, "Publications",
-                    configuration.GetPublicationCollectionID(i), out);
+                    configuration.GetPublicationCollectionID(i), documents, out);
   }
   // The parts of the library that could not be read are named; the rest
   // is listed above.
@@ -99,10 +101,10 @@ void PrintResearchSummary(sgutil::CSession* session, ure::IResearchConfiguration
 
 void StartResearch(sgutil::CSession* session,
                    const sgutil::TMngPointer<ure::IResearchConfiguration>& opened,
-                   const std::u16string& id, std::FILE* out) {
+                   const std::u16string& id, bool documents, std::FILE* out) {
   sgutil::TMngPointer<ure::IResearchConfiguration> cached(
       new ureapputil::CCachedResearchConfiguration(opened));
-  PrintResearchSummary(session, *cached, *opened, out);
+  PrintResearchSummary(session, *cached, *opened, documents, out);
   if (cached->GetLibraryCount() == 0) {
     std::fprintf(out, "No library is available.\n");
     return;

@@ -119,6 +119,16 @@ void AbandonSpeechEngine(std::unique_ptr<sgctls::accessibility::CTextToSpeech> e
   abandoned->push_back(std::move(engine));
 }
 
+// Paints the window where it waits for its paint, then its children the
+// same way: parents first, as a display uncovers them.
+void PaintWaitingTree(platform::WindowHandle window) {
+  platform::UpdateWindow(window);
+  for (platform::WindowHandle child = platform::GetWindow(window, platform::kGwChild);
+       child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
+    PaintWaitingTree(child);
+  }
+}
+
 }  // namespace
 
 // A settings-set name from the command line names one key below the
@@ -749,6 +759,23 @@ int CSorrelgateLibraryApp::Run() {
 }
 
 int CSorrelgateLibraryApp::RunMessageLoop() {
+  // The window shows painted before the first documents are laid out,
+  // which takes longer than all the rest the first look needs. The windows
+  // waiting for their paint are painted directly, each once, not through
+  // the queue: taking messages from it also runs what arrived meanwhile,
+  // such as a document the launcher handed over, which the first documents
+  // would then cover. One that asks again while being painted is left to
+  // the loop.
+  std::vector<platform::WindowHandle> topLevels;
+  platform::EnumThreadWindows(
+      platform::CurrentThreadId(),
+      [](platform::WindowHandle window, platform::LParam data) {
+        reinterpret_cast<std::vector<platform::WindowHandle>*>(data)->push_back(window);
+        return true;
+      },
+      reinterpret_cast<platform::LParam>(&topLevels));
+  // Listed topmost first: the ones below paint first.
+  std::for_each(topLevels.rbegin(), topLevels.rend(), PaintWaitingTree);
   OpenFirstDocuments();
   if (m_quitPosted) return m_quitCode;
   platform::Message message{};
@@ -759,21 +786,25 @@ int CSorrelgateLibraryApp::RunMessageLoop() {
     const int32_t taken = platform::GetMessage(message, platform::kNoWindow, 0, 0);
     if (taken == 0) return static_cast<int>(message.wParam);
     if (taken < 0) return 1;
-    // The main window's message filter sees every queued message first.
-    if (PreTranslateInMainWindow(message)) continue;
-    // While this loop dispatches, a timer or notification that reaches the
-    // program through another loop (a dialog's, a message box's, a menu's)
-    // runs inside that nested loop.
-    const bool own = (message.message == platform::kWmTimer && message.window == platform::kNoWindow &&
-                      message.wParam == m_maintenanceTimer) ||
-                     (m_notifyWindow != platform::kNoWindow && message.window == m_notifyWindow);
-    const bool outerOwn = m_ownDispatch;
-    ++m_dispatchDepth;
-    m_ownDispatch = own;
-    platform::DispatchMessage(message);
-    m_ownDispatch = outerOwn;
-    --m_dispatchDepth;
+    DispatchLoopMessage(message);
   }
+}
+
+void CSorrelgateLibraryApp::DispatchLoopMessage(const platform::Message& message) {
+  // The main window's message filter sees every queued message first.
+  if (PreTranslateInMainWindow(message)) return;
+  // While this loop dispatches, a timer or notification that reaches the
+  // program through another loop (a dialog's, a message box's, a menu's)
+  // runs inside that nested loop.
+  const bool own = (message.message == platform::kWmTimer && message.window == platform::kNoWindow &&
+                    message.wParam == m_maintenanceTimer) ||
+                   (m_notifyWindow != platform::kNoWindow && message.window == m_notifyWindow);
+  const bool outerOwn = m_ownDispatch;
+  ++m_dispatchDepth;
+  m_ownDispatch = own;
+  platform::DispatchMessage(message);
+  m_ownDispatch = outerOwn;
+  --m_dispatchDepth;
 }
 
 bool CSorrelgateLibraryApp::InModalLoop() const {
@@ -1114,7 +1145,8 @@ std::u16string CSorrelgateLibraryApp::GetLibraryLanguageName() {
 }
 
 void CSorrelgateLibraryApp::StartResearchObjects() {
-  StartResearch(GetSession(), m_opened, m_configurationName, stdout);
+  // The program names the publications without opening them.
+  StartResearch(GetSession(), m_opened, m_configurationName, false, stdout);
   m_researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(
       new ureapputil::CCachedResearchObjectsProvider(m_configuration, m_configurationName));
   // The library's own pictures and recordings join the multimedia the

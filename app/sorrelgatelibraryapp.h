@@ -245,6 +245,8 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
 
  private:
   bool InitSteps();
+  // Dispatches a message the loop took, as the loop does.
+  void DispatchLoopMessage(const platform::Message& message);
   void ReadFeaturesFile();
   void OfferStartUpHelp();
   void TakeFavoritesManager(const std::u16string& folder);

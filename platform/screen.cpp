@@ -336,41 +336,35 @@ LResult ScrollBarMouse(WindowHandle window, uint32_t message, LParam lParam) {
   }
 }
 
+// The size of what a window shows when composed: its surface's, or its
+// rectangle's while it has drawn nothing (nothing when too large for a
+// surface). Under the table lock.
+std::pair<uint32_t, uint32_t> ComposedSizeLocked(internal::WindowObject& window) {
+  if (window.surface) {
+    const Image& pixels = SurfaceLocked(window).surface;
+    return {pixels.width, pixels.height};
+  }
+  const uint32_t width = static_cast<uint32_t>(std::max(Width(window.rect), 0));
+  const uint32_t height = static_cast<uint32_t>(std::max(Height(window.rect), 0));
+  if (uint64_t{width} * height > kMaxImagePixels) return {0, 0};
+  return {width, height};
+}
+
 // Copies what the window (its surface at x, y) and its visible children
 // show in the area into out, whose top left pixel is origin; all in the
-// coordinates of the window the composition started from. Under the table
-// lock.
+// coordinates of the window the composition started from. Every pixel is
+// written once: a window's own pixels only where none of its children
+// lies over them. Under the table lock.
 void ComposeInto(internal::WindowObject& window, int32_t x, int32_t y, const Rect& area,
                  Point origin, Image& out) {
   // A window that has not drawn yet shows the white a new surface starts
   // with; its surface is made when it first paints, not here.
   const Image* pixels = window.surface ? &SurfaceLocked(window).surface : nullptr;
-  uint32_t width = static_cast<uint32_t>(std::max(Width(window.rect), 0));
-  uint32_t height = static_cast<uint32_t>(std::max(Height(window.rect), 0));
-  if (pixels != nullptr) {
-    width = pixels->width;
-    height = pixels->height;
-  } else if (uint64_t{width} * height > kMaxImagePixels) {
-    // Too large for a surface: it would have none to show.
-    width = 0;
-    height = 0;
-  }
-  const int64_t left = std::max<int64_t>(area.left, x);
-  const int64_t top = std::max<int64_t>(area.top, y);
-  const int64_t right = std::min<int64_t>(area.right, int64_t{x} + width);
-  const int64_t bottom = std::min<int64_t>(area.bottom, int64_t{y} + height);
-  for (int64_t row = top; row < bottom; ++row) {
-    if (right <= left) break;
-    uint32_t* to = out.pixels.data() + static_cast<size_t>(row - origin.y) * out.width +
-                   static_cast<size_t>(left - origin.x);
-    if (pixels == nullptr) {
-      std::fill_n(to, static_cast<size_t>(right - left), 0xFFFFFFFFu);
-      continue;
-    }
-    const uint32_t* from = pixels->pixels.data() + static_cast<size_t>(row - y) * pixels->width +
-                           static_cast<size_t>(left - x);
-    std::copy_n(from, static_cast<size_t>(right - left), to);
-  }
+  const auto [width, height] = ComposedSizeLocked(window);
+  const Rect inside{std::max<int32_t>(area.left, x), std::max<int32_t>(area.top, y),
+                    static_cast<int32_t>(std::min<int64_t>(area.right, int64_t{x} + width)),
+                    static_cast<int32_t>(std::min<int64_t>(area.bottom, int64_t{y} + height))};
+  if (inside.IsEmpty()) return;
   std::vector<internal::WindowObject*> children;
   for (WindowHandle child : window.children) {
     if (internal::WindowObject* each = internal::FindWindowLocked(child)) {
@@ -379,24 +373,63 @@ void ComposeInto(internal::WindowObject& window, int32_t x, int32_t y, const Rec
   }
   std::sort(children.begin(), children.end(),
             [](const auto* a, const auto* b) { return a->serial < b->serial; });
+  // What the window itself shows: its part of the area less its children.
+  Region own(inside);
+  for (internal::WindowObject* child : children) {
+    const Rect placed = PlacedRectLocked(*child);
+    const auto [childWidth, childHeight] = ComposedSizeLocked(*child);
+    const Rect covered{x + placed.left, y + placed.top, static_cast<int32_t>(int64_t{x} + placed.left + childWidth),
+                       static_cast<int32_t>(int64_t{y} + placed.top + childHeight)};
+    if (!covered.IsEmpty()) own = Region::Combine(own, Region(covered), Region::kDiff);
+  }
+  for (const Rect& part : own.GetRects()) {
+    for (int64_t row = part.top; row < part.bottom; ++row) {
+      uint32_t* to = out.pixels.data() + static_cast<size_t>(row - origin.y) * out.width +
+                     static_cast<size_t>(part.left - origin.x);
+      if (pixels == nullptr) {
+        std::fill_n(to, static_cast<size_t>(part.right - part.left), 0xFFFFFFFFu);
+        continue;
+      }
+      const uint32_t* from = pixels->pixels.data() + static_cast<size_t>(row - y) * pixels->width +
+                             static_cast<size_t>(part.left - x);
+      std::copy_n(from, static_cast<size_t>(part.right - part.left), to);
+    }
+  }
   for (internal::WindowObject* child : children) {
     // A child shows only inside its parent.
-    const Rect inside{std::max<int32_t>(area.left, x), std::max<int32_t>(area.top, y),
-                      std::min<int32_t>(area.right, static_cast<int32_t>(x + width)),
-                      std::min<int32_t>(area.bottom, static_cast<int32_t>(y + height))};
-    if (inside.IsEmpty()) continue;
     const Rect placed = PlacedRectLocked(*child);
     ComposeInto(*child, x + placed.left, y + placed.top, inside, origin, out);
   }
 }
 
-Image ComposeLocked(internal::WindowObject& window, const Rect& area) {
-  Image out;
-  if (area.IsEmpty()) return out;
+void ComposeLocked(internal::WindowObject& window, const Rect& area, Image& out) {
+  out.width = 0;
+  out.height = 0;
+  if (area.IsEmpty()) {
+    out.pixels.clear();
+    return;
+  }
   out.width = static_cast<uint32_t>(Width(area));
   out.height = static_cast<uint32_t>(Height(area));
-  out.pixels.assign(size_t{out.width} * out.height, 0xFFFFFFFF);
+  // The window and its children write every pixel of theirs; only what lies
+  // outside the window starts white.
+  out.pixels.resize(size_t{out.width} * out.height);
+  const auto [width, height] = ComposedSizeLocked(window);
+  const Region outside = Region::Combine(
+      Region(area), Region(Rect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)}), Region::kDiff);
+  for (const Rect& part : outside.GetRects()) {
+    for (int32_t row = part.top; row < part.bottom; ++row) {
+      std::fill_n(out.pixels.data() + static_cast<size_t>(row - area.top) * out.width +
+                      static_cast<size_t>(part.left - area.left),
+                  static_cast<size_t>(part.right - part.left), 0xFFFFFFFFu);
+    }
+  }
   ComposeInto(window, 0, 0, area, {area.left, area.top}, out);
+}
+
+Image ComposeLocked(internal::WindowObject& window, const Rect& area) {
+  Image out;
+  ComposeLocked(window, area, out);
   return out;
 }
 
@@ -536,6 +569,11 @@ void InvalidateTree(WindowHandle root, const Rect& area) {
 
 Image Compose(WindowHandle topLevel, const Rect& area) {
   Image out;
+  Compose(topLevel, area, out);
+  return out;
+}
+
+void Compose(WindowHandle topLevel, const Rect& area, Image& out) {
   Point caretOffset;
   WindowHandle caretTop = kNoWindow;
   ThreadScreen& screen = CurrentScreen();
@@ -544,8 +582,11 @@ Image Compose(WindowHandle topLevel, const Rect& area) {
   {
     std::lock_guard<std::mutex> guard(TableLock());
     WindowObject* top = FindWindowLocked(topLevel);
-    if (top == nullptr) return {};
-    out = ComposeLocked(*top, area);
+    if (top == nullptr) {
+      out = Image{};
+      return;
+    }
+    ComposeLocked(*top, area, out);
     if (screen.caretWindow != kNoWindow && screen.caretHidden == 0 && !screen.caretBlinkOff) {
       caretTop = TopLevelLocked(screen.caretWindow, &caretOffset);
     }
@@ -564,7 +605,6 @@ Image Compose(WindowHandle topLevel, const Rect& area) {
       }
     }
   }
-  return out;
 }
 
 void TopLevelMoved(WindowHandle window, const Rect& screen) {

@@ -31,7 +31,9 @@ constexpr char16_t kProbeSession[] = u"ResearchStartProbe";
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // "--names": the summary names the publications without opening them.
+  const bool documents = !(argc > 1 && std::string(argv[1]) == "--names");
   fenkunit::CFENKUnit unit;
   fenkunit::InstallSampleUnit(unit, kProbeSession);
   fenk::InitializeFENKSystem();
@@ -61,7 +63,7 @@ int main() {
         new ure::CResearchConfiguration(session, true, false));
     if (configuration->Open(
             sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()))) {
-      StartResearch(session, configuration, u"Probe", stdout);
+      StartResearch(session, configuration, u"Probe", documents, stdout);
       status = 0;
     }
   }

@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -725,6 +727,46 @@ TEST_F(SorrelgateLibraryApp, AnEndedStartUpStartsNoTimer) {
   EXPECT_FALSE(m_app.InitInstanceWith({}));
   EXPECT_EQ(m_app.boxes.size(), 1u);
   EXPECT_EQ(m_app.GetMaintenanceTimer(), 0u);
+}
+
+// The windows waiting for their paint are painted before the first
+// documents open, and nothing else the loop would take runs before them:
+// a document handed over meanwhile would be covered by them.
+TEST_F(SorrelgateLibraryApp, WindowsArePaintedBeforeTheFirstDocumentsAndNothingElseRuns) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "x", 1), 1);
+  bool handedOver = false;
+  ASSERT_TRUE(platform::AddLoopDescriptor(ends[0], POLLIN, [&](int descriptor, short) {
+    char byte;
+    handedOver = read(descriptor, &byte, 1) == 1 || handedOver;
+  }));
+  platform::WindowHandle shown = platform::kNoWindow;
+  platform::WindowHandle inside = platform::kNoWindow;
+  m_app.duringResearchObjects = [&] {
+    shown = platform::CreateWindowEx(0, u"Static", u"Shown",
+                                     platform::kWsOverlapped | platform::kWsVisible, 0, 0, 60, 60,
+                                     platform::kNoWindow, 0, 0, nullptr);
+    inside =
+        platform::CreateWindowEx(0, u"Static", u"Inside", platform::kWsChild | platform::kWsVisible,
+                                 10, 10, 20, 20, shown, 0, 0, nullptr);
+  };
+  std::vector<bool> waitingAtFirstDocuments;
+  bool handedOverBeforeFirstDocuments = true;
+  m_app.inLoop = [&] {
+    platform::Rect pending;
+    for (const platform::WindowHandle window : {shown, inside}) {
+      waitingAtFirstDocuments.push_back(platform::GetUpdateRect(window, pending));
+    }
+    handedOverBeforeFirstDocuments = handedOver;
+  };
+  EXPECT_EQ(m_app.Main({}), 0);
+  EXPECT_EQ(waitingAtFirstDocuments, std::vector<bool>({false, false}));
+  EXPECT_FALSE(handedOverBeforeFirstDocuments);
+  EXPECT_TRUE(platform::RemoveLoopDescriptor(ends[0]));
+  close(ends[0]);
+  close(ends[1]);
+  platform::DestroyWindow(shown);
 }
 
 }  // namespace

@@ -90,6 +90,9 @@ WindowHandle TopLevelOf(WindowHandle window);
 // coordinates): the image of the area's size, the thread's caret inverted
 // where it is shown.
 Image Compose(WindowHandle topLevel, const Rect& area);
+// The same into `out`, whose memory is reused: a caller that composes
+// again and again keeps one image (empty when the window is gone).
+void Compose(WindowHandle topLevel, const Rect& area, Image& out);
 // Invalidates the area (the root's client coordinates) in the root and
 // in every visible descendant it covers, with erase.
 void InvalidateTree(WindowHandle root, const Rect& area);

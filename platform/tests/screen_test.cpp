@@ -179,6 +179,41 @@ TEST_F(Screen, NestedChildrenAreComposedAtTheirPlaces) {
   DestroyWindow(top);
 }
 
+// A window made larger or smaller keeps what it drew where that still lies
+// in it; the rest shows white, also where pixels it lost by shrinking come
+// back into it. Checked against a model of the pixels through widths and
+// heights that grow and shrink alone and together.
+TEST_F(Screen, AResizedWindowKeepsWhatItDrewWhereItStillLies) {
+  const WindowHandle top = Make("resized", kNoWindow, kWsVisible, {0, 0, 40, 30});
+  const auto drawn = [](uint32_t x, uint32_t y) { return 0xFF000000u | (x << 8) | y; };
+  std::vector<std::vector<uint32_t>> model(30, std::vector<uint32_t>(40));
+  DeviceContext* context = GetDC(top);
+  for (uint32_t y = 0; y < 30; ++y) {
+    for (uint32_t x = 0; x < 40; ++x) {
+      context->surface.pixels[size_t{y} * 40 + x] = model[y][x] = drawn(x, y);
+    }
+  }
+  ReleaseDC(top, context);
+  for (const auto& [width, height] : std::vector<std::pair<uint32_t, uint32_t>>{
+           {60, 30}, {60, 45}, {25, 45}, {25, 10}, {70, 70}, {10, 80}, {90, 5}, {90, 5}, {1, 1}, {50, 40}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    ASSERT_TRUE(MoveWindow(top, 0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height), false));
+    std::vector<std::vector<uint32_t>> resized(height, std::vector<uint32_t>(width, 0xFFFFFFFFu));
+    for (uint32_t y = 0; y < std::min<size_t>(height, model.size()); ++y) {
+      for (uint32_t x = 0; x < std::min<size_t>(width, model[y].size()); ++x) resized[y][x] = model[y][x];
+    }
+    model = std::move(resized);
+    const Image shown = CaptureWindow(top);
+    ASSERT_EQ(shown.width, width);
+    ASSERT_EQ(shown.height, height);
+    size_t wrong = 0;
+    for (uint32_t y = 0; y < height; ++y) {
+      for (uint32_t x = 0; x < width; ++x) wrong += shown.At(x, y) != model[y][x];
+    }
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
 // A child that has not drawn yet shows white over its parent, also where
 // only part of it is composed, and what it draws later shows in its place.
 TEST_F(Screen, AChildThatHasNotDrawnShowsWhiteUntilItDraws) {

@@ -226,7 +226,10 @@ class X11Display final : public internal::DisplayBackend {
       const TopWindow* shown = Find(topLevel);
       if (shown == nullptr || !shown->mapped) return;
     }
-    Image pixels = internal::Compose(topLevel, area);
+    // One image per thread, its memory reused: a fresh one for every paint
+    // of a window being put together cost start-up much of its time.
+    thread_local Image pixels;
+    internal::Compose(topLevel, area, pixels);
     if (pixels.pixels.empty()) return;
     uint8_t alpha = 255;
     GetWindowOpacity(topLevel, alpha);
