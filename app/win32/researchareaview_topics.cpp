@@ -340,12 +340,16 @@ void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference
   content.imageLinkStyle.Reset(new CImageLinkStyleInfo(false));
   content.researchObjects = m_researchObjects;
   SetMenuAdjusters(content);
+  // The target's start is the first thing the pane shows, at its top.
+  content.initialPosition = std::max(reference.GetTextStart(), 0);
   browser.SetDocument(content, MakeResultOpenHandler(), true, reference);
   browser.SetOpenLinkOnSelection(true);
   if (fenk::IBrowserView* view = browser.GetView(); view != nullptr && reference.GetTextStart() >= 0) {
     const int32_t end = reference.GetTextLength() > 0 ? reference.GetTextStart() + reference.GetTextLength()
                                                       : reference.GetTextStart();
-    view->SetSelection(reference.GetTextStart(), end, true, false);
+    // The caret at the start and the range marked; bringing the caret into
+    // view would scroll the range's end to the bottom instead.
+    view->SetSelection(end, reference.GetTextStart(), false, false);
   }
   m_currentListDocument = reference;
   m_publicationList.LocateReference(reference, true);
