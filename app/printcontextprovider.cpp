@@ -31,6 +31,7 @@
 #include "ureappframework/actions/documentrangecaption.h"
 #include "ureappframework/browser/scriptfontmaps.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/caches/themestyle.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ void PrintStartUpHelpDocument(const sgutil::TMngPointer<ureapputil::IResearchObj
   const sgutil::TMngPointer<fenk::IBrowserModel> model(
       new fenk::CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>(new fenk::CBrowserDocument(document, 0, length)),
                               sgutil::TMngPointer<fenk::ITextLinkProvider>(new fenk::CTextLinkProviderAdapter())));
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> base = provider->GetThemeStyle(reference);
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> base = ureapputil::GetInstalledThemeStyle(*provider, reference);
   if (base.Get() == nullptr) base.Reset(new CNoPrintStyles());
   const fenk::IDocumentProperties* properties = document->GetProperties();
   const SPrintStyle style = CreatePrintStyleInfo(base, properties != nullptr ? properties->GetLanguage() : 0);

@@ -977,7 +977,7 @@ TEST_F(FinishedProgram, ASearchedBibleCitationShowsItsVerse) {
 
   // Back in the pane (a click below its text), the caret on the heading
   // (Ctrl+Home) and Shift+Enter: the verse's book shows inside the pane,
-  // among all publications, with the verse selected.
+  // among all publications, with the verse selected in its first line.
   // A document browser with the focus draws its selection on black.
   const auto black = [](uint32_t pixel) { return pixel == 0; };
   ASSERT_FALSE(FindSelectedRow(m_view->Pixels(window->id), field, black).has_value()) << inEditor;
@@ -989,7 +989,12 @@ TEST_F(FinishedProgram, ASearchedBibleCitationShowsItsVerse) {
     return m_instance->Ended() || verse.has_value();
   }));
   const std::string inPane = Picture(*window, "8-verse-in-all-publications");
-  EXPECT_TRUE(verse.has_value()) << "no verse selected in the pane; " << inPane << "\n" << m_instance->Report();
+  ASSERT_TRUE(verse.has_value()) << "no verse selected in the pane; " << inPane << "\n" << m_instance->Report();
+  // Its first line is the pane's first: the verse stands in the top third
+  // of what lies below the search field (the groups control and the tool
+  // bar, then the browser), not at the browser's bottom.
+  EXPECT_LT(*verse, field.y + (m_view->Pixels(window->id).height - field.y) / 3)
+      << "the verse is not at the pane's top; " << inPane;
 }
 
 // 6. Three verses of a Bible book printed to the default printer (a PDF

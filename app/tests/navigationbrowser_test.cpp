@@ -802,10 +802,24 @@ TEST_F(ResultDocumentsDisplay, TheTopicsDocumentWithItsIconsAndLinkColours) {
 
 // --- a Bible citation followed inside the pane -------------------------------
 
+// Hebrews 10 (more text than the pane holds) and the first two verses of
+// Hebrews 11.
+std::vector<samplelibrary::SVerse> HebrewsTenAndEleven() {
+  std::vector<samplelibrary::SVerse> verses;
+  for (uint32_t verse = 1; verse < 39; ++verse) {
+    verses.push_back({58, "Hebrews", 10, verse,
+                      "For the law having a shadow of good things to come, and not the very image of the things."});
+  }
+  verses.push_back({58, "Hebrews", 10, 39, "But we are not of them who draw back unto perdition."});
+  verses.push_back({58, "Hebrews", 11, 1, "Now faith is the substance of things hoped for."});
+  verses.push_back({58, "Hebrews", 11, 2, "For by it the elders obtained a good report."});
+  return verses;
+}
+
 // Over a library the sample tools built: the Bible-citations document of
 // "Heb 11:1", the caret on its heading and Shift+Enter show Hebrews among
-// all publications with the verse selected, also when the unit has no
-// style file for the library's documents.
+// all publications with the verse selected and at the pane's top, also
+// when the unit has no style file for the library's documents.
 class NavigationBibleCitations : public apptest::FacadeTest {
  protected:
   NavigationBibleCitations() { UseTestFonts(); }
@@ -813,11 +827,7 @@ class NavigationBibleCitations : public apptest::FacadeTest {
   apptest::CSampleUnitSession m_sample;
   std::unique_ptr<testenvironment::CResearchDataAccess> m_research =
       std::make_unique<testenvironment::CResearchDataAccess>(apptest::CSampleUnitSession::Get());
-  samplelibrary::CVerseList m_verses{{
-      {58, "Hebrews", 10, 39, "But we are not of them who draw back unto perdition."},
-      {58, "Hebrews", 11, 1, "Now faith is the substance of things hoped for."},
-      {58, "Hebrews", 11, 2, "For by it the elders obtained a good report."},
-  }};
+  samplelibrary::CVerseList m_verses{HebrewsTenAndEleven()};
 };
 
 TEST_F(NavigationBibleCitations, ShiftEnterOnTheHeadingShowsTheVerseAmongAllPublications) {
@@ -862,6 +872,9 @@ TEST_F(NavigationBibleCitations, ShiftEnterOnTheHeadingShowsTheVerseAmongAllPubl
   const std::u16string verse = fenk::ConvertFENKToWString(apptest::CSampleUnitSession::Get(), codes, language, 0);
   EXPECT_NE(verse.find(u"Now faith is the substance"), std::u16string::npos) << platform::ToUtf8(verse);
   EXPECT_EQ(verse.find(u"elders"), std::u16string::npos) << platform::ToUtf8(verse);
+  // The caret is at the verse's start, and the verse opens the pane.
+  EXPECT_EQ(caret, start);
+  EXPECT_EQ(all.GetView()->GetFirstVisiblePosition(), start);
   view.Dispose();
 }
 

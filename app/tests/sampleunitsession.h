@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
@@ -62,12 +63,14 @@ class CSampleUnitSession {
   fenk::CFENKSystemSession m_holder;
 };
 
-// A library of one Bible (symbol "KJV") holding the verses, written into
-// the research data of the sample session and opened as the current
-// library; none when the configuration does not open. The research data
-// must live as long as the library is used.
+// A library of one Bible (symbol "KJV") holding the verses, and with help
+// verses a second publication under the symbol by which the program finds
+// its help, written into the research data of the sample session and
+// opened as the current library; none when the configuration does not
+// open. The research data must live as long as the library is used.
 inline sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> OpenVerseLibrary(
-    CSampleUnitSession& unit, testenvironment::CResearchDataAccess& research, samplelibrary::CVerseList& verses) {
+    CSampleUnitSession& unit, testenvironment::CResearchDataAccess& research, samplelibrary::CVerseList& verses,
+    samplelibrary::CVerseList* help = nullptr) {
   unit.UseCodecs();
   sgutil::CSession* session = CSampleUnitSession::Get();
   samplelibrary::SLibraryContext context;
@@ -77,8 +80,9 @@ inline sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> OpenVerseLibrar
     return fenk::ConvertWStringToFENK(CSampleUnitSession::Get(), text, language, 0);
   };
   context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-  for (const auto& [name, bytes] :
-       samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context, {})) {
+  std::vector<samplelibrary::STranslation> translations{{"KJV", "King James Version", &verses}};
+  if (help != nullptr) translations.push_back({"sglibhelp", "Help", help});
+  for (const auto& [name, bytes] : samplelibrary::LibraryFiles(translations, context, {})) {
     research.Put("RESEARCH", name, bytes);
   }
   sgutil::TMngPointer<ure::IResearchConfiguration> configuration(new ure::CResearchConfiguration(session, true, false));

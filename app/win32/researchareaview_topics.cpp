@@ -22,8 +22,6 @@
 #include "fenkbrowser/view/ibrowserview.h"
 #include "platform/utf.h"
 #include "platform/window.h"
-#include "sgdas/istreambuffercreator.h"
-#include "sgdas/redirector.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/memstream.h"
 #include "ure/collections/ilibrary.h"
@@ -37,6 +35,7 @@
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/composite/compositedocumentindex.h"
 #include "ureappframework/content/documentstyleinfofornavigationtext.h"
+#include "ureapputil/caches/themestyle.h"
 #include "urectls/documentadornment.h"
 
 namespace {
@@ -327,16 +326,7 @@ void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference
   try {
     content.document = m_researchObjects->GetDocument(reference);
     content.index = m_researchObjects->GetDocumentIndex(reference);
-    sgutil::TMngPointer<fenk::IDocumentStyleInfo> theme;
-    try {
-      theme = m_researchObjects->GetThemeStyle(reference);
-    } catch (const sgdas::CStreamBufferCreatorBufferNotAvailableException&) {
-      // A unit installed without the research style file, or without the
-      // folder that holds it: the document shows in the default style, as
-      // it does in an editor, rather than not at all.
-    } catch (const sgdas::CRedirectorAssocMissingException&) {
-    }
-    content.styles = AllPublicationsTextStyle(theme);
+    content.styles = AllPublicationsTextStyle(ureapputil::GetInstalledThemeStyle(*m_researchObjects, reference));
   } catch (const sgutil::CException& failure) {
     std::fprintf(stderr, "The document cannot be shown: %s\n", platform::ToUtf8(failure.GetMessage()).c_str());
     return;
@@ -350,12 +340,16 @@ void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference
   content.imageLinkStyle.Reset(new CImageLinkStyleInfo(false));
   content.researchObjects = m_researchObjects;
   SetMenuAdjusters(content);
+  // The target's start is the first thing the pane shows, at its top.
+  content.initialPosition = std::max(reference.GetTextStart(), 0);
   browser.SetDocument(content, MakeResultOpenHandler(), true, reference);
   browser.SetOpenLinkOnSelection(true);
   if (fenk::IBrowserView* view = browser.GetView(); view != nullptr && reference.GetTextStart() >= 0) {
     const int32_t end = reference.GetTextLength() > 0 ? reference.GetTextStart() + reference.GetTextLength()
                                                       : reference.GetTextStart();
-    view->SetSelection(reference.GetTextStart(), end, true, false);
+    // The caret at the start and the range marked; bringing the caret into
+    // view would scroll the range's end to the bottom instead.
+    view->SetSelection(end, reference.GetTextStart(), false, false);
   }
   m_currentListDocument = reference;
   m_publicationList.LocateReference(reference, true);

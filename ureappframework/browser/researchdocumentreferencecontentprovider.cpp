@@ -7,8 +7,6 @@
 #include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/model/textlink.h"
-#include "sgdas/istreambuffercreator.h"
-#include "sgdas/redirector.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollection.h"
@@ -18,6 +16,7 @@
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/caches/themestyle.h"
 #include "ureapputil/descriptions/captionsuppliers.h"
 
 namespace ureappframework {
@@ -43,14 +42,7 @@ CResearchDocumentReferenceBrowserContentProvider::CResearchDocumentReferenceBrow
                                          reference.GetCollection());
   m_document = m_researchObjects->GetDocument(document);
   m_documentIndex = m_researchObjects->GetDocumentIndex(document);
-  try {
-    m_styleInfo = m_researchObjects->GetThemeStyle(document);
-  } catch (const sgdas::CStreamBufferCreatorBufferNotAvailableException&) {
-    // A unit installed without the research style file, or without the
-    // folder that holds it: the document shows in the browser's default
-    // style rather than not at all.
-  } catch (const sgdas::CRedirectorAssocMissingException&) {
-  }
+  m_styleInfo = ureapputil::GetInstalledThemeStyle(*m_researchObjects, document);
   // The publication gives its reference format and its multimedia.
   if (const auto configuration = m_researchObjects->GetResearchConfiguration();
       configuration != nullptr) {

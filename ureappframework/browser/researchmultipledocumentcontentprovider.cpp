@@ -18,6 +18,7 @@
 #include "ureappframework/composite/compositedocumentindex.h"
 #include "ureappframework/composite/compositetoc.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/caches/themestyle.h"
 #include "ureapputil/descriptions/captionsuppliers.h"
 
 namespace ureappframework {
@@ -243,7 +244,7 @@ CResearchMultipleDocumentBrowserContentProvider::CResearchMultipleDocumentBrowse
     builder.WriteTableOfContents();
   }
   if (!references.empty()) {
-    m_styleInfo = m_researchObjects->GetThemeStyle(DocumentOf(references.front()));
+    m_styleInfo = ureapputil::GetInstalledThemeStyle(*m_researchObjects, DocumentOf(references.front()));
   }
   const uint32_t collection = references.empty() ? 0 : references.front().GetCollection();
   const bool valid = OpenCompositeIndexedDocument(m_researchObjects->GetResearchConfiguration(),

@@ -232,8 +232,8 @@ TEST_F(ContentProviders, ADocumentReferenceShowsItsRangeAndDescribesItself) {
 }
 
 // A unit without the research style file, or without the folder that holds
-// it, shows its documents in the browser's default style; other failures
-// still leave the constructor.
+// it, shows its documents in the browser's default style, one or several;
+// other failures still leave the constructor.
 TEST_F(ContentProviders, ADocumentWhoseStyleCannotBeReadShowsWithoutIt) {
   const std::vector<std::function<void()>> missing = {
       [] { throw sgdas::CRedirectorAssocMissingException(u"DEFAULT association missing.", u"t", 1); },
@@ -245,6 +245,10 @@ TEST_F(ContentProviders, ADocumentWhoseStyleCannotBeReadShowsWithoutIt) {
     CResearchDocumentReferenceBrowserContentProvider provider(&input);
     EXPECT_NE(provider.GetDocument(), nullptr);
     EXPECT_EQ(provider.GetDocumentStyleInfo(), nullptr);
+    CResearchMultipleDocumentEditorInput several(objects, {objects->Add(2, 200, u"cd\xFB6A")});
+    CResearchMultipleDocumentBrowserContentProvider severalProvider(&several);
+    EXPECT_NE(severalProvider.GetDocumentIndex(), nullptr);
+    EXPECT_EQ(severalProvider.GetDocumentStyleInfo(), nullptr);
   }
   objects->themeStyleFailure = [] { throw sgutil::CException(u"broken", u"t", 1); };
   CResearchDocumentReferenceEditorInput input(objects, objects->Add(1, 100, u"ab\xFB6A"));
