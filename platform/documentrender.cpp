@@ -8,7 +8,8 @@ namespace platform {
 namespace {
 
 const internal::DocumentBackends* PdfSvgBackends() {
-  return internal::LoadBackend<internal::DocumentBackends>(internal::kDocumentsModule, internal::kDocumentsEntry);
+  return internal::LoadBackend<internal::DocumentBackends>(internal::kDocumentsModule,
+                                                           internal::kDocumentsEntry);
 }
 
 }  // namespace

@@ -437,7 +437,7 @@ int Printer::EndDoc() {
                                                                 : "one-sided";
     count = server.addOption("sides", sides, count, &options);
     m_queuedJob = server.printFile(m_settings.queue.c_str(), m_partFile.c_str(),
-                                m_title.empty() ? "Document" : m_title.c_str(), count, options);
+                                   m_title.empty() ? "Document" : m_title.c_str(), count, options);
     server.freeOptions(count, options);
     done = m_queuedJob > 0;
   }

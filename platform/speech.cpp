@@ -16,8 +16,8 @@
 
 #include "platform/errors.h"
 #include "platform/filesystem.h"
-#include "platform/internal/descriptor.h"
 #include "platform/internal/backendmodule.h"
+#include "platform/internal/descriptor.h"
 #include "platform/internal/fileerrors.h"
 #include "platform/internal/speechbackend.h"
 #include "platform/internal/speechmarkup.h"
@@ -86,9 +86,11 @@ int OnSynthesized(short* wave, int count, espeak_EVENT* events) {
 // Starts the engine once; false when it cannot start (no voice data).
 bool StartEngine() {
   static const bool started = [] {
-    g_engine = internal::LoadBackend<internal::SpeechEngineCalls>(internal::kSpeechModule, internal::kSpeechEntry);
+    g_engine = internal::LoadBackend<internal::SpeechEngineCalls>(internal::kSpeechModule,
+                                                                  internal::kSpeechEntry);
     if (g_engine == nullptr) return false;
-    const int rate = g_engine->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
+    const int rate =
+        g_engine->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0) return false;
     g_sampleRate = rate;
     g_engine->setSynthCallback(&OnSynthesized);
@@ -312,16 +314,16 @@ class CEngineVoice : public SpeechVoice {
       const int rate = std::clamp(m_rate.load() + settings.rate.value_or(0), -10, 10);
       const double wordsPerMinute = espeakRATE_NORMAL * std::pow(3.0, rate / 10.0);
       g_engine->setParameter(espeakRATE,
-                          std::clamp(static_cast<int>(std::lround(wordsPerMinute)), espeakRATE_MINIMUM,
-                                     espeakRATE_MAXIMUM),
-                               0);
+                             std::clamp(static_cast<int>(std::lround(wordsPerMinute)),
+                                        espeakRATE_MINIMUM, espeakRATE_MAXIMUM),
+                             0);
       // The engine's volume 100 and pitch 50 are its normal ones.
       g_engine->setParameter(espeakVOLUME, settings.volume.value_or(100), 0);
       g_engine->setParameter(espeakPITCH, 50 + 5 * settings.pitch.value_or(0), 0);
       t_synthesis = &synthesis;
       const std::string& ssml = request.text.ssml;
-      g_engine->synth(ssml.c_str(), ssml.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakSSML,
-                   nullptr, nullptr);
+      g_engine->synth(ssml.c_str(), ssml.size() + 1, 0, POS_CHARACTER, 0,
+                      espeakCHARS_UTF8 | espeakSSML, nullptr, nullptr);
       t_synthesis = nullptr;
     }
     // The last sentence, or a request without sound.
@@ -447,8 +449,9 @@ class CEngineVoice : public SpeechVoice {
 
 std::unique_ptr<SpeechVoice> SpeechVoice::Create() {
   if (!StartEngine()) {
-    SetLastErrorWithCause(kGeneralFailure, g_engine == nullptr ? "the speech synthesizer's module could not be loaded"
-                                                               : "the speech synthesizer found no voice data");
+    SetLastErrorWithCause(
+        kGeneralFailure, g_engine == nullptr ? "the speech synthesizer's module could not be loaded"
+                                             : "the speech synthesizer found no voice data");
     return nullptr;
   }
   return std::make_unique<CEngineVoice>();

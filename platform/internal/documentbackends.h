@@ -43,7 +43,8 @@ inline constexpr const char* kDocumentsEntry = "SgDocumentBackends";
 
 // The module's own definitions (modules/).
 std::unique_ptr<PdfBackend> LoadPopplerDocument(std::span<const uint8_t> bytes);
-std::optional<Image> RenderRsvgPicture(std::span<const uint8_t> bytes, int32_t width, int32_t height);
+std::optional<Image> RenderRsvgPicture(std::span<const uint8_t> bytes, int32_t width,
+                                       int32_t height);
 std::unique_ptr<HtmlBackend> LoadLitehtmlPage(std::string_view html);
 
 }  // namespace platform::internal

@@ -10,11 +10,13 @@ namespace platform::internal {
 
 struct PrintServerCalls {
   int (*getDests)(cups_dest_t** destinations);
-  cups_dest_t* (*getDest)(const char* name, const char* instance, int count, cups_dest_t* destinations);
+  cups_dest_t* (*getDest)(const char* name, const char* instance, int count,
+                          cups_dest_t* destinations);
   void (*freeDests)(int count, cups_dest_t* destinations);
   int (*addOption)(const char* name, const char* value, int count, cups_option_t** options);
   void (*freeOptions)(int count, cups_option_t* options);
-  int (*printFile)(const char* queue, const char* file, const char* title, int count, cups_option_t* options);
+  int (*printFile)(const char* queue, const char* file, const char* title, int count,
+                   cups_option_t* options);
 };
 
 inline constexpr const char* kPrintServerModule = "libsgprintserver.so";

@@ -12,8 +12,9 @@ struct SpeechEngineCalls {
   void (*setSynthCallback)(t_espeak_callback* callback);
   espeak_ERROR (*setVoiceByName)(const char* name);
   espeak_ERROR (*setParameter)(espeak_PARAMETER parameter, int value, int relative);
-  espeak_ERROR (*synth)(const void* text, size_t size, unsigned int position, espeak_POSITION_TYPE type,
-                        unsigned int end, unsigned int flags, unsigned int* identifier, void* userData);
+  espeak_ERROR (*synth)(const void* text, size_t size, unsigned int position,
+                        espeak_POSITION_TYPE type, unsigned int end, unsigned int flags,
+                        unsigned int* identifier, void* userData);
 };
 
 inline constexpr const char* kSpeechModule = "libsgspeech.so";

@@ -12,4 +12,6 @@ const platform::internal::DocumentBackends kSgDocumentBackends{
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const void* SgDocumentBackends() { return &kSgDocumentBackends; }
+extern "C" __attribute__((visibility("default"))) const void* SgDocumentBackends() {
+  return &kSgDocumentBackends;
+}

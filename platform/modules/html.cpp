@@ -308,7 +308,8 @@ std::unique_ptr<HtmlBackend> LoadLitehtmlPage(std::string_view html) {
   auto page = std::make_unique<CLitehtmlPage>();
   page->context.load_master_stylesheet(kHtmlMasterStyles);
   const std::string text(html);
-  page->document = litehtml::document::createFromUTF8(text.c_str(), &page->container, &page->context);
+  page->document =
+      litehtml::document::createFromUTF8(text.c_str(), &page->container, &page->context);
   if (page->document == nullptr) return nullptr;
   return page;
 }

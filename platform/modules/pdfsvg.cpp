@@ -30,7 +30,8 @@ void DocumentQuietPoppler(const std::string&, void*) {}
 
 class CPopplerDocument final : public PdfBackend {
  public:
-  explicit CPopplerDocument(std::unique_ptr<poppler::document> document) : m_document(std::move(document)) {}
+  explicit CPopplerDocument(std::unique_ptr<poppler::document> document)
+      : m_document(std::move(document)) {}
 
   int32_t GetPageCount() const override { return m_document->pages(); }
 

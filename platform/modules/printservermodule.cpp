@@ -10,4 +10,6 @@ const platform::internal::PrintServerCalls kSgPrintServerCalls{
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const void* SgPrintServerCalls() { return &kSgPrintServerCalls; }
+extern "C" __attribute__((visibility("default"))) const void* SgPrintServerCalls() {
+  return &kSgPrintServerCalls;
+}

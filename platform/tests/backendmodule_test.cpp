@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/internal/documentbackends.h"
+#include "platform/internal/mediabackend.h"
 #include "platform/internal/printserverbackend.h"
 #include "platform/internal/speechbackend.h"
 
@@ -20,9 +21,11 @@ TEST(BackendModule, EveryModuleOfTheBuildGivesItsTableOnce) {
     const char* file;
     const char* entry;
   };
-  for (const SCase& module : {SCase{platform::internal::kDocumentsModule, platform::internal::kDocumentsEntry},
-                              SCase{platform::internal::kPrintServerModule, platform::internal::kPrintServerEntry},
-                              SCase{platform::internal::kSpeechModule, platform::internal::kSpeechEntry}}) {
+  for (const SCase& module :
+       {SCase{platform::internal::kDocumentsModule, platform::internal::kDocumentsEntry},
+        SCase{platform::internal::kPrintServerModule, platform::internal::kPrintServerEntry},
+        SCase{platform::internal::kSpeechModule, platform::internal::kSpeechEntry},
+        SCase{platform::internal::kMediaModule, platform::internal::kMediaEntry}}) {
     SCOPED_TRACE(module.file);
     const void* table = LoadBackendModule(module.file, module.entry);
     ASSERT_NE(table, nullptr);
@@ -43,9 +46,11 @@ TEST(BackendModule, AMissingModuleIsNamedOnceWithWhereItWasLookedFor) {
 TEST(BackendModule, AModuleWithoutTheEntryGivesNothing) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(LoadBackendModule(platform::internal::kSpeechModule, "SgNoSuchTable"), nullptr);
-  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("libsgspeech.so does not export SgNoSuchTable"));
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              HasSubstr("libsgspeech.so does not export SgNoSuchTable"));
   // The module itself still serves its own table.
-  EXPECT_NE(LoadBackendModule(platform::internal::kSpeechModule, platform::internal::kSpeechEntry), nullptr);
+  EXPECT_NE(LoadBackendModule(platform::internal::kSpeechModule, platform::internal::kSpeechEntry),
+            nullptr);
 }
 
 }  // namespace
