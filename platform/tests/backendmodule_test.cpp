@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/internal/desktopbackend.h"
 #include "platform/internal/documentbackends.h"
 #include "platform/internal/mediabackend.h"
 #include "platform/internal/printserverbackend.h"
@@ -25,7 +26,8 @@ TEST(BackendModule, EveryModuleOfTheBuildGivesItsTableOnce) {
        {SCase{platform::internal::kDocumentsModule, platform::internal::kDocumentsEntry},
         SCase{platform::internal::kPrintServerModule, platform::internal::kPrintServerEntry},
         SCase{platform::internal::kSpeechModule, platform::internal::kSpeechEntry},
-        SCase{platform::internal::kMediaModule, platform::internal::kMediaEntry}}) {
+        SCase{platform::internal::kMediaModule, platform::internal::kMediaEntry},
+        SCase{platform::internal::kDesktopModule, platform::internal::kDesktopEntry}}) {
     SCOPED_TRACE(module.file);
     const void* table = LoadBackendModule(module.file, module.entry);
     ASSERT_NE(table, nullptr);

@@ -1,7 +1,8 @@
 // Started by CTest: the libraries behind the document readers, the print
-// server's client, the speech synthesiser and the media pipelines are not
-// loaded with a program that links platform, and each is loaded by the
-// first call that needs it. Prints the libraries loaded at each step.
+// server's client, the speech synthesiser, the media pipelines and the
+// desktop's registry of applications are not loaded with a program that
+// links platform, and each is loaded by the first call that needs it. Prints the libraries loaded
+// at each step.
 
 #include <link.h>
 
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/defaultapplication.h"
 #include "platform/documentrender.h"
 #include "platform/mediapipeline.h"
 #include "platform/printer.h"
@@ -20,8 +22,8 @@ namespace {
 
 // The watched libraries loaded in the process, in a fixed order.
 std::string WatchedLibraries() {
-  static constexpr std::string_view kWatched[] = {"libpoppler", "librsvg",   "liblitehtml",
-                                                  "libcups",    "libespeak", "libgstreamer"};
+  static constexpr std::string_view kWatched[] = {
+      "libpoppler", "librsvg", "liblitehtml", "libcups", "libespeak", "libgstreamer", "libgio"};
   std::vector<std::string> names;
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void* data) {
@@ -45,6 +47,8 @@ std::string WatchedLibraries() {
 
 int main() {
   std::printf("At start: %s.\n", WatchedLibraries().c_str());
+  platform::HasDefaultApplication(u"/");
+  std::printf("After a default application: %s.\n", WatchedLibraries().c_str());
   const std::string_view svg =
       R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="2" height="4" fill="#000"/></svg>)";
   const auto picture =
