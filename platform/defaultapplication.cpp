@@ -1,71 +1,46 @@
 #include "platform/defaultapplication.h"
 
-#include <gio/gio.h>
-
 #include "platform/filesystem.h"
+#include "platform/internal/backendmodule.h"
+#include "platform/internal/desktopbackend.h"
 
 namespace platform {
 
 namespace {
 
-// The default application of the file's guessed type; null when none.
-GAppInfo* DefaultApplicationOf(GFile* file) {
-  GError* error = nullptr;
-  GAppInfo* application = g_file_query_default_handler(file, nullptr, &error);
-  if (error != nullptr) g_error_free(error);
-  return application;
+// The desktop's registry, loaded on first use; null (after a line on the
+// standard error stream) when its module cannot be loaded, which answers
+// as a desktop without default applications.
+const internal::DesktopCalls* Desktop() {
+  return internal::LoadBackend<internal::DesktopCalls>(internal::kDesktopModule,
+                                                       internal::kDesktopEntry);
 }
 
-GFile* FileOf(const std::u16string& path) {
-  if (path.empty() || path.find(u'\0') != std::u16string::npos) return nullptr;
-  return g_file_new_for_path(ToNativePath(path).c_str());
+// The native path of a path the registry can be asked about; empty for
+// none.
+std::string DesktopPathOf(const std::u16string& path) {
+  if (path.empty() || path.find(u'\0') != std::u16string::npos) return {};
+  return ToNativePath(path);
 }
 
 }  // namespace
 
 bool HasDefaultApplication(const std::u16string& path) {
-  GFile* file = FileOf(path);
-  if (file == nullptr) return false;
-  bool found = false;
-  if (g_file_query_exists(file, nullptr)) {
-    if (GAppInfo* application = DefaultApplicationOf(file)) {
-      found = true;
-      g_object_unref(application);
-    }
-  }
-  g_object_unref(file);
-  return found;
+  const std::string native = DesktopPathOf(path);
+  const internal::DesktopCalls* desktop = native.empty() ? nullptr : Desktop();
+  return desktop != nullptr && desktop->hasDefaultApplication(native);
 }
 
 std::string GetDefaultApplicationId(const std::u16string& path) {
-  GFile* file = FileOf(path);
-  if (file == nullptr) return {};
-  std::string id;
-  if (g_file_query_exists(file, nullptr)) {
-    if (GAppInfo* application = DefaultApplicationOf(file)) {
-      if (const char* name = g_app_info_get_id(application); name != nullptr) id = name;
-      g_object_unref(application);
-    }
-  }
-  g_object_unref(file);
-  return id;
+  const std::string native = DesktopPathOf(path);
+  const internal::DesktopCalls* desktop = native.empty() ? nullptr : Desktop();
+  return desktop != nullptr ? desktop->getDefaultApplicationId(native) : std::string();
 }
 
 bool OpenWithDefaultApplication(const std::u16string& path) {
-  GFile* file = FileOf(path);
-  if (file == nullptr) return false;
-  bool started = false;
-  if (g_file_query_exists(file, nullptr)) {
-    if (GAppInfo* application = DefaultApplicationOf(file)) {
-      GList files{file, nullptr, nullptr};
-      GError* error = nullptr;
-      started = g_app_info_launch(application, &files, nullptr, &error) != 0;
-      if (error != nullptr) g_error_free(error);
-      g_object_unref(application);
-    }
-  }
-  g_object_unref(file);
-  return started;
+  const std::string native = DesktopPathOf(path);
+  const internal::DesktopCalls* desktop = native.empty() ? nullptr : Desktop();
+  return desktop != nullptr && desktop->openWithDefaultApplication(native);
 }
 
 }  // namespace platform

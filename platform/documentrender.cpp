@@ -1,115 +1,49 @@
 #include "platform/documentrender.h"
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-#include <poppler/cpp/poppler-destination.h>
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-global.h>
-#include <poppler/cpp/poppler-image.h>
-#include <poppler/cpp/poppler-page-renderer.h>
-#include <poppler/cpp/poppler-page.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <limits>
+#include "platform/internal/backendmodule.h"
+#include "platform/internal/documentbackends.h"
 
 namespace platform {
 
 namespace {
 
-bool DocumentSizeFits(int32_t width, int32_t height) {
-  return width > 0 && height > 0 && uint64_t(width) * uint64_t(height) <= kMaxImagePixels;
+const internal::DocumentBackends* PdfSvgBackends() {
+  return internal::LoadBackend<internal::DocumentBackends>(internal::kDocumentsModule,
+                                                           internal::kDocumentsEntry);
 }
-
-// poppler reports through a global callback; its messages about damaged
-// files say nothing the caller can use.
-void DocumentQuietPoppler(const std::string&, void*) {}
 
 }  // namespace
 
 struct PdfDocument::Data {
-  std::unique_ptr<poppler::document> document;
+  std::unique_ptr<internal::PdfBackend> document;
 };
 
 PdfDocument::PdfDocument(std::unique_ptr<Data> data) : m_data(std::move(data)) {}
 PdfDocument::~PdfDocument() = default;
 
 std::unique_ptr<PdfDocument> PdfDocument::Load(std::span<const uint8_t> bytes) {
-  if (bytes.empty() || bytes.size() > size_t(std::numeric_limits<int>::max())) return nullptr;
-  poppler::set_debug_error_function(&DocumentQuietPoppler, nullptr);
-  // poppler keeps the pointer: the data lives in the document's own copy.
+  const internal::DocumentBackends* backends = PdfSvgBackends();
+  if (backends == nullptr) return nullptr;
   auto data = std::make_unique<Data>();
-  poppler::byte_array copy(bytes.begin(), bytes.end());
-  data->document.reset(poppler::document::load_from_data(&copy));
-  if (data->document == nullptr || data->document->is_locked()) return nullptr;
+  data->document = backends->loadPdf(bytes);
+  if (data->document == nullptr) return nullptr;
   return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(data)));
 }
 
-int32_t PdfDocument::GetPageCount() const { return m_data->document->pages(); }
+int32_t PdfDocument::GetPageCount() const { return m_data->document->GetPageCount(); }
 
 std::map<std::string, int32_t> PdfDocument::GetNamedDestinations() const {
-  std::map<std::string, int32_t> named;
-  for (const auto& [name, destination] : m_data->document->create_destination_map()) {
-    named.emplace(name, destination.page_number());
-  }
-  return named;
+  return m_data->document->GetNamedDestinations();
 }
 
 std::optional<Image> PdfDocument::RenderPage(int32_t page, int32_t width, int32_t height) const {
-  if (page < 1 || page > GetPageCount() || !DocumentSizeFits(width, height)) return std::nullopt;
-  const std::unique_ptr<poppler::page> shown(m_data->document->create_page(page - 1));
-  if (shown == nullptr) return std::nullopt;
-  const poppler::rectf box = shown->page_rect();
-  if (!(box.width() > 0) || !(box.height() > 0)) return std::nullopt;
-  // Points to pixels: the resolution at which the page fills the size.
-  const double scale = std::min(width / box.width(), height / box.height());
-  const double resolution = std::clamp(scale * 72.0, 1.0, 4800.0);
-  poppler::page_renderer renderer;
-  renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
-  renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
-  renderer.set_image_format(poppler::image::format_argb32);
-  const poppler::image picture = renderer.render_page(shown.get(), resolution, resolution);
-  if (!picture.is_valid() || !DocumentSizeFits(picture.width(), picture.height())) return std::nullopt;
-  Image image{uint32_t(picture.width()), uint32_t(picture.height()), {}};
-  image.pixels.resize(size_t(image.width) * image.height);
-  for (uint32_t y = 0; y < image.height; ++y) {
-    std::memcpy(&image.pixels[size_t(y) * image.width], picture.const_data() + size_t(y) * picture.bytes_per_row(),
-                size_t(image.width) * 4);
-  }
-  for (uint32_t& pixel : image.pixels) pixel |= 0xFF000000;
-  return image;
+  return m_data->document->RenderPage(page, width, height);
 }
 
 std::optional<Image> RenderSvg(std::span<const uint8_t> bytes, int32_t width, int32_t height) {
-  if (bytes.empty() || !DocumentSizeFits(width, height)) return std::nullopt;
-  GError* error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_data(bytes.data(), bytes.size(), &error);
-  if (handle == nullptr) {
-    if (error != nullptr) g_error_free(error);
-    return std::nullopt;
-  }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  const RsvgRectangle viewport{0, 0, double(width), double(height)};
-  const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error) != FALSE;
-  if (error != nullptr) g_error_free(error);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  std::optional<Image> image;
-  if (drawn) {
-    image = Image{uint32_t(width), uint32_t(height), std::vector<uint32_t>(size_t(width) * height)};
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int32_t y = 0; y < height; ++y) {
-      std::memcpy(&image->pixels[size_t(y) * width], data + size_t(y) * stride, size_t(width) * 4);
-    }
-  }
-  cairo_surface_destroy(surface);
-  g_object_unref(handle);
-  return image;
+  const internal::DocumentBackends* backends = PdfSvgBackends();
+  if (backends == nullptr) return std::nullopt;
+  return backends->renderSvg(bytes, width, height);
 }
 
 }  // namespace platform

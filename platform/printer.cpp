@@ -3,7 +3,6 @@
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <cups/cups.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +18,8 @@
 
 #include "platform/filesystem.h"
 #include "platform/font.h"
+#include "platform/internal/backendmodule.h"
+#include "platform/internal/printserverbackend.h"
 #include "platform/utf.h"
 
 namespace platform {
@@ -39,6 +40,14 @@ constexpr PaperSize kPaperSizes[] = {
 // Tenths of a millimetre to pixels at a resolution.
 int32_t ToPixels(int32_t tenthsOfMillimetre, uint32_t pixelsPerInch) {
   return static_cast<int32_t>(double(tenthsOfMillimetre) * pixelsPerInch / 254.0 + 0.5);
+}
+
+// The print server's client, loaded on first use; null (after a line on
+// the standard error stream) when its module cannot be loaded, which ends
+// every call as a print server that answers nothing would.
+const internal::PrintServerCalls* PrintServer() {
+  return internal::LoadBackend<internal::PrintServerCalls>(internal::kPrintServerModule,
+                                                           internal::kPrintServerEntry);
 }
 
 }  // namespace
@@ -93,9 +102,11 @@ bool GetDefaultPrinterSettings(PrinterSettings& settings) {
       return true;
     }
   }
+  const internal::PrintServerCalls* server = PrintServer();
+  if (server == nullptr) return false;
   cups_dest_t* destinations = nullptr;
-  const int count = cupsGetDests(&destinations);
-  const cups_dest_t* chosen = cupsGetDest(nullptr, nullptr, count, destinations);
+  const int count = server->getDests(&destinations);
+  const cups_dest_t* chosen = server->getDest(nullptr, nullptr, count, destinations);
   if (chosen != nullptr) {
     settings.queue = chosen->name;
     settings.outputFile.clear();
@@ -104,7 +115,7 @@ bool GetDefaultPrinterSettings(PrinterSettings& settings) {
       if (option.name != nullptr && option.value != nullptr) ApplyQueueOption(option.name, option.value, settings);
     }
   }
-  cupsFreeDests(count, destinations);
+  server->freeDests(count, destinations);
   return chosen != nullptr;
 }
 
@@ -122,8 +133,10 @@ std::vector<std::u16string> GetPrinterDefaultsFiles() {
 
 std::vector<std::string> ListPrinterQueues() {
   std::vector<std::string> queues;
+  const internal::PrintServerCalls* server = PrintServer();
+  if (server == nullptr) return queues;
   cups_dest_t* destinations = nullptr;
-  const int count = cupsGetDests(&destinations);
+  const int count = server->getDests(&destinations);
   for (int i = 0; i < count; ++i) {
     if (destinations[i].instance != nullptr) continue;
     if (destinations[i].is_default != 0) {
@@ -132,7 +145,7 @@ std::vector<std::string> ListPrinterQueues() {
       queues.emplace_back(destinations[i].name);
     }
   }
-  cupsFreeDests(count, destinations);
+  server->freeDests(count, destinations);
   return queues;
 }
 
@@ -413,16 +426,19 @@ int Printer::EndDoc() {
   }
   if (done && m_settings.queue.empty()) {
     done = std::rename(m_partFile.c_str(), m_settings.outputFile.c_str()) == 0;
+  } else if (done && PrintServer() == nullptr) {
+    done = false;
   } else if (done) {
+    const internal::PrintServerCalls& server = *PrintServer();
     cups_option_t* options = nullptr;
-    int count = cupsAddOption("copies", "1", 0, &options);
+    int count = server.addOption("copies", "1", 0, &options);
     const char* sides = m_settings.duplex == kDuplexLongEdge    ? "two-sided-long-edge"
                         : m_settings.duplex == kDuplexShortEdge ? "two-sided-short-edge"
                                                                 : "one-sided";
-    count = cupsAddOption("sides", sides, count, &options);
-    m_queuedJob = cupsPrintFile(m_settings.queue.c_str(), m_partFile.c_str(),
-                                m_title.empty() ? "Document" : m_title.c_str(), count, options);
-    cupsFreeOptions(count, options);
+    count = server.addOption("sides", sides, count, &options);
+    m_queuedJob = server.printFile(m_settings.queue.c_str(), m_partFile.c_str(),
+                                   m_title.empty() ? "Document" : m_title.c_str(), count, options);
+    server.freeOptions(count, options);
     done = m_queuedJob > 0;
   }
   if (!m_settings.queue.empty() || !done) std::remove(m_partFile.c_str());

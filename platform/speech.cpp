@@ -1,6 +1,5 @@
 #include "platform/speech.h"
 
-#include <espeak-ng/speak_lib.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,8 +16,10 @@
 
 #include "platform/errors.h"
 #include "platform/filesystem.h"
+#include "platform/internal/backendmodule.h"
 #include "platform/internal/descriptor.h"
 #include "platform/internal/fileerrors.h"
+#include "platform/internal/speechbackend.h"
 #include "platform/internal/speechmarkup.h"
 #include "platform/internal/wavefile.h"
 #include "platform/lasterror.h"
@@ -38,6 +39,9 @@ constexpr uint32_t kGeneralFailure = 31;
 // into it runs under this lock, on the voice thread that synthesizes.
 std::mutex g_engineMutex;
 int g_sampleRate = 0;  // set once the engine started
+// The synthesizer's calls, loaded with the engine's start; null until then
+// and when its module cannot be loaded.
+const internal::SpeechEngineCalls* g_engine = nullptr;
 
 struct SMark {
   uint32_t sample;  // where in the request's sound it lies
@@ -82,11 +86,15 @@ int OnSynthesized(short* wave, int count, espeak_EVENT* events) {
 // Starts the engine once; false when it cannot start (no voice data).
 bool StartEngine() {
   static const bool started = [] {
-    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
+    g_engine = internal::LoadBackend<internal::SpeechEngineCalls>(internal::kSpeechModule,
+                                                                  internal::kSpeechEntry);
+    if (g_engine == nullptr) return false;
+    const int rate =
+        g_engine->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0) return false;
     g_sampleRate = rate;
-    espeak_SetSynthCallback(&OnSynthesized);
-    return espeak_SetVoiceByName("en") == EE_OK;
+    g_engine->setSynthCallback(&OnSynthesized);
+    return g_engine->setVoiceByName("en") == EE_OK;
   }();
   return started;
 }
@@ -305,17 +313,17 @@ class CEngineVoice : public SpeechVoice {
       const internal::SVoiceSettings& settings = request.text.settings;
       const int rate = std::clamp(m_rate.load() + settings.rate.value_or(0), -10, 10);
       const double wordsPerMinute = espeakRATE_NORMAL * std::pow(3.0, rate / 10.0);
-      espeak_SetParameter(espeakRATE,
-                          std::clamp(static_cast<int>(std::lround(wordsPerMinute)), espeakRATE_MINIMUM,
-                                     espeakRATE_MAXIMUM),
-                          0);
+      g_engine->setParameter(espeakRATE,
+                             std::clamp(static_cast<int>(std::lround(wordsPerMinute)),
+                                        espeakRATE_MINIMUM, espeakRATE_MAXIMUM),
+                             0);
       // The engine's volume 100 and pitch 50 are its normal ones.
-      espeak_SetParameter(espeakVOLUME, settings.volume.value_or(100), 0);
-      espeak_SetParameter(espeakPITCH, 50 + 5 * settings.pitch.value_or(0), 0);
+      g_engine->setParameter(espeakVOLUME, settings.volume.value_or(100), 0);
+      g_engine->setParameter(espeakPITCH, 50 + 5 * settings.pitch.value_or(0), 0);
       t_synthesis = &synthesis;
       const std::string& ssml = request.text.ssml;
-      espeak_Synth(ssml.c_str(), ssml.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakSSML,
-                   nullptr, nullptr);
+      g_engine->synth(ssml.c_str(), ssml.size() + 1, 0, POS_CHARACTER, 0,
+                      espeakCHARS_UTF8 | espeakSSML, nullptr, nullptr);
       t_synthesis = nullptr;
     }
     // The last sentence, or a request without sound.
@@ -441,7 +449,9 @@ class CEngineVoice : public SpeechVoice {
 
 std::unique_ptr<SpeechVoice> SpeechVoice::Create() {
   if (!StartEngine()) {
-    SetLastErrorWithCause(kGeneralFailure, "the speech synthesizer found no voice data");
+    SetLastErrorWithCause(
+        kGeneralFailure, g_engine == nullptr ? "the speech synthesizer's module could not be loaded"
+                                             : "the speech synthesizer found no voice data");
     return nullptr;
   }
   return std::make_unique<CEngineVoice>();

@@ -164,7 +164,12 @@ uint32_t CDocumentIndex::DecodeBibleGroup(uint32_t group, int64_t r0, int64_t r1
   uint32_t book = 0;
   bool flagA = false;
   uint8_t flagB = 0;
-  std::optional<std::pair<int64_t, int64_t>> pending;
+  // The range of the citation before, which a citation stored without a
+  // length shares; a flag beside plain values, which g++ follows through the
+  // loop where it lost track of an optional's state.
+  bool pending = false;
+  int64_t pendingStart = 0;
+  int64_t pendingLength = 0;
   uint32_t built = 0;
   while (reader.GetPosition() < end) {
     const uint32_t tag = reader.Read(2);
@@ -174,7 +179,7 @@ uint32_t CDocumentIndex::DecodeBibleGroup(uint32_t group, int64_t r0, int64_t r1
       s = int64_t{reader.Read(w[0])} * 2;
       l = int64_t{reader.Read(w[1])} * 2;
       book = reader.Read(w[2]);
-      pending.reset();
+      pending = false;
       continue;
     }
     if (tag == 1) {
@@ -188,28 +193,29 @@ uint32_t CDocumentIndex::DecodeBibleGroup(uint32_t group, int64_t r0, int64_t r1
     const int64_t verse = reader.Read(w[4]);
     const int64_t count = tag == 3 ? reader.Read(w[5]) : 1;
     if (flagA) l = int64_t{reader.Read(w[6])} * 2;
-    std::optional<std::pair<int64_t, int64_t>> range;
+    bool inRange = true;
     if (pending && l == 0) {
       // Stored without a length: it shares the range before it.
-      range = pending;
     } else if (s + l - 1 < r0 || s > r1) {
-      pending.reset();
+      pending = false;
+      inRange = false;
       if (s > r1) break;
     } else {
-      range = std::pair{s, l};
-      pending = range;
+      pending = true;
+      pendingStart = s;
+      pendingLength = l;
     }
-    if (range) {
+    if (inRange) {
       ++built;
       if (out != nullptr) {
         if (count > 1) {
           const auto [endChapter, endVerse] = VerseRangeEnd(book, chapter, verse, count);
           out->emplace_back(Byte(book), Byte(chapter), Byte(verse), Byte(endChapter),
-                            Byte(endVerse), flagB, CitationsNarrow(range->first),
-                            CitationsNarrow(range->second));
+                            Byte(endVerse), flagB, CitationsNarrow(pendingStart),
+                            CitationsNarrow(pendingLength));
         } else {
           out->emplace_back(Byte(book), Byte(chapter), Byte(verse), flagB,
-                            CitationsNarrow(range->first), CitationsNarrow(range->second));
+                            CitationsNarrow(pendingStart), CitationsNarrow(pendingLength));
         }
       }
     }

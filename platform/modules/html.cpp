@@ -1,0 +1,358 @@
+#include <cairo.h>
+#include <litehtml/litehtml.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/internal/documentbackends.h"
+
+namespace platform::internal {
+
+namespace {
+
+// The styles every page starts from.
+constexpr const char* kHtmlMasterStyles = R"(
+html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3, h4, h5, h6,
+noframes, ol, p, ul, center, dir, hr, menu, pre { display: block; }
+li { display: list-item; }
+head, style, script, title, link, meta { display: none; }
+table { display: table; } tr { display: table-row; } td, th { display: table-cell; }
+body { margin: 8px; font-size: 16px; color: black; }
+h1 { font-size: 2em; margin: .67em 0; font-weight: bold; }
+h2 { font-size: 1.5em; margin: .75em 0; font-weight: bold; }
+h3 { font-size: 1.17em; margin: .83em 0; font-weight: bold; }
+p, ul, ol { margin: 1em 0; }
+ul, ol { padding-left: 40px; } ul { list-style-type: disc; } ol { list-style-type: decimal; }
+b, strong, th { font-weight: bold; } i, em { font-style: italic; }
+a { color: #0000CC; text-decoration: underline; cursor: pointer; }
+br { display: block; }
+)";
+
+struct SHtmlFont {
+  std::string face;
+  int size = 16;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+};
+
+class CHtmlContainer : public litehtml::document_container {
+ public:
+  cairo_t* measure = nullptr;
+  std::string clicked;
+
+  CHtmlContainer() {
+    m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    measure = cairo_create(m_surface);
+  }
+  virtual ~CHtmlContainer() {
+    cairo_destroy(measure);
+    cairo_surface_destroy(m_surface);
+  }
+  CHtmlContainer(const CHtmlContainer&) = delete;
+  CHtmlContainer& operator=(const CHtmlContainer&) = delete;
+
+  void SetViewport(int width, int height) {
+    m_width = width;
+    m_height = height;
+  }
+
+  litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight, litehtml::font_style italic,
+                                 unsigned int decoration, litehtml::font_metrics* fm) override {
+    auto* font = new SHtmlFont;
+    font->face = "DejaVu Sans";
+    font->size = std::clamp(size, 1, 400);
+    font->bold = weight >= 600;
+    font->italic = italic == litehtml::fontStyleItalic;
+    font->underline = (decoration & litehtml::font_decoration_underline) != 0;
+    if (fm != nullptr) {
+      Select(measure, *font);
+      cairo_font_extents_t extents;
+      cairo_font_extents(measure, &extents);
+      cairo_text_extents_t x;
+      cairo_text_extents(measure, "x", &x);
+      fm->ascent = int(extents.ascent + 0.5);
+      fm->descent = int(extents.descent + 0.5);
+      fm->height = fm->ascent + fm->descent;
+      fm->x_height = int(x.height + 0.5);
+      fm->draw_spaces = font->underline;
+    }
+    return reinterpret_cast<litehtml::uint_ptr>(font);
+  }
+  void delete_font(litehtml::uint_ptr font) override { delete reinterpret_cast<SHtmlFont*>(font); }
+  int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) override {
+    Select(measure, *reinterpret_cast<SHtmlFont*>(font));
+    cairo_text_extents_t extents;
+    cairo_text_extents(measure, text, &extents);
+    return int(extents.x_advance + 0.5);
+  }
+  void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr font,
+                 litehtml::web_color color, const litehtml::position& pos) override {
+    auto* cr = reinterpret_cast<cairo_t*>(hdc);
+    const SHtmlFont& chosen = *reinterpret_cast<SHtmlFont*>(font);
+    Select(cr, chosen);
+    SetColor(cr, color);
+    cairo_font_extents_t extents;
+    cairo_font_extents(cr, &extents);
+    const double baseline = pos.y + extents.ascent;
+    cairo_move_to(cr, pos.x, baseline);
+    cairo_show_text(cr, text);
+    if (chosen.underline) {
+      cairo_rectangle(cr, pos.x, baseline + 1, pos.width, 1);
+      cairo_fill(cr);
+    }
+  }
+  int pt_to_px(int pt) const override { return pt * 96 / 72; }
+  int get_default_font_size() const override { return 16; }
+  const litehtml::tchar_t* get_default_font_name() const override { return "DejaVu Sans"; }
+  void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
+    auto* cr = reinterpret_cast<cairo_t*>(hdc);
+    SetColor(cr, marker.color);
+    const double size = std::max(1, marker.pos.width);
+    cairo_arc(cr, marker.pos.x + size / 2, marker.pos.y + marker.pos.height / 2.0, size / 2, 0, 6.2832);
+    cairo_fill(cr);
+  }
+  void load_image(const litehtml::tchar_t*, const litehtml::tchar_t*, bool) override {}
+  void get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*, litehtml::size& size) override {
+    size.width = 0;
+    size.height = 0;
+  }
+  void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
+    if (bg.color.alpha == 0) return;
+    auto* cr = reinterpret_cast<cairo_t*>(hdc);
+    SetColor(cr, bg.color);
+    cairo_rectangle(cr, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height);
+    cairo_fill(cr);
+  }
+  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& box,
+                    bool) override {
+    auto* cr = reinterpret_cast<cairo_t*>(hdc);
+    const auto side = [&](const litehtml::border& border, double x, double y, double w, double h) {
+      if (border.width <= 0 || border.style == litehtml::border_style_none ||
+          border.style == litehtml::border_style_hidden) {
+        return;
+      }
+      SetColor(cr, border.color);
+      cairo_rectangle(cr, x, y, w, h);
+      cairo_fill(cr);
+    };
+    side(borders.top, box.x, box.y, box.width, borders.top.width);
+    side(borders.bottom, box.x, box.bottom() - borders.bottom.width, box.width, borders.bottom.width);
+    side(borders.left, box.x, box.y, borders.left.width, box.height);
+    side(borders.right, box.right() - borders.right.width, box.y, borders.right.width, box.height);
+  }
+  void set_caption(const litehtml::tchar_t*) override {}
+  void set_base_url(const litehtml::tchar_t*) override {}
+  void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+  void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr&) override {
+    clicked = url != nullptr ? url : "";
+  }
+  void set_cursor(const litehtml::tchar_t*) override {}
+  void transform_text(litehtml::tstring& text, litehtml::text_transform transform) override {
+    for (char& unit : text) {
+      if (transform == litehtml::text_transform_uppercase && unit >= 'a' && unit <= 'z') unit = char(unit - 32);
+      if (transform == litehtml::text_transform_lowercase && unit >= 'A' && unit <= 'Z') unit = char(unit + 32);
+    }
+  }
+  // Style sheets of other files are not read: a page shows with its own.
+  void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
+  void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
+  void del_clip() override {}
+  void get_client_rect(litehtml::position& client) const override {
+    client.x = 0;
+    client.y = 0;
+    client.width = m_width;
+    client.height = m_height;
+  }
+  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
+                                                    const std::shared_ptr<litehtml::document>&) override {
+    return nullptr;
+  }
+  void get_media_features(litehtml::media_features& media) const override {
+    media.type = litehtml::media_type_screen;
+    media.width = m_width;
+    media.height = m_height;
+    media.device_width = m_width;
+    media.device_height = m_height;
+    media.color = 8;
+    media.monochrome = 0;
+    media.color_index = 256;
+    media.resolution = 96;
+  }
+  void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+    language = "en";
+    culture = "";
+  }
+
+ private:
+  static void Select(cairo_t* cr, const SHtmlFont& font) {
+    cairo_select_font_face(cr, font.face.c_str(), font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, font.size);
+  }
+  static void SetColor(cairo_t* cr, const litehtml::web_color& color) {
+    cairo_set_source_rgba(cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0);
+  }
+
+  cairo_surface_t* m_surface = nullptr;
+  int m_width = 800;
+  int m_height = 600;
+};
+
+class CLitehtmlPage final : public HtmlBackend {
+ public:
+  CLitehtmlPage() = default;
+  ~CLitehtmlPage() override {
+    // The document goes before the container whose fonts it holds.
+    document.reset();
+  }
+  CLitehtmlPage(const CLitehtmlPage&) = delete;
+  CLitehtmlPage& operator=(const CLitehtmlPage&) = delete;
+
+  int32_t Layout(int32_t width) override;
+  Image Render(int32_t width, int32_t height, int32_t top) override;
+  std::optional<std::string> Click(int32_t x, int32_t y) override;
+
+  CHtmlContainer container;
+  litehtml::context context;
+  litehtml::document::ptr document;
+  int32_t laidOutWidth = 0;
+};
+
+}  // namespace
+
+namespace html_nesting {
+
+// litehtml's work grows with the square of the nesting depth: a page of a
+// few thousand nested elements holds the caller for minutes. Real pages
+// stay far below this.
+constexpr int32_t kMaxDepth = 512;
+
+// Elements that never hold others, or whose end tag pages may leave out
+// (an unclosed list item does not nest the next one).
+constexpr std::array<std::string_view, 33> kNotNesting = {
+    "area",    "base",     "br",     "col",   "embed", "hr",    "img",   "input", "link",
+    "meta",    "param",    "source", "track", "wbr",   "p",     "li",    "dt",    "dd",
+    "option",  "optgroup", "tr",     "td",    "th",    "thead", "tbody", "tfoot", "colgroup",
+    "caption", "rb",       "rt",     "rp",    "html",  "body"};
+// Elements whose content is text up to their end tag.
+constexpr std::array<std::string_view, 4> kRawText = {"script", "style", "textarea", "title"};
+
+bool Contains(const auto& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// An upper bound of the depth of open elements, counted from start and end
+// tags as they stand; false when it passes kMaxDepth.
+bool NestingFits(std::string_view html) {
+  int32_t depth = 0;
+  size_t at = 0;
+  while ((at = html.find('<', at)) != std::string_view::npos) {
+    ++at;
+    if (at >= html.size()) break;
+    if (html.compare(at, 3, "!--") == 0) {
+      const size_t end = html.find("-->", at + 3);
+      if (end == std::string_view::npos) break;
+      at = end + 3;
+      continue;
+    }
+    const bool closing = html[at] == '/';
+    if (closing) ++at;
+    std::string name;
+    while (at < html.size() && std::isalnum(static_cast<unsigned char>(html[at])) &&
+           name.size() < 16) {
+      name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[at++])));
+    }
+    if (name.empty()) continue;
+    // The rest of the tag, quoted values may hold '>'.
+    char quote = 0;
+    bool selfClosing = false;
+    for (; at < html.size(); ++at) {
+      const char c = html[at];
+      if (quote != 0) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '>') {
+        selfClosing = html[at - 1] == '/';
+        break;
+      }
+    }
+    if (closing) {
+      if (!Contains(kNotNesting, name)) depth = std::max(0, depth - 1);
+      continue;
+    }
+    if (Contains(kRawText, name)) {
+      const size_t end = html.find("</", at);
+      at = end == std::string_view::npos ? html.size() : end;
+      while (at != html.size() && html.compare(at + 2, name.size(), name) != 0) {
+        const size_t next = html.find("</", at + 2);
+        at = next == std::string_view::npos ? html.size() : next;
+      }
+      continue;
+    }
+    if (selfClosing || Contains(kNotNesting, name)) continue;
+    if (++depth > kMaxDepth) return false;
+  }
+  return true;
+}
+
+}  // namespace html_nesting
+
+std::unique_ptr<HtmlBackend> LoadLitehtmlPage(std::string_view html) {
+  if (!html_nesting::NestingFits(html)) return nullptr;
+  auto page = std::make_unique<CLitehtmlPage>();
+  page->context.load_master_stylesheet(kHtmlMasterStyles);
+  const std::string text(html);
+  page->document =
+      litehtml::document::createFromUTF8(text.c_str(), &page->container, &page->context);
+  if (page->document == nullptr) return nullptr;
+  return page;
+}
+
+int32_t CLitehtmlPage::Layout(int32_t width) {
+  width = std::clamp(width, 1, 16384);
+  container.SetViewport(width, 600);
+  document->render(width);
+  laidOutWidth = width;
+  return document->height();
+}
+
+Image CLitehtmlPage::Render(int32_t width, int32_t height, int32_t top) {
+  Image image;
+  if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxImagePixels) return image;
+  if (laidOutWidth != width) Layout(width);
+  container.SetViewport(width, height);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  const litehtml::position clip(0, top, width, height);
+  document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, -top, &clip);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  image = Image{uint32_t(width), uint32_t(height), std::vector<uint32_t>(size_t(width) * height)};
+  const unsigned char* pixels = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int32_t y = 0; y < height; ++y) {
+    std::memcpy(&image.pixels[size_t(y) * width], pixels + size_t(y) * stride, size_t(width) * 4);
+  }
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+std::optional<std::string> CLitehtmlPage::Click(int32_t x, int32_t y) {
+  litehtml::position::vector redraw;
+  container.clicked.clear();
+  document->on_mouse_over(x, y, x, y, redraw);
+  document->on_lbutton_down(x, y, x, y, redraw);
+  document->on_lbutton_up(x, y, x, y, redraw);
+  if (container.clicked.empty()) return std::nullopt;
+  return container.clicked;
+}
+
+}  // namespace platform::internal
