@@ -16,6 +16,7 @@
 #include "fenkbase/conversion/datatransform.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/conversionsystem.h"
+#include "fenksystem/takesnothing.h"
 #include "sgutil/core/exception.h"
 
 namespace {
@@ -23,17 +24,6 @@ namespace {
 void Check(bool condition) {
   if (!condition) std::abort();
 }
-
-template <class Interface>
-class CTakesNothing : public Interface {
- public:
-  const char16_t* Transform(typename Interface::DataSource&, uint32_t position, uint32_t,
-                            uint32_t& end, uint32_t& count) override {
-    end = position;
-    count = 0;
-    return nullptr;
-  }
-};
 
 // The result of the conversion, or nothing when it throws.
 template <class Convert>
@@ -58,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::size_t i = 1; i + 1 < size; i += 2) {
     units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
   }
-  static CTakesNothing<fenk::IUnicodeToFENKDataTransform> toFENK;
-  static CTakesNothing<fenk::IFENKToUnicodeDataTransform> toUnicode;
+  static fenksystem::CTakesNothing<fenk::IUnicodeToFENKDataTransform> toFENK;
+  static fenksystem::CTakesNothing<fenk::IFENKToUnicodeDataTransform> toUnicode;
   Check(Outcome([&] { return fenk::UnicodeToFENK(units, language, mode); }) ==
         Outcome([&] { return fenk::UnicodeToFENK(units, language, mode, &toFENK); }));
   const fenk::CFENKString codes(units);
