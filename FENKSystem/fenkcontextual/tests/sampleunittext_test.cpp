@@ -27,6 +27,7 @@
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
+#include "fenksystem/takesnothing.h"
 #include "fenkboimp/elqbiblecitationparser.h"
 #include "fenkboimp/stringcompare.h"
 #include "fenkdocument/documentwriter.h"
@@ -39,6 +40,7 @@
 
 namespace {
 
+using fenksystem::CTakesNothing;
 using fenksystem::kTestSessionName;
 
 constexpr uint16_t kSpanishLanguage = 1;
@@ -328,20 +330,6 @@ TEST_F(SampleUnitTextTest, AttributeCodesNeverMakeALetterVanish) {
     }
   }
 }
-
-// A pre-transform that never takes the text: with it the whole-text
-// conversions run one step per character, the reference for the stretches
-// they otherwise convert in one go.
-template <class Interface>
-class CTakesNothing : public Interface {
- public:
-  const char16_t* Transform(typename Interface::DataSource&, uint32_t position, uint32_t,
-                            uint32_t& end, uint32_t& count) override {
-    end = position;
-    count = 0;
-    return nullptr;
-  }
-};
 
 TEST_F(SampleUnitTextTest, PlainStretchesConvertAsStepByStep) {
   // Letters of the three scripts, decomposed marks and Hebrew points,
