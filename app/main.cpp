@@ -9,10 +9,14 @@
 #include "app/applicationcommandline.h"
 #include "app/sorrelgatelibraryapp.h"
 #include "platform/display.h"
+#include "platform/printer.h"
 #include "platform/utf.h"
 #include "sgutil/core/platforminfo.h"
 
 int main(int argc, char** argv) {
+  // The default printer is asked for before the first window shows; its
+  // client's libraries load meanwhile.
+  platform::PreloadPrintServer();
   platform::OpenDisplayFromEnvironment();
   int major = 0;
   int minor = 0;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "platform/filesystem.h"
@@ -90,17 +91,32 @@ void ApplyQueueOption(std::string_view name, std::string_view value, PrinterSett
   }
 }
 
+namespace {
+
+// The file printer named in the environment, which stands in for the print
+// server's default (a machine without one, or one whose queues a run must
+// not reach); empty when none is named.
+std::string_view FilePrinterFromEnvironment() {
+  const char* value = std::getenv(kDefaultPrinterVariable);
+  if (value == nullptr) return {};
+  const std::string_view text = value;
+  return text.starts_with("file:") && text.size() > 5 ? text.substr(5) : std::string_view();
+}
+
+}  // namespace
+
+void PreloadPrintServer() {
+  if (!FilePrinterFromEnvironment().empty()) return;
+  // Detached: the loader's state outlives every thread, and a process that
+  // ends while the libraries load ends the load with it.
+  std::thread([] { PrintServer(); }).detach();
+}
+
 bool GetDefaultPrinterSettings(PrinterSettings& settings) {
-  // A file printer named in the environment stands in for the print
-  // server's default, which is then not asked (a machine without one, or
-  // one whose queues a run must not reach).
-  if (const char* value = std::getenv(kDefaultPrinterVariable); value != nullptr) {
-    const std::string_view text = value;
-    if (text.starts_with("file:") && text.size() > 5) {
-      settings.queue.clear();
-      settings.outputFile = std::string(text.substr(5));
-      return true;
-    }
+  if (const std::string_view file = FilePrinterFromEnvironment(); !file.empty()) {
+    settings.queue.clear();
+    settings.outputFile = std::string(file);
+    return true;
   }
   const internal::PrintServerCalls* server = PrintServer();
   if (server == nullptr) return false;

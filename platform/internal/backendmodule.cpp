@@ -60,7 +60,9 @@ const void* OpenBackend(const char* file, const char* entry) {
 }  // namespace
 
 const void* LoadBackendModule(const char* file, const char* entry) {
-  static std::mutex guard;
+  // Never destroyed: a load may still run on another thread while the
+  // process ends.
+  static std::mutex& guard = *new std::mutex;
   static std::map<std::string, const void*>* loaded = new std::map<std::string, const void*>;
   const std::lock_guard<std::mutex> lock(guard);
   const auto [at, fresh] = loaded->try_emplace(std::string(file) + '\n' + entry, nullptr);
