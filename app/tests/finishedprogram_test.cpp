@@ -932,6 +932,17 @@ std::optional<uint32_t> FindPaneText(const platform::Image& image, const SField&
   return y + 5;
 }
 
+// The first row below the search field with text of the colour across the
+// left pane.
+std::optional<uint32_t> FindPaneTextOfColour(const platform::Image& image, const SField& field, uint32_t colour) {
+  for (uint32_t y = field.y + 20; y + 40 < image.height; ++y) {
+    uint32_t ink = 0;
+    for (uint32_t x = field.left + 10; x + 30 < field.right; ++x) ink += Rgb(image, x, y) == colour ? 1 : 0;
+    if (ink >= 3) return y;
+  }
+  return std::nullopt;
+}
+
 // A Bible citation searched for: "Heb 11:1" and Enter show the
 // Bible-citations document, the verse's text, in the pane, which has the
 // focus; the pane's context menu opens from the keyboard at the caret;
@@ -977,19 +988,19 @@ TEST_F(FinishedProgram, ASearchedBibleCitationShowsItsVerse) {
 
   // Back in the pane (a click below its text), the caret on the heading
   // (Ctrl+Home) and Shift+Enter: the verse's book shows inside the pane,
-  // among all publications, with the verse selected in its first line.
-  // A document browser with the focus draws its selection on black.
-  const auto black = [](uint32_t pixel) { return pixel == 0; };
-  ASSERT_FALSE(FindSelectedRow(m_view->Pixels(window->id), field, black).has_value()) << inEditor;
+  // among all publications, with the verse's text dark red in its first
+  // line.
+  constexpr uint32_t kVerseColour = 0x800000;
+  ASSERT_FALSE(FindPaneTextOfColour(m_view->Pixels(window->id), field, kVerseColour).has_value()) << inEditor;
   ASSERT_TRUE(ClickAt(*window, field.left + 60, field.y + 600) && Press({kControl}, kHome) &&
               Press({kShift}, kReturn));
   std::optional<uint32_t> verse;
   EXPECT_TRUE(WaitFor([&] {
-    verse = FindSelectedRow(m_view->Pixels(window->id), field, black);
+    verse = FindPaneTextOfColour(m_view->Pixels(window->id), field, kVerseColour);
     return m_instance->Ended() || verse.has_value();
   }));
   const std::string inPane = Picture(*window, "8-verse-in-all-publications");
-  ASSERT_TRUE(verse.has_value()) << "no verse selected in the pane; " << inPane << "\n" << m_instance->Report();
+  ASSERT_TRUE(verse.has_value()) << "no dark red verse in the pane; " << inPane << "\n" << m_instance->Report();
   // Its first line is the pane's first: the verse stands in the top third
   // of what lies below the search field (the groups control and the tool
   // bar, then the browser), not at the browser's bottom.

@@ -860,21 +860,39 @@ TEST_F(NavigationBibleCitations, ShiftEnterOnTheHeadingShowsTheVerseAmongAllPubl
   EXPECT_EQ(view.GetCurrentGroup(), CResearchAreaView::kAllPublications);
   EXPECT_TRUE(platform::IsWindowVisible(all.GetHandle()));
   EXPECT_FALSE(platform::IsWindowVisible(citations.GetHandle()));
-  // The selection is the verse.
-  int32_t anchor = -1;
-  int32_t caret = -1;
-  all.GetView()->GetSelection(anchor, caret);
-  const int32_t start = std::min(anchor, caret);
-  ASSERT_GE(start, 0);
-  ASSERT_GT(std::max(anchor, caret), start);
-  fenk::CFENKString codes(static_cast<size_t>(std::max(anchor, caret) - start) / 2, u'\0');
-  codes.resize(all.GetDocument()->ReadText(codes.data(), static_cast<uint32_t>(codes.size()), start));
+  // The verse is painted dark red, as text colour only.
+  fenk::IBrowserModel* model = all.GetModel();
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->GetTextAdornmentCount(), 1);
+  sggui::CColorPair colors;
+  uint32_t range[2] = {0, 0};
+  model->GetTextAdornment(0, colors, range);
+  EXPECT_TRUE(colors.HasForeground());
+  EXPECT_FALSE(colors.HasBackground());
+  EXPECT_EQ(colors.GetForeground(), sggui::CColor(128, 0, 0));
+  const auto start = static_cast<int32_t>(range[0]);
+  ASSERT_GT(range[1], range[0]);
+  const ure::CDocumentTextReference& shown = all.GetCurrentDocumentReference();
+  EXPECT_EQ(start, shown.GetTextStart());
+  EXPECT_EQ(static_cast<int32_t>(range[1] - range[0]), shown.GetTextLength());
+  fenk::CFENKString codes(static_cast<size_t>(range[1] - range[0]) / 2, u'\0');
+  codes.resize(all.GetDocument()->ReadText(codes.data(), static_cast<uint32_t>(codes.size()), range[0]));
   const std::u16string verse = fenk::ConvertFENKToWString(apptest::CSampleUnitSession::Get(), codes, language, 0);
   EXPECT_NE(verse.find(u"Now faith is the substance"), std::u16string::npos) << platform::ToUtf8(verse);
   EXPECT_EQ(verse.find(u"elders"), std::u16string::npos) << platform::ToUtf8(verse);
-  // The caret is at the verse's start, and the verse opens the pane.
+  // The caret is at the verse's start, nothing is selected, and the verse
+  // opens the pane.
+  int32_t anchor = -1;
+  int32_t caret = -1;
+  all.GetView()->GetSelection(anchor, caret);
   EXPECT_EQ(caret, start);
+  EXPECT_EQ(anchor, start);
   EXPECT_EQ(all.GetView()->GetFirstVisiblePosition(), start);
+  // The same document again at a bare position: the colour went with the
+  // previous showing.
+  view.ShowNavigationDocument(ure::CDocumentTextReference(shown, start, 0));
+  ASSERT_NE(all.GetModel(), nullptr);
+  EXPECT_EQ(all.GetModel()->GetTextAdornmentCount(), 0);
   view.Dispose();
 }
 

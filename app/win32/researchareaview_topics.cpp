@@ -345,11 +345,18 @@ void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference
   browser.SetDocument(content, MakeResultOpenHandler(), true, reference);
   browser.SetOpenLinkOnSelection(true);
   if (fenk::IBrowserView* view = browser.GetView(); view != nullptr && reference.GetTextStart() >= 0) {
-    const int32_t end = reference.GetTextLength() > 0 ? reference.GetTextStart() + reference.GetTextLength()
-                                                      : reference.GetTextStart();
-    // The caret at the start and the range marked; bringing the caret into
-    // view would scroll the range's end to the bottom instead.
-    view->SetSelection(end, reference.GetTextStart(), false, false);
+    // The caret at the start, without a selection; bringing it into view
+    // would move the start off the pane's top.
+    view->SetSelection(reference.GetTextStart(), reference.GetTextStart(), false, false);
+    // The range is painted in the verse colour; the document's model goes
+    // with the document, and the colour with it.
+    if (fenk::IBrowserModel* model = browser.GetModel(); model != nullptr && reference.GetTextLength() > 0) {
+      const auto& facade = CApplicationPreferencesFacade::GetInstance();
+      const sggui::CColor verse =
+          facade != nullptr ? facade->GetBibleVerseTextInContextColor() : sggui::CColor(128, 0, 0);
+      model->AddTextAdornment(sggui::CColorPair(verse, false), static_cast<uint32_t>(reference.GetTextStart()),
+                              static_cast<uint32_t>(reference.GetTextLength()));
+    }
   }
   m_currentListDocument = reference;
   m_publicationList.LocateReference(reference, true);
