@@ -673,6 +673,27 @@ TEST_F(DocumentEditor, ARestoredLocationPutsItsCitationMarkBackInsideTheText) {
   }
 }
 
+TEST_F(DocumentEditor, HitsAndTheSynchronizedRangeAreMarkedBehindTheTextAndACitedVerseInItsOwnColour) {
+  Open(Provider(Paragraphs(3)));
+  ureappframework::IResearchAnnotationModel& annotations = editor->GetAnnotationModel();
+  annotations.AddAnnotation(ureappframework::CreateSearchAnnotation(),
+                            ureappframework::PositionPointer(new appframework::CPosition(10, 8)));
+  annotations.AddAnnotation(ureappframework::CreateSynchronizationAnnotation(),
+                            ureappframework::PositionPointer(new appframework::CPosition(30, 6)));
+  annotations.AddAnnotation(ureappframework::CreateCitationAnnotation(),
+                            ureappframework::PositionPointer(new appframework::CPosition(50, 20)));
+  const sgutil::TMngPointer<fenk::IBrowserModel> model = editor->GetBrowserView()->GetModel();
+  std::map<uint32_t, std::pair<bool, bool>> marks;  // start: (text colour, background)
+  for (int32_t i = 0; i < model->GetTextAdornmentCount(); ++i) {
+    sggui::CColorPair colours(sggui::CColor(0, 0, 0), false);
+    uint32_t range[2] = {};
+    model->GetTextAdornment(i, colours, range);
+    marks[range[0]] = {colours.HasForeground(), colours.HasBackground()};
+  }
+  EXPECT_EQ(marks, (std::map<uint32_t, std::pair<bool, bool>>{
+                       {10, {false, true}}, {30, {false, true}}, {50, {true, false}}}));
+}
+
 TEST_F(DocumentEditor, APlaceWithoutASelectionRestoresTheCaretToTheStartAndKeepsTheSearchMarks) {
   Open(Provider(Paragraphs(3)));
   editor->GetBrowserView()->SetSelection(40, 90, false, false);

@@ -103,11 +103,13 @@ int32_t Clamp(int64_t position, int32_t length) {
   return static_cast<int32_t>(std::clamp<int64_t>(position, 0, length));
 }
 
-sggui::CColorPair Background(const char16_t* key) {
+// The colour a preference holds, as the background of a range or, with
+// background false, as its text's colour.
+sggui::CColorPair StoredColour(const char16_t* key, bool background) {
   const auto value = static_cast<uint32_t>(ReadInt(key));
   return sggui::CColorPair(sggui::CColor(static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
                                          static_cast<uint8_t>(value)),
-                           true);
+                           background);
 }
 
 }  // namespace
@@ -750,11 +752,14 @@ void CResearchDocumentBrowserEditor::RefreshAnnotations() {
     const int64_t start = position->GetOffset();
     const int64_t end = start + position->GetLength();
     if (start < 0 || end <= start || end > length) continue;
+    // Synchronized ranges and search hits are marked behind the text; a
+    // cited verse is written in its own colour.
     const std::u16string type = annotation->GetType();
-    const char16_t* colourKey = type == ureappframework::kSynchronizationAnnotationType ? u"SyncTextBackgroundColorRGB"
-                                : type == ureappframework::kSearchAnnotationType ? u"SearchTextBackgroundColorRGB"
-                                                                                 : u"BibleVerseTextInContextColorRGB";
-    model->AddTextAdornment(Background(colourKey), static_cast<uint32_t>(start), static_cast<uint32_t>(end - start));
+    const sggui::CColorPair colours =
+        type == ureappframework::kSynchronizationAnnotationType ? StoredColour(u"SyncTextBackgroundColorRGB", true)
+        : type == ureappframework::kSearchAnnotationType        ? StoredColour(u"SearchTextBackgroundColorRGB", true)
+                                                                : StoredColour(u"BibleVerseTextInContextColorRGB", false);
+    model->AddTextAdornment(colours, static_cast<uint32_t>(start), static_cast<uint32_t>(end - start));
     m_browser->marked.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(end - start));
   }
 }
