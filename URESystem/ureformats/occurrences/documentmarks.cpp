@@ -15,14 +15,56 @@ CDocumentMarks::~CDocumentMarks() {
   if (m_budget != nullptr) m_budget->Give(m_count);
 }
 
+const CDocumentMarks::SMark& CDocumentMarks::CPublicationMarks::At(uint32_t index) const {
+  const uint32_t shifted = index + kFirstBlock;
+  const int block = std::bit_width(shifted) - std::bit_width(kFirstBlock);
+  return m_blocks[block][shifted - (kFirstBlock << block)];
+}
+
+void CDocumentMarks::CPublicationMarks::Append(const SMark& mark) {
+  const uint32_t index = m_count.load(std::memory_order_relaxed);
+  const uint32_t shifted = index + kFirstBlock;
+  const int block = std::bit_width(shifted) - std::bit_width(kFirstBlock);
+  if (shifted == kFirstBlock << block) m_blocks[block].reset(new SMark[kFirstBlock << block]);
+  m_blocks[block][shifted - (kFirstBlock << block)] = mark;
+  m_count.store(index + 1, std::memory_order_release);
+}
+
+bool CDocumentMarks::CPublicationMarks::Find(uint32_t document, uint32_t after, uint32_t& index,
+                                             SMark& mark) const {
+  // Documents grow along the marks: the first mark past the document, by
+  // halving [low, high).
+  uint32_t high = m_count.load(std::memory_order_acquire);
+  uint32_t low = after == 0xFFFFFFFF
+                     ? 0
+                     : static_cast<uint32_t>(std::min<uint64_t>(after / kStep + 1, high));
+  if (low >= high || At(low).document > document) return false;
+  ++low;
+  while (low < high) {
+    const uint32_t middle = low + (high - low) / 2;
+    if (At(middle).document <= document) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  index = (low - 1) * kStep;
+  mark = At(low - 1);
+  return true;
+}
+
+const CDocumentMarks::CPublicationMarks& CDocumentMarks::GetPublication(uint32_t publication) {
+  std::lock_guard lock(m_mutex);
+  return m_publications.try_emplace(publication).first->second;
+}
+
 uint32_t CDocumentMarks::Add(uint32_t publication, uint32_t index, const SMark& mark) {
   std::lock_guard lock(m_mutex);
-  auto found = m_publications.find(publication);
-  size_t held = found == m_publications.end() ? 0 : found->second.size();
+  CPublicationMarks& marks = m_publications.try_emplace(publication).first->second;
+  uint32_t held = marks.m_count.load(std::memory_order_relaxed);
   if (m_count < kMaxMarks && index == uint64_t{kStep} * held &&
       (m_budget == nullptr || m_budget->Take())) {
-    if (found == m_publications.end()) found = m_publications.try_emplace(publication).first;
-    found->second.push_back(mark);
+    marks.Append(mark);
     ++m_count;
     ++held;
   }
@@ -76,21 +118,14 @@ uint32_t CDocumentMarks::GetCount() const {
 
 bool CDocumentMarks::Find(uint32_t publication, uint32_t document, uint32_t after, uint32_t& index,
                           SMark& mark) const {
-  std::lock_guard lock(m_mutex);
-  const auto found = m_publications.find(publication);
-  if (found == m_publications.end()) return false;
-  const std::vector<SMark>& marks = found->second;
-  // Documents grow along the list.
-  const auto next =
-      std::upper_bound(marks.begin(), marks.end(), document,
-                       [](uint32_t value, const SMark& m) { return value < m.document; });
-  if (next == marks.begin()) return false;
-  const auto k = static_cast<uint32_t>(next - marks.begin() - 1);
-  const uint32_t at = k * kStep;
-  if (after != 0xFFFFFFFF && at <= after) return false;
-  index = at;
-  mark = marks[k];
-  return true;
+  const CPublicationMarks* marks = nullptr;
+  {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_publications.find(publication);
+    if (found == m_publications.end()) return false;
+    marks = &found->second;
+  }
+  return marks->Find(document, after, index, mark);
 }
 
 }  // namespace ure

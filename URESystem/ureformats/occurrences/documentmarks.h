@@ -15,9 +15,11 @@
 // (damage), so that a mark's occurrences lie at or before its own place.
 //
 // Guarded by a lock of its own: decoders over one list may be used by
-// different threads.
+// different threads. A publication's document marks are also read without
+// it (CPublicationMarks): they are only ever appended and never move.
 
 #include <atomic>
+#include <bit>
 #include <compare>
 #include <cstdint>
 #include <memory>
@@ -95,6 +97,47 @@ class CDocumentMarks {
     uint64_t end = 0;
   };
 
+  // The document marks of one publication. Readers on any thread search
+  // them without a lock: a mark never moves once written (the marks lie in
+  // blocks of 16, 32, 64 … that are never reallocated), and the count is
+  // raised only after the mark is in place.
+  class CPublicationMarks {
+   public:
+    CPublicationMarks() = default;
+    CPublicationMarks(const CPublicationMarks&) = delete;
+    CPublicationMarks& operator=(const CPublicationMarks&) = delete;
+
+    // The last mark whose document is at most the document, when its
+    // index lies after the given one (any index when after is 0xFFFFFFFF).
+    bool Find(uint32_t document, uint32_t after, uint32_t& index, SMark& mark) const;
+    // The mark of the document at the index, when it is kept.
+    bool Get(uint32_t index, SMark& mark) const {
+      if (index % kStep != 0 || index / kStep >= m_count.load(std::memory_order_acquire)) {
+        return false;
+      }
+      mark = At(index / kStep);
+      return true;
+    }
+
+   private:
+    friend class CDocumentMarks;
+    static constexpr uint32_t kFirstBlock = 16;
+    // Blocks of kFirstBlock << k marks hold kMaxMarks.
+    static constexpr uint32_t kBlocks = 13;
+    static_assert((kFirstBlock << kBlocks) - kFirstBlock >= kMaxMarks);
+
+    const SMark& At(uint32_t index) const;
+    // Under the owner's lock.
+    void Append(const SMark& mark);
+
+    std::atomic<uint32_t> m_count{0};
+    std::unique_ptr<SMark[]> m_blocks[kBlocks];
+  };
+
+  // The document marks of the publication, kept for as long as this
+  // object; none yet for a publication not marked.
+  const CPublicationMarks& GetPublication(uint32_t publication);
+
   // Keeps the mark of the document at the index of the publication's
   // documents when it is the next one missing (index = kStep times the
   // publication's marks); returns the index of the next mark missing, so
@@ -129,7 +172,9 @@ class CDocumentMarks {
   const std::shared_ptr<CBudget> m_budget;
   mutable std::mutex m_mutex;
   uint32_t m_count = 0;
-  std::unordered_map<uint32_t, std::vector<SMark>> m_publications;
+  // Nodes of the map do not move, so that readers keep the marks of a
+  // publication they looked up.
+  std::unordered_map<uint32_t, CPublicationMarks> m_publications;
   // By publication index and document index.
   std::unordered_map<uint64_t, std::vector<SOccurrenceMark>> m_documents;
 };
