@@ -32,24 +32,32 @@ void CDocumentMarks::CPublicationMarks::Append(const SMark& mark) {
 
 bool CDocumentMarks::CPublicationMarks::Find(uint32_t document, uint32_t after, uint32_t& index,
                                              SMark& mark) const {
-  // Documents grow along the marks: the first mark past the document, by
-  // halving [low, high).
-  uint32_t high = m_count.load(std::memory_order_acquire);
+  const uint32_t count = m_count.load(std::memory_order_acquire);
   uint32_t low = after == 0xFFFFFFFF
                      ? 0
-                     : static_cast<uint32_t>(std::min<uint64_t>(after / kStep + 1, high));
-  if (low >= high || At(low).document > document) return false;
-  ++low;
-  while (low < high) {
+                     : static_cast<uint32_t>(std::min<uint64_t>(after / kStep + 1, count));
+  if (low >= count || At(low).document > document) return false;
+  // Documents grow along the marks, and seeks mostly go a little way on:
+  // gallop from the first mark, then halve [low, high) down to the last
+  // mark at or before the document.
+  uint32_t high = count;
+  for (uint32_t step = 1; step < count - low; step *= 2) {
+    if (At(low + step).document > document) {
+      high = low + step;
+      break;
+    }
+    low += step;
+  }
+  while (high - low > 1) {
     const uint32_t middle = low + (high - low) / 2;
     if (At(middle).document <= document) {
-      low = middle + 1;
+      low = middle;
     } else {
       high = middle;
     }
   }
-  index = (low - 1) * kStep;
-  mark = At(low - 1);
+  index = low * kStep;
+  mark = At(low);
   return true;
 }
 

@@ -294,15 +294,14 @@ bool COccurrenceDecoder::JumpTowards(uint32_t document) {
   if (m_publicationMarks == nullptr) m_publicationMarks = &m_marks->GetPublication(m_publication);
   uint32_t index = 0;
   CDocumentMarks::SMark mark;
-  if (m_publicationMarks->Find(document, m_document, index, mark)) {
-    EnterMark(index, mark);
+  // The next document, where seeks mostly go, is looked at first.
+  if (m_document != kNone && HasNextDocument() && m_publicationMarks->Get(m_document + 1, mark) &&
+      mark.document >= document) {
+    EnterMark(m_document + 1, mark);
     return true;
   }
-  if (m_document == kNone || !HasNextDocument() ||
-      !m_publicationMarks->Get(m_document + 1, mark)) {
-    return false;
-  }
-  EnterMark(m_document + 1, mark);
+  if (!m_publicationMarks->Find(document, m_document, index, mark)) return false;
+  EnterMark(index, mark);
   return true;
 }
 
