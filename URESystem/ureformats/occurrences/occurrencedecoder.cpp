@@ -147,6 +147,7 @@ void COccurrenceDecoder::CheckFormat(uint8_t version) {
 void COccurrenceDecoder::SetDocumentMarks(std::shared_ptr<CDocumentMarks> marks) {
   m_marks = std::move(marks);
   m_publicationMarks = nullptr;
+  m_documentMarks = nullptr;
   // The highest end of the current sentence is known only to a decoder that
   // marked from the document's start.
   m_occurrencesMarked = kNone;
@@ -337,6 +338,7 @@ void COccurrenceDecoder::ReadDocumentRecord() {
   m_occurrencesMarked = 0;
   m_boundIndex = 0;
   m_noMarkAfter = false;
+  m_documentMarks = nullptr;
   if (m_documentOccurrences == 0) {
     OccurrenceDecoderThrowMalformed(u"A document of publication " +
                                     internal::Decimal(m_current.publication) +
@@ -458,8 +460,13 @@ void COccurrenceDecoder::JumpWithin(const COccurrence& target, bool useEnd) {
   if (m_noMarkAfter) return;
   uint32_t index = 0;
   CDocumentMarks::SOccurrenceMark mark;
-  m_marks->FindOccurrence(m_publication, m_document, place, useEnd, index, mark, m_boundIndex,
-                          m_bound);
+  if (m_documentMarks == nullptr) {
+    m_documentMarks = m_marks->GetDocument(m_publication, m_document);
+  }
+  m_boundIndex = 0;
+  if (m_documentMarks != nullptr) {
+    m_documentMarks->Find(place, useEnd, index, mark, m_boundIndex, m_bound);
+  }
   m_noMarkAfter = m_boundIndex == 0;
   if (index <= next || index >= m_documentOccurrences) return;
   m_occurrence = index - 1;

@@ -175,6 +175,8 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // The current publication's document marks, looked up once it seeks by
   // them.
   const CDocumentMarks::CPublicationMarks* m_publicationMarks = nullptr;
+  // The current document's occurrence marks, once a seek found some.
+  const CDocumentMarks::COccurrenceMarks* m_documentMarks = nullptr;
   // Whether the document numbers have risen from record to record since the
   // publication's first document (or the mark entered last).
   bool m_documentsRise = true;
