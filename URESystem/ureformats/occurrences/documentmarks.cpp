@@ -46,18 +46,22 @@ bool CDocumentMarks::CPublicationMarks::Find(uint32_t document, uint32_t after, 
   return true;
 }
 
-const CDocumentMarks::CPublicationMarks& CDocumentMarks::GetPublication(uint32_t publication) {
+const CDocumentMarks::CPublicationMarks* CDocumentMarks::GetPublication(
+    uint32_t publication) const {
   std::lock_guard lock(m_mutex);
-  return m_publications.try_emplace(publication).first->second;
+  const auto found = m_publications.find(publication);
+  return found == m_publications.end() ? nullptr : &found->second;
 }
 
 uint32_t CDocumentMarks::Add(uint32_t publication, uint32_t index, const SMark& mark) {
   std::lock_guard lock(m_mutex);
-  auto& marks = m_publications.try_emplace(publication).first->second.m_marks;
-  uint32_t held = marks.GetCount();
+  // A publication is held only once it has a mark: what the budget bounds.
+  auto found = m_publications.find(publication);
+  uint32_t held = found == m_publications.end() ? 0 : found->second.m_marks.GetCount();
   if (m_count < kMaxMarks && index == uint64_t{kStep} * held &&
       (m_budget == nullptr || m_budget->Take())) {
-    marks.Append(mark);
+    if (found == m_publications.end()) found = m_publications.try_emplace(publication).first;
+    found->second.m_marks.Append(mark);
     ++m_count;
     ++held;
   }
@@ -132,14 +136,8 @@ uint32_t CDocumentMarks::GetCount() const {
 
 bool CDocumentMarks::Find(uint32_t publication, uint32_t document, uint32_t after, uint32_t& index,
                           SMark& mark) const {
-  const CPublicationMarks* marks = nullptr;
-  {
-    std::lock_guard lock(m_mutex);
-    const auto found = m_publications.find(publication);
-    if (found == m_publications.end()) return false;
-    marks = &found->second;
-  }
-  return marks->Find(document, after, index, mark);
+  const CPublicationMarks* marks = GetPublication(publication);
+  return marks != nullptr && marks->Find(document, after, index, mark);
 }
 
 }  // namespace ure

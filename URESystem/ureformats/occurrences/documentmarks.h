@@ -174,8 +174,8 @@ class CDocumentMarks {
   };
 
   // The document marks of the publication, kept for as long as this
-  // object; none yet for a publication not marked.
-  const CPublicationMarks& GetPublication(uint32_t publication);
+  // object; null while it has none.
+  const CPublicationMarks* GetPublication(uint32_t publication) const;
 
   // Keeps the mark of the document at the index of the publication's
   // documents when it is the next one missing (index = kStep times the

@@ -292,7 +292,10 @@ void COccurrenceDecoder::EnterNextDocument() {
 }
 
 bool COccurrenceDecoder::JumpTowards(uint32_t document) {
-  if (m_publicationMarks == nullptr) m_publicationMarks = &m_marks->GetPublication(m_publication);
+  if (m_publicationMarks == nullptr) {
+    m_publicationMarks = m_marks->GetPublication(m_publication);
+    if (m_publicationMarks == nullptr) return false;
+  }
   uint32_t index = 0;
   CDocumentMarks::SMark mark;
   // The next document, where seeks mostly go, is looked at first.

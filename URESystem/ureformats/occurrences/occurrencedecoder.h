@@ -172,8 +172,7 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   const CRecordDecoder& m_occurrenceDescriptor;
 
   std::shared_ptr<CDocumentMarks> m_marks;
-  // The current publication's document marks, looked up once it seeks by
-  // them.
+  // The current publication's document marks, once a seek found some.
   const CDocumentMarks::CPublicationMarks* m_publicationMarks = nullptr;
   // The current document's occurrence marks, once a seek found some.
   const CDocumentMarks::COccurrenceMarks* m_documentMarks = nullptr;

@@ -352,18 +352,40 @@ TEST(OccurrenceDecoder, MarksOfListsDrawOnTheirSectionsBudget) {
   EXPECT_EQ(second->GetCount(), 3u);
 }
 
+// Seeks by marks that the budget refused hold nothing for the publications
+// they pass through, which the budget would not bound.
+TEST(OccurrenceDecoder, SeeksWithASpentBudgetHoldNothing) {
+  SEncoded encoded(MakeOccurrences({{2, 1, 3}, {1, 2}, {4, 1, 1, 2}}, 9));
+  const auto marks =
+      std::make_shared<CDocumentMarks>(std::make_shared<CDocumentMarks::CBudget>(0));
+  auto decoder = encoded.list.MakeDecoder();
+  decoder->SetDocumentMarks(marks);
+  for (size_t i = 0; i < encoded.all.size(); i += 2) {
+    bool exact = false;
+    COccurrence out;
+    ASSERT_TRUE(decoder->Seek(encoded.all[i], false, exact, out));
+    EXPECT_EQ(out, encoded.all[i]);
+  }
+  EXPECT_EQ(marks->GetCount(), 0u);
+  for (uint32_t publication = 0; publication < 3; ++publication) {
+    EXPECT_EQ(marks->GetPublication(publication), nullptr) << publication;
+  }
+}
+
 // A publication's marks are searched without the lock, over blocks that
 // grow as marks are added: every look-up across the blocks' seams finds
 // what a search of a plain list of the marks finds.
 TEST(DocumentMarks, FindsWhatAPlainListOfTheMarksHoldsAcrossItsBlocks) {
   CDocumentMarks marks;
-  const CDocumentMarks::CPublicationMarks& publication = marks.GetPublication(4);
+  EXPECT_EQ(marks.GetPublication(4), nullptr);
   std::vector<CDocumentMarks::SMark> plain;
   for (uint32_t k = 0; k < 300; ++k) {
     // Documents 2, 5, 8 …: a target between two marks as well as on one.
     const CDocumentMarks::SMark mark{2 + 3 * k, k == 0 ? 0 : 3 * k - 1, 100u * k, 7u * k};
     ASSERT_EQ(marks.Add(4, k, mark), k + 1);
     plain.push_back(mark);
+    ASSERT_NE(marks.GetPublication(4), nullptr);
+    const CDocumentMarks::CPublicationMarks& publication = *marks.GetPublication(4);
     CDocumentMarks::SMark found;
     uint32_t index = 0;
     for (const uint32_t document : {0u, 1u, 2u, 3u * k, 3u * k + 1, 3u * k + 2, 3u * k + 9}) {
@@ -388,8 +410,7 @@ TEST(DocumentMarks, FindsWhatAPlainListOfTheMarksHoldsAcrossItsBlocks) {
     EXPECT_EQ(found.document, plain[k].document);
     EXPECT_FALSE(publication.Get(k + 1, found));
   }
-  CDocumentMarks::SMark none;
-  EXPECT_FALSE(marks.GetPublication(5).Get(0, none));
+  EXPECT_EQ(marks.GetPublication(5), nullptr);
 }
 
 // Document numbers that fall or repeat (damage) leave no marks behind
