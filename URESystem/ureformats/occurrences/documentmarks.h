@@ -15,9 +15,12 @@
 // (damage), so that a mark's occurrences lie at or before its own place.
 //
 // Guarded by a lock of its own: decoders over one list may be used by
-// different threads.
+// different threads. The marks themselves are also read without it
+// (CPublicationMarks, COccurrenceMarks): they are only ever appended and
+// never move.
 
 #include <atomic>
+#include <bit>
 #include <compare>
 #include <cstdint>
 #include <memory>
@@ -26,6 +29,48 @@
 #include <vector>
 
 namespace ure {
+
+namespace internal {
+
+// Marks that are only ever appended, which readers on any thread read
+// without a lock: a mark never moves once written (the marks lie in blocks
+// of 16, 32, 64 … that are never reallocated), and the count is raised only
+// after the mark is in place. Appends are made under the owner's lock.
+template <class Mark>
+class TAppendOnlyMarks {
+ public:
+  static constexpr uint32_t kFirstBlock = 16;
+  // Blocks of kFirstBlock << k marks for k below kBlocks.
+  static constexpr uint32_t kBlocks = 13;
+  static constexpr uint32_t kCapacity = (kFirstBlock << kBlocks) - kFirstBlock;
+
+  TAppendOnlyMarks() = default;
+  TAppendOnlyMarks(const TAppendOnlyMarks&) = delete;
+  TAppendOnlyMarks& operator=(const TAppendOnlyMarks&) = delete;
+
+  uint32_t GetCount() const { return m_count.load(std::memory_order_acquire); }
+  // The mark at an index below a count read before.
+  const Mark& At(uint32_t index) const {
+    const uint32_t shifted = index + kFirstBlock;
+    const int block = std::bit_width(shifted) - std::bit_width(kFirstBlock);
+    return m_blocks[block][shifted - (kFirstBlock << block)];
+  }
+  // Under the owner's lock, below kCapacity marks.
+  void Append(const Mark& mark) {
+    const uint32_t index = m_count.load(std::memory_order_relaxed);
+    const uint32_t shifted = index + kFirstBlock;
+    const int block = std::bit_width(shifted) - std::bit_width(kFirstBlock);
+    if (shifted == kFirstBlock << block) m_blocks[block].reset(new Mark[kFirstBlock << block]);
+    m_blocks[block][shifted - (kFirstBlock << block)] = mark;
+    m_count.store(index + 1, std::memory_order_release);
+  }
+
+ private:
+  std::atomic<uint32_t> m_count{0};
+  std::unique_ptr<Mark[]> m_blocks[kBlocks];
+};
+
+}  // namespace internal
 
 class CDocumentMarks {
  public:
@@ -95,6 +140,43 @@ class CDocumentMarks {
     uint64_t end = 0;
   };
 
+  // The document marks of one publication, which readers on any thread
+  // search without a lock.
+  class CPublicationMarks {
+   public:
+    // The last mark whose document is at most the document, when its
+    // index lies after the given one (any index when after is 0xFFFFFFFF).
+    bool Find(uint32_t document, uint32_t after, uint32_t& index, SMark& mark) const;
+    // The mark of the document at the index, when it is kept.
+    bool Get(uint32_t index, SMark& mark) const {
+      if (index % kStep != 0 || index / kStep >= m_marks.GetCount()) return false;
+      mark = m_marks.At(index / kStep);
+      return true;
+    }
+
+   private:
+    friend class CDocumentMarks;
+    internal::TAppendOnlyMarks<SMark> m_marks;
+  };
+  static_assert(internal::TAppendOnlyMarks<SMark>::kCapacity >= kMaxMarks);
+
+  // The occurrence marks of one document, which readers on any thread
+  // search without a lock.
+  class COccurrenceMarks {
+   public:
+    // As FindOccurrence.
+    void Find(const SPlace& target, bool useEnd, uint32_t& index, SOccurrenceMark& mark,
+              uint32_t& nextIndex, SOccurrenceMark& next) const;
+
+   private:
+    friend class CDocumentMarks;
+    internal::TAppendOnlyMarks<SOccurrenceMark> m_marks;
+  };
+
+  // The document marks of the publication, kept for as long as this
+  // object; null while it has none.
+  const CPublicationMarks* GetPublication(uint32_t publication) const;
+
   // Keeps the mark of the document at the index of the publication's
   // documents when it is the next one missing (index = kStep times the
   // publication's marks); returns the index of the next mark missing, so
@@ -111,6 +193,10 @@ class CDocumentMarks {
   // returns the index up to which the document is marked.
   uint32_t AddOccurrence(uint32_t publication, uint32_t document, uint32_t index,
                          const SOccurrenceMark& mark);
+  // The occurrence marks of the document (the index-th of the
+  // publication's documents), kept for as long as this object; null while
+  // it has none.
+  const COccurrenceMarks* GetDocument(uint32_t publication, uint32_t document) const;
   // The last mark of the document whose occurrences before it all lie
   // before the target (by their ends when useEnd), and the mark after it
   // (index 0 for none). No later mark takes a seek to a target at or
@@ -129,9 +215,11 @@ class CDocumentMarks {
   const std::shared_ptr<CBudget> m_budget;
   mutable std::mutex m_mutex;
   uint32_t m_count = 0;
-  std::unordered_map<uint32_t, std::vector<SMark>> m_publications;
+  // Nodes of the map do not move, so that readers keep the marks of a
+  // publication they looked up.
+  std::unordered_map<uint32_t, CPublicationMarks> m_publications;
   // By publication index and document index.
-  std::unordered_map<uint64_t, std::vector<SOccurrenceMark>> m_documents;
+  std::unordered_map<uint64_t, COccurrenceMarks> m_documents;
 };
 
 }  // namespace ure

@@ -146,6 +146,8 @@ void COccurrenceDecoder::CheckFormat(uint8_t version) {
 
 void COccurrenceDecoder::SetDocumentMarks(std::shared_ptr<CDocumentMarks> marks) {
   m_marks = std::move(marks);
+  m_publicationMarks = nullptr;
+  m_documentMarks = nullptr;
   // The highest end of the current sentence is known only to a decoder that
   // marked from the document's start.
   m_occurrencesMarked = kNone;
@@ -157,7 +159,10 @@ void COccurrenceDecoder::SetDocumentMarks(std::shared_ptr<CDocumentMarks> marks)
 void COccurrenceDecoder::BuildTable() {
   const uint64_t end = m_reader.GetBitLength();
   uint64_t position = m_startBit;
-  uint32_t* const v = m_values;
+  // Fields are decoded into locals, which the compiler keeps in registers
+  // (a member array may alias the cursor's fields).
+  static_assert(kHeaderFields <= kPublicationFields && kDocumentFields <= kPublicationFields);
+  uint32_t v[kPublicationFields];
   position += m_reader.ReadFirst<kHeaderFields>(m_headerDescriptor, position, end, v);
   const uint32_t count = v[0];
   const uint32_t listTotal = v[1];
@@ -250,6 +255,7 @@ void COccurrenceDecoder::BuildTable() {
 
 void COccurrenceDecoder::EnterPublication(uint32_t index) {
   m_publication = index;
+  m_publicationMarks = nullptr;
   m_documentsMarked = 0;
   m_document = kNone;
   m_occurrence = kNone;
@@ -285,10 +291,25 @@ void COccurrenceDecoder::EnterNextDocument() {
   ReadDocumentRecord();
 }
 
-void COccurrenceDecoder::JumpTowards(uint32_t document) {
+bool COccurrenceDecoder::JumpTowards(uint32_t document) {
+  if (m_publicationMarks == nullptr) {
+    m_publicationMarks = m_marks->GetPublication(m_publication);
+    if (m_publicationMarks == nullptr) return false;
+  }
   uint32_t index = 0;
   CDocumentMarks::SMark mark;
-  if (!m_marks->Find(m_publication, document, m_document, index, mark)) return;
+  // The next document, where seeks mostly go, is looked at first.
+  if (m_document != kNone && HasNextDocument() && m_publicationMarks->Get(m_document + 1, mark) &&
+      mark.document >= document) {
+    EnterMark(m_document + 1, mark);
+    return true;
+  }
+  if (!m_publicationMarks->Find(document, m_document, index, mark)) return false;
+  EnterMark(index, mark);
+  return true;
+}
+
+void COccurrenceDecoder::EnterMark(uint32_t index, const CDocumentMarks::SMark& mark) {
   m_document = index;
   m_nextDocument = mark.record;
   m_outOfLine = mark.outOfLine;
@@ -300,7 +321,7 @@ void COccurrenceDecoder::JumpTowards(uint32_t document) {
 
 void COccurrenceDecoder::ReadDocumentRecord() {
   const SPublication& publication = m_publications[m_publication];
-  uint32_t* const v = m_values;
+  uint32_t v[kDocumentFields];
   const uint64_t record = m_nextDocument;
   const uint64_t outOfLine = m_outOfLine;
   const uint32_t previous = m_current.document;
@@ -320,6 +341,7 @@ void COccurrenceDecoder::ReadDocumentRecord() {
   m_occurrencesMarked = 0;
   m_boundIndex = 0;
   m_noMarkAfter = false;
+  m_documentMarks = nullptr;
   if (m_documentOccurrences == 0) {
     OccurrenceDecoderThrowMalformed(u"A document of publication " +
                                     internal::Decimal(m_current.publication) +
@@ -359,7 +381,7 @@ void COccurrenceDecoder::ReadNextOccurrence() {
   } else {
     ++m_occurrence;
   }
-  uint32_t* const v = m_values;
+  uint32_t v[kOccurrenceFields];
   // Out-of-line runs lie apart from the document records: they are read
   // through a window of their own, so that walking a list does not reload
   // one window back and forth between the two areas.
@@ -441,8 +463,13 @@ void COccurrenceDecoder::JumpWithin(const COccurrence& target, bool useEnd) {
   if (m_noMarkAfter) return;
   uint32_t index = 0;
   CDocumentMarks::SOccurrenceMark mark;
-  m_marks->FindOccurrence(m_publication, m_document, place, useEnd, index, mark, m_boundIndex,
-                          m_bound);
+  if (m_documentMarks == nullptr) {
+    m_documentMarks = m_marks->GetDocument(m_publication, m_document);
+  }
+  m_boundIndex = 0;
+  if (m_documentMarks != nullptr) {
+    m_documentMarks->Find(place, useEnd, index, mark, m_boundIndex, m_bound);
+  }
   m_noMarkAfter = m_boundIndex == 0;
   if (index <= next || index >= m_documentOccurrences) return;
   m_occurrence = index - 1;
@@ -553,21 +580,15 @@ bool COccurrenceDecoder::SeekPositioned(const COccurrence& target, bool useEnd, 
   if (m_document == kNone || m_current.document != target.document) {
     exact = false;
     if (m_document != kNone && m_current.document > target.document) m_document = kNone;
-    // A document marked on the way to the target is entered directly, once
-    // the next document (where walks mostly go) is not the target.
-    bool jumped = m_marks == nullptr;
-    if (m_document == kNone) {
-      if (!jumped) JumpTowards(target.document);
-      jumped = true;
-      if (m_document == kNone) EnterNextDocument();
+    // A document marked on the way to the target is entered directly; so
+    // is the next document when it is marked, without passing over the
+    // rest of this document's records. The documents after the last mark
+    // are walked.
+    if (m_marks != nullptr && (m_document == kNone || HasNextDocument())) {
+      JumpTowards(target.document);
     }
-    while (m_current.document < target.document && HasNextDocument()) {
-      EnterNextDocument();
-      if (!jumped && m_current.document < target.document) {
-        JumpTowards(target.document);
-        jumped = true;
-      }
-    }
+    if (m_document == kNone) EnterNextDocument();
+    while (m_current.document < target.document && HasNextDocument()) EnterNextDocument();
     m_occurrence = kNone;
     if (m_current.document > target.document) {
       ReadNextOccurrence();

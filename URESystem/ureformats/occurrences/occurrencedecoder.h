@@ -118,8 +118,11 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // from m_current.document; marks it when its turn comes.
   void ReadDocumentRecord();
   // Enters the last marked document at or before the target document,
-  // when one lies after the current document.
-  void JumpTowards(uint32_t document);
+  // when one lies after the current document, or else the next document
+  // when it is marked, without passing over the rest of this document's
+  // records; false when it enters none.
+  bool JumpTowards(uint32_t document);
+  void EnterMark(uint32_t index, const CDocumentMarks::SMark& mark);
   void ReadNextOccurrence();
   // Keeps the highest end of the current sentence's occurrences read so
   // far, and marks the next occurrence when its turn comes; once the places
@@ -169,6 +172,10 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   const CRecordDecoder& m_occurrenceDescriptor;
 
   std::shared_ptr<CDocumentMarks> m_marks;
+  // The current publication's document marks, once a seek found some.
+  const CDocumentMarks::CPublicationMarks* m_publicationMarks = nullptr;
+  // The current document's occurrence marks, once a seek found some.
+  const CDocumentMarks::COccurrenceMarks* m_documentMarks = nullptr;
   // Whether the document numbers have risen from record to record since the
   // publication's first document (or the mark entered last).
   bool m_documentsRise = true;
@@ -211,8 +218,6 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   uint64_t m_nextOccurrence = 0;
   uint64_t m_occurrenceLimit = 0;
   COccurrence m_current = COccurrence::End();
-  // The fields of the record read last.
-  uint32_t m_values[255];
 };
 
 }  // namespace ure

@@ -352,6 +352,67 @@ TEST(OccurrenceDecoder, MarksOfListsDrawOnTheirSectionsBudget) {
   EXPECT_EQ(second->GetCount(), 3u);
 }
 
+// Seeks by marks that the budget refused hold nothing for the publications
+// they pass through, which the budget would not bound.
+TEST(OccurrenceDecoder, SeeksWithASpentBudgetHoldNothing) {
+  SEncoded encoded(MakeOccurrences({{2, 1, 3}, {1, 2}, {4, 1, 1, 2}}, 9));
+  const auto marks =
+      std::make_shared<CDocumentMarks>(std::make_shared<CDocumentMarks::CBudget>(0));
+  auto decoder = encoded.list.MakeDecoder();
+  decoder->SetDocumentMarks(marks);
+  for (size_t i = 0; i < encoded.all.size(); i += 2) {
+    bool exact = false;
+    COccurrence out;
+    ASSERT_TRUE(decoder->Seek(encoded.all[i], false, exact, out));
+    EXPECT_EQ(out, encoded.all[i]);
+  }
+  EXPECT_EQ(marks->GetCount(), 0u);
+  for (uint32_t publication = 0; publication < 3; ++publication) {
+    EXPECT_EQ(marks->GetPublication(publication), nullptr) << publication;
+  }
+}
+
+// A publication's marks are searched without the lock, over blocks that
+// grow as marks are added: every look-up across the blocks' seams finds
+// what a search of a plain list of the marks finds.
+TEST(DocumentMarks, FindsWhatAPlainListOfTheMarksHoldsAcrossItsBlocks) {
+  CDocumentMarks marks;
+  EXPECT_EQ(marks.GetPublication(4), nullptr);
+  std::vector<CDocumentMarks::SMark> plain;
+  for (uint32_t k = 0; k < 300; ++k) {
+    // Documents 2, 5, 8 …: a target between two marks as well as on one.
+    const CDocumentMarks::SMark mark{2 + 3 * k, k == 0 ? 0 : 3 * k - 1, 100u * k, 7u * k};
+    ASSERT_EQ(marks.Add(4, k, mark), k + 1);
+    plain.push_back(mark);
+    ASSERT_NE(marks.GetPublication(4), nullptr);
+    const CDocumentMarks::CPublicationMarks& publication = *marks.GetPublication(4);
+    CDocumentMarks::SMark found;
+    uint32_t index = 0;
+    for (const uint32_t document : {0u, 1u, 2u, 3u * k, 3u * k + 1, 3u * k + 2, 3u * k + 9}) {
+      for (const uint32_t after : {0xFFFFFFFFu, 0u, k / 2, k}) {
+        SCOPED_TRACE(::testing::Message() << "marks " << k + 1 << ", document " << document
+                                          << ", after " << after);
+        const auto last = std::upper_bound(
+            plain.begin(), plain.end(), document,
+            [](uint32_t d, const CDocumentMarks::SMark& m) { return d < m.document; });
+        const auto at = static_cast<uint32_t>(last - plain.begin()) - 1;
+        const bool expected = last != plain.begin() && (after == 0xFFFFFFFF || at > after);
+        ASSERT_EQ(publication.Find(document, after, index, found), expected);
+        ASSERT_EQ(marks.Find(4, document, after, index, found), expected);
+        if (expected) {
+          EXPECT_EQ(index, at);
+          EXPECT_EQ(found.record, plain[at].record);
+          EXPECT_EQ(found.outOfLine, plain[at].outOfLine);
+        }
+      }
+    }
+    ASSERT_TRUE(publication.Get(k, found));
+    EXPECT_EQ(found.document, plain[k].document);
+    EXPECT_FALSE(publication.Get(k + 1, found));
+  }
+  EXPECT_EQ(marks.GetPublication(5), nullptr);
+}
+
 // Document numbers that fall or repeat (damage) leave no marks behind
 // them: a seek by the marks would pass documents that a walk stops at.
 TEST(OccurrenceDecoder, ListsWhoseDocumentsDoNotRiseAreSoughtAsAWalkSeeksThem) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,17 +151,18 @@ TEST_F(SearchThreads, HitRangesOnAWorkerWhileTheUserInterfaceReadsTheDocument) {
   EXPECT_EQ(rows, std::vector<uint32_t>(kRounds, 2 * searchlibrary::Pairs(1, 3)));
 }
 
-// The workers of several searches read one word's list, each through a
-// decoder of its own, and share the marks inside its book-sized document:
-// each adds marks as it walks and seeks by the others'.
-TEST(SharedMarks, DecodersOnSeveralThreadsMarkAndSeekOneLongDocument) {
-  std::vector<ure::COccurrence> all;
-  for (uint32_t i = 0; i < 4000; ++i) all.push_back({1, 2, 0, i / 40, i % 40 / 8, i % 8 * 3, 0, 0});
+// Seeks to positions of the list on four threads, three rounds each, each
+// round through a decoder of its own that shares the marks; each thread's
+// next position after the i-th comes from next(thread, i). The seeks that
+// missed their position, by thread.
+template <class Next>
+std::vector<int> WrongSeeksOnThreads(const std::vector<ure::COccurrence>& all,
+                                     const std::shared_ptr<ure::CDocumentMarks>& marks,
+                                     Next next) {
   const librarywriter::CDecodableList list(
       librarywriter::DefaultOccurrenceDescriptors(),
       librarywriter::COccurrenceListEncoder(librarywriter::DefaultOccurrenceDescriptors())
           .Encode(all));
-  const auto marks = std::make_shared<ure::CDocumentMarks>();
   std::vector<std::thread> workers;
   std::vector<int> wrong(4, 0);
   for (uint32_t w = 0; w < wrong.size(); ++w) {
@@ -168,7 +170,7 @@ TEST(SharedMarks, DecodersOnSeveralThreadsMarkAndSeekOneLongDocument) {
       for (int round = 0; round < 3; ++round) {
         auto decoder = list.MakeDecoder(list.GetList(), 0);
         decoder->SetDocumentMarks(marks);
-        for (uint32_t i = w * 7; i < all.size(); i += 97 + w * 13) {
+        for (uint32_t i = w * 7; i < all.size(); i = next(w, i)) {
           bool exact = false;
           ure::COccurrence out;
           if (!decoder->Seek(all[i], false, exact, out) || out != all[i] || !exact) ++wrong[w];
@@ -177,8 +179,38 @@ TEST(SharedMarks, DecodersOnSeveralThreadsMarkAndSeekOneLongDocument) {
     });
   }
   for (std::thread& worker : workers) worker.join();
+  return wrong;
+}
+
+// The workers of several searches read one word's list, each through a
+// decoder of its own, and share the marks inside its book-sized document:
+// each adds marks as it walks and seeks by the others'.
+TEST(SharedMarks, DecodersOnSeveralThreadsMarkAndSeekOneLongDocument) {
+  std::vector<ure::COccurrence> all;
+  for (uint32_t i = 0; i < 4000; ++i) all.push_back({1, 2, 0, i / 40, i % 40 / 8, i % 8 * 3, 0, 0});
+  const auto marks = std::make_shared<ure::CDocumentMarks>();
+  const auto wrong =
+      WrongSeeksOnThreads(all, marks, [](uint32_t w, uint32_t i) { return i + 97 + w * 13; });
   EXPECT_EQ(wrong, std::vector<int>(wrong.size(), 0));
   EXPECT_GT(marks->GetCount(), 100u);
+}
+
+// The same over publications of many small documents: the marks of the
+// documents grow block by block while the other threads seek by them, to
+// the next document and farther.
+TEST(SharedMarks, DecodersOnSeveralThreadsMarkAndSeekManySmallDocuments) {
+  std::vector<ure::COccurrence> all;
+  for (uint32_t publication = 1; publication <= 3; ++publication) {
+    for (uint32_t d = 0; d < 700; ++d) {
+      all.push_back({publication, 2 + 3 * d, 0, 0, 1, 4, 0, 0});
+      if (d % 5 == 0) all.push_back({publication, 2 + 3 * d, 0, 1, 0, 2, 0, 0});
+    }
+  }
+  const auto marks = std::make_shared<ure::CDocumentMarks>();
+  const auto wrong = WrongSeeksOnThreads(
+      all, marks, [](uint32_t w, uint32_t i) { return i + (i % 2 == 0 ? 1 : 12 + w * 7); });
+  EXPECT_EQ(wrong, std::vector<int>(wrong.size(), 0));
+  EXPECT_GT(marks->GetCount(), 3u * 600);
 }
 
 }  // namespace
