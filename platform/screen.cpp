@@ -94,17 +94,24 @@ DeviceContext& SurfaceLocked(internal::WindowObject& window) {
   if (surface.width != static_cast<uint32_t>(width) ||
       surface.height != static_cast<uint32_t>(height)) {
     // Resized in place: the context may be lent out, and what was drawn in
-    // the part that stays is kept.
-    DeviceContext fresh(width, height);
-    const uint32_t keepWidth = std::min(surface.width, fresh.surface.width);
-    const uint32_t keepHeight = std::min(surface.height, fresh.surface.height);
-    for (uint32_t y = 0; y < keepHeight; ++y) {
-      std::copy_n(surface.pixels.begin() + static_cast<std::ptrdiff_t>(size_t{y} * surface.width),
-                  keepWidth,
-                  fresh.surface.pixels.begin() +
-                      static_cast<std::ptrdiff_t>(size_t{y} * fresh.surface.width));
+    // the part that stays is kept; the rest starts white. Each pixel is
+    // written once.
+    // A size a memory context cannot have leaves the surface empty.
+    const bool valid = width > 0 && height > 0 && uint64_t(width) * uint64_t(height) <= kMaxImagePixels;
+    Image resized;
+    resized.width = valid ? static_cast<uint32_t>(width) : 0;
+    resized.height = valid ? static_cast<uint32_t>(height) : 0;
+    resized.pixels.reserve(size_t{resized.width} * resized.height);
+    const uint32_t keepWidth = std::min(surface.width, resized.width);
+    const uint32_t keepHeight = std::min(surface.height, resized.height);
+    for (uint32_t y = 0; y < resized.height; ++y) {
+      if (y < keepHeight) {
+        const auto row = surface.pixels.begin() + static_cast<std::ptrdiff_t>(size_t{y} * surface.width);
+        resized.pixels.insert(resized.pixels.end(), row, row + keepWidth);
+      }
+      resized.pixels.insert(resized.pixels.end(), resized.width - (y < keepHeight ? keepWidth : 0), 0xFFFFFFFFu);
     }
-    surface = std::move(fresh.surface);
+    surface = std::move(resized);
   }
   return *window.surface;
 }
