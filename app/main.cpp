@@ -10,10 +10,13 @@
 #include "app/sorrelgatelibraryapp.h"
 #include "platform/display.h"
 #include "platform/printer.h"
+#include "platform/process.h"
 #include "platform/utf.h"
 #include "sgutil/core/platforminfo.h"
 
 int main(int argc, char** argv) {
+  // Windows and controls paint through large buffers made again and again.
+  platform::KeepMemoryForLargeBuffers();
   // The default printer is asked for before the first window shows; its
   // client's libraries load meanwhile.
   platform::PreloadPrintServer();

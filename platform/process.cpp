@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,5 +104,10 @@ uint32_t RunProcess(const std::vector<std::u16string>& arguments, uint32_t& exit
 }
 
 bool IsAdministrator() { return geteuid() == 0; }
+
+void KeepMemoryForLargeBuffers() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+}
 
 }  // namespace platform

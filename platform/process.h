@@ -25,6 +25,12 @@ uint32_t StartProcess(const std::vector<std::u16string>& arguments,
 // above, 0 when it ran to its end.
 uint32_t RunProcess(const std::vector<std::u16string>& arguments, uint32_t& exitCode);
 
+// Has the memory allocator serve large buffers (window surfaces, paint
+// buffers, up to 32 MiB) from the memory the process already holds, and
+// grow it in steps of 16 MiB, rather than map each buffer fresh and have
+// its pages faulted in anew at every use. For a program that paints.
+void KeepMemoryForLargeBuffers();
+
 // Whether the process runs with the rights of the system's administrator
 // (the effective user is root).
 bool IsAdministrator();
