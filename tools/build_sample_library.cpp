@@ -89,6 +89,7 @@
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
 #include "ureformats/internal/languagesymbol.h"
+#include "wholefile/wholefile.h"
 
 namespace {
 
@@ -136,8 +137,7 @@ SWorkReaders OpenWorks(const std::filesystem::path& sourceFolder, sgutil::CSessi
   for (const SWorkSource& source : kWorkSources) {
     const std::filesystem::path path = sourceFolder / source.file;
     if (!std::filesystem::exists(path)) continue;
-    works.streams.push_back(std::make_unique<std::ifstream>(path, std::ios::binary));
-    if (!*works.streams.back()) throw std::runtime_error("cannot read " + path.string());
+    works.streams.push_back(std::make_unique<std::ifstream>(wholefile::OpenForReading(path)));
     std::istream& in = *works.streams.back();
     if (source.commentary) {
       // A chapter's last section runs to the chapter's end.
@@ -178,8 +178,7 @@ void WriteBibleIndex(const std::filesystem::path& sourceFolder, const std::files
   fenk::CFENKSystemSession session;
   session.OpenDefault();
   const std::filesystem::path path = sourceFolder / kSources[0].file;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ifstream in = wholefile::OpenForReading(path);
   const sgutil::TMngPointer<fenk::ILanguage> language =
       fenk::CFENKSystemObjectsProvider::GetLanguagesInfo()->GetLanguage(kSources[0].language);
   if (language == nullptr) throw std::runtime_error("the FENK session has no language for the Bible index");
@@ -239,8 +238,7 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
   for (const SSource& source : kSources) {
     const std::filesystem::path path = sourceFolder / source.file;
     if (!std::filesystem::exists(path)) continue;
-    streams.push_back(std::make_unique<std::ifstream>(path, std::ios::binary));
-    if (!*streams.back()) throw std::runtime_error("cannot read " + path.string());
+    streams.push_back(std::make_unique<std::ifstream>(wholefile::OpenForReading(path)));
     readers.push_back(std::make_unique<samplelibrary::CExportedModuleReader>(*streams.back()));
     translations.push_back({source.symbol, source.title, readers.back().get(), source.language});
   }
@@ -385,8 +383,7 @@ int CheckQueries(const std::filesystem::path& sourceFolder) {
   sgutil::CSession* handle = session.GetSession();
   const auto configuration = DefaultConfiguration(handle);
   const std::filesystem::path path = sourceFolder / kSources[0].file;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ifstream in = wholefile::OpenForReading(path);
   samplelibrary::CExportedModuleReader reader(in);
   std::printf("Queries over the %s at verse scope, beside the verses of %s:\n", kSources[0].title,
               path.c_str());
@@ -417,8 +414,7 @@ int CheckCitations(const std::vector<std::filesystem::path>& files) {
   samplelibrary::CTextCitationFinder finder(session.GetSession(), kEnglish);
   int status = 0;
   for (const std::filesystem::path& path : files) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::ifstream in = wholefile::OpenForReading(path);
     std::printf("Bible citations in %s:\n", path.c_str());
     const samplelibrary::SCitationCheckResult result =
         samplelibrary::CheckCitations(finder, in, stdout);

@@ -6,6 +6,7 @@
 
 #include "sgutil/internal/littleendian.h"
 #include "sgutil/tests/doublearraytestutil.h"
+#include "wholefile/wholefile.h"
 
 namespace bibleindexwriter {
 
@@ -80,10 +81,6 @@ std::string WriteRank(const std::vector<uint32_t>& verses) {
   return file;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
+void WriteFile(const std::string& path, const std::string& bytes) { wholefile::Write(path, bytes); }
 
 }  // namespace bibleindexwriter

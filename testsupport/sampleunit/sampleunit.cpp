@@ -21,6 +21,7 @@
 #include "sampleunit/spanishbible.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/stream.h"
+#include "wholefile/wholefile.h"
 
 namespace fenkunit {
 
@@ -82,19 +83,9 @@ constexpr char16_t kGreekFinalSigma = 0x0730;
 constexpr char16_t kHebrewFirst = 0x0651;
 constexpr int kHebrewLetters = 27;
 
-// The message of a file that cannot be written says why (no permission, a
-// folder in its place, a full disk), as the stream's errno tells it.
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
   std::filesystem::create_directories(file.parent_path());
-  errno = 0;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    const int cause = errno;
-    throw std::runtime_error("cannot write " + file.string() + ": " +
-                             (cause != 0 ? std::strerror(cause) : "the write failed"));
-  }
+  wholefile::Write(file, bytes);
 }
 
 std::u16string Range(char16_t first, int count) {

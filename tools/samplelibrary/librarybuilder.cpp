@@ -32,6 +32,7 @@
 #include "sgutil/text/unicodecodepageconvert.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/occurrences/occurrence.h"
+#include "wholefile/wholefile.h"
 
 namespace samplelibrary {
 
@@ -430,10 +431,7 @@ std::string InformationFile(const std::vector<SCatalogueEntry>& catalogue,
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  wholefile::Write(path, bytes);
 }
 
 // Removes what an interrupted build left beside the library: its new

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -60,6 +61,7 @@
 #include "ureformats/publication/parsekeys.h"
 #include "uresearch/booleanstrategy.h"
 #include "uresearch/searchphraseinvalidexception.h"
+#include "wholefile/wholefile.h"
 
 namespace samplelibrary {
 namespace {
@@ -1339,3 +1341,30 @@ TEST(InstallLibrary, WhatAKilledInstallLeftBesideACurrentLibraryIsRemoved) {
 
 }  // namespace
 }  // namespace samplelibrary
+
+// Each file the sample tools cannot read or write is named with the cause.
+TEST(SampleFiles, AFileThatCannotBeWrittenOrReadIsNamedWithTheCause) {
+  testenvironment::CTemporaryFolder temporary;
+  const std::filesystem::path unit = temporary.Root() / "unit";
+  // A folder where the unit's first file goes.
+  std::filesystem::create_directories(unit / "SYSTEM_TEXT" / "SCRIPTS");
+  const struct {
+    const char* name;
+    std::function<void()> run;
+    std::string message;
+  } rows[] = {
+      {"the sample unit", [&] { fenkunit::WriteSampleUnit(unit); },
+       "cannot write " + (unit / "SYSTEM_TEXT" / "SCRIPTS").string() + ": Is a directory"},
+      {"a missing source", [&] { wholefile::OpenForReading(temporary.Root() / "kjv.txt"); },
+       "cannot read " + (temporary.Root() / "kjv.txt").string() + ": No such file or directory"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    try {
+      row.run();
+      ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& failure) {
+      EXPECT_EQ(failure.what(), row.message);
+    }
+  }
+}
