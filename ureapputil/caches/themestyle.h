@@ -2,6 +2,7 @@
 // The theme style of a document where the unit may lack the research style
 // file.
 
+#include "fenkbase/styles/styleimpl.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureformats/publication/documentreference.h"
