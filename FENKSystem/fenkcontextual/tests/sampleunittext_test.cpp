@@ -214,6 +214,23 @@ TEST_F(SampleUnitTextTest, DecomposedInputKeepsEveryLetter) {
   }
 }
 
+// FENK text may carry a mark the tables cannot write (a Greek accent code
+// without a character): the letter comes back with the marks they hold, the
+// mark as the replacement character after it.
+TEST_F(SampleUnitTextTest, AnUnwritableMarkInFENKTextBecomesTheReplacementAfterItsLetter) {
+  const struct {
+    std::u16string codes;
+    std::u16string expected;
+  } kCases[] = {
+      {u"\u0795\u0718", u"\u03B1\uFFFD"},
+      {u"\u0789\u0795\u0718", u"\u03AC\uFFFD"},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.codes.size());
+    EXPECT_EQ(fenk::FENKToUnicode(row.codes, 72, 0), row.expected);
+  }
+}
+
 // The letters of Latin Extended-B and Additional have no entries of their
 // own: they convert through their decomposition, and come back whole where
 // the unit writes their letter and every mark; where it does not, the
