@@ -43,6 +43,16 @@ int32_t ToPixels(int32_t tenthsOfMillimetre, uint32_t pixelsPerInch) {
   return static_cast<int32_t>(double(tenthsOfMillimetre) * pixelsPerInch / 254.0 + 0.5);
 }
 
+// The file printer named in the environment, which stands in for the print
+// server's default (a machine without one, or one whose queues a run must
+// not reach); empty when none is named.
+std::string_view FilePrinterFromEnvironment() {
+  const char* value = std::getenv(kDefaultPrinterVariable);
+  if (value == nullptr) return {};
+  const std::string_view text = value;
+  return text.starts_with("file:") && text.size() > 5 ? text.substr(5) : std::string_view();
+}
+
 // The print server's client, loaded on first use; null (after a line on
 // the standard error stream) when its module cannot be loaded, which ends
 // every call as a print server that answers nothing would.
@@ -90,20 +100,6 @@ void ApplyQueueOption(std::string_view name, std::string_view value, PrinterSett
                                                         : kDuplexSimplex;
   }
 }
-
-namespace {
-
-// The file printer named in the environment, which stands in for the print
-// server's default (a machine without one, or one whose queues a run must
-// not reach); empty when none is named.
-std::string_view FilePrinterFromEnvironment() {
-  const char* value = std::getenv(kDefaultPrinterVariable);
-  if (value == nullptr) return {};
-  const std::string_view text = value;
-  return text.starts_with("file:") && text.size() > 5 ? text.substr(5) : std::string_view();
-}
-
-}  // namespace
 
 void PreloadPrintServer() {
   if (!FilePrinterFromEnvironment().empty()) return;

@@ -1,9 +1,7 @@
 #include "sampleunit/sampleunit.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
