@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "childprocess/childprogram.h"
 #include "guiwindow/testdisplay.h"
 #include "surfacecheck/surfacecheck.h"
 #include "platform/beep.h"
@@ -647,22 +648,26 @@ bool PumpPatientlyUntil(const std::function<bool()>& done) {
   return false;
 }
 
-// A window manager on the test display for as long as it lives.
+// A window manager on the test display for as long as it lives. It is
+// this test's own child, and gone when the test gives the display up: a
+// manager still ending meanwhile would take the next test's windows over
+// (another program's tests among them) and move their input elsewhere.
 class WindowManager {
  public:
-  explicit WindowManager(const std::string& display) : m_display(display) {
-    const std::string pid =
-        OutputOf("DISPLAY='" + display + "' openbox --sm-disable >/dev/null 2>&1 & echo $!");
-    m_pid = std::atoi(pid.c_str());
-  }
+  explicit WindowManager(const std::string& display)
+      : m_display(display),
+        m_program("/bin/sh", {"-c", "exec openbox --sm-disable >/dev/null 2>&1"},
+                  {"DISPLAY=" + display}) {}
   ~WindowManager() {
-    if (m_pid > 0) kill(m_pid, SIGTERM);
+    if (!m_program.Started()) return;
+    kill(m_program.Pid(), SIGTERM);
+    m_program.Wait();
   }
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;
   bool Runs() const {
-    return m_pid > 0 && OutputOf(Tool("xprop -root _NET_SUPPORTING_WM_CHECK")).find("window id") !=
-                            std::string::npos;
+    return m_program.Started() && OutputOf(Tool("xprop -root _NET_SUPPORTING_WM_CHECK"))
+                                          .find("window id") != std::string::npos;
   }
   std::string Tool(const std::string& command) const {
     return "DISPLAY='" + m_display + "' timeout 10 " + command + " 2>/dev/null";
@@ -670,7 +675,7 @@ class WindowManager {
 
  private:
   std::string m_display;
-  int m_pid = 0;
+  childprocess::ChildProgram m_program;
 };
 
 // Under a real window manager: the windows are found by the program's
