@@ -9,7 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
 
 #include "platform/errors.h"
 #include "platform/internal/fontconfiguration.h"
@@ -45,14 +50,12 @@ int32_t Scaled(int64_t units, int64_t pixels, int64_t unitsPerEm, bool up) {
 }
 
 // The file and face index fontconfig chooses for the request.
-bool MatchFont(const LogFont& request, std::string& file, int& index) {
-  internal::LoadFontConfiguration();
+bool AskFontconfig(const std::string& family, int weight, bool italic, std::string& file, int& index) {
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return false;
-  const std::string family = ToUtf8(request.faceName);
   if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(request.weight, 1, 1000)));
-  FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
@@ -66,6 +69,61 @@ bool MatchFont(const LogFont& request, std::string& file, int& index) {
   if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
   FcPatternDestroy(match);
   return found;
+}
+
+// fontconfig's answers by request: a match runs the configuration's rules
+// over the request and compares it with every installed face, some
+// milliseconds each, and a window asks for the same few fonts again and
+// again. The answers stand until the configuration changes.
+class CMatchCache {
+ public:
+  bool Match(const LogFont& request, std::string& file, int& index) {
+    internal::LoadFontConfiguration();
+    SKey key{ToUtf8(request.faceName), std::clamp(request.weight, 1, 1000), request.italic};
+    std::lock_guard lock(m_mutex);
+    const uint64_t generation = internal::FontConfigurationGeneration();
+    if (generation != m_generation || m_answers.size() >= kMostAnswers) {
+      m_answers.clear();
+      m_generation = generation;
+    }
+    if (const auto known = m_answers.find(key); known != m_answers.end()) {
+      if (!known->second.found) return false;
+      file = known->second.file;
+      index = known->second.index;
+      return true;
+    }
+    SAnswer answer;
+    answer.found = AskFontconfig(key.family, key.weight, key.italic, answer.file, answer.index);
+    m_answers.emplace(std::move(key), answer);
+    if (!answer.found) return false;
+    file = std::move(answer.file);
+    index = answer.index;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kMostAnswers = 512;
+  struct SKey {
+    std::string family;
+    int weight;
+    bool italic;
+    bool operator<(const SKey& other) const {
+      return std::tie(family, weight, italic) < std::tie(other.family, other.weight, other.italic);
+    }
+  };
+  struct SAnswer {
+    bool found = false;
+    std::string file;
+    int index = 0;
+  };
+  std::mutex m_mutex;
+  uint64_t m_generation = 0;
+  std::map<SKey, SAnswer> m_answers;
+};
+
+bool MatchFont(const LogFont& request, std::string& file, int& index) {
+  static CMatchCache cache;
+  return cache.Match(request, file, index);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/errors.h"
 #include "platform/filesystem.h"
@@ -135,14 +137,17 @@ uint32_t AddPrivateFont(std::u16string_view path) {
   // The font's patterns belong to the configuration until
   // RemovePrivateFonts or the end of the process.
   const internal::CFontConfigurationAllocations configuration;
-  return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(native.c_str())) == FcTrue
-             ? kErrorSuccess
-             : kErrorInvalidData;
+  if (FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(native.c_str())) != FcTrue) {
+    return kErrorInvalidData;
+  }
+  internal::NoteFontConfigurationChanged();
+  return kErrorSuccess;
 }
 
 void RemovePrivateFonts() {
   const auto lock = LockFonts();
   FcConfigAppFontClear(nullptr);
+  internal::NoteFontConfigurationChanged();
 }
 
 std::vector<SPrivateFontFace> ListPrivateFonts() {
@@ -310,12 +315,22 @@ std::vector<SFontFamily> ListFontFamilies(uint8_t charSet) {
 }
 
 std::u16string GetIconTitleFontFace() {
+  // Every control asks for it when it makes its font; the answer stands
+  // until the configuration changes.
+  static std::u16string known;
+  static uint64_t knownGeneration = 0;
+  static bool asked = false;
   const auto lock = LockFonts();
+  const uint64_t generation = internal::FontConfigurationGeneration();
+  if (asked && knownGeneration == generation) return known;
   const PatternPtr pattern = ConfiguredPattern("sans-serif", true);
   if (!pattern) return {};
   FcResult result = FcResultNoMatch;
   const PatternPtr font(FcFontMatch(nullptr, pattern.get(), &result));
-  return font ? FromUtf8(FamilyOf(font.get())) : std::u16string();
+  known = font ? FromUtf8(FamilyOf(font.get())) : std::u16string();
+  knownGeneration = generation;
+  asked = true;
+  return known;
 }
 
 std::u16string GetActualFontFace(std::u16string_view faceName, uint8_t charSet) {

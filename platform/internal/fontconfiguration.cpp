@@ -27,7 +27,13 @@ namespace {
 // often as fontconfig itself would.
 constexpr int64_t kFontRescanSeconds = 30;
 
+std::atomic<uint64_t> g_generation{0};
+
 }  // namespace
+
+uint64_t FontConfigurationGeneration() { return g_generation.load(std::memory_order_acquire); }
+
+void NoteFontConfigurationChanged() { g_generation.fetch_add(1, std::memory_order_acq_rel); }
 
 CFontConfigurationAllocations::CFontConfigurationAllocations() {
 #ifdef SG_PLATFORM_LEAK_CHECKER
@@ -62,6 +68,7 @@ void LoadFontConfiguration() {
   if (now < due || !nextCheck.compare_exchange_strong(due, now + kFontRescanSeconds)) return;
   if (FcConfigUptoDate(nullptr) == FcFalse && FcInitReinitialize() == FcTrue) {
     FcConfigSetRescanInterval(nullptr, 0);
+    NoteFontConfigurationChanged();
   }
 }
 

@@ -10,12 +10,21 @@
 // of leak checking; everything else fontconfig allocates for this layer
 // (matches, sorted sets, copied character sets) is still checked.
 
+#include <cstdint>
+
 namespace platform::internal {
 
 // Loads the system's font configuration the first time, and loads it anew
 // when its files have changed. Every function of this layer calls it before
 // it asks fontconfig anything; any thread.
 void LoadFontConfiguration();
+
+// Counts the changes of the configuration: loaded anew, an application
+// font added or the application fonts cleared. What is remembered from
+// fontconfig's answers (a font's file for a request) holds while the count
+// stays the same. Any thread.
+uint64_t FontConfigurationGeneration();
+void NoteFontConfigurationChanged();
 
 // While an object of this class lives, the calling thread's allocations
 // are not reported as leaks (in builds without the leak checker it does

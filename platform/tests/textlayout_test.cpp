@@ -274,6 +274,10 @@ std::string WriteSubsetFont(const std::u16string& characters) {
 
 TEST(TextLayout, CharactersTheFaceLacksComeFromAFallbackFace) {
   const std::string path = WriteSubsetFont(u"ab ");
+  // Asked for before it is added, the face is another; once added, it.
+  const auto before = Sans(24, u"Subset Sanz");
+  ASSERT_NE(before, nullptr);
+  EXPECT_NE(before->GetFaceName(), u"Subset Sanz");
   ASSERT_EQ(AddPrivateFont(FromUtf8(path)), 0u);
   const auto subset = Sans(24, u"Subset Sanz");
   ASSERT_NE(subset, nullptr);
@@ -295,6 +299,7 @@ TEST(TextLayout, CharactersTheFaceLacksComeFromAFallbackFace) {
   // A character no installed face has stays the face's own box.
   EXPECT_EQ(subset->GetFallback(0x10FFFD), nullptr);
   RemovePrivateFonts();
+  EXPECT_EQ(Sans(24, u"Subset Sanz")->GetFaceName(), before->GetFaceName());
   std::filesystem::remove(path);
 }
 
