@@ -2,10 +2,13 @@
 
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/errors.h"
@@ -106,8 +109,27 @@ uint32_t RunProcess(const std::vector<std::u16string>& arguments, uint32_t& exit
 bool IsAdministrator() { return geteuid() == 0; }
 
 void KeepMemoryForLargeBuffers() {
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TOP_PAD, 16 << 20);
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  constexpr std::size_t kHugePage = 2 * kMiB;
+  mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
+  mallopt(M_TOP_PAD, 64 * kMiB);
+  // Memory given back would come again as fresh pages, faulted in one by
+  // one: the heap keeps what it took.
+  mallopt(M_TRIM_THRESHOLD, 128 * kMiB);
+  // The heap grows once by its pad now, and that part is served in huge
+  // pages: the program fills some tens of megabytes before its first
+  // window shows, and a fault per 4 KiB page (zeroed each) cost it more
+  // than a third of its start-up. An allocator that does not grow the
+  // heap through the program break (the sanitizers') is left as it is.
+  char* const before = static_cast<char*>(sbrk(0));
+  // (volatile: the compiler would drop an allocation that is only freed)
+  void* volatile growth = std::malloc(mallinfo2().keepcost + kHugePage);
+  char* const after = static_cast<char*>(sbrk(0));
+  std::free(growth);
+  if (before == reinterpret_cast<char*>(-1) || after <= before) return;
+  const auto first = (reinterpret_cast<std::uintptr_t>(before) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto last = reinterpret_cast<std::uintptr_t>(after) & ~(kHugePage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 }  // namespace platform

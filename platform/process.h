@@ -26,9 +26,11 @@ uint32_t StartProcess(const std::vector<std::u16string>& arguments,
 uint32_t RunProcess(const std::vector<std::u16string>& arguments, uint32_t& exitCode);
 
 // Has the memory allocator serve large buffers (window surfaces, paint
-// buffers, up to 32 MiB) from the memory the process already holds, and
-// grow it in steps of 16 MiB, rather than map each buffer fresh and have
-// its pages faulted in anew at every use. For a program that paints.
+// buffers, up to 32 MiB) from the memory the process already holds, keep
+// what it took, and grow it in steps of 64 MiB, the first of them served
+// in huge pages where the system offers them, rather than map each buffer
+// fresh and have its pages faulted in anew at every use. For a program
+// that paints; call it first thing in main, before other threads start.
 void KeepMemoryForLargeBuffers();
 
 // Whether the process runs with the rights of the system's administrator
