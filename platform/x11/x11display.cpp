@@ -24,6 +24,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -566,38 +567,41 @@ class X11Display final : public internal::DisplayBackend {
 
   X11Display(xcb_connection_t* connection, xcb_screen_t* screen)
       : m_connection(connection), m_screen(screen), m_loopThread(CurrentThreadId()) {
-    m_protocols = Atom("WM_PROTOCOLS");
-    m_deleteWindow = Atom("WM_DELETE_WINDOW");
-    m_netWmName = Atom("_NET_WM_NAME");
-    m_netWmPid = Atom("_NET_WM_PID");
-    m_netWmIcon = Atom("_NET_WM_ICON");
-    m_netWmWindowType = Atom("_NET_WM_WINDOW_TYPE");
-    m_typeNormal = Atom("_NET_WM_WINDOW_TYPE_NORMAL");
-    m_typeDialog = Atom("_NET_WM_WINDOW_TYPE_DIALOG");
-    m_typePopupMenu = Atom("_NET_WM_WINDOW_TYPE_POPUP_MENU");
-    m_typeToolTip = Atom("_NET_WM_WINDOW_TYPE_TOOLTIP");
-    m_utf8String = Atom("UTF8_STRING");
-    m_netWmWindowOpacity = Atom("_NET_WM_WINDOW_OPACITY");
-    m_wmChangeState = Atom("WM_CHANGE_STATE");
-    m_netActiveWindow = Atom("_NET_ACTIVE_WINDOW");
-    m_clipboard = Atom("CLIPBOARD");
-    m_targets = Atom("TARGETS");
-    m_textPlainUtf8 = Atom("text/plain;charset=utf-8");
-    m_textPlain = Atom("text/plain");
-    m_textRtf = Atom("text/rtf");
-    m_incr = Atom("INCR");
-    m_xdndAware = Atom("XdndAware");
-    m_xdndSelection = Atom("XdndSelection");
-    m_xdndEnter = Atom("XdndEnter");
-    m_xdndPosition = Atom("XdndPosition");
-    m_xdndStatus = Atom("XdndStatus");
-    m_xdndLeave = Atom("XdndLeave");
-    m_xdndDrop = Atom("XdndDrop");
-    m_xdndFinished = Atom("XdndFinished");
-    m_xdndTypeList = Atom("XdndTypeList");
-    m_xdndActionCopy = Atom("XdndActionCopy");
-    m_xdndActionMove = Atom("XdndActionMove");
-    m_textUriList = Atom("text/uri-list");
+    // All asked for at once: one round trip to the server, not one each.
+    InternAtoms({
+        {"WM_PROTOCOLS", &m_protocols},
+        {"WM_DELETE_WINDOW", &m_deleteWindow},
+        {"_NET_WM_NAME", &m_netWmName},
+        {"_NET_WM_PID", &m_netWmPid},
+        {"_NET_WM_ICON", &m_netWmIcon},
+        {"_NET_WM_WINDOW_TYPE", &m_netWmWindowType},
+        {"_NET_WM_WINDOW_TYPE_NORMAL", &m_typeNormal},
+        {"_NET_WM_WINDOW_TYPE_DIALOG", &m_typeDialog},
+        {"_NET_WM_WINDOW_TYPE_POPUP_MENU", &m_typePopupMenu},
+        {"_NET_WM_WINDOW_TYPE_TOOLTIP", &m_typeToolTip},
+        {"UTF8_STRING", &m_utf8String},
+        {"_NET_WM_WINDOW_OPACITY", &m_netWmWindowOpacity},
+        {"WM_CHANGE_STATE", &m_wmChangeState},
+        {"_NET_ACTIVE_WINDOW", &m_netActiveWindow},
+        {"CLIPBOARD", &m_clipboard},
+        {"TARGETS", &m_targets},
+        {"text/plain;charset=utf-8", &m_textPlainUtf8},
+        {"text/plain", &m_textPlain},
+        {"text/rtf", &m_textRtf},
+        {"INCR", &m_incr},
+        {"XdndAware", &m_xdndAware},
+        {"XdndSelection", &m_xdndSelection},
+        {"XdndEnter", &m_xdndEnter},
+        {"XdndPosition", &m_xdndPosition},
+        {"XdndStatus", &m_xdndStatus},
+        {"XdndLeave", &m_xdndLeave},
+        {"XdndDrop", &m_xdndDrop},
+        {"XdndFinished", &m_xdndFinished},
+        {"XdndTypeList", &m_xdndTypeList},
+        {"XdndActionCopy", &m_xdndActionCopy},
+        {"XdndActionMove", &m_xdndActionMove},
+        {"text/uri-list", &m_textUriList},
+    });
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(m_connection, &xcb_shape_id);
     m_shapeExtension = shape != nullptr && shape->present != 0;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(m_connection, &xcb_shm_id);
@@ -626,8 +630,9 @@ class X11Display final : public internal::DisplayBackend {
   // (_NET_WORKAREA: x, y, width, height per desktop), kept within the
   // screen; the whole screen without a manager or with a bad value.
   Rect ReadWorkArea(const Rect& screen) {
-    const xcb_atom_t workArea = Atom("_NET_WORKAREA");
-    const xcb_atom_t currentDesktop = Atom("_NET_CURRENT_DESKTOP");
+    xcb_atom_t workArea = XCB_ATOM_NONE;
+    xcb_atom_t currentDesktop = XCB_ATOM_NONE;
+    InternAtoms({{"_NET_WORKAREA", &workArea}, {"_NET_CURRENT_DESKTOP", &currentDesktop}});
     uint32_t desktop = 0;
     if (xcb_get_property_reply_t* reply = xcb_get_property_reply(
             m_connection, xcb_get_property(m_connection, 0, m_screen->root, currentDesktop, XCB_ATOM_CARDINAL, 0, 1),
@@ -713,6 +718,22 @@ class X11Display final : public internal::DisplayBackend {
     const bool numLock = (state & XCB_KEY_BUT_MASK_MOD_2) != 0 && plain >= XKB_KEY_KP_Space &&
                          plain <= XKB_KEY_KP_Equal;
     return (shift != lock) != numLock ? shifted : plain;
+  }
+
+  // Interns the names, each into its atom (XCB_ATOM_NONE when the server
+  // gives none), with the requests sent before the first reply is read.
+  void InternAtoms(std::initializer_list<std::pair<const char*, xcb_atom_t*>> atoms) {
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    cookies.reserve(atoms.size());
+    for (const auto& [name, atom] : atoms) {
+      cookies.push_back(xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name));
+    }
+    auto cookie = cookies.begin();
+    for (const auto& [name, atom] : atoms) {
+      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, *cookie++, nullptr);
+      *atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+      std::free(reply);
+    }
   }
 
   xcb_atom_t Atom(const char* name) {
