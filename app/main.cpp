@@ -9,6 +9,7 @@
 #include "app/applicationcommandline.h"
 #include "app/sorrelgatelibraryapp.h"
 #include "platform/display.h"
+#include "platform/fonts.h"
 #include "platform/printer.h"
 #include "platform/process.h"
 #include "platform/utf.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   // The default printer is asked for before the first window shows; its
   // client's libraries load meanwhile.
   platform::PreloadPrintServer();
+  platform::PreloadFontConfiguration();
   platform::OpenDisplayFromEnvironment();
   int major = 0;
   int minor = 0;

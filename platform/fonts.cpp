@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/errors.h"
 #include "platform/filesystem.h"
@@ -108,6 +109,12 @@ PatternPtr ConfiguredPattern(const std::string& family, bool withDefaults) {
 }
 
 }  // namespace
+
+void PreloadFontConfiguration() {
+  // Detached: a process that ends while the configuration loads ends the
+  // load with it.
+  std::thread([] { internal::LoadFontConfiguration(); }).detach();
+}
 
 bool IsInstalledFontFileName(std::u16string_view fileName) {
   if (fileName.empty() || fileName.find_first_of(u"\\/") != std::u16string_view::npos) {

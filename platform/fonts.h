@@ -14,6 +14,11 @@
 
 namespace platform {
 
+// Starts loading the system's font configuration on a thread of its own
+// and returns at once: the first font a program makes would otherwise wait
+// the load out. For a program that shows text, early in main.
+void PreloadFontConfiguration();
+
 // Whether the top level of one of fontconfig's configured font folders
 // holds a file of that name (compared as Windows compares names). The
 // Windows fonts folder is flat, so sub-folders are not searched.
