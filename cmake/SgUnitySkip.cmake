@@ -9,7 +9,7 @@ set(SG_UNITY_SKIP
   platform/defaultapplication.cpp
   platform/sync.cpp
   researchbrowserplugin/win32/researchimageviewereditor.cpp
-  app/searchbarctrl.cpp
+  app/search/searchbarctrl.cpp
   app/win32/researchareaview_documents.cpp
   app/win32/researchareaview_lists.cpp
   app/win32/researchareaview_results.cpp

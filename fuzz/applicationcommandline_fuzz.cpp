@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/applicationcommandline.h"
+#include "app/startup/applicationcommandline.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> pieces(1);

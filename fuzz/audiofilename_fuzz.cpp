@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/audiofilename.h"
+#include "app/readaloud/audiofilename.h"
 #include "platform/utf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

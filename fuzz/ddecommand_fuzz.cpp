@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/ddemessagemanager.h"
+#include "app/startup/ddemessagemanager.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/applicationfeatures.h"
-#include "app/featuresconfigurationparser.h"
+#include "app/startup/applicationfeatures.h"
+#include "app/startup/featuresconfigurationparser.h"
 #include "platform/utf.h"
 #include "sgutil/core/exception.h"
 

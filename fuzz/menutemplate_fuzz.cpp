@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "app/menuresource.h"
+#include "app/shell/menuresource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t before = platform::GetLiveMenuCount();

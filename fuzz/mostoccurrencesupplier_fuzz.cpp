@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-#include "app/mostoccurrencesearchsupplier.h"
+#include "app/search/mostoccurrencesearchsupplier.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/library/ilibrarian.h"

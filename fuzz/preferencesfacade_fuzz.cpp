@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/applicationids.h"
-#include "app/applicationpreferencesfacade.h"
-#include "app/preferenceregistration.h"
+#include "app/preferences/applicationpreferencesfacade.h"
+#include "app/preferences/preferenceregistration.h"
+#include "app/shell/applicationids.h"
 #include "appframework/plugins/pluginregistry.h"
 #include "appframework/preferences/product.h"
 #include "appframework/preferences/scopedpreferencestore.h"

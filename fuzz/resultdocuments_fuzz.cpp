@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/biblecitationdatafieldprovider.h"
-#include "app/datafieldtexts.h"
-#include "app/helpdatafieldprovider.h"
-#include "app/linkrangelist.h"
+#include "app/documents/biblecitationdatafieldprovider.h"
+#include "app/documents/datafieldtexts.h"
+#include "app/documents/helpdatafieldprovider.h"
+#include "app/documents/linkrangelist.h"
 #include "compositefixtures/compositefixtures.h"
 #include "fenkbase/document/emptyfenkdocument.h"
 #include "fenkbrowser/model/textlink.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/applicationactionbaradvisor.h"
-#include "app/shelluseraction.h"
+#include "app/shell/applicationactionbaradvisor.h"
+#include "app/shell/shelluseraction.h"
 #include "sgappshare/commandlineinfo.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/text/utfconvert.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/applicationversion.h"
+#include "app/startup/applicationversion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string text;

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/applicationedition.h"
+#include "app/startup/applicationedition.h"
 #include "launcher/sglanguageinfoutil.h"
 #include "platform/utf.h"
 #include "sgutil/core/exception.h"

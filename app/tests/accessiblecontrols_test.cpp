@@ -3,7 +3,7 @@
 // text the field holds; a child element is an invalid argument; the owner's
 // description, the kind and the enabled state come with it.
 
-#include "app/accessiblecontrols.h"
+#include "app/controls/accessiblecontrols.h"
 
 #include <gtest/gtest.h>
 

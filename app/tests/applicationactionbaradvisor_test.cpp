@@ -5,7 +5,7 @@
 // Suites on a workbench window start with "WorkbenchWindowFrame", so they
 // run in the process of the window's other tests.
 
-#include "app/applicationactionbaradvisor.h"
+#include "app/shell/applicationactionbaradvisor.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "app/aboutaction.h"
-#include "app/applicationextensions.h"
-#include "app/applicationfeatures.h"
-#include "app/applicationpreferencesfacade.h"
-#include "app/applicationworkbenchadvisor.h"
-#include "app/applicationworkbenchwindowadvisor.h"
-#include "app/shelluseraction.h"
+#include "app/preferences/applicationpreferencesfacade.h"
+#include "app/shell/aboutaction.h"
+#include "app/shell/applicationextensions.h"
+#include "app/shell/applicationworkbenchadvisor.h"
+#include "app/shell/applicationworkbenchwindowadvisor.h"
+#include "app/shell/shelluseraction.h"
+#include "app/startup/applicationfeatures.h"
 #include "app/tests/facadefixture.h"
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/propertychange.h"

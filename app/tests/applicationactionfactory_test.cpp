@@ -3,14 +3,14 @@
 // view on that window's active page and does nothing once the window is
 // gone.
 
-#include "app/applicationactionfactory.h"
+#include "app/shell/applicationactionfactory.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/applicationids.h"
+#include "app/shell/applicationids.h"
 #include "appframework/tests/nullpage.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 

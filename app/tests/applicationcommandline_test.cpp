@@ -1,7 +1,7 @@
 // The program's arguments: which are options, which value each option
 // takes, the file to open, and the bounds on outside arguments.
 
-#include "app/applicationcommandline.h"
+#include "app/startup/applicationcommandline.h"
 
 #include <gtest/gtest.h>
 

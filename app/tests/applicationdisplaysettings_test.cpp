@@ -2,7 +2,7 @@
 // found it, accessibility mode with the shipped strings, and label and
 // digit-column extents measured with a real face.
 
-#include "app/applicationdisplaysettings.h"
+#include "app/controls/applicationdisplaysettings.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // filed once with a delegate of its own per item. The registries are the
 // process's: these tests run in a process of their own (app/CMakeLists.txt).
 
-#include "app/applicationextensions.h"
+#include "app/shell/applicationextensions.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/applicationids.h"
-#include "app/referenceworksmenu.h"
-#include "app/researchareabrowsingperspective.h"
-#include "app/synchronizelinkcompoundcontributionitem.h"
+#include "app/search/referenceworksmenu.h"
+#include "app/shell/applicationids.h"
+#include "app/shell/researchareabrowsingperspective.h"
+#include "app/synchronization/synchronizelinkcompoundcontributionitem.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/perspectives/ipagelayout.h"
 #include "appframework/perspectives/iviewlayout.h"

@@ -2,7 +2,7 @@
 // installation folder, the first run of the edition, the favorites carried
 // over from an earlier edition, and the launcher's registration.
 
-#include "app/applicationinstallation.h"
+#include "app/startup/applicationinstallation.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/applicationedition.h"
+#include "app/startup/applicationedition.h"
 #include "platform/filesystem.h"
 #include "platform/utf.h"
 #include "sgutil/registry/registry.h"

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/applicationmutex.h"
+#include "app/startup/applicationmutex.h"
 #include "facadefixture.h"
 #include "platform/messagequeue.h"
 #include "sgutil/files/dynamicmoduleloader.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/internal/fontsizes.h"
-#include "app/preferencedefaults.h"
+#include "app/preferences/preferencedefaults.h"
 #include "facadefixture.h"
 
 namespace apptest {

@@ -2,7 +2,7 @@
 // to the table's texts as they stand, keys whose strings the table lacks
 // to empty texts, and the bundle's id is the one its plug-in looks for.
 
-#include "app/applicationresourcebundles.h"
+#include "app/shell/applicationresourcebundles.h"
 
 #include <gtest/gtest.h>
 

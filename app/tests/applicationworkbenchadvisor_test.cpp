@@ -4,7 +4,7 @@
 // work area is on; a count of 0 or a window larger than the work area never
 // moves it off the work area.
 
-#include "app/applicationworkbenchadvisor.h"
+#include "app/shell/applicationworkbenchadvisor.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // the focus commands reach the view, and the question after a volume change
 // is asked once at a time and closes the program by a posted close.
 
-#include "app/applicationworkbenchwindowadvisor.h"
+#include "app/shell/applicationworkbenchwindowadvisor.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/iresearchareaview.h"
+#include "app/shell/iresearchareaview.h"
 #include "app/tests/fakeresearchareaview.h"
 #include "appframework/win32/win32shell.h"
 #include "platform/messagebox.h"

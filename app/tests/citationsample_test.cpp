@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/optionssettingspages.h"
+#include "app/preferences/optionssettingspages.h"
 #include "app/tests/facadefixture.h"
 #include "app/tests/sampleunitsession.h"
 #include "fenkbase/conversion/unicodeconversion.h"

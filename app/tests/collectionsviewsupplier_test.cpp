@@ -2,7 +2,7 @@
 // lists: the ids of the folders and entries, the rows of each area, the
 // references that name a list, and missing publications.
 
-#include "app/collectionsviewsupplier.h"
+#include "app/navigation/collectionsviewsupplier.h"
 
 #include <gtest/gtest.h>
 

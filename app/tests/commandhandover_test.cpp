@@ -3,7 +3,7 @@
 // blocks that cannot be trusted are refused or left unanswered without
 // being read past their end.
 
-#include "app/commandhandover.h"
+#include "app/startup/commandhandover.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/ddemessagemanager.h"
+#include "app/startup/ddemessagemanager.h"
 #include "launcher/handover.h"
 #include "platform/messageport.h"
 #include "platform/messagequeue.h"

@@ -2,7 +2,7 @@
 // favorites files and the program's own commands, what each is answered,
 // what it leaves parsed, and what it asks of the favorites code.
 
-#include "app/ddemessagemanager.h"
+#include "app/startup/ddemessagemanager.h"
 
 #include <gtest/gtest.h>
 

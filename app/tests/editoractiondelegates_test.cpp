@@ -6,7 +6,7 @@
 // the picture's search quotes the region's text; and once the editor has
 // closed, every delegate does nothing.
 
-#include "app/editoractiondelegates.h"
+#include "app/shell/editoractiondelegates.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/applicationids.h"
+#include "app/shell/applicationids.h"
 #include "app/tests/browserviewstub.h"
 #include "app/tests/recordingresearchareaview.h"
 #include "appframework/actions/action.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/applicationids.h"
-#include "app/applicationplugin.h"
-#include "app/applicationpreferencesfacade.h"
-#include "app/preferenceregistration.h"
+#include "app/preferences/applicationpreferencesfacade.h"
+#include "app/preferences/preferenceregistration.h"
+#include "app/shell/applicationids.h"
+#include "app/shell/applicationplugin.h"
 #include "appframework/actions/propertychange.h"
 #include "appframework/plugins/pluginregistry.h"
 #include "appframework/preferences/preferencesextensions.h"

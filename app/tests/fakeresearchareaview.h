@@ -2,7 +2,7 @@
 // A research area view that does nothing and answers "nothing there": the
 // base of the tests' recording views, which override what they watch.
 
-#include "app/iresearchareaview.h"
+#include "app/shell/iresearchareaview.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/applicationfeatures.h"
-#include "app/featuresconfigurationparser.h"
+#include "app/startup/applicationfeatures.h"
+#include "app/startup/featuresconfigurationparser.h"
 #include "featuresfile.h"
 #include "platform/utf.h"
 #include "sgutil/core/exception.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/activeworkbenchpage.h"
+#include "app/shell/activeworkbenchpage.h"
 #include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"
 #include "fenkbase/conversion/unicodeconversion.h"

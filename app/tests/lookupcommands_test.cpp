@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/activeworkbenchpage.h"
-#include "app/lookupactions.h"
-#include "app/referenceworksmenu.h"
+#include "app/search/lookupactions.h"
+#include "app/search/referenceworksmenu.h"
+#include "app/search/wordlistdlg.h"
+#include "app/shell/activeworkbenchpage.h"
 #include "app/tests/facadefixture.h"
 #include "app/tests/fakeresearchareaview.h"
-#include "app/wordlistdlg.h"
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/parts/workbenchpart.h"
 #include "appframework/plugins/extensionregistries.h"

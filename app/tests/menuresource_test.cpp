@@ -3,7 +3,7 @@
 // templates damaged every way the reader refuses, which make no menu and
 // leave none behind.
 
-#include "app/menuresource.h"
+#include "app/shell/menuresource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/mostoccurrencesearchsupplier.h"
+#include "app/search/mostoccurrencesearchsupplier.h"
 
 #include <gtest/gtest.h>
 

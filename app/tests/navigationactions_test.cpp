@@ -3,7 +3,7 @@
 // a workbench, on a page without the view, and with it; the queued level
 // commands; the commands a view binds to itself; the search options.
 
-#include "app/navigationactions.h"
+#include "app/navigation/navigationactions.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/activeworkbenchpage.h"
-#include "app/applicationids.h"
-#include "app/editoractiondelegates.h"
-#include "app/searchoptionactions.h"
+#include "app/search/searchoptionactions.h"
+#include "app/shell/activeworkbenchpage.h"
+#include "app/shell/applicationids.h"
+#include "app/shell/editoractiondelegates.h"
 #include "app/tests/facadefixture.h"
 #include "app/tests/recordingresearchareaview.h"
 #include "app/win32/researchareaview.h"

@@ -5,7 +5,7 @@
 // kill-focus notification; and the references and topics documents the
 // view composes into its browsers, on the test display too.
 
-#include "app/navigationbrowser.h"
+#include "app/documents/navigationbrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/applicationdisplaysettings.h"
+#include "app/controls/applicationdisplaysettings.h"
 #include "app/tests/facadefixture.h"
 #include "app/tests/sampleunitsession.h"
 #include "ureapputil/views/ilocationsupplier.h"

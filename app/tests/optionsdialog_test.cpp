@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/accessibilitydisplayoptionsdlg.h"
-#include "app/applicationdisplaysettings.h"
-#include "app/optionsaction.h"
-#include "app/optionsdialog.h"
+#include "app/controls/applicationdisplaysettings.h"
+#include "app/preferences/accessibilitydisplayoptionsdlg.h"
+#include "app/preferences/optionsaction.h"
+#include "app/preferences/optionsdialog.h"
 #include "app/tests/facadefixture.h"
 #include "fenkbase/document/emptyfenkdocument.h"
 #include "fenksystem/sessionunit.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/applicationcommandline.h"
-#include "app/featuresconfigurationparser.h"
+#include "app/startup/applicationcommandline.h"
+#include "app/startup/featuresconfigurationparser.h"
 #include "featuresfile.h"
 #include "platform/utf.h"
 #include "sgutil/core/exception.h"

@@ -12,7 +12,7 @@
 
 #include "platform/utf.h"
 #include "pluginmodules/pluginmodules.h"
-#include "pluginstartup.h"
+#include "app/startup/pluginstartup.h"
 
 int main(int argc, char** argv) {
   pluginmodules::RegisterFixturePluginModules();

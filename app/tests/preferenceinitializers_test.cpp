@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/internal/preferencekeys.h"
-#include "app/preferencedefaults.h"
+#include "app/preferences/preferencedefaults.h"
 #include "appframework/preferences/preferencesservice.h"
 #include "appframework/preferences/scopecontexts.h"
 #include "facadefixture.h"

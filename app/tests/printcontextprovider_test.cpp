@@ -2,14 +2,14 @@
 // the research browser plug-in's store, the print style information and
 // footer measures, and start-up help printing without a help document.
 
-#include "app/printcontextprovider.h"
+#include "app/shell/printcontextprovider.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/applicationpreferencesfacade.h"
+#include "app/preferences/applicationpreferencesfacade.h"
 #include "app/tests/facadefixture.h"
 
 namespace printcontextprovider_test {

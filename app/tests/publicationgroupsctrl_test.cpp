@@ -1,4 +1,4 @@
-#include "app/publicationgroupsctrl.h"
+#include "app/search/publicationgroupsctrl.h"
 
 #include <gtest/gtest.h>
 

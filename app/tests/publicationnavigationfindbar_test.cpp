@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/applicationdisplaysettings.h"
-#include "app/closeiconbutton.h"
-#include "app/collectionsviewsupplier.h"
-#include "app/publicationnavigationlistctrl.h"
+#include "app/controls/applicationdisplaysettings.h"
+#include "app/controls/closeiconbutton.h"
+#include "app/navigation/collectionsviewsupplier.h"
+#include "app/navigation/publicationnavigationlistctrl.h"
 #include "guiwindow/testdisplay.h"
 #include "navigationfakes.h"
 #include "platform/devicecontext.h"

@@ -3,7 +3,7 @@
 // keys that open documents, the notifications to the parent, stepping from
 // document to document, and a key build that the list's refresh ends.
 
-#include "app/publicationnavigationlistctrl.h"
+#include "app/navigation/publicationnavigationlistctrl.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/collectionsviewsupplier.h"
+#include "app/navigation/collectionsviewsupplier.h"
 #include "guiwindow/testdisplay.h"
 #include "navigationfakes.h"
 #include "platform/menu.h"

@@ -3,7 +3,7 @@
 // column (and a key build that a new search ends), type-to-find, and the
 // spoken rows of a navigation list and of the hit list itself.
 
-#include "app/publicationnavigationsearchlistctrl.h"
+#include "app/navigation/publicationnavigationsearchlistctrl.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/classicoccurrencesspeakableitemiterator.h"
-#include "app/publicationnavigationspeakableitemiterator.h"
+#include "app/readaloud/classicoccurrencesspeakableitemiterator.h"
+#include "app/readaloud/publicationnavigationspeakableitemiterator.h"
 #include "searchoccurrencefakes.h"
 #include "platform/messagequeue.h"
 #include "platform/screen.h"

@@ -3,7 +3,7 @@
 // for 32 bits included), where it sits among the buttons, and what it
 // tells a screen reader.
 
-#include "app/publicationnavigationtoolbar.h"
+#include "app/navigation/publicationnavigationtoolbar.h"
 
 #include <gtest/gtest.h>
 

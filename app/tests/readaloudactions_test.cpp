@@ -2,7 +2,7 @@
 // stored outside by other code is left as it is), and the proxy that shows
 // a research read-aloud command only while read-aloud is activated.
 
-#include "app/readaloudactions.h"
+#include "app/readaloud/readaloudactions.h"
 
 #include <gtest/gtest.h>
 

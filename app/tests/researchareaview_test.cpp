@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/collectionsviewsupplier.h"
+#include "app/navigation/collectionsviewsupplier.h"
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/widgets/display.h"
 #include "appframework/win32/profilememento.h"

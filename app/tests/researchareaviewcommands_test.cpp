@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/applicationdisplaysettings.h"
-#include "app/stringtextselection.h"
+#include "app/controls/applicationdisplaysettings.h"
+#include "app/controls/stringtextselection.h"
 #include "app/tests/facadefixture.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/parts/viewpartactionbars.h"

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "app/applicationids.h"
-#include "app/printcontextprovider.h"
+#include "app/shell/applicationids.h"
+#include "app/shell/printcontextprovider.h"
 #include "app/tests/facadefixture.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/actions/actioncontributionitem.h"

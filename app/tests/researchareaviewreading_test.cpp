@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/audiofilename.h"
+#include "app/readaloud/audiofilename.h"
 #include "app/tests/facadefixture.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/parts/viewpartactionbars.h"

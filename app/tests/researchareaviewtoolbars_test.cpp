@@ -13,8 +13,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/applicationdisplaysettings.h"
-#include "app/navigationactions.h"
+#include "app/controls/applicationdisplaysettings.h"
+#include "app/navigation/navigationactions.h"
 #include "app/tests/facadefixture.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/actions/actioncontributionitem.h"

@@ -14,7 +14,7 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkunit/fenkunit.h"
-#include "researchsummary.h"
+#include "app/startup/researchsummary.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
 #include "sampleunit/sampleunit.h"

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/linkrangelist.h"
-#include "app/searchdatafieldprovider.h"
-#include "app/activeworkbenchpage.h"
+#include "app/documents/linkrangelist.h"
+#include "app/documents/searchdatafieldprovider.h"
+#include "app/shell/activeworkbenchpage.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/tests/nullpage.h"
 #include "appframework/widgets/display.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "appframework/tests/preferencefixture.h"
-#include "app/mostoccurrencesnavigationtoolbar.h"
-#include "app/mostoccurrencesspeakableitemiterator.h"
-#include "app/researchareamostoccurrencectrl.h"
-#include "app/simpletabctrl.h"
+#include "app/controls/simpletabctrl.h"
+#include "app/readaloud/mostoccurrencesspeakableitemiterator.h"
+#include "app/search/mostoccurrencesnavigationtoolbar.h"
+#include "app/search/researchareamostoccurrencectrl.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/dialogs/progressmonitor.h"
 #include "appframework/widgets/display.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/searchbarctrl.h"
+#include "app/search/searchbarctrl.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/win32/win32composite.h"
 #include "contentproviderfakes.h"

@@ -2,7 +2,7 @@
 // that starts without a command shell, percent-encoded in a web address,
 // and a macro without value cancelling the command.
 
-#include "app/shelluseraction.h"
+#include "app/shell/shelluseraction.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/activeworkbenchpage.h"
+#include "app/shell/activeworkbenchpage.h"
 #include "app/tests/fakeresearchareaview.h"
 #include "appframework/tests/nullpage.h"
 #include "appframework/tests/partfakes.h"

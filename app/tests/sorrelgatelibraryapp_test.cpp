@@ -3,7 +3,7 @@
 // the FENK notifications from other threads, the loop's last guard, and
 // the shut-down that runs once.
 
-#include "app/sorrelgatelibraryapp.h"
+#include "app/startup/sorrelgatelibraryapp.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/applicationedition.h"
-#include "app/applicationfeatures.h"
-#include "app/applicationresourcebundles.h"
+#include "app/shell/applicationresourcebundles.h"
+#include "app/startup/applicationedition.h"
+#include "app/startup/applicationfeatures.h"
 #include "appframework/widgets/resourcebundle.h"
 #include "appframework/dialogs/messagebox.h"
 #include "featuresfile.h"

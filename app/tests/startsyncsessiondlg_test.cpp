@@ -3,7 +3,7 @@
 // lists and ticks, what it starts and how, what it remembers, and how it
 // waits for the started programs to listen.
 
-#include "app/startsyncsessiondlg.h"
+#include "app/synchronization/startsyncsessiondlg.h"
 
 #include <gtest/gtest.h>
 

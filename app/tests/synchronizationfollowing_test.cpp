@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/applicationworkbenchwindowadvisor.h"
-#include "app/synchronizationfollowing.h"
+#include "app/shell/applicationworkbenchwindowadvisor.h"
+#include "app/synchronization/synchronizationfollowing.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/screen.h"

@@ -11,9 +11,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/synchronizeaction.h"
-#include "app/synchronizecontributionitem.h"
-#include "app/synchronizelinkcompoundcontributionitem.h"
+#include "app/synchronization/synchronizeaction.h"
+#include "app/synchronization/synchronizecontributionitem.h"
+#include "app/synchronization/synchronizelinkcompoundcontributionitem.h"
 #include "app/tests/facadefixture.h"
 #include "appframework/parts/iactionbars.h"
 #include "appframework/parts/ieditorpart.h"

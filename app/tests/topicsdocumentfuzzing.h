@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/documents/referencesdatafieldprovider.h"
+#include "app/documents/topicsdatafieldprovider.h"
 #include "app/internal/resultdocumenttext.h"
-#include "app/referencesdatafieldprovider.h"
-#include "app/topicsdatafieldprovider.h"
 #include "contentproviderfakes.h"
 #include "fenkbase/document/emptyfenkdocument.h"
 #include "queryfakes/queryfakes.h"

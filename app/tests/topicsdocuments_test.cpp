@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/internal/resultdocumenttext.h"
-#include "app/linkstyleinfo.h"
-#include "app/referencesdatafieldprovider.h"
+#include "app/documents/linkstyleinfo.h"
+#include "app/documents/referencesdatafieldprovider.h"
 #include "app/tests/facadefixture.h"
-#include "app/topicsdatafieldprovider.h"
+#include "app/documents/topicsdatafieldprovider.h"
 #include "app/tests/topicsdocumentfuzzing.h"
 #include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"

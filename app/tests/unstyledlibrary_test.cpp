@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/printcontextprovider.h"
+#include "app/shell/printcontextprovider.h"
 #include "app/tests/facadefixture.h"
 #include "app/tests/sampleunitsession.h"
 #include "fenkappshare/fenkdocumentprinting.h"

@@ -5,7 +5,7 @@
 // query language needs it; a cancel while the query is built ends the
 // dialog with kIdCancel, and Enter pressed meanwhile builds it only once.
 
-#include "app/wordlistdlg.h"
+#include "app/search/wordlistdlg.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/searchbarctrl.h"
+#include "app/search/searchbarctrl.h"
 #include "app/tests/sampleunitsession.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"

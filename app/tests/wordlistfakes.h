@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wordlistdlg.h"
+#include "app/search/wordlistdlg.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "queryfakes/queryfakes.h"
 #include "sgctls/controls/edit.h"

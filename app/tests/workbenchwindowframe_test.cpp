@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/applicationextensions.h"
-#include "app/applicationworkbenchadvisor.h"
-#include "app/applicationworkbenchwindowadvisor.h"
-#include "app/searchbarctrl.h"
-#include "app/synchronizationfollowing.h"
+#include "app/shell/applicationextensions.h"
+#include "app/shell/applicationworkbenchadvisor.h"
+#include "app/shell/applicationworkbenchwindowadvisor.h"
+#include "app/search/searchbarctrl.h"
+#include "app/synchronization/synchronizationfollowing.h"
 #include "app/win32/researchareaview.h"
 #include "app/tests/facadefixture.h"
 #include "appframework/parts/iworkbenchpage.h"

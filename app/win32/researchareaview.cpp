@@ -5,8 +5,8 @@
 #include <map>
 #include <typeinfo>
 
-#include "app/collectionsviewsupplier.h"
-#include "app/stringtextselection.h"
+#include "app/controls/stringtextselection.h"
+#include "app/navigation/collectionsviewsupplier.h"
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchsite.h"
@@ -17,7 +17,7 @@
 #include "appframework/widgets/display.h"
 #include "appframework/win32/profilememento.h"
 #include "appframework/win32/shell.h"
-#include "app/applicationdisplaysettings.h"
+#include "app/controls/applicationdisplaysettings.h"
 #include "appframework/win32/win32composite.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "fenkbase/conversion/unicodeconversion.h"

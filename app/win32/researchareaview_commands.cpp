@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/applicationdisplaysettings.h"
-#include "app/applicationids.h"
+#include "app/controls/applicationdisplaysettings.h"
+#include "app/shell/applicationids.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/actions/actionfactory.h"
 #include "appframework/parts/iactionbars.h"

@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/activeworkbenchpage.h"
-#include "app/applicationpreferencesfacade.h"
-#include "app/biblecitationdatafieldprovider.h"
-#include "app/datafieldtexts.h"
-#include "app/helpdatafieldprovider.h"
+#include "app/documents/biblecitationdatafieldprovider.h"
+#include "app/documents/datafieldtexts.h"
+#include "app/documents/helpdatafieldprovider.h"
+#include "app/documents/searchdatafieldprovider.h"
 #include "app/internal/resultdocumenttext.h"
-#include "app/searchdatafieldprovider.h"
+#include "app/preferences/applicationpreferencesfacade.h"
+#include "app/shell/activeworkbenchpage.h"
 #include "app/win32/researchareaview.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/emptyfenkdocument.h"

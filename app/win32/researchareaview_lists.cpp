@@ -4,7 +4,7 @@
 
 #include "app/win32/researchareaview.h"
 
-#include "app/applicationpreferencesfacade.h"
+#include "app/preferences/applicationpreferencesfacade.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "sgutil/resources/applicationresources.h"

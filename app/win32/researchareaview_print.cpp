@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/activeworkbenchpage.h"
-#include "app/applicationids.h"
-#include "app/applicationpreferencesfacade.h"
-#include "app/printcontextprovider.h"
-#include "app/sorrelgatelibraryapp.h"
+#include "app/preferences/applicationpreferencesfacade.h"
+#include "app/shell/activeworkbenchpage.h"
+#include "app/shell/applicationids.h"
+#include "app/shell/printcontextprovider.h"
+#include "app/startup/sorrelgatelibraryapp.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/actions/separator.h"
 #include "appframework/win32/menumanager.h"

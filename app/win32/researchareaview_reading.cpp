@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/applicationdisplaysettings.h"
-#include "app/applicationpreferencesfacade.h"
-#include "app/audiofilename.h"
-#include "app/classicoccurrencesspeakableitemiterator.h"
-#include "app/mostoccurrencesspeakableitemiterator.h"
-#include "app/publicationnavigationspeakableitemiterator.h"
+#include "app/controls/applicationdisplaysettings.h"
+#include "app/preferences/applicationpreferencesfacade.h"
+#include "app/readaloud/audiofilename.h"
+#include "app/readaloud/classicoccurrencesspeakableitemiterator.h"
+#include "app/readaloud/mostoccurrencesspeakableitemiterator.h"
+#include "app/readaloud/publicationnavigationspeakableitemiterator.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/actions/propertychange.h"
 #include "appframework/dialogs/progressmonitordialog.h"

@@ -32,7 +32,7 @@
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/publication/ipublication.h"
 #include "ure/search/idocumentindex.h"
-#include "app/applicationpreferencesfacade.h"
+#include "app/preferences/applicationpreferencesfacade.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "fenkbrowser/model/browsermodel.h"

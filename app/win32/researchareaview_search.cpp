@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/applicationpreferencesfacade.h"
-#include "app/classicoccurrencesspeakableitemiterator.h"
-#include "app/mostoccurrencesearchsupplier.h"
-#include "app/mostoccurrencesspeakableitemiterator.h"
+#include "app/preferences/applicationpreferencesfacade.h"
+#include "app/readaloud/classicoccurrencesspeakableitemiterator.h"
+#include "app/readaloud/mostoccurrencesspeakableitemiterator.h"
+#include "app/search/mostoccurrencesearchsupplier.h"
 #include "app/win32/researchareaview.h"
 #include "fenkapputil/bibleindexsearch.h"
 #include "fenkapputil/bibleversetable.h"
@@ -26,7 +26,7 @@
 #include "platform/utf.h"
 #include "platform/waitcursor.h"
 #include "platform/window.h"
-#include "app/publicationgroupsctrl.h"
+#include "app/search/publicationgroupsctrl.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ure/collections/ilibrary.h"

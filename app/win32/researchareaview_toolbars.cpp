@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/applicationdisplaysettings.h"
-#include "app/applicationids.h"
-#include "app/applicationpreferencesfacade.h"
-#include "app/menuresource.h"
-#include "app/navigationactions.h"
+#include "app/controls/applicationdisplaysettings.h"
+#include "app/navigation/navigationactions.h"
+#include "app/preferences/applicationpreferencesfacade.h"
+#include "app/shell/applicationids.h"
+#include "app/shell/menuresource.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/propertychange.h"

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "app/applicationdisplaysettings.h"
-#include "app/applicationpreferencesfacade.h"
-#include "app/iconadornment.h"
+#include "app/controls/applicationdisplaysettings.h"
+#include "app/controls/iconadornment.h"
+#include "app/documents/referencesdatafieldprovider.h"
+#include "app/documents/topicsdatafieldprovider.h"
 #include "app/internal/resultdocumenttext.h"
-#include "app/referencesdatafieldprovider.h"
-#include "app/topicsdatafieldprovider.h"
+#include "app/preferences/applicationpreferencesfacade.h"
 #include "app/win32/researchareaview.h"
 #include "fenkbase/document/emptyfenkdocument.h"
 #include "fenkboimp/pubcluesinfo.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/mostoccurrencesspeakableitemiterator.h"
-#include "app/researchareamostoccurrencectrl.h"
+#include "app/readaloud/mostoccurrencesspeakableitemiterator.h"
+#include "app/search/researchareamostoccurrencectrl.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemsession.h"

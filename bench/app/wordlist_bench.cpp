@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wordlistdlg.h"
+#include "app/search/wordlistdlg.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemsession.h"

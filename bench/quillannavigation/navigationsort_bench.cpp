@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/internal/navigationroworder.h"
-#include "app/publicationnavigationlistctrl.h"
+#include "app/navigation/publicationnavigationlistctrl.h"
 #include "fenkboimp/stringcompare.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/alphabetwriter.h"

@@ -1,5 +1,0 @@
-#include "app/applicationids.h"
-
-#include "sgutil/messages/handovermessage.h"
-
-uint32_t GetIpcDdeExecuteMessage() { return sgutil::InitIpcDdeExecuteMessage(); }

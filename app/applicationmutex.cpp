@@ -1,8 +1,0 @@
-#include "app/applicationmutex.h"
-
-#include "platform/sync.h"
-
-CApplicationInstanceMutex::CApplicationInstanceMutex(std::u16string_view name)
-    : m_mutex(platform::Mutex::OpenNamed(name, m_error)) {}
-
-CApplicationInstanceMutex::~CApplicationInstanceMutex() = default;

@@ -1,0 +1,104 @@
+#include "app/documents/searchdatafieldprovider.h"
+
+#include <utility>
+
+#include "app/documents/datafieldtexts.h"
+#include "app/shell/activeworkbenchpage.h"
+#include "app/win32/researchareaview.h"
+#include "appframework/widgets/display.h"
+#include "sgutil/threads/thread.h"
+
+namespace {
+
+constexpr uint16_t kIdsNoResults = 32086;
+constexpr uint16_t kIdsWrongPart = 32087;
+constexpr uint16_t kIdsReplaceWrongPart = 32088;
+
+// Runs the word-list search of the active page's research area view once
+// the link event that asked for it has returned. It carries its own copy
+// of the query: the provider is gone by then.
+class CWordListSearchRunner : public sgutil::CThread {
+ public:
+  CWordListSearchRunner(fenk::CFENKString query, int32_t start, int32_t end)
+      : sgutil::CThread(1), m_query(std::move(query)), m_start(start), m_end(end) {}
+  uint32_t Run() override {
+    const CResearchAreaViewOnPage onPage;
+    if (auto* view = dynamic_cast<CResearchAreaView*>(onPage.Get())) view->RunSearchFromWordList(m_query, m_start, m_end);
+    return 0;
+  }
+
+ private:
+  fenk::CFENKString m_query;
+  int32_t m_start;
+  int32_t m_end;
+};
+
+}  // namespace
+
+CSearchDataFieldProvider::CSearchDataFieldProvider(fenk::ITextLinkEventListener* browser,
+                                                   const fenk::CFENKString& query, int32_t wrongStart,
+                                                   int32_t wrongEnd)
+    : m_browser(browser),
+      m_query(query),
+      m_wrongStart(wrongStart),
+      m_wrongEnd(wrongEnd),
+      m_hasWrongPart(wrongStart != -1 && wrongEnd != -1) {}
+
+void CSearchDataFieldProvider::ProvideDataField(const fenk::CFENKString& fieldName,
+                                                ureappframework::CCompositeIndexedDocumentBuilder& builder) {
+  const uint16_t language = builder.GetLanguage();
+  if (fieldName != datafieldtexts::BodyFieldName()) return;
+  if (m_hasWrongPart) {
+    builder.AppendText(language, datafieldtexts::ResourceText(kIdsWrongPart, language));
+    m_linkStart = static_cast<int32_t>(builder.GetTextEnd());
+    fenk::CFENKString replace(1, datafieldtexts::kSpace);
+    replace += datafieldtexts::ResourceText(kIdsReplaceWrongPart, language);
+    builder.AppendText(language, replace);
+    m_linkEnd = static_cast<int32_t>(builder.GetTextEnd());
+    builder.AppendText(language, fenk::CFENKString{datafieldtexts::kLineBreak, datafieldtexts::kLineBreak});
+  } else {
+    fenk::CFENKString noResults = datafieldtexts::ResourceText(kIdsNoResults, language);
+    noResults += datafieldtexts::kLineBreak;
+    noResults += datafieldtexts::kLineBreak;
+    builder.AppendText(language, noResults);
+  }
+  m_queryStart = static_cast<int32_t>(builder.GetTextEnd());
+  builder.AppendText(language, m_query);
+  m_hasContent = true;
+}
+
+void CSearchDataFieldProvider::GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                                        std::vector<fenk::CTextLink>& links) {
+  if (m_linkStart < 0 || m_linkEnd <= m_linkStart) return;
+  const uint32_t linkStart = static_cast<uint32_t>(m_linkStart);
+  const uint32_t linkEnd = static_cast<uint32_t>(m_linkEnd);
+  if (!(linkStart < end && linkEnd > start)) return;
+  const auto visited = m_visited.FindLastStartingAtOrBefore(linkStart);
+  const bool flagged = visited != m_visited.end() && visited->start == linkStart;
+  links.emplace_back(linkStart, linkEnd, 0, flagged ? 1 : 0);
+}
+
+void CSearchDataFieldProvider::MarkLink(const fenk::CTextLink& link) { m_visited.Assign(link); }
+
+void CSearchDataFieldProvider::LinkEntered(const fenk::CTextLink& link, const sggui::CPoint& point) {
+  if (m_browser != nullptr) m_browser->LinkEntered(link, point);
+}
+
+void CSearchDataFieldProvider::LinkExited(const fenk::CTextLink& link, const sggui::CPoint& point) {
+  if (m_browser != nullptr) m_browser->LinkExited(link, point);
+}
+
+void CSearchDataFieldProvider::LinkSelected(const fenk::CTextLink& link) {
+  if (m_browser != nullptr) m_browser->LinkSelected(link);
+  m_visited.Assign(link);
+  appframework::CDisplay::GetDefault()->RunLater(
+      sgutil::TMngPointer<sgutil::CThread>(new CWordListSearchRunner(m_query, m_wrongStart, m_wrongEnd)));
+}
+
+void CSearchDataFieldProvider::LinkMouseMoved(const fenk::CTextLink& link, const sggui::CPoint& point) {
+  if (m_browser != nullptr) m_browser->LinkMouseMoved(link, point);
+}
+
+void CSearchDataFieldProvider::LinkMouseDown(const fenk::CTextLink& link, const sggui::CPoint& point) {
+  if (m_browser != nullptr) m_browser->LinkMouseDown(link, point);
+}

@@ -1,0 +1,129 @@
+#include "app/readaloud/readaloudactions.h"
+
+#include "app/internal/preferencekeys.h"
+#include "app/preferences/applicationpreferencesfacade.h"
+#include "app/shell/applicationids.h"
+#include "appframework/preferences/preferencesservice.h"
+#include "appframework/preferences/scopecontexts.h"
+#include "ureappframework/actions/researchactionfactory.h"
+
+namespace {
+
+using ureappframework::accessibility::kReadFasterFactory;
+using ureappframework::accessibility::kReadSlowerFactory;
+
+constexpr int32_t kFastest = CApplicationPreferencesFacade::kMaximumSpeakingRate;
+constexpr int32_t kSlowest = CApplicationPreferencesFacade::kMinimumSpeakingRate;
+
+// The rate as stored: the facade's getter answers within the range, but a
+// rate stored outside it must keep Faster disabled and let Slower step
+// down from it one by one.
+int32_t StoredSpeakingRate() {
+  const auto service = appframework::internal::CPreferencesService::GetPreferencesService();
+  return service.Get() != nullptr ? service->GetInt(kResearchAccPluginId, kPrefSpeakingRate, 0, {}) : 0;
+}
+
+void SetSpeakingRate(int32_t rate) { CApplicationPreferencesFacade::GetInstance()->SetSpeakingRate(rate); }
+
+bool IsAccessibilityEvent(const appframework::CPropertyChangeEvent& event) {
+  return event.GetProperty() == kCategoryAccessibility;
+}
+
+}  // namespace
+
+CReadFasterAction::CReadFasterAction() {
+  SetId(kReadFasterFactory->GetId());
+  SetActionDefinitionId(kReadFasterFactory->GetId());
+  CApplicationPreferencesFacade::GetInstance()->AddPropertyChangeListener(this);
+  SetEnabled(StoredSpeakingRate() < kFastest);
+}
+
+CReadFasterAction::~CReadFasterAction() {
+  CApplicationPreferencesFacade::GetInstance()->RemovePropertyChangeListener(this);
+}
+
+void CReadFasterAction::Run() {
+  const int32_t rate = StoredSpeakingRate();
+  if (rate < kFastest) SetSpeakingRate(rate + 1);
+}
+
+void CReadFasterAction::PropertyChange(const appframework::CPropertyChangeEvent& event) {
+  if (IsAccessibilityEvent(event)) SetEnabled(StoredSpeakingRate() < kFastest);
+}
+
+CReadSlowerAction::CReadSlowerAction() {
+  SetId(kReadSlowerFactory->GetId());
+  SetActionDefinitionId(kReadSlowerFactory->GetId());
+  CApplicationPreferencesFacade::GetInstance()->AddPropertyChangeListener(this);
+  SetEnabled(StoredSpeakingRate() > kSlowest);
+}
+
+CReadSlowerAction::~CReadSlowerAction() {
+  CApplicationPreferencesFacade::GetInstance()->RemovePropertyChangeListener(this);
+}
+
+void CReadSlowerAction::Run() {
+  const int32_t rate = StoredSpeakingRate();
+  if (rate > kSlowest) SetSpeakingRate(rate - 1);
+}
+
+void CReadSlowerAction::PropertyChange(const appframework::CPropertyChangeEvent& event) {
+  if (IsAccessibilityEvent(event)) SetEnabled(StoredSpeakingRate() > kSlowest);
+}
+
+CReadAloudProxyAction::CReadAloudProxyAction(const sgutil::TMngPointer<appframework::IAction>& inner)
+    : m_inner(inner) {
+  SetId(m_inner->GetId());
+  SetActionDefinitionId(m_inner->GetActionDefinitionId());
+  SetText(m_inner->GetText());
+  UpdateEnablement();
+  SetChecked(m_inner->IsChecked());
+  m_inner->AddPropertyChangeListener(this);
+  if (auto* node = appframework::CInstanceScope().GetNode(kApplicationPluginId); node != nullptr) {
+    node->AddPreferenceChangeListener(this);
+  }
+  m_listening = true;
+}
+
+CReadAloudProxyAction::~CReadAloudProxyAction() { StopListening(); }
+
+void CReadAloudProxyAction::Run() { m_inner->Run(); }
+
+void CReadAloudProxyAction::Dispose() {
+  if (!m_listening) return;
+  StopListening();
+  if (auto* workbenchAction = dynamic_cast<appframework::CActionFactory::IWorkbenchAction*>(m_inner.Get())) {
+    workbenchAction->Dispose();
+  }
+}
+
+void CReadAloudProxyAction::StopListening() {
+  if (!m_listening) return;
+  m_listening = false;
+  // The node is looked up again: the tree the proxy was made in may have
+  // been replaced, and the new node never knew the proxy.
+  if (auto* node = appframework::CInstanceScope().GetNode(kApplicationPluginId); node != nullptr) {
+    node->RemovePreferenceChangeListener(this);
+  }
+  m_inner->RemovePropertyChangeListener(this);
+}
+
+void CReadAloudProxyAction::PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) {
+  if (event.GetKey() == kPrefReadAloudActivated) UpdateEnablement();
+}
+
+void CReadAloudProxyAction::PropertyChange(const appframework::CPropertyChangeEvent& event) {
+  const std::u16string property = event.GetProperty();
+  if (property == appframework::kPropertyEnabled) {
+    UpdateEnablement();
+  } else if (property == appframework::kPropertyChecked) {
+    SetChecked(m_inner->IsChecked());
+  }
+}
+
+void CReadAloudProxyAction::UpdateEnablement() {
+  const auto service = appframework::internal::CPreferencesService::GetPreferencesService();
+  const bool activated =
+      service.Get() != nullptr && service->GetBoolean(kApplicationPluginId, kPrefReadAloudActivated, false, {});
+  SetEnabled(activated && m_inner->IsEnabled());
+}

@@ -1,0 +1,8 @@
+#include "app/startup/applicationmutex.h"
+
+#include "platform/sync.h"
+
+CApplicationInstanceMutex::CApplicationInstanceMutex(std::u16string_view name)
+    : m_mutex(platform::Mutex::OpenNamed(name, m_error)) {}
+
+CApplicationInstanceMutex::~CApplicationInstanceMutex() = default;
