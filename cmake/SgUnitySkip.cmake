@@ -6,8 +6,8 @@ set(SG_UNITY_SKIP
   URESystem/ure/library/libraryconfiguration.cpp
   ureapputil/citations/publicationcitationformatter.cpp
   ureapputil/descriptions/documentdescriptionsuppliers.cpp
-  platform/defaultapplication.cpp
-  platform/sync.cpp
+  platform/desktop/defaultapplication.cpp
+  platform/processes/sync.cpp
   researchbrowserplugin/win32/researchimageviewereditor.cpp
   app/search/searchbarctrl.cpp
   app/win32/researchareaview_documents.cpp
@@ -20,6 +20,8 @@ set(SG_UNITY_SKIP
   app/win32/researchareaview_reading.cpp
   app/win32/researchareaview_commands.cpp
   app/win32/researchareaview_toolbars.cpp
+  platform/windows/screen.cpp
+  platform/windows/window.cpp
 )
 
 # Sources that scripts/test found clashing in a batch of this tree, and

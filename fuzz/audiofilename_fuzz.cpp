@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/readaloud/audiofilename.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string title(size / 2, u'\0');

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fenkres/conversiontablegenerater.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/stream.h"

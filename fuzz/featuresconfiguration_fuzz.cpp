@@ -12,7 +12,7 @@
 
 #include "app/startup/applicationfeatures.h"
 #include "app/startup/featuresconfigurationparser.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/core/exception.h"
 
 namespace {

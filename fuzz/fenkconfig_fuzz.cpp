@@ -15,7 +15,7 @@
 
 #include "fenkbase/system/fenkconfigmanager.h"
 #include "fenkbase/system/fenkconfignames.h"
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 #include "sgutil/registry/configentry.h"
 #include "sgutil/core/exception.h"
 #include "testenvironment/registrysandbox.h"

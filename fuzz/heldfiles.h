@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "fenkunit/fenkunit.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 
 namespace fuzzing {
 

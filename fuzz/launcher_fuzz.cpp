@@ -18,7 +18,7 @@
 #include "launcher/handover.h"
 #include "launcher/lowlevelfavoritefile.h"
 #include "platform/internal/portpacket.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/files/versionnote.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "fenkbrowser/layout/lineformatter.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "fenksystem/sessionunit.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "sggui/win32/win32graphics.h"

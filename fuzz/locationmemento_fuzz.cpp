@@ -17,7 +17,7 @@
 
 #include "appframework/preferences/product.h"
 #include "fenksystem/sessionunit.h"
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mailslot.h"
+#include "platform/processes/mailslot.h"
 #include "sgutil/internal/mailslotchannelservicer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "appframework/tests/pagestatefuzzing.h"
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool sandboxed = [] {

@@ -24,7 +24,7 @@
 #include "fenkbrowser/layout/viewportlayout.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenksystem/sessionunit.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "sggui/win32/win32graphics.h"

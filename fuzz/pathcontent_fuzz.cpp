@@ -17,7 +17,7 @@
 #include "appframework/parts/ipatheditorinput.h"
 #include "fenkbase/document/document.h"
 #include "fenksystem/standardsystem.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 #include "researchbrowserplugin/pathbrowsercontentprovider.h"
 #include "sgutil/core/exception.h"
 

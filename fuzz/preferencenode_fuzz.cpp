@@ -19,7 +19,7 @@
 #include "appframework/preferences/profilepreferences.h"
 #include "appframework/preferences/typedpresence.h"
 #include "appframework/win32/profilememento.h"
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 #include "sgappshare/sharedservices.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/registry.h"

@@ -18,7 +18,7 @@
 #include "appframework/plugins/pluginregistry.h"
 #include "appframework/preferences/product.h"
 #include "appframework/preferences/scopedpreferencestore.h"
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 
 namespace {
 

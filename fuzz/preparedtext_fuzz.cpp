@@ -19,7 +19,7 @@
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/fenkunit.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sampleunit/sampleunit.h"
 #include "sggui/win32/win32graphics.h"
 

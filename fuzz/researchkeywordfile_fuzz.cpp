@@ -23,7 +23,7 @@
 #include "fenkunit/keywordfiles.h"
 #include "librarywriter/streams.h"
 #include "sgutil/core/exception.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 #include "ure/collections/biblesfileloader.h"
 #include "ure/collections/librariesfileloader.h"
 #include "ure/collections/publicationlistfileloader.h"

@@ -13,7 +13,7 @@
 #include "fenksystem/conversionsystem.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/conversiontables.h"
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 
 namespace {
 

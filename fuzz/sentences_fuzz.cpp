@@ -24,7 +24,7 @@
 #include "fenkdocument/textdocument.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/fenkunit.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sampleunit/sampleunit.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgutil/core/exception.h"

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/sharedmemory.h"
-#include "platform/utf.h"
+#include "platform/processes/sharedmemory.h"
+#include "platform/system/utf.h"
 #include "sgutil/core/exception.h"
 #include "ureappshare/synchronizer.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"

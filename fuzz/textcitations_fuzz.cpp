@@ -11,7 +11,7 @@
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkunit/fenkunit.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/textcitations.h"
 #include "sampleunit/sampleunit.h"

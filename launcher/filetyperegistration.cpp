@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "platform/environment.h"
-#include "platform/filesystem.h"
-#include "platform/locations.h"
-#include "platform/process.h"
-#include "platform/utf.h"
+#include "platform/files/filesystem.h"
+#include "platform/files/locations.h"
+#include "platform/processes/environment.h"
+#include "platform/processes/process.h"
+#include "platform/system/utf.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/filestream.h"
 #include "sgutil/files/filesystem.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/environment.h"
-#include "platform/messagequeue.h"
-#include "platform/messageport.h"
+#include "platform/processes/environment.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/processes/messageport.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/threads/sharedmemory.h"
 #include "sgutil/text/uuid.h"

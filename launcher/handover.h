@@ -3,7 +3,7 @@
 // (UTF-16 with its terminating zero, exactly 2 × (length + 1) bytes) into a
 // named shared-memory block whose name is a new upper-case UUID, sends the
 // registered message "WM_SG_IPC_DDE_EXECUTE" with that name to a receiver's
-// message port (platform/messageport.h), and takes the command as executed
+// message port (platform/processes/messageport.h), and takes the command as executed
 // when the receiver has written 'T' over the block's first unit within
 // 2000 ms; 'F' there, any other answer or none is a refusal. Each handover
 // has a block of its own, released when it ends.

@@ -6,7 +6,7 @@
 
 #include "launcher/handover.h"
 #include "launcher/launcher.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/files/filesystem.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "fenkbase/fonts/defaultfontscriptmap.h"
 #include "fenkbase/fonts/fenkfontdatabase.h"
 #include "fenkbase/fonts/fontinfo.h"
-#include "platform/fonts.h"
+#include "platform/graphics/fonts.h"
 #include "ureappframework/ureappframeworkpreferencekeys.h"
 
 namespace researchaccplugin {

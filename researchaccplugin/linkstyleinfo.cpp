@@ -1,6 +1,6 @@
 #include "researchaccplugin/linkstyleinfo.h"
 
-#include "platform/systemmetrics.h"
+#include "platform/windows/systemmetrics.h"
 #include "researchaccplugin/researchaccessibilitypluginpreferencesutil.h"
 
 namespace researchaccplugin {

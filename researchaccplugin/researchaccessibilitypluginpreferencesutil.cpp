@@ -6,8 +6,8 @@
 #include "appframework/plugins/pluginregistry.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "fenkappframework/systemfonttext.h"
-#include "platform/fonts.h"
-#include "platform/locations.h"
+#include "platform/files/locations.h"
+#include "platform/graphics/fonts.h"
 #include "researchaccplugin/researchaccessibilityplugin.h"
 #include "ureappframework/ureappframeworkpreferencekeys.h"
 

@@ -2,7 +2,7 @@
 
 #include "appframework/widgets/locale.h"
 #include "appframework/widgets/resourcebundle.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "sgctls/progressdialog.h"
 
 namespace researchbrowserplugin {

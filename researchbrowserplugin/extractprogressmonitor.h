@@ -15,7 +15,7 @@
 #include <string>
 
 #include "appframework/dialogs/progressmonitor.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 namespace sgctls {
 class CSGProgressDialog;

@@ -1,6 +1,6 @@
 #include "researchbrowserplugin/linkstyleinfo.h"
 
-#include "platform/systemmetrics.h"
+#include "platform/windows/systemmetrics.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 
 namespace researchbrowserplugin {

@@ -5,7 +5,7 @@
 
 #include "appframework/plugins/pluginregistry.h"
 #include "appframework/preferences/scopedpreferencestore.h"
-#include "platform/fonts.h"
+#include "platform/graphics/fonts.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "ureappframework/browser/scriptfontmaps.h"
 

@@ -1,4 +1,4 @@
-// Writes the Windows code-page tables that platform/codepage.cpp includes.
+// Writes the Windows code-page tables that platform/system/codepage.cpp includes.
 //
 // The mappings come from the C library's converters (iconv), asked one
 // character at a time: every byte (and, in double-byte pages, every lead and

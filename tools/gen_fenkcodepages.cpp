@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/system/codepage.h"
 
 namespace {
 

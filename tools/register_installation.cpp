@@ -13,7 +13,7 @@
 
 #include "app/startup/applicationedition.h"
 #include "launcher/sglanguageinfoutil.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/registry.h"
 

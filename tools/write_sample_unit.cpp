@@ -18,8 +18,8 @@
 #include <string>
 
 #include "fenkunit/fenkunit.h"
-#include "platform/filesystem.h"
-#include "platform/utf.h"
+#include "platform/files/filesystem.h"
+#include "platform/system/utf.h"
 #include "sampleunit/sampleunit.h"
 #include "sgutil/registry/registry.h"
 

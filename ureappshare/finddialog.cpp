@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/historycombo.h"
 
 namespace ureappshare {

@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "platform/devicecontext.h"
-#include "platform/image.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/image.h"
 #include "sgctls/sgimagelist.h"
 #include "sgutil/resources/applicationresources.h"
 

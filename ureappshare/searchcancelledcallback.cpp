@@ -1,7 +1,7 @@
 #include "ureappshare/searchcancelledcallback.h"
 
-#include "platform/message.h"
-#include "platform/messagequeue.h"
+#include "platform/windows/message.h"
+#include "platform/windows/messagequeue.h"
 
 namespace ureappshare {
 

@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace fenk {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace ureapputil {

@@ -5,10 +5,10 @@
 #include <optional>
 #include <span>
 
-#include "platform/environment.h"
-#include "platform/messagequeue.h"
-#include "platform/sharedmemory.h"
-#include "platform/sync.h"
+#include "platform/processes/environment.h"
+#include "platform/processes/sharedmemory.h"
+#include "platform/processes/sync.h"
+#include "platform/windows/messagequeue.h"
 #include "sgutil/messages/toomanylistenersexception.h"
 #include "sgutil/messages/trace.h"
 #include "ureappshare/internal/listenertokens.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureapputil/synchronization/isynchronizable.h"
 

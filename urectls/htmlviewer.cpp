@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/messagequeue.h"
-#include "platform/utf.h"
-#include "platform/window.h"
+#include "platform/system/utf.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/files/fileurl.h"
 #include "urectls/mhtreader.h"

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/documentrender.h"
-#include "platform/htmlrender.h"
-#include "platform/image.h"
+#include "platform/graphics/documentrender.h"
+#include "platform/graphics/htmlrender.h"
+#include "platform/graphics/image.h"
 #include "sgctls/controls/control.h"
 #include "urectls/idocumentview.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgutil/resources/applicationresources.h"
 

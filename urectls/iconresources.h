@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 #include "sggui/rect.h"
 
 namespace sggui {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 
 namespace ure {
 class IMultimediaData;

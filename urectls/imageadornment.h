@@ -22,7 +22,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/multimedia/contentdata.h"
 #include "urectls/abstractgraphicadornment.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sggui/rect.h"
 #include "sgutil/core/collection.h"
 #include "sgutil/core/mngpointer.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sgctls/controls/control.h"
 #include "sggui/color.h"
 #include "sggui/listeners.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/waveout.h"
+#include "platform/media/waveout.h"
 #include "urectls/iconresources.h"
 
 namespace urectls {

@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 namespace urectls {
 

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "platform/image.h"
-#include "platform/window.h"
+#include "platform/graphics/image.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/simplecontrols.h"

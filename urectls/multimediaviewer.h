@@ -26,7 +26,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 #include "sgctls/bitmapslider.h"
 #include "sgctls/columntree.h"
 #include "sgctls/splitterwnd.h"

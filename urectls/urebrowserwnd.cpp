@@ -6,7 +6,7 @@
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "fenkbrowser/model/compositeadornment.h"
 #include "fenkbrowser/text/textpresentations.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "sggui/icursor.h"
 #include "sggui/igraphics.h"
 #include "sggui/win32/win32cursor.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgmms/ivideoplayer.h"
 #include "sgmms/mmconductor.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 
 namespace urectls {
 

@@ -10,8 +10,8 @@
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkbrowser/text/fenkpreparedtext.h"
 #include "fenkbrowser/win32/truetypefont.h"
-#include "platform/fonts.h"
-#include "platform/systeminfo.h"
+#include "platform/graphics/fonts.h"
+#include "platform/system/systeminfo.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/text/stringutil.h"
 

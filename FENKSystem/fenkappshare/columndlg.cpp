@@ -1,8 +1,8 @@
 #include "fenkappshare/columndlg.h"
 
 #include "fenkappshare/internal/previewresources.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgutil/resources/applicationresources.h"
 
 namespace fenkappshare {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/geometry.h"
-#include "platform/image.h"
+#include "platform/graphics/geometry.h"
+#include "platform/graphics/image.h"
 #include "sgctls/controls/dialog.h"
 
 namespace fenkappshare {

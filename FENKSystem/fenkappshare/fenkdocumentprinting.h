@@ -12,7 +12,7 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/model/browsermodel.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgctls/controls/dialog.h"
 #include "sggui/rect.h"
 #include "sgutil/core/mngpointer.h"

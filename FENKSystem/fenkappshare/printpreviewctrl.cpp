@@ -6,7 +6,7 @@
 #include "fenkappshare/printhandler.h"
 #include "fenkbase/styles/documentstyle.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "sgappshare/applicationprinter.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgutil/core/exception.h"

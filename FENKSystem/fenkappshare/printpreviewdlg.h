@@ -16,7 +16,7 @@
 #include "fenkappshare/printpreviewctrl.h"
 #include "fenkappshare/printpreviewpageview.h"
 #include "fenkctls/fenkstatusbar.h"
-#include "platform/geometry.h"
+#include "platform/graphics/geometry.h"
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/rebar.h"
 #include "sgctls/sgtoolbar.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "fenkappshare/internal/previewcursors.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sggui/color.h"
 #include "sggui/iscrollbar.h"
 #include "sggui/win32/win32graphics.h"

@@ -4,8 +4,8 @@
 
 #include "fenkbrowser/text/fenkpreparedtext.h"
 #include "fenkbrowser/text/textpresentations.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sggui/win32/win32graphics.h"
 
 namespace fenkctls {

@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "fenkapputil/icontextlistener.h"
-#include "platform/geometry.h"
-#include "platform/message.h"
+#include "platform/graphics/geometry.h"
+#include "platform/windows/message.h"
 #include "sgutil/threads/timer.h"
 
 namespace fenkctls {

@@ -2,9 +2,9 @@
 
 #include "fenkbase/conversion/codepagetextconversion.h"
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "platform/font.h"
-#include "platform/messagequeue.h"
-#include "platform/window.h"
+#include "platform/graphics/font.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
 
 namespace fenkctls {

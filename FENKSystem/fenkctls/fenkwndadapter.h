@@ -15,7 +15,7 @@
 
 #include "fenkbase/fonts/fontinfo.h"
 #include "fenkbase/strings/fenkstring.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 
 namespace fenkctls {
 

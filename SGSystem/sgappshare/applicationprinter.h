@@ -4,7 +4,7 @@
 // the user chooses another in a print or page-setup dialog. One per
 // process, used on the user-interface thread.
 
-#include "platform/printer.h"
+#include "platform/graphics/printer.h"
 
 namespace sgappshare {
 

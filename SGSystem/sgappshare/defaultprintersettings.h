@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/printer.h"
+#include "platform/graphics/printer.h"
 
 namespace sgappshare {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/printer.h"
+#include "platform/graphics/printer.h"
 
 namespace sgappshare {
 

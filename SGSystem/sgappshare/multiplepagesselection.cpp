@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/message.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/message.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/simplecontrols.h"
 
 namespace sgappshare {

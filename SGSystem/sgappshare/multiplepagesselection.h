@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/geometry.h"
-#include "platform/image.h"
+#include "platform/graphics/geometry.h"
+#include "platform/graphics/image.h"
 #include "sgctls/controls/dialog.h"
 
 namespace sgappshare {

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/messagebox.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagebox.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgappshare/sharedservices.h"
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/dialog.h"

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/message.h"
-#include "platform/printer.h"
+#include "platform/graphics/printer.h"
+#include "platform/windows/message.h"
 #include "sggui/igraphics.h"
 #include "sggui/rect.h"
 

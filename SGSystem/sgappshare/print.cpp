@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <span>
 
-#include "platform/clock.h"
-#include "platform/devicecontext.h"
-#include "platform/messagequeue.h"
-#include "platform/printer.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/printer.h"
+#include "platform/system/clock.h"
+#include "platform/windows/messagequeue.h"
 #include "sggui/win32/win32graphics.h"
 
 namespace sgappshare {

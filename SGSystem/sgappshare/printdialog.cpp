@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/messagebox.h"
-#include "platform/printer.h"
-#include "platform/screen.h"
-#include "platform/utf.h"
-#include "platform/window.h"
+#include "platform/graphics/printer.h"
+#include "platform/system/utf.h"
+#include "platform/windows/messagebox.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/edit.h"

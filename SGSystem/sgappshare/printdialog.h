@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgappshare/devmode.h"
 
 namespace sgappshare {

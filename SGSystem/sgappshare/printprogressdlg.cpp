@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/simplecontrols.h"
 #include "sgctls/progressdialog.h"
 #include "sggui/win32/windowutilities.h"

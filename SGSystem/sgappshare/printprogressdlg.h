@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/geometry.h"
-#include "platform/message.h"
+#include "platform/graphics/geometry.h"
+#include "platform/windows/message.h"
 #include "sgappshare/print.h"
 #include "sgctls/controls/dialog.h"
 #include "sggui/rect.h"

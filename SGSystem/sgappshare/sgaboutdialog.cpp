@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/platforminfo.h"
 
 namespace sgappshare {

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/image.h"
-#include "platform/message.h"
+#include "platform/graphics/image.h"
+#include "platform/windows/message.h"
 #include "sgctls/controls/dialog.h"
 
 namespace sgappshare {

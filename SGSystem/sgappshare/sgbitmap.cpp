@@ -4,7 +4,7 @@
 #include <iterator>
 #include <optional>
 
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 
 namespace sgappshare {
 

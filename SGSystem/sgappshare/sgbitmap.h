@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 #include "sggui/rect.h"
 
 namespace sgappshare {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cwctype>
 
-#include "platform/image.h"
-#include "platform/systeminfo.h"
-#include "platform/systemmetrics.h"
+#include "platform/graphics/image.h"
+#include "platform/system/systeminfo.h"
+#include "platform/windows/systemmetrics.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/popupmenu.h"
 #include "sgctls/toolbarresource.h"

@@ -20,12 +20,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/devicecontext.h"
-#include "platform/font.h"
-#include "platform/geometry.h"
-#include "platform/image.h"
-#include "platform/menu.h"
-#include "platform/message.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/geometry.h"
+#include "platform/graphics/image.h"
+#include "platform/windows/menu.h"
+#include "platform/windows/message.h"
 #include "sgctls/sgimagelist.h"
 #include "sgctls/subclasswnd.h"
 #include "sgutil/core/mngpointer.h"

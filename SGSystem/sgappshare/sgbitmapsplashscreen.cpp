@@ -4,12 +4,12 @@
 #include <cwctype>
 #include <memory>
 
-#include "platform/devicecontext.h"
-#include "platform/font.h"
-#include "platform/image.h"
-#include "platform/lasterror.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/image.h"
+#include "platform/system/lasterror.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace sgappshare {
 

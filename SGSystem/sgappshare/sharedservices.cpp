@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/locations.h"
-#include "platform/messagequeue.h"
-#include "platform/process.h"
-#include "platform/sync.h"
+#include "platform/files/locations.h"
+#include "platform/processes/process.h"
+#include "platform/processes/sync.h"
+#include "platform/windows/messagequeue.h"
 #include "sgappshare/commandlineinfo.h"
 #include "sgappshare/versioninfo.h"
 #include "sgctls/controls/listview.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 
 namespace platform {
 class Mutex;

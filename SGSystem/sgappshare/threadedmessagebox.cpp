@@ -4,11 +4,11 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/messagebox.h"
-#include "platform/messagequeue.h"
-#include "platform/thread.h"
-#include "platform/wait.h"
-#include "platform/window.h"
+#include "platform/processes/thread.h"
+#include "platform/processes/wait.h"
+#include "platform/windows/messagebox.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 
 namespace sgappshare {
 namespace {

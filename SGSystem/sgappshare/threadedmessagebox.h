@@ -16,8 +16,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/message.h"
-#include "platform/sync.h"
+#include "platform/processes/sync.h"
+#include "platform/windows/message.h"
 #include "sgutil/threads/thread.h"
 
 namespace sgappshare {
@@ -32,7 +32,7 @@ class CThreadedMessageBox {
     ~CMBRunner() override;
 
     // Closes a box that still shows, keeps the owner, text, caption and
-    // message-box type (platform/messagebox.h) and starts the thread that
+    // message-box type (platform/windows/messagebox.h) and starts the thread that
     // shows the box. Throws as CThread::Start does (the texts stay kept),
     // also when a box that cannot be closed outlived Close's bound.
     void Show(platform::WindowHandle owner, const std::u16string& text, const std::u16string& caption,

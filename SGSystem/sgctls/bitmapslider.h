@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 #include "sgctls/controls/control.h"
 
 namespace sgctls {

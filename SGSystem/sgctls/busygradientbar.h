@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sgctls/controls/control.h"
 
 namespace sgctls {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/display.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/display.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/popupmenu.h"
 #include "sggui/color.h"
 #include "sggui/win32/windowutilities.h"

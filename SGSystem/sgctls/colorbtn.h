@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/geometry.h"
+#include "platform/graphics/geometry.h"
 #include "sggui/rect.h"
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/simplecontrols.h"

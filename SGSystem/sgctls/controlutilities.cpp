@@ -1,7 +1,7 @@
 #include "sgctls/controlutilities.h"
 
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sggui/win32/windowutilities.h"
 
 namespace sgctls {

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "platform/geometry.h"
-#include "platform/menu.h"
-#include "platform/message.h"
+#include "platform/graphics/geometry.h"
+#include "platform/windows/menu.h"
+#include "platform/windows/message.h"
 
 namespace sgctls {
 

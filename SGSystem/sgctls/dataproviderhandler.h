@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/dragdrop.h"
+#include "platform/windows/dragdrop.h"
 #include "sggui/idataflavor.h"
 #include "sggui/listeners.h"
 

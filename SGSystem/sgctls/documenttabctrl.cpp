@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/menu.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/menu.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/accessibility/screenreader.h"
 
 namespace sgctls {

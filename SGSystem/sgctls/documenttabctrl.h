@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 #include "sgctls/controls/popupmenu.h"
 
 namespace sgctls {

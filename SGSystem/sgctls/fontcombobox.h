@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
+#include "platform/graphics/fonts.h"
 #include "sgctls/controls/combobox.h"
 
 namespace sgctls {

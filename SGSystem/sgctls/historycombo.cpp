@@ -1,7 +1,7 @@
 #include "sgctls/historycombo.h"
 
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/vectorat.h"
 #include "sgutil/messages/trace.h"
 #include "sgutil/registry/registry.h"

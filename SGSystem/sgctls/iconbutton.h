@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 #include "sgctls/controls/simplecontrols.h"
 
 namespace sgctls {

@@ -1,9 +1,9 @@
 #include "sgctls/progressdialog.h"
 
-#include "platform/clock.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace sgctls {
 

@@ -10,9 +10,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/devicecontext.h"
-#include "platform/geometry.h"
-#include "platform/image.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/geometry.h"
+#include "platform/graphics/image.h"
 #include "sgutil/resources/applicationresources.h"
 
 namespace sgctls {

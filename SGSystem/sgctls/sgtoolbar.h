@@ -37,7 +37,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/geometry.h"
+#include "platform/graphics/geometry.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/tooltipctrl.h"
 #include "sgctls/sgimagelist.h"

@@ -1,7 +1,7 @@
 #include "sgctls/stllistctrl.h"
 
-#include "platform/messagequeue.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 #include "sgctls/internal/supplierreflection.h"
 
 namespace sgctls {

@@ -1,6 +1,6 @@
 #include "sgctls/subclasswnd.h"
 
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 namespace sgctls {
 

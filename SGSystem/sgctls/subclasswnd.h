@@ -19,7 +19,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 
 namespace sgctls {
 

@@ -1,8 +1,8 @@
 #include "sgctls/virtuallistctrl.h"
 
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/internal/supplierreflection.h"
 
 namespace sgctls {

@@ -5,9 +5,9 @@
 #include <exception>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/fileoperations.h"
-#include "platform/random.h"
+#include "platform/files/fileoperations.h"
+#include "platform/system/errors.h"
+#include "platform/system/random.h"
 #include "sgdas/fileprocessor.h"
 #include "sgdas/filesystemfilestorage.h"
 #include "sgdas/redirector.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/mediapipeline.h"
+#include "platform/media/mediapipeline.h"
 #include "sgmmswin/internal/messagepump.h"
 #include "sgmmswin/internal/playerlock.h"
 #include "sgmmswin/internal/videowindow.h"

@@ -1,6 +1,6 @@
 #pragma once
 // CDirectShowFileLinkPlayer: plays a video or audio file given by path
-// through a media pipeline (platform/mediapipeline.h), drawing video into
+// through a media pipeline (platform/media/mediapipeline.h), drawing video into
 // the window it is given. It is the link player of both the video and the
 // audio interfaces (sgmms/ivideoplayer.h, sgmms/iaudioplayer.h).
 //
@@ -31,7 +31,7 @@ class CDirectShowFileLinkPlayer : public sgmms::IVideoLinkPlayer, public sgmms::
   // Opening builds the pipeline, paused on the first frame. A file that
   // cannot be played (also one of ATEC sound, which only the audio decoder
   // reads) makes it return false, with why in the thread's last error
-  // (platform/lasterror.h: a file not found, data that cannot be decoded,
+  // (platform/system/lasterror.h: a file not found, data that cannot be decoded,
   // and the system's or GStreamer's words as the cause); the player then
   // stays open without a pipeline until Close. The out flag is set; the
   // values have no effect.

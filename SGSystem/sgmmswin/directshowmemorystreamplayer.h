@@ -17,7 +17,7 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/mediapipeline.h"
+#include "platform/media/mediapipeline.h"
 #include "sgmms/iplayercreator.h"
 #include "sgmmswin/internal/creatorfacet.h"
 #include "sgmmswin/internal/pipelinecontrol.h"

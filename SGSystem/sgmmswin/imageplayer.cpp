@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/errors.h"
-#include "platform/lasterror.h"
-#include "platform/systemmetrics.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
+#include "platform/windows/systemmetrics.h"
 #include "sggui/iwindow.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgmmswin/internal/videowindow.h"

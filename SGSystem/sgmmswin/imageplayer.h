@@ -7,7 +7,7 @@
 //
 // Nothing is thrown: a file or stream that cannot be read makes Open return
 // false; data that is not a picture still loads, with the sizes 0, and
-// leaves why in the thread's last error (platform/lasterror.h), as a file
+// leaves why in the thread's last error (platform/system/lasterror.h), as a file
 // that cannot be opened does.
 
 #include <cstdint>
@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 #include "sgmms/iplayercreator.h"
 #include "sgmmswin/internal/creatorfacet.h"
 #include "sgutil/core/mngpointer.h"

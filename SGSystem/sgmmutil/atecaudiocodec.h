@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/waveformat.h"
+#include "platform/media/waveformat.h"
 #include "sgmmutil/ibitsource.h"
 #include "sgmmutil/internal/inverserealdft.h"
 #include "sgmmutil/ipcmsink.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/waveformat.h"
+#include "platform/media/waveformat.h"
 
 namespace sgmmutil {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/messagequeue.h"
-#include "platform/waveformat.h"
-#include "platform/waveout.h"
-#include "platform/window.h"
+#include "platform/media/waveformat.h"
+#include "platform/media/waveout.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 
 namespace sgmmutil {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgutil/core/exception.h"
 
 namespace platform {

@@ -3,9 +3,9 @@
 #include <functional>
 #include <utility>
 
-#include "platform/screen.h"
-#include "platform/window.h"
-#include "platform/winevent.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
+#include "platform/windows/winevent.h"
 
 using sgctls::accessibility::E_INVALIDARG;
 using sgctls::accessibility::HRESULT;

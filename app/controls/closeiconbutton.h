@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "platform/devicecontext.h"
-#include "platform/geometry.h"
-#include "platform/image.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/geometry.h"
+#include "platform/graphics/image.h"
 #include "sgctls/controls/simplecontrols.h"
 
 class CCloseIconButton : public sgctls::controls::CButton {

@@ -5,10 +5,10 @@
 
 #include "app/controls/applicationdisplaysettings.h"
 #include "app/preferences/applicationpreferencesfacade.h"
-#include "platform/display.h"
-#include "platform/font.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/font.h"
+#include "platform/windows/display.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace {
 

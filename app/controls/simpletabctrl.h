@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "appframework/actions/propertychange.h"
-#include "platform/geometry.h"
-#include "platform/image.h"
+#include "platform/graphics/geometry.h"
+#include "platform/graphics/image.h"
 #include "sgctls/controls/control.h"
 
 class CSimpleTabCtrl : public sgctls::controls::CControl, public appframework::IPropertyChangeListener {

@@ -1,7 +1,7 @@
 #include "app/documents/linkstyleinfo.h"
 
 #include "app/preferences/applicationpreferencesfacade.h"
-#include "platform/systemmetrics.h"
+#include "platform/windows/systemmetrics.h"
 
 namespace {
 

@@ -29,8 +29,8 @@
 #include <cstdint>
 
 #include "appframework/actions/action.h"
-#include "platform/geometry.h"
-#include "platform/menu.h"
+#include "platform/graphics/geometry.h"
+#include "platform/windows/menu.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/threads/thread.h"
 #include "ure/references/documenttextreference.h"

@@ -8,7 +8,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkboimp/biblecitation.h"
 #include "fenkboimp/elqbiblecitationformatter.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "sgmmutil/waveoutdevice.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/files/filesystem.h"

@@ -32,7 +32,7 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbrowser/model/textlink.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "sgmmutil/waveoutdevice.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"

@@ -13,7 +13,7 @@
 #include "appframework/widgets/display.h"
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/workbenchpage.h"
-#include "platform/menu.h"
+#include "platform/windows/menu.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 

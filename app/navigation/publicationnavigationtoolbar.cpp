@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "app/controls/applicationdisplaysettings.h"
-#include "platform/messagequeue.h"
-#include "platform/clipboard.h"
-#include "platform/devicecontext.h"
-#include "platform/font.h"
-#include "platform/screen.h"
-#include "platform/systemmetrics.h"
-#include "platform/utf.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/clipboard.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/font.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/systemmetrics.h"
+#include "platform/system/utf.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/edit.h"
 #include "sgutil/resources/applicationresources.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/preferences/optionspropertysheet.h"
-#include "platform/image.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/image.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/bitmapslider.h"
 #include "sgctls/colorbtn.h"
 #include "sgctls/controls/simplecontrols.h"

@@ -13,8 +13,8 @@
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "fenkappframework/systemfonttext.h"
-#include "platform/display.h"
-#include "platform/fonts.h"
+#include "platform/graphics/fonts.h"
+#include "platform/windows/display.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"
-#include "platform/message.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/message.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace {
 

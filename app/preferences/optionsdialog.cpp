@@ -8,9 +8,9 @@
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/platformui.h"
 #include "appframework/workbench/workbenchpage.h"
-#include "platform/messagebox.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagebox.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/accessibility/texttospeech.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 

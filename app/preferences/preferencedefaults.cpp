@@ -7,7 +7,7 @@
 #include "appframework/preferences/ipreferences.h"
 #include "fenkbase/fonts/defaultfontscriptmap.h"
 #include "fenkbase/fonts/fenkfontdatabase.h"
-#include "platform/fonts.h"
+#include "platform/graphics/fonts.h"
 #include "sgappshare/sharedservices.h"
 #include "sgutil/resources/applicationresources.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/controls/applicationdisplaysettings.h"
-#include "platform/devicecontext.h"
-#include "platform/screen.h"
-#include "platform/systemmetrics.h"
-#include "platform/window.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/systemmetrics.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/combobox.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ure/collections/ilibrary.h"

@@ -29,7 +29,7 @@
 
 #include "appframework/actions/propertychange.h"
 #include "fenkbase/strings/fenkstring.h"
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 #include "sgctls/controls/control.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureappframework/accessibility/itexttospeechitemiterator.h"

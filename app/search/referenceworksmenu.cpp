@@ -22,7 +22,7 @@
 #include "fenkboimp/elqbiblecitationformatter.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/ibrowserview.h"
-#include "platform/menu.h"
+#include "platform/windows/menu.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"

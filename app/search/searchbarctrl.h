@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "platform/geometry.h"
+#include "platform/graphics/geometry.h"
 #include "appframework/actions/action.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/popupmenu.h"

@@ -14,7 +14,7 @@
 
 #include "appframework/actions/action.h"
 #include "fenkbase/strings/fenkstring.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgctls/controls/dialog.h"
 #include "sgctls/virtuallistctrl.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "appframework/actions/action.h"
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 #include "sgappshare/sgaboutdialog.h"
 #include "sgutil/core/mngpointer.h"
 

@@ -31,7 +31,7 @@
 #include "appframework/actions/propertychange.h"
 #include "appframework/preferences/ipreferences.h"
 #include "appframework/workbench/actionbaradvisor.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {

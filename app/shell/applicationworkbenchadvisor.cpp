@@ -24,11 +24,11 @@
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "appframework/workbench/platformui.h"
-#include "platform/locations.h"
-#include "platform/menu.h"
+#include "platform/files/locations.h"
+#include "platform/windows/menu.h"
 #include "sgctls/controls/popupmenu.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace {
 

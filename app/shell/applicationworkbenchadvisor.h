@@ -14,7 +14,7 @@
 
 #include "appframework/workbench/workbenchadvisor.h"
 #include "launcher/handover.h"
-#include "platform/geometry.h"
+#include "platform/graphics/geometry.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace appframework {

@@ -29,8 +29,8 @@
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "appframework/workbench/workbenchwindowadvisor.h"
-#include "platform/menu.h"
-#include "platform/message.h"
+#include "platform/windows/menu.h"
+#include "platform/windows/message.h"
 #include "ureappshare/synchronizer.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 

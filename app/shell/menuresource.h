@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/menu.h"
+#include "platform/windows/menu.h"
 
 // A menu bar (top level made with platform::CreateMenu) from the template's
 // bytes; kNoMenu when they are damaged.

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/internal/asciicase.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/startup/applicationmutex.h"
 
-#include "platform/sync.h"
+#include "platform/processes/sync.h"
 
 CApplicationInstanceMutex::CApplicationInstanceMutex(std::u16string_view name)
     : m_mutex(platform::Mutex::OpenNamed(name, m_error)) {}

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "launcher/handover.h"
-#include "platform/messagequeue.h"
+#include "platform/windows/messagequeue.h"
 #include "sgutil/core/exception.h"
 
 CCommandHandover::CCommandHandover(const std::u16string& programPath, Executor executor) {

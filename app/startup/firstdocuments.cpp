@@ -4,7 +4,7 @@
 
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/workbench/workbenchpage.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/core/exception.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/references/documenttextreference.h"

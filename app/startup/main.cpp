@@ -8,11 +8,11 @@
 
 #include "app/startup/applicationcommandline.h"
 #include "app/startup/sorrelgatelibraryapp.h"
-#include "platform/display.h"
-#include "platform/fonts.h"
-#include "platform/printer.h"
-#include "platform/process.h"
-#include "platform/utf.h"
+#include "platform/graphics/fonts.h"
+#include "platform/graphics/printer.h"
+#include "platform/processes/process.h"
+#include "platform/system/utf.h"
+#include "platform/windows/display.h"
 #include "sgutil/core/platforminfo.h"
 
 int main(int argc, char** argv) {

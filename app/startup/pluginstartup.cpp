@@ -6,7 +6,7 @@
 
 #include "appframework/plugins/pluginloader.h"
 #include "appframework/plugins/pluginregistry.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/core/exception.h"
 
 namespace {

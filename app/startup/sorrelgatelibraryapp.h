@@ -33,7 +33,7 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemmessage.h"
 #include "fenkbase/system/fenksystemsession.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgappshare/threadedmessagebox.h"
 #include "sgctls/accessibility/texttospeechadapter.h"
 #include "sgutil/core/mngpointer.h"

@@ -5,11 +5,11 @@
 #include <set>
 
 #include "app/internal/syncchoices.h"
-#include "platform/clock.h"
-#include "platform/desktopentry.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/desktop/desktopentry.h"
+#include "platform/system/clock.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgappshare/sharedservices.h"
 #include "sgctls/controls/listview.h"
 #include "sgutil/core/exception.h"

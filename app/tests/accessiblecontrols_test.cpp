@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/screen.h"
-#include "platform/window.h"
-#include "platform/winevent.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
+#include "platform/windows/winevent.h"
 #include "sgctls/accessibility/accessibleobject.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 namespace {
 

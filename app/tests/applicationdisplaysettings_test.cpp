@@ -14,11 +14,11 @@
 #include "fenkbase/fonts/fontinfo.h"
 #include "fenkbase/fonts/fontscriptmap.h"
 #include "fenkbrowser/fonts/fontinfodeciderfactory.h"
-#include "platform/devicecontext.h"
-#include "platform/display.h"
-#include "platform/font.h"
-#include "platform/fonts.h"
-#include "platform/utf.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/fonts.h"
+#include "platform/system/utf.h"
+#include "platform/windows/display.h"
 
 namespace {
 

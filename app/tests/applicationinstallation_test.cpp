@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/startup/applicationedition.h"
-#include "platform/filesystem.h"
-#include "platform/utf.h"
+#include "platform/files/filesystem.h"
+#include "platform/system/utf.h"
 #include "sgutil/registry/registry.h"
 #include "usersandbox.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/startup/applicationmutex.h"
 #include "facadefixture.h"
-#include "platform/messagequeue.h"
+#include "platform/windows/messagequeue.h"
 #include "sgutil/files/dynamicmoduleloader.h"
 
 namespace apptest {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/tests/facadefixture.h"
-#include "platform/menu.h"
-#include "platform/messagequeue.h"
+#include "platform/windows/menu.h"
+#include "platform/windows/messagequeue.h"
 #include "sgctls/controls/popupmenu.h"
 
 namespace {

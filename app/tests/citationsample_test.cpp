@@ -14,7 +14,7 @@
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkctls/browserwnd.h"
 #include "guiwindow/testdisplay.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/simplecontrols.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/researchdataaccess.h"

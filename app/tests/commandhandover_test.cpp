@@ -16,10 +16,10 @@
 
 #include "app/startup/ddemessagemanager.h"
 #include "launcher/handover.h"
-#include "platform/messageport.h"
-#include "platform/messagequeue.h"
-#include "platform/thread.h"
-#include "platform/utf.h"
+#include "platform/processes/messageport.h"
+#include "platform/processes/thread.h"
+#include "platform/system/utf.h"
+#include "platform/windows/messagequeue.h"
 #include "sgutil/text/uuid.h"
 #include "sgutil/threads/sharedmemory.h"
 

@@ -9,7 +9,7 @@
 #include "app/startup/applicationfeatures.h"
 #include "app/startup/featuresconfigurationparser.h"
 #include "featuresfile.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/core/exception.h"
 #include "testenvironment/temporaryfolder.h"
 #include "testenvironment/throwsat.h"

@@ -37,7 +37,7 @@
 #include "fenkunit/fenkunit.h"
 #include "sampleunit/sampleunit.h"
 #include "lookupmenufakes.h"
-#include "platform/menu.h"
+#include "platform/windows/menu.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/researchpartinterfaces.h"

@@ -13,7 +13,7 @@
 #include "app/startup/applicationcommandline.h"
 #include "app/startup/featuresconfigurationparser.h"
 #include "featuresfile.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/core/exception.h"
 #include "testenvironment/temporaryfolder.h"
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "pluginmodules/pluginmodules.h"
 #include "app/startup/pluginstartup.h"
 

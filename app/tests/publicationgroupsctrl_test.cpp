@@ -7,9 +7,9 @@
 
 #include "contentproviderfakes.h"
 #include "guiwindow/testdisplay.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 #include "stubpublication.h"
 #include "surfacecheck/surfacecheck.h"

@@ -17,9 +17,9 @@
 #include "app/readaloud/classicoccurrencesspeakableitemiterator.h"
 #include "app/readaloud/publicationnavigationspeakableitemiterator.h"
 #include "searchoccurrencefakes.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/progressdialog.h"
 
 namespace publicationnavigationsearchlistctrl_test {

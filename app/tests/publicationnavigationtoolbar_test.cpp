@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/edit.h"
 
 namespace publicationnavigationtoolbar_test {

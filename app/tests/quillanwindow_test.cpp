@@ -27,7 +27,7 @@
 
 #include "childprocess/childprogram.h"
 #include "guiwindow/testdisplay.h"
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 #include "surfacecheck/surfacecheck.h"
 #include "usersandbox.h"
 

@@ -30,7 +30,7 @@
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkunit/fenkunit.h"
 #include "guiwindow/testdisplay.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
 #include "sampleunit/sampleunit.h"

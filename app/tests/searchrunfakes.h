@@ -21,7 +21,7 @@
 #include "fenkunit/systemfiles.h"
 #include "libraryviewfakes.h"
 #include "occurrencefakes.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "queryfakes/queryfakes.h"
 #include "sgctls/controls/control.h"
 #include "ure/search/iconditionclauseparser.h"

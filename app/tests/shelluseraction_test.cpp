@@ -27,7 +27,7 @@
 #include "fenkbrowser/view/browserviewproxy.h"
 #include "fenkdocument/textdocument.h"
 #include "fenkunit/fenkunit.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sampleunit/sampleunit.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/temporaryfolder.h"

@@ -22,9 +22,9 @@
 #include "appframework/win32/statuslinemanager.h"
 #include "appframework/win32/win32shell.h"
 #include "guiwindow/testdisplay.h"
-#include "platform/devicecontext.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "surfacecheck/surfacecheck.h"
 #include "ureappframework/browser/researchpartinterfaces.h"
 

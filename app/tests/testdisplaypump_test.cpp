@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "guiwindow/testdisplay.h"
-#include "platform/messagequeue.h"
+#include "platform/windows/messagequeue.h"
 
 namespace {
 

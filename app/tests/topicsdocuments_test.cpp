@@ -25,7 +25,7 @@
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"
 #include "queryfakes/queryfakes.h"
-#include "platform/systemmetrics.h"
+#include "platform/windows/systemmetrics.h"
 #include "sgmmutil/waveoutdevice.h"
 #include "sgutil/files/fileurl.h"
 #include "sgutil/resources/applicationresources.h"

@@ -17,7 +17,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "queryfakes/queryfakes.h"
 #include "sgctls/controls/edit.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "ure/search/iwordset.h"
 
 namespace wordlistfakes {

@@ -5,8 +5,8 @@
 #include "app/win32/researchareaview.h"
 
 #include "app/preferences/applicationpreferencesfacade.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgutil/resources/applicationresources.h"
 #include "urectls/iconresources.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/menu.h"
+#include "platform/windows/menu.h"
 
 namespace sgctls::controls {
 class CReBar;

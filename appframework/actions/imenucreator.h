@@ -4,8 +4,8 @@
 // it, runs the chosen entry and then calls Dispose, so that the next menu
 // is built afresh.
 
-#include "platform/menu.h"
-#include "platform/message.h"
+#include "platform/windows/menu.h"
+#include "platform/windows/message.h"
 
 namespace appframework {
 

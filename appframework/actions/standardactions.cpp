@@ -10,8 +10,8 @@
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"
 #include "appframework/workbench/workbenchpage.h"
-#include "platform/message.h"
-#include "platform/messagequeue.h"
+#include "platform/windows/message.h"
+#include "platform/windows/messagequeue.h"
 
 namespace appframework {
 

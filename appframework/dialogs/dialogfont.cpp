@@ -5,7 +5,7 @@
 #include "appframework/widgets/jfaceresourcebundle.h"
 #include "appframework/widgets/locale.h"
 #include "appframework/widgets/resourcebundle.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 
 namespace appframework {
 

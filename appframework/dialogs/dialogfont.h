@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/font.h"
+#include "platform/graphics/font.h"
 #include "sggui/rect.h"
 
 namespace appframework {

@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "platform/messagebox.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagebox.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework {

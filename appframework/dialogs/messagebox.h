@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 
 namespace appframework {
 

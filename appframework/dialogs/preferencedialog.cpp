@@ -5,9 +5,9 @@
 
 #include "appframework/dialogs/dialogfont.h"
 #include "appframework/widgets/layout.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework {

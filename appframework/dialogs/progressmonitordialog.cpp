@@ -5,12 +5,12 @@
 
 #include "appframework/dialogs/dialogfont.h"
 #include "appframework/widgets/display.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/sync.h"
-#include "platform/thread.h"
-#include "platform/wait.h"
-#include "platform/window.h"
+#include "platform/processes/sync.h"
+#include "platform/processes/thread.h"
+#include "platform/processes/wait.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/threads/thread.h"
 

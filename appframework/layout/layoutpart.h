@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "appframework/presentations/isizeprovider.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sggui/rect.h"
 #include "sgutil/core/mngpointer.h"
 

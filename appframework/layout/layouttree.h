@@ -13,7 +13,7 @@
 
 #include "appframework/perspectives/ipagelayout.h"
 #include "appframework/presentations/isizeprovider.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sggui/rect.h"
 #include "sgutil/core/mngpointer.h"
 

@@ -4,8 +4,8 @@
 
 #include "appframework/layout/partpane.h"
 #include "appframework/layout/presentablepart.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace appframework::internal::partfocus {
 

@@ -7,7 +7,7 @@
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchpartreference.h"
 #include "appframework/presentations/ipresentablepart.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 
 namespace appframework::internal {
 

@@ -1,7 +1,7 @@
 #include "appframework/layout/partpane.h"
 
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace appframework::internal {
 

@@ -12,7 +12,7 @@
 
 #include "appframework/parts/editorpart.h"
 #include "appframework/widgets/idisposelistener.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sggui/listeners.h"
 
 namespace sggui {

@@ -16,7 +16,7 @@
 #include "appframework/parts/editorsite.h"
 #include "appframework/parts/iworkbenchpartreference.h"
 #include "appframework/parts/workbenchpartreference.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework::internal {

@@ -2,7 +2,7 @@
 
 #include "appframework/widgets/componentorientation.h"
 #include "appframework/widgets/locale.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 
 namespace appframework::internal {
 

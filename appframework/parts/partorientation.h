@@ -4,7 +4,7 @@
 // that tells another value, leaves the window as it is.
 
 #include "appframework/parts/iworkbenchpart.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 namespace appframework::internal {
 

@@ -8,7 +8,7 @@
 #include "appframework/preferences/preferencepaths.h"
 #include "appframework/preferences/preferencesservice.h"
 #include "appframework/preferences/product.h"
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 #include "sgutil/registry/registry.h"
 
 namespace appframework::internal {

@@ -2,8 +2,8 @@
 
 #include "appframework/widgets/componentorientation.h"
 #include "appframework/widgets/locale.h"
-#include "platform/systemmetrics.h"
-#include "platform/window.h"
+#include "platform/windows/systemmetrics.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework {

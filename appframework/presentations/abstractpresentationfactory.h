@@ -11,7 +11,7 @@
 
 #include "appframework/presentations/isizeprovider.h"
 #include "appframework/win32/statuslinemanager.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {

@@ -12,7 +12,7 @@
 
 #include "appframework/presentations/isizeprovider.h"
 #include "appframework/presentations/istackpresentationsite.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sggui/rect.h"
 #include "sgutil/core/mngpointer.h"
 

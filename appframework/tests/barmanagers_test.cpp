@@ -9,8 +9,8 @@
 #include "appframework/win32/coolbarmanager.h"
 #include "appframework/win32/toolbarmanager.h"
 #include "appframework/win32/win32shell.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/rebar.h"
 #include "sgctls/sgtoolbar.h"
 

@@ -12,7 +12,7 @@
 #include "appframework/actions/internal/updatescheduler.h"
 #include "appframework/actions/separator.h"
 #include "appframework/win32/menuitemtocontributionitemmapper.h"
-#include "platform/messagequeue.h"
+#include "platform/windows/messagequeue.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework {

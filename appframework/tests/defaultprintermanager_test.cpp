@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/messagequeue.h"
-#include "platform/printer.h"
-#include "platform/thread.h"
-#include "platform/window.h"
+#include "platform/graphics/printer.h"
+#include "platform/processes/thread.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace appframework {

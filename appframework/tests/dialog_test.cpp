@@ -7,10 +7,10 @@
 
 #include "appframework/dialogs/dialogfont.h"
 #include "appframework/dialogs/messagebox.h"
-#include "platform/messagebox.h"
-#include "platform/message.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagebox.h"
+#include "platform/windows/message.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 #include "testsupport/guiwindow/windowdriver.h"
 

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/messagequeue.h"
-#include "platform/thread.h"
-#include "platform/window.h"
+#include "platform/processes/thread.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 
 namespace appframework {
 namespace display_test {

@@ -17,9 +17,9 @@
 #include "appframework/win32/layoutpartsash.h"
 #include "appframework/win32/pagecomposite.h"
 #include "layoutfakes.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
 
 namespace appframework::internal {

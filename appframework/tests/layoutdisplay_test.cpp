@@ -12,9 +12,9 @@
 #include "appframework/win32/win32shell.h"
 #include "guiwindow/testdisplay.h"
 #include "layoutfakes.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
 #include "surfacecheck/surfacecheck.h"
 

@@ -16,8 +16,8 @@
 #include "appframework/presentations/ipresentablepart.h"
 #include "appframework/presentations/stackpresentation.h"
 #include "partfakes.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
 
 namespace appframework::layoutfakes {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "appframework/widgets/componentorientation.h"
-#include "platform/systeminfo.h"
+#include "platform/system/systeminfo.h"
 #include "sgutil/core/platforminfo.h"
 
 namespace appframework::ext {

@@ -16,7 +16,7 @@
 #include "appframework/win32/menuitemtocontributionitemmapper.h"
 #include "appframework/win32/menutomenumanagermapper.h"
 #include "appframework/win32/mfcmenumanager.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework {

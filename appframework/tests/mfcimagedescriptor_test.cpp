@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "appframework/win32/mfcimagelistimage.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework::ext::win32 {

@@ -6,9 +6,9 @@
 
 #include "appframework/win32/framelayout.h"
 #include "appframework/workbench/workbenchexception.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
 
 namespace appframework::internal::win32 {

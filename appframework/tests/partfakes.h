@@ -14,7 +14,7 @@
 #include "appframework/parts/viewpart.h"
 #include "appframework/presentations/ipresentablepart.h"
 #include "appframework/presentations/stackpresentation.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "sggui/rect.h"
 #include "sgutil/core/mngpointer.h"
 

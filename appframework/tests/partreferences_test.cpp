@@ -28,7 +28,7 @@
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/editorinterfaces.h"
 #include "appframework/workbench/workbenchpage.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "workbenchfixture.h"
 
 namespace appframework::workbenchtest {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/message.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/message.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "testsupport/guiwindow/windowdriver.h"
 
 namespace appframework {

@@ -4,7 +4,7 @@
 #include "appframework/preferences/preferencesextensions.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "childprocess/childprogram.h"
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 #include "preferencefixture.h"
 #include "sgutil/registry/profile.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 #include "sgappshare/sharedservices.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/profile.h"

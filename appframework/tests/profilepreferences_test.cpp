@@ -8,7 +8,7 @@
 #include "appframework/preferences/preferenceexceptions.h"
 #include "appframework/preferences/profilepreferences.h"
 #include "appframework/preferences/typedpresence.h"
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 #include "preferencefixture.h"
 #include "sgutil/registry/profile.h"
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "appframework/widgets/display.h"
-#include "platform/message.h"
-#include "platform/screen.h"
-#include "platform/sync.h"
-#include "platform/thread.h"
-#include "platform/window.h"
+#include "platform/processes/sync.h"
+#include "platform/processes/thread.h"
+#include "platform/windows/message.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework {

@@ -9,9 +9,9 @@
 #include "appframework/win32/framelayout.h"
 #include "appframework/win32/mfcstatusbarcontributionitem.h"
 #include "appframework/win32/win32shell.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace appframework {
 namespace statusline_test {

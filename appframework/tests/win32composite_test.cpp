@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "appframework/widgets/layout.h"
-#include "platform/devicecontext.h"
-#include "platform/systemmetrics.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/windows/systemmetrics.h"
 #include "sggui/icaret.h"
 #include "sggui/listeners.h"
-#include "platform/font.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/font.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace appframework::ext::win32 {
 namespace {

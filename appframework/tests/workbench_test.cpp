@@ -21,8 +21,8 @@
 #include "appframework/workbench/workbenchexception.h"
 #include "appframework/workbench/workbenchwindow.h"
 #include "appframework/workbench/workbenchwindowadvisor.h"
-#include "platform/menu.h"
-#include "platform/screen.h"
+#include "platform/windows/menu.h"
+#include "platform/windows/screen.h"
 #include "workbenchfixture.h"
 
 namespace appframework::workbenchtest {

@@ -25,7 +25,7 @@
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "appframework/workbench/platformui.h"
 #include "appframework/workbench/workbenchadvisor.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "preferencefixture.h"
 #include "sgctls/controls/control.h"
 

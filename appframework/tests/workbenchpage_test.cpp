@@ -18,7 +18,7 @@
 #include "guiwindow/nullgraphics.h"
 #include "appframework/workbench/workbenchexception.h"
 #include "appframework/workbench/workbenchwindow.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "workbenchfixture.h"
 
 namespace appframework::workbenchtest {

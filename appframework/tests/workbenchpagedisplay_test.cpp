@@ -14,7 +14,7 @@
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "guiwindow/testdisplay.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "surfacecheck/surfacecheck.h"
 #include "workbenchfixture.h"
 

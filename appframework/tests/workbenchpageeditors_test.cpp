@@ -17,7 +17,7 @@
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/actionbarconfigurer.h"
 #include "appframework/workbench/workbenchwindow.h"
-#include "platform/messagequeue.h"
+#include "platform/windows/messagequeue.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/layout/editorsashcontainer.h"

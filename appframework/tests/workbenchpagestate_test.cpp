@@ -17,7 +17,7 @@
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "pagestatefuzzing.h"
-#include "platform/messagequeue.h"
+#include "platform/windows/messagequeue.h"
 #include "workbenchfixture.h"
 
 namespace appframework::workbenchtest {

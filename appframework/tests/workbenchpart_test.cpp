@@ -13,7 +13,7 @@
 #include "appframework/parts/viewsite.h"
 #include "appframework/parts/win32/mfcabstractviewpart.h"
 #include "appframework/win32/win32composite.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 namespace appframework {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "appframework/workbench/embeddedaccessibilityplatformui.h"
 #include "appframework/workbench/openeditorrunner.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "sgctls/sgtoolbar.h"
 #include "workbenchfixture.h"
 

@@ -29,8 +29,8 @@
 #include "appframework/workbench/workbenchexception.h"
 #include "appframework/workbench/workbenchwindowadvisor.h"
 #include "appframework/workbench/workbenchwindowconfigurer.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "workbenchfixture.h"
 
 namespace appframework::internal {

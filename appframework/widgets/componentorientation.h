@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework::ext {

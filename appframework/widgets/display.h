@@ -23,7 +23,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sggui/rect.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/threads/thread.h"

@@ -2,7 +2,7 @@
 // IDisposeListener: told, with the window, that a window is going (closed,
 // or its session ends). Called on the user-interface thread.
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 
 namespace appframework {
 

@@ -2,7 +2,7 @@
 // IShellProvider: whatever can name the shell (the top-level window) it
 // lives in; kNoWindow when it has none.
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 
 namespace appframework {
 

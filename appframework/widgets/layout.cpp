@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "appframework/win32/win32composite.h"
-#include "platform/devicecontext.h"
-#include "platform/font.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/font.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/simplecontrols.h"
 
 namespace appframework {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/systeminfo.h"
+#include "platform/system/systeminfo.h"
 #include "sgutil/core/platforminfo.h"
 
 namespace appframework::ext {

@@ -2,8 +2,8 @@
 
 #include "appframework/win32/framelayout.h"
 #include "appframework/win32/win32shell.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/rebar.h"
 #include "sgctls/sgtoolbar.h"
 #include "sgutil/core/exception.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/messagequeue.h"
-#include "platform/printer.h"
-#include "platform/utf.h"
-#include "platform/window.h"
+#include "platform/graphics/printer.h"
+#include "platform/system/utf.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/files/filechangenotifier.h"
 #include "sgutil/messages/abstractmessagehandler.h"

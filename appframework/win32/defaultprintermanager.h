@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace platform {

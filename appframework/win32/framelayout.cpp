@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/menubar.h"
 #include "sgctls/controls/rebar.h"
 #include "sgctls/controls/statusbar.h"

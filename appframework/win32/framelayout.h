@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 
 namespace appframework::internal::win32 {
 

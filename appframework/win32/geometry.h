@@ -2,8 +2,8 @@
 // Conversions between the toolkit's rectangles and sizes (x, y, width,
 // height) and the platform's (left, top, right, bottom).
 
-#include "platform/geometry.h"
-#include "platform/message.h"
+#include "platform/graphics/geometry.h"
+#include "platform/windows/message.h"
 #include "sggui/iwindow.h"
 #include "sggui/rect.h"
 #include "sggui/win32/iwin32platformwindow.h"

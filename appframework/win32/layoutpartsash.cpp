@@ -5,7 +5,7 @@
 
 #include "appframework/layout/layoutpresentationfactory.h"
 #include "appframework/layout/layouttree.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework::internal {

@@ -10,7 +10,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/menu.h"
+#include "platform/windows/menu.h"
 
 namespace appframework {
 class IContributionItem;

@@ -20,7 +20,7 @@
 #include "appframework/actions/contributionmanager.h"
 #include "appframework/win32/imenumanager.h"
 #include "appframework/win32/nativemenu.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgutil/core/collection.h"
 #include "sgutil/core/mngpointer.h"
 

@@ -6,7 +6,7 @@
 #include "appframework/win32/menumanager.h"
 #include "appframework/win32/mfcimagedescriptor.h"
 #include "appframework/win32/mfcimagelistimage.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sgutil/core/platforminfo.h"
 
 namespace appframework::ext::win32 {

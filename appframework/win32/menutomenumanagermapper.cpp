@@ -1,6 +1,6 @@
 #include "appframework/win32/menutomenumanagermapper.h"
 
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 namespace appframework::internal::win32 {
 

@@ -8,8 +8,8 @@
 
 #include <map>
 
-#include "platform/menu.h"
-#include "platform/message.h"
+#include "platform/windows/menu.h"
+#include "platform/windows/message.h"
 
 namespace appframework {
 class IMenuManager;

@@ -1,7 +1,7 @@
 #include "appframework/win32/mfcimagedescriptor.h"
 
 #include "appframework/win32/mfcimagelistimage.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sgctls/toolbarresource.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/core/platforminfo.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "appframework/actions/contributionitem.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgctls/controls/popupmenu.h"
 
 namespace sgctls::controls {

@@ -52,7 +52,7 @@
 #include "appframework/actions/icontributionitem.h"
 #include "appframework/win32/pagecomposite.h"
 #include "appframework/win32/win32shell.h"
-#include "platform/messageport.h"
+#include "platform/processes/messageport.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {

@@ -3,7 +3,7 @@
 // made here, and a menu still attached when the object goes is destroyed
 // with it. User-interface thread only.
 
-#include "platform/menu.h"
+#include "platform/windows/menu.h"
 
 namespace appframework::internal::win32 {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "appframework/workbench/embeddedaccessibilityplatformui.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgctls/controls/control.h"
 #include "sggui/listeners.h"
 #include "sggui/rect.h"

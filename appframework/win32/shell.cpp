@@ -2,8 +2,8 @@
 
 #include "appframework/widgets/componentorientation.h"
 #include "appframework/widgets/ishelllistener.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sggui/listeners.h"
 
 namespace appframework {

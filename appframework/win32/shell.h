@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/geometry.h"
+#include "platform/graphics/geometry.h"
 #include "sgctls/controls/control.h"
 
 namespace sggui {

@@ -11,8 +11,8 @@
 #include "appframework/win32/mfcstatusbarcontributionitem.h"
 #include "appframework/win32/shell.h"
 #include "appframework/win32/win32shell.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
 

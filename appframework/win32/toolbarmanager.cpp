@@ -2,8 +2,8 @@
 
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/win32/win32shell.h"
-#include "platform/messagequeue.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 #include "sgctls/sgtoolbar.h"
 #include "sgutil/core/exception.h"
 

@@ -9,8 +9,8 @@
 #include "appframework/win32/menumanager.h"
 #include "appframework/win32/menumanagerbitmapmenurenderer.h"
 #include "appframework/win32/mfcmenumanager.h"
-#include "platform/menu.h"
-#include "platform/window.h"
+#include "platform/windows/menu.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/popupmenu.h"
 
 namespace appframework::ext::win32 {

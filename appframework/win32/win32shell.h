@@ -23,7 +23,7 @@
 #include "appframework/win32/shell.h"
 #include "appframework/win32/toolbarmanager.h"
 #include "appframework/win32/win32commandidtoactionmapper.h"
-#include "platform/messagequeue.h"
+#include "platform/windows/messagequeue.h"
 #include "sgappshare/sgbitmapmenucontroller.h"
 #include "sgutil/core/mngpointer.h"
 

@@ -17,7 +17,7 @@ class IApplication {
   virtual bool OnIdle(int32_t count) = 0;
   // A command handed over by another program; whether it was carried out.
   virtual bool OnDDECommand(const std::u16string& command) = 0;
-  // A show command of platform/screen.h (kSwShowNormal and the others).
+  // A show command of platform/windows/screen.h (kSwShowNormal and the others).
   virtual int32_t GetStartupShowCommand() = 0;
 };
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "appframework/actions/status.h"
-#include "platform/menu.h"
+#include "platform/windows/menu.h"
 #include "sggui/rect.h"
 #include "sgutil/core/mngpointer.h"
 

@@ -7,7 +7,7 @@
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"
 #include "appframework/workbench/workbenchpage.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "sgctls/sgtoolbar.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/text/utfconvert.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "appframework/parts/iworkbenchpage.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/threads/thread.h"
 

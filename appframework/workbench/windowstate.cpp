@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "appframework/preferences/scopedpreferencestore.h"
-#include "platform/screen.h"
-#include "platform/systemmetrics.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/systemmetrics.h"
 #include "sggui/win32/windowutilities.h"
 
 namespace appframework::internal {

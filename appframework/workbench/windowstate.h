@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/message.h"
-#include "platform/screen.h"
+#include "platform/windows/message.h"
+#include "platform/windows/screen.h"
 
 namespace appframework {
 

@@ -21,7 +21,7 @@
 #include "appframework/workbench/workbenchwindow.h"
 #include "appframework/workbench/workbenchwindowadvisor.h"
 #include "appframework/workbench/workbenchwindowconfigurer.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 
 namespace appframework::internal {
 

@@ -6,7 +6,7 @@
 #include "appframework/workbench/workbenchwindow.h"
 #include "appframework/workbench/workbenchwindowconfigurer.h"
 #include "appframework/win32/win32shell.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 
 namespace appframework::internal {
 

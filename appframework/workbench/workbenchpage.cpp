@@ -37,9 +37,9 @@
 #include "appframework/workbench/workbenchadvisor.h"
 #include "appframework/workbench/workbenchexception.h"
 #include "appframework/workbench/workbenchwindow.h"
-#include "platform/screen.h"
-#include "platform/systemmetrics.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/systemmetrics.h"
+#include "platform/windows/window.h"
 #include "sggui/color.h"
 #include "sggui/igraphics.h"
 

@@ -24,9 +24,9 @@
 #include "appframework/workbench/runnablewithprogressrunner.h"
 #include "appframework/workbench/windowstate.h"
 #include "appframework/workbench/workbenchwindowconfigurer.h"
-#include "platform/menu.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/menu.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework::internal {

@@ -11,8 +11,8 @@
 #include "appframework/workbench/actionbarconfigurer.h"
 #include "appframework/win32/mfcworkbenchwindowshell.h"
 #include "appframework/workbench/workbenchwindow.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework::internal {

@@ -26,7 +26,7 @@
 
 #include "launcher/handover.h"
 #include "launcherwriters/launcherwriters.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 extern char** environ;
 

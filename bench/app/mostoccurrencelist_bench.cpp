@@ -18,7 +18,7 @@
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/fenkunit.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "sampleunit/sampleunit.h"
 #include "ure/libraryfilenames.h"
 

@@ -13,8 +13,8 @@
 #include "appframework/layout/viewstack.h"
 #include "appframework/presentations/abstractpresentationfactory.h"
 #include "appframework/presentations/stackpresentation.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "appframework/actions/action.h"
 #include "appframework/actions/internal/updatescheduler.h"
 #include "appframework/win32/menumanager.h"
-#include "platform/menu.h"
+#include "platform/windows/menu.h"
 
 namespace {
 

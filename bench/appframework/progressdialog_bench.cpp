@@ -9,8 +9,8 @@
 
 #include "appframework/dialogs/progressmonitordialog.h"
 #include "appframework/widgets/display.h"
-#include "platform/messagequeue.h"
-#include "platform/thread.h"
+#include "platform/processes/thread.h"
+#include "platform/windows/messagequeue.h"
 
 namespace {
 

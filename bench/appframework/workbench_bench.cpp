@@ -25,9 +25,9 @@
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"
 #include "appframework/workbench/workbenchadvisor.h"
-#include "platform/display.h"
-#include "platform/registry.h"
-#include "platform/screen.h"
+#include "platform/system/registry.h"
+#include "platform/windows/display.h"
+#include "platform/windows/screen.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fenkappshare/printhandler.h"
-#include "platform/printer.h"
+#include "platform/graphics/printer.h"
 #include "printfixture/printfixture.h"
 #include "sampleunit/sampleunit.h"
 #include "sgappshare/print.h"

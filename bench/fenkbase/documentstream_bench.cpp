@@ -18,7 +18,7 @@
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkdocument/readcountingstream.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/streams/filestream.h"
 
 namespace {

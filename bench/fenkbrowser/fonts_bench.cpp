@@ -13,7 +13,7 @@
 #include "fenkbrowser/win32/truetypefont.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/fontdatabasewriter.h"
-#include "platform/font.h"
+#include "platform/graphics/font.h"
 #include "sggui/win32/glyphcoverage.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbrowser/layout/lineformatter.h"
 #include "fenkbrowser/model/browsermodel.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "sggui/win32/win32graphics.h"

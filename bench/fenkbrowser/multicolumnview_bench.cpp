@@ -18,7 +18,7 @@
 #include "fenkbrowser/view/nullbrowsercontrollerstrategy.h"
 #include "fenkbrowser/view/singlecolumncontrollablebrowserview.h"
 #include "fenkbrowser/win32/win32fenkscrollcanvas.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 

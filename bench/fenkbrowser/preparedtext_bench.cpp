@@ -22,8 +22,8 @@
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkbrowser/text/fenkpreparedtext.h"
 #include "fenkunit/fenkunit.h"
-#include "platform/devicecontext.h"
-#include "platform/font.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/font.h"
 #include "sampleunit/sampleunit.h"
 #include "sggui/win32/win32graphics.h"
 

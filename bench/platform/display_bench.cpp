@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/devicecontext.h"
-#include "platform/display.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/windows/display.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace {
 

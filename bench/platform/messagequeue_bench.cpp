@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <thread>
 
-#include "platform/messagequeue.h"
-#include "platform/sync.h"
-#include "platform/window.h"
+#include "platform/processes/sync.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 
 namespace {
 

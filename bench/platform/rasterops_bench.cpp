@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 
 namespace rasterops_bench {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/speech.h"
+#include "platform/media/speech.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "fenkunit/alphabetwriter.h"
 #include "fenkunit/systemfiles.h"
 #include "navigationfakes.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
 
 namespace {

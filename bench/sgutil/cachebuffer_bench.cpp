@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/streams/cachestreambuffer.h"
 #include "sgutil/streams/filestreambuffer.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/streams/filestream.h"
 
 namespace filestream_bench {

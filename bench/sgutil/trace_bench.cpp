@@ -7,7 +7,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/internal/traceinternal.h"
 #include "sgutil/internal/wideformat.h"

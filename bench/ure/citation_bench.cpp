@@ -23,7 +23,7 @@
 #include "librarywriter/libraryinformationwriter.h"
 #include "librarywriter/pageddocuments.h"
 #include "librarywriter/publicationwriter.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
 #include "sgutil/core/mngpointer.h"

@@ -17,7 +17,7 @@
 #include "fenksystem/standardsystem.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/publicationwriter.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
 #include "ure/collections/listbasedpublicationcollection.h"

@@ -19,7 +19,7 @@
 #include "librarywriter/libraryinformationwriter.h"
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/streams.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
 #include "ure/collections/library.h"

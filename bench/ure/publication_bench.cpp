@@ -20,7 +20,7 @@
 #include "fenksystem/standardsystem.h"
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/titlesindexwriter.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
 #include "ure/publication/publication.h"

@@ -19,7 +19,7 @@
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/testentrycleaner.h"
 #include "librarywriter/titlesindexwriter.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
 #include "ure/publication/publication.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/menu.h"
+#include "platform/windows/menu.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ureappframework/favorites/favoritesactions.h"
 #include "ureappframework/favorites/favoritesmanager.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "childprocess/childprogram.h"
-#include "platform/messageport.h"
-#include "platform/utf.h"
+#include "platform/processes/messageport.h"
+#include "platform/system/utf.h"
 #include "ureappshare/synchronizer.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"
 #include "ureapputil/synchronization/synchronizationevent.h"

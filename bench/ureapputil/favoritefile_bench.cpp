@@ -9,7 +9,7 @@
 #include <string>
 
 #include "favoritefixtures/favoritefixtures.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "ureapputil/favorites/favoritefile.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "librarywriter/collationsystem.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 #include "searchlibrarywriter/searchlibrarywriter.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"

@@ -14,10 +14,10 @@
 #include "infobarplugin/infobarplugin.h"
 #include "infobarplugin/win32/infobarview.h"
 #include "infobarplugin/win32/infobarwnd.h"
-#include "platform/message.h"
-#include "platform/messagequeue.h"
-#include "platform/utf.h"
-#include "platform/window.h"
+#include "platform/system/utf.h"
+#include "platform/windows/message.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/widgets/display.h"
 #include "appframework/win32/win32composite.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "sgutil/core/exception.h"
 
 namespace infobarplugin {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/devicecontext.h"
-#include "platform/message.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/windows/message.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace infobarplugin {
 

@@ -5,7 +5,7 @@
 #include "launcher/lowlevelfavoritefile.h"
 #include "launcher/sglanguageinfoutil.h"
 #include "launcherwriters/launcherwriters.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/core/exception.h"
 #include "testenvironment/temporaryfolder.h"
 

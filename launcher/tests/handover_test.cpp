@@ -13,8 +13,8 @@
 
 #include "childprocess/childprogram.h"
 #include "launcherfixture.h"
-#include "platform/messageport.h"
-#include "platform/utf.h"
+#include "platform/processes/messageport.h"
+#include "platform/system/utf.h"
 #include "sgutil/threads/sharedmemory.h"
 #include "sgutil/text/uuid.h"
 

@@ -7,7 +7,7 @@
 
 #include "launcherfixture.h"
 #include "launcherwriters/launcherwriters.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/files/path.h"
 #include "sgutil/files/versionnote.h"
 #include "sgutil/registry/profile.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "launcherfixture.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 namespace launchertest {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "launcherwriters/launcherwriters.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/registry/registry.h"
 #include "testenvironment/registrysandbox.h"
 #include "testenvironment/temporaryfolder.h"

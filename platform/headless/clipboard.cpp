@@ -2,7 +2,7 @@
 // With a display open, a change is offered to the display's other programs
 // when the clipboard is closed.
 
-#include "platform/clipboard.h"
+#include "platform/windows/clipboard.h"
 
 #include <algorithm>
 #include <map>
@@ -11,12 +11,12 @@
 #include <thread>
 #include <utility>
 
-#include "platform/errors.h"
 #include "platform/internal/atomtable.h"
 #include "platform/internal/display.h"
-#include "platform/lasterror.h"
-#include "platform/messagequeue.h"
-#include "platform/window.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/dragdrop.h"
+#include "platform/windows/dragdrop.h"
 
 #include "platform/internal/display.h"
 

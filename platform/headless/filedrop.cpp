@@ -2,7 +2,7 @@
 // list on a window directly, through the same target a display's drop
 // reaches.
 
-#include "platform/filedroptarget.h"
+#include "platform/windows/filedroptarget.h"
 
 #include <atomic>
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
 #include "platform/internal/casefold.h"
 #include "platform/internal/runtimefolder.h"
-#include "platform/lasterror.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
 
 namespace platform::internal {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/internal/utf8.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 namespace platform::internal {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/dragdrop.h"
-#include "platform/geometry.h"
-#include "platform/message.h"
-#include "platform/screen.h"
+#include "platform/graphics/geometry.h"
+#include "platform/windows/dragdrop.h"
+#include "platform/windows/message.h"
+#include "platform/windows/screen.h"
 
 namespace platform::internal {
 

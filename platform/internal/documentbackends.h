@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 
 namespace platform::internal {
 

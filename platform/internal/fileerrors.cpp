@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "platform/errors.h"
-#include "platform/lasterror.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
 
 namespace platform::internal {
 

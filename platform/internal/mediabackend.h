@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 #include "platform/internal/wavesetting.h"
-#include "platform/mediapipeline.h"
+#include "platform/media/mediapipeline.h"
 
 namespace platform::internal {
 

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/errors.h"
-#include "platform/lasterror.h"
-#include "platform/utf.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
+#include "platform/system/utf.h"
 
 namespace platform::internal {
 

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/lasterror.h"
-#include "platform/sync.h"
+#include "platform/processes/sync.h"
+#include "platform/system/lasterror.h"
 
 namespace platform::internal {
 

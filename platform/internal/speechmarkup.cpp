@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 namespace platform::internal {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/lasterror.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
 
 namespace platform::internal {
 

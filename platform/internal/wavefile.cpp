@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "platform/errors.h"
 #include "platform/internal/descriptor.h"
+#include "platform/system/errors.h"
 
 namespace platform::internal {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/waveformat.h"
+#include "platform/media/waveformat.h"
 
 namespace platform::internal {
 

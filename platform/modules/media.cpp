@@ -7,8 +7,8 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/errors.h"
 #include "platform/internal/mediabackend.h"
+#include "platform/system/errors.h"
 
 namespace platform::internal {
 

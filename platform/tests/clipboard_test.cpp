@@ -1,4 +1,4 @@
-#include "platform/clipboard.h"
+#include "platform/windows/clipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <xcb/xcb.h>
 
 #include "guiwindow/testdisplay.h"
-#include "platform/errors.h"
-#include "platform/lasterror.h"
-#include "platform/window.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
+#include "platform/windows/window.h"
 
 namespace platform {
 namespace {

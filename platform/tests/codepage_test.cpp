@@ -1,4 +1,4 @@
-#include "platform/codepage.h"
+#include "platform/system/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/systeminfo.h"
+#include "platform/system/errors.h"
+#include "platform/system/systeminfo.h"
 
 namespace platform {
 namespace {

@@ -2,7 +2,7 @@
 // test's own (the registry is read once per process): a text viewer that
 // only leaves a mark when it runs.
 
-#include "platform/defaultapplication.h"
+#include "platform/desktop/defaultapplication.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace platform {

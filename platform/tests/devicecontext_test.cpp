@@ -1,4 +1,4 @@
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "platform/font.h"
-#include "platform/fonts.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/fonts.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace platform {

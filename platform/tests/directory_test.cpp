@@ -1,4 +1,4 @@
-#include "platform/directory.h"
+#include "platform/files/directory.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/filesystem.h"
-#include "platform/utf.h"
+#include "platform/files/filesystem.h"
+#include "platform/system/errors.h"
+#include "platform/system/utf.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/dns.h"
+#include "platform/system/dns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/dragdrop.h"
+#include "platform/windows/dragdrop.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
-#include "platform/clipboard.h"
-#include "platform/display.h"
+#include "platform/windows/clipboard.h"
+#include "platform/windows/display.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/errors.h"
+#include "platform/system/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/lasterror.h"
+#include "platform/system/lasterror.h"
 #include "testenvironment/errnocause.h"
 
 namespace {

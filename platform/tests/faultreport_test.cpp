@@ -1,4 +1,4 @@
-#include "platform/faultreport.h"
+#include "platform/processes/faultreport.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/fft.h"
+#include "platform/media/fft.h"
 
 #include <gtest/gtest.h>
 

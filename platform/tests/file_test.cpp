@@ -1,4 +1,4 @@
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,9 +15,9 @@
 #include <iterator>
 #include <string>
 
-#include "platform/errors.h"
-#include "platform/lasterror.h"
-#include "platform/utf.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
+#include "platform/system/utf.h"
 #include "testenvironment/errnocause.h"
 #include "testenvironment/temporaryfolder.h"
 

@@ -2,7 +2,7 @@
 // target as a synthetic drop reaches it, and, on the test display, an XDND
 // drag of a small source program over the window.
 
-#include "platform/filedroptarget.h"
+#include "platform/windows/filedroptarget.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -22,9 +22,9 @@
 
 #include "guiwindow/testdisplay.h"
 #include "guiwindow/xdnddragprogram.h"
-#include "platform/display.h"
-#include "platform/filesystem.h"
-#include "platform/window.h"
+#include "platform/files/filesystem.h"
+#include "platform/windows/display.h"
+#include "platform/windows/window.h"
 
 namespace platform {
 namespace {

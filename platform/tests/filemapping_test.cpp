@@ -1,4 +1,4 @@
-#include "platform/filemapping.h"
+#include "platform/files/filemapping.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/errors.h"
-#include "platform/file.h"
-#include "platform/systeminfo.h"
-#include "platform/utf.h"
+#include "platform/files/file.h"
+#include "platform/system/errors.h"
+#include "platform/system/systeminfo.h"
+#include "platform/system/utf.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace {

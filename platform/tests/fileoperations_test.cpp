@@ -1,4 +1,4 @@
-#include "platform/fileoperations.h"
+#include "platform/files/fileoperations.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,11 +10,11 @@
 #include <iterator>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/errors.h"
-#include "platform/file.h"
-#include "platform/filesystem.h"
-#include "platform/utf.h"
+#include "platform/files/file.h"
+#include "platform/files/filesystem.h"
+#include "platform/system/clock.h"
+#include "platform/system/errors.h"
+#include "platform/system/utf.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace {

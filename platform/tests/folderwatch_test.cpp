@@ -1,4 +1,4 @@
-#include "platform/folderwatch.h"
+#include "platform/files/folderwatch.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST(FolderWatch, FollowsFoldersMovedInsideTheTreeAndDropsThoseMovedOut) {
 }  // namespace
 }  // namespace platform
 
-#include "platform/shortcut.h"
+#include "platform/desktop/shortcut.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/fonts.h"
+#include "platform/graphics/fonts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "childprocess/childprogram.h"
-#include "platform/errors.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
+#include "platform/system/errors.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace platform {

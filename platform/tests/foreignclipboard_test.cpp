@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "guiwindow/testdisplay.h"
-#include "platform/clipboard.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
+#include "platform/windows/clipboard.h"
 
 namespace platform {
 namespace {

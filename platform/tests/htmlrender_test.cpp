@@ -1,4 +1,4 @@
-#include "platform/htmlrender.h"
+#include "platform/graphics/htmlrender.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "mediawriters/bmpwriter.h"
-#include "platform/errors.h"
 #include "platform/internal/bmpreader.h"
-#include "platform/lasterror.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/locations.h"
+#include "platform/files/locations.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/errors.h"
-#include "platform/filesystem.h"
-#include "platform/utf.h"
+#include "platform/files/filesystem.h"
+#include "platform/system/errors.h"
+#include "platform/system/utf.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/longdate.h"
+#include "platform/system/longdate.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/mailslot.h"
+#include "platform/processes/mailslot.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "childprocess/childprogram.h"
-#include "platform/errors.h"
 #include "platform/internal/runtimefolder.h"
-#include "platform/lasterror.h"
-#include "platform/sync.h"
-#include "platform/utf.h"
+#include "platform/processes/sync.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
+#include "platform/system/utf.h"
 #include "testenvironment/errnocause.h"
 
 namespace {

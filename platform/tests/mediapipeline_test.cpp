@@ -1,4 +1,4 @@
-#include "platform/mediapipeline.h"
+#include "platform/media/mediapipeline.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/lasterror.h"
-#include "platform/utf.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
+#include "platform/system/utf.h"
 #include "testenvironment/errnocause.h"
 #include "testenvironment/temporaryfolder.h"
 

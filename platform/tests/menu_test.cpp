@@ -1,9 +1,9 @@
-#include "platform/menu.h"
+#include "platform/windows/menu.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/lasterror.h"
-#include "platform/window.h"
+#include "platform/system/lasterror.h"
+#include "platform/windows/window.h"
 
 namespace platform {
 namespace {

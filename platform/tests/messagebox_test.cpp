@@ -1,4 +1,4 @@
-#include "platform/messagebox.h"
+#include "platform/windows/messagebox.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
-#include "platform/display.h"
-#include "platform/lasterror.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/thread.h"
-#include "platform/window.h"
+#include "platform/processes/thread.h"
+#include "platform/system/lasterror.h"
+#include "platform/windows/display.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/messageport.h"
+#include "platform/processes/messageport.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "childprocess/childprogram.h"
-#include "platform/errors.h"
-#include "platform/utf.h"
+#include "platform/system/errors.h"
+#include "platform/system/utf.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace platform {

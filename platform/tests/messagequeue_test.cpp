@@ -1,4 +1,4 @@
-#include "platform/messagequeue.h"
+#include "platform/windows/messagequeue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,12 +16,12 @@
 #include <thread>
 
 #include "childprocess/childprogram.h"
-#include "platform/clock.h"
-#include "platform/lasterror.h"
-#include "platform/sync.h"
-#include "platform/thread.h"
-#include "platform/utf.h"
-#include "platform/window.h"
+#include "platform/processes/sync.h"
+#include "platform/processes/thread.h"
+#include "platform/system/clock.h"
+#include "platform/system/lasterror.h"
+#include "platform/system/utf.h"
+#include "platform/windows/window.h"
 #include "testenvironment/temporaryfolder.h"
 #include "windowrecorder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/module.h"
+#include "platform/processes/module.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/errors.h"
-#include "platform/lasterror.h"
-#include "platform/utf.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
+#include "platform/system/utf.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // cannot be opened or read. (Mounting needs rights a test does not have;
 // the window advisor's tests drive what the messages cause.)
 
-#include "platform/mountwatch.h"
+#include "platform/files/mountwatch.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/errors.h"
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 #include "platform/internal/bmpreader.h"
-#include "platform/lasterror.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
 
 namespace platform::fuzzing {
 

@@ -1,7 +1,7 @@
 // The file printer: pages with text become a PDF whose text the PDF tools
 // read back; a job that cannot be written fails at the page or the start.
 
-#include "platform/printer.h"
+#include "platform/graphics/printer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include <string>
 
 #include "pdfcheck/pdfcheck.h"
-#include "platform/font.h"
+#include "platform/graphics/font.h"
 
 namespace platform {
 namespace {

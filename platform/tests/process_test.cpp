@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "platform/processes/process.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/errors.h"
-#include "platform/utf.h"
+#include "platform/system/errors.h"
+#include "platform/system/utf.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "childprocess/childprogram.h"
-#include "platform/errors.h"
 #include "platform/internal/registryjournal.h"
-#include "platform/lasterror.h"
-#include "platform/utf.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
+#include "platform/system/utf.h"
 #include "testenvironment/registrysandbox.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +21,15 @@
 #include "childprocess/childprogram.h"
 #include "guiwindow/testdisplay.h"
 #include "surfacecheck/surfacecheck.h"
-#include "platform/beep.h"
-#include "platform/display.h"
 #include "platform/internal/display.h"
-#include "platform/lasterror.h"
-#include "platform/messagequeue.h"
-#include "platform/systemmetrics.h"
-#include "platform/thread.h"
-#include "platform/window.h"
-#include "platform/winevent.h"
+#include "platform/media/beep.h"
+#include "platform/processes/thread.h"
+#include "platform/system/lasterror.h"
+#include "platform/windows/display.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/systemmetrics.h"
+#include "platform/windows/window.h"
+#include "platform/windows/winevent.h"
 #include "windowrecorder.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/sharedmemory.h"
+#include "platform/processes/sharedmemory.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 #include <string>
 
 #include "childprocess/childprogram.h"
-#include "platform/errors.h"
-#include "platform/utf.h"
+#include "platform/system/errors.h"
+#include "platform/system/utf.h"
 
 namespace sharedmemory_test {
 

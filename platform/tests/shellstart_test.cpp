@@ -1,12 +1,12 @@
-#include "platform/shellstart.h"
+#include "platform/desktop/shellstart.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
-#include "platform/errors.h"
-#include "platform/utf.h"
+#include "platform/system/errors.h"
+#include "platform/system/utf.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace platform {

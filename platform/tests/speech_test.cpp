@@ -1,4 +1,4 @@
-#include "platform/speech.h"
+#include "platform/media/speech.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "testenvironment/scopedwaveoutsetting.h"
 #include "testenvironment/temporaryfolder.h"
 

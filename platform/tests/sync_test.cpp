@@ -1,4 +1,4 @@
-#include "platform/sync.h"
+#include "platform/processes/sync.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 
 #include "childprocess/childprogram.h"
 #include "platform/internal/runtimefolder.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace sync_test {

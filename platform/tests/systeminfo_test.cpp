@@ -1,4 +1,4 @@
-#include "platform/systeminfo.h"
+#include "platform/system/systeminfo.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // face's mark tables (checked against HarfBuzz driven directly), anti-aliased
 // glyphs, and glyphs a face lacks taken from a fall-back face.
 
-#include "platform/textlayout.h"
+#include "platform/graphics/textlayout.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/devicecontext.h"
-#include "platform/fonts.h"
-#include "platform/utf.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/fonts.h"
+#include "platform/system/utf.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace platform {

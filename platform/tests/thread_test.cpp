@@ -1,10 +1,10 @@
-#include "platform/thread.h"
+#include "platform/processes/thread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 
-#include "platform/sync.h"
+#include "platform/processes/sync.h"
 
 namespace {
 

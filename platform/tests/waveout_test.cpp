@@ -1,4 +1,4 @@
-#include "platform/waveout.h"
+#include "platform/media/waveout.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/lasterror.h"
+#include "platform/system/lasterror.h"
 #include "testenvironment/errnocause.h"
 #include "testenvironment/scopedwaveoutsetting.h"
 #include "testenvironment/temporaryfolder.h"

@@ -1,14 +1,14 @@
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "platform/lasterror.h"
-#include "platform/messagequeue.h"
-#include "platform/sync.h"
-#include "platform/thread.h"
+#include "platform/processes/sync.h"
+#include "platform/processes/thread.h"
+#include "platform/system/lasterror.h"
+#include "platform/windows/messagequeue.h"
 #include "windowrecorder.h"
 
 namespace {

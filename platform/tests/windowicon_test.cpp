@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace {
 

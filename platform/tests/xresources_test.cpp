@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "guiwindow/testdisplay.h"
-#include "platform/display.h"
+#include "platform/windows/display.h"
 
 namespace platform {
 namespace {

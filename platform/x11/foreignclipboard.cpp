@@ -12,8 +12,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/clipboard.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
+#include "platform/windows/clipboard.h"
 
 namespace platform::internal {
 

@@ -33,20 +33,20 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clipboard.h"
-#include "platform/display.h"
-#include "platform/dragdrop.h"
-#include "platform/errors.h"
-#include "platform/filedroptarget.h"
 #include "platform/internal/display.h"
 #include "platform/internal/foreignclipboard.h"
 #include "platform/internal/windowsystem.h"
-#include "platform/lasterror.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/thread.h"
-#include "platform/utf.h"
-#include "platform/window.h"
+#include "platform/processes/thread.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
+#include "platform/system/utf.h"
+#include "platform/windows/clipboard.h"
+#include "platform/windows/display.h"
+#include "platform/windows/dragdrop.h"
+#include "platform/windows/filedroptarget.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "appframework/preferences/scopedpreferencestore.h"
-#include "platform/systemmetrics.h"
+#include "platform/windows/systemmetrics.h"
 #include "researchaccplugin/fenktextitemproperties.h"
 #include "researchaccplugin/tests/locationmementofuzzing.h"
 #include "researchaccplugin/linkstyleinfo.h"

@@ -15,7 +15,7 @@
 #include "appframework/win32/toolbarmanager.h"
 #include "appframework/win32/win32composite.h"
 #include "appframework/workbench/iworkbenchwindow.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "researchaccplugin/win32/accessiblebrowserpart.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/popupmenu.h"

@@ -12,7 +12,7 @@
 #include "appframework/widgets/locale.h"
 #include "appframework/widgets/resourcebundle.h"
 #include "appframework/workbench/navigationhistory.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "researchbrowserplugin/navigationhistoryawaretoolbar.h"
 #include "researchbrowserplugin/navigationlocations.h"
 #include "sgctls/controls/control.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "fenksystem/sessionunit.h"
-#include "platform/clipboard.h"
-#include "platform/message.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/clipboard.h"
+#include "platform/windows/message.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"

@@ -10,7 +10,7 @@
 
 #include "appframework/parts/partinitexception.h"
 #include "fenksystem/sessionunit.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/tests/editorfakes.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/mediapipeline.h"
+#include "platform/media/mediapipeline.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace researchbrowserplugin::viewerfakes {

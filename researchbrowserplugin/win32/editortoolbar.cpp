@@ -4,8 +4,8 @@
 #include "appframework/actions/separator.h"
 #include "appframework/widgets/componentorientation.h"
 #include "appframework/widgets/locale.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/popupmenu.h"
 #include "sgutil/core/exception.h"
 

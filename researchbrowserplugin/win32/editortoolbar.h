@@ -16,8 +16,8 @@
 
 #include "appframework/actions/iaction.h"
 #include "appframework/win32/toolbarmanager.h"
-#include "platform/geometry.h"
-#include "platform/message.h"
+#include "platform/graphics/geometry.h"
+#include "platform/windows/message.h"
 #include "sgctls/controls/rebar.h"
 #include "sgctls/sgtoolbar.h"
 #include "sgutil/core/mngpointer.h"

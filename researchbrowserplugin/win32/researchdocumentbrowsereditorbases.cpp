@@ -6,7 +6,7 @@
 #include "appframework/parts/iworkbenchsite.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbrowser/view/ibrowserview.h"
-#include "platform/systemmetrics.h"
+#include "platform/windows/systemmetrics.h"
 #include "researchbrowserplugin/browsernavigationlocation.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"

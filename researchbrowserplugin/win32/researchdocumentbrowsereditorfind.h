@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 namespace researchbrowserplugin {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "appframework/widgets/layout.h"
-#include "platform/screen.h"
-#include "platform/systemmetrics.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/systemmetrics.h"
+#include "platform/windows/window.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "sggui/igraphics.h"
 

@@ -17,7 +17,7 @@
 
 #include "appframework/widgets/iselection.h"
 #include "appframework/win32/win32composite.h"
-#include "platform/geometry.h"
+#include "platform/graphics/geometry.h"
 #include "sggui/color.h"
 #include "sggui/listeners.h"
 #include "sgutil/core/mngpointer.h"

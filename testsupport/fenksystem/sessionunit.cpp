@@ -5,7 +5,7 @@
 #include "fenkbase/system/fenksystem.h"
 #include "fenkunit/conversiontables.h"
 #include "fenkunit/systemfiles.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 #include "sgutil/sessions/sessionmanager.h"
 
 namespace fenksystem {

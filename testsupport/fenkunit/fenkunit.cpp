@@ -9,9 +9,9 @@
 #include "fenkunit/fontdatabasewriter.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
-#include "platform/filesystem.h"
-#include "platform/registry.h"
-#include "platform/utf.h"
+#include "platform/files/filesystem.h"
+#include "platform/system/registry.h"
+#include "platform/system/utf.h"
 #include "sgutil/registry/registry.h"
 
 namespace fenkunit {

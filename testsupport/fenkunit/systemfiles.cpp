@@ -1,7 +1,7 @@
 #include "fenkunit/systemfiles.h"
 
 #include "fenkdocument/stringfilewriter.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 namespace fenkunit {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/messagequeue.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/edit.h"
 

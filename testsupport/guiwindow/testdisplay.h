@@ -13,13 +13,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/image.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/sync.h"
-#include "platform/utf.h"
-#include "platform/window.h"
+#include "platform/graphics/image.h"
+#include "platform/processes/sync.h"
+#include "platform/system/utf.h"
+#include "platform/windows/display.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace testsupport {
 

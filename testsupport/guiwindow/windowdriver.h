@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/thread.h"
-#include "platform/window.h"
+#include "platform/processes/thread.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace testsupport {
 

@@ -21,7 +21,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/filedroptarget.h"
+#include "platform/windows/filedroptarget.h"
 
 namespace testsupport {
 

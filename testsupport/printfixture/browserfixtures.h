@@ -13,7 +13,7 @@
 #include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/model/graphicadornment.h"
 #include "fenkbrowser/model/textlink.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sggui/color.h"
 #include "sggui/rect.h"
 #include "sggui/win32/win32graphics.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/speech.h"
+#include "platform/media/speech.h"
 
 namespace sgctls::accessibility::testkit {
 

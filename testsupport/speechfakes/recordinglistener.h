@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgctls/accessibility/itexttospeechlistener.h"
 
 namespace sgctls::accessibility::testkit {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 
 namespace testsupport {
 

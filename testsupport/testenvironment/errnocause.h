@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 namespace testenvironment {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/core/exception.h"
 
 namespace testenvironment {

@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace testenvironment {

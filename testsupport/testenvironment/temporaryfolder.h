@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 
 namespace testenvironment {
 

@@ -5,7 +5,7 @@
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/ibiblebooknameinfo.h"
 #include "fenkboimp/ibibleinfo.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 namespace samplelibrary {
 

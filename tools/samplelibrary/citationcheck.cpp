@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "samplelibrary/textcitations.h"
 
 namespace samplelibrary {

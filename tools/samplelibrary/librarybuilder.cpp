@@ -23,7 +23,7 @@
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/wordlistwriter.h"
 #include "librarywriter/wordsectionwriter.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "samplelibrary/biblebooknames.h"
 #include "samplelibrary/internal/libraryindex.h"
 #include "samplelibrary/referenceworks.h"

@@ -14,7 +14,7 @@
 #include "fenkbase/document/document.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "samplelibrary/documentsearch.h"
 #include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/internal/exportedentries.h"

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "samplelibrary/documentsearch.h"
 #include "samplelibrary/internal/findpublication.h"
 #include "samplelibrary/librarybuilder.h"

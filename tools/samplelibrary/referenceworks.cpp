@@ -12,7 +12,7 @@
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/titlesindexwriter.h"
 #include "librarywriter/wordlistwriter.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "samplelibrary/internal/libraryindex.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/textcitations.h"

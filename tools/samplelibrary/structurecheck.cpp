@@ -12,7 +12,7 @@
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/biblecitation.h"
 #include "fenkboimp/ibibleinfo.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "samplelibrary/biblebooknames.h"
 #include "samplelibrary/librarybuilder.h"
 #include "ure/publication/ipublication.h"

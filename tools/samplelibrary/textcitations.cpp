@@ -8,7 +8,7 @@
 #include "fenkboimp/elqbiblecitationparser.h"
 #include "fenkboimp/elqbibleinfo.h"
 #include "fenkboimp/ibibleinfo.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 namespace samplelibrary {
 

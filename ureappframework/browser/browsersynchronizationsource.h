@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 
 namespace ureappshare {
 class CSynchronizer;

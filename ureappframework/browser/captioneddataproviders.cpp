@@ -10,7 +10,7 @@
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "fenkctls/browserwnd.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "sggui/stringdataprovider.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/references/researchlink.h"

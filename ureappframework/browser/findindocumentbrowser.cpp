@@ -16,8 +16,8 @@
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "fenkctls/browserwnd.h"
-#include "platform/screen.h"
-#include "platform/waitcursor.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/waitcursor.h"
 
 namespace ureappframework {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/references/documenttextreference.h"
 

@@ -1,6 +1,6 @@
 #include "ureappframework/browser/lineadornment.h"
 
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "sggui/igraphics.h"
 #include "sggui/win32/win32graphics.h"
 

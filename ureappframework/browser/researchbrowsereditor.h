@@ -19,7 +19,7 @@
 #include "appframework/parts/ieditorinput.h"
 #include "fenkbase/fonts/fontscriptmap.h"
 #include "fenkbrowser/model/textlink.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureappframework/browser/captioneddataproviders.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "appframework/dialogs/messagebox.h"
-#include "platform/mediapipeline.h"
+#include "platform/media/mediapipeline.h"
 #include "sgutil/files/filesystem.h"
 #include "fenkappframework/fenklocale.h"
 #include "fenkappframework/systemfonttext.h"

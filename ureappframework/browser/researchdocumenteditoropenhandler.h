@@ -12,7 +12,7 @@
 #include <string>
 
 #include "appframework/parts/ieditorinput.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgmmutil/waveoutdevice.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureappframework/browser/ilookupdialog.h"

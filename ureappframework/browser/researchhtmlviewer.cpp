@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/beep.h"
-#include "platform/devicecontext.h"
-#include "platform/printer.h"
-#include "platform/urlopener.h"
+#include "platform/desktop/urlopener.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/printer.h"
+#include "platform/media/beep.h"
 #include "sgappshare/applicationprinter.h"
 #include "sgappshare/printdialog.h"
 #include "sgctls/controls/dialog.h"

@@ -6,8 +6,8 @@
 #include "fenkbase/fonts/defaultfontscriptmap.h"
 #include "fenkbase/fonts/fenkfontdatabase.h"
 #include "fenkbase/fonts/fontinfo.h"
-#include "platform/devicecontext.h"
-#include "platform/fonts.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/fonts.h"
 
 namespace ureappframework {
 

@@ -13,7 +13,7 @@
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "fenkbrowser/controller/ibrowsercontroller.h"
-#include "platform/longdate.h"
+#include "platform/system/longdate.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/memstream.h"
 #include "ure/collections/ilibrary.h"

@@ -15,7 +15,7 @@
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languageutilities.h"
-#include "platform/longdate.h"
+#include "platform/system/longdate.h"
 #include "sgutil/core/exception.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"

@@ -6,8 +6,8 @@
 
 #include "appframework/dialogs/messagebox.h"
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/simplecontrols.h"
 #include "sgctls/iconbutton.h"
 #include "sgctls/stllistctrl.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgctls/controls/dialog.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/extraction/iextractionoptions.h"

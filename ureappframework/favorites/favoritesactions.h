@@ -21,7 +21,7 @@
 #include "appframework/actions/actionfactory.h"
 #include "appframework/actions/retargetactions.h"
 #include "fenkbase/strings/fenkstring.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/references/documenttextreference.h"
 

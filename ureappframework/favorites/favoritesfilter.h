@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 
 namespace ureappframework::favorites::win32 {
 

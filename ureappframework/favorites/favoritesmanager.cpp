@@ -2,7 +2,7 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/strings/fenkstring.h"
-#include "platform/shortcut.h"
+#include "platform/desktop/shortcut.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/files/path.h"
 #include "sgutil/streams/filestreamexceptions.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/folderwatch.h"
-#include "platform/message.h"
+#include "platform/files/folderwatch.h"
+#include "platform/windows/message.h"
 #include "sgutil/core/collection.h"
 
 namespace ure {

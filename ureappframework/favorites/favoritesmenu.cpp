@@ -7,7 +7,7 @@
 #include "appframework/win32/menuitemtocontributionitemmapper.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/iworkbenchwindow.h"
-#include "platform/defaultapplication.h"
+#include "platform/desktop/defaultapplication.h"
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/researchfavoritesactionfactory.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"

@@ -22,7 +22,7 @@
 
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/win32/menumanager.h"
-#include "platform/menu.h"
+#include "platform/windows/menu.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureappframework/favorites/favoritesactions.h"
 

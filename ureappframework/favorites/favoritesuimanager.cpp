@@ -8,7 +8,7 @@
 #include "appframework/parts/ieditorpart.h"
 #include "fenkbase/document/document.h"
 #include "fenkbrowser/view/ibrowserview.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "sgutil/files/path.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/ilibrarian.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 
 namespace ureappframework::favorites {
 

@@ -1,7 +1,7 @@
 #include "ureappframework/favorites/researchfavoritesdroptarget.h"
 
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/files/filesystem.h"
 #include "ure/collections/ilibrary.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/filedroptarget.h"
-#include "platform/message.h"
+#include "platform/windows/filedroptarget.h"
+#include "platform/windows/message.h"
 #include "ureappframework/favorites/favoritesactions.h"
 
 namespace ureappframework::favorites::win32 {

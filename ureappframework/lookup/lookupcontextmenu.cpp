@@ -13,7 +13,7 @@
 #include "fenkbase/document/document.h"
 #include "fenkboimp/elqbiblecitationformatter.h"
 #include "fenkbrowser/view/ibrowserview.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ireferenceworkcollection.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace fenk {

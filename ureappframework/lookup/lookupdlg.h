@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgctls/controls/dialog.h"
 #include "sgctls/virtuallistctrl.h"
 #include "sgutil/core/mngpointer.h"

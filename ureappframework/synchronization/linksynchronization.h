@@ -14,7 +14,7 @@
 
 #include "appframework/actions/action.h"
 #include "fenkbrowser/model/textlink.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/references/documenttextreference.h"
 #include "ure/search/idocumentindex.h"

@@ -11,8 +11,8 @@
 
 #include "fenksystem/sessionunit.h"
 #include "librarystubs.h"
-#include "platform/utf.h"
-#include "platform/window.h"
+#include "platform/system/utf.h"
+#include "platform/windows/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "ure/records/documentindexcitations.h"

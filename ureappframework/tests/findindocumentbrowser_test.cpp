@@ -17,7 +17,7 @@
 #include "fenkboimp/istringcompare.h"
 #include "fenksystem/sessionunit.h"
 #include "guiwindow/testdisplay.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "surfacecheck/surfacecheck.h"

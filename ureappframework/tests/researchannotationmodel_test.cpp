@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "guiwindow/nullgraphics.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sggui/win32/win32graphics.h"
 #include "ureappframework/browser/lineadornment.h"
 #include "ureappframework/browser/rangeselection.h"

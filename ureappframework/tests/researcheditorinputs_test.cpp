@@ -13,7 +13,7 @@
 #include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "librarystubs.h"
 #include "appframework/widgets/locale.h"
-#include "platform/urlopener.h"
+#include "platform/desktop/urlopener.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"

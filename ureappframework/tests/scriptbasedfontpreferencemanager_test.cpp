@@ -15,7 +15,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/fontdatabasewriter.h"
-#include "platform/fonts.h"
+#include "platform/graphics/fonts.h"
 #include "printfixture/printfixture.h"
 #include "ureappframework/browser/scriptfontmaps.h"
 

@@ -9,7 +9,7 @@
 #include "appframework/plugins/pluginregistry.h"
 #include "appframework/tests/preferencefixture.h"
 #include "appframework/win32/mfcimagelistimage.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "appframework/preferences/ipreferences.h"
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/preferences/scopedpreferencestore.h"

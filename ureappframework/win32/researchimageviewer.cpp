@@ -5,7 +5,7 @@
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkctls/fenktooltip.h"
 #include "fenkctls/fenktooltiplistener.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
 #include "ureappframework/contexttext/contexttextproviders.h"

@@ -6,10 +6,10 @@
 #include <mutex>
 #include <string>
 
-#include "platform/errors.h"
-#include "platform/messagequeue.h"
-#include "platform/messageport.h"
-#include "platform/window.h"
+#include "platform/system/errors.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/processes/messageport.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/messages/toomanylistenersexception.h"
 #include "ureappshare/synchronizer.h"

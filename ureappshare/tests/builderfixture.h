@@ -12,7 +12,7 @@
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/modificationinfo.h"
 #include "librarystubs.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "ure/references/isynchronizereferenceresolver.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ureappshare/synchronizationeventbuilders.h"

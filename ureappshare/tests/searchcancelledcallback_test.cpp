@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "platform/message.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
+#include "platform/windows/message.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
 #include "sgctls/controls/control.h"
 
 namespace ureappshare {

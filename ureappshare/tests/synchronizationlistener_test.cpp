@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "ureappshare/synchronizer.h"
 #include "ureappshare/tests/synchronizertesting.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "sgutil/messages/toomanylistenersexception.h"
 #include "ureappshare/tests/synchronizertesting.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"

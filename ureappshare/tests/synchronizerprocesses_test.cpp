@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "childprocess/childprogram.h"
-#include "platform/messageport.h"
-#include "platform/sharedmemory.h"
-#include "platform/utf.h"
-#include "platform/window.h"
+#include "platform/processes/messageport.h"
+#include "platform/processes/sharedmemory.h"
+#include "platform/system/utf.h"
+#include "platform/windows/window.h"
 #include "ureappshare/synchronizer.h"
 #include "ureappshare/tests/synchronizertesting.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"

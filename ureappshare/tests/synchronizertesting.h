@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/messagequeue.h"
-#include "platform/sharedmemory.h"
-#include "platform/utf.h"
+#include "platform/processes/sharedmemory.h"
+#include "platform/system/utf.h"
+#include "platform/windows/messagequeue.h"
 #include "ureappshare/synchronizer.h"
 
 namespace ureappshare::synctest {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "fenkbase/document/document.h"
-#include "platform/errors.h"
-#include "platform/fileoperations.h"
-#include "platform/shortcut.h"
+#include "platform/desktop/shortcut.h"
+#include "platform/files/fileoperations.h"
+#include "platform/system/errors.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/streams/filestream.h"
 #include "ure/collections/ilibrary.h"

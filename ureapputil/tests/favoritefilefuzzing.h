@@ -14,7 +14,7 @@
 #include <string>
 
 #include "favoritefixtures/favoritefixtures.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "ureapputil/favorites/favoritefile.h"
 #include "ureapputil/favorites/internal/favoritefileformat.h"
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/utf.h"
-#include "platform/window.h"
+#include "platform/system/utf.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
 #include "urectls/mediaparameters.h"

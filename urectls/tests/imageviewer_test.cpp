@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgutil/messages/toomanylistenersexception.h"
 #include "surfacecheck/surfacecheck.h"
 #include "urectls/tests/fenksession.h"

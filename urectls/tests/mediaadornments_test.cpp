@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sggui/win32/win32graphics.h"
 #include "surfacecheck/surfacecheck.h"
 #include "urectls/documentadornment.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 #include "ureformats/multimedia/multimediadata.h"
 
 namespace urectls::tests {

@@ -6,12 +6,12 @@
 #include <thread>
 
 #include "guiwindow/testdisplay.h"
-#include "platform/lasterror.h"
-#include "platform/mediapipeline.h"
-#include "platform/messagequeue.h"
-#include "platform/utf.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/system/lasterror.h"
+#include "platform/media/mediapipeline.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/system/utf.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "surfacecheck/surfacecheck.h"
 #include "sgmms/ivideoplayer.h"
 #include "testenvironment/temporaryfolder.h"

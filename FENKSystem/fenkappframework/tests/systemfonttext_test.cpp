@@ -18,7 +18,7 @@
 #include "fenkbrowser/text/preparedtextshared.h"
 #include "fenkbrowser/win32/truetypefont.h"
 #include "fenksystem/sessionunit.h"
-#include "platform/fonts.h"
+#include "platform/graphics/fonts.h"
 #include "printfixture/printfixture.h"
 
 namespace fenkappframework {

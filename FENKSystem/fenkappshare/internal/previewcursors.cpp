@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "sggui/win32/win32cursor.h"
 
 namespace fenkappshare::internal {

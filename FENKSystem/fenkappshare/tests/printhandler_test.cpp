@@ -19,7 +19,7 @@
 #include "fenkbase/styles/documentstyle.h"
 #include "fenksystem/sessionunit.h"
 #include "pdfcheck/pdfcheck.h"
-#include "platform/printer.h"
+#include "platform/graphics/printer.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "sgappshare/print.h"

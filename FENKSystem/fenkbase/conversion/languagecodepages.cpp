@@ -3,7 +3,7 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
-#include "platform/codepage.h"
+#include "platform/system/codepage.h"
 
 namespace fenk {
 

@@ -1,8 +1,8 @@
 #include "fenkbase/document/fenkfileconverter.h"
 
 #include "fenkbase/internal/fileconverterfolder.h"
-#include "platform/filesystem.h"
-#include "platform/utf.h"
+#include "platform/files/filesystem.h"
+#include "platform/system/utf.h"
 #include "sgutil/files/dynamicmoduleloader.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/files/path.h"

@@ -117,7 +117,7 @@ class CFENKConfigManager {
 // The user's application-data folder, else the local one; false when
 // neither can be had (path then unchanged).
 bool GetApplicationDataFolder(std::u16string& path);
-// A user folder by its CSIDL number (platform/locations.h), made when
+// A user folder by its CSIDL number (platform/files/locations.h), made when
 // missing; false when it cannot be had, path then unchanged.
 bool GetShellFolderPath(int folderNumber, std::u16string& path);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/internal/callgate.h"
 #include "sgutil/messages/asynchronousmessagegeneratoradapter.h"
 #include "sgutil/files/filechangenotifier.h"

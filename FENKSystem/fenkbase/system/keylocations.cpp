@@ -7,9 +7,9 @@
 #include "sgutil/core/macroutil.h"
 #include "sgutil/registry/profile.h"
 #include "sgutil/text/stringutil.h"
-#include "platform/errors.h"
-#include "platform/file.h"
-#include "platform/lasterror.h"
+#include "platform/files/file.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
 
 namespace fenk {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fenkunit/fenkunit.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/registry/configentry.h"
 #include "sgutil/core/platforminfo.h"
 

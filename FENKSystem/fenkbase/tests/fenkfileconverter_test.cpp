@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fenkbase/internal/fileconverterfolder.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 #include "sgutil/files/dynamicmoduleloader.h"
 #include "sgutil/core/exception.h"
 #include "testenvironment/temporaryfolder.h"

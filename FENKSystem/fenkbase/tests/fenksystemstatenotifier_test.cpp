@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/messages/abstractmessagehandler.h"
 #include "sgutil/threads/event.h"
 #include "sgutil/sessions/sessionmanager.h"

@@ -14,7 +14,7 @@
 #include "configtestutil.h"
 #include "fenkbase/system/fenkconfigmanager.h"
 #include "fenkunit/fenkunit.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 #include "sgutil/registry/profile.h"
 #include "sgutil/registry/registry.h"
 #include "testenvironment/throwsat.h"

@@ -10,7 +10,7 @@
 #include "fenkboimp/languageexceptions.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "fenkbase/system/fenksystemstatenotifier.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/messages/abstractmessagehandler.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "fenkbrowser/view/ibrowserview.h"
 #include "fenkbrowser/view/ibrowserviewport.h"
 #include "fenkbrowser/view/ibrowserviewsite.h"
-#include "platform/systemmetrics.h"
+#include "platform/windows/systemmetrics.h"
 #include "sggui/icaret.h"
 #include "sggui/iwindow.h"
 

@@ -10,7 +10,7 @@
 #include "fenkbrowser/export/exportcodes.h"
 #include "fenkbrowser/export/plaintextexport.h"
 #include "fenkbrowser/export/rtfexport.h"
-#include "platform/clipboard.h"
+#include "platform/windows/clipboard.h"
 
 namespace fenk {
 namespace {

@@ -14,7 +14,7 @@
 #include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/iscript.h"
 #include "fenkbrowser/export/exportcodes.h"
-#include "platform/fonts.h"
+#include "platform/graphics/fonts.h"
 #include "sgutil/text/unicodeproperties.h"
 
 namespace fenk {

@@ -23,7 +23,7 @@
 #include "fenkboimp/iscript.h"
 #include "fenkbrowser/export/exportcodes.h"
 #include "fenkbrowser/export/plaintextexport.h"
-#include "platform/systeminfo.h"
+#include "platform/system/systeminfo.h"
 #include "sggui/win32/glyphcoverage.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/text/stringutil.h"

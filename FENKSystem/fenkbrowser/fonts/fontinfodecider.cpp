@@ -14,7 +14,7 @@
 #include "fenkboimp/languageexceptions.h"
 #include "fenkbrowser/fonts/fenkfontmetrics.h"
 #include "fenkbrowser/win32/truetypefont.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sggui/win32/win32graphics.h"
 
 namespace fenk {

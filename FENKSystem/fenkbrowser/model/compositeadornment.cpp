@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sggui/igraphics.h"
 #include "sggui/win32/win32graphics.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "testenvironment/throwsat.h"
 
 namespace fenk::win32 {

@@ -20,7 +20,7 @@
 #include "fenkdocument/fenkxmltext.h"
 #include "fenkdocument/hiddenspanpresentation.h"
 #include "fenksystem/sessionunit.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "printfixture/printfixture.h"
 #include "sggui/win32/win32graphics.h"
 

@@ -28,7 +28,7 @@
 #include "fenkdocument/stylebuilders.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/fenkunit.h"
-#include "platform/clipboard.h"
+#include "platform/windows/clipboard.h"
 #include "sampleunit/sampleunit.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "sgutil/streams/memstream.h"

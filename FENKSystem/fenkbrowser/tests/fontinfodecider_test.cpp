@@ -11,7 +11,7 @@
 #include "fenkbrowser/fonts/fontinfodeciderfactory.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenksystem/standardsystem.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sggui/win32/win32graphics.h"
 
 namespace fenk {

@@ -13,7 +13,7 @@
 #include "fenkbase/fonts/fontscriptmap.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "fenksystem/sessionunit.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "sggui/win32/win32graphics.h"

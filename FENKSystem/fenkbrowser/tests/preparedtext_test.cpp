@@ -26,7 +26,7 @@
 #include "fenkunit/fontresources.h"
 #include "fenkunit/systemfiles.h"
 #include "fenkunit/fenkunit.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sampleunit/sampleunit.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgutil/sessions/sessionmanager.h"

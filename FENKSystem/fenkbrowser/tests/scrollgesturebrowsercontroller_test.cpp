@@ -15,8 +15,8 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbrowser/controller/browsercontroller.h"
 #include "fenksystem/sessionunit.h"
-#include "platform/messagequeue.h"
-#include "platform/systemmetrics.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/systemmetrics.h"
 
 namespace fenk::controllertest {
 namespace {

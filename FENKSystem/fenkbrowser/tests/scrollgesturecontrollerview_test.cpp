@@ -13,8 +13,8 @@
 #include "fenkbrowser/controller/browsercontroller.h"
 #include "fenkbrowser/controller/scrollgesturebrowsercontroller.h"
 #include "guiwindow/testdisplay.h"
-#include "platform/display.h"
-#include "platform/screen.h"
+#include "platform/windows/display.h"
+#include "platform/windows/screen.h"
 #include "surfacecheck/surfacecheck.h"
 #include "viewfixture.h"
 

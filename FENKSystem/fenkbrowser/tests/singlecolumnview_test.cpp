@@ -14,7 +14,7 @@
 #include "fenkboimp/suggestedlinebreakinfo.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "guiwindow/testdisplay.h"
-#include "platform/display.h"
+#include "platform/windows/display.h"
 #include "surfacecheck/surfacecheck.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgutil/messages/toomanylistenersexception.h"

@@ -14,7 +14,7 @@
 #include "fenkunit/dacwriter.h"
 #include "fenkunit/fontdatabasewriter.h"
 #include "fenkunit/fontresources.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "testenvironment/tracecollector.h"
 
 namespace fenk::win32 {

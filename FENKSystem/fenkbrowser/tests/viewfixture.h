@@ -13,8 +13,8 @@
 #include "fenkbrowser/win32/win32fenkscrollcanvas.h"
 #include "layoutfixture.h"
 #include "printfixture/scrollingstrategy.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace fenk::viewtest {
 

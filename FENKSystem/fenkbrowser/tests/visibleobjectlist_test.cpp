@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fenksystem/sessionunit.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "printfixture/printfixture.h"
 #include "sggui/win32/win32graphics.h"
 

@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/image.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/image.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sggui/color.h"
 
 namespace fenk::win32 {

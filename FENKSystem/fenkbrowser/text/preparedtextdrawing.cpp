@@ -16,7 +16,7 @@
 #include "fenkbrowser/win32/truetypefont.h"
 #include "fenkboimp/ilanguage.h"
 #include "fenkboimp/ilanguagesinfo.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgutil/registry/profile.h"
 

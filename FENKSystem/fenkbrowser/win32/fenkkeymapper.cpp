@@ -1,6 +1,6 @@
 #include "fenkbrowser/win32/fenkkeymapper.h"
 
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 
 namespace fenk::win32 {
 namespace {

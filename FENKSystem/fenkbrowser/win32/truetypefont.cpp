@@ -7,7 +7,7 @@
 #include "fenkboimp/iscriptcoderange.h"
 #include "fenkboimp/iscriptsinfo.h"
 #include "fenkbrowser/fonts/fenkfontmetrics.h"
-#include "platform/fonts.h"
+#include "platform/graphics/fonts.h"
 #include "sgres/sgres.h"
 #include "sgutil/messages/trace.h"
 #include "sgutil/sessions/sessionmanager.h"

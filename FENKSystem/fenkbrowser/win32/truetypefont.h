@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "fenkbase/fonts/fontinfo.h"
-#include "platform/font.h"
+#include "platform/graphics/font.h"
 #include "sgutil/core/exception.h"
 
 namespace fenk::win32 {

@@ -32,7 +32,7 @@
 #include "fenkboimp/stringcompare.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkunit/fenkunit.h"
-#include "platform/codepage.h"
+#include "platform/system/codepage.h"
 #include "sampleunit/sampleunit.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "sgutil/streams/memstream.h"

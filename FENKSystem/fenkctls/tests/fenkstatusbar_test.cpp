@@ -7,8 +7,8 @@
 
 #include <array>
 
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace fenkctls {
 namespace {

@@ -11,8 +11,8 @@
 #include "fenkctls/fenkownerdrawnstatic.h"
 #include "fenkctls/fenkwndadapter.h"
 #include "fenkctls/tests/samplefonts.h"
-#include "platform/devicecontext.h"
-#include "platform/window.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/windows/window.h"
 #include "sggui/win32/win32graphics.h"
 #include "surfacecheck/surfacecheck.h"
 

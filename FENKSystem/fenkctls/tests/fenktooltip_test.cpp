@@ -9,9 +9,9 @@
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkctls/fenktooltiplistener.h"
 #include "fenkctls/tests/samplefonts.h"
-#include "platform/devicecontext.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sggui/win32/win32graphics.h"
 
 namespace fenkctls {

@@ -12,7 +12,7 @@
 #include "fenkctls/fenktooltiplistener.h"
 #include "fenkctls/tests/samplefonts.h"
 #include "guiwindow/testdisplay.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sggui/win32/win32graphics.h"
 #include "surfacecheck/surfacecheck.h"
 

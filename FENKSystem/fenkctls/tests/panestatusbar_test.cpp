@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace fenkctls {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "fenkbase/conversion/resourcetables.h"
 #include "fenkres/tests/fenkrestestutil.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 #include "sgdas/ifilestorage.h"
 #include "sgres/resourcemanagerexceptions.h"
 #include "sgutil/files/dynamicmoduleloader.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fenkunit/fenkunit.h"
-#include "platform/filesystem.h"
-#include "platform/utf.h"
+#include "platform/files/filesystem.h"
+#include "platform/system/utf.h"
 #include "sgdas/sgdas.h"
 #include "sgres/sgres.h"
 #include "sgutil/core/exception.h"

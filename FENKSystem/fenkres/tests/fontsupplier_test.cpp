@@ -13,7 +13,7 @@
 #include "fenkres/fenkprofilefontsupplier.h"
 #include "fenkres/tests/fenkrestestutil.h"
 #include "fontwriter/truetypewriter.h"
-#include "platform/fonts.h"
+#include "platform/graphics/fonts.h"
 #include "sgres/resourcemanagerexceptions.h"
 
 namespace fenkres::testing {

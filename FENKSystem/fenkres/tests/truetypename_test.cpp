@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fontwriter/truetypewriter.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
 
 namespace fenkres::internal {

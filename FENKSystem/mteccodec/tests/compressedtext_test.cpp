@@ -12,7 +12,7 @@
 #include "codecwriters/mtec3encoder.h"
 #include "codecwriters/sampletext.h"
 #include "mteccodec/tests/codecsession.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgcodec/codeccontextfactory.h"
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/codecexceptions.h"

@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "platform/image.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/image.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace sgappshare {
 namespace {

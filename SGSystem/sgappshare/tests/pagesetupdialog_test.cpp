@@ -12,8 +12,8 @@
 #include <limits>
 
 #include "guiwindow/dialogdriving.h"
-#include "platform/devicecontext.h"
-#include "platform/screen.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/windows/screen.h"
 #include "sgctls/controls/dialog.h"
 #include "sggui/win32/win32graphics.h"
 

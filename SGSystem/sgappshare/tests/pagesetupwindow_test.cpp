@@ -9,9 +9,9 @@
 #include <string>
 
 #include "guiwindow/testdisplay.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgappshare/pagesetupdialog.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/dialog.h"

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "pdfcheck/pdfcheck.h"
-#include "platform/clock.h"
-#include "platform/font.h"
-#include "platform/printer.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/printer.h"
+#include "platform/system/clock.h"
 #include "sggui/win32/win32graphics.h"
 
 namespace sgappshare {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
-#include "platform/devicecontext.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/edit.h"

@@ -5,11 +5,11 @@
 #include <functional>
 
 #include "guiwindow/testdisplay.h"
-#include "platform/display.h"
-#include "platform/locations.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/files/locations.h"
+#include "platform/windows/display.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgappshare/versioninfo.h"
 #include "surfacecheck/surfacecheck.h"
 

@@ -6,10 +6,10 @@
 
 #include "guiwindow/testdisplay.h"
 #include "mediawriters/bmpwriter.h"
-#include "platform/display.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/display.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgappshare {

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "platform/filesystem.h"
-#include "platform/window.h"
+#include "platform/files/filesystem.h"
+#include "platform/windows/window.h"
 #include "sgappshare/commandlineinfo.h"
 #include "sgctls/controls/listview.h"
 #include "testenvironment/temporaryfolder.h"

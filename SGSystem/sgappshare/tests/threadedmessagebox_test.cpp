@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/messagebox.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagebox.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace sgappshare {
 namespace {

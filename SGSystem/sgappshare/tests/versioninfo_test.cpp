@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "launcherwriters/launcherwriters.h"
-#include "platform/locations.h"
+#include "platform/files/locations.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace sgappshare {

@@ -1,8 +1,8 @@
 #include "sgctls/accessibility/accessibleobject.h"
 
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/listview.h"

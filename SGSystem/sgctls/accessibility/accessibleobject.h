@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgctls/accessibility/texttospeech.h"
 
 namespace sgctls::accessibility {

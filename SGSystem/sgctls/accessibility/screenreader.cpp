@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/lasterror.h"
-#include "platform/menu.h"
-#include "platform/screen.h"
-#include "platform/thread.h"
-#include "platform/utf.h"
-#include "platform/window.h"
-#include "platform/winevent.h"
+#include "platform/processes/thread.h"
+#include "platform/system/lasterror.h"
+#include "platform/system/utf.h"
+#include "platform/windows/menu.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
+#include "platform/windows/winevent.h"
 #include "sgctls/accessibility/accessibleobject.h"
 #include "sgctls/accessibility/transparentbox.h"
 #include "sgctls/controls/combobox.h"

@@ -21,10 +21,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/devicecontext.h"
-#include "platform/message.h"
-#include "platform/messagequeue.h"
-#include "platform/winevent.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/windows/message.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/winevent.h"
 #include "sgctls/accessibility/texttospeech.h"
 #include "sgctls/accessibility/texttospeechadapter.h"
 

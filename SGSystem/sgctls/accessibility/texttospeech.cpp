@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/lasterror.h"
-#include "platform/messagequeue.h"
-#include "platform/speech.h"
-#include "platform/window.h"
+#include "platform/media/speech.h"
+#include "platform/system/lasterror.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 #include "sgctls/accessibility/internal/speechmarkupconversion.h"
 #include "sgctls/accessibility/internal/windowclass.h"
 #include "sgctls/accessibility/itexttospeechlistener.h"

@@ -17,7 +17,7 @@
 // as a Win32 HRESULT (a wave-out or synthesizer failure, a file that cannot
 // be made, 1460 when Stop gave up waiting).
 //
-// The speech markup is the voice's markup (see platform/speech.h) with its
+// The speech markup is the voice's markup (see platform/media/speech.h) with its
 // tags written "<tts:...>", plus "<tts:sayas sub=\"words\">...</tts:sayas>",
 // which says the words of its sub attribute in place of its content. Put
 // plain text into markup through EscapeForSpeechMarkup.
@@ -29,8 +29,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/message.h"
-#include "platform/waveformat.h"
+#include "platform/media/waveformat.h"
+#include "platform/windows/message.h"
 
 namespace platform {
 class SpeechVoice;

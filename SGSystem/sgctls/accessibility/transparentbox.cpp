@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/accessibility/internal/windowclass.h"
 
 namespace sgctls::accessibility {

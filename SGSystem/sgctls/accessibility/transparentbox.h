@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/devicecontext.h"
-#include "platform/message.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/windows/message.h"
 
 namespace sgctls::accessibility {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "platform/display.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/display.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace sgctls::controls {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/lasterror.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/systemmetrics.h"
-#include "platform/window.h"
+#include "platform/system/lasterror.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/systemmetrics.h"
+#include "platform/windows/window.h"
 
 namespace sgctls::controls {
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/devicecontext.h"
-#include "platform/font.h"
-#include "platform/geometry.h"
-#include "platform/message.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/geometry.h"
+#include "platform/windows/message.h"
 
 namespace sgctls::controls {
 

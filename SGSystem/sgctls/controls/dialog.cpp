@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/devicecontext.h"
-#include "platform/display.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/windows/display.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/edit.h"
 #include "sgctls/controls/simplecontrols.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/textlayout.h"
-#include "platform/window.h"
+#include "platform/graphics/textlayout.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace sgctls::controls {
 

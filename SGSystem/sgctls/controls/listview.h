@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 #include "sgctls/controls/control.h"
 
 namespace sgctls::controls {

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "platform/menu.h"
+#include "platform/windows/menu.h"
 #include "sgctls/controls/control.h"
 
 namespace sgctls::controls {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/menu.h"
-#include "platform/display.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
-#include "platform/winevent.h"
+#include "platform/windows/menu.h"
+#include "platform/windows/display.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
+#include "platform/windows/winevent.h"
 #include "sgctls/accessibility/accessibleobject.h"
 
 namespace sgctls::controls {

@@ -23,9 +23,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/devicecontext.h"
-#include "platform/geometry.h"
-#include "platform/menu.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/geometry.h"
+#include "platform/windows/menu.h"
 #include "sgctls/controls/control.h"
 
 namespace sgctls::controls {

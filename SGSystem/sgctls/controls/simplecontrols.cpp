@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace sgctls::controls {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 #include "sgctls/controls/control.h"
 
 namespace sgctls::controls {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/devicecontext.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace sgctls::controls {
 

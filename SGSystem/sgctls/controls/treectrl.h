@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 #include "sgctls/controls/control.h"
 
 namespace sgctls::controls {

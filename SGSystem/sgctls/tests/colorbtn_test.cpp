@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/popupmenu.h"
 #include "sggui/color.h"
 #include "surfacecheck/surfacecheck.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/devicecontext.h"
-#include "platform/font.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/font.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
 
 namespace sgctls {

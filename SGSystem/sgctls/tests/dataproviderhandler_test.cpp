@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clipboard.h"
-#include "platform/dragdrop.h"
+#include "platform/windows/clipboard.h"
+#include "platform/windows/dragdrop.h"
 #include "sggui/stringdataprovider.h"
 #include "sggui/win32/win32dataflavor.h"
 

@@ -4,10 +4,10 @@
 
 #include <stdexcept>
 
-#include "platform/devicecontext.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/simplecontrols.h"
 
 namespace sgctls::controls {

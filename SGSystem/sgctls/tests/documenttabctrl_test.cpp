@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/menu.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/menu.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgctls {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgctls {

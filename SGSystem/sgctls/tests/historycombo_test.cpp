@@ -4,9 +4,9 @@
 
 #include <stdexcept>
 
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgutil/registry/registry.h"
 #include "testenvironment/registrysandbox.h"
 

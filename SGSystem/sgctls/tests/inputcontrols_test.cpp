@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/messagequeue.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/edit.h"
 #include "sgctls/controls/simplecontrols.h"

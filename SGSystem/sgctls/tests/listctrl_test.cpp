@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/stllistctrl.h"
 #include "sgctls/virtuallistctrl.h"
 #include "surfacecheck/surfacecheck.h"

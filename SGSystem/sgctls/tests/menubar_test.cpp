@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
-#include "platform/display.h"
-#include "platform/image.h"
-#include "platform/menu.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/graphics/image.h"
+#include "platform/windows/display.h"
+#include "platform/windows/menu.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/popupmenu.h"
 #include "surfacecheck/surfacecheck.h"
 

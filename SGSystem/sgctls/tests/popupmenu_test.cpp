@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
-#include "platform/display.h"
-#include "platform/menu.h"
-#include "platform/screen.h"
-#include "platform/messagequeue.h"
-#include "platform/window.h"
+#include "platform/windows/display.h"
+#include "platform/windows/menu.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
 
 namespace sgctls::controls {

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/busygradientbar.h"
 #include "sgctls/controls/simplecontrols.h"
 #include "sgctls/progressdialog.h"

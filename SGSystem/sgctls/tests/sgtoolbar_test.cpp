@@ -9,9 +9,9 @@
 
 #include "guiwindow/testdisplay.h"
 #include "mediawriters/bmpwriter.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/sgnoncommandupdatingtoolbar.h"
 #include "surfacecheck/surfacecheck.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace sgctls::controls {
 namespace statusbar_test {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/menu.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/menu.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controlutilities.h"
 #include "sggui/win32/abstractwindow.h"
 

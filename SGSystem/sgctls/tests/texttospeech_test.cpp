@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "speechfakes/fakevoice.h"
-#include "platform/messagequeue.h"
+#include "platform/windows/messagequeue.h"
 #include "speechfakes/recordinglistener.h"
 
 namespace sgctls::accessibility {

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/messagequeue.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
+#include "platform/windows/messagequeue.h"
 #include "speechfakes/recordinglistener.h"
 #include "sgctls/accessibility/texttospeech.h"
 #include "testenvironment/scopedwaveoutsetting.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/display.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/display.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace sgctls::controls {
 namespace {

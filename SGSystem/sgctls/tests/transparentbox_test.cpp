@@ -8,9 +8,9 @@
 
 
 #include "guiwindow/testdisplay.h"
-#include "platform/display.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/display.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace sgctls::accessibility {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "codecwriters/mtec3encoder.h"
 #include "codecwriters/sampletext.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 #include "sgcodec/codeccontextfactory.h"
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/codecexceptions.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file.h"
-#include "platform/filesystem.h"
+#include "platform/files/file.h"
+#include "platform/files/filesystem.h"
 #include "sgdas/tests/modules/testcreators.h"
 #include "sgutil/streams/cachedreadonlyfilestreambuffer.h"
 #include "sgutil/streams/cachestreambuffer.h"

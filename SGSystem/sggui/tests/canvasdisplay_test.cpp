@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
-#include "platform/display.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/display.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sggui/listeners.h"
 #include "sggui/win32/win32scrollcanvas.h"
 #include "surfacecheck/surfacecheck.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/clipboard.h"
+#include "platform/windows/clipboard.h"
 #include "sggui/stringdataprovider.h"
 #include "sggui/win32/win32dataflavor.h"
 #include "sgutil/core/exception.h"

@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "fontwriter/cmapwriter.h"
-#include "platform/font.h"
-#include "platform/fonts.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/fonts.h"
 #include "sggui/win32/internal/charactermap.h"
 #include "sggui/win32/privatefontregistry.h"
 #include "testenvironment/temporaryfolder.h"

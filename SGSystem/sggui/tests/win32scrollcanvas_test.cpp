@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/systemmetrics.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/systemmetrics.h"
+#include "platform/windows/window.h"
 #include "sggui/listeners.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/throwsat.h"

@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sggui/win32/sgxptheme.h"
 #include "sggui/win32/win32caret.h"
 #include "sggui/win32/win32scrollcanvas.h"

@@ -23,11 +23,11 @@
 #include <typeinfo>
 #include <unordered_map>
 
-#include "platform/devicecontext.h"
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/systemmetrics.h"
-#include "platform/window.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/systemmetrics.h"
+#include "platform/windows/window.h"
 #include "sggui/exceptions.h"
 #include "sggui/icaret.h"
 #include "sggui/icursor.h"

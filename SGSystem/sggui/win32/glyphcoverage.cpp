@@ -1,8 +1,8 @@
 #include "sggui/win32/glyphcoverage.h"
 
-#include "platform/devicecontext.h"
-#include "platform/font.h"
-#include "platform/systeminfo.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/font.h"
+#include "platform/system/systeminfo.h"
 #include "sgutil/text/stringutil.h"
 
 namespace sggui::win32 {

@@ -2,7 +2,7 @@
 // IWin32PlatformWindow: the platform side of a toolkit window, through which
 // messages reach it.
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sggui/rect.h"
 
 namespace sggui {

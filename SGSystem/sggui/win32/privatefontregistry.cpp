@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/errors.h"
-#include "platform/fileoperations.h"
-#include "platform/fonts.h"
+#include "platform/files/fileoperations.h"
+#include "platform/graphics/fonts.h"
+#include "platform/system/errors.h"
 #include "sgutil/files/path.h"
 
 namespace sggui::win32 {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/devicecontext.h"
-#include "platform/geometry.h"
-#include "platform/message.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/geometry.h"
+#include "platform/windows/message.h"
 
 namespace sggui::win32 {
 

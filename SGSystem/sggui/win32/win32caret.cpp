@@ -1,6 +1,6 @@
 #include "sggui/win32/win32caret.h"
 
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "sggui/iwindow.h"
 #include "sggui/win32/iwin32platformwindow.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sggui/icaret.h"
 
 namespace sggui::win32 {

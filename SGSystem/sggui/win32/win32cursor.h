@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "sggui/icursor.h"
 
 namespace sggui::win32 {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/clipboard.h"
+#include "platform/windows/clipboard.h"
 #include "sgutil/core/exception.h"
 
 namespace sggui::win32 {

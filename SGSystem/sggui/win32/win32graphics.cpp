@@ -5,8 +5,8 @@
 #include <limits>
 #include <new>
 
-#include "platform/screen.h"
-#include "platform/systemmetrics.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/systemmetrics.h"
 #include "sggui/exceptions.h"
 #include "sgutil/core/exception.h"
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/devicecontext.h"
-#include "platform/message.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/windows/message.h"
 #include "sggui/igraphics.h"
 #include "sggui/iimage.h"
 

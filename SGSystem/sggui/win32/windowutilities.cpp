@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "platform/messagequeue.h"
-#include "platform/screen.h"
-#include "platform/systeminfo.h"
-#include "platform/window.h"
+#include "platform/system/systeminfo.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace sggui::win32 {
 

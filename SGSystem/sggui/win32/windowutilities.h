@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/geometry.h"
-#include "platform/message.h"
+#include "platform/graphics/geometry.h"
+#include "platform/windows/message.h"
 #include "sggui/rect.h"
 
 namespace sggui::win32 {

@@ -1,6 +1,6 @@
 #include "sgmmswin/internal/messagepump.h"
 
-#include "platform/messagequeue.h"
+#include "platform/windows/messagequeue.h"
 
 namespace sgmmswin::internal {
 

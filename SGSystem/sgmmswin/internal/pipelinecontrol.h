@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/mediapipeline.h"
+#include "platform/media/mediapipeline.h"
 #include "sggui/rect.h"
 
 namespace sggui {

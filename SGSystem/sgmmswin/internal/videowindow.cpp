@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/image.h"
-#include "platform/messagequeue.h"
+#include "platform/graphics/image.h"
+#include "platform/windows/messagequeue.h"
 #include "sggui/iwindow.h"
 #include "sggui/win32/iwin32platformwindow.h"
 #include "sggui/win32/win32graphics.h"

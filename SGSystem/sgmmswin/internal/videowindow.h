@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/mediapipeline.h"
+#include "platform/media/mediapipeline.h"
 #include "sggui/rect.h"
 
 namespace sggui {

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "mediawriters/atecencoder.h"
-#include "platform/errors.h"
-#include "platform/image.h"
-#include "platform/lasterror.h"
+#include "platform/graphics/image.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgmms/mmconductor.h"
 #include "sgmms/sgmms.h"

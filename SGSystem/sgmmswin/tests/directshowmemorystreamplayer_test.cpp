@@ -6,9 +6,9 @@
 #include <string>
 
 #include "mediawriters/atecencoder.h"
-#include "platform/errors.h"
-#include "platform/lasterror.h"
-#include "platform/messagequeue.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
+#include "platform/windows/messagequeue.h"
 #include "sgmms/mmconductor.h"
 #include "sgmms/sgmms.h"
 #include "sgmmswin/tests/testwindow.h"

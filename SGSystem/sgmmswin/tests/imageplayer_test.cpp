@@ -6,8 +6,8 @@
 #include <string>
 
 #include "mediawriters/bmpwriter.h"
-#include "platform/errors.h"
-#include "platform/lasterror.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgmmswin/tests/testwindow.h"
 #include "sgutil/streams/memstream.h"

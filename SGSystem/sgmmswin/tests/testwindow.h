@@ -12,12 +12,12 @@
 #include <functional>
 #include <string>
 
-#include "platform/lasterror.h"
-#include "platform/mediapipeline.h"
-#include "platform/messagequeue.h"
-#include "platform/utf.h"
-#include "platform/systemmetrics.h"
-#include "platform/window.h"
+#include "platform/system/lasterror.h"
+#include "platform/media/mediapipeline.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/system/utf.h"
+#include "platform/windows/systemmetrics.h"
+#include "platform/windows/window.h"
 #include "guiwindow/nullwindow.h"
 #include "sggui/win32/iwin32platformwindow.h"
 #include "sgmms/ivideoplayer.h"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "platform/fft.h"
+#include "platform/media/fft.h"
 
 namespace sgmmutil::internal {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "mediawriters/atecencoder.h"
-#include "platform/errors.h"
-#include "platform/lasterror.h"
-#include "platform/messagequeue.h"
-#include "platform/waveformat.h"
-#include "platform/window.h"
+#include "platform/media/waveformat.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 #include "sgmmutil/atecaudiocodec.h"
 #include "sgmmutil/pcmbuffersink.h"
 #include "sgmmutil/streambitsource.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/lasterror.h"
+#include "platform/system/lasterror.h"
 #include "sgutil/text/unicodecodepageconvert.h"
 
 namespace sgutil {

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/systeminfo.h"
+#include "platform/system/systeminfo.h"
 
 namespace sgutil {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/faultreport.h"
-#include "platform/utf.h"
+#include "platform/processes/faultreport.h"
+#include "platform/system/utf.h"
 #include "sgutil/core/exception.h"
 
 namespace sgutil {

@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "platform/errors.h"
-#include "platform/module.h"
+#include "platform/processes/module.h"
+#include "platform/system/errors.h"
 #include "sgutil/files/path.h"
 #include "sgutil/text/stringutil.h"
 

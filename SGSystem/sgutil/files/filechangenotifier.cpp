@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "platform/clock.h"
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
+#include "platform/system/clock.h"
 #include "sgutil/streams/filestream.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/threads/mutexlock.h"

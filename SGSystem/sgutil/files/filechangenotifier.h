@@ -34,7 +34,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/fileoperations.h"
+#include "platform/files/fileoperations.h"
 #include "sgutil/messages/abstractmessagegenerator.h"
 #include "sgutil/threads/mutex.h"
 #include "sgutil/messages/servicemessage.h"

@@ -2,10 +2,10 @@
 
 #include <initializer_list>
 
-#include "platform/errors.h"
-#include "platform/fileoperations.h"
-#include "platform/lasterror.h"
-#include "platform/locations.h"
+#include "platform/files/fileoperations.h"
+#include "platform/files/locations.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
 #include "sgutil/files/path.h"
 #include "sgutil/text/stringutil.h"
 

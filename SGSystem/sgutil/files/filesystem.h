@@ -2,7 +2,7 @@
 // Files and folders: existence and access tests, folder chains, directory
 // walks, copy, move and delete, file times, the program's own location and
 // temporary files. Paths are in Windows form (Linux paths work too) and are
-// matched to the disk as platform/filesystem.h describes; a path of more
+// matched to the disk as platform/files/filesystem.h describes; a path of more
 // than 260 characters is handed on through MakeLongPath, which throws
 // CPathTooLongException beyond 32767 characters. Otherwise the tests and the
 // location getters never throw: they answer false or an empty string.
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/directory.h"
-#include "platform/file.h"
-#include "platform/fileoperations.h"
+#include "platform/files/directory.h"
+#include "platform/files/file.h"
+#include "platform/files/fileoperations.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/files/systemdirectoryiteminfo.h"
 #include "sgutil/time/timestamp.h"
@@ -33,7 +33,7 @@ enum EDirectoryItemKind : int {
 
 // --- Long-path aware wrappers ----------------------------------------------
 
-// The Windows attributes of the path (platform/directory.h);
+// The Windows attributes of the path (platform/files/directory.h);
 // platform::kInvalidFileAttributes for an empty or missing path.
 uint32_t GetPathAttributes(const std::u16string& path);
 // Opens the file into file (platform::File::Open); the Windows error number,
@@ -72,7 +72,7 @@ bool IsFileAccessible(const std::u16string& path, bool forWriting);
 bool CreateDirectoryPath(const std::u16string& path);
 
 // Walks the entries of the folder that match the pattern (wildcards as in
-// platform/directory.h) in the order the search gives them, "." and ".."
+// platform/files/directory.h) in the order the search gives them, "." and ".."
 // included, and hands those of the kind to the processor until it answers
 // false; then calls EnumerationFinished. A missing, unreadable or empty
 // folder is a walk without entries. Other failures throw before
@@ -101,7 +101,7 @@ void DeleteFilePath(const std::u16string& path);
 // other which gives "GetLastError = 87".
 CTimeStamp GetFileTimeStamp(const std::u16string& path, int which);
 CTimeStamp GetLastWriteTime(const std::u16string& path);
-// The file's stamp (platform/fileoperations.h): a missing file or a folder
+// The file's stamp (platform/files/fileoperations.h): a missing file or a folder
 // gives one with exists false; any other failure throws
 // CFileSystemLogicException.
 platform::FileStamp GetFileStamp(const std::u16string& path);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/filesystem.h"
+#include "platform/files/filesystem.h"
 
 namespace sgutil {
 

@@ -1,6 +1,6 @@
 #include "sgutil/files/systemdirectoryiteminfo.h"
 
-#include "platform/directory.h"
+#include "platform/files/directory.h"
 
 namespace sgutil {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "platform/system/codepage.h"
 
 namespace sgutil::internal {
 

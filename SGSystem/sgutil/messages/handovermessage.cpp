@@ -1,6 +1,6 @@
 #include "sgutil/messages/handovermessage.h"
 
-#include "platform/messagequeue.h"
+#include "platform/windows/messagequeue.h"
 
 namespace sgutil {
 

@@ -6,8 +6,8 @@
 #include <exception>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/mailslot.h"
+#include "platform/processes/mailslot.h"
+#include "platform/system/errors.h"
 #include "sgutil/internal/mailslotchannelservicer.h"
 
 namespace sgutil {

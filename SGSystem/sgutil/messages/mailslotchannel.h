@@ -1,6 +1,6 @@
 #pragma once
 // CMailSlotChannel: an event channel between processes over a named mail
-// slot ("\\.\mailslot\<name>", platform/mailslot.h). Pushes of its suppliers
+// slot ("\\.\mailslot\<name>", platform/processes/mailslot.h). Pushes of its suppliers
 // are written into the slot; the process that asked for consumers
 // (ForConsumers) owns the slot and reads it on a thread of its own, which
 // pushes each event to that process's consumers.

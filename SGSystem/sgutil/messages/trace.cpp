@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "platform/dns.h"
+#include "platform/system/dns.h"
 #include "sgutil/internal/traceinternal.h"
 #include "sgutil/internal/wideformat.h"
 #include "sgutil/messages/mailslotchannel.h"

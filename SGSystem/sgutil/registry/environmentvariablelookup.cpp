@@ -1,6 +1,6 @@
 #include "sgutil/registry/environmentvariablelookup.h"
 
-#include "platform/environment.h"
+#include "platform/processes/environment.h"
 
 namespace sgutil {
 

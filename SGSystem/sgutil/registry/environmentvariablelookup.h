@@ -1,7 +1,7 @@
 #pragma once
 // CEnvironmentVariableLookup: macro names as the process's environment
 // variables (names compared as Windows compares them, see
-// platform/environment.h). A variable set to an empty value counts as not
+// platform/processes/environment.h). A variable set to an empty value counts as not
 // defined.
 
 #include "sgutil/core/macroutil.h"

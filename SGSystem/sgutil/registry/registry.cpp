@@ -3,8 +3,8 @@
 #include <span>
 #include <utility>
 
-#include "platform/errors.h"
-#include "platform/utf.h"
+#include "platform/system/errors.h"
+#include "platform/system/utf.h"
 #include "sgutil/text/stringutil.h"
 
 namespace sgutil {

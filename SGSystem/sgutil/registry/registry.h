@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 #include "sgutil/core/exception.h"
 
 namespace sgutil {

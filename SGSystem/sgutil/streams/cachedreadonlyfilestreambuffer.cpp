@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/errors.h"
+#include "platform/system/errors.h"
 #include "sgutil/streams/filestreambuffer.h"
 #include "sgutil/internal/streamposition.h"
 #include "sgutil/files/path.h"

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file.h"
-#include "platform/filemapping.h"
+#include "platform/files/file.h"
+#include "platform/files/filemapping.h"
 #include "sgutil/streams/filestreamexceptions.h"
 #include "sgutil/streams/istreambuffer.h"
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <memory>
 
-#include "platform/errors.h"
+#include "platform/system/errors.h"
 #include "sgutil/internal/streamposition.h"
 #include "sgutil/files/path.h"
 #include "sgutil/text/stringutil.h"

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "sgutil/streams/filestreamexceptions.h"
 #include "sgutil/streams/istreambuffer.h"
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "platform/errors.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
+#include "platform/system/errors.h"
 #include "sgutil/core/exception.h"
 
 namespace sgutil {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/filemapping.h"
+#include "platform/files/filemapping.h"
 
 namespace sgutil {
 

@@ -7,8 +7,8 @@
 #include <new>
 #include <utility>
 
-#include "platform/errors.h"
-#include "platform/systeminfo.h"
+#include "platform/system/errors.h"
+#include "platform/system/systeminfo.h"
 #include "sgutil/internal/streamposition.h"
 #include "sgutil/messages/trace.h"
 

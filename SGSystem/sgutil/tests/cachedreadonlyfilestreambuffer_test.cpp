@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/filestreambuffer.h"
 #include "sgutil/streams/filestreamexceptions.h"

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/filestreambuffer.h"
 #include "sgutil/core/mngpointer.h"

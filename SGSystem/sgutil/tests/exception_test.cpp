@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/errors.h"
-#include "platform/lasterror.h"
-#include "platform/systeminfo.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
+#include "platform/system/systeminfo.h"
 #include "sgutil/core/platforminfo.h"
 #include "sgutil/text/unicodecodepageconvert.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/messages/abstractmessagehandler.h"
 #include "sgutil/messages/asynchronousmessagegeneratoradapter.h"
 #include "sgutil/threads/event.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/threads/event.h"
 #include "sgutil/streams/filestreamexceptions.h"
 #include "sgutil/internal/traceinternal.h"

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/file.h"
-#include "platform/lasterror.h"
-#include "platform/utf.h"
+#include "platform/files/file.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
+#include "platform/system/utf.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/filestreamexceptions.h"
 #include "sgutil/files/path.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/filesystem.h"
-#include "platform/utf.h"
+#include "platform/files/filesystem.h"
+#include "platform/system/utf.h"
 #include "sgutil/files/path.h"
 #include "testenvironment/temporaryfolder.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 namespace fileurl_test {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/filestreamexceptions.h"
 #include "sgutil/core/platforminfo.h"

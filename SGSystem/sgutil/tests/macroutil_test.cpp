@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/registry/environmentvariablelookup.h"
 
 namespace sgutil {

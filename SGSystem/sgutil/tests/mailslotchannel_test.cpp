@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mailslot.h"
+#include "platform/processes/mailslot.h"
 #include "sgutil/threads/event.h"
 #include "sgutil/internal/mailslotchannelservicer.h"
 #include "sgutil/threads/thread.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/systeminfo.h"
+#include "platform/system/systeminfo.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/memstream.h"
 #include "sgutil/core/mngpointer.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/threads/event.h"
 #include "sgutil/internal/traceinternal.h"
 #include "sgutil/messages/mailslotchannel.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
-#include "platform/utf.h"
+#include "platform/system/registry.h"
+#include "platform/system/utf.h"
 #include "testenvironment/registrysandbox.h"
 
 namespace sgutil {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/sharedmemory.h"
+#include "platform/processes/sharedmemory.h"
 
 namespace sharedmemory_test {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/messagequeue.h"
+#include "platform/windows/messagequeue.h"
 
 namespace sgutil {
 namespace timer_test {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "sgutil/time/calendardatetime.h"
 #include "sgutil/core/exception.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/codepage.h"
-#include "platform/systeminfo.h"
+#include "platform/system/codepage.h"
+#include "platform/system/systeminfo.h"
 #include "sgutil/core/platforminfo.h"
 
 namespace sgutil {

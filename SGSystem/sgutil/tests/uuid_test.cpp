@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 namespace sgutil {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "platform/codepage.h"
-#include "platform/errors.h"
+#include "platform/system/codepage.h"
+#include "platform/system/errors.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/internal/utf8decoder.h"
 #include "sgutil/text/unicodecodepageconvert.h"

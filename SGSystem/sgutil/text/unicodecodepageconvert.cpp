@@ -3,8 +3,8 @@
 #include <span>
 #include <string_view>
 
-#include "platform/codepage.h"
-#include "platform/errors.h"
+#include "platform/system/codepage.h"
+#include "platform/system/errors.h"
 #include "sgutil/core/platforminfo.h"
 #include "sgutil/text/unicodeproperties.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/random.h"
+#include "platform/system/random.h"
 
 namespace sgutil {
 

@@ -1,6 +1,6 @@
 #include "sgutil/threads/event.h"
 
-#include "platform/sync.h"
+#include "platform/processes/sync.h"
 #include "sgutil/threads/waittime.h"
 
 namespace sgutil {

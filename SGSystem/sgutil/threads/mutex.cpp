@@ -1,6 +1,6 @@
 #include "sgutil/threads/mutex.h"
 
-#include "platform/sync.h"
+#include "platform/processes/sync.h"
 
 namespace sgutil {
 

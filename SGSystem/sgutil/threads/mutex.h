@@ -2,7 +2,7 @@
 // CMutex: a mutex that the holding thread may take again (each take is
 // released once). Unnamed, it belongs to the process; named, it is one lock
 // for every process of the user that opens the same name, and a holder that
-// dies lets the next waiter in (see platform/sync.h). Taken and released
+// dies lets the next waiter in (see platform/processes/sync.h). Taken and released
 // only through CMutexLock.
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/sync.h"
+#include "platform/processes/sync.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/internal/locklevel.h"
 #include "sgutil/threads/mutex.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/sharedmemory.h"
+#include "platform/processes/sharedmemory.h"
 
 namespace sgutil {
 

@@ -30,7 +30,7 @@ void* MapSharedMemoryView(platform::SharedMemory* mapping);
 // bytes when it is smaller. Names are case-sensitive; the empty name gives a
 // block of this process alone. Null when size is 0 or the block cannot be
 // made or mapped. A null result leaves the reason, with its native cause, in
-// the platform's last error of the thread (platform/lasterror.h).
+// the platform's last error of the thread (platform/system/lasterror.h).
 void* CreateSharedMemoryView(const std::u16string& name, uint32_t size);
 
 // A view of the block of that name; null when no process uses one (the

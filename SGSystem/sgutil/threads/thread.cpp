@@ -1,6 +1,6 @@
 #include "sgutil/threads/thread.h"
 
-#include "platform/thread.h"
+#include "platform/processes/thread.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/internal/locklevel.h"
 #include "sgutil/core/sehtocpptranslator.h"

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <mutex>
 
-#include "platform/lasterror.h"
-#include "platform/messagequeue.h"
-#include "platform/window.h"
+#include "platform/system/lasterror.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/text/stringutil.h"
 

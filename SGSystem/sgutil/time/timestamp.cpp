@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/internal/timearithmetic.h"
 

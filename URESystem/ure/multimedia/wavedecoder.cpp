@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/waveformat.h"
+#include "platform/media/waveformat.h"
 #include "sgmmutil/atecaudiocodec.h"
 #include "sgmmutil/pcmbuffersink.h"
 #include "sgmmutil/streambitsource.h"

@@ -1,7 +1,7 @@
 #include "ure/publication/publicationdocumentfilestorage.h"
 
-#include "platform/errors.h"
-#include "platform/fileoperations.h"
+#include "platform/files/fileoperations.h"
+#include "platform/system/errors.h"
 #include "sgutil/streams/filestream.h"
 #include "sgutil/files/filesystem.h"
 #include "ureformats/publication/publicationfile.h"

@@ -23,7 +23,7 @@
 #include "librarywriter/listfilewriter.h"
 #include "librarywriter/multimediawriter.h"
 #include "librarywriter/publicationwriter.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "publicationtestfile.h"
 #include "sgcodec/sgcodec.h"
 #include "sgdas/ifilestorage.h"

@@ -70,7 +70,7 @@
 #include "ure/views/ilibraryview.h"
 #include "ure/views/libraryitemcollections.h"
 #include "ureformats/library/libraryinformation.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgdas/ifilestorage.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"

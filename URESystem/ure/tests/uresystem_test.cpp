@@ -9,7 +9,7 @@
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/systemfiles.h"
 #include "testenvironment/messageof.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/sessions/session.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "testconfigurationmodule.h"

@@ -14,7 +14,7 @@
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/libraryinformationwriter.h"
 #include "librarywriter/listfilewriter.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
 #include "testenvironment/messageof.h"

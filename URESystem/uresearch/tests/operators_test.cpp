@@ -7,7 +7,7 @@
 #include <string>
 
 #include "miniindex/miniindex.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/core/exception.h"
 #include "uresearch/adjacent.h"
 #include "uresearch/and.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "appframework/actions/icontributionmanager.h"
-#include "platform/messagequeue.h"
-#include "platform/window.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 
 namespace appframework::internal {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 
 namespace appframework {
 class IContributionManager;

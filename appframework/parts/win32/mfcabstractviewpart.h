@@ -3,7 +3,7 @@
 // window, for views built from native controls.
 
 #include "appframework/parts/abstractviewpart.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 
 namespace appframework::ext::win32 {
 

@@ -11,7 +11,7 @@
 
 #include "appframework/parts/iworkbenchpartreference.h"
 #include "appframework/presentations/isizeprovider.h"
-#include "platform/message.h"
+#include "platform/windows/message.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {

@@ -6,7 +6,7 @@
 #include "appframework/parts/iworkbenchpartreference.h"
 #include "appframework/presentations/ipresentablepart.h"
 #include "appframework/win32/win32composite.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 namespace appframework::internal {
 

@@ -10,8 +10,8 @@
 #include "appframework/widgets/layout.h"
 #include "appframework/win32/mfcimagelistimage.h"
 #include "appframework/win32/win32composite.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/sgimagelist.h"
 #include "sgutil/core/exception.h"
 

@@ -4,7 +4,7 @@
 // own image list.
 
 #include "appframework/actions/image.h"
-#include "platform/image.h"
+#include "platform/graphics/image.h"
 
 namespace appframework::internal::win32 {
 

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "launcher/handover.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/core/exception.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/defaultapplication.h"
-#include "platform/documentrender.h"
-#include "platform/mediapipeline.h"
-#include "platform/printer.h"
-#include "platform/speech.h"
+#include "platform/desktop/defaultapplication.h"
+#include "platform/graphics/documentrender.h"
+#include "platform/graphics/printer.h"
+#include "platform/media/mediapipeline.h"
+#include "platform/media/speech.h"
 
 namespace {
 

@@ -47,13 +47,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/mailslot.h"
-#include "platform/messageport.h"
-#include "platform/messagequeue.h"
-#include "platform/registry.h"
-#include "platform/sharedmemory.h"
-#include "platform/sync.h"
-#include "platform/utf.h"
+#include "platform/processes/mailslot.h"
+#include "platform/processes/messageport.h"
+#include "platform/processes/sharedmemory.h"
+#include "platform/processes/sync.h"
+#include "platform/system/registry.h"
+#include "platform/system/utf.h"
+#include "platform/windows/messagequeue.h"
 
 namespace {
 

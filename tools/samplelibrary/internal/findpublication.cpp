@@ -4,7 +4,7 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/strings/fenkstring.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "ure/collections/ipublicationcollection.h"
 #include "ure/config/iresearchconfiguration.h"
 

@@ -31,7 +31,7 @@
 #include "fenkunit/systemfiles.h"
 #include "libraryfixture.h"
 #include "librarywriter/testentrycleaner.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "samplelibrary/commentaryreader.h"
 #include "samplelibrary/documentsearch.h"
 #include "samplelibrary/exportedmodulereader.h"

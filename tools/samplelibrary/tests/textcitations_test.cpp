@@ -13,7 +13,7 @@
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkunit/fenkunit.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "samplelibrary/citationcheck.h"
 #include "sampleunit/sampleunit.h"
 #include "sgutil/sessions/sessionmanager.h"

@@ -14,7 +14,7 @@
 #include "fenkbase/xml/fenkxmlutil.h"
 #include "ureappframework/accessibility/texttospeechpreprocessors.h"
 #include "fenksystem/sessionunit.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "printfixture/printfixture.h"
 #include "ure/records/documentindexcitations.h"
 

@@ -14,9 +14,9 @@
 
 #include "fenksystem/sessionunit.h"
 #include "platform/internal/speechmarkup.h"
-#include "platform/messagequeue.h"
-#include "platform/speech.h"
-#include "platform/utf.h"
+#include "platform/media/speech.h"
+#include "platform/system/utf.h"
+#include "platform/windows/messagequeue.h"
 #include "printfixture/printfixture.h"
 #include "sgctls/accessibility/internal/speechmarkupconversion.h"
 #include "sgutil/core/exception.h"

@@ -13,7 +13,7 @@
 #include "fenkbase/xml/fenkxmlexception.h"
 #include "fenkbase/xml/fenkxmlutil.h"
 #include "fenksystem/sessionunit.h"
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "printfixture/printfixture.h"
 
 namespace ureappframework::accessibility {

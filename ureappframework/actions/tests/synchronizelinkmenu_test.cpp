@@ -16,7 +16,7 @@
 #include "fenkbrowser/view/browserviewproxy.h"
 #include "fenksystem/sessionunit.h"
 #include "partfakes.h"
-#include "platform/menu.h"
+#include "platform/windows/menu.h"
 #include "printfixture/printfixture.h"
 #include "workbenchfixture.h"
 #include "ure/records/documentindexcitations.h"

@@ -19,7 +19,7 @@
 #include "fenkctls/browserwnd.h"
 #include "fenkctls/tests/samplefonts.h"
 #include "guiwindow/testdisplay.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "samplelibrary/librarybuilder.h"

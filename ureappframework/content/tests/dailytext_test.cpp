@@ -8,7 +8,7 @@
 #include "appframework/widgets/locale.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
-#include "platform/longdate.h"
+#include "platform/system/longdate.h"
 #include "sgutil/core/exception.h"
 #include "printfixture/printfixture.h"
 #include "ureappframework/browser/researcheditorinputs.h"

@@ -13,7 +13,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkctls/tests/samplefonts.h"
 #include "guiwindow/testdisplay.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "surfacecheck/surfacecheck.h"
 #include "ureappframework/browser/researchbrowsereditor.h"
 #include "ureappframework/browser/researcheditorinputs.h"

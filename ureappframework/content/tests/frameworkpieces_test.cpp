@@ -13,7 +13,7 @@
 #include "appframework/parts/editorsite.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/win32/menumanager.h"
-#include "platform/devicecontext.h"
+#include "platform/graphics/devicecontext.h"
 #include "sggui/win32/win32graphics.h"
 #include "fenkbase/styles/styleimpl.h"
 #include "fenksystem/sessionunit.h"

@@ -15,7 +15,7 @@
 #include "fenksystem/sessionunit.h"
 #include "guiwindow/testdisplay.h"
 #include "guiwindow/windowdriver.h"
-#include "platform/clipboard.h"
+#include "platform/windows/clipboard.h"
 #include "printfixture/printfixture.h"
 #include "queryfakes/queryfakes.h"
 #include "ureappframework/browser/researcheditorinputs.h"

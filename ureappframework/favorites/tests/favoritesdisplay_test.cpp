@@ -17,7 +17,7 @@
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkctls/tests/samplefonts.h"
 #include "guiwindow/testdisplay.h"
-#include "platform/window.h"
+#include "platform/windows/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "samplelibrary/librarybuilder.h"

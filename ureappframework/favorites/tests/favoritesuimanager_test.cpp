@@ -13,7 +13,7 @@
 
 #include "favoritefixtures/favoritefixtures.h"
 #include "fenkbase/styles/styleimpl.h"
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"

@@ -31,11 +31,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/messagequeue.h"
-#include "platform/sharedmemory.h"
-#include "platform/sync.h"
-#include "platform/utf.h"
-#include "platform/window.h"
+#include "platform/processes/sharedmemory.h"
+#include "platform/processes/sync.h"
+#include "platform/system/utf.h"
+#include "platform/windows/messagequeue.h"
+#include "platform/windows/window.h"
 #include "ureappshare/internal/synchronizerblock.h"
 #include "ureappshare/synchronizer.h"
 #include "ureappshare/tests/builderfixture.h"

@@ -2,7 +2,7 @@
 // The window classes of the accessibility windows, each registered once per
 // process.
 
-#include "platform/window.h"
+#include "platform/windows/window.h"
 
 namespace sgctls::accessibility::internal {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/message.h"
-#include "platform/screen.h"
-#include "platform/window.h"
+#include "platform/windows/message.h"
+#include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sggui/rect.h"
 #include "sggui/win32/internal/wheelscroll.h"
 #include "sgutil/core/exception.h"

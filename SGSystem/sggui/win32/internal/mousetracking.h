@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/message.h"
+#include "platform/windows/message.h"
 
 namespace sggui::win32::internal {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/screen.h"
+#include "platform/windows/screen.h"
 
 namespace sggui::win32::internal {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf.h"
+#include "platform/system/utf.h"
 #include "sgutil/threads/event.h"
 #include "sgutil/messages/mailslotchannel.h"
 #include "sgutil/messages/trace.h"

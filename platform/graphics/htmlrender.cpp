@@ -1,0 +1,35 @@
+#include "platform/graphics/htmlrender.h"
+
+#include "platform/internal/backendmodule.h"
+#include "platform/internal/documentbackends.h"
+
+namespace platform {
+
+struct HtmlPage::Data {
+  std::unique_ptr<internal::HtmlBackend> page;
+};
+
+HtmlPage::HtmlPage(std::unique_ptr<Data> data) : m_data(std::move(data)) {}
+HtmlPage::~HtmlPage() = default;
+
+std::unique_ptr<HtmlPage> HtmlPage::Load(std::string_view html) {
+  const auto* backends = internal::LoadBackend<internal::DocumentBackends>(
+      internal::kDocumentsModule, internal::kDocumentsEntry);
+  if (backends == nullptr) return nullptr;
+  auto data = std::make_unique<Data>();
+  data->page = backends->loadHtml(html);
+  if (data->page == nullptr) return nullptr;
+  return std::unique_ptr<HtmlPage>(new HtmlPage(std::move(data)));
+}
+
+int32_t HtmlPage::Layout(int32_t width) { return m_data->page->Layout(width); }
+
+Image HtmlPage::Render(int32_t width, int32_t height, int32_t top) {
+  return m_data->page->Render(width, height, top);
+}
+
+std::optional<std::string> HtmlPage::Click(int32_t x, int32_t y) {
+  return m_data->page->Click(x, y);
+}
+
+}  // namespace platform
