@@ -22,6 +22,10 @@ set(SG_UNITY_SKIP
   app/win32/researchareaview_toolbars.cpp
   platform/windows/screen.cpp
   platform/windows/window.cpp
+  FENKSystem/fenkboimp/internal/diccontext.cpp
+  FENKSystem/fenkboimp/languages/languagesinfo.cpp
+  FENKSystem/fenkboimp/languages/ordinalsinfo.cpp
+  FENKSystem/fenkboimp/languages/suggestedlinebreakinfo.cpp
 )
 
 # Sources that scripts/test found clashing in a batch of this tree, and

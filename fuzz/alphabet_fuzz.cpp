@@ -17,7 +17,7 @@
 #include "fenkboimp/internal/alphaload.h"
 #include "fenkboimp/internal/alphasort.h"
 #include "fenkboimp/tests/collationtestsystem.h"
-#include "fenkboimp/urdudata.h"
+#include "fenkboimp/text/urdudata.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/biblecluesinfo.h"
-#include "fenkboimp/elqbiblebooknameinfo.h"
-#include "fenkboimp/elqbiblebookprefaceinfo.h"
-#include "fenkboimp/elqbibleinfo.h"
-#include "fenkboimp/elqbibleverseformatinfo.h"
+#include "fenkboimp/bible/biblecluesinfo.h"
+#include "fenkboimp/bible/elqbiblebooknameinfo.h"
+#include "fenkboimp/bible/elqbiblebookprefaceinfo.h"
+#include "fenkboimp/bible/elqbibleinfo.h"
+#include "fenkboimp/bible/elqbibleverseformatinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/biblefiles.h"
 #include "fuzz/entryrecords.h"

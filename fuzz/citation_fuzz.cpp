@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "fenkboimp/elqbiblecitationparser.h"
+#include "fenkboimp/bible/elqbiblecitationparser.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/biblefiles.h"
 #include "fenkunit/systemfiles.h"

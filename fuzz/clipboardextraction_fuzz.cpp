@@ -8,7 +8,7 @@
 
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemsession.h"
-#include "fenkboimp/elqbiblecitationparser.h"
+#include "fenkboimp/bible/elqbiblecitationparser.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/fenkunit.h"
 #include "sampleunit/sampleunit.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkboimp/environmentlanguageconverter.h"
+#include "fenkboimp/languages/environmentlanguageconverter.h"
 #include "fenksystem/standardsystem.h"
 #include "sgutil/core/exception.h"
 

@@ -13,9 +13,9 @@
 #include "fenkbase/xml/fenkminixmlparser.h"
 #include "fenkbase/xml/fenkxmlnode.h"
 #include "fenkbase/xml/fenkxmlutil.h"
-#include "fenkboimp/fenksaxparser.h"
-#include "fenkboimp/ifenkcontenthandler.h"
-#include "fenkboimp/ifenksaxstreamlocator.h"
+#include "fenkboimp/text/fenksaxparser.h"
+#include "fenkboimp/text/ifenkcontenthandler.h"
+#include "fenkboimp/text/ifenksaxstreamlocator.h"
 #include "sgutil/core/exception.h"
 
 namespace {

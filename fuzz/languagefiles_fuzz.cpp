@@ -23,13 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
-#include "fenkboimp/ilanguagesinfo.h"
-#include "fenkboimp/iscriptsinfo.h"
-#include "fenkboimp/languagecharacterinfo.h"
-#include "fenkboimp/languagesinfo.h"
-#include "fenkboimp/scriptsinfo.h"
+#include "fenkboimp/languages/ilanguage.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
+#include "fenkboimp/languages/languagecharacterinfo.h"
+#include "fenkboimp/languages/languagesinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
+#include "fenkboimp/scripts/scriptsinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "fuzz/entryrecords.h"

@@ -28,11 +28,11 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/dateinfo.h"
 #include "fenkboimp/internal/languagetextfile.h"
-#include "fenkboimp/ordinalsinfo.h"
-#include "fenkboimp/pubcluesinfo.h"
-#include "fenkboimp/suggestedlinebreakinfo.h"
+#include "fenkboimp/languages/dateinfo.h"
+#include "fenkboimp/languages/ordinalsinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
+#include "fenkboimp/languages/suggestedlinebreakinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/alphabetwriter.h"
 #include "fenkunit/biblefiles.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fenkbase/xml/fenkxmlutil.h"
-#include "fenkboimp/suggestedlinebreakinfo.h"
+#include "fenkboimp/languages/suggestedlinebreakinfo.h"
 #include "fenkbrowser/caret/caretpositioniterator.h"
 #include "fenkbrowser/model/additionalstylebrowsermodeladaptor.h"
 #include "fenksystem/sessionunit.h"

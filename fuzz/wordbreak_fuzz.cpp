@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "fenkboimp/biblecitation.h"
-#include "fenkboimp/ibiblecitationparser.h"
+#include "fenkboimp/bible/biblecitation.h"
+#include "fenkboimp/bible/ibiblecitationparser.h"
 #include "fenkbase/parsing/parseexception.h"
 #include "miniindex/miniindex.h"
 #include "miniindex/miniwordbreakindex.h"

@@ -6,8 +6,8 @@
 
 #include "fenkapputil/contexttextfunctions.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
-#include "fenkboimp/dateinfo.h"
-#include "fenkboimp/ordinalsinfo.h"
+#include "fenkboimp/languages/dateinfo.h"
+#include "fenkboimp/languages/ordinalsinfo.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/time/calendar.h"
 #include "sgutil/time/calendardatetime.h"

@@ -86,8 +86,8 @@
 #include "sgutil/sessions/session.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/config/uresystem.h"
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/languages/ilanguage.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "wholefile/wholefile.h"
 

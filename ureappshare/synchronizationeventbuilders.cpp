@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fenkbase/document/document.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkbrowser/sentences/sentencefinder.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/icardcatalog.h"

@@ -4,7 +4,7 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "fenkctls/fenkwndadapter.h"
 #include "platform/graphics/devicecontext.h"
 #include "platform/graphics/font.h"

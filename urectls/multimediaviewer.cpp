@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "fenkbase/fonts/defaultfontscriptmap.h"
-#include "fenkboimp/suggestedlinebreakinfo.h"
+#include "fenkboimp/languages/suggestedlinebreakinfo.h"
 #include "fenkbrowser/fonts/fontinfodeciderfactory.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkctls/fenktooltip.h"

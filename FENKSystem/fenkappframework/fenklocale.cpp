@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "fenkboimp/languageutilities.h"
+#include "fenkboimp/languages/languageutilities.h"
 #include "fenkbrowser/layout/lineformatter.h"
 #include "sgutil/resources/applicationresources.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/elqbibleinfo.h"
-#include "fenkboimp/ibibleinfo.h"
+#include "fenkboimp/bible/elqbibleinfo.h"
+#include "fenkboimp/bible/ibibleinfo.h"
 
 namespace fenkapputil {
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/bible/biblecitation.h"
 #include "sgutil/core/exception.h"
 
 namespace fenk {

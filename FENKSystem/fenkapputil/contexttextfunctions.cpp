@@ -3,7 +3,7 @@
 #include "fenkbase/document/document.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace fenkapputil {
 namespace {

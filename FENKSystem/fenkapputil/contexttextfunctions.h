@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/ordinalsinfo.h"
+#include "fenkboimp/languages/ordinalsinfo.h"
 
 namespace fenk {
 class IDocument;

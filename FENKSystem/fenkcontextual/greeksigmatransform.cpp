@@ -1,7 +1,7 @@
 #include "fenkcontextual/greeksigmatransform.h"
 
 #include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
 
 namespace fenkcontextual {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagesinfo.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/languages/ilanguage.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "platform/windows/display.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"

@@ -15,7 +15,7 @@
 
 #include "fenkbase/document/itextpresentation.h"
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/suggestedlinebreakinfo.h"
+#include "fenkboimp/languages/suggestedlinebreakinfo.h"
 #include "fenkbrowser/fonts/fontinfodeciderfactory.h"
 #include "fenkbrowser/text/fenkpreparedtext.h"
 #include "sgctls/controls/control.h"

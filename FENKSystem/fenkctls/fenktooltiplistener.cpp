@@ -2,9 +2,9 @@
 
 #include "fenkapputil/basiccontexttextprovider.h"
 #include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/ibibleverseformatinfo.h"
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/bible/ibibleverseformatinfo.h"
+#include "fenkboimp/languages/ilanguage.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
 #include "fenkctls/fenktooltip.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"

@@ -40,8 +40,8 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/biblecitation.h"
-#include "fenkboimp/ibiblecitationparser.h"
+#include "fenkboimp/bible/biblecitation.h"
+#include "fenkboimp/bible/ibiblecitationparser.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/search/iconditionclauseparser.h"
 #include "ure/search/iquerycondition.h"

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <map>
 
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "ureformats/libraryindex/indexedcharacterset.h"
 #include "ureformats/libraryindex/indexedwordcharacterlengthtable.h"
 #include "ureformats/libraryindex/indexedwordinfoset.h"

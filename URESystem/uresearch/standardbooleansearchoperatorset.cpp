@@ -3,8 +3,8 @@
 #include <initializer_list>
 
 #include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/iscript.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscript.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include <stdexcept>
 
 namespace ure {

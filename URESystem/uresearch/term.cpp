@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
 #include "sgutil/core/exception.h"
 #include "uresearch/internal/cancelprobe.h"
 #include "uresearch/internal/termcount.h"

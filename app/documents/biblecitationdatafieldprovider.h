@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/bible/biblecitation.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/text/istringcompare.h"
 
 namespace navigationrows {
 

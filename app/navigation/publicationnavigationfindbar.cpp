@@ -14,7 +14,7 @@
 #include "app/shell/applicationplugin.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "platform/media/beep.h"
 #include "platform/system/utf.h"
 #include "platform/windows/clipboard.h"

@@ -6,7 +6,7 @@
 
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "fenkbrowser/layout/lineformatter.h"
 #include "app/shell/menuresource.h"
 #include "fenkctls/fenkwndadapter.h"

@@ -6,7 +6,7 @@
 #include "app/internal/navigationroworder.h"
 #include "app/readaloud/classicoccurrencesspeakableitemiterator.h"
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/media/beep.h"
 #include "platform/graphics/devicecontext.h"

@@ -20,7 +20,7 @@
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/documentstream.h"
 #include "fenkbase/document/emptyfenkdocument.h"
-#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/bible/biblecitation.h"
 #include "fenkbrowser/model/textlink.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkctls/browserwnd.h"

@@ -7,7 +7,7 @@
 #include "app/controls/applicationdisplaysettings.h"
 #include "app/preferences/applicationpreferencesfacade.h"
 #include "app/shell/activeworkbenchpage.h"
-#include "fenkboimp/suggestedlinebreakinfo.h"
+#include "fenkboimp/languages/suggestedlinebreakinfo.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkctls/fenktooltip.h"
 #include "fenkctls/fenktooltiplistener.h"

@@ -20,7 +20,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbrowser/layout/lineformatter.h"
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "platform/system/utf.h"
 #include "platform/windows/clipboard.h"
 #include "platform/windows/messagequeue.h"

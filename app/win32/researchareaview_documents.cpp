@@ -19,7 +19,7 @@
 #include "app/win32/researchareaview.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/emptyfenkdocument.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "platform/media/beep.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"

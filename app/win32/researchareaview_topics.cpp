@@ -14,7 +14,7 @@
 #include "app/preferences/applicationpreferencesfacade.h"
 #include "app/win32/researchareaview.h"
 #include "fenkbase/document/emptyfenkdocument.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkbrowser/controller/ibrowsercontroller.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"

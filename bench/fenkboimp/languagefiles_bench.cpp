@@ -19,9 +19,9 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
-#include "fenkboimp/elqbiblebooknameinfo.h"
-#include "fenkboimp/languagecharacterinfo.h"
-#include "fenkboimp/scriptsinfo.h"
+#include "fenkboimp/bible/elqbiblebooknameinfo.h"
+#include "fenkboimp/languages/languagecharacterinfo.h"
+#include "fenkboimp/scripts/scriptsinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 

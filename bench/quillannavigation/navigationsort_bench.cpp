@@ -14,7 +14,7 @@
 
 #include "app/internal/navigationroworder.h"
 #include "app/navigation/publicationnavigationlistctrl.h"
-#include "fenkboimp/stringcompare.h"
+#include "fenkboimp/text/stringcompare.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/alphabetwriter.h"
 #include "fenkunit/systemfiles.h"

@@ -14,7 +14,7 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/elqbiblecitationparser.h"
+#include "fenkboimp/bible/elqbiblecitationparser.h"
 #include "fenksystem/sessionunit.h"
 #include "printfixture/printfixture.h"
 #include "ureappframework/extraction/clipboardcitations.h"

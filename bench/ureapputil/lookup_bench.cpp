@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "fenksystem/collationsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "linkfakes.h"

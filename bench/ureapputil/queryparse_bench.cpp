@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fenkboimp/elqbiblecitationparser.h"
+#include "fenkboimp/bible/elqbiblecitationparser.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "queryfakes/queryfakes.h"

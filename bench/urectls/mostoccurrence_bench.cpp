@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkboimp/stringcompare.h"
+#include "fenkboimp/text/stringcompare.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/alphabetwriter.h"
 #include "fenkunit/systemfiles.h"

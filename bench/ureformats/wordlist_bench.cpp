@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "fenkunit/systemfiles.h"
 #include "librarywriter/collationsystem.h"
 #include "librarywriter/streams.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "fenkboimp/ibibleinfo.h"
+#include "fenkboimp/bible/ibibleinfo.h"
 
 namespace bibleindexwriter {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "fenkboimp/ilanguagecharacterinfo.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
 
 namespace fenksystem {
 

@@ -1,9 +1,9 @@
 #include "fenksystem/testfenksystem.h"
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/languageexceptions.h"
+#include "fenkboimp/languages/ilanguage.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/sessions/sessionmanager.h"
 

@@ -7,7 +7,7 @@
 
 #include "codecwriters/bitwriter.h"
 #include "codecwriters/mtec3encoder.h"
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "librarywriter/btecencoder.h"
 #include "librarywriter/bytes.h"
 #include "librarywriter/occurrencelistencoder.h"

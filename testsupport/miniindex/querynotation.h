@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/ibiblecitationparser.h"
+#include "fenkboimp/bible/ibiblecitationparser.h"
 #include "uresearch/standardbooleansearchoperatorset.h"
 
 namespace querynotation {

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "fenkboimp/ibiblecitationparser.h"
+#include "fenkboimp/bible/ibiblecitationparser.h"
 #include "stubpublication.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/references/isynchronizereferenceresolver.h"

@@ -3,8 +3,8 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/ibiblebooknameinfo.h"
-#include "fenkboimp/ibibleinfo.h"
+#include "fenkboimp/bible/ibiblebooknameinfo.h"
+#include "fenkboimp/bible/ibibleinfo.h"
 #include "platform/system/utf.h"
 
 namespace samplelibrary {

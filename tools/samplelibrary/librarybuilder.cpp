@@ -9,8 +9,8 @@
 
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscriptsinfo.h"
-#include "fenkboimp/ibibleinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
+#include "fenkboimp/bible/ibibleinfo.h"
 #include "fenkdocument/documentwriter.h"
 #include "librarywriter/bytes.h"
 #include "librarywriter/documentindexwriter.h"

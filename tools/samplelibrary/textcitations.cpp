@@ -5,9 +5,9 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/elqbiblecitationparser.h"
-#include "fenkboimp/elqbibleinfo.h"
-#include "fenkboimp/ibibleinfo.h"
+#include "fenkboimp/bible/elqbiblecitationparser.h"
+#include "fenkboimp/bible/elqbibleinfo.h"
+#include "fenkboimp/bible/ibibleinfo.h"
 #include "platform/system/utf.h"
 
 namespace samplelibrary {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/bible/biblecitation.h"
 
 namespace sgutil {
 class CSession;

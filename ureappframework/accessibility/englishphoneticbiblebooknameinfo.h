@@ -4,7 +4,7 @@
 // "Jobe", so that it is not read as the word job; every other request goes
 // to the wrapped names, which outlive this object.
 
-#include "fenkboimp/ibiblebooknameinfo.h"
+#include "fenkboimp/bible/ibiblebooknameinfo.h"
 
 namespace ureappframework::accessibility {
 

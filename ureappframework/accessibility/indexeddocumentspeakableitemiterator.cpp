@@ -4,9 +4,9 @@
 #include <string>
 
 #include "fenkbase/document/document.h"
-#include "fenkboimp/biblecitation.h"
-#include "fenkboimp/elqbiblecitationparser.h"
-#include "fenkboimp/ibiblecitationparser.h"
+#include "fenkboimp/bible/biblecitation.h"
+#include "fenkboimp/bible/elqbiblecitationparser.h"
+#include "fenkboimp/bible/ibiblecitationparser.h"
 #include "sgctls/accessibility/itexttospeechlistener.h"
 #include "sgutil/core/exception.h"
 #include "ure/records/documentindexcitations.h"

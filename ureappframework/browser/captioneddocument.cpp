@@ -5,8 +5,8 @@
 
 #include "fenkbase/document/itextpresentation.h"
 #include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/biblecitation.h"
-#include "fenkboimp/ibibleverseformatinfo.h"
+#include "fenkboimp/bible/biblecitation.h"
+#include "fenkboimp/bible/ibibleverseformatinfo.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/publication/ipublication.h"
 #include "ure/references/publicationcitationbuilder.h"

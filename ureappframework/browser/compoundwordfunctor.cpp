@@ -1,7 +1,7 @@
 #include "ureappframework/browser/compoundwordfunctor.h"
 
 #include "fenkbase/document/wordfunctor.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
 
 namespace ureappframework {
 

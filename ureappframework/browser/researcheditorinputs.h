@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "appframework/parts/ieditorinput.h"
-#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/bible/biblecitation.h"
 #include "appframework/parts/iworkbenchpart.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/multimedia/imultimediamanager.h"

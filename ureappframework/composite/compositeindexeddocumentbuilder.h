@@ -24,7 +24,7 @@
 
 #include "fenkbase/document/documentstream.h"
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/bible/biblecitation.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureappframework/composite/compositetoc.h"
 #include "ureformats/publication/documentreference.h"

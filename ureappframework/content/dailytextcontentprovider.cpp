@@ -9,7 +9,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/emptyfenkdocument.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "fenkbrowser/controller/ibrowsercontroller.h"

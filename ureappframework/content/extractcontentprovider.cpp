@@ -7,7 +7,7 @@
 #include "appframework/parts/ieditorinput.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/emptyfenkdocument.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "sgutil/core/exception.h"

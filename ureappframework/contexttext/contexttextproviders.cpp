@@ -7,7 +7,7 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
-#include "fenkboimp/documenttextfunctions.h"
+#include "fenkboimp/text/documenttextfunctions.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/publication/ipublication.h"
 #include "ure/records/documentindexcitations.h"

@@ -3,8 +3,8 @@
 // citation the parser reports to a collection, in the order reported. The
 // collection is not owned and must outlive the builder.
 
-#include "fenkboimp/biblecitation.h"
-#include "fenkboimp/ibiblecitationparser.h"
+#include "fenkboimp/bible/biblecitation.h"
+#include "fenkboimp/bible/ibiblecitationparser.h"
 
 namespace fenk {
 

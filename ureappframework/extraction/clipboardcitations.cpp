@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "fenkboimp/ibiblecitationparser.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/bible/ibiblecitationparser.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "ureappframework/extraction/biblecitationcollectionbuilder.h"
 
 namespace ureappframework {

@@ -9,7 +9,7 @@
 // walk ends and reads nothing outside the text.
 
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/bible/biblecitation.h"
 
 namespace fenk {
 class IBibleCitationParser;

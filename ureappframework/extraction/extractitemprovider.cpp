@@ -6,7 +6,7 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
-#include "fenkboimp/elqbiblecitationformatter.h"
+#include "fenkboimp/bible/elqbiblecitationformatter.h"
 #include "sgctls/progressdialog.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"

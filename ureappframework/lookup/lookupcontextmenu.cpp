@@ -11,7 +11,7 @@
 #include "fenkappframework/systemfonttext.h"
 #include "fenkapputil/bibleversetable.h"
 #include "fenkbase/document/document.h"
-#include "fenkboimp/elqbiblecitationformatter.h"
+#include "fenkboimp/bible/elqbiblecitationformatter.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "platform/windows/screen.h"
 #include "sgutil/core/exception.h"

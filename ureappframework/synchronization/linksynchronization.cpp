@@ -5,8 +5,8 @@
 
 #include "fenkbase/document/document.h"
 #include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/elqbiblecitationformatter.h"
-#include "fenkboimp/ibiblebooknameinfo.h"
+#include "fenkboimp/bible/elqbiblecitationformatter.h"
+#include "fenkboimp/bible/ibiblebooknameinfo.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/references/documenttextcitationinfo.h"

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/bible/biblecitation.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/references/documenttextreference.h"
 #include "ureappframework/browser/researcheditorinputs.h"

@@ -20,7 +20,7 @@
 #include "compositefixtures/compositefixtures.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkbrowser/export/dataproviders.h"
 #include "fenkctls/tests/samplefonts.h"
 #include "guiwindow/testdisplay.h"

@@ -14,7 +14,7 @@
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkbrowser/view/ibrowserview.h"
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "fenksystem/sessionunit.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/windows/window.h"

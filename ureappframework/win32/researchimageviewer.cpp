@@ -1,6 +1,6 @@
 #include "ureappframework/win32/researchimageviewer.h"
 
-#include "fenkboimp/suggestedlinebreakinfo.h"
+#include "fenkboimp/languages/suggestedlinebreakinfo.h"
 #include "fenkbrowser/fonts/fontinfodeciderfactory.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkctls/fenktooltip.h"

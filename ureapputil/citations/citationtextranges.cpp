@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/bible/biblecitation.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
 #include "ure/references/isynchronizereferenceresolver.h"

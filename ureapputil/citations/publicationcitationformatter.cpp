@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "fenkbase/strings/fenkstringcharacters.h"
-#include "fenkboimp/dateinfo.h"
+#include "fenkboimp/languages/dateinfo.h"
 #include "sgutil/time/calendar.h"
 #include "sgutil/time/calendardatetime.h"
 #include "sgutil/time/timestamp.h"

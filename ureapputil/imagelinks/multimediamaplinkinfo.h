@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/bible/biblecitation.h"
 
 namespace ure {
 class CPublicationCitationInfo;

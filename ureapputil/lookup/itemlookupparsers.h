@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/bible/biblecitation.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureapputil/lookup/lookupitems.h"
 #include "ureapputil/query/researchqueryparseutility.h"

@@ -6,7 +6,7 @@
 #include "fenkbase/document/tokenizerlanguagecontext.h"
 #include "fenkbase/document/wordfunctor.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/multimedia/imultimediamanager.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/bible/biblecitation.h"
 #include "librarystubs.h"
 #include "queryfakes/queryfakes.h"
 #include "stubpublication.h"

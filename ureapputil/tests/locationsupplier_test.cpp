@@ -12,8 +12,8 @@
 
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemsession.h"
-#include "fenkboimp/ibibleinfo.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/bible/ibibleinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkunit/fenkunit.h"
 #include "libraryviewfakes.h"
 #include "sampleunit/sampleunit.h"

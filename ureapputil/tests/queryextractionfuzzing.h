@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "fenkboimp/ibiblecitationparser.h"
+#include "fenkboimp/bible/ibiblecitationparser.h"
 #include "fenkunit/systemfiles.h"
 #include "queryfakes/queryfakes.h"
 #include "ureapputil/query/researchqueryparseutility.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fenkboimp/elqbiblecitationparser.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/bible/elqbiblecitationparser.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenksystem/standardsystem.h"
 
 namespace ureapputil_fuzzing_test {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "fenkboimp/elqbiblecitationformatter.h"
-#include "fenkboimp/elqbiblecitationparser.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/bible/elqbiblecitationformatter.h"
+#include "fenkboimp/bible/elqbiblecitationparser.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "queryfakes/queryfakes.h"

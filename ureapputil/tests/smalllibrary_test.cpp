@@ -17,7 +17,7 @@
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkunit/fenkunit.h"
 #include "fenkunit/systemfiles.h"
 #include "lookupfakes.h"

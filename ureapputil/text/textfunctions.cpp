@@ -7,7 +7,7 @@
 #include "fenkbase/document/tokenizerlanguagecontext.h"
 #include "fenkbase/document/wordfunctor.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "ure/search/textcleaning.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/icardcatalog.h"

@@ -14,7 +14,7 @@
 #include "fenkbase/strings/namedconstants.h"
 #include "fenkbase/conversion/resourcetables.h"
 #include "fenkbase/conversion/unicodecharacterconversion.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "platform/system/codepage.h"
 #include "platform/system/errors.h"
 #include "sgres/sgres.h"

@@ -1,8 +1,8 @@
 #include "fenkbase/conversion/languagecodepages.h"
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/languages/ilanguage.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
 #include "platform/system/codepage.h"
 
 namespace fenk {

@@ -6,8 +6,8 @@
 #include "fenkbase/strings/fenkstringdatasource.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/internal/fenkclusters.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace fenk {
 

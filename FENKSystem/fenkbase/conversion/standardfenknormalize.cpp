@@ -8,8 +8,8 @@
 #include "fenkbase/conversion/ifenkcharcaseconversion.h"
 #include "fenkbase/internal/fenkclusters.h"
 #include "fenkbase/strings/namedconstants.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
-#include "fenkboimp/urdudata.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
+#include "fenkboimp/text/urdudata.h"
 
 namespace fenk {
 

@@ -8,10 +8,10 @@
 #include "fenkbase/conversion/substitutechardatatransform.h"
 #include "fenkbase/conversion/unicodecharacterconversion.h"
 #include "fenkbase/strings/unicodestringdatasource.h"
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagesinfo.h"
-#include "fenkboimp/iscript.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/languages/ilanguage.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
+#include "fenkboimp/scripts/iscript.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "sgutil/text/unicodeproperties.h"
 
 namespace fenk {

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
 #include "sgutil/text/unicodeproperties.h"
 
 namespace fenk {

@@ -7,9 +7,9 @@
 #include "fenkbase/document/documenteparagraph.h"
 #include "fenkbase/document/documenttexttokenizer.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/languageexceptions.h"
+#include "fenkboimp/languages/ilanguage.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
 #include "sgutil/internal/streamposition.h"
 
 namespace fenk {

@@ -12,7 +12,7 @@
 #include "fenkbase/document/idocumentareamanager.h"
 #include "fenkbase/internal/areabytes.h"
 #include "fenkbase/internal/bytecursor.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace fenk {
 

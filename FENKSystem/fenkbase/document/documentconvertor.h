@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "fenkbase/styles/documentstyle.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace fenk {

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "sgutil/internal/streamposition.h"
 #include "sgutil/streams/streamexceptions.h"
 

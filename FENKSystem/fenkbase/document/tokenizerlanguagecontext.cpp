@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscriptsinfo.h"
-#include "fenkboimp/languageutilities.h"
+#include "fenkboimp/languages/languageutilities.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace fenk {
 

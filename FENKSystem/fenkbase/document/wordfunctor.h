@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "fenkbase/document/tokenizerlanguagecontext.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
 
 namespace fenk {
 

@@ -10,7 +10,7 @@
 
 #include "fenkbase/strings/characterdatasource.h"
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace sgutil {
 class CSession;

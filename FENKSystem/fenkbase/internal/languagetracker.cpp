@@ -3,10 +3,10 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/internal/services.h"
 #include "fenkbase/conversion/unicodescripts.h"
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagesinfo.h"
-#include "fenkboimp/iscript.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/languages/ilanguage.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
+#include "fenkboimp/scripts/iscript.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace fenk::internal {
 

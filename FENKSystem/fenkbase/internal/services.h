@@ -10,10 +10,10 @@
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/conversion/ifenkencodingconversion.h"
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagesinfo.h"
-#include "fenkboimp/iscriptsinfo.h"
 #include "fenkboimp/languageexceptions.h"
+#include "fenkboimp/languages/ilanguage.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace fenk::internal {
 

@@ -6,8 +6,8 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/regex/findchartraits.h"
 #include "fenkbase/document/itextpresentation.h"
-#include "fenkboimp/iscript.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscript.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace fenk {
 

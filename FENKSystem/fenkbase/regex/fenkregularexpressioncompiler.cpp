@@ -8,7 +8,7 @@
 #include "fenkbase/regex/fenkregularexpressionliterals.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace fenk {
 

@@ -8,8 +8,8 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/regex/findchartraits.h"
 #include "fenkbase/internal/regexprogram.h"
-#include "fenkboimp/iscript.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscript.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace fenk {
 

@@ -7,8 +7,8 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/regex/findchartraits.h"
 #include "fenkbase/document/itextpresentation.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace fenk {
 

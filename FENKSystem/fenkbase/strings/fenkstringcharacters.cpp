@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
-#include "fenkboimp/ilanguagesinfo.h"
-#include "fenkboimp/iscript.h"
-#include "fenkboimp/iscriptcoderange.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/languages/ilanguage.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
+#include "fenkboimp/scripts/iscript.h"
+#include "fenkboimp/scripts/iscriptcoderange.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace fenk {
 

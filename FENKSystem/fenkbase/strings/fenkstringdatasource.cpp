@@ -1,7 +1,7 @@
 #include "fenkbase/strings/fenkstringdatasource.h"
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace fenk {
 

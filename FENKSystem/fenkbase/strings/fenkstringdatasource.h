@@ -17,7 +17,7 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/internal/languagetracker.h"
 #include "fenkbase/internal/textdatasource.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace sgutil {
 class CSession;

@@ -1,8 +1,8 @@
 #include "fenkbase/strings/fenkstringsetsupplier.h"
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscriptsinfo.h"
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "sgutil/core/exception.h"
 
 namespace fenk {

@@ -2,7 +2,7 @@
 
 #include "fenkbase/document/documentcodepredicates.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
 
 namespace fenk {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/languagecharacterinfo.h"
-#include "fenkboimp/scriptsinfo.h"
+#include "fenkboimp/languages/languagecharacterinfo.h"
+#include "fenkboimp/scripts/scriptsinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "fenksystem/testfenksystem.h"
 #include "fenkunit/systemfiles.h"

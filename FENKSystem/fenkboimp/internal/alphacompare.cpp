@@ -4,11 +4,11 @@
 #include <array>
 #include <optional>
 
-#include "fenkboimp/ilanguagecharacterinfo.h"
 #include "fenkboimp/internal/alphasort.h"
 #include "fenkboimp/internal/collationcodes.h"
 #include "fenkboimp/internal/diccontext.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace fenk {
 

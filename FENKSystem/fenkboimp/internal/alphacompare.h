@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "fenkboimp/stringcompare.h"
+#include "fenkboimp/text/stringcompare.h"
 
 namespace fenk {
 

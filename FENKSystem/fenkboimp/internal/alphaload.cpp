@@ -6,11 +6,11 @@
 #include "fenkbase/document/documentstringdata.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/conversion/fixedcodeconversion.h"
-#include "fenkboimp/ilanguage.h"
 #include "fenkboimp/internal/collationcodes.h"
 #include "fenkboimp/internal/systemfile.h"
-#include "fenkboimp/iscript.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/languages/ilanguage.h"
+#include "fenkboimp/scripts/iscript.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "sgutil/files/path.h"
 
 namespace fenk {

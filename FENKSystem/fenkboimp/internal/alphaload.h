@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkboimp/stringcompare.h"
+#include "fenkboimp/text/stringcompare.h"
 
 namespace fenk {
 

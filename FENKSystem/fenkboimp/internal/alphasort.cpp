@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguage.h"
 #include "fenkboimp/internal/diccontext.h"
-#include "fenkboimp/iscript.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/languages/ilanguage.h"
+#include "fenkboimp/scripts/iscript.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "sgdas/sgdas.h"
 #include "sgutil/files/path.h"
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "fenkboimp/internal/alphaload.h"
-#include "fenkboimp/stringcompare.h"
+#include "fenkboimp/text/stringcompare.h"
 
 namespace fenk {
 

@@ -8,8 +8,8 @@
 // lookahead), so parses on different threads, or one started from the
 // handler of another, never meet.
 
-#include "fenkboimp/ibiblecitationparser.h"
-#include "fenkboimp/ibiblecitationvalidator.h"
+#include "fenkboimp/bible/ibiblecitationparser.h"
+#include "fenkboimp/bible/ibiblecitationvalidator.h"
 
 namespace fenk {
 class IScriptsInfo;

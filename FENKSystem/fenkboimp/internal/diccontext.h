@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fenkboimp/internal/memarea.h"
-#include "fenkboimp/stringcompare.h"
+#include "fenkboimp/text/stringcompare.h"
 
 namespace sgutil {
 class IRStreamBuffer;

@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "fenkboimp/stringcompare.h"
+#include "fenkboimp/text/stringcompare.h"
 
 namespace fenk {
 

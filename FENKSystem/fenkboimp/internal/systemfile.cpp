@@ -5,9 +5,9 @@
 #include "fenkbase/document/fenkheader.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemstatenotifier.h"
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/languageexceptions.h"
+#include "fenkboimp/languages/ilanguage.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
 #include "sgdas/sgdas.h"
 #include "sgutil/files/path.h"
 

@@ -1,4 +1,4 @@
-#include "fenkboimp/biblecluesinfo.h"
+#include "fenkboimp/bible/biblecluesinfo.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "fenkbase/document/documentstringdata.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/elqbiblebooknameinfo.h"
-#include "fenkboimp/elqbibleverseformatinfo.h"
+#include "fenkboimp/bible/elqbiblebooknameinfo.h"
+#include "fenkboimp/bible/elqbibleverseformatinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/biblefiles.h"
 #include "fenkunit/systemfiles.h"

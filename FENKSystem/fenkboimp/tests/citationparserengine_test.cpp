@@ -10,7 +10,7 @@
 
 #include "citationtestsupport.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "fenksystem/standardsystem.h"
 
 namespace citationparserengine_test {

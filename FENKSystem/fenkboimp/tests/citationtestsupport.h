@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/ibiblecitationparser.h"
+#include "fenkboimp/bible/ibiblecitationparser.h"
 #include "fenkunit/systemfiles.h"
 
 namespace citationtest {

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguage.h"
-#include "fenkboimp/ilanguagesinfo.h"
 #include "fenkboimp/internal/systemfile.h"
-#include "fenkboimp/iscript.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/languages/ilanguage.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
+#include "fenkboimp/scripts/iscript.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/alphabetwriter.h"
 

@@ -2,7 +2,7 @@
 // language are cached for the process, so every test uses languages of its
 // own.
 
-#include "fenkboimp/dateinfo.h"
+#include "fenkboimp/languages/dateinfo.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkboimp/ordinalsinfo.h"
+#include "fenkboimp/languages/ordinalsinfo.h"
 #include "fenkboimp/internal/languagetextfile.h"
 #include "fenkdocument/stringfilewriter.h"
 #include "fenksystem/standardsystem.h"

@@ -1,4 +1,4 @@
-#include "fenkboimp/documenttextfunctions.h"
+#include "fenkboimp/text/documenttextfunctions.h"
 
 #include <gtest/gtest.h>
 

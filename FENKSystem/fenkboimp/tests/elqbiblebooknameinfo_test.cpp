@@ -1,4 +1,4 @@
-#include "fenkboimp/elqbiblebooknameinfo.h"
+#include "fenkboimp/bible/elqbiblebooknameinfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Bible citations written with the English Bible data of the standard test
 // unit: clue entries 5 ",", 7 "-", 8 ":", 9 ";" and 11 "Superscription".
 
-#include "fenkboimp/elqbiblecitationformatter.h"
+#include "fenkboimp/bible/elqbiblecitationformatter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fenkboimp/elqbiblecitationparser.h"
+#include "fenkboimp/bible/elqbiblecitationparser.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "citationtestsupport.h"
-#include "fenkboimp/elqbiblecitationvalidator.h"
+#include "fenkboimp/bible/elqbiblecitationvalidator.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/biblefiles.h"

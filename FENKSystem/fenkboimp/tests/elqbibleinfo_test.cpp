@@ -1,4 +1,4 @@
-#include "fenkboimp/elqbibleinfo.h"
+#include "fenkboimp/bible/elqbibleinfo.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fenkbase/document/documentstringdata.h"
-#include "fenkboimp/elqbiblebookprefaceinfo.h"
+#include "fenkboimp/bible/elqbiblebookprefaceinfo.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/biblefiles.h"

@@ -1,4 +1,4 @@
-#include "fenkboimp/environmentlanguageconverter.h"
+#include "fenkboimp/languages/environmentlanguageconverter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The SAX-style parser of fenk-xml text: the events, their order and
 // positions, and malformed markup.
 
-#include "fenkboimp/fenksaxparser.h"
+#include "fenkboimp/text/fenksaxparser.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Language objects as the languages loader fills them.
 
-#include "fenkboimp/language.h"
+#include "fenkboimp/languages/language.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

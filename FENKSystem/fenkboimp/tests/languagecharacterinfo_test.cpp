@@ -1,4 +1,4 @@
-#include "fenkboimp/languagecharacterinfo.h"
+#include "fenkboimp/languages/languagecharacterinfo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "fenkboimp/languagesinfo.h"
+#include "fenkboimp/languages/languagesinfo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "fenkboimp/ilanguage.h"
 #include "fenkboimp/languageexceptions.h"
+#include "fenkboimp/languages/ilanguage.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "sgdas/istreambuffercreator.h"

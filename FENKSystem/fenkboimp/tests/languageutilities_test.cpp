@@ -1,4 +1,4 @@
-#include "fenkboimp/languageutilities.h"
+#include "fenkboimp/languages/languageutilities.h"
 
 #include <gtest/gtest.h>
 

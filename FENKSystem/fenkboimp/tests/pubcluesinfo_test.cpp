@@ -1,4 +1,4 @@
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 
 #include <gtest/gtest.h>
 

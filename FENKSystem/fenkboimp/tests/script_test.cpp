@@ -1,7 +1,7 @@
 // Script objects over code ranges, linked as the scripts information links
 // them.
 
-#include "fenkboimp/script.h"
+#include "fenkboimp/scripts/script.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "fenkboimp/scriptcoderangefactory.h"
+#include "fenkboimp/scripts/scriptcoderangefactory.h"
 #include "sgutil/core/exception.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <tuple>
 
-#include "fenkboimp/scriptcoderangefactory.h"
-#include "fenkboimp/scriptnumericcodetable.h"
+#include "fenkboimp/scripts/scriptcoderangefactory.h"
+#include "fenkboimp/scripts/scriptnumericcodetable.h"
 #include "sgutil/core/exception.h"
 
 namespace scriptcoderange_test {

@@ -1,4 +1,4 @@
-#include "fenkboimp/scriptsinfo.h"
+#include "fenkboimp/scripts/scriptsinfo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fenkboimp/iscript.h"
 #include "fenkboimp/languageexceptions.h"
+#include "fenkboimp/scripts/iscript.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "sgdas/istreambuffercreator.h"

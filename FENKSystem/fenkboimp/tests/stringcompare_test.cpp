@@ -2,7 +2,7 @@
 // ALPHABET: ordering, equivalence, sort keys and their width, matching,
 // separators, and a dictionary chosen by context.
 
-#include "fenkboimp/stringcompare.h"
+#include "fenkboimp/text/stringcompare.h"
 
 #include <gtest/gtest.h>
 

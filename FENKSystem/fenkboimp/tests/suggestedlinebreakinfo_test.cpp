@@ -1,7 +1,7 @@
 // The line-break rules over files of a test unit. The lists of a language
 // are cached for the process, so every test uses languages of its own.
 
-#include "fenkboimp/suggestedlinebreakinfo.h"
+#include "fenkboimp/languages/suggestedlinebreakinfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The Urdu letter-run table over a test unit whose script 40 has letters and
 // marks: loading its document and finding the run that ends a word.
 
-#include "fenkboimp/urdudata.h"
+#include "fenkboimp/text/urdudata.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

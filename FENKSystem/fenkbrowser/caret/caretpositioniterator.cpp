@@ -4,7 +4,7 @@
 
 #include "fenkbase/document/wordfunctor.h"
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/suggestedlinebreakinfo.h"
+#include "fenkboimp/languages/suggestedlinebreakinfo.h"
 #include "fenkbrowser/caret/browserdocumentstream.h"
 #include "fenkbrowser/caret/internal/caretcodereader.h"
 #include "fenkbrowser/model/browserdocument.h"

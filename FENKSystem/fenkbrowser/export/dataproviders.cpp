@@ -6,7 +6,7 @@
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/itextpresentation.h"
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/languageutilities.h"
+#include "fenkboimp/languages/languageutilities.h"
 #include "fenkbrowser/export/exportcodes.h"
 #include "fenkbrowser/export/plaintextexport.h"
 #include "fenkbrowser/export/rtfexport.h"

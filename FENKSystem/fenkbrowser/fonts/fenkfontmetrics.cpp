@@ -6,8 +6,8 @@
 
 #include "fenkbase/document/fenkheader.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscript.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscript.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "sgdas/sgdas.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "sgutil/streams/stream.h"

@@ -25,7 +25,7 @@
 #include "fenkbase/document/itextpresentation.h"
 #include "fenkbase/styles/documentstyle.h"
 #include "fenkbase/styles/styleimpl.h"
-#include "fenkboimp/suggestedlinebreakinfo.h"
+#include "fenkboimp/languages/suggestedlinebreakinfo.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "fenkbrowser/layout/formattedline.h"
 #include "fenkbrowser/text/fenkpreparedtext.h"

@@ -5,8 +5,8 @@
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/xml/fenkxmlutil.h"
-#include "fenkboimp/fenksaxparser.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
+#include "fenkboimp/text/fenksaxparser.h"
 #include "fenkbrowser/model/styleelementhandler.h"
 #include "sgutil/core/exception.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "fenkboimp/ifenksaxstreamlocator.h"
+#include "fenkboimp/text/ifenksaxstreamlocator.h"
 
 namespace fenk {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkboimp/ifenkcontenthandler.h"
+#include "fenkboimp/text/ifenkcontenthandler.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "sggui/color.h"
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
 
 namespace fenk {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/xml/fenkxmlutil.h"
-#include "fenkboimp/iscriptsinfo.h"
-#include "fenkboimp/scriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
+#include "fenkboimp/scripts/scriptsinfo.h"
 #include "fenkbrowser/model/styleelementhandler.h"
 #include "fenkdocument/fenkxmltext.h"
 #include "fenksystem/sessionunit.h"

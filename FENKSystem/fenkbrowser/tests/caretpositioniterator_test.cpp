@@ -12,8 +12,8 @@
 
 #include "fenkbase/document/document.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscriptsinfo.h"
-#include "fenkboimp/suggestedlinebreakinfo.h"
+#include "fenkboimp/languages/suggestedlinebreakinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "fenkbrowser/caret/visiblecharacterfinder.h"
 #include "fenkbrowser/layout/visibleobject.h"
 #include "fenkbrowser/model/browserdocument.h"

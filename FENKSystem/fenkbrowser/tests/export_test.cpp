@@ -19,7 +19,7 @@
 #include "fenkbase/fonts/fontscriptmap.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemsession.h"
-#include "fenkboimp/languageutilities.h"
+#include "fenkboimp/languages/languageutilities.h"
 #include "fenkbrowser/export/dataproviders.h"
 #include "fenkbrowser/export/plaintextexport.h"
 #include "fenkbrowser/export/rtfexport.h"

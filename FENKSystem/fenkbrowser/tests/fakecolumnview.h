@@ -18,7 +18,7 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "fenkbrowser/caret/caretpositioniterator.h"
 #include "fenkbrowser/controller/ibrowsercontroller.h"
 #include "fenkbrowser/controller/ibrowsercontrollerstrategy.h"

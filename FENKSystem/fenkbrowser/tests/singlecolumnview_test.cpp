@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkboimp/suggestedlinebreakinfo.h"
+#include "fenkboimp/languages/suggestedlinebreakinfo.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/windows/display.h"

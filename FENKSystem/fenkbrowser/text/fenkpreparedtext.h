@@ -26,7 +26,7 @@
 #include "fenkbase/document/itextpresentation.h"
 #include "fenkbase/fonts/fontinfo.h"
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/suggestedlinebreakinfo.h"
+#include "fenkboimp/languages/suggestedlinebreakinfo.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "sggui/color.h"
 #include "sggui/igraphics.h"

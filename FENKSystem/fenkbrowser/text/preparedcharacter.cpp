@@ -9,7 +9,7 @@
 #include "fenkbase/fonts/defaultfontscriptmap.h"
 #include "fenkbase/strings/fenkstringdatasource.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "fenkbrowser/fonts/fenkfontmetrics.h"
 #include "fenkbrowser/text/fenkpreparedtext.h"
 #include "fenkbrowser/text/preparedtextshared.h"

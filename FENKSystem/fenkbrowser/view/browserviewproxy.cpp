@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fenkbase/styles/styleimpl.h"
-#include "fenkboimp/suggestedlinebreakinfo.h"
+#include "fenkboimp/languages/suggestedlinebreakinfo.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "sgutil/messages/toomanylistenersexception.h"
 

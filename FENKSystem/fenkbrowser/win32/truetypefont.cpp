@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscript.h"
-#include "fenkboimp/iscriptcoderange.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscript.h"
+#include "fenkboimp/scripts/iscriptcoderange.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "fenkbrowser/fonts/fenkfontmetrics.h"
 #include "platform/graphics/fonts.h"
 #include "sgres/sgres.h"

@@ -17,7 +17,7 @@
 #include "fenkbase/conversion/ifenknormalize.h"
 #include "fenkbase/conversion/standardfenkcharcaseconversion.h"
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "fenkcontextual/contextualdatatransforms.h"
 #include "fenkcontextual/fenkcharcaseconversion.h"
 #include "fenkcontextual/fenkencodingconversion.h"

@@ -1,9 +1,9 @@
 #include "fenkres/internal/languagelookups.h"
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguagesinfo.h"
-#include "fenkboimp/iscriptcoderange.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
+#include "fenkboimp/scripts/iscriptcoderange.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "sgutil/text/stringutil.h"
 
 namespace fenkres::internal {

@@ -15,7 +15,7 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenkconfigurationfileparser.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/istreambuffer.h"

@@ -3,7 +3,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "ure/libraryfilenames.h"
 #include "ure/publication/publication.h"
 #include "ure/publication/volumeset.h"

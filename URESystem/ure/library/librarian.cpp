@@ -7,7 +7,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/library.h"
 #include "ure/collections/simplepublicationcollectionobjectsprovider.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fenkbase/document/document.h"
-#include "fenkboimp/ibibleinfo.h"
+#include "fenkboimp/bible/ibibleinfo.h"
 #include "ure/publication/publication.h"
 #include "ure/search/documentindex.h"
 #include "ureformats/publication/publicationfileexceptions.h"

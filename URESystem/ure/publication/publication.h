@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/bible/biblecitation.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/istreambuffer.h"
 #include "sgutil/threads/mutex.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "sgutil/core/exception.h"
 #include "ureformats/publication/publicationfileheaderinfo.h"
 #include "ureformats/publication/titleinforecord.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fenkboimp/ipubcluesinfo.h"
+#include "fenkboimp/languages/ipubcluesinfo.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "fenkbase/strings/fenkstringcharacters.h"
-#include "fenkboimp/dateinfo.h"
+#include "fenkboimp/languages/dateinfo.h"
 #include "ureformats/publication/titleinforecord.h"
 
 namespace ure {

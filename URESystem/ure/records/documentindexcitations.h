@@ -9,7 +9,7 @@
 
 #include "fenkbase/strings/fenkstring.h"
 
-#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/bible/biblecitation.h"
 #include "ure/references/documenttextcitationinfo.h"
 #include "ure/references/publicationcitationinfo.h"
 

@@ -4,7 +4,7 @@
 
 #include "fenkbase/strings/numberrange.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
 #include "sgutil/files/fileurl.h"
 #include "ure/references/linktext.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/ibibleinfo.h"
+#include "fenkboimp/bible/ibibleinfo.h"
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/publication/publicationsymboltable.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fenkboimp/ifenkcontenthandler.h"
+#include "fenkboimp/text/ifenkcontenthandler.h"
 
 namespace ure {
 

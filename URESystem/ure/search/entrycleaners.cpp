@@ -5,7 +5,7 @@
 
 #include "fenkbase/system/ifenksystemcallback.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
 #include "ure/search/textcleaning.h"
 
 namespace ure {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/bible/biblecitation.h"
 #include "ure/search/internal/setiterator.h"
 
 namespace ure {

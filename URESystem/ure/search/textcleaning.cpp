@@ -9,10 +9,10 @@
 #include "fenkbase/document/indexsentences.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/xml/fenkxmlutil.h"
-#include "fenkboimp/fenksaxparser.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
-#include "fenkboimp/iscriptsinfo.h"
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
+#include "fenkboimp/text/fenksaxparser.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "ure/search/elementstackcontenthandler.h"
 
 namespace fenk {

@@ -3,7 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "fenkboimp/ibibleinfo.h"
+#include "fenkboimp/bible/ibibleinfo.h"
 #include "ureformats/libraryindex/indexedbiblecitationinfoset.h"
 #include "ureformats/libraryindex/indexedwordinfoset.h"
 #include "ureformats/libraryindex/visiblewordindex.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/ibibleinfo.h"
+#include "fenkboimp/bible/ibibleinfo.h"
 #include "librarywriter/documentindexwriter.h"
 #include "librarywriter/publicationwriter.h"
 #include "publicationtestfile.h"

@@ -16,7 +16,7 @@
 #include "codecwriters/bitwriter.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenksystem/standardsystem.h"
-#include "fenkboimp/ibibleinfo.h"
+#include "fenkboimp/bible/ibibleinfo.h"
 #include "librarywriter/btecencoder.h"
 #include "librarywriter/indexsegment/indexsegmentwriter.h"
 #include "librarywriter/indexsegment/textareawriters.h"

@@ -12,7 +12,7 @@
 
 #include "codecwriters/mtec3encoder.h"
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkdocument/stringfilewriter.h"
 #include "fenkbase/strings/fenkstringcharacters.h"

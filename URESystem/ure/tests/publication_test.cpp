@@ -17,7 +17,7 @@
 #include "fenkbase/document/documentstream.h"
 #include "fenkbase/document/idocumentareamanager.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkdocument/stringfilewriter.h"
 #include "fenkunit/systemfiles.h"
 #include "librarywriter/documentindexwriter.h"

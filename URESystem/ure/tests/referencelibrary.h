@@ -17,7 +17,7 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkdocument/stringfilewriter.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"

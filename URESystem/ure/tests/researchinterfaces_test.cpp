@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fenkbase/document/modificationinfo.h"
-#include "fenkboimp/biblecitation.h"
+#include "fenkboimp/bible/biblecitation.h"
 #include "testenvironment/messageof.h"
 #include "ure/library/idocumentclassificationcursor.h"
 #include "ure/library/ilibrarian.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/indexsentences.h"
 #include "fenkbase/strings/fenktextcase.h"

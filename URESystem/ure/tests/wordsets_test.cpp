@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "fenkboimp/ibibleinfo.h"
+#include "fenkboimp/bible/ibibleinfo.h"
 #include "fenksystem/collationsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "miniindex/miniindex.h"

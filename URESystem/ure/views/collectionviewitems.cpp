@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "fenkbase/system/fenksystem.h"
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/publication/ipublication.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "sgutil/internal/littleendian.h"
 #include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/internal/occurrencesection.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "fenkboimp/istringcompare.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"
 #include "fenkunit/systemfiles.h"

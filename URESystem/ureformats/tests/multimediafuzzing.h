@@ -18,7 +18,7 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/ilanguagesinfo.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
 #include "fenksystem/collationsystem.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"

@@ -1,8 +1,8 @@
 #include "uresearch/internal/wordstepper.h"
 
 #include "fenkbase/document/tokenizerlanguagecontext.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace ure::internal {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fenkboimp/biblecitation.h"
-#include "fenkboimp/ibiblecitationparser.h"
-#include "fenkboimp/ibibleinfo.h"
+#include "fenkboimp/bible/biblecitation.h"
+#include "fenkboimp/bible/ibiblecitationparser.h"
+#include "fenkboimp/bible/ibibleinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "fenksystem/testcharacterinfo.h"
 #include "fenksystem/testfenksystem.h"

@@ -5,8 +5,8 @@
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/ifenksystemcallback.h"
-#include "fenkboimp/ilanguagecharacterinfo.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/languages/ilanguagecharacterinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "fenkbase/strings/fenktextcase.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/ilibraryindex.h"

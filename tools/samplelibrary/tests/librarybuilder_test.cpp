@@ -22,7 +22,7 @@
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenksystem/collationsystem.h"
 #include "fenksystem/conversionsystem.h"

@@ -10,7 +10,7 @@
 #include "appframework/dialogs/progressmonitor.h"
 #include "compositefixtures/compositefixtures.h"
 #include "fenkbase/document/emptyfenkdocument.h"
-#include "fenkboimp/elqbiblecitationformatter.h"
+#include "fenkboimp/bible/elqbiblecitationformatter.h"
 #include "fenksystem/standardsystem.h"
 #include "sgutil/streams/memstream.h"
 #include "ureappframework/composite/biblecitationdocumentbuilder.h"

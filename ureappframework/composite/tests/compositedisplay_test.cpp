@@ -14,7 +14,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/emptyfenkdocument.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkctls/browserwnd.h"
 #include "fenkctls/tests/samplefonts.h"

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/biblecitation.h"
-#include "fenkboimp/ibiblecitationparser.h"
+#include "fenkboimp/bible/biblecitation.h"
+#include "fenkboimp/bible/ibiblecitationparser.h"
 #include "fenkunit/systemfiles.h"
 #include "ureappframework/extraction/clipboardcitations.h"
 

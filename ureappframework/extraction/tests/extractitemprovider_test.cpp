@@ -8,7 +8,7 @@
 
 #include "compositefixtures/compositefixtures.h"
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "fenkboimp/elqbiblecitationformatter.h"
+#include "fenkboimp/bible/elqbiblecitationformatter.h"
 #include "fenksystem/sessionunit.h"
 #include "librarystubs.h"
 #include "printfixture/printfixture.h"

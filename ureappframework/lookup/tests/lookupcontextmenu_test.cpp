@@ -11,8 +11,8 @@
 
 #include "fenkappframework/systemfonttext.h"
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "fenkboimp/biblecitation.h"
-#include "fenkboimp/elqbiblecitationformatter.h"
+#include "fenkboimp/bible/biblecitation.h"
+#include "fenkboimp/bible/elqbiblecitationformatter.h"
 #include "fenksystem/sessionunit.h"
 #include "lookupmenufakes.h"
 #include "lookupmenufuzzing.h"

@@ -13,7 +13,7 @@
 
 #include "appframework/win32/win32shell.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/pubcluesinfo.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkctls/tests/samplefonts.h"
 #include "guiwindow/testdisplay.h"
 #include "guiwindow/windowdriver.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/iscriptsinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "fenkbrowser/model/browserdocument.h"
 
 namespace fenk::internal {
