@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -70,6 +71,12 @@ void LoadFontConfiguration() {
     FcConfigSetRescanInterval(nullptr, 0);
     NoteFontConfigurationChanged();
   }
+}
+
+std::unique_lock<std::mutex> LockFontConfiguration() {
+  LoadFontConfiguration();
+  static std::mutex mutex;
+  return std::unique_lock<std::mutex>(mutex);
 }
 
 }  // namespace platform::internal

@@ -11,6 +11,7 @@
 // (matches, sorted sets, copied character sets) is still checked.
 
 #include <cstdint>
+#include <mutex>
 
 namespace platform::internal {
 
@@ -18,6 +19,15 @@ namespace platform::internal {
 // when its files have changed. Every function of this layer calls it before
 // it asks fontconfig anything; any thread.
 void LoadFontConfiguration();
+
+// Loads the configuration as LoadFontConfiguration does, then takes the
+// lock that every call asking fontconfig about fonts, or changing them,
+// holds: adding an application font or clearing them changes the
+// configuration's font sets in place, and a match, sort or listing running
+// meanwhile on another thread reads them freed. Not held while the
+// configuration is loaded anew: fontconfig keeps a configuration being
+// asked alive until its callers let it go.
+std::unique_lock<std::mutex> LockFontConfiguration();
 
 // Counts the changes of the configuration: loaded anew, an application
 // font added or the application fonts cleared. What is remembered from

@@ -3,11 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "childprocess/childprogram.h"
 #include "platform/errors.h"
 #include "platform/filesystem.h"
+#include "platform/font.h"
+#include "platform/utf.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace platform {
@@ -58,6 +64,46 @@ TEST(Fonts, PrivateFontsAreListedForThisProcessUntilRemoved) {
 
   RemovePrivateFonts();
   EXPECT_FALSE(Lists(folder.Native("Private Face.ttf").string()));
+}
+
+// Fonts are made on any thread, while another adds and clears the private
+// fonts: fontconfig changes those sets in place, under the matches and
+// fallback searches of the threads making fonts.
+TEST(Fonts, FontsAreMadeWhileAnotherThreadAddsAndRemovesPrivateFonts) {
+  testenvironment::CTemporaryFolder folder;
+  ASSERT_TRUE(std::filesystem::exists(kDejaVuSans)) << "Debian fonts-dejavu-core is missing";
+  std::filesystem::copy_file(kDejaVuSans, folder.Native("Added.ttf"));
+  constexpr int kMakers = 3;
+  std::atomic<int> running{0};
+  std::atomic<bool> done{false};
+  std::atomic<int> failures{0};
+  std::vector<std::thread> makers;
+  for (int maker = 0; maker < kMakers; ++maker) {
+    makers.emplace_back([&, maker] {
+      ++running;
+      for (int n = 0; !done.load(); ++n) {
+        // Faces nobody installs, in many weights: each a new question.
+        LogFont request;
+        request.height = -16;
+        request.weight = 100 * (1 + n % 9);
+        request.faceName = u"Quillan No Such Face " + FromUtf8(std::to_string(100 * maker + n % 64));
+        const auto font = Font::Create(request);
+        if (font == nullptr) {
+          ++failures;
+          continue;
+        }
+        font->GetFallback(U'\u4E00' + static_cast<char32_t>(n % 16));
+      }
+    });
+  }
+  while (running.load() < kMakers) std::this_thread::yield();
+  for (int round = 0; round < 60; ++round) {
+    EXPECT_EQ(AddPrivateFont(folder.Windows("Added.ttf")), kErrorSuccess);
+    RemovePrivateFonts();
+  }
+  done = true;
+  for (std::thread& maker : makers) maker.join();
+  EXPECT_EQ(failures.load(), 0);
 }
 
 TEST(Fonts, InstalledFontNamesAreLookedUpInTheFontFoldersOnly) {
