@@ -127,20 +127,12 @@ uint32_t AddPrivateFont(std::u16string_view path) {
   const std::string native = ResolvePath(path);
   if (!IsRegularFile(native)) return kErrorFileNotFound;
   const auto lock = internal::LockFontConfiguration();
-  // The font's patterns belong to the configuration until
-  // RemovePrivateFonts or the end of the process.
-  const internal::CFontConfigurationAllocations configuration;
-  if (FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(native.c_str())) != FcTrue) {
-    return kErrorInvalidData;
-  }
-  internal::NoteFontConfigurationChanged();
-  return kErrorSuccess;
+  return internal::AddApplicationFont(native) ? kErrorSuccess : kErrorInvalidData;
 }
 
 void RemovePrivateFonts() {
   const auto lock = internal::LockFontConfiguration();
-  FcConfigAppFontClear(nullptr);
-  internal::NoteFontConfigurationChanged();
+  internal::ClearApplicationFonts();
 }
 
 std::vector<SPrivateFontFace> ListPrivateFonts() {

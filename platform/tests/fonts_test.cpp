@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/filesystem.h"
 #include "platform/font.h"
+#include "platform/internal/fontconfiguration.h"
 #include "platform/utf.h"
 #include "testenvironment/temporaryfolder.h"
 
@@ -61,8 +62,14 @@ TEST(Fonts, PrivateFontsAreListedForThisProcessUntilRemoved) {
   EXPECT_EQ(AddPrivateFont(folder.Windows("missing.ttf")), kErrorFileNotFound);
   EXPECT_EQ(AddPrivateFont(folder.Windows("broken.ttf")), kErrorInvalidData);
   EXPECT_FALSE(Lists(folder.Native("broken.ttf").string()));
+  // The configuration is loaded anew when the system's fonts change: the
+  // private fonts stay.
+  internal::LoadFontConfigurationAnew();
+  EXPECT_TRUE(Lists(folder.Native("Private Face.ttf").string()));
 
   RemovePrivateFonts();
+  EXPECT_FALSE(Lists(folder.Native("Private Face.ttf").string()));
+  internal::LoadFontConfigurationAnew();
   EXPECT_FALSE(Lists(folder.Native("Private Face.ttf").string()));
 }
 
