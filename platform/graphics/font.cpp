@@ -15,6 +15,8 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/internal/fontconfiguration.h"
 #include "platform/system/errors.h"
@@ -74,13 +76,13 @@ bool AskFontconfig(const std::string& family, int weight, bool italic, std::stri
 // fontconfig's answers by request: a match runs the configuration's rules
 // over the request and compares it with every installed face, some
 // milliseconds each, and a window asks for the same few fonts again and
-// again. The answers stand until the configuration changes.
+// again. The answers stand until the configuration changes. Kept under
+// the configuration's lock.
 class CMatchCache {
  public:
   bool Match(const LogFont& request, std::string& file, int& index) {
-    internal::LoadFontConfiguration();
     SKey key{ToUtf8(request.faceName), std::clamp(request.weight, 1, 1000), request.italic};
-    std::lock_guard lock(m_mutex);
+    const auto lock = internal::LockFontConfiguration();
     const uint64_t generation = internal::FontConfigurationGeneration();
     if (generation != m_generation || m_answers.size() >= kMostAnswers) {
       m_answers.clear();
@@ -116,7 +118,6 @@ class CMatchCache {
     std::string file;
     int index = 0;
   };
-  std::mutex m_mutex;
   uint64_t m_generation = 0;
   std::map<SKey, SAnswer> m_answers;
 };
@@ -318,51 +319,59 @@ const Font* Font::GetFallback(char32_t character) const {
   std::lock_guard lock(m_fallbackMutex);
   if (const auto known = m_fallbacks.find(character); known != m_fallbacks.end()) return known->second;
   if (m_fallbacks.size() >= 4096) m_fallbacks.clear();
-  const Font* found = nullptr;
-  internal::LoadFontConfiguration();
-  FcPattern* pattern = FcPatternCreate();
-  FcCharSet* wanted = FcCharSetCreate();
-  if (pattern != nullptr && wanted != nullptr) {
-    const std::string family = ToUtf8(m_faceName);
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(m_request.weight, 1, 1000)));
-    FcPatternAddInteger(pattern, FC_SLANT, m_request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcCharSetAddChar(wanted, character);
-    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    for (int i = 0; sorted != nullptr && i < sorted->nfont && found == nullptr; ++i) {
-      FcCharSet* covered = nullptr;
-      FcChar8* path = nullptr;
-      int index = 0;
-      if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &covered) != FcResultMatch ||
-          FcCharSetHasChar(covered, character) == FcFalse ||
-          FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &path) != FcResultMatch) {
-        continue;
-      }
-      if (FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-      const std::string file = reinterpret_cast<const char*>(path);
-      if (file == m_file && index == m_index) continue;
-      for (const auto& loaded : m_fallbackFonts) {
-        if (loaded->m_file == file && loaded->m_index == index) found = loaded.get();
-      }
-      if (found == nullptr) {
-        // The same em as this face, whatever the other face's cell.
-        std::shared_ptr<const Font> made = Load(m_request, file, index, m_pixelsPerInch, -m_em, m_widthRatio);
-        if (made != nullptr) {
-          m_fallbackFonts.push_back(made);
-          found = made.get();
+  // The faces that cover the character, best first, as fontconfig sorts
+  // them; loaded after the configuration's lock is let go.
+  std::vector<std::pair<std::string, int>> candidates;
+  {
+    const auto configuration = internal::LockFontConfiguration();
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    if (pattern != nullptr && wanted != nullptr) {
+      const std::string family = ToUtf8(m_faceName);
+      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+      FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(m_request.weight, 1, 1000)));
+      FcPatternAddInteger(pattern, FC_SLANT, m_request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+      FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+      FcCharSetAddChar(wanted, character);
+      FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+      FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+      FcDefaultSubstitute(pattern);
+      FcResult result = FcResultNoMatch;
+      FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+      for (int i = 0; sorted != nullptr && i < sorted->nfont; ++i) {
+        FcCharSet* covered = nullptr;
+        FcChar8* path = nullptr;
+        int index = 0;
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &covered) != FcResultMatch ||
+            FcCharSetHasChar(covered, character) == FcFalse ||
+            FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &path) != FcResultMatch) {
+          continue;
         }
+        if (FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+        std::string file = reinterpret_cast<const char*>(path);
+        if (file != m_file || index != m_index) candidates.emplace_back(std::move(file), index);
       }
-      if (found != nullptr && found->GetGlyphIndex(character) == 0) found = nullptr;
+      if (sorted != nullptr) FcFontSetDestroy(sorted);
     }
-    if (sorted != nullptr) FcFontSetDestroy(sorted);
+    if (wanted != nullptr) FcCharSetDestroy(wanted);
+    if (pattern != nullptr) FcPatternDestroy(pattern);
   }
-  if (wanted != nullptr) FcCharSetDestroy(wanted);
-  if (pattern != nullptr) FcPatternDestroy(pattern);
+  const Font* found = nullptr;
+  for (auto candidate = candidates.begin(); candidate != candidates.end() && found == nullptr; ++candidate) {
+    const auto& [file, index] = *candidate;
+    for (const auto& loaded : m_fallbackFonts) {
+      if (loaded->m_file == file && loaded->m_index == index) found = loaded.get();
+    }
+    if (found == nullptr) {
+      // The same em as this face, whatever the other face's cell.
+      std::shared_ptr<const Font> made = Load(m_request, file, index, m_pixelsPerInch, -m_em, m_widthRatio);
+      if (made != nullptr) {
+        m_fallbackFonts.push_back(made);
+        found = made.get();
+      }
+    }
+    if (found != nullptr && found->GetGlyphIndex(character) == 0) found = nullptr;
+  }
   m_fallbacks.emplace(character, found);
   return found;
 }

@@ -19,20 +19,6 @@ namespace platform {
 
 namespace {
 
-// fontconfig's configuration is shared by the whole process; its
-// application-font calls are not documented as safe from several threads.
-std::mutex& FontsMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-// The configuration loaded and the mutex held: how every function below
-// starts to ask fontconfig.
-std::unique_lock<std::mutex> LockFonts() {
-  internal::LoadFontConfiguration();
-  return std::unique_lock<std::mutex>(FontsMutex());
-}
-
 bool IsRegularFile(const std::string& nativePath) {
   struct stat status{};
   return ::stat(nativePath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
@@ -75,7 +61,7 @@ bool SameFamily(const std::string& a, const std::string& b) {
   return FcStrCmpIgnoreCase(AsFc(WithoutBlanks(a)), AsFc(WithoutBlanks(b))) == 0;
 }
 
-// Caller holds FontsMutex.
+// Caller holds the configuration's lock.
 bool HasFamilyLocked(const std::string& family) {
   if (family.empty()) return false;
   PatternPtr pattern = FamilyPattern(family);
@@ -120,7 +106,7 @@ bool IsInstalledFontFileName(std::u16string_view fileName) {
   if (fileName.empty() || fileName.find_first_of(u"\\/") != std::u16string_view::npos) {
     return false;
   }
-  const auto lock = LockFonts();
+  const auto lock = internal::LockFontConfiguration();
   FcStrList* folders = FcConfigGetConfigDirs(nullptr);
   if (folders == nullptr) return false;
   bool found = false;
@@ -140,26 +126,18 @@ bool IsInstalledFontFileName(std::u16string_view fileName) {
 uint32_t AddPrivateFont(std::u16string_view path) {
   const std::string native = ResolvePath(path);
   if (!IsRegularFile(native)) return kErrorFileNotFound;
-  const auto lock = LockFonts();
-  // The font's patterns belong to the configuration until
-  // RemovePrivateFonts or the end of the process.
-  const internal::CFontConfigurationAllocations configuration;
-  if (FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(native.c_str())) != FcTrue) {
-    return kErrorInvalidData;
-  }
-  internal::NoteFontConfigurationChanged();
-  return kErrorSuccess;
+  const auto lock = internal::LockFontConfiguration();
+  return internal::AddApplicationFont(native) ? kErrorSuccess : kErrorInvalidData;
 }
 
 void RemovePrivateFonts() {
-  const auto lock = LockFonts();
-  FcConfigAppFontClear(nullptr);
-  internal::NoteFontConfigurationChanged();
+  const auto lock = internal::LockFontConfiguration();
+  internal::ClearApplicationFonts();
 }
 
 std::vector<SPrivateFontFace> ListPrivateFonts() {
   std::vector<SPrivateFontFace> faces;
-  const auto lock = LockFonts();
+  const auto lock = internal::LockFontConfiguration();
   const FcFontSet* set = FcConfigGetFonts(nullptr, FcSetApplication);
   if (set == nullptr) return faces;
   for (int index = 0; index < set->nfont; ++index) {
@@ -179,14 +157,14 @@ std::vector<SPrivateFontFace> ListPrivateFonts() {
 
 bool HasFontFamily(std::u16string_view faceName) {
   const std::string family = ToUtf8(faceName);
-  const auto lock = LockFonts();
+  const auto lock = internal::LockFontConfiguration();
   return HasFamilyLocked(family);
 }
 
 std::u16string FindFontSubstitute(std::u16string_view faceName) {
   const std::string family = ToUtf8(faceName);
   if (family.empty()) return {};
-  const auto lock = LockFonts();
+  const auto lock = internal::LockFontConfiguration();
   if (HasFamilyLocked(family)) return {};
   const PatternPtr pattern = ConfiguredPattern(family, false);
   if (!pattern) return {};
@@ -208,7 +186,7 @@ std::u16string FindFontSubstitute(std::u16string_view faceName) {
 std::vector<std::u16string> GetFontFallbackFaces(std::u16string_view faceName) {
   const std::string family = ToUtf8(faceName);
   std::vector<std::u16string> faces;
-  const auto lock = LockFonts();
+  const auto lock = internal::LockFontConfiguration();
   const PatternPtr pattern = ConfiguredPattern(family, true);
   if (!pattern) return faces;
   FcResult result = FcResultNoMatch;
@@ -231,7 +209,7 @@ std::vector<std::u16string> GetFontFallbackFaces(std::u16string_view faceName) {
 
 CFontGlyphCoverage::CFontGlyphCoverage(std::u16string_view faceName) {
   const std::string family = ToUtf8(faceName.substr(0, 32));
-  const auto lock = LockFonts();
+  const auto lock = internal::LockFontConfiguration();
   const PatternPtr pattern = ConfiguredPattern(family, true);
   if (!pattern) return;
   FcResult result = FcResultNoMatch;
@@ -296,7 +274,7 @@ bool IsOutlineFormat(const FcPattern* font) {
 }  // namespace
 
 std::vector<SFontFamily> ListFontFamilies(uint8_t charSet) {
-  const auto lock = LockFonts();
+  const auto lock = internal::LockFontConfiguration();
   PatternPtr pattern(FcPatternCreate());
   if (!pattern) return {};
   AddLanguageOfCharSet(*pattern, charSet);
@@ -327,7 +305,7 @@ std::u16string GetIconTitleFontFace() {
   static std::u16string known;
   static uint64_t knownGeneration = 0;
   static bool asked = false;
-  const auto lock = LockFonts();
+  const auto lock = internal::LockFontConfiguration();
   const uint64_t generation = internal::FontConfigurationGeneration();
   if (asked && knownGeneration == generation) return known;
   const PatternPtr pattern = ConfiguredPattern("sans-serif", true);
@@ -342,7 +320,7 @@ std::u16string GetIconTitleFontFace() {
 
 std::u16string GetActualFontFace(std::u16string_view faceName, uint8_t charSet) {
   const std::string family = ToUtf8(faceName.substr(0, 31));
-  const auto lock = LockFonts();
+  const auto lock = internal::LockFontConfiguration();
   PatternPtr pattern = FamilyPattern(family);
   if (!pattern) return {};
   AddLanguageOfCharSet(*pattern, charSet);

@@ -5,6 +5,9 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -28,6 +31,24 @@ namespace {
 constexpr int64_t kFontRescanSeconds = 30;
 
 std::atomic<uint64_t> g_generation{0};
+
+std::mutex& ConfigurationMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// The files added as application fonts, in order: a configuration loaded
+// anew has none of them until they are added to it again. Under
+// ConfigurationMutex; never destroyed, as the fonts may be cleared while
+// the process ends.
+std::vector<std::string>& ApplicationFontFiles() {
+  static auto* const files = new std::vector<std::string>;
+  return *files;
+}
+
+const FcChar8* AsFcText(const std::string& text) {
+  return reinterpret_cast<const FcChar8*>(text.c_str());
+}
 
 }  // namespace
 
@@ -66,10 +87,39 @@ void LoadFontConfiguration() {
   const auto now = static_cast<int64_t>(std::time(nullptr));
   int64_t due = nextCheck.load();
   if (now < due || !nextCheck.compare_exchange_strong(due, now + kFontRescanSeconds)) return;
-  if (FcConfigUptoDate(nullptr) == FcFalse && FcInitReinitialize() == FcTrue) {
-    FcConfigSetRescanInterval(nullptr, 0);
-    NoteFontConfigurationChanged();
+  if (FcConfigUptoDate(nullptr) == FcFalse) LoadFontConfigurationAnew();
+}
+
+void LoadFontConfigurationAnew() {
+  const CFontConfigurationAllocations processWide;
+  const std::lock_guard lock(ConfigurationMutex());
+  if (FcInitReinitialize() != FcTrue) return;
+  FcConfigSetRescanInterval(nullptr, 0);
+  for (const std::string& file : ApplicationFontFiles()) {
+    FcConfigAppFontAddFile(nullptr, AsFcText(file));
   }
+  NoteFontConfigurationChanged();
+}
+
+std::unique_lock<std::mutex> LockFontConfiguration() {
+  LoadFontConfiguration();
+  return std::unique_lock<std::mutex>(ConfigurationMutex());
+}
+
+bool AddApplicationFont(const std::string& file) {
+  // The font's patterns belong to the configuration until the fonts are
+  // cleared or the process ends.
+  const CFontConfigurationAllocations configuration;
+  if (FcConfigAppFontAddFile(nullptr, AsFcText(file)) != FcTrue) return false;
+  ApplicationFontFiles().push_back(file);
+  NoteFontConfigurationChanged();
+  return true;
+}
+
+void ClearApplicationFonts() {
+  FcConfigAppFontClear(nullptr);
+  ApplicationFontFiles().clear();
+  NoteFontConfigurationChanged();
 }
 
 }  // namespace platform::internal

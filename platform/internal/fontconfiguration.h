@@ -11,13 +11,34 @@
 // (matches, sorted sets, copied character sets) is still checked.
 
 #include <cstdint>
+#include <mutex>
+#include <string>
 
 namespace platform::internal {
 
 // Loads the system's font configuration the first time, and loads it anew
-// when its files have changed. Every function of this layer calls it before
-// it asks fontconfig anything; any thread.
+// when its files have changed (looked at every 30 s at most); any thread
+// that does not hold the lock below.
 void LoadFontConfiguration();
+
+// Loads the configuration as LoadFontConfiguration does, then takes the
+// lock that every call asking fontconfig about fonts, or changing them,
+// holds: adding an application font or clearing them changes the
+// configuration's font sets in place, and a match, sort or listing running
+// meanwhile on another thread reads them freed. Loading anew holds it too.
+std::unique_lock<std::mutex> LockFontConfiguration();
+
+// Loads the configuration anew, now, and adds the application fonts to it
+// again. LoadFontConfiguration does so when the configuration's files or
+// font folders have changed; the caller must not hold the lock.
+void LoadFontConfigurationAnew();
+
+// Adds the font file (a native path) to the configuration's application
+// fonts, and to every configuration loaded anew; false when fontconfig
+// finds no font in it. Caller holds the lock.
+bool AddApplicationFont(const std::string& file);
+// Clears the configuration's application fonts. Caller holds the lock.
+void ClearApplicationFonts();
 
 // Counts the changes of the configuration: loaded anew, an application
 // font added or the application fonts cleared. What is remembered from

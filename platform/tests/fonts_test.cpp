@@ -3,11 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "childprocess/childprogram.h"
 #include "platform/files/filesystem.h"
+#include "platform/graphics/font.h"
+#include "platform/internal/fontconfiguration.h"
 #include "platform/system/errors.h"
+#include "platform/system/utf.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace platform {
@@ -55,9 +62,55 @@ TEST(Fonts, PrivateFontsAreListedForThisProcessUntilRemoved) {
   EXPECT_EQ(AddPrivateFont(folder.Windows("missing.ttf")), kErrorFileNotFound);
   EXPECT_EQ(AddPrivateFont(folder.Windows("broken.ttf")), kErrorInvalidData);
   EXPECT_FALSE(Lists(folder.Native("broken.ttf").string()));
+  // The configuration is loaded anew when the system's fonts change: the
+  // private fonts stay.
+  internal::LoadFontConfigurationAnew();
+  EXPECT_TRUE(Lists(folder.Native("Private Face.ttf").string()));
 
   RemovePrivateFonts();
   EXPECT_FALSE(Lists(folder.Native("Private Face.ttf").string()));
+  internal::LoadFontConfigurationAnew();
+  EXPECT_FALSE(Lists(folder.Native("Private Face.ttf").string()));
+}
+
+// Fonts are made on any thread, while another adds and clears the private
+// fonts: fontconfig changes those sets in place, under the matches and
+// fallback searches of the threads making fonts.
+TEST(Fonts, FontsAreMadeWhileAnotherThreadAddsAndRemovesPrivateFonts) {
+  testenvironment::CTemporaryFolder folder;
+  ASSERT_TRUE(std::filesystem::exists(kDejaVuSans)) << "Debian fonts-dejavu-core is missing";
+  std::filesystem::copy_file(kDejaVuSans, folder.Native("Added.ttf"));
+  constexpr int kMakers = 3;
+  std::atomic<int> running{0};
+  std::atomic<bool> done{false};
+  std::atomic<int> failures{0};
+  std::vector<std::thread> makers;
+  for (int maker = 0; maker < kMakers; ++maker) {
+    makers.emplace_back([&, maker] {
+      ++running;
+      for (int n = 0; !done.load(); ++n) {
+        // Faces nobody installs, in many weights: each a new question.
+        LogFont request;
+        request.height = -16;
+        request.weight = 100 * (1 + n % 9);
+        request.faceName = u"Quillan No Such Face " + FromUtf8(std::to_string(100 * maker + n % 64));
+        const auto font = Font::Create(request);
+        if (font == nullptr) {
+          ++failures;
+          continue;
+        }
+        font->GetFallback(U'\u4E00' + static_cast<char32_t>(n % 16));
+      }
+    });
+  }
+  while (running.load() < kMakers) std::this_thread::yield();
+  for (int round = 0; round < 60; ++round) {
+    EXPECT_EQ(AddPrivateFont(folder.Windows("Added.ttf")), kErrorSuccess);
+    RemovePrivateFonts();
+  }
+  done = true;
+  for (std::thread& maker : makers) maker.join();
+  EXPECT_EQ(failures.load(), 0);
 }
 
 TEST(Fonts, InstalledFontNamesAreLookedUpInTheFontFoldersOnly) {

@@ -299,7 +299,9 @@ TEST(TextLayout, CharactersTheFaceLacksComeFromAFallbackFace) {
   // A character no installed face has stays the face's own box.
   EXPECT_EQ(subset->GetFallback(0x10FFFD), nullptr);
   RemovePrivateFonts();
-  EXPECT_EQ(Sans(24, u"Subset Sanz")->GetFaceName(), before->GetFaceName());
+  const auto after = Sans(24, u"Subset Sanz");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->GetFaceName(), before->GetFaceName());
   std::filesystem::remove(path);
 }
 
