@@ -689,8 +689,9 @@ uint32_t COccurrenceDecoder::GetDocumentOccurrenceCount() {
 
 // The decoded list: publications as the table holds them, with the index of
 // their first document; documents with the index of their first occurrence;
-// each occurrence's place, with the highest end of the occurrences of its
-// sentence up to it, by which seeks by end search.
+// every occurrence whole (so that a move copies it out as a whole), and the
+// highest end of the occurrences of its sentence up to it, by which seeks by
+// end search.
 class COccurrenceDecoder::CDecodedList {
  public:
   struct SDocument {
@@ -698,36 +699,26 @@ class COccurrenceDecoder::CDecodedList {
     uint32_t first;
     uint32_t count;
   };
-  struct SPlace {
-    uint32_t section;
-    uint32_t paragraph;
-    uint32_t sentence;
-    uint32_t word;
-    uint32_t span1;
-    uint32_t span2;
-    uint64_t highestEnd;
-  };
 
   std::vector<SPublication> publications;
   std::vector<SDocument> documents;
-  std::vector<SPlace> places;
+  std::vector<COccurrence> occurrences;
+  std::vector<uint64_t> highestEnds;
   uint32_t listTotal = 0;
 };
 
 namespace {
 
-using SDecodedPlace = COccurrenceDecoder::CDecodedList::SPlace;
-
-// Orders a decoded place, its word or end standing for it as last, against
-// the target, as CompareWithTarget does.
-bool PlaceBefore(const SDecodedPlace& place, uint64_t last, const COccurrence& target) {
+// Orders the place of an occurrence, its word or end standing for it as
+// last, against the target, as CompareWithTarget does.
+bool PlaceBefore(const COccurrence& place, uint64_t last, const COccurrence& target) {
   if (place.section != target.section) return place.section < target.section;
   if (place.paragraph != target.paragraph) return place.paragraph < target.paragraph;
   if (place.sentence != target.sentence) return place.sentence < target.sentence;
   return last < target.word;
 }
 
-uint64_t EndOf(const SDecodedPlace& place) {
+uint64_t EndOf(const COccurrence& place) {
   return uint64_t{place.word} + place.span1 + place.span2;
 }
 
@@ -769,7 +760,8 @@ std::shared_ptr<const COccurrenceDecoder::CDecodedList> COccurrenceDecoder::Deco
     if (m_listTotal > maxOccurrences) return nullptr;
     list->publications.assign(m_table, m_table + m_publicationCount);
     list->listTotal = m_listTotal;
-    list->places.reserve(std::min(m_listTotal, maxOccurrences));
+    list->occurrences.reserve(std::min(m_listTotal, maxOccurrences));
+    list->highestEnds.reserve(std::min(m_listTotal, maxOccurrences));
     for (uint32_t p = 0; p < m_publicationCount; ++p) {
       SPublication& publication = list->publications[p];
       if (p > 0 && publication.key <= list->publications[p - 1].key) return nullptr;
@@ -779,26 +771,26 @@ std::shared_ptr<const COccurrenceDecoder::CDecodedList> COccurrenceDecoder::Deco
         const uint32_t previousDocument = m_current.document;
         EnterNextDocument();
         if (m_document > 0 && m_current.document <= previousDocument) return nullptr;
-        const auto first = static_cast<uint32_t>(list->places.size());
+        const auto first = static_cast<uint32_t>(list->occurrences.size());
         if (m_documentOccurrences > maxOccurrences - first) return nullptr;
         list->documents.push_back({m_current.document, first, m_documentOccurrences});
         for (uint32_t o = 0; o < m_documentOccurrences; ++o) {
           ReadNextOccurrence();
-          SDecodedPlace place{m_current.section, m_current.paragraph, m_current.sentence,
-                              m_current.word,    m_current.span1,     m_current.span2, 0};
-          place.highestEnd = EndOf(place);
+          const COccurrence& place = m_current;
+          uint64_t highestEnd = EndOf(place);
           if (o > 0) {
-            const SDecodedPlace& before = list->places.back();
-            const auto at = [](const SDecodedPlace& x) {
+            const COccurrence& before = list->occurrences.back();
+            const auto at = [](const COccurrence& x) {
               return std::tuple(x.section, x.paragraph, x.sentence, x.word);
             };
             if (at(place) < at(before)) return nullptr;
             if (std::tuple(place.section, place.paragraph, place.sentence) ==
                 std::tuple(before.section, before.paragraph, before.sentence)) {
-              place.highestEnd = std::max(place.highestEnd, before.highestEnd);
+              highestEnd = std::max(highestEnd, list->highestEnds.back());
             }
           }
-          list->places.push_back(place);
+          list->occurrences.push_back(place);
+          list->highestEnds.push_back(highestEnd);
         }
       }
     }
@@ -807,7 +799,8 @@ std::shared_ptr<const COccurrenceDecoder::CDecodedList> COccurrenceDecoder::Deco
     return nullptr;
   }
   Unposition();
-  list->places.shrink_to_fit();
+  list->occurrences.shrink_to_fit();
+  list->highestEnds.shrink_to_fit();
   list->documents.shrink_to_fit();
   return list;
 }
@@ -827,7 +820,8 @@ void COccurrenceDecoder::SetDecodedList(std::shared_ptr<const CDecodedList> deco
 size_t COccurrenceDecoder::GetDecodedBytes(const CDecodedList& decoded) {
   return sizeof(CDecodedList) + decoded.publications.capacity() * sizeof(SPublication) +
          decoded.documents.capacity() * sizeof(CDecodedList::SDocument) +
-         decoded.places.capacity() * sizeof(SDecodedPlace);
+         decoded.occurrences.capacity() * sizeof(COccurrence) +
+         decoded.highestEnds.capacity() * sizeof(uint64_t);
 }
 
 void COccurrenceDecoder::EnterDecodedDocument() {
@@ -841,18 +835,13 @@ void COccurrenceDecoder::EnterDecodedDocument() {
 
 void COccurrenceDecoder::ReadDecodedOccurrence() {
   m_occurrence = m_occurrence == kNone ? 0 : m_occurrence + 1;
-  const SDecodedPlace& place = m_decoded->places[m_firstOccurrence + m_occurrence];
-  m_current.section = place.section;
-  m_current.paragraph = place.paragraph;
-  m_current.sentence = place.sentence;
-  m_current.word = place.word;
-  m_current.span1 = place.span1;
-  m_current.span2 = place.span2;
+  m_current = m_decoded->occurrences[m_firstOccurrence + m_occurrence];
 }
 
 uint32_t COccurrenceDecoder::FindDecodedOccurrence(uint32_t from, const COccurrence& target,
                                                    bool useEnd) const {
-  const SDecodedPlace* places = m_decoded->places.data() + m_firstOccurrence;
+  const COccurrence* places = m_decoded->occurrences.data() + m_firstOccurrence;
+  const uint64_t* highestEnds = m_decoded->highestEnds.data() + m_firstOccurrence;
   const uint32_t count = m_documentOccurrences;
   // Places never fall in a decoded document: the occurrences before the
   // target come first.
@@ -864,9 +853,9 @@ uint32_t COccurrenceDecoder::FindDecodedOccurrence(uint32_t from, const COccurre
   // By end, the highest ends rise as the places do; once the occurrences
   // before `from` all end before the target, the first whose highest end
   // reaches it is the first that does.
-  if (from == 0 || PlaceBefore(places[from - 1], places[from - 1].highestEnd, target)) {
+  if (from == 0 || PlaceBefore(places[from - 1], highestEnds[from - 1], target)) {
     return FirstNotBefore(from, count, [&](uint32_t i) {
-      return PlaceBefore(places[i], places[i].highestEnd, target);
+      return PlaceBefore(places[i], highestEnds[i], target);
     });
   }
   // An occurrence before `from` reaches the target: those from it on are
