@@ -595,7 +595,9 @@ class CWholeLibrary {
 // (its wildcard is expanded as the query runs), so the evaluation alone is
 // also compared; SQLite parses its query text within its times. The first
 // run of each query is also given: the index learns where the document
-// records of the lists it walks lie, and later runs seek by that.
+// records of the lists it walks lie, and later runs seek by that; a list
+// opened often is read whole once (in an early run), and the runs after
+// it search it in memory.
 void SearchKjv(benchmark::State& state, const SQuery& query) {
   if (Skipped(state)) return;
   CKjv& kjv = Kjv();

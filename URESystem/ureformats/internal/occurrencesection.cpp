@@ -120,18 +120,51 @@ sgutil::TMngPointer<IOccurrenceInfo> COccurrenceSection::Open(
   auto* decoder = new CSectionListDecoder(held, startBit, kind, m_version, m_descriptors);
   sgutil::TMngPointer<IOccurrenceInfo> opened(decoder);
   std::shared_ptr<CDocumentMarks> marks;
+  std::shared_ptr<const COccurrenceDecoder::CDecodedList> decoded;
+  bool openedOften = false;
+  bool decodedBefore = false;
   {
     std::lock_guard lock(m_marksMutex);
+    const auto known = m_decoded.find(start);
+    if (known != m_decoded.end() && known->second.length == length) {
+      decoded = known->second.list;
+      decodedBefore = true;
+    }
     const auto found = m_marks.find(start);
     if (found != m_marks.end() && found->second.length == length) {
       marks = found->second.marks;
+      openedOften = ++found->second.opens > kOpensBeforeReadingWhole;
     } else {
       if (found == m_marks.end() && m_marks.size() >= kMaxMarkedLists) m_marks.clear();
       marks = std::make_shared<CDocumentMarks>(m_marksBudget);
-      m_marks[start] = {length, marks};
+      m_marks[start] = {length, marks, 1};
     }
   }
-  decoder->SetDocumentMarks(std::move(marks));
+  // A list opened again and again is read whole, once: its next walks read
+  // no bits. The first walks of a list (a query opens its words' lists
+  // more than once) read only what they pass.
+  if (openedOften && !decodedBefore) {
+    CSectionListDecoder whole(held, startBit, kind, m_version, m_descriptors);
+    decoded = whole.DecodeWhole(kMaxDecodedOccurrences);
+    const size_t decodedBytes =
+        decoded != nullptr ? COccurrenceDecoder::GetDecodedBytes(*decoded) : 0;
+    std::lock_guard lock(m_marksMutex);
+    if (const auto known = m_decoded.find(start); known != m_decoded.end()) {
+      m_decodedBytes -= known->second.bytes;
+      m_decoded.erase(known);
+    }
+    if (m_decodedBytes + decodedBytes > kMaxDecodedBytes || m_decoded.size() >= kMaxMarkedLists) {
+      m_decoded.clear();
+      m_decodedBytes = 0;
+    }
+    m_decoded[start] = {length, decoded, decodedBytes};
+    m_decodedBytes += decodedBytes;
+  }
+  if (decoded != nullptr) {
+    decoder->SetDecodedList(std::move(decoded));
+  } else {
+    decoder->SetDocumentMarks(std::move(marks));
+  }
   return opened;
 }
 

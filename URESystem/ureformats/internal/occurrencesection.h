@@ -22,6 +22,7 @@
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/occurrences/documentmarks.h"
 #include "ureformats/occurrences/ioccurrenceinfo.h"
+#include "ureformats/occurrences/occurrencedecoder.h"
 
 namespace ure::internal {
 
@@ -71,6 +72,8 @@ class COccurrenceSection {
   struct SMarkedList {
     uint64_t length;
     std::shared_ptr<CDocumentMarks> marks;
+    // The times the list was opened.
+    uint32_t opens;
   };
   mutable std::mutex m_marksMutex;
   mutable std::unordered_map<uint64_t, SMarkedList> m_marks;
@@ -87,6 +90,23 @@ class COccurrenceSection {
     std::shared_ptr<CHeldBytes> bytes;
   };
   mutable std::unordered_map<uint64_t, SHeldList> m_lists;
+  // The lists read whole (COccurrenceDecoder::DecodeWhole), by their first
+  // bit (and their length), null for a list refused: a list is read whole
+  // when it is opened after kOpensBeforeReadingWhole openings (as long as
+  // its marks are kept), and when it holds at most
+  // kMaxDecodedOccurrences occurrences (4 MB). They are dropped as a whole
+  // when one more would take them past kMaxDecodedBytes (their decoders
+  // keep theirs while they live).
+  static constexpr uint32_t kOpensBeforeReadingWhole = 2;
+  static constexpr uint32_t kMaxDecodedOccurrences = 1u << 17;
+  static constexpr size_t kMaxDecodedBytes = size_t{32} << 20;
+  struct SDecodedList {
+    uint64_t length;
+    std::shared_ptr<const COccurrenceDecoder::CDecodedList> list;
+    size_t bytes;
+  };
+  mutable std::unordered_map<uint64_t, SDecodedList> m_decoded;
+  mutable size_t m_decodedBytes = 0;
   const std::shared_ptr<std::atomic<size_t>> m_heldBytes = std::make_shared<std::atomic<size_t>>(0);
 };
 

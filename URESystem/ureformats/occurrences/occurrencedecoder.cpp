@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <string>
+#include <tuple>
 
 #include "sgutil/threads/fixedblockpool.h"
 
@@ -249,6 +250,8 @@ void COccurrenceDecoder::BuildTable() {
   }
 
   m_publications = std::move(publications);
+  m_table = m_publications.data();
+  m_publicationCount = static_cast<uint32_t>(m_publications.size());
   m_listTotal = listTotal;
   m_tableBuilt = true;
 }
@@ -259,16 +262,21 @@ void COccurrenceDecoder::EnterPublication(uint32_t index) {
   m_documentsMarked = 0;
   m_document = kNone;
   m_occurrence = kNone;
-  m_current.publication = m_publications[index].key;
+  m_current.publication = m_table[index].key;
 }
 
 bool COccurrenceDecoder::HasNextDocument() const {
-  const uint32_t count = m_publications[m_publication].documentCount;
+  const uint32_t count = m_table[m_publication].documentCount;
   return m_document == kNone ? count > 0 : m_document + 1 < count;
 }
 
 void COccurrenceDecoder::EnterNextDocument() {
-  const SPublication& publication = m_publications[m_publication];
+  if (m_decoded != nullptr) {
+    m_document = m_document == kNone ? 0 : m_document + 1;
+    EnterDecodedDocument();
+    return;
+  }
+  const SPublication& publication = m_table[m_publication];
   if (m_document == kNone) {
     m_document = 0;
     m_current.document = 0;
@@ -320,7 +328,7 @@ void COccurrenceDecoder::EnterMark(uint32_t index, const CDocumentMarks::SMark& 
 }
 
 void COccurrenceDecoder::ReadDocumentRecord() {
-  const SPublication& publication = m_publications[m_publication];
+  const SPublication& publication = m_table[m_publication];
   uint32_t v[kDocumentFields];
   const uint64_t record = m_nextDocument;
   const uint64_t outOfLine = m_outOfLine;
@@ -370,6 +378,10 @@ void COccurrenceDecoder::ReadDocumentRecord() {
 }
 
 void COccurrenceDecoder::ReadNextOccurrence() {
+  if (m_decoded != nullptr) {
+    ReadDecodedOccurrence();
+    return;
+  }
   if (m_occurrence == kNone) {
     m_occurrence = 0;
     m_nextOccurrence = m_firstOccurrence;
@@ -522,7 +534,7 @@ bool COccurrenceDecoder::NextPublication(COccurrence& out) {
   return Guarded([&] {
     EnsureTable();
     const uint32_t next = m_publication == kNone ? 0 : m_publication + 1;
-    if (next >= m_publications.size()) return ReportEnd(out);
+    if (next >= m_publicationCount) return ReportEnd(out);
     EnterPublication(next);
     EnterFirstOccurrence();
     return ReportCurrent(out);
@@ -551,13 +563,14 @@ bool COccurrenceDecoder::Seek(const COccurrence& target, bool useEnd, bool& exac
                               COccurrence& out) {
   return Guarded([&] {
     EnsureTable();
+    if (m_decoded != nullptr) return SeekDecoded(target, useEnd, exact, out);
     return SeekPositioned(target, useEnd, exact, out);
   });
 }
 
 bool COccurrenceDecoder::SeekPositioned(const COccurrence& target, bool useEnd, bool& exact,
                                         COccurrence& out) {
-  const uint32_t count = static_cast<uint32_t>(m_publications.size());
+  const uint32_t count = m_publicationCount;
   // Publication level: restart the publications only when the current one
   // lies past the target.
   if (m_publication != kNone && m_current.publication == target.publication) {
@@ -566,7 +579,7 @@ bool COccurrenceDecoder::SeekPositioned(const COccurrence& target, bool useEnd, 
     exact = false;
     uint32_t index =
         m_publication == kNone || m_current.publication > target.publication ? 0 : m_publication;
-    while (index < count && m_publications[index].key < target.publication) ++index;
+    while (index < count && m_table[index].key < target.publication) ++index;
     if (index == count) return ReportEnd(out);
     EnterPublication(index);
     if (m_current.publication != target.publication) {
@@ -656,22 +669,280 @@ uint32_t COccurrenceDecoder::GetListTotal() {
 
 uint32_t COccurrenceDecoder::GetPublicationCount() {
   EnsureTable();
-  return static_cast<uint32_t>(m_publications.size());
+  return m_publicationCount;
 }
 
 uint32_t COccurrenceDecoder::GetPublicationOccurrenceCount() {
   EnsureTable();
-  return m_publication == kNone ? 0 : m_publications[m_publication].occurrenceCount;
+  return m_publication == kNone ? 0 : m_table[m_publication].occurrenceCount;
 }
 
 uint32_t COccurrenceDecoder::GetPublicationDocumentCount() {
   EnsureTable();
-  return m_publication == kNone ? 0 : m_publications[m_publication].documentCount;
+  return m_publication == kNone ? 0 : m_table[m_publication].documentCount;
 }
 
 uint32_t COccurrenceDecoder::GetDocumentOccurrenceCount() {
   EnsureTable();
   return m_document == kNone ? 0 : m_documentOccurrences;
+}
+
+// The decoded list: publications as the table holds them, with the index of
+// their first document; documents with the index of their first occurrence;
+// every occurrence whole (so that a move copies it out as a whole), and the
+// highest end of the occurrences of its sentence up to it, by which seeks by
+// end search.
+class COccurrenceDecoder::CDecodedList {
+ public:
+  struct SDocument {
+    uint32_t number;
+    uint32_t first;
+    uint32_t count;
+  };
+
+  std::vector<SPublication> publications;
+  std::vector<SDocument> documents;
+  std::vector<COccurrence> occurrences;
+  std::vector<uint64_t> highestEnds;
+  uint32_t listTotal = 0;
+};
+
+namespace {
+
+// Orders the place of an occurrence, its word or end standing for it as
+// last, against the target, as CompareWithTarget does.
+bool PlaceBefore(const COccurrence& place, uint64_t last, const COccurrence& target) {
+  if (place.section != target.section) return place.section < target.section;
+  if (place.paragraph != target.paragraph) return place.paragraph < target.paragraph;
+  if (place.sentence != target.sentence) return place.sentence < target.sentence;
+  return last < target.word;
+}
+
+uint64_t EndOf(const COccurrence& place) {
+  return uint64_t{place.word} + place.span1 + place.span2;
+}
+
+// The first index from `from` on (below count) for which before is false,
+// where before is true up to some index and false after it: the next few
+// are looked at in turn, as seeks mostly go a little way on, then the rest
+// is searched.
+template <class Before>
+uint32_t FirstNotBefore(uint32_t from, uint32_t count, Before before) {
+  constexpr uint32_t kLookedAtInTurn = 8;
+  const uint32_t near = count - from < kLookedAtInTurn ? count : from + kLookedAtInTurn;
+  for (; from < near; ++from) {
+    if (!before(from)) return from;
+  }
+  uint32_t low = from;
+  uint32_t high = count;
+  while (low < high) {
+    const uint32_t middle = low + (high - low) / 2;
+    if (before(middle)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+}  // namespace
+
+std::shared_ptr<const COccurrenceDecoder::CDecodedList> COccurrenceDecoder::DecodeWhole(
+    uint32_t maxOccurrences) {
+  if (m_decoded != nullptr) return m_decoded;
+  auto list = std::make_shared<CDecodedList>();
+  try {
+    EnsureTable();
+    Unposition();
+    // The count the list gives for itself: a list that claims more is not
+    // read at all.
+    if (m_listTotal > maxOccurrences) return nullptr;
+    list->publications.assign(m_table, m_table + m_publicationCount);
+    list->listTotal = m_listTotal;
+    list->occurrences.reserve(std::min(m_listTotal, maxOccurrences));
+    list->highestEnds.reserve(std::min(m_listTotal, maxOccurrences));
+    for (uint32_t p = 0; p < m_publicationCount; ++p) {
+      SPublication& publication = list->publications[p];
+      if (p > 0 && publication.key <= list->publications[p - 1].key) return nullptr;
+      publication.firstDocument = static_cast<uint32_t>(list->documents.size());
+      EnterPublication(p);
+      while (HasNextDocument()) {
+        const uint32_t previousDocument = m_current.document;
+        EnterNextDocument();
+        if (m_document > 0 && m_current.document <= previousDocument) return nullptr;
+        const auto first = static_cast<uint32_t>(list->occurrences.size());
+        if (m_documentOccurrences > maxOccurrences - first) return nullptr;
+        list->documents.push_back({m_current.document, first, m_documentOccurrences});
+        for (uint32_t o = 0; o < m_documentOccurrences; ++o) {
+          ReadNextOccurrence();
+          const COccurrence& place = m_current;
+          uint64_t highestEnd = EndOf(place);
+          if (o > 0) {
+            const COccurrence& before = list->occurrences.back();
+            const auto at = [](const COccurrence& x) {
+              return std::tuple(x.section, x.paragraph, x.sentence, x.word);
+            };
+            if (at(place) < at(before)) return nullptr;
+            if (std::tuple(place.section, place.paragraph, place.sentence) ==
+                std::tuple(before.section, before.paragraph, before.sentence)) {
+              highestEnd = std::max(highestEnd, list->highestEnds.back());
+            }
+          }
+          list->occurrences.push_back(place);
+          list->highestEnds.push_back(highestEnd);
+        }
+      }
+    }
+  } catch (const COccurrenceDataFormatException&) {
+    Unposition();
+    return nullptr;
+  }
+  Unposition();
+  list->occurrences.shrink_to_fit();
+  list->highestEnds.shrink_to_fit();
+  list->documents.shrink_to_fit();
+  return list;
+}
+
+void COccurrenceDecoder::SetDecodedList(std::shared_ptr<const CDecodedList> decoded) {
+  Unposition();
+  m_decoded = std::move(decoded);
+  m_marks = nullptr;
+  m_publicationMarks = nullptr;
+  m_documentMarks = nullptr;
+  m_table = m_decoded->publications.data();
+  m_publicationCount = static_cast<uint32_t>(m_decoded->publications.size());
+  m_listTotal = m_decoded->listTotal;
+  m_tableBuilt = true;
+}
+
+size_t COccurrenceDecoder::GetDecodedBytes(const CDecodedList& decoded) {
+  return sizeof(CDecodedList) + decoded.publications.capacity() * sizeof(SPublication) +
+         decoded.documents.capacity() * sizeof(CDecodedList::SDocument) +
+         decoded.occurrences.capacity() * sizeof(COccurrence) +
+         decoded.highestEnds.capacity() * sizeof(uint64_t);
+}
+
+void COccurrenceDecoder::EnterDecodedDocument() {
+  const CDecodedList::SDocument& document =
+      m_decoded->documents[m_table[m_publication].firstDocument + m_document];
+  m_current.document = document.number;
+  m_documentOccurrences = document.count;
+  m_firstOccurrence = document.first;
+  m_occurrence = kNone;
+}
+
+void COccurrenceDecoder::ReadDecodedOccurrence() {
+  m_occurrence = m_occurrence == kNone ? 0 : m_occurrence + 1;
+  m_current = m_decoded->occurrences[m_firstOccurrence + m_occurrence];
+}
+
+uint32_t COccurrenceDecoder::FindDecodedOccurrence(uint32_t from, const COccurrence& target,
+                                                   bool useEnd) const {
+  const COccurrence* places = m_decoded->occurrences.data() + m_firstOccurrence;
+  const uint64_t* highestEnds = m_decoded->highestEnds.data() + m_firstOccurrence;
+  const uint32_t count = m_documentOccurrences;
+  // Places never fall in a decoded document: the occurrences before the
+  // target come first.
+  if (!useEnd) {
+    return FirstNotBefore(from, count, [&](uint32_t i) {
+      return PlaceBefore(places[i], places[i].word, target);
+    });
+  }
+  // By end, the highest ends rise as the places do; once the occurrences
+  // before `from` all end before the target, the first whose highest end
+  // reaches it is the first that does.
+  if (from == 0 || PlaceBefore(places[from - 1], highestEnds[from - 1], target)) {
+    return FirstNotBefore(from, count, [&](uint32_t i) {
+      return PlaceBefore(places[i], highestEnds[i], target);
+    });
+  }
+  // An occurrence before `from` reaches the target: those from it on are
+  // looked at in turn.
+  for (; from < count; ++from) {
+    if (!PlaceBefore(places[from], EndOf(places[from]), target)) return from;
+  }
+  return count;
+}
+
+bool COccurrenceDecoder::EnterNextFirstOccurrence() {
+  if (HasNextDocument()) {
+    EnterFirstOccurrence();
+  } else if (m_publication + 1 < m_publicationCount) {
+    EnterPublication(m_publication + 1);
+    EnterFirstOccurrence();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool COccurrenceDecoder::SeekDecoded(const COccurrence& target, bool useEnd, bool& exact,
+                                     COccurrence& out) {
+  exact = false;
+  // Publication level: the first publication at or after the target's, from
+  // the current one on unless it lies past the target.
+  if (m_publication == kNone || m_current.publication != target.publication) {
+    const uint32_t from =
+        m_publication == kNone || m_current.publication > target.publication ? 0 : m_publication;
+    const uint32_t index = FirstNotBefore(from, m_publicationCount, [&](uint32_t i) {
+      return m_table[i].key < target.publication;
+    });
+    if (index == m_publicationCount) return ReportEnd(out);
+    EnterPublication(index);
+    if (m_current.publication != target.publication) {
+      EnterFirstOccurrence();
+      return ReportCurrent(out);
+    }
+  }
+
+  // Document level, likewise.
+  if (m_document == kNone || m_current.document != target.document) {
+    const SPublication& publication = m_table[m_publication];
+    const CDecodedList::SDocument* documents =
+        m_decoded->documents.data() + publication.firstDocument;
+    const uint32_t from =
+        m_document == kNone || m_current.document > target.document ? 0 : m_document + 1;
+    const uint32_t index = FirstNotBefore(from, publication.documentCount, [&](uint32_t i) {
+      return documents[i].number < target.document;
+    });
+    if (index == publication.documentCount) {
+      if (m_publication + 1 >= m_publicationCount) return ReportEnd(out);
+      EnterPublication(m_publication + 1);
+      EnterFirstOccurrence();
+      return ReportCurrent(out);
+    }
+    m_document = index;
+    EnterDecodedDocument();
+    if (m_current.document != target.document) {
+      ReadDecodedOccurrence();
+      return ReportCurrent(out);
+    }
+  }
+
+  // Occurrence level: from the current occurrence on, unless it lies past
+  // the target.
+  uint32_t from = 0;
+  if (m_occurrence != kNone) {
+    const int order = CompareWithTarget(m_current, target, useEnd);
+    if (order == 0) {
+      exact = true;
+      return ReportCurrent(out);
+    }
+    if (order < 0) from = m_occurrence + 1;
+  }
+  const uint32_t index = FindDecodedOccurrence(from, target, useEnd);
+  if (index < m_documentOccurrences) {
+    m_occurrence = index == 0 ? kNone : index - 1;
+    ReadDecodedOccurrence();
+    exact = CompareWithTarget(m_current, target, useEnd) == 0;
+    return ReportCurrent(out);
+  }
+  // Nothing at or after the target in this document: the next occurrence
+  // there is comes first.
+  if (!EnterNextFirstOccurrence()) return ReportEnd(out);
+  return ReportCurrent(out);
 }
 
 }  // namespace ure

@@ -75,6 +75,25 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   // inside a long document, they are added to from its next document on.
   void SetDocumentMarks(std::shared_ptr<CDocumentMarks> marks);
 
+  // A whole list read into memory: its publications, documents and
+  // occurrences with their places, which decoders of the list given it
+  // (SetDecodedList) read in place of the list's bits, seeking by search
+  // where they would walk. Immutable, shared by the decoders of any thread.
+  class CDecodedList;
+  // Reads the whole list, when it is sound (as far as a walk can tell) and
+  // holds at most maxOccurrences occurrences, with its publications and
+  // each publication's documents in rising order and no place falling in a
+  // document; null otherwise. A list refused for damage is walked by its
+  // decoders, which meet the damage where a walk does. Leaves this decoder
+  // unpositioned; does not throw for the list's data.
+  std::shared_ptr<const CDecodedList> DecodeWhole(uint32_t maxOccurrences);
+  // Reads the list from its decoded form from now on (the form of this
+  // list, from DecodeWhole): every move answers as it would over the bits,
+  // without the marks. Leaves the decoder unpositioned.
+  void SetDecodedList(std::shared_ptr<const CDecodedList> decoded);
+  // The memory the decoded list takes, in bytes.
+  static size_t GetDecodedBytes(const CDecodedList& decoded);
+
   // The moves are final, so that a walk holding the decoder itself steps
   // without a virtual call.
   uint32_t GetListKind() const final { return m_listKind; }
@@ -104,11 +123,14 @@ class COccurrenceDecoder : public IOccurrenceInfo {
     uint64_t documentsEnd;
     uint64_t outOfLineStart;
     uint64_t outOfLineEnd;
+    // In a decoded list: the index of the publication's first document.
+    uint32_t firstDocument = 0;
   };
 
   void EnsureTable() {
     if (!m_tableBuilt) BuildTable();
   }
+  const SPublication& Publication(uint32_t index) const { return m_table[index]; }
   void BuildTable();
 
   // The cursor's steps; the public moves combine them.
@@ -152,6 +174,16 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   template <class Move>
   bool Guarded(Move move);
   bool SeekPositioned(const COccurrence& target, bool useEnd, bool& exact, COccurrence& out);
+  // The moves over the decoded list: the same answers, found by search.
+  bool SeekDecoded(const COccurrence& target, bool useEnd, bool& exact, COccurrence& out);
+  void EnterDecodedDocument();
+  void ReadDecodedOccurrence();
+  // The first of the current document's occurrences from the index on
+  // that lies at or after the target; the document's count when none does.
+  uint32_t FindDecodedOccurrence(uint32_t from, const COccurrence& target, bool useEnd) const;
+  // Moves on to the first occurrence of the next document there is, in this
+  // publication or the next; false at the end of the list.
+  bool EnterNextFirstOccurrence();
 
   // Checks the version, the descriptors and the start.
   void CheckFormat(uint8_t version);
@@ -201,7 +233,12 @@ class COccurrenceDecoder : public IOccurrenceInfo {
 
   bool m_tableBuilt = false;
   std::vector<SPublication> m_publications;
+  // The publications read from: m_publications, or the decoded list's.
+  const SPublication* m_table = nullptr;
+  uint32_t m_publicationCount = 0;
   uint32_t m_listTotal = 0;
+  // The decoded list, when the list is read from it.
+  std::shared_ptr<const CDecodedList> m_decoded;
 
   // The cursor: indexes of the current publication, document and
   // occurrence (kNone when not positioned at that level).

@@ -226,6 +226,46 @@ inline void FuzzOccurrenceDecoder(const uint8_t* data, size_t size) {
         Check(StepOutcome(*marked) == StepOutcome(*reference));
       }
     }
+    // A list read whole (when a walk finds it sound) answers every walk,
+    // seek and step as its bits do.
+    const auto decoded = unmarked()->DecodeWhole(1u << 16);
+    if (decoded == nullptr) return;
+    const auto overDecoded = [&] {
+      auto read = unmarked();
+      read->SetDecodedList(decoded);
+      return read;
+    };
+    using Move = bool (COccurrenceDecoder::*)(COccurrence&);
+    for (const Move move : {&COccurrenceDecoder::Next, &COccurrenceDecoder::NextDocument,
+                            &COccurrenceDecoder::NextPublication}) {
+      const auto bits = unmarked();
+      const auto read = overDecoded();
+      COccurrence expected;
+      bool more = bits->First(expected);
+      Check(read->First(o) == more && o == expected);
+      for (uint64_t steps = 0; more && steps < 100000; ++steps) {
+        Check(read->GetDocumentOccurrenceCount() == bits->GetDocumentOccurrenceCount() &&
+              read->GetPublicationOccurrenceCount() == bits->GetPublicationOccurrenceCount() &&
+              read->GetPublicationDocumentCount() == bits->GetPublicationDocumentCount());
+        more = ((*bits).*move)(expected);
+        Check(((*read).*move)(o) == more && o == expected);
+      }
+    }
+    const auto readRoaming = overDecoded();
+    const auto bitsRoaming = unmarked();
+    for (size_t i = 0; i < seen.size(); ++i) {
+      COccurrence target = seen[(i * 5) % seen.size()];
+      if (i % 3 == 1) ++target.word;
+      if (i % 7 == 3) target.document += 1;
+      const bool useEnd = i % 2 == 0;
+      const auto readFresh = overDecoded();
+      const auto bitsFresh = unmarked();
+      for (const auto& [read, bits] : {std::pair(readRoaming.get(), bitsRoaming.get()),
+                                       std::pair(readFresh.get(), bitsFresh.get())}) {
+        Check(SeekOutcome(*read, target, useEnd) == SeekOutcome(*bits, target, useEnd));
+        Check(StepOutcome(*read) == StepOutcome(*bits));
+      }
+    }
   } catch (const COccurrenceDataFormatException&) {
     // A damaged list, or descriptors its records do not fit.
   }

@@ -704,6 +704,160 @@ TEST(OccurrenceDecoder, SeeksByMarksStillMeetDamageInALongDocument) {
   EXPECT_TRUE(decoder->IsAtEnd());
 }
 
+// The counts a decoder answers where it stands.
+std::vector<uint32_t> CountsOf(COccurrenceDecoder& decoder) {
+  return {decoder.IsAtEnd() ? 1u : 0u, decoder.GetListTotal(), decoder.GetPublicationCount(),
+          decoder.GetPublicationOccurrenceCount(), decoder.GetPublicationDocumentCount(),
+          decoder.GetDocumentOccurrenceCount()};
+}
+
+// A decoder over the list read whole answers every move as one over its
+// bits: walks by occurrence, document and publication, with the counts at
+// every step, and seeks by word and by end, from fresh decoders and from
+// ones left wherever the seek before left them, each followed by a step.
+void ExpectDecodedAnswersAsTheBits(const CDecodableList& list,
+                                   const std::vector<std::pair<COccurrence, bool>>& targets) {
+  const auto decoded = list.MakeDecoder()->DecodeWhole(1u << 20);
+  ASSERT_NE(decoded, nullptr);
+  const auto overDecoded = [&] {
+    auto decoder = list.MakeDecoder();
+    decoder->SetDecodedList(decoded);
+    return decoder;
+  };
+  using Move = bool (COccurrenceDecoder::*)(COccurrence&);
+  for (const Move move : {&COccurrenceDecoder::Next, &COccurrenceDecoder::NextDocument,
+                          &COccurrenceDecoder::NextPublication}) {
+    auto bits = list.MakeDecoder();
+    auto read = overDecoded();
+    COccurrence expected;
+    COccurrence out;
+    bool more = bits->First(expected);
+    ASSERT_EQ(read->First(out), more);
+    for (size_t step = 0; more; ++step) {
+      ASSERT_EQ(out, expected) << step;
+      ASSERT_EQ(CountsOf(*read), CountsOf(*bits)) << step;
+      more = ((*bits).*move)(expected);
+      ASSERT_EQ(((*read).*move)(out), more) << step;
+    }
+    EXPECT_EQ(out, COccurrence::End());
+    EXPECT_EQ(CountsOf(*read), CountsOf(*bits));
+  }
+  auto bitsRoaming = list.MakeDecoder();
+  auto readRoaming = overDecoded();
+  for (const auto& [target, useEnd] : targets) {
+    SCOPED_TRACE(::testing::PrintToString(target) + (useEnd ? " by end" : ""));
+    auto bitsFresh = list.MakeDecoder();
+    auto readFresh = overDecoded();
+    for (const auto& [read, bits] : {std::pair(readFresh.get(), bitsFresh.get()),
+                                     std::pair(readRoaming.get(), bitsRoaming.get())}) {
+      bool exact = false;
+      bool expectedExact = !exact;
+      COccurrence out;
+      COccurrence expected;
+      EXPECT_EQ(read->Seek(target, useEnd, exact, out),
+                bits->Seek(target, useEnd, expectedExact, expected));
+      EXPECT_EQ(out, expected);
+      EXPECT_EQ(exact, expectedExact);
+      EXPECT_EQ(CountsOf(*read), CountsOf(*bits));
+      EXPECT_EQ(read->Next(out), bits->Next(expected));
+      EXPECT_EQ(out, expected);
+    }
+  }
+}
+
+// Targets around the occurrences: on them, a word on, in the next
+// sentence, far on in the sentence, in the next document and publication,
+// and before and after every occurrence of the list.
+std::vector<std::pair<COccurrence, bool>> TargetsAround(const Occurrences& all, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<std::pair<COccurrence, bool>> targets;
+  for (int t = 0; t < 400; ++t) {
+    COccurrence target = all[random() % all.size()];
+    switch (random() % 7) {
+      case 0:
+        target.word += 1;
+        break;
+      case 1:
+        target.sentence += 1;
+        target.word = 0;
+        break;
+      case 2:
+        target.word += random() % 3000;
+        break;
+      case 3:
+        target = {target.publication, target.document + 1, 0, 0, 0, 0, 0, 0};
+        break;
+      case 4:
+        target = {target.publication + 1, 0, 0, 0, 0, 0, 0, 0};
+        break;
+      default:
+        break;
+    }
+    targets.emplace_back(target, random() % 2 == 0);
+  }
+  targets.emplace_back(COccurrence{}, false);
+  targets.emplace_back(COccurrence{0xFFFFFFF0, 0, 0, 0, 0, 0, 0, 0}, true);
+  return targets;
+}
+
+TEST(OccurrenceDecoder, AListReadWholeAnswersEveryMoveAsItsBitsDo) {
+  const std::vector<std::vector<std::vector<uint32_t>>> shapes = {
+      kThresholds, {{1500, 3, 600}, {40, 34}}, {std::vector<uint32_t>(70, 2), {1}, {33, 1, 32}}};
+  for (size_t k = 0; k < shapes.size(); ++k) {
+    SCOPED_TRACE(k);
+    SEncoded encoded(MakeOccurrences(shapes[k], 20 + static_cast<uint32_t>(k)));
+    ExpectDecodedAnswersAsTheBits(encoded.list, TargetsAround(encoded.all, 7));
+  }
+  // Ends that stand out and places that repeat in a long document.
+  std::vector<std::vector<uint32_t>> occurrences;
+  for (uint32_t i = 0; i < 200; ++i) {
+    std::vector<uint32_t> values{0, 0, 0, i % 5 == 0 ? 0u : 2u, 0, i % 13 == 0 ? 400u : 0u};
+    if (i == 0) values = {1, 1, 1, 5, 0, 0};
+    if (i == 120) values = {0, 0, 1, 0, 0, 0};
+    occurrences.push_back(values);
+  }
+  const CDecodableList list(DefaultOccurrenceDescriptors(), LongDocumentList(occurrences));
+  std::vector<std::pair<COccurrence, bool>> targets;
+  for (uint32_t word = 0; word < 800; word += 7) {
+    for (const bool useEnd : {false, true}) {
+      targets.emplace_back(COccurrence{0, 0, 1, 1, 1, word, 0, 0}, useEnd);
+      targets.emplace_back(COccurrence{0, 0, 1, 1, 2, word / 2, 0, 0}, useEnd);
+    }
+  }
+  ExpectDecodedAnswersAsTheBits(list, targets);
+}
+
+// Lists that a walk shows damaged, or whose order a search could not rely
+// on, are not read whole: their decoders walk them and meet what a walk
+// meets. So are lists of more occurrences than asked for.
+TEST(OccurrenceDecoder, ListsNotSoundOrTooLongAreNotReadWhole) {
+  std::vector<std::vector<uint32_t>> falling(40, std::vector<uint32_t>{0, 0, 0, 2, 0, 0});
+  falling[0] = {1, 1, 1, 5, 0, 0};
+  falling[30][3] = 0u - 30;
+  std::vector<std::vector<uint32_t>> cut(100, std::vector<uint32_t>{0, 0, 0, 1, 0, 0});
+  codecwriters::CBitWriter first;
+  for (int i = 0; i < 70; ++i) DefaultOccurrenceDescriptors().occurrence.Write(first, cut[i]);
+  Occurrences sorted;
+  for (uint32_t d = 0; d < 8; ++d) sorted.push_back({3, d, 0, 0, 0, 1, 0, 0});
+  std::vector<uint32_t> repeating(8, 1);
+  repeating[0] = 0;
+  repeating[4] = 0;
+  const std::string lists[] = {
+      LongDocumentList(falling), LongDocumentList(cut, first.GetBitCount() + 1),
+      COccurrenceListEncoder(DefaultOccurrenceDescriptors()).Encode(sorted, 0, &repeating)};
+  for (const std::string& bits : lists) {
+    const CDecodableList list(DefaultOccurrenceDescriptors(), bits);
+    EXPECT_EQ(list.MakeDecoder()->DecodeWhole(1u << 20), nullptr);
+  }
+  SEncoded encoded(MakeOccurrences({{10, 20}, {5}}, 9));
+  EXPECT_EQ(encoded.list.MakeDecoder()->DecodeWhole(34), nullptr);
+  const auto decoded = encoded.list.MakeDecoder()->DecodeWhole(35);
+  ASSERT_NE(decoded, nullptr);
+  auto decoder = encoded.list.MakeDecoder();
+  decoder->SetDecodedList(decoded);
+  EXPECT_EQ(WalkAll(*decoder), encoded.all);
+}
+
 TEST(OccurrenceDecoder, SeekWithUseEndComparesTheOccurrencesEnd) {
   // One document: words 10 (ends at 13) and 20 (ends at 20).
   const Occurrences all = {{4, 7, 0, 0, 0, 10, 1, 2}, {4, 7, 0, 0, 0, 20, 0, 0}};

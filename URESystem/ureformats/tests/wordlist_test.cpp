@@ -279,7 +279,8 @@ TEST(OccurrenceLists, AListIsReadOnlyWhereWalkedAndOnce) {
 }
 
 // A short list opened again is not read from the file again; decoders
-// over its kept bytes walk it each from its own place.
+// over its kept bytes, and over the list read whole once it is opened
+// often, walk it each from its own place.
 TEST(OccurrenceLists, AShortListOpenedAgainIsReadOnceAndWalkedApart) {
   const std::vector<COccurrence> places = {COccurrence{0, 1, 0, 0, 0, 2, 1, 0},
                                            COccurrence{0, 1, 0, 3, 0, 5, 1, 0},
@@ -305,6 +306,12 @@ TEST(OccurrenceLists, AShortListOpenedAgainIsReadOnceAndWalkedApart) {
   EXPECT_EQ(Walk(*second), places);
   ASSERT_TRUE(first->Next(a));
   EXPECT_EQ(a, places[2]);
+  const uint64_t read = counting->GetBytesRead();
+  const auto third = occurrences.Open(file, lists.starts[0], length, COccurrenceDecoder::kWordList);
+  EXPECT_EQ(Walk(*third), places);
+  ASSERT_TRUE(first->First(a));
+  EXPECT_EQ(a, places[0]);
+  EXPECT_EQ(counting->GetBytesRead(), read);
   // Another list is read from the file.
   const auto other =
       occurrences.Open(file, lists.starts[1], lists.bytes.size() * 8 - lists.starts[1],

@@ -4,6 +4,7 @@
 // and the scope and limit state of an operator.
 
 #include <cstdint>
+#include <cstring>
 
 #include "fenkbase/strings/fenkstring.h"
 #include "uresearch/iexpression.h"
@@ -73,27 +74,25 @@ inline int CompareKeyFields(const COccurrence& a, const COccurrence& b, int keys
   return 0;
 }
 
-// Clears the fields after the first `keys` key fields (1 to 5).
-inline COccurrence& ClearAfterKeyFields(COccurrence& position, int keys) {
-  switch (keys) {
-    case 1:
-      position.document = 0;
-      [[fallthrough]];
-    case 2:
-      position.section = 0;
-      [[fallthrough]];
-    case 3:
-      position.paragraph = 0;
-      [[fallthrough]];
-    case 4:
-      position.sentence = 0;
-      [[fallthrough]];
-    default:
-      position.word = 0;
-      position.span1 = 0;
-      position.span2 = 0;
-  }
-  return position;
+// The start of the unit that the first `keys` key fields (1 to 5) of the
+// position name: those fields, the rest 0. Masked as a whole, so that the
+// start is stored in as wide moves as it is read back with (narrow stores
+// read back by a wide load stall the processor).
+inline COccurrence UnitStart(const COccurrence& position, int keys) {
+  static constexpr uint32_t kKept[6][8] = {
+      {},
+      {~0u},
+      {~0u, ~0u},
+      {~0u, ~0u, ~0u},
+      {~0u, ~0u, ~0u, ~0u},
+      {~0u, ~0u, ~0u, ~0u, ~0u}};
+  static_assert(sizeof(COccurrence) == sizeof(kKept[0]));
+  uint32_t fields[8];
+  std::memcpy(fields, &position, sizeof fields);
+  for (int k = 0; k < 8; ++k) fields[k] &= kKept[keys][k];
+  COccurrence unit;
+  std::memcpy(&unit, fields, sizeof fields);
+  return unit;
 }
 
 // The scope and limit state of an operator. The unit tests of the key
@@ -111,11 +110,15 @@ struct SOperatorScope {
   }
 
   // The unit start of the position in the own scope and in the limit.
-  COccurrence OwnUnit(COccurrence position) const {
-    return ownKeys != 0 ? ClearAfterKeyFields(position, ownKeys) : own->Truncate(position);
+  COccurrence OwnUnit(const COccurrence& position) const {
+    if (ownKeys != 0) return UnitStart(position, ownKeys);
+    COccurrence unit = position;
+    return own->Truncate(unit);
   }
-  COccurrence LimitUnit(COccurrence position) const {
-    return limitKeys != 0 ? ClearAfterKeyFields(position, limitKeys) : limit->Truncate(position);
+  COccurrence LimitUnit(const COccurrence& position) const {
+    if (limitKeys != 0) return UnitStart(position, limitKeys);
+    COccurrence unit = position;
+    return limit->Truncate(unit);
   }
   // A position that stands for its own unit in InUnit and BeforeUnit: the
   // position itself where key fields name the units (a unit start would
