@@ -6,6 +6,7 @@
 // function, which throws the decoder's format exception.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ using SectionFailFunction = void (*)(const std::u16string& what);
 // short, or whose bits could not be counted in 32 bits fails.
 std::vector<uint8_t> ReadSectionBytes(sgutil::IStreamBuffer& file, uint32_t position,
                                       uint32_t length, SectionFailFunction fail);
+// The same bytes, not cleared before they are read, followed by spare zero
+// bytes; fails as ReadSectionBytes does.
+std::unique_ptr<uint8_t[]> ReadPaddedSection(sgutil::IStreamBuffer& file, uint32_t position,
+                                             uint32_t length, uint32_t spare,
+                                             SectionFailFunction fail);
 
 class CSectionBits {
  public:

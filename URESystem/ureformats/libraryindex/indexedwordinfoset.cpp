@@ -30,6 +30,7 @@ constexpr uint32_t kSortKeyBytes = 32;
 constexpr uint32_t kPadding = CRecordDecoder::kWindowBytes + CRecordDecoder::kReadAheadBytes;
 // The most bytes a codec may read or write beyond what it is given.
 constexpr uint32_t kMaxCodecExtra = 4096;
+constexpr uint32_t kMaxPadding = kPadding + kMaxCodecExtra + 8;
 
 [[noreturn]] void WordInfoThrowMalformed(const std::u16string& what) {
   throw CIndexedWordInfoDataFormatException(what, u"indexedwordinfoset", __LINE__);
@@ -68,15 +69,18 @@ CIndexedWordInfoSet::CIndexedWordInfoSet(const sgutil::TMngPointer<sgutil::IStre
       m_cached(std::make_unique<SWord>()),
       m_probe(std::make_unique<SWord>()) {
   if (length1 == 0) return;
-  m_section = internal::ReadSectionBytes(*file, position1, length1, &WordInfoThrowMalformed);
+  // Read once with room for the largest read-ahead a codec may claim, so
+  // that the padding does not move the section.
+  m_section = internal::ReadPaddedSection(*file, position1, length1, kMaxPadding,
+                                          &WordInfoThrowMalformed);
   if (m_section[0] != kWordInfoVersion) {
     WordInfoThrowMalformed(
         u"Word info decoder has encountered word info data of a different version.");
   }
-  if (m_section.size() < kWordInfoHeaderSize)
+  if (length1 < kWordInfoHeaderSize)
     WordInfoThrowMalformed(u"The word list's header is cut short.");
   m_sectionBits = uint64_t{length1} * 8;
-  const uint8_t* header = m_section.data();
+  const uint8_t* header = m_section.get();
   const uint64_t l1 = sgutil::internal::LoadU16(header + 1);
   const uint64_t l2 = sgutil::internal::LoadU16(header + 3);
   const uint64_t l3 = sgutil::internal::LoadU32(header + 5);
@@ -123,7 +127,7 @@ CIndexedWordInfoSet::CIndexedWordInfoSet(const sgutil::TMngPointer<sgutil::IStre
   if (inputExtra / 8 > kMaxCodecExtra || outputExtra > kMaxCodecExtra) {
     WordInfoThrowMalformed(u"The word list's codec needs more room than a word list gives it.");
   }
-  m_section.resize(m_section.size() + kPadding + inputExtra / 8 + 8, 0);
+  m_sectionSize = length1 + kPadding + inputExtra / 8 + 8;
   m_textBytes.assign(2 * size_t{kMaxWordLength + 1} + outputExtra + 8, 0);
 
   if (uint64_t{CUREFileHeader::GetHeaderSize()} + offset2 > 0xFFFFFFFFu) {
@@ -151,12 +155,12 @@ uint32_t CIndexedWordInfoSet::ReadRecord(const CRecordDecoder& descriptor, uint6
   uint32_t tagLength = 0;
   uint32_t fieldsWidth = 0;
   const auto bit = static_cast<uint32_t>(position);
-  const uint32_t kind = descriptor.DecodeTag(m_section.data(), bit, tagLength, fieldsWidth);
+  const uint32_t kind = descriptor.DecodeTag(m_section.get(), bit, tagLength, fieldsWidth);
   if (tagLength + fieldsWidth > m_sectionBits - position) {
     WordInfoThrowMalformed(u"A word record at bit " + internal::Decimal(position) +
                            u" runs past the section's end.");
   }
-  descriptor.DecodeFields(kind, m_values.data(), m_section.data(), bit + tagLength);
+  descriptor.DecodeFields(kind, m_values.data(), m_section.get(), bit + tagLength);
   return tagLength + fieldsWidth;
 }
 
@@ -165,7 +169,7 @@ uint64_t CIndexedWordInfoSet::ReadText(uint64_t position, char16_t* text, uint32
   const uint32_t capacity = 2 * count;
   uint32_t end = 0;
   const uint32_t written =
-      m_decompressor->Decompress(m_textBytes.data(), capacity, m_section.data(),
+      m_decompressor->Decompress(m_textBytes.data(), capacity, m_section.get(),
                                  static_cast<uint32_t>(position),
                                  static_cast<uint32_t>(m_sectionBits - position), end);
   // The codec stops once the text is complete or its bits end: a text that
@@ -182,7 +186,7 @@ uint64_t CIndexedWordInfoSet::ReadText(uint64_t position, char16_t* text, uint32
 }
 
 void CIndexedWordInfoSet::DecodeGroupHead(uint32_t group, SWord& out) {
-  internal::CSectionBits bits(m_section.data(), static_cast<uint32_t>(m_sectionBits / 8),
+  internal::CSectionBits bits(m_section.get(), static_cast<uint32_t>(m_sectionBits / 8),
                               &WordInfoThrowMalformed);
   uint64_t position =
       bits.ReadAt(m_groupTable + uint64_t{group} * m_groupWidth, m_groupWidth);
@@ -259,7 +263,7 @@ void CIndexedWordInfoSet::GetOccurrenceListRange(uint32_t word, uint64_t& start,
     ReadRecord(*m_followingDescriptor, decoded.end);
     end = start + uint32_t(decoded.listFactor * decoded.count + decoded.listBase + m_values[3]);
   } else {
-    internal::CSectionBits bits(m_section.data(), static_cast<uint32_t>(m_sectionBits / 8),
+    internal::CSectionBits bits(m_section.get(), static_cast<uint32_t>(m_sectionBits / 8),
                                 &WordInfoThrowMalformed);
     const uint32_t next = word / m_groupSize + 1;
     ReadRecord(*m_firstDescriptor,
@@ -313,7 +317,7 @@ bool CIndexedWordInfoSet::CompareWords(const SWord& word, const uint8_t* wordKey
 
 const uint8_t* CIndexedWordInfoSet::GroupHeadKey(uint32_t group, uint8_t* scratch,
                                                  uint32_t& length) {
-  const bool keep = m_groupCount <= kMaxKeptHeadKeys && m_groupCount <= m_section.size();
+  const bool keep = m_groupCount <= kMaxKeptHeadKeys && m_groupCount <= m_sectionSize;
   if (keep && m_headKeyLengths.empty()) {
     m_headKeyLengths.assign(m_groupCount, kNoHeadKey);
     m_headKeys.assign(size_t{m_groupCount} * kSortKeyBytes, 0);

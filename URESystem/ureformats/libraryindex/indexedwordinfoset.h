@@ -139,8 +139,10 @@ class CIndexedWordInfoSet : public IIndexedWordInfoSet {
   sgutil::TMngPointer<sgutil::IStreamBuffer> m_file;
   uint16_t m_language;
   uint32_t m_wordCount;
-  // Section 1 and zero bytes after it for the record and codec read-ahead.
-  std::vector<uint8_t> m_section;
+  // Section 1 and zero bytes after it for the record and codec read-ahead;
+  // m_sectionSize counts both.
+  std::unique_ptr<uint8_t[]> m_section;
+  uint32_t m_sectionSize = 0;
   uint64_t m_sectionBits = 0;
   uint32_t m_groupWidth = 0;
   uint32_t m_groupSize = 1;
