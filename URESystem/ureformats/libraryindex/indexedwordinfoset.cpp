@@ -320,9 +320,10 @@ const uint8_t* CIndexedWordInfoSet::GroupHeadKey(uint32_t group, uint8_t* scratc
   const bool keep = m_groupCount <= kMaxKeptHeadKeys && m_groupCount <= m_sectionSize;
   if (keep && m_headKeyLengths.empty()) {
     m_headKeyLengths.assign(m_groupCount, kNoHeadKey);
-    m_headKeys.assign(size_t{m_groupCount} * kSortKeyBytes, 0);
+    // Only the bytes of the keys computed are ever read.
+    m_headKeys = std::make_unique_for_overwrite<uint8_t[]>(size_t{m_groupCount} * kSortKeyBytes);
   }
-  uint8_t* key = keep ? m_headKeys.data() + size_t{group} * kSortKeyBytes : scratch;
+  uint8_t* key = keep ? m_headKeys.get() + size_t{group} * kSortKeyBytes : scratch;
   if (!keep || m_headKeyLengths[group] == kNoHeadKey) {
     DecodeGroupHead(group, *m_probe);
     length = std::min(Collation().GetSortKey(m_probe->text.data(), m_probe->textLength, key,

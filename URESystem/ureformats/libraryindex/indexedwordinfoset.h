@@ -165,7 +165,7 @@ class CIndexedWordInfoSet : public IIndexedWordInfoSet {
   // entries must not claim gigabytes here).
   static constexpr uint8_t kNoHeadKey = 0xFF;
   static constexpr uint32_t kMaxKeptHeadKeys = 1u << 18;
-  std::vector<uint8_t> m_headKeys;
+  std::unique_ptr<uint8_t[]> m_headKeys;
   std::vector<uint8_t> m_headKeyLengths;
   std::array<uint32_t, 256> m_values{};
 };
