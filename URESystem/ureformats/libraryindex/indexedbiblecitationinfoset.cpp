@@ -26,8 +26,13 @@ constexpr uint32_t kBookTable = 1;
 CIndexedBibleCitationInfoSet::CIndexedBibleCitationInfoSet(
     const sgutil::TMngPointer<sgutil::IStreamBuffer>& file, uint32_t position4, uint32_t length4,
     uint32_t offset5, uint32_t length5)
-    : m_file(file), m_tree(internal::ReadSectionBytes(*file, position4, length4, &ThrowMalformed)) {
-  if (m_tree.empty() || m_tree[0] != kVersion) {
+    : m_file(file), m_treeSize(length4) {
+  // Every byte of the tree is read over, so it is read into storage that
+  // is not cleared first.
+  if (length4 != 0) {
+    m_tree = internal::ReadPaddedSection(*file, position4, length4, 0, &ThrowMalformed);
+  }
+  if (length4 == 0 || m_tree[0] != kVersion) {
     ThrowMalformed(u"Bible citation info decoder has encountered data of a different version.");
   }
   Table(kBookTable);
@@ -41,12 +46,12 @@ CIndexedBibleCitationInfoSet::CIndexedBibleCitationInfoSet(
 CIndexedBibleCitationInfoSet::~CIndexedBibleCitationInfoSet() = default;
 
 CIndexedBibleCitationInfoSet::STable CIndexedBibleCitationInfoSet::Table(uint32_t offset) const {
-  if (offset > m_tree.size() || m_tree.size() - offset < 2) {
+  if (offset > m_treeSize || m_treeSize - offset < 2) {
     ThrowMalformed(u"A citation table at " + internal::Decimal(offset) +
                    u" lies outside the section.");
   }
   STable table{m_tree[offset], m_tree[offset + 1], offset + 2};
-  if (uint64_t{4} * table.count > m_tree.size() - table.entries) {
+  if (uint64_t{4} * table.count > m_treeSize - table.entries) {
     ThrowMalformed(u"A citation table of " + internal::Decimal(table.count) + u" entries at " +
                    internal::Decimal(offset) + u" runs past the section's end.");
   }

@@ -85,7 +85,8 @@ class CIndexedBibleCitationInfoSet : public IIndexedBibleCitationInfoSet {
   uint32_t FirstListFrom(const STable& chapters, uint32_t k) const;
 
   sgutil::TMngPointer<sgutil::IStreamBuffer> m_file;
-  std::vector<uint8_t> m_tree;
+  std::unique_ptr<uint8_t[]> m_tree;
+  uint32_t m_treeSize;
   std::unique_ptr<internal::COccurrenceSection> m_lists;
   bool m_cached = false;
   uint32_t m_cachedBook = 0;
