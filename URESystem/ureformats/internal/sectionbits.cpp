@@ -53,6 +53,12 @@ std::vector<uint8_t> ReadSectionBytes(sgutil::IStreamBuffer& file, uint32_t posi
   return section;
 }
 
+void CheckSectionBounds(sgutil::IStreamBuffer& file, uint32_t position, uint32_t length,
+                        SectionFailFunction fail) {
+  sgutil::TStream<char> stream(&file);
+  SeekSectionStart(stream, position, length, fail);
+}
+
 std::unique_ptr<uint8_t[]> ReadPaddedSection(sgutil::IStreamBuffer& file, uint32_t position,
                                              uint32_t length, uint32_t spare,
                                              SectionFailFunction fail) {
