@@ -1,6 +1,7 @@
 #include "uresearch/booleanconditionclauseparser.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/strings/fenktextcase.h"
@@ -216,20 +217,10 @@ void CBooleanConditionClauseParser::SetOperatorSet(ISearchOperatorSet& operators
 }
 
 uint32_t CBooleanConditionClauseParser::Bucket(const char16_t* codes, size_t count) {
-  // The hash of the codes' little-endian bytes; operators are short, so
-  // the bytes of a usual one fit on the stack.
-  uint8_t small[32];
-  std::vector<uint8_t> large;
-  uint8_t* bytes = small;
-  if (count * 2 > sizeof small) {
-    large.resize(count * 2);
-    bytes = large.data();
-  }
-  for (size_t k = 0; k < count; ++k) {
-    bytes[2 * k] = static_cast<uint8_t>(codes[k] & 0xFF);
-    bytes[2 * k + 1] = static_cast<uint8_t>(codes[k] >> 8);
-  }
-  return sgutil::HashBytes(bytes, count * 2) % kBucketCount;
+  // The hash of the codes' little-endian bytes, which on the little-endian
+  // machines the system runs on are the codes as they lie in memory.
+  static_assert(std::endian::native == std::endian::little);
+  return sgutil::HashBytes(codes, count * sizeof(char16_t)) % kBucketCount;
 }
 
 void CBooleanConditionClauseParser::AddOperator(const fenk::CFENKString& text, int32_t tokenKind) {
