@@ -1,7 +1,6 @@
 #include "ureformats/internal/sectionbits.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/membitpackedstream.h"
@@ -59,16 +58,12 @@ void CheckSectionBounds(sgutil::IStreamBuffer& file, uint32_t position, uint32_t
   SeekSectionStart(stream, position, length, fail);
 }
 
-std::unique_ptr<uint8_t[]> ReadPaddedSection(sgutil::IStreamBuffer& file, uint32_t position,
-                                             uint32_t length, uint32_t spare,
-                                             SectionFailFunction fail) {
+std::unique_ptr<uint8_t[]> ReadSectionUncleared(sgutil::IStreamBuffer& file, uint32_t position,
+                                                uint32_t length, SectionFailFunction fail) {
   sgutil::TStream<char> stream(&file);
   SeekSectionStart(stream, position, length, fail);
-  // Every byte of the section is read over, so only the spare ones are
-  // cleared.
-  auto section = std::make_unique_for_overwrite<uint8_t[]>(size_t{length} + spare);
+  auto section = std::make_unique_for_overwrite<uint8_t[]>(length);
   if (!ReadExactly(stream, section.get(), length)) SectionOutsideFail(position, length, fail);
-  std::memset(section.get() + length, 0, spare);
   return section;
 }
 

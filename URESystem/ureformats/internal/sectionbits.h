@@ -33,11 +33,10 @@ std::vector<uint8_t> ReadSectionBytes(sgutil::IStreamBuffer& file, uint32_t posi
 // nothing.
 void CheckSectionBounds(sgutil::IStreamBuffer& file, uint32_t position, uint32_t length,
                         SectionFailFunction fail);
-// The same bytes, not cleared before they are read, followed by spare zero
-// bytes; fails as ReadSectionBytes does.
-std::unique_ptr<uint8_t[]> ReadPaddedSection(sgutil::IStreamBuffer& file, uint32_t position,
-                                             uint32_t length, uint32_t spare,
-                                             SectionFailFunction fail);
+// The same bytes in storage that is not cleared before they are read;
+// fails as ReadSectionBytes does.
+std::unique_ptr<uint8_t[]> ReadSectionUncleared(sgutil::IStreamBuffer& file, uint32_t position,
+                                                uint32_t length, SectionFailFunction fail);
 
 class CSectionBits {
  public:

@@ -36,7 +36,7 @@ CIndexedBibleCitationInfoSet::CIndexedBibleCitationInfoSet(
   }
   internal::CheckSectionBounds(*file, position4, length4, &ThrowMalformed);
   const uint32_t head = std::min(length4, kBookTable + 2);
-  m_tree = internal::ReadPaddedSection(*file, position4, head, 0, &ThrowMalformed);
+  m_tree = internal::ReadSectionUncleared(*file, position4, head, &ThrowMalformed);
   m_treeLoaded = head == length4;
   if (m_tree[0] != kVersion) {
     ThrowMalformed(u"Bible citation info decoder has encountered data of a different version.");
@@ -55,7 +55,7 @@ void CIndexedBibleCitationInfoSet::LoadTree() {
   if (m_treeLoaded) return;
   // Every byte of the tree is read over, so it is read into storage that
   // is not cleared first.
-  m_tree = internal::ReadPaddedSection(*m_file, m_treePosition, m_treeSize, 0, &ThrowMalformed);
+  m_tree = internal::ReadSectionUncleared(*m_file, m_treePosition, m_treeSize, &ThrowMalformed);
   m_treeLoaded = true;
 }
 
