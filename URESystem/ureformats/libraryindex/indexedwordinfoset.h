@@ -75,12 +75,13 @@ class CIndexedWordInfoSet : public IIndexedWordInfoSet {
   // Word texts are at most this many code units.
   static constexpr uint32_t kMaxWordLength = 511;
 
-  // Reads section 1 (at its file position) and the head of section 2 (at
-  // its offset counted from the end of the file header). A section 1 of
-  // length 0 makes a list without words. Throws
-  // CIndexedWordInfoDataFormatException for another section 1 version,
-  // damaged headers, descriptors that lie outside their sections and a
-  // group table that cannot hold wordCount words;
+  // Reads the head of section 1 (at its file position; the rest as look-ups
+  // reach it) and the head of section 2 (at its offset counted from the end
+  // of the file header). A section 1 of length 0 makes a list without
+  // words. Throws CIndexedWordInfoDataFormatException for a section 1
+  // outside the file, another section 1 version, damaged headers,
+  // descriptors that lie outside their sections and a group table that
+  // cannot hold wordCount words;
   // CRecordDescriptorFormatException for malformed descriptors. Errors of
   // the buffer and of the codec services propagate.
   CIndexedWordInfoSet(const sgutil::TMngPointer<sgutil::IStreamBuffer>& file, uint32_t position1,
