@@ -1,6 +1,7 @@
 #include "uresearch/booleanconditionclauseparser.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/strings/fenktextcase.h"
@@ -202,6 +203,7 @@ void CBooleanConditionClauseParser::SetDefaultOperator(int32_t operatorKind) {
 
 void CBooleanConditionClauseParser::SetOperatorSet(ISearchOperatorSet& operators) {
   const uint32_t count = operators.GetCount();
+  m_operators.reserve(m_operators.size() + count);
   for (uint32_t k = 0; k < count; ++k) {
     fenk::CFENKString text;
     int32_t kind = 0;
@@ -215,27 +217,18 @@ void CBooleanConditionClauseParser::SetOperatorSet(ISearchOperatorSet& operators
 }
 
 uint32_t CBooleanConditionClauseParser::Bucket(const char16_t* codes, size_t count) {
-  // The hash of the codes' little-endian bytes; operators are short, so
-  // the bytes of a usual one fit on the stack.
-  uint8_t small[32];
-  std::vector<uint8_t> large;
-  uint8_t* bytes = small;
-  if (count * 2 > sizeof small) {
-    large.resize(count * 2);
-    bytes = large.data();
-  }
-  for (size_t k = 0; k < count; ++k) {
-    bytes[2 * k] = static_cast<uint8_t>(codes[k] & 0xFF);
-    bytes[2 * k + 1] = static_cast<uint8_t>(codes[k] >> 8);
-  }
-  return sgutil::HashBytes(bytes, count * 2) % kBucketCount;
+  // The hash of the codes' little-endian bytes, which on the little-endian
+  // machines the system runs on are the codes as they lie in memory.
+  static_assert(std::endian::native == std::endian::little);
+  return sgutil::HashBytes(codes, count * sizeof(char16_t)) % kBucketCount;
 }
 
 void CBooleanConditionClauseParser::AddOperator(const fenk::CFENKString& text, int32_t tokenKind) {
   m_longestOperator = std::max(m_longestOperator, static_cast<int32_t>(text.size()));
-  auto& bucket = m_buckets[Bucket(text.data(), text.size())];
   // The newest entry of a bucket is found first.
-  bucket.insert(bucket.begin(), SOperatorEntry{text, tokenKind});
+  uint32_t& newest = m_buckets[Bucket(text.data(), text.size())];
+  m_operators.push_back(SOperatorEntry{text, tokenKind, newest});
+  newest = static_cast<uint32_t>(m_operators.size());
 }
 
 bool CBooleanConditionClauseParser::MatchOperator(const fenk::CFENKString& text, int32_t position,
@@ -244,7 +237,9 @@ bool CBooleanConditionClauseParser::MatchOperator(const fenk::CFENKString& text,
   if (position < 0 || position >= size) return false;
   for (int32_t n = std::min(m_longestOperator, size - position); n >= 1; --n) {
     const char16_t* codes = text.data() + position;
-    for (const SOperatorEntry& entry : m_buckets[Bucket(codes, static_cast<size_t>(n))]) {
+    for (uint32_t link = m_buckets[Bucket(codes, static_cast<size_t>(n))]; link != 0;) {
+      const SOperatorEntry& entry = m_operators[link - 1];
+      link = entry.older;
       if (static_cast<int32_t>(entry.text.size()) == n &&
           std::equal(entry.text.begin(), entry.text.end(), codes)) {
         length = n;

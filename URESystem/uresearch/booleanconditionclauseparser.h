@@ -291,6 +291,8 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
   struct SOperatorEntry {
     fenk::CFENKString text;
     int32_t kind;
+    // Index + 1 of the entry of the same bucket added before, 0 for none.
+    uint32_t older;
   };
   enum class EWordNumber { kValid, kNotAtEnd, kTooLarge };
 
@@ -311,7 +313,10 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
   // one.
   std::unique_ptr<IIndexedCharacterSet> m_indexCharacters;
   fenk::IScriptsInfo* m_scripts = nullptr;
-  std::array<std::vector<SOperatorEntry>, kBucketCount> m_buckets;
+  // The operators in the order added; each bucket holds index + 1 of its
+  // newest entry (0 for none), which links to the older ones.
+  std::vector<SOperatorEntry> m_operators;
+  std::array<uint32_t, kBucketCount> m_buckets{};
   int32_t m_longestOperator = 0;
   int32_t m_searchMode = kModeBoolean;
   int32_t m_defaultOperator = kTokenAnd;

@@ -1,6 +1,8 @@
 #include "uresearch/standardbooleansearchoperatorset.h"
 
+#include <array>
 #include <initializer_list>
+#include <optional>
 
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/scripts/iscript.h"
@@ -28,25 +30,74 @@ fenk::CFENKString CodeString(uint32_t codes) {
   return fenk::CFENKString(1, static_cast<char16_t>(codes));
 }
 
+// The special-character kinds that are operators.
+constexpr int32_t kScriptSpecialKinds[] = {12, 19, 20, 22, 23, 24, 25, 26, 27, 28};
+
+// A script's special characters by kind.
+using ScriptSpecialCodes = std::array<std::optional<char16_t>, 29>;
+
+// False for an extension script; leaves the codes empty for a script
+// without code names.
+bool ReadScriptSpecialCodes(fenk::IScriptsInfo& scripts, int number, bool& rightToLeft,
+                            ScriptSpecialCodes& codes) {
+  if (!scripts.IsNotExtensionScript(number)) return false;
+  sgutil::TMngPointer<fenk::IScript> script = scripts.GetScript(number);
+  if (script == nullptr || !script->HasCodeNames(false)) return true;
+  rightToLeft = script->IsRightToLeft();
+  for (int32_t kind : kScriptSpecialKinds) {
+    if (script->HasCodeName(kind, false)) codes[kind] = script->GetCodeOfName(kind, false);
+  }
+  return true;
+}
+
+void AddScriptSpecialCodes(CStandardBooleanSearchOperatorSet& set, bool rightToLeft,
+                           const ScriptSpecialCodes& codes) {
+  auto add = [&](int32_t kind, int32_t special) {
+    if (codes[special]) set.AddOperator(fenk::CFENKString(1, *codes[special]), kind);
+  };
+  add(ISearchOperatorSet::kOpenGroup, rightToLeft ? 24 : 23);
+  add(ISearchOperatorSet::kCloseGroup, rightToLeft ? 23 : 24);
+  add(ISearchOperatorSet::kAnyCharacters, 22);
+  add(ISearchOperatorSet::kOneCharacter, 19);
+  add(ISearchOperatorSet::kNot, 20);
+  add(ISearchOperatorSet::kNotSign, 26);
+  add(ISearchOperatorSet::kNotSign, 27);
+  add(ISearchOperatorSet::kNotSign, 28);
+  add(ISearchOperatorSet::kAnd, 12);
+  add(ISearchOperatorSet::kOr, 25);
+  if (codes[12]) {
+    set.AddOperator(fenk::CFENKString(2, *codes[12]), ISearchOperatorSet::kAdjacency);
+  }
+}
+
 }  // namespace
 
-CStandardBooleanSearchOperatorSet::CStandardBooleanSearchOperatorSet()
-    : CStandardBooleanSearchOperatorSet(GetScriptSpecials(*fenk::GetScriptsInfo())) {}
+CStandardBooleanSearchOperatorSet::CStandardBooleanSearchOperatorSet() {
+  // The scripts' characters go straight into the entries: a strategy makes
+  // this set for its first parser, and a map per script would cost more
+  // than the rest of that parser.
+  fenk::IScriptsInfo& scripts = *fenk::GetScriptsInfo();
+  const int count = scripts.GetScriptCount();
+  for (int number = 0; number < count; ++number) {
+    bool rightToLeft = false;
+    ScriptSpecialCodes codes{};
+    if (ReadScriptSpecialCodes(scripts, number, rightToLeft, codes)) {
+      AddScriptSpecialCodes(*this, rightToLeft, codes);
+    }
+  }
+  AddFixedEntries();
+}
 
 std::vector<CStandardBooleanSearchOperatorSet::SScriptSpecials>
 CStandardBooleanSearchOperatorSet::GetScriptSpecials(fenk::IScriptsInfo& scripts) {
-  static const int32_t kSpecialKinds[] = {12, 19, 20, 22, 23, 24, 25, 26, 27, 28};
   std::vector<SScriptSpecials> specials;
   const int count = scripts.GetScriptCount();
   for (int number = 0; number < count; ++number) {
     SScriptSpecials& entry = specials.emplace_back();
-    entry.extension = !scripts.IsNotExtensionScript(number);
-    if (entry.extension) continue;
-    sgutil::TMngPointer<fenk::IScript> script = scripts.GetScript(number);
-    if (script == nullptr || !script->HasCodeNames(false)) continue;
-    entry.rightToLeft = script->IsRightToLeft();
-    for (int32_t kind : kSpecialKinds) {
-      if (script->HasCodeName(kind, false)) entry.characters[kind] = script->GetCodeOfName(kind, false);
+    ScriptSpecialCodes codes{};
+    entry.extension = !ReadScriptSpecialCodes(scripts, number, entry.rightToLeft, codes);
+    for (int32_t kind : kScriptSpecialKinds) {
+      if (codes[kind]) entry.characters[kind] = *codes[kind];
     }
   }
   return specials;
@@ -74,25 +125,12 @@ void CStandardBooleanSearchOperatorSet::AddOperator(const fenk::CFENKString& tex
 }
 
 void CStandardBooleanSearchOperatorSet::AddScript(const SScriptSpecials& script) {
-  if (script.extension || script.characters.empty()) return;
-  auto add = [&](int32_t kind, int32_t special) {
-    auto found = script.characters.find(special);
-    if (found != script.characters.end()) AddOperator(fenk::CFENKString(1, found->second), kind);
-  };
-  add(kOpenGroup, script.rightToLeft ? 24 : 23);
-  add(kCloseGroup, script.rightToLeft ? 23 : 24);
-  add(kAnyCharacters, 22);
-  add(kOneCharacter, 19);
-  add(kNot, 20);
-  add(kNotSign, 26);
-  add(kNotSign, 27);
-  add(kNotSign, 28);
-  add(kAnd, 12);
-  add(kOr, 25);
-  auto conjunction = script.characters.find(12);
-  if (conjunction != script.characters.end()) {
-    AddOperator(fenk::CFENKString(2, conjunction->second), kAdjacency);
+  if (script.extension) return;
+  ScriptSpecialCodes codes{};
+  for (const auto& [kind, code] : script.characters) {
+    if (kind >= 0 && static_cast<size_t>(kind) < codes.size()) codes[kind] = code;
   }
+  AddScriptSpecialCodes(*this, script.rightToLeft, codes);
 }
 
 void CStandardBooleanSearchOperatorSet::AddFixedEntries() {

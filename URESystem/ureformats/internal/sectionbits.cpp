@@ -22,25 +22,48 @@ constexpr uint32_t kMaxSectionBytes = (uint32_t{1} << 28) - 1;
   std::abort();
 }
 
+[[noreturn]] void SectionOutsideFail(uint32_t position, uint32_t length, SectionFailFunction fail) {
+  SectionBitsFail(fail, u"The section of " + Decimal(length) + u" bytes at " + Decimal(position) +
+                            u" does not lie inside the file.");
+}
+
+// Fails unless the length bytes from the position on lie inside the file and
+// fit a section; the stream is then at the position.
+void SeekSectionStart(sgutil::TStream<char>& stream, uint32_t position, uint32_t length,
+                 SectionFailFunction fail) {
+  if (length > kMaxSectionBytes) {
+    SectionBitsFail(
+        fail, u"The section of " + Decimal(length) + u" bytes is longer than a section can be.");
+  }
+  if (uint64_t{position} + length > stream.GetLength() || !SeekTo(stream, position)) {
+    SectionOutsideFail(position, length, fail);
+  }
+}
+
 }  // namespace
 
 std::vector<uint8_t> ReadSectionBytes(sgutil::IStreamBuffer& file, uint32_t position,
                                       uint32_t length, SectionFailFunction fail) {
   if (length == 0) return {};
-  if (length > kMaxSectionBytes) {
-    SectionBitsFail(
-        fail, u"The section of " + Decimal(length) + u" bytes is longer than a section can be.");
-  }
   sgutil::TStream<char> stream(&file);
-  std::vector<uint8_t> section;
-  if (uint64_t{position} + length <= stream.GetLength() && SeekTo(stream, position)) {
-    section.resize(length);
-    if (!ReadExactly(stream, section.data(), length)) section.clear();
-  }
-  if (section.empty()) {
-    SectionBitsFail(fail, u"The section of " + Decimal(length) + u" bytes at " + Decimal(position) +
-                              u" does not lie inside the file.");
-  }
+  SeekSectionStart(stream, position, length, fail);
+  std::vector<uint8_t> section(length);
+  if (!ReadExactly(stream, section.data(), length)) SectionOutsideFail(position, length, fail);
+  return section;
+}
+
+void CheckSectionBounds(sgutil::IStreamBuffer& file, uint32_t position, uint32_t length,
+                        SectionFailFunction fail) {
+  sgutil::TStream<char> stream(&file);
+  SeekSectionStart(stream, position, length, fail);
+}
+
+std::unique_ptr<uint8_t[]> ReadSectionUncleared(sgutil::IStreamBuffer& file, uint32_t position,
+                                                uint32_t length, SectionFailFunction fail) {
+  sgutil::TStream<char> stream(&file);
+  SeekSectionStart(stream, position, length, fail);
+  auto section = std::make_unique_for_overwrite<uint8_t[]>(length);
+  if (!ReadExactly(stream, section.get(), length)) SectionOutsideFail(position, length, fail);
   return section;
 }
 

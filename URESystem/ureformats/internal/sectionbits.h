@@ -6,6 +6,7 @@
 // function, which throws the decoder's format exception.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ using SectionFailFunction = void (*)(const std::u16string& what);
 // short, or whose bits could not be counted in 32 bits fails.
 std::vector<uint8_t> ReadSectionBytes(sgutil::IStreamBuffer& file, uint32_t position,
                                       uint32_t length, SectionFailFunction fail);
+// Fails as ReadSectionBytes does when the length bytes from the position
+// on do not lie inside the file or are more than a section can hold; reads
+// nothing.
+void CheckSectionBounds(sgutil::IStreamBuffer& file, uint32_t position, uint32_t length,
+                        SectionFailFunction fail);
+// The same bytes in storage that is not cleared before they are read;
+// fails as ReadSectionBytes does.
+std::unique_ptr<uint8_t[]> ReadSectionUncleared(sgutil::IStreamBuffer& file, uint32_t position,
+                                                uint32_t length, SectionFailFunction fail);
 
 class CSectionBits {
  public:

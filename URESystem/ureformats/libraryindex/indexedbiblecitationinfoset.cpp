@@ -1,5 +1,6 @@
 #include "ureformats/libraryindex/indexedbiblecitationinfoset.h"
 
+#include <algorithm>
 #include <string>
 
 #include "sgutil/internal/littleendian.h"
@@ -26,8 +27,18 @@ constexpr uint32_t kBookTable = 1;
 CIndexedBibleCitationInfoSet::CIndexedBibleCitationInfoSet(
     const sgutil::TMngPointer<sgutil::IStreamBuffer>& file, uint32_t position4, uint32_t length4,
     uint32_t offset5, uint32_t length5)
-    : m_file(file), m_tree(internal::ReadSectionBytes(*file, position4, length4, &ThrowMalformed)) {
-  if (m_tree.empty() || m_tree[0] != kVersion) {
+    : m_file(file), m_treePosition(position4), m_treeSize(length4) {
+  // A parser opens the set for every library it is made for, and most
+  // queries cite no verse: only the version and the book table's head are
+  // read here, the whole tree with the first look-up.
+  if (length4 == 0) {
+    ThrowMalformed(u"Bible citation info decoder has encountered data of a different version.");
+  }
+  internal::CheckSectionBounds(*file, position4, length4, &ThrowMalformed);
+  const uint32_t head = std::min(length4, kBookTable + 2);
+  m_tree = internal::ReadSectionUncleared(*file, position4, head, &ThrowMalformed);
+  m_treeLoaded = head == length4;
+  if (m_tree[0] != kVersion) {
     ThrowMalformed(u"Bible citation info decoder has encountered data of a different version.");
   }
   Table(kBookTable);
@@ -40,13 +51,21 @@ CIndexedBibleCitationInfoSet::CIndexedBibleCitationInfoSet(
 
 CIndexedBibleCitationInfoSet::~CIndexedBibleCitationInfoSet() = default;
 
+void CIndexedBibleCitationInfoSet::LoadTree() {
+  if (m_treeLoaded) return;
+  // Every byte of the tree is read over, so it is read into storage that
+  // is not cleared first.
+  m_tree = internal::ReadSectionUncleared(*m_file, m_treePosition, m_treeSize, &ThrowMalformed);
+  m_treeLoaded = true;
+}
+
 CIndexedBibleCitationInfoSet::STable CIndexedBibleCitationInfoSet::Table(uint32_t offset) const {
-  if (offset > m_tree.size() || m_tree.size() - offset < 2) {
+  if (offset > m_treeSize || m_treeSize - offset < 2) {
     ThrowMalformed(u"A citation table at " + internal::Decimal(offset) +
                    u" lies outside the section.");
   }
   STable table{m_tree[offset], m_tree[offset + 1], offset + 2};
-  if (uint64_t{4} * table.count > m_tree.size() - table.entries) {
+  if (uint64_t{4} * table.count > m_treeSize - table.entries) {
     ThrowMalformed(u"A citation table of " + internal::Decimal(table.count) + u" entries at " +
                    internal::Decimal(offset) + u" runs past the section's end.");
   }
@@ -77,11 +96,13 @@ uint32_t CIndexedBibleCitationInfoSet::FirstListFrom(const STable& chapters, uin
 }
 
 bool CIndexedBibleCitationInfoSet::HasBook(uint32_t book) {
+  LoadTree();
   uint32_t index = 0;
   return Find(Table(kBookTable), book, index) != 0;
 }
 
 bool CIndexedBibleCitationInfoSet::HasChapter(uint32_t book, uint32_t chapter) {
+  LoadTree();
   uint32_t index = 0;
   const uint32_t chapterTable = Find(Table(kBookTable), book, index);
   return chapterTable != 0 && Find(Table(chapterTable), chapter, index) != 0;
@@ -89,6 +110,7 @@ bool CIndexedBibleCitationInfoSet::HasChapter(uint32_t book, uint32_t chapter) {
 
 bool CIndexedBibleCitationInfoSet::GetListRange(uint32_t book, uint32_t chapter, uint32_t verse,
                                                 uint64_t& start, uint64_t& length) {
+  LoadTree();
   if (m_cached && book == m_cachedBook && chapter == m_cachedChapter && verse == m_cachedVerse) {
     start = m_cachedStart;
     length = m_cachedLength;

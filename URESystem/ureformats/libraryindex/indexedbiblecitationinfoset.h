@@ -7,8 +7,8 @@
 // order. The lists have the word lists' format and are walked by the
 // occurrence decoder.
 //
-// Section 4 is held in memory; lists are read from the file when asked
-// for. Tables that do not lie inside section 4, and lists outside section
+// Section 4 is held in memory once the first look-up has read it; lists
+// are read from the file when asked for. Tables that do not lie inside section 4, and lists outside section
 // 5, throw CBibleCitationInfoFormatException from the look-up that meets
 // them. Not thread-safe: the last answer is cached and the file's shared
 // position changes.
@@ -47,8 +47,8 @@ class IIndexedBibleCitationInfoSet {
 
 class CIndexedBibleCitationInfoSet : public IIndexedBibleCitationInfoSet {
  public:
-  // Reads section 4 (at its file position) and the head of section 5 (at
-  // its offset counted from the end of the file header). Throws
+  // Reads the heads of section 4 (at its file position) and of section 5
+  // (at its offset counted from the end of the file header). Throws
   // CBibleCitationInfoFormatException for another section 4 version (a
   // missing section among them), sections cut short or outside the file;
   // CRecordDescriptorFormatException for malformed descriptors. Errors of
@@ -75,6 +75,8 @@ class CIndexedBibleCitationInfoSet : public IIndexedBibleCitationInfoSet {
     uint32_t entries = 0;
   };
 
+  // Reads the whole of section 4 the first time.
+  void LoadTree();
   // The table at the byte offset of section 4 (the book table at 1).
   STable Table(uint32_t offset) const;
   uint32_t Entry(const STable& table, uint32_t k) const;
@@ -85,7 +87,11 @@ class CIndexedBibleCitationInfoSet : public IIndexedBibleCitationInfoSet {
   uint32_t FirstListFrom(const STable& chapters, uint32_t k) const;
 
   sgutil::TMngPointer<sgutil::IStreamBuffer> m_file;
-  std::vector<uint8_t> m_tree;
+  // Section 4: its head until the first look-up reads the whole of it.
+  uint32_t m_treePosition;
+  uint32_t m_treeSize;
+  std::unique_ptr<uint8_t[]> m_tree;
+  bool m_treeLoaded = false;
   std::unique_ptr<internal::COccurrenceSection> m_lists;
   bool m_cached = false;
   uint32_t m_cachedBook = 0;

@@ -7,6 +7,7 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/text/istringcompare.h"
 #include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/stream.h"
 #include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/internal/occurrencesection.h"
 #include "ureformats/internal/sectionbits.h"
@@ -30,6 +31,9 @@ constexpr uint32_t kSortKeyBytes = 32;
 constexpr uint32_t kPadding = CRecordDecoder::kWindowBytes + CRecordDecoder::kReadAheadBytes;
 // The most bytes a codec may read or write beyond what it is given.
 constexpr uint32_t kMaxCodecExtra = 4096;
+constexpr uint32_t kMaxPadding = kPadding + kMaxCodecExtra + 8;
+// The bits a text is first decoded from, with 32 more for each code unit.
+constexpr uint32_t kTextWindowBits = 256;
 
 [[noreturn]] void WordInfoThrowMalformed(const std::u16string& what) {
   throw CIndexedWordInfoDataFormatException(what, u"indexedwordinfoset", __LINE__);
@@ -68,15 +72,29 @@ CIndexedWordInfoSet::CIndexedWordInfoSet(const sgutil::TMngPointer<sgutil::IStre
       m_cached(std::make_unique<SWord>()),
       m_probe(std::make_unique<SWord>()) {
   if (length1 == 0) return;
-  m_section = internal::ReadSectionBytes(*file, position1, length1, &WordInfoThrowMalformed);
+  // The section is read a block at a time as the look-ups first reach it:
+  // a query reaches a few dozen blocks, and reading the whole of it into
+  // fresh memory cost a library's first query more than the query. The
+  // memory has room for the largest read-ahead a codec may claim, and only
+  // that padding is cleared here.
+  internal::CheckSectionBounds(*file, position1, length1, &WordInfoThrowMalformed);
+  m_position1 = position1;
+  m_sectionBits = uint64_t{length1} * 8;
+  m_section = std::make_unique_for_overwrite<uint8_t[]>(size_t{length1} + kMaxPadding);
+  std::memset(m_section.get() + length1, 0, kMaxPadding);
+  m_loaded.assign((length1 + kBlockBytes - 1) / kBlockBytes, false);
+  Load(0, kWordInfoHeaderSize);
   if (m_section[0] != kWordInfoVersion) {
     WordInfoThrowMalformed(
         u"Word info decoder has encountered word info data of a different version.");
   }
-  if (m_section.size() < kWordInfoHeaderSize)
+  if (length1 < kWordInfoHeaderSize)
     WordInfoThrowMalformed(u"The word list's header is cut short.");
-  m_sectionBits = uint64_t{length1} * 8;
-  const uint8_t* header = m_section.data();
+  Load(0, kWordInfoHeaderSize + sgutil::internal::LoadU16(m_section.get() + 1) +
+              sgutil::internal::LoadU16(m_section.get() + 3) +
+              uint64_t{sgutil::internal::LoadU32(m_section.get() + 5)} +
+              sgutil::internal::LoadU32(m_section.get() + 9));
+  const uint8_t* header = m_section.get();
   const uint64_t l1 = sgutil::internal::LoadU16(header + 1);
   const uint64_t l2 = sgutil::internal::LoadU16(header + 3);
   const uint64_t l3 = sgutil::internal::LoadU32(header + 5);
@@ -123,7 +141,8 @@ CIndexedWordInfoSet::CIndexedWordInfoSet(const sgutil::TMngPointer<sgutil::IStre
   if (inputExtra / 8 > kMaxCodecExtra || outputExtra > kMaxCodecExtra) {
     WordInfoThrowMalformed(u"The word list's codec needs more room than a word list gives it.");
   }
-  m_section.resize(m_section.size() + kPadding + inputExtra / 8 + 8, 0);
+  m_sectionSize = length1 + kPadding + inputExtra / 8 + 8;
+  m_inputExtraBytes = inputExtra / 8 + 8;
   m_textBytes.assign(2 * size_t{kMaxWordLength + 1} + outputExtra + 8, 0);
 
   if (uint64_t{CUREFileHeader::GetHeaderSize()} + offset2 > 0xFFFFFFFFu) {
@@ -143,20 +162,54 @@ void CIndexedWordInfoSet::CheckIndex(uint32_t word) const {
   }
 }
 
+void CIndexedWordInfoSet::Load(uint64_t first, uint64_t end) {
+  const uint64_t length = m_sectionBits / 8;
+  end = std::min(end, length);
+  if (first >= end) return;
+  const auto last = static_cast<uint32_t>((end - 1) / kBlockBytes);
+  for (auto block = static_cast<uint32_t>(first / kBlockBytes); block <= last; ++block) {
+    if (m_loaded[block]) continue;
+    // The blocks not yet read up to the next one read, in one read.
+    uint32_t run = block;
+    while (run < last && !m_loaded[run + 1]) ++run;
+    const uint32_t from = block * kBlockBytes;
+    const auto to = static_cast<uint32_t>(std::min(uint64_t{run + 1} * kBlockBytes, length));
+    sgutil::TStream<char> stream(m_file.Get());
+    if (!internal::SeekTo(stream, uint64_t{m_position1} + from) ||
+        !internal::ReadExactly(stream, m_section.get() + from, to - from)) {
+      WordInfoThrowMalformed(u"The word list's bytes " + internal::Decimal(from) + u" to " +
+                             internal::Decimal(to) + u" could not be read.");
+    }
+    for (uint32_t k = block; k <= run; ++k) m_loaded[k] = true;
+    block = run;
+  }
+}
+
+uint32_t CIndexedWordInfoSet::GroupStart(uint32_t group) {
+  const uint64_t entry = m_groupTable + uint64_t{group} * m_groupWidth;
+  Load(entry / 8, entry / 8 + 8);
+  internal::CSectionBits bits(m_section.get(), static_cast<uint32_t>(m_sectionBits / 8),
+                              &WordInfoThrowMalformed);
+  return bits.ReadAt(entry, m_groupWidth);
+}
+
 uint32_t CIndexedWordInfoSet::ReadRecord(const CRecordDecoder& descriptor, uint64_t position) {
   if (position > m_sectionBits) {
     WordInfoThrowMalformed(u"A word record at bit " + internal::Decimal(position) +
                            u" lies past the section's end.");
   }
+  // A record lies within the window from its first byte, and the decoder
+  // reads a few bytes past it.
+  Load(position / 8, position / 8 + kPadding);
   uint32_t tagLength = 0;
   uint32_t fieldsWidth = 0;
   const auto bit = static_cast<uint32_t>(position);
-  const uint32_t kind = descriptor.DecodeTag(m_section.data(), bit, tagLength, fieldsWidth);
+  const uint32_t kind = descriptor.DecodeTag(m_section.get(), bit, tagLength, fieldsWidth);
   if (tagLength + fieldsWidth > m_sectionBits - position) {
     WordInfoThrowMalformed(u"A word record at bit " + internal::Decimal(position) +
                            u" runs past the section's end.");
   }
-  descriptor.DecodeFields(kind, m_values.data(), m_section.data(), bit + tagLength);
+  descriptor.DecodeFields(kind, m_values.data(), m_section.get(), bit + tagLength);
   return tagLength + fieldsWidth;
 }
 
@@ -164,10 +217,29 @@ uint64_t CIndexedWordInfoSet::ReadText(uint64_t position, char16_t* text, uint32
   if (count == 0) return position;
   const uint32_t capacity = 2 * count;
   uint32_t end = 0;
-  const uint32_t written =
-      m_decompressor->Decompress(m_textBytes.data(), capacity, m_section.data(),
-                                 static_cast<uint32_t>(position),
-                                 static_cast<uint32_t>(m_sectionBits - position), end);
+  uint32_t written = 0;
+  // The codec is first given the bits of a window as long as a text
+  // usually takes (and reads ahead into bytes loaded with it); a text that
+  // is not complete within the window, or whose bits the codec refuses
+  // there, is decoded again from the whole rest of the section.
+  const uint64_t window = std::min(uint64_t{kTextWindowBits} + 32 * uint64_t{count},
+                                   m_sectionBits - position);
+  if (window < m_sectionBits - position) {
+    Load(position / 8, (position + window) / 8 + m_inputExtraBytes);
+    try {
+      written = m_decompressor->Decompress(m_textBytes.data(), capacity, m_section.get(),
+                                           static_cast<uint32_t>(position),
+                                           static_cast<uint32_t>(window), end);
+    } catch (const sgutil::CException&) {
+      written = 0;
+    }
+  }
+  if (written != capacity || end > position + window) {
+    Load(position / 8, m_sectionBits / 8);
+    written = m_decompressor->Decompress(m_textBytes.data(), capacity, m_section.get(),
+                                         static_cast<uint32_t>(position),
+                                         static_cast<uint32_t>(m_sectionBits - position), end);
+  }
   // The codec stops once the text is complete or its bits end: a text that
   // decodes to another length, or whose codes run past the section, is
   // damaged.
@@ -182,10 +254,7 @@ uint64_t CIndexedWordInfoSet::ReadText(uint64_t position, char16_t* text, uint32
 }
 
 void CIndexedWordInfoSet::DecodeGroupHead(uint32_t group, SWord& out) {
-  internal::CSectionBits bits(m_section.data(), static_cast<uint32_t>(m_sectionBits / 8),
-                              &WordInfoThrowMalformed);
-  uint64_t position =
-      bits.ReadAt(m_groupTable + uint64_t{group} * m_groupWidth, m_groupWidth);
+  uint64_t position = GroupStart(group);
   position += ReadRecord(*m_firstDescriptor, position);
   out.textLength = m_values[0];
   out.count = m_values[1];
@@ -259,11 +328,7 @@ void CIndexedWordInfoSet::GetOccurrenceListRange(uint32_t word, uint64_t& start,
     ReadRecord(*m_followingDescriptor, decoded.end);
     end = start + uint32_t(decoded.listFactor * decoded.count + decoded.listBase + m_values[3]);
   } else {
-    internal::CSectionBits bits(m_section.data(), static_cast<uint32_t>(m_sectionBits / 8),
-                                &WordInfoThrowMalformed);
-    const uint32_t next = word / m_groupSize + 1;
-    ReadRecord(*m_firstDescriptor,
-               bits.ReadAt(m_groupTable + uint64_t{next} * m_groupWidth, m_groupWidth));
+    ReadRecord(*m_firstDescriptor, GroupStart(word / m_groupSize + 1));
     end = m_values[2];
   }
   if (start > end || end > sectionBits) {
@@ -313,12 +378,13 @@ bool CIndexedWordInfoSet::CompareWords(const SWord& word, const uint8_t* wordKey
 
 const uint8_t* CIndexedWordInfoSet::GroupHeadKey(uint32_t group, uint8_t* scratch,
                                                  uint32_t& length) {
-  const bool keep = m_groupCount <= kMaxKeptHeadKeys && m_groupCount <= m_section.size();
+  const bool keep = m_groupCount <= kMaxKeptHeadKeys && m_groupCount <= m_sectionSize;
   if (keep && m_headKeyLengths.empty()) {
     m_headKeyLengths.assign(m_groupCount, kNoHeadKey);
-    m_headKeys.assign(size_t{m_groupCount} * kSortKeyBytes, 0);
+    // Only the bytes of the keys computed are ever read.
+    m_headKeys = std::make_unique_for_overwrite<uint8_t[]>(size_t{m_groupCount} * kSortKeyBytes);
   }
-  uint8_t* key = keep ? m_headKeys.data() + size_t{group} * kSortKeyBytes : scratch;
+  uint8_t* key = keep ? m_headKeys.get() + size_t{group} * kSortKeyBytes : scratch;
   if (!keep || m_headKeyLengths[group] == kNoHeadKey) {
     DecodeGroupHead(group, *m_probe);
     length = std::min(Collation().GetSortKey(m_probe->text.data(), m_probe->textLength, key,

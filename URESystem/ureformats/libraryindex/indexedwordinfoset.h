@@ -9,8 +9,9 @@
 // following words of a group share a beginning with the word before them
 // (front coding) and predict their list lengths from a per-group formula.
 //
-// Section 1 is held in memory; occurrence lists are read from the file when
-// asked for. Finding a word is a halving search over sort keys of the
+// Section 1 is held in memory, each part read from the file the first time
+// a look-up reaches it; occurrence lists are read from the file when asked
+// for. Finding a word is a halving search over sort keys of the
 // language's collation (from the FENK system, taken on the first search).
 //
 // The sections come from a file: records, texts and lists must lie inside
@@ -74,12 +75,13 @@ class CIndexedWordInfoSet : public IIndexedWordInfoSet {
   // Word texts are at most this many code units.
   static constexpr uint32_t kMaxWordLength = 511;
 
-  // Reads section 1 (at its file position) and the head of section 2 (at
-  // its offset counted from the end of the file header). A section 1 of
-  // length 0 makes a list without words. Throws
-  // CIndexedWordInfoDataFormatException for another section 1 version,
-  // damaged headers, descriptors that lie outside their sections and a
-  // group table that cannot hold wordCount words;
+  // Reads the head of section 1 (at its file position; the rest as look-ups
+  // reach it) and the head of section 2 (at its offset counted from the end
+  // of the file header). A section 1 of length 0 makes a list without
+  // words. Throws CIndexedWordInfoDataFormatException for a section 1
+  // outside the file, another section 1 version, damaged headers,
+  // descriptors that lie outside their sections and a group table that
+  // cannot hold wordCount words;
   // CRecordDescriptorFormatException for malformed descriptors. Errors of
   // the buffer and of the codec services propagate.
   CIndexedWordInfoSet(const sgutil::TMngPointer<sgutil::IStreamBuffer>& file, uint32_t position1,
@@ -115,6 +117,11 @@ class CIndexedWordInfoSet : public IIndexedWordInfoSet {
   };
 
   void CheckIndex(uint32_t word) const;
+  // Reads the blocks of section 1 that hold bytes first to end (as far as
+  // the section goes) and have not been read.
+  void Load(uint64_t first, uint64_t end);
+  // The bit position of the group's first record, from the group table.
+  uint32_t GroupStart(uint32_t group);
   void DecodeWord(uint32_t word, SWord& out);
   // The first word of a group; the word after the one decoded last.
   void DecodeGroupHead(uint32_t group, SWord& out);
@@ -139,8 +146,16 @@ class CIndexedWordInfoSet : public IIndexedWordInfoSet {
   sgutil::TMngPointer<sgutil::IStreamBuffer> m_file;
   uint16_t m_language;
   uint32_t m_wordCount;
-  // Section 1 and zero bytes after it for the record and codec read-ahead.
-  std::vector<uint8_t> m_section;
+  // Section 1 and zero bytes after it for the record and codec read-ahead;
+  // m_sectionSize counts both. The section is read in blocks, each the
+  // first time a look-up reaches it (m_loaded).
+  static constexpr uint32_t kBlockBytes = 4096;
+  std::unique_ptr<uint8_t[]> m_section;
+  uint32_t m_sectionSize = 0;
+  uint32_t m_position1 = 0;
+  std::vector<bool> m_loaded;
+  // The bytes the codec may read past the bits it is given.
+  uint32_t m_inputExtraBytes = 0;
   uint64_t m_sectionBits = 0;
   uint32_t m_groupWidth = 0;
   uint32_t m_groupSize = 1;
@@ -163,7 +178,7 @@ class CIndexedWordInfoSet : public IIndexedWordInfoSet {
   // entries must not claim gigabytes here).
   static constexpr uint8_t kNoHeadKey = 0xFF;
   static constexpr uint32_t kMaxKeptHeadKeys = 1u << 18;
-  std::vector<uint8_t> m_headKeys;
+  std::unique_ptr<uint8_t[]> m_headKeys;
   std::vector<uint8_t> m_headKeyLengths;
   std::array<uint32_t, 256> m_values{};
 };

@@ -51,14 +51,18 @@ CLibraryIndexFile::CLibraryIndexFile(sgutil::IStreamBuffer& buffer) {
                                                   __LINE__);
   }
 
-  uint8_t count = 0;
-  if (!internal::ReadU16(stream, m_language) || !internal::ReadU16(stream, m_secondValue) ||
-      !internal::ReadU32(stream, m_thirdValue) || !internal::ReadU8(stream, count)) {
-    ThrowDirectoryCut();
-  }
+  // The directory's head, then its entries, each in one read: the file is
+  // read without a buffer, and a library's first query opens it.
+  unsigned char head[9];
+  if (!internal::ReadExactly(stream, head, sizeof head)) ThrowDirectoryCut();
+  m_language = sgutil::internal::LoadU16(head);
+  m_secondValue = sgutil::internal::LoadU16(head + 2);
+  m_thirdValue = sgutil::internal::LoadU32(head + 4);
+  const uint8_t count = head[8];
+  unsigned char entries[255 * kIndexFileEntrySize];
+  if (!internal::ReadExactly(stream, entries, count * kIndexFileEntrySize)) ThrowDirectoryCut();
   for (uint32_t entry = 0; entry < count; ++entry) {
-    unsigned char bytes[kIndexFileEntrySize];
-    if (!internal::ReadExactly(stream, bytes, kIndexFileEntrySize)) ThrowDirectoryCut();
+    const unsigned char* bytes = entries + entry * kIndexFileEntrySize;
     const uint8_t id = bytes[0];
     if (id > kMaxSectionId) continue;
     // A later entry of the same id replaces the earlier one.

@@ -119,6 +119,45 @@ TEST_F(WordList, FindsDecodesAndListsEveryWordOf200) {
   EXPECT_EQ(start + length, sections.section2.size() * 8);
 }
 
+TEST_F(WordList, AListOfManyBlocksFindsAndDecodesWordsInAnyOrder) {
+  // Thousands of words fill many of the blocks that section 1 is read in;
+  // words looked up in a random order, and by lists opened anew, are found
+  // and decoded as stored.
+  std::mt19937 random(72);
+  std::vector<std::string> texts;
+  while (texts.size() < 4000) {
+    std::string text;
+    const size_t length = 3 + random() % 10;
+    for (size_t k = 0; k < length; ++k) text += static_cast<char>('a' + random() % 26);
+    if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+  }
+  std::vector<librarywriter::SIndexedWord> written;
+  for (const std::string& text : texts) written.push_back({L(text), 0, {}});
+  const auto sections = librarywriter::WordListSections(written, s_system->English());
+  const auto& stored = sections.words;
+  const auto count = static_cast<uint32_t>(stored.size());
+  ASSERT_GT(sections.section1.size(), 8u * 4096);
+  std::vector<uint32_t> order(count);
+  for (uint32_t n = 0; n < count; ++n) order[n] = n;
+  std::shuffle(order.begin(), order.end(), random);
+  SWordListFile file(sections, count);
+  for (const uint32_t n : order) {
+    SCOPED_TRACE(n);
+    bool exact = false;
+    EXPECT_EQ(file.words->FindWord(fenk::CFENKString(stored[n].text), exact), n);
+    EXPECT_TRUE(exact);
+    EXPECT_EQ(file.words->GetWord(n), stored[n].text);
+  }
+  for (const uint32_t n : {count - 1, 0u, count / 2}) {
+    SCOPED_TRACE(n);
+    SWordListFile fresh(sections, count);
+    EXPECT_EQ(fresh.words->GetWord(n), stored[n].text);
+    uint32_t found = 0;
+    EXPECT_TRUE(fresh.words->FindExactWord(fenk::CFENKString(stored[n].text), found));
+    EXPECT_EQ(found, n);
+  }
+}
+
 TEST_F(WordList, FindWordGivesTheFirstWordNotBeforeTheText) {
   fenk::IStringCompare& collation = s_system->English();
   // Groups of every size put words of equal sort keys ("word", "Word") on

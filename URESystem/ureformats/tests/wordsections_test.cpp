@@ -535,6 +535,10 @@ TEST(BibleCitations, RefusesOtherVersionsAndTablesOutsideTheSection) {
   CIndexedBibleCitationInfoSet set(buffer2, 16, static_cast<uint32_t>(damaged.size()), 0, 0);
   EXPECT_THROW(set.HasChapter(1, 1), CBibleCitationInfoFormatException);
   EXPECT_TRUE(set.HasBook(1));
+  // A tree that runs past the file's end is refused when the set is made,
+  // though only its head is read then.
+  EXPECT_THAT([&] { CIndexedBibleCitationInfoSet(buffer2, 16, static_cast<uint32_t>(damaged.size()) + 1, 0, 0); },
+              ThrowsMessage<CBibleCitationInfoFormatException>(HasSubstr("does not lie inside the file")));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "uresearch/wordbreak/wordbreakcache.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "sgutil/text/hashbytes.h"
 #include "ureformats/libraryindex/indexedwordinfoset.h"
@@ -30,25 +32,20 @@ uint32_t ByteLength(const fenk::CFENKString& text) {
 
 CWordbreakCache::CWordbreakCache(IIndexedWordInfoSet& words, bool separatedWords,
                                  CWordbreakPathTree* tree)
-    : m_words(words), m_separatedWords(separatedWords), m_tree(tree) {
-  for (SGeneration& generation : m_generations) {
-    generation.heads.assign(kBucketCount, 0);
-    generation.area.assign(kAreaSize, 0);
-  }
-  if (tree != nullptr) m_buffer.resize(kAreaSize);
-}
+    : m_words(words), m_separatedWords(separatedWords), m_tree(tree) {}
 
 void CWordbreakCache::Clear(int generation) {
   SGeneration& cleared = m_generations[generation];
-  std::fill(cleared.heads.begin(), cleared.heads.end(), 0);
+  if (cleared.heads != nullptr) std::fill_n(cleared.heads.get(), kBucketCount, 0);
   cleared.used = 0;
 }
 
 const uint8_t* CWordbreakCache::FindIn(SGeneration& generation, uint32_t bucket,
                                        const uint8_t* key, uint32_t keyLength, int16_t secondKey,
                                        bool compareSecond, uint32_t& valueLength) const {
+  if (generation.heads == nullptr) return nullptr;
   for (uint32_t link = generation.heads[bucket]; link != 0;) {
-    const uint8_t* entry = generation.area.data() + (link - 1);
+    const uint8_t* entry = generation.area.get() + (link - 1);
     uint16_t length;
     int16_t second;
     std::memcpy(&length, entry + 4, 2);
@@ -68,7 +65,11 @@ bool CWordbreakCache::Put(SGeneration& generation, uint32_t bucket, const uint8_
                           uint32_t valueLength) {
   const uint32_t size = kEntryHeaderSize + keyLength + valueLength;
   if (size > kAreaSize - generation.used) return false;
-  uint8_t* entry = generation.area.data() + generation.used;
+  if (generation.heads == nullptr) {
+    generation.heads = std::make_unique<uint32_t[]>(kBucketCount);
+    generation.area = std::make_unique_for_overwrite<uint8_t[]>(kAreaSize);
+  }
+  uint8_t* entry = generation.area.get() + generation.used;
   const uint16_t length = static_cast<uint16_t>(keyLength);
   std::memcpy(entry, &generation.heads[bucket], 4);
   std::memcpy(entry + 4, &length, 2);
@@ -163,8 +164,9 @@ bool CWordbreakCache::StoreRun(const fenk::CFENKString& key, int16_t secondKey) 
   if (m_tree == nullptr) return true;
   const std::size_t size = m_tree->GetSerializedSize();
   if (size == 0 || size > kMaxRunValue) return true;
-  m_tree->Serialize(m_buffer.data());
-  Store(Bytes(key), ByteLength(key), secondKey, m_buffer.data(), static_cast<uint32_t>(size));
+  if (m_buffer == nullptr) m_buffer = std::make_unique_for_overwrite<uint8_t[]>(kAreaSize);
+  m_tree->Serialize(m_buffer.get());
+  Store(Bytes(key), ByteLength(key), secondKey, m_buffer.get(), static_cast<uint32_t>(size));
   return true;
 }
 

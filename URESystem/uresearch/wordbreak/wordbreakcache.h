@@ -3,8 +3,11 @@
 // two generations. New entries go into the current generation; when it is
 // full, the other one is emptied as a whole and becomes current, so each
 // swap drops the older half of what was cached and memory stays fixed (two
-// 32 KiB areas and two bucket arrays, allocated once). An entry found in
-// the older generation is copied into the current one, so answers in use
+// 32 KiB areas and two bucket arrays). A generation's memory is allocated
+// with its first entry, and its area is never cleared, as only entries
+// written are read: a parser keeps caches for every language of the index,
+// and its first query pays only for those it fills. An entry found in the
+// older generation is copied into the current one, so answers in use
 // survive a swap. An entry larger than an empty area is never cached.
 //
 // The word-break builder keeps three of these: span texts to word-list
@@ -13,7 +16,7 @@
 // time.
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "fenkbase/strings/fenkstring.h"
 #include "uresearch/iexpression.h"
@@ -59,8 +62,10 @@ class CWordbreakCache {
 
  private:
   struct SGeneration {
-    std::vector<uint32_t> heads;  // offset + 1 of a bucket's first entry, 0 for none
-    std::vector<uint8_t> area;
+    // Offset + 1 of a bucket's first entry, 0 for none; null (no entries)
+    // until the first store.
+    std::unique_ptr<uint32_t[]> heads;
+    std::unique_ptr<uint8_t[]> area;
     uint32_t used = 0;
   };
 
@@ -83,7 +88,8 @@ class CWordbreakCache {
   int m_current = 0;
   bool m_separatedWords;
   CWordbreakPathTree* m_tree;
-  std::vector<uint8_t> m_buffer;
+  // The serialised tree of a run being stored, made for the first.
+  std::unique_ptr<uint8_t[]> m_buffer;
 };
 
 }  // namespace ure
