@@ -594,10 +594,10 @@ class CWholeLibrary {
 // out. Xapian's times leave the query's making out
 // (its wildcard is expanded as the query runs), so the evaluation alone is
 // also compared; SQLite parses its query text within its times. The first
-// run of each query is also given: the index learns where the document
-// records of the lists it walks lie, and later runs seek by that; a list
-// opened often is read whole once (in an early run), and the runs after
-// it search it in memory.
+// run of each query is also given (wall-clock and CPU time): the index
+// learns where the document records of the lists it walks lie, and later
+// runs seek by that; a list opened often is read whole once (in an early
+// run), and the runs after it search it in memory.
 void SearchKjv(benchmark::State& state, const SQuery& query) {
   if (Skipped(state)) return;
   CKjv& kjv = Kjv();
@@ -611,6 +611,7 @@ void SearchKjv(benchmark::State& state, const SQuery& query) {
   // The first run of a query in the process, before the index has learnt
   // anything of its words' lists (as far as other queries did not).
   static std::map<std::string, double> firstRuns;
+  static std::map<std::string, double> firstCpu;
   std::vector<double> cpu;
   std::vector<double> wall;
   for (auto _ : state) {
@@ -625,6 +626,7 @@ void SearchKjv(benchmark::State& state, const SQuery& query) {
     wall.push_back(std::chrono::duration<double, std::milli>(evaluated - start).count());
     evaluating += evaluated - parsed;
     parsing += parsed - start;
+    firstCpu.try_emplace(query.yardstick, cpu.back());
     firstRuns.try_emplace(query.yardstick,
                           std::chrono::duration<double, std::milli>(evaluated - start).count());
     hits = 0;
@@ -638,6 +640,7 @@ void SearchKjv(benchmark::State& state, const SQuery& query) {
   state.counters["ours_ms"] = ours;
   state.counters["ours_eval_ms"] = evaluation;
   state.counters["ours_first_ms"] = firstRuns[query.yardstick];
+  state.counters["ours_first_cpu_ms"] = firstCpu[query.yardstick];
   state.counters["hits"] = hits;
   state.counters["books"] = books;
   state.counters["text_verses"] = verses;
@@ -674,6 +677,7 @@ void SearchLibrary(benchmark::State& state, const SQuery& query) {
   ure::CBooleanStrategy& strategy = whole->Strategy();
   double hits = 0;
   static std::map<std::string, double> firstRuns;
+  static std::map<std::string, double> firstCpu;
   std::chrono::duration<double, std::milli> total{0};
   std::vector<double> cpu;
   std::vector<double> wall;
@@ -687,6 +691,7 @@ void SearchLibrary(benchmark::State& state, const SQuery& query) {
     cpu.push_back(ThreadMilliseconds() - cpuStart);
     wall.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     total += end - start;
+    firstCpu.try_emplace(query.yardstick, cpu.back());
     firstRuns.try_emplace(query.yardstick,
                           std::chrono::duration<double, std::milli>(end - start).count());
     hits = 0;
@@ -696,6 +701,7 @@ void SearchLibrary(benchmark::State& state, const SQuery& query) {
   const auto [verses, counted] = whole->Counted(query);
   state.counters["ours_ms"] = ours;
   state.counters["ours_first_ms"] = firstRuns[query.yardstick];
+  state.counters["ours_first_cpu_ms"] = firstCpu[query.yardstick];
   state.counters["hits"] = hits;
   state.counters["text_verses"] = verses;
   state.counters["text_hits"] = counted;
