@@ -831,6 +831,23 @@ TEST(OccurrenceDecoder, AListReadWholeAnswersEveryMoveAsItsBitsDo) {
     targets.emplace_back(COccurrence{0, 0, 1, 1, 1, word, 0, 0}, word % 2 == 1);
   }
   ExpectDecodedAnswersAsTheBits(list, targets);
+  // Words and spans at their maxima: ends past 2^32 neither wrap nor
+  // stand for the words.
+  std::vector<std::vector<uint32_t>> far(40, std::vector<uint32_t>{0, 0, 0, 0, 0, 0});
+  far[0] = {1, 1, 1, 0xFFFFFFF0u, 0, 0};
+  far[3] = {0, 0, 0, 2, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  far[20] = {0, 0, 0, 13, 0, 0};
+  far[21] = {0, 0, 1, 0xFFFFFFFFu, 0, 1};
+  const CDecodableList farList(DefaultOccurrenceDescriptors(), LongDocumentList(far));
+  std::vector<std::pair<COccurrence, bool>> farTargets;
+  for (const uint32_t word : {0u, 0xFFFFFFF0u, 0xFFFFFFF3u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+    for (const uint32_t sentence : {1u, 2u}) {
+      for (const bool useEnd : {false, true}) {
+        farTargets.emplace_back(COccurrence{0, 0, 1, 1, sentence, word, 0, 0}, useEnd);
+      }
+    }
+  }
+  ExpectDecodedAnswersAsTheBits(farList, farTargets);
 }
 
 // A list of publications of one occurrence each, whose keys advance by the
