@@ -43,9 +43,10 @@ class COccurrenceSection {
   // A decoder of the given kind over the list of length bits at bit start
   // of the section, which must lie inside it (else fail). A list format
   // version other than 1 throws COccurrenceDataFormatException. Nothing is
-  // read here: the decoders of a list read its bytes from the file as they
-  // walk it, a chunk at a time, and keep them in memory, where the next
-  // decoder of the same list finds them.
+  // read here but at a list's third opening, when it is read whole: the
+  // decoders of a list read its bytes from the file as they walk it, a
+  // chunk at a time, and keep them in memory, where the next decoder of the
+  // same list finds them.
   sgutil::TMngPointer<IOccurrenceInfo> Open(const sgutil::TMngPointer<sgutil::IStreamBuffer>& file,
                                             uint64_t start, uint64_t length,
                                             uint32_t kind) const;

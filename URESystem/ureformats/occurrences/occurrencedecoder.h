@@ -130,7 +130,6 @@ class COccurrenceDecoder : public IOccurrenceInfo {
   void EnsureTable() {
     if (!m_tableBuilt) BuildTable();
   }
-  const SPublication& Publication(uint32_t index) const { return m_table[index]; }
   void BuildTable();
 
   // The cursor's steps; the public moves combine them.

@@ -824,7 +824,44 @@ TEST(OccurrenceDecoder, AListReadWholeAnswersEveryMoveAsItsBitsDo) {
       targets.emplace_back(COccurrence{0, 0, 1, 1, 2, word / 2, 0, 0}, useEnd);
     }
   }
+  // Onwards in one sentence, by word and by end in turn: an occurrence
+  // before the decoder's place whose end reaches the target is not gone
+  // back to, nor taken for one after it.
+  for (uint32_t word = 0; word < 800; word += 5) {
+    targets.emplace_back(COccurrence{0, 0, 1, 1, 1, word, 0, 0}, word % 2 == 1);
+  }
   ExpectDecodedAnswersAsTheBits(list, targets);
+  // Words and spans at their maxima: ends past 2^32 neither wrap nor
+  // stand for the words.
+  std::vector<std::vector<uint32_t>> far(40, std::vector<uint32_t>{0, 0, 0, 0, 0, 0});
+  far[0] = {1, 1, 1, 0xFFFFFFF0u, 0, 0};
+  far[3] = {0, 0, 0, 2, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  far[20] = {0, 0, 0, 13, 0, 0};
+  far[21] = {0, 0, 1, 0xFFFFFFFFu, 0, 1};
+  const CDecodableList farList(DefaultOccurrenceDescriptors(), LongDocumentList(far));
+  std::vector<std::pair<COccurrence, bool>> farTargets;
+  for (const uint32_t word : {0u, 0xFFFFFFF0u, 0xFFFFFFF3u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+    for (const uint32_t sentence : {1u, 2u}) {
+      for (const bool useEnd : {false, true}) {
+        farTargets.emplace_back(COccurrence{0, 0, 1, 1, sentence, word, 0, 0}, useEnd);
+      }
+    }
+  }
+  ExpectDecodedAnswersAsTheBits(farList, farTargets);
+}
+
+// A list of publications of one occurrence each, whose keys advance by the
+// deltas, with a header that claims `total` occurrences.
+std::string OneOccurrencePublications(const std::vector<uint32_t>& keyDeltas, uint32_t total) {
+  const librarywriter::SOccurrenceDescriptors d = DefaultOccurrenceDescriptors();
+  codecwriters::CBitWriter list;
+  d.header.Write(list, {static_cast<uint32_t>(keyDeltas.size()), total});
+  for (const uint32_t delta : keyDeltas) {
+    d.publication.Write(list, {delta, 0, 0, 0, 1});
+    d.document.Write(list, {0, 0, 1});
+    d.occurrence.Write(list, {0, 0, 0, 1, 0, 0});
+  }
+  return list.GetBytes();
 }
 
 // Lists that a walk shows damaged, or whose order a search could not rely
@@ -844,7 +881,8 @@ TEST(OccurrenceDecoder, ListsNotSoundOrTooLongAreNotReadWhole) {
   repeating[4] = 0;
   const std::string lists[] = {
       LongDocumentList(falling), LongDocumentList(cut, first.GetBitCount() + 1),
-      COccurrenceListEncoder(DefaultOccurrenceDescriptors()).Encode(sorted, 0, &repeating)};
+      COccurrenceListEncoder(DefaultOccurrenceDescriptors()).Encode(sorted, 0, &repeating),
+      OneOccurrencePublications({5, 1, 0, 1}, 4), OneOccurrencePublications({5, 1, 0u - 2, 4}, 4)};
   for (const std::string& bits : lists) {
     const CDecodableList list(DefaultOccurrenceDescriptors(), bits);
     EXPECT_EQ(list.MakeDecoder()->DecodeWhole(1u << 20), nullptr);
@@ -856,6 +894,13 @@ TEST(OccurrenceDecoder, ListsNotSoundOrTooLongAreNotReadWhole) {
   auto decoder = encoded.list.MakeDecoder();
   decoder->SetDecodedList(decoded);
   EXPECT_EQ(WalkAll(*decoder), encoded.all);
+  // A header that claims fewer occurrences than the list holds bounds
+  // nothing: the occurrences read are counted.
+  const CDecodableList understated(DefaultOccurrenceDescriptors(),
+                                   OneOccurrencePublications(std::vector<uint32_t>(40, 1), 1));
+  EXPECT_EQ(understated.MakeDecoder()->DecodeWhole(39), nullptr);
+  ASSERT_NE(understated.MakeDecoder()->DecodeWhole(40), nullptr);
+  ExpectDecodedAnswersAsTheBits(understated, {{COccurrence{9, 0, 0, 0, 0, 1, 0, 0}, true}});
 }
 
 TEST(OccurrenceDecoder, SeekWithUseEndComparesTheOccurrencesEnd) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fenkunit/systemfiles.h"
@@ -358,6 +359,59 @@ TEST(OccurrenceLists, AShortListOpenedAgainIsReadOnceAndWalkedApart) {
   ASSERT_TRUE(other->First(a));
   EXPECT_EQ(a, places[1]);
   EXPECT_NE(counting->GetBytesRead(), 0u);
+}
+
+// A list opened again and again is read whole at its third opening (and
+// not before): its decoders from then on walk and seek it without the
+// file. Threads opening one list at once, as it comes to be read whole,
+// each walk and seek it as alone.
+TEST(OccurrenceLists, AListOpenedOftenIsReadWholeOnceForEveryThread) {
+  std::vector<COccurrence> many;
+  for (uint32_t k = 0; k < 3000; ++k) {
+    many.push_back(COccurrence{k / 1000, k / 40, 0, k % 40, 0, 3 * (k % 7), k % 13 == 0 ? 9u : 0u, 0});
+  }
+  const auto lists = librarywriter::OccurrenceSection({many});
+  const uint64_t length = lists.bytes.size() * 8 - lists.starts[0];
+  {
+    auto* counting = new librarywriter::CReadCountingBuffer(lists.bytes);
+    const sgutil::TMngPointer<sgutil::IStreamBuffer> file(counting);
+    const internal::COccurrenceSection occurrences(
+        *file, 0, static_cast<uint32_t>(lists.bytes.size()), &FailSection);
+    counting->ResetBytesRead();
+    occurrences.Open(file, lists.starts[0], length, COccurrenceDecoder::kWordList);
+    occurrences.Open(file, lists.starts[0], length, COccurrenceDecoder::kWordList);
+    EXPECT_EQ(counting->GetBytesRead(), 0u);
+    const auto third =
+        occurrences.Open(file, lists.starts[0], length, COccurrenceDecoder::kWordList);
+    EXPECT_GE(counting->GetBytesRead(), length / 8);
+    EXPECT_EQ(Walk(*third), many);
+  }
+  const auto file = librarywriter::BufferOver(lists.bytes);
+  const internal::COccurrenceSection occurrences(
+      *file, 0, static_cast<uint32_t>(lists.bytes.size()), &FailSection);
+  std::vector<int> sound(4, 0);  // one int per thread: no shared bits
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < sound.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 4; ++round) {
+        const auto list =
+            occurrences.Open(file, lists.starts[0], length, COccurrenceDecoder::kWordList);
+        bool same = Walk(*list) == many;
+        for (size_t k = t; k < many.size(); k += 97) {
+          // By its word, or by its end.
+          COccurrence target = many[k];
+          const bool useEnd = (k & 1) != 0;
+          if (useEnd) target.word += target.span1;
+          bool exact = false;
+          COccurrence at;
+          same = same && list->Seek(target, useEnd, exact, at) && exact && at == many[k];
+        }
+        sound[t] += same ? 1 : 0;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(sound, std::vector<int>(sound.size(), 4));
 }
 
 TEST_F(WordList, AnEmptyListFindsNothing) {
