@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "sgutil/core/exception.h"
 #include "sgutil/internal/littleendian.h"
 #include "sgutil/streams/stream.h"
 #include "sgutil/streams/windowstreambuffer.h"
@@ -86,6 +87,13 @@ COccurrenceSection::COccurrenceSection(sgutil::IStreamBuffer& file, uint32_t pos
   m_descriptors = std::move(loaded);
 }
 
+COccurrenceSection::COccurrenceSection(sgutil::IStreamBuffer& file, uint32_t position,
+                                       uint32_t length, SectionFailFunction fail,
+                                       size_t decodedBytes)
+    : COccurrenceSection(file, position, length, fail) {
+  m_maxDecodedBytes = decodedBytes;
+}
+
 COccurrenceSection::~COccurrenceSection() = default;
 
 sgutil::TMngPointer<IOccurrenceInfo> COccurrenceSection::Open(
@@ -125,9 +133,11 @@ sgutil::TMngPointer<IOccurrenceInfo> COccurrenceSection::Open(
   bool decodedBefore = false;
   {
     std::lock_guard lock(m_marksMutex);
+    ++m_openings;
     const auto known = m_decoded.find(start);
     if (known != m_decoded.end() && known->second.length == length) {
       decoded = known->second.list;
+      known->second.lastOpened = m_openings;
       decodedBefore = true;
     }
     const auto found = m_marks.find(start);
@@ -144,8 +154,14 @@ sgutil::TMngPointer<IOccurrenceInfo> COccurrenceSection::Open(
   // no bits. The first walks of a list (a query opens its words' lists
   // more than once) read only what they pass.
   if (openedOften && !decodedBefore) {
-    CSectionListDecoder whole(held, startBit, kind, m_version, m_descriptors);
-    decoded = whole.DecodeWhole(kMaxDecodedOccurrences);
+    try {
+      CSectionListDecoder whole(held, startBit, kind, m_version, m_descriptors);
+      decoded = whole.DecodeWhole(kMaxDecodedOccurrences);
+    } catch (const sgutil::CException&) {
+      // The file failed as the list was read: its decoders read it as
+      // before, and meet the failure where they do.
+      decoded = nullptr;
+    }
     const size_t decodedBytes =
         decoded != nullptr ? COccurrenceDecoder::GetDecodedBytes(*decoded) : 0;
     std::lock_guard lock(m_marksMutex);
@@ -153,11 +169,21 @@ sgutil::TMngPointer<IOccurrenceInfo> COccurrenceSection::Open(
       m_decodedBytes -= known->second.bytes;
       m_decoded.erase(known);
     }
-    if (m_decodedBytes + decodedBytes > kMaxDecodedBytes || m_decoded.size() >= kMaxMarkedLists) {
-      m_decoded.clear();
-      m_decodedBytes = 0;
+    // The lists opened longest ago make room; each must be opened as often
+    // again before it is read whole anew, so that lists taking more than
+    // the budget together are not read whole at every opening.
+    while (!m_decoded.empty() && (m_decodedBytes + decodedBytes > m_maxDecodedBytes ||
+                                  m_decoded.size() >= kMaxMarkedLists)) {
+      const auto oldest = std::min_element(
+          m_decoded.begin(), m_decoded.end(),
+          [](const auto& a, const auto& b) { return a.second.lastOpened < b.second.lastOpened; });
+      if (const auto marked = m_marks.find(oldest->first); marked != m_marks.end()) {
+        marked->second.opens = 0;
+      }
+      m_decodedBytes -= oldest->second.bytes;
+      m_decoded.erase(oldest);
     }
-    m_decoded[start] = {length, decoded, decodedBytes};
+    m_decoded[start] = {length, decoded, decodedBytes, m_openings};
     m_decodedBytes += decodedBytes;
   }
   if (decoded != nullptr) {

@@ -34,6 +34,9 @@ class COccurrenceSection {
   // CRecordDescriptorFormatException.
   COccurrenceSection(sgutil::IStreamBuffer& file, uint32_t position, uint32_t length,
                      SectionFailFunction fail);
+  // The same, keeping at most decodedBytes of lists read whole.
+  COccurrenceSection(sgutil::IStreamBuffer& file, uint32_t position, uint32_t length,
+                     SectionFailFunction fail, size_t decodedBytes);
   ~COccurrenceSection();
   COccurrenceSection(const COccurrenceSection&) = delete;
   COccurrenceSection& operator=(const COccurrenceSection&) = delete;
@@ -94,10 +97,12 @@ class COccurrenceSection {
   // The lists read whole (COccurrenceDecoder::DecodeWhole), by their first
   // bit (and their length), null for a list refused: a list is read whole
   // when it is opened after kOpensBeforeReadingWhole openings (as long as
-  // its marks are kept), and when it holds at most
-  // kMaxDecodedOccurrences occurrences (4 MB). They are dropped as a whole
-  // when one more would take them past kMaxDecodedBytes (their decoders
-  // keep theirs while they live).
+  // its marks are kept), and when it holds at most kMaxDecodedOccurrences
+  // occurrences (some 5 MB; more for a list of that many publications).
+  // Together they take at most m_maxDecodedBytes (kMaxDecodedBytes unless
+  // the section is made with another budget): the lists opened longest
+  // ago make room for a new one (their decoders keep theirs while they
+  // live).
   static constexpr uint32_t kOpensBeforeReadingWhole = 2;
   static constexpr uint32_t kMaxDecodedOccurrences = 1u << 17;
   static constexpr size_t kMaxDecodedBytes = size_t{32} << 20;
@@ -105,9 +110,13 @@ class COccurrenceSection {
     uint64_t length;
     std::shared_ptr<const COccurrenceDecoder::CDecodedList> list;
     size_t bytes;
+    // The opening of the section's lists at which it was opened last.
+    uint64_t lastOpened;
   };
   mutable std::unordered_map<uint64_t, SDecodedList> m_decoded;
+  size_t m_maxDecodedBytes = kMaxDecodedBytes;
   mutable size_t m_decodedBytes = 0;
+  mutable uint64_t m_openings = 0;
   const std::shared_ptr<std::atomic<size_t>> m_heldBytes = std::make_shared<std::atomic<size_t>>(0);
 };
 

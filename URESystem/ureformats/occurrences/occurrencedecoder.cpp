@@ -758,6 +758,8 @@ std::shared_ptr<const COccurrenceDecoder::CDecodedList> COccurrenceDecoder::Deco
     // The count the list gives for itself: a list that claims more is not
     // read at all.
     if (m_listTotal > maxOccurrences) return nullptr;
+    // Every publication holds an occurrence at least.
+    if (m_publicationCount > maxOccurrences) return nullptr;
     list->publications.assign(m_table, m_table + m_publicationCount);
     list->listTotal = m_listTotal;
     list->occurrences.reserve(std::min(m_listTotal, maxOccurrences));

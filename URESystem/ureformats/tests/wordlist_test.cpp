@@ -414,6 +414,39 @@ TEST(OccurrenceLists, AListOpenedOftenIsReadWholeOnceForEveryThread) {
   EXPECT_EQ(sound, std::vector<int>(sound.size(), 4));
 }
 
+// Lists read whole that together pass the section's budget make room for
+// one another, the one opened longest ago going first; every list still
+// walks and seeks as it reads, whether it is held whole, dropped, or read
+// whole again.
+TEST(OccurrenceLists, ListsReadWholePastTheBudgetMakeRoomForOneAnother) {
+  std::vector<std::vector<COccurrence>> places(3);
+  for (uint32_t k = 0; k < 900; ++k) {
+    places[k % 3].push_back(COccurrence{k / 300, k / 30, 0, k % 30, 0, 2 * (k % 11), 1, 0});
+  }
+  const auto lists = librarywriter::OccurrenceSection(places);
+  const auto file = librarywriter::BufferOver(lists.bytes);
+  // Room for one list read whole at a time.
+  const internal::COccurrenceSection occurrences(
+      *file, 0, static_cast<uint32_t>(lists.bytes.size()), &FailSection, 20000);
+  const auto lengthOf = [&](size_t list) {
+    return (list + 1 < lists.starts.size() ? lists.starts[list + 1] : lists.bytes.size() * 8) -
+           lists.starts[list];
+  };
+  for (int round = 0; round < 12; ++round) {
+    const size_t list = (round / 4 + round) % 3;
+    SCOPED_TRACE(::testing::Message() << "round " << round << ", list " << list);
+    const auto opened = occurrences.Open(file, lists.starts[list], lengthOf(list),
+                                         COccurrenceDecoder::kWordList);
+    EXPECT_EQ(Walk(*opened), places[list]);
+    const COccurrence& target = places[list][static_cast<size_t>(round) * 37 % 300];
+    bool exact = false;
+    COccurrence at;
+    ASSERT_TRUE(opened->Seek(target, false, exact, at));
+    EXPECT_TRUE(exact);
+    EXPECT_EQ(at, target);
+  }
+}
+
 TEST_F(WordList, AnEmptyListFindsNothing) {
   const auto buffer = librarywriter::BufferOver(std::string(40, '\0'));
   CIndexedWordInfoSet words(buffer, 16, 0, 0, 12, 0, 0);

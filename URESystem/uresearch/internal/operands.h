@@ -3,6 +3,7 @@
 // that position and advance it, the consumption of its hits inside a unit,
 // and the scope and limit state of an operator.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -87,6 +88,9 @@ inline COccurrence UnitStart(const COccurrence& position, int keys) {
       {~0u, ~0u, ~0u, ~0u},
       {~0u, ~0u, ~0u, ~0u, ~0u}};
   static_assert(sizeof(COccurrence) == sizeof(kKept[0]));
+  static_assert(offsetof(COccurrence, publication) == 0 && offsetof(COccurrence, document) == 4 &&
+                offsetof(COccurrence, section) == 8 && offsetof(COccurrence, paragraph) == 12 &&
+                offsetof(COccurrence, sentence) == 16);
   uint32_t fields[8];
   std::memcpy(fields, &position, sizeof fields);
   for (int k = 0; k < 8; ++k) fields[k] &= kKept[keys][k];
