@@ -450,6 +450,26 @@ TEST(OccurrenceDecoder, ListsWhoseDocumentsDoNotRiseAreSoughtAsAWalkSeeksThem) {
   }
 }
 
+// Moves a target taken from an occurrence a little way on: kind 0 a word
+// on, 1 to the next sentence, 2 far on in its sentence; other kinds leave
+// it.
+void MoveNear(COccurrence& target, uint32_t kind, std::mt19937& random) {
+  switch (kind) {
+    case 0:
+      target.word += 1;
+      break;
+    case 1:
+      target.sentence += 1;
+      target.word = 0;
+      break;
+    case 2:
+      target.word += random() % 3000;
+      break;
+    default:
+      break;
+  }
+}
+
 // A decoder without marks seeks by walking: the reference for seeks by
 // marks.
 void ExpectSeeksLikeAWalk(const CDecodableList& list, const std::shared_ptr<CDocumentMarks>& marks,
@@ -490,20 +510,7 @@ TEST(OccurrenceDecoder, SeeksInsideLongDocumentsByMarksLandWhereAWalkDoes) {
   std::vector<std::pair<COccurrence, bool>> targets;
   for (int t = 0; t < 300; ++t) {
     COccurrence target = all[random() % all.size()];
-    switch (random() % 4) {
-      case 0:
-        target.word += 1;
-        break;
-      case 1:
-        target.sentence += 1;
-        target.word = 0;
-        break;
-      case 2:
-        target.word += random() % 3000;
-        break;
-      default:
-        break;
-    }
+    MoveNear(target, random() % 4, random);
     targets.emplace_back(target, random() % 3 == 0);
   }
   auto marks = std::make_shared<CDocumentMarks>();
@@ -773,17 +780,7 @@ std::vector<std::pair<COccurrence, bool>> TargetsAround(const Occurrences& all, 
   std::vector<std::pair<COccurrence, bool>> targets;
   for (int t = 0; t < 400; ++t) {
     COccurrence target = all[random() % all.size()];
-    switch (random() % 7) {
-      case 0:
-        target.word += 1;
-        break;
-      case 1:
-        target.sentence += 1;
-        target.word = 0;
-        break;
-      case 2:
-        target.word += random() % 3000;
-        break;
+    switch (const uint32_t kind = random() % 7; kind) {
       case 3:
         target = {target.publication, target.document + 1, 0, 0, 0, 0, 0, 0};
         break;
@@ -791,6 +788,7 @@ std::vector<std::pair<COccurrence, bool>> TargetsAround(const Occurrences& all, 
         target = {target.publication + 1, 0, 0, 0, 0, 0, 0, 0};
         break;
       default:
+        MoveNear(target, kind, random);
         break;
     }
     targets.emplace_back(target, random() % 2 == 0);
