@@ -46,17 +46,26 @@ void CheckDescriptor(const CRecordDecoder& descriptor, uint32_t fields, const ch
   }
 }
 
-// Orders an occurrence against a target on section, paragraph, sentence and
-// word, the occurrence's word or its end standing for it; the end is
-// computed without wrapping.
-int CompareWithTarget(const COccurrence& occurrence, const COccurrence& target, bool useEnd) {
+// The end of an occurrence (the word its spans reach), computed without
+// wrapping.
+uint64_t EndOf(const COccurrence& occurrence) {
+  return uint64_t{occurrence.word} + occurrence.span1 + occurrence.span2;
+}
+
+// Orders the place of an occurrence against a target on section, paragraph,
+// sentence and word, `last` standing for the occurrence's word.
+int ComparePlace(const COccurrence& place, uint64_t last, const COccurrence& target) {
   const auto order = [](uint64_t a, uint64_t b) { return a < b ? -1 : (a > b ? 1 : 0); };
-  if (const int c = order(occurrence.section, target.section); c != 0) return c;
-  if (const int c = order(occurrence.paragraph, target.paragraph); c != 0) return c;
-  if (const int c = order(occurrence.sentence, target.sentence); c != 0) return c;
-  const uint64_t last = useEnd ? uint64_t{occurrence.word} + occurrence.span1 + occurrence.span2
-                               : uint64_t{occurrence.word};
+  if (const int c = order(place.section, target.section); c != 0) return c;
+  if (const int c = order(place.paragraph, target.paragraph); c != 0) return c;
+  if (const int c = order(place.sentence, target.sentence); c != 0) return c;
   return order(last, target.word);
+}
+
+// Orders an occurrence against a target, the occurrence's word or its end
+// standing for it.
+int CompareWithTarget(const COccurrence& occurrence, const COccurrence& target, bool useEnd) {
+  return ComparePlace(occurrence, useEnd ? EndOf(occurrence) : occurrence.word, target);
 }
 
 // The decoders' pool, with the lock that lets threads share it. It is never
@@ -646,14 +655,7 @@ bool COccurrenceDecoder::SeekPositioned(const COccurrence& target, bool useEnd, 
 
   // Nothing at or after the target in this document: the next occurrence
   // there is comes first.
-  if (HasNextDocument()) {
-    EnterFirstOccurrence();
-  } else if (m_publication + 1 < count) {
-    EnterPublication(m_publication + 1);
-    EnterFirstOccurrence();
-  } else {
-    return ReportEnd(out);
-  }
+  if (!EnterNextFirstOccurrence()) return ReportEnd(out);
   return ReportCurrent(out);
 }
 
@@ -708,19 +710,6 @@ class COccurrenceDecoder::CDecodedList {
 };
 
 namespace {
-
-// Orders the place of an occurrence, its word or end standing for it as
-// last, against the target, as CompareWithTarget does.
-bool PlaceBefore(const COccurrence& place, uint64_t last, const COccurrence& target) {
-  if (place.section != target.section) return place.section < target.section;
-  if (place.paragraph != target.paragraph) return place.paragraph < target.paragraph;
-  if (place.sentence != target.sentence) return place.sentence < target.sentence;
-  return last < target.word;
-}
-
-uint64_t EndOf(const COccurrence& place) {
-  return uint64_t{place.word} + place.span1 + place.span2;
-}
 
 // The first index from `from` on (below count) for which before is false,
 // where before is true up to some index and false after it: the next few
@@ -849,21 +838,21 @@ uint32_t COccurrenceDecoder::FindDecodedOccurrence(uint32_t from, const COccurre
   // target come first.
   if (!useEnd) {
     return FirstNotBefore(from, count, [&](uint32_t i) {
-      return PlaceBefore(places[i], places[i].word, target);
+      return ComparePlace(places[i], places[i].word, target) < 0;
     });
   }
   // By end, the highest ends rise as the places do; once the occurrences
   // before `from` all end before the target, the first whose highest end
   // reaches it is the first that does.
-  if (from == 0 || PlaceBefore(places[from - 1], highestEnds[from - 1], target)) {
+  if (from == 0 || ComparePlace(places[from - 1], highestEnds[from - 1], target) < 0) {
     return FirstNotBefore(from, count, [&](uint32_t i) {
-      return PlaceBefore(places[i], highestEnds[i], target);
+      return ComparePlace(places[i], highestEnds[i], target) < 0;
     });
   }
   // An occurrence before `from` reaches the target: those from it on are
   // looked at in turn.
   for (; from < count; ++from) {
-    if (!PlaceBefore(places[from], EndOf(places[from]), target)) return from;
+    if (CompareWithTarget(places[from], target, true) >= 0) return from;
   }
   return count;
 }
