@@ -36,13 +36,13 @@
 #include <thread>
 #include <vector>
 
-#include "childprocess/childprogram.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/graphics/image.h"
 #include "platform/system/registry.h"
 #include "platform/system/utf.h"
 #include "platform/windows/display.h"
 #include "platform/windows/messagequeue.h"
+#include "programdriver/programdriver.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ureappshare/synchronizer.h"
@@ -65,216 +65,17 @@ constexpr char kTopics[] =
 // The workbench window's title ends with the application's name.
 constexpr char kTitle[] = " - Sorrelgate Library";
 
+// What an instance reports once it shows its windows.
+constexpr char kShowing[] = "Showing ";
+
+using programdriver::COutsideView;
+using programdriver::CProgram;
+using programdriver::CProgramUser;
+using programdriver::STopLevel;
+using programdriver::WaitFor;
+
 // The ground a synchronized place is marked with.
 constexpr uint32_t kSynchronizedGround = 0xFFFF00;
-
-// Runs the thread's messages until the condition holds; false when it
-// still fails after two minutes (a hang, not a measure: two instances
-// start under sanitizers on a loaded machine).
-bool WaitFor(const std::function<bool()>& done) {
-  // A limit on the whole wait, not on its rounds: a round that reads a
-  // window's pixels takes long under the sanitizers.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  platform::Message message;
-  while (std::chrono::steady_clock::now() < limit) {
-    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
-      platform::DispatchMessage(message);
-    }
-    if (done()) return true;
-    platform::MsgWaitForMultipleObjectsEx({}, 100, platform::kQsAllPostMessage, 0);
-  }
-  return done();
-}
-
-// A running Quillan, ended by the test. Its report is read on a thread of
-// its own, so that no wait on it can outlast the test's limits.
-class CInstance {
- public:
-  explicit CInstance(const std::vector<std::string>& environment)
-      : m_program(SG_QUILLAN_PROGRAM, {}, environment) {
-    if (!m_program.Started()) return;
-    m_reader = std::thread([this] {
-      // An empty line in its report is no end.
-      while (!m_program.AtEnd()) {
-        if (m_program.ReadLine().rfind("Showing ", 0) == 0) m_shown = true;
-      }
-      m_ended = true;
-    });
-  }
-  ~CInstance() {
-    if (!m_program.Started()) return;
-    // Killed, it ends its report, which ends the reader.
-    ::kill(m_program.Pid(), SIGKILL);
-    m_reader.join();
-    m_program.Wait();
-  }
-  CInstance(const CInstance&) = delete;
-  CInstance& operator=(const CInstance&) = delete;
-
-  bool Started() const { return m_program.Started(); }
-  uint32_t Pid() const { return static_cast<uint32_t>(m_program.Pid()); }
-  // It said it shows its windows.
-  bool Shown() const { return m_shown; }
-  // Its report ended: it is gone.
-  bool Ended() const { return m_ended; }
-
- private:
-  childprocess::ChildProgram m_program;
-  std::thread m_reader;
-  std::atomic<bool> m_shown{false};
-  std::atomic<bool> m_ended{false};
-};
-
-// A top-level window as another client sees it.
-struct STopLevel {
-  xcb_window_t id = XCB_NONE;
-  uint32_t pid = 0;
-  std::string name;
-  int32_t x = 0;
-  int32_t y = 0;
-  uint32_t width = 0;
-  uint32_t height = 0;
-};
-
-// The server as another client sees it: the instances' windows, their
-// stacking and pixels, the keyboard focus.
-class COutsideView {
- public:
-  explicit COutsideView(const std::string& display) : m_connection(xcb_connect(display.c_str(), nullptr)) {}
-  ~COutsideView() { xcb_disconnect(m_connection); }
-  COutsideView(const COutsideView&) = delete;
-  COutsideView& operator=(const COutsideView&) = delete;
-
-  bool IsConnected() const { return xcb_connection_has_error(m_connection) == 0; }
-
-  // The viewable top-level windows, bottom first.
-  std::vector<STopLevel> Viewable() {
-    std::vector<STopLevel> found;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, Root()), nullptr);
-    if (tree == nullptr) return found;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-      if (!IsViewable(children[i])) continue;
-      STopLevel window;
-      window.id = children[i];
-      window.pid = Cardinal(children[i], Atom("_NET_WM_PID"));
-      window.name = Name(children[i]);
-      xcb_get_geometry_reply_t* geometry =
-          xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, children[i]), nullptr);
-      if (geometry != nullptr) {
-        window.x = geometry->x;
-        window.y = geometry->y;
-        window.width = geometry->width;
-        window.height = geometry->height;
-      }
-      std::free(geometry);
-      found.push_back(window);
-    }
-    std::free(tree);
-    return found;
-  }
-
-  // The process's viewable workbench window, titled after the document
-  // its editor shows.
-  std::optional<STopLevel> WorkbenchWindow(uint32_t pid) {
-    for (const STopLevel& window : Viewable()) {
-      if (window.pid == pid && window.name.ends_with(kTitle)) return window;
-    }
-    return std::nullopt;
-  }
-
-  // Whether `upper` lies above `lower` in the stacking.
-  bool IsAbove(xcb_window_t upper, xcb_window_t lower) {
-    const std::vector<STopLevel> order = Viewable();
-    const auto at = [&](xcb_window_t id) {
-      return std::find_if(order.begin(), order.end(), [id](const STopLevel& each) { return each.id == id; });
-    };
-    return at(upper) != order.end() && at(lower) != order.end() && at(upper) > at(lower);
-  }
-
-  void Raise(xcb_window_t window) {
-    const uint32_t above = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-    Sync();
-  }
-  void MoveTo(xcb_window_t window, int32_t x, int32_t y) {
-    const uint32_t place[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y)};
-    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
-    Sync();
-  }
-  // Gives the window the keyboard; whether the server has it there.
-  bool Focus(xcb_window_t window) {
-    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
-    xcb_get_input_focus_reply_t* focus =
-        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
-    const bool taken = focus != nullptr && focus->focus == window;
-    std::free(focus);
-    return taken;
-  }
-  platform::Image Pixels(xcb_window_t window) {
-    platform::Image image;
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
-    if (geometry == nullptr) return image;
-    const uint16_t width = geometry->width;
-    const uint16_t height = geometry->height;
-    std::free(geometry);
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        m_connection, xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u),
-        nullptr);
-    if (reply == nullptr) return image;
-    const uint8_t* bytes = xcb_get_image_data(reply);
-    if (static_cast<size_t>(xcb_get_image_data_length(reply)) >= size_t{width} * height * 4) {
-      image.width = width;
-      image.height = height;
-      image.pixels.resize(size_t{width} * height);
-      for (size_t i = 0; i < image.pixels.size(); ++i) {
-        image.pixels[i] = 0xFF000000u | bytes[4 * i] | (bytes[4 * i + 1] << 8) | (bytes[4 * i + 2] << 16);
-      }
-    }
-    std::free(reply);
-    return image;
-  }
-
- private:
-  xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
-  void Sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
-  std::string Name(xcb_window_t window) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256), nullptr);
-    if (reply == nullptr) return {};
-    std::string name(static_cast<const char*>(xcb_get_property_value(reply)),
-                     static_cast<size_t>(xcb_get_property_value_length(reply)));
-    std::free(reply);
-    return name;
-  }
-  uint32_t Cardinal(xcb_window_t window, xcb_atom_t property) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-    uint32_t value = 0;
-    if (reply != nullptr && xcb_get_property_value_length(reply) >= 4) {
-      std::memcpy(&value, xcb_get_property_value(reply), 4);
-    }
-    std::free(reply);
-    return value;
-  }
-  bool IsViewable(xcb_window_t window) {
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
-    const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(attributes);
-    return viewable;
-  }
-  xcb_atom_t Atom(const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply == nullptr ? static_cast<xcb_atom_t>(XCB_ATOM_NONE) : reply->atom;
-    std::free(reply);
-    return atom;
-  }
-
-  xcb_connection_t* m_connection;
-};
 
 // Where a window shows the synchronized ground: its rows, and whether text
 // lies above and below them. Inside the border and left of the scroll
@@ -447,35 +248,13 @@ TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) 
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
 
-  testenvironment::CTemporaryFolder sandbox;
-  sandbox.Put("source/KJV.txt", kBible);
-  sandbox.Put("source/Nave.txt", kTopics);
-  for (const char* folder : {"home", "data", "config", "run", "user", "machine"}) {
-    std::filesystem::create_directories(sandbox.Native(folder));
-  }
-  ::chmod(sandbox.Native("run").c_str(), 0700);
-  const std::string scope = "two-instances-" + std::to_string(::getpid());
-  const std::vector<std::string> environment = {
-      "HOME=" + sandbox.Native("home").string(),
-      "XDG_DATA_HOME=" + sandbox.Native("data").string(),
-      "XDG_CONFIG_HOME=" + sandbox.Native("config").string(),
-      "XDG_RUNTIME_DIR=" + sandbox.Native("run").string(),
-      std::string(platform::kRegistryUserDirVariable) + "=" + sandbox.Native("user").string(),
-      std::string(platform::kRegistryMachineDirVariable) + "=" + sandbox.Native("machine").string(),
-      "DISPLAY=" + display.GetName(),
-      std::string("SG_SYNCHRONIZER_SCOPE=") + scope,
-  };
-
   // The unit and the library, as the sample tools install them.
-  {
-    childprocess::ChildProgram unit(SG_WRITE_SAMPLE_UNIT, {}, environment);
-    ASSERT_TRUE(unit.Started());
-    ASSERT_EQ(unit.Wait(), 0);
-    childprocess::ChildProgram library(SG_BUILD_SAMPLE_LIBRARY, {"--source", sandbox.Native("source").string()},
-                                       environment);
-    ASSERT_TRUE(library.Started());
-    ASSERT_EQ(library.Wait(), 0);
-  }
+  CProgramUser user(display.GetName(), "two-instances");
+  std::string report;
+  ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+                                     {{"KJV.txt", kBible}, {"Nave.txt", kTopics}}, &report))
+      << report;
+  const std::string& scope = user.Scope();
 
   // The display is taken (and every other display test waits) only now.
   ASSERT_TRUE(display.Open()) << display.GetName();
@@ -497,9 +276,9 @@ TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) 
   } syncWhenGone;
   // B starts first and A once B listens, so that each is told apart by
   // the order it lists itself in; both show Genesis.
-  CInstance second(environment);
+  CProgram second(SG_QUILLAN_PROGRAM, {}, user.Environment());
   ASSERT_TRUE(second.Started());
-  ASSERT_TRUE(WaitFor([&] { return (watcher.GetListenerCount() == 1 && second.Shown()) || second.Ended(); }))
+  ASSERT_TRUE(WaitFor([&] { return (watcher.GetListenerCount() == 1 && second.Said(kShowing)) || second.Ended(); }))
       << "listed: " << watcher.GetListenerCount();
   ASSERT_FALSE(second.Ended()) << "instance B ended before it showed its windows";
   // Where B, alone on the screen, shows its document once its window is
@@ -511,16 +290,16 @@ TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) 
   // 25 pixels away).
   std::optional<SDocument> document;
   ASSERT_TRUE(WaitFor([&] {
-    const std::optional<STopLevel> window = view.WorkbenchWindow(second.Pid());
+    const std::optional<STopLevel> window = view.WindowOf(second.Pid(), kTitle);
     if (!window.has_value() || window->name != std::string("Genesis") + kTitle) return false;
     const platform::Image pixels = view.Pixels(window->id);
     document = FindDocument(pixels);
     return document.has_value() && document->left > pixels.width / 10 && pixels.width - document->right > 12 &&
            FindTextLine(pixels, *document, 5).has_value() && FindSynchronizeButton(pixels, *document).has_value();
   })) << Listed(view, 0, second.Pid()) << "; " << Described(document);
-  CInstance first(environment);
+  CProgram first(SG_QUILLAN_PROGRAM, {}, user.Environment());
   ASSERT_TRUE(first.Started());
-  ASSERT_TRUE(WaitFor([&] { return (watcher.GetListenerCount() == 2 && first.Shown()) || first.Ended(); }))
+  ASSERT_TRUE(WaitFor([&] { return (watcher.GetListenerCount() == 2 && first.Said(kShowing)) || first.Ended(); }))
       << "listed: " << watcher.GetListenerCount();
   ASSERT_FALSE(first.Ended()) << "instance A ended before it showed its windows";
 
@@ -528,8 +307,8 @@ TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) 
   std::optional<STopLevel> windowA;
   std::optional<STopLevel> windowB;
   ASSERT_TRUE(WaitFor([&] {
-    windowA = view.WorkbenchWindow(first.Pid());
-    windowB = view.WorkbenchWindow(second.Pid());
+    windowA = view.WindowOf(first.Pid(), kTitle);
+    windowB = view.WindowOf(second.Pid(), kTitle);
     return windowA.has_value() && windowB.has_value() && windowA->name == std::string("Genesis") + kTitle &&
            windowB->name == std::string("Genesis") + kTitle;
   })) << Listed(view, first.Pid(), second.Pid());

@@ -1,0 +1,455 @@
+#include "programdriver/programdriver.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "platform/system/registry.h"
+#include "platform/windows/display.h"
+#include "platform/windows/messagequeue.h"
+
+namespace programdriver {
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
+  // A limit on the whole wait, not on its rounds: a round that reads a
+  // window's pixels takes long under the sanitizers.
+  const auto end = std::chrono::steady_clock::now() + limit;
+  platform::Message message;
+  while (std::chrono::steady_clock::now() < end) {
+    while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
+      platform::DispatchMessage(message);
+    }
+    if (done()) return true;
+    platform::MsgWaitForMultipleObjectsEx({}, 50, platform::kQsAllPostMessage, 0);
+  }
+  return done();
+}
+
+// ---- the user
+
+CProgramUser::CProgramUser(const std::string& display, const std::string& scope)
+    : m_scope(scope + "-" + m_folder.Root().filename().string()) {
+  for (const char* folder : {"home", "data", "config", "run", "user", "machine", "source"}) {
+    std::filesystem::create_directories(m_folder.Native(folder));
+  }
+  ::chmod(m_folder.Native("run").c_str(), 0700);
+  m_environment = {
+      "HOME=" + m_folder.Native("home").string(),
+      "XDG_DATA_HOME=" + m_folder.Native("data").string(),
+      "XDG_CONFIG_HOME=" + m_folder.Native("config").string(),
+      "XDG_RUNTIME_DIR=" + m_folder.Native("run").string(),
+      std::string(platform::kRegistryUserDirVariable) + "=" + m_folder.Native("user").string(),
+      std::string(platform::kRegistryMachineDirVariable) + "=" + m_folder.Native("machine").string(),
+      "DISPLAY=" + display,
+      "SG_SYNCHRONIZER_SCOPE=" + m_scope,
+  };
+}
+
+CProgramUser::~CProgramUser() {
+  const std::string suffix = "-" + m_scope;
+  std::error_code error;
+  std::vector<std::filesystem::path> blocks;
+  for (std::filesystem::directory_iterator entry("/dev/shm", error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.size() > suffix.size() && name.ends_with(suffix)) blocks.push_back(entry->path());
+  }
+  for (const std::filesystem::path& block : blocks) std::filesystem::remove(block, error);
+}
+
+void CProgramUser::SetVariable(const std::string& name, const std::string& value) {
+  const std::string prefix = name + "=";
+  std::erase_if(m_environment, [&](const std::string& each) { return each.starts_with(prefix); });
+  m_environment.push_back(prefix + value);
+}
+
+int CProgramUser::RunTool(const std::string& path, const std::vector<std::string>& arguments,
+                          std::string* output) const {
+  childprocess::ChildProgram tool(path, arguments, m_environment);
+  if (!tool.Started()) return -1;
+  while (!tool.AtEnd()) {
+    const std::string line = tool.ReadLine();
+    if (output != nullptr && !tool.AtEnd()) *output += line + "\n";
+  }
+  return tool.Wait();
+}
+
+bool CProgramUser::MakeSampleLibrary(const std::string& writeUnit, const std::string& buildLibrary,
+                                     const std::map<std::string, std::string>& sources,
+                                     std::string* report) const {
+  for (const auto& [name, text] : sources) m_folder.Put("source/" + name, text);
+  std::string output;
+  const bool made = RunTool(writeUnit, {}, &output) == 0 &&
+                    RunTool(buildLibrary, {"--source", m_folder.Native("source").string()}, &output) == 0;
+  if (report != nullptr) *report = output;
+  return made;
+}
+
+// ---- a program
+
+CProgram::CProgram(const std::string& path, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment)
+    : m_program(path, arguments, environment) {
+  if (!m_program.Started()) return;
+  m_pid = static_cast<uint32_t>(m_program.Pid());
+  m_reader = std::thread([this] {
+    // An empty line in its report is no end.
+    while (!m_program.AtEnd()) {
+      const std::string line = m_program.ReadLine();
+      if (m_program.AtEnd()) break;
+      const std::lock_guard<std::mutex> guard(m_lock);
+      m_output += line + "\n";
+    }
+    m_ended = true;
+  });
+}
+
+CProgram::~CProgram() {
+  if (m_program.Started()) Kill();
+}
+
+bool CProgram::Said(const std::string& text) const {
+  const std::lock_guard<std::mutex> guard(m_lock);
+  return m_output.find(text) != std::string::npos;
+}
+
+std::string CProgram::Output() const {
+  const std::lock_guard<std::mutex> guard(m_lock);
+  return m_output;
+}
+
+int CProgram::Wait() {
+  if (m_code) return *m_code;
+  if (!m_program.Started()) return -1;
+  // Its report ends when it does; the wait for its exit code follows.
+  if (m_reader.joinable()) m_reader.join();
+  m_code = m_program.Wait();
+  return *m_code;
+}
+
+int CProgram::Kill() {
+  if (m_code) return *m_code;
+  if (!m_program.Started()) return -1;
+  // Killed, it ends its report, which ends the reader.
+  ::kill(m_program.Pid(), SIGKILL);
+  return Wait();
+}
+
+// ---- the server from outside
+
+namespace {
+
+template <class Reply>
+struct SFree {
+  Reply* reply;
+  ~SFree() { std::free(reply); }
+};
+
+}  // namespace
+
+COutsideView::COutsideView(const std::string& display) : m_connection(xcb_connect(display.c_str(), nullptr)) {}
+
+COutsideView::~COutsideView() { xcb_disconnect(m_connection); }
+
+bool COutsideView::IsConnected() const { return xcb_connection_has_error(m_connection) == 0; }
+
+xcb_window_t COutsideView::Root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
+
+std::vector<STopLevel> COutsideView::Viewable() {
+  std::vector<STopLevel> found;
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, Root()), nullptr);
+  if (tree == nullptr) return found;
+  const SFree<xcb_query_tree_reply_t> freeTree{tree};
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+    if (!IsViewable(children[i])) continue;
+    STopLevel window;
+    window.id = children[i];
+    const std::vector<uint32_t> pid = Cardinals(children[i], "_NET_WM_PID");
+    window.pid = pid.empty() ? 0 : pid[0];
+    window.name = Name(children[i]);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, children[i]), nullptr);
+    if (geometry != nullptr) {
+      window.x = geometry->x;
+      window.y = geometry->y;
+      window.width = geometry->width;
+      window.height = geometry->height;
+    }
+    std::free(geometry);
+    found.push_back(window);
+  }
+  return found;
+}
+
+std::optional<STopLevel> COutsideView::WindowOf(uint32_t pid, const std::string& title) {
+  std::optional<STopLevel> found;
+  for (const STopLevel& window : Viewable()) {
+    if (window.pid == pid && window.name.find(title) != std::string::npos) found = window;
+  }
+  return found;
+}
+
+std::vector<STopLevel> COutsideView::WindowsOf(uint32_t pid) {
+  std::vector<STopLevel> found = Viewable();
+  std::erase_if(found, [pid](const STopLevel& window) { return window.pid != pid; });
+  return found;
+}
+
+std::string COutsideView::Name(xcb_window_t window) {
+  // The UTF-8 name first, as window managers read it; the Latin-1 one
+  // where there is none.
+  for (const xcb_atom_t type : {Atom("UTF8_STRING"), static_cast<xcb_atom_t>(XCB_ATOM_STRING)}) {
+    const xcb_atom_t property =
+        type == XCB_ATOM_STRING ? static_cast<xcb_atom_t>(XCB_ATOM_WM_NAME) : Atom("_NET_WM_NAME");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, 1024), nullptr);
+    if (reply == nullptr) continue;
+    const SFree<xcb_get_property_reply_t> freeReply{reply};
+    if (reply->type == XCB_ATOM_NONE) continue;
+    return std::string(static_cast<const char*>(xcb_get_property_value(reply)),
+                       static_cast<size_t>(xcb_get_property_value_length(reply)));
+  }
+  return {};
+}
+
+std::vector<uint32_t> COutsideView::Cardinals(xcb_window_t window, const char* property, uint32_t most) {
+  std::vector<uint32_t> values;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      m_connection, xcb_get_property(m_connection, 0, window, Atom(property), XCB_ATOM_CARDINAL, 0, most), nullptr);
+  if (reply == nullptr) return values;
+  const SFree<xcb_get_property_reply_t> freeReply{reply};
+  const size_t count = static_cast<size_t>(xcb_get_property_value_length(reply)) / 4;
+  values.resize(count);
+  if (count > 0) std::memcpy(values.data(), xcb_get_property_value(reply), count * 4);
+  return values;
+}
+
+bool COutsideView::HasProperty(xcb_window_t window, const char* property) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      m_connection, xcb_get_property(m_connection, 0, window, Atom(property), XCB_ATOM_ANY, 0, 0), nullptr);
+  const bool has = reply != nullptr && reply->type != XCB_ATOM_NONE;
+  std::free(reply);
+  return has;
+}
+
+bool COutsideView::IsAbove(xcb_window_t upper, xcb_window_t lower) {
+  const std::vector<STopLevel> order = Viewable();
+  const auto at = [&](xcb_window_t id) {
+    return std::find_if(order.begin(), order.end(), [id](const STopLevel& each) { return each.id == id; });
+  };
+  return at(upper) != order.end() && at(lower) != order.end() && at(upper) > at(lower);
+}
+
+void COutsideView::Raise(xcb_window_t window) {
+  const uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  Sync();
+}
+
+void COutsideView::MoveTo(xcb_window_t window, int32_t x, int32_t y) {
+  const uint32_t place[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y)};
+  xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+  Sync();
+}
+
+void COutsideView::MoveOffScreen(xcb_window_t window) {
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+  MoveTo(window, screen->width_in_pixels, screen->height_in_pixels);
+}
+
+bool COutsideView::Focus(xcb_window_t window) {
+  xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+  xcb_get_input_focus_reply_t* focus =
+      xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+  const bool taken = focus != nullptr && focus->focus == window;
+  std::free(focus);
+  return taken;
+}
+
+void COutsideView::AskToClose(xcb_window_t window) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = Atom("WM_PROTOCOLS");
+  event.data.data32[0] = Atom("WM_DELETE_WINDOW");
+  event.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+  xcb_flush(m_connection);
+}
+
+platform::Image COutsideView::Pixels(xcb_window_t window) {
+  platform::Image image;
+  xcb_get_geometry_reply_t* geometry =
+      xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+  if (geometry == nullptr) return image;
+  const uint16_t width = geometry->width;
+  const uint16_t height = geometry->height;
+  std::free(geometry);
+  xcb_get_image_reply_t* reply = xcb_get_image_reply(
+      m_connection, xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u),
+      nullptr);
+  if (reply == nullptr) return image;
+  const SFree<xcb_get_image_reply_t> freeReply{reply};
+  const uint8_t* bytes = xcb_get_image_data(reply);
+  if (static_cast<size_t>(xcb_get_image_data_length(reply)) >= size_t{width} * height * 4) {
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(size_t{width} * height);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+      image.pixels[i] = 0xFF000000u | bytes[4 * i] | (bytes[4 * i + 1] << 8) | (bytes[4 * i + 2] << 16);
+    }
+  }
+  return image;
+}
+
+platform::Image COutsideView::SettledPixels(xcb_window_t window, std::chrono::seconds limit) {
+  platform::Image picture;
+  WaitFor(
+      [&] {
+        platform::Image now = Pixels(window);
+        const size_t black = static_cast<size_t>(std::count(now.pixels.begin(), now.pixels.end(), 0xFF000000u));
+        const bool settled = !now.pixels.empty() && now.pixels == picture.pixels && black * 100 < now.pixels.size();
+        picture = std::move(now);
+        return settled;
+      },
+      limit);
+  return picture;
+}
+
+void COutsideView::WatchTopLevels() {
+  const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(m_connection, Root(), XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(m_connection);
+}
+
+std::vector<std::pair<uint16_t, uint16_t>> COutsideView::MadeSizes() {
+  while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+    if ((event->response_type & 0x7F) == XCB_CREATE_NOTIFY) {
+      const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+      m_made.emplace_back(created->width, created->height);
+    }
+    std::free(event);
+  }
+  return m_made;
+}
+
+xcb_atom_t COutsideView::Atom(const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply == nullptr ? static_cast<xcb_atom_t>(XCB_ATOM_NONE) : reply->atom;
+  std::free(reply);
+  return atom;
+}
+
+bool COutsideView::IsViewable(xcb_window_t window) {
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+  const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(attributes);
+  return viewable;
+}
+
+void COutsideView::Sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+
+// ---- input
+
+bool ClickAt(int32_t x, int32_t y, uint32_t button) {
+  if (!platform::SynthesizePointerMove(x, y)) return false;
+  platform::SynthesizeButton(button, true);
+  platform::SynthesizeButton(button, false);
+  platform::SyncDisplay();
+  return true;
+}
+
+bool PressKeys(const std::vector<uint32_t>& keySymbols) {
+  std::vector<uint32_t> codes;
+  for (const uint32_t symbol : keySymbols) {
+    const uint32_t code = platform::KeyCodeOfKeySymbol(symbol);
+    if (code == 0) return false;
+    codes.push_back(code);
+  }
+  for (const uint32_t code : codes) {
+    if (!platform::SynthesizeKey(code, true)) return false;
+  }
+  for (auto it = codes.rbegin(); it != codes.rend(); ++it) platform::SynthesizeKey(*it, false);
+  platform::SyncDisplay();
+  return true;
+}
+
+bool TypeText(const std::string& text) {
+  // The characters a US layout types with Shift.
+  static constexpr char kShifted[] = "~!@#$%^&*()_+{}|:\"<>?";
+  static constexpr char kUnshifted[] = "`1234567890-=[]\\;',./";
+  for (const char character : text) {
+    bool ok = false;
+    if (character == '\n') {
+      ok = PressKeys({kReturn});
+    } else if (character >= 'A' && character <= 'Z') {
+      ok = PressKeys({kShift, static_cast<uint32_t>(character - 'A' + 'a')});
+    } else if (const char* at = std::strchr(kShifted, character); at != nullptr && character != '\0') {
+      ok = PressKeys({kShift, static_cast<uint32_t>(kUnshifted[at - kShifted])});
+    } else {
+      ok = PressKeys({static_cast<uint32_t>(static_cast<unsigned char>(character))});
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// ---- pixels
+
+std::optional<platform::Rect> BoundsOf(const platform::Image& image,
+                                       const std::function<bool(uint32_t pixel)>& matches) {
+  std::optional<platform::Rect> bounds;
+  for (uint32_t y = 0; y < image.height; ++y) {
+    for (uint32_t x = 0; x < image.width; ++x) {
+      if (!matches(image.At(x, y))) continue;
+      const auto px = static_cast<int32_t>(x);
+      const auto py = static_cast<int32_t>(y);
+      if (!bounds) {
+        bounds = platform::Rect{px, py, px + 1, py + 1};
+        continue;
+      }
+      bounds->left = std::min(bounds->left, px);
+      bounds->top = std::min(bounds->top, py);
+      bounds->right = std::max(bounds->right, px + 1);
+      bounds->bottom = std::max(bounds->bottom, py + 1);
+    }
+  }
+  return bounds;
+}
+
+bool IsLinkTeal(uint32_t pixel) {
+  const int red = static_cast<int>((pixel >> 16) & 0xFF);
+  const int green = static_cast<int>((pixel >> 8) & 0xFF);
+  const int blue = static_cast<int>(pixel & 0xFF);
+  return green - red >= 40 && std::abs(green - blue) <= 8;
+}
+
+size_t DrawnPixels(const platform::Image& image) {
+  if (image.pixels.empty()) return 0;
+  return static_cast<size_t>(std::count_if(image.pixels.begin(), image.pixels.end(),
+                                           [&](uint32_t pixel) { return pixel != image.pixels.front(); }));
+}
+
+std::string Paste(const std::string& display) {
+  if (std::system("command -v xclip >/dev/null 2>&1") != 0) return {};
+  const std::string command =
+      "DISPLAY='" + display + "' timeout 20 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null";
+  std::string text;
+  if (FILE* pipe = ::popen(command.c_str(), "r"); pipe != nullptr) {
+    char buffer[4096];
+    for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, read);
+    ::pclose(pipe);
+  }
+  return text;
+}
+
+}  // namespace programdriver

@@ -1,0 +1,223 @@
+#pragma once
+// Drives the real programs from outside, as their user does, for the tests
+// of the whole program on the test display: a user of the test's own (home,
+// data, configuration and runtime folders, registry compartments and a
+// synchronization scope), the programs started as processes in it, and the
+// X server as another client sees it (top-level windows by process id and
+// title, their pixels, closing a window as a window manager asks it to).
+// Pointer and keys go through the display the test opened
+// (testsupport::CTestDisplay), so the program receives them as real input.
+// Waits are on conditions, each with a limit that only a hang reaches.
+
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "childprocess/childprogram.h"
+#include "platform/graphics/geometry.h"
+#include "platform/graphics/image.h"
+#include "testenvironment/temporaryfolder.h"
+
+namespace programdriver {
+
+// The limit of a wait: two instances start under the sanitizers on a
+// loaded machine within it.
+constexpr std::chrono::seconds kGiveUp{120};
+
+// Runs the test thread's messages until `done` holds; false when it still
+// fails at the limit. Looks again after each short wait for messages.
+bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit = kGiveUp);
+
+// A user of the test's own. The programs it starts get its folders and
+// registry through their environment; the test process keeps its own.
+// When the user goes, the synchronization blocks of its scope go too (a
+// killed instance leaves its block behind).
+class CProgramUser {
+ public:
+  // `display` names the X server the programs show their windows on;
+  // `scope` prefixes the synchronization scope (which the folder's name
+  // makes unique).
+  CProgramUser(const std::string& display, const std::string& scope);
+  ~CProgramUser();
+  CProgramUser(const CProgramUser&) = delete;
+  CProgramUser& operator=(const CProgramUser&) = delete;
+
+  const testenvironment::CTemporaryFolder& Folder() const { return m_folder; }
+  // The synchronization scope its programs share (SG_SYNCHRONIZER_SCOPE).
+  const std::string& Scope() const { return m_scope; }
+  // "NAME=value" for every variable the programs get.
+  const std::vector<std::string>& Environment() const { return m_environment; }
+  // Adds or replaces a variable of the programs' environment.
+  void SetVariable(const std::string& name, const std::string& value);
+
+  // Runs a tool (to its end) in the user's environment; its exit code, -1
+  // when it could not be started. Its output goes to `output` when given.
+  int RunTool(const std::string& path, const std::vector<std::string>& arguments,
+              std::string* output = nullptr) const;
+  // Installs the sample unit and builds the sample library from the texts
+  // given (file name in the source folder, e.g. "KJV.txt", to the text as
+  // the module exporter writes it) with the real tools; false, with the
+  // tools' output in `report`, when either fails.
+  bool MakeSampleLibrary(const std::string& writeUnit, const std::string& buildLibrary,
+                         const std::map<std::string, std::string>& sources, std::string* report = nullptr) const;
+
+ private:
+  testenvironment::CTemporaryFolder m_folder;
+  std::string m_scope;
+  std::vector<std::string> m_environment;
+};
+
+// A program running as the user's process. Its standard output (the
+// program's report) is read on a thread of its own, so that no wait on it
+// outlasts the test's limits. A program still running when the object
+// goes is killed.
+class CProgram {
+ public:
+  CProgram(const std::string& path, const std::vector<std::string>& arguments,
+           const std::vector<std::string>& environment);
+  ~CProgram();
+  CProgram(const CProgram&) = delete;
+  CProgram& operator=(const CProgram&) = delete;
+
+  bool Started() const { return m_program.Started(); }
+  uint32_t Pid() const { return m_pid; }
+  // Whether it wrote a line holding `text` so far.
+  bool Said(const std::string& text) const;
+  // What it wrote so far.
+  std::string Output() const;
+  // Its report ended: it is gone or going.
+  bool Ended() const { return m_ended; }
+  // Waits for it to end (as long as it takes) and returns its exit code.
+  int Wait();
+  // Ends it at once; its exit code.
+  int Kill();
+
+ private:
+  childprocess::ChildProgram m_program;
+  uint32_t m_pid = 0;
+  std::thread m_reader;
+  mutable std::mutex m_lock;
+  std::string m_output;
+  std::atomic<bool> m_ended{false};
+  std::optional<int> m_code;
+};
+
+// A top-level window as another client sees it.
+struct STopLevel {
+  xcb_window_t id = XCB_NONE;
+  uint32_t pid = 0;
+  std::string name;
+  int32_t x = 0;
+  int32_t y = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+// The server as another client sees it.
+class COutsideView {
+ public:
+  explicit COutsideView(const std::string& display);
+  ~COutsideView();
+  COutsideView(const COutsideView&) = delete;
+  COutsideView& operator=(const COutsideView&) = delete;
+
+  bool IsConnected() const;
+  xcb_window_t Root() const;
+
+  // The viewable top-level windows, bottom first.
+  std::vector<STopLevel> Viewable();
+  // The process's viewable window whose name holds `title` (the
+  // workbench window's name ends with the application's name, after the
+  // title of the editor it shows); the topmost of several.
+  std::optional<STopLevel> WindowOf(uint32_t pid, const std::string& title);
+  // Every viewable top-level window of the process.
+  std::vector<STopLevel> WindowsOf(uint32_t pid);
+
+  // A window's name, its numbers of a CARDINAL property, whether it has a
+  // property.
+  std::string Name(xcb_window_t window);
+  std::vector<uint32_t> Cardinals(xcb_window_t window, const char* property, uint32_t most = 1);
+  bool HasProperty(xcb_window_t window, const char* property);
+
+  // Whether `upper` lies above `lower` in the stacking.
+  bool IsAbove(xcb_window_t upper, xcb_window_t lower);
+  void Raise(xcb_window_t window);
+  void MoveTo(xcb_window_t window, int32_t x, int32_t y);
+  // Moves a window past the screen's lower right corner, where it covers
+  // no other.
+  void MoveOffScreen(xcb_window_t window);
+  // Gives the window the keyboard; whether the server has it there.
+  bool Focus(xcb_window_t window);
+  // Asks the window to close, as a window manager's close button does.
+  void AskToClose(xcb_window_t window);
+
+  // The window's pixels as shown (empty when it is gone).
+  platform::Image Pixels(xcb_window_t window);
+  // The pixels once two looks in a row see the same picture without
+  // unpainted (black) parts; the last look when that does not happen
+  // within the limit.
+  platform::Image SettledPixels(xcb_window_t window, std::chrono::seconds limit = kGiveUp);
+
+  // From now on the server tells this client of every top-level window
+  // made; MadeSizes gives their sizes as made, in order (also of those
+  // gone since).
+  void WatchTopLevels();
+  std::vector<std::pair<uint16_t, uint16_t>> MadeSizes();
+
+ private:
+  xcb_atom_t Atom(const char* name);
+  bool IsViewable(xcb_window_t window);
+  void Sync();
+
+  xcb_connection_t* m_connection;
+  std::vector<std::pair<uint16_t, uint16_t>> m_made;
+};
+
+// Input, through the display the test opened, at screen coordinates.
+// False when the server has no test extension.
+bool ClickAt(int32_t x, int32_t y, uint32_t button = 1);
+// Presses the keys (X key symbols) in order and lets them go in the
+// opposite order: {kControl, 'a'} is Ctrl+A.
+bool PressKeys(const std::vector<uint32_t>& keySymbols);
+// Types the text's characters (printable ASCII, and '\n' as Return).
+bool TypeText(const std::string& text);
+
+// X key symbols the tests use.
+inline constexpr uint32_t kControl = 0xFFE3;
+inline constexpr uint32_t kShift = 0xFFE1;
+inline constexpr uint32_t kAlt = 0xFFE9;
+inline constexpr uint32_t kReturn = 0xFF0D;
+inline constexpr uint32_t kEscape = 0xFF1B;
+inline constexpr uint32_t kTab = 0xFF09;
+inline constexpr uint32_t kLeft = 0xFF51;
+inline constexpr uint32_t kUp = 0xFF52;
+inline constexpr uint32_t kRight = 0xFF53;
+inline constexpr uint32_t kDown = 0xFF54;
+inline constexpr uint32_t kMenu = 0xFF67;
+inline constexpr uint32_t kF10 = 0xFFC7;
+
+// The box around the pixels for which `matches` holds; none when there
+// are none.
+std::optional<platform::Rect> BoundsOf(const platform::Image& image,
+                                       const std::function<bool(uint32_t pixel)>& matches);
+// Links are drawn in teal: smoothed glyph edges blend it with the ground,
+// equal green and blue well above red.
+bool IsLinkTeal(uint32_t pixel);
+// Pixels unlike the image's first: something is drawn.
+size_t DrawnPixels(const platform::Image& image);
+
+// The display's clipboard as UTF-8 text, as another program pastes it
+// (empty without xclip).
+std::string Paste(const std::string& display);
+
+}  // namespace programdriver
