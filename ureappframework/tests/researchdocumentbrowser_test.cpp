@@ -54,7 +54,6 @@
 #include "biblebookfixture.h"
 #include "compositefixtures/compositefixtures.h"
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/imenuadjuster.h"
 #include "appframework/actions/basicaction.h"
 #include "appframework/win32/menumanager.h"
@@ -66,6 +65,8 @@
 #include "ureappframework/browser/linkresolution.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "occurrencefakes.h"
+#include "ureappframework/tests/workbencheditors.h"
+#include "workbenchfixture.h"
 
 namespace ureappframework {
 namespace research_browser_test {
@@ -353,7 +354,7 @@ class CCountingFactory : public ILinkContextProviderFactory {
   int made = 0;
 };
 
-class ResearchDocumentBrowser : public ::testing::Test {
+class ResearchDocumentBrowser : public appframework::workbenchtest::WorkbenchTest {
  protected:
   ResearchDocumentBrowser() : session(fenksystem::kTestSessionName), map(new fenk::CFontScriptMap()) {
     fenk::CFontInfo font;
@@ -366,12 +367,8 @@ class ResearchDocumentBrowser : public ::testing::Test {
     browser = std::make_unique<CResearchDocumentBrowser>(false);
     EXPECT_TRUE(browser->Create(3, parent, {}, 10, false, 0, 0, sggui::CRect(0, 0, 600, 400),
                                 sggui::CRect(8, 6, 8, 6)));
-    SetActiveEditorLookup([this] {
-      return sgutil::TMngPointer<appframework::IAdaptable>(&editor, &KeepEditor);
-    });
   }
   ~ResearchDocumentBrowser() override {
-    SetActiveEditorLookup({});
     browser.reset();
     platform::DestroyWindow(parent);
   }
@@ -392,6 +389,12 @@ class ResearchDocumentBrowser : public ::testing::Test {
                                        u"And the third."}));
   }
   int32_t Caret() { return browser->GetView()->GetSelectionCaret(); }
+  // The workbench starts with the annotated editor active on its page.
+  void ShowEditor() {
+    workbencheditors::StartWorkbench(advisor);
+    ASSERT_NE(workbencheditors::ShowActiveEditor(sgutil::TMngPointer<appframework::IAdaptable>(&editor, &KeepEditor)),
+              nullptr);
+  }
 
   printfixture::CPrintSession session;
   sgutil::TMngPointer<fenk::CFontScriptMap> map;
@@ -409,6 +412,7 @@ SLinkTarget Internal(int32_t position, int32_t length) {
 }
 
 TEST_F(ResearchDocumentBrowser, AnInternalTargetMovesTheCaretAndLeavesOneCitationMark) {
+  ShowEditor();
   ShowThreeParagraphs();
   editor.model.AddAnnotation(CreateSearchAnnotation(), PositionPointer(new appframework::CPosition(2, 2)));
   EXPECT_FALSE(browser->OpenTargets({Internal(40, 10)})) << "nothing was opened";
@@ -421,6 +425,7 @@ TEST_F(ResearchDocumentBrowser, AnInternalTargetMovesTheCaretAndLeavesOneCitatio
 }
 
 TEST_F(ResearchDocumentBrowser, TargetsOutsideTheDocumentAndEmptyListsChangeNothing) {
+  ShowEditor();
   ShowThreeParagraphs();
   browser->GetView()->SetSelection(12, 12, false, false);
   const int32_t length = static_cast<int32_t>(browser->GetDocument()->GetTextLength());
@@ -499,6 +504,7 @@ TEST_F(ResearchDocumentBrowser, AnOpeningThatEndsTheBrowserLeavesTheHandlerItsRe
 }
 
 TEST_F(ResearchDocumentBrowser, AnotherDocumentsTargetOpensThroughTheHandlerWhenACollectionResolvesIt) {
+  ShowEditor();
   CReferenceHandler handler;
   CResearchDocumentBrowser::SContent content;
   static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"See the other place."});
