@@ -60,7 +60,6 @@
 #include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/browser/standinpage.h"
 #include "ureappframework/browser/linkcontextproviders.h"
 #include "ureappframework/browser/linkresolution.h"
 #include "ureappframework/browser/researchannotationmodel.h"
@@ -1417,16 +1416,6 @@ class CEmptyTablesIndex : public bible_fixture::CBookIndex {
   std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
 };
 
-class CKeptEditor : public IStandInEditor {
- public:
-  explicit CKeptEditor(sgutil::TMngPointer<appframework::IEditorInput> input) : m_input(std::move(input)) {}
-  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
-  void Activate() override {}
-
- private:
-  sgutil::TMngPointer<appframework::IEditorInput> m_input;
-};
-
 class ResearchBrowserLinks : public ResearchDocumentBrowser {
  protected:
   CResearchDocumentBrowser::SContent BookContent(const sgutil::TMngPointer<ure::IDocumentIndex>& index,
@@ -2384,11 +2373,8 @@ TEST_F(ResearchBrowserLinks, AVerseOneLinkOffersTheChaptersCitersThenTheVersesAn
   sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(new bible_fixture::CFakeVerseCitations());
   citations->cited[{1, 0}] = {{1, 10, 0, 0}};
   citations->cited[{1, 1}] = {{2, 20, 6, 1}};
-  CStandInPage& page = CStandInPage::GetInstance();
-  page.CloseAllEditors();
-  page.RegisterEditor(u"doc", [](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
-    return sgutil::TMngPointer<IStandInEditor>(new CKeptEditor(input));
-  });
+  workbencheditors::StartWorkbench(advisor);
+  workbencheditors::RegisterTestEditor(u"doc", workbencheditors::PlainBody);
   CResearchDocumentEditorOpenHandler handler(u"doc", u"image", u"html", {}, false, platform::kNoWindow);
   CMenuShell shell;
   shell.choice = 1;
@@ -2412,15 +2398,13 @@ TEST_F(ResearchBrowserLinks, AVerseOneLinkOffersTheChaptersCitersThenTheVersesAn
     EXPECT_EQ(shell.items[1].substr(0, 1), u"B");
     appframework::CDisplay::GetDefault()->DispatchPending();
   }
-  ASSERT_EQ(page.GetEditors().size(), 1u);
+  ASSERT_EQ(workbencheditors::OpenTestEditors().size(), 1u);
   auto* input = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(
-      page.GetEditors()[0]->GetEditorInput().Get());
+      workbencheditors::OpenTestEditors()[0]->GetEditorInput().Get());
   ASSERT_NE(input, nullptr);
   EXPECT_EQ(input->GetDocumentReference().GetPublication(), 2);
   EXPECT_EQ(input->GetDocumentReference().GetDocument(), 20);
   EXPECT_EQ(input->GetDocumentReference().GetTextStart(), 6);
-  page.RegisterEditor(u"doc", {});
-  page.CloseAllEditors();
 }
 
 TEST_F(ResearchBrowserLinks, NewContentWhileTheTargetMenuIsOpenDropsTheChoice) {

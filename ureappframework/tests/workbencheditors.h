@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -33,6 +34,7 @@
 #include "preferencefixture.h"
 #include "sgutil/core/exception.h"
 #include "testenvironment/registrysandbox.h"
+#include "ureappframework/browser/researchbrowsereditor.h"
 #include "workbenchfixture.h"
 #include "sgutil/core/mngpointer.h"
 
@@ -193,6 +195,29 @@ class CTestWorkbench {
  private:
   std::optional<testenvironment::CRegistrySandbox> m_sandbox;
 };
+
+// The id's editors are reading windows outside the workbench frame over
+// their inputs, each placed a little lower and further right than the one
+// before; links in them open through the handler (not owned).
+inline void RegisterReadingWindows(const std::u16string& id, IResearchDocumentOpenHandler* openHandler,
+                                   const sgutil::TMngPointer<fenk::CFontScriptMap>& fonts,
+                                   CResearchBrowserEditor::SPlacement first) {
+  auto count = std::make_shared<int32_t>(0);
+  RegisterTestEditor(id, [=](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+    CResearchBrowserEditor::SPlacement placement = first;
+    placement.left += 32 * (*count % 8);
+    placement.top += 32 * (*count % 8);
+    ++*count;
+    return Body(new CResearchBrowserEditor(input, openHandler, fonts, placement));
+  });
+}
+
+// The reading window of the i-th test editor open on the page; null
+// without one.
+inline CResearchBrowserEditor* ReadingWindow(size_t i) {
+  const std::vector<CTestEditorPart*> editors = OpenTestEditors();
+  return i < editors.size() ? editors[i]->BodyAs<CResearchBrowserEditor>() : nullptr;
+}
 
 inline void CloseAllEditors() {
   if (appframework::internal::CWorkbenchPage* page = ActivePage()) page->CloseAllEditors(false);
