@@ -2,10 +2,8 @@
 // The documents Quillan shows when it starts: the default Bible's first
 // book (Genesis) and, when the library has a reference work, the first
 // document of the first one, each in the document editor of the
-// workbench's page, the Bible's editor active at the end. Links followed
-// in them open in the editor too (the editor's open handler goes through
-// the stand-in page, which forwards to the workbench,
-// app/synchronization/workbencheditorforwarding.h). User-interface thread only.
+// workbench's page, the Bible's editor active at the end. User-interface
+// thread only.
 
 #include <cstdio>
 #include <string>

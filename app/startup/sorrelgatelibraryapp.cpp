@@ -28,7 +28,6 @@
 #include "app/startup/pluginstartup.h"
 #include "app/shell/printcontextprovider.h"
 #include "app/startup/researchsummary.h"
-#include "app/synchronization/workbencheditorforwarding.h"
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/product.h"
@@ -1257,13 +1256,8 @@ int32_t CSorrelgateLibraryApp::CreateWorkbench() {
   m_advisor = sgutil::TMngPointer<CApplicationWorkbenchAdvisor>(
       new CApplicationWorkbenchAdvisor(LoadText(kIdsTitle), m_researchObjects));
   m_advisor->SetCascade(m_cascade);
-  const int32_t created = appframework::CPlatformUI::CreateWorkbench(
+  return appframework::CPlatformUI::CreateWorkbench(
       appframework::CPlatformUI::GetDefaultDisplay(), sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));
-  // The first window opened (and follows the places the user's other
-  // instances publish, through its advisor): requests for the document
-  // editor open there from now on.
-  if (created == 0) ForwardDocumentEditorRequestsToWorkbench(true, m_researchObjects);
-  return created;
 }
 
 platform::WindowHandle CSorrelgateLibraryApp::FindMainWindow() {
@@ -1316,7 +1310,6 @@ bool CSorrelgateLibraryApp::OnDDERequest(const std::u16string& item, std::u16str
 
 void CSorrelgateLibraryApp::ShutdownWorkbench() {
   if (m_advisor.Get() == nullptr) return;
-  ForwardDocumentEditorRequestsToWorkbench(false);
   appframework::CPlatformUI::Shutdown(sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));
   m_advisor = {};
 }

@@ -43,7 +43,6 @@
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/researchbrowsereditor.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/browser/standinpage.h"
 #include "ureformats/internal/languagesymbol.h"
 
 namespace {
@@ -143,7 +142,6 @@ class CPsalmsSetup {
     }
   }
   ~CPsalmsSetup() {
-    CStandInPage::GetInstance().CloseAllEditors();
     m_objects.Reset();
     m_bible.Reset();
     m_library.Reset();

@@ -13,6 +13,7 @@
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/browsersynchronizationsource.h"
 #include "ureappframework/browser/captioneddocument.h"
+#include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
@@ -147,20 +148,11 @@ void CResearchBrowserEditor::Activate() {
   platform::SetForegroundWindow(GetFrame());
 }
 
-void RegisterResearchBrowserEditor(const std::u16string& editorId,
-                                   IResearchDocumentOpenHandler* openHandler,
-                                   const sgutil::TMngPointer<fenk::CFontScriptMap>& fonts,
-                                   const CResearchBrowserEditor::SPlacement& first) {
-  auto count = std::make_shared<int32_t>(0);
-  CStandInPage::GetInstance().RegisterEditor(
-      editorId, [=](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
-        CResearchBrowserEditor::SPlacement placement = first;
-        placement.left += 32 * (*count % 8);
-        placement.top += 32 * (*count % 8);
-        ++*count;
-        return sgutil::TMngPointer<IStandInEditor>(
-            new CResearchBrowserEditor(input, openHandler, fonts, placement));
-      });
+void* CResearchBrowserEditor::GetAdapter(const std::type_info& type) {
+  if (type == typeid(CResearchBrowserEditor)) return this;
+  if (type == typeid(fenk::IBrowserView)) return m_browser->GetView();
+  if (type == typeid(IResearchAnnotationModel) && m_input != nullptr) return m_input->GetAdapter(type);
+  return nullptr;
 }
 
 }  // namespace ureappframework

@@ -1,12 +1,12 @@
 #pragma once
-// CResearchBrowserEditor: the document editor of the stand-in page until
-// the workbench's own editor exists: a top-level window per input, titled
-// by the content's title, holding a research document browser filled from
-// the input's content provider (document, index, links, multimedia, the
-// selection to restore) and a copy factory for its text (captions with
-// Shift, research links in link mode). RegisterResearchBrowserEditor makes
-// the stand-in page open it for an editor id. Alt+S in the browser
-// publishes the link at the caret (CBrowserSynchronizationSource).
+// CResearchBrowserEditor: a reading window outside the workbench over one
+// editor input: a top-level window titled by the content's title, holding
+// a research document browser filled from the input's content provider
+// (document, index, links, multimedia, the selection to restore) and a
+// copy factory for its text (captions with Shift, research links in link
+// mode). Alt+S in the browser publishes the link at the caret
+// (CBrowserSynchronizationSource). It adapts to the input's annotation
+// model and to its browser's view, as the workbench's document editor does.
 //
 // The open handler is not owned and outlives the editor. Construction
 // throws sgutil::CException for an input no provider takes, and passes the
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "appframework/parts/ieditorinput.h"
 #include "fenkbase/fonts/fontscriptmap.h"
@@ -23,7 +24,6 @@
 #include "sgutil/core/mngpointer.h"
 #include "ureappframework/browser/captioneddataproviders.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
-#include "ureappframework/browser/standinpage.h"
 
 namespace appframework::ext::win32 {
 class CWin32Shell;
@@ -35,7 +35,7 @@ class CBrowserSynchronizationSource;
 class CResearchDocumentBrowser;
 class IResearchDocumentOpenHandler;
 
-class CResearchBrowserEditor : public IStandInEditor {
+class CResearchBrowserEditor : public appframework::IAdaptable {
  public:
   struct SPlacement {
     int32_t left = 40;
@@ -54,8 +54,10 @@ class CResearchBrowserEditor : public IStandInEditor {
   CResearchBrowserEditor(const CResearchBrowserEditor&) = delete;
   CResearchBrowserEditor& operator=(const CResearchBrowserEditor&) = delete;
 
-  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
-  void Activate() override;
+  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() { return m_input; }
+  // Brings the window forward.
+  void Activate();
+  void* GetAdapter(const std::type_info& type) override;
 
   platform::WindowHandle GetFrame() const;
   // The frame's shell, which shows the browser's pop-up menus.
@@ -76,12 +78,5 @@ class CResearchBrowserEditor : public IStandInEditor {
   // Alt+S publishes the link at the caret through the process's synchronizer.
   std::unique_ptr<CBrowserSynchronizationSource> m_synchronizationSource;
 };
-
-// Registers the editor for the id on the stand-in page; every editor gets
-// the next placement, shifted a little.
-void RegisterResearchBrowserEditor(const std::u16string& editorId,
-                                   IResearchDocumentOpenHandler* openHandler,
-                                   const sgutil::TMngPointer<fenk::CFontScriptMap>& fonts,
-                                   const CResearchBrowserEditor::SPlacement& first);
 
 }  // namespace ureappframework

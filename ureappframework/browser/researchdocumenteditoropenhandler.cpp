@@ -25,7 +25,7 @@
 #include "ureappframework/browser/linkresolution.h"
 #include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/browser/standinpage.h"
+#include "ureappframework/browser/activeeditor.h"
 #include "ureformats/multimedia/multimediadata.h"
 
 namespace ureappframework {
@@ -363,7 +363,7 @@ void CResearchDocumentEditorOpenHandler::ShowWarning(const std::u16string& title
 
 void CResearchDocumentEditorOpenHandler::OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
                                                     const std::u16string& editorId) {
-  CStandInPage::GetInstance().PostOpenEditor(input, editorId);
+  PostOpenEditorInActivePage(input, editorId);
 }
 
 namespace open_handler_sound {

@@ -25,7 +25,6 @@
 #include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/lineadornment.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/browser/standinpage.h"
 #include "ureappframework/composite/compositedocumentindex.h"
 #include "ureappframework/content/dailytextdatafieldprovider.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
@@ -214,7 +213,7 @@ void CDailyTextLinkEventListener::LinkSelected(const fenk::CTextLink& link) {
   if (!TargetDate(link.GetKind(), date)) return;
   const sgutil::TMngPointer<appframework::IEditorInput> input(
       new CDailyTextEditorInput(objects, date, 0, 0, 0));
-  CStandInPage::GetInstance().PostOpenEditor(input, editorId);
+  PostOpenEditorInActivePage(input, editorId);
 }
 
 // ---------------------------------------------------------------------------

@@ -16,7 +16,7 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/publication/ipublication.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/browser/standinpage.h"
+#include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/extraction/clipboardcitations.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
@@ -114,7 +114,7 @@ void CExtractFromClipboardAction::Run() {
     return;
   }
   const sgutil::TMngPointer<appframework::IEditorInput> input(new CExtractEditorInput(m_provider, items, false));
-  CStandInPage::GetInstance().OpenEditor(input, m_editorId, true);
+  OpenEditorInActivePage(input, m_editorId);
 }
 
 }  // namespace ureappframework

@@ -18,7 +18,6 @@
 #include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/browser/standinpage.h"
 #include "ureappframework/favorites/favoritetexts.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureapputil/favorites/favoritefile.h"
@@ -195,16 +194,12 @@ bool CFavoritesUIManager::OpenFavorite(ureapputil::CFavoriteFile& favorite,
     // moved; the marks made on the first input go with it.
     InputPointer opened = MakeFavoriteInput(favorite, provider);
     opened->SetAnnotationModel(input->GetAnnotationModel());
-    const sgutil::TMngPointer<IStandInEditor> editor =
-        CStandInPage::GetInstance().OpenEditor(opened, editorId, true);
+    const sgutil::TMngPointer<appframework::IEditorPart> editor = OpenEditorInActivePage(opened, editorId);
     if (editor == nullptr) return false;
     // An editor that already showed the document (not the active one) was
-    // brought forward instead of a new one: its input is not the one made
-    // here, so the favorite is shown in it as in an active editor.
-    if (editor->GetEditorInput().Get() != opened.Get()) {
-      if (auto* adaptable = dynamic_cast<appframework::IAdaptable*>(editor.Get()))
-        ShowFavoriteInEditor(*adaptable, favorite);
-    }
+    // brought forward instead of a new one; when it kept its own input, the
+    // favorite is shown in it as in an active editor.
+    if (editor->GetEditorInput().Get() != opened.Get()) ShowFavoriteInEditor(*editor, favorite);
     return true;
   } catch (const std::exception&) {
     ReportNotFoundInLibrary(path);
@@ -217,13 +212,10 @@ bool CFavoritesUIManager::IsShownInActiveEditor(ureapputil::CFavoriteFile& favor
   if (input == nullptr || !KnowsDocument(favorite, library)) return false;
   const sgutil::TMngPointer<appframework::IAdaptable> editor = GetActiveEditor();
   if (editor == nullptr) return false;
-  // A workbench editor, or one of the stand-in page's.
   sgutil::TMngPointer<appframework::IEditorInput> shown;
   if (auto* part = static_cast<appframework::IEditorPart*>(
           editor->GetAdapter(typeid(appframework::IEditorPart)))) {
     shown = part->GetEditorInput();
-  } else if (auto* standIn = dynamic_cast<IStandInEditor*>(editor.Get())) {
-    shown = standIn->GetEditorInput();
   }
   return shown != nullptr && shown->Equals(input.Get());
 }

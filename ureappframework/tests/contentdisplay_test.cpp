@@ -102,7 +102,6 @@ class ContentDisplay : public fenkctls::testing_support::SampleFontsTest {
     m_research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
   }
   ~ContentDisplay() override {
-    CStandInPage::GetInstance().CloseAllEditors();
     m_library.Reset();
     m_research.reset();
     fenk::internal::ForgetClueFiles();

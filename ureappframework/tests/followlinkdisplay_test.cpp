@@ -26,7 +26,7 @@
 #include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/browser/standinpage.h"
+#include "ureappframework/tests/workbencheditors.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 
 namespace ureappframework {
@@ -163,8 +163,8 @@ class CBrowserFrame {
   std::unique_ptr<CResearchDocumentBrowser> m_browser;
 };
 
-// The stand-in page's document editor: a frame showing the input's document.
-class CFrameEditor : public IStandInEditor {
+// The document editor's body: a frame showing the input's document.
+class CFrameEditor : public appframework::IAdaptable {
  public:
   CFrameEditor(sgutil::TMngPointer<appframework::IEditorInput> input, const sgutil::TMngPointer<fenk::CFontScriptMap>& map)
       : m_input(std::move(input)) {
@@ -174,8 +174,7 @@ class CFrameEditor : public IStandInEditor {
     content.document = reference->GetResearchObjectsProvider()->GetDocument(reference->GetDocumentReference());
     m_frame->Browser().SetContent(content);
   }
-  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
-  void Activate() override { platform::ShowWindow(m_frame->Frame(), platform::kSwShow); }
+  void* GetAdapter(const std::type_info&) override { return nullptr; }
   CBrowserFrame& Frame() { return *m_frame; }
 
  private:
@@ -194,19 +193,11 @@ TEST(FollowLinkDisplay, AClickOnAPublicationCitationOpensTheCitedDocumentInASeco
     font.SetFontByName(u"DejaVu Sans", variant);
     map->SetFontInfo(9, variant, font);
   }
-  CStandInPage& page = CStandInPage::GetInstance();
-  page.CloseAllEditors();
-  // The page outlives the test: its editor windows go with this scope, also
-  // when an assertion ends it early, and never after the display.
-  struct SPageReset {
-    CStandInPage& page;
-    ~SPageReset() {
-      page.RegisterEditor(u"doc", {});
-      page.CloseAllEditors();
-    }
-  } reset{page};
-  page.RegisterEditor(u"doc", [map](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
-    return sgutil::TMngPointer<IStandInEditor>(new CFrameEditor(input, map));
+  // Its editor windows go with this scope, also when an assertion ends it
+  // early, and never after the display.
+  workbencheditors::CTestWorkbench workbench;
+  workbencheditors::RegisterTestEditor(u"doc", [map](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+    return workbencheditors::Body(new CFrameEditor(input, map));
   });
   CResearchDocumentEditorOpenHandler handler(u"doc", u"image", u"html", {}, false, platform::kNoWindow);
   {
@@ -225,10 +216,11 @@ TEST(FollowLinkDisplay, AClickOnAPublicationCitationOpensTheCitedDocumentInASeco
     platform::SynthesizePointerMove(point.x, point.y);
     platform::SynthesizeButton(1, true);
     platform::SynthesizeButton(1, false);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return page.GetEditors().size() == 1; }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return workbencheditors::OpenTestEditors().size() == 1; }));
 
-    auto* editor = static_cast<CFrameEditor*>(page.GetEditors()[0].Get());
-    auto* input = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(editor->GetEditorInput().Get());
+    auto* editor = workbencheditors::OpenTestEditors()[0]->BodyAs<CFrameEditor>();
+    auto* input = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(
+        workbencheditors::OpenTestEditors()[0]->GetEditorInput().Get());
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->GetDocumentReference().GetDocument(), 4);
     EXPECT_EQ(input->GetAnnotationModel()->GetAnnotationCount(), 1u);

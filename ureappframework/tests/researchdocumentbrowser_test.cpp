@@ -54,18 +54,18 @@
 #include "biblebookfixture.h"
 #include "compositefixtures/compositefixtures.h"
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/imenuadjuster.h"
 #include "appframework/actions/basicaction.h"
 #include "appframework/win32/menumanager.h"
 #include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/browser/standinpage.h"
 #include "ureappframework/browser/linkcontextproviders.h"
 #include "ureappframework/browser/linkresolution.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "occurrencefakes.h"
+#include "ureappframework/tests/workbencheditors.h"
+#include "workbenchfixture.h"
 
 namespace ureappframework {
 namespace research_browser_test {
@@ -353,7 +353,7 @@ class CCountingFactory : public ILinkContextProviderFactory {
   int made = 0;
 };
 
-class ResearchDocumentBrowser : public ::testing::Test {
+class ResearchDocumentBrowser : public appframework::workbenchtest::WorkbenchTest {
  protected:
   ResearchDocumentBrowser() : session(fenksystem::kTestSessionName), map(new fenk::CFontScriptMap()) {
     fenk::CFontInfo font;
@@ -366,12 +366,8 @@ class ResearchDocumentBrowser : public ::testing::Test {
     browser = std::make_unique<CResearchDocumentBrowser>(false);
     EXPECT_TRUE(browser->Create(3, parent, {}, 10, false, 0, 0, sggui::CRect(0, 0, 600, 400),
                                 sggui::CRect(8, 6, 8, 6)));
-    SetActiveEditorLookup([this] {
-      return sgutil::TMngPointer<appframework::IAdaptable>(&editor, &KeepEditor);
-    });
   }
   ~ResearchDocumentBrowser() override {
-    SetActiveEditorLookup({});
     browser.reset();
     platform::DestroyWindow(parent);
   }
@@ -392,6 +388,12 @@ class ResearchDocumentBrowser : public ::testing::Test {
                                        u"And the third."}));
   }
   int32_t Caret() { return browser->GetView()->GetSelectionCaret(); }
+  // The workbench starts with the annotated editor active on its page.
+  void ShowEditor() {
+    workbencheditors::StartWorkbench(advisor);
+    ASSERT_NE(workbencheditors::ShowActiveEditor(sgutil::TMngPointer<appframework::IAdaptable>(&editor, &KeepEditor)),
+              nullptr);
+  }
 
   printfixture::CPrintSession session;
   sgutil::TMngPointer<fenk::CFontScriptMap> map;
@@ -409,6 +411,7 @@ SLinkTarget Internal(int32_t position, int32_t length) {
 }
 
 TEST_F(ResearchDocumentBrowser, AnInternalTargetMovesTheCaretAndLeavesOneCitationMark) {
+  ShowEditor();
   ShowThreeParagraphs();
   editor.model.AddAnnotation(CreateSearchAnnotation(), PositionPointer(new appframework::CPosition(2, 2)));
   EXPECT_FALSE(browser->OpenTargets({Internal(40, 10)})) << "nothing was opened";
@@ -421,6 +424,7 @@ TEST_F(ResearchDocumentBrowser, AnInternalTargetMovesTheCaretAndLeavesOneCitatio
 }
 
 TEST_F(ResearchDocumentBrowser, TargetsOutsideTheDocumentAndEmptyListsChangeNothing) {
+  ShowEditor();
   ShowThreeParagraphs();
   browser->GetView()->SetSelection(12, 12, false, false);
   const int32_t length = static_cast<int32_t>(browser->GetDocument()->GetTextLength());
@@ -499,6 +503,7 @@ TEST_F(ResearchDocumentBrowser, AnOpeningThatEndsTheBrowserLeavesTheHandlerItsRe
 }
 
 TEST_F(ResearchDocumentBrowser, AnotherDocumentsTargetOpensThroughTheHandlerWhenACollectionResolvesIt) {
+  ShowEditor();
   CReferenceHandler handler;
   CResearchDocumentBrowser::SContent content;
   static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"See the other place."});
@@ -1409,16 +1414,6 @@ class CEmptyTablesIndex : public bible_fixture::CBookIndex {
   }
   std::vector<std::u16string> urls;
   std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
-};
-
-class CKeptEditor : public IStandInEditor {
- public:
-  explicit CKeptEditor(sgutil::TMngPointer<appframework::IEditorInput> input) : m_input(std::move(input)) {}
-  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
-  void Activate() override {}
-
- private:
-  sgutil::TMngPointer<appframework::IEditorInput> m_input;
 };
 
 class ResearchBrowserLinks : public ResearchDocumentBrowser {
@@ -2378,11 +2373,8 @@ TEST_F(ResearchBrowserLinks, AVerseOneLinkOffersTheChaptersCitersThenTheVersesAn
   sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(new bible_fixture::CFakeVerseCitations());
   citations->cited[{1, 0}] = {{1, 10, 0, 0}};
   citations->cited[{1, 1}] = {{2, 20, 6, 1}};
-  CStandInPage& page = CStandInPage::GetInstance();
-  page.CloseAllEditors();
-  page.RegisterEditor(u"doc", [](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
-    return sgutil::TMngPointer<IStandInEditor>(new CKeptEditor(input));
-  });
+  workbencheditors::StartWorkbench(advisor);
+  workbencheditors::RegisterTestEditor(u"doc", workbencheditors::PlainBody);
   CResearchDocumentEditorOpenHandler handler(u"doc", u"image", u"html", {}, false, platform::kNoWindow);
   CMenuShell shell;
   shell.choice = 1;
@@ -2406,15 +2398,13 @@ TEST_F(ResearchBrowserLinks, AVerseOneLinkOffersTheChaptersCitersThenTheVersesAn
     EXPECT_EQ(shell.items[1].substr(0, 1), u"B");
     appframework::CDisplay::GetDefault()->DispatchPending();
   }
-  ASSERT_EQ(page.GetEditors().size(), 1u);
+  ASSERT_EQ(workbencheditors::OpenTestEditors().size(), 1u);
   auto* input = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(
-      page.GetEditors()[0]->GetEditorInput().Get());
+      workbencheditors::OpenTestEditors()[0]->GetEditorInput().Get());
   ASSERT_NE(input, nullptr);
   EXPECT_EQ(input->GetDocumentReference().GetPublication(), 2);
   EXPECT_EQ(input->GetDocumentReference().GetDocument(), 20);
   EXPECT_EQ(input->GetDocumentReference().GetTextStart(), 6);
-  page.RegisterEditor(u"doc", {});
-  page.CloseAllEditors();
 }
 
 TEST_F(ResearchBrowserLinks, NewContentWhileTheTargetMenuIsOpenDropsTheChoice) {

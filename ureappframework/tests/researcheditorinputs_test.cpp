@@ -17,7 +17,9 @@
 #include "ure/collections/ilibrary.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
-#include "ureappframework/browser/standinpage.h"
+#include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/tests/workbencheditors.h"
+#include "workbenchfixture.h"
 
 namespace ureappframework {
 namespace research_inputs_test {
@@ -337,67 +339,73 @@ TEST(ResearchDocumentOpenHandler, AnUnavailablePublicationIsReportedInTheInterfa
   EXPECT_EQ(handler.boxes[1].second, u"\"xyz\" ist in Sorrelgate Library nicht verfügbar.");
 }
 
-// An editor of the stand-in page that only keeps its input.
-class CKeptEditor : public IStandInEditor {
+// An editor body that keeps the inputs it is told to show again.
+class CShowingBody : public appframework::IAdaptable, public appframework::IShowEditorInput {
  public:
-  explicit CKeptEditor(InputPointer input) : m_input(std::move(input)) {}
-  InputPointer GetEditorInput() override { return m_input; }
-  void Activate() override { ++activated; }
-  int activated = 0;
-
- private:
-  InputPointer m_input;
+  void* GetAdapter(const std::type_info&) override { return nullptr; }
+  void ShowEditorInput(const InputPointer& input) override { shown.push_back(input); }
+  std::vector<InputPointer> shown;
 };
 
-TEST(StandInPage, APostedRequestOpensWhenTheLoopRunsAndAnEqualInputReusesTheEditor) {
-  CStandInPage& page = CStandInPage::GetInstance();
-  page.CloseAllEditors();
-  page.RegisterEditor(u"doc", [](const InputPointer& input) {
-    return sgutil::TMngPointer<IStandInEditor>(new CKeptEditor(input));
-  });
-  CResearchDocumentEditorOpenHandler handler(u"doc", u"image", u"html", {}, false, platform::kNoWindow);
+class OpenHandlerOnThePage : public appframework::workbenchtest::WorkbenchTest {
+ protected:
+  OpenHandlerOnThePage() {
+    workbencheditors::RegisterTestEditor(u"doc", [](const InputPointer&) {
+      return workbencheditors::Body(new CShowingBody);
+    });
+    workbencheditors::RegisterTestEditor(u"image", workbencheditors::PlainBody);
+    workbencheditors::RegisterTestEditor(u"html", workbencheditors::PlainBody);
+  }
+  static std::vector<workbencheditors::CTestEditorPart*> Editors() { return workbencheditors::OpenTestEditors(); }
+  CResearchDocumentEditorOpenHandler handler{u"doc", u"image", u"html", {}, false, platform::kNoWindow};
+};
+
+TEST_F(OpenHandlerOnThePage, APostedRequestOpensWhenTheLoopRunsAndAnEqualInputShowsItsPlaceInTheOpenEditor) {
+  workbencheditors::StartWorkbench(advisor);
   handler.OpenDocumentReference(Objects(), ure::CDocumentTextReference(4, 2, 0, 0), 10, 25, false);
-  EXPECT_TRUE(page.GetEditors().empty());
+  EXPECT_TRUE(Editors().empty()) << "nothing opens inside the request";
   appframework::CDisplay::GetDefault()->DispatchPending();
-  ASSERT_EQ(page.GetEditors().size(), 1u);
+  ASSERT_EQ(Editors().size(), 1u);
   handler.OpenDocumentReference(Objects(), ure::CDocumentTextReference(4, 2, 0, 0));
   handler.OpenDocumentReference(Objects(), ure::CDocumentTextReference(5, 2, 0, 0));
   appframework::CDisplay::GetDefault()->DispatchPending();
-  EXPECT_EQ(page.GetEditors().size(), 2u);
-  EXPECT_EQ(static_cast<CKeptEditor*>(page.GetEditors()[0].Get())->activated, 2);
-  // Another place of the open document: its mark replaces the open one.
+  ASSERT_EQ(Editors().size(), 2u);
+  EXPECT_EQ(Editors()[0]->shownAgain, 1);
+  // Another place of the open document goes to the open editor, marked,
+  // and that editor is the active one again.
   handler.OpenDocumentReference(Objects(), ure::CDocumentTextReference(4, 2, 0, 0), 40, 45, false);
   appframework::CDisplay::GetDefault()->DispatchPending();
-  ASSERT_EQ(page.GetEditors().size(), 2u);
-  auto* shown = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(
-      page.GetEditors()[0]->GetEditorInput().Get());
+  ASSERT_EQ(Editors().size(), 2u);
+  auto* body = Editors()[0]->BodyAs<CShowingBody>();
+  ASSERT_EQ(body->shown.size(), 2u);
+  auto* shown = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(body->shown.back().Get());
   ASSERT_NE(shown, nullptr);
   const auto model = shown->GetAnnotationModel();
   ASSERT_EQ(model->GetAnnotationCount(), 1u);
   EXPECT_EQ(model->GetAnnotationsBegin()->second.second->GetOffset(), 40);
   EXPECT_EQ(model->GetAnnotationsBegin()->second.second->GetLength(), 5);
-  page.RegisterEditor(u"doc", {});
-  page.CloseAllEditors();
+  EXPECT_EQ(GetActiveEditor().Get(), static_cast<appframework::IAdaptable*>(Editors()[0]));
 }
 
-TEST(StandInPage, AnEqualInputOpenedWhileTheFactoryRunsKeepsOneEditor) {
-  // The factory runs a loop in which an earlier request for the same input
-  // is carried out.
-  CStandInPage& page = CStandInPage::GetInstance();
-  page.CloseAllEditors();
-  int made = 0;
-  page.RegisterEditor(u"doc", [&page, &made](const InputPointer& input) {
-    if (++made == 1) page.OpenEditor(input, u"doc", false);
-    return sgutil::TMngPointer<IStandInEditor>(new CKeptEditor(input));
-  });
-  const InputPointer input(
-      new CResearchDocumentReferenceEditorInput(Objects(), ure::CDocumentTextReference(4, 2, 0, 0)));
-  const sgutil::TMngPointer<IStandInEditor> opened = page.OpenEditor(input, u"doc", true);
-  ASSERT_EQ(page.GetEditors().size(), 1u);
-  EXPECT_EQ(opened.Get(), page.GetEditors()[0].Get());
-  EXPECT_EQ(static_cast<CKeptEditor*>(opened.Get())->activated, 1);
-  page.RegisterEditor(u"doc", {});
-  page.CloseAllEditors();
+TEST_F(OpenHandlerOnThePage, EveryKindOfRequestOpensItsEditorById) {
+  workbencheditors::StartWorkbench(advisor);
+  handler.OpenMultimedia(Objects(), u"Bilder", u"pictures", 3, -1);
+  handler.OpenUrlInput(u"https://example.org/", u"Example");
+  handler.OpenDocumentReference(Objects(), ure::CDocumentTextReference(4, 2, 0, 0));
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  std::vector<std::u16string> ids;
+  for (auto* editor : Editors()) ids.push_back(editor->GetSite()->GetId());
+  EXPECT_EQ(ids, (std::vector<std::u16string>{u"image", u"html", u"doc"}));
+}
+
+TEST_F(OpenHandlerOnThePage, WithoutAWorkbenchNothingOpensAndNothingIsLeftToRun) {
+  handler.OpenDocumentReference(Objects(), ure::CDocumentTextReference(4, 2, 0, 0));
+  handler.OpenUrlInput(u"https://example.org/", u"Example");
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  // The workbench that starts afterwards shows nothing of those requests.
+  workbencheditors::StartWorkbench(advisor);
+  appframework::CDisplay::GetDefault()->DispatchPending();
+  EXPECT_TRUE(Editors().empty());
 }
 
 TEST(WebLinks, OnlyAbsoluteHttpHttpsAndMailtoAddressesOpen) {

@@ -19,7 +19,8 @@
 #include "synchronizationtargetinputfuzzing.h"
 #include "lookupmenufakes.h"
 #include "printfixture/printfixture.h"
-#include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/tests/workbencheditors.h"
+#include "workbenchfixture.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/synchronization/synchronizationtargetinput.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"
@@ -137,10 +138,14 @@ std::vector<std::pair<int32_t, int32_t>> Marks(const AnnotatedInputPointer& inpu
   return marks;
 }
 
-class SynchronizationTargetInput : public ::testing::Test {
+class SynchronizationTargetInput : public appframework::workbenchtest::WorkbenchTest {
  protected:
   SynchronizationTargetInput() : session(fenksystem::kTestSessionName) {}
-  ~SynchronizationTargetInput() override { SetActiveEditorLookup({}); }
+  // Makes the part the workbench's active editor, over its input.
+  void ShowActive(const sgutil::TMngPointer<CShowingPart>& part) {
+    workbencheditors::StartWorkbench(advisor);
+    ASSERT_NE(workbencheditors::ShowActiveEditor(part, part->GetEditorInput()), nullptr);
+  }
   printfixture::CPrintSession session;
   sgutil::TMngPointer<CSyncObjects> objects{new CSyncObjects};
 };
@@ -153,14 +158,13 @@ TEST_F(SynchronizationTargetInput, AVerseIsMarkedOnceAlsoWhenTheOpenEditorShowsI
   EXPECT_EQ(input->GetDocumentReference().GetPublication(), 2);
   EXPECT_EQ(Marks(input), (std::vector<std::pair<int32_t, int32_t>>{{100, 40}}));
 
-  const sgutil::TMngPointer<appframework::IAdaptable> part(new CShowingPart(input));
-  SetActiveEditorLookup([part] { return part; });
+  ShowActive(sgutil::TMngPointer<CShowingPart>(new CShowingPart(input)));
   const AnnotatedInputPointer again = BuildAnnotated(*event, true, true, objects);
   EXPECT_EQ(again.Get(), input.Get()) << "the open editor's own input takes the mark";
   EXPECT_EQ(Marks(input).size(), 1u);
 
   // A chapter alone is shown, not marked.
-  SetActiveEditorLookup({});
+  workbencheditors::CloseAllEditors();
   EXPECT_TRUE(Marks(BuildAnnotated(*BibleEvent(43, 3, -1), true, true, objects)).empty());
 }
 
@@ -168,8 +172,7 @@ TEST_F(SynchronizationTargetInput, AnUnmarkedPassageStillMovesTheCaretOfTheOpenE
   const AnnotatedInputPointer shown = BuildAnnotated(*BibleEvent(43, 3, 16), false, true, objects);
   ASSERT_NE(shown, nullptr);
   auto* part = new CShowingPart(shown);
-  const sgutil::TMngPointer<appframework::IAdaptable> held(part);
-  SetActiveEditorLookup([held] { return held; });
+  ShowActive(sgutil::TMngPointer<CShowingPart>(part));
   struct SCase {
     int32_t chapter, verse;
     bool highlight;

@@ -19,9 +19,9 @@
 #include "platform/windows/menu.h"
 #include "printfixture/printfixture.h"
 #include "workbenchfixture.h"
+#include "ureappframework/tests/workbencheditors.h"
 #include "ure/records/documentindexcitations.h"
 #include "ureappframework/actions/synchronizelinkcompoundcontributionitem.h"
-#include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/researchpartinterfaces.h"
 #include "ureappframework/synchronization/linksynchronization.h"
@@ -156,9 +156,12 @@ struct SLinkMenuFixture {
     editor.Reset(new CLinkEditor(input, index));
     // The citations' language is the Bible's, not the shown document's.
     index->language = 0x7FFF;
-    SetActiveEditorLookup([this] { return sgutil::TMngPointer<appframework::IAdaptable>(editor); });
   }
-  ~SLinkMenuFixture() { SetActiveEditorLookup({}); }
+  // Starts the workbench with the editor active on its page.
+  void ShowEditor(const sgutil::TMngPointer<appframework::CWorkbenchAdvisor>& advisor) {
+    workbencheditors::StartWorkbench(advisor);
+    ASSERT_NE(workbencheditors::ShowActiveEditor(editor, editor->GetEditorInput()), nullptr);
+  }
 
   printfixture::CPrintSession session;
   sgutil::TMngPointer<CBibleObjects> objects{new CBibleObjects};
@@ -167,7 +170,10 @@ struct SLinkMenuFixture {
   CMenuItem item;
 };
 
-class SynchronizeLinkMenu : public ::testing::Test, public SLinkMenuFixture {};
+class SynchronizeLinkMenu : public appframework::workbenchtest::WorkbenchTest, public SLinkMenuFixture {
+ protected:
+  void SetUp() override { ShowEditor(advisor); }
+};
 
 TEST_F(SynchronizeLinkMenu, ABibleCitationOfThreePassagesGivesOneFullyNamedEntryEach) {
   index->citations.emplace_back(43, 3, 16, 0, 0, 0);
@@ -266,17 +272,15 @@ TEST_F(SynchronizeLinkMenu, OneTargetOrNoCitationLinkKeepsTheMenuHiddenAndEmpty)
   EXPECT_TRUE(item.GetContributionItems().empty());
   editor->links->links = {fenk::CTextLink(10, 30, 0, 0)};
   EXPECT_EQ(item.GetContributionItems().size(), 2u);
-  SetActiveEditorLookup({});
+  workbencheditors::CloseAllEditors();
   EXPECT_FALSE(item.IsVisible());
   EXPECT_TRUE(item.GetContributionItems().empty());
 }
 
 // In the workbench, the entries synchronize from the active window's frame.
-class SynchronizeLinkMenuInWorkbench : public appframework::workbenchtest::WorkbenchTest,
-                                       public SLinkMenuFixture {};
+class SynchronizeLinkMenuInWorkbench : public SynchronizeLinkMenu {};
 
 TEST_F(SynchronizeLinkMenuInWorkbench, EveryEntrySendsFromTheActiveWindowsFrame) {
-  appframework::CPlatformUI::CreateWorkbench(nullptr, advisor);
   const auto window = appframework::CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
   ASSERT_NE(window, nullptr);
   ASSERT_NE(window->GetShell(), nullptr);

@@ -17,7 +17,7 @@
 #include "surfacecheck/surfacecheck.h"
 #include "ureappframework/browser/researchbrowsereditor.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/browser/standinpage.h"
+#include "ureappframework/tests/workbencheditors.h"
 #include "ureappframework/content/dailytextcontentprovider.h"
 #include "ureappframework/content/multimediamultiplecontentprovider.h"
 #include "ureappframework/content/tests/dailytextfakes.h"
@@ -39,11 +39,7 @@ class DailyTextDisplay : public fenkctls::testing_support::SampleFontsTest {
     appframework::ext::CLocale::SetDefault(sgutil::TMngPointer<appframework::ext::CLocale>(
         new appframework::ext::CLocale(1252, 0x0407)));
   }
-  ~DailyTextDisplay() override {
-    CStandInPage::GetInstance().RegisterEditor(kDailyTextEditorId, {});
-    CStandInPage::GetInstance().CloseAllEditors();
-    appframework::ext::CLocale::SetDefault(english);
-  }
+  ~DailyTextDisplay() override { appframework::ext::CLocale::SetDefault(english); }
   static std::u16string German(const std::u16string& text) {
     return fenk::WStringToFENK(text, kGerman, 0);
   }
@@ -78,14 +74,13 @@ TEST_F(DailyTextDisplay, TheDailyTextShowsAndNextDayOpensTheFollowingDate) {
   objects->AddText(Day(2011, 1, 3, 1), 2, 0, 106);
   objects->AddText(Day(2011, 1, 4, 2), 1, static_cast<int32_t>(monday.size() * 2), 4);
 
-  CStandInPage& page = CStandInPage::GetInstance();
-  page.CloseAllEditors();
-  RegisterResearchBrowserEditor(kDailyTextEditorId, nullptr, Fonts(), {40, 40, 760, 420});
-  const sgutil::TMngPointer<IStandInEditor> opened = page.OpenEditor(
-      sgutil::TMngPointer<appframework::IEditorInput>(
-          new CDailyTextEditorInput(objects, Day(2011, 1, 3, 1), 0, 0, 0)),
-      kDailyTextEditorId, true);
-  auto* first = dynamic_cast<CResearchBrowserEditor*>(opened.Get());
+  workbencheditors::CTestWorkbench workbench;
+  workbencheditors::RegisterReadingWindows(kDailyTextEditorId, nullptr, Fonts(), {40, 40, 760, 420});
+  ASSERT_NE(workbencheditors::OpenTestEditor(sgutil::TMngPointer<appframework::IEditorInput>(new CDailyTextEditorInput(
+                                                  objects, Day(2011, 1, 3, 1), 0, 0, 0)),
+                                              kDailyTextEditorId),
+            nullptr);
+  CResearchBrowserEditor* first = workbencheditors::ReadingWindow(0);
   ASSERT_NE(first, nullptr);
   std::cout << testsupport::SaveSurface("daily-text-2011-01-03",
                                         testsupport::ReadDisplayedWindowWhenPainted(first->GetFrame()))
@@ -102,9 +97,9 @@ TEST_F(DailyTextDisplay, TheDailyTextShowsAndNextDayOpensTheFollowingDate) {
   platform::SynthesizePointerMove(point.x, point.y);
   platform::SynthesizeButton(1, true);
   platform::SynthesizeButton(1, false);
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return page.GetEditors().size() == 2; }));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return workbencheditors::OpenTestEditors().size() == 2; }));
 
-  auto* second = dynamic_cast<CResearchBrowserEditor*>(page.GetEditors()[1].Get());
+  CResearchBrowserEditor* second = workbencheditors::ReadingWindow(1);
   ASSERT_NE(second, nullptr);
   auto* input = dynamic_cast<CDailyTextEditorInput*>(second->GetEditorInput().Get());
   ASSERT_NE(input, nullptr);
@@ -138,14 +133,14 @@ TEST_F(DailyTextDisplay, AMultimediaListShowsItsMarksBeforeTheAudioAndPictureLin
                           {0, 1, 0, english(u"Map of the journeys"), {}},
                           {0, 2, 0, english(u"A short film"), {}},
                           {0, 0, 0, english(u"Evening hymn"), {}}};
-  CStandInPage& page = CStandInPage::GetInstance();
-  page.CloseAllEditors();
-  RegisterResearchBrowserEditor(kDailyTextEditorId, nullptr, Fonts(), {60, 60, 640, 360});
-  const sgutil::TMngPointer<IStandInEditor> opened = page.OpenEditor(
-      sgutil::TMngPointer<appframework::IEditorInput>(new CMultimediaMultipleDocumentEditorInput(
-          objects, manager, {{0, -1}, {1, -1}, {2, -1}, {3, -1}}, u"")),
-      kDailyTextEditorId, true);
-  auto* editor = dynamic_cast<CResearchBrowserEditor*>(opened.Get());
+  workbencheditors::CTestWorkbench workbench;
+  workbencheditors::RegisterReadingWindows(kDailyTextEditorId, nullptr, Fonts(), {60, 60, 640, 360});
+  ASSERT_NE(workbencheditors::OpenTestEditor(
+                sgutil::TMngPointer<appframework::IEditorInput>(new CMultimediaMultipleDocumentEditorInput(
+                    objects, manager, {{0, -1}, {1, -1}, {2, -1}, {3, -1}}, u"")),
+                kDailyTextEditorId),
+            nullptr);
+  CResearchBrowserEditor* editor = workbencheditors::ReadingWindow(0);
   ASSERT_NE(editor, nullptr);
   auto* provider = dynamic_cast<CMultimediaMultipleBrowserContentProvider*>(&editor->GetProvider());
   ASSERT_NE(provider, nullptr);

@@ -19,7 +19,8 @@
 #include "printfixture/printfixture.h"
 #include "queryfakes/queryfakes.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/browser/standinpage.h"
+#include "ureappframework/tests/workbencheditors.h"
+#include "workbenchfixture.h"
 #include "ureappframework/extraction/biblecitationcollectionbuilder.h"
 
 namespace ureappframework {
@@ -55,16 +56,6 @@ class CCountingAction final : public CExtractFromClipboardAction {
   void ReportNothingFound() override { ++reports; }
 };
 
-class StandInEditor final : public IStandInEditor {
- public:
-  explicit StandInEditor(sgutil::TMngPointer<appframework::IEditorInput> input) : m_input(std::move(input)) {}
-  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
-  void Activate() override {}
-
- private:
-  sgutil::TMngPointer<appframework::IEditorInput> m_input;
-};
-
 std::vector<uint8_t> UnicodeBlock(const std::u16string& text) {
   std::vector<uint8_t> block((text.size() + 1) * 2, 0);
   std::memcpy(block.data(), text.data(), text.size() * 2);
@@ -78,22 +69,17 @@ void PutOnClipboard(uint32_t format, std::vector<uint8_t> block) {
   platform::CloseClipboard();
 }
 
-class ExtractFromClipboard : public testing::Test {
+class ExtractFromClipboard : public appframework::workbenchtest::WorkbenchTest {
  protected:
   ExtractFromClipboard() {
-    CStandInPage::GetInstance().RegisterEditor(kEditorId, [](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
-      return sgutil::TMngPointer<IStandInEditor>(new StandInEditor(input));
-    });
+    workbencheditors::RegisterTestEditor(kEditorId, workbencheditors::PlainBody);
+    workbencheditors::StartWorkbench(advisor);
   }
-  ~ExtractFromClipboard() override {
-    CStandInPage::GetInstance().CloseAllEditors();
-    CStandInPage::GetInstance().RegisterEditor(kEditorId, {});
-    PutOnClipboard(platform::kCfText, {});
-  }
+  ~ExtractFromClipboard() override { PutOnClipboard(platform::kCfText, {}); }
 
   // The items of the extract that opened; empty when none opened.
   static std::vector<CExtractEditorInput::ItemPointer> OpenedItems() {
-    const auto& editors = CStandInPage::GetInstance().GetEditors();
+    const auto editors = workbencheditors::OpenTestEditors();
     if (editors.empty()) return {};
     auto* input = dynamic_cast<CExtractEditorInput*>(editors.back()->GetEditorInput().Get());
     return input != nullptr ? input->GetItems() : std::vector<CExtractEditorInput::ItemPointer>{};
@@ -173,7 +159,7 @@ TEST_F(ExtractFromClipboard, WhatGivesNoItemIsReportedAndOpensNothing) {
     PutOnClipboard(platform::kCfUnicodeText, row.text.empty() ? std::vector<uint8_t>{} : UnicodeBlock(row.text));
     action.Run();
     EXPECT_EQ(action.reports, row.reports);
-    EXPECT_TRUE(CStandInPage::GetInstance().GetEditors().empty());
+    EXPECT_TRUE(workbencheditors::OpenTestEditors().empty());
   }
 }
 

@@ -35,7 +35,7 @@
 #include "ure/multimedia/imultimediamanagercollection.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/browser/standinpage.h"
+#include "ureappframework/tests/workbencheditors.h"
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
@@ -117,7 +117,7 @@ class CLibraryObjects : public ureapputil::IResearchObjectsProvider {
 
 // The document editor: a frame whose research browser shows the input's
 // document, opened at the input's start with its marked stretch selected.
-class CDocumentEditor : public IStandInEditor {
+class CDocumentEditor : public appframework::IAdaptable {
  public:
   CDocumentEditor(sgutil::TMngPointer<appframework::IEditorInput> input,
                   const sgutil::TMngPointer<fenk::CFontScriptMap>& map,
@@ -153,8 +153,7 @@ class CDocumentEditor : public IStandInEditor {
     m_browser.reset();
     platform::DestroyWindow(m_frame);
   }
-  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
-  void Activate() override {}
+  void* GetAdapter(const std::type_info&) override { return nullptr; }
   platform::WindowHandle Frame() const { return m_frame; }
   std::pair<int32_t, int32_t> Selection() const { return m_selection; }
 
@@ -265,17 +264,9 @@ TEST_F(FavoritesDisplay, AFavoriteOfJohn316OpensWithTheVerseSelected) {
   std::vector<fenk::CDocumentStyle> styles;
   for (int32_t style = 0; style < 62; ++style)
     styles.push_back(printfixture::MakeStyle(style, {}, map));
-  CStandInPage& page = CStandInPage::GetInstance();
-  page.CloseAllEditors();
-  struct SPageReset {
-    CStandInPage& page;
-    ~SPageReset() {
-      page.RegisterEditor(u"doc", {});
-      page.CloseAllEditors();
-    }
-  } reset{page};
-  page.RegisterEditor(u"doc", [&](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
-    return sgutil::TMngPointer<IStandInEditor>(new CDocumentEditor(input, map, styles));
+  workbencheditors::CTestWorkbench workbench;
+  workbencheditors::RegisterTestEditor(u"doc", [&](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+    return workbencheditors::Body(new CDocumentEditor(input, map, styles));
   });
   std::vector<std::u16string> bar;
   SetFavoritesInfoBar([&](const std::u16string& text) { bar.push_back(text); });
@@ -286,8 +277,8 @@ TEST_F(FavoritesDisplay, AFavoriteOfJohn316OpensWithTheVerseSelected) {
                                                                   objects, u"doc"));
   SetFavoritesInfoBar({});
   EXPECT_TRUE(bar.empty());
-  ASSERT_EQ(page.GetEditors().size(), 1u);
-  auto* editor = static_cast<CDocumentEditor*>(page.GetEditors()[0].Get());
+  ASSERT_EQ(workbencheditors::OpenTestEditors().size(), 1u);
+  auto* editor = workbencheditors::OpenTestEditors()[0]->BodyAs<CDocumentEditor>();
   // Selection ends snap past the separator after the verse's last word.
   EXPECT_EQ(editor->Selection().first, static_cast<int32_t>(start));
   EXPECT_GE(editor->Selection().second, static_cast<int32_t>(end));
@@ -329,7 +320,7 @@ TEST_F(FavoritesDisplay, AFavoriteOfJohn316OpensWithTheVerseSelected) {
       otherPath, library->GetLanguage(), objects, u"doc"));
   SetFavoritesInfoBar({});
   EXPECT_EQ(bar, std::vector<std::u16string>{u"Favorit konnte nicht geöffnet werden: John 3 (2)"});
-  EXPECT_EQ(page.GetEditors().size(), 1u);
+  EXPECT_EQ(workbencheditors::OpenTestEditors().size(), 1u);
 }
 
 }  // namespace

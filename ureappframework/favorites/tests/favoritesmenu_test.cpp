@@ -18,8 +18,7 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "testenvironment/temporaryfolder.h"
-#include "ureappframework/browser/activeeditor.h"
-#include "ureappframework/browser/standinpage.h"
+#include "ureappframework/tests/workbencheditors.h"
 #include "ureappframework/favorites/addfavoritedirectactiondelegate.h"
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
@@ -117,14 +116,13 @@ class FavoritesMenuTest : public ::testing::Test {
       place.length = 8;
       return place;
     });
-    SetActiveEditorLookup([this]() -> sgutil::TMngPointer<appframework::IAdaptable> {
-      return sgutil::TMngPointer<appframework::IAdaptable>(m_editor);
-    });
+    // The research editor is the workbench's active editor, and the
+    // window the actions follow says so.
+    workbencheditors::ShowActiveEditor(m_editor, favoritestest::FixtureInput(m_objects));
     FavoritesWindow().Page().ActivatePart(m_editor);
   }
   ~FavoritesMenuTest() override {
     FavoritesWindow().Page().ActivatePart(m_view);
-    SetActiveEditorLookup({});
     SetFavoritePlaceSource({});
     SetFavoritesShiftKeyState({});
     SetAddFavoriteDialogRunner({});
@@ -176,6 +174,8 @@ class FavoritesMenuTest : public ::testing::Test {
   std::vector<SAddFavoriteRequest> m_dialogs;
   std::optional<std::u16string> m_dialogAnswer;
   bool m_shift = false;
+  // Ends first, with the editor over the objects above.
+  workbencheditors::CTestWorkbench m_workbench;
 };
 
 TEST_F(FavoritesMenuTest, TheTopLevelMirrorsTheFolderAndItsEntriesOpenAndAdd) {
@@ -375,12 +375,10 @@ TEST(AddFavoriteActionFactory, BothActionsAreMadeOnceAndKeptApart) {
   EXPECT_NO_THROW(plain->CreateSubfolderAction(&window));
 }
 
-// An editor of the stand-in page showing its input's annotations.
-class CDroppedEditor : public IStandInEditor, public appframework::IAdaptable {
+// An editor body showing its input's annotations.
+class CDroppedEditor : public appframework::IAdaptable {
  public:
   explicit CDroppedEditor(sgutil::TMngPointer<appframework::IEditorInput> input) : m_input(std::move(input)) {}
-  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
-  void Activate() override {}
   void* GetAdapter(const std::type_info& type) override {
     return dynamic_cast<appframework::IAdaptable*>(m_input.Get())->GetAdapter(type);
   }
@@ -399,11 +397,10 @@ TEST_F(FavoritesMenuTest, TheDropTargetOpensOneFavoriteOfTheLibrarysLanguage) {
   favorite.Create(m_folder.Windows("Psalm.sgfav"), *m_library, 0, favoritefixtures::kFavoriteDocumentId, 2, 4, {});
   favorite.Create(m_folder.Windows("Other.sgfav"), *m_library, 7, favoritefixtures::kFavoriteDocumentId, 2, 4, {});
   size_t opened = 0;
-  SetActiveEditorLookup({});
-  CStandInPage::GetInstance().CloseAllEditors();
-  CStandInPage::GetInstance().RegisterEditor(kEditorId, [&](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+  workbencheditors::CloseAllEditors();
+  workbencheditors::RegisterTestEditor(kEditorId, [&](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
     ++opened;
-    return sgutil::TMngPointer<IStandInEditor>(new CDroppedEditor(input));
+    return workbencheditors::Body(new CDroppedEditor(input));
   });
   {
     CResearchFavoritesOleDropTarget target(frame, m_objects, kEditorId);
@@ -434,8 +431,7 @@ TEST_F(FavoritesMenuTest, TheDropTargetOpensOneFavoriteOfTheLibrarysLanguage) {
     EXPECT_EQ(opened, 1u);
     EXPECT_TRUE(m_bar_texts.empty());
   }
-  CStandInPage::GetInstance().RegisterEditor(kEditorId, {});
-  CStandInPage::GetInstance().CloseAllEditors();
+  workbencheditors::CloseAllEditors();
   EXPECT_EQ(platform::GetFileDropTarget(frame), nullptr);
   platform::DestroyWindow(frame);
 }

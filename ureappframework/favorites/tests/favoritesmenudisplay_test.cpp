@@ -24,9 +24,8 @@
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ureappframework/favorites/favoritesmanager.h"
-#include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/browser/standinpage.h"
+#include "ureappframework/tests/workbencheditors.h"
 #include "ureappframework/favorites/favoritesmenu.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
 #include "ureappframework/favorites/researchfavoritesdroptarget.h"
@@ -117,17 +116,6 @@ TEST(FavoritesMenuDisplay, TheFavoritesPopupShowsTheFolder) {
   platform::DestroyWindow(frame.GetHandle());
 }
 
-// An editor of the stand-in page that keeps the input it opened with.
-class COpenedEditor : public IStandInEditor {
- public:
-  explicit COpenedEditor(sgutil::TMngPointer<appframework::IEditorInput> input) : m_input(std::move(input)) {}
-  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
-  void Activate() override {}
-
- private:
-  sgutil::TMngPointer<appframework::IEditorInput> m_input;
-};
-
 // A file manager of another program drags one favorites file onto the
 // frame: the drop reaches the frame's favorites drop target, which opens
 // the favorite's document in an editor; two files at once open nothing.
@@ -142,11 +130,10 @@ TEST(FavoritesMenuDisplay, AFavoriteDroppedByAnotherProgramOpens) {
   ureapputil::CFavoriteFile favorite;
   favorite.Create(folder.Windows("Psalm 1.sgfav"), *library, 0, favoritefixtures::kFavoriteDocumentId, 2, 4, {});
   std::vector<sgutil::TMngPointer<appframework::IEditorInput>> opened;
-  SetActiveEditorLookup({});
-  CStandInPage::GetInstance().CloseAllEditors();
-  CStandInPage::GetInstance().RegisterEditor(u"editor", [&](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+  workbencheditors::CTestWorkbench workbench;
+  workbencheditors::RegisterTestEditor(u"editor", [&](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
     opened.push_back(input);
-    return sgutil::TMngPointer<IStandInEditor>(new COpenedEditor(input));
+    return workbencheditors::Body(new workbencheditors::CPlainBody);
   });
   const platform::WindowHandle frame = platform::CreateWindowEx(
       0, u"Static", u"Favoriten", platform::kWsPopup | platform::kWsVisible, 300, 300, 260, 120, platform::kNoWindow,
@@ -191,8 +178,7 @@ TEST(FavoritesMenuDisplay, AFavoriteDroppedByAnotherProgramOpens) {
     EXPECT_GT(shot.width, 0u);
     testsupport::SaveSurface("favorites-drop-target", shot);
   }
-  CStandInPage::GetInstance().RegisterEditor(u"editor", {});
-  CStandInPage::GetInstance().CloseAllEditors();
+  workbencheditors::CloseAllEditors();
   platform::DestroyWindow(frame);
 }
 

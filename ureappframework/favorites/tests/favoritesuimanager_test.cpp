@@ -20,10 +20,10 @@
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/multimedia/imultimediamanagercollection.h"
-#include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/browser/standinpage.h"
+#include "fenksystem/conversionsystem.h"
+#include "ureappframework/tests/workbencheditors.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "ureapputil/favorites/favoritefile.h"
@@ -98,14 +98,13 @@ class CFavoriteObjects : public ureapputil::IResearchObjectsProvider {
   sgutil::TMngPointer<CFavoriteLibrary> library;
 };
 
-// A stand-in editor without a window: its input, adapted to the input's
+// An editor body without a window: its input, adapted to the input's
 // annotation model.
-class CModelEditor : public IStandInEditor, public appframework::IAdaptable {
+class CModelEditor : public appframework::IAdaptable {
  public:
   explicit CModelEditor(sgutil::TMngPointer<appframework::IEditorInput> input)
       : m_input(std::move(input)) {}
-  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
-  void Activate() override {}
+  sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() { return m_input; }
   void* GetAdapter(const std::type_info& type) override {
     return dynamic_cast<appframework::IAdaptable*>(m_input.Get())->GetAdapter(type);
   }
@@ -135,33 +134,21 @@ class FavoritesUIManagerTest : public ::testing::Test {
  protected:
   FavoritesUIManagerTest() {
     SetFavoritesInfoBar([this](const std::u16string& text) { m_bar.push_back(text); });
-    CStandInPage& page = CStandInPage::GetInstance();
-    page.CloseAllEditors();
-    page.RegisterEditor(
-        kEditorId, [this](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
-          m_cursorAtOpen = platform::GetCursor();
-          m_made.push_back(sgutil::TMngPointer<CModelEditor>(new CModelEditor(input)));
-          return sgutil::TMngPointer<IStandInEditor>(m_made.back());
-        });
-    // The last editor made is the active one.
-    SetActiveEditorLookup([this]() -> sgutil::TMngPointer<appframework::IAdaptable> {
-      if (m_made.empty()) return {};
-      return sgutil::TMngPointer<appframework::IAdaptable>(m_made.back());
+    workbencheditors::RegisterTestEditor(kEditorId, [this](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+      m_cursorAtOpen = platform::GetCursor();
+      return workbencheditors::Body(new CModelEditor(input));
     });
   }
   ~FavoritesUIManagerTest() override {
     SetFavoritesInfoBar({});
     SetFavoritesPrintHandler({});
-    SetActiveEditorLookup({});
-    CStandInPage::GetInstance().RegisterEditor(kEditorId, {});
-    CStandInPage::GetInstance().CloseAllEditors();
   }
   bool Open(const char* name, uint16_t language = 0) {
     return CFavoritesUIManager::GetInstance().OpenFavoriteFile(m_folder.Windows(name), language,
                                                                m_objects, kEditorId);
   }
   CModelEditor& Editor(std::size_t i) {
-    return *dynamic_cast<CModelEditor*>(CStandInPage::GetInstance().GetEditors().at(i).Get());
+    return *workbencheditors::OpenTestEditors().at(i)->BodyAs<CModelEditor>();
   }
   int32_t EditorStart(std::size_t i) {
     return dynamic_cast<CResearchDocumentReferenceEditorInput*>(Editor(i).GetEditorInput().Get())
@@ -169,13 +156,16 @@ class FavoritesUIManagerTest : public ::testing::Test {
         .GetTextStart();
   }
 
+  // Editors name their documents in the interface's fonts.
+  fenksystem::CConversionFENKSystem m_system;
   testenvironment::CTemporaryFolder m_folder;
   CFavoriteLibrary* m_library = new CFavoriteLibrary(kText);
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_objects{
       new CFavoriteObjects(m_library)};
   std::vector<std::u16string> m_bar;
-  std::vector<sgutil::TMngPointer<CModelEditor>> m_made;
   platform::CursorHandle m_cursorAtOpen = platform::kNoCursor;
+  // Ends first, with the editors over the objects above.
+  workbencheditors::CTestWorkbench m_workbench;
 };
 
 TEST_F(FavoritesUIManagerTest, AMovedFavoriteOpensAtItsNewPlaceAndASecondOpeningMovesTheHighlight) {
@@ -194,7 +184,7 @@ TEST_F(FavoritesUIManagerTest, AMovedFavoriteOpensAtItsNewPlaceAndASecondOpening
   ASSERT_TRUE(Open("Psalm.sgfav"));
   EXPECT_EQ(m_cursorAtOpen, platform::LoadCursor(0, platform::kIdcWait));
   EXPECT_EQ(platform::SetCursor(before), platform::LoadCursor(0, platform::kIdcArrow));
-  ASSERT_EQ(CStandInPage::GetInstance().GetEditors().size(), 1u);
+  ASSERT_EQ(workbencheditors::OpenTestEditors().size(), 1u);
   EXPECT_EQ(EditorStart(0), moved);
   EXPECT_EQ(Marks(Editor(0)), (std::vector<SMark>{{moved, 18}}));
   const std::string rewritten = m_folder.Get("Psalm.sgfav");
@@ -204,7 +194,7 @@ TEST_F(FavoritesUIManagerTest, AMovedFavoriteOpensAtItsNewPlaceAndASecondOpening
   // The document is in front now: no second editor, one highlight, and the
   // file, up to date, is left alone.
   ASSERT_TRUE(Open("Psalm.sgfav"));
-  EXPECT_EQ(CStandInPage::GetInstance().GetEditors().size(), 1u);
+  EXPECT_EQ(workbencheditors::OpenTestEditors().size(), 1u);
   EXPECT_EQ(Marks(Editor(0)), (std::vector<SMark>{{moved, 18}}));
   EXPECT_EQ(m_folder.Get("Psalm.sgfav"), rewritten);
   EXPECT_TRUE(m_bar.empty());
@@ -222,15 +212,14 @@ TEST_F(FavoritesUIManagerTest, AnEditorBehindTheActiveOneShowsTheFavoriteWhenBro
   ASSERT_TRUE(Open("first.sgfav"));
   // Another document's editor comes in front.
   const ure::CDocumentTextReference other(7, 0, 9, 0, 0);
-  ASSERT_NE(CStandInPage::GetInstance().OpenEditor(
-                sgutil::TMngPointer<appframework::IEditorInput>(
-                    new CAnnotatedResearchDocumentReferenceEditorInput(m_objects, other)),
-                kEditorId, true),
+  ASSERT_NE(workbencheditors::OpenTestEditor(sgutil::TMngPointer<appframework::IEditorInput>(
+                                                  new CAnnotatedResearchDocumentReferenceEditorInput(m_objects, other)),
+                                              kEditorId),
             nullptr);
-  ASSERT_EQ(CStandInPage::GetInstance().GetEditors().size(), 2u);
+  ASSERT_EQ(workbencheditors::OpenTestEditors().size(), 2u);
 
   ASSERT_TRUE(Open("second.sgfav"));
-  EXPECT_EQ(CStandInPage::GetInstance().GetEditors().size(), 2u);
+  EXPECT_EQ(workbencheditors::OpenTestEditors().size(), 2u);
   EXPECT_EQ(Marks(Editor(0)), (std::vector<SMark>{{static_cast<int32_t>(second), 4}}));
 }
 
@@ -261,7 +250,7 @@ TEST_F(FavoritesUIManagerTest, AFavoriteThatCannotBeUpdatedShowsOnlyAPlaceThatFi
     std::memcpy(bytes.data() + 15, &row.length, 4);
     m_folder.Put("b.sgfav", bytes);
     EXPECT_FALSE(Open("b.sgfav"));
-    EXPECT_EQ(CStandInPage::GetInstance().GetEditors().size(), 1u);
+    EXPECT_EQ(workbencheditors::OpenTestEditors().size(), 1u);
     EXPECT_EQ(Marks(Editor(0)), row.marks);
   }
 }
@@ -293,7 +282,7 @@ TEST_F(FavoritesUIManagerTest, FailuresEndInTheInformationBar) {
                        u"Favorit konnte nicht geöffnet werden: unknown",
                        u"Favorit konnte nicht geöffnet werden: damaged",
                    }));
-  EXPECT_TRUE(CStandInPage::GetInstance().GetEditors().empty());
+  EXPECT_TRUE(workbencheditors::OpenTestEditors().empty());
 }
 
 // Printing a favorite opens it and runs the print handler on the editor
@@ -314,7 +303,7 @@ TEST_F(FavoritesUIManagerTest, PrintingAFavoriteRunsThePrintHandlerOnItsEditor) 
   });
   EXPECT_TRUE(print());
   ASSERT_EQ(printed.size(), 1u);
-  EXPECT_EQ(printed[0], static_cast<appframework::IAdaptable*>(&Editor(0)));
+  EXPECT_EQ(printed[0], static_cast<appframework::IAdaptable*>(workbencheditors::OpenTestEditors().at(0)));
   EXPECT_TRUE(m_bar.empty());
 
   // A handler that declines or throws, and none at all.

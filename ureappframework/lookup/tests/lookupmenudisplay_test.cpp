@@ -35,7 +35,7 @@
 #include "ureappframework/browser/researchbrowsereditor.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/browser/standinpage.h"
+#include "ureappframework/tests/workbencheditors.h"
 #include "ureappframework/tests/contentproviderfakes.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 #include "ureformats/internal/languagesymbol.h"
@@ -100,8 +100,7 @@ class LookupMenuDisplay : public fenkctls::testing_support::SampleFontsTest {
     m_research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
   }
   ~LookupMenuDisplay() override {
-    CStandInPage::GetInstance().RegisterEditor(u"doc", {});
-    CStandInPage::GetInstance().CloseAllEditors();
+    m_workbench.reset();
     m_objects.Reset();
     m_configuration.reset();
     m_library.Reset();
@@ -169,6 +168,8 @@ class LookupMenuDisplay : public fenkctls::testing_support::SampleFontsTest {
   std::unique_ptr<ure::CResearchConfiguration> m_configuration;
   sgutil::TMngPointer<CTopicObjects> m_objects;
   std::unique_ptr<CResearchDocumentEditorOpenHandler> m_handler;
+  // Ends before the handler its editors' links open through.
+  std::unique_ptr<workbencheditors::CTestWorkbench> m_workbench;
 };
 
 TEST_F(LookupMenuDisplay, ADoubleClickOnLightInGenesisOffersTheTopicWhichOpens) {
@@ -178,14 +179,13 @@ TEST_F(LookupMenuDisplay, ADoubleClickOnLightInGenesisOffersTheTopicWhichOpens) 
   BuildLibrary();
   ASSERT_NE(m_objects->bible, nullptr);
 
-  CStandInPage& page = CStandInPage::GetInstance();
-  page.CloseAllEditors();
+  m_workbench = std::make_unique<workbencheditors::CTestWorkbench>();
   // Held by the fixture, so that the editors it opened close before it goes.
   m_handler = std::make_unique<CResearchDocumentEditorOpenHandler>(u"doc", u"image", u"html",
                                                                    sgutil::TMngPointer<sgmmutil::CWaveOutDevice>(),
                                                                    false, platform::kNoWindow);
   CResearchDocumentEditorOpenHandler& handler = *m_handler;
-  RegisterResearchBrowserEditor(u"doc", &handler, Fonts(), {780, 40, 600, 300});
+  workbencheditors::RegisterReadingWindows(u"doc", &handler, Fonts(), {780, 40, 600, 300});
   CResearchBrowserEditor genesis(sgutil::TMngPointer<appframework::IEditorInput>(
                                      new CResearchDocumentReferenceEditorInput(
                                          m_objects, {0, 0, m_objects->worksId + 1, -1, -1})),
@@ -212,7 +212,7 @@ TEST_F(LookupMenuDisplay, ADoubleClickOnLightInGenesisOffersTheTopicWhichOpens) 
     platform::SynthesizeButton(1, true);
     platform::SynthesizeButton(1, false);
   }
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return page.GetEditors().size() == 1; }));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return workbencheditors::OpenTestEditors().size() == 1; }));
   genesis.GetShell().SetMessageHook(nullptr);
   // The browser looked up the word it selected.
   int32_t selectionAnchor = 0;
@@ -224,7 +224,7 @@ TEST_F(LookupMenuDisplay, ADoubleClickOnLightInGenesisOffersTheTopicWhichOpens) 
   ASSERT_GT(g_menuPicture.width, 0u);
 
   // The topic LIGHT, document 1 of the reference work.
-  auto* opened = dynamic_cast<CResearchBrowserEditor*>(page.GetEditors()[0].Get());
+  CResearchBrowserEditor* opened = workbencheditors::ReadingWindow(0);
   ASSERT_NE(opened, nullptr);
   auto* input = dynamic_cast<CResearchDocumentReferenceEditorInput*>(opened->GetEditorInput().Get());
   ASSERT_NE(input, nullptr);
