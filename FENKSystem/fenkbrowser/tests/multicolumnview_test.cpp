@@ -299,6 +299,70 @@ TEST_F(MultiColumnController, ColumnKeysFromTheDocumentEndStepBackAColumn) {
   EXPECT_LT(columns->GetSelectionCaret(), caret);
 }
 
+class MultiColumnWordController : public MultiColumnView {
+ protected:
+  ~MultiColumnWordController() override { columns.reset(); }
+  void Show(const std::u16string& codes) {
+    ShowColumns(codes, 975, 0, 1, 300, 25, 0, &controller);
+    wide->SetFocus();
+  }
+  void Key(char16_t code) { columns->KeyTyped(sggui::CKeyEvent(0, code, 0)); }
+  // The caret's distance from the left edge of the column that holds it.
+  int32_t WithinColumn(int32_t position) {
+    const int32_t column = columns->GetColumnOfPosition(position);
+    return columns->GetCaretRect(position).x - columns->GetCaretRect(columns->GetColumnStart(column)).x;
+  }
+
+  // Selections snap to whole words.
+  CMultipleColumnBrowserController controller{true};
+};
+
+TEST_F(MultiColumnWordController, ControlPageUpWithinTheShownColumnsKeepsTheGoalOfUpAndDown) {
+  const std::u16string codes =
+      Paragraphs(std::vector<std::u16string>(300, u"Some words of one paragraph here and there again"));
+  Show(codes);
+  // A click twelve codes into the second column's first line sets the goal.
+  const int32_t second = columns->GetColumnStart(1);
+  const sggui::CRect target = columns->GetCaretRect(second + 2 * 12);
+  columns->SelectButtonDown(0, {target.x + 1, target.y + target.height / 2});
+  columns->SelectButtonUp(0, {target.x + 1, target.y + target.height / 2});
+  const int32_t goal = WithinColumn(columns->GetSelectionCaret());
+  ASSERT_GT(goal, 40);
+  Key(CMultipleColumnBrowserController::kPreviousColumn);
+  ASSERT_EQ(columns->GetSelectionCaret(), columns->GetColumnStart(0));
+  Key(0xFD37);  // Down
+  EXPECT_NEAR(WithinColumn(columns->GetSelectionCaret()), goal, 12);
+}
+
+TEST_F(MultiColumnWordController, ExtendingByAColumnFromInsideAWordTakesTheWordWhole) {
+  const std::u16string codes =
+      Paragraphs(std::vector<std::u16string>(300, u"Some words of one paragraph here and there again"));
+  Show(codes);
+  const int32_t line = columns->GetColumnStart(1);
+  // Inside "words", which runs from code 5 to code 10 of the line.
+  const int32_t inside = line + 2 * 7;
+  struct SCase {
+    const char* what;
+    char16_t key;
+    int32_t anchor;
+  };
+  const SCase cases[] = {
+      {"back: from the word's end", CMultipleColumnBrowserController::kExtendToPreviousColumn, line + 2 * 10},
+      {"on: from the word's start", CMultipleColumnBrowserController::kExtendToNextColumn, line + 2 * 5},
+  };
+  for (const SCase& each : cases) {
+    SCOPED_TRACE(each.what);
+    columns->SetSelection(inside, inside, false, false);
+    Key(each.key);
+    EXPECT_EQ(columns->GetSelectionAnchor(), each.anchor);
+    EXPECT_NE(columns->GetSelectionCaret(), each.anchor);
+  }
+  // A selection that is there already keeps its anchor.
+  columns->SetSelection(inside, inside + 2, false, false);
+  Key(CMultipleColumnBrowserController::kExtendToPreviousColumn);
+  EXPECT_EQ(columns->GetSelectionAnchor(), inside);
+}
+
 TEST_F(MultiColumnController,
        DownFromAColumnsLastLineLandsInTheNextColumnsFirstLineAtTheSameDistance) {
   const std::u16string codes = TwoHundredParagraphs();
