@@ -54,13 +54,6 @@ void BroadcastSettingChange() {
   platform::SendMessage(provider, platform::kWmSettingChange, 0, 0);
 }
 
-void DispatchPendingMessages() {
-  platform::Message message;
-  while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
-    platform::DispatchMessage(message);
-  }
-}
-
 class CCountingPrinterListener : public Listener {
  public:
   void DefaultPrinterChanged() override {

@@ -246,6 +246,8 @@ TEST_F(DisplayTest, DisposeDropsOnlyTheImplementation) {
 // Pumping while a long job runs treats a dialog's messages as its own loop
 // would: the dialog filters them first, and Tab moves between its controls
 // instead of reaching the control that has the focus.
+constexpr uint32_t kFilteredMessage = platform::kWmUser + 7;
+
 TEST_F(DisplayTest, DispatchPendingGivesADialogItsMessagesFirst) {
   class CFilteringDialog : public sgctls::controls::CDialog {
    public:
@@ -256,11 +258,10 @@ TEST_F(DisplayTest, DispatchPendingGivesADialogItsMessagesFirst) {
                    {{sgctls::controls::EDialogItemKind::kEdit, 11, {10, 10, 150, 30}, u"", true},
                     {sgctls::controls::EDialogItemKind::kEdit, 12, {10, 40, 150, 60}, u"", true}}}) {}
     bool PreTranslateMessage(const platform::Message& message) override {
-      if (message.message != kFiltered) return false;
+      if (message.message != kFilteredMessage) return false;
       ++filtered;
       return true;
     }
-    static constexpr uint32_t kFiltered = platform::kWmUser + 7;
     int filtered = 0;
   };
   CDisplay display;
@@ -271,7 +272,7 @@ TEST_F(DisplayTest, DispatchPendingGivesADialogItsMessagesFirst) {
   platform::SetFocus(first);
   ASSERT_EQ(platform::GetFocus(), first);
   platform::PostMessage(first, platform::kWmKeyDown, static_cast<platform::WParam>(platform::kVkTab), 0);
-  platform::PostMessage(first, CFilteringDialog::kFiltered, 0, 0);
+  platform::PostMessage(first, kFilteredMessage, 0, 0);
   EXPECT_TRUE(display.DispatchPending());
   EXPECT_EQ(platform::GetFocus(), second);
   EXPECT_EQ(dialog.filtered, 1);

@@ -67,7 +67,7 @@ TEST_F(WorkbenchTest, CreateWorkbenchRunsTheHooksInOrderAndShutdownEndsIt) {
   class CUIPlugin : public CAbstractUIPlugin {};
   CUIPlugin plugin;
   EXPECT_EQ(CPlatformUI::GetWorkbench(), nullptr);
-  EXPECT_EQ(plugin.GetWorkbench(), nullptr);
+  EXPECT_EQ(plugin.GetWorkbench().Get(), nullptr);
   ASSERT_EQ(CPlatformUI::CreateWorkbench(CPlatformUI::GetDefaultDisplay(), advisor), 0);
   EXPECT_EQ(advisor->log, (Log{"Initialize", "PreStartup", "PreWindowOpen", "CreateWindowContents",
                                "FillActionBars 14", "OpenIntro", "PostWindowCreate", "PostWindowOpen",
@@ -75,7 +75,7 @@ TEST_F(WorkbenchTest, CreateWorkbenchRunsTheHooksInOrderAndShutdownEndsIt) {
 
   const sgutil::TMngPointer<IWorkbench> workbench = CPlatformUI::GetWorkbench();
   ASSERT_NE(workbench, nullptr);
-  EXPECT_EQ(plugin.GetWorkbench(), workbench);
+  EXPECT_EQ(plugin.GetWorkbench().Get(), workbench.Get());
   EXPECT_EQ(workbench->GetAdapter(typeid(IWorkbench)), static_cast<IWorkbench*>(workbench.Get()));
   EXPECT_EQ(workbench->GetAdapter(typeid(IWorkbenchWindow)), nullptr);
   const sgutil::TMngPointer<IWorkbenchWindow> window = workbench->GetActiveWorkbenchWindow();
@@ -101,7 +101,7 @@ TEST_F(WorkbenchTest, CreateWorkbenchRunsTheHooksInOrderAndShutdownEndsIt) {
   CPlatformUI::Shutdown(advisor);
   EXPECT_EQ(advisor->log, (Log{"PreShutdown", "PostShutdown"}));
   EXPECT_EQ(CPlatformUI::GetWorkbench(), nullptr);
-  EXPECT_EQ(plugin.GetWorkbench(), nullptr);
+  EXPECT_EQ(plugin.GetWorkbench().Get(), nullptr);
 }
 
 // Logs which bars it is asked to make; shows them all.

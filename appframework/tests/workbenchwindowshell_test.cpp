@@ -4,6 +4,7 @@
 // still closes the page with Yes and No prompts; a session end that was
 // called off keeps the window working, a real one tears it down once.
 
+#include "appframework/win32/mfcmenumanager.h"
 #include "appframework/win32/mfcworkbenchwindowshell.h"
 
 #include <gtest/gtest.h>
@@ -837,18 +838,33 @@ TEST_F(WorkbenchWindowShellTest, AContextMenuLeavesOutTheItemsWhoseVisibilityTes
   const auto view = Page()->ShowView(kAnsweringView);
   ASSERT_NE(view.Get(), nullptr);
   Page()->Activate(view.Get());
-  const sgutil::TMngPointer<CMenuManager> menu(new CMenuManager());
-  menu->Add(ContributionItemPtr(new CGroupMarker(u"additions")));
-  view->GetSite()->RegisterContextMenu(u"t.menu.tested", menu.Get(), nullptr);
-  for (const bool shown : {true, false, true}) {
-    SCOPED_TRACE(shown ? "the first item shown" : "the first item hidden");
-    first->shown = shown;
-    first->runs = second->runs = 0;
-    // The first entry of the menu is chosen.
-    g_windowShellKeys = {controls::kVkDown, controls::kVkReturn};
-    shell->TrackContextMenu(menu, Frame(), {60, 60}, 0);
-    EXPECT_EQ(first->runs, shown ? 1 : 0);
-    EXPECT_EQ(second->runs, shown ? 0 : 1);
+  // A manager of its own, and one bound to a native menu whose entries
+  // give the items' texts in order (as the document editor's is). The
+  // view's site holds each until the view goes.
+  std::vector<sgutil::TMngPointer<CMenuManager>> menus;
+  for (const bool bound : {false, true}) {
+    SCOPED_TRACE(bound ? "bound to a native menu" : "a menu of its own");
+    for (const bool shown : {true, false}) {
+      SCOPED_TRACE(shown ? "the first item shown" : "the first item hidden");
+      const sgutil::TMngPointer<CMenuManager> menu(
+          bound ? static_cast<CMenuManager*>(new ext::win32::CMFCMenuManager(platform::CreatePopupMenu(), true, true))
+                : new CMenuManager());
+      if (bound) {
+        const platform::MenuHandle native = menu->GetMenu();
+        platform::AppendMenu(native, platform::kMfString, 1, u"&Erstes");
+        platform::AppendMenu(native, platform::kMfString, 2, u"&Zweites");
+      }
+      menus.push_back(menu);
+      menu->Add(ContributionItemPtr(new CGroupMarker(u"additions")));
+      view->GetSite()->RegisterContextMenu(u"t.menu.tested", menu.Get(), nullptr);
+      first->shown = shown;
+      first->runs = second->runs = 0;
+      // The first entry of the menu is chosen.
+      g_windowShellKeys = {controls::kVkDown, controls::kVkReturn};
+      shell->TrackContextMenu(menu, Frame(), {60, 60}, 0);
+      EXPECT_EQ(first->runs, shown ? 1 : 0);
+      EXPECT_EQ(second->runs, shown ? 0 : 1);
+    }
   }
   g_windowShellKeys.clear();
   platform::DestroyWindow(Frame());

@@ -1,5 +1,7 @@
 #include "appframework/win32/mfcworkbenchwindowshell.h"
 
+#include "appframework/win32/mfcmenumanager.h"
+
 #include <functional>
 #include <vector>
 
@@ -385,10 +387,16 @@ void CMFCWorkbenchWindowShell::AddContextContributions(CMenuManager& manager, Co
                              sgutil::TMngPointer<IActionDelegate>(contribution.delegate)));
         if (active.editor.Get() != nullptr) contribution.delegate->SetActiveEditor(proxy.Get(), active.editor.Get());
         const ContributionItemPtr item(new CActionContributionItem(proxy));
-        // The test looks at the editor the delegate was just given. A hidden
-        // item stays in the menu's order, so that a manager bound to a
-        // native menu drops the entry that goes with it.
-        if (contribution.visibility.Get() != nullptr && !contribution.visibility->IsVisible()) item->SetVisible(false);
+        // The test looks at the editor the delegate was just given. A
+        // manager over a native menu keeps a hidden item in its order, so
+        // that a bound one drops the entry that goes with it; another one
+        // shows every item it holds, and gets none.
+        if (contribution.visibility.Get() != nullptr && !contribution.visibility->IsVisible()) {
+          if (dynamic_cast<ext::win32::CMFCMenuManager*>(&manager) == nullptr) continue;
+          // An action's item shows while its action is enabled.
+          proxy->SetEnabled(false);
+          item->SetVisible(false);
+        }
         Contribute(manager, contribution.menubarPath, item, frame);
       } else if (!contribution.id.empty()) {
         // A sub-menu of the same contribution.

@@ -321,11 +321,15 @@ TEST_F(MultiColumnWordController, ControlPageUpWithinTheShownColumnsKeepsTheGoal
   const std::u16string codes =
       Paragraphs(std::vector<std::u16string>(300, u"Some words of one paragraph here and there again"));
   Show(codes);
-  // A click twelve codes into the second column's first line sets the goal.
-  const int32_t second = columns->GetColumnStart(1);
-  const sggui::CRect target = columns->GetCaretRect(second + 2 * 12);
-  columns->SelectButtonDown(0, {target.x + 1, target.y + target.height / 2});
-  columns->SelectButtonUp(0, {target.x + 1, target.y + target.height / 2});
+  // A step right twelve codes into the first paragraph that begins in the
+  // second column sets the goal.
+  size_t paragraph = static_cast<size_t>(columns->GetColumnStart(1) / 2);
+  while (paragraph > 0 && codes[paragraph - 1] != kParagraphEnd) ++paragraph;
+  const auto place = static_cast<int32_t>(2 * (paragraph + 11));
+  ASSERT_EQ(columns->GetColumnOfPosition(place), 1);
+  columns->SetSelection(place, place, false, false);
+  Key(0xFD39);  // Right
+  ASSERT_EQ(columns->GetSelectionCaret(), place + 2);
   const int32_t goal = WithinColumn(columns->GetSelectionCaret());
   ASSERT_GT(goal, 40);
   Key(CMultipleColumnBrowserController::kPreviousColumn);
@@ -338,17 +342,27 @@ TEST_F(MultiColumnWordController, ExtendingByAColumnFromInsideAWordTakesTheWordW
   const std::u16string codes =
       Paragraphs(std::vector<std::u16string>(300, u"Some words of one paragraph here and there again"));
   Show(codes);
-  const int32_t line = columns->GetColumnStart(1);
-  // Inside "words", which runs from code 5 to code 10 of the line.
-  const int32_t inside = line + 2 * 7;
+  // The second column's first word of three letters or more, and a place
+  // inside it; the words of a line depend on where the lines break.
+  const char16_t blank = Codes(u" ")[0];
+  const auto inWord = [&](size_t at) { return at < codes.size() && codes[at] != blank && codes[at] != kParagraphEnd; };
+  size_t start = static_cast<size_t>(columns->GetColumnStart(1) / 2);
+  while (!(inWord(start) && inWord(start + 1) && inWord(start + 2) && (start == 0 || !inWord(start - 1)))) ++start;
+  // The word's end as selections take it: with the blank after it.
+  size_t end = start;
+  while (inWord(end)) ++end;
+  if (end < codes.size() && codes[end] == blank) ++end;
+  const int32_t inside = static_cast<int32_t>(2 * (start + 1));
   struct SCase {
     const char* what;
     char16_t key;
     int32_t anchor;
   };
   const SCase cases[] = {
-      {"back: from the word's end", CMultipleColumnBrowserController::kExtendToPreviousColumn, line + 2 * 10},
-      {"on: from the word's start", CMultipleColumnBrowserController::kExtendToNextColumn, line + 2 * 5},
+      {"back: from the word's end", CMultipleColumnBrowserController::kExtendToPreviousColumn,
+       static_cast<int32_t>(2 * end)},
+      {"on: from the word's start", CMultipleColumnBrowserController::kExtendToNextColumn,
+       static_cast<int32_t>(2 * start)},
   };
   for (const SCase& each : cases) {
     SCOPED_TRACE(each.what);
