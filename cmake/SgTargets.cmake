@@ -109,8 +109,10 @@ function(sg_test name)
   math(EXPR last "${SG_TEST_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.shard${shard} COMMAND ${name})
+    # Each shard writes its report where scripts/test counts the skipped
+    # tests.
     set_tests_properties(${name}.shard${shard} PROPERTIES COST ${cost} ENVIRONMENT
-      "GTEST_TOTAL_SHARDS=${SG_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};SG_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+      "GTEST_TOTAL_SHARDS=${SG_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};SG_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${name}.shard${shard}.xml")
   endforeach()
 endfunction()
 

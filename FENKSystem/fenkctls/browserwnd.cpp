@@ -163,29 +163,37 @@ void CBrowserWnd::OpenDocument(
 
 void CBrowserWnd::CloseDocument() {
   if (!IsDocumentOpen()) return;
-  // A listener that closes the document while told (or opens another one,
-  // which closes it) does not hear of it again: the close it starts goes
-  // on without telling.
   if (!m_tellingClosed) {
     const uint64_t closing = m_openings;
-    m_tellingClosed = true;
-    struct Told {
-      bool& telling;
-      ~Told() { telling = false; }
-    } told{m_tellingClosed};
-    // Over a copy; a listener that another one removed meanwhile (and may
-    // have deleted) is not told.
-    const std::vector<IDocumentClosedListener*> listeners = m_closedListeners;
-    for (IDocumentClosedListener* listener : listeners) {
-      if (std::find(m_closedListeners.begin(), m_closedListeners.end(), listener) ==
-          m_closedListeners.end()) {
-        continue;
-      }
-      listener->DocumentClosed();
-    }
+    TellDocumentClosed();
     // Closed by a listener, perhaps with another document open now.
     if (!IsDocumentOpen() || m_openings != closing) return;
   }
+  ReleaseClosedDocument();
+}
+
+void CBrowserWnd::TellDocumentClosed() {
+  // A listener that closes the document while told (or opens another one,
+  // which closes it) does not hear of it again: the close it starts goes
+  // on without telling.
+  if (m_tellingClosed) return;
+  m_tellingClosed = true;
+  struct Told {
+    bool& telling;
+    ~Told() { telling = false; }
+  } told{m_tellingClosed};
+  // Over a copy; a listener that another one removed meanwhile (and may
+  // have deleted) is not told.
+  const std::vector<IDocumentClosedListener*> listeners = m_closedListeners;
+  for (IDocumentClosedListener* listener : listeners) {
+    if (std::find(m_closedListeners.begin(), m_closedListeners.end(), listener) == m_closedListeners.end()) {
+      continue;
+    }
+    listener->DocumentClosed();
+  }
+}
+
+void CBrowserWnd::ReleaseClosedDocument() {
   if (!m_destroying) m_proxy.SetView(sgutil::TMngPointer<fenk::IBrowserView>(), true);
   ReleaseView();
   m_browserController = sgutil::TMngPointer<fenk::IBrowserController>();
@@ -208,12 +216,14 @@ void CBrowserWnd::SetMultiColumn(bool multiColumn) {
   try {
     m_view = MakeView(caret, anchor, caret, caret >= end ? 3 : 2);
   } catch (...) {
-    // The document is gone with the view; the window stays usable.
+    // The document is gone with the view, and closed as any other: its
+    // listeners (a derived window's readers among them) hear of it. The
+    // window stays usable.
     m_view = sgutil::TMngPointer<fenk::IBrowserView>();
-    m_browserController = sgutil::TMngPointer<fenk::IBrowserController>();
-    ReleaseModel();
-    m_canvas.AddPaintListener(&m_backgroundPainter);
-    ShowScrollBars(false, false);
+    const uint64_t closing = m_openings;
+    TellDocumentClosed();
+    // A listener that opened another document keeps it.
+    if (m_openings == closing) ReleaseClosedDocument();
     throw;
   }
   m_proxy.SetView(m_view, false);

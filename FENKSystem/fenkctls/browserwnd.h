@@ -190,6 +190,12 @@ class CBrowserWnd : public sgctls::CSubclassWnd, public sggui::IScrollListener {
                                                    int32_t caret, int32_t showMode);
   // Lets the current view go: at once, or after the event under way.
   void ReleaseView();
+  // Tells the closed listeners, unless they are being told already; a
+  // listener may close the document itself or open another one.
+  void TellDocumentClosed();
+  // Lets the closed document go: the proxy's listeners, the view, the
+  // model and the scroll bars; the background shows.
+  void ReleaseClosedDocument();
   void ChooseCursor(const sggui::CPoint& point);
   sggui::CColor WindowColor() const;
 

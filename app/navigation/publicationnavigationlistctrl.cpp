@@ -1,5 +1,7 @@
 #include "app/navigation/publicationnavigationlistctrl.h"
 
+#include "app/readaloud/publicationnavigationspeakableitemiterator.h"
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -128,11 +130,22 @@ void CPublicationNavigationListCtrl::SetSources(
     }
   }
   ++m_generation;
+  // The description goes with the supplier it reads.
+  ForgetRowDescription();
   m_supplier = supplier;
   SetColumnWidths({DigitsWidth(9, u"") + platform::GetSystemMetrics(platform::kSmCxVScroll) +
                    3 * platform::GetSystemMetrics(platform::kSmCxEdge)});
   Clear();
   if (m_supplier != nullptr) InitialFill();
+  if (m_supplier != nullptr) {
+    m_rowDescription = std::make_unique<CPublicationNavigationSpeakableItemIterator>(*this, *m_supplier);
+    m_list.SetAccessibleListener(m_rowDescription.get());
+  }
+}
+
+void CPublicationNavigationListCtrl::ForgetRowDescription() {
+  m_list.ClearAccessibleListener(m_rowDescription.get());
+  m_rowDescription.reset();
 }
 
 void CPublicationNavigationListCtrl::Reset() {
@@ -154,6 +167,7 @@ void CPublicationNavigationListCtrl::Clear() {
 
 void CPublicationNavigationListCtrl::DetachSupplier() {
   ++m_generation;
+  ForgetRowDescription();
   m_supplier.Reset();
   m_path.clear();
 }

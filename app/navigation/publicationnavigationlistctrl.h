@@ -45,6 +45,7 @@ class ILibrary;
 class ILibraryView;
 class IPublication;
 }  // namespace ure
+class CPublicationNavigationSpeakableItemIterator;
 namespace sgctls {
 class CSGProgressDialog;
 }
@@ -110,7 +111,8 @@ class CPublicationNavigationListCtrl : public sgctls::controls::CControl,
   bool Create(const SCreateArgs& args);
 
   // The provider gives the language (its library's); the supplier's root
-  // rows are shown. Either may be empty.
+  // rows are shown, and the screen reader hears them described. Either may
+  // be empty.
   void SetSources(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
                   const sgutil::TMngPointer<ureapputil::ILibraryViewSupplier>& supplier);
   sgctls::CSGVirtualListCtrl& GetListCtrl() { return m_list; }
@@ -332,12 +334,17 @@ class CPublicationNavigationListCtrl : public sgctls::controls::CControl,
   // index and collection; empty when it is not available.
   void CachePublication(int32_t publication, uint32_t collection);
   void ForgetFindState();
+  // The screen reader no longer hears the rows described.
+  void ForgetRowDescription();
   // The current match after the user selected a supplier row.
   void UpdateCurrentMatch(int32_t supplierRow);
   // Gives a supplier row the selection and brings it onto the page.
   void SelectMatch(uint32_t supplierRow);
   int32_t FindRowByTitle(const fenk::CFENKString& typed);
 
+  // What the screen reader hears of the rows; it holds the supplier, and
+  // goes before it and after the list control.
+  std::unique_ptr<CPublicationNavigationSpeakableItemIterator> m_rowDescription;
   sgctls::CSGVirtualListCtrl m_list;
   sgctls::controls::CStaticText m_caption;
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_provider;

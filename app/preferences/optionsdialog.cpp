@@ -77,8 +77,11 @@ COptionsDialog::COptionsDialog(std::u16string caption,
   m_citationPage.SetResearchObjects(provider);
   if (HasBibleCitations(provider)) AddPage(&m_citationPage);
   AddPage(&m_synchronizePage);
+  // The accessibility page is the one place where the user turns
+  // accessibility (and with it the Accessibility menu) on or off: it is
+  // offered whatever the mode; the mode alone brings the high contrast.
+  AddPage(&m_accessibilityPage);
   if (CApplicationDisplaySettings::GetInstance().IsAccessibilityMode()) {
-    AddPage(&m_accessibilityPage);
     const auto& facade = CApplicationPreferencesFacade::GetInstance();
     m_highContrast = facade != nullptr && facade->GetAccessibilityHighContrastBrowserDisplay();
   }

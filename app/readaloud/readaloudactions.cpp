@@ -5,6 +5,9 @@
 #include "app/shell/applicationids.h"
 #include "appframework/preferences/preferencesservice.h"
 #include "appframework/preferences/scopecontexts.h"
+#include "infobarplugin/infobar.h"
+#include "platform/media/waveout.h"
+#include "sgutil/resources/applicationresources.h"
 #include "ureappframework/actions/researchactionfactory.h"
 
 namespace {
@@ -27,6 +30,21 @@ void SetSpeakingRate(int32_t rate) { CApplicationPreferencesFacade::GetInstance(
 
 bool IsAccessibilityEvent(const appframework::CPropertyChangeEvent& event) {
   return event.GetProperty() == kCategoryAccessibility;
+}
+
+// "No sound device": the info bar's text when a reading cannot be heard.
+constexpr uint16_t kIdsNoSoundDevice = 32172;
+
+// The commands that read aloud into the sound device (not into a file,
+// not the ones that stop or change the rate).
+bool ReadsIntoTheDevice(const std::u16string& id) {
+  namespace reading = ureappframework::accessibility;
+  for (const auto* factory : {reading::kReadFromCursorFactory, reading::kReadLinkFactory,
+                              reading::kReadLinksInParagraphFactory, reading::kReadSelectionFactory,
+                              reading::kSkipToNextItemFactory, reading::kRewindToPreviousItemFactory}) {
+    if (factory->GetId() == id) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -87,7 +105,16 @@ CReadAloudProxyAction::CReadAloudProxyAction(const sgutil::TMngPointer<appframew
 
 CReadAloudProxyAction::~CReadAloudProxyAction() { StopListening(); }
 
-void CReadAloudProxyAction::Run() { m_inner->Run(); }
+void CReadAloudProxyAction::Run() {
+  // Without a device the reading would not wait for any sound: it would
+  // run through the document item after item, silently.
+  if (ReadsIntoTheDevice(GetId()) && platform::WaveOutDeviceCount() == 0) {
+    SetInfoBarMessage(sgutil::LoadApplicationString(kIdsNoSoundDevice).value_or(u"No sound device"));
+    OpenInfoBar();
+    return;
+  }
+  m_inner->Run();
+}
 
 void CReadAloudProxyAction::Dispose() {
   if (!m_listening) return;

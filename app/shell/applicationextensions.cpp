@@ -60,7 +60,31 @@ SActionContribution Action(const std::u16string& id, const std::u16string& path)
   return {id, u"", id, path, sgutil::TMngPointer<appframework::IEditorActionDelegate>(new Delegate())};
 }
 
-SActionContribution Separator() { return {u"", u"", u"", kAdditions, {}}; }
+using PopupItem = appframework::ext::CPopupMenuRegistry::CItemContribution;
+
+// A context-menu action with a delegate of its own.
+template <class Delegate>
+PopupItem PopupAction(const std::u16string& id) {
+  return {id, u"", id, kAdditions, sgutil::TMngPointer<appframework::IEditorActionDelegate>(new Delegate()), {}};
+}
+
+// A context-menu action shown only while its delegate says so: the
+// delegate is its own visibility test.
+template <class Delegate>
+PopupItem PopupActionShownByItself(const std::u16string& id) {
+  const sgutil::TMngPointer<Delegate> delegate(new Delegate());
+  return {id,
+          u"",
+          id,
+          kAdditions,
+          delegate.template DynamicCast<appframework::IEditorActionDelegate>(),
+          delegate.template DynamicCast<appframework::ext::CPopupMenuRegistry::IVisibility>()};
+}
+
+// The place of one of the entry's menus.
+PopupItem PopupMenuReference(const std::u16string& menuId) { return {menuId, u"", u"", kAdditions, {}, {}}; }
+
+PopupItem Separator() { return {u"", u"", u"", kAdditions, {}, {}}; }
 
 void RegisterProduct() {
   // The preference scopes live below the settings set's key: per language,
@@ -112,26 +136,27 @@ void RegisterPopupMenus() {
     sgutil::TMngPointer<Entry> entry(new Entry());
     entry->id = kDocumentEditorPopupId;
     entry->targetId = researchbrowserplugin::kDocumentEditorId;
+    // Synchronize and Synchronize Link are never shown together: each
+    // delegate decides from the editor under the pointer.
     entry->actionContributions = {
-        Action<CCopyActionDelegate>(StandardId(u"copy"), kAdditions),
-        Action<CCopyWithCaptionActionDelegate>(ResearchId(u"CopyWithCaption"), kAdditions),
-        Action<CSelectAllActionDelegate>(StandardId(u"selectAll"), kAdditions),
+        PopupAction<CCopyActionDelegate>(StandardId(u"copy")),
+        PopupAction<CCopyWithCaptionActionDelegate>(ResearchId(u"CopyWithCaption")),
+        PopupAction<CSelectAllActionDelegate>(StandardId(u"selectAll")),
         Separator(),
-        Action<ureappframework::CPrintActionDelegate>(StandardId(u"print"), kAdditions),
+        PopupAction<ureappframework::CPrintActionDelegate>(StandardId(u"print")),
         Separator(),
-        {kReferenceWorksMenuId, u"", u"", kAdditions, {}},
-        Action<CSearchActionDelegate>(kCmdSearch, kAdditions),
-        Action<CExtractActionDelegate>(kCmdExtract, kAdditions),
+        PopupMenuReference(kReferenceWorksMenuId),
+        PopupAction<CSearchActionDelegate>(kCmdSearch),
+        PopupAction<CExtractActionDelegate>(kCmdExtract),
         Separator(),
-        Action<ureappframework::CSynchronizeActionDelegate>(ResearchId(u"Synchronize"), kAdditions),
-        Action<ureappframework::CSynchronizeLinkActionDelegate>(ResearchId(u"sg.ui.ureappframework.synchronizeLink"),
-                                                                kAdditions),
-        {kSynchronizeLinkMenuId, u"", u"", kAdditions, {}},
+        PopupActionShownByItself<ureappframework::CSynchronizeActionDelegate>(ResearchId(u"Synchronize")),
+        PopupActionShownByItself<ureappframework::CSynchronizeLinkActionDelegate>(
+            ResearchId(u"sg.ui.ureappframework.synchronizeLink")),
+        PopupMenuReference(kSynchronizeLinkMenuId),
         Separator(),
-        Action<CMoveDocumentToResearchAreaActionDelegate>(kCmdMoveToResearchArea, kAdditions),
+        PopupAction<CMoveDocumentToResearchAreaActionDelegate>(kCmdMoveToResearchArea),
         Separator(),
-        Action<ureappframework::CLinkSourceActionDelegate>(ResearchId(u"sg.ui.ureappframework.openLinkSource"),
-                                                           kAdditions),
+        PopupAction<ureappframework::CLinkSourceActionDelegate>(ResearchId(u"sg.ui.ureappframework.openLinkSource")),
     };
     // The Reference Works submenu: its one dynamic item fills it afresh each
     // time the menu opens.
@@ -157,15 +182,17 @@ void RegisterPopupMenus() {
     sgutil::TMngPointer<Entry> entry(new Entry());
     entry->id = kImageEditorPopupId;
     entry->targetId = researchbrowserplugin::kImageEditorId;
+    // The picture's Synchronize carries no visibility test: a picture has
+    // no links to synchronize instead.
     entry->actionContributions = {
-        Action<CActualSizeActionDelegate>(ResearchId(u"sg.ui.ureappframework.actualSize"), kAdditions),
-        Action<CFitToWidthActionDelegate>(ResearchId(u"sg.ui.ureappframework.fitToWidth"), kAdditions),
-        Action<CZoomInActionDelegate>(ResearchId(u"sg.ui.ureappframework.zoomIn"), kAdditions),
-        Action<CZoomOutActionDelegate>(ResearchId(u"sg.ui.ureappframework.zoomOut"), kAdditions),
+        PopupAction<CActualSizeActionDelegate>(ResearchId(u"sg.ui.ureappframework.actualSize")),
+        PopupAction<CFitToWidthActionDelegate>(ResearchId(u"sg.ui.ureappframework.fitToWidth")),
+        PopupAction<CZoomInActionDelegate>(ResearchId(u"sg.ui.ureappframework.zoomIn")),
+        PopupAction<CZoomOutActionDelegate>(ResearchId(u"sg.ui.ureappframework.zoomOut")),
         Separator(),
-        Action<CSearchImageViewerActionDelegate>(kCmdSearch, kAdditions),
+        PopupAction<CSearchImageViewerActionDelegate>(kCmdSearch),
         Separator(),
-        Action<ureappframework::CSynchronizeActionDelegate>(ResearchId(u"Synchronize"), kAdditions)};
+        PopupAction<ureappframework::CSynchronizeActionDelegate>(ResearchId(u"Synchronize"))};
     registry->RegisterEntry(entry);
   }
 }
@@ -186,7 +213,7 @@ void RegisterLinkTargetMenus() {
     entry->id = id;
     entry->targetId = target;
     const sgutil::TMngPointer<appframework::IEditorActionDelegate> extract(new CExtractActionDelegate());
-    entry->actionContributions = {{kCmdExtract, label, kCmdExtract, kAdditions, extract}};
+    entry->actionContributions = {{kCmdExtract, label, kCmdExtract, kAdditions, extract, {}}};
     registry->RegisterEntry(entry);
   }
 }

@@ -23,9 +23,11 @@
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
+#include "appframework/workbench/embeddedaccessibilityplatformui.h"
 #include "appframework/workbench/platformui.h"
 #include "platform/files/locations.h"
 #include "platform/windows/menu.h"
+#include "sgctls/accessibility/screenreader.h"
 #include "sgctls/controls/popupmenu.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
@@ -33,6 +35,10 @@
 namespace {
 
 constexpr char16_t kShowMaximized[] = u"ShowMaximized";
+constexpr char16_t kAccessibilityCategory[] = u"Accessibility";
+// The workbench's high-visibility flag among the embedded-accessibility
+// properties.
+constexpr int32_t kHighVisibilityProperty = 0;
 constexpr uint16_t kIdrSynchronizationOptions = 31217;
 
 // The synchronization options' entries and their preferences.
@@ -81,6 +87,11 @@ CApplicationWorkbenchAdvisor::CApplicationWorkbenchAdvisor(
     : m_title(std::move(title)), m_researchObjects(std::move(researchObjects)) {}
 
 CApplicationWorkbenchAdvisor::~CApplicationWorkbenchAdvisor() {
+  if (m_listening) {
+    if (const auto& facade = CApplicationPreferencesFacade::GetInstance(); facade != nullptr) {
+      facade->RemovePropertyChangeListener(this);
+    }
+  }
   if (m_application != nullptr && appframework::GetApplication() == m_application.get()) {
     appframework::SetApplication(nullptr);
   }
@@ -101,6 +112,52 @@ void CApplicationWorkbenchAdvisor::Initialize(
     const sgutil::TMngPointer<appframework::IWorkbenchConfigurer>& configurer) {
   RegisterPerspective();
   configurer->SetSaveAndRestore(true);
+}
+
+void CApplicationWorkbenchAdvisor::OpenWindows() {
+  appframework::CWorkbenchAdvisor::OpenWindows();
+  const auto& facade = CApplicationPreferencesFacade::GetInstance();
+  if (facade == nullptr || m_listening) return;
+  facade->AddPropertyChangeListener(this);
+  m_listening = true;
+  // Start-up has started the screen reader as the settings say; the
+  // workbench's own flags follow them from the first window on.
+  const bool enabled = facade->GetAccessibilityEnabled();
+  appframework::util::CEmbeddedAccessibilityPlatformUI::SetEnabled(enabled);
+  appframework::util::CEmbeddedAccessibilityPlatformUI::SetPropertyFlag(
+      kHighVisibilityProperty,
+      enabled && facade->GetAccessibilityDisplay() && facade->GetAccessibilityHighVisibilitySplitterDisplay());
+}
+
+void CApplicationWorkbenchAdvisor::PropertyChange(const appframework::CPropertyChangeEvent& event) {
+  if (event.GetProperty() != kAccessibilityCategory) return;
+  const auto& facade = CApplicationPreferencesFacade::GetInstance();
+  if (facade == nullptr) return;
+  namespace reader = sgctls::accessibility;
+  using appframework::util::CEmbeddedAccessibilityPlatformUI;
+  const bool enabled = facade->GetAccessibilityEnabled();
+  if (enabled != reader::IsScreenReaderActive()) {
+    if (enabled) {
+      reader::StartScreenReader();
+      // The voice the user chose, as at start-up.
+      const std::u16string voice = facade->GetSpeechSettings();
+      if (!voice.empty()) reader::ApplySpeechSettings(voice);
+    } else {
+      reader::StopScreenReader();
+    }
+  }
+  if (enabled != CEmbeddedAccessibilityPlatformUI::IsEnabled()) CEmbeddedAccessibilityPlatformUI::SetEnabled(enabled);
+  if (!enabled) return;
+  reader::SetAnnouncementsEnabled(facade->GetReadingAutomaticallyEnabled());
+  reader::SetFocusAnnouncedOnlyWithTab(false);
+  reader::SetSpeakingRate(facade->GetSpeakingRate());
+  // The setting is 0x00RRGGBB; the frame takes the platform's 0x00BBGGRR.
+  reader::SetHighlightColor(
+      static_cast<platform::ColorRef>(facade->GetAccessibilityCaretFrameColor().ToPlatformColor()));
+  reader::SetHighlightTransparency(facade->GetAccessibilityCaretFrameTransparency());
+  reader::SetHighlightEnabled(facade->GetAccessibilityCaretFrameDisplay());
+  CEmbeddedAccessibilityPlatformUI::SetPropertyFlag(
+      kHighVisibilityProperty, facade->GetAccessibilityDisplay() && facade->GetAccessibilityHighVisibilitySplitterDisplay());
 }
 
 void CApplicationWorkbenchAdvisor::PreStartup() {

@@ -5,13 +5,17 @@
 // keeps the first window hidden until PostStartup has placed it (cascaded
 // by 25 pixels per further running instance, inside the work area) and
 // shows it, maximized when the workbench preference "ShowMaximized" says
-// so. User-interface thread only; it lives from start-up until the
-// workbench is shut down.
+// so. Once the windows are open it follows the accessibility settings:
+// turning accessibility on or off starts or stops the screen reader and
+// applies its reading and caret-frame settings and the workbench's high
+// visibility. User-interface thread only; it lives from start-up until
+// the workbench is shut down.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "appframework/actions/propertychange.h"
 #include "appframework/workbench/workbenchadvisor.h"
 #include "launcher/handover.h"
 #include "platform/graphics/geometry.h"
@@ -21,7 +25,8 @@ namespace appframework {
 class IWorkbenchWindow;
 }
 
-class CApplicationWorkbenchAdvisor : public appframework::CWorkbenchAdvisor {
+class CApplicationWorkbenchAdvisor : public appframework::CWorkbenchAdvisor,
+                                     public appframework::IPropertyChangeListener {
  public:
   static constexpr int32_t kCascadeStep = 25;
 
@@ -36,6 +41,9 @@ class CApplicationWorkbenchAdvisor : public appframework::CWorkbenchAdvisor {
       const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer) override;
   std::u16string GetInitialWindowPerspectiveId() override;
   void Initialize(const sgutil::TMngPointer<appframework::IWorkbenchConfigurer>& configurer) override;
+  // Opens the windows, then listens to the application's preferences
+  // until the advisor goes.
+  void OpenWindows() override;
   // The first window opens hidden.
   void PreStartup() override;
   // Places and shows the first window.
@@ -54,6 +62,12 @@ class CApplicationWorkbenchAdvisor : public appframework::CWorkbenchAdvisor {
   // Registers the research perspective once per process.
   static void RegisterPerspective();
 
+  // "Accessibility" only: the screen reader runs exactly while
+  // accessibility is on, with the reading, rate and caret-frame settings;
+  // the workbench's embedded accessibility and high visibility follow.
+  // Other properties are ignored.
+  void PropertyChange(const appframework::CPropertyChangeEvent& event) override;
+
  protected:
   // Where the advisor meets the other running programs (tests replace it).
   virtual int CountInstances();
@@ -64,6 +78,7 @@ class CApplicationWorkbenchAdvisor : public appframework::CWorkbenchAdvisor {
   bool m_cascade = true;
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
   std::unique_ptr<CStartupApplication> m_application;
+  bool m_listening = false;
 };
 
 // Replaces windows by the running programs of the executable (compared

@@ -30,6 +30,7 @@
 #include "app/startup/researchsummary.h"
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/plugins/extensionregistries.h"
+#include "appframework/preferences/preferencesservice.h"
 #include "appframework/preferences/product.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/widgets/locale.h"
@@ -57,6 +58,7 @@
 #include "platform/windows/messagebox.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
+#include "platform/windows/settingchange.h"
 #include "platform/windows/window.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "sgappshare/sgbitmapsplashscreen.h"
@@ -421,6 +423,10 @@ bool CSorrelgateLibraryApp::InitSteps() {
   if (StopRequested()) return false;
 
   StartPlugins();
+  if (m_accessibilityDefaultsPending) {
+    m_accessibilityDefaultsPending = false;
+    InitializeAccessibilityDefaults();
+  }
   if (ShowsOtherFileTypes()) {
     ureappframework::favorites::win32::CFavoritesManager::GetInstance().SetAcceptOtherFiles(true);
   }
@@ -447,6 +453,9 @@ bool CSorrelgateLibraryApp::InitSteps() {
     return false;
   }
   m_mainWindow = FindMainWindow();
+  // From now on the windows hear of changed desktop fonts, X resources and
+  // default printers as Windows' broadcast would tell them.
+  WatchSettingChanges();
   Greet();
   std::printf("The workbench window is open; closing it ends Quillan.\n");
   std::fflush(stdout);
@@ -517,7 +526,12 @@ void CSorrelgateLibraryApp::ChooseSettingsKey() {
       if (name == u"ACCESSIBILITY") {
         // Takes effect only with the accessibility string, which the
         // shipped table lacks; then the name only chooses the key.
-        CApplicationDisplaySettings::GetInstance().SetAccessibilityMode(true);
+        const std::optional<std::u16string> mode = sgutil::LoadApplicationString(kIdsAccessibilityMode);
+        if (mode.has_value()) CApplicationDisplaySettings::GetInstance().SetAccessibilityMode(true);
+        // A set of that name made now starts with accessibility on; the
+        // preferences exist only once the plug-ins have started.
+        m_accessibilityDefaultsPending =
+            mode.has_value() && *mode != u"0" && !sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, key);
       } else if (!sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, key) &&
                  sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, defaultKey)) {
         CopySettingsTree(defaultKey, key);
@@ -665,7 +679,9 @@ void CSorrelgateLibraryApp::SayFarewell(const SSpeechSettings& settings) {
   // A voice that did not finish within the bound would keep its owner
   // waiting without end when it goes: it is left to the process's end.
   if (spent && m_speech != nullptr) AbandonSpeechEngine(std::move(m_speech));
-  if (m_screenReaderStarted) {
+  // The reader may also have been started while the program ran, when the
+  // user turned accessibility on.
+  if (m_screenReaderStarted || sgctls::accessibility::IsScreenReaderActive()) {
     StopScreenReader();
     m_screenReaderStarted = false;
   }
@@ -973,6 +989,7 @@ int CSorrelgateLibraryApp::ExitInstance() {
   // forgotten again after it. Nothing is handed to a program that is going.
   CApplicationDisplaySettings::GetInstance().ForgetFontDecisions();
   m_handover.reset();
+  StopWatchingSettingChanges();
   ShutdownWorkbench();
   m_ddeManager.reset();
   CApplicationDisplaySettings::GetInstance().ForgetFontDecisions();
@@ -980,12 +997,25 @@ int CSorrelgateLibraryApp::ExitInstance() {
   // The engine and the screen reader stop however start-up ended; only a
   // program that started says farewell.
   SayFarewell(speech);
+  ShutdownPreferences();
   m_notificationBox.reset();
   m_researchObjects = {};
   m_configuration = {};
   CloseSession();
   return 0;
 }
+
+void CSorrelgateLibraryApp::WatchSettingChanges() { platform::WatchSettingChanges(); }
+void CSorrelgateLibraryApp::StopWatchingSettingChanges() { platform::StopWatchingSettingChanges(); }
+
+void CSorrelgateLibraryApp::InitializeAccessibilityDefaults() {
+  const auto& facade = CApplicationPreferencesFacade::GetInstance();
+  if (facade == nullptr) return;
+  facade->SetAccessibilityEnabled(true);
+  facade->SetAccessibilityDisplay(true);
+}
+
+void CSorrelgateLibraryApp::ShutdownPreferences() { appframework::internal::CPreferencesService::Shutdown(); }
 
 // --- Where the program meets the system --------------------------------------
 

@@ -72,6 +72,9 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   static constexpr uint16_t kIdsSpeechUnavailable = 32017;
   static constexpr uint16_t kIdsGreeting = 32966;
   static constexpr uint16_t kIdsFarewell = 32967;
+  // Whether the "ACCESSIBILITY" settings set makes an accessibility mode
+  // ("0": no); the shipped table has none.
+  static constexpr uint16_t kIdsAccessibilityMode = 32081;
   static constexpr uint16_t kIdbSplash = 1000;
 
   // The farewell is waited for at most this long: a hung synthesizer or
@@ -149,6 +152,10 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // the installation records; true when the user agreed and it started. A
   // missing or unreadable record counts as not started.
   bool AskToStartSpeechSupportSetup();
+  // Accessibility on, with its display: the settings a new accessibility
+  // settings set starts with. Each change is announced to the facade's
+  // listeners.
+  static void InitializeAccessibilityDefaults();
   sgctls::accessibility::CTextToSpeech* GetSpeechEngine() const { return m_speech.get(); }
   // The machine's wave-out device; null when it has none.
   sgmmutil::CWaveOutDevice* GetWaveOutDevice() const { return m_waveOut.get(); }
@@ -206,6 +213,13 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   virtual int32_t CreateWorkbench();
   virtual platform::WindowHandle FindMainWindow();
   virtual void ShutdownWorkbench();
+  // The desktop's setting changes reach the windows of the thread (a
+  // settings change for new fonts, X resources, default printers).
+  virtual void WatchSettingChanges();
+  virtual void StopWatchingSettingChanges();
+  // Writes what the preference nodes still hold, while the registry is
+  // there; nodes that go later write nothing.
+  virtual void ShutdownPreferences();
   // Once the loop starts: the default Bible's first book and the first
   // reference work's first document in the workbench's document editor
   // (app/startup/firstdocuments.h).
@@ -303,6 +317,9 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   std::u16string m_librarySymbol;
   std::u16string m_settingsKey;
   bool m_cascade = true;
+  // A new "ACCESSIBILITY" settings set: its defaults are written once the
+  // plug-ins that keep the preferences have started.
+  bool m_accessibilityDefaultsPending = false;
   // The process's research objects, which the workbench's windows and the
   // favorites opener reach the research data through.
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;

@@ -104,9 +104,15 @@ TEST_F(ApplicationExtensions, TheDocumentEditorsContextMenuIsFiledOnce) {
       appframework::ext::CPopupMenuRegistry::GetInstance()->GetEntries(researchbrowserplugin::kDocumentEditorId);
   ASSERT_EQ(entries.size(), 1U);
   std::vector<std::string> items;
+  std::vector<std::string> tested;
   std::set<const void*> delegates;
   for (const auto& item : entries[0]->actionContributions) {
     items.push_back(item.id.empty() ? "-" : Utf8(item.id));
+    // The two Synchronize items decide themselves whether they show.
+    if (item.visibility.Get() != nullptr) {
+      tested.push_back(Utf8(item.id));
+      EXPECT_EQ(dynamic_cast<const void*>(item.visibility.Get()), dynamic_cast<const void*>(item.delegate.Get()));
+    }
     EXPECT_TRUE(item.text.empty()) << Utf8(item.id);
     EXPECT_EQ(Utf8(item.menubarPath), "additions");
     if (item.delegate.Get() != nullptr) {
@@ -121,6 +127,7 @@ TEST_F(ApplicationExtensions, TheDocumentEditorsContextMenuIsFiledOnce) {
                                              "sg.ui.sglibrary.synchronizeLinkMenu", "-",
                                              "SorrelgateLibrary.moveToResearchArea", "-",
                                              "sg.ui.ureappframework.openLinkSource"}));
+  EXPECT_EQ(tested, (std::vector<std::string>{"Synchronize", "sg.ui.ureappframework.synchronizeLink"}));
   // The Reference Works submenu holds its one dynamic item.
   const auto* referenceWorks = entries[0]->FindMenu(u"sg.ui.sglibrary.referenceWorksMenu");
   ASSERT_NE(referenceWorks, nullptr);
@@ -153,6 +160,7 @@ TEST_F(ApplicationExtensions, TheDocumentEditorsContextMenuIsFiledOnce) {
   std::vector<std::string> pictureItems;
   for (const auto& item : pictures[0]->actionContributions) {
     pictureItems.push_back(item.id.empty() ? "-" : Utf8(item.id));
+    EXPECT_EQ(item.visibility.Get(), nullptr) << Utf8(item.id);
   }
   EXPECT_EQ(pictureItems, (std::vector<std::string>{"sg.ui.ureappframework.actualSize",
                                                     "sg.ui.ureappframework.fitToWidth", "sg.ui.ureappframework.zoomIn",

@@ -10,10 +10,14 @@
 
 #include <string>
 
+#include "app/startup/sorrelgatelibraryapp.h"
 #include "app/tests/facadefixture.h"
+#include "appframework/workbench/embeddedaccessibilityplatformui.h"
 #include "platform/windows/menu.h"
 #include "platform/windows/messagequeue.h"
+#include "sgctls/accessibility/screenreader.h"
 #include "sgctls/controls/popupmenu.h"
+#include "speechfakes/fakevoice.h"
 
 namespace {
 
@@ -88,6 +92,84 @@ TEST_F(SynchronizationOptionsMenuTest, ChoosingAnEntryTurnsItsPreferenceOver) {
     }
   }
   EXPECT_EQ(platform::GetLiveMenuCount(), menus) << "the menu goes once chosen from";
+}
+
+}  // namespace
+
+// Accessibility turned on or off while the program runs: the screen reader
+// starts and stops with it, its reading settings and the workbench's
+// embedded accessibility and high visibility follow; other changes, and
+// changes while accessibility stays off, start nothing.
+namespace {
+
+class CEmbeddedRecorder : public appframework::util::CEmbeddedAccessibilityPlatformUI::IEmbeddedAccessibilityListener {
+ public:
+  void EnabledChanged(bool enabled) override { log.push_back(enabled ? "enabled" : "disabled"); }
+  void PropertyChanged(int32_t property) override { log.push_back("property " + std::to_string(property)); }
+  std::vector<std::string> log;
+};
+
+class AccessibilityFollowingTest : public apptest::FacadeTest {
+ protected:
+  AccessibilityFollowingTest() {
+    using Reader = sgctls::accessibility::CWin32ScreenReaderImpl;
+    Reader::SetVoiceFactory(
+        [engine = m_engine] { return std::make_unique<sgctls::accessibility::testkit::CFakeVoice>(engine); });
+    appframework::util::CEmbeddedAccessibilityPlatformUI::AddListener(&embedded);
+    facade.AddPropertyChangeListener(&advisor);
+  }
+  ~AccessibilityFollowingTest() override {
+    facade.RemovePropertyChangeListener(&advisor);
+    appframework::util::CEmbeddedAccessibilityPlatformUI::RemoveListener(&embedded);
+    appframework::util::CEmbeddedAccessibilityPlatformUI::SetEnabled(false);
+    appframework::util::CEmbeddedAccessibilityPlatformUI::SetPropertyFlag(0, false);
+    sgctls::accessibility::StopScreenReader();
+    sgctls::accessibility::CWin32ScreenReaderImpl::SetVoiceFactory(nullptr);
+  }
+
+  std::shared_ptr<sgctls::accessibility::testkit::SFakeEngine> m_engine =
+      std::make_shared<sgctls::accessibility::testkit::SFakeEngine>();
+  CEmbeddedRecorder embedded;
+  CApplicationWorkbenchAdvisor advisor{u"Sorrelgate Library"};
+};
+
+TEST_F(AccessibilityFollowingTest, TheScreenReaderRunsExactlyWhileAccessibilityIsOn) {
+  ASSERT_FALSE(sgctls::accessibility::IsScreenReaderActive());
+  CApplicationPreferencesFacade::SAccessibilityDisplayOptions display;
+  display.highVisibilitySplitter = true;
+  facade.SetAccessibilityDisplayOptions(display);
+  facade.SetReadingAutomaticallyEnabled(true);
+  // While accessibility is off nothing starts.
+  EXPECT_FALSE(sgctls::accessibility::IsScreenReaderActive());
+  EXPECT_TRUE(embedded.log.empty());
+
+  // The defaults of a new accessibility settings set turn it on, with the
+  // display that makes the splitters stand out.
+  CSorrelgateLibraryApp::InitializeAccessibilityDefaults();
+  EXPECT_TRUE(facade.GetAccessibilityEnabled());
+  EXPECT_TRUE(facade.GetAccessibilityDisplay());
+  EXPECT_TRUE(sgctls::accessibility::IsScreenReaderActive());
+  EXPECT_TRUE(sgctls::accessibility::AreAnnouncementsEnabled());
+  EXPECT_TRUE(appframework::util::CEmbeddedAccessibilityPlatformUI::IsEnabled());
+  EXPECT_EQ(embedded.log, (std::vector<std::string>{"enabled", "property 0"}));
+
+  // A change of another group leaves the reader alone.
+  embedded.log.clear();
+  facade.SetSynchAccept(!facade.GetSynchAccept());
+  EXPECT_TRUE(sgctls::accessibility::IsScreenReaderActive());
+  facade.SetReadingAutomaticallyEnabled(false);
+  EXPECT_FALSE(sgctls::accessibility::AreAnnouncementsEnabled());
+  EXPECT_TRUE(embedded.log.empty());
+
+  // Off: the reader stops and the workbench hears of it; no reading
+  // setting is applied.
+  facade.SetAccessibilityEnabled(false);
+  EXPECT_FALSE(sgctls::accessibility::IsScreenReaderActive());
+  EXPECT_FALSE(appframework::util::CEmbeddedAccessibilityPlatformUI::IsEnabled());
+  EXPECT_EQ(embedded.log, (std::vector<std::string>{"disabled"}));
+  // And on again.
+  facade.SetAccessibilityEnabled(true);
+  EXPECT_TRUE(sgctls::accessibility::IsScreenReaderActive());
 }
 
 }  // namespace

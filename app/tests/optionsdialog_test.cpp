@@ -199,10 +199,11 @@ TEST_F(OptionsDialog, CancelWritesNothingButThePage) {
 }
 
 TEST_F(OptionsDialog, AStoredPageOutsideThePagesOpensTheFirst) {
-  for (const int32_t stored : {7, -5, 2}) {
+  for (const int32_t stored : {7, -5, 3}) {
     SCOPED_TRACE(stored);
     ApplicationStore()->SetValue(kPrefActivePageIndex, stored);
-    // Without Bibles there are two pages: 2 names none of them either.
+    // Without Bibles there are three pages (text, synchronization,
+    // accessibility): 3 names none of them either.
     Run({}, [](platform::WindowHandle sheet) {
       EXPECT_TRUE(Shown(Page(sheet, CTextSettingsPage::kTemplateId)));
       EXPECT_EQ(Page(sheet, CCitationSettingsPage::kTemplateId), platform::kNoWindow);

@@ -232,6 +232,30 @@ TEST(PublicationNavigationList, ItsTextsComeFromTheProgramsStrings) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
 }
 
+// A screen reader hears the list's name from its hidden caption and the
+// selected row described; without rows there is nothing to describe.
+TEST(PublicationNavigationList, AScreenReaderHearsTheListsNameAndTheSelectedRow) {
+  Fixture f;
+  platform::WindowHandle caption = platform::kNoWindow;
+  for (platform::WindowHandle child = platform::GetWindow(f.list.GetHandle(), platform::kGwChild);
+       child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
+    if (platform::GetWindowLongPtr(child, platform::kGwlpId) == CPublicationNavigationListCtrl::kCaptionId) {
+      caption = child;
+    }
+  }
+  ASSERT_NE(caption, platform::kNoWindow);
+  EXPECT_FALSE(platform::IsWindowVisible(caption));
+  EXPECT_EQ(platform::GetWindowText(caption), u"Publikationsnavigation");
+  f.Select(1);
+  std::u16string text;
+  ASSERT_EQ(f.list.GetListCtrl().GetAccessibleDescription(0, text), sgctls::kSOk);
+  EXPECT_EQ(text, u"Publikationsnavigation list control, item 2 of 3, section: Kommentare");
+  f.list.SetSources({}, {});
+  text = u"untouched";
+  EXPECT_EQ(f.list.GetListCtrl().GetAccessibleDescription(0, text), sgctls::kSFalse);
+  EXPECT_EQ(text, u"untouched");
+}
+
 TEST(PublicationNavigationList, TheRootShowsTheCategoriesThenTheFolder) {
   Fixture f;
   EXPECT_EQ(f.Column(0), (std::vector<std::u16string>{u"Bibeln", u"Kommentare", u"newpubs"}));

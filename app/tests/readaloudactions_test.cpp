@@ -6,17 +6,47 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/tests/facadefixture.h"
 #include "appframework/actions/workbenchaction.h"
 #include "appframework/preferences/scopecontexts.h"
+#include "infobarplugin/infobar.h"
+#include "infobarplugin/infobarplugin.h"
+#include "platform/media/waveout.h"
 
 namespace readaloudactions_test {
 namespace {
 
 using apptest::FacadeTest;
+
+// The wave-out setting, for the test's time: "null" is a device that
+// plays nothing; unset, the machine's sound cards are the devices.
+class CWaveOutSetting {
+ public:
+  explicit CWaveOutSetting(const char* value) {
+    const char* old = std::getenv("SG_WAVE_OUT");
+    if (old != nullptr) m_saved = old;
+    if (value != nullptr) {
+      setenv("SG_WAVE_OUT", value, 1);
+    } else {
+      unsetenv("SG_WAVE_OUT");
+    }
+  }
+  ~CWaveOutSetting() {
+    if (m_saved) {
+      setenv("SG_WAVE_OUT", m_saved->c_str(), 1);
+    } else {
+      unsetenv("SG_WAVE_OUT");
+    }
+  }
+
+ private:
+  std::optional<std::string> m_saved;
+};
 
 class ReadAloudActionsTest : public FacadeTest {
  protected:
@@ -109,7 +139,10 @@ TEST_F(ReadAloudActionsTest, TheProxyIsEnabledOnlyWhileReadAloudIsActivatedAndFo
   inner->SetText(u"Anders");
   EXPECT_EQ(proxy.GetText(), u"&Markierung lesen");
 
-  proxy.Run();
+  {
+    const CWaveOutSetting device("null");
+    proxy.Run();
+  }
   EXPECT_EQ(inner->runs, 1);
   proxy.Dispose();
   proxy.Dispose();
@@ -119,6 +152,34 @@ TEST_F(ReadAloudActionsTest, TheProxyIsEnabledOnlyWhileReadAloudIsActivatedAndFo
   inner->SetChecked(true);
   EXPECT_FALSE(proxy.IsEnabled());
   EXPECT_FALSE(proxy.IsChecked());
+}
+
+// Without a sound device a reading would not wait for any sound and run
+// through the document: the info bar says so and nothing is read. Stopping
+// and the rate work all the same.
+TEST_F(ReadAloudActionsTest, WithoutASoundDeviceTheInfoBarSaysSoAndNothingIsRead) {
+  const CWaveOutSetting machine(nullptr);
+  if (platform::WaveOutDeviceCount() > 0) GTEST_SKIP() << "this machine has a sound card";
+  infobarplugin::EnumerateInfoBarPlugin();
+  SetInfoBarMessage(u"");
+  struct SCase {
+    const char16_t* command;
+    bool runs;
+  };
+  for (const SCase& c : {SCase{u"ReadSelection", false}, SCase{u"ReadFromCursor", false},
+                         SCase{u"StopReading", true}}) {
+    SCOPED_TRACE(std::string(c.command, c.command + std::char_traits<char16_t>::length(c.command)));
+    auto* inner = new CInnerAction;
+    inner->SetId(c.command);
+    const sgutil::TMngPointer<appframework::IAction> innerPointer(inner);
+    CReadAloudProxyAction proxy(innerPointer);
+    infobarplugin::CInfoBarPlugin::GetDefault()->SetMessage(u"");
+    proxy.Run();
+    EXPECT_EQ(inner->runs, c.runs ? 1 : 0);
+    const std::u16string said = infobarplugin::CInfoBarPlugin::GetDefault()->GetMessage();
+    EXPECT_EQ(said.find(u"no sound device") != std::u16string::npos, !c.runs);
+    proxy.Dispose();
+  }
 }
 
 TEST_F(ReadAloudActionsTest, AProxyDestroyedWithoutDisposeHearsNothingLater) {

@@ -225,6 +225,16 @@ class CFakeApp : public CSorrelgateLibraryApp {
   }
   platform::WindowHandle FindMainWindow() override { return window; }
   void ShutdownWorkbench() override { log.push_back("shut workbench"); }
+  // The process's preferences stay usable for the other tests, and its
+  // thread starts no timers.
+  void ShutdownPreferences() override { ++preferencesShutDown; }
+  void WatchSettingChanges() override {}
+  void StopWatchingSettingChanges() override {}
+
+ public:
+  int preferencesShutDown = 0;
+
+ protected:
   void SwitchOffStartUpHelpPrinting() override { log.push_back("help printing off"); }
   bool IsStartUpHelpPrintingOn() override { return helpPrinting; }
   bool IsDefaultPrinterAvailable() override { return printer; }
@@ -292,6 +302,8 @@ TEST_F(SorrelgateLibraryApp, StartsInOrderAndShutsDownOnce) {
   EXPECT_TRUE(m_app.GetCascade());
   EXPECT_EQ(m_app.ExitInstance(), 0);
   EXPECT_EQ(Joined(m_app.log).find("close session"), Joined(m_app.log).rfind("close session"));
+  // The preferences are written once, at the end.
+  EXPECT_EQ(m_app.preferencesShutDown, 1);
 }
 
 // Each failing step shows its box once and ends through the shut-down.

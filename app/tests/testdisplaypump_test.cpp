@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "guiwindow/testdisplay.h"
 #include "platform/windows/messagequeue.h"
@@ -26,6 +32,38 @@ TEST(TestDisplayPump, GivesUpAtItsLimitWhileATimerKeepsTheQueueBusy) {
   platform::KillTimer(platform::kNoWindow, timer);
   // A condition that holds ends the pump at once.
   EXPECT_TRUE(testsupport::PumpUntil([] { return true; }));
+}
+
+// The display tests skip without a display, except in CI, where a missing
+// display fails them.
+TEST(TestDisplay, WithoutADisplayTestsSkipButInCIFail) {
+  struct SEnvironment {
+    SEnvironment() {
+      for (const char* name : {"CI", "SG_TEST_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+      }
+      unsetenv("SG_TEST_DISPLAY");
+    }
+    ~SEnvironment() {
+      for (const auto& [name, value] : saved) {
+        if (value) {
+          setenv(name.c_str(), value->c_str(), 1);
+        } else {
+          unsetenv(name.c_str());
+        }
+      }
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  } environment;
+  unsetenv("CI");
+  EXPECT_FALSE(testsupport::CTestDisplay().IsNamed());
+  setenv("CI", "false", 1);
+  EXPECT_FALSE(testsupport::CTestDisplay().IsNamed());
+  setenv("CI", "true", 1);
+  EXPECT_THROW(testsupport::CTestDisplay().IsNamed(), std::runtime_error);
+  setenv("SG_TEST_DISPLAY", ":99", 1);
+  EXPECT_TRUE(testsupport::CTestDisplay().IsNamed());
 }
 
 }  // namespace

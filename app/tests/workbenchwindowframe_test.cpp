@@ -649,7 +649,7 @@ TEST_F(WorkbenchWindowFrame, AnExtensionsEntryShowsInTheSearchBarsMenu) {
     entry->id = u"t.searchbar.contribution";
     entry->targetId = CSearchBarCtrl::kContextMenuName;
     entry->actionContributions = {{u"t.look", u"&Nachschlagen", u"t.command.look", u"additions",
-                                   sgutil::TMngPointer<appframework::IEditorActionDelegate>(look)}};
+                                   sgutil::TMngPointer<appframework::IEditorActionDelegate>(look), {}}};
     appframework::ext::CPopupMenuRegistry::GetInstance()->RegisterEntry(entry);
     return true;
   }();

@@ -8,6 +8,7 @@
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
+#include "sggui/win32/windowutilities.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework {
@@ -36,6 +37,33 @@ platform::Rect PreferenceUnitsToRect(const SPreferenceDialogUnits& units) {
 }
 
 constexpr uint32_t kPreferenceChildStyle = platform::kWsChild | platform::kWsVisible | platform::kWsGroup;
+
+// What a focus window answers to WM_GETDLGCODE when it takes a key itself.
+constexpr uintptr_t kDlgcWantArrows = 0x1;
+constexpr uintptr_t kDlgcWantMessage = 0x4;
+
+bool PreferenceIsTabStop(platform::WindowHandle window) {
+  constexpr uint32_t kMask =
+      platform::kWsChild | platform::kWsVisible | platform::kWsDisabled | platform::kWsTabStop;
+  const auto style = static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlStyle));
+  return (style & kMask) == (platform::kWsChild | platform::kWsVisible | platform::kWsTabStop);
+}
+
+bool PreferenceIsContainer(platform::WindowHandle window) {
+  constexpr uint32_t kMask = platform::kWsChild | platform::kWsVisible | platform::kWsDisabled;
+  const auto style = static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlStyle));
+  const auto exStyle = static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlExStyle));
+  return (exStyle & platform::kWsExControlParent) != 0 && (style & kMask) == (platform::kWsChild | platform::kWsVisible);
+}
+
+// The dialog's first tab stop, or its last, through nested composites.
+platform::WindowHandle PreferenceEndTabStop(platform::WindowHandle dialog, bool last) {
+  platform::WindowHandle child = platform::GetWindow(dialog, platform::kGwChild);
+  if (child != platform::kNoWindow && last) child = platform::GetWindow(child, platform::kGwHwndLast);
+  if (child == platform::kNoWindow) return platform::kNoWindow;
+  if (PreferenceIsTabStop(child) && !PreferenceIsContainer(child)) return child;
+  return last ? sggui::win32::GetPrevTabItem(dialog, child) : sggui::win32::GetNextTabItem(dialog, child);
+}
 
 }  // namespace
 
@@ -131,6 +159,37 @@ CPreferenceDialog::CPreferenceDialog(platform::WindowHandle parent,
 CPreferenceDialog::~CPreferenceDialog() { ReleaseWindows(); }
 
 intptr_t CPreferenceDialog::DoModal() { return sgctls::controls::CDialog::DoModal(m_parent); }
+
+bool CPreferenceDialog::PreTranslateMessage(const platform::Message& message) {
+  if (message.message != platform::kWmKeyDown && message.message != platform::kWmKeyUp) return false;
+  const bool tab = message.wParam == static_cast<platform::WParam>(platform::kVkTab);
+  const bool arrow = message.wParam >= 0x25 && message.wParam <= 0x28;
+  if (!tab && !arrow) return false;
+  const platform::WindowHandle focus = platform::GetFocus();
+  if (focus != platform::kNoWindow) {
+    const auto wants = static_cast<uintptr_t>(platform::SendMessage(
+        focus, platform::kWmGetDlgCode, message.wParam, reinterpret_cast<platform::LParam>(&message)));
+    if ((wants & kDlgcWantMessage) != 0 || (arrow && (wants & kDlgcWantArrows) != 0)) {
+      // The focus window takes the key as it comes.
+      platform::DispatchMessage(message);
+      return true;
+    }
+  }
+  if (!tab || message.message != platform::kWmKeyDown || focus == platform::kNoWindow || focus == GetHandle()) {
+    return false;
+  }
+  platform::WindowHandle to = platform::kNoWindow;
+  if (platform::GetKeyState(platform::kVkShift) < 0) {
+    to = sggui::win32::GetPrevTabItem(GetHandle(), focus);
+    if (to == platform::kNoWindow) to = PreferenceEndTabStop(GetHandle(), true);
+  } else {
+    // Past the last tab stop the focus goes round to the first.
+    to = sggui::win32::GetNextTabItem(GetHandle(), focus);
+    if (to == platform::kNoWindow) to = PreferenceEndTabStop(GetHandle(), false);
+  }
+  if (to != platform::kNoWindow) platform::SetFocus(to);
+  return true;
+}
 
 void CPreferenceDialog::ReleaseWindows() {
   m_pageWindow = platform::kNoWindow;

@@ -134,6 +134,11 @@ class CPreferenceDialog : public sgctls::controls::CDialog,
   void AddPageChangedListener(IPageChangedListener* listener) override;
   void RemovePageChangedListener(IPageChangedListener* listener) override;
 
+  // Tab and the arrow keys move the focus the dialog's own way, through
+  // the composites that hold the pages' controls, unless the focus window
+  // wants the key; every other message has the dialog's usual handling.
+  bool PreTranslateMessage(const platform::Message& message) override;
+
   sgctls::controls::CTreeCtrl* GetTreeCtrl() const { return m_tree.get(); }
   ext::win32::CWin32Composite* GetPageArea() const { return m_pageArea.Get(); }
   ext::win32::CWin32Composite* GetButtonBar() const { return m_buttonBar.Get(); }

@@ -165,12 +165,25 @@ class CPopupMenuRegistry {
     bool flag = false;  // handed to the sub-menu's manager
   };
 
+  // An action (delegate set), a reference to one of the entry's menus (no
+  // delegate; the id names the menu) or a separator (no delegate, no id).
+  struct CItemContribution {
+    std::u16string id;
+    std::u16string text;
+    std::u16string actionDefinitionId;
+    std::u16string menubarPath;
+    sgutil::TMngPointer<IEditorActionDelegate> delegate;  // may be empty
+    // Asked each time the menu is built, after the delegate has its
+    // editor; an item it answers false for is left out. May be empty.
+    sgutil::TMngPointer<IVisibility> visibility;
+  };
+
   struct CEntry {
     std::u16string id;
     std::u16string targetId;  // the id under which a part registered its context menu
     std::vector<SMenu> menus;
     // One without delegate whose id names one of the menus stands for it.
-    std::vector<SActionContribution> actionContributions;
+    std::vector<CItemContribution> actionContributions;
 
     // Null when none.
     const SMenu* FindMenu(const std::u16string& menuId) const;

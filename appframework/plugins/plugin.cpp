@@ -4,6 +4,8 @@
 #include "appframework/plugins/pluginregistry.h"
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/preferences/scopedpreferencestore.h"
+#include "appframework/workbench/iworkbench.h"
+#include "appframework/workbench/platformui.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework {
@@ -31,6 +33,8 @@ sgutil::TMngPointer<IPreferenceStore> CAbstractUIPlugin::GetPreferenceStore() {
   }
   return m_preferenceStore;
 }
+
+sgutil::TMngPointer<IWorkbench> CAbstractUIPlugin::GetWorkbench() { return CPlatformUI::GetWorkbench(); }
 
 namespace internal {
 

@@ -14,6 +14,7 @@ namespace appframework {
 
 class IBundle;
 class IPreferenceStore;
+class IWorkbench;
 
 class IBundleReference {
  public:
@@ -71,6 +72,8 @@ class CAbstractUIPlugin : public CPlugin {
   // plug-in's registered id as qualifier and default qualifier (the empty
   // name for a plug-in the registry did not make). Later calls return it.
   virtual sgutil::TMngPointer<IPreferenceStore> GetPreferenceStore();
+  // The running workbench; empty before it is made and after it shut down.
+  virtual sgutil::TMngPointer<IWorkbench> GetWorkbench();
   // Called by Start.
   virtual void Startup() {}
 

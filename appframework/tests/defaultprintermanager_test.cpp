@@ -1,13 +1,20 @@
 // The default printer's cache and its listeners, over a fake list of CUPS
-// queues, and the watcher of the printer defaults files.
+// queues, and the settings change a changed printer defaults file brings.
 
 #include "appframework/win32/defaultprintermanager.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/graphics/printer.h"
 #include "platform/processes/thread.h"
 #include "platform/windows/messagequeue.h"
+#include "platform/windows/settingchange.h"
 #include "platform/windows/window.h"
 #include "testenvironment/temporaryfolder.h"
 
@@ -45,13 +52,6 @@ void BroadcastSettingChange() {
                               reinterpret_cast<platform::LParam>(&provider));
   ASSERT_NE(provider, platform::kNoWindow);
   platform::SendMessage(provider, platform::kWmSettingChange, 0, 0);
-}
-
-void DispatchPendingMessages() {
-  platform::Message message;
-  while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
-    platform::DispatchMessage(message);
-  }
 }
 
 class CCountingPrinterListener : public Listener {
@@ -131,27 +131,47 @@ TEST_F(DefaultPrinterTest, AListenerThatRemovesItselfAndTheNextKeepsTheNextFromB
   EXPECT_EQ(early->calls, 1);
 }
 
+// The platform watches the files that name the default printer and tells
+// the program's top-level windows, the provider's among them.
 TEST_F(DefaultPrinterTest, AChangedDefaultsFileReachesTheListenersAsASettingsChange) {
   testenvironment::CTemporaryFolder folder;
-  folder.Put("user/lpoptions", "Default office\n");
-  platform::WindowHandle provider = platform::kNoWindow;
-  platform::EnumThreadWindows(platform::CurrentThreadId(), &FindProviderWindow,
-                              reinterpret_cast<platform::LParam>(&provider));
-  internal::CPrinterDefaultsWatcher watcher(
-      {folder.Windows("user/lpoptions"), folder.Windows("system/lpoptions")}, provider);
+  folder.Put("home/.cups/lpoptions", "Default office\n");
+  folder.Put("system/lpoptions", "");
+  struct SEnvironment {
+    explicit SEnvironment(const testenvironment::CTemporaryFolder& folder) {
+      for (const char* name : {"HOME", "CUPS_SERVERROOT"}) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+      }
+      setenv("HOME", folder.Native("home").c_str(), 1);
+      setenv("CUPS_SERVERROOT", folder.Native("system").c_str(), 1);
+    }
+    ~SEnvironment() {
+      platform::StopWatchingSettingChanges();
+      for (const auto& [name, value] : saved) {
+        if (value) {
+          setenv(name.c_str(), value->c_str(), 1);
+        } else {
+          unsetenv(name.c_str());
+        }
+      }
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  } environment(folder);
+  ASSERT_TRUE(platform::WatchSettingChanges());
   ext::CDefaultPrinterManager::GetInstance().AddListener(&m_listeners[0]);
-  watcher.Update();  // the first look reports what was there when added
-  DispatchPendingMessages();
+  // Nothing changed since the watch began.
+  EXPECT_FALSE(platform::CheckSettingChanges());
   EXPECT_EQ(m_listeners[0].calls, 0);
 
-  folder.Put("user/lpoptions", "Default home-office\nDest home-office media=A4\n");
-  watcher.Update();
-  DispatchPendingMessages();
+  folder.Put("home/.cups/lpoptions", "Default home-office\nDest home-office media=A4\n");
+  EXPECT_TRUE(platform::CheckSettingChanges());
   EXPECT_EQ(m_listeners[0].calls, 1);
 
   folder.Put("system/lpoptions", "Default lab\n");
-  watcher.Update();
-  DispatchPendingMessages();
+  EXPECT_TRUE(platform::CheckSettingChanges());
+  EXPECT_EQ(m_listeners[0].calls, 2);
+  EXPECT_FALSE(platform::CheckSettingChanges());
   EXPECT_EQ(m_listeners[0].calls, 2);
 }
 

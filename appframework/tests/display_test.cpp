@@ -10,9 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "childprocess/childprogram.h"
 #include "platform/processes/thread.h"
 #include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
 #include "platform/windows/window.h"
+#include "sgctls/controls/dialog.h"
 
 namespace appframework {
 namespace display_test {
@@ -238,6 +241,50 @@ TEST_F(DisplayTest, DisposeDropsOnlyTheImplementation) {
   EXPECT_TRUE(display.DispatchPending());
   EXPECT_EQ(runs, std::vector<int>{1});
   EXPECT_TRUE(display.Yield());
+}
+
+// Pumping while a long job runs treats a dialog's messages as its own loop
+// would: the dialog filters them first, and Tab moves between its controls
+// instead of reaching the control that has the focus.
+constexpr uint32_t kFilteredMessage = platform::kWmUser + 7;
+
+TEST_F(DisplayTest, DispatchPendingGivesADialogItsMessagesFirst) {
+  class CFilteringDialog : public sgctls::controls::CDialog {
+   public:
+    CFilteringDialog()
+        : CDialog({u"T",
+                   200,
+                   100,
+                   {{sgctls::controls::EDialogItemKind::kEdit, 11, {10, 10, 150, 30}, u"", true},
+                    {sgctls::controls::EDialogItemKind::kEdit, 12, {10, 40, 150, 60}, u"", true}}}) {}
+    bool PreTranslateMessage(const platform::Message& message) override {
+      if (message.message != kFilteredMessage) return false;
+      ++filtered;
+      return true;
+    }
+    int filtered = 0;
+  };
+  CDisplay display;
+  CFilteringDialog dialog;
+  ASSERT_TRUE(dialog.Create(platform::kNoWindow));
+  const platform::WindowHandle first = dialog.GetDlgItem(11);
+  const platform::WindowHandle second = dialog.GetDlgItem(12);
+  platform::SetFocus(first);
+  ASSERT_EQ(platform::GetFocus(), first);
+  platform::PostMessage(first, platform::kWmKeyDown, static_cast<platform::WParam>(platform::kVkTab), 0);
+  platform::PostMessage(first, kFilteredMessage, 0, 0);
+  EXPECT_TRUE(display.DispatchPending());
+  EXPECT_EQ(platform::GetFocus(), second);
+  EXPECT_EQ(dialog.filtered, 1);
+  dialog.DestroyControl();
+}
+
+// A worker may post to the process-wide display to the very end: the
+// display outlives the program's globals.
+TEST_F(DisplayTest, TheDefaultDisplayIsThereWhileTheProcessEnds) {
+  childprocess::ChildProgram peer(SG_DISPLAY_PEER, {});
+  ASSERT_TRUE(peer.Started());
+  EXPECT_EQ(peer.Wait(), 0);
 }
 
 TEST_F(DisplayTest, TheDefaultDisplayIsMadeOnce) {

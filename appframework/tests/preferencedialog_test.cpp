@@ -206,5 +206,71 @@ TEST(PreferenceDialogTest, TabMovesFromTheTreeThroughTheButtonsInsideTheComposit
   EXPECT_EQ(focus, expected);
 }
 
+// The dialog's own navigation: Tab goes round the tab stops, Shift+Tab
+// back; a focus window that wants every key gets Tab itself.
+platform::LResult TakesEveryKey(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
+                                platform::LParam lParam) {
+  constexpr platform::LResult kDlgcWantMessage = 0x4;
+  if (message == platform::kWmGetDlgCode) return kDlgcWantMessage;
+  if (message == platform::kWmKeyDown) {
+    platform::SetWindowLongPtr(window, platform::kGwlpUserData,
+                               platform::GetWindowLongPtr(window, platform::kGwlpUserData) + 1);
+    return 0;
+  }
+  return platform::DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST(PreferenceDialogTest, ItsOwnTabKeyGoesRoundAndLeavesTheKeyToAWindowThatWantsIt) {
+  static const bool registered = [] {
+    platform::WindowClass windowClass;
+    windowClass.procedure = &TakesEveryKey;
+    windowClass.className = u"TakesEveryKey";
+    return platform::RegisterClass(windowClass) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  const SPages pages;
+  CPreferenceDialog dialog(platform::kNoWindow, ThreeNodes(pages));
+  std::vector<platform::WindowHandle> forward;
+  std::vector<platform::WindowHandle> backward;
+  std::vector<platform::WindowHandle> expected;
+  int taken = -1;
+  bool focusKept = false;
+  const testsupport::CWindowDriver driver(CPreferenceDialog::kTitle, [&](platform::WindowHandle window) {
+    const auto tab = [&] {
+      platform::Message key;
+      key.window = platform::GetFocus();
+      key.message = platform::kWmKeyDown;
+      key.wParam = static_cast<platform::WParam>(platform::kVkTab);
+      // What the dialog's loop does with it.
+      if (!dialog.PreTranslateMessage(key)) platform::IsDialogMessage(window, key);
+      return platform::GetFocus();
+    };
+    platform::SetFocus(dialog.GetTreeCtrl()->GetHandle());
+    for (int i = 0; i < 4; ++i) forward.push_back(tab());
+    platform::SetKeyDown(platform::kVkShift, true);
+    for (int i = 0; i < 4; ++i) backward.push_back(tab());
+    platform::SetKeyDown(platform::kVkShift, false);
+    const platform::WindowHandle apply =
+        platform::GetWindow(dialog.GetButton(1)->GetHandle(), platform::kGwHwndNext);
+    expected = {dialog.GetButton(0)->GetHandle(), dialog.GetButton(1)->GetHandle(), apply,
+                dialog.GetTreeCtrl()->GetHandle()};
+    // A control of a page that takes every key.
+    const platform::WindowHandle greedy = platform::CreateWindowEx(
+        0, u"TakesEveryKey", u"", platform::kWsChild | platform::kWsVisible | platform::kWsTabStop, 0, 0, 10, 10,
+        window, 0, 0, nullptr);
+    platform::SetFocus(greedy);
+    tab();
+    taken = static_cast<int>(platform::GetWindowLongPtr(greedy, platform::kGwlpUserData));
+    focusKept = platform::GetFocus() == greedy;
+    platform::DestroyWindow(greedy);
+    dialog.GetButton(1)->Click();
+  });
+  EXPECT_EQ(dialog.DoModal(), sgctls::controls::kIdCancel);
+  EXPECT_EQ(forward, expected);
+  EXPECT_EQ(backward, (std::vector<platform::WindowHandle>{expected[2], expected[1], expected[0], expected[3]}));
+  EXPECT_EQ(taken, 1);
+  EXPECT_TRUE(focusKept);
+}
+
 }  // namespace preference_dialog_test
 }  // namespace appframework

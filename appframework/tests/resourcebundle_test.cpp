@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "appframework/widgets/frameworkresourcebundle.h"
 #include "appframework/widgets/jfaceresourcebundle.h"
 #include "appframework/widgets/locale.h"
 #include "appframework/widgets/mfcabstractresourcebundle.h"
@@ -114,6 +115,31 @@ TEST_F(StringTableBundleTest, TakesTextsInTheDefaultLocalesLanguage) {
     EXPECT_EQ(bundle.GetString(u"MISSING"), u"");
     EXPECT_EQ(bundle.GetString(u"SET"), c.title);
   }
+}
+
+// The framework's own texts exist in English and German and follow the
+// default locale as every bundle does; the prompts fill their one
+// placeholder with the part's name.
+TEST(FrameworkResourceBundle, EveryKeyHasItsTextInEnglishAndGerman) {
+  struct SCase {
+    uint16_t lcid;
+    const char16_t* error;
+    const char16_t* reuseTitle;
+  };
+  const char16_t* keys[] = {u"SAVE_RESOURCE_TITLE", u"SAVE_CHANGES", u"CLOSE_EDITOR_AUTOMATICALLY_TITLE",
+                            u"CLOSE_EDITOR_AUTOMATICALLY_NOTE", u"UNTITLED", u"ERROR_TITLE", u"COMMAND_FAILED",
+                            u"RESTORE_LAYOUT_FAILED"};
+  for (const SCase& c : {SCase{0x0409, u"Error", u"Close Editor"}, SCase{0x0407, u"Fehler", u"Editor schlie\u00DFen"},
+                         SCase{0x040C, u"Error", u"Close Editor"}}) {
+    SCOPED_TRACE(c.lcid);
+    CLocale::SetDefault(sgutil::TMngPointer<CLocale>(new CLocale(1252, c.lcid)));
+    internal::win32::CFrameworkResourceBundle bundle;
+    EXPECT_EQ(bundle.GetString(u"ERROR_TITLE"), c.error);
+    EXPECT_EQ(bundle.GetString(u"CLOSE_EDITOR_AUTOMATICALLY_TITLE"), c.reuseTitle);
+    for (const char16_t* key : keys) EXPECT_FALSE(bundle.GetString(key).empty()) << std::string(key, key + 8);
+    EXPECT_NE(bundle.GetString(u"SAVE_CHANGES").find(u"%s"), std::u16string::npos);
+  }
+  CLocale::SetDefault({});
 }
 
 }  // namespace resourcebundle_test

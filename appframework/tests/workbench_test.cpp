@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "appframework/plugins/plugin.h"
 #include "appframework/preferences/product.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/presentations/workbenchpresentationfactory.h"
@@ -62,7 +63,11 @@ void StorePlacement(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 }
 
 TEST_F(WorkbenchTest, CreateWorkbenchRunsTheHooksInOrderAndShutdownEndsIt) {
+  // A plug-in with a user interface reaches the workbench while it runs.
+  class CUIPlugin : public CAbstractUIPlugin {};
+  CUIPlugin plugin;
   EXPECT_EQ(CPlatformUI::GetWorkbench(), nullptr);
+  EXPECT_EQ(plugin.GetWorkbench().Get(), nullptr);
   ASSERT_EQ(CPlatformUI::CreateWorkbench(CPlatformUI::GetDefaultDisplay(), advisor), 0);
   EXPECT_EQ(advisor->log, (Log{"Initialize", "PreStartup", "PreWindowOpen", "CreateWindowContents",
                                "FillActionBars 14", "OpenIntro", "PostWindowCreate", "PostWindowOpen",
@@ -70,6 +75,7 @@ TEST_F(WorkbenchTest, CreateWorkbenchRunsTheHooksInOrderAndShutdownEndsIt) {
 
   const sgutil::TMngPointer<IWorkbench> workbench = CPlatformUI::GetWorkbench();
   ASSERT_NE(workbench, nullptr);
+  EXPECT_EQ(plugin.GetWorkbench().Get(), workbench.Get());
   EXPECT_EQ(workbench->GetAdapter(typeid(IWorkbench)), static_cast<IWorkbench*>(workbench.Get()));
   EXPECT_EQ(workbench->GetAdapter(typeid(IWorkbenchWindow)), nullptr);
   const sgutil::TMngPointer<IWorkbenchWindow> window = workbench->GetActiveWorkbenchWindow();
@@ -95,6 +101,7 @@ TEST_F(WorkbenchTest, CreateWorkbenchRunsTheHooksInOrderAndShutdownEndsIt) {
   CPlatformUI::Shutdown(advisor);
   EXPECT_EQ(advisor->log, (Log{"PreShutdown", "PostShutdown"}));
   EXPECT_EQ(CPlatformUI::GetWorkbench(), nullptr);
+  EXPECT_EQ(plugin.GetWorkbench().Get(), nullptr);
 }
 
 // Logs which bars it is asked to make; shows them all.

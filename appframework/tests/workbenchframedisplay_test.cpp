@@ -625,7 +625,7 @@ TEST_F(WorkbenchFrameDisplayTest, AContextMenuCarriesItsRegisteredEntryAndTheSta
     entry->id = u"t.frame.popup";
     entry->targetId = workbenchtest::kLeftView;
     entry->actionContributions = {{u"t.lookUp", u"&Nachschlagen", u"t.command.lookUp", u"additions",
-                                   sgutil::TMngPointer<IEditorActionDelegate>(lookUp)}};
+                                   sgutil::TMngPointer<IEditorActionDelegate>(lookUp), {}}};
     ext::CPopupMenuRegistry::GetInstance()->RegisterEntry(entry);
     return true;
   }();

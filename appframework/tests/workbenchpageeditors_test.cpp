@@ -28,6 +28,7 @@
 #include "appframework/workbench/openeditorrunner.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "guiwindow/windowdriver.h"
+#include "appframework/widgets/frameworkresourcebundle.h"
 #include "workbenchfixture.h"
 
 namespace appframework::workbenchtest {
@@ -94,7 +95,8 @@ class CScriptedPrompter : public internal::ISavePrompter {
  public:
   uint32_t Ask(platform::WindowHandle, const std::u16string& title, const std::u16string& message,
                uint32_t style) override {
-    asked.push_back(Narrow(title) + "|" + (message.find(u"Cancel will open") != std::u16string::npos ? "reuse" : "save"));
+    const bool reuse = message.find(internal::win32::FrameworkText(u"CLOSE_EDITOR_AUTOMATICALLY_NOTE")) != std::u16string::npos;
+    asked.push_back(Narrow(title) + "|" + (reuse ? "reuse" : "save"));
     styles.push_back(style);
     messages.push_back(message);
     if (answers.empty()) return 0;
@@ -215,12 +217,14 @@ TEST_F(WorkbenchPageEditorsTest, AModifiedEditorIsOfferedForSavingBeforeItMakesW
     std::vector<std::u16string> open;
     int saves;
   };
+  // The prompt's title is the framework's text.
+  const std::string reuse = Narrow(internal::win32::FrameworkText(u"CLOSE_EDITOR_AUTOMATICALLY_TITLE")) + "|reuse";
   const std::vector<SCase> cases = {
-      {{kButtonNo}, {"Editor schlie\xDF""en|reuse"}, {u"B"}, 0},
-      {{kButtonYes}, {"Editor schlie\xDF""en|reuse"}, {u"B"}, 1},
+      {{kButtonNo}, {reuse}, {u"B"}, 0},
+      {{kButtonYes}, {reuse}, {u"B"}, 1},
       // Cancel opens B beside A and keeps both, without asking again; a
       // second answer left in the script stays unused.
-      {{kButtonCancel, kButtonCancel}, {"Editor schlie\xDF""en|reuse"}, {u"A", u"B"}, 0},
+      {{kButtonCancel, kButtonCancel}, {reuse}, {u"A", u"B"}, 0},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(::testing::PrintToString(each.asked));
@@ -311,7 +315,7 @@ TEST_F(WorkbenchPageEditorsTest, SavePromptsStopOnCancelAndNameUntitledParts) {
   EXPECT_FALSE(page->CloseEditor(a.Get(), true));
   EXPECT_EQ(Names().size(), 1u);
   EXPECT_EQ(prompter.styles.back(), kButtonYes | kButtonNo | kButtonCancel | kIconQuestion);
-  EXPECT_NE(prompter.messages.back().find(u"[Untitled]"), std::u16string::npos);
+  EXPECT_NE(prompter.messages.back().find(internal::win32::FrameworkText(u"UNTITLED")), std::u16string::npos);
   pageEditorSettings.saveFails = true;
   prompter.answers = {kButtonYes};
   EXPECT_FALSE(page->SaveAllEditors(true));  // the save left it dirty
@@ -411,7 +415,7 @@ TEST_F(WorkbenchPageEditorsTest, ARunnerThatFailsShowsTheFailureInAnErrorBox) {
   };
   for (size_t i = 0; i < runners.size(); ++i) {
     SCOPED_TRACE(i);
-    const testsupport::CWindowDriver driver(u"Fehler", [](platform::WindowHandle box) {
+    const testsupport::CWindowDriver driver(internal::win32::FrameworkText(u"ERROR_TITLE"), [](platform::WindowHandle box) {
       platform::PostMessage(box, platform::kWmClose, 0, 0);
     });
     EXPECT_NO_THROW(runners[i]());

@@ -4,6 +4,7 @@
 // still closes the page with Yes and No prompts; a session end that was
 // called off keeps the window working, a real one tears it down once.
 
+#include "appframework/win32/mfcmenumanager.h"
 #include "appframework/win32/mfcworkbenchwindowshell.h"
 
 #include <gtest/gtest.h>
@@ -779,8 +780,9 @@ TEST_F(WorkbenchWindowShellTest, AContextMenuShowsWhatIsRegisteredForItsMenuIdWh
     more.groups = {{u"top", false}};
     entry->menus = {more};
     entry->actionContributions = {
-        {u"t.look", u"&Nachschlagen", u"t.command.look", u"additions", sgutil::TMngPointer<IEditorActionDelegate>(look)},
-        {u"t.more", u"", u"", u"additions", {}},  // the sub-menu above
+        {u"t.look", u"&Nachschlagen", u"t.command.look", u"additions", sgutil::TMngPointer<IEditorActionDelegate>(look),
+         {}},
+        {u"t.more", u"", u"", u"additions", {}, {}},  // the sub-menu above
     };
     ext::CPopupMenuRegistry::GetInstance()->RegisterEntry(entry);
     return true;
@@ -805,6 +807,66 @@ TEST_F(WorkbenchWindowShellTest, AContextMenuShowsWhatIsRegisteredForItsMenuIdWh
   EXPECT_EQ(menu->GetItems().size(), 2u);
   g_windowShellKeys.clear();
   // The view's site holds the menu until the view goes, which is now.
+  platform::DestroyWindow(Frame());
+}
+
+// An item whose visibility test answers false is left out of the menu
+// each time it is built; one without a test always shows.
+TEST_F(WorkbenchWindowShellTest, AContextMenuLeavesOutTheItemsWhoseVisibilityTestSaysNo) {
+  class CShownWhenAsked : public CCountingDelegate, public ext::CPopupMenuRegistry::IVisibility {
+   public:
+    bool IsVisible() override { return shown; }
+    bool shown = true;
+  };
+  static const sgutil::TMngPointer<CShownWhenAsked> first(new CShownWhenAsked());
+  static const sgutil::TMngPointer<CCountingDelegate> second(new CCountingDelegate());
+  static const bool registered = [] {
+    const sgutil::TMngPointer<ext::CPopupMenuRegistry::CEntry> entry(new ext::CPopupMenuRegistry::CEntry());
+    entry->id = u"t.popup.tested";
+    entry->targetId = u"t.menu.tested";
+    entry->actionContributions = {
+        {u"t.first", u"&Erstes", u"t.command.first", u"additions",
+         first.DynamicCast<IEditorActionDelegate>(), first.DynamicCast<ext::CPopupMenuRegistry::IVisibility>()},
+        {u"t.second", u"&Zweites", u"t.command.second", u"additions", second.DynamicCast<IEditorActionDelegate>(),
+         {}},
+    };
+    ext::CPopupMenuRegistry::GetInstance()->RegisterEntry(entry);
+    return true;
+  }();
+  ASSERT_TRUE(registered);
+
+  const auto view = Page()->ShowView(kAnsweringView);
+  ASSERT_NE(view.Get(), nullptr);
+  Page()->Activate(view.Get());
+  // A manager of its own, and one bound to a native menu whose entries
+  // give the items' texts in order (as the document editor's is). The
+  // view's site holds each until the view goes.
+  std::vector<sgutil::TMngPointer<CMenuManager>> menus;
+  for (const bool bound : {false, true}) {
+    SCOPED_TRACE(bound ? "bound to a native menu" : "a menu of its own");
+    for (const bool shown : {true, false}) {
+      SCOPED_TRACE(shown ? "the first item shown" : "the first item hidden");
+      const sgutil::TMngPointer<CMenuManager> menu(
+          bound ? static_cast<CMenuManager*>(new ext::win32::CMFCMenuManager(platform::CreatePopupMenu(), true, true))
+                : new CMenuManager());
+      if (bound) {
+        const platform::MenuHandle native = menu->GetMenu();
+        platform::AppendMenu(native, platform::kMfString, 1, u"&Erstes");
+        platform::AppendMenu(native, platform::kMfString, 2, u"&Zweites");
+      }
+      menus.push_back(menu);
+      menu->Add(ContributionItemPtr(new CGroupMarker(u"additions")));
+      view->GetSite()->RegisterContextMenu(u"t.menu.tested", menu.Get(), nullptr);
+      first->shown = shown;
+      first->runs = second->runs = 0;
+      // The first entry of the menu is chosen.
+      g_windowShellKeys = {controls::kVkDown, controls::kVkReturn};
+      shell->TrackContextMenu(menu, Frame(), {60, 60}, 0);
+      EXPECT_EQ(first->runs, shown ? 1 : 0);
+      EXPECT_EQ(second->runs, shown ? 0 : 1);
+    }
+  }
+  g_windowShellKeys.clear();
   platform::DestroyWindow(Frame());
 }
 

@@ -4,9 +4,14 @@
 #include <memory>
 #include <mutex>
 
+#include "appframework/win32/win32shell.h"
+#include "appframework/workbench/iworkbench.h"
+#include "appframework/workbench/iworkbenchwindow.h"
+#include "appframework/workbench/platformui.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
+#include "sgctls/controls/dialog.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/threads/timer.h"
 
@@ -103,6 +108,31 @@ bool CDisplay::RunLater(const sgutil::TMngPointer<sgutil::CThread>& runnable) {
   return false;
 }
 
+namespace {
+
+// What the main loop does before it dispatches: a dialog takes the keys
+// that move between its controls (and may filter its messages itself); the
+// active workbench window's shell then sees every other message
+// (accelerators, the keys its window advisor answers). True when one of
+// them consumed the message.
+bool PreTranslatePending(const platform::Message& message) {
+  for (platform::WindowHandle at = message.window; at != platform::kNoWindow;) {
+    if (auto* dialog = dynamic_cast<sgctls::controls::CDialog*>(sgctls::controls::CControl::FromHandle(at))) {
+      if (dialog->PreTranslateMessage(message)) return true;
+      return platform::IsDialogMessage(at, message);
+    }
+    if ((platform::GetWindowLongPtr(at, platform::kGwlStyle) & platform::kWsChild) == 0) break;
+    at = platform::GetParent(at);
+  }
+  const sgutil::TMngPointer<IWorkbench> workbench = CPlatformUI::GetWorkbench();
+  if (workbench.Get() == nullptr) return false;
+  const sgutil::TMngPointer<IWorkbenchWindow> window = workbench->GetActiveWorkbenchWindow();
+  ext::win32::CWin32Shell* shell = window.Get() != nullptr ? window->GetShell() : nullptr;
+  return shell != nullptr && shell->PreTranslateMessage(message);
+}
+
+}  // namespace
+
 bool CDisplay::DispatchPending() {
   platform::Message message;
   while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
@@ -111,6 +141,7 @@ bool CDisplay::DispatchPending() {
       platform::PostQuitMessage(static_cast<int32_t>(message.wParam));
       return false;
     }
+    if (PreTranslatePending(message)) continue;
     platform::DispatchMessage(message);
   }
   return true;
@@ -139,9 +170,11 @@ sggui::CPoint CDisplay::GetCursorLocation() {
 bool CDisplay::IsValid() { return m_impl.Get() != nullptr; }
 
 CDisplay* CDisplay::GetDefault() {
-  static sgutil::TMngPointer<CDisplay> display;
-  if (display.Get() == nullptr) display = sgutil::TMngPointer<CDisplay>(new CDisplay);
-  return display.Get();
+  // Kept for the process's life: a worker may still post to it while the
+  // program's globals go, and a display destroyed with them would be gone
+  // under its feet.
+  static CDisplay* const display = new CDisplay;
+  return display;
 }
 
 platform::WindowHandle CDisplay::TakeWindow() {

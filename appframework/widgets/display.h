@@ -47,9 +47,12 @@ class CDisplay {
   // Queues the runnable for the user-interface thread; false (and the
   // runnable released) when the post fails. Any thread.
   virtual bool RunLater(const sgutil::TMngPointer<sgutil::CThread>& runnable);
-  // Pumps the calling thread's messages until none waits: true. When it
-  // meets the quit message it posts it again, with its exit code, and
-  // answers false at once, so that the main loop still ends.
+  // Pumps the calling thread's messages until none waits, each through the
+  // pre-translation the main loop gives it (a dialog's own and its keyboard
+  // navigation for messages of a dialog, else the active workbench
+  // window's shell): true. When it meets the quit message it posts it
+  // again, with its exit code, and answers false at once, so that the main
+  // loop still ends.
   virtual bool DispatchPending();
   // Gives up the rest of the time slice: true.
   virtual bool Yield();
@@ -64,7 +67,8 @@ class CDisplay {
   virtual bool IsValid();
 
   // The process-wide display, made on the first call (user-interface thread
-  // only) and released at program exit.
+  // only) and kept until the process ends, so that workers may post to it
+  // to the last.
   static CDisplay* GetDefault();
 
  private:

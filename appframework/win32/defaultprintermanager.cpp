@@ -7,9 +7,6 @@
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/files/filechangenotifier.h"
-#include "sgutil/messages/abstractmessagehandler.h"
-#include "sgutil/threads/timer.h"
 
 namespace appframework::ext {
 
@@ -17,57 +14,13 @@ namespace {
 
 constexpr char16_t kProviderWindowName[] = u"DefaultPrinterDataProviderMessageReceiver";
 constexpr char16_t kProviderClassName[] = u"SGDefaultPrinterDataProvider";
-constexpr uint32_t kPrinterDefaultsPollMs = 2000;
 
 DefaultPrinterQuery g_defaultPrinterQuery = &platform::GetDefaultPrinterSettings;
 
-}  // namespace
-}  // namespace appframework::ext
-
-namespace appframework::internal {
-
-class CPrinterDefaultsWatcher::CImpl
-    : public sgutil::TAbstractMessageHandler<sgutil::CServiceMessage> {
- public:
-  CImpl(const std::vector<std::u16string>& files, platform::WindowHandle window)
-      : m_window(window), m_notifier(new sgutil::CFileChangeNotifier(false)) {
-    RegisterWithGenerator(m_notifier->GetFacade());
-    for (const std::u16string& file : files) m_notifier->AddFile(file);
-  }
-  ~CImpl() override { CloseHandlerFacade(); }
-
-  void OnMessage(sgutil::CServiceMessage message) override {
-    const int32_t kind = message.GetKind();
-    if (kind == sgutil::CFileChangeNotifier::kChanged ||
-        kind == sgutil::CFileChangeNotifier::kAppeared ||
-        kind == sgutil::CFileChangeNotifier::kDisappeared) {
-      platform::PostMessage(m_window, platform::kWmSettingChange, 0, 0);
-    }
-  }
-
-  void Update() { m_notifier->RequestUpdate(); }
-
- private:
-  platform::WindowHandle m_window;
-  sgutil::TMngPointer<sgutil::CFileChangeNotifier> m_notifier;
-};
-
-CPrinterDefaultsWatcher::CPrinterDefaultsWatcher(const std::vector<std::u16string>& files,
-                                                 platform::WindowHandle window)
-    : m_impl(std::make_unique<CImpl>(files, window)) {}
-
-CPrinterDefaultsWatcher::~CPrinterDefaultsWatcher() = default;
-
-void CPrinterDefaultsWatcher::Update() { m_impl->Update(); }
-
-}  // namespace appframework::internal
-
-namespace appframework::ext {
-
-namespace {
-
-// The hidden window that caches the answer until a settings change.
-class CDefaultPrinterDataProvider : public sgutil::ITimerListener {
+// The hidden window that caches the answer until a settings change: the
+// platform tells the program's top-level windows when a file that names
+// the default printer changes.
+class CDefaultPrinterDataProvider {
  public:
   CDefaultPrinterDataProvider() {
     static const bool registered = [] {
@@ -81,22 +34,11 @@ class CDefaultPrinterDataProvider : public sgutil::ITimerListener {
     m_window = platform::CreateWindowEx(0, kProviderClassName, kProviderWindowName, 0, 0, 0, 0, 0,
                                         platform::kNoWindow, 0, 0, nullptr);
     if (m_window == platform::kNoWindow) SG_THROW(sgutil::CException);
-    try {
-      m_watcher = std::make_unique<internal::CPrinterDefaultsWatcher>(
-          platform::GetPrinterDefaultsFiles(), m_window);
-      m_pollTimer.AddListener(this);
-      m_pollTimer.Start();
-    } catch (...) {
-      // No destructor runs for a provider that was never made: its window goes here.
-      platform::DestroyWindow(m_window);
-      throw;
-    }
     // Only a provider that is whole answers the window's messages.
     platform::SetWindowLongPtr(m_window, 0, reinterpret_cast<intptr_t>(this));
   }
 
-  ~CDefaultPrinterDataProvider() override {
-    m_pollTimer.Stop();
+  ~CDefaultPrinterDataProvider() {
     if (platform::IsWindow(m_window)) {
       platform::SetWindowLongPtr(m_window, 0, 0);
       platform::DestroyWindow(m_window);
@@ -124,8 +66,6 @@ class CDefaultPrinterDataProvider : public sgutil::ITimerListener {
     return m_data;
   }
 
-  void TimerExpired() override { m_watcher->Update(); }
-
  private:
   static platform::LResult WindowProc(platform::WindowHandle window, uint32_t message,
                                       platform::WParam wParam, platform::LParam lParam) {
@@ -143,8 +83,6 @@ class CDefaultPrinterDataProvider : public sgutil::ITimerListener {
   platform::WindowHandle m_window = platform::kNoWindow;
   bool m_fetched = false;
   sgutil::TMngPointer<CPrinterData> m_data;
-  std::unique_ptr<internal::CPrinterDefaultsWatcher> m_watcher;
-  sgutil::CTimer m_pollTimer{kPrinterDefaultsPollMs};
 };
 
 std::unique_ptr<CDefaultPrinterDataProvider>& Provider() {

@@ -3,9 +3,11 @@
 // changes. The answer is asked of the platform (CUPS' default destination)
 // once and cached until a settings change (message 0x001A) reaches the
 // provider's hidden window, which then drops the cache and tells the
-// manager's listeners. The platform's lpoptions files are watched, so that a
-// change of the user's CUPS defaults arrives as such a message. Users test
-// only whether the answer is empty. User-interface thread only.
+// manager's listeners. The platform sends that message to the program's
+// top-level windows when a file that names the default printer changes
+// (platform/windows/settingchange.h), so the provider and the application's
+// own windows hear of a new default printer at once. Users test only
+// whether the answer is empty. User-interface thread only.
 
 #include <cstdint>
 #include <memory>
@@ -73,24 +75,4 @@ DefaultPrinterQuery SetDefaultPrinterQuery(DefaultPrinterQuery query);
 
 }  // namespace ext
 
-namespace internal {
-
-// Watches the files of the printer defaults and posts a settings change to
-// a window when one of them changes, appears or disappears. Update looks
-// once; the provider's watcher looks every two seconds from a timer of the
-// user-interface thread.
-class CPrinterDefaultsWatcher {
- public:
-  CPrinterDefaultsWatcher(const std::vector<std::u16string>& files, platform::WindowHandle window);
-  ~CPrinterDefaultsWatcher();
-  CPrinterDefaultsWatcher(const CPrinterDefaultsWatcher&) = delete;
-  CPrinterDefaultsWatcher& operator=(const CPrinterDefaultsWatcher&) = delete;
-  void Update();
-
- private:
-  class CImpl;
-  std::unique_ptr<CImpl> m_impl;
-};
-
-}  // namespace internal
 }  // namespace appframework

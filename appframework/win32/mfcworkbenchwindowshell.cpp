@@ -1,5 +1,10 @@
 #include "appframework/win32/mfcworkbenchwindowshell.h"
 
+#include "appframework/win32/mfcmenumanager.h"
+
+#include <functional>
+#include <vector>
+
 #include <exception>
 
 #include "appframework/actions/actioncontributionitem.h"
@@ -375,13 +380,24 @@ void CMFCWorkbenchWindowShell::AddContextContributions(CMenuManager& manager, Co
   }
   if (menuId.empty()) return;
   for (const auto& entry : ext::CPopupMenuRegistry::GetInstance()->GetEntries(menuId)) {
-    for (const ext::SActionContribution& contribution : entry->actionContributions) {
+    for (const ext::CPopupMenuRegistry::CItemContribution& contribution : entry->actionContributions) {
       if (contribution.delegate.Get() != nullptr) {
         const sgutil::TMngPointer<IAction> proxy(
             new CProxyAction(contribution.id, contribution.text, contribution.actionDefinitionId,
                              sgutil::TMngPointer<IActionDelegate>(contribution.delegate)));
         if (active.editor.Get() != nullptr) contribution.delegate->SetActiveEditor(proxy.Get(), active.editor.Get());
-        Contribute(manager, contribution.menubarPath, ContributionItemPtr(new CActionContributionItem(proxy)), frame);
+        const ContributionItemPtr item(new CActionContributionItem(proxy));
+        // The test looks at the editor the delegate was just given. A
+        // manager over a native menu keeps a hidden item in its order, so
+        // that a bound one drops the entry that goes with it; another one
+        // shows every item it holds, and gets none.
+        if (contribution.visibility.Get() != nullptr && !contribution.visibility->IsVisible()) {
+          if (dynamic_cast<ext::win32::CMFCMenuManager*>(&manager) == nullptr) continue;
+          // An action's item shows while its action is enabled.
+          proxy->SetEnabled(false);
+          item->SetVisible(false);
+        }
+        Contribute(manager, contribution.menubarPath, item, frame);
       } else if (!contribution.id.empty()) {
         // A sub-menu of the same contribution.
         const ext::CPopupMenuRegistry::SMenu* defined = entry->FindMenu(contribution.id);
@@ -544,6 +560,28 @@ platform::LResult CMFCWorkbenchWindowShell::HandleMessage(uint32_t message, plat
       if (!*alive) return result;
       win32::RecalcFrameLayout(GetHandle());
       LayOutAfterSize(wParam);
+      return result;
+    }
+    case platform::kWmSettingChange: {
+      // The desktop tells top-level windows only: the frame passes it on
+      // to every window inside it (parents before their children), so that
+      // the bars, panes and views make their fonts again.
+      const std::shared_ptr<const bool> alive = GetAliveFlag();
+      const platform::LResult result = CWin32Shell::WindowProc(message, wParam, lParam);
+      if (!*alive) return result;
+      std::vector<platform::WindowHandle> inside;
+      const std::function<void(platform::WindowHandle)> collect = [&](platform::WindowHandle parent) {
+        for (platform::WindowHandle child = platform::GetWindow(parent, platform::kGwChild);
+             child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
+          inside.push_back(child);
+          collect(child);
+        }
+      };
+      collect(GetHandle());
+      // A window that an earlier one destroyed meanwhile hears nothing.
+      for (const platform::WindowHandle window : inside) {
+        if (platform::IsWindow(window)) platform::SendMessage(window, message, wParam, lParam);
+      }
       return result;
     }
     case sgctls::controls::kWmEnterIdle: {

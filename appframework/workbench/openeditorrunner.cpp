@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "appframework/dialogs/messagebox.h"
+#include "appframework/widgets/frameworkresourcebundle.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"
@@ -49,11 +50,11 @@ void ShowRunnerFailure() {
     message = sgutil::Utf8ToUtf16(failure.what());
   } catch (...) {
   }
-  if (message.empty()) message = u"Der Befehl konnte nicht ausgef\u00FChrt werden.";
   // The box itself may fail (no display left at the end of a session);
   // the runner then ends quietly.
   try {
-    OpenError(platform::kNoWindow, u"Fehler", message);
+    if (message.empty()) message = internal::win32::FrameworkText(u"COMMAND_FAILED");
+    OpenError(platform::kNoWindow, internal::win32::FrameworkText(u"ERROR_TITLE"), message);
   } catch (...) {
   }
 }

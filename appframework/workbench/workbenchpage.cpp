@@ -18,6 +18,7 @@
 #include "appframework/parts/ipartlistener.h"
 #include "appframework/preferences/preferencesservice.h"
 #include "appframework/widgets/locale.h"
+#include "appframework/widgets/frameworkresourcebundle.h"
 #include "appframework/widgets/resourcebundle.h"
 #include "appframework/win32/statuslinemanager.h"
 #include "appframework/workbench/actionbarconfigurer.h"
@@ -134,23 +135,14 @@ constexpr char16_t kPageViewHideChange[] = u"viewHide";
 constexpr char16_t kPageWorkbenchQualifier[] = u"org.eclipse.ui.workbench";
 constexpr char16_t kPageReuseEditorsBoolean[] = u"REUSE_OPEN_EDITORS_BOOLEAN";
 constexpr char16_t kPageReuseEditors[] = u"REUSE_OPEN_EDITORS";
-constexpr char16_t kPageBundleId[] = u"sg.ui.appframeworkPlugin.resourceBundle";
 constexpr uint32_t kPageSavePromptStyle = kButtonYes | kButtonNo | kButtonCancel | kIconQuestion;
-
-// A text of the framework's bundle, or the built-in one when the bundle or
-// the key is missing.
-std::u16string PageBundleText(const std::u16string& key, const std::u16string& fallback) {
-  const sgutil::TMngPointer<ext::CResourceBundle> bundle = ext::CResourceBundle::GetBundle(kPageBundleId);
-  const std::u16string text = bundle.Get() != nullptr ? bundle->GetString(key) : std::u16string();
-  return text.empty() ? fallback : text;
-}
 
 // "SAVE_CHANGES" with the part's name in place of its one placeholder.
 std::u16string PageSaveChangesText(IWorkbenchPart* part) {
   std::u16string name;
   if (auto* named = dynamic_cast<IWorkbenchPart2*>(part)) name = named->GetPartName();
-  if (name.empty()) name = u"[Untitled]";
-  std::u16string format = PageBundleText(u"SAVE_CHANGES", u"\u201E%s\u201C wurde ge\u00E4ndert. \u00C4nderungen speichern?");
+  if (name.empty()) name = internal::win32::FrameworkText(u"UNTITLED");
+  std::u16string format = internal::win32::FrameworkText(u"SAVE_CHANGES");
   const size_t at = format.find(u"%s");
   if (at != std::u16string::npos) format.replace(at, 2, name);
   return format;
@@ -233,7 +225,7 @@ void CWorkbenchPage::ShowRestoreFailure() {
   if (configurer.Get() == nullptr) return;
   const sgutil::TMngPointer<IStatusLineManager> statusLine = configurer->GetStatusLineManager();
   if (statusLine.Get() == nullptr) return;
-  statusLine->SetErrorMessage(u"Die gespeicherte Anordnung konnte nicht wiederhergestellt werden.");
+  statusLine->SetErrorMessage(internal::win32::FrameworkText(u"RESTORE_LAYOUT_FAILED"));
   statusLine->Update(false);
 }
 
@@ -854,7 +846,7 @@ bool CWorkbenchPage::PromptToSave(IWorkbenchPart* part, bool withCancel) {
   withCancel = withCancel && !m_promptWithoutCancel;
   const uint32_t style = withCancel ? kPageSavePromptStyle : (kPageSavePromptStyle & ~kButtonCancel);
   const uint32_t answer =
-      Ask(PageBundleText(u"SAVE_RESOURCE_TITLE", u"Speichern"), PageSaveChangesText(part), style);
+      Ask(internal::win32::FrameworkText(u"SAVE_RESOURCE_TITLE"), PageSaveChangesText(part), style);
   if (answer == kButtonYes) return PageSaveQuietly(part);
   if (answer == kButtonNo) return true;
   // Cancel, or a box closed without an answer: keep the part as it is,
@@ -1015,8 +1007,8 @@ sgutil::TMngPointer<IEditorPart> CWorkbenchPage::PrepareEditorReuse() {
     return {};
   }
   const uint32_t answer =
-      Ask(PageBundleText(u"CLOSE_EDITOR_AUTOMATICALLY_TITLE", u"Editor schlie\u00DFen"),
-          PageSaveChangesText(editor.Get()) + u"\n\nCancel will open a new editor without closing the modified editor.",
+      Ask(internal::win32::FrameworkText(u"CLOSE_EDITOR_AUTOMATICALLY_TITLE"),
+          PageSaveChangesText(editor.Get()) + internal::win32::FrameworkText(u"CLOSE_EDITOR_AUTOMATICALLY_NOTE"),
           kPageSavePromptStyle);
   if (answer == kButtonYes) {
     if (PageSaveQuietly(editor.Get())) CloseEditor(editor.Get(), false);

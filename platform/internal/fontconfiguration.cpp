@@ -101,6 +101,17 @@ void LoadFontConfigurationAnew() {
   NoteFontConfigurationChanged();
 }
 
+bool LoadFontConfigurationIfChanged() {
+  LoadFontConfiguration();
+  {
+    const CFontConfigurationAllocations processWide;
+    const std::lock_guard lock(ConfigurationMutex());
+    if (FcConfigUptoDate(nullptr) != FcFalse) return false;
+  }
+  LoadFontConfigurationAnew();
+  return true;
+}
+
 std::unique_lock<std::mutex> LockFontConfiguration() {
   LoadFontConfiguration();
   return std::unique_lock<std::mutex>(ConfigurationMutex());

@@ -33,6 +33,11 @@ std::unique_lock<std::mutex> LockFontConfiguration();
 // font folders have changed; the caller must not hold the lock.
 void LoadFontConfigurationAnew();
 
+// Loads the configuration anew when fontconfig finds its files or font
+// folders changed, looking now; true when it did. The caller must not hold
+// the lock.
+bool LoadFontConfigurationIfChanged();
+
 // Adds the font file (a native path) to the configuration's application
 // fonts, and to every configuration loaded anew; false when fontconfig
 // finds no font in it. Caller holds the lock.

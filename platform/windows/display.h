@@ -52,6 +52,9 @@ void SyncDisplay();
 // the server's resource "Xft.dpi" (FindXftDpi), else 96, also without a
 // display.
 uint32_t GetDisplayPixelsPerInch();
+// The server's resource-manager text (the root window's X resources, at
+// most 64 KiB); empty without a display or resources.
+std::string ReadDisplayResources();
 // The value of "Xft.dpi" in a resource-manager text (lines "name: value"),
 // rounded to whole pixels; nothing when the line is missing, its value is
 // not a plain decimal number or it lies outside 1 … 4800. The text comes

@@ -2340,6 +2340,11 @@ uint32_t GetDisplayPixelsPerInch() {
   return FindXftDpi(display->ReadResources()).value_or(kDefaultPixelsPerInch);
 }
 
+std::string ReadDisplayResources() {
+  X11Display* display = Opened();
+  return display != nullptr ? display->ReadResources() : std::string();
+}
+
 bool SynthesizePointerMove(int32_t x, int32_t y) {
   X11Display* display = Opened();
   return display != nullptr &&

@@ -131,6 +131,16 @@ class CResearchDocumentBrowserEditor::CPartSpecificBrowser : public ureappframew
   // The ranges of the annotation marks shown.
   std::vector<std::pair<uint32_t, uint32_t>> marked;
 
+  // The pointer's request, made by releasing the right button over the
+  // text (the keyboard's comes as WM_CONTEXTMENU): the editor's menu where
+  // the pointer is.
+  void ContextMenu(const sggui::CPoint& /*point*/) override {
+    platform::Point at;
+    if (!platform::GetCursorPos(at)) return;
+    platform::ScreenToClient(GetHookedWindow(), at);
+    m_editor.ShowContextMenu(at);
+  }
+
  protected:
   // Backspace and Enter, and the context menu, go to the editor's
   // commands.

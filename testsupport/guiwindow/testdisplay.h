@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/graphics/image.h"
 #include "platform/processes/sync.h"
@@ -42,8 +44,16 @@ class CTestDisplay {
   CTestDisplay(const CTestDisplay&) = delete;
   CTestDisplay& operator=(const CTestDisplay&) = delete;
 
-  // Whether a test display is named; tests skip without one.
-  bool IsNamed() const { return !m_name.empty(); }
+  // Whether a test display is named; tests skip without one. In CI (the
+  // variable CI is "true") a missing display is a fault of the run, never
+  // a reason to skip: it throws, which fails the test that asked.
+  bool IsNamed() const {
+    const char* ci = std::getenv("CI");
+    if (m_name.empty() && ci != nullptr && std::string_view(ci) == "true") {
+      throw std::runtime_error("CI=true, but SG_TEST_DISPLAY names no X server: the display tests cannot run");
+    }
+    return !m_name.empty();
+  }
   const std::string& GetName() const { return m_name; }
   bool Open() {
     if (!m_held) {

@@ -162,7 +162,22 @@ void CMultipleColumnBrowserController::MoveColumn(bool next, bool extend) {
   // A caret outside every column (not laid out) has no column to leave.
   const int32_t column = m_columns->GetColumnOfPosition(p);
   if (column < 0) return;
+  // With whole words selected, a selection that starts inside a word takes
+  // that word whole: from its end going back, from its start going on.
+  int32_t from = anchor;
+  if (extend && m_wordWise && m_view->IsSelectionEmpty()) {
+    int32_t wordStart = -1;
+    int32_t wordEnd = -1;
+    if (GetWordBounds(anchor, wordStart, wordEnd)) {
+      if (next) {
+        from = wordStart;
+      } else if (anchor != wordStart) {
+        from = wordEnd;
+      }
+    }
+  }
   int32_t t = -1;
+  bool scrolled = false;
   if (next) {
     if (column >= m_columns->GetLastFilledShownColumn()) {
       m_viewport->ScrollLineDown();
@@ -174,15 +189,25 @@ void CMultipleColumnBrowserController::MoveColumn(bool next, bool extend) {
   } else if (column <= m_columns->GetFirstShownColumn()) {
     m_viewport->ScrollLineUp();
     if (!StillAttached(token) || m_columns == nullptr) return;
+    scrolled = true;
     const int32_t now = m_columns->GetColumnOfPosition(p);
     t = m_columns->GetColumnStart(now > 0 ? now - 1 : 0);
   } else {
     t = m_columns->GetColumnStart(column - 1);
   }
   if (t < 0) return;
-  SelectRange(extend ? anchor : t, t, true, false, false);
+  // Extending back snaps to whole words as the line keys do.
+  SelectRange(extend ? from : t, t, true, extend && !next, false);
   if (!StillAttached(token)) return;
-  RememberCaretX();
+  // Going back, Up and Down keep their goal x after a step within the
+  // shown columns, and after an extension that scrolled; every other move
+  // takes the goal from the new caret.
+  const bool keepGoal = !next && (extend ? scrolled : !scrolled);
+  if (keepGoal) {
+    UpdateCaret(true);
+  } else {
+    RememberCaretX();
+  }
 }
 
 // --- Auto-scroll ---

@@ -299,6 +299,84 @@ TEST_F(MultiColumnController, ColumnKeysFromTheDocumentEndStepBackAColumn) {
   EXPECT_LT(columns->GetSelectionCaret(), caret);
 }
 
+class MultiColumnWordController : public MultiColumnView {
+ protected:
+  ~MultiColumnWordController() override { columns.reset(); }
+  void Show(const std::u16string& codes) {
+    ShowColumns(codes, 975, 0, 1, 300, 25, 0, &controller);
+    wide->SetFocus();
+  }
+  void Key(char16_t code) { columns->KeyTyped(sggui::CKeyEvent(0, code, 0)); }
+  // The caret's distance from the left edge of the column that holds it.
+  int32_t WithinColumn(int32_t position) {
+    const int32_t column = columns->GetColumnOfPosition(position);
+    return columns->GetCaretRect(position).x - columns->GetCaretRect(columns->GetColumnStart(column)).x;
+  }
+
+  // Selections snap to whole words.
+  CMultipleColumnBrowserController controller{true};
+};
+
+TEST_F(MultiColumnWordController, ControlPageUpWithinTheShownColumnsKeepsTheGoalOfUpAndDown) {
+  const std::u16string codes =
+      Paragraphs(std::vector<std::u16string>(300, u"Some words of one paragraph here and there again"));
+  Show(codes);
+  // A step right twelve codes into the first paragraph that begins in the
+  // second column sets the goal.
+  size_t paragraph = static_cast<size_t>(columns->GetColumnStart(1) / 2);
+  while (paragraph > 0 && codes[paragraph - 1] != kParagraphEnd) ++paragraph;
+  const auto place = static_cast<int32_t>(2 * (paragraph + 11));
+  ASSERT_EQ(columns->GetColumnOfPosition(place), 1);
+  columns->SetSelection(place, place, false, false);
+  Key(0xFD39);  // Right
+  ASSERT_EQ(columns->GetSelectionCaret(), place + 2);
+  const int32_t goal = WithinColumn(columns->GetSelectionCaret());
+  ASSERT_GT(goal, 40);
+  Key(CMultipleColumnBrowserController::kPreviousColumn);
+  ASSERT_EQ(columns->GetSelectionCaret(), columns->GetColumnStart(0));
+  Key(0xFD37);  // Down
+  EXPECT_NEAR(WithinColumn(columns->GetSelectionCaret()), goal, 12);
+}
+
+TEST_F(MultiColumnWordController, ExtendingByAColumnFromInsideAWordTakesTheWordWhole) {
+  const std::u16string codes =
+      Paragraphs(std::vector<std::u16string>(300, u"Some words of one paragraph here and there again"));
+  Show(codes);
+  // The second column's first word of three letters or more, and a place
+  // inside it; the words of a line depend on where the lines break.
+  const char16_t blank = Codes(u" ")[0];
+  const auto inWord = [&](size_t at) { return at < codes.size() && codes[at] != blank && codes[at] != kParagraphEnd; };
+  size_t start = static_cast<size_t>(columns->GetColumnStart(1) / 2);
+  while (!(inWord(start) && inWord(start + 1) && inWord(start + 2) && (start == 0 || !inWord(start - 1)))) ++start;
+  // The word's end as selections take it: with the blank after it.
+  size_t end = start;
+  while (inWord(end)) ++end;
+  if (end < codes.size() && codes[end] == blank) ++end;
+  const int32_t inside = static_cast<int32_t>(2 * (start + 1));
+  struct SCase {
+    const char* what;
+    char16_t key;
+    int32_t anchor;
+  };
+  const SCase cases[] = {
+      {"back: from the word's end", CMultipleColumnBrowserController::kExtendToPreviousColumn,
+       static_cast<int32_t>(2 * end)},
+      {"on: from the word's start", CMultipleColumnBrowserController::kExtendToNextColumn,
+       static_cast<int32_t>(2 * start)},
+  };
+  for (const SCase& each : cases) {
+    SCOPED_TRACE(each.what);
+    columns->SetSelection(inside, inside, false, false);
+    Key(each.key);
+    EXPECT_EQ(columns->GetSelectionAnchor(), each.anchor);
+    EXPECT_NE(columns->GetSelectionCaret(), each.anchor);
+  }
+  // A selection that is there already keeps its anchor.
+  columns->SetSelection(inside, inside + 2, false, false);
+  Key(CMultipleColumnBrowserController::kExtendToPreviousColumn);
+  EXPECT_EQ(columns->GetSelectionAnchor(), inside);
+}
+
 TEST_F(MultiColumnController,
        DownFromAColumnsLastLineLandsInTheNextColumnsFirstLineAtTheSameDistance) {
   const std::u16string codes = TwoHundredParagraphs();

@@ -292,6 +292,41 @@ TEST_F(BrowserWnd, ADocumentThatCannotBeReadLeavesTheWindowEmptyAndUsable) {
   window->RemoveDocumentClosedListener(&closed);
 }
 
+// Reads fail once armed.
+class CArmedFailingDocument : public printfixture::CTextDocument {
+ public:
+  explicit CArmedFailingDocument(const std::vector<std::u16string>& paragraphs) : CTextDocument(paragraphs) {}
+  bool armed = false;
+  uint32_t GetParagraphStart(uint32_t paragraph) override {
+    if (armed) throw std::runtime_error("unreadable");
+    return CTextDocument::GetParagraphStart(paragraph);
+  }
+  uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
+    if (armed) throw std::runtime_error("unreadable");
+    return CTextDocument::ReadText(buffer, count, position);
+  }
+};
+
+// A view of the other mode that cannot be made closes the document as any
+// close does: whoever holds on to it (a derived window's readers) is told.
+TEST_F(BrowserWnd, ASwitchOfColumnsThatFailsClosesTheDocumentAndTellsTheListenersOnce) {
+  auto* document = new CArmedFailingDocument(Texts(30));
+  Open(document);
+  CClosedCounter closed;
+  window->AddDocumentClosedListener(&closed);
+  document->armed = true;
+  EXPECT_THROW(window->SetMultiColumn(true), std::runtime_error);
+  EXPECT_EQ(closed.count, 1);
+  EXPECT_FALSE(window->IsDocumentOpen());
+  EXPECT_EQ(window->GetModel(), nullptr);
+  // Nothing is left to close, and the window takes the next document.
+  window->CloseDocument();
+  EXPECT_EQ(closed.count, 1);
+  Open(new printfixture::CTextDocument(Texts(10)), 0, true);
+  EXPECT_TRUE(window->IsDocumentOpen());
+  window->RemoveDocumentClosedListener(&closed);
+}
+
 TEST_F(BrowserWnd, SelectedTextHasTheCodesTheDocumentGaveAndIsTheSameBackward) {
   auto* document = new CShortReadDocument({u"one two three four"});
   Open(document);
