@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <vector>
 
@@ -243,62 +244,63 @@ constexpr int32_t kMaxTableDepth = 4;
 // The parse that measures the tree is itself bounded: its work grows with
 // the depth of the elements still open, and a page that is nothing but
 // start tags could otherwise hold it as long as the layout.
+// The budget is the thread's processor time, not the clock's, so that a
+// busy machine does not refuse a page that a quiet one shows.
 constexpr std::chrono::milliseconds kMaxParseTime{500};
 constexpr size_t kMaxParseBytes = size_t(256) << 20;
 
-// Blocks of one parse, so that a parse given up part way leaves nothing
-// behind: the parser keeps no state of its own outside them.
-struct SParseBlock {
-  SParseBlock* previous;
-  SParseBlock* next;
-  size_t size;
-};
-
+// The memory of one parse, taken in large chunks and given back whole at
+// its end: a parse given up part way leaves nothing behind (the parser
+// keeps no state outside it), and the parser's many small allocations cost
+// a pointer bump each. What the parser frees is not reused before the end.
 struct SParseArena {
-  SParseBlock* blocks = nullptr;
+  std::vector<void*> chunks;
+  char* next = nullptr;
+  size_t left = 0;
   size_t bytes = 0;
   uint32_t calls = 0;
-  std::chrono::steady_clock::time_point deadline;
+  std::chrono::nanoseconds deadline{0};
 };
 
 struct SParseOverBudget {};
 
+std::chrono::nanoseconds ThreadTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 void* ArenaAllocate(void* userdata, size_t size) {
   auto& arena = *static_cast<SParseArena*>(userdata);
   // The clock is read now and then: the parser allocates for every token.
-  if ((++arena.calls & 255) == 0 && std::chrono::steady_clock::now() > arena.deadline) throw SParseOverBudget{};
-  if (size > kMaxParseBytes - arena.bytes) throw SParseOverBudget{};
-  // Blocks stay aligned as malloc's are.
-  constexpr size_t kHeader = (sizeof(SParseBlock) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
-  auto* block = static_cast<SParseBlock*>(std::malloc(kHeader + size));
-  if (block == nullptr) throw SParseOverBudget{};
-  block->previous = nullptr;
-  block->next = arena.blocks;
-  block->size = size;
-  if (arena.blocks != nullptr) arena.blocks->previous = block;
-  arena.blocks = block;
-  arena.bytes += size;
-  return reinterpret_cast<char*>(block) + kHeader;
+  if ((++arena.calls & 255) == 0 && ThreadTime() > arena.deadline) throw SParseOverBudget{};
+  constexpr size_t kAlign = alignof(std::max_align_t);
+  constexpr size_t kChunk = size_t(64) << 10;
+  if (size > kMaxParseBytes) throw SParseOverBudget{};
+  const size_t rounded = (std::max<size_t>(size, 1) + kAlign - 1) & ~(kAlign - 1);
+  if (rounded > arena.left) {
+    const size_t chunk = std::max(rounded, kChunk);
+    if (chunk > kMaxParseBytes - arena.bytes) throw SParseOverBudget{};
+    arena.chunks.push_back(nullptr);
+    void* memory = std::malloc(chunk);
+    if (memory == nullptr) throw SParseOverBudget{};
+    arena.chunks.back() = memory;
+    arena.bytes += chunk;
+    arena.next = static_cast<char*>(memory);
+    arena.left = chunk;
+  }
+  void* block = arena.next;
+  arena.next += rounded;
+  arena.left -= rounded;
+  return block;
 }
 
-void ArenaFree(void* userdata, void* pointer) {
-  if (pointer == nullptr) return;
-  auto& arena = *static_cast<SParseArena*>(userdata);
-  constexpr size_t kHeader = (sizeof(SParseBlock) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
-  auto* block = reinterpret_cast<SParseBlock*>(static_cast<char*>(pointer) - kHeader);
-  if (block->previous != nullptr) block->previous->next = block->next;
-  else arena.blocks = block->next;
-  if (block->next != nullptr) block->next->previous = block->previous;
-  arena.bytes -= block->size;
-  std::free(block);
-}
+void ArenaFree(void*, void*) {}
 
 void ArenaRelease(SParseArena& arena) {
-  while (arena.blocks != nullptr) {
-    SParseBlock* next = arena.blocks->next;
-    std::free(arena.blocks);
-    arena.blocks = next;
-  }
+  for (void* chunk : arena.chunks) std::free(chunk);
+  arena.chunks.clear();
+  arena.left = 0;
   arena.bytes = 0;
 }
 
@@ -340,7 +342,7 @@ bool TreeFits(const GumboNode& root) {
 // False too for a page the parse cannot measure within its budget.
 bool NestingFits(std::string_view html) {
   SParseArena arena;
-  arena.deadline = std::chrono::steady_clock::now() + kMaxParseTime;
+  arena.deadline = ThreadTime() + kMaxParseTime;
   GumboOptions options = kGumboDefaultOptions;
   options.allocator = &ArenaAllocate;
   options.deallocator = &ArenaFree;
@@ -352,7 +354,8 @@ bool NestingFits(std::string_view html) {
   try {
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
     fits = output != nullptr && output->document != nullptr && TreeFits(*output->document);
-  } catch (const SParseOverBudget&) {
+  } catch (...) {
+    // Over budget, or out of memory for the arena's own list.
     fits = false;
   }
   // The whole tree goes at once, however far the parse came.
