@@ -155,6 +155,7 @@ TEST_F(HTMLViewerTest, DocumentsThatOnceStoppedTheViewerOpenFromDisk) {
       const std::u16string path = platform::FromUtf8(copies.Native(name).string());
       m_viewer.NavigateFile(DocumentFileUrl(path, false, 0, u""), u"", u"", 14);
       const platform::Image shown = m_viewer.Render(240, 160);
+      testsupport::SaveSurface("htmlviewer-seed-" + entry.path().filename().string(), shown);
       EXPECT_EQ(shown.width, 240u);
       EXPECT_EQ(shown.pixels.size(), size_t(240) * 160);
       m_viewer.ShowBlank();
