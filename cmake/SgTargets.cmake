@@ -140,10 +140,26 @@ function(sg_benchmark name)
     HEADERS <benchmark/benchmark.h> ${SG_PRECOMPILED_STD_HEADERS})
 endfunction()
 
-# sg_fuzzer(NAME SOURCES ... DEPS ...)
-# A libFuzzer target (clang++ only); run it by hand, CI does not.
+# sg_fuzzer(NAME SOURCES ... DEPS ... [CORPUS folder...])
+# A libFuzzer target (clang++ only) in a fuzz tree. In a test tree the same
+# body is built with a main that replays an empty input and the target's
+# seeds (fuzz/corpus/<NAME without _fuzz>, or the CORPUS folders), one
+# test per target, label fuzzreplay: a target that cannot start fails CI.
 function(sg_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;CORPUS" ${ARGN})
+  if(NOT SG_BUILD_FUZZ)
+    add_executable(${name} ${ARG_SOURCES} "${CMAKE_SOURCE_DIR}/fuzz/fuzzreplay.cpp")
+    sg_test_options(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    string(REGEX REPLACE "_fuzz$" "" stem "${name}")
+    if(NOT ARG_CORPUS AND EXISTS "${CMAKE_SOURCE_DIR}/fuzz/corpus/${stem}")
+      set(ARG_CORPUS "${stem}")
+    endif()
+    list(TRANSFORM ARG_CORPUS PREPEND "${CMAKE_SOURCE_DIR}/fuzz/corpus/")
+    add_test(NAME fuzzreplay.${name} COMMAND ${name} ${ARG_CORPUS})
+    set_tests_properties(fuzzreplay.${name} PROPERTIES LABELS fuzzreplay)
+    return()
+  endif()
   # The sanitizer defaults every target starts with (fuzz/sanitizeroptions.cpp),
   # compiled once for all of them.
   if(NOT TARGET sg_fuzzer_options)

@@ -14,6 +14,7 @@
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/conversiontables.h"
 #include "platform/system/registry.h"
+#include "researcharea/researcharea.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ struct SRegistryFolder {
 
 struct SFuzzSystem {
   SFuzzSystem() {
+    // The resources and the product the program registers before it makes
+    // the research area's windows.
+    researcharea::PrepareResearchArea();
     standard.Unit().WriteStandardBibleFiles();
     fenksystem::StartConversionTables(standard, fenkunit::LatinConversionTables());
   }

@@ -455,25 +455,65 @@ Region Region::Frame(int32_t width, int32_t height) const {
   if (GetBox(box) == kNullRegion) return result;
   const int32_t w = std::clamp(width, 1, 1 << 20);
   const int32_t h = std::clamp(height, 1, 1 << 20);
-  const region_rows::SRows rows = region_rows::FromRects(m_rects, box.top, box.bottom);
-  region_rows::SRows frame;
-  frame.top = box.top;
-  frame.runs.resize(rows.runs.size());
-  static const std::vector<std::pair<int32_t, int32_t>> kNone;
-  const auto rowAt = [&](int64_t i) -> const std::vector<std::pair<int32_t, int32_t>>& {
-    return i < 0 || i >= int64_t(rows.runs.size()) ? kNone : rows.runs[size_t(i)];
-  };
-  for (size_t i = 0; i < rows.runs.size(); ++i) {
-    const auto& runs = rows.runs[i];
-    if (runs.empty()) continue;
-    // What stays inside when the region moves by ±w and ±h.
-    auto inner = region_rows::Intersection(runs, region_rows::Shifted(runs, -w));
-    inner = region_rows::Intersection(inner, region_rows::Shifted(runs, w));
-    inner = region_rows::Intersection(inner, rowAt(int64_t(i) - h));
-    inner = region_rows::Intersection(inner, rowAt(int64_t(i) + h));
-    frame.runs[i] = region_rows::Difference(runs, inner);
+  using Runs = std::vector<std::pair<int32_t, int32_t>>;
+  // A row's frame depends on the row and the rows h above and below it, so
+  // it changes only at an edge of the region or h from one: the frame is
+  // cut band by band between those lines, not row by row, and a region of
+  // few rectangles costs as little however tall it is.
+  std::vector<int64_t> lines{box.top, box.bottom};
+  for (const Rect& r : m_rects) {
+    for (const int64_t edge : {int64_t{r.top}, int64_t{r.bottom}}) {
+      for (const int64_t line : {edge - h, edge, edge + h}) {
+        if (line > box.top && line < box.bottom) lines.push_back(line);
+      }
+    }
   }
-  result.m_rects = region_rows::ToRects(frame);
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  // The region's runs at a row, from the rectangles that hold it.
+  std::vector<const Rect*> byTop;
+  for (const Rect& r : m_rects) byTop.push_back(&r);
+  std::sort(byTop.begin(), byTop.end(), [](const Rect* a, const Rect* b) { return a->top < b->top; });
+  const auto runsAt = [&](int64_t y) {
+    Runs runs;
+    if (y < box.top || y >= box.bottom) return runs;
+    for (const Rect* r : byTop) {
+      if (r->top > y) break;
+      if (y < r->bottom) runs.push_back({r->left, r->right});
+    }
+    region_rows::Normalise(runs);
+    return runs;
+  };
+  // Bands of equal frame runs join, as the rows of a region do.
+  Runs previous;
+  int64_t previousBottom = box.top;
+  size_t bandStart = 0;
+  for (size_t k = 0; k + 1 < lines.size(); ++k) {
+    const int64_t top = lines[k];
+    const int64_t bottom = lines[k + 1];
+    const Runs runs = runsAt(top);
+    Runs frame;
+    if (!runs.empty()) {
+      // What stays inside when the region moves by ±w and ±h.
+      auto inner = region_rows::Intersection(runs, region_rows::Shifted(runs, -w));
+      inner = region_rows::Intersection(inner, region_rows::Shifted(runs, w));
+      inner = region_rows::Intersection(inner, runsAt(top - h));
+      inner = region_rows::Intersection(inner, runsAt(top + h));
+      frame = region_rows::Difference(runs, inner);
+    }
+    if (frame.empty()) {
+      previous.clear();
+      continue;
+    }
+    if (!previous.empty() && previous == frame && previousBottom == top) {
+      for (size_t i = bandStart; i < result.m_rects.size(); ++i) result.m_rects[i].bottom = int32_t(bottom);
+    } else {
+      bandStart = result.m_rects.size();
+      for (const auto& [left, right] : frame) result.m_rects.push_back({left, int32_t(top), right, int32_t(bottom)});
+    }
+    previous = std::move(frame);
+    previousBottom = bottom;
+  }
   return result;
 }
 

@@ -1,10 +1,13 @@
 #include <cairo.h>
+#include <gumbo.h>
 #include <litehtml/litehtml.h>
 
 #include <algorithm>
-#include <array>
-#include <cctype>
+#include <chrono>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <vector>
 
@@ -221,6 +224,8 @@ class CLitehtmlPage final : public HtmlBackend {
   litehtml::context context;
   litehtml::document::ptr document;
   int32_t laidOutWidth = 0;
+  // Set once litehtml threw: the page then draws as nothing.
+  bool broken = false;
 };
 
 }  // namespace
@@ -231,74 +236,131 @@ namespace html_nesting {
 // few thousand nested elements holds the caller for minutes. Real pages
 // stay far below this.
 constexpr int32_t kMaxDepth = 512;
+// Every table nested in a cell doubles litehtml's layout work (each table
+// measures its cells more than once, its nested tables with them): each
+// level costs about six times the one above, and eight take half a minute.
+// Pages of the library nest two or three.
+constexpr int32_t kMaxTableDepth = 4;
+// The parse that measures the tree is itself bounded: its work grows with
+// the depth of the elements still open, and a page that is nothing but
+// start tags could otherwise hold it as long as the layout.
+// The budget is the thread's processor time, not the clock's, so that a
+// busy machine does not refuse a page that a quiet one shows.
+constexpr std::chrono::milliseconds kMaxParseTime{500};
+constexpr size_t kMaxParseBytes = size_t(256) << 20;
 
-// Elements that never hold others, or whose end tag pages may leave out
-// (an unclosed list item does not nest the next one).
-constexpr std::array<std::string_view, 33> kNotNesting = {
-    "area",    "base",     "br",     "col",   "embed", "hr",    "img",   "input", "link",
-    "meta",    "param",    "source", "track", "wbr",   "p",     "li",    "dt",    "dd",
-    "option",  "optgroup", "tr",     "td",    "th",    "thead", "tbody", "tfoot", "colgroup",
-    "caption", "rb",       "rt",     "rp",    "html",  "body"};
-// Elements whose content is text up to their end tag.
-constexpr std::array<std::string_view, 4> kRawText = {"script", "style", "textarea", "title"};
+// The memory of one parse, taken in large chunks and given back whole at
+// its end: a parse given up part way leaves nothing behind (the parser
+// keeps no state outside it), and the parser's many small allocations cost
+// a pointer bump each. What the parser frees is not reused before the end.
+struct SParseArena {
+  std::vector<void*> chunks;
+  char* next = nullptr;
+  size_t left = 0;
+  size_t bytes = 0;
+  uint32_t calls = 0;
+  std::chrono::nanoseconds deadline{0};
+};
 
-bool Contains(const auto& names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
+struct SParseOverBudget {};
+
+std::chrono::nanoseconds ThreadTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-// An upper bound of the depth of open elements, counted from start and end
-// tags as they stand; false when it passes kMaxDepth.
-bool NestingFits(std::string_view html) {
-  int32_t depth = 0;
-  size_t at = 0;
-  while ((at = html.find('<', at)) != std::string_view::npos) {
-    ++at;
-    if (at >= html.size()) break;
-    if (html.compare(at, 3, "!--") == 0) {
-      const size_t end = html.find("-->", at + 3);
-      if (end == std::string_view::npos) break;
-      at = end + 3;
-      continue;
+void* ArenaAllocate(void* userdata, size_t size) {
+  auto& arena = *static_cast<SParseArena*>(userdata);
+  // The clock is read now and then: the parser allocates for every token.
+  if ((++arena.calls & 255) == 0 && ThreadTime() > arena.deadline) throw SParseOverBudget{};
+  constexpr size_t kAlign = alignof(std::max_align_t);
+  constexpr size_t kChunk = size_t(64) << 10;
+  if (size > kMaxParseBytes) throw SParseOverBudget{};
+  const size_t rounded = (std::max<size_t>(size, 1) + kAlign - 1) & ~(kAlign - 1);
+  if (rounded > arena.left) {
+    const size_t chunk = std::max(rounded, kChunk);
+    if (chunk > kMaxParseBytes - arena.bytes) throw SParseOverBudget{};
+    arena.chunks.push_back(nullptr);
+    void* memory = std::malloc(chunk);
+    if (memory == nullptr) throw SParseOverBudget{};
+    arena.chunks.back() = memory;
+    arena.bytes += chunk;
+    arena.next = static_cast<char*>(memory);
+    arena.left = chunk;
+  }
+  void* block = arena.next;
+  arena.next += rounded;
+  arena.left -= rounded;
+  return block;
+}
+
+void ArenaFree(void*, void*) {}
+
+void ArenaRelease(SParseArena& arena) {
+  for (void* chunk : arena.chunks) std::free(chunk);
+  arena.chunks.clear();
+  arena.left = 0;
+  arena.bytes = 0;
+}
+
+const GumboVector* Children(const GumboNode& node) {
+  if (node.type == GUMBO_NODE_DOCUMENT) return &node.v.document.children;
+  if (node.type == GUMBO_NODE_ELEMENT || node.type == GUMBO_NODE_TEMPLATE) return &node.v.element.children;
+  return nullptr;
+}
+
+// The deepest element and the deepest table nesting of the parsed tree,
+// walked without recursion.
+bool TreeFits(const GumboNode& root) {
+  struct SOpen {
+    const GumboNode* node;
+    int32_t depth;
+    int32_t tables;
+  };
+  std::vector<SOpen> pending{{&root, 0, 0}};
+  while (!pending.empty()) {
+    const SOpen open = pending.back();
+    pending.pop_back();
+    if (open.depth > kMaxDepth || open.tables > kMaxTableDepth) return false;
+    const GumboVector* children = Children(*open.node);
+    if (children == nullptr) continue;
+    for (unsigned i = 0; i < children->length; ++i) {
+      const auto* child = static_cast<const GumboNode*>(children->data[i]);
+      if (child->type != GUMBO_NODE_ELEMENT && child->type != GUMBO_NODE_TEMPLATE) continue;
+      const bool table = child->v.element.tag == GUMBO_TAG_TABLE;
+      pending.push_back({child, open.depth + 1, open.tables + (table ? 1 : 0)});
     }
-    const bool closing = html[at] == '/';
-    if (closing) ++at;
-    std::string name;
-    while (at < html.size() && std::isalnum(static_cast<unsigned char>(html[at])) &&
-           name.size() < 16) {
-      name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[at++])));
-    }
-    if (name.empty()) continue;
-    // The rest of the tag, quoted values may hold '>'.
-    char quote = 0;
-    bool selfClosing = false;
-    for (; at < html.size(); ++at) {
-      const char c = html[at];
-      if (quote != 0) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '>') {
-        selfClosing = html[at - 1] == '/';
-        break;
-      }
-    }
-    if (closing) {
-      if (!Contains(kNotNesting, name)) depth = std::max(0, depth - 1);
-      continue;
-    }
-    if (Contains(kRawText, name)) {
-      const size_t end = html.find("</", at);
-      at = end == std::string_view::npos ? html.size() : end;
-      while (at != html.size() && html.compare(at + 2, name.size(), name) != 0) {
-        const size_t next = html.find("</", at + 2);
-        at = next == std::string_view::npos ? html.size() : next;
-      }
-      continue;
-    }
-    if (selfClosing || Contains(kNotNesting, name)) continue;
-    if (++depth > kMaxDepth) return false;
   }
   return true;
+}
+
+// Whether litehtml may take the page: its elements nest no deeper than
+// kMaxDepth and its tables no deeper than kMaxTableDepth, as the HTML
+// parser litehtml builds on reads the page (end tags that close nothing,
+// comments, raw text and quotes all count as that parser counts them).
+// False too for a page the parse cannot measure within its budget.
+bool NestingFits(std::string_view html) {
+  SParseArena arena;
+  arena.deadline = ThreadTime() + kMaxParseTime;
+  GumboOptions options = kGumboDefaultOptions;
+  options.allocator = &ArenaAllocate;
+  options.deallocator = &ArenaFree;
+  options.userdata = &arena;
+  // Each recorded error copies the open elements: a deep page would spend
+  // its time there.
+  options.max_errors = 0;
+  bool fits = false;
+  try {
+    GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+    fits = output != nullptr && output->document != nullptr && TreeFits(*output->document);
+  } catch (...) {
+    // Over budget, or out of memory for the arena's own list.
+    fits = false;
+  }
+  // The whole tree goes at once, however far the parse came.
+  ArenaRelease(arena);
+  return fits;
 }
 
 }  // namespace html_nesting
@@ -306,51 +368,77 @@ bool NestingFits(std::string_view html) {
 std::unique_ptr<HtmlBackend> LoadLitehtmlPage(std::string_view html) {
   if (!html_nesting::NestingFits(html)) return nullptr;
   auto page = std::make_unique<CLitehtmlPage>();
-  page->context.load_master_stylesheet(kHtmlMasterStyles);
-  const std::string text(html);
-  page->document =
-      litehtml::document::createFromUTF8(text.c_str(), &page->container, &page->context);
+  // litehtml reports damaged style sheets and pages by throwing standard
+  // exceptions from deep inside (a range error for a cut-off media rule):
+  // every call into it answers "no page" or an empty picture instead.
+  try {
+    page->context.load_master_stylesheet(kHtmlMasterStyles);
+    const std::string text(html);
+    page->document = litehtml::document::createFromUTF8(text.c_str(), &page->container, &page->context);
+  } catch (...) {
+    return nullptr;
+  }
   if (page->document == nullptr) return nullptr;
   return page;
 }
 
 int32_t CLitehtmlPage::Layout(int32_t width) {
+  if (broken) return 0;
   width = std::clamp(width, 1, 16384);
   container.SetViewport(width, 600);
-  document->render(width);
-  laidOutWidth = width;
-  return document->height();
+  try {
+    document->render(width);
+    laidOutWidth = width;
+    return document->height();
+  } catch (...) {
+    // What litehtml leaves after a throw is not drawn again.
+    broken = true;
+    return 0;
+  }
 }
 
 Image CLitehtmlPage::Render(int32_t width, int32_t height, int32_t top) {
   Image image;
   if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxImagePixels) return image;
   if (laidOutWidth != width) Layout(width);
+  if (broken) return image;
   container.SetViewport(width, height);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   const litehtml::position clip(0, top, width, height);
-  document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, -top, &clip);
+  try {
+    document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, -top, &clip);
+  } catch (...) {
+    broken = true;
+  }
   cairo_destroy(cr);
   cairo_surface_flush(surface);
-  image = Image{uint32_t(width), uint32_t(height), std::vector<uint32_t>(size_t(width) * height)};
-  const unsigned char* pixels = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int32_t y = 0; y < height; ++y) {
-    std::memcpy(&image.pixels[size_t(y) * width], pixels + size_t(y) * stride, size_t(width) * 4);
+  if (!broken) {
+    image = Image{uint32_t(width), uint32_t(height), std::vector<uint32_t>(size_t(width) * height)};
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int32_t y = 0; y < height; ++y) {
+      std::memcpy(&image.pixels[size_t(y) * width], pixels + size_t(y) * stride, size_t(width) * 4);
+    }
   }
   cairo_surface_destroy(surface);
   return image;
 }
 
 std::optional<std::string> CLitehtmlPage::Click(int32_t x, int32_t y) {
+  if (broken) return std::nullopt;
   litehtml::position::vector redraw;
   container.clicked.clear();
-  document->on_mouse_over(x, y, x, y, redraw);
-  document->on_lbutton_down(x, y, x, y, redraw);
-  document->on_lbutton_up(x, y, x, y, redraw);
+  try {
+    document->on_mouse_over(x, y, x, y, redraw);
+    document->on_lbutton_down(x, y, x, y, redraw);
+    document->on_lbutton_up(x, y, x, y, redraw);
+  } catch (...) {
+    broken = true;
+    return std::nullopt;
+  }
   if (container.clicked.empty()) return std::nullopt;
   return container.clicked;
 }

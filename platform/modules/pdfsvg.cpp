@@ -65,15 +65,28 @@ std::optional<Image> CPopplerDocument::RenderPage(int32_t page, int32_t width, i
   if (shown == nullptr) return std::nullopt;
   const poppler::rectf box = shown->page_rect();
   if (!(box.width() > 0) || !(box.height() > 0)) return std::nullopt;
-  // Points to pixels: the resolution at which the page fills the size.
+  // Points to pixels: the resolution at which the page fits the size, below
+  // one dot per inch for a page of miles. The pixel size comes first and the
+  // renderer draws only that much, so no page costs more than the size asked.
   const double scale = std::min(width / box.width(), height / box.height());
-  const double resolution = std::clamp(scale * 72.0, 1.0, 4800.0);
+  if (!std::isfinite(scale) || !(scale > 0)) return std::nullopt;
+  const double resolution = std::min(scale * 72.0, 4800.0);
+  const double pointsToPixels = resolution / 72.0;
+  const auto pixels = [](double extent, int32_t limit) {
+    return std::clamp(static_cast<int32_t>(std::min(std::ceil(extent), double(limit))), 1, limit);
+  };
+  const int32_t pixelWidth = pixels(box.width() * pointsToPixels, width);
+  const int32_t pixelHeight = pixels(box.height() * pointsToPixels, height);
   poppler::page_renderer renderer;
   renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
   renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
   renderer.set_image_format(poppler::image::format_argb32);
-  const poppler::image picture = renderer.render_page(shown.get(), resolution, resolution);
-  if (!picture.is_valid() || !DocumentSizeFits(picture.width(), picture.height())) return std::nullopt;
+  const poppler::image picture =
+      renderer.render_page(shown.get(), resolution, resolution, 0, 0, pixelWidth, pixelHeight);
+  if (!picture.is_valid() || picture.width() > width || picture.height() > height ||
+      !DocumentSizeFits(picture.width(), picture.height())) {
+    return std::nullopt;
+  }
   Image image{uint32_t(picture.width()), uint32_t(picture.height()), {}};
   image.pixels.resize(size_t(image.width) * image.height);
   for (uint32_t y = 0; y < image.height; ++y) {

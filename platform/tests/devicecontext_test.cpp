@@ -663,6 +663,30 @@ TEST(DeviceContext, FrameRgnPaintsTheRegionsEdgeAtItsThicknessOnTheDevice) {
     }
   }
 
+  // Polygons of many edges, framed at random thicknesses, against the
+  // frame's definition pixel by pixel; and a frame as tall as the
+  // coordinates go, which is cut in bands, not rows.
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Point> points;
+    for (int i = 0; i < 7; ++i) points.push_back({int32_t(random() % 40), int32_t(random() % 30)});
+    const Region shape = Region::Polygon(points.data(), points.size(), Region::kAlternate);
+    const int32_t w = int32_t(random() % 5), h = int32_t(random() % 5);
+    const Region framed = shape.Frame(w, h);
+    const int32_t fw = std::max(w, 1), fh = std::max(h, 1);
+    for (int32_t y = -1; y < 31; ++y) {
+      for (int32_t x = -1; x < 41; ++x) {
+        const bool inner = shape.Contains(x - fw, y) && shape.Contains(x + fw, y) && shape.Contains(x, y - fh) &&
+                           shape.Contains(x, y + fh);
+        ASSERT_EQ(framed.Contains(x, y), shape.Contains(x, y) && !inner) << x << "," << y;
+      }
+    }
+  }
+  const Region tall = Region(Rect{0, -(1 << 24), 10, 1 << 24}).Frame(1, 2);
+  EXPECT_EQ(tall.GetRects().size(), 4u);
+  EXPECT_TRUE(tall.Contains(0, 0) && tall.Contains(5, -(1 << 24) + 1) && !tall.Contains(5, 0));
+
   // On a context scaled to a tenth, with its viewport origin at (5, 4) in
   // device pixels, a frame of 20 logical units is 2 pixels thick.
   DeviceContext context(40, 30);

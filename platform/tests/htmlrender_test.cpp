@@ -33,5 +33,56 @@ TEST(HtmlPageTest, PagesNestedTooDeeplyAreRefusedAtOnceAndCommonPagesLoad) {
   EXPECT_EQ(nested->Render(200, 50, 0).width, 200u);
 }
 
+// Depth is what the HTML parser makes of the page, however the text spells
+// it: none of these ways of writing 600 nested elements slips past.
+TEST(HtmlPageTest, NestingIsCountedAsTheParserBuildsTheTree) {
+  const struct {
+    const char* name;
+    std::string html;
+  } rows[] = {
+      {"self-closing", Repeat("<div/>", 600) + "x"},
+      {"end tags closing nothing", Repeat("<div></span>", 600) + "x"},
+      {"empty comment", "<!-->" + Repeat("<div>", 600) + "x-->"},
+      {"raw-text end in capitals", "<script>a</SCRIPT>" + Repeat("<div>", 600) + "x</script>"},
+      {"stray quote", "<div \">" + Repeat("<div>", 600) + "x"},
+      {"list items in lists", Repeat("<ul><li>", 300) + "x"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(HtmlPage::Load(row.html), nullptr);
+  }
+  // The same elements shallow enough load.
+  for (const std::string& html : {Repeat("<div/>", 300) + "x", "<!-->" + Repeat("<div>", 300) + "x-->",
+                                  "<script>a</SCRIPT>" + Repeat("<div>", 300) + "x"}) {
+    EXPECT_NE(HtmlPage::Load(html), nullptr) << html.substr(0, 40);
+  }
+}
+
+// Every table nested in a cell doubles the layout's work: a few levels are
+// laid out, deeper nesting is refused before any layout.
+TEST(HtmlPageTest, TablesNestOnlyAFewLevels) {
+  const auto nested = [](int levels) {
+    return Repeat("<table><tr><td>", levels) + "x" + Repeat("</td></tr></table>", levels);
+  };
+  const std::unique_ptr<HtmlPage> three = HtmlPage::Load(nested(3));
+  ASSERT_NE(three, nullptr);
+  EXPECT_GT(three->Layout(300), 0);
+  // Unclosed tables nest as well.
+  for (const std::string& html : {nested(8), Repeat("<table><tr><td>", 8) + "x", Repeat("<table><td>", 40)}) {
+    EXPECT_EQ(HtmlPage::Load(html), nullptr) << html.substr(0, 60);
+  }
+}
+
+// The style parser throws a standard range error for a cut-off media rule;
+// such a page is no page, and the caller goes on.
+TEST(HtmlPageTest, PagesTheLibraryThrowsOnAreNoPage) {
+  EXPECT_EQ(HtmlPage::Load("<style>@media({"), nullptr);
+  for (const char* html : {"<style>@media(", "<p style='x'><style>@media ({", "<style>@media{(}"}) {
+    SCOPED_TRACE(html);
+    const std::unique_ptr<HtmlPage> page = HtmlPage::Load(html);
+    EXPECT_GE(page != nullptr ? page->Layout(100) : 0, 0);
+  }
+}
+
 }  // namespace htmlrender_test
 }  // namespace platform

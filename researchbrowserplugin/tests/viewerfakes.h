@@ -11,7 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/collections/ireferenceworkcollection.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/multimedia/imultimediamanagercollection.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"

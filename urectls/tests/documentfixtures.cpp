@@ -5,18 +5,10 @@
 
 namespace urectls::tests {
 
-std::string TwoPagePdf() {
-  const std::string blue = "0 0 1 rg 20 20 40 40 re f\n";
-  const std::string red = "1 0 0 rg 50 50 100 100 re f\n";
-  const std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R /Dests 6 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 7 0 R >>",
-      "<< /Length " + std::to_string(blue.size()) + " >>\nstream\n" + blue + "endstream",
-      "<< /d2 [4 0 R /Fit] >>",
-      "<< /Length " + std::to_string(red.size()) + " >>\nstream\n" + red + "endstream",
-  };
+namespace {
+
+// Objects numbered from 1 in order, the catalog first.
+std::string PdfOfObjects(const std::vector<std::string>& objects) {
   std::string pdf = "%PDF-1.4\n";
   std::vector<size_t> offsets;
   for (size_t i = 0; i < objects.size(); ++i) {
@@ -33,6 +25,32 @@ std::string TwoPagePdf() {
   pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
          std::to_string(xref) + "\n%%EOF\n";
   return pdf;
+}
+
+}  // namespace
+
+std::string OnePagePdf(const std::string& mediaBox, const std::string& content) {
+  return PdfOfObjects({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Contents 4 0 R >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+  });
+}
+
+std::string TwoPagePdf() {
+  const std::string blue = "0 0 1 rg 20 20 40 40 re f\n";
+  const std::string red = "1 0 0 rg 50 50 100 100 re f\n";
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R /Dests 6 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 7 0 R >>",
+      "<< /Length " + std::to_string(blue.size()) + " >>\nstream\n" + blue + "endstream",
+      "<< /d2 [4 0 R /Fit] >>",
+      "<< /Length " + std::to_string(red.size()) + " >>\nstream\n" + red + "endstream",
+  };
+  return PdfOfObjects(objects);
 }
 
 std::string CircleSvg() {

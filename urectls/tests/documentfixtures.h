@@ -8,6 +8,8 @@
 namespace urectls::tests {
 
 std::string TwoPagePdf();
+// One page of the media box ("0 0 200 200") drawn by the content stream.
+std::string OnePagePdf(const std::string& mediaBox, const std::string& content);
 std::string CircleSvg();
 
 }  // namespace urectls::tests

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
 #include <fstream>
 
 #include "platform/system/utf.h"
@@ -107,6 +109,60 @@ TEST_F(HTMLViewerTest, DamagedDocumentsShowNothing) {
     const platform::Image shown = m_viewer.Render(50, 40);
     EXPECT_EQ(shown.At(25, 20), 0xFFFFFFFFu);
   }
+}
+
+// A page is drawn at the resolution that fits it into the window, however
+// large its media box: below one dot per inch when it must, never cropped.
+TEST_F(HTMLViewerTest, PdfPagesOfAnySizeAreScaledToFitNotCropped) {
+  const struct {
+    const char* name;
+    std::string pdf;
+    uint32_t left, right, row;  // a red and a blue point of the shown page
+  } rows[] = {
+      {"a page of miles",
+       tests::OnePagePdf("0 0 14400000 14400000",
+                         "1 0 0 rg 0 0 7200000 14400000 re f 0 0 1 rg 7200000 0 7200000 14400000 re f\n"),
+       70, 130, 50},
+      {"a wide page",
+       tests::OnePagePdf("0 0 20000 1000", "1 0 0 rg 0 0 10000 1000 re f 0 0 1 rg 10000 0 10000 1000 re f\n"), 80,
+       120, 50},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CFakeMultimediaData data;
+    data.items.push_back({1, 3, CHTMLViewer::kPdf, row.pdf, "", u""});
+    m_viewer.ShowMultimediaItem(&data, 0, u"", 14);
+    ASSERT_TRUE(m_viewer.HasContent());
+    const platform::Image shown = m_viewer.Render(200, 100);
+    testsupport::SaveSurface(std::string("htmlviewer-pdf-") + (row.left == 70 ? "huge" : "wide"), shown);
+    EXPECT_EQ(shown.At(row.left, row.row) & 0xFFFFFF, 0xFF0000u) << "the left half";
+    EXPECT_EQ(shown.At(row.right, row.row) & 0xFFFFFF, 0x0000FFu) << "the right half, not cut off";
+  }
+}
+
+// Pages and PDFs that once stopped or stalled the viewer (fuzz/corpus/):
+// each opens from disk and shows a page or the blank view.
+TEST_F(HTMLViewerTest, DocumentsThatOnceStoppedTheViewerOpenFromDisk) {
+  testenvironment::CTemporaryFolder copies;
+  int opened = 0;
+  for (const char* folder : {"htmlpage", "pdfpage"}) {
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(SG_FUZZ_CORPUS) / folder)) {
+      SCOPED_TRACE(entry.path().string());
+      // Seeds of pages carry no extension; the viewer reads ".html" as HTML.
+      const std::string name = entry.path().filename().string() + (std::string_view(folder) == "htmlpage" ? ".html" : "");
+      std::filesystem::copy_file(entry.path(), copies.Native(name));
+      const std::u16string path = platform::FromUtf8(copies.Native(name).string());
+      m_viewer.NavigateFile(DocumentFileUrl(path, false, 0, u""), u"", u"", 14);
+      const platform::Image shown = m_viewer.Render(240, 160);
+      testsupport::SaveSurface("htmlviewer-seed-" + entry.path().filename().string(), shown);
+      EXPECT_EQ(shown.width, 240u);
+      EXPECT_EQ(shown.pixels.size(), size_t(240) * 160);
+      m_viewer.ShowBlank();
+      ++opened;
+    }
+  }
+  EXPECT_GE(opened, 10);
 }
 
 TEST_F(HTMLViewerTest, AnSvgItemShowsAsRsvgConvertDrawsIt) {
