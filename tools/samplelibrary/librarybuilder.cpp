@@ -27,6 +27,7 @@
 #include "samplelibrary/biblebooknames.h"
 #include "samplelibrary/internal/libraryindex.h"
 #include "samplelibrary/referenceworks.h"
+#include "samplelibrary/samplemedia.h"
 #include "samplelibrary/titlesindexbuilder.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/text/unicodecodepageconvert.h"
@@ -198,6 +199,7 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
         internal::TakeDocumentId(index, publication, static_cast<uint32_t>(bookNumbers.size()));
     book->index.SetProperty(kIDProperty, id);
     book->index.SetProperty(kBookProperty, book->number);
+    index.books[{publication, book->number}] = id;
     librarywriter::SPublicationDocument document;
     document.name = CodePageName(book->name);
     document.segments = {{kTextSegment, fenkdocument::CodeBytes(book->text)},
@@ -531,7 +533,8 @@ std::vector<SVerseWord> VerseWords(const std::u16string& text) {
 
 std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>& translations,
                                                 const SLibraryContext& context,
-                                                const std::vector<SReferenceWork>& works) {
+                                                const std::vector<SReferenceWork>& works,
+                                                const SSampleMedia* media) {
   std::map<std::string, std::string> files;
   SIndex index;
   std::vector<SCatalogueEntry> catalogue;
@@ -549,6 +552,11 @@ std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>&
     catalogue.push_back({work.symbol, work.title, work.language, kReferenceWorkCard});
   }
   if (!works.empty()) files["Refworks.list"] = internal::ReferenceWorksList(works, context);
+  if (media != nullptr) {
+    std::vector<std::string> bibles;
+    for (const STranslation& translation : translations) bibles.push_back(translation.symbol);
+    files.merge(MediaSetFiles(*media, bibles, index.books, context));
+  }
   const std::string base = std::string(kLibraryFolder) + "/" + kLibraryFolder;
   files[base + ".lidx"] = IndexFile(index, context);
   files[base + ".lib"] = InformationFile(
