@@ -60,6 +60,9 @@ constexpr uint32_t kBuckets = 13;
 // A dictionary result without a map index.
 constexpr uint32_t kNoValue = 0xFFFFFFFF;
 constexpr char kSetBase[] = "Sample";
+// The library's symbol, as the libraries' list names it.
+constexpr char kLibrarySymbol[] = "SAMPLE";
+constexpr uint16_t kNoLanguage = 0xFFFF;
 constexpr char kMediaFolder[] = "Media";
 
 void Tell(const std::function<void(const std::string&)>& stage, const std::string& line) {
@@ -450,15 +453,15 @@ std::map<std::string, std::string> MediaSetFiles(
     }
     return items;
   };
-  const auto dataFile = [&](const std::vector<librarywriter::CMultimediaItem>& items) {
+  const auto dataFile = [&](const std::vector<librarywriter::CMultimediaItem>& items, uint16_t language) {
     librarywriter::CMultimediaDataWriter data;
-    data.language = context.language;
+    data.language = language;
     data.chunks = librarywriter::MultimediaItemChunks(items);
     return data.Build();
   };
-  const auto indexWriter = [&] {
+  const auto indexWriter = [&](uint16_t language) {
     librarywriter::CMultimediaIndexWriter index;
-    index.language = context.language;
+    index.language = language;
     index.countWidth = 4;
     index.buckets = kBuckets;
     return index;
@@ -475,8 +478,9 @@ std::map<std::string, std::string> MediaSetFiles(
   std::map<EMedium, uint32_t> indexes;
   const std::string base = folder + kSetBase;
   files[base + ".mmdb"] = dataFile(
-      makeItems({EMedium::kChart, EMedium::kReading, EMedium::kClip, EMedium::kPage, EMedium::kPdf}, indexes));
-  librarywriter::CMultimediaIndexWriter index = indexWriter();
+      makeItems({EMedium::kChart, EMedium::kReading, EMedium::kClip, EMedium::kPage, EMedium::kPdf}, indexes),
+      context.language);
+  librarywriter::CMultimediaIndexWriter index = indexWriter(context.language);
   for (const auto& [key, id] : books) {
     if (key.second != kPsalms) continue;
     librarywriter::CMultimediaIndexRecord record;
@@ -499,35 +503,56 @@ std::map<std::string, std::string> MediaSetFiles(
     dictionary.words.push_back({Codes(context, word), {{indexes.at(medium), kNoValue}}});
   }
   files[base + ".mmdx"] = dictionary.Build();
-  using K = librarywriter::EListKeyword;
-  files["Multimedia.list"] = librarywriter::ListFile(
-      {librarywriter::ListParagraph(K::kCollectionTitle, Codes(context, "Sample Media")),
-       librarywriter::ListParagraph(K::kCollectionSymbol, Codes(context, "SAMPLEMEDIA")),
-       librarywriter::ListParagraph(K::kPath, Codes(context, kLibraryFolder)),
-       librarywriter::ListParagraph(K::kBaseFileName, Codes(context, kSetBase)),
-       librarywriter::ListParagraph(K::kTitle, Codes(context, "Sample Media")),
-       librarywriter::ListParagraph(K::kSymbol, Codes(context, "SAMPLE_mm")),
-       librarywriter::ListParagraph(K::kRestrictedToLibrarySymbol, Codes(context, "SAMPLE"))});
-
   // Each Bible's own set: Genesis 1 shows the chart with its regions, the
   // pages beside verses 2 and 3, and an icon of the chart at verse 4 that
   // opens it in the picture viewer.
+  std::vector<std::string> listed;
   for (uint32_t publication = 0; publication < bibles.size(); ++publication) {
     const auto genesis = books.find({publication, kGenesis});
     if (genesis == books.end()) continue;
     std::map<EMedium, uint32_t> own;
     const std::string ownBase = folder + bibles[publication];
-    files[ownBase + ".mmdb"] = dataFile(makeItems({EMedium::kChart, EMedium::kPage, EMedium::kPdf}, own));
+    // Without a language, so that the publication's manager names itself
+    // by the library and the publication alone.
+    files[ownBase + ".mmdb"] =
+        dataFile(makeItems({EMedium::kChart, EMedium::kPage, EMedium::kPdf}, own), kNoLanguage);
     librarywriter::CMultimediaIndexRecord record;
     record.id = genesis->second;
     entry(own, EMedium::kChart, kShowItem, kChapterPlace, 1, 0, record);
     entry(own, EMedium::kPage, kShowItem, kVersePlace, 1, 2, record);
     entry(own, EMedium::kPdf, kShowItem, kVersePlace, 1, 3, record);
     entry(own, EMedium::kChart, kPictureIcon, kVersePlace, 1, 4, record);
-    librarywriter::CMultimediaIndexWriter ownIndex = indexWriter();
+    librarywriter::CMultimediaIndexWriter ownIndex = indexWriter(kNoLanguage);
     ownIndex.records.push_back(std::move(record));
     files[ownBase + ".mmrx"] = ownIndex.Build();
+    listed.push_back(bibles[publication]);
   }
+
+  // The multimedia list names the library's set for the library, and each
+  // Bible's set for its Bible under the symbol its publication's manager
+  // gives itself: the viewers find an item's set by that symbol.
+  using K = librarywriter::EListKeyword;
+  std::vector<std::u16string> list = {
+      librarywriter::ListParagraph(K::kCollectionTitle, Codes(context, "Sample Media")),
+      librarywriter::ListParagraph(K::kCollectionSymbol, Codes(context, "SAMPLEMEDIA")),
+      librarywriter::ListParagraph(K::kPath, Codes(context, kLibraryFolder)),
+      librarywriter::ListParagraph(K::kBaseFileName, Codes(context, kSetBase)),
+      librarywriter::ListParagraph(K::kTitle, Codes(context, "Sample Media")),
+      librarywriter::ListParagraph(K::kSymbol, Codes(context, "SAMPLE_mm")),
+      librarywriter::ListParagraph(K::kRestrictedToLibrarySymbol, Codes(context, kLibrarySymbol))};
+  for (const std::string& bible : listed) {
+    for (std::u16string& paragraph : std::vector<std::u16string>{
+             librarywriter::ListParagraph(K::kPath, Codes(context, kLibraryFolder)),
+             librarywriter::ListParagraph(K::kBaseFileName, Codes(context, bible)),
+             librarywriter::ListParagraph(K::kTitle, Codes(context, "Sample Media (" + bible + ")")),
+             librarywriter::ListParagraph(K::kSymbol,
+                                          Codes(context, std::string(kLibrarySymbol) + "_" + bible + "_mm")),
+             librarywriter::ListParagraph(K::kRestrictedToLibrarySymbol, Codes(context, kLibrarySymbol)),
+             librarywriter::ListParagraph(K::kRestrictedToPublicationSymbol, Codes(context, bible))}) {
+      list.push_back(std::move(paragraph));
+    }
+  }
+  files["Multimedia.list"] = librarywriter::ListFile(list);
   return files;
 }
 

@@ -14,7 +14,9 @@
 //                         below)
 //   Sample/Sample.mmrx    the reading at Psalm 23:1 of each Bible
 //   Sample/Sample.mmdx    words that find the items
-//   Multimedia.list       the library's set, restricted to the library
+//   Multimedia.list       the library's set for the library, and each
+//                         Bible's set for its Bible under the symbol its
+//                         publication's manager gives itself
 //   Sample/<BIBLE>.mm*    each Bible's own set: the chart over Genesis 1,
 //                         the pages at Genesis 1:2 and 1:3, an icon of
 //                         the chart at 1:4

@@ -170,10 +170,21 @@ TEST_F(SampleMediaTest, TheLibrarysSetAndEachBiblesSetShowTheMediaInGenesisAndTh
   // Its own collection first, the registered ones after it.
   ASSERT_GE(configuration.GetMultimediaCollectionCount(), 1u);
   const auto collection = configuration.GetMultimediaCollection(0);
-  ASSERT_EQ(collection->GetCount(), 1u);
+  ASSERT_EQ(collection->GetCount(), 2u);
   EXPECT_TRUE(collection->IsForLibrary(0, Codes(u"SAMPLE")));
   EXPECT_FALSE(collection->IsForLibrary(0, Codes(u"OTHER")));
   EXPECT_EQ(collection->GetMultimediaManager(0)->GetData()->GetItemCount(), 4u);
+  // The Bible's set is listed under the symbol of the publication's own
+  // manager, by which the viewers find an item shown in the Bible.
+  const auto opened = configuration.GetLibrary(configuration.GetLibraryID(0));
+  sgutil::TMngPointer<ure::IPublication> listedKjv;
+  opened->GetPublication(listedKjv, 0);
+  const fenk::CFENKString symbol = listedKjv->GetMultimediaManager()->GetSymbol();
+  uint32_t listed = 0;
+  ASSERT_TRUE(collection->FindMultimediaManager(symbol, listed))
+      << platform::ToUtf8(fenk::FENKToWString(symbol, 0xFFFF, 0));
+  EXPECT_EQ(listed, 1u);
+  EXPECT_EQ(collection->GetMultimediaManager(1)->GetData()->GetItemCount(), 3u);
 }
 
 TEST(SampleMedia, TheChartIsAPictureOfItsRegionsAndTheReadingIsMarkedVerseByVerse) {
