@@ -428,6 +428,16 @@ int CheckCitations(const std::vector<std::filesystem::path>& files) {
 
 }  // namespace
 
+// The media are made through GLib (the media pipeline) and Fontconfig (the
+// chart's text), which keep process-wide blocks that the leak checker of
+// sanitizer builds cannot see referenced; they are system code, never freed
+// before exit. The checker calls this function by its name.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libglib-2.0.so\n"
+         "leak:libsrt-gnutls.so\n"
+         "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
   bool isCurrent = false;
   std::filesystem::path source;
