@@ -36,15 +36,22 @@ using programdriver::STopLevel;
 using programdriver::WaitFor;
 
 constexpr char kTitle[] = "Sorrelgate Library";
-constexpr char kBible[] =
-    "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
-    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n"
-    "$$$Genesis 1:3\nAnd God said, Let there be light: and there was light.\n"
-    "$$$Genesis 1:4\nAnd God saw the light, that it was good: and God divided the light from the darkness.\n"
-    "$$$Genesis 1:5\nAnd God called the light Day, and the darkness he called Night.\n"
+constexpr char kPsalm[] =
     "$$$Psalms 23:1\nThe LORD is my shepherd; I shall not want.\n"
     "$$$Psalms 23:2\nHe maketh me to lie down in green pastures: he leadeth me beside the still waters.\n"
     "$$$Psalms 23:3\nHe restoreth my soul: he leadeth me in the paths of righteousness for his name's sake.\n";
+// Genesis 1 whole, where a Bible shows its media, and Psalm 23.
+std::string Bible() {
+  std::string text =
+      "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
+      "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n"
+      "$$$Genesis 1:3\nAnd God said, Let there be light: and there was light.\n";
+  for (int verse = 4; verse <= 31; ++verse) {
+    text += "$$$Genesis 1:" + std::to_string(verse) + "\nAnd the evening and the morning, verse " +
+            std::to_string(verse) + ".\n";
+  }
+  return text + kPsalm;
+}
 constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:3</def> </entryFree>\n";
 
 // The colour a region of the chart is filled with.
@@ -132,7 +139,7 @@ class LibraryMedia : public testing::Test {
     m_user->SetVariable("SG_WAVE_OUT", "null");
     std::string report;
     ASSERT_TRUE(m_user->MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
-                                          {{"KJV.txt", kBible}, {"Nave.txt", kTopics}}, &report))
+                                          {{"KJV.txt", Bible()}, {"Nave.txt", kTopics}}, &report))
         << report;
     ASSERT_TRUE(m_display.Open()) << m_display.GetName();
     m_quillan = std::make_unique<CRunningQuillan>(m_display, *m_user);

@@ -57,6 +57,8 @@ using internal::kIDProperty;
 using internal::kIndexSegment;
 using internal::kMainTextDivision;
 using internal::kTextSegment;
+// The verses of Genesis 1.
+constexpr uint32_t kGenesisOneVerses = 31;
 // The document index property that holds a document's Bible book.
 constexpr unsigned kBookProperty = 3;
 
@@ -228,6 +230,7 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
       book->EndChapter(book->VerseCount());
       book->chapter.number = verse.chapter;
     }
+    if (verse.chapter == 1) ++index.firstChapterVerses[{publication, verse.book}];
     const std::u16string text = platform::FromUtf8(verse.text);
     const std::vector<SVerseWord> words = VerseWords(text);
     IndexVerse(words, publication, place.document, place.paragraph,
@@ -555,7 +558,16 @@ std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>&
   if (media != nullptr) {
     std::vector<std::string> bibles;
     for (const STranslation& translation : translations) bibles.push_back(translation.symbol);
-    files.merge(MediaSetFiles(*media, bibles, index.books, context));
+    // A Bible shows its media in Genesis 1 when it holds the chapter whole
+    // (a sample of a few verses keeps its plain text).
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> wholeGenesis;
+    for (const auto& [key, id] : index.books) {
+      const auto verses = index.firstChapterVerses.find(key);
+      if (key.second != 1 || (verses != index.firstChapterVerses.end() && verses->second >= kGenesisOneVerses)) {
+        wholeGenesis[key] = id;
+      }
+    }
+    files.merge(MediaSetFiles(*media, bibles, wholeGenesis, context));
   }
   const std::string base = std::string(kLibraryFolder) + "/" + kLibraryFolder;
   files[base + ".lidx"] = IndexFile(index, context);

@@ -284,9 +284,9 @@ const std::vector<SChartRegion>& ChartRegions() {
       region.label = divisions[i].label;
       region.books = divisions[i].books;
       region.left = static_cast<uint16_t>(20 + column * 152);
-      region.top = static_cast<uint16_t>(60 + row * 150);
+      region.top = static_cast<uint16_t>(52 + row * 114);
       region.right = static_cast<uint16_t>(region.left + 140);
-      region.bottom = static_cast<uint16_t>(region.top + 130);
+      region.bottom = static_cast<uint16_t>(region.top + 104);
       region.book = divisions[i].book;
       region.chapter = divisions[i].chapter;
       region.firstVerse = divisions[i].first;

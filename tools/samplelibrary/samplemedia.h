@@ -17,7 +17,8 @@
 //   Multimedia.list       the library's set for the library, and each
 //                         Bible's set for its Bible under the symbol its
 //                         publication's manager gives itself
-//   Sample/<BIBLE>.mm*    each Bible's own set: the chart over Genesis 1,
+//   Sample/<BIBLE>.mm*    each Bible's own set, when the Bible holds
+//                         Genesis 1 whole: the chart over Genesis 1,
 //                         the pages at Genesis 1:2 and 1:3, an icon of
 //                         the chart at 1:4
 //   Sample/Media/         clip.mp4, about.html, about.pdf
@@ -51,7 +52,7 @@ struct SChartRegion {
   uint8_t lastVerse = 0;
 };
 inline constexpr int32_t kChartWidth = 640;
-inline constexpr int32_t kChartHeight = 360;
+inline constexpr int32_t kChartHeight = 280;
 const std::vector<SChartRegion>& ChartRegions();
 
 struct SSampleMedia {

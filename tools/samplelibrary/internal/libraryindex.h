@@ -47,6 +47,9 @@ struct SIndex {
   std::vector<uint32_t> documentCounts;
   // The ID of each Bible book's document, by publication and book number.
   std::map<std::pair<uint32_t, uint32_t>, uint32_t> books;
+  // The verses of each Bible book's first chapter that the source holds, by
+  // publication and book number.
+  std::map<std::pair<uint32_t, uint32_t>, uint32_t> firstChapterVerses;
 };
 
 // A paragraph's body in its document's index: the number of words of each

@@ -36,12 +36,17 @@ class SampleMediaTest : public TLibraryTest<CSampleUnitSystem> {
   }
 };
 
+// Genesis 1 whole (a Bible shows its media there only then) and two
+// verses of Psalm 23.
 std::vector<SVerse> GenesisAndPsalm() {
-  return {{1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."},
-          {1, "Genesis", 1, 2, "And the earth was without form."},
-          {1, "Genesis", 1, 3, "And God said, Let there be light."},
-          {19, "Psalms", 23, 1, "The LORD is my shepherd; I shall not want."},
-          {19, "Psalms", 23, 2, "He maketh me to lie down in green pastures."}};
+  std::vector<SVerse> verses;
+  for (uint32_t verse = 1; verse <= 31; ++verse) {
+    verses.push_back({1, "Genesis", 1, verse, "And God saw every thing that he had made, verse " +
+                                                  std::to_string(verse) + "."});
+  }
+  verses.push_back({19, "Psalms", 23, 1, "The LORD is my shepherd; I shall not want."});
+  verses.push_back({19, "Psalms", 23, 2, "He maketh me to lie down in green pastures."});
+  return verses;
 }
 
 // Media as the machine makes them, small: a picture, a reading of two
@@ -185,6 +190,12 @@ TEST_F(SampleMediaTest, TheLibrarysSetAndEachBiblesSetShowTheMediaInGenesisAndTh
       << platform::ToUtf8(fenk::FENKToWString(symbol, 0xFFFF, 0));
   EXPECT_EQ(listed, 1u);
   EXPECT_EQ(collection->GetMultimediaManager(1)->GetData()->GetItemCount(), 3u);
+
+  // A Bible that holds only some verses of Genesis 1 keeps its text plain.
+  CVerseList sample({{1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."}});
+  const auto few = Build({{"KJV", "King James Version", &sample}}, {}, &media);
+  EXPECT_EQ(few.count("Sample/KJV.mmdb"), 0u);
+  EXPECT_EQ(few.count("Sample/Sample.mmdb"), 1u);
 }
 
 TEST(SampleMedia, TheChartIsAPictureOfItsRegionsAndTheReadingIsMarkedVerseByVerse) {
