@@ -9,7 +9,8 @@
 //       with DIR: builds the library from DIR/KJV.txt (and DIR/WEB.txt and
 //       the Spanish DIR/RV.txt when there) into FOLDER, with the reference
 //       works of DIR/Nave.txt (the topical Bible's raw text) and
-//       DIR/MHCC.txt (the commentary's raw text) when there; then removes
+//       DIR/MHCC.txt (the commentary's raw text) when there, and the media
+//       that the machine can make (samplelibrary/samplemedia.h); then removes
 //       what an interrupted build left beside FOLDER and names FOLDER in
 //       the sample session
 //   build_sample_library --source DIR --bible-index PROGRAM [FOLDER]
@@ -79,6 +80,7 @@
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/librarycheck.h"
 #include "samplelibrary/querycheck.h"
+#include "samplelibrary/samplemedia.h"
 #include "samplelibrary/textcitations.h"
 #include "samplelibrary/topicreader.h"
 #include "sgutil/core/exception.h"
@@ -274,7 +276,8 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
         {source.symbol, source.title, workReaders.readers[i].get(), kEnglish, !source.commentary});
   }
   std::printf("Building the sample library in %s:\n", folder.c_str());
-  const auto files = samplelibrary::LibraryFiles(translations, context, works);
+  const samplelibrary::SSampleMedia media = samplelibrary::MakeSampleMedia(context.stage);
+  const auto files = samplelibrary::LibraryFiles(translations, context, works, &media);
   for (const auto& work : works) std::printf("  %s: %s\n", work.symbol.c_str(), work.title.c_str());
   for (size_t i = 0; i < readers.size(); ++i) {
     std::string omitted;
@@ -424,6 +427,16 @@ int CheckCitations(const std::vector<std::filesystem::path>& files) {
 }
 
 }  // namespace
+
+// The media are made through GLib (the media pipeline) and Fontconfig (the
+// chart's text), which keep process-wide blocks that the leak checker of
+// sanitizer builds cannot see referenced; they are system code, never freed
+// before exit. The checker calls this function by its name.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libglib-2.0.so\n"
+         "leak:libsrt-gnutls.so\n"
+         "leak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv) {
   bool isCurrent = false;

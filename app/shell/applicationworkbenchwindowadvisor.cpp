@@ -1,4 +1,5 @@
 #include "app/shell/applicationworkbenchwindowadvisor.h"
+#include "app/shell/editoractiondelegates.h"
 
 #include <cstdio>
 #include <exception>
@@ -285,7 +286,10 @@ CApplicationWorkbenchWindowAdvisor::~CApplicationWorkbenchWindowAdvisor() {
   // The window lets go of its menu bar; the menu is the advisor's.
   if (m_mainMenu != platform::kNoMenu) platform::DestroyMenu(m_mainMenu);
   Advisors().erase(m_context);
-  if (m_reportsFavorites) ureappframework::favorites::SetFavoritesInfoBar({});
+  if (m_reportsFavorites) {
+    ureappframework::favorites::SetFavoritesInfoBar({});
+    ureappframework::favorites::SetFavoritesPrintHandler({});
+  }
   if (m_listenedPage != nullptr) m_listenedPage->RemovePartListener(static_cast<appframework::IPartListener*>(this));
 }
 
@@ -559,6 +563,9 @@ void CApplicationWorkbenchWindowAdvisor::PostWindowOpen() {
     SetInfoBarMessage(text);
     OpenInfoBar();
   });
+  // A favorite handed over to be printed is printed by the editor that
+  // shows it, with that editor's own print command.
+  ureappframework::favorites::SetFavoritesPrintHandler(RunEditorsPrintCommand);
   m_reportsFavorites = true;
   PrepareResearchAreaView();
   OpenDailyText();
@@ -654,7 +661,10 @@ void CApplicationWorkbenchWindowAdvisor::Dispose() {
   appframework::IWorkbenchWindow* window = GetWindowConfigurer()->GetWindow();
   if (m_pageListener && window != nullptr) window->RemovePageListener(this);
   m_pageListener = false;
-  if (m_reportsFavorites) ureappframework::favorites::SetFavoritesInfoBar({});
+  if (m_reportsFavorites) {
+    ureappframework::favorites::SetFavoritesInfoBar({});
+    ureappframework::favorites::SetFavoritesPrintHandler({});
+  }
   m_reportsFavorites = false;
 }
 

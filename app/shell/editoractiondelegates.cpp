@@ -6,6 +6,7 @@
 
 #include "app/shell/activeworkbenchpage.h"
 #include "app/shell/iresearchareaview.h"
+#include "appframework/actions/actionfactory.h"
 #include "appframework/actions/iaction.h"
 #include "appframework/parts/iactionbars.h"
 #include "appframework/parts/ieditorpart.h"
@@ -342,4 +343,20 @@ void CSearchImageViewerActionDelegate::Run(appframework::IAction* /*action*/) {
   query += picture->GetText();
   query.push_back(kPhraseEndCode);
   view->SearchText(query);
+}
+
+bool RunEditorsPrintCommand(appframework::IAdaptable& editor) {
+  auto* part = dynamic_cast<appframework::IEditorPart*>(&editor);
+  if (part == nullptr) return false;
+  const sgutil::TMngPointer<appframework::IEditorSite> site = part->GetEditorSite();
+  if (site.Get() == nullptr) return false;
+  const auto bars = site->GetActionBars();
+  if (bars.Get() == nullptr) return false;
+  // The editors register their print command under the window's id of it.
+  const appframework::CActionFactory* factory = appframework::CActionFactory::Find(u"print");
+  const sgutil::TMngPointer<appframework::IAction> handler =
+      bars->GetGlobalActionHandler(factory != nullptr ? factory->GetId() : std::u16string(u"print"));
+  if (handler.Get() == nullptr || !handler->IsEnabled()) return false;
+  handler->Run();
+  return true;
 }

@@ -23,6 +23,7 @@
 
 namespace appframework {
 class IAction;
+class IAdaptable;
 class IWorkbenchPage;
 }  // namespace appframework
 
@@ -147,3 +148,9 @@ class CSearchImageViewerActionDelegate final : public CEditorActionDelegate {
   void SetActiveEditor(appframework::IAction* action, appframework::IEditorPart* editor) override;
   void Run(appframework::IAction* action) override;
 };
+
+// Prints what the editor shows through its own print command, as its menu's
+// Print does (the print dialog first): true when the editor has an enabled
+// print handler and it ran. The program hands favorites it is asked to
+// print to this.
+bool RunEditorsPrintCommand(appframework::IAdaptable& editor);

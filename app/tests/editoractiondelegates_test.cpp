@@ -21,6 +21,8 @@
 #include "app/tests/browserviewstub.h"
 #include "app/tests/recordingresearchareaview.h"
 #include "appframework/actions/action.h"
+#include "appframework/actions/actionfactory.h"
+#include "appframework/parts/iadaptable.h"
 #include "appframework/parts/iactionbars.h"
 #include "appframework/parts/iselectionprovider.h"
 #include "appframework/tests/partfakes.h"
@@ -493,6 +495,25 @@ TEST_F(EditorDelegates, AfterTheEditorClosedNoDelegateReachesIt) {
   EXPECT_FALSE(proxy.IsEnabled());
   zoom.Run(&proxy);
   EXPECT_EQ(zoomHandler->runs, 0);
+}
+
+// A favorite handed over to be printed goes to the print command of the
+// editor that shows it: printed only when the editor has the command and
+// it is enabled; anything but an editor prints nothing.
+TEST_F(EditorDelegates, APrintedFavoriteRunsTheEditorsOwnPrintCommand) {
+  const appframework::CActionFactory* factory = appframework::CActionFactory::Find(u"print");
+  ASSERT_NE(factory, nullptr);
+  EXPECT_FALSE(RunEditorsPrintCommand(*editor));
+  const auto handler = Handler(factory->GetId(), false);
+  EXPECT_FALSE(RunEditorsPrintCommand(*editor));
+  EXPECT_EQ(handler->runs, 0);
+  handler->SetEnabled(true);
+  EXPECT_TRUE(RunEditorsPrintCommand(*editor));
+  EXPECT_EQ(handler->runs, 1);
+  struct CAdaptable : appframework::IAdaptable {
+    void* GetAdapter(const std::type_info&) override { return nullptr; }
+  } adaptable;
+  EXPECT_FALSE(RunEditorsPrintCommand(adaptable));
 }
 
 }  // namespace

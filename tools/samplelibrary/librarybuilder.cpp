@@ -27,6 +27,7 @@
 #include "samplelibrary/biblebooknames.h"
 #include "samplelibrary/internal/libraryindex.h"
 #include "samplelibrary/referenceworks.h"
+#include "samplelibrary/samplemedia.h"
 #include "samplelibrary/titlesindexbuilder.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/text/unicodecodepageconvert.h"
@@ -56,6 +57,8 @@ using internal::kIDProperty;
 using internal::kIndexSegment;
 using internal::kMainTextDivision;
 using internal::kTextSegment;
+// The verses of Genesis 1.
+constexpr uint32_t kGenesisOneVerses = 31;
 // The document index property that holds a document's Bible book.
 constexpr unsigned kBookProperty = 3;
 
@@ -198,6 +201,7 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
         internal::TakeDocumentId(index, publication, static_cast<uint32_t>(bookNumbers.size()));
     book->index.SetProperty(kIDProperty, id);
     book->index.SetProperty(kBookProperty, book->number);
+    index.books[{publication, book->number}] = id;
     librarywriter::SPublicationDocument document;
     document.name = CodePageName(book->name);
     document.segments = {{kTextSegment, fenkdocument::CodeBytes(book->text)},
@@ -226,6 +230,7 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
       book->EndChapter(book->VerseCount());
       book->chapter.number = verse.chapter;
     }
+    if (verse.chapter == 1) ++index.firstChapterVerses[{publication, verse.book}];
     const std::u16string text = platform::FromUtf8(verse.text);
     const std::vector<SVerseWord> words = VerseWords(text);
     IndexVerse(words, publication, place.document, place.paragraph,
@@ -531,7 +536,8 @@ std::vector<SVerseWord> VerseWords(const std::u16string& text) {
 
 std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>& translations,
                                                 const SLibraryContext& context,
-                                                const std::vector<SReferenceWork>& works) {
+                                                const std::vector<SReferenceWork>& works,
+                                                const SSampleMedia* media) {
   std::map<std::string, std::string> files;
   SIndex index;
   std::vector<SCatalogueEntry> catalogue;
@@ -549,6 +555,20 @@ std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>&
     catalogue.push_back({work.symbol, work.title, work.language, kReferenceWorkCard});
   }
   if (!works.empty()) files["Refworks.list"] = internal::ReferenceWorksList(works, context);
+  if (media != nullptr) {
+    std::vector<std::string> bibles;
+    for (const STranslation& translation : translations) bibles.push_back(translation.symbol);
+    // A Bible shows its media in Genesis 1 when it holds the chapter whole
+    // (a sample of a few verses keeps its plain text).
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> wholeGenesis;
+    for (const auto& [key, id] : index.books) {
+      const auto verses = index.firstChapterVerses.find(key);
+      if (key.second != 1 || (verses != index.firstChapterVerses.end() && verses->second >= kGenesisOneVerses)) {
+        wholeGenesis[key] = id;
+      }
+    }
+    files.merge(MediaSetFiles(*media, bibles, wholeGenesis, context));
+  }
   const std::string base = std::string(kLibraryFolder) + "/" + kLibraryFolder;
   files[base + ".lidx"] = IndexFile(index, context);
   files[base + ".lib"] = InformationFile(

@@ -26,6 +26,9 @@
 //                         in canonical and in collation order, the books as
 //                         sections and their names as keywords; one per reference
 //                         work (referenceworks.h)
+//   Multimedia.list, Sample/Sample.mm*, Sample/Media/
+//                         the library's media when they are given
+//                         (samplemedia.h)
 //   library.stamp         the writer's version, written last
 //
 // A verse is indexed, its printed number left out, as paragraph (its place
@@ -56,7 +59,7 @@ namespace samplelibrary {
 
 // Raised whenever what the library holds or how it is laid out changes, so
 // that a library written by an older builder is written again.
-inline constexpr uint32_t kWriterVersion = 14;
+inline constexpr uint32_t kWriterVersion = 15;
 inline constexpr char kStampFileName[] = "library.stamp";
 inline constexpr char kLibraryFolder[] = "Sample";
 // The code that ends each verse's paragraph (a line end).
@@ -95,6 +98,8 @@ class CVersePlacer {
 
 // Unicode text of a language to the codes the library stores.
 using CodesOfText = std::function<std::u16string(const std::u16string&, uint16_t language)>;
+
+struct SSampleMedia;
 
 struct STranslation {
   // The publication's file name (".PUB" added) and symbol, in capitals.
@@ -153,10 +158,12 @@ std::vector<SVerseWord> VerseWords(const std::u16string& text);
 
 // The library's files by their paths relative to the folder ('/' between
 // folders), the stamp left out. The reference works are the publications
-// after the translations; without any no "Refworks.list" is written.
+// after the translations; without any no "Refworks.list" is written. With
+// media, the library's multimedia set over them (samplemedia.h).
 std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>& translations,
                                                 const SLibraryContext& context,
-                                                const std::vector<SReferenceWork>& works = {});
+                                                const std::vector<SReferenceWork>& works = {},
+                                                const SSampleMedia* media = nullptr);
 
 // Whether the folder holds a library stamped with this builder's version.
 bool IsLibraryCurrent(const std::filesystem::path& folder);

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "librarywriter/indexsectionwriter.h"
@@ -44,6 +45,11 @@ struct SIndex {
   // publication's count.
   std::vector<librarywriter::SDocumentID> ids;
   std::vector<uint32_t> documentCounts;
+  // The ID of each Bible book's document, by publication and book number.
+  std::map<std::pair<uint32_t, uint32_t>, uint32_t> books;
+  // The verses of each Bible book's first chapter that the source holds, by
+  // publication and book number.
+  std::map<std::pair<uint32_t, uint32_t>, uint32_t> firstChapterVerses;
 };
 
 // A paragraph's body in its document's index: the number of words of each

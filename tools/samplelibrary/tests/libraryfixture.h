@@ -95,7 +95,8 @@ class TLibraryTest : public testing::Test {
   }
 
   std::map<std::string, std::string> Build(const std::vector<STranslation>& translations,
-                                           const std::vector<SReferenceWork>& works = {}) {
+                                           const std::vector<SReferenceWork>& works = {},
+                                           const SSampleMedia* media = nullptr) {
     SLibraryContext context;
     context.session = m_system.Session();
     context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
@@ -108,7 +109,7 @@ class TLibraryTest : public testing::Test {
       m_progress.push_back(translation + " " + book + " " + std::to_string(count));
     };
     context.stage = [this](const std::string& line) { m_stages.push_back(line); };
-    return LibraryFiles(translations, context, works);
+    return LibraryFiles(translations, context, works, media);
   }
 
   std::unique_ptr<ure::CLibrary> Open(const std::map<std::string, std::string>& files) {

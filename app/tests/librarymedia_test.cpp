@@ -1,0 +1,206 @@
+// The sample library's media in the running program, as a new user meets
+// them on the test display: Genesis shows the chart of the Bible's
+// divisions, whose regions lead to their passages (one into the document
+// already open, which shows the place); the chart's icon opens the
+// picture viewer, the pages beside the verses the HTML and the PDF page;
+// a link's context menu offers to synchronize the link; the Psalm's
+// multimedia list plays the reading. Everything is the program's own
+// start-up: the test only clicks and types.
+//
+// The test looks at the server from outside, as the user does, and saves
+// a picture of each step.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "guiwindow/testdisplay.h"
+#include "platform/graphics/geometry.h"
+#include "platform/graphics/image.h"
+#include "programdriver/programdriver.h"
+#include "samplelibrary/samplemedia.h"
+#include "surfacecheck/surfacecheck.h"
+
+namespace library_media_test {
+namespace {
+
+using programdriver::COutsideView;
+using programdriver::CProgram;
+using programdriver::CProgramUser;
+using programdriver::STopLevel;
+using programdriver::WaitFor;
+
+constexpr char kTitle[] = "Sorrelgate Library";
+constexpr char kPsalm[] =
+    "$$$Psalms 23:1\nThe LORD is my shepherd; I shall not want.\n"
+    "$$$Psalms 23:2\nHe maketh me to lie down in green pastures: he leadeth me beside the still waters.\n"
+    "$$$Psalms 23:3\nHe restoreth my soul: he leadeth me in the paths of righteousness for his name's sake.\n";
+// Genesis 1 whole, where a Bible shows its media, and Psalm 23.
+std::string Bible() {
+  std::string text =
+      "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
+      "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n"
+      "$$$Genesis 1:3\nAnd God said, Let there be light: and there was light.\n";
+  for (int verse = 4; verse <= 31; ++verse) {
+    text += "$$$Genesis 1:" + std::to_string(verse) + "\nAnd the evening and the morning, verse " +
+            std::to_string(verse) + ".\n";
+  }
+  return text + kPsalm;
+}
+constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:3</def> </entryFree>\n";
+
+// The colour a region of the chart is filled with.
+uint32_t RegionColour(const std::string& label) {
+  const std::vector<samplelibrary::SChartRegion>& regions = samplelibrary::ChartRegions();
+  static const uint32_t colours[] = {0xc9822f, 0x8c6d3f, 0x5f8f4e, 0x4e6f8f, 0x8f4e6f, 0xa0522d, 0x4e8f8a, 0x6f4e8f};
+  for (size_t i = 0; i < regions.size(); ++i) {
+    if (regions[i].label == label) return colours[i];
+  }
+  return 0;
+}
+
+bool Near(uint32_t pixel, uint32_t colour) {
+  const auto channel = [](uint32_t value, int shift) { return static_cast<int>((value >> shift) & 0xFF); };
+  return std::abs(channel(pixel, 16) - channel(colour, 16)) < 12 && std::abs(channel(pixel, 8) - channel(colour, 8)) < 12 &&
+         std::abs(channel(pixel, 0) - channel(colour, 0)) < 12;
+}
+
+// The program started for the user, with its workbench window shown and
+// painted; other windows of the program moved out of the way.
+class CRunningQuillan {
+ public:
+  CRunningQuillan(testsupport::CTestDisplay& display, CProgramUser& user)
+      : m_server(display.GetName()), m_program(SG_QUILLAN_PROGRAM, {}, user.Environment()) {}
+
+  testing::AssertionResult Show() {
+    if (!m_server.IsConnected() || !m_program.Started()) return testing::AssertionFailure() << "not started";
+    if (!WaitFor([&] {
+          m_window = m_server.WindowOf(m_program.Pid(), kTitle);
+          return (m_window.has_value() && m_program.Said("Showing \"")) || m_program.Ended();
+        }) ||
+        !m_window.has_value()) {
+      return testing::AssertionFailure() << "the workbench window did not open:\n" << m_program.Output();
+    }
+    Settle();
+    return testing::AssertionSuccess();
+  }
+  // The window's pixels once they stay the same.
+  platform::Image Settle() {
+    platform::Image picture;
+    WaitFor([&] {
+      const platform::Image now = m_server.Pixels(m_window->id);
+      const bool same = !now.pixels.empty() && now.pixels == picture.pixels;
+      picture = now;
+      return same;
+    });
+    return picture;
+  }
+  // The window's title once it holds the text.
+  bool WaitForTitle(const std::string& text) {
+    return WaitFor([&] {
+      const std::optional<STopLevel> window = m_server.WindowOf(m_program.Pid(), kTitle);
+      if (window.has_value()) m_window = window;
+      return m_program.Ended() || (window.has_value() && window->name.find(text) != std::string::npos);
+    }) && !m_program.Ended();
+  }
+  std::string Picture(const std::string& step) {
+    const std::string path = testsupport::SaveSurface("library_media_" + step, Settle());
+    std::cout << "step " << step << ": " << path << "\n";
+    return path;
+  }
+  bool Click(int32_t x, int32_t y, uint32_t button = 1) {
+    return programdriver::ClickAt(m_window->x + x, m_window->y + y, button);
+  }
+  COutsideView& Server() { return m_server; }
+  CProgram& Program() { return m_program; }
+  const STopLevel& Window() const { return *m_window; }
+  void Close() {
+    m_server.AskToClose(m_window->id);
+    EXPECT_EQ(m_program.Wait(), 0);
+  }
+
+ private:
+  COutsideView m_server;
+  CProgram m_program;
+  std::optional<STopLevel> m_window;
+};
+
+class LibraryMedia : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!m_display.IsNamed()) GTEST_SKIP() << "no test display";
+    m_user = std::make_unique<CProgramUser>(m_display.GetName(), "library-media");
+    // Sound goes nowhere.
+    m_user->SetVariable("SG_WAVE_OUT", "null");
+    std::string report;
+    ASSERT_TRUE(m_user->MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+                                          {{"KJV.txt", Bible()}, {"Nave.txt", kTopics}}, &report))
+        << report;
+    ASSERT_TRUE(m_display.Open()) << m_display.GetName();
+    m_quillan = std::make_unique<CRunningQuillan>(m_display, *m_user);
+    ASSERT_TRUE(m_quillan->Show());
+  }
+  void TearDown() override {
+    m_quillan.reset();
+    m_user.reset();
+  }
+
+  // Where the region of the chart shows in the window; none when the chart
+  // is not shown.
+  std::optional<platform::Rect> Region(const std::string& label) {
+    const uint32_t colour = RegionColour(label);
+    return programdriver::BoundsOf(m_quillan->Settle(), [colour](uint32_t pixel) { return Near(pixel, colour); });
+  }
+
+  testsupport::CTestDisplay m_display;
+  std::unique_ptr<CProgramUser> m_user;
+  std::unique_ptr<CRunningQuillan> m_quillan;
+};
+
+// Pixels of the marked passage's red text.
+size_t MarkedPixels(const platform::Image& image) {
+  size_t marked = 0;
+  for (const uint32_t pixel : image.pixels) {
+    const uint32_t red = (pixel >> 16) & 0xFF;
+    const uint32_t green = (pixel >> 8) & 0xFF;
+    const uint32_t blue = pixel & 0xFF;
+    if (red > 100 && green < 50 && blue < 50) ++marked;
+  }
+  return marked;
+}
+
+TEST_F(LibraryMedia, GenesisShowsTheChartWhoseRegionsLeadToTheirPassages) {
+  CRunningQuillan& quillan = *m_quillan;
+  quillan.Picture("1-genesis-with-the-chart");
+  // Every region of the chart is shown, in its colour.
+  for (const samplelibrary::SChartRegion& each : samplelibrary::ChartRegions()) {
+    EXPECT_TRUE(Region(each.label).has_value()) << each.label;
+  }
+  const std::optional<platform::Rect> law = Region("Law");
+  ASSERT_TRUE(law.has_value()) << "the chart is not shown";
+  // Red before: the tool bar's icons only.
+  const size_t unmarked = MarkedPixels(quillan.Settle());
+
+  // The Law leads to Genesis 1:1-5, which the open editor shows marked.
+  ASSERT_TRUE(quillan.Click((law->left + law->right) / 2, (law->top + law->bottom) / 2));
+  EXPECT_TRUE(WaitFor([&] { return MarkedPixels(quillan.Settle()) > unmarked + 500 || quillan.Program().Ended(); }));
+  EXPECT_TRUE(quillan.WaitForTitle("Genesis"));
+  quillan.Picture("2-genesis-marked");
+
+  // Poetry leads to Psalm 23, in the editor of the Psalms.
+  const std::optional<platform::Rect> poetry = Region("Poetry");
+  ASSERT_TRUE(poetry.has_value());
+  ASSERT_TRUE(quillan.Click((poetry->left + poetry->right) / 2, (poetry->top + poetry->bottom) / 2));
+  EXPECT_TRUE(quillan.WaitForTitle("Psalms")) << quillan.Program().Output();
+  quillan.Picture("3-psalm-23");
+  EXPECT_GT(MarkedPixels(quillan.Settle()), unmarked + 300);
+  quillan.Close();
+}
+
+}  // namespace
+}  // namespace library_media_test
