@@ -5,7 +5,7 @@
 //   build_sample_library --is-current [FOLDER]
 //       exit code 0 when FOLDER holds a library of this builder's version,
 //       1 when it must be built
-//   build_sample_library [--source DIR] [FOLDER]
+//   build_sample_library [--source DIR [--partial]] [FOLDER]
 //       with DIR: builds the library from DIR/KJV.txt (and DIR/WEB.txt and
 //       the Spanish DIR/RV.txt when there) into FOLDER, with the reference
 //       works of DIR/Nave.txt (the topical Bible's raw text) and
@@ -13,6 +13,10 @@
 //       that the machine can make (samplelibrary/samplemedia.h); then removes
 //       what an interrupted build left beside FOLDER and names FOLDER in
 //       the sample session
+//       A Bible text that holds no verse, or fewer than the 66 books of the
+//       canon, is refused (an export cut short) and nothing is written,
+//       unless --partial is given, which builds a Bible of the books there
+//       are (a library of a few books on purpose)
 //   build_sample_library --source DIR --bible-index PROGRAM [FOLDER]
 //       as above, and writes the King James Version's text index (the
 //       words of each verse, numbered by the verse table) into the folder
@@ -62,9 +66,13 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "bibleindexwriter/bibleindexwriter.h"
 #include "fenkapputil/bibleversetable.h"
@@ -102,6 +110,8 @@ constexpr char16_t kSampleSessionName[] = u"Sample";
 constexpr char16_t kFileCreator[] = u"FENKFileCreator (Single)";
 constexpr uint16_t kEnglish = 0;
 constexpr uint16_t kSpanish = 1;
+// The books of the Bibles' canon; the exports' other books are left out.
+constexpr uint32_t kCanonBooks = 66;
 
 // The translations, by the names of their exported texts.
 struct SSource {
@@ -206,14 +216,31 @@ void WriteBibleIndex(const std::filesystem::path& sourceFolder, const std::files
   }
   std::sort(rank.begin(), rank.end());
   rank.erase(std::unique(rank.begin(), rank.end()), rank.end());
+  if (rank.empty()) {
+    throw std::runtime_error(path.string() + " holds no verse: the Bible text index is not written");
+  }
+  // Written under a name of this build's own and renamed into place, so
+  // that a build beside it or a killed one never leaves a half index (or
+  // none) under the name the program reads.
   const std::filesystem::path target = programFolder / name;
-  const std::filesystem::path building = programFolder / (name + ".building");
-  std::filesystem::remove_all(building);
+  const std::string suffix = std::to_string(::getpid()) + "-" + std::to_string(std::random_device()());
+  const std::filesystem::path building = programFolder / (name + ".building-" + suffix);
+  const std::filesystem::path old = programFolder / (name + ".old-" + suffix);
   std::filesystem::create_directories(building);
-  bibleindexwriter::WriteFile((building / "postings").string(), bibleindexwriter::WritePostings(postings));
-  bibleindexwriter::WriteFile((building / "rank").string(), bibleindexwriter::WriteRank(rank));
-  std::filesystem::remove_all(target);
-  std::filesystem::rename(building, target);
+  try {
+    bibleindexwriter::WriteFile((building / "postings").string(), bibleindexwriter::WritePostings(postings));
+    bibleindexwriter::WriteFile((building / "rank").string(), bibleindexwriter::WriteRank(rank));
+    std::error_code none;
+    std::filesystem::rename(target, old, none);
+    std::filesystem::rename(building, target);
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove_all(building, ignored);
+    if (!std::filesystem::exists(target, ignored)) std::filesystem::rename(old, target, ignored);
+    throw;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(old, ignored);
   std::printf("Bible text index of %zu verses and %zu words in %s\n", rank.size(), postings.size(),
               target.c_str());
 }
@@ -227,7 +254,7 @@ std::filesystem::path DefaultFolder() {
          "library";
 }
 
-void Build(const std::filesystem::path& sourceFolder, const std::filesystem::path& folder) {
+void Build(const std::filesystem::path& sourceFolder, const std::filesystem::path& folder, bool partial) {
   fenk::CFENKSystemSession session;
   session.OpenDefault();
   sgutil::CSession* handle = session.GetSession();
@@ -237,12 +264,14 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
   std::vector<std::unique_ptr<std::ifstream>> streams;
   std::vector<std::unique_ptr<samplelibrary::CExportedModuleReader>> readers;
   std::vector<samplelibrary::STranslation> translations;
+  std::vector<std::string> files;  // each translation's text
   for (const SSource& source : kSources) {
     const std::filesystem::path path = sourceFolder / source.file;
     if (!std::filesystem::exists(path)) continue;
     streams.push_back(std::make_unique<std::ifstream>(wholefile::OpenForReading(path)));
     readers.push_back(std::make_unique<samplelibrary::CExportedModuleReader>(*streams.back()));
     translations.push_back({source.symbol, source.title, readers.back().get(), source.language});
+    files.push_back(source.file);
   }
   if (translations.empty()) {
     throw std::runtime_error("no exported text (KJV.txt, WEB.txt, RV.txt) in " +
@@ -258,9 +287,12 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
   context.language = kEnglish;
   context.languageSymbol = ure::internal::GetLanguageSymbol(kEnglish);
   uint32_t total = 0;
-  context.progress = [&total](const std::string& translation, const std::string& book,
-                              uint32_t verses) {
+  // Books read of each translation, by its symbol.
+  std::map<std::string, uint32_t> books;
+  context.progress = [&total, &books](const std::string& translation, const std::string& book,
+                                      uint32_t verses) {
     total += verses;
+    ++books[translation];
     std::printf("  %s %-20s %5u verses (%u)\n", translation.c_str(), book.c_str(), verses, total);
     std::fflush(stdout);
   };
@@ -277,7 +309,7 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
   }
   std::printf("Building the sample library in %s:\n", folder.c_str());
   const samplelibrary::SSampleMedia media = samplelibrary::MakeSampleMedia(context.stage);
-  const auto files = samplelibrary::LibraryFiles(translations, context, works, &media);
+  const auto libraryFiles = samplelibrary::LibraryFiles(translations, context, works, &media);
   for (const auto& work : works) std::printf("  %s: %s\n", work.symbol.c_str(), work.title.c_str());
   for (size_t i = 0; i < readers.size(); ++i) {
     std::string omitted;
@@ -289,9 +321,25 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
                   translations[i].symbol.c_str(), omitted.c_str());
     }
   }
-  std::printf("  writing %zu files\n", files.size());
+  // An export cut short (a killed exporter, a file another build removed
+  // while it was read) must not become the library: it would be stamped
+  // current and kept.
+  for (size_t i = 0; i < translations.size(); ++i) {
+    const uint32_t read = books[translations[i].symbol];
+    const std::string file = (sourceFolder / files[i]).string();
+    if (read == 0) {
+      throw std::runtime_error(file + " holds no verse: no library is written");
+    }
+    if (read < kCanonBooks && !partial) {
+      throw std::runtime_error(file + " holds " + std::to_string(read) + " of the " +
+                               std::to_string(kCanonBooks) +
+                               " books (an export cut short?): no library is written "
+                               "(--partial builds the books there are)");
+    }
+  }
+  std::printf("  writing %zu files\n", libraryFiles.size());
   std::fflush(stdout);
-  samplelibrary::InstallLibrary(folder, files);
+  samplelibrary::InstallLibrary(folder, libraryFiles);
   std::printf("The sample library is built: %u verses.\n", total);
 }
 
@@ -440,6 +488,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   bool isCurrent = false;
+  bool partial = false;
   std::filesystem::path source;
   std::filesystem::path verify;
   std::filesystem::path queries;
@@ -452,6 +501,8 @@ int main(int argc, char** argv) {
       isCurrent = true;
     } else if (argument == "--source" && index + 1 < argc) {
       source = argv[++index];
+    } else if (argument == "--partial") {
+      partial = true;
     } else if (argument == "--bible-index" && index + 1 < argc) {
       bibleIndex = argv[++index];
     } else if (argument == "--verify" && index + 1 < argc) {
@@ -464,7 +515,7 @@ int main(int argc, char** argv) {
       folder = argument;
     } else {
       std::fprintf(stderr,
-                   "usage: %s --is-current [FOLDER]\n       %s [--source DIR [--bible-index PROGRAM]] [FOLDER]\n"
+                   "usage: %s --is-current [FOLDER]\n       %s [--source DIR [--partial] [--bible-index PROGRAM]] [FOLDER]\n"
                    "       %s --verify DIR\n       %s --check-queries DIR\n"
                    "       %s --check-citations FILE [--check-citations FILE ...]\n",
                    argv[0], argv[0], argv[0], argv[0], argv[0]);
@@ -478,7 +529,7 @@ int main(int argc, char** argv) {
     if (!verify.empty()) return Verify(verify);
     if (!queries.empty()) return CheckQueries(queries);
     if (!citations.empty()) return CheckCitations(citations);
-    if (!source.empty()) Build(source, folder);
+    if (!source.empty()) Build(source, folder, partial);
     if (!source.empty() && !bibleIndex.empty()) WriteBibleIndex(source, std::filesystem::absolute(bibleIndex));
     samplelibrary::RemoveInterruptedBuilds(folder);
     if (!samplelibrary::IsLibraryCurrent(folder)) {

@@ -192,8 +192,11 @@ bool CAdjacent::Core(COccurrence& out, bool limited, int32_t& count, COccurrence
         }
         n = n - 1;
       } else {
+        // No phrase starts at the first operand's place: the operands
+        // after this one are not moved for it (a phrase of a thousand
+        // common words would move them all for every place of the first).
         allAdjacent = false;
-        ++n;
+        break;
       }
     }
     if (exhausted) return count > 0;

@@ -430,8 +430,15 @@ bool CBooleanConditionClauseParser::ReadBibleCitation(SParseContext& context, in
   const int result =
       m_index.citationParser->Parse(text.data() + position, text.data() + text.size(), failed,
                                     errorStart, errorEnd, lastEnd, &collector);
-  if (result != 0 || collector.citations.empty()) return false;
   const int32_t rest = static_cast<int32_t>(text.size()) - position;
+  // A book's name with a chapter or verse its Bible does not have ("Jude
+  // 2:3", "Gen 51"): searched as words, it would find unrelated places, so
+  // the query is refused over the citation.
+  if (collector.citations.empty() && failed && errorStart >= 0 && errorStart < errorEnd &&
+      errorEnd <= rest && IsDigitCode(text[position + errorStart])) {
+    ThrowTermError(context, position, errorEnd, u"Invalid Bible citation.", 3405);
+  }
+  if (result != 0 || collector.citations.empty()) return false;
   const int32_t length = failed ? lastEnd : rest;
   // A citation must take text, or the clause list would read it forever.
   if (length <= 0 || length > rest) return false;
@@ -459,7 +466,9 @@ bool CBooleanConditionClauseParser::ReadBibleCitation(SParseContext& context, in
       return;
     }
     if (token.expression == nullptr) {
-      token.expression = TExpressionPointer(new COr(kParagraphScope));
+      // A place cited for several verses of the range (a section on a
+      // whole chapter, cited at each of its verses) is one hit.
+      token.expression = TExpressionPointer(new COr(kParagraphScope, true));
       token.depth = 2;
     }
     token.expression->AddExpression(term);
@@ -918,9 +927,52 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
   int32_t operatorStart = 0;
   int32_t operatorLength = 0;
   bool hasPending = false;
+  // The pending operand repeats a sibling and was not read.
+  bool pendingRepeated = false;
   SToken pending;
   expression.Reset();
   depth = 0;
+  // The query ranges of the operands under the current AND or OR node. An
+  // operand whose text repeats one of them adds nothing (a unit holds x AND
+  // x, x OR x, where it holds x; the places count once) but would walk the
+  // same lists again: it is left out. A repeated wildcard word is not even
+  // expanded again, as its terms may number thousands.
+  std::vector<std::pair<int32_t, int32_t>> siblings;
+  const auto sameText = [&](int32_t a, int32_t b, int32_t length) {
+    return std::equal(text.begin() + a, text.begin() + a + length, text.begin() + b);
+  };
+  const auto repeatsSibling = [&](int32_t at, int32_t length) {
+    return std::any_of(siblings.begin(), siblings.end(), [&](const auto& sibling) {
+      return sibling.second == length && sameText(sibling.first, at, length);
+    });
+  };
+  // The length of a wildcard word at the position whose text, and the code
+  // after it, repeat a sibling's; 0 for none. Read from the same text up to
+  // the same code, it would be the same word.
+  const auto repeatedWildcardWord = [&](int32_t at) -> int32_t {
+    for (const auto& [first, length] : siblings) {
+      // The sibling ended where a token ended; so does this one, at the
+      // same code or at the end of the query.
+      if (at + length > size || first + length >= size || !sameText(first, at, length) ||
+          (at + length < size && text[first + length] != text[at + length])) {
+        continue;
+      }
+      bool wildcard = false;
+      bool single = true;
+      for (int32_t k = first; k < first + length && single; ++k) {
+        int32_t operatorLength = 0;
+        int32_t kind = kTokenEnd;
+        single = text[k] != kSpaceCode;
+        if (MatchOperator(text, k, operatorLength, kind)) {
+          wildcard |= kind == kTokenAnyCharacters || kind == kTokenOneCharacter;
+          single &= kind == kTokenAnyCharacters || kind == kTokenOneCharacter;
+        }
+      }
+      if (wildcard && single) return length;
+    }
+    return 0;
+  };
+  const auto collapses = [](int32_t kind) { return kind == kTokenAnd || kind == kTokenOr; };
 
   auto cancel = [&]() {
     expression.Reset();
@@ -928,38 +980,68 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
     context.cancelled = true;
   };
 
+  // Whether the operator joins the next operand to the current node (or to
+  // the first operand) so that a repeated one can be left out.
+  const auto joinsSiblings = [&](int32_t kind) {
+    return collapses(kind) && (operands == 1 || kind == rootOperator);
+  };
+  int32_t operandStart = pos;
   for (;;) {
     if (pos >= size && !hasPending) break;
 
     SToken operand;
+    bool repeated = false;
     if (hasPending) {
       operand = std::move(pending);
       hasPending = false;
+      repeated = pendingRepeated;
+      pendingRepeated = false;
     } else {
       bool isOperand = false;
       do {
         inner = 0;
+        if (operands > 0 && joinsSiblings(currentOperator)) {
+          if (const int32_t length = repeatedWildcardWord(pos); length > 0) {
+            operandStart = pos;
+            pos += length;
+            repeated = true;
+            break;
+          }
+        }
+        operandStart = pos;
         isOperand = ParseOperand(context, pos, inner, operand);
         if (context.cancelled) return cancel();
         pos += operand.length;
       } while (!isOperand && operand.kind == kTokenSeparator);
-      if (!isOperand) {
+      if (!isOperand && !repeated) {
         ThrowOperatorError(context, pos - operand.length, operand.length, kInvalidPosition, 1075);
       }
     }
+    const int32_t operandLength = pos - operandStart;
+    if (operands > 0 && joinsSiblings(currentOperator) && repeatsSibling(operandStart, operandLength)) {
+      repeated = true;
+    }
 
-    if (operands == 0) {
+    if (repeated) {
+      // Left out: the node stays as it is.
+    } else if (operands == 0) {
       expression = operand.expression;
       depth = operand.depth;
       operands = 1;
+      siblings.assign(1, {operandStart, operandLength});
     } else if (currentOperator == rootOperator) {
       expression->AddExpression(operand.expression);
       depth = std::max(depth, operand.depth + 1);
       ++operands;
+      siblings.emplace_back(operandStart, operandLength);
     } else {
       TExpressionPointer node = MakeOperatorNode(currentOperator);
       node->AddExpression(expression);
       node->AddExpression(operand.expression);
+      // The tree so far is one operand of the new node (the first operand
+      // alone when every other one repeated it).
+      if (operands > 1) siblings.assign(1, {start, operatorStart - start});
+      siblings.emplace_back(operandStart, operandLength);
       expression = node;
       rootOperator = currentOperator;
       operands = 2;
@@ -980,6 +1062,19 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
     bool nextIsOperand = false;
     for (;;) {
       uint32_t bits = 0;
+      if (joinsSiblings(m_spaceOperator)) {
+        // A repeated wildcard word right after the operand: joined by the
+        // space operator, and left out unread.
+        if (const int32_t length = repeatedWildcardWord(pos); length > 0) {
+          next.Clear();
+          next.length = length;
+          nextIsOperand = true;
+          pendingRepeated = true;
+          tokenStart = pos;
+          pos += length;
+          break;
+        }
+      }
       nextIsOperand = ParseOperand(context, pos, bits, next);
       if (context.cancelled) return cancel();
       inner |= bits;
@@ -998,6 +1093,7 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
     if (nextIsOperand) {
       pending = std::move(next);
       hasPending = true;
+      operandStart = tokenStart;
       currentOperator = m_spaceOperator;
     } else {
       currentOperator = next.kind;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "fenkbase/document/document.h"
 #include "fenkbase/system/fenksystem.h"
@@ -330,12 +331,16 @@ sgutil::TMngPointer<IResultSet> CBooleanStrategy::MakeHitRanges(
     COccurrenceList list;
     expression.FindFirstDocumentOccurrences(start, true, found, count, list);
     COccurrence occurrence;
+    // Each range once: a citation and a word on the same words, or a place
+    // that several operands match, mark the text once.
+    std::set<std::pair<uint32_t, uint32_t>> given;
     while (list.TakeFirst(occurrence)) {
       if (occurrence.publication != start.publication || occurrence.document != start.document)
         continue;
       uint32_t textStart = 0;
       uint32_t textLength = 0;
       if (!Resolve(occurrence, library, source, textStart, textLength)) continue;
+      if (!given.emplace(textStart, textLength).second) continue;
       values.insert(values.end(),
                     {settings.publication, settings.document, static_cast<int32_t>(textStart),
                      static_cast<int32_t>(textLength)});

@@ -75,6 +75,7 @@
 #include "sgutil/resources/applicationresources.h"
 #include "sgutil/streams/filestreamexceptions.h"
 #include "ure/config/iresearchconfiguration.h"
+#include "ure/config/researchconfiguration.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/config/uresystem.h"
 #include "ure/multimedia/imultimediamanagercollection.h"
@@ -261,12 +262,29 @@ bool CSorrelgateLibraryApp::InitInstance() {
   return started;
 }
 
-void CSorrelgateLibraryApp::ShowStartupError(uint16_t id, const std::u16string& detail) {
+void CSorrelgateLibraryApp::ShowStartupError(uint16_t id, const std::u16string& detail,
+                                             const std::u16string& named) {
   std::u16string text = LoadText(id);
   if (m_detail && !detail.empty()) text = detail;
-  std::fprintf(stderr, "Quillan cannot start: %s%s%s\n", platform::ToUtf8(LoadText(id)).c_str(),
-               detail.empty() ? "" : " ", platform::ToUtf8(detail).c_str());
+  if (!named.empty()) text += u"\n\n" + named;
+  std::fprintf(stderr, "Quillan cannot start: %s%s%s%s%s\n", platform::ToUtf8(LoadText(id)).c_str(),
+               detail.empty() ? "" : " ", platform::ToUtf8(detail).c_str(), named.empty() ? "" : "\n",
+               platform::ToUtf8(named).c_str());
   ShowStartupBox(text, LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+}
+
+std::u16string CSorrelgateLibraryApp::LoadProblemsText() {
+  auto* loaded = dynamic_cast<ure::CResearchConfiguration*>(m_opened.Get());
+  if (loaded == nullptr) return {};
+  std::u16string text;
+  try {
+    for (const std::u16string& problem : loaded->GetLoadProblems()) {
+      text += (text.empty() ? u"" : u"\n") + problem;
+    }
+  } catch (const sgutil::CException& error) {
+    text += (text.empty() ? u"" : u"\n") + MessageOf(error);
+  }
+  return text;
 }
 
 void CSorrelgateLibraryApp::ShowStartupBox(const std::u16string& text, const std::u16string& caption,
@@ -373,8 +391,11 @@ bool CSorrelgateLibraryApp::InitSteps() {
   if (!m_commandLine.GetOption(u"Lib", symbol)) symbol = LoadText(kIdsDefaultLibrary);
   const uint32_t libraries = GetLibraryCount();
   if (libraries == 0) {
+    // A library left out (a damaged list or information file, a missing
+    // index) is named with its cause.
     ShowStartupError(kIdsDataUnavailable,
-                     u"The default research configuration does not have any libraries available.");
+                     u"The default research configuration does not have any libraries available.",
+                     LoadProblemsText());
     return false;
   }
   uint32_t chosen = 0;
@@ -389,8 +410,15 @@ bool CSorrelgateLibraryApp::InitSteps() {
   try {
     OpenLibrary(chosen);
     m_librarySymbol = GetLibrarySymbol(chosen);
+  } catch (const sgutil::CException& error) {
+    // The file that failed, with the cause, and what else was left out.
+    std::u16string named = LoadProblemsText();
+    named += (named.empty() ? u"" : u"\n") + MessageOf(error);
+    while (!named.empty() && (named.back() == u'\n' || named.back() == u'\r')) named.pop_back();
+    ShowStartupError(kIdsDataUnavailable, u"The library could not be loaded.", named);
+    return false;
   } catch (...) {
-    ShowStartupError(kIdsDataUnavailable, u"The library could not be loaded.");
+    ShowStartupError(kIdsDataUnavailable, u"The library could not be loaded.", LoadProblemsText());
     return false;
   }
   if (IsMaintenancePending()) {

@@ -280,7 +280,13 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // disabled by a modal window.
   bool InModalLoop() const;
   bool PreTranslateInMainWindow(const platform::Message& message);
-  void ShowStartupError(uint16_t id, const std::u16string& detail);
+  // The box shows the resource text (the detail instead when the detail
+  // keys were held) and, always, the files named: what start-up could not
+  // read; stderr gets all three.
+  void ShowStartupError(uint16_t id, const std::u16string& detail, const std::u16string& named = {});
+  // The files of the opened configuration that were left out, one line
+  // each with its cause; empty when none was.
+  std::u16string LoadProblemsText();
   // A box of start-up: the splash goes first.
   void ShowStartupBox(const std::u16string& text, const std::u16string& caption, uint32_t type);
   bool StopRequested();

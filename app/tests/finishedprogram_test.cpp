@@ -575,7 +575,7 @@ class FinishedProgram : public ::testing::Test {
     ASSERT_TRUE(ExportModule("MHCC", source / "MHCC.txt", books, m_sandbox.Native("sword").string()));
 
     ASSERT_EQ(RunTool(SG_WRITE_SAMPLE_UNIT, {}), 0);
-    ASSERT_EQ(RunTool(SG_BUILD_SAMPLE_LIBRARY, {"--source", source.string()}), 0);
+    ASSERT_EQ(RunTool(SG_BUILD_SAMPLE_LIBRARY, {"--source", source.string(), "--partial"}), 0);
     // The launcher finds the program through the installation's record.
     ASSERT_EQ(RunTool(SG_REGISTER_INSTALLATION, {fs::path(SG_QUILLAN_PROGRAM).parent_path().string()}), 0);
     m_sandbox.Put("features.fenkxml",

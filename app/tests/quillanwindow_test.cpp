@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -129,6 +131,87 @@ TEST(QuillanWindow, TheResearchAreaListsTheLibraryLeftOfTheEditors) {
   server.AskToClose(window->id);
   EXPECT_EQ(quillan.Wait(), 0);
   ASSERT_TRUE(painted) << quillan.Output();
+}
+
+// The program started on a library with one file damaged or missing. A
+// damaged publication is left out and named, and the program opens on the
+// rest; a damaged list, library information or a missing library index
+// leaves no library to open: the box that says so names the file, and so
+// does the program's error output.
+TEST(QuillanWindow, ADamagedLibraryFileIsNamed) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  COutsideView server(display.GetName());
+  ASSERT_TRUE(server.IsConnected());
+  const auto garble = [](const std::filesystem::path& file) {
+    std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+    bytes.seekp(0);
+    const std::string garbage(64, '\xA5');
+    bytes.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  };
+  enum class EDamage { kGarbled, kCut, kRemoved };
+  const struct {
+    const char* name;
+    const char* file;
+    EDamage damage;
+    bool opens;
+  } cases[] = {{"pub", "Sample/KJV.PUB", EDamage::kGarbled, true},
+               {"lib", "Sample/Sample.lib", EDamage::kGarbled, false},
+               {"list", "Libraries.list", EDamage::kCut, false},
+               {"lidx", "Sample/Sample.lidx", EDamage::kRemoved, false}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.file);
+    CProgramUser user(display.GetName(), std::string("quillan-damaged-") + each.name);
+    std::string report;
+    ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+                                       {{"KJV.txt",
+                                         "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"},
+                                        {"Nave.txt",
+                                         "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n"}},
+                                       &report))
+        << report;
+    const std::filesystem::path file = user.Folder().Native("data/quillan/library") / each.file;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    switch (each.damage) {
+      case EDamage::kGarbled:
+        garble(file);
+        break;
+      case EDamage::kCut:
+        std::filesystem::resize_file(file, std::filesystem::file_size(file) / 3);
+        break;
+      case EDamage::kRemoved:
+        std::filesystem::remove(file);
+        break;
+    }
+    // Its error output joins its report.
+    CProgram quillan("/bin/sh", {"-c", "exec \"$0\" 2>&1", SG_QUILLAN_PROGRAM}, user.Environment());
+    ASSERT_TRUE(quillan.Started());
+    const std::string named = std::filesystem::path(each.file).filename().string();
+    if (each.opens) {
+      ASSERT_TRUE(WaitFor([&] { return quillan.Said("The workbench window is open") || quillan.Ended(); }) &&
+                  !quillan.Ended())
+          << quillan.Output();
+      EXPECT_TRUE(quillan.Said("Left out: ")) << quillan.Output();
+      EXPECT_TRUE(quillan.Said(named)) << quillan.Output();
+    } else {
+      ASSERT_TRUE(WaitFor([&] { return quillan.Said(named) || quillan.Ended(); })) << quillan.Output();
+      EXPECT_TRUE(quillan.Said("Quillan cannot start")) << quillan.Output();
+      EXPECT_TRUE(quillan.Said(named)) << quillan.Output();
+    }
+    // The box or the window, for the eye.
+    std::optional<STopLevel> shown;
+    EXPECT_TRUE(WaitFor([&] {
+      shown = server.WindowOf(quillan.Pid(), "");
+      return shown.has_value() && programdriver::DrawnPixels(server.Pixels(shown->id)) > 0;
+    })) << quillan.Output();
+    if (shown) {
+      std::cout << testsupport::SaveSurface(std::string("quillan_damaged_") + each.name,
+                                            server.Pixels(shown->id))
+                << "\n";
+    }
+    quillan.Kill();
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -253,11 +254,70 @@ TEST(SampleBibleIndex, TheSampleToolsWriteTheTextIndexBesideTheProgram) {
                                        "$$$John 1:1\nIn the beginning was the Word.\n";
   const std::filesystem::path program = user.Folder().Native("program");
   std::filesystem::create_directories(program);
-  ASSERT_EQ(RunTool({SG_BUILD_SAMPLE_LIBRARY, "--source", source.string(), "--bible-index", program.string()}), 0);
+  ASSERT_EQ(RunTool({SG_BUILD_SAMPLE_LIBRARY, "--source", source.string(), "--partial", "--bible-index", program.string()}), 0);
   const std::filesystem::path index = program / "BIBLEINDEX_ENG";
   ASSERT_TRUE(std::filesystem::exists(index / "postings"));
   ASSERT_TRUE(std::filesystem::exists(index / "rank"));
   EXPECT_FALSE(std::filesystem::exists(program / "BIBLEINDEX_ENG.building"));
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An export cut short (empty, or ending after a few books) is refused
+// without --partial, and an export without verses whatever the options:
+// the library and the text index that were there stay, stamped as they
+// were, and nothing is left beside them.
+TEST(SampleBibleIndex, TheBuilderRefusesAnExportCutShortAndKeepsWhatThereWas) {
+  CUserSandbox user;
+  ASSERT_EQ(RunTool({SG_WRITE_SAMPLE_UNIT}), 0);
+  const std::filesystem::path source = user.Folder().Native("source");
+  std::filesystem::create_directories(source);
+  const std::string threeBooks =
+      "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
+      "$$$Galatians 5:6\nbut faith which worketh by love.\n"
+      "$$$John 1:1\nIn the beginning was the Word.\n";
+  std::ofstream(source / "KJV.txt") << threeBooks;
+  const std::filesystem::path program = user.Folder().Native("program");
+  const std::filesystem::path library = user.Folder().Native("library");
+  std::filesystem::create_directories(program);
+  ASSERT_EQ(RunTool({SG_BUILD_SAMPLE_LIBRARY, "--source", source.string(), "--partial", "--bible-index",
+                     program.string(), library.string()}),
+            0);
+  const std::string postings = FileBytes(program / "BIBLEINDEX_ENG" / "postings");
+  const std::string publication = FileBytes(library / "Sample" / "KJV.PUB");
+  ASSERT_FALSE(postings.empty());
+  ASSERT_FALSE(publication.empty());
+
+  const struct {
+    const char* text;
+    bool partial;
+  } refused[] = {{"", false}, {"", true}, {threeBooks.c_str(), false}};
+  for (const auto& each : refused) {
+    SCOPED_TRACE(std::string(each.text) + (each.partial ? " (--partial)" : ""));
+    std::ofstream(source / "KJV.txt", std::ios::trunc) << each.text;
+    std::vector<std::string> arguments{SG_BUILD_SAMPLE_LIBRARY, "--source", source.string()};
+    if (each.partial) arguments.push_back("--partial");
+    for (const std::string& more : {std::string("--bible-index"), program.string(), library.string()}) {
+      arguments.push_back(more);
+    }
+    EXPECT_EQ(RunTool(arguments), 1);
+    EXPECT_EQ(RunTool({SG_BUILD_SAMPLE_LIBRARY, "--is-current", library.string()}), 0);
+    EXPECT_EQ(FileBytes(program / "BIBLEINDEX_ENG" / "postings"), postings);
+    EXPECT_EQ(FileBytes(library / "Sample" / "KJV.PUB"), publication);
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(program)) {
+      beside.push_back(entry.path().filename().string());
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(user.Folder().Root())) {
+      if (entry.path().filename().string().starts_with("library.")) {
+        beside.push_back(entry.path().filename().string());
+      }
+    }
+    EXPECT_EQ(beside, std::vector<std::string>{"BIBLEINDEX_ENG"});
+  }
 }
 
 }  // namespace

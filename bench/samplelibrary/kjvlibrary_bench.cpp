@@ -764,6 +764,106 @@ void ManyWildcardWordsKjv(benchmark::State& state) {
 }
 BENCHMARK(ManyWildcardWordsKjv)->Unit(benchmark::kMillisecond);
 
+// The resident memory the process has held at most since the last reset,
+// in megabytes; the reset starts a new peak from what it holds now.
+double PeakMegabytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+double ResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Queries just under the length limit that repeat a common word, a phrase
+// or a wildcard word: each is answered (or refused) in bounded time and
+// memory. A strategy of its own each run, with the space operator given
+// (0 AND, 6 adjacency); "ms" is the time of a run, "peak_mb" what the
+// run's memory rose to above what the process held before it, "refused"
+// the runs that ended in a refusal.
+void PathologicalKjv(benchmark::State& state, const std::u16string& unit, int32_t count,
+                     int32_t space) {
+  if (Skipped(state)) return;
+  CKjv& kjv = Kjv();
+  ure::ILibrarian& librarian = kjv.Librarian();
+  std::u16string typed;
+  for (int32_t k = 0; k < count; ++k) typed += (k == 0 ? u"" : u" ") + unit;
+  const fenk::CFENKString codes = kjv.Codes(typed);
+  double refused = 0;
+  double peak = 0;
+  double hits = 0;
+  std::chrono::duration<double, std::milli> total{0};
+  for (auto _ : state) {
+    const double before = ResidentMegabytes();
+    ResetPeak();
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      ure::CBooleanStrategy strategy;
+      strategy.SetDefaultOperator(space);
+      const auto condition = samplelibrary::ParseQuery(librarian, strategy, codes);
+      const samplelibrary::DocumentRows rows =
+          samplelibrary::EvaluateDocuments(librarian, strategy, condition, kVerseScope);
+      hits = 0;
+      for (const auto& row : rows) hits += std::get<2>(row);
+    } catch (const std::exception&) {
+      ++refused;
+    }
+    total += std::chrono::steady_clock::now() - start;
+    peak = std::max(peak, PeakMegabytes() - before);
+  }
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["ms"] = total.count() / runs;
+  state.counters["peak_mb"] = peak;
+  state.counters["refused"] = refused / runs;
+  state.counters["hits"] = hits;
+  state.counters["codes"] = static_cast<double>(typed.size());
+}
+BENCHMARK_CAPTURE(PathologicalKjv, the_x1024_and, std::u16string(u"the"), 1024, 0)
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(PathologicalKjv, the_x1024_adjacent, std::u16string(u"the"), 1024, 6)
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(PathologicalKjv, in_the_phrase_x455, std::u16string(u"\"in the\""), 455, 0)
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(PathologicalKjv, star_a_star_x819, std::u16string(u"*a*"), 819, 0)
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first query of a library opened as the program opens it: the
+// library, its librarian and a strategy whose parser is made when the
+// library opens (not timed); then one query ("faith love") parsed and
+// evaluated, timed. Each run opens the library anew.
+void FirstQueryKjv(benchmark::State& state) {
+  if (Skipped(state)) return;
+  CKjv& kjv = Kjv();
+  kjv.Librarian();
+  const fenk::CFENKString codes = kjv.Codes(u"faith love");
+  std::chrono::duration<double, std::milli> total{0};
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto library = std::make_unique<ure::CLibrary>(
+        kjv.Session(),
+        platform::FromNativePath((kjv.LibraryFolder() / samplelibrary::kLibraryFolder).string()),
+        u"Sample", 7, u"", u"");
+    const sgutil::TMngPointer<ure::ILibrarian> librarian = library->CreateLibrarian();
+    ure::CBooleanStrategy strategy;
+    librarian->GetConditionClauseParser(strategy);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    const auto condition = samplelibrary::ParseQuery(*librarian, strategy, codes);
+    benchmark::DoNotOptimize(
+        samplelibrary::EvaluateDocuments(*librarian, strategy, condition, kVerseScope));
+    total += std::chrono::steady_clock::now() - start;
+  }
+  state.counters["first_ms"] = total.count() / static_cast<double>(state.iterations());
+}
+BENCHMARK(FirstQueryKjv)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 const bool kRegistered = [] {
   for (const SQuery& query : Queries()) {
     benchmark::RegisterBenchmark(("SearchKjv/" + std::string(query.yardstick)).c_str(), SearchKjv,

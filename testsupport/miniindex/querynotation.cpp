@@ -119,6 +119,13 @@ int CTestCitationParser::Parse(const char16_t* begin, const char16_t* end, bool&
   };
   int chapter = 0, verse = 255, endChapter = 0, endVerse = 255;
   if (!number(chapter)) return 1;
+  if (chapter == 0) {
+    // The book has no chapter 0: refused over the number.
+    failed = true;
+    errorStart = 1;
+    errorEnd = static_cast<int>(p - begin);
+    return 1;
+  }
   if (p != end && *p == u':' && (++p, !number(verse))) return 1;
   endChapter = chapter;
   endVerse = verse;

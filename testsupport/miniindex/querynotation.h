@@ -28,6 +28,8 @@ std::unique_ptr<ure::CStandardBooleanSearchOperatorSet> MakeTestOperators();
 
 // Citations of book 19: 'G', a chapter, optionally ':' and a verse,
 // optionally '-' and an end chapter with an optional verse; FENK digits.
+// Chapter 0 is refused (failed, over its number), as a citation of a
+// chapter the book does not have.
 class CTestCitationParser : public fenk::IBibleCitationParser {
  public:
   int Parse(const char16_t* begin, const char16_t* end, bool& failed, int& errorStart,

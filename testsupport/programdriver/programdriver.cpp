@@ -85,7 +85,7 @@ bool CProgramUser::MakeSampleLibrary(const std::string& writeUnit, const std::st
   for (const auto& [name, text] : sources) m_folder.Put("source/" + name, text);
   std::string output;
   const bool made = RunTool(writeUnit, {}, &output) == 0 &&
-                    RunTool(buildLibrary, {"--source", m_folder.Native("source").string()}, &output) == 0;
+                    RunTool(buildLibrary, {"--source", m_folder.Native("source").string(), "--partial"}, &output) == 0;
   if (report != nullptr) *report = output;
   return made;
 }

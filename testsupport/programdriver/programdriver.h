@@ -66,8 +66,9 @@ class CProgramUser {
               std::string* output = nullptr) const;
   // Installs the sample unit and builds the sample library from the texts
   // given (file name in the source folder, e.g. "KJV.txt", to the text as
-  // the module exporter writes it) with the real tools; false, with the
-  // tools' output in `report`, when either fails.
+  // the module exporter writes it) with the real tools, a Bible of fewer
+  // books than the canon's on purpose; false, with the tools' output in
+  // `report`, when either fails.
   bool MakeSampleLibrary(const std::string& writeUnit, const std::string& buildLibrary,
                          const std::map<std::string, std::string>& sources, std::string* report = nullptr) const;
 

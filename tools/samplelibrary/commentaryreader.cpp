@@ -1,6 +1,7 @@
 #include "samplelibrary/commentaryreader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "samplelibrary/exportedmodulereader.h"
@@ -79,6 +80,28 @@ bool HasSectionHeading(const std::string& body) {
   return false;
 }
 
+// The exporter writes a reference to a verse of the chapter as "#(18)"
+// ("ver. #(18)"), where the printed commentary has the number ("ver. 18").
+// The number is kept; the marker's "#" would be a word of the text of its
+// own, which the library's index does not count.
+std::string VerseMarkersAsNumbers(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "#(") == 0) {
+      size_t end = i + 2;
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) != 0) ++end;
+      if (end > i + 2 && end < text.size() && text[end] == ')') {
+        out.append(text, i + 2, end - i - 2);
+        i = end;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 void CCommentaryReader::EndDocument() {
@@ -112,7 +135,7 @@ void CCommentaryReader::OpenSection() {
 }
 
 void CCommentaryReader::AddParagraph(const SKey& key, std::string text) {
-  text = NormalizeWhitespace(text);
+  text = VerseMarkersAsNumbers(NormalizeWhitespace(text));
   if (text.empty()) return;
   if (!m_open || m_book != key.book) StartDocument(key, key.chapter == 0);
   SReferenceParagraph paragraph{std::move(text)};

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <iterator>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "samplelibrary/internal/markupscanner.h"
 
@@ -152,6 +154,10 @@ std::string VerseText(const std::string& markup) {
   // Something left out or a line's edge stands between the text before and
   // the text after: two words there are two words.
   bool boundary = false;
+  // A note (or title) stood between the text before and the text after:
+  // punctuation before it ends a phrase, after which the next word stands
+  // apart ("conceived,<note/>and" is "conceived, and").
+  bool leftOut = false;
   while (scanner.Next(token)) {
     if (token.kind == internal::SMarkupToken::EKind::kTag) {
       if (IsOutsideText(token.text) && !token.empty) {
@@ -159,6 +165,7 @@ std::string VerseText(const std::string& markup) {
           ++outside;
         } else if (outside > 0) {
           --outside;
+          leftOut = true;
         }
       }
       // Only the elements inside a word (a word's markup, added words, the
@@ -172,10 +179,14 @@ std::string VerseText(const std::string& markup) {
       continue;
     }
     if (outside > 0 || token.text.empty()) continue;
-    if (boundary && IsWordCharacterAtEdge(text, true) && IsWordCharacterAtEdge(token.text, false)) {
+    const bool afterPunctuation =
+        leftOut && !text.empty() && std::string_view(",;:.!?)]").find(text.back()) != std::string_view::npos;
+    if (boundary && (IsWordCharacterAtEdge(text, true) || afterPunctuation) &&
+        IsWordCharacterAtEdge(token.text, false)) {
       text += ' ';
     }
     boundary = false;
+    leftOut = false;
     text += token.text;
   }
   return text;

@@ -5,7 +5,10 @@
 #include <optional>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <tuple>
+
+#include <unistd.h>
 
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
@@ -441,6 +444,18 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 
 // Removes what an interrupted build left beside the library: its new
 // folder, or the older library it had moved aside.
+// Whether the build that named its folder with this suffix (its process
+// id, a dash and a random number) is still running.
+bool IsBuildRunning(const std::string& suffix) {
+  const size_t dash = suffix.find('-');
+  if (dash == std::string::npos || dash == 0) return false;
+  const std::string pid = suffix.substr(0, dash);
+  if (!std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  if (std::to_string(::getpid()) == pid) return false;
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::path("/proc") / pid, error);
+}
+
 void RemoveLeftovers(const std::filesystem::path& target) {
   const std::filesystem::path parent = target.parent_path();
   if (!std::filesystem::is_directory(parent)) return;
@@ -449,7 +464,8 @@ void RemoveLeftovers(const std::filesystem::path& target) {
   for (const auto& entry : std::filesystem::directory_iterator(parent)) {
     const std::string other = entry.path().filename().string();
     if (other.rfind(name + ".new-", 0) == 0 || other.rfind(name + ".old-", 0) == 0) {
-      leftovers.push_back(entry.path());
+      // A build that runs beside this one keeps what it is writing.
+      if (!IsBuildRunning(other.substr(name.size() + 5))) leftovers.push_back(entry.path());
     }
   }
   for (const auto& leftover : leftovers) std::filesystem::remove_all(leftover);
@@ -614,7 +630,7 @@ void InstallLibrary(const std::filesystem::path& folder,
                     const std::map<std::string, std::string>& files) {
   const std::filesystem::path target = std::filesystem::absolute(folder);
   std::random_device random;
-  const std::string suffix = std::to_string(random());
+  const std::string suffix = std::to_string(::getpid()) + "-" + std::to_string(random());
   const std::filesystem::path fresh = target.string() + ".new-" + suffix;
   const std::filesystem::path old = target.string() + ".old-" + suffix;
   RemoveLeftovers(target);

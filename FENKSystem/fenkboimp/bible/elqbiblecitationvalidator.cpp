@@ -162,24 +162,30 @@ bool Reject(const CitationPart& part, int& errorStart, int& errorEnd) {
 
 }  // namespace
 
-// A book of one chapter: every number is a verse of chapter 1, and the
-// verses ascend strictly.
+// A book of one chapter: every number is a verse of chapter 1 (written
+// alone, or after the chapter as "1:3", as Bible readers write it too), and
+// the verses ascend strictly.
 bool CELQBibleCitationValidator::ValidateSingleChapterGroup(int book, CitationGroup& group,
                                                             int& errorStart, int& errorEnd) const {
+  // The verse of chapter 1 that a part names; 0 for none.
+  const auto verseOf = [](const CitationPart& part) {
+    if (!part.hasSecondNumber) return part.first.value;
+    return part.first.value == 1 ? part.second.value : 0;
+  };
   // A part must be one verse of chapter 1, after the verse given.
-  const auto isVerseAfter = [this, book](const CitationPart& part, int after) {
-    return !part.hasSecondNumber && IsValidVerse(book, 1, part.first.value) &&
-           part.first.value > after;
+  const auto isVerseAfter = [this, book, &verseOf](const CitationPart& part, int after) {
+    const int verse = verseOf(part);
+    return verse > 0 && IsValidVerse(book, 1, verse) && verse > after;
   };
   int previousVerse = 0;
   for (CitationItem& item : group.items) {
     if (!isVerseAfter(item.from, previousVerse)) return Reject(item.from, errorStart, errorEnd);
     item.resolvedStartChapter = 1;
-    item.resolvedStartVerse = previousVerse = item.from.first.value;
+    item.resolvedStartVerse = previousVerse = verseOf(item.from);
     if (!item.isRange) continue;
     if (!isVerseAfter(item.to, previousVerse)) return Reject(item.to, errorStart, errorEnd);
     item.resolvedEndChapter = 1;
-    item.resolvedEndVerse = previousVerse = item.to.first.value;
+    item.resolvedEndVerse = previousVerse = verseOf(item.to);
   }
   return true;
 }

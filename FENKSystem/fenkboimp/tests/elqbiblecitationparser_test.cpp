@@ -103,6 +103,9 @@ TEST_F(ELQBibleCitationParserTest, ResolvesCitationsAgainstTheBible) {
       // A book of one chapter: every number is a verse.
       {"Jude 3", {0, {{false, 65, 1, 3, 1, 3}}, false, kNone, kNone}},
       {"Jude 3-5, 7", {0, {{true, 65, 1, 3, 1, 5}, {false, 65, 1, 7, 1, 7}}, false, kNone, kNone}},
+      // … and a verse after the chapter, as Bible readers write it.
+      {"Jude 1:3", {0, {{false, 65, 1, 3, 1, 3}}, false, kNone, kNone}},
+      {"Jude 1:3-1:5, 7", {0, {{true, 65, 1, 3, 1, 5}, {false, 65, 1, 7, 1, 7}}, false, kNone, kNone}},
       {"Obad 21; Jude 25",
        {0, {{false, 31, 1, 21, 1, 21}, {false, 65, 1, 25, 1, 25}}, false, kNone, kNone}},
   };
@@ -132,8 +135,10 @@ TEST_F(ELQBibleCitationParserTest, RejectsReferencesThatTheBibleDoesNotHave) {
       {"Gen 3:5, 4", {1, {}, true, 9, 10}},
       {"Gen 3, 2", {1, {}, true, 7, 8}},
       {"Gen 1:1; Exodus 41; Jude 2", {0, {{false, 1, 1, 1, 1, 1}}, true, 16, 18}},
-      // One chapter: no chapter numbers, strictly ascending verses.
-      {"Jude 1:3", {1, {}, true, 5, 8}},
+      // One chapter: no chapter but 1, strictly ascending verses.
+      {"Jude 2:3", {1, {}, true, 5, 8}},
+      {"Jude 1:26", {1, {}, true, 5, 9}},
+      {"Jude 1:3, 1:3", {1, {}, true, 10, 13}},
       {"Jude 3, 3", {1, {}, true, 8, 9}},
       {"Jude 5-3", {1, {}, true, 7, 8}},
       {"Jude 26", {1, {}, true, 5, 7}},

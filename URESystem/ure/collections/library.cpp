@@ -316,6 +316,10 @@ sgutil::TMngPointer<IPublication> CLibrary::CreatePublication(uint32_t entry) {
                                   CPublicationReference(static_cast<int32_t>(entry),
                                                         m_collectionIdentity));
     sgutil::TMngPointer<IPublication> publication(made);
+    // A file that does not read as a publication (a damaged header) is as
+    // unavailable as a missing one: its header is read now, not by the
+    // first use, which would fail whatever it does.
+    made->GetDocumentCount();
     std::u16string symbol;
     GetSymbol(symbol);
     made->SetLibrarySymbol(fenk::ConvertWStringToFENK(m_session, symbol, 0xFFFF, 0));

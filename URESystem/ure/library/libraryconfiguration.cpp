@@ -17,12 +17,15 @@
 #include "ure/library/librarypaths.h"
 #include "ureformats/library/libraryinformation.h"
 #include "ureformats/publication/parsekeys.h"
+#include "ureformats/publication/publicationfile.h"
 
 namespace ure {
 
 namespace {
 
 constexpr uint32_t kOpenForReading = 673;
+// How a publication's file is opened to read its header.
+constexpr uint32_t kOpenPublicationForReading = 33;
 constexpr char16_t kTraceCategory[] = u"\\\\ure\\LibraryConfiguration";
 
 // Positions in the loader's keyword list.
@@ -335,8 +338,21 @@ CLibraryConfiguration::EStatus CLibraryConfiguration::ComputeStatus(
   const std::u16string file =
       sgutil::CPath::Combine(path, baseFileName) + (volumeSet ? u".SET" : u".PUB");
   const std::u16string key = sgutil::CPath::IsRelative(file) ? u"RESEARCH" : u"FILE_SYSTEM";
-  return sgdas::GetRedirector(m_session)->Exists(key, file) ? EStatus::Available
-                                                            : EStatus::Missing;
+  sgdas::CRedirector& redirector = *sgdas::GetRedirector(m_session);
+  if (!redirector.Exists(key, file)) return EStatus::Missing;
+  if (volumeSet) return EStatus::Available;
+  // A publication whose file cannot be read as one (a damaged header) is
+  // as unavailable as a missing one: every use of it would fail.
+  try {
+    const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer =
+        redirector.CreateStreamBuffer(key, file, kOpenPublicationForReading);
+    const CPublicationFile read(buffer);
+  } catch (const sgutil::CException& error) {
+    sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kTraceCategory, u"%s: %s", file.c_str(),
+                          error.sgutil::CException::GetMessage().c_str());
+    return EStatus::Damaged;
+  }
+  return EStatus::Available;
 }
 
 std::vector<std::pair<fenk::CFENKString, fenk::CFENKString>>

@@ -73,7 +73,9 @@ class CLibraryConfiguration {
   bool FindPublicationLocation(const fenk::CFENKString& symbol, int32_t year,
                                std::u16string& path, std::u16string& baseFileName) const;
 
-  // Whether entry index of the library information has its file. With
+  // Whether entry index of the library information has its file, and a
+  // publication's file reads as one (its header; a damaged one counts as
+  // missing). With
   // "AllowAnyUnavailable" every entry counts as available unchecked; by
   // default entries the file does not place count as available unchecked;
   // with "AllowNoneUnavailable" every file is checked. An answer, once
@@ -86,7 +88,7 @@ class CLibraryConfiguration {
 
  private:
   class CLoader;
-  enum class EStatus : uint8_t { Unknown = 0, Available = 1, Missing = 2 };
+  enum class EStatus : uint8_t { Unknown = 0, Available = 1, Missing = 2, Damaged = 3 };
 
   void Load();
   void BuildPublicationMap();

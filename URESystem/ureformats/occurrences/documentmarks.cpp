@@ -61,9 +61,10 @@ uint32_t CDocumentMarks::Add(uint32_t publication, uint32_t index, const SMark& 
   if (m_count < kMaxMarks && index == uint64_t{kStep} * held &&
       (m_budget == nullptr || m_budget->Take())) {
     if (found == m_publications.end()) found = m_publications.try_emplace(publication).first;
-    found->second.m_marks.Append(mark);
-    ++m_count;
-    ++held;
+    if (found->second.m_marks.Append(mark)) {
+      ++m_count;
+      ++held;
+    }
   }
   return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{kStep} * held, 0xFFFFFFFF));
 }
@@ -77,9 +78,10 @@ uint32_t CDocumentMarks::AddOccurrence(uint32_t publication, uint32_t document, 
   if (index == uint64_t{kOccurrenceStep} * (held + 1) && m_count < kMaxMarks &&
       (m_budget == nullptr || m_budget->Take())) {
     if (found == m_documents.end()) found = m_documents.try_emplace(key).first;
-    found->second.m_marks.Append(mark);
-    ++m_count;
-    ++held;
+    if (found->second.m_marks.Append(mark)) {
+      ++m_count;
+      ++held;
+    }
   }
   return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{kOccurrenceStep} * held, 0xFFFFFFFF));
 }

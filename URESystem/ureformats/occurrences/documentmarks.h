@@ -49,20 +49,36 @@ class TAppendOnlyMarks {
   TAppendOnlyMarks& operator=(const TAppendOnlyMarks&) = delete;
 
   uint32_t GetCount() const { return m_count.load(std::memory_order_acquire); }
-  // The mark at an index below a count read before.
+  // The mark at an index below a count read before (so below kCapacity).
   const Mark& At(uint32_t index) const {
-    const uint32_t shifted = index + kFirstBlock;
-    const int block = std::bit_width(shifted) - std::bit_width(kFirstBlock);
-    return m_blocks[block][shifted - (kFirstBlock << block)];
+    const SSlot slot = SlotOf(index);
+    return m_blocks[slot.block][slot.offset];
   }
-  // Under the owner's lock, below kCapacity marks.
-  void Append(const Mark& mark) {
+  // Under the owner's lock; false, with nothing appended, when kCapacity
+  // marks are there.
+  bool Append(const Mark& mark) {
     const uint32_t index = m_count.load(std::memory_order_relaxed);
-    const uint32_t shifted = index + kFirstBlock;
-    const int block = std::bit_width(shifted) - std::bit_width(kFirstBlock);
-    if (shifted == kFirstBlock << block) m_blocks[block].reset(new Mark[kFirstBlock << block]);
-    m_blocks[block][shifted - (kFirstBlock << block)] = mark;
+    if (index >= kCapacity) return false;
+    const SSlot slot = SlotOf(index);
+    if (slot.offset == 0) m_blocks[slot.block].reset(new Mark[kFirstBlock << slot.block]);
+    m_blocks[slot.block][slot.offset] = mark;
     m_count.store(index + 1, std::memory_order_release);
+    return true;
+  }
+
+ private:
+  // Where the mark at an index lies: block k holds the indexes from
+  // (kFirstBlock << k) - kFirstBlock on. An index at or past kCapacity has
+  // no block; it is taken as the last place of the last block, which no
+  // caller asks for.
+  struct SSlot {
+    uint32_t block = 0;
+    uint32_t offset = 0;
+  };
+  static SSlot SlotOf(uint32_t index) {
+    const uint32_t shifted = (index < kCapacity ? index : kCapacity - 1) + kFirstBlock;
+    const auto block = static_cast<uint32_t>(std::bit_width(shifted) - std::bit_width(kFirstBlock));
+    return {block, shifted - (kFirstBlock << block)};
   }
 
  private:

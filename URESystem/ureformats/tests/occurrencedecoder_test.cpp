@@ -372,6 +372,24 @@ TEST(OccurrenceDecoder, SeeksWithASpentBudgetHoldNothing) {
   }
 }
 
+// The append-only blocks hold exactly their capacity: every mark reads back
+// where it was put, across every block's seam up to the last place, and a
+// mark past the capacity is refused with the count unchanged.
+TEST(DocumentMarks, AppendOnlyMarksHoldTheirCapacityAndRefuseMore) {
+  using Marks = ure::internal::TAppendOnlyMarks<uint32_t>;
+  auto marks = std::make_unique<Marks>();
+  for (uint32_t k = 0; k < Marks::kCapacity; ++k) ASSERT_TRUE(marks->Append(k * 7 + 1)) << k;
+  EXPECT_FALSE(marks->Append(5));
+  EXPECT_EQ(marks->GetCount(), Marks::kCapacity);
+  for (uint32_t block = 0; block < Marks::kBlocks; ++block) {
+    const uint32_t first = (Marks::kFirstBlock << block) - Marks::kFirstBlock;
+    for (const uint32_t k : {first, first + 1, (Marks::kFirstBlock << (block + 1)) - Marks::kFirstBlock - 1}) {
+      EXPECT_EQ(marks->At(k), k * 7 + 1) << k;
+    }
+  }
+  EXPECT_EQ(marks->At(Marks::kCapacity - 1), (Marks::kCapacity - 1) * 7 + 1);
+}
+
 // A publication's marks are searched without the lock, over blocks that
 // grow as marks are added: every look-up across the blocks' seams finds
 // what a search of a plain list of the marks finds.

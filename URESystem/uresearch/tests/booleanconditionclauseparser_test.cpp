@@ -20,6 +20,7 @@
 #include "ure/search/defaultparserassistant.h"
 #include "ure/search/dummysearchcancelledcallback.h"
 #include "uresearch/booleanconditionclause.h"
+#include "uresearch/internal/termcount.h"
 #include "uresearch/searchoperatorlogicexception.h"
 #include "uresearch/searchterminvalidexception.h"
 #include "uresearch/standardbooleansearchoperatorset.h"
@@ -287,6 +288,41 @@ TEST_F(ClauseParserTest, TheFixedOperatorCodesAloneParseIntoTheTreesText) {
   EXPECT_EQ(FailureOf(fenk::CFENKString{u'a', s, kOr}, &parser), Operator(kPosition, 1, 2));
 }
 
+// An operand of an AND or an OR that repeats one before it under the same
+// node is left out: the units and places are those of the one, and a query
+// that repeats a common word or a wildcard word a thousand times walks (and
+// expands) it once. XOR and phrases keep every operand.
+TEST_F(ClauseParserTest, RepeatedOperandsOfAnAndOrAnOrAreLeftOut) {
+  const struct {
+    const char16_t* query;
+    const char16_t* text;
+  } cases[] = {
+      {u"a a", u"a"},
+      {u"a & b & a & b", u"(a & b)"},
+      {u"a | b | a", u"(a | b)"},
+      {u"a a | a", u"a"},
+      {u"a b | a b", u"(((a & b) | a) & b)"},
+      {u"(a | b) (a | b) c", u"((a | b) & c)"},
+      {u"\"a b\" \"a b\"", u"\"a b\""},
+      {u"t* t* a t*", u"((t | ta | tab | tb) & a)"},
+      {u"a t* | t*", u"((a & (t | ta | tab | tb)) | (t | ta | tab | tb))"},
+      {u"a ^ a", u"(a ^ a)"},
+      {u"a && a", u"\"a a\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.query));
+    EXPECT_EQ(Narrow(Parse(c.query)), Narrow(c.text));
+  }
+  const auto termsOf = [&](std::u16string_view query) {
+    const uint64_t before = ure::internal::TermsMade();
+    Parse(query);
+    return ure::internal::TermsMade() - before;
+  };
+  std::u16string repeated = u"t*";
+  for (int k = 0; k < 500; ++k) repeated += k % 2 == 0 ? u" t*" : u" & t*";
+  EXPECT_EQ(termsOf(repeated), termsOf(u"t*"));
+}
+
 TEST_F(ClauseParserTest, ErrorsCarryTheirClassMessageAndRange) {
   const std::string digits = std::to_string(m_index->GetWordCount());
   const std::u16string count(digits.begin(), digits.end());
@@ -330,6 +366,10 @@ TEST_F(ClauseParserTest, ErrorsCarryTheirClassMessageAndRange) {
       {u"#99999999999999999999", Term(u"Word id greater than max word number.", 0, 1)},
       {u"G4:4", Term(u"Word id is missing.", 0, 4)},
       {u"a G4", Term(u"Word id is missing.", 2, 2)},
+      // A citation of a chapter the book does not have is not searched as
+      // its words.
+      {u"G0:4", Term(u"Invalid Bible citation.", 0, 2)},
+      {u"a G00", Term(u"Invalid Bible citation.", 2, 3)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.query));

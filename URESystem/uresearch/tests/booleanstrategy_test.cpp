@@ -434,13 +434,14 @@ class CSource final : public stubs::CStubObjectsProvider {
   sgutil::TMngPointer<fenk::IDocument> m_document{document};
 };
 
-// The texts of the ranges of "al AND be" in a document of publication 0,
-// cut from its paragraphs.
+// The texts of the ranges of "al AND be" (or of al AND the other word) in
+// a document of publication 0, cut from its paragraphs.
 std::vector<std::u16string> SpelledRanges(ure::CBooleanStrategy& strategy,
                                           miniindex::CMiniIndex& index, CSource& source,
-                                          const CParagraphs& text, int32_t document) {
+                                          const CParagraphs& text, int32_t document,
+                                          const char16_t* other = u"be") {
   ure::CSearchSettings settings;
-  settings.condition = AndOf(index, u"al", u"be");
+  settings.condition = AndOf(index, u"al", other);
   settings.resultKind = 8;
   settings.publication = 0;
   settings.document = document;
@@ -493,6 +494,11 @@ TEST(BooleanStrategyHitRanges, TheRangesCutFromTheTextSpellTheHits) {
   // A document without an index has hits but no ranges; the answer is
   // still a set of ranges.
   EXPECT_TRUE(SpelledRanges(strategy, *index, source, text, 1).empty());
+
+  // A place that two operands match (as a citation and a word on the same
+  // words) is one range.
+  const std::vector<std::u16string> once = {fenkunit::LatinCodes("al"), fenkunit::LatinCodes("al be xy")};
+  EXPECT_EQ(SpelledRanges(strategy, *index, source, text, 0, u"al"), once);
 }
 
 // Printed verse numbers are no words of the index: the words of a hit are

@@ -214,8 +214,10 @@ TEST_F(WordbreakParserTest, AnEntryAndItsWordsAtOnePlaceCountOnce) {
 }
 
 // The words a query's wildcards expand into are bounded: a query that
-// repeats a wildcard word matching thousands of words is refused over the
-// word that crosses the bound, and one below it parses.
+// repeats a wildcard word matching thousands of words, each time in a group
+// of another depth (an AND keeps one of operands that repeat each other's
+// text), is refused over the word that crosses the bound, and one below it
+// parses.
 TEST_F(WordbreakParserTest, AQueryThatExpandsIntoTooManyTermsIsRefused) {
   // A system without character information: words have no variations.
   fenksystem::CTestFENKSystem::Install();
@@ -231,7 +233,9 @@ TEST_F(WordbreakParserTest, AQueryThatExpandsIntoTooManyTermsIsRefused) {
   wordbreaktest::CNeverCancelled callback;
   const auto query = [](int words) {
     std::u16string text;
-    for (int k = 0; k < words; ++k) text += k == 0 ? u"*a*" : u" *a*";
+    for (int k = 0; k < words; ++k) {
+      text += (k == 0 ? u"" : u" ") + std::u16string(k, u'(') + u"*a*" + std::u16string(k, u')');
+    }
     return text;
   };
   // The outcome: "parsed", or the refusal's message and range.
@@ -250,7 +254,9 @@ TEST_F(WordbreakParserTest, AQueryThatExpandsIntoTooManyTermsIsRefused) {
   };
   EXPECT_EQ(parse(30), "parsed");
   // 40 words of 2,500 terms each reach the bound; the 41st crosses it.
-  EXPECT_EQ(parse(60), "Too many words match the wildcards. 160 3");
+  // The 41st word's wildcard word starts after 40 words, their blanks and
+  // brackets (4 × 40 + 2 × 780) and its own 40 opening brackets.
+  EXPECT_EQ(parse(60), "Too many words match the wildcards. 1760 3");
 }
 
 // Many different wildcard words that each match a few words but walk long

@@ -1253,6 +1253,9 @@ TEST(VerseText, ReadsTheMarkupAsTheVerseIsPrinted) {
        "me ve</w>.",
        "Pozo del Viviente que me ve."},
       {"<w>earth</w><note>a note</note>. And", "earth. And"},
+      // Punctuation before a note ends its phrase; the word after stands apart.
+      {"<w>conceived</w>,<note placement=\"foot\">or, became pregnant</note><w>and</w>", "conceived, and"},
+      {"<w>said</w>;<note>n</note>(<w>so</w>)", "said;(so)"},
       {"<title type=\"psalm\">A Psalm of David.</title> <lg sID=\"a\"/> <l sID=\"b\"/><divineName>"
        "<w>LORD</w></divineName>, how",
        "LORD, how"},
