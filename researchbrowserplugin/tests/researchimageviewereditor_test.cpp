@@ -459,26 +459,33 @@ bool PressTheMnemonic(uint32_t, platform::WindowHandle window, uint32_t message,
   return false;
 }
 
-// Counts the publications the synchronizer is asked for.
-class CUserPublications : public ureappshare::ISynchronizationRequestValidator {
- public:
-  bool IsRequestValid(ureappshare::CSynchronizer&, const ureapputil::CSynchronizationEvent& event) override {
-    asked += event.IsAutomatic() ? 0 : 1;
-    return true;
+// The entries of the menu that waits for input, then Escape.
+std::vector<std::pair<uint32_t, std::u16string>>* g_entries = nullptr;
+bool ReadTheMenu(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam, platform::LParam lParam,
+                 platform::LResult*) {
+  if (message != sgctls::controls::kWmEnterIdle || g_entries == nullptr) return false;
+  const auto shown = static_cast<platform::WindowHandle>(lParam);
+  const auto menu = static_cast<platform::MenuHandle>(
+      static_cast<uint32_t>(platform::SendMessage(shown, sgctls::controls::kMnGetHMenu, 0, 0)));
+  for (int32_t i = 0; menu != platform::kNoMenu && i < platform::GetMenuItemCount(menu); ++i) {
+    g_entries->emplace_back(platform::GetMenuItemID(menu, i), platform::GetMenuString(menu, i));
   }
-  int asked = 0;
-};
+  g_entries = nullptr;
+  platform::PostMessage(window, platform::kWmKeyDown, 0x1B, 0);
+  return false;
+}
 
-TEST_F(ImageEditorTest, AContextMenuCommandRunsOnce) {
+// The menu holds the picture's commands and the search, and is the site's
+// to fill: the commands behind the entries are contributed to it.
+TEST_F(ImageEditorTest, TheContextMenuOffersTheSearchAndIsTheSitesToFill) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
   ASSERT_FALSE(jpeg.empty());
-  CUserPublications validator;
-  synchronizer.AddRequestValidator(&validator);
+  std::vector<std::pair<uint32_t, std::u16string>> entries;
   {
     editorfakes::CEditorHost shown;
-    shown.shell.SetMessageHook(&PressTheMnemonic);
+    shown.shell.SetMessageHook(&ReadTheMenu);
     Open(Input(0), shown);
     testsupport::ReadDisplayedWindowWhenPainted(shown.shell.GetHandle());
     const platform::WindowHandle viewer = editor->GetImageViewer()->GetHandle();
@@ -486,19 +493,21 @@ TEST_F(ImageEditorTest, AContextMenuCommandRunsOnce) {
     platform::GetClientRect(viewer, client);
     platform::Point centre{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
     platform::ClientToScreen(viewer, centre);
-    // "S&ynchronisieren": one publication, not one from the menu and one
-    // more from the editor.
-    g_mnemonic = u'Y';
+    g_entries = &entries;
     platform::SendMessage(viewer, platform::kWmContextMenu, static_cast<platform::WParam>(viewer),
                           static_cast<platform::LParam>((static_cast<uint32_t>(centre.y) << 16) |
                                                         (static_cast<uint32_t>(centre.x) & 0xFFFF)));
-    EXPECT_EQ(g_mnemonic, 0) << "the menu was shown";
-    EXPECT_EQ(validator.asked, 1);
+    EXPECT_EQ(g_entries, nullptr) << "the menu was shown";
+    g_entries = nullptr;
     editor->Dispose();
     editor.reset();
     shown.shell.SetMessageHook(nullptr);
   }
-  synchronizer.RemoveRequestValidator(&validator);
+  std::vector<uint32_t> ids;
+  for (const auto& [id, text] : entries) ids.push_back(id);
+  EXPECT_EQ(ids, (std::vector<uint32_t>{32841, 32842, 32839, 32840, 0, 32771, 0, 32796}));
+  ASSERT_EQ(entries.size(), 8u);
+  EXPECT_EQ(entries[5].second, u"&Suchen");
 }
 
 TEST_F(ImageEditorTest, OnTheDisplayThePictureWithItsToolBarAndTheRegionFramed) {

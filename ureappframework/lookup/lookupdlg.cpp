@@ -6,6 +6,7 @@
 #include "fenkappframework/fenklocale.h"
 #include "fenkbase/conversion/languagecodepages.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/strings/fenkstringsetsupplier.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/fonts.h"
 #include "platform/windows/display.h"
@@ -68,8 +69,6 @@ platform::Image Square(uint32_t size, uint32_t colour) {
   }
   return image;
 }
-
-std::u16string Folded(const std::u16string& text) { return sgutil::ToUpperSubstring(text, 0); }
 
 std::u16string ToShown(const fenk::CFENKString& text, uint16_t language) {
   return fenk::FENKToWString(text, language, 0);
@@ -145,12 +144,10 @@ void CLookupDlg::CTopicListSupplier::ReadTopics() {
   m_read = true;
   const uint32_t count = m_work->GetKeywordCount();
   m_shown.reserve(count);
-  m_folded.reserve(count);
   for (uint32_t keyword = 0; keyword < count; ++keyword) {
     fenk::CFENKString text;
     m_work->GetKeyword(keyword, text);
     m_shown.push_back(lookup_dlg::ToShown(text, m_language));
-    m_folded.push_back(lookup_dlg::Folded(m_shown.back()));
   }
 }
 
@@ -173,21 +170,41 @@ void CLookupDlg::CTopicListSupplier::GetDispInfo(sgctls::controls::LvItem& item)
 int32_t CLookupDlg::CTopicListSupplier::FindItem(int32_t start, const sgctls::controls::LvFindInfo& find) {
   ReadTopics();
   if (find.text == nullptr) return -1;
-  const std::u16string wanted = lookup_dlg::Folded(find.text);
-  const bool partial = (find.flags & sgctls::controls::kLvfiPartial) != 0;
-  const auto count = static_cast<int32_t>(m_folded.size());
-  for (int32_t row = std::max(start, 0); row < count; ++row) {
-    const std::u16string& topic = m_folded[static_cast<size_t>(row)];
-    if (partial ? topic.starts_with(wanted) : topic == wanted) return row;
+  const fenk::CFENKString typed = fenk::WStringToFENK(find.text, m_language, 1);
+  if (typed.empty()) return -1;
+  uint32_t keyword = 0;
+  bool found = false;
+  try {
+    found = m_work->FindKeyword(typed, keyword);
+    if (keyword >= m_shown.size()) return -1;
+    if (!found && (find.flags & sgctls::controls::kLvfiPartial) != 0) {
+      // Not the whole topic: the search ends at the topic sharing the
+      // longest start with the text, which begins with it when that start
+      // is the whole text.
+      fenk::CFENKString topic;
+      m_work->GetKeyword(keyword, topic);
+      uint32_t typedEnd = 0;
+      uint32_t topicEnd = 0;
+      uint32_t characters = 0;
+      fenk::CommonPrefixInLanguage(m_language, typed, typedEnd, topic, topicEnd, characters);
+      found = typedEnd == typed.size();
+    }
+  } catch (const sgutil::CException&) {
+    // A keyword list that cannot be searched finds nothing.
+    return -1;
   }
-  return -1;
+  if (!found || static_cast<int64_t>(keyword) < start) return -1;
+  return static_cast<int32_t>(keyword);
 }
 
 bool CLookupDlg::CTopicListSupplier::IsEntry(const fenk::CFENKString& text) {
-  ReadTopics();
   if (text.empty()) return false;
-  const std::u16string wanted = lookup_dlg::Folded(lookup_dlg::ToShown(text, m_language));
-  return std::find(m_folded.begin(), m_folded.end(), wanted) != m_folded.end();
+  uint32_t keyword = 0;
+  try {
+    return m_work->FindKeyword(text, keyword) && keyword < m_work->GetKeywordCount();
+  } catch (const sgutil::CException&) {
+    return false;
+  }
 }
 
 CLookupDlg::LookupTarget CLookupDlg::CTopicListSupplier::GetTarget(int32_t row) {
@@ -244,11 +261,22 @@ int32_t CLookupDlg::CMultimediaListSupplier::FindItem(int32_t, const sgctls::con
   const int32_t row = m_descriptor.source->GetIndex().FindEntry(fenk::WStringToFENK(typed, GetLanguage(), 1));
   if (row < 0 || typed.empty()) return -1;
   // The index gives where the text would sort; that row holds it only when
-  // it begins with (or, for a whole-text search, is) the text.
-  const std::u16string shown = lookup_dlg::Folded(Shown(row));
-  const std::u16string wanted = lookup_dlg::Folded(typed);
+  // it begins with (or, for a whole-text search, is) the text, compared
+  // character by character in the collation of the set's language.
+  const fenk::CFENKString wanted = fenk::WStringToFENK(typed, GetLanguage(), 1);
+  const fenk::CFENKString shown = ure::CMultimediaKeyMaker::MakeDisplayText(
+      m_descriptor.source->GetIndex().GetEntryText(static_cast<uint32_t>(row)));
+  uint32_t wantedEnd = 0;
+  uint32_t shownEnd = 0;
+  uint32_t characters = 0;
+  try {
+    fenk::CommonPrefixInLanguage(GetLanguage(), wanted, wantedEnd, shown, shownEnd, characters);
+  } catch (const sgutil::CException&) {
+    return -1;
+  }
   const bool partial = (find.flags & sgctls::controls::kLvfiPartial) != 0;
-  return (partial ? shown.starts_with(wanted) : shown == wanted) ? row : -1;
+  const bool begins = wantedEnd == wanted.size();
+  return begins && (partial || shownEnd == shown.size()) ? row : -1;
 }
 
 fenk::CFENKString CLookupDlg::CMultimediaListSupplier::GetTitle() {
