@@ -23,6 +23,7 @@
 #include "librarywriter/picturewriter.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
+#include "platform/windows/winevent.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
@@ -33,6 +34,7 @@
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/win32/researchimageviewereditor.h"
 #include "speechfakes/fakevoice.h"
+#include "sgctls/accessibility/accessibleobject.h"
 #include "sgctls/controls/popupmenu.h"
 #include "surfacecheck/surfacecheck.h"
 #include "ureappframework/browser/researcheditorinputs.h"
@@ -139,6 +141,41 @@ TEST_F(ImageEditorTest, ZoomStepsAndTheCommandsTheyEnable) {
   editor->ActualSize();
   EXPECT_FALSE(editor->GetImageViewer()->IsFitToWindow());
   EXPECT_FLOAT_EQ(Zoom(), 1.0f);
+}
+
+// The picture window tells a screen reader its name; its children have
+// none to tell.
+TEST_F(ImageEditorTest, ThePictureWindowAnswersItsAccessibleName) {
+  ASSERT_FALSE(jpeg.empty());
+  Open(Input(0));
+  editor->GetImageViewer()->SetAccessibleName(u"Bild A&B");
+  std::shared_ptr<sgctls::accessibility::IAccessibleObject> object;
+  ASSERT_EQ(sgctls::accessibility::AccessibleObjectFromWindow(editor->GetImageViewer()->GetHandle(),
+                                                              platform::kObjIdClient, object),
+            sgctls::accessibility::S_OK);
+  ASSERT_NE(object, nullptr);
+  std::u16string name;
+  EXPECT_EQ(object->GetName(0, name), sgctls::accessibility::S_OK);
+  EXPECT_EQ(name, u"Bild A&B");
+  EXPECT_EQ(object->GetName(1, name), sgctls::accessibility::E_INVALIDARG);
+  EXPECT_TRUE(name.empty());
+}
+
+// Zooming out stops where the player stops (one inch along the picture's
+// longer side), and the command with it.
+TEST_F(ImageEditorTest, ZoomOutEndsWhereThePlayerCannotShrinkThePicture) {
+  ASSERT_FALSE(jpeg.empty());
+  Open(Input(0));
+  for (int step = 0; step < 20 && editor->CanZoomOut(); ++step) {
+    const float before = Zoom();
+    editor->ZoomOut();
+    EXPECT_LT(Zoom(), before) << "an enabled zoom-out shrinks the picture";
+  }
+  EXPECT_FALSE(editor->CanZoomOut());
+  EXPECT_FALSE(editor->GetAction(u"sg.ui.ureappframework.zoomOut")->IsEnabled());
+  const float floor = Zoom();
+  editor->ZoomOut();
+  EXPECT_FLOAT_EQ(Zoom(), floor);
 }
 
 TEST_F(ImageEditorTest, TheLocationKeepsZoomInThousandTwentyFourthsAndRestoresIt) {

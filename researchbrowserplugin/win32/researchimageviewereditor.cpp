@@ -32,6 +32,7 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"
 #include "platform/windows/window.h"
+#include "platform/windows/winevent.h"
 #include "researchbrowserplugin/imageviewernavigationlocation.h"
 #include "researchbrowserplugin/linkstyleinfo.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"

@@ -398,6 +398,22 @@ TEST_F(Extract, AnExtractWithoutItemsShowsItsTitle) {
   EXPECT_NE(provider.GetCaptionSupplier(), nullptr);
 }
 
+// The page stores its title as a document does, and cites a range of it
+// by the place of its source; the citation with the title differs.
+TEST_F(Extract, ThePageCarriesItsTitleAndCitesItsRanges) {
+  CExtractEditorInput input(objects, {Passage(18, 20)}, false);
+  CExtractBrowserContentProvider provider(&input, nullptr);
+  ASSERT_NE(provider.GetDocument(), nullptr);
+  EXPECT_EQ(provider.GetDocument()->GetProperties()->GetTitle(), provider.GetTitle());
+  EXPECT_TRUE(provider.GetDocument()->GetProperties()->IsReadOnly());
+  const int32_t end = static_cast<int32_t>(provider.GetDocument()->GetTextLength());
+  const fenk::CFENKString citation = provider.GetRangeCitation(end - 12, end - 4);
+  const fenk::CFENKString titled = provider.GetRangeCitationWithTitle(end - 12, end - 4);
+  EXPECT_FALSE(citation.empty());
+  EXPECT_FALSE(titled.empty());
+  EXPECT_NE(citation, titled);
+}
+
 TEST_F(Extract, CancellingKeepsTheItemsWrittenSoFar) {
   CCountingMonitor monitor;
   monitor.cancelAfter = 1;
