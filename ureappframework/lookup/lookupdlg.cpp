@@ -7,6 +7,8 @@
 #include "fenkbase/conversion/languagecodepages.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/strings/fenkstringsetsupplier.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/fonts.h"
 #include "platform/windows/display.h"
@@ -37,6 +39,8 @@ constexpr int32_t kSeveralItemsImage = 3;
 constexpr int32_t kTopicGroupIcon = 4;
 constexpr int32_t kMultimediaGroupIcon = 6;
 constexpr int32_t kVkF7 = 0x76;
+// The collation's matching of letters by their equivalent forms.
+constexpr int kEquivalentLetters = 3;
 
 sgctls::controls::SDialogTemplate Template(bool rightToLeft) {
   sgctls::controls::SDialogTemplate result;
@@ -144,10 +148,12 @@ void CLookupDlg::CTopicListSupplier::ReadTopics() {
   m_read = true;
   const uint32_t count = m_work->GetKeywordCount();
   m_shown.reserve(count);
+  m_topics.reserve(count);
   for (uint32_t keyword = 0; keyword < count; ++keyword) {
     fenk::CFENKString text;
     m_work->GetKeyword(keyword, text);
     m_shown.push_back(lookup_dlg::ToShown(text, m_language));
+    m_topics.push_back(std::move(text));
   }
 }
 
@@ -171,40 +177,34 @@ int32_t CLookupDlg::CTopicListSupplier::FindItem(int32_t start, const sgctls::co
   ReadTopics();
   if (find.text == nullptr) return -1;
   const fenk::CFENKString typed = fenk::WStringToFENK(find.text, m_language, 1);
-  if (typed.empty()) return -1;
-  uint32_t keyword = 0;
-  bool found = false;
-  try {
-    found = m_work->FindKeyword(typed, keyword);
-    if (keyword >= m_shown.size()) return -1;
-    if (!found && (find.flags & sgctls::controls::kLvfiPartial) != 0) {
-      // Not the whole topic: the search ends at the topic sharing the
-      // longest start with the text, which begins with it when that start
-      // is the whole text.
-      fenk::CFENKString topic;
-      m_work->GetKeyword(keyword, topic);
-      uint32_t typedEnd = 0;
-      uint32_t topicEnd = 0;
-      uint32_t characters = 0;
-      fenk::CommonPrefixInLanguage(m_language, typed, typedEnd, topic, topicEnd, characters);
-      found = typedEnd == typed.size();
-    }
-  } catch (const sgutil::CException&) {
-    // A keyword list that cannot be searched finds nothing.
-    return -1;
+  fenk::IStringCompare* collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(m_language);
+  if (typed.empty() || collation == nullptr) return -1;
+  const bool partial = (find.flags & sgctls::controls::kLvfiPartial) != 0;
+  const auto count = static_cast<int32_t>(m_topics.size());
+  for (int32_t row = std::max(start, 0); row < count; ++row) {
+    const fenk::CFENKString& topic = m_topics[static_cast<size_t>(row)];
+    uint32_t matched = 0;
+    // A whole topic may be equal where its start does not match letter by
+    // letter (a ligature against its two letters).
+    const bool found =
+        collation->CompareEquivalent(topic.data(), static_cast<uint32_t>(topic.size()), typed.data(),
+                                     static_cast<uint32_t>(typed.size())) == 0 ||
+        (partial && collation->MatchPrefix(topic.data(), static_cast<uint32_t>(topic.size()), typed.data(),
+                                           static_cast<uint32_t>(typed.size()), lookup_dlg::kEquivalentLetters,
+                                           matched));
+    if (found) return row;
   }
-  if (!found || static_cast<int64_t>(keyword) < start) return -1;
-  return static_cast<int32_t>(keyword);
+  return -1;
 }
 
 bool CLookupDlg::CTopicListSupplier::IsEntry(const fenk::CFENKString& text) {
-  if (text.empty()) return false;
-  uint32_t keyword = 0;
-  try {
-    return m_work->FindKeyword(text, keyword) && keyword < m_work->GetKeywordCount();
-  } catch (const sgutil::CException&) {
-    return false;
-  }
+  ReadTopics();
+  fenk::IStringCompare* collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(m_language);
+  if (text.empty() || collation == nullptr) return false;
+  return std::any_of(m_topics.begin(), m_topics.end(), [&](const fenk::CFENKString& topic) {
+    return collation->CompareEquivalent(topic.data(), static_cast<uint32_t>(topic.size()), text.data(),
+                                        static_cast<uint32_t>(text.size())) == 0;
+  });
 }
 
 CLookupDlg::LookupTarget CLookupDlg::CTopicListSupplier::GetTarget(int32_t row) {

@@ -78,8 +78,8 @@ class CLookupDlg : public sgctls::controls::CDialog {
   };
 
   // The topics of one reference work, in the work's order. Finding and
-  // matching go by the work's own keyword search, that is by the
-  // collation of its language: a topic spelled otherwise but equal there
+  // matching go by the collation of the work's language, letter by letter
+  // in their equivalent forms: a topic spelled otherwise but equal there
   // (in case or accents, as the language has it) is found.
   class CTopicListSupplier final : public IDataSupplier {
    public:
@@ -96,7 +96,7 @@ class CLookupDlg : public sgctls::controls::CDialog {
     LookupTarget GetTarget(int32_t row) override;
 
    private:
-    // The topics as shown, read once.
+    // The topics as shown and as stored, read once.
     void ReadTopics();
 
     fenk::CFENKString m_title;
@@ -105,6 +105,7 @@ class CLookupDlg : public sgctls::controls::CDialog {
     uint16_t m_language = 0;
     bool m_read = false;
     std::vector<std::u16string> m_shown;
+    std::vector<fenk::CFENKString> m_topics;
   };
 
   // The titles of one multimedia set, in its dictionary's order. A row

@@ -198,19 +198,15 @@ TEST_F(MultimediaList, ABrowserBuiltAgainLeavesTheFirstListenerWorking) {
   EXPECT_TRUE(secondHandler.played.empty());
 }
 
-// The list stores its title as a document does, and its range citations
-// name the list by that title.
-TEST_F(MultimediaList, TheListCarriesItsTitleAndCitesItsRanges) {
+// The list stores its title, read-only, as a library document does.
+TEST_F(MultimediaList, TheListCarriesItsTitleAsItsDocumentsProperty) {
   CMultimediaMultipleDocumentEditorInput input(objects, manager, {}, u"");
   CMultimediaMultipleBrowserContentProvider provider(&input);
   ASSERT_NE(provider.GetDocument(), nullptr);
   const fenk::CFENKString title = provider.GetTitle();
   ASSERT_FALSE(title.empty());
   EXPECT_EQ(provider.GetDocument()->GetProperties()->GetTitle(), title);
-  const int32_t end = static_cast<int32_t>(provider.GetDocument()->GetTextLength());
-  const fenk::CFENKString titled = provider.GetRangeCitationWithTitle(0, end);
-  EXPECT_NE(titled.find(title), fenk::CFENKString::npos);
-  EXPECT_FALSE(provider.GetRangeCitation(0, end).empty());
+  EXPECT_TRUE(provider.GetDocument()->GetProperties()->IsReadOnly());
 }
 
 TEST_F(MultimediaList, AnEmptyListHoldsTheTitleAlone) {

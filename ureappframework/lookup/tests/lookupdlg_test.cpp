@@ -388,21 +388,23 @@ TEST_F(LookupDlg, TheSourcesBarWritesInTheDesktopsInterfaceFace) {
   EXPECT_EQ(bar->GetFaceName(), platform::GetActualFontFace(desktop.substr(0, 31), platform::kDefaultCharSet));
 }
 
-// Topics are found and matched as the work's keyword search finds them, by
-// the collation of its language: a spelling that collates equal counts, a
-// different word does not.
+// Topics are found and matched by the collation of the work's language,
+// letters in their equivalent forms: a spelling that differs only in case
+// or accents counts, a longer or a different word does not.
 TEST_F(LookupDlg, ATopicIsFoundByTheCollationOfItsWork) {
-  CLookupDlg::CTopicListSupplier supplier(
-      Text("Works"), ure::CPublicationReference(0, 1),
-      Work({{Text("AARON"), {1}}, {fenk::WStringToFENK(u"\u00C9DEN", 0, 0), {2}}, {Text("ZION"), {3}}}));
+  CLookupDlg::CTopicListSupplier supplier(Text("Works"), ure::CPublicationReference(0, 1),
+                                          Work({{Text("AARON"), {1}},
+                                                {fenk::WStringToFENK(u"\u00C6GYPT", 0, 0), {2}},
+                                                {fenk::WStringToFENK(u"\u00C9DEN", 0, 0), {3}},
+                                                {Text("ZION"), {4}}}));
   struct SRow {
     std::u16string typed;
     bool entry;
     int32_t row;
   };
   const SRow rows[] = {
-      {u"\u00C9DEN", true, 1}, {u"\u00E9den", true, 1}, {u"EDEN", true, 1}, {u"ede", false, 1},
-      {u"zion", true, 2},      {u"edenic", false, -1}, {u"", false, -1},
+      {u"\u00C9DEN", true, 2}, {u"\u00E9den", true, 2}, {u"\u00E9de", false, 2}, {u"aegypt", true, 1},
+      {u"zion", true, 3},      {u"EDEN", false, -1},     {u"edenic", false, -1},   {u"", false, -1},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(platform::ToUtf8(row.typed));

@@ -16,7 +16,6 @@
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/win32/menumanager.h"
 #include "appframework/win32/win32shell.h"
-#include "fenkbase/strings/fenkstringsetsupplier.h"
 #include "lookupfakes.h"
 #include "sgutil/core/exception.h"
 #include "ure/references/documenttextreference.h"
@@ -52,31 +51,10 @@ class CTitledWork final : public uretest::CStubEveryKind {
     }
     return false;
   }
-  // As a keyword list searches: by the collation of the work's language,
-  // ending at the topic that shares the longest start when none matches.
-  bool FindKeyword(const fenk::CFENKString& text, uint32_t& keyword) override {
-    if (failing) throw sgutil::CException(u"keyword file", 1);
-    CTopicSet set(GetLanguage(), topics);
-    fenk::SelectStringSetMatches(text, set);
-    keyword = set.GetLowestSelected();
-    return set.IsMatchFound();
-  }
   bool GetKeywordEntries(uint32_t keyword, std::vector<uint32_t>& entries) override {
     entries = topics.at(keyword).documents;
     return !entries.empty();
   }
-
- private:
-  class CTopicSet final : public fenk::CAbstractFENKStringSetSupplier {
-   public:
-    CTopicSet(uint16_t language, const std::vector<lookupfakes::STopic>& topics)
-        : CAbstractFENKStringSetSupplier(language), m_topics(topics) {}
-    uint32_t GetCount() override { return static_cast<uint32_t>(m_topics.size()); }
-    void GetEntry(uint32_t index, fenk::CFENKString& out) override { out = m_topics.at(index).text; }
-
-   private:
-    const std::vector<lookupfakes::STopic>& m_topics;
-  };
 };
 
 // A Bible-verse work: its book documents hold verse entries; it has a
