@@ -486,16 +486,6 @@ int MagentaPixels(const platform::Image& image) {
   return count;
 }
 
-// Presses a menu's mnemonic once the menu waits for input.
-char16_t g_mnemonic = 0;
-bool PressTheMnemonic(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam, platform::LParam,
-                      platform::LResult*) {
-  if (message != sgctls::controls::kWmEnterIdle || g_mnemonic == 0) return false;
-  platform::PostMessage(window, platform::kWmKeyDown, static_cast<platform::WParam>(g_mnemonic), 0);
-  g_mnemonic = 0;
-  return false;
-}
-
 // The entries of the menu that waits for input, then Escape.
 std::vector<std::pair<uint32_t, std::u16string>>* g_entries = nullptr;
 bool ReadTheMenu(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam, platform::LParam lParam,
