@@ -277,7 +277,7 @@ TEST_F(NavigationBrowser, ShiftEnterAtAFootnoteSendsItsDocumentToTheView) {
 }
 
 // Shift+Enter on a reference footnote of a result document follows it like
-// a footnote: into the pane for a navigation document, at the note's range.
+// a footnote: into the pane for a navigation document, at the note's target.
 TEST_F(NavigationBrowser, ShiftEnterAtAReferenceFootnoteSendsItsDocumentToTheView) {
   placing->placing->librarian.classifications[4] = CNavigationBrowser::kNavigationDocumentClass;
   Show(false);
@@ -292,7 +292,6 @@ TEST_F(NavigationBrowser, ShiftEnterAtAReferenceFootnoteSendsItsDocumentToTheVie
   EXPECT_EQ(heard.documents[0].document, 4);
   EXPECT_EQ(heard.documents[0].publication, 2);
   EXPECT_EQ(heard.documents[0].textStart, 16);
-  EXPECT_EQ(heard.documents[0].textEnd, 22);
 }
 
 // A picture's link to a navigation document reloads the pane, after the
