@@ -122,9 +122,11 @@ TEST_F(ImageEditorTest, ZoomStepsAndTheCommandsTheyEnable) {
     bool actualSize;
     bool fitWidth;
   };
+  // Above the editor's floor (0.15) a picture still shrinks only down to
+  // one inch along its longer side: far above 0.16 for these 200 pixels.
   const SRow rows[] = {
       {0.15f, false, false, true, true},
-      {0.16f, false, true, true, true},
+      {0.16f, false, false, true, true},
       {1.0f, false, true, false, true},
       {1.0f, true, true, true, false},
   };
