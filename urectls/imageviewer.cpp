@@ -222,6 +222,11 @@ void CImageViewer::Zoom(bool in) {
   ReplayMouseMove();
 }
 
+bool CImageViewer::CanZoomOut() const {
+  sgmms::IImagePlayer* player = Player();
+  return player != nullptr && player->CanZoomOut() && ClampedZoom() > kMinimumZoom;
+}
+
 void CImageViewer::ActualSize() {
   if (sgmms::IImagePlayer* player = Player()) player->ResetZoom();
   UpdateLayout();

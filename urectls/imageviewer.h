@@ -85,6 +85,9 @@ class CImageViewer : public sgctls::controls::CControl,
   std::u16string GetSecondText() const { return m_secondText; }
 
   void Zoom(bool in);
+  // Whether Zoom(false) would still make the picture smaller: the player
+  // stops at a floor of its own, the viewer at kMinimumZoom.
+  bool CanZoomOut() const;
   void ActualSize();
   void SetFitToWindow(bool fit);
   bool IsFitToWindow() const;

@@ -199,6 +199,9 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
   // command, 0 for none.
   virtual uint32_t ChooseMenuCommand(const std::vector<sgctls::controls::MenuEntry>& entries,
                                      platform::Point screen);
+  // A key pressed in the player or in its playlist (fromTree); true when it
+  // was handled. Enter and Delete act only on keys that came from the tree.
+  virtual bool KeyDown(int32_t key, bool fromTree);
 
  private:
   void NotifyOwner(uint32_t code);
@@ -222,8 +225,6 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
   void SeekRelative(int64_t delta);
   void SkipToMarker(bool forward);
   void StepFrame(int64_t count);
-  // Enter and Delete act only on keys that came from the tree.
-  bool KeyDown(int32_t key, bool fromTree);
   void TreeMouseMoved(platform::Point point);
   void HideToolTip();
   sgctls::controls::TreeItem ItemAtFlatIndex(int32_t index) const;

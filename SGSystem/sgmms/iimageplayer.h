@@ -43,6 +43,10 @@ class IImagePlayer {
   virtual SImageSizeInPoints GetImageSizeInPoints() = 0;
   virtual bool HasOption() = 0;
   virtual void Zoom(bool in) = 0;
+  // Whether Zoom(false) would still make the picture smaller: it stops at
+  // a floor of its own (for a shown picture one inch along the longer
+  // side).
+  virtual bool CanZoomOut() = 0;
   virtual void ResetZoom() = 0;
   virtual void SetFitToWindow(bool fit) = 0;
   virtual bool IsFitToWindow() = 0;

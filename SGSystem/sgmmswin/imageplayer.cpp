@@ -209,6 +209,13 @@ void CImagePlayer::KeepCentre(float oldScale) {
       ToInt(factor * (static_cast<double>(m_scrollY) + largestHeight / 2)) - largestHeight / 2;
 }
 
+float CImagePlayer::ZoomOutFloor() const {
+  // Not smaller than one inch along the longer side.
+  if (m_height < m_width) return static_cast<float>(m_resolutionX) / static_cast<float>(m_width);
+  if (m_height > 0) return static_cast<float>(m_resolutionY) / static_cast<float>(m_height);
+  return 0;
+}
+
 void CImagePlayer::Zoom(bool in) {
   const float old = m_scale;
   if (m_window == nullptr) {
@@ -220,18 +227,16 @@ void CImagePlayer::Zoom(bool in) {
     if (in) {
       m_scale = old + kZoomStep;
     } else {
-      // Not smaller than one inch along the longer side.
-      float limit = 0;
-      if (m_height < m_width) {
-        limit = static_cast<float>(m_resolutionX) / static_cast<float>(m_width);
-      } else if (m_height > 0) {
-        limit = static_cast<float>(m_resolutionY) / static_cast<float>(m_height);
-      }
-      m_scale = std::max(old - kZoomStep, limit);
+      m_scale = std::max(old - kZoomStep, ZoomOutFloor());
     }
     KeepCentre(old);
   }
   Layout();
+}
+
+bool CImagePlayer::CanZoomOut() {
+  if (m_window == nullptr) return m_scale > kZoomStep;
+  return m_scale > ZoomOutFloor();
 }
 
 void CImagePlayer::ResetZoom() {

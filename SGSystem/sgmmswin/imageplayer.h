@@ -49,6 +49,7 @@ class CImagePlayer : public sgmms::IImageLinkPlayer, public sgmms::IImageStreamP
   sgmms::SImageSizeInPoints GetImageSizeInPoints() override;
   bool HasOption() override { return false; }
   void Zoom(bool in) override;
+  bool CanZoomOut() override;
   void ResetZoom() override;
   void SetFitToWindow(bool fit) override;
   bool IsFitToWindow() override { return m_fit; }
@@ -75,6 +76,8 @@ class CImagePlayer : public sgmms::IImageLinkPlayer, public sgmms::IImageStreamP
   // Keeps the point at the centre of the largest area in place when the
   // scale changes from oldScale to the current one.
   void KeepCentre(float oldScale);
+  // The scale below which zooming out does not go; 0 without a picture.
+  float ZoomOutFloor() const;
 
   int32_t m_value;
   sggui::IWindow* m_window = nullptr;

@@ -425,9 +425,13 @@ bool CNavigationBrowser::ResolveLinkTarget(int32_t position, ure::CDocumentTextR
     found = ResolveBibleCitationLink(position, 2, index, true, start, end, reference, cancelled);
     if (cancelled) return false;
   }
-  if (!found && index != nullptr && index->HasFootnotes()) {
+  if (!found && index != nullptr) {
+    // A footnote anchored there, else a reference footnote.
     std::vector<ure::IDocumentIndex::CElementInfo> notes;
-    index->GetFootnotesAnchoredIn(position, position + 2, notes);
+    if (index->HasFootnotes()) index->GetFootnotesAnchoredIn(position, position + 2, notes);
+    if (notes.empty() && index->HasReferenceFootnotes()) {
+      index->GetReferenceFootnotesAnchoredIn(position, position + 2, notes);
+    }
     if (!notes.empty() && notes.front().GetLongValue() >= 0) {
       ure::CDocumentReference document;
       if (ureappframework::ResolveLinkTargetDocument(*m_objects, notes.front().GetShortValue(),
@@ -436,6 +440,11 @@ bool CNavigationBrowser::ResolveLinkTarget(int32_t position, ure::CDocumentTextR
         found = true;
       }
     }
+  }
+  if (!found && index != nullptr) {
+    // A chapter or verse number of a Bible text: the documents citing it.
+    found = ResolvePublicationIndexLink(position, reference, cancelled);
+    if (cancelled) return false;
   }
   if (!found && index != nullptr && index->HasTextCitations()) {
     found = ChooseTextCitationTarget(index, position, position + 2, reference, cancelled);

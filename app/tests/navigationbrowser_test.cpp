@@ -92,10 +92,14 @@ class CLinkIndex : public compositefixtures::CMemoryIndex {
   bool rangeLink = true;
   bool HasRangeLinks() override { return true; }
   bool HasFootnotes() override { return true; }
-  bool HasReferenceFootnotes() override { return false; }
+  bool HasReferenceFootnotes() override { return true; }
   bool HasQuestionTexts() override { return false; }
   void GetFootnotesAnchoredIn(int32_t start, int32_t end, std::vector<CElementInfo>& notes) override {
     if (start <= 4 && 4 < end) notes.emplace_back(0, 0, footnoteTarget, 4, 2, 8, 2, 1, 1);
+  }
+  // A reference footnote at 12 into document 40 at [16, 22).
+  void GetReferenceFootnotesAnchoredIn(int32_t start, int32_t end, std::vector<CElementInfo>& notes) override {
+    if (start <= 12 && 12 < end) notes.emplace_back(0, 0, 40, 12, 2, 16, 6, 1, 1);
   }
   void GetRangeLinksAt(int32_t position, std::vector<CElementInfo>& links) override {
     if (rangeLink && position >= 20 && position < 26) links.emplace_back(0, 0, 0, 20, 6, 40, 6, 0, 0);
@@ -270,6 +274,24 @@ TEST_F(NavigationBrowser, ShiftEnterAtAFootnoteSendsItsDocumentToTheView) {
   ASSERT_EQ(heard.documents.size(), 1u);
   EXPECT_EQ(heard.documents[0].document, 4);
   EXPECT_EQ(heard.documents[0].publication, 2);
+}
+
+// Shift+Enter on a reference footnote of a result document follows it like
+// a footnote: into the pane for a navigation document, at the note's target.
+TEST_F(NavigationBrowser, ShiftEnterAtAReferenceFootnoteSendsItsDocumentToTheView) {
+  placing->placing->librarian.classifications[4] = CNavigationBrowser::kNavigationDocumentClass;
+  Show(false);
+  platform::SetFocus(browser.GetHandle());
+  browser.GetView()->SetSelection(12, 12, false, false);
+  platform::SetKeyDown(platform::kVkShift, true);
+  platform::PostMessage(browser.GetHandle(), platform::kWmKeyDown, 0x0D, 1);
+  Dispatch();
+  Dispatch();
+  platform::SetKeyDown(platform::kVkShift, false);
+  ASSERT_EQ(heard.documents.size(), 1u);
+  EXPECT_EQ(heard.documents[0].document, 4);
+  EXPECT_EQ(heard.documents[0].publication, 2);
+  EXPECT_EQ(heard.documents[0].textStart, 16);
 }
 
 // A picture's link to a navigation document reloads the pane, after the

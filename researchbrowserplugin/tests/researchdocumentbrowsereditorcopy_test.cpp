@@ -553,6 +553,25 @@ TEST_F(DocumentEditorCopy, TheStandardReferenceIsOfferedAsTheSourcesCodesWithout
   EXPECT_TRUE(Holds(rtf, "rslink:?")) << rtf;
 }
 
+// The library's own multimedia is the browser's first source of pictures
+// and sounds, beside the publication's: the editor asks the library for it
+// when it shows the content.
+class CMultimediaLibrary : public CGenesisLibrary {
+ public:
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override {
+    ++asked;
+    return {};
+  }
+  int asked = 0;
+};
+
+TEST_F(DocumentEditorCopy, ShowingTheContentTakesTheLibrarysMultimediaAsFirstSource) {
+  auto* library = new CMultimediaLibrary();
+  provider->library.Reset(library);
+  Open();
+  EXPECT_GE(library->asked, 1);
+}
+
 TEST_F(DocumentEditorCopy, ALibraryWithoutBiblesStillCopiesWithItsCaption) {
   // The objects have no preferred Bible and no Bible collection.
   Open();

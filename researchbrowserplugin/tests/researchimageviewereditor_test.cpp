@@ -23,6 +23,7 @@
 #include "librarywriter/picturewriter.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
+#include "platform/windows/winevent.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
@@ -33,6 +34,7 @@
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/win32/researchimageviewereditor.h"
 #include "speechfakes/fakevoice.h"
+#include "sgctls/accessibility/accessibleobject.h"
 #include "sgctls/controls/popupmenu.h"
 #include "surfacecheck/surfacecheck.h"
 #include "ureappframework/browser/researcheditorinputs.h"
@@ -120,9 +122,11 @@ TEST_F(ImageEditorTest, ZoomStepsAndTheCommandsTheyEnable) {
     bool actualSize;
     bool fitWidth;
   };
+  // Above the editor's floor (0.15) a picture still shrinks only down to
+  // one inch along its longer side: far above 0.16 for these 200 pixels.
   const SRow rows[] = {
       {0.15f, false, false, true, true},
-      {0.16f, false, true, true, true},
+      {0.16f, false, false, true, true},
       {1.0f, false, true, false, true},
       {1.0f, true, true, true, false},
   };
@@ -139,6 +143,41 @@ TEST_F(ImageEditorTest, ZoomStepsAndTheCommandsTheyEnable) {
   editor->ActualSize();
   EXPECT_FALSE(editor->GetImageViewer()->IsFitToWindow());
   EXPECT_FLOAT_EQ(Zoom(), 1.0f);
+}
+
+// The picture window tells a screen reader its name; its children have
+// none to tell.
+TEST_F(ImageEditorTest, ThePictureWindowAnswersItsAccessibleName) {
+  ASSERT_FALSE(jpeg.empty());
+  Open(Input(0));
+  editor->GetImageViewer()->SetAccessibleName(u"Bild A&B");
+  std::shared_ptr<sgctls::accessibility::IAccessibleObject> object;
+  ASSERT_EQ(sgctls::accessibility::AccessibleObjectFromWindow(editor->GetImageViewer()->GetHandle(),
+                                                              platform::kObjIdClient, object),
+            sgctls::accessibility::S_OK);
+  ASSERT_NE(object, nullptr);
+  std::u16string name;
+  EXPECT_EQ(object->GetName(0, name), sgctls::accessibility::S_OK);
+  EXPECT_EQ(name, u"Bild A&B");
+  EXPECT_EQ(object->GetName(1, name), sgctls::accessibility::E_INVALIDARG);
+  EXPECT_TRUE(name.empty());
+}
+
+// Zooming out stops where the player stops (one inch along the picture's
+// longer side), and the command with it.
+TEST_F(ImageEditorTest, ZoomOutEndsWhereThePlayerCannotShrinkThePicture) {
+  ASSERT_FALSE(jpeg.empty());
+  Open(Input(0));
+  for (int step = 0; step < 20 && editor->CanZoomOut(); ++step) {
+    const float before = Zoom();
+    editor->ZoomOut();
+    EXPECT_LT(Zoom(), before) << "an enabled zoom-out shrinks the picture";
+  }
+  EXPECT_FALSE(editor->CanZoomOut());
+  EXPECT_FALSE(editor->GetAction(u"sg.ui.ureappframework.zoomOut")->IsEnabled());
+  const float floor = Zoom();
+  editor->ZoomOut();
+  EXPECT_FLOAT_EQ(Zoom(), floor);
 }
 
 TEST_F(ImageEditorTest, TheLocationKeepsZoomInThousandTwentyFourthsAndRestoresIt) {
@@ -449,36 +488,33 @@ int MagentaPixels(const platform::Image& image) {
   return count;
 }
 
-// Presses a menu's mnemonic once the menu waits for input.
-char16_t g_mnemonic = 0;
-bool PressTheMnemonic(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam, platform::LParam,
-                      platform::LResult*) {
-  if (message != sgctls::controls::kWmEnterIdle || g_mnemonic == 0) return false;
-  platform::PostMessage(window, platform::kWmKeyDown, static_cast<platform::WParam>(g_mnemonic), 0);
-  g_mnemonic = 0;
+// The entries of the menu that waits for input, then Escape.
+std::vector<std::pair<uint32_t, std::u16string>>* g_entries = nullptr;
+bool ReadTheMenu(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam, platform::LParam lParam,
+                 platform::LResult*) {
+  if (message != sgctls::controls::kWmEnterIdle || g_entries == nullptr) return false;
+  const auto shown = static_cast<platform::WindowHandle>(lParam);
+  const auto menu = static_cast<platform::MenuHandle>(
+      static_cast<uint32_t>(platform::SendMessage(shown, sgctls::controls::kMnGetHMenu, 0, 0)));
+  for (int32_t i = 0; menu != platform::kNoMenu && i < platform::GetMenuItemCount(menu); ++i) {
+    g_entries->emplace_back(platform::GetMenuItemID(menu, i), platform::GetMenuString(menu, i));
+  }
+  g_entries = nullptr;
+  platform::PostMessage(window, platform::kWmKeyDown, 0x1B, 0);
   return false;
 }
 
-// Counts the publications the synchronizer is asked for.
-class CUserPublications : public ureappshare::ISynchronizationRequestValidator {
- public:
-  bool IsRequestValid(ureappshare::CSynchronizer&, const ureapputil::CSynchronizationEvent& event) override {
-    asked += event.IsAutomatic() ? 0 : 1;
-    return true;
-  }
-  int asked = 0;
-};
-
-TEST_F(ImageEditorTest, AContextMenuCommandRunsOnce) {
+// The menu holds the picture's commands and the search, and is the site's
+// to fill: the commands behind the entries are contributed to it.
+TEST_F(ImageEditorTest, TheContextMenuOffersTheSearchAndIsTheSitesToFill) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
   ASSERT_FALSE(jpeg.empty());
-  CUserPublications validator;
-  synchronizer.AddRequestValidator(&validator);
+  std::vector<std::pair<uint32_t, std::u16string>> entries;
   {
     editorfakes::CEditorHost shown;
-    shown.shell.SetMessageHook(&PressTheMnemonic);
+    shown.shell.SetMessageHook(&ReadTheMenu);
     Open(Input(0), shown);
     testsupport::ReadDisplayedWindowWhenPainted(shown.shell.GetHandle());
     const platform::WindowHandle viewer = editor->GetImageViewer()->GetHandle();
@@ -486,19 +522,21 @@ TEST_F(ImageEditorTest, AContextMenuCommandRunsOnce) {
     platform::GetClientRect(viewer, client);
     platform::Point centre{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
     platform::ClientToScreen(viewer, centre);
-    // "S&ynchronisieren": one publication, not one from the menu and one
-    // more from the editor.
-    g_mnemonic = u'Y';
+    g_entries = &entries;
     platform::SendMessage(viewer, platform::kWmContextMenu, static_cast<platform::WParam>(viewer),
                           static_cast<platform::LParam>((static_cast<uint32_t>(centre.y) << 16) |
                                                         (static_cast<uint32_t>(centre.x) & 0xFFFF)));
-    EXPECT_EQ(g_mnemonic, 0) << "the menu was shown";
-    EXPECT_EQ(validator.asked, 1);
+    EXPECT_EQ(g_entries, nullptr) << "the menu was shown";
+    g_entries = nullptr;
     editor->Dispose();
     editor.reset();
     shown.shell.SetMessageHook(nullptr);
   }
-  synchronizer.RemoveRequestValidator(&validator);
+  std::vector<uint32_t> ids;
+  for (const auto& [id, text] : entries) ids.push_back(id);
+  EXPECT_EQ(ids, (std::vector<uint32_t>{32841, 32842, 32839, 32840, 0, 32771, 0, 32796}));
+  ASSERT_EQ(entries.size(), 8u);
+  EXPECT_EQ(entries[5].second, u"&Suchen");
 }
 
 TEST_F(ImageEditorTest, OnTheDisplayThePictureWithItsToolBarAndTheRegionFramed) {

@@ -32,6 +32,7 @@
 #include "sgctls/accessibility/texttospeechadapter.h"
 #include "sgmmutil/waveoutdevice.h"
 #include "sgutil/core/exception.h"
+#include "ure/collections/ilibrary.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/rangeselection.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
@@ -308,7 +309,19 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
                                                               : selectionEnd;
   content.index = provider.GetDocumentIndex();
   content.showPictures = preferences.IsShowImages();
+  // Pictures that stand for a linked item keep it, unless the user prefers
+  // every picture at its own size.
+  content.keepLinkedPictures = !preferences.IsPreferActualSizeImages();
   if (provider.HasResearchObjectsProvider()) content.researchObjects = provider.GetResearchObjectsProvider();
+  if (provider.HasLibrary()) {
+    // The library's own multimedia first, then the publication's.
+    try {
+      const sgutil::TMngPointer<ure::ILibrary> library = provider.GetLibrary();
+      if (library != nullptr) content.firstSource = library->GetMultimediaManager();
+    } catch (const sgutil::CException&) {
+      // A library whose multimedia cannot be read: the publication's alone.
+    }
+  }
   content.secondSource = provider.GetMultimediaManager();
   content.documentId = provider.GetDocumentId();
   content.citation = provider.GetCitationInfo();

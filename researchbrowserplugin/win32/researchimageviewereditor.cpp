@@ -10,7 +10,9 @@
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/actionfactory.h"
 #include "appframework/win32/menumanager.h"
+#include "appframework/actions/groupmarker.h"
 #include "appframework/actions/separator.h"
+#include "appframework/parts/editorsite.h"
 #include "appframework/parts/iactionbars.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchsite.h"
@@ -30,6 +32,7 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"
 #include "platform/windows/window.h"
+#include "platform/windows/winevent.h"
 #include "researchbrowserplugin/imageviewernavigationlocation.h"
 #include "researchbrowserplugin/linkstyleinfo.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
@@ -470,7 +473,9 @@ bool CResearchImageViewerEditor::ShowsPicture() const {
 bool CResearchImageViewerEditor::CanZoomIn() const { return ShowsPicture(); }
 
 bool CResearchImageViewerEditor::CanZoomOut() const {
-  return ShowsPicture() && m_viewer->GetZoom() > kMinimumZoom;
+  // A large picture reaches the player's floor (one inch along its longer
+  // side) before the editor's.
+  return ShowsPicture() && m_viewer->GetZoom() > kMinimumZoom && m_viewer->CanZoomOut();
 }
 
 bool CResearchImageViewerEditor::CanShowActualSize() const {
@@ -662,6 +667,30 @@ sgutil::TMngPointer<appframework::INavigationLocation> CResearchImageViewerEdito
 
 // --- the context menu ---
 
+namespace {
+
+// The menu's entries give the texts; the commands behind them are the
+// contributions registered for this editor's context menu, which the shell
+// puts into the "additions" group, one item per entry in order.
+platform::MenuHandle MakeImageViewerMenuEntries() {
+  const platform::MenuHandle menu = platform::CreatePopupMenu();
+  if (menu == platform::kNoMenu) return menu;
+  const auto entry = [menu](uint32_t id, const char16_t* text) {
+    platform::AppendMenu(menu, platform::kMfString, id, text);
+  };
+  entry(32841, u"&Originalgr\u00F6\u00DFe\tStrg+Bild nach oben");
+  entry(32842, u"O&ptimale Anzeige\tStrg+Bild nach unten");
+  entry(32839, u"Ver&gr\u00F6\u00DFern\tStrg++");
+  entry(32840, u"Ver&kleinern\tStrg+-");
+  platform::AppendMenu(menu, platform::kMfSeparator, 0, u"");
+  entry(32771, u"&Suchen");
+  platform::AppendMenu(menu, platform::kMfSeparator, 0, u"");
+  entry(32796, u"S&ynchronisieren\tStrg+Alt+S");
+  return menu;
+}
+
+}  // namespace
+
 void CResearchImageViewerEditor::ShowContextMenu(platform::Point screenPoint) {
   if (Shower()) {
     Shower()(*this, screenPoint);
@@ -671,23 +700,27 @@ void CResearchImageViewerEditor::ShowContextMenu(platform::Point screenPoint) {
          window != platform::kNoWindow && shell == nullptr; window = platform::GetParent(window)) {
       shell = dynamic_cast<appframework::ext::win32::CWin32Shell*>(sgctls::controls::CControl::FromHandle(window));
     }
-    if (shell != nullptr) {
-      const sgutil::TMngPointer<appframework::CMenuManager> menu(new appframework::CMenuManager());
-      const auto add = [&menu, this](const char16_t* id, const char16_t* text) {
-        const sgutil::TMngPointer<appframework::IAction> action = GetAction(id);
-        if (action == nullptr) return;
-        action->SetText(text);
-        menu->Add(action);
-      };
-      add(u"sg.ui.ureappframework.actualSize", u"&Originalgr\u00F6\u00DFe\tStrg+Bild nach oben");
-      add(u"sg.ui.ureappframework.fitToWidth", u"O&ptimale Anzeige\tStrg+Bild nach unten");
-      add(u"sg.ui.ureappframework.zoomIn", u"Ver&gr\u00F6\u00DFern\tStrg++");
-      add(u"sg.ui.ureappframework.zoomOut", u"Ver&kleinern\tStrg+-");
-      menu->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
-      add(u"Synchronize", u"S&ynchronisieren\tStrg+Alt+S");
-      menu->Add(appframework::ContributionItemPtr(new appframework::CSeparator(u"additions")));
+    const sgutil::TMngPointer<appframework::IEditorSite> site = GetEditorSite();
+    const platform::MenuHandle entries = shell != nullptr ? MakeImageViewerMenuEntries() : platform::kNoMenu;
+    if (entries != platform::kNoMenu) {
+      const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager> menu(
+          new appframework::ext::win32::CMFCMenuManager(entries, true, true));
+      menu->Add(appframework::ContributionItemPtr(new appframework::CGroupMarker(u"additions")));
+      // Other plug-ins contribute to the menu, with this editor's hot spot
+      // as the selection; the site forgets the menu when it has shown.
+      auto* const editorSite = dynamic_cast<appframework::internal::CEditorSite*>(site.Get());
+      if (site != nullptr) site->RegisterContextMenu(menu.Get(), this);
+      struct SForget {
+        appframework::internal::CEditorSite* site;
+        appframework::IMenuManager* menu;
+        ~SForget() {
+          if (site != nullptr) site->UnregisterContextMenu(menu);
+        }
+      } forget{editorSite, menu.Get()};
+      if (editorSite == nullptr && site != nullptr) m_contextMenus.push_back(menu);
       // The shell runs the chosen entry's command: once.
-      shell->TrackContextMenu(menu, shell->GetHandle(), screenPoint, 0);
+      shell->TrackContextMenu(menu.DynamicCast<appframework::CMenuManager>(), shell->GetHandle(), screenPoint, 0);
+      menu->Dispose();
     }
   }
   if (m_viewer != nullptr && m_viewer->GetHandle() != platform::kNoWindow) {
@@ -750,9 +783,55 @@ void CResearchImageViewerEditor::CPartSpecificImageViewer::ContextMenu(const sgg
   m_editor->ShowContextMenu(menuPoint);
 }
 
+std::shared_ptr<sgctls::accessibility::IAccessibleObject>
+CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::Standard() const {
+  return sgctls::accessibility::CreateStdAccessibleObject(m_viewer.GetHandle());
+}
+
+sgctls::accessibility::HRESULT CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::GetName(
+    int32_t childId, std::u16string& name) {
+  name.clear();
+  if (childId != 0) return sgctls::accessibility::E_INVALIDARG;
+  name = m_viewer.GetAccessibleName();
+  return sgctls::accessibility::S_OK;
+}
+
+sgctls::accessibility::HRESULT CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::GetDescription(
+    int32_t childId, std::u16string& description) {
+  description.clear();
+  const auto standard = Standard();
+  return standard != nullptr ? standard->GetDescription(childId, description) : sgctls::accessibility::E_FAIL;
+}
+
+sgctls::accessibility::HRESULT CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::GetRole(
+    int32_t childId, int32_t& role) {
+  role = 0;
+  const auto standard = Standard();
+  return standard != nullptr ? standard->GetRole(childId, role) : sgctls::accessibility::E_FAIL;
+}
+
+sgctls::accessibility::HRESULT CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::GetState(
+    int32_t childId, uint32_t& state) {
+  state = 0;
+  const auto standard = Standard();
+  return standard != nullptr ? standard->GetState(childId, state) : sgctls::accessibility::E_FAIL;
+}
+
+sgctls::accessibility::HRESULT
+CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::GetKeyboardShortcut(int32_t childId,
+                                                                                            std::u16string& shortcut) {
+  shortcut.clear();
+  const auto standard = Standard();
+  return standard != nullptr ? standard->GetKeyboardShortcut(childId, shortcut) : sgctls::accessibility::E_FAIL;
+}
+
 platform::LResult CResearchImageViewerEditor::CPartSpecificImageViewer::WindowProc(uint32_t message,
                                                                                    platform::WParam wParam,
                                                                                    platform::LParam lParam) {
+  if (message == sgctls::accessibility::kWmGetObject && static_cast<int32_t>(lParam) == platform::kObjIdClient) {
+    // The window keeps the object for as long as it lives.
+    return reinterpret_cast<platform::LResult>(static_cast<sgctls::accessibility::IAccessibleObject*>(&m_accessible));
+  }
   if (message == platform::kWmKeyDown) {
     const auto key = static_cast<int32_t>(wParam);
     const bool shift = (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0;

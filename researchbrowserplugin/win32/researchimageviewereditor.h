@@ -25,9 +25,11 @@
 #include "appframework/parts/iselectionprovider.h"
 #include "appframework/parts/win32/mfcabstracteditorpart.h"
 #include "appframework/preferences/ipreferences.h"
+#include "appframework/win32/mfcmenumanager.h"
 #include "appframework/win32/toolbarmanager.h"
 #include "appframework/win32/win32composite.h"
 #include "appframework/workbench/navigationlocation.h"
+#include "sgctls/accessibility/accessibleobject.h"
 #include "sgctls/accessibility/itexttospeechlistener.h"
 #include "sgctls/accessibility/texttospeech.h"
 #include "sgctls/controls/rebar.h"
@@ -226,13 +228,16 @@ class CResearchImageViewerEditor : public appframework::ext::win32::CMFCAbstract
   bool m_hasToolBar = false;
   bool m_disposed = false;
   ureappshare::CSynchronizer* m_synchronizer = nullptr;
+  // Context menus registered with a site that does not forget them itself;
+  // kept until the editor goes, as that site may still hold them.
+  std::vector<sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>> m_contextMenus;
 };
 
 // The editor's picture window: it remembers the hot spot under the last
 // context-menu request and answers the screen reader with its name.
 class CResearchImageViewerEditor::CPartSpecificImageViewer : public ureappframework::CResearchImageViewer {
  public:
-  explicit CPartSpecificImageViewer(CResearchImageViewerEditor* editor) : m_editor(editor) {}
+  explicit CPartSpecificImageViewer(CResearchImageViewerEditor* editor) : m_editor(editor), m_accessible(*this) {}
 
   void SetAccessibleName(const std::u16string& name) { m_accessibleName = name; }
   const std::u16string& GetAccessibleName() const { return m_accessibleName; }
@@ -252,7 +257,25 @@ class CResearchImageViewerEditor::CPartSpecificImageViewer : public ureappframew
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
 
  private:
+  // The window's client area to a screen reader: its name is the accessible
+  // name (children have none); the rest is the standard object's.
+  class CAccessibleObject final : public sgctls::accessibility::IAccessibleObject {
+   public:
+    explicit CAccessibleObject(CPartSpecificImageViewer& viewer) : m_viewer(viewer) {}
+    sgctls::accessibility::HRESULT GetName(int32_t childId, std::u16string& name) override;
+    sgctls::accessibility::HRESULT GetDescription(int32_t childId, std::u16string& description) override;
+    sgctls::accessibility::HRESULT GetRole(int32_t childId, int32_t& role) override;
+    sgctls::accessibility::HRESULT GetState(int32_t childId, uint32_t& state) override;
+    sgctls::accessibility::HRESULT GetKeyboardShortcut(int32_t childId, std::u16string& shortcut) override;
+
+   private:
+    std::shared_ptr<sgctls::accessibility::IAccessibleObject> Standard() const;
+
+    CPartSpecificImageViewer& m_viewer;
+  };
+
   CResearchImageViewerEditor* m_editor;
+  CAccessibleObject m_accessible;
   std::u16string m_accessibleName;
   bool m_hasLink = false;
   fenk::CFENKString m_linkText;

@@ -20,6 +20,7 @@
 #include "sgctls/accessibility/screenreader.h"
 #include "sgctls/controls/control.h"
 #include "sgutil/core/exception.h"
+#include "ure/config/iresearchconfiguration.h"
 #include "ure/references/multimedialink.h"
 #include "ureappframework/accessibility/plaintextspeakableitemiterator.h"
 #include "ureappframework/browser/researcheditorinputs.h"
@@ -36,22 +37,21 @@ constexpr uint32_t kPlayerClientEdge = 0x200;
 
 }  // namespace
 
-// The player: Backspace goes back in the history, Shift+Backspace forward.
+// The player: Backspace goes back in the history, Shift+Backspace forward,
+// in the player and in its playlist alike.
 class CResearchMultimediaViewerEditor::CPartSpecificMultimediaViewer : public urectls::CMultimediaViewer {
  public:
   explicit CPartSpecificMultimediaViewer(CResearchMultimediaViewerEditor* editor)
       : urectls::CMultimediaViewer(true), m_editor(editor) {}
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
-    if (message == platform::kWmKeyDown && wParam == static_cast<platform::WParam>(sgctls::controls::kVkBack)) {
-      const bool shift = platform::GetKeyState(platform::kVkShift) < 0;
-      const sgutil::TMngPointer<appframework::IAction> action =
-          shift ? m_editor->m_forwardAction : m_editor->m_backAction;
-      if (action != nullptr && action->IsEnabled()) action->Run();
-      return 0;
-    }
-    return urectls::CMultimediaViewer::WindowProc(message, wParam, lParam);
+  bool KeyDown(int32_t key, bool fromTree) override {
+    if (key != static_cast<int32_t>(sgctls::controls::kVkBack)) return urectls::CMultimediaViewer::KeyDown(key, fromTree);
+    const bool shift = platform::GetKeyState(platform::kVkShift) < 0;
+    const sgutil::TMngPointer<appframework::IAction> action =
+        shift ? m_editor->m_forwardAction : m_editor->m_backAction;
+    if (action != nullptr && action->IsEnabled()) action->Run();
+    return true;
   }
 
  private:
@@ -201,6 +201,16 @@ void CResearchMultimediaViewerEditor::LoadPlaylist() {
   const std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> entries = list->GetEntries();
   sgutil::TMngPointer<ure::IMultimediaManager> manager;
   int32_t added = 0;
+  // A configuration made to be named in links: copied links carry its id,
+  // so that another instance opens them in the same configuration.
+  bool carriesConfiguration = false;
+  try {
+    const sgutil::TMngPointer<ure::IResearchConfiguration> configuration =
+        m_provider != nullptr ? m_provider->GetResearchConfiguration() : sgutil::TMngPointer<ure::IResearchConfiguration>();
+    carriesConfiguration = configuration != nullptr && configuration->GetCreationFlag();
+  } catch (const sgutil::CException&) {
+    carriesConfiguration = false;
+  }
   for (size_t i = 0; i < entries.size(); ++i) {
     const auto& entry = entries[i];
     // Neighbours of one set share one look-up.
@@ -237,6 +247,7 @@ void CResearchMultimediaViewerEditor::LoadPlaylist() {
       link.SetCollection(entry.collection);
       link.SetMultimediaSymbol(entry.manager);
       link.SetLanguage(data->GetLanguage());
+      if (carriesConfiguration) link.SetResearchConfigurationId(m_provider->GetResearchConfigurationId());
       if (m_player->AddItem(manager, item, link, entry.media) >= 0) ++added;
     } catch (const sgutil::CException&) {
       continue;

@@ -247,6 +247,7 @@ CResearchMultipleDocumentBrowserContentProvider::CResearchMultipleDocumentBrowse
     m_styleInfo = ureapputil::GetInstalledThemeStyle(*m_researchObjects, DocumentOf(references.front()));
   }
   const uint32_t collection = references.empty() ? 0 : references.front().GetCollection();
+  WritePageProperties(*stream, title, language);
   const bool valid = OpenCompositeIndexedDocument(m_researchObjects->GetResearchConfiguration(),
                                                   stream, ure::CResearchDocumentProperties(),
                                                   m_document, m_documentIndex, nullptr, collection);

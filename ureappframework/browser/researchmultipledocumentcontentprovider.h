@@ -93,6 +93,10 @@ class CResearchMultipleDocumentBrowserContentProvider : public CGeneratedPageCon
   // "MULTIPLE_ARTICLE_TITLE" in the first article's language (the
   // library's when that document is gone).
   fenk::CFENKString GetTitle() override;
+  // The articles keep their own citations in their captions: the page as
+  // a whole cites nothing.
+  fenk::CFENKString GetRangeCitation(int32_t, int32_t) override { return {}; }
+  fenk::CFENKString GetRangeCitationWithTitle(int32_t, int32_t) override { return {}; }
 
  private:
   // The language of the first reference's document; nothing when there is

@@ -260,6 +260,7 @@ CDailyTextBrowserContentProvider::CDailyTextBrowserContentProvider(
   } catch (const sgutil::CException&) {
     // Without the theme's styles the page shows in the default style.
   }
+  WritePageProperties(*stream, title, language);
   const bool valid = OpenCompositeIndexedDocument(m_researchObjects->GetResearchConfiguration(),
                                                   stream, ure::CResearchDocumentProperties(),
                                                   m_document, m_documentIndex, nullptr, 0);

@@ -212,6 +212,7 @@ CExtractBrowserContentProvider::CExtractBrowserContentProvider(appframework::IEd
   }
   const uint32_t collection =
       !items.empty() && items.front() != nullptr ? items.front()->textReference.GetCollection() : 0;
+  WritePageProperties(*stream, GetTitle(), language);
   const bool valid = OpenCompositeIndexedDocument(m_researchObjects->GetResearchConfiguration(), stream,
                                                   ure::CResearchDocumentProperties(), m_document,
                                                   m_documentIndex, nullptr, collection);

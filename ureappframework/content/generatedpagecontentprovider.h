@@ -3,14 +3,17 @@
 // (several articles, several Bible passages, a multimedia list, a daily
 // text, an extract) answer alike. Each builds its page whole in its
 // constructor into the members below; the getters read them. A generated
-// page has no document id, no multimedia of its own and no range citation;
-// copied text is captioned by the page's title between the caption
-// affixes; the selection is empty at the start. A page overrides what it
-// answers otherwise, and gives its title. User-interface thread only.
+// page has no document id and no multimedia of its own; its range citation
+// is formed from its own index (the source's page and paragraph of the
+// range) after the page's citation info; copied text is captioned by the
+// page's title between the caption affixes; the selection is empty at the
+// start. A page overrides what it answers otherwise, and gives its title.
+// User-interface thread only.
 
 #include <cstdint>
 
 #include "fenkbase/document/document.h"
+#include "fenkbase/document/idocumentstream.h"
 #include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/model/textlink.h"
@@ -57,9 +60,15 @@ class CGeneratedPageContentProvider : public IResearchBrowserContentProvider {
   fenk::CFENKString GetCaption(int32_t start, int32_t end) override;
   fenk::CFENKString GetDefaultCaption() override { return GetTitle(); }
   fenk::CFENKString GetFileNameBase() override { return {}; }
-  // A generated page is no library document: no range citation.
-  fenk::CFENKString GetRangeCitation(int32_t, int32_t) override { return {}; }
-  fenk::CFENKString GetRangeCitationWithTitle(int32_t, int32_t) override { return {}; }
+  // Empty without an index or a reference format (an invalid page), or
+  // when the index cannot describe the range.
+  fenk::CFENKString GetRangeCitation(int32_t start, int32_t end) override {
+    return FormatRangeCitation(start, end, false);
+  }
+  // The same with the title part first.
+  fenk::CFENKString GetRangeCitationWithTitle(int32_t start, int32_t end) override {
+    return FormatRangeCitation(start, end, true);
+  }
   void AttachToBrowser(fenk::IBrowserModel*, fenk::IBrowserView*, fenk::IBrowserController*,
                        fenk::ITextLinkEventListener*, IResearchDocumentOpenHandler*) override {}
   sgutil::TMngPointer<fenk::IBrowserModel> CreateBrowserModel(
@@ -71,6 +80,13 @@ class CGeneratedPageContentProvider : public IResearchBrowserContentProvider {
   CGeneratedPageContentProvider() = default;
   // 0 without a library.
   uint16_t LibraryLanguage();
+  // Stores the page's properties (its title, its language's symbol,
+  // read-only) in the stream's edit history, before the document is
+  // opened, so that the page's document answers its title like a library
+  // document. A language the session does not know leaves the symbol out.
+  static void WritePageProperties(fenk::IDocumentStream& stream, const fenk::CFENKString& title,
+                                  uint16_t language);
+  fenk::CFENKString FormatRangeCitation(int32_t start, int32_t end, bool withTitle);
 
   // Released in the reverse order: the link provider first, the research
   // objects last.

@@ -261,6 +261,7 @@ CMultimediaMultipleBrowserContentProvider::CMultimediaMultipleBrowserContentProv
   } catch (const sgutil::CException&) {
     // Without the theme's styles the list shows in the default style.
   }
+  WritePageProperties(*stream, title, language);
   const bool valid = OpenCompositeIndexedDocument(
       m_researchObjects->GetResearchConfiguration(), stream, ure::CResearchDocumentProperties(),
       m_document, m_documentIndex, nullptr, m_researchObjects->GetLibraryId());

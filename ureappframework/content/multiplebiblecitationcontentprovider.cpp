@@ -122,6 +122,9 @@ CMultipleBibleCitationDocumentBrowserContentProvider::
   } catch (const sgutil::CException&) {
     // Without the theme's styles the passages show in the default style.
   }
+  WritePageProperties(
+      *stream, fenk::UnicodeToFENK(FrameworkBundleText(u"MULTIPLE_ARTICLE_SCRIPTURES"), language, 1),
+      language);
   const bool valid = OpenCompositeIndexedDocument(
       m_researchObjects->GetResearchConfiguration(), stream, ure::CResearchDocumentProperties(),
       m_document, m_documentIndex, nullptr, m_researchObjects->GetLibraryId());

@@ -6,6 +6,9 @@
 #include "fenkappframework/fenklocale.h"
 #include "fenkbase/conversion/languagecodepages.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/strings/fenkstringsetsupplier.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/fonts.h"
 #include "platform/windows/display.h"
@@ -36,6 +39,8 @@ constexpr int32_t kSeveralItemsImage = 3;
 constexpr int32_t kTopicGroupIcon = 4;
 constexpr int32_t kMultimediaGroupIcon = 6;
 constexpr int32_t kVkF7 = 0x76;
+// The collation's matching of letters by their equivalent forms.
+constexpr int kEquivalentLetters = 3;
 
 sgctls::controls::SDialogTemplate Template(bool rightToLeft) {
   sgctls::controls::SDialogTemplate result;
@@ -68,8 +73,6 @@ platform::Image Square(uint32_t size, uint32_t colour) {
   }
   return image;
 }
-
-std::u16string Folded(const std::u16string& text) { return sgutil::ToUpperSubstring(text, 0); }
 
 std::u16string ToShown(const fenk::CFENKString& text, uint16_t language) {
   return fenk::FENKToWString(text, language, 0);
@@ -145,12 +148,12 @@ void CLookupDlg::CTopicListSupplier::ReadTopics() {
   m_read = true;
   const uint32_t count = m_work->GetKeywordCount();
   m_shown.reserve(count);
-  m_folded.reserve(count);
+  m_topics.reserve(count);
   for (uint32_t keyword = 0; keyword < count; ++keyword) {
     fenk::CFENKString text;
     m_work->GetKeyword(keyword, text);
     m_shown.push_back(lookup_dlg::ToShown(text, m_language));
-    m_folded.push_back(lookup_dlg::Folded(m_shown.back()));
+    m_topics.push_back(std::move(text));
   }
 }
 
@@ -173,21 +176,35 @@ void CLookupDlg::CTopicListSupplier::GetDispInfo(sgctls::controls::LvItem& item)
 int32_t CLookupDlg::CTopicListSupplier::FindItem(int32_t start, const sgctls::controls::LvFindInfo& find) {
   ReadTopics();
   if (find.text == nullptr) return -1;
-  const std::u16string wanted = lookup_dlg::Folded(find.text);
+  const fenk::CFENKString typed = fenk::WStringToFENK(find.text, m_language, 1);
+  fenk::IStringCompare* collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(m_language);
+  if (typed.empty() || collation == nullptr) return -1;
   const bool partial = (find.flags & sgctls::controls::kLvfiPartial) != 0;
-  const auto count = static_cast<int32_t>(m_folded.size());
+  const auto count = static_cast<int32_t>(m_topics.size());
   for (int32_t row = std::max(start, 0); row < count; ++row) {
-    const std::u16string& topic = m_folded[static_cast<size_t>(row)];
-    if (partial ? topic.starts_with(wanted) : topic == wanted) return row;
+    const fenk::CFENKString& topic = m_topics[static_cast<size_t>(row)];
+    uint32_t matched = 0;
+    // A whole topic may be equal where its start does not match letter by
+    // letter (a ligature against its two letters).
+    const bool found =
+        collation->CompareEquivalent(topic.data(), static_cast<uint32_t>(topic.size()), typed.data(),
+                                     static_cast<uint32_t>(typed.size())) == 0 ||
+        (partial && collation->MatchPrefix(topic.data(), static_cast<uint32_t>(topic.size()), typed.data(),
+                                           static_cast<uint32_t>(typed.size()), lookup_dlg::kEquivalentLetters,
+                                           matched));
+    if (found) return row;
   }
   return -1;
 }
 
 bool CLookupDlg::CTopicListSupplier::IsEntry(const fenk::CFENKString& text) {
   ReadTopics();
-  if (text.empty()) return false;
-  const std::u16string wanted = lookup_dlg::Folded(lookup_dlg::ToShown(text, m_language));
-  return std::find(m_folded.begin(), m_folded.end(), wanted) != m_folded.end();
+  fenk::IStringCompare* collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(m_language);
+  if (text.empty() || collation == nullptr) return false;
+  return std::any_of(m_topics.begin(), m_topics.end(), [&](const fenk::CFENKString& topic) {
+    return collation->CompareEquivalent(topic.data(), static_cast<uint32_t>(topic.size()), text.data(),
+                                        static_cast<uint32_t>(text.size())) == 0;
+  });
 }
 
 CLookupDlg::LookupTarget CLookupDlg::CTopicListSupplier::GetTarget(int32_t row) {
@@ -244,11 +261,22 @@ int32_t CLookupDlg::CMultimediaListSupplier::FindItem(int32_t, const sgctls::con
   const int32_t row = m_descriptor.source->GetIndex().FindEntry(fenk::WStringToFENK(typed, GetLanguage(), 1));
   if (row < 0 || typed.empty()) return -1;
   // The index gives where the text would sort; that row holds it only when
-  // it begins with (or, for a whole-text search, is) the text.
-  const std::u16string shown = lookup_dlg::Folded(Shown(row));
-  const std::u16string wanted = lookup_dlg::Folded(typed);
+  // it begins with (or, for a whole-text search, is) the text, compared
+  // character by character in the collation of the set's language.
+  const fenk::CFENKString wanted = fenk::WStringToFENK(typed, GetLanguage(), 1);
+  const fenk::CFENKString shown = ure::CMultimediaKeyMaker::MakeDisplayText(
+      m_descriptor.source->GetIndex().GetEntryText(static_cast<uint32_t>(row)));
+  uint32_t wantedEnd = 0;
+  uint32_t shownEnd = 0;
+  uint32_t characters = 0;
+  try {
+    fenk::CommonPrefixInLanguage(GetLanguage(), wanted, wantedEnd, shown, shownEnd, characters);
+  } catch (const sgutil::CException&) {
+    return -1;
+  }
   const bool partial = (find.flags & sgctls::controls::kLvfiPartial) != 0;
-  return (partial ? shown.starts_with(wanted) : shown == wanted) ? row : -1;
+  const bool begins = wantedEnd == wanted.size();
+  return begins && (partial || shownEnd == shown.size()) ? row : -1;
 }
 
 fenk::CFENKString CLookupDlg::CMultimediaListSupplier::GetTitle() {

@@ -78,7 +78,9 @@ class CLookupDlg : public sgctls::controls::CDialog {
   };
 
   // The topics of one reference work, in the work's order. Finding and
-  // matching ignore case.
+  // matching go by the collation of the work's language, letter by letter
+  // in their equivalent forms: a topic spelled otherwise but equal there
+  // (in case or accents, as the language has it) is found.
   class CTopicListSupplier final : public IDataSupplier {
    public:
     CTopicListSupplier(fenk::CFENKString title, const ure::CPublicationReference& reference,
@@ -94,7 +96,7 @@ class CLookupDlg : public sgctls::controls::CDialog {
     LookupTarget GetTarget(int32_t row) override;
 
    private:
-    // The topics as shown and in capitals, read once.
+    // The topics as shown and as stored, read once.
     void ReadTopics();
 
     fenk::CFENKString m_title;
@@ -103,7 +105,7 @@ class CLookupDlg : public sgctls::controls::CDialog {
     uint16_t m_language = 0;
     bool m_read = false;
     std::vector<std::u16string> m_shown;
-    std::vector<std::u16string> m_folded;
+    std::vector<fenk::CFENKString> m_topics;
   };
 
   // The titles of one multimedia set, in its dictionary's order. A row

@@ -347,38 +347,56 @@ sgutil::TMngPointer<ure::IDocumentIndex> SyncBookIndex(ure::ILibrary& library,
 
 }  // namespace
 
+namespace {
+
+// The input for the passage in one Bible, whose publication and
+// collection `place` gives; with `named` set only the document `place`
+// names may hold it. Empty when the Bible cannot place it; the Bible's
+// errors pass.
+AnnotatedInputPointer SyncPlaceInBible(ure::IBiblePublication& bible, const ure::CDocumentReference& place, bool named,
+                                       const fenk::CBibleCitation& citation, bool highlight,
+                                       const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
+  uint32_t document = 0;
+  int32_t start = -1;
+  int32_t end = -1;
+  if (!bible.GetCitationRange(citation, document, start, end) || start < 0 || document > INT32_MAX) return {};
+  // The named document must hold the passage: another book of that
+  // Bible is not what the sender showed.
+  if (named && static_cast<int32_t>(document) != place.GetDocument()) return {};
+  const ure::CDocumentReference reference(static_cast<int32_t>(document), place.GetPublication(),
+                                          place.GetCollection());
+  // Unmarked passages still move the caret of an editor that shows them:
+  // the workbench reuses that editor and drops the new input.
+  return SyncFinish(reference, start, end, highlight, objects);
+}
+
+}  // namespace
+
 AnnotatedInputPointer BuildBibleCitationTargetInput(const fenk::CBibleCitation& citation, int32_t documentId,
                                                     bool highlight,
                                                     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
   if (objects == nullptr) return {};
-  sgutil::TMngPointer<ure::IBiblePublication> bible;
-  ure::CDocumentReference place;
+  // The Bible of the document the event names, when this library holds
+  // it.
+  if (documentId != -1) {
+    try {
+      const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
+      ure::CDocumentReference place;
+      if (library != nullptr && SyncResolveUsable(*library, documentId, place)) {
+        const sgutil::TMngPointer<ure::IBiblePublication> bible = SyncLibraryBible(*library, place.GetPublication());
+        if (bible != nullptr) return SyncPlaceInBible(*bible, place, true, citation, highlight, objects);
+      }
+    } catch (const sgutil::CException&) {
+      // A named Bible that fails while placing the passage (a damaged
+      // book, a file gone meanwhile): the preferred Bible places it.
+    }
+  }
   try {
-    const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
-    // The Bible of the document the event names, when this library holds
-    // it; else the preferred one.
-    if (library != nullptr && documentId != -1 && SyncResolveUsable(*library, documentId, place)) {
-      bible = SyncLibraryBible(*library, place.GetPublication());
-    }
-    bool named = bible != nullptr;
-    if (!named) {
-      bible = objects->GetPreferredBible();
-      ure::CPublicationReference preferred;
-      if (bible == nullptr || !SyncPreferredBibleReference(*objects, bible, preferred)) return {};
-      place = ure::CDocumentReference(-1, preferred.GetPublication(), preferred.GetCollection());
-    }
-    uint32_t document = 0;
-    int32_t start = -1;
-    int32_t end = -1;
-    if (!bible->GetCitationRange(citation, document, start, end) || start < 0 || document > INT32_MAX) return {};
-    // The named document must hold the passage: another book of that
-    // Bible is not what the sender showed.
-    if (named && static_cast<int32_t>(document) != place.GetDocument()) return {};
-    const ure::CDocumentReference reference(static_cast<int32_t>(document), place.GetPublication(),
-                                            place.GetCollection());
-    // Unmarked passages still move the caret of an editor that shows them:
-    // the workbench reuses that editor and drops the new input.
-    return SyncFinish(reference, start, end, highlight, objects);
+    const sgutil::TMngPointer<ure::IBiblePublication> bible = objects->GetPreferredBible();
+    ure::CPublicationReference preferred;
+    if (bible == nullptr || !SyncPreferredBibleReference(*objects, bible, preferred)) return {};
+    const ure::CDocumentReference place(-1, preferred.GetPublication(), preferred.GetCollection());
+    return SyncPlaceInBible(*bible, place, false, citation, highlight, objects);
   } catch (const sgutil::CException&) {
     // A Bible that cannot place the passage shows nothing.
   }

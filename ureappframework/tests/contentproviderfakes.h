@@ -28,6 +28,8 @@ namespace ureappframework::content_fakes {
 class CLanguageLibrary : public stubs::CStubLibrary {
  public:
   uint16_t GetLanguage() override { return 0; }
+  // No multimedia of its own.
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override { return {}; }
   fenk::CFENKString GetInformationSymbol() override { return u"LIB"; }
   void GetSymbol(std::u16string& symbol) override { symbol = u"COLL"; }
 };

@@ -249,6 +249,31 @@ TEST_F(SynchronizationTargetInput, ABiblePassageGoesToTheBibleHoldingTheNamedDoc
   EXPECT_EQ(BuildAnnotated(*BibleEvent(43, 3, 16), true, true, objects), nullptr) << "no Bible at all";
 }
 
+// The library's own Bible holds the named book but fails while placing the
+// passage (a damaged book file): the preferred Bible places it instead.
+class CFailingBible : public sync_target_fuzzing::CPassageBible {
+ public:
+  bool GetCitationRange(const fenk::CBibleCitation&, uint32_t&, int32_t&, int32_t&) override {
+    throw sgutil::CException(u"damaged book", u"fixture", __LINE__);
+  }
+};
+
+TEST_F(SynchronizationTargetInput, ANamedBibleThatFailsLeavesThePassageToThePreferredBible) {
+  auto* library = static_cast<sync_target_fuzzing::CIdLibrary*>(objects->library.Get());
+  library->missingEntry = 99;
+  library->bible.Reset(new CFailingBible);
+  auto event = BibleEvent(43, 3, 16);
+  event->SetValue1(650);
+  event->SetSelectionStart(1);
+  event->SetSelectionEnd(1);
+  const AnnotatedInputPointer input = BuildAnnotated(*event, true, true, objects);
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->GetDocumentReference().GetDocument(), 4);
+  EXPECT_EQ(input->GetDocumentReference().GetPublication(), 2);
+  EXPECT_EQ(input->GetDocumentReference().GetCollection(), 5u);
+  EXPECT_EQ(Marks(input), (std::vector<std::pair<int32_t, int32_t>>{{100, 40}}));
+}
+
 // A Bible book's paragraphs named by a document this library has no index
 // for are found in the same book of the preferred Bible.
 class CBookBible : public sync_target_fuzzing::CPassageBible {

@@ -170,6 +170,8 @@ class CBuilderLibrary : public stubs::CStubLibrary {
   void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t) override {
     publication = {};
   }
+  // No multimedia of its own.
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override { return {}; }
 };
 
 class CBuilderDocument : public stubs::CStubDocument {

@@ -398,6 +398,20 @@ TEST_F(Extract, AnExtractWithoutItemsShowsItsTitle) {
   EXPECT_NE(provider.GetCaptionSupplier(), nullptr);
 }
 
+// The page stores its title as a library document does, and cites a range
+// of it by its source's place (here the passage's paragraph, the source
+// having no pages): the status line and copied citations are not empty.
+TEST_F(Extract, ThePageCarriesItsTitleAndCitesItsRanges) {
+  CExtractEditorInput input(objects, {Passage(18, 20)}, false);
+  CExtractBrowserContentProvider provider(&input, nullptr);
+  ASSERT_NE(provider.GetDocument(), nullptr);
+  EXPECT_EQ(provider.GetDocument()->GetProperties()->GetTitle(), provider.GetTitle());
+  EXPECT_TRUE(provider.GetDocument()->GetProperties()->IsReadOnly());
+  const int32_t end = static_cast<int32_t>(provider.GetDocument()->GetTextLength());
+  EXPECT_EQ(fenk::FENKToUnicode(provider.GetRangeCitation(end - 12, end - 4), 0, 1), u"1");
+  EXPECT_FALSE(provider.GetRangeCitationWithTitle(end - 12, end - 4).empty());
+}
+
 TEST_F(Extract, CancellingKeepsTheItemsWrittenSoFar) {
   CCountingMonitor monitor;
   monitor.cancelAfter = 1;

@@ -198,6 +198,17 @@ TEST_F(MultimediaList, ABrowserBuiltAgainLeavesTheFirstListenerWorking) {
   EXPECT_TRUE(secondHandler.played.empty());
 }
 
+// The list stores its title, read-only, as a library document does.
+TEST_F(MultimediaList, TheListCarriesItsTitleAsItsDocumentsProperty) {
+  CMultimediaMultipleDocumentEditorInput input(objects, manager, {}, u"");
+  CMultimediaMultipleBrowserContentProvider provider(&input);
+  ASSERT_NE(provider.GetDocument(), nullptr);
+  const fenk::CFENKString title = provider.GetTitle();
+  ASSERT_FALSE(title.empty());
+  EXPECT_EQ(provider.GetDocument()->GetProperties()->GetTitle(), title);
+  EXPECT_TRUE(provider.GetDocument()->GetProperties()->IsReadOnly());
+}
+
 TEST_F(MultimediaList, AnEmptyListHoldsTheTitleAlone) {
   CMultimediaMultipleDocumentEditorInput input(objects, manager, {}, u"");
   CMultimediaMultipleBrowserContentProvider provider(&input);

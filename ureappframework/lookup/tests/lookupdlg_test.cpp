@@ -20,6 +20,7 @@
 #include "guiwindow/windowdriver.h"
 #include "lookupmenufakes.h"
 #include "platform/graphics/font.h"
+#include "platform/system/utf.h"
 #include "platform/graphics/fonts.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
@@ -385,6 +386,34 @@ TEST_F(LookupDlg, TheSourcesBarWritesInTheDesktopsInterfaceFace) {
   EXPECT_NE(bar.get(), list.get()) << "a font of its own";
   EXPECT_EQ(bar->GetRequest().faceName, bar->GetFaceName()) << "asked for by the face it got";
   EXPECT_EQ(bar->GetFaceName(), platform::GetActualFontFace(desktop.substr(0, 31), platform::kDefaultCharSet));
+}
+
+// Topics are found and matched by the collation of the work's language,
+// letters in their equivalent forms: a spelling that differs only in case
+// or accents counts, a longer or a different word does not.
+TEST_F(LookupDlg, ATopicIsFoundByTheCollationOfItsWork) {
+  CLookupDlg::CTopicListSupplier supplier(Text("Works"), ure::CPublicationReference(0, 1),
+                                          Work({{Text("AARON"), {1}},
+                                                {fenk::WStringToFENK(u"\u00C6GYPT", 0, 0), {2}},
+                                                {fenk::WStringToFENK(u"\u00C9DEN", 0, 0), {3}},
+                                                {Text("ZION"), {4}}}));
+  struct SRow {
+    std::u16string typed;
+    bool entry;
+    int32_t row;
+  };
+  const SRow rows[] = {
+      {u"\u00C9DEN", true, 2}, {u"\u00E9den", true, 2}, {u"\u00E9de", false, 2}, {u"aegypt", true, 1},
+      {u"zion", true, 3},      {u"EDEN", false, -1},     {u"edenic", false, -1},   {u"", false, -1},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(platform::ToUtf8(row.typed));
+    EXPECT_EQ(supplier.IsEntry(fenk::WStringToFENK(row.typed, 0, 1)), row.entry);
+    controls::LvFindInfo find;
+    find.flags = controls::kLvfiString | controls::kLvfiPartial;
+    find.text = row.typed.c_str();
+    EXPECT_EQ(supplier.FindItem(-1, find), row.row);
+  }
 }
 
 // A title is the typed text when their keys agree: in capitals for a title
