@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <time.h>
@@ -13,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
-#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -211,22 +209,6 @@ std::unique_ptr<PortMessage> MessagePort::Receive() {
       new PortMessage(connection.Release(), parsed->wParam, std::move(parsed->text)));
 }
 
-namespace {
-
-// Whether the process named at the end of a port's name ("…-<pid>") no
-// longer exists. A name without a process id is not judged.
-bool OwnerIsGone(const char* name) {
-  const char* dash = std::strrchr(name, '-');
-  if (dash == nullptr || dash[1] == '\0') return false;
-  char* end = nullptr;
-  errno = 0;
-  const long pid = std::strtol(dash + 1, &end, 10);
-  if (errno != 0 || *end != '\0' || pid <= 0) return false;
-  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-}  // namespace
-
 std::vector<std::string> FindMessagePorts(uint32_t message, std::u16string_view programPath) {
   std::vector<std::string> ports;
   std::string folder;
@@ -235,16 +217,9 @@ std::vector<std::string> FindMessagePorts(uint32_t message, std::u16string_view 
   if (!directory) return ports;
   const std::string prefix = PortPrefix(message, ProgramFile(programPath));
   while (const dirent* entry = readdir(directory)) {
-    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
-    const std::string path = folder + "/" + entry->d_name;
-    // A port whose process is gone (killed before it could remove its
-    // name) is no running program: counting it would make a lone instance
-    // think it has company.
-    if (OwnerIsGone(entry->d_name)) {
-      unlink(path.c_str());
-      continue;
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
+      ports.push_back(folder + "/" + entry->d_name);
     }
-    ports.push_back(path);
   }
   closedir(directory);
   // The start time follows the prefix in fixed-width hexadecimal digits.

@@ -93,8 +93,7 @@ class MessagePort {
 // paths name files: ignoring case as Windows does, a backslash and a slash
 // the same, and, for a path that names a file, as the file it names, links
 // followed), oldest first. Each is the path of its
-// socket. A port left behind by a process that is gone is removed instead.
-// Empty when the runtime folder cannot be read.
+// socket. Empty when the runtime folder cannot be read.
 std::vector<std::string> FindMessagePorts(uint32_t message, std::u16string_view programPath);
 
 // Sends the message to the port and waits at most timeoutMs for its answer.

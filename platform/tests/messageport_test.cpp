@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "childprocess/childprogram.h"
 #include "platform/system/errors.h"
@@ -39,25 +38,6 @@ TEST(MessagePort, FoundByMessageAndProgramOldestFirst) {
   EXPECT_TRUE(FindMessagePorts(kMessage + 1, kProgram).empty());
   std::unique_ptr<MessagePort>(OpenPort(kProgram)).reset();
   EXPECT_EQ(FindMessagePorts(kMessage, kProgram), ports);
-}
-
-// A program killed before it closed its port leaves the port's name
-// behind: the search removes it instead of counting a program that is gone.
-TEST(MessagePort, PortOfAProcessThatIsGoneIsNotFoundAndRemoved) {
-  const auto live = OpenPort(kProgram);
-  const auto orphan = OpenPort(kProgram);
-  std::vector<std::string> ports = FindMessagePorts(kMessage, kProgram);
-  ASSERT_EQ(ports.size(), 2u);
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  ASSERT_GT(child, 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  // The second port as a dead process would have left it.
-  const std::string left = ports[1].substr(0, ports[1].rfind('-') + 1) + std::to_string(child);
-  ASSERT_EQ(rename(ports[1].c_str(), left.c_str()), 0);
-  EXPECT_EQ(FindMessagePorts(kMessage, kProgram), std::vector<std::string>{ports[0]});
-  EXPECT_FALSE(std::filesystem::exists(left));
 }
 
 TEST(MessagePort, ProgramReachedThroughALinkedFolderIsTheSameProgram) {
