@@ -33,7 +33,9 @@ TEST(SharedTexts, EveryTextComesInEnglishAndGermanAndFollowsTheInterface) {
     const std::u16string german = SharedText(static_cast<ESharedText>(id));
     EXPECT_FALSE(english.empty());
     EXPECT_FALSE(german.empty());
-    if (id != kTextOk) EXPECT_NE(english, german);
+    // "OK" is the same word in both.
+    if (id == kTextOk) continue;
+    EXPECT_NE(english, german);
   }
   CResourceLanguage german(0x0407);
   EXPECT_EQ(SharedText(kTextPrint), u"Drucken");
