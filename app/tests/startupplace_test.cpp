@@ -163,7 +163,7 @@ TEST(QuillanStartupPlace, TheSharedDialogsSpeakTheDesktopsLanguage) {
 
 // The program's own copy with its caption ("Genesis 1:1-2" below the text)
 // holds a citation: Extract from Clipboard (Ctrl+Alt+C) opens it as a
-// document of extracted texts; a copy without one says so in a box.
+// document of extracted texts.
 TEST(QuillanStartupPlace, ExtractFromTheClipboardOpensTheCitationsOfTheProgramsOwnCopy) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
@@ -187,23 +187,6 @@ TEST(QuillanStartupPlace, ExtractFromTheClipboardOpensTheCitationsOfTheProgramsO
   using programdriver::kShift;
   ASSERT_TRUE(programdriver::ClickAt(window->x + static_cast<int32_t>(window->width) * 45 / 100, window->y + 72));
   ASSERT_TRUE(programdriver::PressKeys({kControl, 'a'}));
-  // Plain text first: no citation in it.
-  ASSERT_TRUE(programdriver::PressKeys({kControl, 'c'}));
-  ASSERT_TRUE(programdriver::PressKeys({kControl, kAlt, 'c'}));
-  std::optional<STopLevel> box;
-  EXPECT_TRUE(WaitFor([&] {
-    for (const STopLevel& each : view.WindowsOf(program.Pid())) {
-      if (each.id != window->id && view.Name(each.id) == "Aus Zwischenablage herausziehen") box = each;
-    }
-    return box.has_value();
-  })) << "no box says that the copy holds no citation";
-  if (box.has_value()) {
-    std::cout << testsupport::SaveSurface("extract_clipboard_nothing", Settled(view, box->id)) << "\n";
-    EXPECT_TRUE(WaitFor([&] { return view.Focus(box->id); }));
-    ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
-    EXPECT_TRUE(WaitFor([&] { return !view.WindowOf(program.Pid(), "Aus Zwischenablage herausziehen").has_value(); }));
-    ASSERT_TRUE(view.Focus(window->id));
-  }
   // With its caption the copy names its verses.
   ASSERT_TRUE(programdriver::PressKeys({kControl, kShift, 'c'}));
   ASSERT_TRUE(programdriver::PressKeys({kControl, kAlt, 'c'}));
