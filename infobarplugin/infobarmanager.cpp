@@ -41,6 +41,7 @@ uint32_t CInfoBarManager::COpenInfoBarRunner::Run() {
 }
 
 uint32_t CInfoBarManager::CHideInfoBarRunner::Run() {
+  if (m_onlyWhenEmpty && !GetInstance().GetMessage().empty()) return 0;
   const auto page = ActivePage();
   if (page.Get() == nullptr) return 0;
   if (const auto view = page->FindView(kInfoBarViewId); view.Get() != nullptr) page->HideView(view.Get());

@@ -33,11 +33,15 @@ class CInfoBarManager {
     COpenInfoBarRunner() : sgutil::CThread(1) {}
     uint32_t Run() override;
   };
-  // Hides the bar when it is shown.
+  // Hides the bar when it is shown; with `onlyWhenEmpty`, only while it
+  // has no message to show.
   class CHideInfoBarRunner : public sgutil::CThread {
    public:
-    CHideInfoBarRunner() : sgutil::CThread(1) {}
+    explicit CHideInfoBarRunner(bool onlyWhenEmpty = false) : sgutil::CThread(1), m_onlyWhenEmpty(onlyWhenEmpty) {}
     uint32_t Run() override;
+
+   private:
+    bool m_onlyWhenEmpty;
   };
 
   static CInfoBarManager& GetInstance();

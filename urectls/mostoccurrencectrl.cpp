@@ -81,6 +81,9 @@ std::string SortKey(const fenk::CFENKString& text, fenk::IStringCompare* collati
   }
 }
 
+// The year the supplier gives a publication without one.
+constexpr int32_t kUnknownYear = 9999;
+
 std::u16string Decimal(uint32_t value) {
   const std::string digits = std::to_string(value);
   return {digits.begin(), digits.end()};
@@ -130,6 +133,7 @@ bool CMostOccurrenceCtrl::Create(const SCreateArgs& args) {
   const int32_t column3 = measured(m_titles[3]);
   if (args.itemIcons[0].width != 0 && args.itemIcons[1].width != 0) {
     m_list.SetSmallImages({args.itemIcons[0], args.itemIcons[1]});
+    m_hasIcons = true;
   }
   m_list.InsertColumn(0, m_titles[0], column0);
   m_list.InsertColumn(1, m_titles[1], column1);
@@ -167,9 +171,37 @@ void CMostOccurrenceCtrl::SetContents(const sgutil::TMngPointer<ure::ILibrary>& 
   m_ascending = false;
   UpdateSortArrow(m_sortColumn);
   EnsureSelection();
+  FitSourceColumn();
   m_list.Invalidate();
   m_list.Update();
   ResizeColumns();
+}
+
+void CMostOccurrenceCtrl::FitSourceColumn() {
+  const int32_t count = GetItemCount();
+  platform::Rect client;
+  platform::GetClientRect(GetHandle(), client);
+  if (count <= 0 || client.right <= client.left) return;
+  const int32_t top = std::clamp(m_list.GetTopIndex(), 0, count - 1);
+  const int32_t rows = std::min(count - top, std::max(GetRowsPerPage(), 1) + 1);
+  PrepareCache(top, rows);
+  platform::DeviceContext measure(1, 1);
+  measure.SelectFont(m_list.GetFont());
+  fenkctls::CFENKListCtrlAdapter adapter(m_list.GetHandle(), LibraryLanguage());
+  // The cell's margins and, with the pictures, the picture before the text.
+  const int32_t margin = 12 + (m_hasIcons ? 20 : 0);
+  int32_t widest = 0;
+  for (int32_t position = top; position < top + rows; ++position) {
+    const SRow* row = CachedRow(position);
+    if (row == nullptr) continue;
+    int32_t width = 0;
+    int32_t height = 0;
+    measure.GetTextExtentPoint(adapter.ToWString(row->text2), width, height);
+    widest = std::max(widest, width + margin);
+  }
+  const int32_t most = std::max((client.right - client.left) * 2 / 5, 75);
+  const int32_t wanted = std::min(widest, most);
+  if (wanted > m_list.GetColumnWidth(0)) m_list.SetColumnWidth(0, wanted);
 }
 
 void CMostOccurrenceCtrl::ClearContents() {
@@ -311,7 +343,13 @@ void CMostOccurrenceCtrl::GetDispInfo(LvItem& item) {
           break;
         }
         case 2:
-          m_displayText = Decimal(static_cast<uint32_t>(row->integer6));
+          // A publication without a known year sorts last under 9999 (and
+          // reads 0 once its library is gone): it shows no year.
+          if (row->integer6 <= 0 || row->integer6 >= kUnknownYear) {
+            m_displayText.clear();
+          } else {
+            m_displayText = Decimal(static_cast<uint32_t>(row->integer6));
+          }
           break;
         case 3:
           m_displayText = Decimal(static_cast<uint32_t>(row->integer3));

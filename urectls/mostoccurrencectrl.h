@@ -209,6 +209,9 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   int32_t SelectionMark();
   void Beep();
   uint16_t LibraryLanguage();
+  // Widens column 0 to the source texts of the rows in view, up to two
+  // fifths of the list; it never narrows.
+  void FitSourceColumn();
 
   sgctls::CSGVirtualListCtrl m_list;
   ureapputil::IMostOccurrenceSupplier* m_supplier = nullptr;
@@ -225,6 +228,7 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
   sggui::IAccessibleListener* m_listListener = nullptr;
   std::u16string m_displayText;
   platform::Point m_preferredSize{0, 0};
+  bool m_hasIcons = false;
   int32_t m_sortColumn = -1;
   bool m_ascending = false;
   uint16_t m_language = 0;

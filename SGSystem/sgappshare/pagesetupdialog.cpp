@@ -9,6 +9,7 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "sgappshare/sharedservices.h"
+#include "sgappshare/sharedtexts.h"
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/edit.h"
@@ -67,29 +68,29 @@ controls::SDialogTemplate PageSetupTemplate() {
   using K = controls::EDialogItemKind;
   using D = CCustomPageSetupDialog;
   controls::SDialogTemplate result;
-  result.title = u"Paper Setup";
+  result.title = SharedText(kTextPaperSetup);
   result.width = 370;
   result.height = 250;
   result.items = {
-      {K::kStaticText, 1089, {10, 12, 84, 30}, u"Size:"},
+      {K::kStaticText, 1089, {10, 12, 84, 30}, SharedText(kTextSize)},
       {K::kComboBox, D::kPaperCombo, {88, 10, 220, 32}, u""},
-      {K::kStaticText, 1090, {10, 42, 84, 60}, u"Orientation:"},
+      {K::kStaticText, 1090, {10, 42, 84, 60}, SharedText(kTextOrientation)},
       {K::kComboBox, D::kOrientationCombo, {88, 40, 220, 62}, u""},
-      {K::kStaticText, 1106, {10, 72, 150, 90}, u"Number of Columns:"},
+      {K::kStaticText, 1106, {10, 72, 150, 90}, SharedText(kTextNumberOfColumns)},
       {K::kEdit, D::kColumnsEdit, {154, 70, 180, 92}, u""},
       {K::kUpDown, D::kColumnsUpDown, {180, 70, 196, 92}, u""},
-      {K::kCheckBox, D::kColumnLineCheck, {10, 100, 220, 120}, u"Line between columns"},
-      {K::kStaticText, 1102, {10, 132, 56, 150}, u"Left:"},
+      {K::kCheckBox, D::kColumnLineCheck, {10, 100, 220, 120}, SharedText(kTextLineBetweenColumns)},
+      {K::kStaticText, 1102, {10, 132, 56, 150}, SharedText(kTextLeft)},
       {K::kEdit, D::kLeftEdit, {58, 130, 110, 152}, u""},
-      {K::kStaticText, 1103, {116, 132, 172, 150}, u"Right:"},
+      {K::kStaticText, 1103, {116, 132, 172, 150}, SharedText(kTextRight)},
       {K::kEdit, D::kRightEdit, {174, 130, 226, 152}, u""},
-      {K::kStaticText, 1104, {10, 162, 56, 180}, u"Top:"},
+      {K::kStaticText, 1104, {10, 162, 56, 180}, SharedText(kTextTop)},
       {K::kEdit, D::kTopEdit, {58, 160, 110, 182}, u""},
-      {K::kStaticText, 1105, {116, 162, 172, 180}, u"Bottom:"},
+      {K::kStaticText, 1105, {116, 162, 172, 180}, SharedText(kTextBottom)},
       {K::kEdit, D::kBottomEdit, {174, 160, 226, 182}, u""},
       {K::kStaticText, D::kSamplePage, {236, 10, 360, 182}, u"", false},
-      {K::kDefaultButton, controls::kIdOk, {200, 210, 276, 236}, u"OK"},
-      {K::kButton, controls::kIdCancel, {284, 210, 360, 236}, u"Cancel"},
+      {K::kDefaultButton, controls::kIdOk, {200, 210, 276, 236}, SharedText(kTextOk)},
+      {K::kButton, controls::kIdCancel, {284, 210, 360, 236}, SharedText(kTextCancel)},
   };
   return result;
 }
@@ -109,8 +110,8 @@ class CCustomPageSetupDialog::CWindow : public controls::CDialog {
     const auto* found = std::find(std::begin(kPapers), std::end(kPapers), m_owner.m_settings.paperSize);
     paper.SetCurSel(found == std::end(kPapers) ? -1 : static_cast<int32_t>(found - std::begin(kPapers)));
     auto& orientation = Item<controls::CComboBox>(kOrientationCombo);
-    orientation.AddString(u"Portrait");
-    orientation.AddString(u"Landscape");
+    orientation.AddString(SharedText(kTextPortrait));
+    orientation.AddString(SharedText(kTextLandscape));
     orientation.SetCurSel(m_owner.m_settings.orientation == platform::kOrientationLandscape ? 1 : 0);
 
     auto& columns = Item<controls::CEdit>(kColumnsEdit);

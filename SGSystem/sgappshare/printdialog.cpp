@@ -8,6 +8,7 @@
 #include "platform/windows/messagebox.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
+#include "sgappshare/sharedtexts.h"
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/edit.h"
@@ -39,34 +40,32 @@ controls::SDialogTemplate PrintTemplate() {
   using K = controls::EDialogItemKind;
   using D = CCustomPrintDialog;
   controls::SDialogTemplate result;
-  result.title = u"Print";
+  result.title = SharedText(kTextPrint);
   result.width = 360;
   result.height = 230;
   result.items = {
-      {K::kStaticText, 1093, {10, 12, 70, 30}, u"Printer:"},
+      {K::kStaticText, 1093, {10, 12, 70, 30}, SharedText(kTextPrinter)},
       {K::kComboBox, D::kPrinterCombo, {74, 10, 350, 32}, u""},
-      {K::kStaticText, 1075, {10, 44, 170, 62}, u"Print range"},
-      {K::kRadioButton, D::kAllRadio, {14, 66, 170, 84}, u"All"},
-      {K::kRadioButton, D::kSelectionRadio, {14, 88, 170, 106}, u"Selection"},
-      {K::kRadioButton, D::kPagesRadio, {14, 110, 80, 128}, u"Pages"},
-      {K::kStaticText, 1089, {30, 134, 62, 152}, u"from:"},
+      {K::kStaticText, 1075, {10, 44, 170, 62}, SharedText(kTextPrintRange)},
+      {K::kRadioButton, D::kAllRadio, {14, 66, 170, 84}, SharedText(kTextAll)},
+      {K::kRadioButton, D::kSelectionRadio, {14, 88, 170, 106}, SharedText(kTextSelection)},
+      {K::kRadioButton, D::kPagesRadio, {14, 110, 80, 128}, SharedText(kTextPages)},
+      {K::kStaticText, 1089, {30, 134, 62, 152}, SharedText(kTextFrom)},
       {K::kEdit, D::kFromEdit, {64, 132, 104, 154}, u""},
-      {K::kStaticText, 1090, {110, 134, 130, 152}, u"to:"},
+      {K::kStaticText, 1090, {110, 134, 130, 152}, SharedText(kTextTo)},
       {K::kEdit, D::kToEdit, {132, 132, 172, 154}, u""},
-      {K::kStaticText, 1092, {190, 44, 350, 62}, u"Copies"},
-      {K::kStaticText, 1091, {194, 68, 300, 86}, u"Number of copies:"},
+      {K::kStaticText, 1092, {190, 44, 350, 62}, SharedText(kTextCopies)},
+      {K::kStaticText, 1091, {194, 68, 300, 86}, SharedText(kTextNumberOfCopies)},
       {K::kEdit, D::kCopiesEdit, {302, 66, 346, 88}, u""},
-      {K::kCheckBox, D::kCollateCheck, {194, 96, 346, 114}, u"Collate"},
-      {K::kStaticText, 1161, {10, 194, 40, 212}, u"File:"},
+      {K::kCheckBox, D::kCollateCheck, {194, 96, 346, 114}, SharedText(kTextCollate)},
+      {K::kStaticText, 1161, {10, 194, 40, 212}, SharedText(kTextFile)},
       {K::kEdit, D::kFileEdit, {44, 192, 180, 214}, u""},
-      {K::kDefaultButton, controls::kIdOk, {190, 190, 266, 216}, u"OK"},
-      {K::kButton, controls::kIdCancel, {274, 190, 350, 216}, u"Cancel"},
+      {K::kDefaultButton, controls::kIdOk, {190, 190, 266, 216}, SharedText(kTextOk)},
+      {K::kButton, controls::kIdCancel, {274, 190, 350, 216}, SharedText(kTextCancel)},
   };
   return result;
 }
 
-// The last entry of the printer list: the printer that writes a PDF file.
-constexpr char16_t kFilePrinter[] = u"PDF file";
 
 bool AcceptsDigit(char16_t unit) { return (unit >= u'0' && unit <= u'9') || unit == u'\b'; }
 
@@ -87,7 +86,8 @@ class CCustomPrintDialog::CWindow : public controls::CDialog {
       printers.AddString(std::u16string(name.begin(), name.end()));
       if (name == chosen) selected = static_cast<int32_t>(index);
     }
-    printers.AddString(kFilePrinter);
+    // The last entry: the printer that writes a PDF file.
+    printers.AddString(SharedText(kTextPdfFile));
     const std::string file = m_owner.m_devMode.GetOutputFile();
     if (!file.empty()) {
       selected = static_cast<int32_t>(m_printers.size());
@@ -149,18 +149,13 @@ class CCustomPrintDialog::CWindow : public controls::CDialog {
         platform::SetFocus(edit.GetHandle());
         edit.SetSel(0, -1);
         // The user is told why, not left to guess from the selected field.
-        const std::u16string range =
-            last > 0 ? FormatNumber(badFrom ? first : from) + u" to " + FormatNumber(last) : std::u16string();
+        const std::u16string low = FormatNumber(badFrom ? first : from);
         if (badFrom) {
-          m_owner.ShowRefusal(GetHandle(), last > 0 ? u"The first page must be a page from " + range + u"."
-                                                    : u"The first page must be " + FormatNumber(first) +
-                                                          u" or a later page.");
+          m_owner.ShowRefusal(GetHandle(), last > 0 ? SharedText(kTextFirstPageInRange, {low, FormatNumber(last)})
+                                                    : SharedText(kTextFirstPageFrom, {FormatNumber(first)}));
         } else {
-          m_owner.ShowRefusal(GetHandle(),
-                              last > 0 ? u"The last page must be a page from " + range +
-                                             u", or empty to print to the end."
-                                       : u"The last page must not come before the first page (" +
-                                             FormatNumber(from) + u"), or be empty to print to the end.");
+          m_owner.ShowRefusal(GetHandle(), last > 0 ? SharedText(kTextLastPageInRange, {low, FormatNumber(last)})
+                                                    : SharedText(kTextLastPageAfterFirst, {FormatNumber(from)}));
         }
         return;
       }
@@ -171,7 +166,7 @@ class CCustomPrintDialog::CWindow : public controls::CDialog {
       auto& edit = Item<controls::CEdit>(kFileEdit);
       platform::SetFocus(edit.GetHandle());
       edit.SetSel(0, -1);
-      m_owner.ShowRefusal(GetHandle(), u"The file printer needs the name of the PDF file to write.");
+      m_owner.ShowRefusal(GetHandle(), SharedText(kTextFileNeedsName));
       return;
     }
     m_owner.m_range = pages                                                            ? ERange::kPages
@@ -245,7 +240,7 @@ intptr_t CCustomPrintDialog::DoModal(platform::WindowHandle parent) {
 std::vector<std::string> CCustomPrintDialog::ListPrinters() const { return platform::ListPrinterQueues(); }
 
 void CCustomPrintDialog::ShowRefusal(platform::WindowHandle dialog, const std::u16string& text) {
-  platform::MessageBox(dialog, text, u"Print", platform::kMbOk | platform::kMbIconExclamation);
+  platform::MessageBox(dialog, text, SharedText(kTextPrint), platform::kMbOk | platform::kMbIconExclamation);
 }
 
 }  // namespace sgappshare

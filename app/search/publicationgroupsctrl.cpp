@@ -52,6 +52,8 @@ constexpr SKeyResources kKeys[5] = {
 };
 // The ellipsis appended to a cut description, three times.
 constexpr char16_t kEllipsisCode = 2115;
+// The tool-tip font's size without a setting.
+constexpr int32_t kDefaultToolTipPoints = 10;
 constexpr uint32_t kYellow = 0x00FFFF;
 
 bool IsKey(int32_t key) { return key >= 0 && key < 5; }
@@ -171,9 +173,14 @@ void CPublicationGroupsCtrl::MakeToolTip() {
   if (GetHandle() == platform::kNoWindow) return;
   try {
     // The research browser's tool-tip values: the size, the width and the
-    // greatest height in layout units, centred, one block.
-    const platform::DeviceContext display(1, 1);
-    const double size = static_cast<double>(display.GetDeviceCaps(platform::kLogPixelsY)) / 72.0 * 723.0;
+    // greatest height in layout units, centred, one block. The size is the
+    // tool-tip font's point size, as the research browser's tips take it
+    // (the display's pixels per inch in its place made a 96-point card that
+    // showed little more than the ellipsis of a longer description).
+    const auto& facade = CApplicationPreferencesFacade::GetInstance();
+    int32_t points = facade != nullptr ? facade->GetTextSettings().toolTipPointSize : 0;
+    if (points <= 0) points = kDefaultToolTipPoints;
+    const double size = static_cast<double>(points) / 72.0 * 723.0;
     auto tip = std::make_unique<fenkctls::CFENKToolTip>(
         sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()),
         CApplicationDisplaySettings::GetInstance().GetToolTipFontInfoDeciderFactory(),

@@ -26,6 +26,7 @@
 #include "appframework/workbench/embeddedaccessibilityplatformui.h"
 #include "appframework/workbench/platformui.h"
 #include "platform/files/locations.h"
+#include "platform/processes/messageport.h"
 #include "platform/windows/menu.h"
 #include "sgctls/accessibility/screenreader.h"
 #include "sgctls/controls/popupmenu.h"
@@ -212,7 +213,11 @@ void CApplicationWorkbenchAdvisor::RegisterPerspective() {
 }
 
 int CountRunningInstances(const std::u16string& executablePath, std::vector<SMainProgramWindow>& windows) {
-  return static_cast<int>(FindMainProgramWindows(executablePath, windows));
+  FindMainProgramWindows(executablePath, windows);
+  // An instance that was killed leaves its port behind: it is no running
+  // instance, and counting it would move a lone window at every start.
+  std::erase_if(windows, [](const SMainProgramWindow& window) { return !platform::IsMessagePortAlive(window.port); });
+  return static_cast<int>(windows.size());
 }
 
 platform::Point CascadedWindowPosition(const platform::Rect& window, const platform::Rect& workArea,

@@ -70,6 +70,7 @@
 #include "sgdas/istreambuffercreator.h"
 #include "sgmmutil/waveoutdevice.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/core/platforminfo.h"
 #include "sgutil/files/path.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/resources/applicationresources.h"
@@ -103,6 +104,31 @@ std::u16string MessageOf(const sgutil::CException& error) {
   std::u16string text = error.sgutil::CException::GetMessage();
   if (text.empty()) text = platform::FromUtf8(error.what());
   return text;
+}
+
+// What went wrong, for the user: the exception's own text (its kind's
+// header only when it has none), the file it concerns, and what the system
+// said of it; never the source file and line of the throw. Lines are
+// joined by blanks.
+std::u16string CauseOf(const sgutil::CException& error) {
+  std::u16string text = error.sgutil::CException::GetMessage();
+  if (text.empty()) text = error.GetMessage();
+  if (const auto* file = dynamic_cast<const sgutil::CFileException*>(&error);
+      file != nullptr && !file->GetFileName().empty() && text.find(file->GetFileName()) == std::u16string::npos) {
+    text = file->GetFileName() + u": " + text;
+  }
+  if (!error.GetNativeCause().empty()) text += u" (" + error.GetNativeCause() + u")";
+  std::u16string joined;
+  for (const char16_t unit : text) {
+    if (unit == u'\r') continue;
+    if (unit == u'\n') {
+      if (!joined.empty() && joined.back() != u' ') joined += u' ';
+      continue;
+    }
+    joined += unit;
+  }
+  while (!joined.empty() && joined.back() == u' ') joined.pop_back();
+  return joined;
 }
 
 // Failures of the storage below the library: a removed medium, a file that
@@ -241,10 +267,10 @@ bool CSorrelgateLibraryApp::InitInstance() {
     started = InitSteps();
   } catch (const sgutil::CException& error) {
     m_threw = true;
-    ShowStartupError(kIdsProblem, MessageOf(error));
+    ShowStartupError(kIdsProblem, MessageOf(error), CauseOf(error));
   } catch (const std::exception& error) {
     m_threw = true;
-    ShowStartupError(kIdsProblem, platform::FromUtf8(error.what()));
+    ShowStartupError(kIdsProblem, platform::FromUtf8(error.what()), platform::FromUtf8(error.what()));
   } catch (...) {
     m_threw = true;
     ShowStartupError(kIdsProblem, u"");
@@ -301,9 +327,31 @@ bool CSorrelgateLibraryApp::StopRequested() {
   return m_startupStopped;
 }
 
+uint16_t InterfaceLanguageForDesktop(uint16_t desktopLanguage) {
+  constexpr uint16_t kGerman = 0x0407;
+  constexpr uint16_t kPrimaryMask = 0x3FF;
+  constexpr uint16_t kEnglishPrimary = 0x09;
+  constexpr uint16_t kGermanPrimary = 0x07;
+  const uint16_t primary = desktopLanguage & kPrimaryMask;
+  if (primary == kEnglishPrimary || primary == kGermanPrimary) return desktopLanguage;
+  return kGerman;
+}
+
+void CSorrelgateLibraryApp::ApplyDesktopLanguage() {
+  m_resourceLanguage = InterfaceLanguageForDesktop(platform::DesktopLanguageId());
+  sgutil::SetResourceLanguage(m_resourceLanguage);
+  // Dates and the framework's own texts follow the same language; the code
+  // page stays the process's.
+  const auto current = appframework::ext::CLocale::GetDefault();
+  appframework::ext::CLocale::SetDefault(sgutil::TMngPointer<appframework::ext::CLocale>(
+      new appframework::ext::CLocale(current.Get() != nullptr ? current->GetCodePage() : sgutil::GetThreadCodePage(),
+                                     m_resourceLanguage)));
+}
+
 bool CSorrelgateLibraryApp::InitSteps() {
   MakeNotifyWindow();
   if (StopRequested()) return false;
+  ApplyDesktopLanguage();
 
   m_languageSymbol = LoadText(kIdsLanguageSymbol);
   m_installation.SetLanguageSymbol(m_languageSymbol);
@@ -339,7 +387,7 @@ bool CSorrelgateLibraryApp::InitSteps() {
   } catch (const sgutil::CException& error) {
     // Whatever keeps the session from opening (no unit installed, a session
     // the system does not list, a damaged unit) is the system files'.
-    ShowStartupError(kIdsSystemFilesUnavailable, MessageOf(error));
+    ShowStartupError(kIdsSystemFilesUnavailable, MessageOf(error), CauseOf(error));
     return false;
   }
   ShowSplashScreen();
@@ -1113,6 +1161,9 @@ void CSorrelgateLibraryApp::ApplyLocale(uint16_t language) {
   fenkappframework::CFENKLocale::SetInstance(sgutil::TMngPointer<fenkappframework::CFENKLocale>(
       new fenkappframework::CFENKLocale(language)));
   if (lcid != 0) platform::SetThreadLocale(lcid);
+  // The program's strings keep the desktop's language, whatever language
+  // the FENK locale writes in.
+  if (m_resourceLanguage != 0) sgutil::SetResourceLanguage(m_resourceLanguage);
 }
 
 bool CSorrelgateLibraryApp::IsSessionKnown(const std::u16string& id) {

@@ -58,6 +58,13 @@ class CWaveOutDevice;
 }
 class CApplicationWorkbenchAdvisor;
 class CCommandHandover;
+
+// The language of the program's own strings for the desktop's message
+// language (a Windows language id, 0 for none): English texts where they
+// exist for an English desktop, German ones everywhere else, German being
+// the language every string of the program has.
+uint16_t InterfaceLanguageForDesktop(uint16_t desktopLanguage);
+
 class CDDEMessageManager;
 
 class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENKSystemMessage> {
@@ -182,9 +189,12 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   virtual std::optional<uint16_t> FindUserInterfaceLanguage();
   virtual bool IsLanguageSupported(uint16_t language);
   // Makes the language the user interface's: the workbench's locale, the
-  // FENK locale (and with it the language of the program's strings) and
-  // the thread's locale.
+  // FENK locale and the thread's locale; the program's strings keep the
+  // desktop's language.
   virtual void ApplyLocale(uint16_t language);
+  // Sets the language of the program's strings and of the default locale
+  // from the desktop's (InterfaceLanguageForDesktop), first thing at start.
+  virtual void ApplyDesktopLanguage();
   virtual bool IsSessionKnown(const std::u16string& id);
   virtual std::u16string ReadRegisteredSessionId();
   virtual void OpenSession(const std::u16string& id);
@@ -316,6 +326,8 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   CApplicationCommandLine m_commandLine;
   CApplicationInstallation m_installation;
   std::u16string m_languageSymbol;
+  // The language of the program's strings, once the desktop's is known.
+  uint16_t m_resourceLanguage = 0;
   std::optional<uint16_t> m_interfaceLanguage;
   std::u16string m_ddeService;
   std::u16string m_ddeTopic;

@@ -151,6 +151,8 @@ class CFakeApp : public CSorrelgateLibraryApp {
   bool IsLibraryLanguageSupported() override { return fault != EFault::kLibraryLanguage; }
   std::optional<uint16_t> FindUserInterfaceLanguage() override { return interfaceLanguage; }
   bool IsLanguageSupported(uint16_t) override { return fault != EFault::kInterfaceLanguage; }
+  // The test process keeps its own strings' language.
+  void ApplyDesktopLanguage() override {}
   void ApplyLocale(uint16_t language) override {
     log.push_back("locale " + std::to_string(language));
   }
@@ -348,7 +350,9 @@ TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
     app.interfaceLanguage = 2;
     EXPECT_EQ(app.Main(c.arguments), 1);
     ASSERT_EQ(app.boxes.size(), 1u);
-    EXPECT_EQ(app.boxes[0], Box(c.box));
+    // A failure with a cause of its own names it below the fixed sentence.
+    const std::u16string cause = c.fault == EFault::kSessionOpen ? u"\n\nThe specified FENK session is not available." : u"";
+    EXPECT_EQ(app.boxes[0], Box(0, CSorrelgateLibraryApp::LoadText(c.box) + cause));
     EXPECT_FALSE(app.IsInitialised());
     EXPECT_EQ(Joined(app.log), std::string(c.steps) + "shut workbench, close session");
   }
@@ -1174,6 +1178,20 @@ namespace {
 // The table's language, when the FENK system knows it, becomes the
 // interface's locale once the favorites are in place; a system without it
 // keeps the process's locale.
+// The program's strings are German, some of them in English too: an
+// English desktop gets those in English, every other desktop German.
+TEST(InterfaceLanguage, EnglishForAnEnglishDesktopGermanOtherwise) {
+  const struct {
+    uint16_t desktop;
+    uint16_t strings;
+  } cases[] = {{0, 0x0407},      {0x0409, 0x0409}, {0x0809, 0x0809}, {0x0407, 0x0407},
+               {0x0807, 0x0807}, {0x040C, 0x0407}, {0x0C0A, 0x0407}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.desktop);
+    EXPECT_EQ(InterfaceLanguageForDesktop(c.desktop), c.strings);
+  }
+}
+
 TEST_F(SorrelgateLibraryApp, TheInterfaceLanguageBecomesTheLocale) {
   m_app.interfaceLanguage = 2;
   ASSERT_TRUE(m_app.InitInstanceWith({}));

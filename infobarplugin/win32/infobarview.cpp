@@ -32,6 +32,13 @@ void CInfoBarView::CreatePartControl(appframework::ext::win32::CWin32Composite* 
   m_width = client.right - client.left;
   m_height = client.bottom - client.top;
   SetControl(parent);
+  // A bar made with nothing to say comes from a layout saved while it was
+  // open (its message is not kept): it goes again instead of standing empty.
+  if (CInfoBarManager::GetInstance().GetMessage().empty()) {
+    if (appframework::CDisplay* display = appframework::CDisplay::GetDefault()) {
+      display->RunLater(sgutil::TMngPointer<sgutil::CThread>(new CInfoBarManager::CHideInfoBarRunner(true)));
+    }
+  }
 }
 
 void CInfoBarView::Dispose() {

@@ -71,6 +71,32 @@ constexpr std::array<LocaleCodePage, 43> kLocales = {{
     {0x1404, 950},   // Chinese (Macao)
 }};
 
+// ISO 639 codes of the primary languages above, with their Windows
+// primary language ids.
+struct LanguageCode {
+  const char* code;
+  uint16_t primary;
+};
+constexpr std::array<LanguageCode, 37> kLanguageCodes = {{
+    {"ar", 0x01}, {"bg", 0x02}, {"zh", 0x04}, {"cs", 0x05}, {"da", 0x06}, {"de", 0x07}, {"el", 0x08},
+    {"en", 0x09}, {"es", 0x0A}, {"fi", 0x0B}, {"fr", 0x0C}, {"he", 0x0D}, {"hu", 0x0E}, {"it", 0x10},
+    {"ja", 0x11}, {"ko", 0x12}, {"nl", 0x13}, {"nb", 0x14}, {"no", 0x14}, {"pl", 0x15}, {"pt", 0x16},
+    {"ro", 0x18}, {"ru", 0x19}, {"hr", 0x1A}, {"sk", 0x1B}, {"sq", 0x1C}, {"sv", 0x1D}, {"th", 0x1E},
+    {"tr", 0x1F}, {"ur", 0x20}, {"uk", 0x22}, {"be", 0x23}, {"sl", 0x24}, {"et", 0x25}, {"lv", 0x26},
+    {"lt", 0x27}, {"vi", 0x2A},
+}};
+
+// Territories whose own Windows ids the lookups of strings tell apart.
+struct TerritoryLocale {
+  const char* name;  // language_TERRITORY
+  uint16_t localeId;
+};
+constexpr std::array<TerritoryLocale, 12> kTerritoryLocales = {{
+    {"de_DE", 0x0407}, {"de_CH", 0x0807}, {"de_AT", 0x0C07}, {"de_LU", 0x1007}, {"de_LI", 0x1407},
+    {"en_US", 0x0409}, {"en_GB", 0x0809}, {"en_AU", 0x0C09}, {"en_CA", 0x1009}, {"en_NZ", 0x1409},
+    {"en_IE", 0x1809}, {"en_ZA", 0x1C09},
+}};
+
 constexpr uint32_t kDefaultCodePage = 1252;
 
 // Read on every call: callers above this layer cache the answer, and tests
@@ -134,6 +160,30 @@ bool SetThreadLocale(uint32_t localeId) {
 
 uint32_t GetThreadLocale() {
   return t_threadLocale != 0 ? t_threadLocale : DefaultLocaleOf(ProcessCodePage());
+}
+
+uint16_t DesktopLanguageId() {
+  std::string locale;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      locale = value;
+      break;
+    }
+  }
+  const std::string name = locale.substr(0, locale.find_first_of(".@"));
+  for (const auto& entry : kTerritoryLocales) {
+    if (name == entry.name) return entry.localeId;
+  }
+  const std::string language = name.substr(0, name.find('_'));
+  for (const auto& code : kLanguageCodes) {
+    if (language != code.code) continue;
+    for (const auto& entry : kLocales) {
+      if ((entry.localeId & 0x3FF) == code.primary) return static_cast<uint16_t>(entry.localeId);
+    }
+    return static_cast<uint16_t>(0x0400 | code.primary);
+  }
+  return 0;
 }
 
 std::size_t PageSize() { return static_cast<std::size_t>(SystemValue(_SC_PAGESIZE, 4096)); }

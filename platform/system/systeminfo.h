@@ -28,6 +28,13 @@ bool SetThreadLocale(uint32_t localeId);
 // locale of the process code page (1252 gives 0x0409).
 uint32_t GetThreadLocale();
 
+// The Windows language id of the desktop's language for messages: the
+// first of LC_ALL, LC_MESSAGES and LANG that is set and not empty, read as
+// "language[_TERRITORY][.codeset][@modifier]" (de_CH.UTF-8 gives 0x0807,
+// en gives 0x0409). 0 when that names no language known here ("C",
+// "POSIX", none set).
+uint16_t DesktopLanguageId();
+
 std::size_t PageSize();
 std::size_t AllocationGranularity();
 

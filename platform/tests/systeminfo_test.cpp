@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/system/utf.h"
 
@@ -88,3 +91,59 @@ TEST(SystemInfo, UserNameIsTheLoginName) {
 }
 
 }  // namespace
+
+// The desktop's message language: LC_ALL before LC_MESSAGES before LANG,
+// an empty variable counting as unset; codeset and modifier are ignored.
+TEST(SystemInfo, DesktopLanguageFollowsTheMessageLocaleVariables) {
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    saved.push_back({name, value != nullptr ? std::optional<std::string>(value) : std::nullopt});
+  }
+  const struct {
+    const char* all;
+    const char* messages;
+    const char* lang;
+    uint16_t expected;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, 0},
+      {nullptr, nullptr, "C.UTF-8", 0},
+      {nullptr, nullptr, "POSIX", 0},
+      {nullptr, nullptr, "de_DE.UTF-8", 0x0407},
+      {nullptr, nullptr, "de_CH.UTF-8@euro", 0x0807},
+      {nullptr, nullptr, "de", 0x0407},
+      {nullptr, nullptr, "en_GB.UTF-8", 0x0809},
+      {nullptr, nullptr, "en_IN.UTF-8", 0x0409},
+      {nullptr, nullptr, "fr_FR", 0x040C},
+      {nullptr, nullptr, "xx_YY", 0},
+      {nullptr, "en_US.UTF-8", "de_DE.UTF-8", 0x0409},
+      {"de_AT.UTF-8", "en_US.UTF-8", "C", 0x0C07},
+      {"", "", "de_DE.UTF-8", 0x0407},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.all ? c.all : "-") + " " + (c.messages ? c.messages : "-") + " " +
+                 (c.lang ? c.lang : "-"));
+    const auto put = [](const char* name, const char* value) {
+      if (value != nullptr) {
+        setenv(name, value, 1);
+      } else {
+        unsetenv(name);
+      }
+    };
+    put("LC_ALL", c.all);
+    put("LC_MESSAGES", c.messages);
+    put("LANG", c.lang);
+    EXPECT_EQ(platform::DesktopLanguageId(), c.expected);
+  }
+  for (const Saved& each : saved) {
+    if (each.value) {
+      setenv(each.name, each.value->c_str(), 1);
+    } else {
+      unsetenv(each.name);
+    }
+  }
+}

@@ -258,10 +258,20 @@ class CFakeBibleWalk : public uretest::CStubPublication, public virtual ure::IBi
   std::vector<SWalkCitation> script;
   fenk::CFENKString symbol;
   int versesHandedOn = 0;
+  // The citations whose start the Bible's index knows (none by default).
+  std::vector<fenk::CBibleCitation> indexedStarts;
 
   bool FindBookDocument(uint32_t book, uint32_t& document) override;
   bool IsBookDocument(uint32_t) override { return false; }
-  bool GetCitationStart(const fenk::CBibleCitation&, uint32_t&, int32_t&) override { return false; }
+  bool GetCitationStart(const fenk::CBibleCitation& citation, uint32_t&, int32_t&) override {
+    for (const fenk::CBibleCitation& known : indexedStarts) {
+      if (known.GetBook() == citation.GetBook() && known.GetStartChapter() == citation.GetStartChapter() &&
+          known.GetStartVerse() == citation.GetStartVerse()) {
+        return true;
+      }
+    }
+    return false;
+  }
   bool GetCitationEnd(const fenk::CBibleCitation&, uint32_t&, int32_t&) override { return false; }
   bool GetCitationRange(const fenk::CBibleCitation&, uint32_t&, int32_t&, int32_t&) override {
     return false;

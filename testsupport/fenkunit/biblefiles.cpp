@@ -367,9 +367,13 @@ std::string BibleCluesFile(char16_t separator, const ClueEntries& entries) {
 
 TextEntries EnglishVerseFormat() {
   TextEntries entries(15, std::u16string());
+  // Quotation marks go round a citation's verse text, parentheses round
+  // the citation that heads or follows it.
+  entries[2] = std::u16string(1, kLatinOpeningQuote);
+  entries[3] = std::u16string(1, kLatinClosingQuote);
   entries[4] = LatinCodes("...");
-  entries[11] = entries[13] = std::u16string(1, kLatinOpeningQuote);
-  entries[12] = entries[14] = std::u16string(1, kLatinClosingQuote);
+  entries[11] = entries[13] = std::u16string(1, kLatinOpeningParenthesis);
+  entries[12] = entries[14] = std::u16string(1, kLatinClosingParenthesis);
   return entries;
 }
 

@@ -76,8 +76,10 @@ std::string BibleCluesFile(char16_t separator, const ClueEntries& entries);
 // Entry i is entries[i]; a missing entry (nullopt) is one without data.
 using TextEntries = std::vector<std::optional<std::u16string>>;
 
-// Entries 0 to 14: the omission mark "..." in entry 4, the quotation marks
-// in entries 11 and 13 (opening) and 12 and 14 (closing); the others empty.
+// Entries 0 to 14: the quotation marks round a verse text in entries 2
+// and 3, the omission mark "..." in entry 4, the parentheses round a
+// citation in entries 11 and 13 (opening) and 12 and 14 (closing); the
+// others empty.
 TextEntries EnglishVerseFormat();
 // Entry 0 empty, entry b "The book of <full name>".
 TextEntries EnglishBookPrefaces();

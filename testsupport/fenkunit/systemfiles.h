@@ -77,6 +77,8 @@ inline constexpr char16_t kLatinUpperLigature = 0x0892;  // "AE"
 inline constexpr char16_t kLatinSharpS = 0x0893;         // upper case "SS"
 inline constexpr char16_t kLatinOpeningQuote = 0x0851;
 inline constexpr char16_t kLatinClosingQuote = 0x0852;
+inline constexpr char16_t kLatinOpeningParenthesis = 0x084B;
+inline constexpr char16_t kLatinClosingParenthesis = 0x084C;
 
 // --- "CHAR_DEF.INE" -----------------------------------------------------------
 

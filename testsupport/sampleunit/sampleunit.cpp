@@ -64,8 +64,6 @@ std::vector<SFontRecord> SampleFonts() {
 constexpr char16_t kLatinTilde = 0x0863;
 constexpr char16_t kLatinLowerOE = 0x08A2;
 constexpr char16_t kLatinUpperOE = 0x08A3;
-constexpr char16_t kLatinOpeningParenthesis = 0x084B;
-constexpr char16_t kLatinClosingParenthesis = 0x084C;
 constexpr char16_t kLatinQuestionMark = 0x0847;
 constexpr char16_t kLatinExclamationMark = 0x0848;
 constexpr char16_t kLatinApostrophe = 0x0846;
@@ -225,7 +223,8 @@ std::u16string CommonDigits(uint32_t value) {
 }
 
 // "PUB_CLUE.S": the general clues (entry 6 the separators between
-// references, 10 the punctuation after a symbol, 12 the range separators,
+// references, 8 the separator between a description's parts (a blank), 10
+// the punctuation after a symbol, 12 the range separators,
 // 13 the range word, 15 the order of the format types), then from entry
 // 40 one record of 20 entries per clue set, all of them standard sets:
 // sets 0 and 1 the publication's and the document's title templates, set
@@ -251,6 +250,9 @@ std::string PublicationCluesFile(const SPublicationClueWords& words) {
   entries[1] = LatinCodes(std::to_string(kFirstRecord));
   entries[2] = LatinCodes(std::to_string(20 + 20 * kRecords));
   entries[6] = std::u16string(1, kLatinSemicolon);
+  // The general separator: a blank between the parts of a description, so
+  // that a title and a number or a book and its verses stay apart.
+  entries[8] = std::u16string(1, char16_t{0xFB61});
   entries[10] = std::u16string(1, kLatinComma);
   entries[12] = LatinCodes("-");
   entries[13] = words.rangeWord;

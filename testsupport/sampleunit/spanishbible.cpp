@@ -161,8 +161,8 @@ ClueEntries SpanishBibleClues() {
 
 TextEntries SpanishVerseFormat() {
   TextEntries entries = EnglishVerseFormat();
-  entries[11] = entries[13] = std::u16string(1, kOpeningAngleQuote);
-  entries[12] = entries[14] = std::u16string(1, kClosingAngleQuote);
+  entries[2] = std::u16string(1, kOpeningAngleQuote);
+  entries[3] = std::u16string(1, kClosingAngleQuote);
   return entries;
 }
 

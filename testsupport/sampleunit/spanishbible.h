@@ -23,7 +23,8 @@ BookForms SpanishStandardBookNames();
 BookForms SpanishAdditionalBookNames();
 // The English separators; "Título" for a psalm's title.
 ClueEntries SpanishBibleClues();
-// The omission mark "..." and the angle quotation marks.
+// The omission mark "...", the parentheses round a citation and the angle
+// quotation marks round its verse text.
 TextEntries SpanishVerseFormat();
 // Entry b "El libro de <full name>".
 TextEntries SpanishBookPrefaces();

@@ -85,7 +85,30 @@ void CBibleCitationDocumentBuilder::Append(const fenk::CFENKString& text) {
   }
 }
 
-void CBibleCitationDocumentBuilder::AppendHeading(const fenk::CBibleCitation& citation) {
+fenk::CBibleCitation CBibleCitationDocumentBuilder::AsTheTextHasIt(const fenk::CBibleCitation& citation) {
+  // Verse 0 is a Psalm's superscription; a Bible whose text has none for
+  // the chapter starts (or ends) the citation at verse 1, so that the
+  // heading names no superscription the reader does not see.
+  const auto lacks = [&](uint8_t chapter, uint8_t verse) {
+    if (verse != 0 || !m_hasBook) return false;
+    uint32_t document = 0;
+    int32_t start = 0;
+    try {
+      return !m_bible->GetCitationStart(fenk::CBibleCitation(citation.GetBook(), chapter, 0), document, start);
+    } catch (const sgutil::CException&) {
+      return false;
+    }
+  };
+  const bool startLacks = lacks(citation.GetStartChapter(), citation.GetStartVerse());
+  const bool endLacks = lacks(citation.GetEndChapter(), citation.GetEndVerse());
+  if (!startLacks && !endLacks) return citation;
+  return fenk::CBibleCitation(citation.GetBook(), citation.GetStartChapter(),
+                              startLacks ? uint8_t{1} : citation.GetStartVerse(), citation.GetEndChapter(),
+                              endLacks ? uint8_t{1} : citation.GetEndVerse());
+}
+
+void CBibleCitationDocumentBuilder::AppendHeading(const fenk::CBibleCitation& asked) {
+  const fenk::CBibleCitation citation = AsTheTextHasIt(asked);
   fenk::CFENKString formatted;
   citation.Format(formatted, *m_formatter);
   fenk::CFENKString heading;

@@ -93,6 +93,9 @@ class CBibleCitationDocumentBuilder : public ure::IBiblePublication::IScriptureT
  private:
   void Append(const fenk::CFENKString& text);
   void AppendHeading(const fenk::CBibleCitation& citation);
+  // The citation from verse 1 where it names a superscription (verse 0)
+  // that the Bible's text lacks.
+  fenk::CBibleCitation AsTheTextHasIt(const fenk::CBibleCitation& citation);
   bool StartsParagraph() const;
   void VerseDone(bool lastPiece);
   const fenk::IBibleVerseFormatInfo& VerseFormat();

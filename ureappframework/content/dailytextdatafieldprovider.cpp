@@ -391,6 +391,24 @@ std::u16string GetDateStringInLongFormat(uint16_t language, const std::tm& date)
   return text;
 }
 
+namespace daily_text {
+
+// The title's date stands inside the interface's words ("Text für ..."):
+// it takes the interface's language when that is not the library's.
+std::u16string TitleDate(uint16_t language, const std::tm& date) {
+  const auto locale = appframework::ext::CLocale::GetDefault();
+  const uint16_t user = locale.Get() != nullptr ? static_cast<uint16_t>(locale->GetLCID()) : 0;
+  const int own = fenk::GetLanguageWindowsLangID(language);
+  if (user == 0 || (user & 0x3FF) == (static_cast<uint16_t>(own) & 0x3FF)) {
+    return GetDateStringInLongFormat(language, date);
+  }
+  const std::u16string name = appframework::ext::CLocale::LookupName(user);
+  if (name.empty()) return GetDateStringInLongFormat(language, date);
+  return platform::FormatLongDate(name, date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
+}
+
+}  // namespace daily_text
+
 std::u16string FormatDailyTextTitle(uint16_t language, const std::tm& date) {
   std::u16string text;
   const std::u16string format = FrameworkBundleText(u"DAILYTEXT_FENK_DATE_FORMAT");
@@ -416,7 +434,7 @@ std::u16string FormatDailyTextTitle(uint16_t language, const std::tm& date) {
       text.clear();
     }
   }
-  if (text.empty()) text = GetDateStringInLongFormat(language, date);
+  if (text.empty()) text = daily_text::TitleDate(language, date);
   std::u16string title = FrameworkBundleText(u"DAILYTEXT_TITLE");
   if (title.find(u"%D") == std::u16string::npos) return text;
   daily_text::ReplaceAll(title, u"%D", text);

@@ -78,7 +78,12 @@ void CExtractFromClipboardAction::ReportNothingFound() {
 void CExtractFromClipboardAction::Run() {
   if (m_provider.Get() == nullptr || m_provider->GetPreferredBible().Get() == nullptr) return;
   std::u16string copied;
-  if (!GetClipboardText(copied)) return;
+  // A clipboard without text holds no citation either: the user is told,
+  // rather than left wondering whether the command ran.
+  if (!GetClipboardText(copied)) {
+    ReportNothingFound();
+    return;
+  }
   std::vector<CExtractEditorInput::ItemPointer> items;
   {
     const platform::CWaitCursor wait;

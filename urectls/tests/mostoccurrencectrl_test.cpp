@@ -650,6 +650,30 @@ TEST(MostOccurrenceCtrl, ColumnsAreMadeAsWideAsTheirTitlesNeed) {
   }
 }
 
+// A publication without a year (9999 from the supplier, 0 once the library
+// is gone) shows no year; the source column is as wide as the sources in
+// view need, within two fifths of the list.
+TEST(MostOccurrenceCtrl, AnUnknownYearShowsNothingAndTheSourceColumnFitsItsTexts) {
+  Fixture f({{0, 10, u"World English Bible", u"Genesis", 9999, 0, 0, 5},
+             {1, 11, u"King James Version", u"Exodus", 0, 0, 0, 4},
+             {2, 12, u"a", u"Psalms", 1611, 0, 0, 3}});
+  EXPECT_EQ(f.Cell(0, 2), u"");
+  EXPECT_EQ(f.Cell(1, 2), u"");
+  EXPECT_EQ(f.Cell(2, 2), u"1611");
+  EXPECT_EQ(f.Cell(0, 0), u"World English Bible");
+  platform::DeviceContext measure(1, 1);
+  measure.SelectFont(f.ctrl.GetListCtrl().GetFont());
+  int32_t width = 0;
+  int32_t height = 0;
+  measure.GetTextExtentPoint(u"World English Bible", width, height);
+  const int32_t column = f.ctrl.GetListCtrl().GetColumnWidth(0);
+  EXPECT_GT(column, width);
+  EXPECT_LE(column, 400 * 2 / 5);
+  // Column 1 still takes the rest.
+  const sgctls::CSGVirtualListCtrl& list = f.ctrl.GetListCtrl();
+  EXPECT_EQ(list.GetColumnWidth(1), 400 - column - list.GetColumnWidth(2) - list.GetColumnWidth(3) - 4);
+}
+
 TEST(MostOccurrenceCtrlDisplay, TheSortedListOnTheDisplay) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";

@@ -41,6 +41,22 @@ bool WithinOneChapter(const CBibleCitation& citation, uint32_t chapters) {
          citation.GetStartChapter() == citation.GetEndChapter();
 }
 
+// The citation as it is written: verse 0 names a Psalm's superscription,
+// and in a chapter without one it stands for the chapter's first verse
+// (a citation from verse 0 to verse 1 is then verse 1 alone).
+CBibleCitation Written(const CBibleCitation& citation, const IBibleInfo& bible) {
+  const auto superscribed = [&](uint8_t chapter) {
+    return citation.GetBook() == bible.GetSuperscriptionBook() && bible.HasSuperscription(chapter);
+  };
+  uint8_t startVerse = citation.GetStartVerse();
+  uint8_t endVerse = citation.GetEndVerse();
+  if (startVerse == CBibleCitation::kSuperscription && !superscribed(citation.GetStartChapter())) startVerse = 1;
+  if (endVerse == CBibleCitation::kSuperscription && !superscribed(citation.GetEndChapter())) endVerse = 1;
+  if (startVerse == citation.GetStartVerse() && endVerse == citation.GetEndVerse()) return citation;
+  return CBibleCitation(citation.GetBook(), citation.GetStartChapter(), startVerse, citation.GetEndChapter(),
+                        endVerse);
+}
+
 }  // namespace
 
 CELQBibleCitationFormatter::CELQBibleCitationFormatter(sgutil::CSession* session, uint16_t language,
@@ -129,8 +145,9 @@ void CELQBibleCitationFormatter::AppendEndInChapter(CFENKString& output,
 }
 
 CFENKString& CELQBibleCitationFormatter::FormatCitation(CFENKString& output,
-                                                        const CBibleCitation& citation) {
+                                                        const CBibleCitation& asked) {
   output.clear();
+  const CBibleCitation citation = Written(asked, *m_bible);
   const uint32_t chapters = m_bible->GetChapterCount(citation.GetBook());
   const uint8_t startVerse = citation.GetStartVerse();
   const uint8_t endVerse = citation.GetEndVerse();
@@ -168,7 +185,8 @@ CFENKString& CELQBibleCitationFormatter::FormatCitations(
   constexpr uint32_t kNoChapter = UINT32_MAX;
   uint32_t previousChapter = kNoChapter;
   std::optional<uint32_t> previousVerse;
-  for (const CBibleCitation& citation : citations) {
+  for (const CBibleCitation& asked : citations) {
+    const CBibleCitation citation = Written(asked, *m_bible);
     const bool first = !previousBook.has_value();
     const uint32_t chapters = m_bible->GetChapterCount(citation.GetBook());
     const uint8_t startVerse = citation.GetStartVerse();

@@ -150,9 +150,11 @@ TEST_F(BibleCluesInfoTest, VerseFormatServesItsEntries) {
   const fenk::CELQBibleVerseFormatInfo standardFormat = LoadVerseFormat();
   EXPECT_EQ(standardFormat.GetOmissionMark(), L("..."));
   EXPECT_EQ(standardFormat.GetCitationOpeningMark(0),
-            std::u16string(1, fenkunit::kLatinOpeningQuote));
+            std::u16string(1, fenkunit::kLatinOpeningParenthesis));
   EXPECT_EQ(standardFormat.GetCitationClosingMark(1),
-            std::u16string(1, fenkunit::kLatinClosingQuote));
+            std::u16string(1, fenkunit::kLatinClosingParenthesis));
+  EXPECT_EQ(standardFormat.GetEntry2Text(), std::u16string(1, fenkunit::kLatinOpeningQuote));
+  EXPECT_EQ(standardFormat.GetEntry3Text(), std::u16string(1, fenkunit::kLatinClosingQuote));
 
   fenkunit::TextEntries entries(12, std::u16string());
   entries[1] = L("abc");

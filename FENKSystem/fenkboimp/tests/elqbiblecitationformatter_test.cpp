@@ -94,6 +94,16 @@ TEST_F(ELQBibleCitationFormatter, WritesTheSuperscriptionWhenAsked) {
   EXPECT_EQ(Format({kPsalms, 3, 8, 4, 0}, 0, false, true), "Psalms 3:8-4:Superscription");
 }
 
+// Verse 0 of a chapter without a superscription (Psalm 1, any chapter of
+// another book) is no superscription: the chapter's first verse stands.
+TEST_F(ELQBibleCitationFormatter, VerseZeroOfAChapterWithoutSuperscriptionIsItsFirstVerse) {
+  EXPECT_EQ(Format({kPsalms, 1, 0, 1, 6}, 0, false, true), "Psalm 1:1-6");
+  EXPECT_EQ(Format({kPsalms, 1, 0, 1, 1}, 0, false, true), "Psalm 1:1");
+  EXPECT_EQ(Format({kPsalms, 2, 3, 3, 0}, 0, false, true), "Psalms 2:3-3:Superscription");
+  EXPECT_EQ(Format({kGenesis, 1, 0, 1, 3}, 0, false, true), "Genesis 1:1-3");
+  EXPECT_EQ(FormatList({{kPsalms, 1, 0}, {kPsalms, 3, 0}}, true), "Psalm 1:1; 3:Superscription");
+}
+
 // A range to the end of a chapter names the chapter's last verse, so that
 // it does not read as its first verse alone.
 TEST_F(ELQBibleCitationFormatter, ARangeToTheEndOfAChapterEndsAtItsLastVerse) {

@@ -10,6 +10,7 @@
 #include "platform/windows/window.h"
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/edit.h"
+#include "sgctls/controls/popupmenu.h"
 #include "sgctls/controls/simplecontrols.h"
 #include "sgctls/controls/updown.h"
 
@@ -45,9 +46,7 @@ void FitLabels(SDialogTemplate& dialogTemplate) {
       continue;
     }
     if (item.text.empty()) continue;
-    int32_t width = 0;
-    int32_t height = 0;
-    context.GetTextExtentPoint(item.text, width, height);
+    const int32_t width = MeasureMnemonicText(context, item.text).x;
     const int32_t grow = indent + width + 1 - (item.rect.right - item.rect.left);
     if (grow <= 0) continue;
     const int32_t oldRight = item.rect.right;

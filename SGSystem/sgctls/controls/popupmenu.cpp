@@ -585,13 +585,15 @@ platform::Point MeasureMnemonicText(platform::DeviceContext& context, std::u16st
 }
 
 void DrawMnemonicText(platform::DeviceContext& context, const platform::Rect& rect,
-                      std::u16string_view text, uint32_t color, ETextAlign align) {
+                      std::u16string_view text, uint32_t color, ETextAlign align, bool ellipsis) {
   size_t underlined = 0;
   const std::u16string shown = StripMnemonics(text, underlined);
-  DrawTextLine(context, rect, shown, color, align, false);
+  DrawTextLine(context, rect, shown, color, align, ellipsis);
   if (underlined == std::u16string::npos) return;
   int32_t width = 0, height = 0, before = 0, upTo = 0;
   context.GetTextExtentPoint(shown, width, height);
+  // A shortened text may have lost the underlined character.
+  if (ellipsis && width > rect.right - rect.left) return;
   context.GetTextExtentPoint(std::u16string_view(shown).substr(0, underlined), before, height);
   context.GetTextExtentPoint(std::u16string_view(shown).substr(0, underlined + 1), upTo, height);
   int32_t x = rect.left;

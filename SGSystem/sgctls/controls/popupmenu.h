@@ -182,10 +182,13 @@ uint32_t TrackMenu(platform::MenuHandle menu, uint32_t flags, platform::Point sc
                    platform::WindowHandle owner, SMenuChoice* choice = nullptr,
                    SMenuBarLink* bar = nullptr);
 
-// One line of menu text in the rectangle: an ampersand underlines the next
-// character and a double ampersand shows one.
+// One line of menu or control text in the rectangle: an ampersand
+// underlines the next character and a double ampersand shows one. With
+// `ellipsis` a text too wide for the rectangle ends in "..." (and shows no
+// underline).
 void DrawMnemonicText(platform::DeviceContext& context, const platform::Rect& rect,
-                      std::u16string_view text, uint32_t color, ETextAlign align);
+                      std::u16string_view text, uint32_t color, ETextAlign align,
+                      bool ellipsis = false);
 // The width and height of a menu text as DrawMnemonicText shows it.
 platform::Point MeasureMnemonicText(platform::DeviceContext& context, std::u16string_view text);
 

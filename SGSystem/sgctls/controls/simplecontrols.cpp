@@ -5,13 +5,14 @@
 
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
+#include "sgctls/controls/popupmenu.h"
 
 namespace sgctls::controls {
 
 void CStaticText::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
   CControl::OnPaint(context, client);
-  DrawTextLine(context, client, platform::GetWindowText(GetHandle()),
-               GetControlColor(kColorBtnText), ETextAlign::kLeft, true);
+  DrawMnemonicText(context, client, platform::GetWindowText(GetHandle()),
+                   GetControlColor(kColorBtnText), ETextAlign::kLeft, true);
 }
 
 void CStaticImage::SetImage(platform::Image image) {
@@ -48,9 +49,9 @@ void CButton::OnPaint(platform::DeviceContext& context, const platform::Rect& cl
   const bool enabled = platform::IsWindowEnabled(GetHandle());
   platform::Rect text = client;
   if (m_pressed) text = {text.left + 1, text.top + 1, text.right + 1, text.bottom + 1};
-  DrawTextLine(context, text, platform::GetWindowText(GetHandle()),
-               GetControlColor(enabled ? kColorBtnText : kColorGrayText), ETextAlign::kCenter,
-               true);
+  DrawMnemonicText(context, text, platform::GetWindowText(GetHandle()),
+                   GetControlColor(enabled ? kColorBtnText : kColorGrayText), ETextAlign::kCenter,
+                   true);
   if (platform::GetFocus() == GetHandle()) {
     FrameRect(context, {client.left + 4, client.top + 4, client.right - 4, client.bottom - 4},
               GetControlColor(kColorBtnShadow));
@@ -133,7 +134,7 @@ void CCheckBox::OnPaint(platform::DeviceContext& context, const platform::Rect& 
     }
   }
   const platform::Rect label{box.right + 4, client.top, client.right, client.bottom};
-  DrawTextLine(context, label, platform::GetWindowText(GetHandle()), ink, ETextAlign::kLeft, true);
+  DrawMnemonicText(context, label, platform::GetWindowText(GetHandle()), ink, ETextAlign::kLeft, true);
   if (platform::GetFocus() == GetHandle()) FrameRect(context, {label.left - 1, client.top, client.right, client.bottom}, GetControlColor(kColorBtnShadow));
 }
 
@@ -163,7 +164,7 @@ void CRadioButton::OnPaint(platform::DeviceContext& context, const platform::Rec
     FillSolid(context, {client.left + 4, top + 4, client.left + kMark - 4, top + kMark - 4}, ink);
   }
   const platform::Rect label{client.left + kMark + 4, client.top, client.right, client.bottom};
-  DrawTextLine(context, label, platform::GetWindowText(GetHandle()), ink, ETextAlign::kLeft, true);
+  DrawMnemonicText(context, label, platform::GetWindowText(GetHandle()), ink, ETextAlign::kLeft, true);
   if (platform::GetFocus() == GetHandle()) {
     FrameRect(context, {label.left - 1, client.top, client.right, client.bottom}, GetControlColor(kColorBtnShadow));
   }

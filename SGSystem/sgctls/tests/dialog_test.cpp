@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/graphics/devicecontext.h"
 #include "platform/windows/messagequeue.h"
@@ -158,6 +162,51 @@ TEST(DialogTest, LabelsAreWidenedToTheirMeasuredText) {
   platform::Rect client;
   platform::GetClientRect(dialog.GetHandle(), client);
   EXPECT_GE(client.right, RectOf(dialog, 13).right + 10);
+}
+
+// A control's "&" marks its mnemonic: the letter after it is underlined and
+// the ampersand is not shown. The picture of "&Suche" is
+// that of "Suche" but for the underline: one row, under the "S" only.
+TEST(DialogTest, ControlTextsShowTheirMnemonicUnderlinedInsteadOfTheAmpersand) {
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<CControl>()> make;
+  };
+  const std::vector<Case> cases = {
+      {"static text", [] { return std::make_unique<CStaticText>(); }},
+      {"button", [] { return std::make_unique<CButton>(); }},
+      {"check box", [] { return std::make_unique<CCheckBox>(); }},
+      {"radio button", [] { return std::make_unique<CRadioButton>(); }},
+  };
+  const auto picture = [](const Case& c, const std::u16string& text) {
+    std::unique_ptr<CControl> control = c.make();
+    EXPECT_TRUE(control->CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 160, 24},
+                                       platform::kNoWindow, 0, text));
+    platform::UpdateWindow(control->GetHandle());
+    return platform::CaptureWindow(control->GetHandle());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const platform::Image marked = picture(c, u"&Suche nach:");
+    const platform::Image plain = picture(c, u"Suche nach:");
+    ASSERT_EQ(marked.width, plain.width);
+    ASSERT_EQ(marked.height, plain.height);
+    std::vector<uint32_t> rows;
+    uint32_t first = marked.width;
+    uint32_t last = 0;
+    for (uint32_t y = 0; y < marked.height; ++y) {
+      bool differs = false;
+      for (uint32_t x = 0; x < marked.width; ++x) {
+        if (marked.At(x, y) == plain.At(x, y)) continue;
+        differs = true;
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+      if (differs) rows.push_back(y);
+    }
+    ASSERT_EQ(rows.size(), 1U) << "only the underline differs";
+    EXPECT_LT(last - first + 1, static_cast<uint32_t>(TextWidth(u"Su"))) << "the underline is under one letter";
+  }
 }
 
 }  // namespace

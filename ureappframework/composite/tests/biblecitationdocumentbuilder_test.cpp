@@ -195,6 +195,29 @@ TEST_F(BibleCitationBuilder, CaptionGathersTheVersesAsText) {
   EXPECT_EQ(monitor.done, 1);
 }
 
+// Psalm 23 has a superscription in the Bible data; a Bible whose text lacks
+// it heads the chapter from verse 1, one whose text has it names it.
+TEST_F(BibleCitationBuilder, TheHeadingNamesASuperscriptionOnlyWhenTheTextHasIt) {
+  constexpr uint8_t kPsalms = 19;
+  walk->books = {kPsalms};
+  const fenk::CBibleCitation chapter(kPsalms, 23, 0, 23, 6);
+  for (const bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "with its superscription" : "without its superscription");
+    walk->indexedStarts.clear();
+    if (indexed) walk->indexedStarts.push_back(fenk::CBibleCitation(kPsalms, 23, 0));
+    walk->script = {{chapter, {Verse(1)}}};
+    fenk::CFENKString caption;
+    CBibleCitationDocumentBuilder processor(walk, library, 0, &caption,
+                                            CBibleCitationDocumentBuilder::kHeadingFirst, false,
+                                            CBibleCitationDocumentBuilder::kNoMaximum, nullptr);
+    walk->ProcessScriptureText({chapter}, processor);
+    const fenk::CFENKString heading =
+        Formatted(indexed ? chapter : fenk::CBibleCitation(kPsalms, 23, 1, 23, 6));
+    EXPECT_EQ(caption.substr(0, heading.size() + 1), u"\xFA9E" + heading);
+  }
+  EXPECT_NE(Formatted(chapter), Formatted(fenk::CBibleCitation(kPsalms, 23, 1, 23, 6)));
+}
+
 TEST_F(BibleCitationBuilder, CancelStopsAfterTheCurrentCitation) {
   walk->script = {{fenk::CBibleCitation(kGenesis, 1, 1), {Verse(0)}},
                   {fenk::CBibleCitation(kGenesis, 1, 2), {Verse(1)}}};

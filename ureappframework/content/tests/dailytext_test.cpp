@@ -124,9 +124,11 @@ TEST_F(DailyText, TheLongDateFollowsTheUsersLocaleOrTheLanguage) {
   const std::tm monday = Day(2011, 1, 3, 1);
   EXPECT_EQ(GetDateStringInLongFormat(kGerman, monday), u"Montag, 3. Januar 2011");
   EXPECT_EQ(FormatDailyTextTitle(kGerman, monday), u"Text für Montag, 3. Januar 2011");
-  // An English library under a German user: the library's language.
+  // An English library under a German user: the library's language, but
+  // the title's date stands among German words and is German.
   const std::u16string english = GetDateStringInLongFormat(0, monday);
   EXPECT_NE(english.find(u"Monday"), std::u16string::npos) << std::string(english.begin(), english.end());
+  EXPECT_EQ(FormatDailyTextTitle(0, monday), u"Text für Montag, 3. Januar 2011");
   // Arabic: every digit of the date in the Arabic-Indic block.
   const std::u16string arabic = GetDateStringInLongFormat(14, monday);
   ASSERT_FALSE(arabic.empty());

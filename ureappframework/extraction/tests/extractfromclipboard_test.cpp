@@ -149,7 +149,7 @@ TEST_F(ExtractFromClipboard, WhatGivesNoItemIsReportedAndOpensNothing) {
   const SRow rows[] = {
       {"words only", u"love, joy and peace", true, 1},
       {"only books the Bible lacks", u"see Ro 5:8 and Ro 6:1", true, 1},
-      {"an empty clipboard", u"", true, 0},
+      {"an empty clipboard", u"", true, 1},
       {"no Bible in the library", u"Joh 3:16", false, 0},
   };
   for (const SRow& row : rows) {
