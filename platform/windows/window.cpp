@@ -578,7 +578,12 @@ bool DestroyWindow(WindowHandle window) {
     }
     return found.destroyBegun ? Start::kUnderway : Start::kBegin;
   });
-  if (start == Start::kBegin) DestroyTree(window, true);
+  if (start == Start::kBegin) {
+    // The parent paints again where a shown child lay.
+    const std::optional<internal::CoveredArea> covered = internal::ShownAreaInParent(window);
+    DestroyTree(window, true);
+    internal::Uncover(covered);
+  }
   return start != Start::kRefused;
 }
 
