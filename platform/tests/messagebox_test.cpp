@@ -296,6 +296,20 @@ TEST(MessageBoxTest, ShowsOnTheDisplayAndTakesItsInput) {
     SynthesizeKey(key, false);
   });
   EXPECT_EQ(escaped, kIdCancel);
+
+  // A click on the disabled owner (which a window manager answers by
+  // activating it) leaves the keyboard with the box.
+  const int32_t afterClick = RunBox(owner, u"Notice", kMbOkCancel, [&](WindowHandle) {
+    Rect rect;
+    GetWindowRect(owner, rect);
+    SynthesizePointerMove(rect.left + 10, rect.bottom - 10);
+    SynthesizeButton(1, true);
+    SynthesizeButton(1, false);
+    const uint32_t key = KeyCodeOfKeySymbol(0xFF1B);
+    SynthesizeKey(key, true);
+    SynthesizeKey(key, false);
+  });
+  EXPECT_EQ(afterClick, kIdCancel);
   DestroyWindow(owner);
 }
 
