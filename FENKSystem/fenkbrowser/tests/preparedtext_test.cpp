@@ -888,5 +888,42 @@ TEST_F(PreparedText, HugeAndFarOffLinesDrawWithinThePixelRange) {
   }
 }
 
+// Characters of a script the font map names no face for are drawn in an
+// installed face that has them, not as the missing-glyph box.
+TEST_F(PreparedText, CharactersNoMappedFaceShowsFallBackToAnInstalledFace) {
+  platform::DeviceContext context(300, 60);
+  sggui::win32::CWin32Graphics graphics(&context);
+  const CFENKString text = Codes(u"{ } \\ \u2014", kEnglish);
+  CFENKPreparedText line;
+  line.Prepare(graphics, 100, text.data(), static_cast<uint32_t>(text.size()), kEnglish, false,
+               Decider(kEnglish), 4000, 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
+  ASSERT_EQ(line.GetCodesTaken(), text.size());
+  std::u16string shown;
+  const CFENKPreparedText::CItem* dash = nullptr;
+  for (const auto& item : line.GetItems()) {
+    if (item.character->blank) continue;
+    shown += item.character->unicodeText;
+    dash = &item;
+  }
+  EXPECT_EQ(shown, u"{}\\\u2014");
+  line.Draw(graphics, 10, 40, false);
+  testsupport::SaveSurface("prepared-fallback-characters", context.surface);
+  // The dash is a flat stroke; the box it would be is as tall as a letter.
+  ASSERT_NE(dash, nullptr);
+  const int32_t left = graphics.PointsToPixelsX(10 + dash->x);
+  const int32_t right = graphics.PointsToPixelsX(10 + dash->x + dash->width);
+  int32_t top = 60;
+  int32_t bottom = -1;
+  for (int32_t y = 0; y < 60; ++y) {
+    for (int32_t x = std::max(left, 0); x < std::min(right, 300); ++x) {
+      if ((context.surface.pixels[static_cast<size_t>(y) * 300 + x] & 0xFFFFFF) == 0xFFFFFF) continue;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GE(bottom, top) << "the dash has ink";
+  EXPECT_LE(bottom - top, 3) << "a dash, not a box";
+}
+
 }  // namespace preparedtext_test
 }  // namespace fenk
