@@ -743,7 +743,11 @@ TEST_F(Screen, AWindowManagerFindsPlacesAndStacksTheWindowsByTheirHints) {
                                             240, kNoWindow, 0, 0, nullptr);
   const WindowHandle dialog = CreateWindowEx(0, u"Static", u"Dialog window", kWsPopup, 360, 260,
                                              200, 120, owner, 0, 0, nullptr);
-  m_windows = {dialog, owner};
+  // A framed window that asks for no least size, titled in Hebrew.
+  const WindowHandle framed = CreateWindowEx(0, u"Static", u"Framed \u05D0\u05D1", kWsOverlapped, 700,
+                                             200, 200, 100, kNoWindow, 0, 0, nullptr);
+  m_windows = {dialog, owner, framed};
+  ShowWindow(framed, kSwShow);
   ASSERT_TRUE(SetWindowRole(dialog, WindowRole::kDialog));
   EXPECT_EQ(GetWindowRole(dialog), WindowRole::kDialog);
   ShowWindow(owner, kSwShow);
@@ -768,6 +772,18 @@ TEST_F(Screen, AWindowManagerFindsPlacesAndStacksTheWindowsByTheirHints) {
                            "program specified location: 360, 260", "program specified minimum size"}) {
     EXPECT_NE(dialogHints.find(hint), std::string::npos) << hint << "\n" << dialogHints;
   }
+
+  std::vector<unsigned long> frames;
+  ASSERT_TRUE(PumpPatientlyUntil([&] {
+    frames = Ids(OutputOf(manager.Tool("xdotool search --onlyvisible --name '^Framed '")));
+    return !frames.empty();
+  }));
+  const std::string framedHints = OutputOf(manager.Tool("xprop -id " + std::to_string(frames.at(0))));
+  for (const char* hint : {"program specified minimum size: 136 by 39", "WM_NAME(UTF8_STRING)",
+                           "_NET_WM_NAME(UTF8_STRING)"}) {
+    EXPECT_NE(framedHints.find(hint), std::string::npos) << hint << "\n" << framedHints;
+  }
+  EXPECT_EQ(framedHints.find("Framed ??"), std::string::npos) << framedHints;
 
   // The manager frames the window around the place asked for, not at a
   // place of its own choosing (the pointer's corner, or the middle).

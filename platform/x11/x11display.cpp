@@ -823,9 +823,17 @@ class X11Display final : public internal::DisplayBackend {
     const std::u16string text = GetWindowText(window);
     const std::string title = ToUtf8(text);
     Property(id, m_netWmName, m_utf8String, 8, title.data(), title.size());
+    // The old property in Latin-1 where the title has nothing else; other
+    // titles go there in UTF-8 too, typed so, rather than with letters
+    // turned into question marks.
     std::string latin;
-    for (char16_t unit : text) latin.push_back(unit < 0x100 ? static_cast<char>(unit) : '?');
-    Property(id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, latin.data(), latin.size());
+    const bool isLatin = std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x100; });
+    if (isLatin) {
+      for (char16_t unit : text) latin.push_back(static_cast<char>(unit));
+      Property(id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, latin.data(), latin.size());
+    } else {
+      Property(id, XCB_ATOM_WM_NAME, m_utf8String, 8, title.data(), title.size());
+    }
     static constexpr char kClass[] = "quillan\0Quillan";  // instance, then class
     Property(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, kClass, sizeof kClass);
     const uint32_t pid = static_cast<uint32_t>(getpid());
