@@ -83,6 +83,21 @@ std::vector<FriBidiLevel> LevelsOf(const std::vector<CodePoint>& points, bool ri
   return levels;
 }
 
+}  // namespace
+
+std::vector<uint8_t> GetBidiLevels(std::u16string_view text, bool rightToLeft) {
+  const std::vector<CodePoint> points = CodePointsOf(text);
+  const std::vector<FriBidiLevel> levels = LevelsOf(points, rightToLeft);
+  std::vector<uint8_t> units(text.size(), rightToLeft ? 1 : 0);
+  for (size_t i = 0; i < points.size(); ++i) {
+    const size_t end = i + 1 < points.size() ? points[i + 1].unit : text.size();
+    for (size_t unit = points[i].unit; unit < end; ++unit) units[unit] = static_cast<uint8_t>(levels[i]);
+  }
+  return units;
+}
+
+namespace {
+
 struct Run {
   size_t first = 0;  // code points [first, end)
   size_t end = 0;

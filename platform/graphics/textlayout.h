@@ -18,6 +18,11 @@
 
 namespace platform {
 
+// The resolved bidirectional level of each unit of a paragraph of the
+// direction given (odd: right to left), as the Unicode bidirectional
+// algorithm resolves it, bracket pairs included.
+std::vector<uint8_t> GetBidiLevels(std::u16string_view text, bool rightToLeft);
+
 class TextLayout {
  public:
   struct Glyph {

@@ -96,6 +96,17 @@ void Compose(WindowHandle topLevel, const Rect& area, Image& out);
 // Invalidates the area (the root's client coordinates) in the root and
 // in every visible descendant it covers, with erase.
 void InvalidateTree(WindowHandle root, const Rect& area);
+// Where a shown child lies in its parent (the parent's client
+// coordinates), for repainting what it uncovers when it goes; nothing for
+// a top-level window, a hidden one or one under a hidden parent.
+struct CoveredArea {
+  WindowHandle parent = kNoWindow;
+  Rect area;
+};
+std::optional<CoveredArea> ShownAreaInParent(WindowHandle window);
+// The parent and its visible children paint again, with erase, where the
+// child was (nothing when the parent is gone).
+void Uncover(const std::optional<CoveredArea>& covered);
 // The backend moved a top-level window: its rectangle changes as
 // MoveWindow would change it, without telling the backend again.
 void TopLevelMoved(WindowHandle window, const Rect& screen);

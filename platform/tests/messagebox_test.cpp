@@ -172,6 +172,26 @@ TEST(MessageBoxTest, ShowsOverItsDisabledOwnerWithCaptionTextIconAndButtons) {
   DestroyWindow(owner);
 }
 
+// A dialog that refuses a field focuses it before the box tells why; the
+// field has the keyboard again once the box is closed.
+TEST(MessageBoxTest, TheFocusGoesBackWhereItWasWhenTheBoxCloses) {
+  const WindowHandle owner =
+      CreateWindowEx(0, u"Static", u"owner", kWsVisible, 100, 100, 600, 400, kNoWindow, 0, 0, nullptr);
+  const WindowHandle field =
+      CreateWindowEx(0, u"Static", u"field", kWsChild | kWsVisible, 10, 10, 100, 20, owner, 0, 0, nullptr);
+  ASSERT_NE(field, kNoWindow);
+  SetFocus(field);
+  const int32_t result = RunBox(owner, u"The last page must be a page from 1 to 9.", kMbOk,
+                                [&](WindowHandle box) {
+    EXPECT_NE(GetFocus(), field);
+    Post(box, {kWmKeyDown, kVkReturn});
+  });
+  EXPECT_EQ(result, kIdOk);
+  EXPECT_EQ(GetFocus(), field);
+  EXPECT_EQ(GetActiveWindow(), owner);
+  DestroyWindow(owner);
+}
+
 TEST(MessageBoxTest, EachIconHasItsColour) {
   const std::pair<uint32_t, uint32_t> icons[] = {
       {kMbIconHand, 0xFFD02020},
@@ -296,6 +316,20 @@ TEST(MessageBoxTest, ShowsOnTheDisplayAndTakesItsInput) {
     SynthesizeKey(key, false);
   });
   EXPECT_EQ(escaped, kIdCancel);
+
+  // A click on the disabled owner (which a window manager answers by
+  // activating it) leaves the keyboard with the box.
+  const int32_t afterClick = RunBox(owner, u"Notice", kMbOkCancel, [&](WindowHandle) {
+    Rect rect;
+    GetWindowRect(owner, rect);
+    SynthesizePointerMove(rect.left + 10, rect.bottom - 10);
+    SynthesizeButton(1, true);
+    SynthesizeButton(1, false);
+    const uint32_t key = KeyCodeOfKeySymbol(0xFF1B);
+    SynthesizeKey(key, true);
+    SynthesizeKey(key, false);
+  });
+  EXPECT_EQ(afterClick, kIdCancel);
   DestroyWindow(owner);
 }
 

@@ -470,9 +470,23 @@ TEST_F(Screen, MovingAChildWithRepaintInvalidatesWhatItUncovered) {
   // Without repaint, or for a hidden child, nothing else is touched.
   MoveWindow(moved, 100, 50, 50, 25, false);
   EXPECT_FALSE(GetUpdateRect(top, pending));
+  // Hiding it uncovers where it lay.
   ShowWindow(moved, kSwHide);
+  ASSERT_TRUE(GetUpdateRect(top, pending));
+  EXPECT_EQ(pending, (Rect{100, 50, 150, 75}));
+  Pump();
   MoveWindow(moved, 0, 0, 10, 10, true);
   EXPECT_FALSE(GetUpdateRect(top, pending));
+  // Destroying a shown child uncovers it too; the sibling below repaints
+  // the part it covered.
+  ShowWindow(moved, kSwShow);
+  MoveWindow(moved, 40, 60, 40, 20, false);
+  Pump();
+  DestroyWindow(moved);
+  ASSERT_TRUE(GetUpdateRect(top, pending));
+  EXPECT_EQ(pending, (Rect{40, 60, 80, 80}));
+  ASSERT_TRUE(GetUpdateRect(below, pending));
+  EXPECT_EQ(pending, (Rect{40, 60, 60, 80}));
 }
 
 // What the server shows is what was presented: a child that shrinks must
@@ -585,6 +599,40 @@ TEST_F(Screen, ShrinkingAWindowWithChildrenLeavesNoTraceOnTheDisplay) {
   }));
 }
 
+// A shown child that is hidden or destroyed must leave nothing of its
+// image in its parent, which paints the area again.
+TEST_F(Screen, HidingOrDestroyingAChildLeavesNoTraceOnTheDisplay) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  PaintInUserColour();
+  constexpr uint32_t kGrey = 0xC0C0C0;
+  constexpr uint32_t kRed = 0x0000FF;  // colour values are 0x00BBGGRR
+  const WindowHandle top = Make("top", kNoWindow, 0, {40, 40, 340, 200});
+  SetWindowLongPtr(top, kGwlpUserData, kGrey);
+  const WindowHandle hidden = Make("hidden", top, kWsChild | kWsVisible, {10, 10, 140, 150});
+  const WindowHandle destroyed = Make("destroyed", top, kWsChild | kWsVisible, {160, 10, 290, 150});
+  // A grandchild goes with its parent and must not survive it either.
+  const WindowHandle inner = Make("inner", destroyed, kWsChild | kWsVisible, {10, 10, 60, 60});
+  for (WindowHandle each : {hidden, destroyed, inner}) {
+    SetWindowLongPtr(each, kGwlpUserData, kRed);
+    InvalidateRect(each, nullptr, false);
+  }
+  ShowWindow(top, kSwShow);
+  const Image before = testsupport::ReadDisplayedWindowWhenPainted(top);
+  ASSERT_EQ(before.width, 300u);
+  ASSERT_EQ(before.At(50, 50) & 0xFFFFFF, 0xFF0000u);
+  ASSERT_EQ(before.At(200, 50) & 0xFFFFFF, 0xFF0000u);
+
+  ShowWindow(hidden, kSwHide);
+  DestroyWindow(destroyed);
+  const Image shown = testsupport::ReadDisplayedWindowWhenPainted(top);
+  testsupport::SaveSurface("children-hidden-and-destroyed-on-display", shown);
+  ASSERT_EQ(shown.width, 300u);
+  EXPECT_TRUE(testsupport::SurfaceMatches("children-hidden-and-destroyed-on-display", shown,
+                                          [](uint32_t, uint32_t) { return 0xFFC0C0C0u; }));
+}
+
 // A window painted while it is not shown (before its first showing, and
 // after it was hidden) shows what it last painted once it is shown.
 TEST_F(Screen, AWindowShowsWhatItPaintedWhileHidden) {
@@ -695,7 +743,11 @@ TEST_F(Screen, AWindowManagerFindsPlacesAndStacksTheWindowsByTheirHints) {
                                             240, kNoWindow, 0, 0, nullptr);
   const WindowHandle dialog = CreateWindowEx(0, u"Static", u"Dialog window", kWsPopup, 360, 260,
                                              200, 120, owner, 0, 0, nullptr);
-  m_windows = {dialog, owner};
+  // A framed window that asks for no least size, titled in Hebrew.
+  const WindowHandle framed = CreateWindowEx(0, u"Static", u"Framed \u05D0\u05D1", kWsOverlapped, 700,
+                                             200, 200, 100, kNoWindow, 0, 0, nullptr);
+  m_windows = {dialog, owner, framed};
+  ShowWindow(framed, kSwShow);
   ASSERT_TRUE(SetWindowRole(dialog, WindowRole::kDialog));
   EXPECT_EQ(GetWindowRole(dialog), WindowRole::kDialog);
   ShowWindow(owner, kSwShow);
@@ -720,6 +772,18 @@ TEST_F(Screen, AWindowManagerFindsPlacesAndStacksTheWindowsByTheirHints) {
                            "program specified location: 360, 260", "program specified minimum size"}) {
     EXPECT_NE(dialogHints.find(hint), std::string::npos) << hint << "\n" << dialogHints;
   }
+
+  std::vector<unsigned long> frames;
+  ASSERT_TRUE(PumpPatientlyUntil([&] {
+    frames = Ids(OutputOf(manager.Tool("xdotool search --onlyvisible --name '^Framed '")));
+    return !frames.empty();
+  }));
+  const std::string framedHints = OutputOf(manager.Tool("xprop -id " + std::to_string(frames.at(0))));
+  for (const char* hint : {"program specified minimum size: 136 by 39", "WM_NAME(UTF8_STRING)",
+                           "_NET_WM_NAME(UTF8_STRING)"}) {
+    EXPECT_NE(framedHints.find(hint), std::string::npos) << hint << "\n" << framedHints;
+  }
+  EXPECT_EQ(framedHints.find("Framed ??"), std::string::npos) << framedHints;
 
   // The manager frames the window around the place asked for, not at a
   // place of its own choosing (the pointer's corner, or the middle).

@@ -525,6 +525,9 @@ int32_t MessageBox(WindowHandle owner, std::u16string_view text, std::u16string_
     owner = TopLevelOf(owner);
   }
   if (!RegisterClasses()) return 0;
+  // Where the keyboard was goes back there when the box closes: a dialog
+  // that refused a field has focused and selected it before telling why.
+  const WindowHandle focusBefore = GetFocus();
   const WindowHandle box = MakeBox(owner, text, caption, state);
   if (box == kNoWindow) return 0;
   SendMessage(box, kWmInitDialog, static_cast<WParam>(state.defaultButton), 0);
@@ -570,6 +573,10 @@ int32_t MessageBox(WindowHandle owner, std::u16string_view text, std::u16string_
   if (IsWindow(box)) {
     SetWindowLongPtr(box, kGwlpUserData, 0);
     DestroyWindow(box);
+  }
+  if (focusBefore != kNoWindow && IsWindow(focusBefore) && IsWindowEnabled(TopLevelOf(focusBefore)) &&
+      IsWindowEnabled(focusBefore)) {
+    SetFocus(focusBefore);
   }
   if (quit) PostQuitMessage(quitCode);
   return state.result;

@@ -574,6 +574,17 @@ void InvalidateTree(WindowHandle root, const Rect& area) {
   for (const auto& [window, rect] : targets) InvalidateRect(window, &rect, true);
 }
 
+std::optional<CoveredArea> ShownAreaInParent(WindowHandle window) {
+  std::lock_guard<std::mutex> guard(TableLock());
+  const WindowObject* found = FindWindowLocked(window);
+  if (found == nullptr || found->parent == kNoWindow || !VisibleLocked(*found)) return std::nullopt;
+  return CoveredArea{found->parent, PlacedRectLocked(*found)};
+}
+
+void Uncover(const std::optional<CoveredArea>& covered) {
+  if (covered && IsWindow(covered->parent)) InvalidateTree(covered->parent, covered->area);
+}
+
 Image Compose(WindowHandle topLevel, const Rect& area) {
   Image out;
   Compose(topLevel, area, out);
@@ -1002,6 +1013,10 @@ bool ShowWindow(WindowHandle window, int32_t command) {
   // rectangle when restored; the moves come after the table is let go.
   std::optional<Rect> moveTo;
   const Rect workArea = maximise ? GetWorkArea() : Rect{};
+  // A shown child that hides leaves its parent to paint where it lay, or
+  // its last image stays there on the display.
+  const std::optional<internal::CoveredArea> covered =
+      command == kSwHide ? internal::ShownAreaInParent(window) : std::nullopt;
   const bool was = WithWindow(window, false, [&](internal::WindowObject& found) {
     const bool was = (found.style & kWsVisible) != 0;
     if (found.parent == kNoWindow && (minimise || restore || maximise)) found.iconic = minimise;
@@ -1029,6 +1044,7 @@ bool ShowWindow(WindowHandle window, int32_t command) {
     const Rect& r = *moveTo;
     MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, true);
   }
+  internal::Uncover(covered);
   if (internal::DisplayBackend* display = g_display.load(); display != nullptr && IsTopLevel(window)) {
     display->ShowTopLevel(window, command != kSwHide);
     if (minimise) display->MinimiseTopLevel(window);

@@ -27,6 +27,10 @@ int32_t GetSystemMetrics(int32_t index) {
       return 18;
     case kSmCxIcon:
       return 32;
+    case kSmCxMinTrack:
+      return 136;
+    case kSmCyMinTrack:
+      return 39;
     default:
       return 0;
   }

@@ -21,6 +21,8 @@ inline constexpr int32_t kSmCyDrag = 69;    // vertical move that starts a drag
 inline constexpr int32_t kSmCxMenuCheck = 71;  // width of a menu item's check mark
 inline constexpr int32_t kSmCyCaption = 4;   // height of a window's caption
 inline constexpr int32_t kSmCxIcon = 11;     // width of a large icon
+inline constexpr int32_t kSmCxMinTrack = 34;  // least width of a framed top-level window
+inline constexpr int32_t kSmCyMinTrack = 35;  // least height of a framed top-level window
 
 // The metric's value; 0 for a number not listed here.
 int32_t GetSystemMetrics(int32_t index);

@@ -16,6 +16,7 @@
 #include "platform/system/lasterror.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
+#include "platform/windows/systemmetrics.h"
 
 namespace platform {
 
@@ -540,6 +541,12 @@ WindowHandle CreateWindowEx(uint32_t exStyle, std::u16string_view className,
                       style,        nameText.c_str(), classNameText.c_str(), exStyle};
   if (!child) {
     MinMaxInfo limits{};
+    // A framed window is asked with the system's least size filled in: one
+    // that does not answer keeps a caption's worth, so that a window
+    // manager never shrinks it to nothing.
+    if ((style & kWsPopup) == 0) {
+      limits.minTrackSize = {GetSystemMetrics(kSmCxMinTrack), GetSystemMetrics(kSmCyMinTrack)};
+    }
     SendMessage(window, kWmGetMinMaxInfo, 0, reinterpret_cast<LParam>(&limits));
     WithWindow(window, false, [&](internal::WindowObject& found) {
       found.minimumSize = {std::max(limits.minTrackSize.x, 0), std::max(limits.minTrackSize.y, 0)};
@@ -578,7 +585,12 @@ bool DestroyWindow(WindowHandle window) {
     }
     return found.destroyBegun ? Start::kUnderway : Start::kBegin;
   });
-  if (start == Start::kBegin) DestroyTree(window, true);
+  if (start == Start::kBegin) {
+    // The parent paints again where a shown child lay.
+    const std::optional<internal::CoveredArea> covered = internal::ShownAreaInParent(window);
+    DestroyTree(window, true);
+    internal::Uncover(covered);
+  }
   return start != Start::kRefused;
 }
 

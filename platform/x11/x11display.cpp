@@ -482,6 +482,7 @@ class X11Display final : public internal::DisplayBackend {
     bool translucent = false;  // a 32-bit window whose pixels carry the opacity
     bool urgent = false;       // waits for the user's attention
     bool mapped = false;       // asked to be shown (and not hidden since)
+    bool framed = false;       // a window manager put it in a frame of its own
   };
 
   // Every pixel takes the opacity as its alpha, its colour multiplied by
@@ -822,9 +823,17 @@ class X11Display final : public internal::DisplayBackend {
     const std::u16string text = GetWindowText(window);
     const std::string title = ToUtf8(text);
     Property(id, m_netWmName, m_utf8String, 8, title.data(), title.size());
+    // The old property in Latin-1 where the title has nothing else; other
+    // titles go there in UTF-8 too, typed so, rather than with letters
+    // turned into question marks.
     std::string latin;
-    for (char16_t unit : text) latin.push_back(unit < 0x100 ? static_cast<char>(unit) : '?');
-    Property(id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, latin.data(), latin.size());
+    const bool isLatin = std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x100; });
+    if (isLatin) {
+      for (char16_t unit : text) latin.push_back(static_cast<char>(unit));
+      Property(id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, latin.data(), latin.size());
+    } else {
+      Property(id, XCB_ATOM_WM_NAME, m_utf8String, 8, title.data(), title.size());
+    }
     static constexpr char kClass[] = "quillan\0Quillan";  // instance, then class
     Property(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, kClass, sizeof kClass);
     const uint32_t pid = static_cast<uint32_t>(getpid());
@@ -1924,10 +1933,29 @@ class X11Display final : public internal::DisplayBackend {
         if (window == kNoWindow) return;
         Rect rect;
         GetWindowRect(window, rect);
-        // A window manager's frame moves the origin; the pointer events
-        // keep it right. Only the size is taken here.
+        // The origin is the screen's when the window lies on the root or when
+        // a window manager tells where it placed the frame's contents (a sent
+        // event); in a frame the event counts from the frame, and the pointer
+        // events keep the origin right.
+        bool framed = false;
+        {
+          std::lock_guard<std::recursive_mutex> guard(m_lock);
+          if (const TopWindow* top = Find(window)) framed = top->framed;
+        }
+        if ((configure->response_type & 0x80) != 0 || !framed) {
+          rect.left = configure->x;
+          rect.top = configure->y;
+        }
         internal::TopLevelMoved(window, {rect.left, rect.top, rect.left + configure->width,
                                          rect.top + configure->height});
+        return;
+      }
+      case XCB_REPARENT_NOTIFY: {
+        const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+        const WindowHandle window = HandleOf(reparent->window);
+        if (window == kNoWindow) return;
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (TopWindow* top = Find(window)) top->framed = reparent->parent != m_screen->root;
         return;
       }
       case XCB_SELECTION_REQUEST:
@@ -1996,6 +2024,16 @@ class X11Display final : public internal::DisplayBackend {
         if (window == kNoWindow) return;
         const WindowHandle current = GetFocus();
         const bool inside = current != kNoWindow && internal::TopLevelOf(current) == window;
+        if ((event->response_type & 0x7F) == XCB_FOCUS_IN && !IsWindowEnabled(window)) {
+          // A window manager activated the owner of a modal box (the user
+          // clicked it, or the box's predecessor went): the box keeps the
+          // activation and the keyboard, or keys would go to a window that
+          // drops them.
+          if (const WindowHandle box = EnabledPopupOf(window); box != kNoWindow) {
+            RaiseTopLevel(box);
+            return;
+          }
+        }
         if ((event->response_type & 0x7F) == XCB_FOCUS_IN) {
           // The user attends to the window: it waits no more.
           {
@@ -2017,6 +2055,25 @@ class X11Display final : public internal::DisplayBackend {
       default:
         return;
     }
+  }
+
+  // The shown, enabled window owned by the window, directly or through
+  // disabled owned windows (a modal box over a modal dialog): where the
+  // input of a disabled owner belongs. None when there is none.
+  WindowHandle EnabledPopupOf(WindowHandle owner, int depth = 0) {
+    if (depth > 16) return kNoWindow;
+    std::vector<WindowHandle> owned;
+    {
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      for (const auto& [id, window] : m_byId) {
+        if (GetWindow(window, kGwOwner) == owner && IsWindowVisible(window)) owned.push_back(window);
+      }
+    }
+    for (WindowHandle each : owned) {
+      if (IsWindowEnabled(each)) return each;
+      if (const WindowHandle inner = EnabledPopupOf(each, depth + 1); inner != kNoWindow) return inner;
+    }
+    return kNoWindow;
   }
 
   // The window a pointer event at the screen point goes to: the capture,
@@ -2114,8 +2171,13 @@ class X11Display final : public internal::DisplayBackend {
   }
 
   void Key(const xcb_key_press_event_t* key, bool down) {
-    const WindowHandle top = HandleOf(key->event);
+    WindowHandle top = HandleOf(key->event);
     if (top == kNoWindow) return;
+    // Keys that reach the disabled owner of a modal box before the focus
+    // has gone back to the box are the box's.
+    if (!IsWindowEnabled(top)) {
+      if (const WindowHandle box = EnabledPopupOf(top); box != kNoWindow) top = box;
+    }
     const uint32_t code = key->detail;
     const xkb_keysym_t symbol = SymbolOf(code, key->state);
     const uint32_t virtualKey = VirtualKeyOf(symbol);

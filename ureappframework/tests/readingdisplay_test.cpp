@@ -20,6 +20,7 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "fenkctls/tests/samplefonts.h"
 #include "fenksystem/sessionunit.h"

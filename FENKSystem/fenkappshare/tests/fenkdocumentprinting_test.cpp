@@ -5,6 +5,7 @@
 
 #include "fenkappshare/fenkdocumentprinting.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 

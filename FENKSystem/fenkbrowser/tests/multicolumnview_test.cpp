@@ -18,6 +18,8 @@
 namespace fenk::viewtest {
 namespace {
 
+using layouttest::kParagraphEnd;
+
 constexpr uint16_t kColumnsHebrew = 82;
 
 class MultiColumnView : public ViewFixture {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -886,6 +888,100 @@ TEST_F(PreparedText, HugeAndFarOffLinesDrawWithinThePixelRange) {
       EXPECT_EQ(context.GetClipRgn(clip), 0) << "the line's clip is gone again";
     }
   }
+}
+
+// Characters of a script the font map names no face for are drawn in an
+// installed face that has them, not as the missing-glyph box.
+TEST_F(PreparedText, CharactersNoMappedFaceShowsFallBackToAnInstalledFace) {
+  platform::DeviceContext context(300, 60);
+  sggui::win32::CWin32Graphics graphics(&context);
+  const CFENKString text = Codes(u"{ } \\ \u2014", kEnglish);
+  CFENKPreparedText line;
+  line.Prepare(graphics, 100, text.data(), static_cast<uint32_t>(text.size()), kEnglish, false,
+               Decider(kEnglish), 4000, 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
+  ASSERT_EQ(line.GetCodesTaken(), text.size());
+  std::u16string shown;
+  const CFENKPreparedText::CItem* dash = nullptr;
+  for (const auto& item : line.GetItems()) {
+    if (item.character->blank) continue;
+    shown += item.character->unicodeText;
+    dash = &item;
+  }
+  EXPECT_EQ(shown, u"{}\\\u2014");
+  line.Draw(graphics, 10, 40, false);
+  testsupport::SaveSurface("prepared-fallback-characters", context.surface);
+  // The dash is a flat stroke; the box it would be is as tall as a letter.
+  ASSERT_NE(dash, nullptr);
+  const int32_t left = graphics.PointsToPixelsX(10 + dash->x);
+  const int32_t right = graphics.PointsToPixelsX(10 + dash->x + dash->width);
+  int32_t top = 60;
+  int32_t bottom = -1;
+  for (int32_t y = 0; y < 60; ++y) {
+    for (int32_t x = std::max(left, 0); x < std::min(right, 300); ++x) {
+      if ((context.surface.pixels[static_cast<size_t>(y) * 300 + x] & 0xFFFFFF) == 0xFFFFFF) continue;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GE(bottom, top) << "the dash has ink";
+  EXPECT_LE(bottom - top, 3) << "a dash, not a box";
+}
+
+// Brackets in a right-to-left line face as the bidirectional algorithm
+// resolves them: around a Latin citation in a Hebrew line they are
+// mirrored, so that the citation shows between "(" and ")".
+TEST_F(PreparedText, BracketsInARightToLeftLineAreMirrored) {
+  platform::DeviceContext context(600, 100);
+  sggui::win32::CWin32Graphics graphics(&context);
+  const CFENKString text = Codes(u"\u05D0\u05D1 (Genesis 1:1) \u05D2", kHebrew);
+  CFENKPreparedText line;
+  line.Prepare(graphics, 300, text.data(), static_cast<uint32_t>(text.size()), kHebrew, true,
+               Decider(kHebrew), CFENKPreparedText::kUnlimitedWidth, 2, nullptr, nullptr, nullptr, 3,
+               nullptr, 0);
+  ASSERT_EQ(line.GetCodesTaken(), text.size());
+  constexpr double kLeft = 20;
+  constexpr double kBaseline = 500;
+  line.Draw(graphics, kLeft, kBaseline, false);
+  testsupport::SaveSurface("prepared-mirrored-brackets", context.surface);
+
+  // Whether the ink of the item bows to the right in its middle, as ")"
+  // does, rather than to the left, as "(" does.
+  const double right = kLeft + line.GetUsedWidth();
+  const int32_t top = graphics.PointsToPixelsY(kBaseline - line.GetAscent());
+  const int32_t bottom = graphics.PointsToPixelsY(kBaseline);
+  auto bowsRight = [&](const CFENKPreparedText::CItem& item) {
+    const int32_t x1 = graphics.PointsToPixelsX(right - item.x - item.width);
+    const int32_t x2 = graphics.PointsToPixelsX(right - item.x);
+    auto meanX = [&](int32_t from, int32_t to) {
+      double sum = 0;
+      int count = 0;
+      for (int32_t y = from; y < to; ++y) {
+        for (int32_t x = x1; x < x2; ++x) {
+          if ((context.surface.pixels[static_cast<size_t>(y) * 600 + x] & 0xFF) > 0x80) continue;
+          sum += x;
+          ++count;
+        }
+      }
+      return count > 0 ? sum / count : -1.0;
+    };
+    const int32_t third = (bottom - top) / 3;
+    const double upper = meanX(top, top + third);
+    const double middle = meanX(top + third, bottom - third);
+    EXPECT_GE(upper, 0) << "the bracket has ink";
+    return middle > upper;
+  };
+  int brackets = 0;
+  for (const auto& item : line.GetItems()) {
+    const std::u16string& shown = item.character->unicodeText;
+    if (shown == u"(") {
+      EXPECT_TRUE(bowsRight(item)) << "the opening bracket, at the right, shows as \")\"";
+      ++brackets;
+    } else if (shown == u")") {
+      EXPECT_FALSE(bowsRight(item)) << "the closing bracket, at the left, shows as \"(\"";
+      ++brackets;
+    }
+  }
+  EXPECT_EQ(brackets, 2);
 }
 
 }  // namespace preparedtext_test

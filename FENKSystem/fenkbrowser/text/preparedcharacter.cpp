@@ -70,6 +70,40 @@ void MeasureSystemText(const sggui::IGraphics& graphics, const win32::FontHandle
   width = text.empty() ? 0 : graphics.PixelsToPointsX(extent);
 }
 
+// An installed face that has glyphs for every character of the text, as
+// fontconfig picks it for the missing-glyph font's family and style: a
+// character no face of the map shows is drawn in it before it becomes the
+// missing-glyph box. False when no installed face has them all.
+bool TakeFallbackFont(const sggui::IGraphics& graphics, const std::u16string& text,
+                      uint32_t style, uint16_t size, CFontInfo& font) {
+  CFontInfo wanted;
+  std::u16string face;
+  int32_t faceStyle = 0;
+  if (!MissingGlyphFont().GetFaceName(face, faceStyle)) return false;
+  wanted.SetFontByName(face, static_cast<int32_t>(style));
+  const win32::FontHandle base = win32::CTrueTypeFont::GetInstance().GetFont(
+      wanted, std::max(graphics.PointsToPixelsY(size), 1));
+  if (!base) return false;
+  const platform::Font* chosen = nullptr;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t code = text[i];
+    if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
+    } else if (code >= 0xD800 && code < 0xE000) {
+      return false;
+    }
+    if (code < 0x20) return false;
+    const platform::Font* own = base->GetGlyphIndex(code) != 0 ? base.get() : base->GetFallback(code);
+    if (own == nullptr) return false;
+    // The face of the base letter; a mark it lacks is lent at drawing.
+    if (chosen == nullptr) chosen = own;
+  }
+  if (chosen == nullptr) return false;
+  font.SetFontByName(chosen->GetFaceName(), static_cast<int32_t>(style));
+  return true;
+}
+
 }  // namespace
 
 std::u16string CFENKPreparedText::ConvertCharacterToUnicode(uint16_t language, uint32_t script,
@@ -223,6 +257,20 @@ void CFENKPreparedText::PrepareCharacter(CCharacter& character, const sggui::IGr
       }
     }
     character.unicodeText = std::move(text);
+  }
+  if (missing) {
+    std::u16string text = character.unicodeText;
+    uint32_t consumed = 0;
+    if (text.empty()) {
+      text = ConvertCharacterToUnicode(static_cast<uint16_t>(m_language), script, p, r,
+                                       character.codesTaken, consumed);
+    }
+    if (!text.empty() && TakeFallbackFont(graphics, text, style, size, character.font)) {
+      character.codesTaken = std::max(character.codesTaken, consumed);
+      character.unicodeText = std::move(text);
+      character.unicodeStyle = 0;
+      missing = false;
+    }
   }
   if (missing) {
     character.font = MissingGlyphFont();

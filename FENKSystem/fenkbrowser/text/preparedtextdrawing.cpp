@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "fenkbase/fonts/defaultfontscriptmap.h"
@@ -17,6 +18,7 @@
 #include "fenkboimp/languages/ilanguage.h"
 #include "fenkboimp/languages/ilanguagesinfo.h"
 #include "platform/graphics/devicecontext.h"
+#include "platform/graphics/textlayout.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgutil/registry/profile.h"
 
@@ -87,14 +89,17 @@ void DrawMissingGlyph(const SLinePlace& place, const CCharacter& character, doub
                            kEtoIgnoreLanguage, nullptr, std::u16string_view(&missing, 1));
 }
 
+// A character at a right-to-left level is shaped right to left, which
+// mirrors brackets and the other mirrored characters.
 void DrawTrueTypeCharacter(const SLinePlace& place, const CCharacter& character, double x,
-                           double y) {
+                           double y, bool rightToLeftLevel) {
   if (character.unicodeText.empty()) return;
   const win32::FontHandle font = win32::CTrueTypeFont::GetInstance().GetFont(
       character.font, place.graphics.PointsToPixelsY(character.size));
   CSelectedFont selected(place.context, font);
-  place.context.ExtTextOut(place.graphics.PointsToPixelsX(x), place.graphics.PointsToPixelsY(y), 0,
-                           nullptr, character.unicodeText);
+  place.context.ExtTextOut(place.graphics.PointsToPixelsX(x), place.graphics.PointsToPixelsY(y),
+                           rightToLeftLevel ? platform::kEtoRtlReading : 0, nullptr,
+                           character.unicodeText);
 }
 
 // The FENK font of a mark of another script, or unset when it has none.
@@ -173,15 +178,41 @@ void DrawFENKCharacter(const SLinePlace& place, const CCharacter& character, dou
   }
 }
 
-void DrawCharacter(const SLinePlace& place, const CCharacter& character, double x, double y) {
+void DrawCharacter(const SLinePlace& place, const CCharacter& character, double x, double y,
+                   bool rightToLeftLevel = false) {
   if (character.font.GetState() == CFontInfo::kUnknown) {
     DrawFENKCharacter(place, character, x, y);
   } else {
-    DrawTrueTypeCharacter(place, character, x, y);
+    DrawTrueTypeCharacter(place, character, x, y, rightToLeftLevel);
   }
 }
 
 bool IsRightToLeftScript(int script) { return Scripts().GetScript(script)->IsRightToLeft(); }
+
+// Whether each item of a right-to-left line sits at a right-to-left level.
+// The line keeps its characters in the order they are shown from the right
+// edge, its left-to-right runs turned round; the bidirectional algorithm
+// resolves the neutrals between the same strong letters either way, and
+// brackets pair as they face. A character drawn from glyphs of its own
+// counts by its script's direction, a blank as a space.
+std::vector<bool> RightToLeftLevels(const std::vector<CItem>& items) {
+  std::u16string proxies;
+  proxies.reserve(items.size());
+  for (const CItem& item : items) {
+    const CCharacter& character = *item.character;
+    char16_t proxy = u' ';
+    if (!character.blank) {
+      const bool own = !character.unicodeText.empty() && !(character.unicodeText[0] >= 0xD800 &&
+                                                           character.unicodeText[0] < 0xE000);
+      proxy = own ? character.unicodeText[0] : IsRightToLeftScript(character.script) ? u'\u05D0' : u'a';
+    }
+    proxies.push_back(proxy);
+  }
+  const std::vector<uint8_t> levels = platform::GetBidiLevels(proxies, true);
+  std::vector<bool> rightToLeft(items.size());
+  for (size_t i = 0; i < items.size(); ++i) rightToLeft[i] = (levels[i] & 1) != 0;
+  return rightToLeft;
+}
 
 // A run of items of one colour, font, size and position, drawn together.
 struct SSegment {
@@ -384,11 +415,13 @@ void CFENKPreparedText::Draw(sggui::IGraphics& graphics, double x, double y, boo
   segments = segments && !IsSegmentRenderingDisabled();
 
   if (!segments) {
-    for (const CItem& item : m_items) {
+    const std::vector<bool> levels = m_rightToLeft ? RightToLeftLevels(m_items) : std::vector<bool>();
+    for (size_t i = 0; i < m_items.size(); ++i) {
+      const CItem& item = m_items[i];
       if (!item.IsDrawable() || item.character->blank) continue;
       graphics.SetForeground(colorOf(item));
       DrawCharacter(place, *item.character, place.originX + place.ItemX(item),
-                    place.BaselineOf(*item.character));
+                    place.BaselineOf(*item.character), m_rightToLeft && levels[i]);
     }
   } else {
     std::vector<SSegment> runs;
