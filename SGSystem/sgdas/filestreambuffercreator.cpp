@@ -104,9 +104,15 @@ sgutil::TMngPointer<sgutil::IStreamBuffer> CFileStreamBufferCreator::CreateStrea
     const std::u16string&, const std::u16string& path, uint32_t flags) {
   try {
     return OpenStreamBuffer(path, flags);
-  } catch (const std::exception&) {
-    throw CStreamBufferCreatorBufferNotAvailableException(u"File failed to open: " + path, kSource,
+  } catch (const std::exception& failure) {
+    // The file's name, and what the system said of it (no permission, no
+    // such file).
+    CStreamBufferCreatorBufferNotAvailableException error(u"File failed to open: " + path, kSource,
                                                           179);
+    if (const auto* cause = dynamic_cast<const sgutil::CException*>(&failure)) {
+      error.SetNativeCause(cause->GetNativeCause());
+    }
+    throw error;
   }
 }
 

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   std::printf("Quillan, platform version %d.%d, ANSI code page %u, user %s.\n", major, minor,
               sgutil::GetThreadCodePage(), platform::ToUtf8(sgutil::GetCurrentUserName()).c_str());
   std::fflush(stdout);
-  CSorrelgateLibraryApp application;
+  sgutil::TFacadeClosing<CSorrelgateLibraryApp> application;
   const int code = application.Main(CApplicationCommandLine::ArgumentsOfMain(argc, argv));
   std::fflush(stdout);
   return code;

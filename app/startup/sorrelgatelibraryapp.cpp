@@ -404,13 +404,21 @@ bool CSorrelgateLibraryApp::InitSteps() {
   ReadFeaturesFile();
 
   bool engine = false;
+  std::u16string engineFailure;
   try {
     engine = StartResearchEngine();
+  } catch (const sgutil::CException& failure) {
+    engine = false;
+    engineFailure = CauseOf(failure);
+  } catch (const std::exception& failure) {
+    engine = false;
+    engineFailure = platform::FromUtf8(failure.what());
   } catch (...) {
     engine = false;
   }
   if (!engine) {
-    ShowStartupError(kIdsDataUnavailable, u"The initialization of the research system failed.");
+    ShowStartupError(kIdsDataUnavailable, u"The initialization of the research system failed.",
+                     engineFailure);
     return false;
   }
   if (StopRequested()) return false;

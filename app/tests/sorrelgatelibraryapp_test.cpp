@@ -69,7 +69,7 @@ struct SProcessEnded {
   int code;
 };
 
-class CFakeApp : public CSorrelgateLibraryApp {
+class CFakeAppObject : public CSorrelgateLibraryApp {
  public:
   std::vector<std::string> log;
   std::vector<std::u16string> boxes;
@@ -87,7 +87,7 @@ class CFakeApp : public CSorrelgateLibraryApp {
   bool closeInLoop = true;
   platform::WindowHandle window{};
 
-  ~CFakeApp() override {
+  ~CFakeAppObject() override {
     // The shut-down first: the window's end must not end another loop.
     ExitInstance();
     if (window != platform::kNoWindow && platform::IsWindow(window)) platform::DestroyWindow(window);
@@ -261,6 +261,7 @@ class CFakeApp : public CSorrelgateLibraryApp {
     if (closeInLoop) platform::PostMessage(window, platform::kWmClose, 0, 0);
   }
 };
+using CFakeApp = sgutil::TFacadeClosing<CFakeAppObject>;
 
 // The installation starts no launcher or setup program of the machine.
 void StartsNoProcess(CFakeApp& app) {

@@ -22,6 +22,11 @@ void CUnicodeToFENKConversionAlgorithm::ConvertCharacter(int32_t mode, Source& s
                                 mode, output, consumed);
 }
 
+void CUnicodeToFENKConversionAlgorithm::Unconverted(int32_t mode, Source& source,
+                                                    uint32_t position, CFENKString& output) {
+  AppendUnconvertibleUnicodeToFENK(source, position, source.GetLanguage(position), mode, output);
+}
+
 void CFENKToCodePageConversionAlgorithm::ConvertCharacter(int32_t mode, Source& source,
                                                           uint32_t position, uint32_t& consumed,
                                                           std::string& output) {

@@ -7,8 +7,10 @@
 //
 // A step: a pre-transform may take the text at the position over;
 // otherwise the character is converted, and when nothing converts it a
-// fallback transform may take it; a character that nothing takes is
-// dropped (the position moves on by its length). An output transform then
+// fallback transform may take it; a character that nothing takes is left
+// to the algorithm's Unconverted (Unicode to FENK writes the replacement
+// character for it, the others drop it) and the position moves on by its
+// length. An output transform then
 // passes over the output again; it must give the same result when run over
 // text it has already transformed, and must always advance. The pass
 // starts at the character that this step's output begins or completes
@@ -66,7 +68,10 @@ class TConversionAlgorithm {
     if (consumed == 0) {
       ConvertCharacter(mode, source, position, consumed, output);
       if (consumed == 0) consumed = Offer(fallbackTransform, source, position, length, output);
-      if (consumed == 0) consumed = std::max<uint32_t>(1, source.GetCharacterLength(position));
+      if (consumed == 0) {
+        Unconverted(mode, source, position, output);
+        consumed = std::max<uint32_t>(1, source.GetCharacterLength(position));
+      }
     }
     next = std::min(position + consumed, length);
     if (outputTransform != nullptr) PassOutputTransform(*outputTransform, source, before, output);
@@ -77,6 +82,10 @@ class TConversionAlgorithm {
   // the number of source units taken, 0 when it has no conversion.
   virtual void ConvertCharacter(int32_t mode, Source& source, uint32_t position, uint32_t& consumed,
                                 Output& output) = 0;
+
+  // What stands in the output for a character that nothing converts;
+  // nothing unless the algorithm says otherwise.
+  virtual void Unconverted(int32_t, Source&, uint32_t, Output&) {}
 
   // A new data source over a copy of the text, of the output's kind, in the
   // algorithm's session, with the language the source reports for
@@ -165,6 +174,7 @@ class CUnicodeToFENKConversionAlgorithm final
   using TConversionAlgorithm::TConversionAlgorithm;
   void ConvertCharacter(int32_t mode, Source& source, uint32_t position, uint32_t& consumed,
                         CFENKString& output) override;
+  void Unconverted(int32_t mode, Source& source, uint32_t position, CFENKString& output) override;
 };
 
 class CFENKToCodePageConversionAlgorithm final

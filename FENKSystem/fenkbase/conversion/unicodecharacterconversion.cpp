@@ -869,6 +869,26 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
   output.append(shaped);
 }
 
+void AppendUnconvertibleUnicodeToFENK(TICharacterDataSource<std::u16string>& source,
+                                      uint32_t position, uint16_t language, int32_t mode,
+                                      CFENKString& output) {
+  if (position >= source.GetLength()) return;
+  const auto unit = static_cast<char16_t>(source.GetAt(position));
+  // The two halves of a character beyond the basic plane are one character.
+  if (unit >= 0xDC00 && unit <= 0xDFFF && position > 0) {
+    const auto before = static_cast<char16_t>(source.GetAt(position - 1));
+    if (before >= 0xD800 && before <= 0xDBFF) return;
+  }
+  const int category = sgutil::GetUnicodeGeneralCategory(unit);
+  if (category == sgutil::kCategoryCc || category == sgutil::kCategoryCf) return;
+  std::u16string replacement;
+  const char16_t replaced = kReplacementCharacter;
+  if (LookupWhole(UnicodeToFENKTables(), &replaced, 1, LookupLanguage(language), mode,
+                  replacement)) {
+    AppendUpToZero(output, replacement);
+  }
+}
+
 namespace {
 
 // The words of a run's memo (internal::CUnitMemo) for a unit: what the
@@ -1016,8 +1036,13 @@ uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, int32_t mo
       memo->StartRun();
       run = memo->GetRun();
     }
-    // A character that nothing converts is dropped, as a step drops it.
-    if (consumed == 0) consumed = std::max<uint32_t>(1, source.GetCharacterLength(position));
+    // A character that nothing converts is handled as a step handles it.
+    if (consumed == 0) {
+      if constexpr (std::is_same_v<String, std::u16string>) {
+        AppendUnconvertibleUnicodeToFENK(source, position, language, mode, output);
+      }
+      consumed = std::max<uint32_t>(1, source.GetCharacterLength(position));
+    }
     position = std::min(position + consumed, length);
   }
   output.append(pending, pendingCount);
@@ -1060,7 +1085,10 @@ void ConvertUnicodeBufferToFENK(const char16_t* units, uint32_t count, uint16_t 
   for (uint32_t position = 0; position < count;) {
     uint32_t consumed = 0;
     ConvertUnicodeCharacterToFENK(source, position, count, language, mode, output, consumed);
-    if (consumed == 0) consumed = std::max<uint32_t>(1, source.GetCharacterLength(position));
+    if (consumed == 0) {
+      AppendUnconvertibleUnicodeToFENK(source, position, language, mode, output);
+      consumed = std::max<uint32_t>(1, source.GetCharacterLength(position));
+    }
     position += consumed;
   }
 }

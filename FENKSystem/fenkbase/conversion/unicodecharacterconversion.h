@@ -37,6 +37,14 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
 void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source, uint32_t position,
                                    uint32_t length, uint16_t language, int32_t mode,
                                    CFENKString& output, uint32_t& consumed);
+// For a Unicode character at the position that nothing converts: appends
+// the FENK codes of the replacement character, where the tables hold one,
+// so that the character is not lost without a trace. Controls and format
+// characters (direction marks, joiners, the byte order mark) have no form
+// to show and are left out.
+void AppendUnconvertibleUnicodeToFENK(TICharacterDataSource<std::u16string>& source,
+                                      uint32_t position, uint16_t language, int32_t mode,
+                                      CFENKString& output);
 
 // From the position, every character that starts before stop, converted
 // as a step of a whole-text conversion with no transforms converts it (in
@@ -56,7 +64,8 @@ uint32_t ConvertUnicodeRunToFENK(CUnicodeStringDataSource& source, uint32_t posi
 void ConvertFENKBufferToUnicode(const char16_t* codes, uint32_t count, uint16_t language,
                                 int32_t mode, std::u16string& output);
 // A whole buffer of Unicode units in a fixed language; a character without
-// conversion is skipped. Appends to the output.
+// conversion becomes the replacement character (see above). Appends to the
+// output.
 void ConvertUnicodeBufferToFENK(const char16_t* units, uint32_t count, uint16_t language,
                                 int32_t mode, CFENKString& output);
 

@@ -15,7 +15,10 @@
 // punctuation character. The direction is that of the language's script
 // (0xFFFF: language 0).
 //
-// Characters that nothing converts are dropped. The provider's and the
+// A Unicode character that nothing converts to FENK becomes the FENK
+// replacement character, where the tables hold one (controls and format
+// characters are left out); FENK codes that nothing converts to Unicode
+// are dropped. The provider's and the
 // services' exceptions pass (CFENKSystemNotInitializedException before the
 // system starts). No state of their own; any thread may call.
 

@@ -229,6 +229,39 @@ void CFENKRegExMachine::SetSlot(uint32_t slot, uint32_t value) {
   m_slots[slot] = value;
 }
 
+void CFENKRegExMachine::CountCharacters() {
+  m_counted = true;
+  std::vector<uint32_t> before(size_t{m_end - m_start} + 1, kInsideCharacter);
+  uint32_t characters = 0;
+  before[0] = 0;
+  for (uint32_t position = m_start; position < m_end;) {
+    const char16_t* codes = nullptr;
+    uint32_t count = 0;
+    uint32_t after = 0;
+    // A range whose characters cannot all be told is not counted.
+    if (!m_buffer.GetNextCharacter(position, m_end, after, codes, count) || after <= position ||
+        after > m_end) {
+      return;
+    }
+    before[after - m_start] = ++characters;
+    position = after;
+  }
+  m_charactersBefore = std::move(before);
+}
+
+bool CFENKRegExMachine::TooFewCharactersLeft(uint32_t first, uint32_t last, uint32_t position) {
+  if (!m_counted) CountCharacters();
+  if (m_charactersBefore.empty() || first < m_start || last > m_end || position < m_start ||
+      position > m_end) {
+    return false;
+  }
+  const uint32_t from = m_charactersBefore[first - m_start];
+  const uint32_t to = m_charactersBefore[last - m_start];
+  const uint32_t at = m_charactersBefore[position - m_start];
+  if (((from | to | at) & kInsideCharacter) != 0) return false;
+  return to - from > m_charactersBefore.back() - at;
+}
+
 bool CFENKRegExMachine::MatchAt(uint32_t position, FENKRegExCaptures& captures) {
   captures.clear();
   if (m_program.m_firstTest != nullptr) {
@@ -459,7 +492,7 @@ uint32_t CFENKRegExMachine::Run(uint32_t entry, uint32_t index, bool recording) 
           const bool known = instruction.group >= 0 && slot + 2 < m_slots.size();
           const uint32_t first = known ? m_slots[slot + 1] : kNoPosition;
           const uint32_t last = known ? m_slots[slot + 2] : kNoPosition;
-          if (last == kNoPosition || last < first) {
+          if (last == kNoPosition || last < first || TooFewCharactersLeft(first, last, i)) {
             alive = false;
             break;
           }

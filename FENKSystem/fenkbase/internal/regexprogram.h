@@ -16,7 +16,11 @@
 //
 // Patterns with back references run without memory under a budget of
 // steps per start position; spending it ends the search with
-// CFENKRegExGiveUp, never with a wrong "no match".
+// CFENKRegExGiveUp, never with a wrong "no match". Every character a back
+// reference reads must meet a character of its own in the text, so a
+// reference that reads more characters than the text has left fails
+// without comparing: the machine counts the range's characters once, on
+// the first reference it meets.
 
 #include <cstdint>
 #include <vector>
@@ -123,6 +127,10 @@ class CFENKRegExMachine {
   struct CWalkAgain {};
   uint32_t& Memo(int32_t memo, uint32_t index);
   void SetSlot(uint32_t slot, uint32_t value);
+  // Whether the text left from the position has fewer characters than the
+  // span [first, last) holds; false when either cannot be told.
+  bool TooFewCharactersLeft(uint32_t first, uint32_t last, uint32_t position);
+  void CountCharacters();
 
   const Program& m_program;
   CFENKRegularExpression::IBuffer& m_buffer;
@@ -149,6 +157,12 @@ class CFENKRegExMachine {
   std::vector<std::vector<uint32_t>> m_steps;
   // Per look-ahead: 0 unknown, 1 no match, 2 a match.
   std::vector<std::vector<uint8_t>> m_looks;
+  // Per position of the range and its end: the characters that start
+  // before it, with kInsideCharacter set where no character starts or ends
+  // there. Empty until counted; m_counted also when the count was given up.
+  static constexpr uint32_t kInsideCharacter = 0x80000000u;
+  std::vector<uint32_t> m_charactersBefore;
+  bool m_counted = false;
 };
 
 }  // namespace fenk::internal

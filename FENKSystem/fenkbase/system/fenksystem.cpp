@@ -368,7 +368,7 @@ class CFENKSystemStateNotificationHandler
 };
 
 CFENKSystemStateNotificationHandler& GetSystemStateNotificationHandler() {
-  static CFENKSystemStateNotificationHandler handler;
+  static sgutil::TFacadeClosing<CFENKSystemStateNotificationHandler> handler;
   return handler;
 }
 
@@ -607,7 +607,7 @@ CFENKSystemStateNotifier* GetSystemStateNotifier() {
   const std::lock_guard<std::mutex> lock(mutex);
   // The handler is made first so that it outlives the notifier.
   static CFENKSystemStateNotificationHandler& handler = GetSystemStateNotificationHandler();
-  static CFENKSystemStateNotifier notifier;
+  static sgutil::TFacadeClosing<CFENKSystemStateNotifier> notifier;
   static const bool handlerSet = [&] {
     notifier.SetSynchronousHandler(handler.GetFacade());
     return true;

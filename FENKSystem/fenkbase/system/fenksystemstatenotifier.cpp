@@ -103,7 +103,7 @@ class CFENKSystemStateNotifier::CWatcher : public sgutil::TIMessageGenerator<sgu
 
  private:
   CFENKSystemStateNotifier& m_owner;
-  sgutil::CFileChangeNotifier m_files;
+  sgutil::TFacadeClosing<sgutil::CFileChangeNotifier> m_files;
   sgutil::TAsynchronousMessageGeneratorAdapter<sgutil::CServiceMessage> m_adapter;
 };
 
@@ -117,14 +117,6 @@ CFENKSystemStateNotifier::CFENKSystemStateNotifier(uint32_t criticalFileInterval
       m_markerFiles(new CWatcher(*this, true, markerFileIntervalMs)) {
   RegisterWithGenerator(m_criticalFiles->Files().GetFacade());
   RegisterWithGenerator(m_markerFiles->Files().GetFacade());
-}
-
-void CFENKSystemStateNotifier::operator delete(CFENKSystemStateNotifier* notifier,
-                                               std::destroying_delete_t) {
-  sgutil::internal::DestroyClosed(notifier, [notifier] {
-    notifier->CloseGeneratorFacade();
-    notifier->CloseHandlerFacade();
-  });
 }
 
 CFENKSystemStateNotifier::~CFENKSystemStateNotifier() {

@@ -57,9 +57,6 @@ class CFENKSystemStateNotifier : public sgutil::TAbstractMessageGenerator<CFENKS
   CFENKSystemStateNotifier(uint32_t criticalFileIntervalMs, uint32_t markerFileIntervalMs);
   ~CFENKSystemStateNotifier() override;
 
-  // delete closes both facades before anything of the notifier goes.
-  static void operator delete(CFENKSystemStateNotifier* notifier, std::destroying_delete_t);
-
   // The handler that gets every message first, on the checking thread; it
   // is held weakly and skipped once it has gone. An exception it throws is
   // traced and the message is still delivered.

@@ -387,6 +387,34 @@ TEST_F(FENKRegularExpressionTest, KeepsItsStackAndTimeBounded) {
             fenk::kFENKRegExStepBudgetExceeded);
   EXPECT_EQ(text, line);
 
+  // A back reference that reads more characters than the text has left
+  // fails without comparing: a text that repeats its first half is found
+  // in time linear in it, whether its letters repeat or not.
+  for (const bool uniform : {true, false}) {
+    for (const size_t half : {size_t{8} * 1024, size_t{512} * 1024}) {
+      SCOPED_TRACE(testing::Message() << (uniform ? "uniform " : "mixed ") << half);
+      std::string first(half, 'a');
+      uint32_t seed = 7;
+      for (char& letter : first) {
+        if (uniform) break;
+        seed = seed * 1103515245u + 12345u;
+        letter = static_cast<char>('a' + (seed >> 16) % 26);
+      }
+      const CFENKString doubled = F(first + first);
+      const auto size = static_cast<uint32_t>(doubled.size());
+      fenk::CFENKRegularExpressionMatcher repeated(kEnglish, F("^(.*)\\1$").c_str(), false);
+      ASSERT_TRUE(repeated.Search(doubled.data(), size, 0, size));
+      EXPECT_EQ(repeated.GetError(), fenk::kFENKRegExSuccess);
+      EXPECT_EQ(repeated.GetCaptures().at(1), Span(0, static_cast<uint32_t>(half)));
+      // Refused at once where the halves part early.
+      if (uniform) continue;
+      CFENKString differs = doubled;
+      differs.back() = F("%")[0];
+      EXPECT_FALSE(repeated.Search(differs.data(), size, 0, size));
+      EXPECT_EQ(repeated.GetError(), fenk::kFENKRegExSuccess);
+    }
+  }
+
   // The largest patterns that compile match within the stack.
   std::string nested;
   for (int i = 0; i < 99; ++i) nested += "(?:";

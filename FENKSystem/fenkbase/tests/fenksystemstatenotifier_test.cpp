@@ -100,10 +100,10 @@ class FENKSystemStateNotifier : public testing::Test {
   }
 
   testenvironment::CTemporaryFolder folder;
-  CCollector synchronous;
-  CCollector application;
+  sgutil::TFacadeClosing<CCollector> synchronous;
+  sgutil::TFacadeClosing<CCollector> application;
   // Only checked on request, unless a test makes its own.
-  CFENKSystemStateNotifier notifier{0, 0};
+  sgutil::TFacadeClosing<CFENKSystemStateNotifier> notifier{0, 0};
 
  private:
   const fs::file_time_type m_base = fs::file_time_type::clock::now() - std::chrono::hours(1);
@@ -209,7 +209,7 @@ TEST_F(FENKSystemStateNotifier, CriticalFilesInvalidateEveryRegisteredSessionInO
 TEST_F(FENKSystemStateNotifier, WatcherThreadsFindAChangedCriticalFileWithinTheirInterval) {
   // A session start: the unit's system file was read and registered, the
   // markers are registered and checked once, and the threads started.
-  CFENKSystemStateNotifier polling(20, 20);
+  sgutil::TFacadeClosing<CFENKSystemStateNotifier> polling(20, 20);
   polling.AddMessageHandler(application.GetFacade());
   const sgutil::CSession session = Session(u"NOTIFIER D");
   Write("SCRIPTS", "scripts", 0);
@@ -265,10 +265,10 @@ TEST_F(FENKSystemStateNotifier, ASessionStartHoldingItsLockDoesNotWaitForTheWatc
 TEST_F(FENKSystemStateNotifier, AFailingHandlerLeavesDeliveryRunning) {
   // Handlers are called newest first: this one, made before the
   // application's, is called after it.
-  CCollector failing;
+  sgutil::TFacadeClosing<CCollector> failing;
   failing.m_action = [](const CFENKSystemMessage&) { throw std::runtime_error("handler broke"); };
   synchronous.m_action = failing.m_action;
-  CFENKSystemStateNotifier isolated{0, 0};
+  sgutil::TFacadeClosing<CFENKSystemStateNotifier> isolated{0, 0};
   isolated.SetSynchronousHandler(synchronous.GetFacade());
   isolated.AddMessageHandler(failing.GetFacade());
   isolated.AddMessageHandler(application.GetFacade());

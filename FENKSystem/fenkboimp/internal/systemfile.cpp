@@ -10,15 +10,42 @@
 #include "fenkboimp/languages/ilanguagesinfo.h"
 #include "sgdas/sgdas.h"
 #include "sgutil/files/path.h"
+#include "sgutil/sessions/sessionfileregistrar.h"
 
 namespace fenk::internal {
 
 CSystemStringFile::CSystemStringFile(sgutil::CSession* session, const std::u16string& key,
-                                     const std::u16string& path, uint32_t openFlags)
+                                     const std::u16string& path, uint32_t openFlags) try
     : m_buffer(sgdas::GetRedirector(session)->CreateStreamBuffer(key, path, openFlags)),
       m_stream(m_buffer.Get()),
       m_document(std::make_unique<TDocumentStream<IDocumentStream>>(m_stream, CFENKHeader::kSize,
-                                                                    true, 0)) {}
+                                                                    true, 0)) {
+} catch (sgutil::CException& error) {
+  // A file that is missing, unreadable or no FENK document is named; the
+  // exception goes on by itself.
+  NameFailedFile(error, session, key, path);
+}
+
+void NameFailedFile(sgutil::CException& error, sgutil::CSession* session, const std::u16string& key,
+                    const std::u16string& path) {
+  // The redirector names the file it watches for the key and path.
+  class CNamer final : public sgutil::ISessionFileRegistrar {
+   public:
+    void RegisterFile(const sgutil::CSession&, const std::u16string& file) override {
+      if (name.empty()) name = file;
+    }
+    std::u16string name;
+  } namer;
+  try {
+    sgdas::GetRedirector(session)->RegisterCriticalFile(key, path, namer);
+  } catch (const std::exception&) {
+    // The path as the caller gave it, then.
+  }
+  const std::u16string file = namer.name.empty() ? path : namer.name;
+  const std::u16string& cause = error.GetNativeCause();
+  if (cause.find(file) != std::u16string::npos) return;
+  error.SetNativeCause(cause.empty() ? file : file + u": " + cause);
+}
 
 CSystemStringFile::~CSystemStringFile() = default;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fenkbase/document/documentstream.h"
+#include "sgutil/core/exception.h"
 #include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/stream.h"
@@ -46,6 +47,14 @@ class CSystemStringFile {
   sgutil::TStream<char> m_stream;
   std::unique_ptr<TDocumentStream<IDocumentStream>> m_document;
 };
+
+// Puts the name on the disk of the system file that the key and path name
+// (the path itself when no creator names a file) in front of the
+// exception's native cause, unless the cause names it already: a box or a
+// trace then says which file failed. Called where a system file's read
+// fails, before the exception goes on.
+void NameFailedFile(sgutil::CException& error, sgutil::CSession* session, const std::u16string& key,
+                    const std::u16string& path);
 
 // The codes of a stored entry; empty for an entry of length 0. The string
 // data's exceptions pass on.

@@ -113,16 +113,24 @@ CLanguageCharacterInfo::CLanguageCharacterInfo(uint16_t language, IScriptsInfo& 
   if (object == nullptr) SG_THROW(CInvalidLanguageIndexException);
   m_scriptNumber = object->GetScript();
   m_script = m_scripts.GetScript(m_scriptNumber);
-  ReadEntries(Provider::GetDefaultSession(), object->GetSymbol());
-  BuildLigatureSplits();
-  BuildCasePairs();
-  for (std::size_t list = 0; list < 4; ++list) {
-    if (!Entry(49 + list).empty()) m_lists[list].emplace(Entry(49 + list));
+  sgutil::CSession* const session = Provider::GetDefaultSession();
+  try {
+    ReadEntries(session, object->GetSymbol());
+    BuildLigatureSplits();
+    BuildCasePairs();
+    for (std::size_t list = 0; list < 4; ++list) {
+      if (!Entry(49 + list).empty()) m_lists[list].emplace(Entry(49 + list));
+    }
+    BuildContextualForms();
+    BuildCaseTables();
+    BuildClasses();
+    BuildEquivalents();
+  } catch (sgutil::CException& error) {
+    // What is wrong with the language's character data names its file.
+    internal::NameFailedFile(error, session, internal::kLanguageKey,
+                             sgutil::CPath::Combine(object->GetSymbol(), kCharDefFile));
+    throw;
   }
-  BuildContextualForms();
-  BuildCaseTables();
-  BuildClasses();
-  BuildEquivalents();
 }
 
 CLanguageCharacterInfo::~CLanguageCharacterInfo() {

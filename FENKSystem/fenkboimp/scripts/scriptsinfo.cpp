@@ -91,9 +91,13 @@ CScriptsInfo::CScriptsInfo(sgutil::CSession* session)
     : m_scriptOfCode(new uint8_t[kCodeCount]), m_roles(new uint8_t[kCodeCount]()) {
   std::memset(m_scriptOfCode.get(), kNoScript, kCodeCount);
   std::vector<SRecord> records;
-  {
+  // The file being read, which a failure names.
+  const char16_t* reading = u"SCRIPTS";
+  try {
     internal::CSystemStringFile scripts(session, internal::kSystemTextKey, u"SCRIPTS");
+    reading = u"SCRIPT";
     internal::CSystemStringFile longNames(session, internal::kSystemTextKey, u"SCRIPT");
+    reading = u"SCRIPTS";
     IDocumentStringData& entries = scripts.GetStringData();
     if (entries.GetEntryCount() < static_cast<uint32_t>(kFullScriptCount)) {
       for (int i = 0; i < kFullScriptCount; ++i) records.push_back({{}, {}, i, i, 0, 0});
@@ -106,13 +110,18 @@ CScriptsInfo::CScriptsInfo(sgutil::CSession* session)
     }
     ReadScriptEntries(entries, records);
     // A long name without a script record is left unread.
+    reading = u"SCRIPT";
     IDocumentStringData& names = longNames.GetStringData();
     const auto nameCount = std::min<std::size_t>(names.GetEntryCount(), records.size());
     for (std::size_t i = 0; i < nameCount; ++i) {
       records[i].longName = internal::ReadEntryCodes(names, static_cast<uint32_t>(i));
     }
+    reading = u"SCRIPTS";
+    CreateScripts(records);
+  } catch (sgutil::CException& error) {
+    internal::NameFailedFile(error, session, internal::kSystemTextKey, reading);
+    throw;
   }
-  CreateScripts(records);
   ClearAttributeCodes();
   internal::RegisterCriticalFile(session, internal::kSystemTextKey, u"SCRIPT");
 }

@@ -34,8 +34,8 @@ class CTexts : public sgutil::TAbstractMessageHandler<fenk::CFENKSystemMessage> 
 
 TEST(LanguageFileWatch, AChangedLanguageFileInvalidatesTheSession) {
   fenksystem::CStandardFENKSystem standard;
-  fenk::CFENKSystemStateNotifier notifier(0, 0);
-  CTexts texts;
+  sgutil::TFacadeClosing<fenk::CFENKSystemStateNotifier> notifier(0, 0);
+  sgutil::TFacadeClosing<CTexts> texts;
   notifier.SetSynchronousHandler(texts.GetFacade());
   standard.System().SetSystemStateNotifier(&notifier);
   const fs::path folder = standard.Unit().GetRoot() / "unit/SYSTEM_TEXT";
@@ -60,8 +60,8 @@ TEST(LanguageFileWatch, AChangedBibleFileInvalidatesTheSession) {
   fenksystem::CStandardFENKSystem standard;
   standard.Unit().WriteSystemFile(u"LANGUAGESPREFERRED.XML", fenkunit::PreferredLanguagesXml({}));
   standard.Unit().WriteStandardBibleFiles();
-  fenk::CFENKSystemStateNotifier notifier(0, 0);
-  CTexts texts;
+  sgutil::TFacadeClosing<fenk::CFENKSystemStateNotifier> notifier(0, 0);
+  sgutil::TFacadeClosing<CTexts> texts;
   notifier.SetSynchronousHandler(texts.GetFacade());
   standard.System().SetSystemStateNotifier(&notifier);
   sgutil::CSession* session = standard.System().GetSession();

@@ -10,6 +10,7 @@
 #include "fenkboimp/scripts/iscript.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
+#include "platform/system/utf.h"
 #include "sgdas/istreambuffercreator.h"
 
 namespace scriptsinfo_test {
@@ -292,17 +293,31 @@ TEST_F(ScriptsInfoTest, BoundsEntryLengths) {
   EXPECT_THROW(load(withLatin(latin.substr(0, 14))), fenk::CScriptsInfoFormatException);
 }
 
+// Each refusal names the file on the disk in its cause, and a file that
+// cannot be opened what the system said of it.
 TEST_F(ScriptsInfoTest, RefusesFilesWithTooFewScriptsOrWithoutDocuments) {
+  const auto causeOf = [&] {
+    try {
+      Load();
+    } catch (const sgutil::CException& error) {
+      return platform::ToUtf8(error.GetNativeCause());
+    }
+    return std::string("loaded");
+  };
+  const std::string file = (standard.Unit().GetRoot() / "unit/SYSTEM_TEXT/SCRIPTS").string();
   std::vector<SScriptEntry> entries = fenkunit::StandardScripts();
   entries.resize(20);
   WriteScripts(entries);
   EXPECT_THROW(Load(), fenk::CInvalidScriptException);
+  EXPECT_THAT(causeOf(), testing::HasSubstr(file));
 
   standard.Unit().WriteSystemFile(u"SCRIPTS", "not a FENK document");
   EXPECT_THROW(Load(), sgutil::CException);
+  EXPECT_THAT(causeOf(), testing::HasSubstr(file));
 
-  std::filesystem::remove(standard.Unit().GetRoot() / "unit/SYSTEM_TEXT/SCRIPTS");
+  std::filesystem::remove(file);
   EXPECT_THROW(Load(), sgdas::CStreamBufferCreatorBufferNotAvailableException);
+  EXPECT_THAT(causeOf(), testing::AllOf(testing::HasSubstr(file), testing::HasSubstr("errno 2")));
 }
 
 TEST_F(ScriptsInfoTest, ScriptNumbersMustFitTheCodeTable) {

@@ -214,6 +214,35 @@ TEST_F(SampleUnitTextTest, DecomposedInputKeepsEveryLetter) {
   }
 }
 
+// A character that nothing converts (a symbol, a letter of a script the
+// unit lacks, a character beyond the basic plane) becomes the replacement
+// character in its place, whole text at once or step by step with a
+// transform that takes nothing; a format character has no form to show
+// and is left out.
+TEST_F(SampleUnitTextTest, ACharacterWithoutConversionBecomesTheReplacement) {
+  struct CTakesNothing final : fenk::IUnicodeToFENKDataTransform {
+    const char16_t* Transform(DataSource&, uint32_t, uint32_t, uint32_t&, uint32_t&) override {
+      return nullptr;
+    }
+  } takesNothing;
+  const struct {
+    std::u16string input;
+    std::u16string expected;
+  } kCases[] = {
+      {u"a\u2603b", u"a\uFFFDb"},
+      {u"\u4E2D", u"\uFFFD"},
+      {u"a\u0263\u0263b", u"a\uFFFD\uFFFDb"},
+      {u"a\U0001F600b", u"a\uFFFDb"},
+      {u"a\u200Db\uFEFF", u"ab"},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(std::string(row.input.begin(), row.input.end()));
+    EXPECT_EQ(fenk::FENKToUnicode(fenk::UnicodeToFENK(row.input, 1, 0), 1, 0), row.expected);
+    EXPECT_EQ(fenk::FENKToUnicode(fenk::UnicodeToFENK(row.input, 1, 0, nullptr, &takesNothing), 1, 0),
+              row.expected);
+  }
+}
+
 // FENK text may carry a mark the tables cannot write (a Greek accent code
 // without a character): the letter comes back with the marks they hold, the
 // mark as the replacement character after it.

@@ -8,16 +8,10 @@
 //
 // Closing must not happen while holding a lock that a call in progress
 // waits for.
-//
-// DestroyClosed serves the destroying operator delete of the classes whose
-// facades have gates: it closes them before the destructor of the most
-// derived class begins, so no call reaches a half-destroyed object whatever
-// its class does in its own destructor.
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <new>
 #include <thread>
 #include <vector>
 
@@ -66,20 +60,5 @@ class CCallGate {
   // One entry per call in progress: a thread may be inside several.
   std::vector<std::thread::id> m_callers;
 };
-
-// Frees the memory of an object that DestroyClosed has destroyed. Out of
-// line, so that the compiler does not take a base's address within the
-// object for the start of the block.
-void FreeDestroyedObject(void* memory) noexcept;
-
-// Closes, then destroys the whole object through its virtual destructor,
-// then frees its memory (taken by the ordinary operator new).
-template <class T, class Close>
-void DestroyClosed(T* object, Close close) noexcept {
-  close();
-  void* const memory = dynamic_cast<void*>(object);
-  object->~T();
-  FreeDestroyedObject(memory);
-}
 
 }  // namespace sgutil::internal

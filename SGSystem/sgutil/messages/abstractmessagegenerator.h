@@ -12,25 +12,24 @@
 // handlers after it do not get that message.
 //
 // A generator may be destroyed while a handler's request goes through its
-// facade on another thread. A generator destroyed by delete has its facade
-// closed before any part of it is destroyed: from then on the facade
-// forwards nothing, and a forwarded call in progress on another thread has
-// ended, whatever the concrete generator's destructor does. One that lives
-// elsewhere and that other threads may still reach when it goes calls
-// CloseGeneratorFacade first in its own destructor. Its own sends
+// facade on another thread. A concrete generator is made only as
+// TFacadeClosing<T> (sgutil/messages/facadeclosing.h), whose destructor
+// closes the facade before any part of the generator is destroyed, however
+// it is owned: from then on the facade forwards nothing, and a forwarded
+// call in progress on another thread has ended. Its own sends
 // (GenerateMessage on a thread of its owner's) are its owner's to end
 // first.
 
-#include <new>
 
 #include "sgutil/messages/imessagegenerator.h"
 #include "sgutil/internal/callgate.h"
+#include "sgutil/messages/facadeclosing.h"
 #include "sgutil/internal/lockfreelist.h"
 
 namespace sgutil {
 
 template <class M>
-class TAbstractMessageGenerator : public virtual TIMessageGenerator<M> {
+class TAbstractMessageGenerator : public virtual TIMessageGenerator<M>, public virtual CFacadeHolder {
  public:
   // The proxy that handlers hold: it forwards to the generator while the
   // generator lives and does nothing once it has gone.
@@ -62,19 +61,15 @@ class TAbstractMessageGenerator : public virtual TIMessageGenerator<M> {
     internal::CCallGate m_gate;
   };
 
-  TAbstractMessageGenerator() : m_facade(new CFacade(this)) {}
+  TAbstractMessageGenerator() : m_facade(new CFacade(this)) {
+    AddFacadeGate(static_cast<CFacade*>(m_facade.Get())->m_gate);
+  }
 
   // Drops the facade (handlers' weak pointers to it expire unless someone
   // holds it; then it forwards nothing); the handler nodes go with the list.
   ~TAbstractMessageGenerator() override {
     CloseGeneratorFacade();
     m_facade.Release();
-  }
-
-  // delete closes the facade before the concrete generator's destructor
-  // runs.
-  static void operator delete(TAbstractMessageGenerator* generator, std::destroying_delete_t) {
-    internal::DestroyClosed(generator, [generator] { generator->CloseGeneratorFacade(); });
   }
 
   TAbstractMessageGenerator(const TAbstractMessageGenerator&) = delete;

@@ -7,29 +7,25 @@
 // The concrete handler supplies OnMessage, which runs on the thread that
 // sends.
 //
-// Handlers may be destroyed while another thread sends to them. A handler
-// destroyed by delete (so also through std::unique_ptr or TMngPointer) has
-// its facade closed before any part of it is destroyed: from then on
-// OnMessage is not called, and a call in progress on another thread has
-// ended, whatever the concrete handler's destructor does. A handler that
-// lives elsewhere (a member, a local or static variable) and that other
-// threads may still reach when it goes calls CloseHandlerFacade first in
-// its own destructor, since no base of it runs before that. A handler may
-// destroy itself from inside OnMessage; it must not be destroyed while
-// holding a lock that its OnMessage takes. A class that is both a handler
-// and a generator, or a handler for two kinds of message, declares a
-// destroying operator delete of its own that closes every facade.
+// Handlers may be destroyed while another thread sends to them. A concrete
+// handler is made only as TFacadeClosing<T> (sgutil/messages/facadeclosing.h),
+// whose destructor closes the facade before any part of the handler is
+// destroyed, however it is owned: from then on OnMessage is not called, and
+// a call in progress on another thread has ended, whatever the concrete
+// handler's destructor does. A handler may destroy itself from inside
+// OnMessage; it must not be destroyed while holding a lock that its
+// OnMessage takes.
 
-#include <new>
 
 #include "sgutil/messages/imessagegenerator.h"
 #include "sgutil/internal/callgate.h"
+#include "sgutil/messages/facadeclosing.h"
 #include "sgutil/internal/lockfreelist.h"
 
 namespace sgutil {
 
 template <class M>
-class TAbstractMessageHandler : public TIMessageHandler<M> {
+class TAbstractMessageHandler : public TIMessageHandler<M>, public virtual CFacadeHolder {
  public:
   // What generators hold: forwards messages to the handler while it lives.
   class CFacade : public TIMessageHandler<M> {
@@ -45,7 +41,9 @@ class TAbstractMessageHandler : public TIMessageHandler<M> {
     internal::CCallGate m_gate;
   };
 
-  TAbstractMessageHandler() : m_facade(new CFacade(this)) {}
+  TAbstractMessageHandler() : m_facade(new CFacade(this)) {
+    AddFacadeGate(static_cast<CFacade*>(m_facade.Get())->m_gate);
+  }
 
   // Withdraws from every generator that still lives, then drops the facade;
   // the generator nodes go with the list.
@@ -59,11 +57,6 @@ class TAbstractMessageHandler : public TIMessageHandler<M> {
       }
     });
     m_facade.Release();
-  }
-
-  // delete closes the facade before the concrete handler's destructor runs.
-  static void operator delete(TAbstractMessageHandler* handler, std::destroying_delete_t) {
-    internal::DestroyClosed(handler, [handler] { handler->CloseHandlerFacade(); });
   }
 
   TAbstractMessageHandler(const TAbstractMessageHandler&) = delete;

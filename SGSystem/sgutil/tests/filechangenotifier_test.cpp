@@ -85,7 +85,7 @@ class FileChangeNotifier : public testing::Test {
   }
 
   testenvironment::CTemporaryFolder folder;
-  CCollector collector;
+  TFacadeClosing<CCollector> collector;
 
  private:
   const fs::file_time_type m_base = fs::file_time_type::clock::now() - std::chrono::hours(1);
@@ -94,7 +94,7 @@ class FileChangeNotifier : public testing::Test {
 TEST_F(FileChangeNotifier, ReportsFirstLooksAppearancesChangesAndDisappearances) {
   for (bool compareContent : {false, true}) {
     SCOPED_TRACE(compareContent ? "content" : "time only");
-    CFileChangeNotifier notifier(compareContent);
+    TFacadeClosing<CFileChangeNotifier> notifier(compareContent);
     collector.RegisterWithGenerator(notifier.GetFacade());
     Write("present", "abc", 0);
     fs::remove(folder.Native("missing"));
@@ -135,7 +135,7 @@ TEST_F(FileChangeNotifier, ReportsFirstLooksAppearancesChangesAndDisappearances)
 TEST_F(FileChangeNotifier, ChangesBetweenAddingAndTheFirstUpdateAreReportedByIt) {
   for (bool compareContent : {false, true}) {
     SCOPED_TRACE(compareContent ? "content" : "time only");
-    CFileChangeNotifier notifier(compareContent);
+    TFacadeClosing<CFileChangeNotifier> notifier(compareContent);
     collector.RegisterWithGenerator(notifier.GetFacade());
     Write("changed", "abc", 0);
     Write("deleted", "abc", 0);
@@ -160,7 +160,7 @@ TEST_F(FileChangeNotifier, AFileWrittenAgainWithinTheTickOfTheLookIsReported) {
   // file keeps the stamp that the look before saw.
   for (bool compareContent : {false, true}) {
     SCOPED_TRACE(compareContent ? "content" : "time only");
-    CFileChangeNotifier notifier(compareContent);
+    TFacadeClosing<CFileChangeNotifier> notifier(compareContent);
     collector.RegisterWithGenerator(notifier.GetFacade());
     folder.Put("file", "abc");
     const auto written = fs::last_write_time(folder.Native("file"));
@@ -183,7 +183,7 @@ TEST_F(FileChangeNotifier, AFileWrittenAgainWithinTheTickOfTheLookIsReported) {
 }
 
 TEST_F(FileChangeNotifier, AFileThatCannotBeReadIsAChangeAndLeavesNoDigest) {
-  CFileChangeNotifier notifier(true);
+  TFacadeClosing<CFileChangeNotifier> notifier(true);
   collector.RegisterWithGenerator(notifier.GetFacade());
   Write("file", "abc", 0);
   notifier.AddFile(Path("file"));
@@ -211,8 +211,8 @@ class CThrowingHandler : public TAbstractMessageHandler<CServiceMessage> {
 };
 
 TEST_F(FileChangeNotifier, FilesAddedButNotYetWatchedWhenAnUpdateFailsWaitForTheNext) {
-  CFileChangeNotifier notifier(false);
-  CThrowingHandler throwing;
+  TFacadeClosing<CFileChangeNotifier> notifier(false);
+  TFacadeClosing<CThrowingHandler> throwing;
   collector.RegisterWithGenerator(notifier.GetFacade());
   throwing.RegisterWithGenerator(notifier.GetFacade());  // hears first, and fails
   notifier.AddFile(Path("a"));
@@ -224,7 +224,7 @@ TEST_F(FileChangeNotifier, FilesAddedButNotYetWatchedWhenAnUpdateFailsWaitForThe
 }
 
 TEST_F(FileChangeNotifier, BehindAnAdapterItReportsFromItsOwnThread) {
-  CFileChangeNotifier notifier(true);
+  TFacadeClosing<CFileChangeNotifier> notifier(true);
   TAsynchronousMessageGeneratorAdapter<CServiceMessage> adapter(&notifier, 50);
   collector.RegisterWithGenerator(adapter.GetFacade());
   // A second file marks the end of an update: files are checked in the order

@@ -20,9 +20,9 @@ using testing::ElementsAre;
 
 using Message = std::string;
 
-class CGenerator : public TAbstractMessageGenerator<Message> {
+class CGeneratorObject : public TAbstractMessageGenerator<Message> {
  public:
-  ~CGenerator() override { CloseGeneratorFacade(); }
+  ~CGeneratorObject() override { CloseGeneratorFacade(); }
   void RequestUpdate() override {
     ++updates;
     if (onUpdate) onUpdate();
@@ -31,12 +31,13 @@ class CGenerator : public TAbstractMessageGenerator<Message> {
   std::atomic<int> updates{0};
   std::function<void()> onUpdate;
 };
+using CGenerator = TFacadeClosing<CGeneratorObject>;
 
 // Records "name:message"; may act when it receives a message.
-class CHandler : public TAbstractMessageHandler<Message> {
+class CHandlerObject : public TAbstractMessageHandler<Message> {
  public:
-  CHandler(std::string name, std::vector<std::string>& trail) : m_name(std::move(name)), m_trail(trail) {}
-  ~CHandler() override { CloseHandlerFacade(); }
+  CHandlerObject(std::string name, std::vector<std::string>& trail) : m_name(std::move(name)), m_trail(trail) {}
+  ~CHandlerObject() override { CloseHandlerFacade(); }
   void OnMessage(Message message) override {
     m_trail.push_back(m_name + ":" + message);
     if (onMessage) onMessage(message);
@@ -47,6 +48,7 @@ class CHandler : public TAbstractMessageHandler<Message> {
   std::string m_name;
   std::vector<std::string>& m_trail;
 };
+using CHandler = TFacadeClosing<CHandlerObject>;
 
 class MessageGenerator : public testing::Test {
  protected:
@@ -182,19 +184,21 @@ class CLifetimeProbe {
   CEvent m_first;
 };
 
-class CProbedHandler : public TAbstractMessageHandler<Message> {
+class CProbedHandlerObject : public TAbstractMessageHandler<Message> {
  public:
-  ~CProbedHandler() override { probe.Destroy([this] { CloseHandlerFacade(); }); }
+  ~CProbedHandlerObject() override { probe.Destroy([this] { CloseHandlerFacade(); }); }
   void OnMessage(Message) override { probe.Called(); }
   CLifetimeProbe probe;
 };
+using CProbedHandler = TFacadeClosing<CProbedHandlerObject>;
 
-class CProbedGenerator : public TAbstractMessageGenerator<Message> {
+class CProbedGeneratorObject : public TAbstractMessageGenerator<Message> {
  public:
-  ~CProbedGenerator() override { probe.Destroy([this] { CloseGeneratorFacade(); }); }
+  ~CProbedGeneratorObject() override { probe.Destroy([this] { CloseGeneratorFacade(); }); }
   void RequestUpdate() override { probe.Called(); }
   CLifetimeProbe probe;
 };
+using CProbedGenerator = TFacadeClosing<CProbedGeneratorObject>;
 
 TEST(MessageHandlerLifetime, AHandlerIsNotCalledOnceItsDestructionHasBegun) {
   CGenerator generator;

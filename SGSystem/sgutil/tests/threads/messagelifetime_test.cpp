@@ -1,18 +1,21 @@
 // Handlers and generators destroyed while other threads call them, with
-// concrete classes that do nothing about it in their destructors. Built into
-// the library's test program and into the thread tests, which run under
-// ThreadSanitizer.
+// concrete classes that do nothing about it in their destructors, owned in
+// every way that compiles. Built into the library's test program and into
+// the thread tests, which run under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/messages/abstractmessagegenerator.h"
 #include "sgutil/messages/abstractmessagehandler.h"
+#include "sgutil/messages/facadeclosing.h"
 #include "sgutil/threads/event.h"
 
 namespace sgutil {
@@ -76,13 +79,7 @@ class CPlainGenerator : public TAbstractMessageGenerator<Message> {
   CMembers members;
 };
 
-// The message base lies past another polymorphic base: delete must free
-// the block from the object's start. g++ takes the destroying delete that
-// the base declares for a plain deallocation and warns of the base's offset.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
-#endif
+// The message base lies past another polymorphic base.
 class CLeading {
  public:
   virtual ~CLeading() = default;
@@ -101,16 +98,19 @@ class CSecondBaseGenerator : public CLeading, public TAbstractMessageGenerator<M
   CMembers members;
 };
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+// A concrete class with a facade is abstract: made any other way than as
+// TFacadeClosing<T>, it does not compile.
+static_assert(std::is_abstract_v<CPlainHandler> && std::is_abstract_v<CPlainGenerator>);
+static_assert(!std::is_abstract_v<TFacadeClosing<CPlainHandler>>);
 
-// Each object goes by delete, once through std::unique_ptr and once
-// through TMngPointer, while the other thread keeps calling it.
+// Each object goes while the other thread keeps calling it: by delete,
+// through std::unique_ptr and TMngPointer; as the last std::shared_ptr
+// from std::make_shared goes; as a member of another object; in a
+// std::optional.
 template <class T>
 class TOwnedByUniquePointer {
  public:
-  TOwnedByUniquePointer() : m_object(new T) {}
+  TOwnedByUniquePointer() : m_object(new TFacadeClosing<T>) {}
   T* operator->() { return m_object.get(); }
   void Destroy() { m_object.reset(); }
 
@@ -121,7 +121,7 @@ class TOwnedByUniquePointer {
 template <class T>
 class TOwnedByMngPointer {
  public:
-  TOwnedByMngPointer() : m_object(new T) {}
+  TOwnedByMngPointer() : m_object(new TFacadeClosing<T>) {}
   T* operator->() { return m_object.Get(); }
   void Destroy() { m_object = TMngPointer<T>(); }
 
@@ -129,15 +129,54 @@ class TOwnedByMngPointer {
   TMngPointer<T> m_object;
 };
 
+template <class T>
+class TOwnedBySharedPointer {
+ public:
+  TOwnedBySharedPointer() : m_object(std::make_shared<TFacadeClosing<T>>()) {}
+  T* operator->() { return m_object.get(); }
+  void Destroy() { m_object.reset(); }
+
+ private:
+  std::shared_ptr<T> m_object;
+};
+
+template <class T>
+class TOwnedAsMember {
+ public:
+  TOwnedAsMember() { m_owner.emplace(); }
+  T* operator->() { return &m_owner->object; }
+  void Destroy() { m_owner.reset(); }
+
+ private:
+  struct SOwner {
+    std::string before = "before";
+    TFacadeClosing<T> object;
+    std::string after = "after";
+  };
+  std::optional<SOwner> m_owner;
+};
+
+template <class T>
+class TOwnedInOptional {
+ public:
+  TOwnedInOptional() { m_object.emplace(); }
+  T* operator->() { return &*m_object; }
+  void Destroy() { m_object.reset(); }
+
+ private:
+  std::optional<TFacadeClosing<T>> m_object;
+};
+
 template <class Owned>
 class HandlerDestroyedDuringDelivery : public testing::Test {};
 using HandlerOwners =
     testing::Types<TOwnedByUniquePointer<CPlainHandler>, TOwnedByMngPointer<CPlainHandler>,
-                   TOwnedByUniquePointer<CSecondBaseHandler>>;
+                   TOwnedByUniquePointer<CSecondBaseHandler>, TOwnedBySharedPointer<CPlainHandler>,
+                   TOwnedAsMember<CPlainHandler>, TOwnedInOptional<CSecondBaseHandler>>;
 TYPED_TEST_SUITE(HandlerDestroyedDuringDelivery, HandlerOwners);
 
 TYPED_TEST(HandlerDestroyedDuringDelivery, IsNeverCalledOnceItsDestructionHasBegun) {
-  CPlainGenerator generator;
+  TFacadeClosing<CPlainGenerator> generator;
   CRepeater sender([&] { generator.GenerateMessage("m"); });
   for (int round = 0; round < kRounds; ++round) {
     TypeParam handler;
@@ -151,13 +190,14 @@ template <class Owned>
 class GeneratorDestroyedDuringRequests : public testing::Test {};
 using GeneratorOwners =
     testing::Types<TOwnedByUniquePointer<CPlainGenerator>, TOwnedByMngPointer<CPlainGenerator>,
-                   TOwnedByUniquePointer<CSecondBaseGenerator>>;
+                   TOwnedByUniquePointer<CSecondBaseGenerator>, TOwnedBySharedPointer<CPlainGenerator>,
+                   TOwnedAsMember<CPlainGenerator>, TOwnedInOptional<CSecondBaseGenerator>>;
 TYPED_TEST_SUITE(GeneratorDestroyedDuringRequests, GeneratorOwners);
 
 TYPED_TEST(GeneratorDestroyedDuringRequests, IsNeverReachedOnceItsDestructionHasBegun) {
   for (int round = 0; round < kRounds; ++round) {
     TypeParam generator;
-    CPlainHandler handler;
+    TFacadeClosing<CPlainHandler> handler;
     handler.RegisterWithGenerator(generator->GetFacade());
     CRepeater requester([&] { handler.RequestUpdates(); });
     generator->members.WaitForTheFirstCall();
@@ -169,8 +209,8 @@ TYPED_TEST(GeneratorDestroyedDuringRequests, IsNeverReachedOnceItsDestructionHas
 // generator goes.
 TEST(MessageEndsDestroyedTogether, TheHandlerWithdrawsFromAGeneratorThatIsGoing) {
   for (int round = 0; round < kRounds; ++round) {
-    auto generator = std::make_unique<CPlainGenerator>();
-    auto handler = std::make_unique<CPlainHandler>();
+    auto generator = std::make_unique<TFacadeClosing<CPlainGenerator>>();
+    auto handler = std::make_unique<TFacadeClosing<CPlainHandler>>();
     handler->RegisterWithGenerator(generator->GetFacade());
     std::thread handlerGoes([&] { handler.reset(); });
     generator.reset();
