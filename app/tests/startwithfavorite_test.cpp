@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "childprocess/childprogram.h"
 #include "guiwindow/testdisplay.h"
 #include "launcherwriters/launcherwriters.h"
 #include "platform/graphics/image.h"
@@ -75,8 +76,12 @@ TEST(QuillanStartedWithAFavorite, TheLauncherStartsQuillanShowingTheFavoriteInFr
     ~SSyncWhenGone() { platform::SyncDisplay(); }
   } syncWhenGone;
 
-  // No Quillan runs: the launcher starts one with the file and ends.
-  EXPECT_EQ(user.RunTool(SG_TESSARY, {user.Folder().Native("light.sgfav").string()}), 0);
+  // No Quillan runs: the launcher starts one with the file and ends. (The
+  // program it starts holds its output open: the launcher's end is waited
+  // for, not the end of its output.)
+  childprocess::ChildProgram tessary(SG_TESSARY, {user.Folder().Native("light.sgfav").string()}, user.Environment());
+  ASSERT_TRUE(tessary.Started());
+  EXPECT_EQ(tessary.Wait(), 0);
   std::optional<STopLevel> window;
   ASSERT_TRUE(WaitFor([&] {
     window = StartedWindow(view);
