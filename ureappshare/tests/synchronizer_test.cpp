@@ -337,7 +337,7 @@ TEST(Synchronizer, ABlockThatCannotBeMadeLeavesItUnavailableAndTheProgramRunning
   ASSERT_EQ(chmod(planted.c_str(), 0644), 0);
   CSynchronizer synchronizer(options);
   EXPECT_FALSE(synchronizer.IsAvailable());
-  // It says which part failed and how, for the program to report.
+  // It says what failed and how, for the program to report.
   EXPECT_EQ(synchronizer.GetFailure(), u"the synchronization block cannot be opened (error 5)");
   EXPECT_FALSE(synchronizer.Synchronize(MakeEvent()));
   EXPECT_EQ(synchronizer.GetListenerCount(), 0u);
