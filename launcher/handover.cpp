@@ -46,25 +46,31 @@ std::size_t FindMainProgramWindows(const std::u16string& programPath,
   return windows.size();
 }
 
-bool SendOpenCommandToWindow(const SMainProgramWindow& window, const std::u16string& command) {
+EHandoverAnswer HandOverCommand(const SMainProgramWindow& window, const std::u16string& command) {
   const uint32_t message = InitIpcDdeExecuteMessage();
   sgutil::CUuid uuid;
-  if (message == 0 || uuid.Generate() != 0) return false;
+  if (message == 0 || uuid.Generate() != 0) return EHandoverAnswer::kNone;
   const std::u16string name = uuid.ToString();
   const std::size_t size = 2 * (command.size() + 1);
-  if (size > kMaxBlockSize) return false;
+  if (size > kMaxBlockSize) return EHandoverAnswer::kNone;
   void* view = sgutil::CreateSharedMemoryView(name, static_cast<uint32_t>(size));
-  if (!view) return false;
+  if (!view) return EHandoverAnswer::kNone;
   auto* units = static_cast<char16_t*>(view);
   std::memcpy(units, command.c_str(), size);
   uint8_t answer = 0;
   platform::SendPortMessage(window.port, message, window.programPath, 0, name, AnswerWaitMs(),
                             answer);
-  // The block is the answer: whatever the port said, only a 'T' written
-  // there counts.
-  const bool accepted = units[0] == kExecuted;
+  // The block is the answer: whatever the port said, only a 'T' or an 'F'
+  // written over the command's opening bracket counts.
+  const char16_t first = units[0];
   sgutil::ReleaseSharedMemoryView(view);
-  return accepted;
+  if (first == kExecuted) return EHandoverAnswer::kExecuted;
+  if (first == kRefused) return EHandoverAnswer::kRefused;
+  return EHandoverAnswer::kNone;
+}
+
+bool SendOpenCommandToWindow(const SMainProgramWindow& window, const std::u16string& command) {
+  return HandOverCommand(window, command) == EHandoverAnswer::kExecuted;
 }
 
 std::u16string MakeOpenCommand(const std::u16string& path) {

@@ -36,8 +36,17 @@ using sgutil::InitIpcDdeExecuteMessage;
 std::size_t FindMainProgramWindows(const std::u16string& programPath,
                                    std::vector<SMainProgramWindow>& windows);
 
+// What a program answered to a handover: it executed the command, it
+// refused it (and told its user why), or it wrote no answer in time (it is
+// gone, hangs, or could not read the block).
+enum class EHandoverAnswer { kExecuted, kRefused, kNone };
+
+// Hands the command to the program and reads its answer from the block. A
+// block that cannot be made is no answer.
+EHandoverAnswer HandOverCommand(const SMainProgramWindow& window, const std::u16string& command);
+
 // Hands the command to the program; true when it answered that it executed
-// it. A block that cannot be made is a refusal.
+// it.
 bool SendOpenCommandToWindow(const SMainProgramWindow& window, const std::u16string& command);
 
 // "[open("path")]"; empty for a path that cannot stand inside the command's

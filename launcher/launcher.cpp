@@ -61,7 +61,17 @@ int RunLauncher(const std::u16string& commandLine, const std::u16string& launche
   std::vector<SMainProgramWindow> windows;
   if (FindMainProgramWindows(programPath, windows) > 0) {
     for (const SMainProgramWindow& window : windows) {
-      if (SendOpenCommandToWindow(window, command)) return 0;
+      // A program that answered has the file in hand: when it refused, it
+      // told its user why, and another program would only say the same
+      // again in a window of its own.
+      switch (HandOverCommand(window, command)) {
+        case EHandoverAnswer::kExecuted:
+          return 0;
+        case EHandoverAnswer::kRefused:
+          return 1;
+        case EHandoverAnswer::kNone:
+          break;
+      }
     }
   }
   return StartMainProgram(programPath, path, workingDirectory) ? 0 : 1;

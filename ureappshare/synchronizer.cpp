@@ -4,10 +4,12 @@
 #include <atomic>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "platform/processes/environment.h"
 #include "platform/processes/sharedmemory.h"
 #include "platform/processes/sync.h"
+#include "platform/system/utf.h"
 #include "platform/windows/messagequeue.h"
 #include "sgutil/messages/toomanylistenersexception.h"
 #include "sgutil/messages/trace.h"
@@ -166,6 +168,8 @@ CSynchronizer::CSynchronizer(const SOptions& options) : m_lockTimeoutMs(options.
 CSynchronizer::~CSynchronizer() = default;
 
 void CSynchronizer::RecordFailure(const char16_t* what, uint32_t error) {
+  m_failure = std::u16string(u"the synchronization ") + what + u" cannot be opened (error " +
+              platform::FromUtf8(std::to_string(error)) + u")";
   try {
     sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kTraceCategory,
                           u"Synchronization is off: the %s cannot be opened (error %u).", what,

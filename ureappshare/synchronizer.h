@@ -94,6 +94,9 @@ class CSynchronizer {
   CSynchronizer& operator=(const CSynchronizer&) = delete;
 
   bool IsAvailable() const;
+  // Why it is unavailable (which of the mutex and the block could not be
+  // opened, with the system's error number); empty while it is available.
+  const std::u16string& GetFailure() const { return m_failure; }
 
   // Registers the window of a CWin32MessagePostingSynchronizable (other
   // kinds, a sender without a window and an unavailable synchronizer do
@@ -141,6 +144,7 @@ class CSynchronizer {
   std::unique_ptr<platform::Mutex> m_mutex;
   std::unique_ptr<platform::SharedMemory> m_view;
   uint8_t* m_block = nullptr;  // the view's first byte; null when unavailable
+  std::u16string m_failure;
   uint32_t m_lockTimeoutMs;
   std::vector<ISynchronizationRequestValidator*> m_validators;
 };

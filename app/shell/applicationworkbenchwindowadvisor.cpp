@@ -50,6 +50,7 @@
 #include "sgctls/controls/popupmenu.h"
 #include "sgctls/splitterwnd.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/messages/toomanylistenersexception.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
 #include "ureappframework/favorites/researchfavoritesdroptarget.h"
 #include "ureappframework/browser/researcheditorinputs.h"
@@ -349,17 +350,31 @@ void CApplicationWorkbenchWindowAdvisor::OpenIntro() {
   m_synchronizer = GetSynchronizer();
   if (m_synchronizer == nullptr) return;
   ureappshare::CSynchronizer& synchronizer = *m_synchronizer;
+  // Each way of not following says why, so that the user (or whoever
+  // reads the report) can mend it.
+  std::u16string refusal;
   try {
     // Without its block the synchronizer lists no one: no place would
     // ever arrive.
-    if (!synchronizer.IsAvailable()) SG_THROW(ureappshare::CSynchronizerUnavailableException);
-    const sgutil::TMngPointer<ureapputil::ISynchronizable> listener(
-        new ureappshare::CWin32MessagePostingSynchronizable(shell));
-    synchronizer.AddListener(listener);
-    m_synchronizable = listener;
+    if (!synchronizer.IsAvailable()) {
+      refusal = u"the synchronization block is not available: " + synchronizer.GetFailure() + u".";
+    } else {
+      const sgutil::TMngPointer<ureapputil::ISynchronizable> listener(
+          new ureappshare::CWin32MessagePostingSynchronizable(shell));
+      synchronizer.AddListener(listener);
+      m_synchronizable = listener;
+    }
+  } catch (const sgutil::CTooManyListenersException&) {
+    refusal = u"the synchronization block lists as many windows as it can hold already.";
+  } catch (const ureappshare::CSynchronizerUnavailableException&) {
+    refusal = u"another instance holds the synchronization block's lock and does not let it go.";
   } catch (const sgutil::CException& error) {
-    std::fprintf(stderr, "Quillan does not follow its other instances: %s\n",
-                 platform::ToUtf8(error.sgutil::CException::GetMessage()).c_str());
+    refusal = error.GetMessage();
+    while (!refusal.empty() && (refusal.back() == u'\n' || refusal.back() == u'\r')) refusal.pop_back();
+    if (refusal.empty()) refusal = u"its window cannot be listed in the synchronization block.";
+  }
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "Quillan does not follow its other instances: %s\n", platform::ToUtf8(refusal).c_str());
   }
   synchronizer.AddRequestValidator(this);
 }

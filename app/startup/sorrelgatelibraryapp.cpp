@@ -549,16 +549,8 @@ bool CSorrelgateLibraryApp::InitSteps() {
   }
   if (StopRequested()) return false;
 
-  // A file named on the command line ("quillan /home/u/a.sgfav") opens.
-  if (m_commandLine.m_nShellCommand == sgappshare::CCommandLineInfo::FileOpen &&
-      !m_commandLine.m_strFileName.empty()) {
-    try {
-      OpenFavoritesFile(m_commandLine.m_strFileName);
-    } catch (const std::exception& error) {
-      std::fprintf(stderr, "The file %s cannot be opened: %s\n", platform::ToUtf8(m_commandLine.m_strFileName).c_str(),
-                   error.what());
-    }
-  }
+  // A file named on the command line opens once the loop runs, after the
+  // first documents (RunMessageLoop).
   m_splash.reset();
   if (StopRequested()) return false;
 
@@ -876,6 +868,8 @@ int CSorrelgateLibraryApp::RunMessageLoop() {
   // Listed topmost first: the ones below paint first.
   std::for_each(topLevels.rbegin(), topLevels.rend(), PaintWaitingTree);
   OpenFirstDocuments();
+  if (m_quitPosted) return m_quitCode;
+  OpenCommandLineFile();
   if (m_quitPosted) return m_quitCode;
   platform::Message message{};
   for (;;) {
@@ -1281,6 +1275,21 @@ void CSorrelgateLibraryApp::StartResearchObjects() {
 void CSorrelgateLibraryApp::StartPlugins() {
   if (!::StartPlugins(stdout, stderr, [] { RegisterApplicationExtensions(); })) {
     throw sgutil::CException(u"The plug-ins cannot be started.", u"sorrelgatelibraryapp", 2);
+  }
+}
+
+void CSorrelgateLibraryApp::OpenCommandLineFile() {
+  // A file named on the command line ("quillan /home/u/a.sgfav", or the
+  // launcher's start for a file) is what the user asked to see: it opens
+  // over the first documents, in front.
+  if (m_commandLine.m_nShellCommand != sgappshare::CCommandLineInfo::FileOpen || m_commandLine.m_strFileName.empty()) {
+    return;
+  }
+  try {
+    OpenFavoritesFile(m_commandLine.m_strFileName);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "The file %s cannot be opened: %s\n", platform::ToUtf8(m_commandLine.m_strFileName).c_str(),
+                 error.what());
   }
 }
 

@@ -236,6 +236,9 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   virtual void OpenFirstDocuments();
   // The favorites file the command line names, opened in the workbench.
   virtual void OpenFavoritesFile(const std::u16string& path);
+  // Opens the file the command line asks to open, if any: after the first
+  // documents, so that it is the one in front.
+  void OpenCommandLineFile();
   // The start-up help is offered once, when its switch is on and a default
   // printer exists; the switch then goes off however the offer ended.
   // While the program cannot print the help document, no offer is made and

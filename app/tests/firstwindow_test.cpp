@@ -123,13 +123,14 @@ TEST(QuillanFirstWindow, ASecondInstanceSits25PixelsDownAndRight) {
 // The favorites file of the library's topic LIGHT (id 2, after Genesis),
 // which start-up opens behind Genesis, in the library's language (0), or
 // in another language.
-std::string FavoriteOfLight(uint16_t language) {
+std::string FavoriteOfDocument(uint16_t language, uint32_t documentId) {
   launcherwriters::SFavoriteFile favorite;
   favorite.language = language;
-  favorite.documentId = 2;
+  favorite.documentId = documentId;
   favorite.start = 0xFFFFFFFF;  // no place within the document
   return launcherwriters::FavoriteFileBytes(favorite);
 }
+std::string FavoriteOfLight(uint16_t language) { return FavoriteOfDocument(language, 2); }
 
 constexpr uint32_t kKeySymbolControl = 0xFFE3;
 constexpr uint32_t kKeySymbolA = 0x61;
@@ -270,9 +271,8 @@ TEST(QuillanFirstWindow, AHandedOverFavoriteOpensInTheRunningInstance) {
   platform::SyncDisplay();
 
   // Handed over directly, as the launcher does: the library's favorite is
-  // answered as executed, another language's as refused (the launcher
-  // would then start a new instance), which the running one reports in its
-  // info bar.
+  // answered as executed, another language's as refused, which the running
+  // one reports in its info bar.
   const CVariable runtime("XDG_RUNTIME_DIR", sandbox.Native("run").string());
   const CVariable answerWait("SG_HANDOVER_ANSWER_WAIT_MS", "120000");
   std::vector<SMainProgramWindow> programs;
@@ -296,6 +296,14 @@ TEST(QuillanFirstWindow, AHandedOverFavoriteOpensInTheRunningInstance) {
   EXPECT_TRUE(WaitFor([&] { return instance.Ended() || infoBarPixels() >= 2000; }));
   EXPECT_GE(infoBarPixels(), 2000U);
   std::cout << testsupport::SaveSurface("handover-favorite-refused", platform::ReadDisplayedScreen()) << "\n";
+
+  // A favorite of the library's language whose document the library lacks,
+  // given to the launcher: the running instance refuses it (and says so),
+  // and the launcher ends with failure instead of starting a second
+  // instance that would only say the same (a start ends it with success).
+  sandbox.Put("missing.sgfav", FavoriteOfDocument(0, 999));
+  EXPECT_EQ(user.RunTool(SG_TESSARY, {sandbox.Native("missing.sgfav").string()}), 1);
+  EXPECT_FALSE(instance.Ended());
 }
 
 }  // namespace

@@ -699,17 +699,19 @@ TEST_F(SorrelgateLibraryApp, AFavoritesFolderThatCannotBeMadeDoesNotEndStartUp) 
 
 namespace {
 
-// A plain argument is the file to open, after the workbench window is
-// there; an option's value, or no file, opens nothing.
-TEST(SorrelgateLibraryAppFile, AFileOnTheCommandLineOpensAfterTheWorkbench) {
+// A plain argument is the file to open, once the loop runs, after the
+// first documents, which would otherwise cover it; an option's value, or
+// no file, opens nothing.
+TEST(SorrelgateLibraryAppFile, AFileOnTheCommandLineOpensAfterTheFirstDocuments) {
   struct SCase {
     std::vector<std::u16string> arguments;
     const char* opened;
   } cases[] = {
-      {{u"/home/u/a.sgfav"}, "workbench, open /home/u/a.sgfav, help printing off"},
-      {{u"-Lib", u"sgx-sglib", u"/home/u/b c.sgfav"}, "workbench, open /home/u/b c.sgfav, help printing off"},
-      {{u"-Features", u"/home/u/a.sgfav"}, "workbench, help printing off"},
-      {{}, "workbench, help printing off"},
+      {{u"/home/u/a.sgfav"}, "workbench, help printing off, first documents, open /home/u/a.sgfav, shut workbench"},
+      {{u"-Lib", u"sgx-sglib", u"/home/u/b c.sgfav"},
+       "workbench, help printing off, first documents, open /home/u/b c.sgfav, shut workbench"},
+      {{u"-Features", u"/home/u/a.sgfav"}, "workbench, help printing off, first documents, shut workbench"},
+      {{}, "workbench, help printing off, first documents, shut workbench"},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.opened);

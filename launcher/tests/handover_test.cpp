@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "childprocess/childprogram.h"
@@ -66,18 +67,35 @@ class HandoverTest : public LauncherTest {
   }
 };
 
-TEST_F(HandoverTest, FirstReceiverThatAcceptsGetsTheCommandOnce) {
+TEST_F(HandoverTest, FirstReceiverThatAnswersGetsTheCommandOnce) {
   const std::string path = Favorites("a.sgfav", 0);
   const std::string command = "command [open(\"" + path + "\")]";
-  Receiver refusing(ProgramPath(), "F");
   Receiver accepting(ProgramPath(), "T");
   Receiver later(ProgramPath(), "T");
   Receiver otherProgram(ProgramPath() + "2", "T");
   EXPECT_EQ(RunTessary(path), 0);
-  EXPECT_EQ(refusing.Commands(), (std::vector<std::string>{command, "count 1"}));
   EXPECT_EQ(accepting.Commands(), (std::vector<std::string>{command, "count 1"}));
   EXPECT_EQ(later.Commands(), (std::vector<std::string>{"count 0"}));
   EXPECT_EQ(otherProgram.Commands(), (std::vector<std::string>{"count 0"}));
+}
+
+// A program that refused the file (and told its user why) has answered:
+// the file goes to no other program and no new one starts to say the same.
+TEST_F(HandoverTest, RefusalEndsTheHandoverWithoutANewProgram) {
+  const std::string path = Favorites("refused.sgfav", 0);
+  const std::string command = "command [open(\"" + path + "\")]";
+  Receiver refusing(ProgramPath(), "F");
+  Receiver accepting(ProgramPath(), "T");
+  EXPECT_EQ(RunTessary(path), 1);
+  EXPECT_EQ(refusing.Commands(), (std::vector<std::string>{command, "count 1"}));
+  EXPECT_EQ(accepting.Commands(), (std::vector<std::string>{"count 0"}));
+  // A start would have reported before the next one; the launcher's own
+  // start of a file it hands to no one reports as the first line here.
+  accepting.Kill();
+  refusing.Kill();
+  const std::string started = Favorites("started.sgfav", 0);
+  EXPECT_EQ(RunTessary(started), 0);
+  EXPECT_EQ(StartReport(), "started " + started + " in " + InstallFolder());
 }
 
 TEST_F(HandoverTest, KilledReceiverIsSkippedAndNoneLeftStartsTheProgram) {
@@ -91,12 +109,10 @@ TEST_F(HandoverTest, KilledReceiverIsSkippedAndNoneLeftStartsTheProgram) {
   std::vector<SMainProgramWindow> windows;
   EXPECT_EQ(FindMainProgramWindows(platform::FromUtf8(ProgramPath()), windows), 1u);
 
-  // Receivers that all refuse: the program is started with the file.
-  Receiver refusing(ProgramPath(), "F");
+  // None left: the program is started with the file.
   alive.Kill();
   EXPECT_EQ(RunTessary(path), 0);
   EXPECT_EQ(StartReport(), "started " + path + " in " + InstallFolder());
-  EXPECT_EQ(refusing.Commands().back(), "count 1");
 }
 
 TEST_F(HandoverTest, ReceiverThatAnswersTooLateStartsANewProgramAndDoesNotOpenTheFile) {
@@ -182,7 +198,7 @@ TEST(HandoverCommand, OneCommandOnly) {
 
 // The sender against a bare port of this process: the block it makes and
 // the answers it takes as accepted.
-TEST(HandoverSender, BlockHoldsTheCommandAndOnlyTIsAnAcceptance) {
+TEST(HandoverSender, BlockHoldsTheCommandAndItsFirstUnitIsTheAnswer) {
   const std::u16string program = u"/opt/test/quillan";
   uint32_t error = 0;
   const auto port = platform::MessagePort::Open(InitIpcDdeExecuteMessage(), program, error);
@@ -191,10 +207,16 @@ TEST(HandoverSender, BlockHoldsTheCommandAndOnlyTIsAnAcceptance) {
   ASSERT_EQ(FindMainProgramWindows(program, windows), 1u);
   const std::u16string command = u"[open(\"\")]";  // 10 characters
   ASSERT_EQ(command.size(), 10u);
-  for (const char16_t answer : {u'T', u'F', u'X'}) {
+  const std::pair<char16_t, EHandoverAnswer> answers[] = {
+      {u'T', EHandoverAnswer::kExecuted},
+      {u'F', EHandoverAnswer::kRefused},
+      {u'X', EHandoverAnswer::kNone},
+      {u'[', EHandoverAnswer::kNone},  // replied without writing
+  };
+  for (const auto& [answer, expected] : answers) {
     SCOPED_TRACE(static_cast<char>(answer));
-    bool accepted = false;
-    std::thread sender([&] { accepted = SendOpenCommandToWindow(windows[0], command); });
+    EHandoverAnswer got = EHandoverAnswer::kExecuted;
+    std::thread sender([&] { got = HandOverCommand(windows[0], command); });
     std::unique_ptr<platform::PortMessage> message;
     while (!message) message = port->Receive();
     const auto block = sgutil::OpenSharedMemory<char16_t>(message->Text());
@@ -204,7 +226,7 @@ TEST(HandoverSender, BlockHoldsTheCommandAndOnlyTIsAnAcceptance) {
     block.Get()[0] = answer;
     message->Reply(1);
     sender.join();
-    EXPECT_EQ(accepted, answer == u'T');
+    EXPECT_EQ(got, expected);
   }
 }
 

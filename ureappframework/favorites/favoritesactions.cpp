@@ -327,7 +327,12 @@ void COpenFavoriteFileAction::Run() {
 }
 
 void CExploreFavoritesAction::Run() {
-  platform::OpenWithDefaultApplication(win32::CFavoritesManager::GetInstance().GetFavoritesFolder());
+  const std::u16string folder = win32::CFavoritesManager::GetInstance().GetFavoritesFolder();
+  // A desktop without a file manager for folders opens nothing: the user
+  // is told where the favorites are instead of seeing nothing happen.
+  if (!platform::OpenWithDefaultApplication(folder)) {
+    ShowFavoritesInfo(FormatFavoritesText(u"FAVORITES_FOLDERNOTOPENED", folder));
+  }
 }
 
 }  // namespace ureappframework::favorites

@@ -21,6 +21,7 @@ const std::map<std::u16string, std::u16string>& OwnFavoritesTexts() {
       {u"FAVORITE_FILE_FILTER", u"Favoriten-Dateien (*.sgfav)|*.sgfav||"},
       {u"FAVORITES_DEFAULTNAME", u"Favorit"},
       {u"FAVORITES_DIRECTCREATE", u"Favorit hinzugefügt: %s"},
+      {u"FAVORITES_FOLDERNOTOPENED", u"Kein Programm öffnet den Favoritenordner %s."},
       {u"FAVORITES_REPLACEQUESTION", u"%s ist bereits vorhanden.\nMöchtest du die Datei ersetzen?"},
       {u"ADD_FAVORITE_DIALOG_FOLDER", u"&Ordner:"},
       {u"ADD_FAVORITE_DIALOG_NAME", u"&Dateiname:"},

@@ -80,6 +80,7 @@ TEST(SynchronizerNames, AScopeInTheEnvironmentGivesTheProcessNamesOfItsOwn) {
 
 TEST_F(SynchronizerTest, FirstInstanceWritesTheFirstImageAndASecondLeavesTheBlockAsItIs) {
   ASSERT_TRUE(m_synchronizer.IsAvailable());
+  EXPECT_EQ(m_synchronizer.GetFailure(), u"");
   ASSERT_TRUE(m_raw.IsOpen());
   EXPECT_EQ(m_raw.U32(0), 1u);
   EXPECT_EQ(m_raw.U32(kCount), 0u);
@@ -336,6 +337,8 @@ TEST(Synchronizer, ABlockThatCannotBeMadeLeavesItUnavailableAndTheProgramRunning
   ASSERT_EQ(chmod(planted.c_str(), 0644), 0);
   CSynchronizer synchronizer(options);
   EXPECT_FALSE(synchronizer.IsAvailable());
+  // It says what failed and how, for the program to report.
+  EXPECT_EQ(synchronizer.GetFailure(), u"the synchronization block cannot be opened (error 5)");
   EXPECT_FALSE(synchronizer.Synchronize(MakeEvent()));
   EXPECT_EQ(synchronizer.GetListenerCount(), 0u);
   EXPECT_EQ(synchronizer.ReadEvent().Get(), nullptr);

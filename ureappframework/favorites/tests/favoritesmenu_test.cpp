@@ -266,6 +266,18 @@ TEST_F(FavoritesMenuTest, AnEmptyFolderDropsTheSeparatorAndRemovedPopupsGo) {
   EXPECT_EQ(platform::GetLiveMenuCount(), live);
 }
 
+// A folder that no program opens (here: gone) is named in the info bar
+// rather than nothing happening.
+TEST_F(FavoritesMenuTest, ManagingAFolderThatNothingOpensSaysWhereTheFavoritesAre) {
+  std::filesystem::create_directories(m_folder.Native("gone"));
+  CFavoritesManager::GetInstance().SetFavoritesFolder(m_folder.Windows() + u"\\gone");
+  std::filesystem::remove(m_folder.Native("gone"));
+  CExploreFavoritesAction().Run();
+  ASSERT_EQ(m_bar_texts.size(), 1u);
+  EXPECT_NE(m_bar_texts[0].find(u"Favoritenordner"), std::u16string::npos);
+  EXPECT_NE(m_bar_texts[0].find(u"gone"), std::u16string::npos);
+}
+
 TEST_F(FavoritesMenuTest, AMenuBarWithoutTheAnchorIsLeftAloneUntilItHasOne) {
   m_folder.Put("A.sgfav", "x");
   platform::RemoveMenu(m_popup, 0);
