@@ -410,6 +410,13 @@ TEST_F(SmallLibraryTest, TheOccurrenceSupplierCountsAWordSearchOverTheBibles) {
   int32_t end = -1;
   EXPECT_TRUE(supplier.GetOccurrence(0, 0, start, end));
   EXPECT_GE(start, 0);
+  // Each hit's range ends where its word does: "faith" or "love", two
+  // bytes a code.
+  for (int32_t hit = 0; hit < count; ++hit) {
+    SCOPED_TRACE(hit);
+    ASSERT_TRUE(supplier.GetOccurrence(0, hit, start, end));
+    EXPECT_TRUE(end - start == 10 || end - start == 8) << start << " to " << end;
+  }
 }
 
 // A topical work of three topics beside the King James verses: the word
