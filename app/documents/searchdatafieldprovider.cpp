@@ -1,11 +1,15 @@
 #include "app/documents/searchdatafieldprovider.h"
 
+#include <array>
 #include <utility>
 
 #include "app/documents/datafieldtexts.h"
 #include "app/shell/activeworkbenchpage.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/widgets/display.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "platform/system/utf.h"
+#include "sgutil/resources/applicationresources.h"
 #include "sgutil/threads/thread.h"
 
 namespace {
@@ -13,6 +17,7 @@ namespace {
 constexpr uint16_t kIdsNoResults = 32086;
 constexpr uint16_t kIdsWrongPart = 32087;
 constexpr uint16_t kIdsReplaceWrongPart = 32088;
+constexpr uint16_t kIdsOperatorHint = 33050;
 
 // Runs the word-list search of the active page's research area view once
 // the link event that asked for it has returned. It carries its own copy
@@ -34,6 +39,33 @@ class CWordListSearchRunner : public sgutil::CThread {
 };
 
 }  // namespace
+
+bool HoldsWordOperator(const std::u16string& query) {
+  // Other query languages spell their operators as words; ours searches
+  // such a word like any other, so the user who typed one is told.
+  static constexpr std::array<std::u16string_view, 3> kWords{u"AND", u"OR", u"NOT"};
+  size_t at = 0;
+  while (at < query.size()) {
+    if (!platform::IsLetterOrDigit(query[at])) {
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < query.size() && platform::IsLetterOrDigit(query[end])) ++end;
+    const std::u16string_view word(query.data() + at, end - at);
+    for (const std::u16string_view operatorWord : kWords) {
+      if (word == operatorWord) return true;
+    }
+    at = end;
+  }
+  return false;
+}
+
+bool HoldsWordOperator(const fenk::CFENKString& query, uint16_t language) {
+  return HoldsWordOperator(fenk::FENKToWString(query, language, 1));
+}
+
+std::u16string OperatorHint() { return sgutil::LoadApplicationString(kIdsOperatorHint).value_or(std::u16string()); }
 
 CSearchDataFieldProvider::CSearchDataFieldProvider(fenk::ITextLinkEventListener* browser,
                                                    const fenk::CFENKString& query, int32_t wrongStart,
@@ -64,6 +96,11 @@ void CSearchDataFieldProvider::ProvideDataField(const fenk::CFENKString& fieldNa
   }
   m_queryStart = static_cast<int32_t>(builder.GetTextEnd());
   builder.AppendText(language, m_query);
+  if (HoldsWordOperator(m_query, language)) {
+    fenk::CFENKString hint{datafieldtexts::kLineBreak, datafieldtexts::kLineBreak};
+    hint += datafieldtexts::ResourceText(kIdsOperatorHint, language);
+    builder.AppendText(language, hint);
+  }
   m_hasContent = true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // CSearchDataFieldProvider: writes the body of the search-results document
 // that the research area shows when a word search found nothing or the
-// query could not be parsed: a sentence saying so, then the query. For a
+// query could not be parsed: a sentence saying so, then the query, and a
+// line on how operators are written when the query spells one as a word
+// (AND, OR, NOT), which is searched as a word. For a
 // query with a wrong part the second sentence is a link (kind 0) that
 // lets the user replace that part through the word list; as the
 // document's link provider and link listener the provider reports that
@@ -15,11 +17,20 @@
 // document). User-interface thread only.
 
 #include <cstdint>
+#include <string>
 
 #include "app/documents/linkrangelist.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbrowser/model/textlink.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
+
+// Whether the query holds AND, OR or NOT as a word of its own in capitals:
+// the page then ends with a line on how operators are written.
+bool HoldsWordOperator(const std::u16string& query);
+// The same for a query in FENK text of the language.
+bool HoldsWordOperator(const fenk::CFENKString& query, uint16_t language);
+// That line, in the interface's words.
+std::u16string OperatorHint();
 
 class CSearchDataFieldProvider : public ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider,
                                  public fenk::ITextLinkEventListener,

@@ -541,9 +541,9 @@ class FinishedProgram : public ::testing::Test {
     };
 
     // The Bibles, the topics FAITH and LOVE, and the commentary on the five
-    // books (Philemon 1:5 holds every word of the search, "and" among them:
-    // the publication list shows only the Bibles, and the ranked search
-    // keeps to what it shows). The commentary's configuration names a driver of another
+    // books (Philemon 1:5 holds every word of the search, "and" among them;
+    // the ranked search covers the Bibles and the reference works, as the
+    // publication list shows both). The commentary's configuration names a driver of another
     // layout than its data's: it is exported through a copy that names the
     // data's own (as scripts/run does).
     const auto books = [](const std::string& key) {

@@ -26,7 +26,9 @@
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkunit/fenkunit.h"
+#include "platform/system/utf.h"
 #include "sampleunit/sampleunit.h"
+#include "sgutil/resources/applicationresources.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "ure/publication/ipublication.h"
 
@@ -130,6 +132,11 @@ constexpr char16_t kSessionName[] = u"ResultDocumentsTest";
 
 fenk::CFENKString F(const std::u16string& text) { return fenk::UnicodeToFENK(text, 0, 1); }
 
+// The line below a query that spells an operator as a word.
+fenk::CFENKString OperatorHint() {
+  return fenk::UnicodeToFENK(sgutil::LoadApplicationString(33050).value_or(u""), 0, 1);
+}
+
 std::u16string ReadAll(fenk::IDocument& document) {
   std::u16string codes(document.GetTextLength() / 2, u'\0');
   codes.resize(document.ReadText(codes.data(), static_cast<uint32_t>(codes.size()), 0));
@@ -203,7 +210,10 @@ TEST_F(ResultDocuments, AQueryWithAWrongPartOffersTheWordListAfterTheLinkEvent) 
 
   const fenk::CFENKString first = F(u"Der hervorgehobene Teil der Anfrage ist nicht zulässig.");
   const fenk::CFENKString second = F(u"Öffne diesen Link um den hervorgehobenen Teil durch ein gültiges Wort zu ersetzen.");
-  const std::u16string expected = first + u"\xFB61" + second + u"\xFB68\xFB68" + query + u"\xFB6A";
+  // The query spells AND as a word: the page ends with how operators are
+  // written.
+  const std::u16string expected =
+      first + u"\xFB61" + second + u"\xFB68\xFB68" + query + u"\xFB68\xFB68" + OperatorHint() + u"\xFB6A";
   EXPECT_EQ(ReadAll(*document.document), expected);
   // The title, with the document marked read-only, is kept with the
   // document's other properties and read back from there.
@@ -260,6 +270,29 @@ TEST_F(ResultDocuments, AQueryWithoutHitsShowsTheSentenceAndTheQueryAndMovesNoCu
   EXPECT_FALSE(Last().colouredRange.has_value());
   EXPECT_EQ(view->GetCitationsCursor(), -1);
   EXPECT_EQ(view->GetTopicsCursor(), -1);
+}
+
+TEST(ResultDocumentsOperatorWords, OnlyAnOperatorSpelledAsACapitalWordIsNamed) {
+  const std::vector<std::pair<std::u16string, bool>> cases = {
+      {u"faith AND love", true},  {u"faith OR love", true},    {u"NOT love", true},
+      {u"(faith)AND(love)", true}, {u"faith and love", false}, {u"faith And love", false},
+      {u"ANDREW", false},          {u"ORNAMENT NOTE", false},  {u"faith & love", false},
+      {u"", false},                {u"LOVE\u00C4OR", false},
+  };
+  for (const auto& [query, named] : cases) {
+    SCOPED_TRACE(platform::ToUtf8(query));
+    EXPECT_EQ(HoldsWordOperator(query), named);
+  }
+}
+
+TEST_F(ResultDocuments, AQueryWithoutHitsThatSpellsAnOperatorSaysHowOperatorsAreWritten) {
+  const fenk::CFENKString query = F(u"happiness OR figurative");
+  view->SetQuery(query, -1, -1);
+  view->BuildSearchResultsDocument();
+  ASSERT_EQ(view->loaded.size(), 1u);
+  EXPECT_EQ(ReadAll(*Last().document), F(u"Es gibt keine Suchergebnisse für diese Anfrage:") + u"\xFB68\xFB68" + query +
+                                           u"\xFB68\xFB68" + OperatorHint() + u"\xFB6A");
+  EXPECT_NE(platform::ToUtf8(fenk::FENKToWString(OperatorHint(), 0, 1)).find("& (und), | (oder)"), std::string::npos);
 }
 
 TEST(ResultDocumentsWrongPart, TheColouredRangeStaysInsideTheQuery) {

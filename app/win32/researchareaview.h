@@ -524,6 +524,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void AcceptSearch(const fenk::CFENKString& query);
   void SearchSelectionOfActiveEditor();
   int32_t CountHits(const ureapputil::CLookupItemList& items) const;
+  // The library's language, in which queries are FENK text; 0 without one.
+  uint16_t QueryLanguage();
   bool IsCancelled();
 
   bool m_searchFound = false;
@@ -1323,6 +1325,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
 
  protected:
   // The same for the page's active editor, after a result opened there.
+  // Scrolls the active editor so that the position stands in its middle.
+  void CentreInActiveEditor(int32_t position);
   virtual void ReadResultInActiveEditor(int32_t index, int32_t number, int32_t position);
 
  private:

@@ -226,6 +226,17 @@ void CResearchAreaView::RevealInActiveEditor(int32_t index, int32_t number, int3
   }
 }
 
+void CResearchAreaView::CentreInActiveEditor(int32_t position) {
+  const auto site = GetSite();
+  appframework::IWorkbenchPage* page = site.Get() != nullptr ? site->GetPage() : nullptr;
+  const auto editor = page != nullptr ? page->GetActiveEditor() : sgutil::TMngPointer<appframework::IEditorPart>();
+  if (editor.Get() == nullptr || position < 0) return;
+  if (auto* view = static_cast<fenk::IBrowserView*>(editor->GetAdapter(typeid(fenk::IBrowserView)));
+      view != nullptr) {
+    view->ShowPosition(position, 2, true);
+  }
+}
+
 void CResearchAreaView::ReadResultInActiveEditor(int32_t index, int32_t number, int32_t position) {
   const auto site = GetSite();
   appframework::IWorkbenchPage* page = site.Get() != nullptr ? site->GetPage() : nullptr;
@@ -589,6 +600,10 @@ void CResearchAreaView::OpenResultInEditor(const ure::CDocumentReference& refere
   }
   input->SetAnnotationModel(model);
   OpenEditor(shared);
+  // A hit is shown in the middle of the editor, with the text that leads
+  // to it above, whether the editor was open already or is new (a new one
+  // lays its text out from the position down).
+  if (m_currentGroup == kSearchResults && !m_selectedHits.empty()) CentreInActiveEditor(position);
   if (m_currentGroup == kAllPublications) {
     m_currentListDocument = reference;
   } else if (m_currentGroup == kSearchResults) {

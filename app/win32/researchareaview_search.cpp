@@ -11,6 +11,7 @@
 #include "app/preferences/applicationpreferencesfacade.h"
 #include "app/readaloud/classicoccurrencesspeakableitemiterator.h"
 #include "app/readaloud/mostoccurrencesspeakableitemiterator.h"
+#include "app/documents/searchdatafieldprovider.h"
 #include "app/search/mostoccurrencesearchsupplier.h"
 #include "app/win32/researchareaview.h"
 #include "fenkapputil/bibleindexsearch.h"
@@ -20,6 +21,7 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languages/ilanguage.h"
 #include "fenkboimp/languages/ilanguagesinfo.h"
+#include "infobarplugin/infobar.h"
 #include "platform/files/locations.h"
 #include "platform/media/beep.h"
 #include "platform/system/utf.h"
@@ -255,7 +257,20 @@ bool CResearchAreaView::RunSearch(const fenk::CFENKString& query, int32_t groupC
   UpdateResultGroups(searchFound, query, searchCount, citationsFound, m_citationText,
                      static_cast<int32_t>(m_citations.GetCitations().size()), referencesFound, m_referenceText,
                      referenceCount, topicsFound, m_topicText, CountHits(m_topics), groupChoice);
+  // An operator spelled as a word was searched as that word: whatever the
+  // results show, the user learns how operators are written.
+  if (HoldsWordOperator(query, QueryLanguage())) SetInfoBarMessage(OperatorHint());
   return searchFound || citationsFound || referencesFound || topicsFound;
+}
+
+uint16_t CResearchAreaView::QueryLanguage() {
+  if (m_researchObjects.Get() == nullptr) return 0;
+  try {
+    const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
+    return library.Get() != nullptr ? library->GetLanguage() : 0;
+  } catch (const sgutil::CException&) {
+    return 0;
+  }
 }
 
 int32_t CResearchAreaView::CountHits(const ureapputil::CLookupItemList& items) const {

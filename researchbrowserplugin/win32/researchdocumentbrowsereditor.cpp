@@ -374,6 +374,11 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
   }
 
   m_partControlCreated = true;
+  // The place the editor opened at is one to come back to: opening it
+  // from a list, a link or a result goes into the history.
+  if (appframework::internal::CNavigationHistory* history = NavigationHistory(); history != nullptr) {
+    history->MarkLocation(this);
+  }
   UpdateCitationFormat();
   RefreshAnnotations();
   UpdateTextSizeActions();

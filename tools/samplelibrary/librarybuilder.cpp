@@ -373,6 +373,18 @@ constexpr uint8_t kCardFlags = 1;
 constexpr uint8_t kBibleCard = 2;
 constexpr uint8_t kReferenceWorkCard = 8;
 
+// The keys of the library's categories: the Bibles' is the one by which
+// the program finds a library's Bibles; the reference works' is the
+// library's own.
+const fenk::CFENKString& BibleCategory() {
+  static const fenk::CFENKString key(std::u16string{u'\u081D', u'\u0831'});
+  return key;
+}
+const fenk::CFENKString& ReferenceWorkCategory() {
+  static const fenk::CFENKString key(std::u16string{u'\u082B', u'\u081F'});
+  return key;
+}
+
 // An entry of the library's information.
 struct SCatalogueEntry {
   std::string symbol;
@@ -415,8 +427,10 @@ std::string InformationFile(const std::vector<SCatalogueEntry>& catalogue,
     const uint16_t language = entry.language;
     const std::u16string symbol = context.toCodes(platform::FromUtf8(entry.symbol), language);
     librarywriter::CTitleInfoRecordWriter record;
+    // Each card names its category, under which searches count its hits.
     record.String(197, context.toCodes(platform::FromUtf8(entry.title), language))
         .String(200, symbol)
+        .String(202, entry.kind == kBibleCard ? BibleCategory() : ReferenceWorkCategory())
         .Byte(33, kCardFlags | entry.kind)
         .Word(69, language)
         .Tag(0);
@@ -425,14 +439,16 @@ std::string InformationFile(const std::vector<SCatalogueEntry>& catalogue,
   }
   file.AddChunk(1, librarywriter::EntriesChunk(named, {}));
   file.AddChunk(2, librarywriter::WordTableChunk(symbols));
-  // The Bible category, under the key by which the program finds a
-  // library's Bibles.
-  librarywriter::SGroup bibles{fenk::CFENKString(std::u16string{u'\u081D', u'\u0831'}),
-                               context.toCodes(u"Bibles", context.language), {}};
+  // The categories the library is listed and searched by: a publication
+  // in none is neither shown nor searched.
+  librarywriter::SGroup bibles{BibleCategory(), context.toCodes(u"Bibles", context.language), {}};
+  librarywriter::SGroup works{ReferenceWorkCategory(), context.toCodes(u"Reference Works", context.language), {}};
   for (uint16_t entry = 0; entry < catalogue.size(); ++entry) {
-    if (catalogue[entry].kind == kBibleCard) bibles.members.push_back(entry);
+    (catalogue[entry].kind == kBibleCard ? bibles : works).members.push_back(entry);
   }
-  file.AddChunk(3, librarywriter::GroupsChunk({bibles}));
+  std::vector<librarywriter::SGroup> groups{bibles};
+  if (!works.members.empty()) groups.push_back(works);
+  file.AddChunk(3, librarywriter::GroupsChunk(groups));
   if (!rules.empty()) file.AddChunk(5, librarywriter::SynchronizationChunk(rules, kRuleBuckets));
   return file.Build();
 }

@@ -227,6 +227,9 @@ std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext&
     k = next;
   }
   titles.SetItemTexts(std::move(itemTexts));
+  // The documents are the contents' first level, where a library's list
+  // shows a publication's rows, and its document level.
+  titles.AddKindRecord(0, 0, DocumentLevel(number));
   titles.AddKindRecord(1, 0, DocumentLevel(number));
 
   writer.SetChunk(1, titles.Build());

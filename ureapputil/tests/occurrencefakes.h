@@ -119,7 +119,8 @@ class CFakeSearchLibrarian : public ure::ILibrarian {
         }
         break;
       case 8:
-        for (const auto& [start, end] : positions[document]) rows.push_back({0, 0, start, end});
+        // As the strategy answers text ranges: a start and a length.
+        for (const auto& [start, end] : positions[document]) rows.push_back({0, 0, start, end - start});
         break;
       default:
         throw std::logic_error("a result kind the supplier does not ask for");

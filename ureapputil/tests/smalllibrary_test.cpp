@@ -41,7 +41,9 @@
 #include "ureapputil/lookup/lookupitems.h"
 #include "ureapputil/query/researchqueryparseutility.h"
 #include "ureapputil/verses/versecitationindex.h"
+#include "ureapputil/views/fixedlibraryview.h"
 #include "ureapputil/views/librarycategoryview.h"
+#include "ureapputil/views/libraryviewiteminfos.h"
 #include "ureapputil/views/librarypublicationsview.h"
 #include "ureapputil/views/libraryviewoccurrencesupplier.h"
 #include "ureapputil/views/libraryviewsupplier.h"
@@ -410,6 +412,13 @@ TEST_F(SmallLibraryTest, TheOccurrenceSupplierCountsAWordSearchOverTheBibles) {
   int32_t end = -1;
   EXPECT_TRUE(supplier.GetOccurrence(0, 0, start, end));
   EXPECT_GE(start, 0);
+  // Each hit's range ends where its word does: "faith" or "love", two
+  // bytes a code.
+  for (int32_t hit = 0; hit < count; ++hit) {
+    SCOPED_TRACE(hit);
+    ASSERT_TRUE(supplier.GetOccurrence(0, hit, start, end));
+    EXPECT_TRUE(end - start == 10 || end - start == 8) << start << " to " << end;
+  }
 }
 
 // A topical work of three topics beside the King James verses: the word
@@ -466,6 +475,19 @@ TEST_F(SmallLibraryTest, LookingUpLightFindsTheTopicWithItsDocuments) {
   ASSERT_EQ(items[0].hits.size(), 1u);
   EXPECT_EQ(items[0].hits[0].value2, 1);
 }
+
+// A view that shows a part of the library: its first publications, in a
+// row (the Bibles of the libraries built here).
+class CFirstPublicationsView : public ureapputil::CFixedLibraryView {
+ public:
+  CFirstPublicationsView(ure::ILibrary* library, int32_t count)
+      : CFixedLibraryView(library, u"First publications", 0xFFFF, -1) {
+    for (int32_t publication = 0; publication < count; ++publication) {
+      AddItem(-1, new ureapputil::CPublicationItemInfo(library, publication, u""));
+    }
+    Seal();
+  }
+};
 
 // A search limited to what a library view shows, over two Bibles and a
 // commentary that all hold the words: the view of every publication finds
@@ -524,7 +546,7 @@ TEST_F(SmallLibraryTest, AViewLimitsARankedSearchToThePublicationsItShows) {
     EXPECT_TRUE(supplier.RunSearch(held, 3, query, {}));
   }
   EXPECT_EQ(rankedPublications(everything), (std::vector<int32_t>{0, 1, 2}));
-  ureapputil::CLibraryCategoryView bibles(&library, false, false);
+  CFirstPublicationsView bibles(&library, 2);
   EXPECT_EQ(rankedPublications(bibles), (std::vector<int32_t>{0, 1}));
 }
 
@@ -584,7 +606,7 @@ TEST_F(SmallLibraryTest, AQuerySearchedAgainUnderAViewFindsWhatItFindsFirstThere
     }
     return found;
   };
-  ureapputil::CLibraryCategoryView bibles(&library, false, false);
+  CFirstPublicationsView bibles(&library, 2);
   const sgutil::TMngPointer<ure::IDataFilter> view = ureapputil::MakeViewDataFilter(library, bibles);
   ASSERT_NE(view.Get(), nullptr);
 

@@ -844,12 +844,15 @@ bool CLibraryViewOccurrenceSupplier::GetOccurrence(int32_t row, int32_t hit, int
       m_settings.document = document;
       sgutil::TMngPointer<ure::IResultSet> result;
       if (Evaluate(result)) {
+        // The text ranges come as a start and a length, answered here as
+        // the range's start and end.
         for (result->Rewind(); !result->IsAtEnd(); result->Next()) {
           int32_t first = 0;
-          int32_t last = 0;
+          int32_t length = 0;
           result->GetField(2, first);
-          result->GetField(3, last);
-          m_positions.emplace_back(first, last);
+          result->GetField(3, length);
+          const int64_t last = std::clamp<int64_t>(int64_t{first} + std::max(0, length), INT32_MIN, INT32_MAX);
+          m_positions.emplace_back(first, static_cast<int32_t>(last));
         }
       }
     }

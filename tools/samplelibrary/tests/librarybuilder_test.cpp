@@ -48,6 +48,8 @@
 #include "ure/collections/library.h"
 #include "ure/config/collectionidprovider.h"
 #include "ure/config/researchconfiguration.h"
+#include "ure/library/icardcatalog.h"
+#include "ure/library/ipublicationcard.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
 #include "ure/records/documentindexcitations.h"
@@ -56,6 +58,8 @@
 #include "ure/search/ibibleverseset.h"
 #include "ure/search/idocumentindex.h"
 #include "ure/ureexceptions.h"
+#include "ureapputil/views/librarycategoryview.h"
+#include "ureapputil/views/viewdatafilter.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/documentreference.h"
 #include "ureformats/publication/parsekeys.h"
@@ -486,6 +490,58 @@ TEST_F(SampleUnitLibraryTest, ATopicsBibleCitationsAreGroupsOfItsDocumentIndex) 
 // A work may hold two topics of one name: the name is one keyword that
 // leads to both, since a find selects a single keyword. The library's cards
 // name each publication's kind, which its typed getters require.
+// The Bibles and the reference works each stand in a category of the
+// library, their cards naming it: the program lists a library by its
+// categories and searches only what they hold.
+TEST_F(LibraryBuilderTest, TheBiblesAndTheReferenceWorksAreListedAndSearchedUnderTheirCategories) {
+  CVerseList verses(TwoBooks());
+  std::istringstream topicsText(kTopics);
+  std::istringstream commentaryText(kCommentary);
+  CTopicReader topics(topicsText);
+  CCommentaryReader commentary(commentaryText);
+  const auto library = Open(Build({{"KJV", "King James Version", &verses}},
+                                  {{"NAVE", "Topics", &topics}, {"MHCC", "Commentary", &commentary}}));
+  ASSERT_EQ(library->GetGroupCount(), 2u);
+  ure::ICardCatalog* catalog = library->GetCardCatalog();
+  ASSERT_NE(catalog, nullptr);
+  const auto members = [&](uint32_t group) {
+    std::vector<uint32_t> entries;
+    for (const uint32_t card : catalog->GetGroupEntries(library->GetCategoryName(group))) {
+      entries.push_back(catalog->GetCard(card)->GetEntry());
+    }
+    return entries;
+  };
+  EXPECT_EQ(members(0), (std::vector<uint32_t>{0}));
+  EXPECT_EQ(members(1), (std::vector<uint32_t>{1, 2}));
+  for (uint32_t entry = 0; entry < 3; ++entry) {
+    uint32_t card = 0;
+    ASSERT_TRUE(catalog->FindCard(entry, card));
+    EXPECT_EQ(catalog->GetCard(card)->GetCategories(),
+              (std::vector<fenk::CFENKString>{library->GetCategoryName(entry == 0 ? 0 : 1)}))
+        << entry;
+  }
+  // A work's documents are the first level of its contents, the rows a
+  // list of the library shows under it, each titled.
+  for (uint32_t entry = 1; entry < 3; ++entry) {
+    sgutil::TMngPointer<ure::IReferenceWorkPublication> work;
+    library->GetReferenceWorkPublication(work, entry);
+    ASSERT_NE(work, nullptr);
+    const ure::IPublicationTOC::CPosition top{0, 0, 0};
+    ASSERT_EQ(work->GetTOC()->GetEntryCount(top), work->GetDocumentCount()) << entry;
+    fenk::CFENKString title;
+    work->GetTOC()->GetEntryText(0, top, title);
+    EXPECT_FALSE(title.empty()) << entry;
+  }
+  // The program's view of a library by its categories holds all three,
+  // and so does the filter its searches keep to.
+  ureapputil::CLibraryCategoryView view(library.get(), false, false);
+  const sgutil::TMngPointer<ure::IDataFilter> filter = ureapputil::MakeViewDataFilter(*library, view);
+  ASSERT_NE(filter, nullptr);
+  for (int32_t publication = 0; publication < 3; ++publication) {
+    EXPECT_TRUE(filter->IsWholePublication(publication)) << publication;
+  }
+}
+
 TEST_F(LibraryBuilderTest, ATopicOfTwoEntriesIsOneKeywordAndEachCardHasItsKind) {
   CVerseList verses(TwoBooks());
   CReferenceList topics({{"SIN", {"SIN"}, {{"SIN"}, {"Desert of"}}},

@@ -1,0 +1,300 @@
+// The library used as its reader uses it, on the test display: the
+// reference works are listed under their category and found by a search
+// as the Bibles are; a link followed can be gone back from; a hit opened
+// from the categorized results is marked in its document.
+//
+// Each test starts Quillan for a user of its own over the sample unit and
+// a library that the sample tools build from a few verses, two topics and
+// a commentary section, and looks at it from outside, as the user does: it
+// finds the workbench window by process id and title, types and clicks
+// with the server's keyboard and pointer, and reads the window's title and
+// pixels. Every step saves a picture of the window.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "guiwindow/testdisplay.h"
+#include "platform/graphics/geometry.h"
+#include "platform/graphics/image.h"
+#include "programdriver/programdriver.h"
+#include "surfacecheck/surfacecheck.h"
+
+namespace library_use_test {
+namespace {
+
+using programdriver::COutsideView;
+using programdriver::CProgram;
+using programdriver::CProgramUser;
+using programdriver::STopLevel;
+using programdriver::WaitFor;
+
+// Genesis 1:1-5 as the module exporter writes it.
+constexpr char kBible[] =
+    "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
+    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n"
+    "$$$Genesis 1:3\nAnd God said, Let there be light: and there was light.\n"
+    "$$$Genesis 1:4\nAnd God saw the light, that it was good: and God divided the light from the darkness.\n"
+    "$$$Genesis 1:5\nAnd God called the light Day, and the darkness he called Night.\n";
+// Two topics; "figurative" stands only in LIGHT, which cites Genesis 1:3.
+constexpr char kTopics[] =
+    "$$$DARKNESS\n<entryFree n=\"DARKNESS\"> <def> <lb/>Divided from the light, "
+    "<ref osisRef=\"Gen.1.4\">Ge 1:4</ref></def> </entryFree>\n"
+    "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, <ref osisRef=\"Gen.1.3\">Ge 1:3</ref> "
+    "<lb/>Figurative, of the righteous</def> </entryFree>\n";
+// A commentary's section on Genesis 1:3-5; "happiness" stands only here.
+constexpr char kCommentary[] =
+    "$$$Genesis 1:3\n<title type=\"x-ms\">Genesis</title> The beginning of all things. <title "
+    "type=\"x-s2\">Chapter 1</title> <hi type=\"bold\">Verses 3-5</hi> God said, Let there be "
+    "light, and the light is the happiness of his creatures.\n";
+
+// The workbench window's title: the shown editor's name, then this.
+constexpr char kTitle[] = " - Sorrelgate Library";
+
+// Key symbols beyond the driver's.
+constexpr uint32_t kBackSpace = 0xFF08;
+constexpr uint32_t kEnd = 0xFF57;
+
+// The ground of a search hit marked in a document.
+constexpr uint32_t kSearchHitGround = 0x00FFFF;
+// The commentary's document on Genesis 1.
+constexpr char kCommentaryDocument[] = "Genesis 1";
+
+std::string Title(const std::string& name) { return name + kTitle; }
+
+// The program started for a user of the test's own, with its workbench
+// window shown and painted.
+class LibraryUse : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!m_display.IsNamed()) GTEST_SKIP() << "no test display";
+    m_user = std::make_unique<CProgramUser>(m_display.GetName(), "library-use");
+    std::string report;
+    ASSERT_TRUE(m_user->MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+                                          {{"KJV.txt", kBible}, {"Nave.txt", kTopics}, {"MHCC.txt", kCommentary}},
+                                          &report))
+        << report;
+    ASSERT_TRUE(m_display.Open()) << m_display.GetName();
+    m_server = std::make_unique<COutsideView>(m_display.GetName());
+    ASSERT_TRUE(m_server->IsConnected());
+    m_program = std::make_unique<CProgram>(SG_QUILLAN_PROGRAM, std::vector<std::string>{}, m_user->Environment());
+    ASSERT_TRUE(m_program->Started());
+    ASSERT_TRUE(WaitFor([&] {
+      m_window = m_server->WindowOf(m_program->Pid(), kTitle);
+      return (m_window.has_value() && m_program->Said("Showing \"")) || m_program->Ended();
+    }) && m_window.has_value())
+        << "the workbench window did not open:\n"
+        << m_program->Output();
+    Settle();
+  }
+
+  void TearDown() override {
+    if (m_program != nullptr && m_window.has_value() && !m_program->Ended()) {
+      m_server->AskToClose(m_window->id);
+      EXPECT_EQ(m_program->Wait(), 0) << m_program->Output();
+    }
+    m_program.reset();
+    m_server.reset();
+  }
+
+  // The window's pixels once they stay the same; the program's other
+  // windows moved out of the way.
+  platform::Image Settle() {
+    platform::Image picture;
+    WaitFor([&] {
+      for (const STopLevel& each : m_server->WindowsOf(m_program->Pid())) {
+        if (each.id != m_window->id) m_server->MoveOffScreen(each.id);
+      }
+      const platform::Image now = m_server->Pixels(m_window->id);
+      const bool same = !now.pixels.empty() && now.pixels == picture.pixels;
+      picture = now;
+      return same;
+    });
+    return picture;
+  }
+
+  // Saves the settled window as a picture named after the step; its path.
+  std::string Picture(const std::string& step) {
+    const std::string path = testsupport::SaveSurface("library-use-" + step, Settle());
+    std::cout << "step " << step << ": " << path << "\n";
+    return path;
+  }
+
+  // The window's title once it is `wanted`, else the last one seen.
+  std::string WaitForTitle(const std::string& wanted) {
+    std::string seen;
+    WaitFor([&] {
+      seen = m_server->Name(m_window->id);
+      return seen == wanted || m_program->Ended();
+    });
+    return seen;
+  }
+
+  // A click at a point of the window.
+  bool Click(int32_t x, int32_t y, uint32_t times = 1) {
+    for (uint32_t i = 0; i < times; ++i) {
+      if (!programdriver::ClickAt(m_window->x + x, m_window->y + y)) return false;
+    }
+    return true;
+  }
+
+  // Types a query into the research area's search bar and searches it;
+  // the hits' list then has the focus with its first row selected.
+  bool Search(const std::string& query) {
+    if (!Click(kSearchBar.x, kSearchBar.y) || !programdriver::PressKeys({programdriver::kControl, 'a'}) ||
+        !programdriver::TypeText(query)) {
+      return false;
+    }
+    const platform::Image typed = Settle();
+    if (!programdriver::PressKeys({programdriver::kReturn})) return false;
+    // The search has run once the window shows its results and rests.
+    WaitFor([&] { return m_server->Pixels(m_window->id).pixels != typed.pixels || m_program->Ended(); });
+    Settle();
+    return true;
+  }
+
+  // Presses Return, which opens the selected row of a list.
+  static bool Open() { return programdriver::PressKeys({programdriver::kReturn}); }
+
+  // Marked hits in the document editor, right of the research area.
+  size_t MarkedInEditor(const platform::Image& image) const {
+    size_t marked = 0;
+    for (uint32_t y = 0; y < image.height; ++y) {
+      for (uint32_t x = kEditorLeft; x < image.width; ++x) marked += (image.At(x, y) & 0xFFFFFF) == kSearchHitGround;
+    }
+    return marked;
+  }
+
+  // Places in the window (960 by 768 pixels, as a new user's opens): the
+  // research area fills its left third below the menu bar.
+  static constexpr platform::Point kSearchBar{132, 64};
+  static constexpr platform::Point kReferenceWorksRow{75, 199};
+  static constexpr platform::Point kCategorizedTab{247, 729};
+  // The first row of the hits when only the search-results group and
+  // "Alle Publikationen" show.
+  static constexpr platform::Point kFirstResultRow{75, 209};
+  static constexpr platform::Point kViewMenu{185, 10};
+  static constexpr uint32_t kEditorLeft = 320;
+
+  testsupport::CTestDisplay m_display;
+  std::unique_ptr<CProgramUser> m_user;
+  std::unique_ptr<COutsideView> m_server;
+  std::unique_ptr<CProgram> m_program;
+  std::optional<STopLevel> m_window;
+};
+
+// The publication list shows the category "Reference Works" beside
+// "Bibles"; under it the commentary and the topical Bible, whose documents
+// open. A word that only the commentary holds and one that only a topic
+// holds are found and open their documents.
+TEST_F(LibraryUse, TheReferenceWorksAreListedUnderTheirCategoryAndFound) {
+  Picture("1-listed");
+  // The category, its first work (the commentary) and that work's last
+  // document (the first is the book's introduction).
+  ASSERT_TRUE(Click(kReferenceWorksRow.x, kReferenceWorksRow.y, 2));
+  Picture("1-reference-works");
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(programdriver::PressKeys({kEnd}));
+  Picture("1-commentary");
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(WaitForTitle(Title(kCommentaryDocument)), Title(kCommentaryDocument)) << Picture("1-commentary-opened");
+  // Back to the works (the list keeps its level), the topical Bible, its
+  // first topic.
+  ASSERT_TRUE(Click(kReferenceWorksRow.x, kReferenceWorksRow.y - 19) &&
+              programdriver::PressKeys({kBackSpace}) && programdriver::PressKeys({programdriver::kDown}));
+  Picture("1-topical-bible");
+  ASSERT_TRUE(Open() && Open());
+  EXPECT_EQ(WaitForTitle(Title("DARKNESS")), Title("DARKNESS")) << Picture("1-topic-opened");
+
+  ASSERT_TRUE(Search("happiness"));
+  Picture("1-happiness-found");
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(WaitForTitle(Title(kCommentaryDocument)), Title(kCommentaryDocument)) << Picture("1-happiness-opened");
+  ASSERT_TRUE(Search("figurative"));
+  Picture("1-figurative-found");
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(WaitForTitle(Title("LIGHT")), Title("LIGHT")) << Picture("1-figurative-opened");
+}
+
+// A topic opened from the hits, its citation followed: Back (the View
+// menu by mouse, then its key) returns to the topic, Forward (Alt+Right)
+// to the verse.
+TEST_F(LibraryUse, BackReturnsFromAFollowedLinkAndForwardGoesThereAgain) {
+  ASSERT_TRUE(Search("figurative") && Open());
+  ASSERT_EQ(WaitForTitle(Title("LIGHT")), Title("LIGHT")) << Picture("2-no-topic");
+  // The link's first row of teal in the editor's text (right of the
+  // research area, below the tool bar): its middle. The marked hit's
+  // ground below it is teal too, but lies on a later line.
+  std::optional<platform::Point> link;
+  WaitFor([&] {
+    const platform::Image shown = m_server->Pixels(m_window->id);
+    for (uint32_t y = 70; y < shown.height && !link.has_value(); ++y) {
+      int32_t first = -1;
+      int32_t last = -1;
+      for (uint32_t x = kEditorLeft; x < shown.width; ++x) {
+        if (!programdriver::IsLinkTeal(shown.At(x, y))) continue;
+        if (first < 0) first = static_cast<int32_t>(x);
+        last = static_cast<int32_t>(x);
+      }
+      if (last - first >= 4) link = platform::Point{(first + last) / 2, static_cast<int32_t>(y) + 3};
+    }
+    return link.has_value() || m_program->Ended();
+  });
+  const std::string topic = Picture("2-topic");
+  ASSERT_TRUE(link.has_value()) << "no link in the topic; " << topic;
+  // The editor takes the focus with a click beside the text, the link is
+  // then followed with one on it.
+  ASSERT_TRUE(Click(link->x + 200, link->y + 200));
+  Settle();
+  ASSERT_TRUE(Click(link->x, link->y));
+  ASSERT_EQ(WaitForTitle(Title("Genesis")), Title("Genesis")) << Picture("2-link-followed");
+
+  // View, then Back by its key.
+  ASSERT_TRUE(Click(kViewMenu.x, kViewMenu.y));
+  std::optional<STopLevel> menu;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const STopLevel& each : m_server->WindowsOf(m_program->Pid())) {
+      if (each.id != m_window->id) menu = each;
+    }
+    return menu.has_value() || m_program->Ended();
+  })) << "the View menu did not open";
+  std::cout << "step 2-view-menu: "
+            << testsupport::SaveSurface("library-use-2-view-menu", m_server->Pixels(m_server->Root())) << "\n";
+  ASSERT_TRUE(programdriver::PressKeys({'z'}));
+  EXPECT_EQ(WaitForTitle(Title("LIGHT")), Title("LIGHT")) << Picture("2-back");
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, programdriver::kRight}));
+  EXPECT_EQ(WaitForTitle(Title("Genesis")), Title("Genesis")) << Picture("2-forward");
+}
+
+// A hit opened from the categorized results shows in its document with
+// its words marked, as one opened from the ranked results does.
+TEST_F(LibraryUse, AHitOpenedFromTheCategorizedResultsIsMarked) {
+  ASSERT_TRUE(Search("night"));
+  Picture("3-ranked");
+  ASSERT_TRUE(Click(kCategorizedTab.x, kCategorizedTab.y));
+  Picture("3-categorized");
+  // The categories' first (Bibles), its Bible, its book: Genesis, whose
+  // fifth verse holds the word.
+  ASSERT_TRUE(Click(kFirstResultRow.x, kFirstResultRow.y));
+  ASSERT_TRUE(Open() && Open());
+  Picture("3-bible");
+  ASSERT_TRUE(Open());
+  platform::Image shown;
+  EXPECT_TRUE(WaitFor([&] {
+    shown = m_server->Pixels(m_window->id);
+    return MarkedInEditor(shown) > 50 || m_program->Ended();
+  }));
+  const std::string marked = Picture("3-hit-marked");
+  EXPECT_EQ(m_server->Name(m_window->id), Title("Genesis")) << marked;
+  EXPECT_GT(MarkedInEditor(shown), 50u) << "the hit is not marked; " << marked;
+}
+
+}  // namespace
+}  // namespace library_use_test
