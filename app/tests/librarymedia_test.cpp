@@ -280,7 +280,7 @@ TEST_F(LibraryMedia, DISABLED_ThePictureIconOpensTheChartInThePictureViewer) {
   quillan.Close();
 }
 
-TEST_F(LibraryMedia, TheMultimediaCommandListsThePsalmsReadingAndPlaysIt) {
+TEST_F(LibraryMedia, TheMultimediaCommandOpensThePsalmsMediaInTheMultimediaViewer) {
   CRunningQuillan& quillan = *m_quillan;
   const std::optional<platform::Rect> poetry = Region("Poetry");
   ASSERT_TRUE(poetry.has_value());
