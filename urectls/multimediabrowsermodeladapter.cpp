@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbrowser/model/compositeadornment.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/files/filesystem.h"
@@ -81,7 +82,9 @@ int32_t SingleLinkTarget(ure::IMultimediaData& data, uint32_t item, uint32_t sto
 
 bool FileExists(ure::IMultimediaData& data, uint32_t item) {
   std::u16string path;
-  return ure::CMultimediaData::GetFilePathFromUrl(data.GetItemLocation(item), path) && sgutil::FileExists(path);
+  // The location is FENK text; the URL is read from its Unicode form.
+  return ure::CMultimediaData::GetFilePathFromUrl(fenk::FENKToWString(data.GetItemLocation(item), 0xFFFF, 0), path) &&
+         sgutil::FileExists(path);
 }
 
 }  // namespace model_adapter

@@ -382,6 +382,8 @@ void CApplicationActionBarAdvisor::MakeActions(appframework::IWorkbenchWindow* w
   Make(56, proxy(ActionPtr(new CReadFasterAction())));
   Make(57, proxy(ActionPtr(new CReadSlowerAction())));
   Make(58, proxy(FromAccessibilityFactory(u"ReadSelectionToAudioFile", window)));
+  m_multimedia = FromResearchFactory(kMultimediaFactory, window);
+  if (m_multimedia.Get() != nullptr) Register(m_multimedia);
 }
 
 void CApplicationActionBarAdvisor::FillMenuBar(const sgutil::TMngPointer<appframework::IMenuManager>& menuBar) {
@@ -439,6 +441,10 @@ void CApplicationActionBarAdvisor::FillMenuBar(const sgutil::TMngPointer<appfram
   view->Add(Separator());
   add(view, 40);
   add(view, 41);
+  if (m_multimedia.Get() != nullptr) {
+    view->Add(Separator());
+    view->Add(m_multimedia);
+  }
   bar->Add(ContributionItemPtr(view));
 
   const MenuPtr search = NewMenu(u"&Search", u"search", true);

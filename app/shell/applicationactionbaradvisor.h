@@ -154,6 +154,9 @@ class CApplicationActionBarAdvisor : public appframework::CActionBarAdvisor,
 
   bool m_accessibility = false;
   sgutil::TMngPointer<appframework::IAction> m_rows[kRows];
+  // The media of the place read in the active document editor; in the View
+  // menu, as no other menu or tool bar of the window carries it.
+  sgutil::TMngPointer<appframework::IAction> m_multimedia;
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_provider;
   sgutil::TMngPointer<ure::ILibrary> m_library;
   sgutil::TMngPointer<ureappframework::favorites::win32::CFavoritesMenuMediator> m_favoritesMediator;

@@ -62,6 +62,10 @@ constexpr uint32_t kNoValue = 0xFFFFFFFF;
 constexpr char kSetBase[] = "Sample";
 // The library's symbol, as the libraries' list names it.
 constexpr char kLibrarySymbol[] = "SAMPLE";
+constexpr char kSetSymbol[] = "SAMPLE_mm";
+constexpr char kSetTitle[] = "Sample Media";
+std::string BibleSetSymbol(const std::string& bible) { return std::string(kLibrarySymbol) + "_" + bible + "_mm"; }
+std::string BibleSetTitle(const std::string& bible) { return "Sample Media (" + bible + ")"; }
 constexpr uint16_t kNoLanguage = 0xFFFF;
 constexpr char kMediaFolder[] = "Media";
 
@@ -453,9 +457,16 @@ std::map<std::string, std::string> MediaSetFiles(
     }
     return items;
   };
-  const auto dataFile = [&](const std::vector<librarywriter::CMultimediaItem>& items, uint16_t language) {
+  // Each data file names its set by the symbol and title that the
+  // multimedia list gives it: a publication's manager takes them from its
+  // data file, so a viewer finds the set again by that symbol however the
+  // publication was reached (through the library or the Bibles' list).
+  const auto dataFile = [&](const std::vector<librarywriter::CMultimediaItem>& items, uint16_t language,
+                            const std::string& symbol, const std::string& title) {
     librarywriter::CMultimediaDataWriter data;
     data.language = language;
+    data.keyText = Codes(context, symbol);
+    data.idText = Codes(context, title);
     data.chunks = librarywriter::MultimediaItemChunks(items);
     return data.Build();
   };
@@ -479,7 +490,7 @@ std::map<std::string, std::string> MediaSetFiles(
   const std::string base = folder + kSetBase;
   files[base + ".mmdb"] = dataFile(
       makeItems({EMedium::kChart, EMedium::kReading, EMedium::kClip, EMedium::kPage, EMedium::kPdf}, indexes),
-      context.language);
+      context.language, kSetSymbol, kSetTitle);
   librarywriter::CMultimediaIndexWriter index = indexWriter(context.language);
   for (const auto& [key, id] : books) {
     if (key.second != kPsalms) continue;
@@ -512,10 +523,11 @@ std::map<std::string, std::string> MediaSetFiles(
     if (genesis == books.end()) continue;
     std::map<EMedium, uint32_t> own;
     const std::string ownBase = folder + bibles[publication];
-    // Without a language, so that the publication's manager names itself
-    // by the library and the publication alone.
+    // Without a language: the pages and the chart are the same in every
+    // language the Bible may be in.
     files[ownBase + ".mmdb"] =
-        dataFile(makeItems({EMedium::kChart, EMedium::kPage, EMedium::kPdf}, own), kNoLanguage);
+        dataFile(makeItems({EMedium::kChart, EMedium::kPage, EMedium::kPdf}, own), kNoLanguage,
+                 BibleSetSymbol(bibles[publication]), BibleSetTitle(bibles[publication]));
     librarywriter::CMultimediaIndexRecord record;
     record.id = genesis->second;
     entry(own, EMedium::kChart, kShowItem, kChapterPlace, 1, 0, record);
@@ -537,16 +549,15 @@ std::map<std::string, std::string> MediaSetFiles(
       librarywriter::ListParagraph(K::kCollectionSymbol, Codes(context, "SAMPLEMEDIA")),
       librarywriter::ListParagraph(K::kPath, Codes(context, kLibraryFolder)),
       librarywriter::ListParagraph(K::kBaseFileName, Codes(context, kSetBase)),
-      librarywriter::ListParagraph(K::kTitle, Codes(context, "Sample Media")),
-      librarywriter::ListParagraph(K::kSymbol, Codes(context, "SAMPLE_mm")),
+      librarywriter::ListParagraph(K::kTitle, Codes(context, kSetTitle)),
+      librarywriter::ListParagraph(K::kSymbol, Codes(context, kSetSymbol)),
       librarywriter::ListParagraph(K::kRestrictedToLibrarySymbol, Codes(context, kLibrarySymbol))};
   for (const std::string& bible : listed) {
     for (std::u16string& paragraph : std::vector<std::u16string>{
              librarywriter::ListParagraph(K::kPath, Codes(context, kLibraryFolder)),
              librarywriter::ListParagraph(K::kBaseFileName, Codes(context, bible)),
-             librarywriter::ListParagraph(K::kTitle, Codes(context, "Sample Media (" + bible + ")")),
-             librarywriter::ListParagraph(K::kSymbol,
-                                          Codes(context, std::string(kLibrarySymbol) + "_" + bible + "_mm")),
+             librarywriter::ListParagraph(K::kTitle, Codes(context, BibleSetTitle(bible))),
+             librarywriter::ListParagraph(K::kSymbol, Codes(context, BibleSetSymbol(bible))),
              librarywriter::ListParagraph(K::kRestrictedToLibrarySymbol, Codes(context, kLibrarySymbol)),
              librarywriter::ListParagraph(K::kRestrictedToPublicationSymbol, Codes(context, bible))}) {
       list.push_back(std::move(paragraph));

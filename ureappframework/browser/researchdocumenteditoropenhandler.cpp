@@ -8,6 +8,7 @@
 #include "platform/media/mediapipeline.h"
 #include "sgutil/files/filesystem.h"
 #include "fenkappframework/fenklocale.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkappframework/systemfonttext.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
@@ -431,7 +432,8 @@ std::unique_ptr<ISoundPlayer> CResearchDocumentEditorOpenHandler::StartMp3(
       pipeline = platform::MediaPipeline::OpenStream(*source);
     } else {
       std::u16string path;
-      if (!ure::CMultimediaData::GetFilePathFromUrl(data->GetItemLocation(item), path) || !sgutil::FileExists(path)) {
+      if (!ure::CMultimediaData::GetFilePathFromUrl(fenk::FENKToWString(data->GetItemLocation(item), 0xFFFF, 0), path) ||
+          !sgutil::FileExists(path)) {
         return nullptr;
       }
       pipeline = platform::MediaPipeline::OpenFile(path);

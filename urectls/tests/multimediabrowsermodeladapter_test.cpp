@@ -2,20 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbrowser/model/compositeadornment.h"
 #include "librarystubs.h"
 #include "librarywriter/multimediawriter.h"
 #include "librarywriter/streams.h"
+#include "sgutil/files/fileurl.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ureformats/multimedia/multimediadictionary.h"
 #include "ureformats/multimedia/multimediaindex.h"
 #include "urectls/documentadornment.h"
 #include "urectls/imageadornment.h"
 #include "urectls/mediaadornments.h"
+#include "urectls/tests/fenksession.h"
 #include "urectls/tests/picturefixtures.h"
 
 namespace urectls {
@@ -312,6 +319,28 @@ TEST_F(MultimediaBrowserModelAdapterTest, PicturesOffOrStandingForTheirSingleLin
   EXPECT_EQ(Make(-1).GetGraphicCount(), 0);
   EXPECT_EQ(Make(8).GetGraphicCount(), 0);
   EXPECT_EQ(Make(8).GetGraphicRecord(0).imageId, 255u);
+}
+
+TEST_F(MultimediaBrowserModelAdapterTest, PagesKeptAsFilesShowWhenTheirFileExists) {
+  tests::OpenFenkSession();
+  // Locations are FENK text, as the data file gives them.
+  const auto location = [](const std::u16string& path) {
+    return fenk::WStringToFENK(u"file://" + sgutil::PathToFileUrl(path), 0xFFFF, 0);
+  };
+  const std::filesystem::path page =
+      std::filesystem::temp_directory_path() / ("adapter-page-" + std::to_string(::getpid()) + ".html");
+  std::ofstream(page) << "<html></html>";
+  const std::string here = page.string();
+  m_manager->data->items = {
+      {2, 3, 0, "", {}, location(std::u16string(here.begin(), here.end()))},
+      {2, 3, 0, "", {}, location(u"/no/such/page.html")},
+  };
+  m_manager->index->records[7] = {Entry(0, 4, 0, 1, 0, 0, 0), Entry(0, 4, 1, 2, 0, 0, 0)};
+  CMultimediaBrowserModelAdapter adapter = Make();
+  ASSERT_EQ(adapter.GetGraphicCount(), 1);
+  EXPECT_NE(adapter.GetGraphicAdornment(0).DynamicCast<CDocumentAdornment>(), nullptr);
+  EXPECT_EQ(adapter.GetGraphicRecord(0).itemId, 0);
+  std::filesystem::remove(page);
 }
 
 TEST_F(MultimediaBrowserModelAdapterTest, ParagraphRangesOfLocationKindFour) {

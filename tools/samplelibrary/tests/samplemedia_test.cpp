@@ -15,6 +15,7 @@
 #include "libraryfixture.h"
 #include "platform/graphics/image.h"
 #include "platform/system/utf.h"
+#include "ure/collections/ibiblecollection.h"
 #include "ure/collections/library.h"
 #include "ure/publication/ipublication.h"
 #include "ure/config/researchconfiguration.h"
@@ -190,6 +191,15 @@ TEST_F(SampleMediaTest, TheLibrarysSetAndEachBiblesSetShowTheMediaInGenesisAndTh
       << platform::ToUtf8(fenk::FENKToWString(symbol, 0xFFFF, 0));
   EXPECT_EQ(listed, 1u);
   EXPECT_EQ(collection->GetMultimediaManager(1)->GetData()->GetItemCount(), 3u);
+  // Reached through the Bibles' list, which tells its publications no
+  // library, the Bible's manager still names the same set.
+  ASSERT_GE(configuration.GetBibleCollectionCount(), 1u);
+  const auto bibles = configuration.GetBibleCollection(configuration.GetBibleCollectionID(0));
+  sgutil::TMngPointer<ure::IPublication> bibleKjv;
+  bibles->GetPublication(bibleKjv, 0);
+  ASSERT_NE(bibleKjv, nullptr);
+  EXPECT_EQ(bibleKjv->GetMultimediaManager()->GetSymbol(), symbol);
+  EXPECT_EQ(fenk::FENKToWString(bibleKjv->GetMultimediaManager()->GetTitle(), 0xFFFF, 0), u"Sample Media (KJV)");
 
   // A Bible that holds only some verses of Genesis 1 keeps its text plain.
   CVerseList sample({{1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."}});
