@@ -352,7 +352,9 @@ TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
     EXPECT_EQ(app.Main(c.arguments), 1);
     ASSERT_EQ(app.boxes.size(), 1u);
     // A failure with a cause of its own names it below the fixed sentence.
-    const std::u16string cause = c.fault == EFault::kSessionOpen ? u"\n\nThe specified FENK session is not available." : u"";
+    const std::u16string cause = c.fault == EFault::kSessionOpen ? u"\n\nThe specified FENK session is not available."
+                                 : c.fault == EFault::kEngine    ? u"\n\nno engine"
+                                                                 : u"";
     EXPECT_EQ(app.boxes[0], Box(0, CSorrelgateLibraryApp::LoadText(c.box) + cause));
     EXPECT_FALSE(app.IsInitialised());
     EXPECT_EQ(Joined(app.log), std::string(c.steps) + "shut workbench, close session");
@@ -364,7 +366,7 @@ TEST_F(SorrelgateLibraryApp, WithTheDetailKeysTheBoxShowsTheDetail) {
   m_app.fault = EFault::kEngine;
   EXPECT_EQ(m_app.Main({u"/RsConfig", u"Missing"}), 1);
   ASSERT_EQ(m_app.boxes.size(), 1u);
-  EXPECT_EQ(m_app.boxes[0], Box(0, u"The initialization of the research system failed."));
+  EXPECT_EQ(m_app.boxes[0], Box(0, u"The initialization of the research system failed.\n\nno engine"));
 }
 
 TEST_F(SorrelgateLibraryApp, AMissingConfigurationFallsBackToTheDefault) {
