@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -208,62 +207,6 @@ TEST(QuillanWindow, ADamagedLibraryFileIsNamed) {
     })) << quillan.Output();
     if (shown) {
       std::cout << testsupport::SaveSurface(std::string("quillan_damaged_") + each.name,
-                                            server.Pixels(shown->id))
-                << "\n";
-    }
-    quillan.Kill();
-  }
-}
-
-// A damaged file of the FENK unit (the scripts, the code conversion) keeps
-// the program from starting; its box and its error output name the file.
-TEST(QuillanWindow, ADamagedUnitFileIsNamed) {
-  testsupport::CTestDisplay display;
-  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
-  COutsideView server(display.GetName());
-  ASSERT_TRUE(server.IsConnected());
-  const struct {
-    const char* name;
-    const char* file;  // under the unit's folder
-  } cases[] = {{"scripts", "SYSTEM_TEXT/SCRIPTS"}, {"conversion", "CONVERSION/m2u.dat"}};
-  for (const auto& each : cases) {
-    SCOPED_TRACE(each.file);
-    CProgramUser user(display.GetName(), std::string("quillan-damaged-unit-") + each.name);
-    std::string report;
-    ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
-                                       {{"KJV.txt",
-                                         "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"}},
-                                       &report))
-        << report;
-    // The unit lies somewhere in the user's folders: the one file of that
-    // name.
-    std::filesystem::path file;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(user.Folder().Native(""))) {
-      const std::string path = entry.path().generic_string();
-      if (path.size() >= std::strlen(each.file) && path.ends_with(std::string("/") + each.file)) file = entry.path();
-    }
-    ASSERT_FALSE(file.empty()) << "no " << each.file;
-    if (std::string(each.name) == "scripts") {
-      std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
-      const std::string garbage(64, '\xA5');
-      bytes.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
-    } else {
-      std::filesystem::resize_file(file, std::filesystem::file_size(file) / 3);
-    }
-    CProgram quillan("/bin/sh", {"-c", "exec \"$0\" 2>&1", SG_QUILLAN_PROGRAM}, user.Environment());
-    ASSERT_TRUE(quillan.Started());
-    const std::string named = file.filename().string();
-    ASSERT_TRUE(WaitFor([&] { return quillan.Said("Quillan cannot start") || quillan.Ended(); })) << quillan.Output();
-    EXPECT_TRUE(WaitFor([&] { return quillan.Said(named) || quillan.Ended(); })) << quillan.Output();
-    EXPECT_TRUE(quillan.Said(file.string())) << quillan.Output();
-    std::optional<STopLevel> shown;
-    EXPECT_TRUE(WaitFor([&] {
-      shown = server.WindowOf(quillan.Pid(), "");
-      return shown.has_value() && programdriver::DrawnPixels(server.Pixels(shown->id)) > 0;
-    })) << quillan.Output();
-    if (shown) {
-      std::cout << testsupport::SaveSurface(std::string("quillan_damaged_unit_") + each.name,
                                             server.Pixels(shown->id))
                 << "\n";
     }

@@ -354,6 +354,7 @@ TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
     // A failure with a cause of its own names it below the fixed sentence.
     const std::u16string cause = c.fault == EFault::kSessionOpen ? u"\n\nThe specified FENK session is not available."
                                  : c.fault == EFault::kEngine    ? u"\n\nno engine"
+                                 : c.fault == EFault::kLibrary   ? u"\n\nremoved"
                                                                  : u"";
     EXPECT_EQ(app.boxes[0], Box(0, CSorrelgateLibraryApp::LoadText(c.box) + cause));
     EXPECT_FALSE(app.IsInitialised());

@@ -223,8 +223,7 @@ std::u16string CommonDigits(uint32_t value) {
 }
 
 // "PUB_CLUE.S": the general clues (entry 6 the separators between
-// references, 8 the separator between a description's parts (a blank), 10
-// the punctuation after a symbol, 12 the range separators,
+// references, 10 the punctuation after a symbol, 12 the range separators,
 // 13 the range word, 15 the order of the format types), then from entry
 // 40 one record of 20 entries per clue set, all of them standard sets:
 // sets 0 and 1 the publication's and the document's title templates, set
@@ -250,9 +249,6 @@ std::string PublicationCluesFile(const SPublicationClueWords& words) {
   entries[1] = LatinCodes(std::to_string(kFirstRecord));
   entries[2] = LatinCodes(std::to_string(20 + 20 * kRecords));
   entries[6] = std::u16string(1, kLatinSemicolon);
-  // The general separator: a blank between the parts of a description, so
-  // that a title and a number or a book and its verses stay apart.
-  entries[8] = std::u16string(1, char16_t{0xFB61});
   entries[10] = std::u16string(1, kLatinComma);
   entries[12] = LatinCodes("-");
   entries[13] = words.rangeWord;
