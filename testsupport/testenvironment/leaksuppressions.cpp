@@ -10,10 +10,13 @@
 // Fontconfig, under the private fonts, keeps blocks of its process-wide
 // configuration that the checker cannot see referenced; it is never freed
 // before exit.
+// The speech synthesizer's library keeps a block of its voice data from its
+// first use to the process's end.
 // The checker calls this function by its name.
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libglib-2.0.so\n"
          "leak:libsrt-gnutls.so\n"
-         "leak:libfontconfig.so\n";
+         "leak:libfontconfig.so\n"
+         "leak:libespeak-ng.so\n";
 }
