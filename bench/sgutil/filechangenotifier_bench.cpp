@@ -20,7 +20,7 @@ void BM_FileChangeNotifierFirstUpdate(benchmark::State& state) {
     paths.push_back(folder.Windows(name));
   }
   for (auto _ : state) {
-    sgutil::CFileChangeNotifier notifier(false);
+    sgutil::TFacadeClosing<sgutil::CFileChangeNotifier> notifier(false);
     for (const std::u16string& path : paths) notifier.AddFile(path);
     notifier.RequestUpdate();
   }
