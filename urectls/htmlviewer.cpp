@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "platform/system/utf.h"
 #include "platform/windows/messagequeue.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr uint32_t kDocumentBackground = 0x808080;
 // Documents larger than this are not read whole into memory.
 constexpr uint32_t kMaxDocumentBytes = 256u << 20;
+// Posted by the layout thread when a picture of the page is drawn.
+constexpr uint32_t kHtmlDrawnMessage = 0x0400 + 251;
 
 bool HtmlStartsWithoutCase(const std::u16string& text, std::u16string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -73,7 +76,17 @@ std::u16string HtmlLowerExtension(const std::u16string& path) {
 
 CHTMLViewer::CHTMLViewer() = default;
 
-CHTMLViewer::~CHTMLViewer() { DestroyControl(); }
+CHTMLViewer::~CHTMLViewer() {
+  // The layout thread goes first: it posts to this window.
+  m_layout.reset();
+  DestroyControl();
+}
+
+void CHTMLViewer::OnDestroy() {
+  m_layout.reset();
+  m_drawn.reset();
+  m_asked.reset();
+}
 
 bool CHTMLViewer::Create(uint32_t style, platform::WindowHandle parent, int32_t id) {
   if (!CreateControl(0, style | platform::kWsChild, {0, 0, 0, 0}, parent, id)) return false;
@@ -84,8 +97,17 @@ bool CHTMLViewer::Create(uint32_t style, platform::WindowHandle parent, int32_t 
 void CHTMLViewer::Clear() {
   m_pdf.reset();
   m_svg.clear();
-  m_html.reset();
+  SetHtml(nullptr);
   m_page = 1;
+}
+
+void CHTMLViewer::SetHtml(std::unique_ptr<platform::HtmlPage> page) {
+  // A layout of the page given up that is still under way ends soon.
+  if (m_html != nullptr) m_html->page->Stop();
+  m_html = page != nullptr ? std::make_shared<CSharedHtmlPage>(std::move(page)) : nullptr;
+  ++m_htmlNumber;
+  m_drawn.reset();
+  m_asked.reset();
 }
 
 namespace {
@@ -104,13 +126,20 @@ std::string HtmlAsUtf8(std::string bytes) {
 
 void CHTMLViewer::SetDocumentText(const std::u16string& text) {
   Clear();
-  m_html = platform::HtmlPage::Load(platform::ToUtf8(text));
+  SetHtml(platform::HtmlPage::Load(platform::ToUtf8(text)));
   Invalidate();
 }
 
 void CHTMLViewer::OnMouse(uint32_t message, platform::Point point, platform::WParam) {
   if (message != platform::kWmLButtonUp || m_html == nullptr) return;
-  const std::optional<std::string> link = m_html->Click(point.x, point.y);
+  std::optional<std::string> link;
+  {
+    // While the layout thread has the page, the window does not show it
+    // yet: a click there follows nothing, and never waits.
+    std::unique_lock lock(m_html->lock, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    link = m_html->page->Click(point.x, point.y);
+  }
   // Only research links lead anywhere: pages never navigate by themselves.
   if (link && HtmlStartsWithoutCase(platform::FromUtf8(*link), u"fenkrs:")) Navigate(platform::FromUtf8(*link), 0);
 }
@@ -213,7 +242,7 @@ bool CHTMLViewer::ShowBytes(std::vector<uint8_t> bytes, uint8_t format, const st
         return false;
       }
     }
-    m_html = platform::HtmlPage::Load(HtmlAsUtf8(std::move(page)));
+    SetHtml(platform::HtmlPage::Load(HtmlAsUtf8(std::move(page))));
     shown = m_html != nullptr;
   }
   Invalidate();
@@ -293,23 +322,18 @@ std::optional<platform::Image> CHTMLViewer::RenderPrintPage(int32_t page, int32_
   if (page < 1 || page > GetPrintPageCount() || width <= 0 || height <= 0) return std::nullopt;
   if (m_pdf != nullptr) return m_pdf->RenderPage(page, width, height);
   if (!m_svg.empty()) return platform::RenderSvg(m_svg, width, height);
-  return RenderHtml(*m_html, width, height, m_textScale);
+  // Waits for a layout under way on the layout thread.
+  const std::lock_guard lock(m_html->lock);
+  return RenderHtml(*m_html->page, width, height, m_textScale);
 }
 
-platform::Image CHTMLViewer::Render(int32_t width, int32_t height) {
+namespace {
+
+// The client area: the page centred on white, or on grey for a PDF page.
+platform::Image ComposeClient(int32_t width, int32_t height, bool pdf, const std::optional<platform::Image>& page) {
   platform::Image picture{uint32_t(std::max(width, 0)), uint32_t(std::max(height, 0)), {}};
-  picture.pixels.assign(size_t(picture.width) * picture.height, 0xFFFFFFFF);
-  if (width <= 0 || height <= 0) return picture;
-  std::optional<platform::Image> page;
-  if (m_pdf != nullptr) {
-    for (uint32_t& pixel : picture.pixels) pixel = 0xFF000000 | kDocumentBackground;
-    page = m_pdf->RenderPage(m_page, width, height);
-  } else if (!m_svg.empty()) {
-    page = platform::RenderSvg(m_svg, width, height);
-  } else if (m_html != nullptr) {
-    page = RenderHtml(*m_html, width, height, m_textScale);
-  }
-  if (!page) return picture;
+  picture.pixels.assign(size_t(picture.width) * picture.height, pdf ? 0xFF000000 | kDocumentBackground : 0xFFFFFFFF);
+  if (width <= 0 || height <= 0 || !page) return picture;
   // Centred.
   const uint32_t left = (picture.width - std::min(page->width, picture.width)) / 2;
   const uint32_t top = (picture.height - std::min(page->height, picture.height)) / 2;
@@ -320,8 +344,58 @@ platform::Image CHTMLViewer::Render(int32_t width, int32_t height) {
   return picture;
 }
 
+}  // namespace
+
+platform::Image CHTMLViewer::Render(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return ComposeClient(width, height, false, std::nullopt);
+  std::optional<platform::Image> page;
+  if (m_pdf != nullptr) {
+    page = m_pdf->RenderPage(m_page, width, height);
+  } else if (!m_svg.empty()) {
+    page = platform::RenderSvg(m_svg, width, height);
+  } else if (m_html != nullptr) {
+    const std::lock_guard lock(m_html->lock);
+    page = RenderHtml(*m_html->page, width, height, m_textScale);
+  }
+  return ComposeClient(width, height, m_pdf != nullptr, page);
+}
+
+platform::Image CHTMLViewer::PaintedHtml(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return ComposeClient(width, height, false, std::nullopt);
+  const CHtmlLayoutWorker::SKey key{m_htmlNumber, width, height, m_textScale};
+  if (m_drawn && m_drawn->first == key) return ComposeClient(width, height, false, m_drawn->second);
+  if (m_asked != key) {
+    if (m_layout == nullptr) {
+      m_layout = std::make_unique<CHtmlLayoutWorker>(
+          GetHandle(), kHtmlDrawnMessage, [](platform::HtmlPage& page, const CHtmlLayoutWorker::SKey& asked) {
+            return RenderHtml(page, asked.width, asked.height, asked.scale);
+          });
+    }
+    m_layout->Request(m_html, key);
+    m_asked = key;
+  }
+  // Meanwhile the page's last picture, drawn for another size, or white.
+  if (m_drawn && m_drawn->first.page == m_htmlNumber) return ComposeClient(width, height, false, m_drawn->second);
+  return ComposeClient(width, height, false, std::nullopt);
+}
+
+platform::LResult CHTMLViewer::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+  if (message != kHtmlDrawnMessage) return CControl::WindowProc(message, wParam, lParam);
+  if (m_layout == nullptr) return 0;
+  auto drawn = m_layout->Take();
+  // A picture of a page given up meanwhile is dropped.
+  if (drawn && drawn->first.page == m_htmlNumber) {
+    m_drawn = std::move(drawn);
+    Invalidate();
+  }
+  return 0;
+}
+
 void CHTMLViewer::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
-  const platform::Image picture = Render(client.right - client.left, client.bottom - client.top);
+  const int32_t width = client.right - client.left;
+  const int32_t height = client.bottom - client.top;
+  const platform::Image picture =
+      m_pdf == nullptr && m_svg.empty() && m_html != nullptr ? PaintedHtml(width, height) : Render(width, height);
   platform::DrawImage(context, picture, {0, 0, int32_t(picture.width), int32_t(picture.height)},
                       {client.left, client.top, int32_t(picture.width), int32_t(picture.height)});
 }

@@ -14,8 +14,10 @@
 // window, lParam: the address of a std::u16string).
 //
 // Document text that arrives before a page can show it is kept and shown
-// when the page is drawn; no call waits for anything. User-interface thread
-// only.
+// when the page is drawn; no call waits for anything. An HTML page is laid
+// out and drawn for the window on a thread of its own (CHtmlLayoutWorker):
+// until its picture is ready the window shows the last one it had (or
+// white), and a click there follows nothing. User-interface thread only.
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +29,7 @@
 #include "platform/graphics/htmlrender.h"
 #include "platform/graphics/image.h"
 #include "sgctls/controls/control.h"
+#include "urectls/htmllayoutworker.h"
 #include "urectls/idocumentview.h"
 
 namespace urectls {
@@ -60,7 +63,8 @@ class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
   // Shows the HTML text as the current page.
   void SetDocumentText(const std::u16string& text);
   bool HasPage() const { return m_html != nullptr; }
-  // What the viewer would draw in its client area now.
+  // What the viewer draws in its client area once its page is drawn; an
+  // HTML page is laid out here and now, on the caller's thread.
   platform::Image Render(int32_t width, int32_t height);
   // The scale of an HTML page's text and everything laid out with it (1
   // is the page's own size); clamped to 0.5 to 3. PDF pages and pictures
@@ -88,12 +92,18 @@ class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
   virtual void OnResearchLink(const std::u16string& text);
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
   void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override;
+  void OnDestroy() override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
 
  private:
   void Clear();
   // Shows a document of the bytes by its kind; false when it cannot.
   bool ShowBytes(std::vector<uint8_t> bytes, uint8_t format, const std::u16string& fragment);
   void ApplyFragment(const std::u16string& fragment);
+  void SetHtml(std::unique_ptr<platform::HtmlPage> page);
+  // The picture of the HTML page for the client area, as Render gives it;
+  // asked of the layout thread when it is not drawn yet.
+  platform::Image PaintedHtml(int32_t width, int32_t height);
 
   std::u16string m_title;
   std::u16string m_subtitle;
@@ -102,8 +112,14 @@ class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
   std::unique_ptr<platform::PdfDocument> m_pdf;
   int32_t m_page = 1;
   std::vector<uint8_t> m_svg;
-  std::unique_ptr<platform::HtmlPage> m_html;
+  std::shared_ptr<CSharedHtmlPage> m_html;
+  // The number of the page m_html holds: every page shown gets a new one.
+  uint64_t m_htmlNumber = 0;
   double m_textScale = 1.0;
+  // The last picture the layout thread drew, and the one asked of it.
+  std::optional<std::pair<CHtmlLayoutWorker::SKey, std::optional<platform::Image>>> m_drawn;
+  std::optional<CHtmlLayoutWorker::SKey> m_asked;
+  std::unique_ptr<CHtmlLayoutWorker> m_layout;
 };
 
 }  // namespace urectls

@@ -32,4 +32,6 @@ std::optional<std::string> HtmlPage::Click(int32_t x, int32_t y) {
   return m_data->page->Click(x, y);
 }
 
+void HtmlPage::Stop() { m_data->page->Stop(); }
+
 }  // namespace platform

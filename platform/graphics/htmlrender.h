@@ -3,7 +3,8 @@
 // sans-serif faces, backgrounds, borders and list markers; pictures are
 // left out. A click on a link reports the link's address; the page itself
 // follows nothing. Pages come from library data: text that is not HTML
-// lays out as text. Any thread; one page object per thread at a time.
+// lays out as text. Any thread; one page object per thread at a time, but
+// Stop may come from any thread while another uses the page.
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,10 @@ class HtmlPage {
   // A click at the point of the laid-out page (pixels from its top left):
   // the address of the link clicked, nothing elsewhere.
   std::optional<std::string> Click(int32_t x, int32_t y);
+  // Ends a layout or drawing under way on another thread soon, and every
+  // later one at once: the page then lays out to height 0 and draws as
+  // nothing. For a page that is being given up.
+  void Stop();
 
  private:
   struct Data;

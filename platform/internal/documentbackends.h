@@ -30,6 +30,8 @@ class HtmlBackend {
   virtual int32_t Layout(int32_t width) = 0;
   virtual Image Render(int32_t width, int32_t height, int32_t top) = 0;
   virtual std::optional<std::string> Click(int32_t x, int32_t y) = 0;
+  // Any thread.
+  virtual void Stop() = 0;
 };
 
 struct DocumentBackends {

@@ -3,6 +3,7 @@
 #include <litehtml/litehtml.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
@@ -43,10 +44,16 @@ struct SHtmlFont {
   bool underline = false;
 };
 
+// Thrown from the container's calls into litehtml's layout and drawing
+// once the page is stopped: litehtml measures and draws text all the way
+// through, so a stop is seen soon whatever the page holds.
+struct SHtmlStopped {};
+
 class CHtmlContainer : public litehtml::document_container {
  public:
   cairo_t* measure = nullptr;
   std::string clicked;
+  std::atomic<bool> stopped{false};
 
   CHtmlContainer() {
     m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -66,6 +73,7 @@ class CHtmlContainer : public litehtml::document_container {
 
   litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight, litehtml::font_style italic,
                                  unsigned int decoration, litehtml::font_metrics* fm) override {
+    ThrowIfStopped();
     auto* font = new SHtmlFont;
     font->face = "DejaVu Sans";
     font->size = std::clamp(size, 1, 400);
@@ -88,6 +96,7 @@ class CHtmlContainer : public litehtml::document_container {
   }
   void delete_font(litehtml::uint_ptr font) override { delete reinterpret_cast<SHtmlFont*>(font); }
   int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) override {
+    ThrowIfStopped();
     Select(measure, *reinterpret_cast<SHtmlFont*>(font));
     cairo_text_extents_t extents;
     cairo_text_extents(measure, text, &extents);
@@ -95,6 +104,7 @@ class CHtmlContainer : public litehtml::document_container {
   }
   void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr font,
                  litehtml::web_color color, const litehtml::position& pos) override {
+    ThrowIfStopped();
     auto* cr = reinterpret_cast<cairo_t*>(hdc);
     const SHtmlFont& chosen = *reinterpret_cast<SHtmlFont*>(font);
     Select(cr, chosen);
@@ -166,6 +176,7 @@ class CHtmlContainer : public litehtml::document_container {
   void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
   void del_clip() override {}
   void get_client_rect(litehtml::position& client) const override {
+    ThrowIfStopped();
     client.x = 0;
     client.y = 0;
     client.width = m_width;
@@ -192,6 +203,9 @@ class CHtmlContainer : public litehtml::document_container {
   }
 
  private:
+  void ThrowIfStopped() const {
+    if (stopped.load(std::memory_order_relaxed)) throw SHtmlStopped{};
+  }
   static void Select(cairo_t* cr, const SHtmlFont& font) {
     cairo_select_font_face(cr, font.face.c_str(), font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                            font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
@@ -219,6 +233,7 @@ class CLitehtmlPage final : public HtmlBackend {
   int32_t Layout(int32_t width) override;
   Image Render(int32_t width, int32_t height, int32_t top) override;
   std::optional<std::string> Click(int32_t x, int32_t y) override;
+  void Stop() override { container.stopped.store(true, std::memory_order_relaxed); }
 
   CHtmlContainer container;
   litehtml::context context;
@@ -383,6 +398,7 @@ std::unique_ptr<HtmlBackend> LoadLitehtmlPage(std::string_view html) {
 }
 
 int32_t CLitehtmlPage::Layout(int32_t width) {
+  if (container.stopped.load(std::memory_order_relaxed)) broken = true;
   if (broken) return 0;
   width = std::clamp(width, 1, 16384);
   container.SetViewport(width, 600);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace platform {
 namespace htmlrender_test {
@@ -82,6 +83,18 @@ TEST(HtmlPageTest, PagesTheLibraryThrowsOnAreNoPage) {
     const std::unique_ptr<HtmlPage> page = HtmlPage::Load(html);
     EXPECT_GE(page != nullptr ? page->Layout(100) : 0, 0);
   }
+}
+
+// A page given up stops drawing, whichever thread says so: its layout
+// and drawing, at a new width or at the old one, come back empty.
+TEST(HtmlPageTest, AStoppedPageLaysOutAndDrawsNothing) {
+  const std::unique_ptr<HtmlPage> page = HtmlPage::Load("<p>first</p><table><tr><td>cell</td></tr></table>");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Render(200, 50, 0).width, 200u);
+  std::thread([&page] { page->Stop(); }).join();
+  EXPECT_EQ(page->Render(200, 50, 0).width, 0u);
+  EXPECT_EQ(page->Layout(300), 0);
+  EXPECT_EQ(page->Render(300, 50, 0).width, 0u);
 }
 
 }  // namespace htmlrender_test

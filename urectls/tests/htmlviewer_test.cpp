@@ -3,8 +3,11 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <stop_token>
 #include <filesystem>
 #include <string_view>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include "platform/windows/window.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
+#include "urectls/htmllayoutworker.h"
 #include "urectls/mediaparameters.h"
 #include "urectls/tests/documentfixtures.h"
 #include "urectls/tests/picturefixtures.h"
@@ -263,6 +267,116 @@ TEST_F(HTMLViewerTest, AnMhtItemShowsItsPage) {
   m_viewer.ShowMultimediaItem(&data, 1, u"", 14);
   EXPECT_FALSE(m_viewer.HasContent());
   EXPECT_FALSE(m_viewer.HasPage());
+}
+
+// Holds the layout thread with the page it is about to draw, until the test
+// lets it go or the thread is stopped.
+class CLayoutGate {
+ public:
+  CLayoutGate() {
+    CHtmlLayoutWorker::SetBeforeDrawForTesting([this](std::stop_token stop) { Hold(stop); });
+  }
+  ~CLayoutGate() { CHtmlLayoutWorker::SetBeforeDrawForTesting(nullptr); }
+  void WaitUntilHeld() {
+    std::unique_lock lock(m_lock);
+    m_changed.wait(lock, [this] { return m_held; });
+  }
+  void Open() {
+    {
+      std::lock_guard lock(m_lock);
+      m_open = true;
+    }
+    m_changed.notify_all();
+  }
+  bool WasStopped() {
+    std::lock_guard lock(m_lock);
+    return m_stopped;
+  }
+
+ private:
+  void Hold(std::stop_token stop) {
+    std::unique_lock lock(m_lock);
+    m_held = true;
+    m_changed.notify_all();
+    if (!m_changed.wait(lock, stop, [this] { return m_open; })) m_stopped = true;
+  }
+  std::mutex m_lock;
+  std::condition_variable_any m_changed;
+  bool m_held = false;
+  bool m_open = false;
+  bool m_stopped = false;
+};
+
+constexpr char16_t kGreenPageWithALink[] =
+    u"<html><body style=\"margin:0;background:#00ff00\"><a href=\"FENKRS:abc\" "
+    u"style=\"display:block;height:40px\">Research</a></body></html>";
+
+// Handles the thread's messages until the window shows the colour at its
+// bottom right corner.
+void PaintUntil(platform::WindowHandle window, uint32_t color) {
+  platform::Message message;
+  for (;;) {
+    platform::UpdateWindow(window);
+    const platform::Image shown = platform::CaptureWindow(window);
+    if ((shown.At(shown.width - 20, shown.height - 10) & 0xFFFFFF) == color) return;
+    ASSERT_GT(platform::GetMessage(message, platform::kNoWindow, 0, 0), 0);
+    platform::DispatchMessage(message);
+  }
+}
+
+TEST_F(HTMLViewerTest, TheWindowPaintsAndAnswersWhileItsPageIsLaidOutElsewhere) {
+  const platform::WindowHandle window = m_viewer.GetHandle();
+  platform::MoveWindow(window, 0, 0, 120, 80, true);
+  CLayoutGate gate;
+  m_viewer.SetDocumentText(kGreenPageWithALink);
+  platform::UpdateWindow(window);
+  gate.WaitUntilHeld();
+
+  // The layout thread holds the page: the window paints white meanwhile,
+  // and a click there follows nothing, without waiting.
+  m_viewer.Invalidate();
+  platform::UpdateWindow(window);
+  EXPECT_EQ(platform::CaptureWindow(window).At(100, 70), 0xFFFFFFFFu);
+  platform::SendMessage(window, platform::kWmLButtonUp, 0, sgctls::controls::LParamFromPoint({20, 10}));
+  EXPECT_TRUE(m_parent.links.empty());
+
+  gate.Open();
+  PaintUntil(window, 0x00FF00u);
+  const platform::Image shown = platform::CaptureWindow(window);
+  testsupport::SaveSurface("htmlviewer-laid-out-elsewhere", shown);
+  EXPECT_EQ(shown.pixels, m_viewer.Render(120, 80).pixels) << "the same picture as drawn here";
+  platform::SendMessage(window, platform::kWmLButtonUp, 0, sgctls::controls::LParamFromPoint({20, 10}));
+  EXPECT_EQ(m_parent.links, std::vector<std::u16string>{u"abc"});
+  EXPECT_FALSE(gate.WasStopped());
+}
+
+TEST_F(HTMLViewerTest, AWindowClosedOrGivenAnotherPageWhileItsPageIsLaidOutStopsThatLayout) {
+  for (const bool close : {true, false}) {
+    SCOPED_TRACE(close ? "closed" : "another page");
+    CLayoutGate gate;
+    CHTMLViewer viewer;
+    ASSERT_TRUE(viewer.Create(platform::kWsVisible, m_parent.GetHandle(), 5507));
+    const platform::WindowHandle window = viewer.GetHandle();
+    platform::MoveWindow(window, 0, 0, 120, 80, true);
+    viewer.SetDocumentText(kGreenPageWithALink);
+    platform::UpdateWindow(window);
+    gate.WaitUntilHeld();
+    if (close) {
+      // The gate never opens: closing does not wait for the layout, and
+      // nothing of it arrives later.
+      EXPECT_TRUE(platform::DestroyWindow(window));
+      EXPECT_TRUE(gate.WasStopped());
+      platform::Message message;
+      EXPECT_FALSE(platform::PeekMessage(message, platform::kNoWindow, platform::kWmUser + 251,
+                                         platform::kWmUser + 251, platform::kPmNoRemove));
+    } else {
+      // The first page's layout ends empty; the window shows the second.
+      viewer.SetDocumentText(u"<html><body style=\"background:#0000ff\">Other</body></html>");
+      gate.Open();
+      PaintUntil(window, 0x0000FFu);
+      EXPECT_EQ(platform::CaptureWindow(window).pixels, viewer.Render(120, 80).pixels);
+    }
+  }
 }
 
 }  // namespace htmlviewer_test

@@ -52,8 +52,7 @@ CStringCompare::alphacompare::alphacompare(uint16_t language, IScriptsInfo& scri
       rankWidth_(std::max(WidthOf(letters.GetRankTotal()), WidthOf(letters.GetHighestRank()))),
       scripts_(scripts),
       characters_(characters),
-      letters_(letters),
-      traits_(new uint32_t[0x10000]()) {
+      letters_(letters) {
   first_.reserve(kFirstCapacity);
   second_.reserve(kFirstCapacity);
 }
@@ -82,7 +81,9 @@ uint32_t CStringCompare::alphacompare::LearnTraits(char16_t code) {
   } else if (produced == 1) {
     traits |= kSingleEquivalent | equivalent[0];
   }
-  traits_[code] = traits;
+  std::unique_ptr<uint32_t[]>& page = traits_[code >> 8];
+  if (page == nullptr) page = std::make_unique<uint32_t[]>(256);
+  page[code & 0xFF] = traits;
   return traits;
 }
 

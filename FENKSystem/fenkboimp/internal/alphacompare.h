@@ -5,6 +5,7 @@
 // into its two buffers and compares them with the letter tables, letter by
 // letter and then code by code. Used under the collation lock only.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -72,7 +73,8 @@ class CStringCompare::alphacompare {
   static constexpr uint32_t kSingleEquivalent = 1u << 20;
   static constexpr uint32_t kNoEquivalent = 1u << 21;
   uint32_t Traits(char16_t code) {
-    const uint32_t traits = traits_[code];
+    const std::unique_ptr<uint32_t[]>& page = traits_[code >> 8];
+    const uint32_t traits = page != nullptr ? page[code & 0xFF] : 0;
     return (traits & kKnown) != 0 ? traits : LearnTraits(code);
   }
   uint32_t LearnTraits(char16_t code);
@@ -105,7 +107,10 @@ class CStringCompare::alphacompare {
   IScriptsInfo& scripts_;
   ILanguageCharacterInfo& characters_;
   alphasort& letters_;
-  std::unique_ptr<uint32_t[]> traits_;
+  // The traits learned so far, by code, in pages of 256 codes made when a
+  // code of the page is first met: a text touches few pages, and a
+  // comparer is made for every collation.
+  std::array<std::unique_ptr<uint32_t[]>, 256> traits_;
 };
 
 }  // namespace fenk

@@ -169,7 +169,7 @@ void CStringCompare::alphasort::AddEntry(const char16_t* codes, uint16_t length,
 }
 
 void CStringCompare::alphasort::IndexLoneLetters() {
-  loneLetterOf_ = std::make_unique<uint32_t[]>(0x10000);
+  for (std::unique_ptr<uint32_t[]>& page : loneLetterOf_) page.reset();
   for (std::size_t high = 0; high < firstCodes_.size(); ++high) {
     if (!firstCodes_[high]) continue;
     for (std::size_t low = 0; low < 256; ++low) {
@@ -178,7 +178,8 @@ void CStringCompare::alphasort::IndexLoneLetters() {
       // that starts with the code.
       if (list.empty() || list.front().codes.size() != 1) continue;
       loneLetters_.push_back(list.front().letter);
-      loneLetterOf_[high << 8 | low] = static_cast<uint32_t>(loneLetters_.size());
+      if (loneLetterOf_[high] == nullptr) loneLetterOf_[high] = std::make_unique<uint32_t[]>(256);
+      loneLetterOf_[high][low] = static_cast<uint32_t>(loneLetters_.size());
     }
   }
 }
@@ -524,7 +525,9 @@ bool CStringCompare::alphasort::FindLetter(char16_t* t, uint32_t n, SLetter& let
       return true;
     }
   }
-  if (const uint32_t lone = loneLetterOf_[t[0]]; lone != 0) {
+  if (const std::unique_ptr<uint32_t[]>& page = loneLetterOf_[t[0] >> 8];
+      page != nullptr && page[t[0] & 0xFF] != 0) {
+    const uint32_t lone = page[t[0] & 0xFF];
     letter = loneLetters_[lone - 1];
     return true;
   }

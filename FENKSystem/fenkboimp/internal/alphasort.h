@@ -136,8 +136,9 @@ class CStringCompare::alphasort {
   uint64_t highestRank_ = 0;
   std::array<std::unique_ptr<Page>, 256> firstCodes_;
   // The letter of each code that starts no longer one (lone letter index
-  // + 1; 0 for the others), looked up without walking the code's list.
-  std::unique_ptr<uint32_t[]> loneLetterOf_;
+  // + 1; 0 for the others), looked up without walking the code's list; a
+  // page of 256 codes only where the letters have codes.
+  std::array<std::unique_ptr<uint32_t[]>, 256> loneLetterOf_;
   std::vector<SLetter> loneLetters_;
   std::unordered_map<std::u16string, SComponent> components_;
   uint32_t maxComponentLength_ = 0;
