@@ -2,8 +2,11 @@
 // contextual configuration module's encoding conversion over the unit's
 // mapped tables): 1 MiB of mixed German, Greek, Hebrew and Spanish text,
 // FENK to Unicode and Unicode to FENK (the counters give the input's FENK
-// codes or Unicode units per second). Beside them, ICU's windows-1253 converter over the same Unicode
-// text both ways, as the yardstick of a table-driven conversion.
+// codes or Unicode units per second); then 1 MiB of each of the unit's
+// languages alone, both ways, each in its own language (goal: 50 M codes a
+// second for every one). Beside them, ICU's windows-1253 converter over the
+// same Unicode text both ways, as the yardstick of a table-driven
+// conversion.
 
 #include <benchmark/benchmark.h>
 #include <unicode/ucnv.h>
@@ -69,6 +72,49 @@ void BM_SampleUnicodeToFENK(benchmark::State& state) {
   SetRate(state, text.size(), "units/s");
 }
 BENCHMARK(BM_SampleUnicodeToFENK)->Unit(benchmark::kMillisecond);
+
+// A page's worth of plain text of each of the unit's languages, Greek
+// polytonic and Hebrew pointed as their Bibles are.
+struct SLanguageText {
+  const char* name;
+  uint16_t language;
+  const char16_t* sentences;
+};
+constexpr SLanguageText kLanguageTexts[] = {
+    {"English", 0, u"In the beginning God created the heaven and the earth. And the earth was without form, 12. "},
+    {"Spanish", 1, u"En el principio creó Dios los cielos y la tierra. ¿Dónde está el niño? ¡Aquí, señor! 12. "},
+    {"German", 2, u"Am Anfang schuf Gott Himmel und Erde. Grüße aus Köln, „schön“ – Übermaß, 12. "},
+    {"Greek", 72, u"Ἐν ἀρχῇ ἦν ὁ λόγος, καὶ ὁ λόγος ἦν πρὸς τὸν θεόν, καὶ θεὸς ἦν ὁ λόγος. Ώρα ο λόγος· 12. "},
+    {"Hebrew", 82, u"בְּרֵאשִׁית בָּרָא אֱלֹהִים אֵת הַשָּׁמַיִם וְאֵת הָאָרֶץ. בראשית ברא אלהים 12. "},
+};
+
+std::u16string LanguageUnicode(std::size_t index) {
+  std::u16string text;
+  while (text.size() < kUnitsPerMiB) text += kLanguageTexts[index].sentences;
+  return text;
+}
+
+void BM_LanguageFENKToUnicode(benchmark::State& state) {
+  SampleSession();
+  const SLanguageText& entry = kLanguageTexts[static_cast<std::size_t>(state.range(0))];
+  const fenk::CFENKString codes =
+      fenk::UnicodeToFENK(LanguageUnicode(static_cast<std::size_t>(state.range(0))), entry.language, 0);
+  for (auto _ : state) benchmark::DoNotOptimize(fenk::FENKToUnicode(codes, entry.language, 0));
+  SetRate(state, codes.size(), "codes/s");
+  state.SetLabel(entry.name);
+}
+BENCHMARK(BM_LanguageFENKToUnicode)->DenseRange(0, 4)->ArgName("language")->Unit(benchmark::kMillisecond);
+
+void BM_LanguageUnicodeToFENK(benchmark::State& state) {
+  SampleSession();
+  const SLanguageText& entry = kLanguageTexts[static_cast<std::size_t>(state.range(0))];
+  const std::u16string text = LanguageUnicode(static_cast<std::size_t>(state.range(0)));
+  const std::size_t codes = fenk::UnicodeToFENK(text, entry.language, 0).size();
+  for (auto _ : state) benchmark::DoNotOptimize(fenk::UnicodeToFENK(text, entry.language, 0));
+  SetRate(state, codes, "codes/s");
+  state.SetLabel(entry.name);
+}
+BENCHMARK(BM_LanguageUnicodeToFENK)->DenseRange(0, 4)->ArgName("language")->Unit(benchmark::kMillisecond);
 
 // ICU both ways over the same text (Hebrew takes the substitute byte).
 void BM_IcuWindows1253(benchmark::State& state) {

@@ -1331,10 +1331,20 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
               glyphY - reach < surface.height)) {
           continue;
         }
-        const std::shared_ptr<const GlyphBitmap> rendered = glyph.font->GetRenderedGlyph(glyph.index);
+        // A glyph that a scaled context places between whole pixels (text
+        // at its mapped advances) is rendered there to a quarter pixel:
+        // rounding each glyph to the pixel grid would move neighbours a
+        // pixel closer, letters touching at small sizes.
+        double pixelX = std::floor(glyphX);
+        auto quarters = static_cast<int>(std::lround((glyphX - pixelX) * 4));
+        if (quarters == 4 || unit == 1.0) {
+          pixelX = std::round(glyphX);
+          quarters = 0;
+        }
+        const std::shared_ptr<const GlyphBitmap> rendered = glyph.font->GetRenderedGlyph(glyph.index, quarters);
         if (rendered == nullptr || rendered->width <= 0 || rendered->height <= 0) continue;
         const GlyphBitmap& bitmap = *rendered;
-        const double gx = std::round(glyphX) + bitmap.left;
+        const double gx = pixelX + bitmap.left;
         const double gy = std::round(glyphY) - bitmap.top;
         if (gx + bitmap.width > 0 && gx < surface.width && gy + bitmap.height > 0 && gy < surface.height) {
           BlendGlyph(drawable, static_cast<int32_t>(gx), static_cast<int32_t>(gy), bitmap, pen);

@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #include <hb-ft.h>
 #include <hb.h>
@@ -153,11 +154,17 @@ std::shared_ptr<const Font> Font::Realise(double scaleX, double scaleY) const {
   const double asked = m_request.height != 0 ? m_request.height : -16.0;
   double scaled = std::round(std::clamp(asked * scaleY, -16384.0, 16384.0));
   if (scaled == 0) scaled = asked < 0 ? -1 : 1;
-  return Load(m_request, m_file, m_index, m_pixelsPerInch, static_cast<int64_t>(scaled), scaleX / scaleY);
+  // The glyphs are drawn at this face's em scaled exactly: text laid out
+  // with this face's advances (a page laid out for the printer and shown
+  // small) would otherwise show letters a rounded pixel larger than their
+  // places, touching their neighbours.
+  const double exactEm = std::clamp(double(m_exactEm > 0 ? m_exactEm : double(m_em)) * scaleY, 1.0, 16384.0);
+  return Load(m_request, m_file, m_index, m_pixelsPerInch, static_cast<int64_t>(scaled), scaleX / scaleY, exactEm);
 }
 
 std::shared_ptr<const Font> Font::Load(const LogFont& asked, const std::string& file, int index,
-                                       uint32_t pixelsPerInch, int64_t height, double widthRatio) {
+                                       uint32_t pixelsPerInch, int64_t height, double widthRatio,
+                                       double exactEm) {
   std::shared_ptr<Font> font(new Font);
   font->m_request = asked;
   font->m_file = file;
@@ -203,6 +210,20 @@ std::shared_ptr<const Font> Font::Load(const LogFont& asked, const std::string& 
   int64_t emX = em;
   if (widthRatio != 1.0) emX = std::clamp<int64_t>(std::llround(double(em) * widthRatio), 1, 16384);
   FT_Set_Pixel_Sizes(face, emX == em ? 0 : static_cast<FT_UInt>(emX), static_cast<FT_UInt>(em));
+  font->m_loadFlags = FT_LOAD_DEFAULT;
+  if (exactEm > 0) {
+    // In 1/64 pixel. A size between whole pixels is drawn unhinted: hinting
+    // fits the outlines to a whole-pixel size, which is what it must avoid.
+    const auto exact = std::clamp<FT_F26Dot6>(std::llround(exactEm * 64), 64, 16384 * 64);
+    const auto exactX = std::clamp<FT_F26Dot6>(std::llround(exactEm * widthRatio * 64), 64, 16384 * 64);
+    if (exact % 64 != 0 || exactX % 64 != 0) {
+      em = std::clamp<int64_t>(std::llround(exact / 64.0), 1, 16384);
+      emX = std::clamp<int64_t>(std::llround(exactX / 64.0), 1, 16384);
+      FT_Set_Char_Size(face, exactX, exact, 72, 72);
+      font->m_loadFlags = FT_LOAD_NO_HINTING;
+      font->m_exactEm = double(exact) / 64;
+    }
+  }
   font->m_em = em;
   font->m_emX = emX;
   font->m_widthRatio = widthRatio;
@@ -258,7 +279,7 @@ int32_t Font::GetCharWidth(char32_t character) const {
   if (known != m_advances.end()) return known->second;
   FT_Face face = FaceOf(m_face);
   int32_t advance = 0;
-  if (FT_Load_Glyph(face, GlyphLocked(character), FT_LOAD_DEFAULT) == 0) {
+  if (FT_Load_Glyph(face, GlyphLocked(character), m_loadFlags) == 0) {
     advance = static_cast<int32_t>((face->glyph->advance.x + 32) >> 6);
   }
   m_advances.emplace(character, advance);
@@ -286,10 +307,20 @@ std::shared_ptr<const GlyphBitmap> Font::GetRenderedGlyph(uint32_t index) const 
   return RenderLocked(index);
 }
 
-std::shared_ptr<const GlyphBitmap> Font::RenderLocked(uint32_t index) const {
-  if (const auto kept = m_glyphs.find(index); kept != m_glyphs.end()) return kept->second;
+std::shared_ptr<const GlyphBitmap> Font::GetRenderedGlyph(uint32_t index, int quarters) const {
+  std::lock_guard lock(m_mutex);
+  return RenderLocked(index, std::clamp(quarters, 0, 3));
+}
+
+std::shared_ptr<const GlyphBitmap> Font::RenderLocked(uint32_t index, int quarters) const {
+  // Glyph indexes stay below 2^16: the shift keeps the four placements apart.
+  const uint64_t key = uint64_t{index} | uint64_t(quarters) << 32;
+  if (const auto kept = m_glyphs.find(key); kept != m_glyphs.end()) return kept->second;
   FT_Face face = FaceOf(m_face);
-  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return nullptr;
+  if (FT_Load_Glyph(face, index, m_loadFlags) != 0) return nullptr;
+  if (quarters != 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_Outline_Translate(&face->glyph->outline, quarters * 16, 0);
+  }
   if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
   if (m_glyphs.size() >= kGlyphsKept) m_glyphs.clear();
   const FT_Bitmap& bitmap = face->glyph->bitmap;
@@ -311,7 +342,7 @@ std::shared_ptr<const GlyphBitmap> Font::RenderLocked(uint32_t index) const {
       }
     }
   }
-  m_glyphs.emplace(index, glyph);
+  m_glyphs.emplace(key, glyph);
   return glyph;
 }
 
@@ -364,7 +395,8 @@ const Font* Font::GetFallback(char32_t character) const {
     }
     if (found == nullptr) {
       // The same em as this face, whatever the other face's cell.
-      std::shared_ptr<const Font> made = Load(m_request, file, index, m_pixelsPerInch, -m_em, m_widthRatio);
+      std::shared_ptr<const Font> made =
+          Load(m_request, file, index, m_pixelsPerInch, -m_em, m_widthRatio, m_exactEm);
       if (made != nullptr) {
         m_fallbackFonts.push_back(made);
         found = made.get();
@@ -383,8 +415,8 @@ void Font::Shape(std::u16string_view text, size_t start, size_t length, bool rig
   std::lock_guard lock(m_mutex);
   if (m_shaper == nullptr) {
     hb_font_t* made = hb_ft_font_create(FaceOf(m_face), nullptr);
-    // Hinted advances, as GetCharWidth measures them.
-    hb_ft_font_set_load_flags(made, FT_LOAD_DEFAULT);
+    // Advances as GetCharWidth measures them.
+    hb_ft_font_set_load_flags(made, m_loadFlags);
     m_shaper = made;
   }
   // One buffer a thread, kept for its life: shaping runs for every text.

@@ -107,6 +107,9 @@ class Font {
   // The kept glyph itself, shared rather than copied (it stays valid after
   // the font lets it go); null when FreeType cannot render it.
   std::shared_ptr<const GlyphBitmap> GetRenderedGlyph(uint32_t index) const;
+  // The glyph rendered `quarters` quarter pixels (0 to 3) right of the pixel
+  // grid, for text placed between whole pixels.
+  std::shared_ptr<const GlyphBitmap> GetRenderedGlyph(uint32_t index, int quarters) const;
   static constexpr size_t kGlyphsKept = 512;
 
   // A face of the same style and size that has a glyph for the character,
@@ -147,17 +150,22 @@ class Font {
   Font() = default;
   // The face in the file at the request's em height, `widthRatio` times as
   // wide as it is high.
+  // `exactEm`, when above 0, is the em height in pixels that the glyphs are
+  // drawn at, between whole pixels where it falls there.
   static std::shared_ptr<const Font> Load(const LogFont& asked, const std::string& file, int index,
-                                          uint32_t pixelsPerInch, int64_t height, double widthRatio);
+                                          uint32_t pixelsPerInch, int64_t height, double widthRatio,
+                                          double exactEm = 0);
   // Caller holds m_mutex.
   uint32_t GlyphLocked(char32_t character) const;
-  std::shared_ptr<const GlyphBitmap> RenderLocked(uint32_t index) const;
+  std::shared_ptr<const GlyphBitmap> RenderLocked(uint32_t index, int quarters = 0) const;
 
   void* m_face = nullptr;  // FT_Face
   mutable void* m_shaper = nullptr;  // hb_font_t over m_face, made on first use
   int64_t m_em = 16;
   int64_t m_emX = 16;
   double m_widthRatio = 1.0;
+  double m_exactEm = 0;
+  int32_t m_loadFlags = 0;  // FreeType's, for every glyph of the face
   LogFont m_request;
   std::string m_file;
   int m_index = 0;
@@ -174,7 +182,7 @@ class Font {
     uint32_t index = 0;
   };
   mutable std::array<KnownGlyph, 256> m_knownGlyphs;
-  mutable std::unordered_map<uint32_t, std::shared_ptr<const GlyphBitmap>> m_glyphs;
+  mutable std::unordered_map<uint64_t, std::shared_ptr<const GlyphBitmap>> m_glyphs;
   // Layouts of the texts drawn last (TextLayout's), by text and direction.
   friend class TextLayout;
   mutable std::mutex m_layoutMutex;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/font.h"
 #include "platform/graphics/fonts.h"
@@ -498,6 +501,61 @@ TEST(DeviceContext, ScaledContextDrawsTheFontAtItsDeviceSize) {
         inked += pixel != Pixel(0x00FF00) && pixel != kWhite ? 1 : 0;
       }
       EXPECT_GT(inked, size_t(mapping.device) * 4);
+    }
+  }
+}
+
+// A context scaled to a size between whole pixels (a page of print shown
+// small) draws each letter of text laid out at full size where the layout
+// puts it and as large as the layout has it: rounded to the pixel grid or
+// to a whole-pixel size, letters come a pixel closer and touch ("rm").
+TEST(DeviceContext, ScaledTextKeepsTheShapeAndPlacesOfItsLetters) {
+  const auto font = Font::Create({-50, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"});
+  ASSERT_NE(font, nullptr);
+  const std::u16string word = u"form";
+  std::vector<int32_t> advances;
+  for (const char16_t letter : word) advances.push_back(font->GetCharWidth(letter));
+  struct SInk {
+    double centre;    // of the ink's columns, weighted by coverage
+    double variance;  // of the same, less a pixel's own (1/12)
+  };
+  // Each letter drawn alone where the word puts it: the others blanks.
+  const auto inkOfLetters = [&](int32_t viewport, int32_t window) {
+    std::vector<SInk> inks;
+    for (size_t i = 0; i < word.size(); ++i) {
+      std::u16string alone(word.size(), u' ');
+      alone[i] = word[i];
+      DeviceContext context(400, 80);
+      context.SetMapMode(kMmAnisotropic);
+      context.SetWindowExt(window, window);
+      context.SetViewportExt(viewport, viewport);
+      context.SelectFont(font);
+      context.SetBkMode(kTransparent);
+      context.SetTextColor(0x000000);
+      context.ExtTextOut(10, 10, 0, nullptr, alone, advances.data());
+      double total = 0, sum = 0, squares = 0;
+      for (uint32_t py = 0; py < context.surface.height; ++py) {
+        for (uint32_t px = 0; px < context.surface.width; ++px) {
+          const double ink = 255 - (context.surface.At(px, py) & 0xFF);
+          total += ink;
+          sum += ink * (px + 0.5);
+          squares += ink * (px + 0.5) * (px + 0.5);
+        }
+      }
+      const double centre = sum / total;
+      inks.push_back({centre, squares / total - centre * centre - 1.0 / 12});
+    }
+    return inks;
+  };
+  const std::vector<SInk> full = inkOfLetters(1, 1);
+  for (const auto& [viewport, window] : {std::pair{29, 100}, std::pair{45, 100}, std::pair{55, 100}, std::pair{63, 100}}) {
+    const double scale = double(viewport) / window;
+    const std::vector<SInk> small = inkOfLetters(viewport, window);
+    for (size_t i = 0; i < word.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", " << char(word[i]));
+      // Places from the first letter's: the word's start is a whole pixel.
+      EXPECT_NEAR(small[i].centre - small[0].centre, (full[i].centre - full[0].centre) * scale, 0.15);
+      EXPECT_NEAR(std::sqrt(small[i].variance / full[i].variance) / scale, 1.0, 0.04);
     }
   }
 }

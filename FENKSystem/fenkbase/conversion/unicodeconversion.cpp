@@ -14,6 +14,10 @@
 #include "fenkboimp/scripts/iscriptsinfo.h"
 #include "sgutil/text/unicodeproperties.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 namespace fenk {
 
 namespace {
@@ -29,6 +33,30 @@ bool IsRightToLeftLanguage(sgutil::CSession* session, uint16_t language) {
   return object != nullptr && object->IsRightToLeft();
 }
 
+// The text in display order, as FENK keeps it. A run turned round keeps
+// each letter in front of its marks, as the way back expects: turning the
+// units round alone would put the marks first, and reading them back would
+// give them to the letter shown before, whatever the language.
+std::u16string DisplayOrder(const std::u16string& text, bool rightToLeft) {
+  std::u16string ordered = sgutil::ReorderBidiText(text, true, rightToLeft);
+  const auto isMark = [](char16_t unit) { return sgutil::GetUnicodeBidiClass(unit) == sgutil::kBidiNSM; };
+  // Most text has no marks: it is left as it is after a quick look.
+  if (std::none_of(ordered.begin(), ordered.end(), isMark)) return ordered;
+  const std::vector<int> order = sgutil::GetBidiVisualOrder(text, true, rightToLeft);
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    // Marks shown before the unit that they follow in the text.
+    std::size_t end = i;
+    while (end + 1 < ordered.size() && isMark(ordered[end]) && order[end + 1] == order[end] - 1) {
+      ++end;
+    }
+    if (end == i || isMark(ordered[end])) continue;
+    std::reverse(ordered.begin() + static_cast<std::ptrdiff_t>(i),
+                 ordered.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+    i = end;
+  }
+  return ordered;
+}
+
 }  // namespace
 
 CFENKString ConvertUnicodeToFENK(sgutil::CSession* session, const std::u16string& text,
@@ -37,7 +65,7 @@ CFENKString ConvertUnicodeToFENK(sgutil::CSession* session, const std::u16string
                                  IUnicodeToFENKDataTransform* fallbackTransform,
                                  IFENKDataTransform* outputTransform) {
   const bool rightToLeft = IsRightToLeftLanguage(session, language);
-  std::u16string ordered = sgutil::ReorderBidiText(text, true, rightToLeft);
+  std::u16string ordered = DisplayOrder(text, rightToLeft);
   sgutil::ApplyCanonicalOrdering(ordered);
 
   // A view of the ordered text, which outlives the conversion: no copy.

@@ -1,6 +1,7 @@
 #include "fenkbrowser/export/plaintextexport.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "fenkbase/conversion/codepagetextconversion.h"
 #include "fenkbase/conversion/ifenkencodingconversion.h"
@@ -22,9 +23,9 @@ namespace {
 
 using namespace exportcodes;
 
-// The order of one paragraph of stored text (no paragraph separator
-// inside), as indexes into it.
-std::vector<int> LogicalOrderOfParagraph(std::u16string_view stored, bool rightToLeft) {
+// The order of one paragraph of stored text whose reversed runs hold every
+// letter after its marks (no paragraph separator inside), as indexes into it.
+std::vector<int> LogicalOrderOfMarksFirstParagraph(std::u16string_view stored, bool rightToLeft) {
   const int n = static_cast<int>(stored.size());
   // Storing reversed each opposite run in place. Turning the stored text
   // back with the same reordering reads the reversed runs forwards, where
@@ -46,6 +47,32 @@ std::vector<int> LogicalOrderOfParagraph(std::u16string_view stored, bool rightT
   for (size_t k = 0; k < read.size(); ++k) text[k] = stored[static_cast<size_t>(read[k])];
   if (sgutil::ReorderBidiText(text, true, rightToLeft) == stored) return read;
   return sgutil::GetBidiVisualOrder(stored, true, rightToLeft);
+}
+
+// The order of one paragraph of stored text (no paragraph separator
+// inside), as indexes into it. A reversed run holds each letter in front
+// of its marks, as in the text shown: the letter is first moved behind
+// them, so that turning the run back puts it before them again.
+std::vector<int> LogicalOrderOfParagraph(std::u16string_view stored, bool rightToLeft) {
+  const auto isOpposite = [rightToLeft](int c) {
+    return rightToLeft ? c == sgutil::kBidiL : (c == sgutil::kBidiR || c == sgutil::kBidiAL);
+  };
+  const auto isMark = [](char16_t unit) { return sgutil::GetUnicodeBidiClass(unit) == sgutil::kBidiNSM; };
+  std::vector<int> moved(stored.size());
+  for (size_t i = 0; i < moved.size(); ++i) moved[i] = static_cast<int>(i);
+  for (size_t i = 0; i < stored.size(); ++i) {
+    if (!isOpposite(sgutil::GetUnicodeBidiClass(stored[i]))) continue;
+    size_t end = i + 1;
+    while (end < stored.size() && isMark(stored[end])) ++end;
+    std::reverse(moved.begin() + static_cast<std::ptrdiff_t>(i),
+                 moved.begin() + static_cast<std::ptrdiff_t>(end));
+    i = end - 1;
+  }
+  std::u16string marksFirst(stored.size(), u'\0');
+  for (size_t i = 0; i < moved.size(); ++i) marksFirst[i] = stored[static_cast<size_t>(moved[i])];
+  std::vector<int> order = LogicalOrderOfMarksFirstParagraph(marksFirst, rightToLeft);
+  for (int& index : order) index = moved[static_cast<size_t>(index)];
+  return order;
 }
 
 }  // namespace

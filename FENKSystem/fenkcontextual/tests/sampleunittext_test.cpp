@@ -214,6 +214,28 @@ TEST_F(SampleUnitTextTest, DecomposedInputKeepsEveryLetter) {
   }
 }
 
+// Text of the other direction is kept turned round: each letter keeps its
+// own marks there and back, whatever the language says of the paragraph.
+TEST_F(SampleUnitTextTest, MarksOfTheOtherDirectionStayOnTheirLetters) {
+  const std::u16string pointed = Normalized(u"\u05D5\u05B0\u05D0\u05B5\u05EA \u05D4\u05B8\u05D0\u05B8\u05E8\u05B6\u05E5", false);
+  const struct {
+    uint16_t language;
+    std::u16string text;
+  } kCases[] = {
+      {0, pointed},
+      {1, pointed},
+      {0, u"The earth, " + pointed + u", was"},
+      {82, pointed},
+      {82, pointed + u" Cafe\u0301 " + pointed},
+      {82, u"\u05E9\u05DC\u05D5\u05DD Vie\u0302t \u00E9"},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(testing::Message() << row.language << " " << std::string(row.text.begin(), row.text.end()));
+    EXPECT_EQ(fenk::FENKToUnicode(fenk::UnicodeToFENK(row.text, row.language, 0), row.language, 0),
+              Normalized(row.text, false));
+  }
+}
+
 // A character that nothing converts (a symbol, a letter of a script the
 // unit lacks, a character beyond the basic plane) becomes the replacement
 // character in its place, whole text at once or step by step with a
