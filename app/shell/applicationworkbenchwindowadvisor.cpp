@@ -359,6 +359,9 @@ void CApplicationWorkbenchWindowAdvisor::OpenIntro() {
     if (!synchronizer.IsAvailable()) {
       refusal = u"the synchronization block is not available: " + synchronizer.GetFailure() + u".";
     } else {
+      // An instance that crashed or was killed leaves its windows listed;
+      // enough of them fill the list, and no later instance could follow.
+      synchronizer.RemoveDeadListeners();
       const sgutil::TMngPointer<ureapputil::ISynchronizable> listener(
           new ureappshare::CWin32MessagePostingSynchronizable(shell));
       synchronizer.AddListener(listener);

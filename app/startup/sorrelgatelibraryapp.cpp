@@ -44,6 +44,7 @@
 #include "fenkbase/conversion/languagecodepages.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/storeunreadableexception.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenkboimp/languages/ilanguage.h"
@@ -384,6 +385,11 @@ bool CSorrelgateLibraryApp::InitSteps() {
   }
   try {
     OpenSession(sessionId);
+  } catch (const fenk::CFENKSystemStoreUnreadableException& error) {
+    // The settings store, not the installation, is what fails: reinstalling
+    // would not mend it. The cause names the store's file.
+    ShowStartupError(kIdsProblem, MessageOf(error), CauseOf(error));
+    return false;
   } catch (const sgutil::CException& error) {
     // Whatever keeps the session from opening (no unit installed, a session
     // the system does not list, a damaged unit) is the system files'.

@@ -9,11 +9,13 @@
 // their pixels through XCB.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,117 @@ TEST(QuillanWindow, ADamagedLibraryFileIsNamed) {
     }
     quillan.Kill();
   }
+}
+
+// The program started on a settings store it cannot use: its box and its
+// error output say what is wrong and where (the store's file), never a
+// source file of the program, and a damaged store is not taken for a
+// damaged installation.
+TEST(QuillanWindow, ADamagedSettingsStoreIsNamed) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  COutsideView server(display.GetName());
+  ASSERT_TRUE(server.IsConnected());
+  CProgramUser user(display.GetName(), "quillan-damaged-store");
+  std::string report;
+  ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+                                     {{"KJV.txt", "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"}},
+                                     &report))
+      << report;
+  const std::filesystem::path store = user.Folder().Native("user") / "registry.txt";
+  ASSERT_TRUE(std::filesystem::exists(store));
+  {
+    std::fstream bytes(store, std::ios::in | std::ios::out | std::ios::binary);
+    const std::string garbage(64, '\xA5');
+    bytes.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+  CProgram quillan("/bin/sh", {"-c", "exec \"$0\" 2>&1", SG_QUILLAN_PROGRAM}, user.Environment());
+  ASSERT_TRUE(quillan.Started());
+  ASSERT_TRUE(WaitFor([&] { return quillan.Said("Quillan cannot start") || quillan.Ended(); })) << quillan.Output();
+  EXPECT_TRUE(quillan.Said("Quillan cannot start")) << quillan.Output();
+  EXPECT_TRUE(quillan.Said(store.string() + ": not a store of a known version, or damaged")) << quillan.Output();
+  EXPECT_FALSE(quillan.Said("neu installieren")) << quillan.Output();
+  EXPECT_FALSE(quillan.Said(".cpp")) << quillan.Output();
+  std::optional<STopLevel> box;
+  EXPECT_TRUE(WaitFor([&] {
+    box = server.WindowOf(quillan.Pid(), "");
+    return box.has_value() && programdriver::DrawnPixels(server.Pixels(box->id)) > 0;
+  })) << quillan.Output();
+  if (box) std::cout << testsupport::SaveSurface("quillan_damaged_store", server.Pixels(box->id)) << "\n";
+  quillan.Kill();
+}
+
+// The user's home (and the folders inside it where the program keeps its
+// settings, data and preferences) on a read-only file system: the program
+// cannot keep its preferences, and its box and error output name the store
+// and the system's cause, never a source file of the program. Root gets a
+// read-only mount of its own; another user a home without write rights.
+TEST(QuillanWindow, AReadOnlyHomeIsNamed) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  COutsideView server(display.GetName());
+  ASSERT_TRUE(server.IsConnected());
+  CProgramUser user(display.GetName(), "quillan-read-only-home");
+  std::string report;
+  ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+                                     {{"KJV.txt", "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"}},
+                                     &report))
+      << report;
+  std::vector<std::string> folders;
+  for (const char* name : {"home", "data", "config", "user"}) {
+    std::filesystem::create_directories(user.Folder().Native(name));
+    folders.push_back(user.Folder().Native(name).string());
+  }
+  const bool root = ::geteuid() == 0;
+  std::vector<std::string> arguments;
+  std::string program;
+  if (root) {
+    program = "/usr/bin/unshare";
+    arguments = {"-m", "/bin/sh", "-c",
+                 "for d in \"$@\"; do mount --bind \"$d\" \"$d\" && mount -o remount,bind,ro \"$d\" \"$d\" || "
+                 "exit 97; done; echo folders read-only; exec \"$0\" 2>&1",
+                 SG_QUILLAN_PROGRAM};
+    arguments.insert(arguments.end(), folders.begin(), folders.end());
+  } else {
+    for (const std::string& folder : folders) {
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                               std::filesystem::perms::others_write,
+                                   std::filesystem::perm_options::remove);
+    }
+    program = "/bin/sh";
+    arguments = {"-c", "echo folders read-only; exec \"$0\" 2>&1", SG_QUILLAN_PROGRAM};
+  }
+  // The folders get their rights back however the test ends, so that they
+  // can be removed.
+  struct SWritableAgain {
+    const std::vector<std::string>& folders;
+    ~SWritableAgain() {
+      for (const std::string& folder : folders) {
+        std::error_code ignored;
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                                     ignored);
+      }
+    }
+  } writableAgain{folders};
+  if (root && !std::filesystem::exists(program)) GTEST_SKIP() << "no unshare here";
+  CProgram quillan(program, arguments, user.Environment());
+  ASSERT_TRUE(quillan.Started());
+  ASSERT_TRUE(WaitFor([&] { return quillan.Said("Quillan cannot start") || quillan.Ended(); })) << quillan.Output();
+  if (!quillan.Said("folders read-only")) GTEST_SKIP() << "no read-only mount here: " << quillan.Output();
+  EXPECT_TRUE(quillan.Said("Quillan cannot start")) << quillan.Output();
+  EXPECT_TRUE(quillan.Said("The preferences store cannot be used")) << quillan.Output();
+  EXPECT_TRUE(quillan.Said(user.Folder().Native("user").string())) << quillan.Output();
+  EXPECT_TRUE(quillan.Said(root ? "Read-only file system" : "Permission denied")) << quillan.Output();
+  EXPECT_FALSE(quillan.Said(".cpp")) << quillan.Output();
+  std::optional<STopLevel> box;
+  EXPECT_TRUE(WaitFor([&] {
+    box = server.WindowOf(quillan.Pid(), "");
+    return box.has_value() && programdriver::DrawnPixels(server.Pixels(box->id)) > 0;
+  })) << quillan.Output();
+  if (box) std::cout << testsupport::SaveSurface("quillan_read_only_home", server.Pixels(box->id)) << "\n";
+  quillan.Kill();
 }
 
 }  // namespace

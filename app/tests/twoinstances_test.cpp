@@ -45,7 +45,9 @@
 #include "programdriver/programdriver.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
+#include "sgutil/messages/toomanylistenersexception.h"
 #include "ureappshare/synchronizer.h"
+#include "ureappshare/win32messagepostingsynchronizable.h"
 
 namespace two_instances_test {
 namespace {
@@ -241,15 +243,18 @@ std::string Listed(COutsideView& view, uint32_t first, uint32_t second) {
   return text;
 }
 
-// A's editor publishes the place because the sample library's
-// synchronization rules map each paragraph of a Bible book onto itself: a
-// place its librarian cannot map is published to no one.
-TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) {
+// What a test does to the shared block before the two instances start,
+// with the user's programs at hand.
+using BeforeStart = std::function<void(CProgramUser&, ureappshare::CSynchronizer&)>;
+
+// Two instances start, B first, and what A's user publishes marks the
+// place in B's Genesis. Screenshots are named from `shots`.
+void FollowEachOther(const std::string& shots, const BeforeStart& before) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
 
   // The unit and the library, as the sample tools install them.
-  CProgramUser user(display.GetName(), "two-instances");
+  CProgramUser user(display.GetName(), shots);
   std::string report;
   ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
                                      {{"KJV.txt", kBible}, {"Nave.txt", kTopics}}, &report))
@@ -274,6 +279,8 @@ TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) 
   struct SSyncWhenGone {
     ~SSyncWhenGone() { platform::SyncDisplay(); }
   } syncWhenGone;
+  if (before) before(user, watcher);
+  if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
   // B starts first and A once B listens, so that each is told apart by
   // the order it lists itself in; both show Genesis.
   CProgram second(SG_QUILLAN_PROGRAM, {}, user.Environment());
@@ -319,9 +326,9 @@ TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) 
   view.Raise(windowB->id);
   ASSERT_TRUE(WaitFor([&] { return FindDocument(view.Pixels(windowB->id)) == document; }))
       << Described(FindDocument(view.Pixels(windowB->id))) << " against " << Described(document) << "; "
-      << testsupport::SaveSurface("two-instances-b-unseen", view.Pixels(windowB->id));
+      << testsupport::SaveSurface(shots + "-b-unseen", view.Pixels(windowB->id));
   EXPECT_EQ(FindMark(view.Pixels(windowB->id)).pixels, 0u);
-  std::cout << testsupport::SaveSurface("two-instances-started", platform::ReadDisplayedScreen()) << "\n";
+  std::cout << testsupport::SaveSurface(shots + "-started", platform::ReadDisplayedScreen()) << "\n";
 
   // In A's Genesis, as its user does: A on top, a click on verse 3 (the
   // document's third line), then one on the tool bar's Synchronize button,
@@ -337,7 +344,7 @@ TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) 
     verse3 = FindTextLine(pixels, *document, 3);
     button = FindSynchronizeButton(pixels, *document);
     return verse3.has_value() && button.has_value();
-  })) << testsupport::SaveSurface("two-instances-a-unseen", view.Pixels(windowA->id));
+  })) << testsupport::SaveSurface(shots + "-a-unseen", view.Pixels(windowA->id));
   if (!platform::SynthesizePointerMove(windowA->x + verse3->first, windowA->y + verse3->second)) {
     GTEST_SKIP() << "no input extension";
   }
@@ -358,13 +365,13 @@ TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) 
     mark = FindMark(pixels);
     return mark.pixels > 0;
   });
-  std::cout << testsupport::SaveSurface("two-instances-synchronized", platform::ReadDisplayedScreen()) << "\n";
-  std::cout << testsupport::SaveSurface("two-instances-b-genesis", view.Pixels(windowB->id)) << "\n";
+  std::cout << testsupport::SaveSurface(shots + "-synchronized", platform::ReadDisplayedScreen()) << "\n";
+  std::cout << testsupport::SaveSurface(shots + "-b-genesis", view.Pixels(windowB->id)) << "\n";
   if (!moved) {
     // What A shows after its user's clicks (once it painted), for the eye.
     view.Raise(windowA->id);
     WaitFor([&] { return FindDocument(view.Pixels(windowA->id)) == document; });
-    std::cout << testsupport::SaveSurface("two-instances-a-genesis", view.Pixels(windowA->id)) << "\n";
+    std::cout << testsupport::SaveSurface(shots + "-a-genesis", view.Pixels(windowA->id)) << "\n";
   }
   ASSERT_TRUE(moved) << "B's Genesis shows no marked place; " << Listed(view, first.Pid(), second.Pid());
   EXPECT_TRUE(mark.textAbove);
@@ -374,6 +381,35 @@ TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) 
   for (const STopLevel& window : view.Viewable()) windowsOfBAfter += window.pid == second.Pid() ? 1 : 0;
   EXPECT_EQ(windowsOfBAfter, windowsOfB);
   EXPECT_EQ(watcher.GetListenerCount(), 2u);
+}
+
+// A's editor publishes the place because the sample library's
+// synchronization rules map each paragraph of a Bible book onto itself: a
+// place its librarian cannot map is published to no one.
+TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) {
+  FollowEachOther("two-instances", {});
+}
+
+// An instance killed while it listened leaves its window listed; enough
+// such entries fill the block's list. The next instances drop the dead
+// entries and follow each other as if none had been there.
+TEST(QuillanInstances, InstancesFollowEachOtherAfterKilledOnesFilledTheList) {
+  FollowEachOther("two-instances-after-killed", [](CProgramUser& user, ureappshare::CSynchronizer& watcher) {
+    CProgram killed(SG_QUILLAN_PROGRAM, {}, user.Environment());
+    ASSERT_TRUE(killed.Started());
+    ASSERT_TRUE(WaitFor([&] { return (watcher.GetListenerCount() == 1 && killed.Said(kShowing)) || killed.Ended(); }))
+        << "listed: " << watcher.GetListenerCount();
+    ASSERT_FALSE(killed.Ended()) << "the instance to kill ended before it showed its windows";
+    killed.Kill();
+    ASSERT_EQ(watcher.GetListenerCount(), 1u) << "a killed instance's entry stays until someone drops it";
+    // The rest of the list as further windows of killed instances leave it.
+    const uint32_t first = killed.Pid() << 10;
+    for (uint32_t ordinal = 1; watcher.GetListenerCount() < 128; ++ordinal) {
+      watcher.AddListener(ureappshare::CWin32MessagePostingSynchronizable::FromToken(first | ordinal));
+    }
+    ASSERT_THROW(watcher.AddListener(ureappshare::CWin32MessagePostingSynchronizable::FromToken(first | 1000)),
+                 sgutil::CTooManyListenersException);
+  });
 }
 
 }  // namespace

@@ -106,8 +106,17 @@ void RegistryFailuresAsProfile(Action action) {
   }
 }
 
+// The store's failure as the preferences' own, with what the registry and
+// the system said of it (the key, the store's folder, the cause), so that
+// whoever shows it can name what is wrong and where.
 [[noreturn]] void ProfileThrowBackingStore(const sgutil::CException& failure) {
-  throw CBackingStoreException(std::u16string(), failure.GetSourceFile(), failure.GetLine());
+  std::u16string message = u"The preferences store cannot be used.";
+  if (const std::u16string detail = failure.sgutil::CException::GetMessage(); !detail.empty()) {
+    message += u"\n" + detail;
+  }
+  CBackingStoreException error(message, failure.GetSourceFile(), failure.GetLine());
+  error.SetNativeCause(failure.GetNativeCause());
+  throw error;
 }
 
 }  // namespace

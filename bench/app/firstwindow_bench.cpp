@@ -30,6 +30,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 extern char** environ;
 
@@ -218,9 +219,17 @@ void FirstPaintedWindow(benchmark::State& state, const char* program, EWaitedFor
                         const char* title = nullptr) {
   const std::string name = DisplayName();
   xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
-  if (name.empty() || xcb_connection_has_error(connection) != 0) {
+  // The server may still be taking down the connections of the previous
+  // case's last program, killed a moment ago: it is asked again for a while.
+  for (int attempt = 0; !name.empty() && xcb_connection_has_error(connection) != 0 && attempt < 50; ++attempt) {
     xcb_disconnect(connection);
-    state.SkipWithError("no display");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    connection = xcb_connect(name.c_str(), nullptr);
+  }
+  if (name.empty() || xcb_connection_has_error(connection) != 0) {
+    const std::string why = "no display (connection error " + std::to_string(xcb_connection_has_error(connection)) + ")";
+    xcb_disconnect(connection);
+    state.SkipWithError(why.c_str());
     return;
   }
   const uint8_t damageEvents = DamageEvents(connection);

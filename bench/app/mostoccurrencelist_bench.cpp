@@ -63,9 +63,13 @@ std::vector<SRow> MakeRows() {
   for (int32_t i = 0; i < kRows; ++i) {
     state = state * 1103515245 + 12345;
     const int32_t publication = static_cast<int32_t>((state >> 8) % kPublications);
-    const std::u16string symbol = u"p" + std::u16string(1, static_cast<char16_t>(u'a' + publication % 26)) +
-                                  std::u16string(1, static_cast<char16_t>(u'0' + publication % 10));
-    const std::u16string title = u"Document " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26));
+    // Appended piece by piece: g++ 12 at -O3 takes a literal put before a
+    // temporary string for an overflow.
+    std::u16string symbol = u"p";
+    symbol += static_cast<char16_t>(u'a' + publication % 26);
+    symbol += static_cast<char16_t>(u'0' + publication % 10);
+    std::u16string title = u"Document ";
+    title += static_cast<char16_t>(u'A' + i % 26);
     rows.push_back({publication, i, kRows - i, 1900 + publication % 100,
                     ure::kPublicationCategoryCodes[static_cast<size_t>(1 + publication % 12)],
                     fenk::UnicodeToFENK(symbol + u" " + title, 0, 1), fenk::UnicodeToFENK(symbol, 0, 1),

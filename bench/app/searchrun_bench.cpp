@@ -16,6 +16,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "platform/system/utf.h"
+#include "researcharea/researcharea.h"
 #include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ibiblecollection.h"
@@ -46,6 +47,9 @@ struct SSampleLibrary {
       library = objects->GetLibrary();
       if (library.Get() == nullptr) return;
       query = fenk::WStringToFENK(u"faith AND love", library->GetLanguage(), 1);
+      // The view's windows take their texts, menus and pictures from the
+      // program's resources and its settings from a product.
+      researcharea::PrepareResearchArea();
       top = platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 400, 600, platform::kNoWindow, 0, 0, nullptr);
       composite.Create(top, sggui::CRect{0, 0, 400, 600}, false, false, platform::kWsChild, 0, 0, false);
       view.SetResearchObjects(objects);

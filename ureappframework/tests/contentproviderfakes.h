@@ -41,9 +41,14 @@ class CNamingDescriptions : public ureapputil::IDocumentDescriptionSupplier {
   void GetDescription(fenk::CFENKString& text, int32_t kind,
                       const ureapputil::CDocumentDescriptionFormat& format, int32_t start,
                       int32_t length) override {
-    const std::string named = "D" + std::to_string(kind) + ":" + std::to_string(start) + "," +
-                              std::to_string(length) + "/" + std::to_string(format.LabelStyle) +
-                              std::to_string(format.NumberStyle);
+    // Appended piece by piece: g++ 12 at -O3 takes a literal put before a
+    // temporary string for an overflow.
+    std::string named = "D";
+    for (const std::string& piece :
+         {std::to_string(kind), std::string(":"), std::to_string(start), std::string(","), std::to_string(length),
+          std::string("/"), std::to_string(format.LabelStyle), std::to_string(format.NumberStyle)}) {
+      named += piece;
+    }
     text.assign(named.begin(), named.end());
   }
 };

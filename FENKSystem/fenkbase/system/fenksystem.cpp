@@ -2,6 +2,7 @@
 // the configuration modules and the state notifier.
 
 #include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/storeunreadableexception.h"
 
 #include <algorithm>
 #include <atomic>
@@ -46,6 +47,8 @@ SG_DEFINE_EXCEPTION(CFENKSystemInvalidException, sgutil::CResourceException,
                     u"The FENK system has not been initialized yet.");
 SG_DEFINE_EXCEPTION(CFENKSystemSessionUnavailableException, sgutil::CResourceException,
                     u"A default FENK session is not available.");
+SG_DEFINE_EXCEPTION(CFENKSystemStoreUnreadableException, CFENKSystemSessionUnavailableException,
+                    u"A default FENK session is not available: a registry store cannot be read.");
 SG_DEFINE_EXCEPTION(CFENKSystemSessionInitializationFailedException, sgutil::CResourceException,
                     u"The initialization of the FENK session failed.");
 SG_DEFINE_EXCEPTION(CFENKSystemSessionReleaseFailedException, sgutil::CResourceException,
@@ -450,7 +453,7 @@ sgutil::CSession* GetDefaultSession() {
   sgutil::CSessionManager& sessions = sgutil::CSessionManager::GetInstance();
   if (!sessions.HasDefaultSession()) {
     const std::u16string storeFailure = DescribeRegistryStoreFailure();
-    if (!storeFailure.empty()) SG_THROW(CFENKSystemSessionUnavailableException, storeFailure);
+    if (!storeFailure.empty()) SG_THROW(CFENKSystemStoreUnreadableException, storeFailure);
     SG_THROW(CFENKSystemSessionUnavailableException);
   }
   return sessions.GetDefaultSession();
