@@ -302,5 +302,45 @@ TEST_F(LibraryMedia, TheMultimediaCommandOpensThePsalmsMediaInTheMultimediaViewe
   quillan.Close();
 }
 
+// The page icons beside Genesis 1:2 and 1:3 open the library's page as
+// HTML and as PDF in the HTML viewer, on the workbench page in place of
+// Genesis, with no box in the way; Back returns to Genesis each time.
+// Off for now: the viewer refuses the item ("Invalid editor input for
+// CResearchHTMLBrowserEditor"), whose multimedia set the input does not
+// find again, as the chart's icon above.
+TEST_F(LibraryMedia, DISABLED_ThePageIconsOpenTheLibrarysPageAsHtmlAndAsPdf) {
+  CRunningQuillan& quillan = *m_quillan;
+  int32_t chartBottom = 0;
+  for (const samplelibrary::SChartRegion& each : samplelibrary::ChartRegions()) {
+    const std::optional<platform::Rect> region = Region(each.label);
+    ASSERT_TRUE(region.has_value()) << each.label;
+    chartBottom = std::max(chartBottom, region->bottom);
+  }
+  const std::optional<platform::Rect> law = Region("Law");
+  ASSERT_TRUE(law.has_value());
+  const std::vector<platform::Rect> icons = IconsBelow(quillan.Settle(), law->left - 24, law->left, chartBottom + 8);
+  ASSERT_GE(icons.size(), 2u) << "the icons are not shown: " << quillan.Picture("page-icons-missing");
+  const struct {
+    const char* step;
+    size_t icon;
+  } pages[] = {{"7-html-page", 0}, {"8-pdf-page", 1}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.step);
+    const platform::Rect& icon = icons[page.icon];
+    ASSERT_TRUE(quillan.Click((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
+    const std::string title = quillan.WaitForTitleOtherThan("Genesis");
+    std::cout << "page: " << title << "\n";
+    const std::string shown = testsupport::SaveSurface(std::string("library_media_") + page.step,
+                                                       quillan.Server().Pixels(quillan.Server().Root()));
+    std::cout << "step " << page.step << ": " << shown << "\n";
+    ASSERT_FALSE(title.empty()) << shown << "\n" << quillan.Program().Output();
+    EXPECT_TRUE(quillan.OtherWindows().empty()) << shown;
+    ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, programdriver::kLeft}));
+    ASSERT_TRUE(quillan.WaitForTitle("Genesis"));
+    quillan.Settle();
+  }
+  quillan.Close();
+}
+
 }  // namespace
 }  // namespace library_media_test

@@ -1,7 +1,8 @@
 // The library used as its reader uses it, on the test display: the
 // reference works are listed under their category and found by a search
-// as the Bibles are; a link followed can be gone back from; a hit opened
-// from the categorized results is marked in its document.
+// as the Bibles are; a link followed can be gone back from; a link
+// synchronized moves a second instance; a hit opened from the categorized
+// results is marked in its document.
 //
 // Each test starts Quillan for a user of its own over the sample unit and
 // a library that the sample tools build from a few verses, two topics and
@@ -24,8 +25,11 @@
 #include "guiwindow/testdisplay.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
+#include "platform/system/utf.h"
 #include "programdriver/programdriver.h"
 #include "surfacecheck/surfacecheck.h"
+#include "ureappshare/synchronizer.h"
+#include "ureapputil/synchronization/synchronizationevent.h"
 
 namespace library_use_test {
 namespace {
@@ -64,6 +68,8 @@ constexpr uint32_t kEnd = 0xFF57;
 
 // The ground of a search hit marked in a document.
 constexpr uint32_t kSearchHitGround = 0x00FFFF;
+// The ground of a place marked by synchronization.
+constexpr uint32_t kSynchronizedGround = 0xFFFF00;
 // The commentary's document on Genesis 1.
 constexpr char kCommentaryDocument[] = "Genesis 1";
 
@@ -172,6 +178,31 @@ class LibraryUse : public testing::Test {
     return marked;
   }
 
+  // The middle of the first row of link teal in the editor's text (right
+  // of the research area, below the tool bar); none when no link shows.
+  // A marked hit's cyan ground is left out, and only the settled window
+  // is read: while a topic opens, the editor may show the hit's line at
+  // the top first, where a point found then would fall on the heading.
+  std::optional<platform::Point> LinkInEditor() {
+    std::optional<platform::Point> link;
+    WaitFor([&] {
+      const platform::Image shown = Settle();
+      for (uint32_t y = 70; y < shown.height && !link.has_value(); ++y) {
+        int32_t first = -1;
+        int32_t last = -1;
+        for (uint32_t x = kEditorLeft; x < shown.width; ++x) {
+          const uint32_t pixel = shown.At(x, y);
+          if ((pixel & 0xFFFFFF) == kSearchHitGround || !programdriver::IsLinkTeal(pixel)) continue;
+          if (first < 0) first = static_cast<int32_t>(x);
+          last = static_cast<int32_t>(x);
+        }
+        if (last - first >= 4) link = platform::Point{(first + last) / 2, static_cast<int32_t>(y) + 3};
+      }
+      return link.has_value() || m_program->Ended();
+    });
+    return link;
+  }
+
   // Places in the window (960 by 768 pixels, as a new user's opens): the
   // research area fills its left third below the menu bar.
   static constexpr platform::Point kSearchBar{132, 64};
@@ -226,30 +257,10 @@ TEST_F(LibraryUse, TheReferenceWorksAreListedUnderTheirCategoryAndFound) {
 // A topic opened from the hits, its citation followed: Back (the View
 // menu by mouse, then its key) returns to the topic, Forward (Alt+Right)
 // to the verse.
-// Disabled: the click on the topic's citation link is not followed in this
-// test's small library since the latest merges (the chart's region links
-// in LibraryMedia are followed); to be looked into.
-TEST_F(LibraryUse, DISABLED_BackReturnsFromAFollowedLinkAndForwardGoesThereAgain) {
+TEST_F(LibraryUse, BackReturnsFromAFollowedLinkAndForwardGoesThereAgain) {
   ASSERT_TRUE(Search("figurative") && Open());
   ASSERT_EQ(WaitForTitle(Title("LIGHT")), Title("LIGHT")) << Picture("2-no-topic");
-  // The link's first row of teal in the editor's text (right of the
-  // research area, below the tool bar): its middle. The marked hit's
-  // ground below it is teal too, but lies on a later line.
-  std::optional<platform::Point> link;
-  WaitFor([&] {
-    const platform::Image shown = m_server->Pixels(m_window->id);
-    for (uint32_t y = 70; y < shown.height && !link.has_value(); ++y) {
-      int32_t first = -1;
-      int32_t last = -1;
-      for (uint32_t x = kEditorLeft; x < shown.width; ++x) {
-        if (!programdriver::IsLinkTeal(shown.At(x, y))) continue;
-        if (first < 0) first = static_cast<int32_t>(x);
-        last = static_cast<int32_t>(x);
-      }
-      if (last - first >= 4) link = platform::Point{(first + last) / 2, static_cast<int32_t>(y) + 3};
-    }
-    return link.has_value() || m_program->Ended();
-  });
+  const std::optional<platform::Point> link = LinkInEditor();
   const std::string topic = Picture("2-topic");
   ASSERT_TRUE(link.has_value()) << "no link in the topic; " << topic;
   // The editor takes the focus with a click beside the text, the link is
@@ -297,6 +308,94 @@ TEST_F(LibraryUse, AHitOpenedFromTheCategorizedResultsIsMarked) {
   const std::string marked = Picture("3-hit-marked");
   EXPECT_EQ(m_server->Name(m_window->id), Title("Genesis")) << marked;
   EXPECT_GT(MarkedInEditor(shown), 50u) << "the hit is not marked; " << marked;
+}
+
+
+// The topic's citation link, right-clicked while a second instance runs:
+// its menu's "Link Synchronisieren" publishes the verse the link cites
+// (read here from the block the instances share, as an instance reads
+// it), and the second instance shows that verse marked. The publishing
+// window stays on its topic.
+TEST_F(LibraryUse, SynchronizingATopicsCitationLinkMovesTheOtherInstance) {
+  ureappshare::CSynchronizer::SOptions names;
+  names.blockName += platform::FromUtf8("-" + m_user->Scope());
+  names.mutexName += platform::FromUtf8("-" + m_user->Scope());
+  ureappshare::CSynchronizer block(names);
+  if (!block.IsAvailable()) GTEST_SKIP() << "no shared block can be made here";
+  const auto published = [&block]() -> std::optional<std::vector<int32_t>> {
+    const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event = block.ReadEvent();
+    if (event.Get() == nullptr) return std::nullopt;
+    return std::vector<int32_t>{event->GetValue6(), event->GetChapter(), event->GetVerse(), event->GetLastChapter(),
+                                event->GetLastVerse()};
+  };
+  // The second instance, listed in the block beside the first.
+  CProgram second(SG_QUILLAN_PROGRAM, {}, m_user->Environment());
+  ASSERT_TRUE(second.Started());
+  std::optional<STopLevel> secondWindow;
+  ASSERT_TRUE(WaitFor([&] {
+    secondWindow = m_server->WindowOf(second.Pid(), kTitle);
+    return (secondWindow.has_value() && second.Said("Showing \"") && block.GetListenerCount() == 2) ||
+           second.Ended();
+  }) && !second.Ended())
+      << "the second instance did not start: listed " << block.GetListenerCount() << "\n"
+      << second.Output();
+  struct SCloseSecond {
+    COutsideView& server;
+    CProgram& program;
+    xcb_window_t window;
+    ~SCloseSecond() {
+      server.AskToClose(window);
+      program.Wait();
+    }
+  } closeSecond{*m_server, second, secondWindow->id};
+  const std::optional<std::vector<int32_t>> before = published();
+
+  m_server->Raise(m_window->id);
+  ASSERT_TRUE(Search("figurative") && Open());
+  ASSERT_EQ(WaitForTitle(Title("LIGHT")), Title("LIGHT")) << Picture("4-no-topic");
+  const std::optional<platform::Point> link = LinkInEditor();
+  ASSERT_TRUE(link.has_value()) << "no link in the topic; " << Picture("4-topic");
+  ASSERT_TRUE(Click(link->x + 200, link->y + 200));
+  Settle();
+  ASSERT_TRUE(programdriver::ClickAt(m_window->x + link->x, m_window->y + link->y, 3));
+  std::optional<STopLevel> menu;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const STopLevel& each : m_server->WindowsOf(m_program->Pid())) {
+      if (each.id != m_window->id) menu = each;
+    }
+    return menu.has_value() || m_program->Ended();
+  })) << "the link's menu did not open";
+  m_server->SettledPixels(menu->id);
+  std::cout << "step 4-link-menu: "
+            << testsupport::SaveSurface("library-use-4-link-menu", m_server->Pixels(m_server->Root())) << "\n";
+  // "Link Synchronisieren" by its mnemonic.
+  ASSERT_TRUE(programdriver::PressKeys({'c'}));
+  std::optional<std::vector<int32_t>> after;
+  EXPECT_TRUE(WaitFor([&] {
+    after = published();
+    return (after.has_value() && after != before) || m_program->Ended();
+  }));
+  // Genesis (book 1) 1:3 to 1:3.
+  EXPECT_EQ(after, (std::vector<int32_t>{1, 1, 3, 1, 3})) << m_program->Output();
+  EXPECT_EQ(m_server->Name(m_window->id), Title("LIGHT")) << Picture("4-publisher");
+  // No box in the publisher (a second instance listens).
+  EXPECT_EQ(m_server->WindowsOf(m_program->Pid()).size(), 1u);
+
+  // The second instance shows Genesis with the verse marked.
+  m_server->Raise(secondWindow->id);
+  size_t marked = 0;
+  platform::Image shown;
+  EXPECT_TRUE(WaitFor([&] {
+    shown = m_server->Pixels(secondWindow->id);
+    marked = 0;
+    for (const uint32_t pixel : shown.pixels) marked += (pixel & 0xFFFFFF) == kSynchronizedGround;
+    return marked > 100 || second.Ended();
+  }));
+  const std::string followed = testsupport::SaveSurface("library-use-4-second-instance", shown);
+  std::cout << "step 4-second-instance: " << followed << "\n";
+  EXPECT_GT(marked, 100u) << followed;
+  EXPECT_EQ(m_server->Name(secondWindow->id), Title("Genesis")) << followed;
+  m_server->Raise(m_window->id);
 }
 
 }  // namespace
