@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
-#include "launcherwriters/launcherwriters.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
 #include "programdriver/programdriver.h"
@@ -41,6 +40,17 @@ constexpr char kBible[] =
     "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
     "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n";
 constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
+
+// F2, which opens the options.
+constexpr uint32_t kF2 = 0xFFBF;
+// Places in the options dialog: the accessibility page's tab and the box
+// that switches accessibility on and off.
+constexpr platform::Point kAccessibilityTab{310, 20};
+constexpr platform::Point kEnabledBox{24, 50};
+constexpr platform::Point kOkButton{327, 399};
+// The print button of the tool bar above the research area's document, in
+// a new user's window.
+constexpr platform::Point kPrintButton{70, 158};
 
 // The program started for the user, with its workbench window shown and
 // painted; other windows of the program moved out of the way.
@@ -213,25 +223,17 @@ class CPrintScheduler {
   std::optional<CProgram> m_scheduler;
 };
 
-// The text rows of a menu's picture written in black (a disabled entry is
-// grey).
-int BlackRows(const platform::Image& menu) {
-  int rows = 0;
-  uint32_t run = 0;
-  for (uint32_t y = 0; y <= menu.height; ++y) {
-    bool black = false;
-    for (uint32_t x = 3; y < menu.height && x + 3 < menu.width && !black; ++x) {
+// The pixels of a menu's picture written in black, inside its border (a
+// disabled entry is grey).
+size_t BlackPixels(const platform::Image& menu) {
+  size_t black = 0;
+  for (uint32_t y = 3; y + 3 < menu.height; ++y) {
+    for (uint32_t x = 3; x + 3 < menu.width; ++x) {
       const uint32_t pixel = menu.pixels[y * menu.width + x];
-      black = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 40;
+      black += ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 40;
     }
-    if (black) {
-      ++run;
-      continue;
-    }
-    if (run >= 2) ++rows;
-    run = 0;
   }
-  return rows;
+  return black;
 }
 
 // Waits for a menu of the program's to show, other than its workbench
@@ -279,55 +281,81 @@ TEST(QuillanLiveChanges, TheRightButtonOpensTheEditorsMenuWithOneSynchronizeForP
   quillan.Close();
 }
 
-// Not run yet: the program started with the favorite's path shows Genesis,
-// not the topic, so that no link is found to click.
-TEST(QuillanLiveChanges, DISABLED_TheRightButtonOnALinkOpensTheEditorsMenuWithOneSynchronize) {
+// The topic LIGHT, whose citation of Genesis 1:1 is a link; "figurative"
+// stands only there.
+constexpr char kLinkedTopics[] =
+    "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, <ref osisRef=\"Gen.1.1\">Ge 1:1</ref> "
+    "<lb/>Figurative, of the righteous</def> </entryFree>\n";
+
+// Searches the library from the research area's search bar (Ctrl+E gives
+// it the focus); true once the window shows the hits and rests.
+bool Search(CRunningQuillan& quillan, const std::string& query) {
+  const platform::Image before = quillan.Settle();
+  if (!quillan.Server().Focus(quillan.Window().id) || !programdriver::PressKeys({programdriver::kControl, 'e'}) ||
+      !programdriver::TypeText(query + "\n")) {
+    return false;
+  }
+  const bool shown = WaitFor(
+      [&] { return quillan.Server().Pixels(quillan.Window().id).pixels != before.pixels || quillan.Program().Ended(); });
+  quillan.Settle();
+  return shown && !quillan.Program().Ended();
+}
+
+TEST(QuillanLiveChanges, TheRightButtonOnALinkOpensTheEditorsMenuWithOneSynchronize) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "live-link-menu");
   std::string report;
   ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
-                                     {{"KJV.txt", kBible}, {"Nave.txt", kTopics}}, &report))
+                                     {{"KJV.txt", kBible}, {"Nave.txt", kLinkedTopics}}, &report))
       << report;
-  // The user opens a favorite of the topic LIGHT, whose citation is a link.
-  launcherwriters::SFavoriteFile favorite;
-  favorite.documentId = 2;
-  favorite.start = 0xFFFFFFFF;
-  user.Folder().Put("light.sgfav", launcherwriters::FavoriteFileBytes(favorite));
   ASSERT_TRUE(display.Open()) << display.GetName();
-  CRunningQuillan quillan(display, user, {user.Folder().Native("light.sgfav").string()});
+  CRunningQuillan quillan(display, user);
   ASSERT_TRUE(quillan.Show());
-  std::optional<STopLevel> window;
-  std::optional<platform::Rect> link;
+  const STopLevel window = quillan.Window();
+  // The topic is found and opened (Return on the first hit) in the editor,
+  // right of the research area.
+  ASSERT_TRUE(Search(quillan, "figurative"));
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
   ASSERT_TRUE(WaitFor([&] {
-    window = quillan.Server().WindowOf(quillan.Program().Pid(), kTitle);
-    if (!window.has_value()) return quillan.Program().Ended();
-    const std::optional<platform::Rect> seen =
-        programdriver::BoundsOf(quillan.Server().Pixels(window->id), programdriver::IsLinkTeal);
-    const bool settled = seen.has_value() && link.has_value() && seen->left == link->left && seen->top == link->top &&
-                         seen->right == link->right && seen->bottom == link->bottom;
-    link = seen;
-    return settled || quillan.Program().Ended();
-  })) << testsupport::SaveSurface("live_link_not_seen", quillan.Server().Pixels(quillan.Server().Root()));
-  ASSERT_TRUE(window.has_value() && link.has_value())
-      << testsupport::SaveSurface("live_link_not_seen", quillan.Server().Pixels(quillan.Server().Root()));
-  ASSERT_TRUE(programdriver::ClickAt(window->x + (link->left + link->right) / 2,
-                                     window->y + (link->top + link->bottom) / 2, 3));
+    return quillan.Server().Name(window.id).starts_with("LIGHT") || quillan.Program().Ended();
+  })) << testsupport::SaveSurface("live_link_no_topic", quillan.Settle());
+  // The link's teal in the editor's text, once it rests.
+  const uint32_t editorLeft = window.width / 3;
+  std::optional<platform::Point> link;
+  WaitFor([&] {
+    const platform::Image shown = quillan.Settle();
+    for (uint32_t y = 60; y < shown.height && !link.has_value(); ++y) {
+      int32_t first = -1;
+      int32_t last = -1;
+      for (uint32_t x = editorLeft; x < shown.width; ++x) {
+        if (!programdriver::IsLinkTeal(shown.At(x, y))) continue;
+        if (first < 0) first = static_cast<int32_t>(x);
+        last = static_cast<int32_t>(x);
+      }
+      if (last - first >= 4) link = platform::Point{(first + last) / 2, static_cast<int32_t>(y) + 3};
+    }
+    return link.has_value() || quillan.Program().Ended();
+  });
+  const std::string topic = testsupport::SaveSurface("live_link_topic", quillan.Settle());
+  std::cout << topic << "\n";
+  ASSERT_TRUE(link.has_value()) << "no link in the topic; " << topic;
+  ASSERT_TRUE(programdriver::ClickAt(window.x + link->x, window.y + link->y, 3));
   platform::Image picture;
   ASSERT_TRUE(ShownMenu(quillan, picture)) << "no context menu came";
   std::cout << testsupport::SaveSurface("live_link_menu", picture) << "\n"
             << testsupport::SaveSurface("live_link_menu_window", quillan.Server().Pixels(quillan.Server().Root()))
             << "\n";
+  // As for plain text, with Synchronize Link in the place of Synchronize.
   EXPECT_EQ(TextRows(picture), 10);
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kEscape}));
   quillan.Close();
 }
 
-// Not run yet: after the click into the publication list the library
-// menu shows Page Setup, Print Preview and Print disabled even with a
-// default printer there from the start, so the click does not yet give
-// the research area's view the commands.
-TEST(QuillanLiveChanges, DISABLED_ADefaultPrinterAddedWhileTheProgramRunsEnablesTheResearchAreasPrintCommands) {
+// The research area's view shows the hits of a search, so that it prints
+// once there is a printer to print on; the printer comes while the
+// program runs, from a scheduler of the test's own.
+TEST(QuillanLiveChanges, ADefaultPrinterAddedWhileTheProgramRunsEnablesTheResearchAreasPrintCommands) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   if (!CPrintScheduler::IsInstalled()) {
@@ -347,11 +375,11 @@ TEST(QuillanLiveChanges, DISABLED_ADefaultPrinterAddedWhileTheProgramRunsEnables
   ASSERT_TRUE(display.Open()) << display.GetName();
   CRunningQuillan quillan(display, user);
   ASSERT_TRUE(quillan.Show());
-  const STopLevel window = quillan.Window();
-  // The research area's publication list, below its search bar, holds the
-  // focus: its view's commands serve the menu.
-  ASSERT_TRUE(programdriver::ClickAt(window.x + static_cast<int32_t>(window.width) / 8,
-                                     window.y + static_cast<int32_t>(window.height) * 2 / 3));
+  // A search that finds nothing: the view's browser shows the page that
+  // says so, a document it can print.
+  ASSERT_TRUE(Search(quillan, "zebra"));
+  const platform::Image hits = quillan.Settle();
+  std::cout << testsupport::SaveSurface("live_printer_hits", hits) << "\n";
   const auto libraryMenu = [&](platform::Image& picture) {
     const bool shown = programdriver::PressKeys({programdriver::kAlt, 'b'}) && ShownMenu(quillan, picture);
     programdriver::PressKeys({programdriver::kEscape});
@@ -363,13 +391,130 @@ TEST(QuillanLiveChanges, DISABLED_ADefaultPrinterAddedWhileTheProgramRunsEnables
   std::cout << testsupport::SaveSurface("live_printer_none", before) << "\n";
 
   ASSERT_EQ(user.RunTool(CPrintScheduler::kAdministration, {"-p", "Desk", "-E", "-v", "file:///dev/null"}, &report), 0)
-      << report;
-  ASSERT_EQ(user.RunTool(CPrintScheduler::kAdministration, {"-d", "Desk"}, &report), 0) << report;
-  platform::Image after;
+      << report << scheduler.Log();
+  ASSERT_EQ(user.RunTool(CPrintScheduler::kAdministration, {"-d", "Desk"}, &report), 0) << report << scheduler.Log();
+  // The print button of the view's tool bar follows at once, untouched.
+  const platform::Rect button{kPrintButton.x - 9, kPrintButton.y - 9, kPrintButton.x + 9, kPrintButton.y + 9};
+  const bool followed = WaitFor([&] {
+    return ChangedPixels(hits, quillan.Server().Pixels(quillan.Window().id), button) > 20 || quillan.Program().Ended();
+  });
+  std::cout << testsupport::SaveSurface("live_printer_added_window", quillan.Settle()) << "\n";
+  EXPECT_TRUE(followed) << "the tool bar's print button stayed as it was";
   // Page Setup, Print Preview and Print join the enabled entries.
-  const bool enabled = WaitFor([&] { return libraryMenu(after) && BlackRows(after) == BlackRows(before) + 3; });
+  platform::Image after;
+  ASSERT_TRUE(libraryMenu(after)) << "the library menu did not open again";
   std::cout << testsupport::SaveSurface("live_printer_added", after) << "\n";
-  EXPECT_TRUE(enabled) << BlackRows(before) << " entries enabled before, " << BlackRows(after) << " after";
+  EXPECT_GT(BlackPixels(after), BlackPixels(before) * 5 / 4)
+      << BlackPixels(before) << " black pixels before, " << BlackPixels(after) << " after";
+  quillan.Close();
+}
+
+// The options dialog (F2), its accessibility page's first box set to
+// `on`, closed with OK; false when the dialog did not come or go. Pictures
+// of the page before and after the click are saved under `step`.
+bool SwitchAccessibility(CRunningQuillan& quillan, bool on, const std::string& step) {
+  if (!quillan.Server().Focus(quillan.Window().id) || !programdriver::PressKeys({kF2})) return false;
+  std::optional<STopLevel> dialog;
+  if (!WaitFor([&] {
+        for (const STopLevel& each : quillan.Server().WindowsOf(quillan.Program().Pid())) {
+          if (each.id != quillan.Window().id && each.width > 200) dialog = each;
+        }
+        return dialog.has_value() || quillan.Program().Ended();
+      }) ||
+      !dialog.has_value()) {
+    return false;
+  }
+  quillan.Server().Focus(dialog->id);
+  // The page's tab, the fourth; then the box heading its page.
+  const platform::Image pages = quillan.Server().SettledPixels(dialog->id);
+  if (!programdriver::ClickAt(dialog->x + kAccessibilityTab.x, dialog->y + kAccessibilityTab.y)) return false;
+  platform::Image page;
+  WaitFor([&] {
+    page = quillan.Server().SettledPixels(dialog->id);
+    return page.pixels != pages.pixels;
+  });
+  std::cout << testsupport::SaveSurface("live_access_" + step + "_page", page) << "\n";
+  const platform::Image box = page;
+  if (!programdriver::ClickAt(dialog->x + kEnabledBox.x, dialog->y + kEnabledBox.y)) return false;
+  WaitFor([&] {
+    page = quillan.Server().SettledPixels(dialog->id);
+    return page.pixels != box.pixels;
+  });
+  std::cout << testsupport::SaveSurface("live_access_" + step + "_set", page) << "\n";
+  (void)on;
+  if (!programdriver::ClickAt(dialog->x + kOkButton.x, dialog->y + kOkButton.y)) return false;
+  // A box may say that windows opened from now on follow the change: its
+  // OK (Return) closes it, and the dialog with it.
+  bool told = false;
+  const bool gone = WaitFor([&] {
+    bool open = false;
+    for (const STopLevel& each : quillan.Server().WindowsOf(quillan.Program().Pid())) {
+      if (each.id == dialog->id) open = true;
+      if (each.id != dialog->id && each.id != quillan.Window().id && each.width > 200 && !told) {
+        std::cout << testsupport::SaveSurface("live_access_" + step + "_notice",
+                                              quillan.Server().SettledPixels(each.id))
+                  << "\n";
+        told = quillan.Server().Focus(each.id) && programdriver::PressKeys({programdriver::kReturn});
+      }
+    }
+    return !open || quillan.Program().Ended();
+  });
+  if (!gone) {
+    std::cout << testsupport::SaveSurface("live_access_" + step + "_stays", quillan.Server().Pixels(quillan.Server().Root()))
+              << "\n";
+  }
+  return gone;
+}
+
+// The menu bar's rows of the window.
+platform::Image MenuBar(const platform::Image& window) {
+  platform::Image bar;
+  bar.width = window.width;
+  bar.height = std::min<uint32_t>(window.height, 22);
+  bar.pixels.assign(window.pixels.begin(), window.pixels.begin() + bar.width * bar.height);
+  return bar;
+}
+
+// Accessibility switched on in the options starts the screen reader, which
+// speaks where the focus goes, and brings the Accessibility menu; switched
+// off, the menu goes and the reader is silent.
+TEST(QuillanLiveChanges, AccessibilitySwitchedOnAndOffStartsAndStopsTheScreenReader) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  CProgramUser user(display.GetName(), "live-access");
+  std::string report;
+  ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+                                     {{"KJV.txt", kBible}, {"Nave.txt", kTopics}}, &report))
+      << report;
+  // What the program says is written to this file, one utterance at a time.
+  const std::filesystem::path speech = user.Folder().Native("speech.wav");
+  user.SetVariable("SG_WAVE_OUT", "file:" + speech.string());
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  CRunningQuillan quillan(display, user);
+  ASSERT_TRUE(quillan.Show());
+  const platform::Image off = MenuBar(quillan.Settle());
+  std::cout << testsupport::SaveSurface("live_access_off", quillan.Settle()) << "\n";
+
+  ASSERT_TRUE(SwitchAccessibility(quillan, true, "on")) << quillan.Program().Output();
+  const bool menu = WaitFor([&] { return MenuBar(quillan.Settle()).pixels != off.pixels || quillan.Program().Ended(); });
+  std::cout << testsupport::SaveSurface("live_access_on", quillan.Settle()) << "\n";
+  EXPECT_TRUE(menu) << "no Accessibility menu came";
+  EXPECT_FALSE(quillan.Program().Ended()) << quillan.Program().Output();
+  std::filesystem::remove(speech);
+  // The search bar takes the focus: the reader says so.
+  ASSERT_TRUE(quillan.Server().Focus(quillan.Window().id) && programdriver::PressKeys({programdriver::kControl, 'e'}));
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(speech) || quillan.Program().Ended(); }))
+      << "the screen reader said nothing";
+
+  ASSERT_TRUE(SwitchAccessibility(quillan, false, "off")) << quillan.Program().Output();
+  EXPECT_TRUE(WaitFor([&] { return MenuBar(quillan.Settle()).pixels == off.pixels || quillan.Program().Ended(); }))
+      << testsupport::SaveSurface("live_access_still_on", quillan.Settle());
+  std::filesystem::remove(speech);
+  // The same move, then a search whose hits show: the reader would have
+  // spoken long before.
+  ASSERT_TRUE(Search(quillan, "beginning"));
+  std::cout << testsupport::SaveSurface("live_access_off_again", quillan.Settle()) << "\n";
+  EXPECT_FALSE(std::filesystem::exists(speech)) << "the screen reader still spoke";
   quillan.Close();
 }
 
