@@ -41,6 +41,8 @@ constexpr char kBible[] =
     "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n";
 constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
 
+// The research area's search bar in a new user's window.
+constexpr platform::Point kSearchBar{132, 64};
 // F2, which opens the options.
 constexpr uint32_t kF2 = 0xFFBF;
 // Places in the options dialog: the accessibility page's tab and the box
@@ -287,16 +289,22 @@ constexpr char kLinkedTopics[] =
     "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, <ref osisRef=\"Gen.1.1\">Ge 1:1</ref> "
     "<lb/>Figurative, of the righteous</def> </entryFree>\n";
 
-// Searches the library from the research area's search bar (Ctrl+E gives
+// Searches the library from the research area's search bar (a click gives
 // it the focus); true once the window shows the hits and rests.
 bool Search(CRunningQuillan& quillan, const std::string& query) {
   const platform::Image before = quillan.Settle();
-  if (!quillan.Server().Focus(quillan.Window().id) || !programdriver::PressKeys({programdriver::kControl, 'e'}) ||
-      !programdriver::TypeText(query + "\n")) {
+  if (!programdriver::ClickAt(quillan.Window().x + kSearchBar.x, quillan.Window().y + kSearchBar.y) ||
+      !programdriver::PressKeys({programdriver::kControl, 'a'}) || !programdriver::TypeText(query + "\n")) {
     return false;
   }
-  const bool shown = WaitFor(
-      [&] { return quillan.Server().Pixels(quillan.Window().id).pixels != before.pixels || quillan.Program().Ended(); });
+  // The research area, the window's left third, shows the hits (or the
+  // page that says there are none).
+  const platform::Rect area{0, static_cast<int32_t>(before.height / 10), static_cast<int32_t>(before.width / 3),
+                            static_cast<int32_t>(before.height)};
+  const bool shown = WaitFor([&] {
+    return ChangedPixels(before, quillan.Server().Pixels(quillan.Window().id), area) > 2000 ||
+           quillan.Program().Ended();
+  });
   quillan.Settle();
   return shown && !quillan.Program().Ended();
 }
@@ -502,7 +510,7 @@ TEST(QuillanLiveChanges, AccessibilitySwitchedOnAndOffStartsAndStopsTheScreenRea
   EXPECT_FALSE(quillan.Program().Ended()) << quillan.Program().Output();
   std::filesystem::remove(speech);
   // The search bar takes the focus: the reader says so.
-  ASSERT_TRUE(quillan.Server().Focus(quillan.Window().id) && programdriver::PressKeys({programdriver::kControl, 'e'}));
+  ASSERT_TRUE(programdriver::ClickAt(quillan.Window().x + kSearchBar.x, quillan.Window().y + kSearchBar.y));
   EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(speech) || quillan.Program().Ended(); }))
       << "the screen reader said nothing";
 
@@ -510,9 +518,9 @@ TEST(QuillanLiveChanges, AccessibilitySwitchedOnAndOffStartsAndStopsTheScreenRea
   EXPECT_TRUE(WaitFor([&] { return MenuBar(quillan.Settle()).pixels == off.pixels || quillan.Program().Ended(); }))
       << testsupport::SaveSurface("live_access_still_on", quillan.Settle());
   std::filesystem::remove(speech);
-  // The same move, then a search whose hits show: the reader would have
+  // The same move, then a search whose page shows: the reader would have
   // spoken long before.
-  ASSERT_TRUE(Search(quillan, "beginning"));
+  ASSERT_TRUE(Search(quillan, "zebra")) << testsupport::SaveSurface("live_access_no_search", quillan.Settle());
   std::cout << testsupport::SaveSurface("live_access_off_again", quillan.Settle()) << "\n";
   EXPECT_FALSE(std::filesystem::exists(speech)) << "the screen reader still spoke";
   quillan.Close();
