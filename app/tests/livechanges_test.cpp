@@ -1,9 +1,11 @@
 // What changes while Quillan runs reaches it, on the test display: a font
 // configuration of the user's that appears makes the research area's
 // texts in the new face; a default printer added at the print scheduler
-// enables the research area's print commands; the right button opens the
-// document editor's context menu, which shows Synchronize for plain text
-// and Synchronize Link for a link, never both.
+// enables the research area's print commands; accessibility switched on
+// in the options starts the screen reader and brings its menu, switched
+// off stops it; the right button opens the document editor's context
+// menu, which shows Synchronize for plain text and Synchronize Link for a
+// link, never both.
 //
 // The test looks at the server from outside, as the user does.
 
@@ -417,10 +419,11 @@ TEST(QuillanLiveChanges, ADefaultPrinterAddedWhileTheProgramRunsEnablesTheResear
   quillan.Close();
 }
 
-// The options dialog (F2), its accessibility page's first box set to
-// `on`, closed with OK; false when the dialog did not come or go. Pictures
-// of the page before and after the click are saved under `step`.
-bool SwitchAccessibility(CRunningQuillan& quillan, bool on, const std::string& step) {
+// The options dialog (F2), its accessibility page's first box clicked (it
+// switches accessibility on or off), closed with OK; false when the dialog
+// did not come or go. Pictures of the page before and after the click are
+// saved under `step`.
+bool SwitchAccessibility(CRunningQuillan& quillan, const std::string& step) {
   if (!quillan.Server().Focus(quillan.Window().id) || !programdriver::PressKeys({kF2})) return false;
   std::optional<STopLevel> dialog;
   if (!WaitFor([&] {
@@ -449,7 +452,6 @@ bool SwitchAccessibility(CRunningQuillan& quillan, bool on, const std::string& s
     return page.pixels != box.pixels;
   });
   std::cout << testsupport::SaveSurface("live_access_" + step + "_set", page) << "\n";
-  (void)on;
   if (!programdriver::ClickAt(dialog->x + kOkButton.x, dialog->y + kOkButton.y)) return false;
   // A box may say that windows opened from now on follow the change: its
   // OK (Return) closes it, and the dialog with it.
@@ -503,7 +505,7 @@ TEST(QuillanLiveChanges, AccessibilitySwitchedOnAndOffStartsAndStopsTheScreenRea
   const platform::Image off = MenuBar(quillan.Settle());
   std::cout << testsupport::SaveSurface("live_access_off", quillan.Settle()) << "\n";
 
-  ASSERT_TRUE(SwitchAccessibility(quillan, true, "on")) << quillan.Program().Output();
+  ASSERT_TRUE(SwitchAccessibility(quillan, "on")) << quillan.Program().Output();
   const bool menu = WaitFor([&] { return MenuBar(quillan.Settle()).pixels != off.pixels || quillan.Program().Ended(); });
   std::cout << testsupport::SaveSurface("live_access_on", quillan.Settle()) << "\n";
   EXPECT_TRUE(menu) << "no Accessibility menu came";
@@ -514,7 +516,7 @@ TEST(QuillanLiveChanges, AccessibilitySwitchedOnAndOffStartsAndStopsTheScreenRea
   EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(speech) || quillan.Program().Ended(); }))
       << "the screen reader said nothing";
 
-  ASSERT_TRUE(SwitchAccessibility(quillan, false, "off")) << quillan.Program().Output();
+  ASSERT_TRUE(SwitchAccessibility(quillan, "off")) << quillan.Program().Output();
   EXPECT_TRUE(WaitFor([&] { return MenuBar(quillan.Settle()).pixels == off.pixels || quillan.Program().Ended(); }))
       << testsupport::SaveSurface("live_access_still_on", quillan.Settle());
   std::filesystem::remove(speech);
