@@ -70,6 +70,10 @@ SG_PACKAGES=(
   # Printing: CUPS for the printer list and real print jobs; the print tests
   # read the PDF that the file printer keeps with the PDF tools.
   libcups2-dev poppler-utils
+  # A private scheduler and its administration tool: the program-level
+  # printing test starts its own scheduler and adds a default printer
+  # while the program runs.
+  cups-daemon cups-client
   # The sample library's source texts (public-domain Bibles and reference
   # works as modules of a verse-keyed module format) and the exporter that
   # reads them out at the library's build time; the program never reads them.

@@ -1,14 +1,21 @@
 // What changes while Quillan runs reaches it, on the test display: a font
 // configuration of the user's that appears makes the research area's
-// texts in the new face; the right button opens the document editor's
-// context menu, which shows Synchronize for plain text and not Synchronize
-// Link besides.
+// texts in the new face; a default printer added at the print scheduler
+// enables the research area's print commands; accessibility switched on
+// in the options starts the screen reader and brings its menu, switched
+// off stops it; the right button opens the document editor's context
+// menu, which shows Synchronize for plain text and Synchronize Link for a
+// link, never both.
 //
 // The test looks at the server from outside, as the user does.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -19,6 +26,7 @@
 #include "platform/graphics/image.h"
 #include "programdriver/programdriver.h"
 #include "surfacecheck/surfacecheck.h"
+#include "testenvironment/temporaryfolder.h"
 
 namespace live_changes_test {
 namespace {
@@ -35,12 +43,25 @@ constexpr char kBible[] =
     "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n";
 constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
 
+// The research area's search bar in a new user's window.
+constexpr platform::Point kSearchBar{132, 64};
+// F2, which opens the options.
+constexpr uint32_t kF2 = 0xFFBF;
+// Places in the options dialog: the accessibility page's tab and the box
+// that switches accessibility on and off.
+constexpr platform::Point kAccessibilityTab{310, 20};
+constexpr platform::Point kEnabledBox{24, 50};
+constexpr platform::Point kOkButton{327, 399};
+// The print button of the tool bar above the research area's document, in
+// a new user's window.
+constexpr platform::Point kPrintButton{70, 158};
+
 // The program started for the user, with its workbench window shown and
 // painted; other windows of the program moved out of the way.
 class CRunningQuillan {
  public:
-  CRunningQuillan(testsupport::CTestDisplay& display, CProgramUser& user)
-      : m_server(display.GetName()), m_program(SG_QUILLAN_PROGRAM, {}, user.Environment()) {}
+  CRunningQuillan(testsupport::CTestDisplay& display, CProgramUser& user, const std::vector<std::string>& arguments = {})
+      : m_server(display.GetName()), m_program(SG_QUILLAN_PROGRAM, arguments, user.Environment()) {}
 
   // False, with what the program said, when its window does not come.
   testing::AssertionResult Show() {
@@ -151,6 +172,91 @@ int TextRows(const platform::Image& menu) {
   return rows;
 }
 
+// A print scheduler of the test's own: its configuration, spool, logs and
+// socket in a folder of its own, no printer at first; it ends with the
+// object.
+class CPrintScheduler {
+ public:
+  static constexpr char kScheduler[] = "/usr/sbin/cupsd";
+  static constexpr char kAdministration[] = "/usr/sbin/lpadmin";
+  static bool IsInstalled() { return ::access(kScheduler, X_OK) == 0 && ::access(kAdministration, X_OK) == 0; }
+
+  CPrintScheduler() {
+    const std::string root = m_folder.Native().string();
+    m_folder.Put("conf/cupsd.conf", "Listen " + Socket() +
+                                        "\nLogLevel warn\nBrowsing No\nWebInterface No\n"
+                                        // Changes go to the configuration files at once.
+                                        "DirtyCleanInterval 0\n"
+                                        "Printcap " + root + "/state/printcap\n"
+                                        "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                        "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                        "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+    m_folder.Put("conf/cups-files.conf", "ServerRoot " + root + "/conf\nRequestRoot " + root + "/spool\nTempDir " +
+                                             root + "/spool/tmp\nCacheDir " + root + "/cache\nStateDir " + root +
+                                             "/state\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
+                                             "/log/access_log\nPageLog " + root +
+                                             "/log/page_log\nFileDevice Yes\nSandboxing Relaxed\n");
+    for (const char* folder : {"spool/tmp", "cache", "state", "log"}) {
+      std::filesystem::create_directories(m_folder.Native(folder));
+    }
+    m_scheduler.emplace(kScheduler,
+                        std::vector<std::string>{"-f", "-c", m_folder.Native("conf/cupsd.conf").string(), "-s",
+                                                 m_folder.Native("conf/cups-files.conf").string()},
+                        std::vector<std::string>{});
+  }
+  // False when the scheduler ended before its socket was there.
+  bool Listening() {
+    return m_scheduler->Started() && WaitFor([&] {
+             return m_scheduler->Ended() || std::filesystem::is_socket(std::filesystem::path(Socket()));
+           }) && !m_scheduler->Ended();
+  }
+  std::string Socket() const { return m_folder.Native("socket").string(); }
+  std::string Configuration() const { return m_folder.Native("conf").string(); }
+  std::string Log() const {
+    std::string log;
+    if (FILE* file = std::fopen(m_folder.Native("log/error_log").c_str(), "r"); file != nullptr) {
+      char buffer[4096];
+      for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;) log.append(buffer, read);
+      std::fclose(file);
+    }
+    return log;
+  }
+
+ private:
+  testenvironment::CTemporaryFolder m_folder;
+  std::optional<CProgram> m_scheduler;
+};
+
+// The pixels of a menu's picture written in black, inside its border (a
+// disabled entry is grey).
+size_t BlackPixels(const platform::Image& menu) {
+  size_t black = 0;
+  for (uint32_t y = 3; y + 3 < menu.height; ++y) {
+    for (uint32_t x = 3; x + 3 < menu.width; ++x) {
+      const uint32_t pixel = menu.pixels[y * menu.width + x];
+      black += ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 40;
+    }
+  }
+  return black;
+}
+
+// Waits for a menu of the program's to show, other than its workbench
+// window, and gives its pixels once they stay the same.
+bool ShownMenu(CRunningQuillan& quillan, platform::Image& picture) {
+  std::optional<STopLevel> menu;
+  picture = {};
+  return WaitFor([&] {
+    for (const STopLevel& each : quillan.Server().WindowsOf(quillan.Program().Pid())) {
+      if (each.id != quillan.Window().id) menu = each;
+    }
+    if (!menu.has_value()) return false;
+    const platform::Image now = quillan.Server().Pixels(menu->id);
+    const bool settled = programdriver::DrawnPixels(now) > 0 && now.pixels == picture.pixels;
+    picture = now;
+    return settled;
+  });
+}
+
 TEST(QuillanLiveChanges, TheRightButtonOpensTheEditorsMenuWithOneSynchronizeForPlainText) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
@@ -166,18 +272,8 @@ TEST(QuillanLiveChanges, TheRightButtonOpensTheEditorsMenuWithOneSynchronizeForP
   // A word of Genesis 1:1, on the editor's first line, right of the
   // research area.
   ASSERT_TRUE(programdriver::ClickAt(window.x + static_cast<int32_t>(window.width) * 45 / 100, window.y + 72, 3));
-  std::optional<STopLevel> menu;
   platform::Image picture;
-  ASSERT_TRUE(WaitFor([&] {
-    for (const STopLevel& each : quillan.Server().WindowsOf(quillan.Program().Pid())) {
-      if (each.id != window.id) menu = each;
-    }
-    if (!menu.has_value()) return false;
-    const platform::Image now = quillan.Server().Pixels(menu->id);
-    const bool settled = programdriver::DrawnPixels(now) > 0 && now.pixels == picture.pixels;
-    picture = now;
-    return settled;
-  })) << "no context menu came";
+  ASSERT_TRUE(ShownMenu(quillan, picture)) << "no context menu came";
   std::cout << testsupport::SaveSurface("live_context_menu", picture) << "\n"
             << testsupport::SaveSurface("live_context_menu_window", quillan.Server().Pixels(quillan.Server().Root()))
             << "\n";
@@ -186,6 +282,249 @@ TEST(QuillanLiveChanges, TheRightButtonOpensTheEditorsMenuWithOneSynchronizeForP
   // text synchronizes itself, not a link.
   EXPECT_EQ(TextRows(picture), 10);
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kEscape}));
+  quillan.Close();
+}
+
+// The topic LIGHT, whose citation of Genesis 1:1 is a link; "figurative"
+// stands only there.
+constexpr char kLinkedTopics[] =
+    "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, <ref osisRef=\"Gen.1.1\">Ge 1:1</ref> "
+    "<lb/>Figurative, of the righteous</def> </entryFree>\n";
+
+// Searches the library from the research area's search bar (a click gives
+// it the focus); true once the window shows the hits and rests.
+bool Search(CRunningQuillan& quillan, const std::string& query) {
+  const platform::Image before = quillan.Settle();
+  if (!programdriver::ClickAt(quillan.Window().x + kSearchBar.x, quillan.Window().y + kSearchBar.y) ||
+      !programdriver::PressKeys({programdriver::kControl, 'a'}) || !programdriver::TypeText(query + "\n")) {
+    return false;
+  }
+  // The research area, the window's left third, shows the hits (or the
+  // page that says there are none).
+  const platform::Rect area{0, static_cast<int32_t>(before.height / 10), static_cast<int32_t>(before.width / 3),
+                            static_cast<int32_t>(before.height)};
+  const bool shown = WaitFor([&] {
+    return ChangedPixels(before, quillan.Server().Pixels(quillan.Window().id), area) > 2000 ||
+           quillan.Program().Ended();
+  });
+  quillan.Settle();
+  return shown && !quillan.Program().Ended();
+}
+
+TEST(QuillanLiveChanges, TheRightButtonOnALinkOpensTheEditorsMenuWithOneSynchronize) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  CProgramUser user(display.GetName(), "live-link-menu");
+  std::string report;
+  ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+                                     {{"KJV.txt", kBible}, {"Nave.txt", kLinkedTopics}}, &report))
+      << report;
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  CRunningQuillan quillan(display, user);
+  ASSERT_TRUE(quillan.Show());
+  const STopLevel window = quillan.Window();
+  // The topic is found and opened (Return on the first hit) in the editor,
+  // right of the research area.
+  ASSERT_TRUE(Search(quillan, "figurative"));
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
+  ASSERT_TRUE(WaitFor([&] {
+    return quillan.Server().Name(window.id).starts_with("LIGHT") || quillan.Program().Ended();
+  })) << testsupport::SaveSurface("live_link_no_topic", quillan.Settle());
+  // The link's teal in the editor's text, once it rests.
+  const uint32_t editorLeft = window.width / 3;
+  std::optional<platform::Point> link;
+  WaitFor([&] {
+    const platform::Image shown = quillan.Settle();
+    for (uint32_t y = 60; y < shown.height && !link.has_value(); ++y) {
+      int32_t first = -1;
+      int32_t last = -1;
+      for (uint32_t x = editorLeft; x < shown.width; ++x) {
+        if (!programdriver::IsLinkTeal(shown.At(x, y))) continue;
+        if (first < 0) first = static_cast<int32_t>(x);
+        last = static_cast<int32_t>(x);
+      }
+      if (last - first >= 4) link = platform::Point{(first + last) / 2, static_cast<int32_t>(y) + 3};
+    }
+    return link.has_value() || quillan.Program().Ended();
+  });
+  const std::string topic = testsupport::SaveSurface("live_link_topic", quillan.Settle());
+  std::cout << topic << "\n";
+  ASSERT_TRUE(link.has_value()) << "no link in the topic; " << topic;
+  ASSERT_TRUE(programdriver::ClickAt(window.x + link->x, window.y + link->y, 3));
+  platform::Image picture;
+  ASSERT_TRUE(ShownMenu(quillan, picture)) << "no context menu came";
+  std::cout << testsupport::SaveSurface("live_link_menu", picture) << "\n"
+            << testsupport::SaveSurface("live_link_menu_window", quillan.Server().Pixels(quillan.Server().Root()))
+            << "\n";
+  // As for plain text, with Synchronize Link in the place of Synchronize.
+  EXPECT_EQ(TextRows(picture), 10);
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kEscape}));
+  quillan.Close();
+}
+
+// The research area's view shows the hits of a search, so that it prints
+// once there is a printer to print on; the printer comes while the
+// program runs, from a scheduler of the test's own.
+TEST(QuillanLiveChanges, ADefaultPrinterAddedWhileTheProgramRunsEnablesTheResearchAreasPrintCommands) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  if (!CPrintScheduler::IsInstalled()) {
+    GTEST_SKIP() << "no print scheduler (" << CPrintScheduler::kScheduler << ", " << CPrintScheduler::kAdministration
+                 << ") to add a printer to";
+  }
+  CProgramUser user(display.GetName(), "live-printer");
+  std::string report;
+  ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+                                     {{"KJV.txt", kBible}, {"Nave.txt", kTopics}}, &report))
+      << report;
+  CPrintScheduler scheduler;
+  ASSERT_TRUE(scheduler.Listening()) << scheduler.Log();
+  // The program and the administration tool ask this scheduler only.
+  user.SetVariable("CUPS_SERVER", scheduler.Socket());
+  user.SetVariable("CUPS_SERVERROOT", scheduler.Configuration());
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  CRunningQuillan quillan(display, user);
+  ASSERT_TRUE(quillan.Show());
+  // A search that finds nothing: the view's browser shows the page that
+  // says so, a document it can print.
+  ASSERT_TRUE(Search(quillan, "zebra"));
+  const platform::Image hits = quillan.Settle();
+  std::cout << testsupport::SaveSurface("live_printer_hits", hits) << "\n";
+  const auto libraryMenu = [&](platform::Image& picture) {
+    const bool shown = programdriver::PressKeys({programdriver::kAlt, 'b'}) && ShownMenu(quillan, picture);
+    programdriver::PressKeys({programdriver::kEscape});
+    programdriver::PressKeys({programdriver::kEscape});
+    return shown;
+  };
+  platform::Image before;
+  ASSERT_TRUE(libraryMenu(before)) << "the library menu did not open";
+  std::cout << testsupport::SaveSurface("live_printer_none", before) << "\n";
+
+  ASSERT_EQ(user.RunTool(CPrintScheduler::kAdministration, {"-p", "Desk", "-E", "-v", "file:///dev/null"}, &report), 0)
+      << report << scheduler.Log();
+  ASSERT_EQ(user.RunTool(CPrintScheduler::kAdministration, {"-d", "Desk"}, &report), 0) << report << scheduler.Log();
+  // The print button of the view's tool bar follows at once, untouched.
+  const platform::Rect button{kPrintButton.x - 9, kPrintButton.y - 9, kPrintButton.x + 9, kPrintButton.y + 9};
+  const bool followed = WaitFor([&] {
+    return ChangedPixels(hits, quillan.Server().Pixels(quillan.Window().id), button) > 20 || quillan.Program().Ended();
+  });
+  std::cout << testsupport::SaveSurface("live_printer_added_window", quillan.Settle()) << "\n";
+  EXPECT_TRUE(followed) << "the tool bar's print button stayed as it was";
+  // Page Setup, Print Preview and Print join the enabled entries.
+  platform::Image after;
+  ASSERT_TRUE(libraryMenu(after)) << "the library menu did not open again";
+  std::cout << testsupport::SaveSurface("live_printer_added", after) << "\n";
+  EXPECT_GT(BlackPixels(after), BlackPixels(before) * 5 / 4)
+      << BlackPixels(before) << " black pixels before, " << BlackPixels(after) << " after";
+  quillan.Close();
+}
+
+// The options dialog (F2), its accessibility page's first box clicked (it
+// switches accessibility on or off), closed with OK; false when the dialog
+// did not come or go. Pictures of the page before and after the click are
+// saved under `step`.
+bool SwitchAccessibility(CRunningQuillan& quillan, const std::string& step) {
+  if (!quillan.Server().Focus(quillan.Window().id) || !programdriver::PressKeys({kF2})) return false;
+  std::optional<STopLevel> dialog;
+  if (!WaitFor([&] {
+        for (const STopLevel& each : quillan.Server().WindowsOf(quillan.Program().Pid())) {
+          if (each.id != quillan.Window().id && each.width > 200) dialog = each;
+        }
+        return dialog.has_value() || quillan.Program().Ended();
+      }) ||
+      !dialog.has_value()) {
+    return false;
+  }
+  quillan.Server().Focus(dialog->id);
+  // The page's tab, the fourth; then the box heading its page.
+  const platform::Image pages = quillan.Server().SettledPixels(dialog->id);
+  if (!programdriver::ClickAt(dialog->x + kAccessibilityTab.x, dialog->y + kAccessibilityTab.y)) return false;
+  platform::Image page;
+  WaitFor([&] {
+    page = quillan.Server().SettledPixels(dialog->id);
+    return page.pixels != pages.pixels;
+  });
+  std::cout << testsupport::SaveSurface("live_access_" + step + "_page", page) << "\n";
+  const platform::Image box = page;
+  if (!programdriver::ClickAt(dialog->x + kEnabledBox.x, dialog->y + kEnabledBox.y)) return false;
+  WaitFor([&] {
+    page = quillan.Server().SettledPixels(dialog->id);
+    return page.pixels != box.pixels;
+  });
+  std::cout << testsupport::SaveSurface("live_access_" + step + "_set", page) << "\n";
+  if (!programdriver::ClickAt(dialog->x + kOkButton.x, dialog->y + kOkButton.y)) return false;
+  // A box may say that windows opened from now on follow the change: its
+  // OK (Return) closes it, and the dialog with it.
+  bool told = false;
+  const bool gone = WaitFor([&] {
+    bool open = false;
+    for (const STopLevel& each : quillan.Server().WindowsOf(quillan.Program().Pid())) {
+      if (each.id == dialog->id) open = true;
+      if (each.id != dialog->id && each.id != quillan.Window().id && each.width > 200 && !told) {
+        std::cout << testsupport::SaveSurface("live_access_" + step + "_notice",
+                                              quillan.Server().SettledPixels(each.id))
+                  << "\n";
+        told = quillan.Server().Focus(each.id) && programdriver::PressKeys({programdriver::kReturn});
+      }
+    }
+    return !open || quillan.Program().Ended();
+  });
+  if (!gone) {
+    std::cout << testsupport::SaveSurface("live_access_" + step + "_stays", quillan.Server().Pixels(quillan.Server().Root()))
+              << "\n";
+  }
+  return gone;
+}
+
+// The menu bar's rows of the window.
+platform::Image MenuBar(const platform::Image& window) {
+  platform::Image bar;
+  bar.width = window.width;
+  bar.height = std::min<uint32_t>(window.height, 22);
+  bar.pixels.assign(window.pixels.begin(), window.pixels.begin() + bar.width * bar.height);
+  return bar;
+}
+
+// Accessibility switched on in the options starts the screen reader, which
+// speaks where the focus goes, and brings the Accessibility menu; switched
+// off, the menu goes and the reader is silent.
+TEST(QuillanLiveChanges, AccessibilitySwitchedOnAndOffStartsAndStopsTheScreenReader) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  CProgramUser user(display.GetName(), "live-access");
+  std::string report;
+  ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+                                     {{"KJV.txt", kBible}, {"Nave.txt", kTopics}}, &report))
+      << report;
+  // What the program says is written to this file, one utterance at a time.
+  const std::filesystem::path speech = user.Folder().Native("speech.wav");
+  user.SetVariable("SG_WAVE_OUT", "file:" + speech.string());
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  CRunningQuillan quillan(display, user);
+  ASSERT_TRUE(quillan.Show());
+  const platform::Image off = MenuBar(quillan.Settle());
+  std::cout << testsupport::SaveSurface("live_access_off", quillan.Settle()) << "\n";
+
+  ASSERT_TRUE(SwitchAccessibility(quillan, "on")) << quillan.Program().Output();
+  const bool menu = WaitFor([&] { return MenuBar(quillan.Settle()).pixels != off.pixels || quillan.Program().Ended(); });
+  std::cout << testsupport::SaveSurface("live_access_on", quillan.Settle()) << "\n";
+  EXPECT_TRUE(menu) << "no Accessibility menu came";
+  EXPECT_FALSE(quillan.Program().Ended()) << quillan.Program().Output();
+  std::filesystem::remove(speech);
+  // The search bar takes the focus: the reader says so.
+  ASSERT_TRUE(programdriver::ClickAt(quillan.Window().x + kSearchBar.x, quillan.Window().y + kSearchBar.y));
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(speech) || quillan.Program().Ended(); }))
+      << "the screen reader said nothing";
+
+  ASSERT_TRUE(SwitchAccessibility(quillan, "off")) << quillan.Program().Output();
+  EXPECT_TRUE(WaitFor([&] { return MenuBar(quillan.Settle()).pixels == off.pixels || quillan.Program().Ended(); }))
+      << testsupport::SaveSurface("live_access_still_on", quillan.Settle());
+  std::filesystem::remove(speech);
+  // The same move, then a search whose page shows: the reader would have
+  // spoken long before.
+  ASSERT_TRUE(Search(quillan, "zebra")) << testsupport::SaveSurface("live_access_no_search", quillan.Settle());
+  std::cout << testsupport::SaveSurface("live_access_off_again", quillan.Settle()) << "\n";
+  EXPECT_FALSE(std::filesystem::exists(speech)) << "the screen reader still spoke";
   quillan.Close();
 }
 

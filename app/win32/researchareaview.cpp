@@ -766,8 +766,10 @@ bool CResearchAreaView::CompositeWindowProc(uint32_t hookData, platform::WindowH
   switch (message) {
     case kWinIniChange:
       // The controls get the new interface font; the composite goes on
-      // with the message.
+      // with the message. The frame has looked for the default printer
+      // again before it told its children: the print commands follow it.
       view.ApplyUIFont();
+      view.UpdateActionStates();
       break;
     case platform::kWmCommand:
       handled = view.HandleCommand(wParam, answer);

@@ -137,9 +137,11 @@ std::vector<std::u16string> GetPrinterDefaultsFiles() {
     files.push_back(FromNativePath(std::string(home) + "/.cups/lpoptions"));
   }
   const char* serverRoot = std::getenv("CUPS_SERVERROOT");
-  files.push_back(FromNativePath(
-      std::string(serverRoot != nullptr && *serverRoot != '\0' ? serverRoot : "/etc/cups") +
-      "/lpoptions"));
+  const std::string root = serverRoot != nullptr && *serverRoot != '\0' ? serverRoot : "/etc/cups";
+  files.push_back(FromNativePath(root + "/lpoptions"));
+  // The local scheduler's queues, its default among them: a printer that
+  // the administrator adds or makes the default is written there.
+  files.push_back(FromNativePath(root + "/printers.conf"));
   return files;
 }
 

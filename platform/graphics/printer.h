@@ -71,7 +71,8 @@ bool GetDefaultPrinterSettings(PrinterSettings& settings);
 // others). Nothing is loaded when a file printer is named.
 void PreloadPrintServer();
 // The files in which CUPS keeps the user's and the system's default queue
-// and options (lpoptions): a change of either may change the default.
+// and options (lpoptions) and the local scheduler its queues and its
+// default (printers.conf): a change of any may change the default.
 std::vector<std::u16string> GetPrinterDefaultsFiles();
 // One option of a queue ("media", "orientation-requested", "sides") over
 // the settings; other options, and media the paper table does not know,
