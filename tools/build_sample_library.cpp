@@ -36,9 +36,10 @@
 //       and pairs of words and compares the documents and hits with those
 //       counted in the text; reads every document of the reference works
 //       back through the configuration's reference-work collection and
-//       compares its title and paragraphs with DIR's texts, and finds some
-//       of their keys among the works' keywords; exit code 1 when any
-//       differs
+//       compares its title and paragraphs with DIR's texts, finds some of
+//       their keys among the works' keywords, and compares the text ranges
+//       of a few words' hits in each document with the words' places in
+//       its text; exit code 1 when any differs
 //   build_sample_library --check-queries DIR
 //       runs twenty typed queries (AND, OR, XOR, NOT, phrases, wildcards,
 //       a verse range) over the King James Version of that library at verse
@@ -423,7 +424,8 @@ int Verify(const std::filesystem::path& sourceFolder) {
   return result.differingVerses == 0 && result.differingStructures == 0 &&
                  result.differingSearches == 0 && wanting == 0 &&
                  worksResult.differingDocuments == 0 && worksResult.differingKeywordFinds == 0 &&
-                 worksResult.differingTitleFinds == 0 && worksResult.differingSearches == 0
+                 worksResult.differingTitleFinds == 0 && worksResult.differingSearches == 0 &&
+                 worksResult.differingRanges == 0
              ? 0
              : 1;
 }

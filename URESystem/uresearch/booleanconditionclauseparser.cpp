@@ -300,6 +300,15 @@ void CBooleanConditionClauseParser::CheckTermCount(const SParseContext& context,
   }
 }
 
+void CBooleanConditionClauseParser::CheckQueryWork(const SParseContext& context, int32_t position,
+                                                   int32_t length) {
+  const uint64_t listed =
+      internal::OccurrencesListed() - context.occurrencesAtStart - context.occurrencesLeftOut;
+  if (listed > kMaxQueryOccurrences) {
+    ThrowTermError(context, position, length, u"The query is too large to search.", 2409);
+  }
+}
+
 void CBooleanConditionClauseParser::SpendWildcardWork(SParseContext& context, uint64_t work,
                                                       int32_t position, int32_t length) {
   context.wildcardWork += work;
@@ -930,6 +939,13 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
   // The pending operand repeats a sibling and was not read.
   bool pendingRepeated = false;
   SToken pending;
+  // The occurrences listed by the terms of the operand read last (those
+  // its own repeats left out already taken off), and of the pending one.
+  uint64_t operandListed = 0;
+  uint64_t pendingListed = 0;
+  const auto listedSince = [&](uint64_t listed, uint64_t leftOut) {
+    return (internal::OccurrencesListed() - listed) - (context.occurrencesLeftOut - leftOut);
+  };
   expression.Reset();
   depth = 0;
   // The query ranges of the operands under the current AND or OR node. An
@@ -996,8 +1012,11 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
       hasPending = false;
       repeated = pendingRepeated;
       pendingRepeated = false;
+      operandListed = pendingListed;
     } else {
       bool isOperand = false;
+      const uint64_t listedBefore = internal::OccurrencesListed();
+      const uint64_t leftOutBefore = context.occurrencesLeftOut;
       do {
         inner = 0;
         if (operands > 0 && joinsSiblings(currentOperator)) {
@@ -1013,6 +1032,7 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
         if (context.cancelled) return cancel();
         pos += operand.length;
       } while (!isOperand && operand.kind == kTokenSeparator);
+      operandListed = listedSince(listedBefore, leftOutBefore);
       if (!isOperand && !repeated) {
         ThrowOperatorError(context, pos - operand.length, operand.length, kInvalidPosition, 1075);
       }
@@ -1023,7 +1043,8 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
     }
 
     if (repeated) {
-      // Left out: the node stays as it is.
+      // Left out: the node stays as it is, and its terms are not walked.
+      context.occurrencesLeftOut += operandListed;
     } else if (operands == 0) {
       expression = operand.expression;
       depth = operand.depth;
@@ -1053,6 +1074,7 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
     if (depth > kMaxTreeDepth) {
       ThrowOperatorError(context, operatorStart, operatorLength, kInvalidPosition, 1335);
     }
+    if (!repeated) CheckQueryWork(context, operandStart, operandLength);
 
     if (pos >= size) break;
 
@@ -1070,13 +1092,17 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
           next.length = length;
           nextIsOperand = true;
           pendingRepeated = true;
+          pendingListed = 0;
           tokenStart = pos;
           pos += length;
           break;
         }
       }
+      const uint64_t listedBefore = internal::OccurrencesListed();
+      const uint64_t leftOutBefore = context.occurrencesLeftOut;
       nextIsOperand = ParseOperand(context, pos, bits, next);
       if (context.cancelled) return cancel();
+      pendingListed = listedSince(listedBefore, leftOutBefore);
       inner |= bits;
       if (!nextIsOperand && next.kind == kTokenSeparator) {
         pos += next.length;

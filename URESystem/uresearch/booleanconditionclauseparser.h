@@ -128,6 +128,16 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
   // crossed it, so that its parse stays well under a second; what a
   // pattern matched before (in this query or an earlier one) costs nothing.
   static constexpr uint64_t kMaxWildcardWork = 20000000;
+  // The occurrences the lists of one query's terms may hold together, each
+  // term counted as often as the query walks it: evaluating a query reads
+  // each of its terms' lists, so this bounds its work whatever operators
+  // it uses (a word repeated a thousand times in an adjacency or a phrase
+  // walks its list a thousand times). A query past it is refused with "The
+  // query is too large to search." over the operand that crossed it,
+  // before any list is walked. A library of several Bibles and reference
+  // works holds a few million occurrences, so a query that names each of
+  // its words once passes.
+  static constexpr uint64_t kMaxQueryOccurrences = 8000000;
 
   // What the parser reads of the library index. Without the word list
   // every word is unknown; without characters or lengths no wildcard word
@@ -190,6 +200,10 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
     uint64_t termsAtStart = internal::TermsMade();
     // The work the query's wildcard words spent so far (kMaxWildcardWork).
     uint64_t wildcardWork = 0;
+    // The occurrences listed on the thread when the parse began, and those
+    // of operands made and then left out as repeats (kMaxQueryOccurrences).
+    uint64_t occurrencesAtStart = internal::OccurrencesListed();
+    uint64_t occurrencesLeftOut = 0;
   };
 
   explicit CBooleanConditionClauseParser(const SIndexParts& index);
@@ -282,6 +296,10 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
   // wildcards." over the range once the parse has made more than
   // kMaxQueryTerms terms.
   static void CheckTermCount(const SParseContext& context, int32_t position, int32_t length);
+  // Throws CSearchTermInvalidException "The query is too large to search."
+  // over the range once the terms kept in the query list more than
+  // kMaxQueryOccurrences occurrences.
+  static void CheckQueryWork(const SParseContext& context, int32_t position, int32_t length);
   // Adds the work to the parse's wildcard work and throws the same
   // exception over the range once it passes kMaxWildcardWork.
   static void SpendWildcardWork(SParseContext& context, uint64_t work, int32_t position,

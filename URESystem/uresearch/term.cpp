@@ -16,7 +16,15 @@ CTerm::CTerm(const sgutil::TMngPointer<IOccurrenceInfo>& occurrences, const fenk
     : m_occurrences(occurrences),
       m_decoder(dynamic_cast<COccurrenceDecoder*>(occurrences.Get())),
       m_text(text) {
-  internal::CountTermMade();
+  // The list's size is in its header; a list that cannot be read counts
+  // nothing here and fails where the walk reads it.
+  uint64_t listed = 0;
+  try {
+    if (m_occurrences != nullptr) listed = m_occurrences->GetListTotal();
+  } catch (const sgutil::CException&) {
+    listed = 0;
+  }
+  internal::CountTermMade(listed);
 }
 
 void CTerm::AddExpression(const TExpressionPointer&) {

@@ -452,14 +452,6 @@ bool CSorrelgateLibraryApp::InitSteps() {
   std::u16string symbol;
   if (!m_commandLine.GetOption(u"Lib", symbol)) symbol = LoadText(kIdsDefaultLibrary);
   const uint32_t libraries = GetLibraryCount();
-  if (libraries == 0) {
-    // A library left out (a damaged list or information file, a missing
-    // index) is named with its cause.
-    ShowStartupError(kIdsDataUnavailable,
-                     u"The default research configuration does not have any libraries available.",
-                     LoadProblemsText());
-    return false;
-  }
   uint32_t chosen = 0;
   if (!symbol.empty()) {
     for (uint32_t i = 0; i < libraries; ++i) {
@@ -469,19 +461,48 @@ bool CSorrelgateLibraryApp::InitSteps() {
       }
     }
   }
-  try {
-    OpenLibrary(chosen);
-    m_librarySymbol = GetLibrarySymbol(chosen);
-  } catch (const sgutil::CException& error) {
-    // The file that failed, with the cause, and what else was left out.
+  // The chosen library, else the next one that opens: a library whose
+  // files are damaged is left out as a damaged publication is, and named.
+  // Each library that failed is named with its cause, a line each.
+  std::u16string failures;
+  const auto failed = [&](uint32_t index, std::u16string cause) {
+    while (!cause.empty() && (cause.back() == u'\n' || cause.back() == u'\r')) cause.pop_back();
+    failures += (failures.empty() ? u"" : u"\n") + GetLibrarySymbol(index) + u": " + cause;
+  };
+  bool opened = false;
+  for (uint32_t k = 0; k < libraries && !opened; ++k) {
+    const uint32_t index = (chosen + k) % libraries;
+    try {
+      OpenLibrary(index);
+      m_librarySymbol = GetLibrarySymbol(index);
+      opened = true;
+    } catch (const sgutil::CException& error) {
+      failed(index, MessageOf(error));
+    } catch (...) {
+      failed(index, u"The library could not be loaded.");
+    }
+  }
+  if (!opened) {
+    // No library opens: the files that failed, with their causes, and
+    // what else was left out (a damaged list or library information, a
+    // missing index).
     std::u16string named = LoadProblemsText();
-    named += (named.empty() ? u"" : u"\n") + MessageOf(error);
-    while (!named.empty() && (named.back() == u'\n' || named.back() == u'\r')) named.pop_back();
-    ShowStartupError(kIdsDataUnavailable, u"The library could not be loaded.", named);
+    if (!failures.empty()) named += (named.empty() ? u"" : u"\n") + failures;
+    ShowStartupError(kIdsDataUnavailable,
+                     libraries == 0 ? u"The default research configuration does not have any libraries available."
+                                    : u"The library could not be loaded.",
+                     named);
     return false;
-  } catch (...) {
-    ShowStartupError(kIdsDataUnavailable, u"The library could not be loaded.", LoadProblemsText());
-    return false;
+  }
+  if (!failures.empty()) {
+    // Another library opened: the one left out is named before the
+    // program opens on it, with whatever else was left out.
+    std::u16string named = LoadProblemsText();
+    named += (named.empty() ? u"" : u"\n") + failures;
+    const std::u16string sentence = u"Quillan opens without the library that could not be read:";
+    std::fprintf(stderr, "%s\n%s\n", platform::ToUtf8(sentence).c_str(), platform::ToUtf8(named).c_str());
+    ShowStartupBox(sentence + u"\n\n" + named, LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconWarning);
+    if (StopRequested()) return false;
   }
   if (IsMaintenancePending()) {
     StartNewInstance(ShutdownArguments(u"Due to maintenance on the research data, Sorrelgate Library is unavailable."));
@@ -1187,7 +1208,16 @@ std::u16string CSorrelgateLibraryApp::ReadRegisteredSessionId() {
   return id;
 }
 
-void CSorrelgateLibraryApp::OpenSession(const std::u16string& id) { m_session.Open(id); }
+void CSorrelgateLibraryApp::OpenSession(const std::u16string& id) {
+  m_session.Open(id);
+  // The unit's scripts and its code conversion are read now rather than
+  // by the first text that needs them: a damaged scripts or conversion
+  // file is then named as what keeps the program from starting, not
+  // hidden behind the library lists that would fail on it next, each
+  // under its own name.
+  fenk::CFENKSystemObjectsProvider::GetScriptsInfo(GetSession());
+  fenk::ConvertFENKToWString(GetSession(), fenk::ConvertWStringToFENK(GetSession(), u"a", 0, 0), 0, 0);
+}
 
 void CSorrelgateLibraryApp::CloseSession() {
   if (m_session.IsOpen()) m_session.Close();
@@ -1229,16 +1259,24 @@ bool CSorrelgateLibraryApp::IsMaintenancePending() {
   return m_configuration.Get() != nullptr && m_configuration->IsBlocked();
 }
 
+bool CSorrelgateLibraryApp::CurrentLibraryInformation(fenk::CFENKString& title, fenk::CFENKString& symbol,
+                                                      uint16_t& language) {
+  // With no library open (every one left out) there is none to tell of.
+  if (m_configuration.Get() == nullptr) return false;
+  try {
+    return m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title, symbol, language);
+  } catch (const sgutil::CException&) {
+    return false;
+  }
+}
+
 bool CSorrelgateLibraryApp::IsLibraryLanguageSupported() {
   fenk::CFENKString title;
   fenk::CFENKString symbol;
   uint16_t language = 0;
   // A library that names no language cannot be checked; its texts show as
   // they can.
-  if (!m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title, symbol,
-                                              language)) {
-    return true;
-  }
+  if (!CurrentLibraryInformation(title, symbol, language)) return true;
   return m_session.IsLanguageAvailable(language);
 }
 
@@ -1253,8 +1291,7 @@ std::u16string CSorrelgateLibraryApp::GetLibraryLanguageName() {
   fenk::CFENKString title;
   fenk::CFENKString symbol;
   uint16_t language = 0;
-  const uint32_t id = m_configuration->GetCurrentLibraryID();
-  if (!m_configuration->GetLibraryInformation(id, title, symbol, language)) return u"English";
+  if (!CurrentLibraryInformation(title, symbol, language)) return u"English";
   const auto info = fenk::CFENKSystemObjectsProvider::GetLanguagesInfo(GetSession())->GetLanguage(language);
   const std::u16string name = info.Get() == nullptr ? std::u16string() : info->GetDisplayName();
   return name.empty() ? u"English" : name;
@@ -1268,12 +1305,17 @@ void CSorrelgateLibraryApp::StartResearchObjects() {
   // The library's own pictures and recordings join the multimedia the
   // program finds by name.
   const auto collection = m_researchObjects->GetMultimediaManagerCollection();
-  const auto library = m_researchObjects->GetLibrary();
+  sgutil::TMngPointer<ure::ILibrary> library;
+  try {
+    library = m_researchObjects->GetLibrary();
+  } catch (const sgutil::CException&) {
+    // Opened without a library: there are none of its media.
+  }
   fenk::CFENKString title;
   fenk::CFENKString symbol;
   uint16_t language = 0;
   if (collection.Get() != nullptr && library.Get() != nullptr &&
-      m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title, symbol, language)) {
+      CurrentLibraryInformation(title, symbol, language)) {
     AddLibraryMultimediaManager(*collection, *library, symbol);
   }
 }
@@ -1304,7 +1346,7 @@ void CSorrelgateLibraryApp::OpenFavoritesFile(const std::u16string& path) {
   fenk::CFENKString title;
   fenk::CFENKString symbol;
   uint16_t language = 0;
-  m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title, symbol, language);
+  CurrentLibraryInformation(title, symbol, language);
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> provider = m_researchObjects;
   if (provider.Get() == nullptr) {
     provider.Reset(

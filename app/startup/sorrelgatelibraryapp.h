@@ -300,6 +300,9 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // The files of the opened configuration that were left out, one line
   // each with its cause; empty when none was.
   std::u16string LoadProblemsText();
+  // The open library's information; false when it has none or no library
+  // is open.
+  bool CurrentLibraryInformation(fenk::CFENKString& title, fenk::CFENKString& symbol, uint16_t& language);
   // A box of start-up: the splash goes first.
   void ShowStartupBox(const std::u16string& text, const std::u16string& caption, uint32_t type);
   bool StopRequested();

@@ -327,5 +327,61 @@ TEST(QuillanWindow, AReadOnlyHomeIsNamed) {
   quillan.Kill();
 }
 
+// A damaged file of the FENK unit (the scripts garbled whole, the code
+// conversion cut short) keeps the program from starting: its box and its
+// error output name the file, and once the box is answered the program
+// ends without a workbench. (The scripts' first hundred bytes are a
+// reserved area that no reader looks at: a file garbled only there is not
+// damaged and the program rightly starts.)
+TEST(QuillanWindow, ADamagedUnitFileStopsTheStartAndIsNamed) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  COutsideView server(display.GetName());
+  ASSERT_TRUE(server.IsConnected());
+  const struct {
+    const char* name;
+    const char* file;  // under the unit's folder
+  } cases[] = {{"scripts", "SYSTEM_TEXT/SCRIPTS"}, {"conversion", "CONVERSION/m2u.dat"}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.file);
+    CProgramUser user(display.GetName(), std::string("quillan-damaged-unit-") + each.name);
+    std::string report;
+    ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+                                       {{"KJV.txt",
+                                         "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"}},
+                                       &report))
+        << report;
+    const std::filesystem::path file = user.Folder().Native("data/quillan/unit") / each.file;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto size = std::filesystem::file_size(file);
+    if (std::string(each.name) == "scripts") {
+      std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+      const std::string garbage(size, '\xA5');
+      bytes.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    } else {
+      std::filesystem::resize_file(file, size / 3);
+    }
+    CProgram quillan("/bin/sh", {"-c", "exec \"$0\" 2>&1", SG_QUILLAN_PROGRAM}, user.Environment());
+    ASSERT_TRUE(quillan.Started());
+    const std::string named = file.filename().string();
+    ASSERT_TRUE(WaitFor([&] { return quillan.Said("Quillan cannot start") || quillan.Ended(); })) << quillan.Output();
+    EXPECT_TRUE(WaitFor([&] { return quillan.Said(named) || quillan.Ended(); })) << quillan.Output();
+    std::optional<STopLevel> box;
+    ASSERT_TRUE(WaitFor([&] {
+      box = server.WindowOf(quillan.Pid(), "");
+      return box.has_value() && programdriver::DrawnPixels(server.Pixels(box->id)) > 0;
+    })) << quillan.Output();
+    std::cout << testsupport::SaveSurface(std::string("quillan_damaged_unit_") + each.name,
+                                          server.SettledPixels(box->id))
+              << "\n";
+    server.Focus(box->id);
+    ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
+    EXPECT_TRUE(WaitFor([&] { return quillan.Ended(); })) << quillan.Output();
+    EXPECT_FALSE(quillan.Said("The workbench window is open")) << quillan.Output();
+    quillan.Kill();
+  }
+}
+
 }  // namespace
 }  // namespace quillan_window_test

@@ -598,6 +598,39 @@ class ResearchAreaViewCopy : public apptest::FacadeTest {
   printfixture::CPrintSession session{fenksystem::kTestSessionName};
 };
 
+// The library's query parser is made when the view takes the library, so
+// that the user's first query does not wait for it; a librarian that
+// offers none leaves the view showing the library.
+TEST_F(ResearchAreaViewCopy, TheQueryParserIsMadeWhenTheLibraryIsTaken) {
+  class CCountingLibrarian : public queryfakes::CScriptedLibrarian {
+   public:
+    using CScriptedLibrarian::CScriptedLibrarian;
+    ure::IConditionClauseParser& GetConditionClauseParser(ure::ISearchStrategy& strategy) override {
+      ++asked;
+      return CScriptedLibrarian::GetConditionClauseParser(strategy);
+    }
+    int asked = 0;
+  };
+  class CCountingLibrary : public CPlainLibrary {
+   public:
+    ure::ILibrarian* GetLibrarian() override { return &counting; }
+    CCountingLibrarian counting{[](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }};
+  };
+  class CCountingObjects : public ureappframework::content_fakes::CObjects {
+   public:
+    CCountingObjects() { library.Reset(made = new CCountingLibrary); }
+    CCountingLibrary* made;
+  };
+  SWindow window;
+  CCommandsView view;
+  view.CreatePartControl(&window.composite);
+  view.Size(sggui::CSize(420, 560));
+  auto* objects = new CCountingObjects;
+  view.SetResearchObjects(TMngPointer<ureapputil::IResearchObjectsProvider>(objects));
+  EXPECT_EQ(objects->made->counting.asked, 1);
+  EXPECT_NE(view.GetPublicationList().GetHandle(), platform::kNoWindow);
+}
+
 TEST_F(ResearchAreaViewCopy, CopyWithCaptionPutsTheShownDocumentsCaptionBeforeTheText) {
   SWindow window;
   CCommandsView view;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,7 +145,9 @@ class CFakeAppObject : public CSorrelgateLibraryApp {
     log.push_back("library " + std::to_string(index));
     openedLibrary = index;
     if (duringLibrary) duringLibrary();
-    if (fault == EFault::kLibrary) throw sgdas::CFileStorageNotAvailableException(u"removed", u"test", 1);
+    if (fault == EFault::kLibrary || failingLibrary == index) {
+      throw sgdas::CFileStorageNotAvailableException(u"removed", u"test", 1);
+    }
   }
   bool IsMaintenancePending() override { return maintenance; }
   std::u16string GetLibraryLanguageName() override { return u"English"; }
@@ -159,6 +162,8 @@ class CFakeAppObject : public CSorrelgateLibraryApp {
 
  public:
   std::optional<uint16_t> interfaceLanguage;
+  // A library whose opening fails, besides the fault.
+  std::optional<uint32_t> failingLibrary;
   bool otherFileTypes = false;
   bool ShowsOtherFileTypes() override { return otherFileTypes; }
 
@@ -328,10 +333,11 @@ TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
        {},
        CSorrelgateLibraryApp::kIdsDataUnavailable,
        "session , engine, "},
+      // The chosen library fails, then the other one: both are named.
       {EFault::kLibrary,
        {},
        CSorrelgateLibraryApp::kIdsDataUnavailable,
-       "session , engine, configuration Default, library 1, "},
+       "session , engine, configuration Default, library 1, library 0, "},
       {EFault::kLibraryLanguage,
        {},
        CSorrelgateLibraryApp::kIdsSystemFilesUnavailable,
@@ -354,7 +360,7 @@ TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
     // A failure with a cause of its own names it below the fixed sentence.
     const std::u16string cause = c.fault == EFault::kSessionOpen ? u"\n\nThe specified FENK session is not available."
                                  : c.fault == EFault::kEngine    ? u"\n\nno engine"
-                                 : c.fault == EFault::kLibrary   ? u"\n\nremoved"
+                                 : c.fault == EFault::kLibrary   ? u"\n\nsgx-sglib: removed\nsgx-other: removed"
                                                                  : u"";
     EXPECT_EQ(app.boxes[0], Box(0, CSorrelgateLibraryApp::LoadText(c.box) + cause));
     EXPECT_FALSE(app.IsInitialised());
@@ -396,6 +402,15 @@ TEST_F(SorrelgateLibraryApp, TheLibraryIsChosenBySymbolElseTheFirst) {
     EXPECT_EQ(app.openedLibrary, c.library);
     app.ExitInstance();
   }
+  // A library that cannot be opened is named in a box, and the next one
+  // opens.
+  CFakeApp fallback;
+  fallback.failingLibrary = 1;
+  ASSERT_TRUE(fallback.InitInstanceWith({}));
+  EXPECT_EQ(fallback.openedLibrary, 0u);
+  ASSERT_EQ(fallback.boxes.size(), 1u);
+  EXPECT_NE(fallback.boxes[0].find(u"sgx-sglib: removed"), std::u16string::npos);
+  fallback.ExitInstance();
   CFakeApp empty;
   empty.libraries.clear();
   EXPECT_FALSE(empty.InitInstanceWith({}));

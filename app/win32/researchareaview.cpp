@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 #include <typeinfo>
 
 #include "app/controls/stringtextselection.h"
@@ -41,12 +42,14 @@
 #include "ure/collections/ipublicationcollection.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/config/iresearchconfiguration.h"
+#include "ure/library/ilibrarian.h"
 #include "ureappframework/content/ureappframeworkpluginpreferencesutil.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureapputil/views/librarycategoryview.h"
 #include "ureapputil/views/librarypublicationsview.h"
 #include "ureapputil/views/libraryviewsupplier.h"
 #include "ureapputil/views/locationsupplier.h"
+#include "uresearch/booleanstrategy.h"
 #include "urectls/iconresources.h"
 
 namespace {
@@ -460,7 +463,23 @@ void CResearchAreaView::BindResearchObjects() {
   m_publicationList.SetSources(m_researchObjects,
                                m_collectionsSupplier.DynamicCast<ureapputil::ILibraryViewSupplier>());
   ShowGroupPanes(kAllPublications);
+  PrepareQueryParser(*library);
   if (m_sized) LayoutChildren();
+}
+
+void CResearchAreaView::PrepareQueryParser(ure::ILibrary& library) {
+  // Making the library's query parser costs a few milliseconds; made now,
+  // while the library opens, the user's first query does not wait for it.
+  // The strategy keeps it for every later query on this library.
+  if (m_strategy.Get() == nullptr) m_strategy.Reset(new ure::CBooleanStrategy());
+  try {
+    ure::ILibrarian* librarian = library.GetLibrarian();
+    if (librarian != nullptr) librarian->GetConditionClauseParser(*m_strategy);
+  } catch (const sgutil::CException&) {
+    // A library that cannot be searched says so at its first query.
+  } catch (const std::exception&) {
+    // A librarian that offers no parser: the same.
+  }
 }
 
 std::unique_ptr<ureapputil::ILocationSupplier> CResearchAreaView::MakeLocationSupplier(ure::ILibrary& library) {

@@ -309,6 +309,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void FitGroupsControl();
   // Where the documents of the library's rows lie (the range column).
   virtual std::unique_ptr<ureapputil::ILocationSupplier> MakeLocationSupplier(ure::ILibrary& library);
+  // Makes the library's query parser ahead of the first query; a library
+  // without one is left to say so when it is searched.
+  void PrepareQueryParser(ure::ILibrary& library);
   // Opens the input in the page's document editor (the editor id given by
   // the window).
   virtual void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input);

@@ -269,9 +269,21 @@ bool CCommentaryReader::Next(SReferenceDocument& document) {
     }
     SEntry next;
     const bool hasNext = ReadNextEntry(next);
-    const uint32_t lastVerse = SectionEnd(m_current, hasNext ? &next : nullptr);
     // A verse number past any chapter's is no section of verses.
-    const uint32_t verse = m_current.verse <= kMaxVerse ? m_current.verse : 0;
+    uint32_t verse = m_current.verse <= kMaxVerse ? m_current.verse : 0;
+    uint32_t lastVerse = SectionEnd(m_current, hasNext ? &next : nullptr);
+    // A chapter whose whole comment stands at its verse 0, with no entry
+    // for its verses, comments on the whole chapter, as the comment of a
+    // chapter kept at its first verse does.
+    if (m_current.verse == 0 && m_current.key.chapter != 0 && m_verseCount &&
+        !(hasNext && next.key.book == m_current.key.book &&
+          next.key.chapter == m_current.key.chapter)) {
+      const uint32_t count = m_verseCount(m_current.key.book, m_current.key.chapter);
+      if (count > 0 && count <= kMaxVerse) {
+        verse = 1;
+        lastVerse = count;
+      }
+    }
     try {
       ReadEntry(m_current.key, verse, lastVerse, m_current.body);
     } catch (const std::runtime_error& error) {

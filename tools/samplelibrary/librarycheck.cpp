@@ -30,6 +30,7 @@
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
+#include "uresearch/booleanstrategy.h"
 
 namespace samplelibrary {
 
@@ -97,6 +98,45 @@ void CountWords(const std::string& text, SDocument document, SWordCounts& counts
       ++counts[word.text][document];
     }
   }
+}
+
+// The words whose hits' text ranges are compared in every document of a
+// reference work that holds them.
+const std::vector<std::u16string> kRangeWords = {u"faith", u"love", u"light"};
+
+// The text ranges (start, length in bytes) of the word's places in the
+// document, counted in its own text: each paragraph's codes, each followed
+// by its end, and the words as the index reads them.
+TextRanges WordRanges(sgutil::CSession* session, const std::vector<std::u16string>& paragraphs,
+                      const std::u16string& word, uint16_t language) {
+  TextRanges ranges;
+  int32_t offset = 0;
+  for (const std::u16string& codes : paragraphs) {
+    const std::u16string text = fenk::ConvertFENKToWString(session, codes, language, 0);
+    // The stored code at which the text's unit begins: the fewest codes
+    // whose text reaches it (a code may stand for several units, or a unit
+    // for several codes, so the text is not converted back).
+    const auto at = [&](uint32_t unit) {
+      size_t low = 0;
+      size_t high = codes.size();
+      while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (fenk::ConvertFENKToWString(session, codes.substr(0, middle), language, 0).size() < unit) {
+          low = middle + 1;
+        } else {
+          high = middle;
+        }
+      }
+      return static_cast<int32_t>(low);
+    };
+    for (const SVerseWord& each : VerseWords(text)) {
+      if (each.text != word) continue;
+      const int32_t start = at(each.start);
+      ranges.emplace(2 * (offset + start), 2 * (at(each.end) - start));
+    }
+    offset += static_cast<int32_t>(codes.size()) + 1;
+  }
+  return ranges;
 }
 
 // Runs the checked queries and compares each one's documents and hits in
@@ -355,6 +395,55 @@ void VerifyReferenceWork(sgutil::CSession* session, ure::IResearchConfiguration&
     }
   }
   if (own.documents != count) ++own.differingDocuments;
+  // The hits' text ranges in each document that holds a range word, as
+  // the search gives them beside the word's places in the text: a walk
+  // through a document that counts words otherwise than the index marks
+  // the wrong words.
+  {
+    // The library lives as long as its librarian is used.
+    const sgutil::TMngPointer<ure::ILibrary> library = configuration.GetLibrary(entry.library);
+    ure::ILibrarian& librarian = *library->GetLibrarian();
+    std::vector<std::vector<std::u16string>> texts;
+    for (uint32_t d = 0; d < count; ++d) texts.push_back(ParagraphCodes(*work.GetDocument(d)));
+    for (const std::u16string& word : kRangeWords) {
+      std::vector<TextRanges> places;
+      for (const auto& text : texts) places.push_back(WordRanges(session, text, word, language));
+      // A word the work does not hold is not searched.
+      if (std::all_of(places.begin(), places.end(), [](const TextRanges& r) { return r.empty(); })) {
+        continue;
+      }
+      ure::CBooleanStrategy strategy;
+      const auto condition =
+          ParseQuery(librarian, strategy, fenk::ConvertWStringToFENK(session, word, language, 0));
+      uint32_t documents = 0;
+      uint32_t differing = 0;
+      for (uint32_t d = 0; d < count; ++d) {
+        const TextRanges& expected = places[d];
+        if (expected.empty()) continue;
+        ++documents;
+        const TextRanges found = SearchTextRanges(librarian, strategy, condition,
+                                                  static_cast<int32_t>(entry.entry),
+                                                  static_cast<int32_t>(d));
+        if (found == expected) continue;
+        if (++differing == 1) {
+          std::vector<std::pair<int32_t, int32_t>> missing;
+          std::set_difference(expected.begin(), expected.end(), found.begin(), found.end(),
+                              std::back_inserter(missing));
+          std::fprintf(out, "  %s document %u: %zu ranges of \"%s\", the search gives %zu otherwise",
+                       symbol.c_str(), d, expected.size(), platform::ToUtf8(word).c_str(),
+                       found.size());
+          if (!missing.empty()) {
+            std::fprintf(out, " (not given: %d+%d)", missing.front().first, missing.front().second);
+          }
+          std::fprintf(out, "\n");
+        }
+      }
+      ++own.rangeChecks;
+      if (differing > 0) ++own.differingRanges;
+      std::fprintf(out, "  %s: the ranges of \"%s\" in %u documents, %u differ\n", symbol.c_str(),
+                   platform::ToUtf8(word).c_str(), documents, differing);
+    }
+  }
   SCheckResult searched;
   CheckSearch(session, *configuration.GetLibrary(entry.library)->GetLibrarian(), counts,
               {static_cast<int32_t>(entry.entry)}, searched, out);
@@ -377,6 +466,8 @@ void VerifyReferenceWork(sgutil::CSession* session, ure::IResearchConfiguration&
   result.differingTitleFinds += own.differingTitleFinds;
   result.searches += own.searches;
   result.differingSearches += own.differingSearches;
+  result.rangeChecks += own.rangeChecks;
+  result.differingRanges += own.differingRanges;
 }
 
 }  // namespace

@@ -80,6 +80,11 @@ struct SReferenceCheckResult {
   // The words and pairs of CheckLibrary searched in each work's documents.
   uint32_t searches = 0;
   uint32_t differingSearches = 0;
+  // The words whose hits' text ranges were compared in each work's
+  // documents with their places in the text, and those that differ in
+  // some document.
+  uint32_t rangeChecks = 0;
+  uint32_t differingRanges = 0;
 };
 
 // Reads every document of each work back through the research
@@ -91,7 +96,8 @@ struct SReferenceCheckResult {
 // keyword found must begin so), and for a work in title order each
 // document's title in its table of contents; last searches the words of
 // CheckLibrary in its documents and compares them with those counted in the
-// source. Writes a line per work and the first documents and keys that
+// source, and the text ranges of a few words' hits in every document that
+// holds them with the words' places in the document's text. Writes a line per work and the first documents and keys that
 // differ to `out`. Throws std::runtime_error when a work is in no
 // reference-work collection of the configuration.
 SReferenceCheckResult CheckReferenceWorks(sgutil::CSession* session,

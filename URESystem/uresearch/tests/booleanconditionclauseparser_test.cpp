@@ -323,6 +323,44 @@ TEST_F(ClauseParserTest, RepeatedOperandsOfAnAndOrAnOrAreLeftOut) {
   EXPECT_EQ(termsOf(repeated), termsOf(u"t*"));
 }
 
+// Evaluating a query reads the lists of all the terms it keeps, so the
+// occurrences those lists hold together are bounded before any is walked:
+// a common word repeated where repeats are not left out (XOR, a phrase,
+// an adjacency) is refused over the operand that crosses the bound, while
+// the word alone, or repeated under an AND (where repeats are left out,
+// groups included), is parsed.
+TEST_F(ClauseParserTest, AQueryWhoseTermsListTooManyOccurrencesIsRefused) {
+  constexpr uint64_t kListed = 400000;
+  miniindex::CMiniIndexBuilder builder(kLanguage);
+  builder.AddWord(u"a");
+  for (uint64_t k = 0; k < kListed; ++k) {
+    if (k % 1000 == 0) builder.BeginSentence();
+    builder.AddWord(u"w");
+  }
+  m_index = builder.Build();
+  m_parser = MakeParser(CBooleanConditionClauseParser::kModeBoolean, 0);
+  const uint64_t allowed = CBooleanConditionClauseParser::kMaxQueryOccurrences / kListed;
+  ASSERT_GT(allowed, 1u);
+  // The operand that crosses the bound: number `allowed` counted from 0.
+  const auto repeated = [&](std::u16string_view joiner, uint64_t count) {
+    std::u16string query = u"w";
+    for (uint64_t k = 1; k < count; ++k) query += std::u16string(joiner) + u"w";
+    return query;
+  };
+  const auto crossing = [&](std::u16string_view joiner) {
+    return static_cast<int32_t>(allowed * (joiner.size() + 1));
+  };
+  const std::u16string refused = u"The query is too large to search.";
+  EXPECT_EQ(Failure(repeated(u" ^ ", allowed)).kind, "parsed");
+  EXPECT_EQ(Failure(repeated(u" ^ ", 200)), Term(refused.c_str(), crossing(u" ^ "), 1));
+  EXPECT_EQ(Failure(repeated(u" && ", 200)), Term(refused.c_str(), crossing(u" && "), 1));
+  EXPECT_EQ(Failure(u"\"" + repeated(u" ", 200) + u"\"").kind, "term");
+  EXPECT_EQ(Narrow(Parse(repeated(u" ", 1000))), "w");
+  std::u16string groups = u"(w ^ a)";
+  for (int k = 0; k < 200; ++k) groups += u" (w ^ a)";
+  EXPECT_EQ(Narrow(Parse(groups)), "(w ^ a)");
+}
+
 TEST_F(ClauseParserTest, ErrorsCarryTheirClassMessageAndRange) {
   const std::string digits = std::to_string(m_index->GetWordCount());
   const std::u16string count(digits.begin(), digits.end());

@@ -152,6 +152,27 @@ TEST(CommentaryReader, EachEntryIsASectionOfTheVersesItsKeysGive) {
             (std::vector<std::string>{"Psalms 24", "Psalms 24:1-6", "Psalms 24:7-8"}));
 }
 
+// A chapter commented on as a whole at its verse 0, with no entry for its
+// verses, cites the whole chapter; a verse-0 entry followed by its
+// chapter's verses stays the chapter's heading.
+TEST(CommentaryReader, AChapterCommentedOnAtItsVerseZeroCitesTheWholeChapter) {
+  const std::string text =
+      "$$$Psalms 107:33\n<hi type=\"bold\">Verses 33-43</hi> Changes.\n"
+      "$$$Psalms 108:0\n<chapter n=\"108\"/> <title type=\"x-s2\">Chapter 108</title> <div "
+      "type=\"x-p\"/> --We may select passages.\n"
+      "$$$Psalms 109:0\n<chapter n=\"109\"/>\n"
+      "$$$Psalms 109:1\n<title type=\"x-s2\">Chapter 109</title> Prayer.\n";
+  const auto verses = [](uint32_t book, uint32_t chapter) -> uint32_t {
+    return book != 19 ? 0 : chapter == 107 ? 43 : chapter == 108 ? 13 : chapter == 109 ? 31 : 0;
+  };
+  const auto documents = ReadCommentary(text, verses);
+  ASSERT_EQ(documents.size(), 3u);
+  EXPECT_EQ(documents[1].keys, (std::vector<std::string>{"Psalms 108", "Psalms 108:1-13"}));
+  EXPECT_EQ(documents[1].paragraphs.back(),
+            (SReferenceParagraph{"--We may select passages.", 19, 108, 1, 13}));
+  EXPECT_EQ(documents[2].keys, (std::vector<std::string>{"Psalms 109", "Psalms 109:1-31"}));
+}
+
 // Italics are part of the paragraph or heading they stand in; a bold
 // highlight is a heading.
 TEST(CommentaryReader, HighlightsOtherThanBoldStayInTheirText) {
