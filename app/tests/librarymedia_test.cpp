@@ -249,9 +249,10 @@ std::vector<platform::Rect> IconsBelow(const platform::Image& image, int32_t lef
   return icons;
 }
 
-// Off for now: a click on the icon brings up a window over the text that
-// stays unpainted to the test, and the picture viewer does not show.
-TEST_F(LibraryMedia, DISABLED_ThePictureIconOpensTheChartInThePictureViewer) {
+// The chart's icon belongs to the Bible's own set, which the library's
+// current collection does not hold: the viewer finds it in the collection
+// that does, with no error box in the way.
+TEST_F(LibraryMedia, ThePictureIconOpensTheChartInThePictureViewer) {
   CRunningQuillan& quillan = *m_quillan;
   // Below the chart, in the text: the icon.
   int32_t chartBottom = 0;
