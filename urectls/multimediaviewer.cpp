@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/fonts/defaultfontscriptmap.h"
 #include "fenkboimp/languages/suggestedlinebreakinfo.h"
 #include "fenkbrowser/fonts/fontinfodeciderfactory.h"
@@ -74,6 +75,11 @@ std::u16string PlaylistDecimal(uint64_t value) {
 
 // The local path of a "file://" location, without its query; empty for
 // another text.
+// An item's location as a URL: the data keeps it as FENK text.
+std::u16string ItemUrl(ure::IMultimediaData& data, uint32_t item) {
+  return fenk::FENKToWString(data.GetItemLocation(item), 0xFFFF, 0);
+}
+
 std::u16string PlaylistFilePath(const std::u16string& location) {
   const size_t scheme = location.find(u"file://");
   if (scheme == std::u16string::npos) return u"";
@@ -139,7 +145,7 @@ class CMultimediaViewer::CMMDataPlaylistItem : public IPlaylistItem {
     const SItemHeader header = PlaylistHeader(*data, m_item);
     std::u16string path;
     if (header.kind == 2 || header.kind == 3) {
-      const std::u16string location = data->GetItemLocation(m_item);
+      const std::u16string location = ItemUrl(*data, m_item);
       if (PlaylistIsLink(location)) {
         m_viewer->PlayLink(location);
         return;
@@ -732,7 +738,7 @@ void CMultimediaViewer::SetTimeText(const std::u16string& text) {
 void CMultimediaViewer::PlayWholeItem(ure::IMultimediaData* data, uint32_t item) {
   const SItemHeader header = PlaylistHeader(*data, item);
   if (header.kind == 2 || header.kind == 3) {
-    const std::u16string location = data->GetItemLocation(item);
+    const std::u16string location = ItemUrl(*data, item);
     if (PlaylistIsLink(location)) {
       PlayLink(location);
       return;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "sggui/win32/win32graphics.h"
@@ -152,7 +153,8 @@ bool CVideoViewer::LoadItem(ure::IMultimediaData* data, uint32_t item, const std
         player->SetWindow(nullptr);
       }
     } else if (m_storageKind == 2 || m_storageKind == 3) {
-      std::u16string location = data->GetItemLocation(item);
+      // The location is FENK text; the URL is read from its Unicode form.
+      std::u16string location = fenk::FENKToWString(data->GetItemLocation(item), 0xFFFF, 0);
       const size_t scheme = location.find(u"file://");
       if (scheme == std::u16string::npos) return false;
       location.erase(scheme, 7);

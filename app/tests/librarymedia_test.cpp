@@ -249,9 +249,10 @@ std::vector<platform::Rect> IconsBelow(const platform::Image& image, int32_t lef
   return icons;
 }
 
-// Off for now: a click on the icon brings up a window over the text that
-// stays unpainted to the test, and the picture viewer does not show.
-TEST_F(LibraryMedia, DISABLED_ThePictureIconOpensTheChartInThePictureViewer) {
+// The chart's icon belongs to the Bible's own set, which the library's
+// current collection does not hold: the viewer finds it in the collection
+// that does, with no error box in the way.
+TEST_F(LibraryMedia, ThePictureIconOpensTheChartInThePictureViewer) {
   CRunningQuillan& quillan = *m_quillan;
   // Below the chart, in the text: the icon.
   int32_t chartBottom = 0;
@@ -299,6 +300,19 @@ TEST_F(LibraryMedia, TheMultimediaCommandOpensThePsalmsMediaInTheMultimediaViewe
   std::cout << "multimedia viewer: " << title << "\n";
   quillan.Picture("6-the-psalms-media");
   EXPECT_TRUE(quillan.OtherWindows().empty()) << quillan.Program().Output();
+  // The playlist beside the player lists the reading: its blue sound icons
+  // stand on the list's grey, which is all an empty list shows.
+  const platform::Image viewer = quillan.Settle();
+  size_t icons = 0;
+  for (uint32_t y = 60; y < viewer.height; ++y) {
+    for (uint32_t x = viewer.width > 160 ? viewer.width - 160 : 0; x < viewer.width; ++x) {
+      const uint32_t pixel = viewer.pixels[static_cast<size_t>(y) * viewer.width + x];
+      const int red = static_cast<int>((pixel >> 16) & 0xFF);
+      const int blue = static_cast<int>(pixel & 0xFF);
+      if (blue > red + 80) ++icons;
+    }
+  }
+  EXPECT_GT(icons, 20u) << "the playlist is empty";
   quillan.Close();
 }
 

@@ -447,7 +447,7 @@ class CMediaCollection : public ure::IMultimediaManagerCollection {
  public:
   std::vector<sgutil::TMngPointer<ure::IMultimediaManager>> managers;
   fenk::CFENKString GetTitle() override { return editorfakes::Fenk(u"Pictures"); }
-  fenk::CFENKString GetSymbol() override { return {}; }
+  fenk::CFENKString GetSymbol() override { return editorfakes::Fenk(u"PICTURES"); }
   uint32_t GetCount() override { return static_cast<uint32_t>(managers.size()); }
   sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(uint32_t index) override {
     return managers.at(index);
@@ -528,8 +528,11 @@ TEST_F(EditorCommandTable, MultimediaReferencesAreLookedUpUnderTheBookAndTheDocu
     place.documentId = 7;
     std::vector<int32_t> items;
     for (const auto& entry : multimedia::Gather(*configuration, place)) {
-      EXPECT_EQ(entry.collection, u"Pictures");
-      EXPECT_EQ(entry.manager, u"PIC");
+      // The symbols, as the viewer finds the set by them again.
+      const fenk::CFENKString collection = editorfakes::Fenk(u"PICTURES");
+      const fenk::CFENKString manager = editorfakes::Fenk(u"PIC");
+      EXPECT_EQ(entry.collection, std::u16string(collection.begin(), collection.end()));
+      EXPECT_EQ(entry.manager, std::u16string(manager.begin(), manager.end()));
       items.push_back(entry.item);
     }
     EXPECT_EQ(items, each.items);

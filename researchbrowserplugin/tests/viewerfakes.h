@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ireferenceworkcollection.h"
@@ -52,7 +53,11 @@ class CItems : public ure::IMultimediaData {
     secondText.clear();
     id = index;
   }
-  std::u16string GetItemLocation(uint32_t index) override { return Item(index).location; }
+  // Locations are written here as Unicode; the data answers them as the
+  // FENK text that a data file holds.
+  std::u16string GetItemLocation(uint32_t index) override {
+    return fenk::WStringToFENK(Item(index).location, 0xFFFF, 0);
+  }
   uint32_t GetItemDataSize(uint32_t index) override {
     Item(index);
     return 0;

@@ -133,9 +133,13 @@ std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> Gather(
     std::vector<ure::CMultimediaIndexEntry> references;
     if (place.book >= 1 && place.book <= 66) index.GetEntries(static_cast<uint32_t>(place.book), references);
     if (place.documentId >= 0) index.GetEntries(static_cast<uint32_t>(place.documentId), references);
+    // The viewer looks the set up again by these names: the collection's
+    // and the manager's symbols, code for code as the data gives them.
+    const fenk::CFENKString collectionSymbol = collection.GetSymbol();
+    const fenk::CFENKString managerSymbol = manager.GetSymbol();
     const std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> groups =
-        GroupMatches(references, place, fenk::FENKToUnicode(collection.GetTitle(), 0, 1),
-                     fenk::FENKToUnicode(manager.GetSymbol(), 0, 1));
+        GroupMatches(references, place, std::u16string(collectionSymbol.begin(), collectionSymbol.end()),
+                     std::u16string(managerSymbol.begin(), managerSymbol.end()));
     result.insert(result.end(), groups.begin(), groups.end());
     return true;
   });

@@ -124,13 +124,34 @@ void CResearchDocumentEditorOpenHandler::OpenImageMapLink(const ObjectsPointer& 
   const std::u16string editorId = major == 1 ? m_imageEditorId : m_htmlEditorId;
   const fenk::CFENKString symbol = manager->GetSymbol();
   // The title: that of the research objects' multimedia collection when it
-  // holds the manager.
+  // holds the manager, else that of the first of the configuration's
+  // collections that does. The viewer then finds the manager in that
+  // collection by its symbol: a publication's own set is often not in the
+  // current one.
   sgutil::TMngPointer<ure::IMultimediaManagerCollection> collection;
   fenk::CFENKString title;
+  std::u16string collectionName;
   try {
     if (provider != nullptr) collection = provider->GetMultimediaManagerCollection();
-    uint32_t held = 0;
-    if (collection != nullptr && collection->FindMultimediaManager(symbol, held)) title = collection->GetTitle();
+    const auto holds = [&symbol](ure::IMultimediaManagerCollection& each) {
+      uint32_t held = 0;
+      return each.FindMultimediaManager(symbol, held) && held < each.GetCount();
+    };
+    if (collection != nullptr && holds(*collection)) {
+      title = collection->GetTitle();
+    } else if (const sgutil::TMngPointer<ure::IResearchConfiguration> configuration =
+                   provider != nullptr ? provider->GetResearchConfiguration()
+                                       : sgutil::TMngPointer<ure::IResearchConfiguration>();
+               configuration != nullptr) {
+      for (uint32_t i = 0; i < configuration->GetMultimediaCollectionCount(); ++i) {
+        const sgutil::TMngPointer<ure::IMultimediaManagerCollection> each = configuration->GetMultimediaCollection(i);
+        if (each == nullptr || !holds(*each)) continue;
+        title = each->GetTitle();
+        const fenk::CFENKString name = each->GetSymbol();
+        collectionName.assign(name.begin(), name.end());
+        break;
+      }
+    }
     // A picture of a library manager (kind 1) opens as it is; one of a
     // publication's manager (kind 2), and every HTML item, only when the
     // library holds that publication and can open it, and then under the
@@ -152,7 +173,7 @@ void CResearchDocumentEditorOpenHandler::OpenImageMapLink(const ObjectsPointer& 
   if (title.empty()) title = manager->GetTitle();
   OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(new CMultimediaEditorInput(
                  provider, fenkappframework::ToCaptionFontText(title, 0xFFFF, 0),
-                 std::u16string(symbol.begin(), symbol.end()), item, link.GetMapValue())),
+                 std::u16string(symbol.begin(), symbol.end()), item, link.GetMapValue(), collectionName)),
              editorId);
 }
 

@@ -324,8 +324,14 @@ bool CURLEditorInput::Equals(appframework::IEditorInput* other) {
 // --- One multimedia item ---
 
 CMultimediaEditorInput::CMultimediaEditorInput(const ResearchObjectsPointer& provider, const std::u16string& text,
-                                               const std::u16string& managerName, int32_t item, int32_t secondItem)
-    : m_provider(provider), m_text(text), m_managerName(managerName), m_item(item), m_secondItem(secondItem) {}
+                                               const std::u16string& managerName, int32_t item, int32_t secondItem,
+                                               const std::u16string& collectionName)
+    : m_provider(provider),
+      m_text(text),
+      m_managerName(managerName),
+      m_item(item),
+      m_secondItem(secondItem),
+      m_collectionName(collectionName) {}
 
 CMultimediaEditorInput::CMultimediaEditorInput(const ResearchObjectsPointer& provider,
                                                const std::u16string& collectionName, const std::u16string& managerKey,

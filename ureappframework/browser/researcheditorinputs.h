@@ -178,7 +178,8 @@ class CURLEditorInput : public CResearchEditorInput {
 class CMultimediaEditorInput : public CResearchEditorInput {
  public:
   CMultimediaEditorInput(const ResearchObjectsPointer& provider, const std::u16string& text,
-                         const std::u16string& managerName, int32_t item, int32_t secondItem);
+                         const std::u16string& managerName, int32_t item, int32_t secondItem,
+                         const std::u16string& collectionName = {});
   // Reads the item's kind and title from the manager's data. A collection
   // or manager the research objects do not have, or an item the data
   // cannot describe, leaves kind 0 and an empty title (HasManager tells).

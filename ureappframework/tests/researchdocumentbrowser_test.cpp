@@ -1886,6 +1886,65 @@ TEST(ImageMapLinks, AMultimediaItemOpensUnderItsCollectionsTitleWhenItsManagerAn
   }
 }
 
+// A publication's own set lies in another collection of the
+// configuration than the research objects' current one: the input names
+// that collection, so that the viewer finds the manager there.
+TEST(ImageMapLinks, AnItemOfASetOutsideTheCurrentCollectionNamesTheCollectionThatHoldsIt) {
+  printfixture::CPrintSession session(fenksystem::kTestSessionName);
+  class CKeepingHandler : public CResearchDocumentEditorOpenHandler {
+   public:
+    CKeepingHandler() : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false, platform::kNoWindow) {}
+    void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string&) override {
+      opened.push_back(input);
+    }
+    std::vector<sgutil::TMngPointer<appframework::IEditorInput>> opened;
+  };
+  class CMediaConfiguration : public compositefixtures::CFakeResearchConfiguration {
+   public:
+    uint32_t GetMultimediaCollectionCount() override { return 2; }
+    sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaCollection(uint32_t index) override {
+      return index == 0 ? other : holding;
+    }
+    sgutil::TMngPointer<CPicturesCollection> other{new CPicturesCollection};
+    sgutil::TMngPointer<CPicturesCollection> holding{new CPicturesCollection};
+  };
+  class CObjects : public CPicturesObjects {
+   public:
+    sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return configuration; }
+    sgutil::TMngPointer<CMediaConfiguration> configuration{new CMediaConfiguration};
+  };
+  struct SRow {
+    const char* what;
+    bool current;
+    bool configured;
+    std::u16string collection;
+    std::u16string title;
+  };
+  const SRow rows[] = {
+      {"in the current collection", true, true, u"", u"Pictures"},
+      {"in a configured collection only", false, true, u"pictures", u"Pictures"},
+      {"in none", false, false, u"", u"Own"},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    CKeepingHandler handler;
+    sgutil::TMngPointer<CObjects> objects(new CObjects);
+    objects->collection->holds = row.current;
+    objects->configuration->holding->holds = row.configured;
+    sgutil::TMngPointer<CPublicationManager> manager(new CPublicationManager);
+    ure::CContentLinkTarget target;
+    target.kind = ureapputil::CMultimediaMapLinkInfo::kMultimediaItem;
+    target.number = 1;
+    handler.OpenImageMapLink(objects, ureapputil::CMultimediaMapLinkInfo(0, target), manager);
+    ASSERT_EQ(handler.opened.size(), 1u);
+    auto* input = dynamic_cast<CMultimediaEditorInput*>(handler.opened[0].Get());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->GetCollectionName(), row.collection);
+    EXPECT_EQ(input->GetName(), row.title);
+    EXPECT_EQ(input->GetManagerKey(), u"mm1");
+  }
+}
+
 TEST(ImageMapLinks, APublicationCitationTheLibraryLacksOpensInTheFirstCollectionHoldingIt) {
   class CKeepingHandler : public CResearchDocumentEditorOpenHandler {
    public:

@@ -8,6 +8,7 @@
 
 #include "fenkctls/fenktooltip.h"
 #include "fenkctls/fenktooltiplistener.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "guiwindow/testdisplay.h"
 #include "librarywriter/contentblockwriter.h"
 #include "platform/media/mediapipeline.h"
@@ -34,9 +35,14 @@ using tests::CFakeMultimediaData;
 using tests::SFakeItem;
 
 // The fake data with a title per item.
+// Locations are given here as Unicode and answered as the FENK text that
+// the data file holds.
 class CTitledData : public CFakeMultimediaData {
  public:
   std::vector<std::u16string> titles;
+  std::u16string GetItemLocation(uint32_t index) override {
+    return fenk::WStringToFENK(CFakeMultimediaData::GetItemLocation(index), 0xFFFF, 0);
+  }
   void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
                      uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
                      uint32_t& id) override {

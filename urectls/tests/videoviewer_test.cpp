@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/system/lasterror.h"
 #include "platform/media/mediapipeline.h"
@@ -15,6 +16,7 @@
 #include "surfacecheck/surfacecheck.h"
 #include "sgmms/ivideoplayer.h"
 #include "testenvironment/temporaryfolder.h"
+#include "urectls/tests/fenksession.h"
 #include "urectls/tests/picturefixtures.h"
 
 namespace urectls {
@@ -106,6 +108,25 @@ TEST_F(VideoViewerTest, OpensFilesByLowerCasedExtensionAndOnlyOnce) {
   ASSERT_TRUE(m_viewer.OpenFile(CClip::Get().UpperCasePath()));
   EXPECT_NE(m_viewer.GetPlayer().Get(), first);
   EXPECT_EQ(m_viewer.GetProgressPercent(), 0);
+}
+
+TEST_F(VideoViewerTest, AnItemKeptAsAFileOpensFromItsFenkLocation) {
+  tests::OpenFenkSession();
+  // The data file holds the location as FENK text, a query after the file.
+  tests::CFakeMultimediaData data;
+  const auto item = [](const std::u16string& url) {
+    tests::SFakeItem each;
+    each.storageKind = 2;
+    each.majorType = 2;
+    each.location = fenk::WStringToFENK(url, 0xFFFF, 0);
+    return each;
+  };
+  data.items = {item(u"file://" + CClip::Get().Path() + u"?SegmentFormat=time"),
+                item(u"file://" + CClip::Get().Folder() + u"/missing.mp4"), item(u"clip.mp4")};
+  ASSERT_TRUE(m_viewer.LoadItem(&data, 0, u""));
+  EXPECT_EQ(m_viewer.FormatDuration(), u"0:03");
+  EXPECT_FALSE(m_viewer.LoadItem(&data, 1, u""));
+  EXPECT_FALSE(m_viewer.LoadItem(&data, 2, u"")) << "a location that is no file URL";
 }
 
 TEST_F(VideoViewerTest, ARangeOfOneSecondPlaysToItsEndOnTheWindowThread) {
