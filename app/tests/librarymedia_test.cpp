@@ -319,9 +319,8 @@ TEST_F(LibraryMedia, TheMultimediaCommandOpensThePsalmsMediaInTheMultimediaViewe
 // The page icons beside Genesis 1:2 and 1:3 open the library's page as
 // HTML and as PDF in the HTML viewer, on the workbench page in place of
 // Genesis, with no box in the way; Back returns to Genesis each time.
-// Off for now: the viewer refuses the item ("Invalid editor input for
-// CResearchHTMLBrowserEditor"), whose multimedia set the input does not
-// find again, as the chart's icon above.
+// Off for now: the viewer opens under the set's title, but its page stays
+// white (neither the HTML nor the PDF page is drawn).
 TEST_F(LibraryMedia, DISABLED_ThePageIconsOpenTheLibrarysPageAsHtmlAndAsPdf) {
   CRunningQuillan& quillan = *m_quillan;
   int32_t chartBottom = 0;
@@ -344,11 +343,22 @@ TEST_F(LibraryMedia, DISABLED_ThePageIconsOpenTheLibrarysPageAsHtmlAndAsPdf) {
     ASSERT_TRUE(quillan.Click((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
     const std::string title = quillan.WaitForTitleOtherThan("Genesis");
     std::cout << "page: " << title << "\n";
-    const std::string shown = testsupport::SaveSurface(std::string("library_media_") + page.step,
-                                                       quillan.Server().Pixels(quillan.Server().Root()));
+    const platform::Image settled = quillan.Settle();
+    const std::string shown = testsupport::SaveSurface(std::string("library_media_") + page.step, settled);
     std::cout << "step " << page.step << ": " << shown << "\n";
     ASSERT_FALSE(title.empty()) << shown << "\n" << quillan.Program().Output();
     EXPECT_TRUE(quillan.OtherWindows().empty()) << shown;
+    // The page stands in place of Genesis: the chart at its top is gone,
+    // and the page's heading and text are drawn (dark ink on white).
+    EXPECT_FALSE(Region("Law").has_value()) << shown;
+    size_t ink = 0;
+    for (uint32_t y = static_cast<uint32_t>(law->top); y < static_cast<uint32_t>(chartBottom) && y < settled.height; ++y) {
+      for (uint32_t x = static_cast<uint32_t>(law->left); x + 40 < settled.width; ++x) {
+        const uint32_t pixel = settled.At(x, y);
+        if ((pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60) ++ink;
+      }
+    }
+    EXPECT_GT(ink, 200u) << "the page is not drawn: " << shown << "\n" << quillan.Program().Output();
     ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, programdriver::kLeft}));
     ASSERT_TRUE(quillan.WaitForTitle("Genesis"));
     quillan.Settle();
