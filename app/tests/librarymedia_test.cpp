@@ -305,7 +305,8 @@ TEST_F(LibraryMedia, TheMultimediaCommandOpensThePsalmsMediaInTheMultimediaViewe
   const platform::Image viewer = quillan.Settle();
   size_t icons = 0;
   for (uint32_t y = 60; y < viewer.height; ++y) {
-    for (uint32_t x = viewer.width > 160 ? viewer.width - 160 : 0; x < viewer.width; ++x) {
+    // The list takes the editor's right part, whatever the window's width.
+    for (uint32_t x = viewer.width / 4 * 3; x < viewer.width; ++x) {
       const uint32_t pixel = viewer.pixels[static_cast<size_t>(y) * viewer.width + x];
       const int red = static_cast<int>((pixel >> 16) & 0xFF);
       const int blue = static_cast<int>(pixel & 0xFF);
