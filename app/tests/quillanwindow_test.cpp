@@ -35,6 +35,18 @@ using programdriver::WaitFor;
 
 constexpr char kTitle[] = "Sorrelgate Library";
 
+// The program's first window once it is drawn (at start-up failures, its
+// box), saved under NAME for the eye; empty when none came.
+std::optional<STopLevel> SaveItsFirstWindow(COutsideView& server, CProgram& quillan, const std::string& name) {
+  std::optional<STopLevel> shown;
+  EXPECT_TRUE(WaitFor([&] {
+    shown = server.WindowOf(quillan.Pid(), "");
+    return shown.has_value() && programdriver::DrawnPixels(server.Pixels(shown->id)) > 0;
+  })) << quillan.Output();
+  if (shown) std::cout << testsupport::SaveSurface(name, server.SettledPixels(shown->id)) << "\n";
+  return shown;
+}
+
 TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
@@ -202,16 +214,7 @@ TEST(QuillanWindow, ADamagedLibraryFileIsNamed) {
       EXPECT_TRUE(quillan.Said(named)) << quillan.Output();
     }
     // The box or the window, for the eye.
-    std::optional<STopLevel> shown;
-    EXPECT_TRUE(WaitFor([&] {
-      shown = server.WindowOf(quillan.Pid(), "");
-      return shown.has_value() && programdriver::DrawnPixels(server.Pixels(shown->id)) > 0;
-    })) << quillan.Output();
-    if (shown) {
-      std::cout << testsupport::SaveSurface(std::string("quillan_damaged_") + each.name,
-                                            server.Pixels(shown->id))
-                << "\n";
-    }
+    SaveItsFirstWindow(server, quillan, std::string("quillan_damaged_") + each.name);
     quillan.Kill();
   }
 }
@@ -246,12 +249,7 @@ TEST(QuillanWindow, ADamagedSettingsStoreIsNamed) {
   EXPECT_TRUE(quillan.Said(store.string() + ": not a store of a known version, or damaged")) << quillan.Output();
   EXPECT_FALSE(quillan.Said("neu installieren")) << quillan.Output();
   EXPECT_FALSE(quillan.Said(".cpp")) << quillan.Output();
-  std::optional<STopLevel> box;
-  EXPECT_TRUE(WaitFor([&] {
-    box = server.WindowOf(quillan.Pid(), "");
-    return box.has_value() && programdriver::DrawnPixels(server.Pixels(box->id)) > 0;
-  })) << quillan.Output();
-  if (box) std::cout << testsupport::SaveSurface("quillan_damaged_store", server.Pixels(box->id)) << "\n";
+  SaveItsFirstWindow(server, quillan, "quillan_damaged_store");
   quillan.Kill();
 }
 
@@ -318,12 +316,7 @@ TEST(QuillanWindow, AReadOnlyHomeIsNamed) {
   EXPECT_TRUE(quillan.Said(user.Folder().Native("user").string())) << quillan.Output();
   EXPECT_TRUE(quillan.Said(root ? "Read-only file system" : "Permission denied")) << quillan.Output();
   EXPECT_FALSE(quillan.Said(".cpp")) << quillan.Output();
-  std::optional<STopLevel> box;
-  EXPECT_TRUE(WaitFor([&] {
-    box = server.WindowOf(quillan.Pid(), "");
-    return box.has_value() && programdriver::DrawnPixels(server.Pixels(box->id)) > 0;
-  })) << quillan.Output();
-  if (box) std::cout << testsupport::SaveSurface("quillan_read_only_home", server.Pixels(box->id)) << "\n";
+  SaveItsFirstWindow(server, quillan, "quillan_read_only_home");
   quillan.Kill();
 }
 
@@ -367,14 +360,9 @@ TEST(QuillanWindow, ADamagedUnitFileStopsTheStartAndIsNamed) {
     const std::string named = file.filename().string();
     ASSERT_TRUE(WaitFor([&] { return quillan.Said("Quillan cannot start") || quillan.Ended(); })) << quillan.Output();
     EXPECT_TRUE(WaitFor([&] { return quillan.Said(named) || quillan.Ended(); })) << quillan.Output();
-    std::optional<STopLevel> box;
-    ASSERT_TRUE(WaitFor([&] {
-      box = server.WindowOf(quillan.Pid(), "");
-      return box.has_value() && programdriver::DrawnPixels(server.Pixels(box->id)) > 0;
-    })) << quillan.Output();
-    std::cout << testsupport::SaveSurface(std::string("quillan_damaged_unit_") + each.name,
-                                          server.SettledPixels(box->id))
-              << "\n";
+    const std::optional<STopLevel> box =
+        SaveItsFirstWindow(server, quillan, std::string("quillan_damaged_unit_") + each.name);
+    ASSERT_TRUE(box.has_value());
     server.Focus(box->id);
     ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
     EXPECT_TRUE(WaitFor([&] { return quillan.Ended(); })) << quillan.Output();
