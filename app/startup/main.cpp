@@ -15,6 +15,20 @@
 #include "platform/windows/display.h"
 #include "sgutil/core/platforminfo.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// In sanitizer builds: blocks that system libraries keep to the process's
+// end without a pointer the leak checker can see are theirs, not the
+// program's: GLib's under the media pipelines, the SRT library's from
+// GStreamer's plug-in scan, fontconfig's configuration, the speech
+// synthesizer's voice data. The checker calls this function by its name.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libglib-2.0.so\n"
+         "leak:libsrt-gnutls.so\n"
+         "leak:libfontconfig.so\n"
+         "leak:libespeak-ng.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
   // Windows and controls paint through large buffers made again and again.
   platform::KeepMemoryForLargeBuffers();
