@@ -154,16 +154,38 @@ class LibraryUse : public testing::Test {
   // Types a query into the research area's search bar and searches it;
   // the hits' list then has the focus with its first row selected.
   bool Search(const std::string& query) {
-    if (!Click(kSearchBar.x, kSearchBar.y) || !programdriver::PressKeys({programdriver::kControl, 'a'}) ||
-        !programdriver::TypeText(query)) {
-      return false;
+    // A click that comes while the window is still busy with what it opened
+    // last may leave the focus where it was: the query is typed again until
+    // the bar shows it.
+    const platform::Rect bar{kSearchBar.x - 120, kSearchBar.y - 8, kSearchBar.x + 260, kSearchBar.y + 8};
+    platform::Image typed;
+    for (int attempt = 0;; ++attempt) {
+      const platform::Image before = Settle();
+      if (!Click(kSearchBar.x, kSearchBar.y) || !programdriver::PressKeys({programdriver::kControl, 'a'}) ||
+          !programdriver::TypeText(query)) {
+        return false;
+      }
+      typed = Settle();
+      if (InBar(before, typed, bar) || attempt == 2) break;
     }
-    const platform::Image typed = Settle();
     if (!programdriver::PressKeys({programdriver::kReturn})) return false;
     // The search has run once the window shows its results and rests.
     WaitFor([&] { return m_server->Pixels(m_window->id).pixels != typed.pixels || m_program->Ended(); });
     Settle();
     return true;
+  }
+
+  // Whether the two pictures differ inside the rectangle.
+  static bool InBar(const platform::Image& a, const platform::Image& b, const platform::Rect& r) {
+    if (a.width != b.width || a.height != b.height) return true;
+    for (int32_t y = std::max(r.top, 0); y < r.bottom && y < static_cast<int32_t>(a.height); ++y) {
+      for (int32_t x = std::max(r.left, 0); x < r.right && x < static_cast<int32_t>(a.width); ++x) {
+        if (a.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) != b.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y))) {
+          return true;
+        }
+      }
+    }
+    return false;
   }
 
   // Presses Return, which opens the selected row of a list.
