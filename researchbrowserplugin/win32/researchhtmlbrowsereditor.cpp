@@ -21,7 +21,6 @@
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "appframework/workbench/iworkbenchwindow.h"
-#include "fenkbase/conversion/unicodeconversion.h"
 #include "platform/files/filesystem.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"
@@ -362,8 +361,7 @@ void CResearchHTMLBrowserEditor::LoadContent() {
   }
   std::u16string reference;
   try {
-    // The data keeps the location as FENK text.
-    reference = fenk::FENKToWString(m_data->GetItemLocation(m_item), 0xFFFF, 0);
+    reference = m_data->GetItemLocation(m_item);
   } catch (const sgutil::CException&) {
     return;
   }
