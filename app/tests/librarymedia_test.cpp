@@ -314,15 +314,30 @@ TEST_F(LibraryMedia, TheMultimediaCommandOpensThePsalmsMediaInTheMultimediaViewe
     }
   }
   EXPECT_GT(icons, 20u) << "the playlist is empty";
+  // Its titles are drawn as letters: a title whose letters were drawn as
+  // boxes shows, along the boxes' top edge, one light run for each box.
+  size_t mostRuns = 0;
+  for (uint32_t y = 60; y < viewer.height && y < 200; ++y) {
+    // The selected row's light ground is left out.
+    if ((viewer.pixels[static_cast<size_t>(y) * viewer.width + viewer.width - 8] & 0xFF) > 0x80) continue;
+    size_t runs = 0;
+    uint32_t run = 0;
+    for (uint32_t x = viewer.width / 4 * 3 + 40; x + 60 < viewer.width; ++x) {
+      const uint32_t pixel = viewer.pixels[static_cast<size_t>(y) * viewer.width + x];
+      const bool light = (pixel & 0xFF) > 0xC0 && ((pixel >> 8) & 0xFF) > 0xC0 && ((pixel >> 16) & 0xFF) > 0xC0;
+      run = light ? run + 1 : 0;
+      if (run == 4) ++runs;
+    }
+    mostRuns = std::max(mostRuns, runs);
+  }
+  EXPECT_LT(mostRuns, 6u) << "the titles are drawn as boxes";
   quillan.Close();
 }
 
 // The page icons beside Genesis 1:2 and 1:3 open the library's page as
 // HTML and as PDF in the HTML viewer, on the workbench page in place of
 // Genesis, with no box in the way; Back returns to Genesis each time.
-// Off for now: the viewer opens under the set's title, but its page stays
-// white (neither the HTML nor the PDF page is drawn).
-TEST_F(LibraryMedia, DISABLED_ThePageIconsOpenTheLibrarysPageAsHtmlAndAsPdf) {
+TEST_F(LibraryMedia, ThePageIconsOpenTheLibrarysPageAsHtmlAndAsPdf) {
   CRunningQuillan& quillan = *m_quillan;
   int32_t chartBottom = 0;
   for (const samplelibrary::SChartRegion& each : samplelibrary::ChartRegions()) {
@@ -344,22 +359,31 @@ TEST_F(LibraryMedia, DISABLED_ThePageIconsOpenTheLibrarysPageAsHtmlAndAsPdf) {
     ASSERT_TRUE(quillan.Click((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
     const std::string title = quillan.WaitForTitleOtherThan("Genesis");
     std::cout << "page: " << title << "\n";
-    const platform::Image settled = quillan.Settle();
+    // The page's heading and text in dark ink on white, where the chart
+    // stood; the viewer lays the page out apart from the window, which
+    // shows white until then.
+    const auto ink = [&](const platform::Image& image) {
+      size_t dark = 0;
+      for (uint32_t y = static_cast<uint32_t>(law->top); y < static_cast<uint32_t>(chartBottom) && y < image.height; ++y) {
+        for (uint32_t x = static_cast<uint32_t>(law->left); x + 40 < image.width; ++x) {
+          const uint32_t pixel = image.At(x, y);
+          if ((pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60) ++dark;
+        }
+      }
+      return dark;
+    };
+    platform::Image settled;
+    WaitFor([&] {
+      settled = quillan.Settle();
+      return ink(settled) > 200 || quillan.Program().Ended();
+    });
     const std::string shown = testsupport::SaveSurface(std::string("library_media_") + page.step, settled);
     std::cout << "step " << page.step << ": " << shown << "\n";
     ASSERT_FALSE(title.empty()) << shown << "\n" << quillan.Program().Output();
     EXPECT_TRUE(quillan.OtherWindows().empty()) << shown;
-    // The page stands in place of Genesis: the chart at its top is gone,
-    // and the page's heading and text are drawn (dark ink on white).
+    // The page stands in place of Genesis: the chart at its top is gone.
     EXPECT_FALSE(Region("Law").has_value()) << shown;
-    size_t ink = 0;
-    for (uint32_t y = static_cast<uint32_t>(law->top); y < static_cast<uint32_t>(chartBottom) && y < settled.height; ++y) {
-      for (uint32_t x = static_cast<uint32_t>(law->left); x + 40 < settled.width; ++x) {
-        const uint32_t pixel = settled.At(x, y);
-        if ((pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60) ++ink;
-      }
-    }
-    EXPECT_GT(ink, 200u) << "the page is not drawn: " << shown << "\n" << quillan.Program().Output();
+    EXPECT_GT(ink(settled), 200u) << "the page is not drawn: " << shown << "\n" << quillan.Program().Output();
     ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, programdriver::kLeft}));
     ASSERT_TRUE(quillan.WaitForTitle("Genesis"));
     quillan.Settle();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "sgutil/core/exception.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/multimedia/imultimediamanagercollection.h"
@@ -61,7 +62,11 @@ class CItemData : public ure::IMultimediaData {
     secondText = item.caption;
     id = item.synchronizationId;
   }
-  std::u16string GetItemLocation(uint32_t index) override { return At(index).location; }
+  // Locations are written here as Unicode; the data answers them as the
+  // FENK text that a data file holds.
+  std::u16string GetItemLocation(uint32_t index) override {
+    return fenk::WStringToFENK(At(index).location, 0xFFFF, 0);
+  }
   uint32_t GetItemDataSize(uint32_t index) override { return uint32_t(At(index).data.size()); }
   uint32_t GetItemTaggedDataSize(uint32_t index) override { return uint32_t(At(index).map.size()); }
   uint32_t ReadItemData(uint32_t index, uint32_t offset, uint32_t count, void* buffer) override {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "appframework/parts/partinitexception.h"
+#include "fenksystem/sessionunit.h"
 #include "guiwindow/testdisplay.h"
 #include "librarywriter/contentblockwriter.h"
 #include "pdfcheck/pdfcheck.h"
@@ -31,6 +32,7 @@
 #include "platform/graphics/printer.h"
 #include "platform/system/utf.h"
 #include "platform/windows/window.h"
+#include "printfixture/printfixture.h"
 #include "researchbrowserplugin/editoractionbarcontributors.h"
 #include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
@@ -180,6 +182,8 @@ class HTMLBrowserEditor : public plugintest::PluginTest {
     return *m_host;
   }
 
+  // The items' locations are FENK text: a session to read them with.
+  printfixture::CPrintSession session{fenksystem::kTestSessionName};
   testenvironment::CTemporaryFolder folder;
   ureappshare::CSynchronizer::SOptions options = ureappshare::synctest::UniqueOptions();
   ureappshare::CSynchronizer synchronizer{options};

@@ -21,6 +21,7 @@
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "appframework/workbench/iworkbenchwindow.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "platform/files/filesystem.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"
@@ -361,7 +362,8 @@ void CResearchHTMLBrowserEditor::LoadContent() {
   }
   std::u16string reference;
   try {
-    reference = m_data->GetItemLocation(m_item);
+    // The data keeps the location as FENK text.
+    reference = fenk::FENKToWString(m_data->GetItemLocation(m_item), 0xFFFF, 0);
   } catch (const sgutil::CException&) {
     return;
   }
