@@ -60,10 +60,12 @@ platform::Image PlaylistBitmap(uint16_t id) {
   return {};
 }
 
-std::u16string PlaylistText(const fenk::CFENKString& text) {
-  // Titles of the data are FENK codes below 0x100 for the Latin letters the
-  // tests and the sample data use; others show as they are.
-  return std::u16string(text.begin(), text.end());
+// Titles, texts and names of the data are FENK text: an item's title is
+// read in the first language, the texts of its records in the default one
+// unless the caller names the data's own.
+constexpr uint16_t kTitleLanguage = 0;
+std::u16string PlaylistText(const fenk::CFENKString& text, uint16_t language = fenk::kNoLanguageIndex) {
+  return fenk::FENKToWString(text, language, 0);
 }
 
 std::u16string PlaylistMinutesSeconds(int64_t time) { return CVideoViewer::FormatMinutesSeconds(time); }
@@ -165,7 +167,8 @@ class CMultimediaViewer::CMMDataPlaylistItem : public IPlaylistItem {
     if (std::holds_alternative<SPictureRegionRecord>(m_content)) {
       m_viewer->ShowImage(data.Get(), m_item, path, m_record);
     } else if (const auto* section = std::get_if<SDocumentSectionRecord>(&m_content)) {
-      m_viewer->ShowDocument(data.Get(), m_item, path, section->page, PlaylistText(section->namedDestination));
+      m_viewer->ShowDocument(data.Get(), m_item, path, section->page,
+                             PlaylistText(section->namedDestination, data->GetLanguage()));
     }
     // Segments and clips of embedded media have no way to play a range.
   }
@@ -408,7 +411,7 @@ int32_t CMultimediaViewer::AddItem(const sgutil::TMngPointer<ure::IMultimediaMan
   const SItemHeader header = PlaylistHeader(*data, item);
   const fenk::CFENKString title(header.title.begin(), header.title.end());
   sgctls::controls::CTreeCtrl& tree = m_tree.GetTreeCtrl();
-  const TreeItem top = tree.InsertItem(header.title, 0, static_cast<intptr_t>(m_entries.size()));
+  const TreeItem top = tree.InsertItem(PlaylistText(title, kTitleLanguage), 0, static_cast<intptr_t>(m_entries.size()));
   tree.SetItemImage(top, 1 + header.mediaType);
   m_entries.push_back(sgutil::TMngPointer<IPlaylistItem>(
       new CMMDataPlaylistItem(manager, item, link, header.mediaType, -1, this, title, {})));
@@ -485,7 +488,8 @@ int32_t CMultimediaViewer::AddItem(const sgutil::TMngPointer<ure::IMultimediaMan
       if (!wanted(i)) continue;
       ure::CStyledTextFields record;
       list->GetAt(record, i);
-      addSub(i, record.firstText, PlaylistText(record.firstText) + u"\t" + PlaylistDecimal(record.number),
+      addSub(i, record.firstText,
+             PlaylistText(record.firstText, data->GetLanguage()) + u"\t" + PlaylistDecimal(record.number),
              SDocumentSectionRecord{record.firstText, record.number, record.thirdText});
     }
   }
@@ -547,7 +551,8 @@ CMultimediaViewer::IPlaylistItem* CMultimediaViewer::EntryOf(TreeItem item) cons
 void CMultimediaViewer::SetCurrentTreeText(const std::u16string& suffix) {
   IPlaylistItem* entry = EntryOf(m_current);
   if (entry == nullptr) return;
-  m_tree.GetTreeCtrl().SetItemText(m_current, PlaylistText(entry->GetTitle()) + u"\t" + suffix);
+  const uint16_t language = entry->GetRecordIndex() < 0 ? kTitleLanguage : fenk::kNoLanguageIndex;
+  m_tree.GetTreeCtrl().SetItemText(m_current, PlaylistText(entry->GetTitle(), language) + u"\t" + suffix);
   FitColumns();
 }
 

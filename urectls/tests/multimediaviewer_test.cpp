@@ -34,21 +34,24 @@ namespace multimediaviewer_test {
 using tests::CFakeMultimediaData;
 using tests::SFakeItem;
 
+// A text as the FENK text that data files hold.
+std::u16string Fenk(const std::u16string& text) { return fenk::WStringToFENK(text, 0xFFFF, 0); }
+
 // The fake data with a title per item.
-// Locations are given here as Unicode and answered as the FENK text that
-// the data file holds.
+// Locations and titles are given here as Unicode and answered as the FENK
+// text that the data file holds.
 class CTitledData : public CFakeMultimediaData {
  public:
   std::vector<std::u16string> titles;
   std::u16string GetItemLocation(uint32_t index) override {
-    return fenk::WStringToFENK(CFakeMultimediaData::GetItemLocation(index), 0xFFFF, 0);
+    return Fenk(CFakeMultimediaData::GetItemLocation(index));
   }
   void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
                      uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
                      uint32_t& id) override {
     CFakeMultimediaData::GetItemHeader(index, storageKind, majorType, minorType, thirdType, firstText,
                                        secondText, id);
-    if (index < titles.size()) firstText = titles[index];
+    if (index < titles.size()) firstText = Fenk(titles[index]);
   }
   void Push(SFakeItem item, std::u16string title) {
     items.push_back(std::move(item));
@@ -225,9 +228,9 @@ TEST_F(MultimediaViewerTest, ClipRangesOfTheDataThatPassSixtyFourBitsPlayTheWhol
   using namespace librarywriter;
   const uint32_t clipValues[4] = {1, 0, 0, 0};
   const std::string clips = ContentBlock(
-      0, {{0, ItemList({ExtendedTimedItem(u"Far", u"", 0, std::numeric_limits<int64_t>::max() - 10,
+      0, {{0, ItemList({ExtendedTimedItem(Fenk(u"Far"), u"", 0, std::numeric_limits<int64_t>::max() - 10,
                                           1000, clipValues, NumberTarget(0)),
-                        ExtendedTimedItem(u"Before", u"", 0, -5, 10'000'000, clipValues,
+                        ExtendedTimedItem(Fenk(u"Before"), u"", 0, -5, 10'000'000, clipValues,
                                           NumberTarget(0))})}});
   Add({3, CMultimediaViewer::kVideo, 3, "", clips, u"file://" + Wide(CClips::Get().Long())},
       u"Film");
@@ -246,11 +249,11 @@ TEST_F(MultimediaViewerTest, SubEntriesShowTheirTextsAndASectionOpensItsPage) {
   using namespace librarywriter;
   const uint32_t clipValues[4] = {1, 0, 0, 0};
   const std::string clips = ContentBlock(
-      0, {{0, ItemList({ExtendedTimedItem(u"Opening", u"", 0, 0, 20'000'000, clipValues, NumberTarget(0)),
-                        ExtendedTimedItem(u"Empty", u"", 0, 30'000'000, 0, clipValues, NumberTarget(0))})}});
+      0, {{0, ItemList({ExtendedTimedItem(Fenk(u"Opening"), u"", 0, 0, 20'000'000, clipValues, NumberTarget(0)),
+                        ExtendedTimedItem(Fenk(u"Empty"), u"", 0, 30'000'000, 0, clipValues, NumberTarget(0))})}});
   const std::string sections = ContentBlock(
-      0, {{0, ItemList({StyledTextFields(u"Intro", u"", 0, u"", NumberTarget(0)),
-                        StyledTextFields(u"Second", u"", 2, u"d2", NumberTarget(0))})}});
+      0, {{0, ItemList({StyledTextFields(Fenk(u"Intro"), u"", 0, u"", NumberTarget(0)),
+                        StyledTextFields(Fenk(u"Second"), u"", 2, Fenk(u"d2"), NumberTarget(0))})}});
   EXPECT_EQ(Add({1, CMultimediaViewer::kVideo, 3, "", clips, u""}, u"Film"), 0);
   EXPECT_EQ(TreeText(1), u"Opening\t0:02");
   EXPECT_EQ(TreeText(2), u"Empty");
@@ -300,7 +303,7 @@ TEST_F(MultimediaViewerTest, RemovingTheOnlyEntryLeavesAnEmptyIdleList) {
 TEST_F(MultimediaViewerTest, EnterAndDeleteInTheTreeReachTheViewerAndPlainArrowsStayTheTrees) {
   using namespace librarywriter;
   const std::string sections =
-      ContentBlock(0, {{0, ItemList({StyledTextFields(u"Intro", u"", 0, u"", NumberTarget(0))})}});
+      ContentBlock(0, {{0, ItemList({StyledTextFields(Fenk(u"Intro"), u"", 0, u"", NumberTarget(0))})}});
   Add({0, CMultimediaViewer::kPicture, 2, tests::MakeJpeg(40, 30).bytes, "", u""}, u"Picture");
   Add({1, CMultimediaViewer::kDocument, 2, "%PDF", sections, u""}, u"Paper");
   sgctls::controls::CTreeCtrl& tree = m_viewer.GetTree().GetTreeCtrl();
@@ -334,7 +337,7 @@ TEST_F(MultimediaViewerTest, EnterAndDeleteInTheTreeReachTheViewerAndPlainArrows
 TEST_F(MultimediaViewerTest, ThePlaylistTooltipShowsTheWholeTextOfTheItemUnderThePointer) {
   using namespace librarywriter;
   const std::string sections = ContentBlock(
-      0, {{0, ItemList({StyledTextFields(u"Second", u"", 2, u"d2", NumberTarget(0))})}});
+      0, {{0, ItemList({StyledTextFields(Fenk(u"Second"), u"", 2, Fenk(u"d2"), NumberTarget(0))})}});
   Add({1, CMultimediaViewer::kDocument, 2, "%PDF", sections, u""}, u"Paper");
   sgctls::controls::CTreeCtrl& tree = m_viewer.GetTree().GetTreeCtrl();
   const sgctls::controls::TreeItem paper = tree.GetRootItems()[0];
@@ -370,7 +373,7 @@ TEST_F(MultimediaViewerTest, AnEmbeddedPdfSectionShowsItsPageInTheDocumentViewer
   ASSERT_TRUE(viewer.Create(m_owner.GetHandle(), platform::kWsVisible, 9));
   platform::MoveWindow(viewer.GetHandle(), 0, 0, 640, 400, true);
   const std::string sections =
-      ContentBlock(0, {{0, ItemList({StyledTextFields(u"Second", u"", 2, u"d2", NumberTarget(0))})}});
+      ContentBlock(0, {{0, ItemList({StyledTextFields(Fenk(u"Second"), u"", 2, Fenk(u"d2"), NumberTarget(0))})}});
   m_data->Push({1, CMultimediaViewer::kDocument, 2, tests::TwoPagePdf(), sections, u""}, u"Paper");
   viewer.AddItem(m_manager, 0, {}, {});
   viewer.PlayItemAt(1, false);
@@ -413,7 +416,7 @@ TEST_F(MultimediaViewerTest, TheContextMenuCopiesTheEntrysLinkAndOffersSeekingOn
   platform::MoveWindow(viewer.GetHandle(), 0, 0, 640, 400, true);
   const uint32_t values[4] = {1, 0, 0, 0};
   m_data->Push({1, CMultimediaViewer::kVideo, 3, "",
-                ContentBlock(0, {{0, ItemList({ExtendedTimedItem(u"Opening", u"", 0, 0, 20'000'000, values,
+                ContentBlock(0, {{0, ItemList({ExtendedTimedItem(Fenk(u"Opening"), u"", 0, 0, 20'000'000, values,
                                                                    NumberTarget(0))})}}),
                 u""},
                u"Film");
