@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgmms/iimageplayer.h"
 #include "sgmms/mmconductor.h"
@@ -116,7 +117,8 @@ void CImageAdornment::Load(ure::IMultimediaData* data, const std::u16string& pat
     } else if (storage == kFile || storage == kFile + 1) {
       if (!conductor->HasImageLinkPlayerCreator(extension)) return;
       linkPlayer = conductor->CreateImageLinkPlayer(extension);
-      std::u16string file = path.empty() ? data->GetItemLocation(m_item) : path;
+      // The data keeps the location as FENK text.
+      std::u16string file = path.empty() ? fenk::FENKToWString(data->GetItemLocation(m_item), 0xFFFF, 0) : path;
       if (format == kJpeg) file = CleanJpegPath(file);
       m_loaded = linkPlayer->Open(file, 1.0f, 0, 0, false);
     }

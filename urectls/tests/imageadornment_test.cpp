@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "platform/system/utf.h"
 #include "sggui/win32/win32graphics.h"
 #include "surfacecheck/surfacecheck.h"
+#include "testenvironment/temporaryfolder.h"
+#include "urectls/tests/fenksession.h"
 #include "urectls/tests/picturefixtures.h"
 
 namespace urectls {
@@ -180,6 +184,31 @@ TEST(ImageAdornment, DataThatCannotBeLoadedLeavesAPictureOfSizeZeroWithAPlainFra
     // At rest a plain picture is framed in colour 2, black; a picture with
     // a map has no frame of its own.
     EXPECT_EQ(context.surface.At(1, 1), item == 2 ? kWhite : 0xFF000000u);
+  }
+}
+
+// A picture kept as a file: the data names it by a location in FENK text,
+// which the adornment reads as the URL it spells, with or without a query.
+TEST(ImageAdornment, APictureKeptAsAFileOpensFromItsFenkLocation) {
+  tests::OpenFenkSession();
+  testenvironment::CTemporaryFolder folder;
+  const tests::SJpeg jpeg = tests::MakeJpeg(30, 20);
+  folder.Put("picture.jpg", jpeg.bytes);
+  const std::u16string url = u"file://" + platform::FromUtf8(folder.Native("picture.jpg").string());
+  CFakeMultimediaData data;
+  for (const std::u16string& location : {url, url + u"?size=2"}) {
+    data.items.push_back({2, 1, 1, "", {}, fenk::WStringToFENK(location, 0xFFFF, 0)});
+  }
+  for (uint32_t item : {0u, 1u}) {
+    SCOPED_TRACE(item);
+    CImageAdornment picture(&data, item, false, {}, false);
+    EXPECT_TRUE(picture.IsLoaded());
+    platform::DeviceContext context(40, 40);
+    sggui::win32::CWin32Graphics graphics(&context);
+    fenk::CAdornmentExtent extent;
+    picture.GetExtent(extent, graphics);
+    EXPECT_EQ(graphics.PointsToPixelsX(extent.width), 32);
+    EXPECT_EQ(graphics.PointsToPixelsY(extent.height), 22);
   }
 }
 
