@@ -1314,8 +1314,12 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
       }
       for (TextRun& run : runs) {
         if (run.rightToLeft) std::reverse(run.clusters.begin(), run.clusters.end());
-        textSink->PutRun(run);
       }
+      // A right-to-left line goes to the sink from its right edge, as
+      // lines drawn a piece at a time do, so that the sink reads it as
+      // one line of that direction.
+      if (shaped && (mirrored || (options & kEtoRtlReading) != 0)) std::reverse(runs.begin(), runs.end());
+      for (const TextRun& run : runs) textSink->PutRun(run);
     } else {
       const Region drawableRegion = DrawableRegion();
       const std::vector<Rect>& drawable = drawableRegion.GetRects();

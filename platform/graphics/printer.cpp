@@ -3,6 +3,7 @@
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fribidi.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 
 #include "platform/files/filesystem.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/textlayout.h"
 #include "platform/internal/backendmodule.h"
 #include "platform/internal/printserverbackend.h"
 #include "platform/system/utf.h"
@@ -186,7 +188,8 @@ class Printer::PdfWriter : public TextSink {
 
   void PutRun(const TextRun& run) override {
     if (run.font == nullptr || run.clusters.empty()) return;
-    Run kept;
+    Piece piece;
+    Run& kept = piece.run;
     kept.face = FaceOf(*run.font);
     if (kept.face == nullptr) return;
     kept.emX = double(run.font->GetEmWidth());
@@ -202,30 +205,30 @@ class Printer::PdfWriter : public TextSink {
       kept.text += bytes;
       kept.clusters.push_back({static_cast<int>(bytes.size()), static_cast<int>(cluster.glyphs.size())});
       for (const TextRun::Glyph& glyph : cluster.glyphs) kept.glyphs.push_back({glyph.index, glyph.x, glyph.y});
+      piece.texts.push_back(cluster.text);
     }
     if (kept.clusters.empty()) return;
-    // Right-to-left text drawn a piece at a time, each piece left of the
-    // one before, continues the run before it: a reader gets the line in
-    // its order, a blank where the pieces stand apart.
-    if (!m_runs.empty() && kept.rightToLeft) {
-      Run& last = m_runs.back();
+    // A right-to-left line is drawn a piece at a time from its right
+    // edge, each piece left of the one before, its left-to-right stretches
+    // (digits, Latin words) too: the pieces are gathered and written as
+    // one line, so that a reader gets it whole and in its logical order.
+    if (!m_line.empty()) {
+      const Run& last = m_line.back().run;
       const double gap = last.left - kept.right;
-      if (last.rightToLeft && last.face == kept.face && last.emX == kept.emX && last.emY == kept.emY &&
-          last.color == kept.color && std::abs(last.baseline - kept.baseline) < 0.5 && gap > -1.0 &&
+      if (last.color == kept.color && std::abs(last.baseline - kept.baseline) < 0.5 && gap > -1.0 &&
           gap < kept.emX) {
-        if (gap > kept.emX * 0.15) last.text += ' ';
-        last.text += kept.text;
-        last.glyphs.insert(last.glyphs.end(), kept.glyphs.begin(), kept.glyphs.end());
-        last.left = kept.left;
+        m_line.push_back(std::move(piece));
         return;
       }
     }
-    m_runs.push_back(std::move(kept));
+    EndLine();
+    m_line.push_back(std::move(piece));
   }
 
   // The page's pixels (only when something but white was drawn) and then
   // its text, at `scale` PDF points per pixel.
   bool WritePage(const Image& page, double scale) {
+    EndLine();
     cairo_save(m_cairo);
     cairo_scale(m_cairo, scale, scale);
     const bool blank = std::all_of(page.pixels.begin(), page.pixels.end(),
@@ -247,17 +250,13 @@ class Printer::PdfWriter : public TextSink {
       cairo_set_font_matrix(m_cairo, &matrix);
       cairo_set_source_rgb(m_cairo, (run.color & 0xFF) / 255.0, ((run.color >> 8) & 0xFF) / 255.0,
                            ((run.color >> 16) & 0xFF) / 255.0);
-      // A right-to-left run is one cluster, whose text stands in the
-      // order of the glyphs on the line, left to right: extractors take
-      // the characters of a right-to-left word in that order and turn the
-      // word around, and they take right-to-left glyphs of separate
-      // clusters one by one, each a line of its own.
-      const std::string text = run.rightToLeft ? ReversedCodePoints(run.text) : run.text;
-      const cairo_text_cluster_t whole{static_cast<int>(text.size()), static_cast<int>(run.glyphs.size())};
-      const bool single = run.rightToLeft;
-      cairo_show_text_glyphs(m_cairo, text.data(), static_cast<int>(text.size()), run.glyphs.data(),
-                             static_cast<int>(run.glyphs.size()), single ? &whole : run.clusters.data(),
-                             single ? 1 : static_cast<int>(run.clusters.size()), cairo_text_cluster_flags_t(0));
+      // A line with right-to-left letters is one cluster (extractors take
+      // right-to-left glyphs of separate clusters one by one, each a line
+      // of its own); other runs keep their clusters.
+      const cairo_text_cluster_t whole{static_cast<int>(run.text.size()), static_cast<int>(run.glyphs.size())};
+      cairo_show_text_glyphs(m_cairo, run.text.data(), static_cast<int>(run.text.size()), run.glyphs.data(),
+                             static_cast<int>(run.glyphs.size()), run.whole ? &whole : run.clusters.data(),
+                             run.whole ? 1 : static_cast<int>(run.clusters.size()), cairo_text_cluster_flags_t(0));
     }
     m_runs.clear();
     cairo_restore(m_cairo);
@@ -284,19 +283,154 @@ class Printer::PdfWriter : public TextSink {
     std::string text;
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_text_cluster_t> clusters;
+    // All glyphs make one cluster of `text`, which is written as it
+    // stands (it may be empty: glyphs whose text another run carries).
+    bool whole = false;
   };
 
-  static std::string ReversedCodePoints(const std::string& utf8) {
-    std::string reversed;
-    reversed.reserve(utf8.size());
-    size_t end = utf8.size();
-    while (end > 0) {
-      size_t start = end - 1;
-      while (start > 0 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80) --start;
-      reversed.append(utf8, start, end - start);
-      end = start;
+  // A run as drawn, with its clusters' texts in their logical order.
+  struct Piece {
+    Run run;
+    std::vector<std::u16string> texts;
+  };
+
+  // The pieces of the line drawn so far become the page's runs.
+  void EndLine() {
+    if (m_line.empty()) return;
+    const bool rightToLeft =
+        std::any_of(m_line.begin(), m_line.end(), [](const Piece& piece) { return piece.run.rightToLeft; });
+    if (!rightToLeft) {
+      // Left-to-right pieces alone read left to right, as shown.
+      for (auto piece = m_line.rbegin(); piece != m_line.rend(); ++piece) m_runs.push_back(std::move(piece->run));
+      m_line.clear();
+      return;
     }
-    return reversed;
+    // The line's text goes with the glyphs of its first face; the glyphs
+    // of other faces (a Latin face beside a Hebrew one) carry none.
+    const std::string text = ToUtf8(ExtractorText(LogicalText(m_line)));
+    std::vector<Run> faces;
+    for (Piece& piece : m_line) {
+      Run& run = piece.run;
+      auto same = std::find_if(faces.begin(), faces.end(), [&run](const Run& face) {
+        return face.face == run.face && face.emX == run.emX && face.emY == run.emY;
+      });
+      if (same == faces.end()) {
+        same = faces.insert(faces.end(), run);
+        same->glyphs.clear();
+        same->text.clear();
+        same->clusters.clear();
+        same->rightToLeft = false;
+        same->whole = true;
+      }
+      same->glyphs.insert(same->glyphs.end(), run.glyphs.begin(), run.glyphs.end());
+    }
+    faces.front().text = text;
+    for (Run& run : faces) m_runs.push_back(std::move(run));
+    m_line.clear();
+  }
+
+  // The text of a line of pieces drawn from the right, in its logical
+  // order: the clusters as shown from left to right (a blank where pieces
+  // stand apart), ordered again by the bidirectional levels that this
+  // shown order has in a right-to-left paragraph, which for the text of a
+  // line gives back the order it was laid out from.
+  static std::u16string LogicalText(const std::vector<Piece>& line) {
+    std::vector<std::u16string> shown;
+    for (size_t i = line.size(); i-- > 0;) {
+      const Piece& piece = line[i];
+      if (i + 1 < line.size() && line[i].run.left - line[i + 1].run.right > line[i + 1].run.emX * 0.15) {
+        shown.push_back(u" ");
+      }
+      if (piece.run.rightToLeft) {
+        shown.insert(shown.end(), piece.texts.rbegin(), piece.texts.rend());
+      } else {
+        shown.insert(shown.end(), piece.texts.begin(), piece.texts.end());
+      }
+    }
+    std::u16string joined;
+    std::vector<size_t> starts;
+    for (const std::u16string& cluster : shown) {
+      starts.push_back(joined.size());
+      joined += cluster;
+    }
+    const std::vector<uint8_t> units = GetBidiLevels(joined, true);
+    std::vector<uint8_t> levels;
+    for (const size_t start : starts) levels.push_back(units[start]);
+    std::vector<size_t> order(shown.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const uint8_t highest = levels.empty() ? 0 : *std::max_element(levels.begin(), levels.end());
+    for (uint8_t level = highest; level >= 1; --level) {
+      for (size_t i = 0; i < order.size();) {
+        if (levels[order[i]] < level) {
+          ++i;
+          continue;
+        }
+        size_t end = i;
+        while (end < order.size() && levels[order[end]] >= level) ++end;
+        std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(end));
+        i = end;
+      }
+    }
+    std::u16string logical;
+    for (const size_t i : order) logical += shown[i];
+    return logical;
+  }
+
+  // The text in the form extractors turn into the logical text: they keep
+  // stretches without right-to-left letters as they stand and turn each
+  // right-to-left stretch (its letters and the neutral characters after
+  // them up to the next left-to-right letter or digit) around. Each
+  // right-to-left stretch is therefore given turned around, ended at its
+  // last right-to-left letter, and the neutral characters after it (a
+  // blank before digits, a closing bracket) are held apart from it by a
+  // left-to-right mark, which would otherwise go round with it.
+  static std::u16string ExtractorText(const std::u16string& logical) {
+    enum class EKind { kRightToLeft, kStrong, kNeutral };
+    std::vector<std::pair<char32_t, EKind>> points;
+    for (size_t i = 0; i < logical.size(); ++i) {
+      char32_t point = logical[i];
+      if (point >= 0xD800 && point < 0xDC00 && i + 1 < logical.size() && logical[i + 1] >= 0xDC00 &&
+          logical[i + 1] < 0xE000) {
+        point = 0x10000 + ((point - 0xD800) << 10) + (logical[++i] - 0xDC00);
+      }
+      const FriBidiCharType type = fribidi_get_bidi_type(point);
+      EKind kind = EKind::kNeutral;
+      if (FRIBIDI_IS_RTL(type) && FRIBIDI_IS_LETTER(type)) {
+        kind = EKind::kRightToLeft;
+      } else if (FRIBIDI_IS_LETTER(type) || FRIBIDI_IS_NUMBER(type)) {
+        kind = EKind::kStrong;
+      } else if (type == FRIBIDI_TYPE_NSM && !points.empty()) {
+        // A mark goes with its letter.
+        kind = points.back().second;
+      }
+      points.emplace_back(point, kind);
+    }
+    std::u16string text;
+    const auto append = [&text](char32_t point) {
+      if (point >= 0x10000) {
+        text.push_back(static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10)));
+        text.push_back(static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)));
+      } else {
+        text.push_back(static_cast<char16_t>(point));
+      }
+    };
+    size_t i = 0;
+    while (i < points.size()) {
+      if (points[i].second != EKind::kRightToLeft) {
+        append(points[i++].first);
+        continue;
+      }
+      size_t end = i;      // past the stretch's last right-to-left letter
+      size_t scan = i;
+      while (scan < points.size() && points[scan].second != EKind::kStrong) {
+        if (points[scan].second == EKind::kRightToLeft) end = scan + 1;
+        ++scan;
+      }
+      for (size_t k = end; k-- > i;) append(points[k].first);
+      if (end < points.size() && points[end].second == EKind::kNeutral) text.push_back(u'\u200E');
+      i = end;
+    }
+    return text;
   }
 
   // A cairo face over a FreeType face of its own for the font's file, so
@@ -344,6 +478,8 @@ class Printer::PdfWriter : public TextSink {
   cairo_t* m_cairo = nullptr;
   // The page's text, written at its end.
   std::vector<Run> m_runs;
+  // The pieces of a line drawn from the right, in the order drawn.
+  std::vector<Piece> m_line;
   std::map<std::pair<std::string, int>, cairo_font_face_t*> m_faces;
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,8 @@
 
 #include "pdfcheck/pdfcheck.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/textlayout.h"
+#include "platform/system/utf.h"
 
 namespace platform {
 namespace {
@@ -81,6 +84,96 @@ TEST(Printer, HebrewAndGreekLinesExtractWholeInTheirLogicalOrder) {
   for (const std::string expected : {"בְּרֵאשִׁית בָּרָא אֱלֹהִים\n", "Ἐν ἀρχῇ ἦν ὁ λόγος\n", "שָׁלוֹם and עוֹלָם\n",
                                      "בָּרָא עוֹלָם\n"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " in:\n" << text;
+  }
+  std::remove(path.c_str());
+}
+
+// The text of a PDF as `pdftotext -raw` gives it, without the marks of
+// direction (U+200E, U+202A to U+202E) that the extractor and the writer
+// put around right-to-left stretches, which are no part of the text.
+std::string RawTextWithoutDirectionMarks(const std::string& path) {
+  std::string text = pdfcheck::RawText(path);
+  for (size_t at = text.find("\xE2\x80"); at != std::string::npos; at = text.find("\xE2\x80", at)) {
+    const auto third = static_cast<unsigned char>(at + 2 < text.size() ? text[at + 2] : 0);
+    if (third == 0x8E || (third >= 0xAA && third <= 0xAE)) {
+      text.erase(at, 3);
+    } else {
+      at += 3;
+    }
+  }
+  return text;
+}
+
+// Draws a right-to-left line a character at a time from its right edge, as
+// laid-out paragraphs do: in the order shown, each character at its
+// bidirectional level, letters of no Hebrew in a face of their own.
+void DrawFromTheRight(DeviceContext& context, std::u16string_view line, int32_t right, int32_t y,
+                      const std::shared_ptr<const Font>& hebrew, const std::shared_ptr<const Font>& latin) {
+  const std::vector<uint8_t> levels = GetBidiLevels(line, true);
+  std::vector<size_t> shown(line.size());
+  for (size_t i = 0; i < shown.size(); ++i) shown[i] = i;
+  for (uint8_t level = *std::max_element(levels.begin(), levels.end()); level >= 1; --level) {
+    for (size_t i = 0; i < shown.size();) {
+      size_t end = i;
+      while (end < shown.size() && levels[shown[end]] >= level) ++end;
+      std::reverse(shown.begin() + static_cast<std::ptrdiff_t>(i), shown.begin() + static_cast<std::ptrdiff_t>(end));
+      i = std::max(end, i + 1);
+    }
+  }
+  for (size_t k = shown.size(); k-- > 0;) {
+    const size_t i = shown[k];
+    const std::u16string_view character = line.substr(i, 1);
+    context.SelectFont(character[0] >= 0x0590 && character[0] < 0x0600 ? hebrew : latin);
+    int32_t width = 0, height = 0;
+    context.GetTextExtentPoint(character, width, height);
+    right -= width;
+    if (character != u" ") context.ExtTextOut(right, y, (levels[i] & 1) != 0 ? kEtoRtlReading : 0, nullptr, character);
+  }
+  context.SelectFont(nullptr);
+}
+
+TEST(Printer, RightToLeftLinesWithDigitsAndLatinExtractWholeInTheirLogicalOrder) {
+  const std::string path = TempPdf("sg_printer_mixed.pdf");
+  PrinterSettings settings;
+  settings.outputFile = path;
+  Printer printer(settings);
+  ASSERT_GT(printer.StartDoc(u"Mixed"), 0);
+  ASSERT_GT(printer.StartPage(), 0);
+  DeviceContext& context = printer.GetContext();
+  context.SetBkMode(kTransparent);
+  LogFont request;
+  request.height = -30;
+  request.faceName = u"DejaVu Sans";
+  const auto hebrew = Font::Create(request, context.pixelsPerInchY);
+  request.faceName = u"DejaVu Serif";
+  const auto latin = Font::Create(request, context.pixelsPerInchY);
+  const std::u16string_view lines[] = {
+      u"שָׁלוֹם 123 עוֹלָם",              // digits between two words
+      u"בְּרֵאשִׁית (Genesis 2:31) בָּרָא",  // a Latin citation in brackets
+      u"אלהים Genesis chapter 45 את",     // Latin words after one another
+      u"12 בָּרָא",                        // digits first, at the right edge
+      u"ברא אלהים.",                       // a full stop at the end, at the left edge
+  };
+  int32_t y = 100;
+  for (const std::u16string_view line : lines) {
+    DrawFromTheRight(context, line, 1100, y, hebrew, latin);
+    y += 60;
+  }
+  // The same lines drawn whole, in one call each.
+  context.SelectFont(hebrew);
+  for (const std::u16string_view line : lines) {
+    context.ExtTextOut(100, y, kEtoRtlReading, nullptr, line);
+    y += 60;
+  }
+  context.SelectFont(nullptr);
+  ASSERT_GT(printer.EndPage(), 0);
+  ASSERT_GT(printer.EndDoc(), 0);
+  const std::string text = "\n" + RawTextWithoutDirectionMarks(path);
+  for (const std::u16string_view line : lines) {
+    const std::string expected = "\n" + ToUtf8(line) + "\n";
+    size_t found = 0;
+    for (size_t at = text.find(expected); at != std::string::npos; at = text.find(expected, at + 1)) ++found;
+    EXPECT_EQ(found, 2u) << "drawn a piece at a time and whole: " << expected << " in:\n" << text;
   }
   std::remove(path.c_str());
 }

@@ -5,9 +5,11 @@
 #include "fenkbrowser/text/fenkpreparedtext.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -28,7 +30,10 @@
 #include "fenkunit/fontresources.h"
 #include "fenkunit/systemfiles.h"
 #include "fenkunit/fenkunit.h"
+#include "pdfcheck/pdfcheck.h"
 #include "platform/graphics/devicecontext.h"
+#include "platform/graphics/printer.h"
+#include "platform/system/utf.h"
 #include "sampleunit/sampleunit.h"
 #include "sggui/win32/win32graphics.h"
 #include "sgutil/sessions/sessionmanager.h"
@@ -982,6 +987,39 @@ TEST_F(PreparedText, BracketsInARightToLeftLineAreMirrored) {
     }
   }
   EXPECT_EQ(brackets, 2);
+}
+
+// A printed Hebrew line with a Latin citation and digits reads back from
+// the PDF whole and in the order it was written, though the line is drawn
+// a character at a time from its right edge.
+TEST_F(PreparedText, APrintedRightToLeftLineExtractsWholeInItsOrder) {
+  const std::u16string written = u"\u05D0\u05D1 (Genesis 1:1) \u05D2\u05D3 123 \u05D4";
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("sg_prepared_hebrew-" + std::to_string(::getpid()) + ".pdf"))
+                               .string();
+  {
+    platform::PrinterSettings settings;
+    settings.outputFile = path;
+    platform::Printer printer(settings);
+    ASSERT_GT(printer.StartDoc(u"Hebrew"), 0);
+    ASSERT_GT(printer.StartPage(), 0);
+    sggui::win32::CWin32Graphics graphics(&printer.GetContext());
+    const CFENKString text = Codes(written, kHebrew);
+    CFENKPreparedText line;
+    line.Prepare(graphics, 300, text.data(), static_cast<uint32_t>(text.size()), kHebrew, true,
+                 Decider(kHebrew), CFENKPreparedText::kUnlimitedWidth, 2, nullptr, nullptr, nullptr, 3,
+                 nullptr, 0);
+    ASSERT_EQ(line.GetCodesTaken(), text.size());
+    line.Draw(graphics, 200, 500, false);
+    ASSERT_GT(printer.EndPage(), 0);
+    ASSERT_GT(printer.EndDoc(), 0);
+  }
+  // The extractor and the writer mark right-to-left stretches (U+200E,
+  // U+202A to U+202E); the marks are no part of the text.
+  std::u16string extracted = platform::FromUtf8(pdfcheck::RawText(path));
+  std::erase_if(extracted, [](char16_t c) { return c == 0x200E || (c >= 0x202A && c <= 0x202E); });
+  EXPECT_EQ(extracted, written + u"\n\f") << platform::ToUtf8(extracted);
+  std::filesystem::remove(path);
 }
 
 }  // namespace preparedtext_test
