@@ -44,6 +44,7 @@ constexpr uint32_t kShowChapterFlag = 5;
 
 // Template and marker codes.
 constexpr char16_t kNoSeparatorMark = 0xFB58;
+constexpr char16_t kRegularSpace = 0xFB61;
 constexpr char16_t kMonthNameCode = 0xFB7C;
 constexpr char16_t kMonthNumberCode = 0xFB7B;
 constexpr char16_t kDayCode = 0xFB7D;
@@ -107,7 +108,12 @@ class CPublicationCitationFormatter::CRun {
     fenk::CFENKString text;
     for (uint32_t part : EffectiveParts()) {
       fenk::CFENKString partText = FormatPart(part);
-      if (!text.empty() && !partText.empty() && m_separator && EndsWith(text, *m_separator) &&
+      if (!m_separator) {
+        // Without a general separator the parts bring none of their own.
+        text = Apart(text, partText);
+        continue;
+      }
+      if (!text.empty() && !partText.empty() && EndsWith(text, *m_separator) &&
           StartsWith(partText, *m_separator)) {
         partText.erase(0, m_separator->size());
       }
@@ -136,15 +142,22 @@ class CPublicationCitationFormatter::CRun {
     return m_info.GetClueNumber(static_cast<int>(part), key) > 0;
   }
   fenk::CFENKString Wrap(const fenk::CFENKString& text) { return WrapInSeparators(text, m_info); }
-  // The two texts with the general separator between them when neither
-  // brings one: numbers without labels would otherwise run together ("5"
-  // and "7" as "57").
+  // The two texts with a separator between them when neither brings one:
+  // the general separator, or a blank where the publication's texts have
+  // none. Parts and numbers without labels would otherwise run together
+  // ("Genesis" and "1:1" as "Genesis1:1", "5" and "7" as "57"). A side
+  // marked to take no separator keeps its mark's meaning.
   fenk::CFENKString Apart(const fenk::CFENKString& first, const fenk::CFENKString& second) {
-    if (first.empty() || second.empty() || !m_separator || EndsWith(first, *m_separator) ||
-        StartsWith(second, *m_separator)) {
+    if (first.empty() || second.empty() || first.back() == kNoSeparatorMark ||
+        second.front() == kNoSeparatorMark || first.back() == kRegularSpace ||
+        second.front() == kRegularSpace) {
       return first + second;
     }
-    return first + *m_separator + second;
+    if (m_separator) {
+      if (EndsWith(first, *m_separator) || StartsWith(second, *m_separator)) return first + second;
+      return first + *m_separator + second;
+    }
+    return first + kRegularSpace + second;
   }
 
   // --- Which parts print -------------------------------------------------

@@ -179,6 +179,69 @@ TEST_F(PublicationCitationFormatterTest, PartsComeOutInTheirStyle) {
   }
 }
 
+// Publications whose texts name no general separator still get their
+// parts and numbers apart: a blank goes between two that meet without one,
+// never at the ends and never beside a blank they bring.
+TEST(PublicationCitationFormatterWithoutSeparator, PartsAndNumbersStandApartByABlank) {
+  fenksystem::CStandardFENKSystem standard;
+  CReferenceFormatFake info;
+  info.Set(1, 1, {CFENKString(1, 0xFB8E)});
+  info.Set(1, 5, {CFENKString(1, kSpace)});  // style 1 ends the title with a blank
+  info.Set(2, 1, {CFENKString(1, 0xFB8D)});
+  info.Set(10, 3, {Text("-")});
+  info.Set(11, 15, {Text(":")});
+  info.Set(11, 3, {Text("-")});
+  info.Set(8, 3, {Text("-")});
+  struct SRow {
+    const char* name;
+    std::vector<uint32_t> parts;
+    CDocumentDescriptionFormat format;
+    std::vector<std::pair<uint32_t, int32_t>> numbers;
+    CFENKString expected;
+  };
+  const SRow rows[] = {
+      {"a book's range",
+       {1, 10, 11},
+       {},
+       {{kChapter, 1}, {kVerse, 1}, {kLastChapter, 50}, {kLastVerse, 26}},
+       Text("Genesis 1:1-50:26")},
+      {"the document's title and a verse",
+       {2, 10, 11},
+       {},
+       {{kChapter, 11}, {kVerse, 9}},
+       Text("Genesis 11:9")},
+      {"a number after the titles",
+       {1, 2, 4, 10, 11},
+       {},
+       {{kFirstIssue, 10}, {kChapter, 1}, {kVerse, 1}, {kLastVerse, 3}},
+       Text("Genesis Genesis 10 1:1-3")},
+      {"a title that ends in a blank takes no second one",
+       {1, 2, 10, 11},
+       {0, 1},
+       {{kChapter, 1}, {kVerse, 1}, {kLastVerse, 3}},
+       Text("Genesis Genesis 1:1-3")},
+      {"the last page deferred to the end", {8, 4}, {0, 3}, {{kPage, 5}, {kLastPage, 7}, {kFirstIssue, 9}},
+       Text("5 9 7")},
+      {"a part with no text adds nothing",
+       {10, 11, 4},
+       {},
+       {{kChapter, 3}, {kVerse, 16}, {kFirstIssue, 2}},
+       Text("3:16 2")},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    ure::CPublicationCitationInfo citation;
+    citation.SetTitle(Text("Genesis"));
+    citation.GetStrings().push_back(Text("Genesis"));
+    for (const auto& [number, value] : row.numbers) citation.SetNumber(number, value);
+    info.SetDefaultParts(std::vector<int>(row.parts.begin(), row.parts.end()));
+    CPublicationCitationFormatter formatter(row.parts, row.format, [] { return 2024; });
+    CFENKString text;
+    formatter.Format(text, citation, info);
+    EXPECT_EQ(text, row.expected);
+  }
+}
+
 TEST_F(PublicationCitationFormatterTest, TheFormatsPartsOrTheDefaultPartsAreTheCandidates) {
   ure::CPublicationCitationInfo citation;
   citation.SetTitle(Text("Title"));
