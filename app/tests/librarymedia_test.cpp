@@ -4,8 +4,9 @@
 // already open, which shows the place); the chart's icon opens the
 // picture viewer, the pages beside the verses the HTML and the PDF page;
 // a link's context menu offers to synchronize the link; the Psalm's
-// multimedia list plays the reading. Everything is the program's own
-// start-up: the test only clicks and types.
+// multimedia list plays the reading; a web address among the user's own
+// commands of the Help menu opens in the page viewer. Everything is the
+// program's own start-up: the test only clicks and types.
 //
 // The test looks at the server from outside, as the user does, and saves
 // a picture of each step.
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -23,7 +25,9 @@
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
 #include "programdriver/programdriver.h"
+#include "platform/system/registry.h"
 #include "samplelibrary/samplemedia.h"
+#include "sgutil/registry/registry.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace library_media_test {
@@ -162,6 +166,7 @@ class LibraryMedia : public testing::Test {
     ASSERT_TRUE(m_user->MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
                                           {{"KJV.txt", Bible()}, {"Nave.txt", kTopics}}, &report))
         << report;
+    ASSERT_NO_FATAL_FAILURE(Prepare());
     ASSERT_TRUE(m_display.Open()) << m_display.GetName();
     m_quillan = std::make_unique<CRunningQuillan>(m_display, *m_user);
     ASSERT_TRUE(m_quillan->Show());
@@ -170,6 +175,9 @@ class LibraryMedia : public testing::Test {
     m_quillan.reset();
     m_user.reset();
   }
+  // What the user's installation holds beyond the sample library, made
+  // before the program starts.
+  virtual void Prepare() {}
 
   // Where the region of the chart shows in the window; none when the chart
   // is not shown.
@@ -388,6 +396,132 @@ TEST_F(LibraryMedia, ThePageIconsOpenTheLibrarysPageAsHtmlAndAsPdf) {
     ASSERT_TRUE(quillan.WaitForTitle("Genesis"));
     quillan.Settle();
   }
+  quillan.Close();
+}
+
+// The user's own commands of the Help menu, from "USER_ACTIONS" in the
+// user's personal data folder: a web address, here a page on the disk.
+class LibraryMediaUserActions : public LibraryMedia {
+ protected:
+  static constexpr char kAction[] = "Library notes";
+
+  void Prepare() override {
+    const testenvironment::CTemporaryFolder& folder = m_user->Folder();
+    folder.Put("notes/notes.html",
+               "<html><head><title>Notes</title></head><body><h1>Notes on the library</h1>"
+               "<p>Written by the reader beside the Bible: the chart, the reading of the Psalm and the "
+               "pages about the library, all of them kept on this computer.</p>"
+               "<h1>More notes</h1><p>Every line of this page is dark ink on white.</p></body></html>");
+    folder.Put("personal/USER_ACTIONS", std::string("# the reader's own commands\n") + "url\tall\tnotes\t" +
+                                            kAction + "\tfile://" + folder.Native("notes/notes.html").string() +
+                                            "\n");
+    // The session's personal data folder, as the user's settings name it.
+    const char* previous = std::getenv(platform::kRegistryUserDirVariable);
+    const std::string restore = previous != nullptr ? previous : "";
+    ::setenv(platform::kRegistryUserDirVariable, folder.Native("user").c_str(), 1);
+    bool written = false;
+    try {
+      sgutil::CRegistry key(sgutil::kRegistryUser,
+                            u"SOFTWARE\\Sorrelgate\\FENK\\System\\2.4\\Configurations\\Sample\\DAS Keys\\PERSONAL",
+                            sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+      key.SetStringValue(u"Creator", u"FENKFileCreator (Single)");
+      key.SetStringValue(u"Value", folder.Windows("personal"));
+      written = true;
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << error.what();
+    }
+    if (previous != nullptr) {
+      ::setenv(platform::kRegistryUserDirVariable, restore.c_str(), 1);
+    } else {
+      ::unsetenv(platform::kRegistryUserDirVariable);
+    }
+    ASSERT_TRUE(written);
+  }
+};
+
+// The Help menu's last entry is the user's command; chosen by the mouse,
+// it shows the page in the page viewer under the command's name, in place
+// of Genesis.
+TEST_F(LibraryMediaUserActions, AWebAddressAmongTheUsersCommandsOpensInThePageViewer) {
+  CRunningQuillan& quillan = *m_quillan;
+  int32_t chartBottom = 0;
+  for (const samplelibrary::SChartRegion& each : samplelibrary::ChartRegions()) {
+    const std::optional<platform::Rect> region = Region(each.label);
+    ASSERT_TRUE(region.has_value()) << each.label;
+    chartBottom = std::max(chartBottom, region->bottom);
+  }
+  const std::optional<platform::Rect> law = Region("Law");
+  ASSERT_TRUE(law.has_value());
+
+  // Help is the menu bar's last title: the rightmost text along its top rows.
+  const platform::Image window = quillan.Settle();
+  int32_t helpRight = -1;
+  for (uint32_t y = 4; y < 18 && y < window.height; ++y) {
+    for (uint32_t x = 0; x < window.width / 2; ++x) {
+      const uint32_t pixel = window.At(x, y);
+      if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 100) {
+        helpRight = std::max(helpRight, static_cast<int32_t>(x));
+      }
+    }
+  }
+  ASSERT_GT(helpRight, 0) << "no menu bar: " << quillan.Picture("no-menu-bar");
+  ASSERT_TRUE(quillan.Click(helpRight - 6, 11));
+  std::optional<STopLevel> popup;
+  platform::Image menu;
+  const bool shown = WaitFor([&] {
+    const std::vector<STopLevel> others = quillan.OtherWindows();
+    popup = others.empty() ? std::nullopt : std::optional<STopLevel>(others.back());
+    if (!popup.has_value()) return quillan.Program().Ended();
+    const platform::Image now = quillan.Server().Pixels(popup->id);
+    const bool settled = programdriver::DrawnPixels(now) > 0 && now.pixels == menu.pixels;
+    menu = now;
+    return settled;
+  });
+  std::cout << testsupport::SaveSurface("library_media_9-help-menu", quillan.Server().Pixels(quillan.Server().Root()))
+            << "\n";
+  ASSERT_TRUE(shown && popup.has_value()) << "the Help menu did not open\n" << quillan.Program().Output();
+  // The rows of text: the help's two entries, then the user's command.
+  std::vector<int32_t> rows;
+  uint32_t run = 0;
+  for (uint32_t y = 0; y <= menu.height; ++y) {
+    bool dark = false;
+    for (uint32_t x = 3; y < menu.height && x + 3 < menu.width && !dark; ++x) {
+      const uint32_t pixel = menu.At(x, y);
+      dark = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 150;
+    }
+    if (dark) {
+      ++run;
+      continue;
+    }
+    if (run >= 4) rows.push_back(static_cast<int32_t>(y - run / 2));
+    run = 0;
+  }
+  ASSERT_EQ(rows.size(), 3u) << "the user's command is not listed";
+  ASSERT_TRUE(programdriver::ClickAt(popup->x + static_cast<int32_t>(popup->width) / 2, popup->y + rows[2]));
+
+  EXPECT_TRUE(quillan.WaitForTitle(kAction)) << quillan.Window().name << "\n" << quillan.Program().Output();
+  // The page's text in dark ink on white where the chart stood; the viewer
+  // lays the page out apart from the window, which shows white until then.
+  const auto ink = [&](const platform::Image& image) {
+    size_t dark = 0;
+    for (uint32_t y = static_cast<uint32_t>(law->top); y < static_cast<uint32_t>(chartBottom) && y < image.height; ++y) {
+      for (uint32_t x = static_cast<uint32_t>(law->left); x + 40 < image.width; ++x) {
+        const uint32_t pixel = image.At(x, y);
+        if ((pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60) ++dark;
+      }
+    }
+    return dark;
+  };
+  platform::Image settled;
+  WaitFor([&] {
+    settled = quillan.Settle();
+    return ink(settled) > 200 || quillan.Program().Ended();
+  });
+  const std::string page = testsupport::SaveSurface("library_media_10-users-page", settled);
+  std::cout << "step 10-users-page: " << page << "\n";
+  EXPECT_TRUE(quillan.OtherWindows().empty()) << page;
+  EXPECT_FALSE(Region("Law").has_value()) << page;
+  EXPECT_GT(ink(settled), 200u) << "the page is not drawn: " << page << "\n" << quillan.Program().Output();
   quillan.Close();
 }
 
