@@ -12,6 +12,7 @@
 // a picture of each step.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -414,7 +415,12 @@ class LibraryMediaUserActions : public LibraryMedia {
                "<h1>More notes</h1><p>Every line of this page is dark ink on white.</p></body></html>");
     folder.Put("personal/USER_ACTIONS", std::string("# the reader's own commands\n") + "url\tall\tnotes\t" +
                                             kAction + "\tfile://" + folder.Native("notes/notes.html").string() +
-                                            "\n");
+                                            "\n" + "shell\tall\tnote\tWrite a note\t" +
+                                            folder.Native("note.sh").string() + "\tGenesis $(DocId)\n");
+    // A command of the user's: it writes what it is given.
+    folder.Put("note.sh", "#!/bin/sh\nprintf '%s ' \"$@\" > '" + folder.Native("note.txt").string() + ".part'\nmv '" +
+                              folder.Native("note.txt").string() + ".part' '" + folder.Native("note.txt").string() + "'\n");
+    ::chmod(folder.Native("note.sh").c_str(), 0755);
     // The session's personal data folder, as the user's settings name it.
     const char* previous = std::getenv(platform::kRegistryUserDirVariable);
     const std::string restore = previous != nullptr ? previous : "";
@@ -439,9 +445,10 @@ class LibraryMediaUserActions : public LibraryMedia {
   }
 };
 
-// The Help menu's last entry is the user's command; chosen by the mouse,
-// it shows the page in the page viewer under the command's name, in place
-// of Genesis.
+// The Help menu ends with the user's commands: chosen by the mouse, the
+// web address shows its page in the page viewer under the command's name,
+// in place of Genesis; the program command runs with the open document's
+// number.
 TEST_F(LibraryMediaUserActions, AWebAddressAmongTheUsersCommandsOpensInThePageViewer) {
   CRunningQuillan& quillan = *m_quillan;
   int32_t chartBottom = 0;
@@ -453,52 +460,73 @@ TEST_F(LibraryMediaUserActions, AWebAddressAmongTheUsersCommandsOpensInThePageVi
   const std::optional<platform::Rect> law = Region("Law");
   ASSERT_TRUE(law.has_value());
 
-  // Help is the menu bar's last title: the rightmost text along its top rows.
-  const platform::Image window = quillan.Settle();
-  int32_t helpRight = -1;
-  for (uint32_t y = 4; y < 18 && y < window.height; ++y) {
-    for (uint32_t x = 0; x < window.width / 2; ++x) {
-      const uint32_t pixel = window.At(x, y);
-      if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 100) {
-        helpRight = std::max(helpRight, static_cast<int32_t>(x));
+  // Opens the Help menu by its title, the menu bar's last (the rightmost
+  // text along its top rows), and clicks the menu's row of text `row`.
+  const auto choose = [&](size_t row, const std::string& step) -> testing::AssertionResult {
+    const platform::Image window = quillan.Settle();
+    int32_t helpRight = -1;
+    for (uint32_t y = 4; y < 18 && y < window.height; ++y) {
+      for (uint32_t x = 0; x < window.width / 2; ++x) {
+        const uint32_t pixel = window.At(x, y);
+        if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 100) {
+          helpRight = std::max(helpRight, static_cast<int32_t>(x));
+        }
       }
     }
-  }
-  ASSERT_GT(helpRight, 0) << "no menu bar: " << quillan.Picture("no-menu-bar");
-  ASSERT_TRUE(quillan.Click(helpRight - 6, 11));
-  std::optional<STopLevel> popup;
-  platform::Image menu;
-  const bool shown = WaitFor([&] {
-    const std::vector<STopLevel> others = quillan.OtherWindows();
-    popup = others.empty() ? std::nullopt : std::optional<STopLevel>(others.back());
-    if (!popup.has_value()) return quillan.Program().Ended();
-    const platform::Image now = quillan.Server().Pixels(popup->id);
-    const bool settled = programdriver::DrawnPixels(now) > 0 && now.pixels == menu.pixels;
-    menu = now;
-    return settled;
-  });
-  std::cout << testsupport::SaveSurface("library_media_9-help-menu", quillan.Server().Pixels(quillan.Server().Root()))
-            << "\n";
-  ASSERT_TRUE(shown && popup.has_value()) << "the Help menu did not open\n" << quillan.Program().Output();
-  // The rows of text: the help's two entries, then the user's command.
-  std::vector<int32_t> rows;
-  uint32_t run = 0;
-  for (uint32_t y = 0; y <= menu.height; ++y) {
-    bool dark = false;
-    for (uint32_t x = 3; y < menu.height && x + 3 < menu.width && !dark; ++x) {
-      const uint32_t pixel = menu.At(x, y);
-      dark = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 150;
+    if (helpRight < 0) return testing::AssertionFailure() << "no menu bar: " << quillan.Picture("no-menu-bar");
+    if (!quillan.Click(helpRight - 6, 11)) return testing::AssertionFailure() << "no click";
+    std::optional<STopLevel> popup;
+    platform::Image menu;
+    const bool shown = WaitFor([&] {
+      const std::vector<STopLevel> others = quillan.OtherWindows();
+      popup = others.empty() ? std::nullopt : std::optional<STopLevel>(others.back());
+      if (!popup.has_value()) return quillan.Program().Ended();
+      const platform::Image now = quillan.Server().Pixels(popup->id);
+      const bool settled = programdriver::DrawnPixels(now) > 0 && now.pixels == menu.pixels;
+      menu = now;
+      return settled;
+    });
+    std::cout << testsupport::SaveSurface("library_media_" + step, quillan.Server().Pixels(quillan.Server().Root()))
+              << "\n";
+    if (!shown || !popup.has_value()) {
+      return testing::AssertionFailure() << "the Help menu did not open\n" << quillan.Program().Output();
     }
-    if (dark) {
-      ++run;
-      continue;
+    // The rows of text: the help's two entries, then the user's commands.
+    std::vector<int32_t> rows;
+    uint32_t run = 0;
+    for (uint32_t y = 0; y <= menu.height; ++y) {
+      bool dark = false;
+      for (uint32_t x = 3; y < menu.height && x + 3 < menu.width && !dark; ++x) {
+        const uint32_t pixel = menu.At(x, y);
+        dark = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 150;
+      }
+      if (dark) {
+        ++run;
+        continue;
+      }
+      if (run >= 4) rows.push_back(static_cast<int32_t>(y - run / 2));
+      run = 0;
     }
-    if (run >= 4) rows.push_back(static_cast<int32_t>(y - run / 2));
-    run = 0;
-  }
-  ASSERT_EQ(rows.size(), 3u) << "the user's command is not listed";
-  ASSERT_TRUE(programdriver::ClickAt(popup->x + static_cast<int32_t>(popup->width) / 2, popup->y + rows[2]));
+    if (rows.size() != 4) return testing::AssertionFailure() << "the menu shows " << rows.size() << " rows, not 4";
+    if (!programdriver::ClickAt(popup->x + static_cast<int32_t>(popup->width) / 2, popup->y + rows[row])) {
+      return testing::AssertionFailure() << "no click";
+    }
+    return testing::AssertionSuccess();
+  };
 
+  // The command started with the open document's number.
+  const std::filesystem::path note = m_user->Folder().Native("note.txt");
+  ASSERT_TRUE(choose(3, "9-help-menu"));
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(note) || quillan.Program().Ended(); }))
+      << quillan.Program().Output();
+  // "Genesis", then the number: two arguments, each followed by a space.
+  const std::string written = m_user->Folder().Get("note.txt");
+  const std::string number = written.size() > 9 ? written.substr(8, written.size() - 9) : std::string();
+  EXPECT_TRUE(written.starts_with("Genesis ") && written.ends_with(" ") && !number.empty() &&
+              number.find_first_not_of("0123456789") == std::string::npos)
+      << written;
+
+  ASSERT_TRUE(choose(2, "10-help-menu"));
   EXPECT_TRUE(quillan.WaitForTitle(kAction)) << quillan.Window().name << "\n" << quillan.Program().Output();
   // The page's text in dark ink on white where the chart stood; the viewer
   // lays the page out apart from the window, which shows white until then.
@@ -517,8 +545,8 @@ TEST_F(LibraryMediaUserActions, AWebAddressAmongTheUsersCommandsOpensInThePageVi
     settled = quillan.Settle();
     return ink(settled) > 200 || quillan.Program().Ended();
   });
-  const std::string page = testsupport::SaveSurface("library_media_10-users-page", settled);
-  std::cout << "step 10-users-page: " << page << "\n";
+  const std::string page = testsupport::SaveSurface("library_media_11-users-page", settled);
+  std::cout << "step 11-users-page: " << page << "\n";
   EXPECT_TRUE(quillan.OtherWindows().empty()) << page;
   EXPECT_FALSE(Region("Law").has_value()) << page;
   EXPECT_GT(ink(settled), 200u) << "the page is not drawn: " << page << "\n" << quillan.Program().Output();
