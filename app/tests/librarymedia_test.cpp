@@ -540,10 +540,14 @@ TEST_F(LibraryMediaUserActions, AWebAddressAmongTheUsersCommandsOpensInThePageVi
     }
     return dark;
   };
+  // The chart's dark outlines count as ink too: the chart must be gone.
+  const uint32_t chart = RegionColour("Law");
   platform::Image settled;
   WaitFor([&] {
     settled = quillan.Settle();
-    return ink(settled) > 200 || quillan.Program().Ended();
+    const bool chartShown =
+        programdriver::BoundsOf(settled, [chart](uint32_t pixel) { return Near(pixel, chart); }).has_value();
+    return (ink(settled) > 200 && !chartShown) || quillan.Program().Ended();
   });
   const std::string page = testsupport::SaveSurface("library_media_11-users-page", settled);
   std::cout << "step 11-users-page: " << page << "\n";
