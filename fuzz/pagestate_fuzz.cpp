@@ -1,6 +1,7 @@
 // libFuzzer target: see appframework/tests/pagestatefuzzing.h. Both
-// registry compartments live in a scratch folder for the life of the
-// process.
+// registry compartments live in a scratch folder, and one workbench runs,
+// for the life of the process. The workbench is never ended: at exit that
+// would run after objects of the libraries it uses are gone.
 
 #include <stdlib.h>
 
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)sandboxed;
-  appframework::fuzzing::FuzzPageState(data, size);
+  static auto* const fuzzer = new appframework::fuzzing::CPageStateFuzzer();
+  fuzzer->Restore(data, size);
   return 0;
 }

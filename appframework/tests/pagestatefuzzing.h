@@ -1,8 +1,8 @@
 #pragma once
 // The body of the fuzz target fuzz/pagestate_fuzz.cpp, kept here so that
 // the tests run it over their seeds: a page's saved state of random shape
-// written into the instance scope, then a workbench started with its
-// restore flag, which rebuilds the perspectives from it, and ended again.
+// written into the instance scope, then a page opened from it with the
+// restore flag, which rebuilds the perspectives from it, and closed again.
 // The tree has the writer's shape (perspective nodes, numbered view, info
 // and record entries) with values the input picks: ids from a small pool
 // (registered, unknown, empty, the editor area), any ratio, relationship
@@ -27,6 +27,9 @@
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "appframework/workbench/platformui.h"
 #include "appframework/workbench/workbenchadvisor.h"
+#include "appframework/workbench/workbench.h"
+#include "appframework/workbench/workbenchpage.h"
+#include "appframework/workbench/workbenchwindow.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework::fuzzing {
@@ -264,20 +267,71 @@ inline void WritePageStateFuzzTree(IEclipsePreferences* perspectives, CPageState
   }
 }
 
-// Restores a page from the state the input describes. The caller holds a
-// registry sandbox.
-inline void FuzzPageState(const uint8_t* data, size_t size) {
-  RegisterPageStateFuzzParts();
-  IEclipsePreferences* root = CInstanceScope().GetNode(u"WorkbenchPreferences");
-  if (root == nullptr) __builtin_trap();
-  if (root->NodeExists(u"perspectives")) root->Node(u"perspectives")->RemoveNode();
-  CPageStateFuzzInput input(data, size);
-  WritePageStateFuzzTree(root->Node(u"perspectives"), input);
-  const sgutil::TMngPointer<CWorkbenchAdvisor> advisor(new CPageStateFuzzAdvisor());
-  CPlatformUI::CreateWorkbench(nullptr, advisor);
-  if (CPlatformUI::GetWorkbench().Get() != nullptr) CPlatformUI::Shutdown(advisor);
-  CPlatformUI::ReleaseForNextTest();
-  internal::CPreferencesService::ReleaseForNextTest();
-}
+// Restores pages from the states inputs describe, on one workbench: its
+// start, with its window, cost more than the restore itself, so it starts
+// once and a page is closed and opened for each input, as the workbench
+// opens its first page from the saved state. The caller holds a registry
+// sandbox for the object's life; one object at a time.
+class CPageStateFuzzer {
+ public:
+  // Starts the workbench on no saved state. Traps when it opens no window
+  // with a page: then no input would reach a restore.
+  CPageStateFuzzer() {
+    RegisterPageStateFuzzParts();
+    RemoveState();
+    CPlatformUI::CreateWorkbench(nullptr, m_advisor);
+    m_workbench = CPlatformUI::GetWorkbench();
+    if (Window() == nullptr || Page() == nullptr) __builtin_trap();
+  }
+  CPageStateFuzzer(const CPageStateFuzzer&) = delete;
+  CPageStateFuzzer& operator=(const CPageStateFuzzer&) = delete;
+  // Ends the workbench as the program does: the last page writes its layout.
+  ~CPageStateFuzzer() {
+    if (CPlatformUI::GetWorkbench().Get() != nullptr) CPlatformUI::Shutdown(m_advisor);
+    m_workbench = {};
+    CPlatformUI::ReleaseForNextTest();
+    internal::CPreferencesService::ReleaseForNextTest();
+  }
+
+  // Closes the page (it writes its layout, as at the end of a session),
+  // puts the input's state in place of what it wrote and opens a page from
+  // that state.
+  void Restore(const uint8_t* data, size_t size) {
+    internal::CWorkbenchWindow* window = Window();
+    if (internal::CWorkbenchPage* page = Page()) {
+      page->CloseUnrefused(false);
+      // The closed page lets go of the window's page composite before the
+      // next page takes it, not when it is released after that.
+      page->ForgetComposite();
+    }
+    RemoveState();
+    CPageStateFuzzInput input(data, size);
+    WritePageStateFuzzTree(Root()->Node(u"perspectives"), input);
+    window->RestorePage(kPageStateFuzzPerspective, nullptr);
+  }
+
+ private:
+  static IEclipsePreferences* Root() {
+    IEclipsePreferences* root = CInstanceScope().GetNode(u"WorkbenchPreferences");
+    if (root == nullptr) __builtin_trap();
+    return root;
+  }
+  static void RemoveState() {
+    IEclipsePreferences* root = Root();
+    if (root->NodeExists(u"perspectives")) root->Node(u"perspectives")->RemoveNode();
+  }
+  internal::CWorkbenchWindow* Window() const {
+    auto* workbench = dynamic_cast<internal::CWorkbench*>(m_workbench.Get());
+    if (workbench == nullptr || workbench->GetWorkbenchWindows().empty()) return nullptr;
+    return workbench->GetWorkbenchWindows().front().Get();
+  }
+  internal::CWorkbenchPage* Page() const {
+    internal::CWorkbenchWindow* window = Window();
+    return window != nullptr ? dynamic_cast<internal::CWorkbenchPage*>(window->GetActivePage().Get()) : nullptr;
+  }
+
+  const sgutil::TMngPointer<CWorkbenchAdvisor> m_advisor{new CPageStateFuzzAdvisor()};
+  sgutil::TMngPointer<IWorkbench> m_workbench;
+};
 
 }  // namespace appframework::fuzzing

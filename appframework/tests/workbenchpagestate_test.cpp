@@ -195,12 +195,15 @@ TEST_F(WorkbenchPageStateTest, FuzzBodyRestoresItsSeedsAndGeneratedTrees) {
        4, 4, 5, 4, 4, 4, 0, 0, 0, 0, 0, 0, 111, 18},
       {1, 5, 0, 0, 0, 0},
   };
-  for (const auto& seed : seeds) fuzzing::FuzzPageState(seed.data(), seed.size());
-  std::mt19937 random(75);
-  for (int round = 0; round < 12; ++round) {
-    std::vector<uint8_t> input(random() % 200);
-    for (uint8_t& byte : input) byte = static_cast<uint8_t>(random());
-    fuzzing::FuzzPageState(input.data(), input.size());
+  {
+    fuzzing::CPageStateFuzzer fuzzer;
+    for (const auto& seed : seeds) fuzzer.Restore(seed.data(), seed.size());
+    std::mt19937 random(75);
+    for (int round = 0; round < 12; ++round) {
+      std::vector<uint8_t> input(random() % 200);
+      for (uint8_t& byte : input) byte = static_cast<uint8_t>(random());
+      fuzzer.Restore(input.data(), input.size());
+    }
   }
   // The last restore's state was written back whole: a workbench starts
   // from it.
