@@ -38,11 +38,17 @@ bool IsRightToLeftLanguage(sgutil::CSession* session, uint16_t language) {
 // units round alone would put the marks first, and reading them back would
 // give them to the letter shown before, whatever the language.
 std::u16string DisplayOrder(const std::u16string& text, bool rightToLeft) {
-  std::u16string ordered = sgutil::ReorderBidiText(text, true, rightToLeft);
   const auto isMark = [](char16_t unit) { return sgutil::GetUnicodeBidiClass(unit) == sgutil::kBidiNSM; };
   // Most text has no marks: it is left as it is after a quick look.
-  if (std::none_of(ordered.begin(), ordered.end(), isMark)) return ordered;
+  if (std::none_of(text.begin(), text.end(), isMark)) {
+    return sgutil::ReorderBidiText(text, true, rightToLeft);
+  }
+  // The order gives the reordered text too, without reordering twice.
   const std::vector<int> order = sgutil::GetBidiVisualOrder(text, true, rightToLeft);
+  std::u16string ordered(text.size(), u'\0');
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    ordered[i] = text[static_cast<std::size_t>(order[i])];
+  }
   for (std::size_t i = 0; i < ordered.size(); ++i) {
     // Marks shown before the unit that they follow in the text.
     std::size_t end = i;

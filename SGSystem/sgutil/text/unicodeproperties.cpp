@@ -386,6 +386,13 @@ void Reorder(std::u16string_view text, bool marksFollowBase, bool rightToLeft, T
     cls[i] = classes[text[i]];
     present |= ClassBit(cls[i]);
   }
+  // A left-to-right paragraph without right-to-left letters or Arabic
+  // numbers resolves to its own level throughout (its European numbers
+  // follow left-to-right letters or its start): nothing moves.
+  if (!rightToLeft &&
+      (present & (ClassBit(kBidiR) | ClassBit(kBidiAL) | ClassBit(kBidiAN))) == 0) {
+    return;
+  }
   size_t start = 0;
   while (start < n) {
     const void* separator = std::memchr(cls.get() + start, kBidiB, n - start);
