@@ -251,6 +251,7 @@ TEST_F(UnicodeConversion, ArabicWithoutTableEntriesIsShaped) {
       {u"\u0628", u"\xBA82"},                          // isolated
       {u"\u0628\u0628\u0628", u"\xBA85\xBA84\xBA83"},  // initial, medial, final
       {u"\u0628\u064E", u"\xBB2D\xBA82"},              // a mark folds into its code first
+      {u"\u0628\u064E\u0628", u"\xBB2D\xBA85\xBA83"},  // the same letter, now joining
       {u"\u0627\u0628", u"\xBA80\xBA82"},              // alef does not join the next letter
   };
   for (const SCase& c : cases) {
@@ -272,6 +273,11 @@ TEST_F(UnicodeConversion, ArabicDiacriticsBeforeAKnownBaseBecomeMarksAfterIt) {
   const std::u16string codes = u"\xBB2D\xBB3A\xBA82";  // fatha, shadda, beh
   ConvertFENKBufferToUnicode(codes.data(), 3, kArabic, 0, output);
   EXPECT_EQ(output, u"\u0628\u064E\u0651");
+  // The same letter before a joining letter takes the mark between them.
+  output.clear();
+  const std::u16string joined = codes + u"\xBA85";
+  ConvertFENKBufferToUnicode(joined.data(), 4, kArabic, 0, output);
+  EXPECT_EQ(output, u"\u0628\u064E\u0651\u200F\u0628");
 }
 
 TEST_F(UnicodeConversion, CharacterConversionsReportWhatTheyConsumed) {
