@@ -556,8 +556,15 @@ CharacterMemo& ThreadCharacterMemo() {
 
 bool Holds(const SCharacterEntry& entry, const STables& tables, int32_t language, int32_t mode,
            const char16_t* units, uint32_t length) {
-  return entry.tables == tables.id && entry.language == language && entry.mode == mode &&
-         entry.length == length && std::equal(units, units + length, entry.units);
+  if (entry.tables != tables.id || entry.language != language || entry.mode != mode ||
+      entry.length != length) {
+    return false;
+  }
+  // A few units: compared here rather than through a call.
+  for (uint32_t i = 0; i < length; ++i) {
+    if (units[i] != entry.units[i]) return false;
+  }
+  return true;
 }
 
 // Whether the whole conversion of a character of these units gives the
@@ -1210,35 +1217,45 @@ uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, int32_t mo
       ++position;
       continue;
     }
-    output.append(pending, pendingCount);
-    pendingCount = 0;
     next = 0;
-    // A character of several units is never one that ConvertUnit knows.
+    // A character of several units that the memo knows joins the units
+    // gathered.
     const uint32_t characterLength = std::clamp<uint32_t>(
         CharacterLengthAt(source, *memo, word, units, position, length), 1, length - position);
-    if (characterLength == 1 &&
-        ConvertUnit(*tables, matches, source, unit, position, length, language, mode, output)) {
-      ++position;
-      continue;
-    }
-    // One that the memo knows.
-    char16_t characterUnits[SCharacterEntry::kMaxUnits];
     if (characterLength >= 2 && characterLength <= SCharacterEntry::kMaxUnits) {
-      if (units != nullptr) {
-        std::copy(units + position, units + position + characterLength, characterUnits);
-      } else {
+      char16_t read[SCharacterEntry::kMaxUnits];
+      const char16_t* characterUnits = units != nullptr ? units + position : read;
+      if (units == nullptr) {
         for (uint32_t i = 0; i < characterLength; ++i) {
-          characterUnits[i] = static_cast<char16_t>(source.GetAt(position + i));
+          read[i] = static_cast<char16_t>(source.GetAt(position + i));
         }
       }
       bool known = false;
       const SCharacterEntry* entry = CharacterEntry(characterMemo, *tables, lookupLanguage, mode,
                                                     characterUnits, characterLength, known);
       if (known && entry->alone) {
-        output.append(entry->converted, entry->count);
+        if (pendingCount + entry->count > std::size(pending)) {
+          output.append(pending, pendingCount);
+          pendingCount = 0;
+        }
+        for (uint32_t i = 0; i < entry->count; ++i) pending[pendingCount + i] = entry->converted[i];
+        pendingCount += entry->count;
+        // Room for the next unit's word, as above.
+        if (pendingCount > std::size(pending) - kMaxWordUnits) {
+          output.append(pending, pendingCount);
+          pendingCount = 0;
+        }
         position += characterLength;
         continue;
       }
+    }
+    output.append(pending, pendingCount);
+    pendingCount = 0;
+    // A character of several units is never one that ConvertUnit knows.
+    if (characterLength == 1 &&
+        ConvertUnit(*tables, matches, source, unit, position, length, language, mode, output)) {
+      ++position;
+      continue;
     }
     // The whole conversion remembers the character for the next time.
     uint32_t consumed = 0;

@@ -15,6 +15,7 @@
 #include "sgutil/text/unicodeproperties.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstddef>
 #include <vector>
 
@@ -37,8 +38,22 @@ bool IsRightToLeftLanguage(sgutil::CSession* session, uint16_t language) {
 // each letter in front of its marks, as the way back expects: turning the
 // units round alone would put the marks first, and reading them back would
 // give them to the letter shown before, whatever the language.
+// Per unit, whether it is a non-spacing mark of the bidirectional
+// algorithm: asked at every unit of a text, so looked up once.
+const std::bitset<0x10000>& NonSpacingMarks() {
+  static const std::bitset<0x10000> marks = [] {
+    std::bitset<0x10000> bits;
+    for (uint32_t unit = 0; unit < 0x10000; ++unit) {
+      bits[unit] = sgutil::GetUnicodeBidiClass(static_cast<char16_t>(unit)) == sgutil::kBidiNSM;
+    }
+    return bits;
+  }();
+  return marks;
+}
+
 std::u16string DisplayOrder(const std::u16string& text, bool rightToLeft) {
-  const auto isMark = [](char16_t unit) { return sgutil::GetUnicodeBidiClass(unit) == sgutil::kBidiNSM; };
+  const std::bitset<0x10000>& marks = NonSpacingMarks();
+  const auto isMark = [&marks](char16_t unit) { return marks[unit]; };
   // Most text has no marks: it is left as it is after a quick look.
   if (std::none_of(text.begin(), text.end(), isMark)) {
     return sgutil::ReorderBidiText(text, true, rightToLeft);
