@@ -64,13 +64,16 @@ std::u16string DisplayOrder(const std::u16string& text, bool rightToLeft) {
   for (std::size_t i = 0; i < ordered.size(); ++i) {
     ordered[i] = text[static_cast<std::size_t>(order[i])];
   }
-  for (std::size_t i = 0; i < ordered.size(); ++i) {
-    // Marks shown before the unit that they follow in the text.
-    std::size_t end = i;
+  for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
+    // Marks shown before the unit that they follow in the text. Only a run
+    // turned round shows a unit before the one before it: asked first, as
+    // most text has none, while marks come anywhere.
+    if (order[i + 1] != order[i] - 1 || !isMark(ordered[i])) continue;
+    std::size_t end = i + 1;
     while (end + 1 < ordered.size() && isMark(ordered[end]) && order[end + 1] == order[end] - 1) {
       ++end;
     }
-    if (end == i || isMark(ordered[end])) continue;
+    if (isMark(ordered[end])) continue;
     std::reverse(ordered.begin() + static_cast<std::ptrdiff_t>(i),
                  ordered.begin() + static_cast<std::ptrdiff_t>(end) + 1);
     i = end;
