@@ -516,7 +516,7 @@ bool AppendForUnit(const STables& tables, UnitMatches& matches, Source& source, 
   return true;
 }
 
-// What a run knows of whole characters of several units (a letter with
+// What a thread knows of whole characters of several units (a letter with
 // its marks), which otherwise take the whole conversion of a character at
 // every position: pointed Hebrew and polytonic Greek are mostly such
 // characters, and a text repeats few of them. An entry holds a character's

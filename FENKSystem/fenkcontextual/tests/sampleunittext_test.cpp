@@ -458,7 +458,7 @@ TEST_F(SampleUnitTextTest, RememberedCharactersConvertAsWhereTheyStand) {
       {72, u"Ἐν ἀρχῇ ἦν ὁ λόγος, καὶ ὁ λόγος ἦν πρὸς τὸν θεόν. Ώρα ο λόγος· ϊϋΐΰ 12."},
       {82, u"בְּרֵאשִׁית בָּרָא אֱלֹהִים אֵת הַשָּׁמַיִם וְאֵת הָאָרֶץ. שלום 12."},
   };
-  std::mt19937 random(153);
+  std::mt19937 random(59);
   for (const auto& sentence : kSentences) {
     SCOPED_TRACE(sentence.language);
     for (const int32_t mode : {0, 1}) {

@@ -231,7 +231,7 @@ TEST(UnicodePropertiesTest, CombiningClassesMatchTheDatabase) {
   });
   // Runs of a letter's few marks are sorted another way than long ones:
   // random runs of every length up to past that limit, against the model.
-  std::mt19937 random(153);
+  std::mt19937 random(61);
   for (int round = 0; round < 2000; ++round) {
     std::u16string run;
     const std::size_t length = 1 + random() % 20;
