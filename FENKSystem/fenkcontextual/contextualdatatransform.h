@@ -34,10 +34,14 @@ class TContextualDataTransform : public Interface {
   using DataSource = typename Interface::DataSource;
 
   explicit TContextualDataTransform(const ContextualTable& table)
-      : m_firstUnits(std::make_unique<std::bitset<0x10000>>()) {
+      : m_firstUnits(std::make_unique<std::bitset<0x10000>>()),
+        m_wholeFirstUnits(std::make_unique<std::bitset<0x10000>>()),
+        m_secondUnits(std::make_unique<std::bitset<0x10000>>()) {
     for (std::size_t number = 0; number < table.size(); ++number) {
       const std::u16string& key = table[number].first;
       if (!key.empty()) m_firstUnits->set(key.front());
+      if (key.size() == 1) m_wholeFirstUnits->set(key.front());
+      if (key.size() >= 2) m_secondUnits->set(key[1]);
       for (std::size_t length = 1; length <= key.size(); ++length) {
         SPrefix& prefix = m_prefixes[key.substr(0, length)];
         if (length == key.size()) {
@@ -93,12 +97,15 @@ class TContextualDataTransform : public Interface {
     return FindKeyStart(source, position, length, index);
   }
 
-  // The first position from the given one at which MayBeginAt would be
-  // true for keys that begin with one of firstUnits (this table's, or those
-  // of several tables of this kind together); the source's length when
-  // there is none.
+  // The first position from the given one that accept(position) takes
+  // among those where a key that begins with one of firstUnits (this
+  // table's, or those of several tables of this kind together) may begin,
+  // passed-over codes before its first unit included; the source's length
+  // when there is none. With MayBeginAt of the tables as accept, it is the
+  // first position at which one of them may begin.
+  template <class Accept>
   static uint32_t FindBegin(DataSource& source, uint32_t position,
-                            const std::bitset<0x10000>& firstUnits) {
+                            const std::bitset<0x10000>& firstUnits, const Accept& accept) {
     const uint32_t length = source.GetLength();
     const auto* units = source.GetUnits();
     const auto unitAt = [&](uint32_t at) {
@@ -110,7 +117,8 @@ class TContextualDataTransform : public Interface {
       // The key may begin at the passed-over codes before its first unit.
       uint32_t begin = index;
       while (begin > position && IsPassedOver(unitAt(begin - 1))) --begin;
-      return begin;
+      // Every position from begin up to the unit passes over to it alike.
+      if (accept(begin)) return begin;
     }
     return length;
   }
@@ -119,7 +127,10 @@ class TContextualDataTransform : public Interface {
 
  private:
   // Passes over the attribute codes from the position; true when a key's
-  // first unit stands there (index is then its position).
+  // first unit stands there (index is then its position) and either a key
+  // is that unit alone or the next unit (passed-over codes skipped) is one
+  // that stands second in a key: a letter with an accent is not taken for
+  // a key that needs a capital after the accent.
   bool FindKeyStart(DataSource& source, uint32_t position, uint32_t length, uint32_t& index) const {
     index = position;
     // Read in place where the source lends its units: this runs at every
@@ -129,7 +140,11 @@ class TContextualDataTransform : public Interface {
       return static_cast<char16_t>(units != nullptr ? units[at] : source.GetAt(at));
     };
     while (index < length && IsPassedOver(unitAt(index))) ++index;
-    return index < length && m_firstUnits->test(unitAt(index));
+    if (index >= length || !m_firstUnits->test(unitAt(index))) return false;
+    if (m_wholeFirstUnits->test(unitAt(index))) return true;
+    uint32_t second = index + 1;
+    while (second < length && IsPassedOver(unitAt(second))) ++second;
+    return second < length && m_secondUnits->test(unitAt(second));
   }
 
   static constexpr bool IsPassedOver([[maybe_unused]] char16_t unit) {
@@ -146,8 +161,11 @@ class TContextualDataTransform : public Interface {
     bool continues = false;  // a longer key goes on from here
   };
 
-  // The units that begin a key, for the quick test.
+  // The units that begin a key, those that are a key alone and those that
+  // stand second in a key, for the quick test.
   std::unique_ptr<std::bitset<0x10000>> m_firstUnits;
+  std::unique_ptr<std::bitset<0x10000>> m_wholeFirstUnits;
+  std::unique_ptr<std::bitset<0x10000>> m_secondUnits;
   std::map<std::u16string, SPrefix> m_prefixes;
   std::vector<std::u16string> m_values;
 };

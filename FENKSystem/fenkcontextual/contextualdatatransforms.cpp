@@ -144,13 +144,15 @@ uint32_t FindPossibleTransform(fenk::TICharacterDataSource<fenk::CFENKString>& s
     *units |= ChsFENKToUnicode().GetFirstUnits();
     return units;
   }();
-  return CGreekFENKToUnicodeDataTransform::FindBegin(source, position, *firstUnits);
+  return CGreekFENKToUnicodeDataTransform::FindBegin(
+      source, position, *firstUnits, [&](uint32_t begin) { return MayTransformAt(source, begin); });
 }
 
 uint32_t FindPossibleTransform(fenk::TICharacterDataSource<std::u16string>& source,
                                uint32_t position) {
-  return CGreekUnicodeToFENKDataTransform::FindBegin(source, position,
-                                                     GreekUnicodeToFENK().GetFirstUnits());
+  return CGreekUnicodeToFENKDataTransform::FindBegin(
+      source, position, GreekUnicodeToFENK().GetFirstUnits(),
+      [&](uint32_t begin) { return MayTransformAt(source, begin); });
 }
 
 }  // namespace fenkcontextual

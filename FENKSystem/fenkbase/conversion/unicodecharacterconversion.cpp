@@ -516,6 +516,105 @@ bool AppendForUnit(const STables& tables, UnitMatches& matches, Source& source, 
   return true;
 }
 
+// What a thread knows of whole characters of several units (a letter with
+// its marks), which otherwise take the whole conversion of a character at
+// every position: pointed Hebrew and polytonic Greek are mostly such
+// characters, and a text repeats few of them. An entry holds a character's
+// conversion only where nothing around the character can change it (see
+// StandsAlone); for the others it says so, so that they are not asked
+// again. Direct-mapped by a hash of the units; entries name the tables,
+// language and mode they were made under. Per thread and direction.
+struct SCharacterEntry {
+  static constexpr uint32_t kMaxUnits = 8;
+  uint64_t tables = 0;
+  int32_t language = 0;
+  int32_t mode = 0;
+  uint32_t length = 0;
+  char16_t units[kMaxUnits] = {};
+  // Whether the conversion below is the character's wherever it stands.
+  bool alone = false;
+  uint32_t count = 0;
+  char16_t converted[kMaxUnits] = {};
+};
+
+struct CharacterMemo {
+  SCharacterEntry entries[1024];
+
+  SCharacterEntry& Entry(const char16_t* units, uint32_t length) {
+    uint32_t hash = length;
+    for (uint32_t i = 0; i < length; ++i) hash = (hash ^ units[i]) * 0x9E3779B1u;
+    return entries[(hash >> 16) & 1023u];
+  }
+};
+
+template <class String>
+CharacterMemo& ThreadCharacterMemo() {
+  thread_local std::unique_ptr<CharacterMemo> memo;
+  if (memo == nullptr) memo = std::make_unique<CharacterMemo>();
+  return *memo;
+}
+
+bool Holds(const SCharacterEntry& entry, const STables& tables, int32_t language, int32_t mode,
+           const char16_t* units, uint32_t length) {
+  if (entry.tables != tables.id || entry.language != language || entry.mode != mode ||
+      entry.length != length) {
+    return false;
+  }
+  // A few units: compared here rather than through a call.
+  for (uint32_t i = 0; i < length; ++i) {
+    if (units[i] != entry.units[i]) return false;
+  }
+  return true;
+}
+
+// Whether the whole conversion of a character of these units gives the
+// same wherever it stands. No key of the table may go on past the units
+// (in Unicode, with a unit that can follow a whole character: one that is
+// no non-spacing mark), so that no match reaches into the next character.
+// FENK: no attribute codes (which a match passes over) and no Arabic
+// letter, whose fallback and direction mark look at the characters around
+// it. Unicode: no letter with Arabic contextual forms, which depend on its
+// neighbours.
+bool StandsAlone(const STables& tables, const char16_t* units, uint32_t length) {
+  if (tables.fromFENK) {
+    if (std::any_of(units, units + length, AllFenkAttributes)) return false;
+    const char16_t last = units[length - 1];
+    if (internal::IsInFirstRightToLeftMarkSet(last) || IsArabicCode(&internal::Scripts(), last)) {
+      return false;
+    }
+    return !tables.binary->HasLongerKey(units, length, nullptr);
+  }
+  if (internal::HasContextualForms(units[0])) return false;
+  return !tables.binary->HasLongerKey(units, length, &IsNoNonSpacingMark);
+}
+
+// The entry for the character of these units when the memo may hold it
+// (two units or more, not too many); known tells whether it holds it.
+inline SCharacterEntry* CharacterEntry(CharacterMemo& memo, const STables& tables,
+                                       int32_t language, int32_t mode, const char16_t* units,
+                                       uint32_t length, bool& known) {
+  known = false;
+  if (length < 2 || length > SCharacterEntry::kMaxUnits) return nullptr;
+  SCharacterEntry& entry = memo.Entry(units, length);
+  known = Holds(entry, tables, language, mode, units, length);
+  return &entry;
+}
+
+// Fills the entry with the whole conversion of the character, which took
+// consumed units and gave the converted ones.
+void RememberCharacter(SCharacterEntry& entry, const STables& tables, int32_t language,
+                       int32_t mode, const char16_t* units, uint32_t length, uint32_t consumed,
+                       const char16_t* converted, std::size_t count) {
+  entry = {tables.id, language, mode, length, {}, false, 0, {}};
+  std::copy(units, units + length, entry.units);
+  if (consumed == length && count <= SCharacterEntry::kMaxUnits &&
+      StandsAlone(tables, units, length)) {
+    entry.alone = true;
+    entry.count = static_cast<uint32_t>(count);
+    std::copy(converted, converted + count, entry.converted);
+  }
+}
+
 // --- FENK to Unicode ----------------------------------------------------------------
 
 // A character of Arabic script that the table does not know whole: the
@@ -752,23 +851,14 @@ void ArabicShaping(TICharacterDataSource<std::u16string>& source, uint32_t posit
 
 }  // namespace
 
-void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, uint32_t position,
-                                   uint32_t length, uint16_t language, int32_t mode,
-                                   std::u16string& output, uint32_t& consumed) {
-  consumed = 0;
-  if (position >= length) return;
-  const STables& tables = FENKToUnicodeTables();
-  // Most characters are one code whose key no longer key extends: their
-  // value is known without the whole look-up.
-  if (ConvertFENKUnitToUnicode(tables, ThreadUnitMatches<CFENKString>(), source,
-                               static_cast<char16_t>(source.GetAt(position)), position, length,
-                               language, mode, output)) {
-    consumed = 1;
-    return;
-  }
+namespace {
 
-  const uint32_t characterLength =
-      std::clamp<uint32_t>(source.GetCharacterLength(position), 1, length - position);
+// The whole conversion of a FENK character that is not one code known from
+// the code alone (ConvertFENKCharacterToUnicode).
+void ConvertFENKCharacterInFull(const STables& tables, TICharacterDataSource<CFENKString>& source,
+                                uint32_t position, uint32_t length, uint32_t characterLength,
+                                uint16_t language, int32_t mode, std::u16string& output,
+                                uint32_t& consumed) {
   std::u16string result;
   bool found = false;
   if (tables.extra != nullptr) {
@@ -820,21 +910,73 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
   }
 }
 
-void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source, uint32_t position,
+// As the per-character conversions, for a character of several units: from
+// the thread's memo where it holds the character, else in full (remembered
+// for the next time).
+template <class String, class Output, class Full>
+void ConvertWholeCharacter(const STables& tables, TICharacterDataSource<String>& source,
+                           uint32_t position, uint32_t characterLength, uint16_t language,
+                           int32_t mode, Output& output, uint32_t& consumed, Full&& full) {
+  char16_t units[SCharacterEntry::kMaxUnits];
+  SCharacterEntry* entry = nullptr;
+  const int32_t lookupLanguage = LookupLanguage(language);
+  if (characterLength <= SCharacterEntry::kMaxUnits &&
+      source.Read(units, position, characterLength)) {
+    bool known = false;
+    entry = CharacterEntry(ThreadCharacterMemo<String>(), tables, lookupLanguage, mode, units,
+                           characterLength, known);
+    if (known) {
+      if (entry->alone) {
+        output.append(entry->converted, entry->count);
+        consumed = characterLength;
+        return;
+      }
+      entry = nullptr;
+    }
+  }
+  const std::size_t before = output.size();
+  full();
+  if (entry != nullptr) {
+    RememberCharacter(*entry, tables, lookupLanguage, mode, units, characterLength, consumed,
+                      output.data() + before, output.size() - before);
+  }
+}
+
+}  // namespace
+
+void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, uint32_t position,
                                    uint32_t length, uint16_t language, int32_t mode,
-                                   CFENKString& output, uint32_t& consumed) {
+                                   std::u16string& output, uint32_t& consumed) {
   consumed = 0;
   if (position >= length) return;
-  const STables& tables = UnicodeToFENKTables();
-  if (ConvertUnicodeUnitToFENK(tables, ThreadUnitMatches<std::u16string>(), source,
+  const STables& tables = FENKToUnicodeTables();
+  // Most characters are one code whose key no longer key extends: their
+  // value is known without the whole look-up.
+  if (ConvertFENKUnitToUnicode(tables, ThreadUnitMatches<CFENKString>(), source,
                                static_cast<char16_t>(source.GetAt(position)), position, length,
                                language, mode, output)) {
     consumed = 1;
     return;
   }
-
   const uint32_t characterLength =
       std::clamp<uint32_t>(source.GetCharacterLength(position), 1, length - position);
+  ConvertWholeCharacter(tables, source, position, characterLength, language, mode, output,
+                        consumed, [&] {
+                          ConvertFENKCharacterInFull(tables, source, position, length,
+                                                     characterLength, language, mode, output,
+                                                     consumed);
+                        });
+}
+
+namespace {
+
+// The whole conversion of a Unicode character that is not one unit known
+// from the unit alone (ConvertUnicodeCharacterToFENK).
+void ConvertUnicodeCharacterInFull(const STables& tables,
+                                   TICharacterDataSource<std::u16string>& source,
+                                   uint32_t position, uint32_t length, uint32_t characterLength,
+                                   uint16_t language, int32_t mode, CFENKString& output,
+                                   uint32_t& consumed) {
   std::u16string units(characterLength, u'\0');
   source.Read(units.data(), position, characterLength);
 
@@ -867,6 +1009,30 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
   CFENKString shaped;
   ArabicShaping(source, position, length, characterLength, shaped, consumed);
   output.append(shaped);
+}
+
+}  // namespace
+
+void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source, uint32_t position,
+                                   uint32_t length, uint16_t language, int32_t mode,
+                                   CFENKString& output, uint32_t& consumed) {
+  consumed = 0;
+  if (position >= length) return;
+  const STables& tables = UnicodeToFENKTables();
+  if (ConvertUnicodeUnitToFENK(tables, ThreadUnitMatches<std::u16string>(), source,
+                               static_cast<char16_t>(source.GetAt(position)), position, length,
+                               language, mode, output)) {
+    consumed = 1;
+    return;
+  }
+  const uint32_t characterLength =
+      std::clamp<uint32_t>(source.GetCharacterLength(position), 1, length - position);
+  ConvertWholeCharacter(tables, source, position, characterLength, language, mode, output,
+                        consumed, [&] {
+                          ConvertUnicodeCharacterInFull(tables, source, position, length,
+                                                        characterLength, language, mode, output,
+                                                        consumed);
+                        });
 }
 
 void AppendUnconvertibleUnicodeToFENK(TICharacterDataSource<std::u16string>& source,
@@ -954,6 +1120,37 @@ bool EndsAtNextUnit(CUnicodeStringDataSource& source, internal::CUnitMemo&, Word
   return (next & kMarkWord) == 0;
 }
 
+// The length of the character at the position, as the source's
+// GetCharacterLength gives it, from what the run knows of its units: FENK
+// text ends a character at the first code that ends one (the run bits),
+// Unicode text after the non-spacing marks that follow the unit (the
+// words). Asks the source where the character is longer than the units
+// looked at.
+template <class Word>
+uint32_t CharacterLengthAt(CFENKStringDataSource& source, internal::CUnitMemo& memo, Word&&,
+                           const char16_t* units, uint32_t position, uint32_t length) {
+  if (units == nullptr || position + 1 >= length) return source.GetCharacterLength(position);
+  const uint32_t last = std::min(length, position + SCharacterEntry::kMaxUnits);
+  for (uint32_t i = position; i < last; ++i) {
+    bool ends = false;
+    if (!memo.GetRunBit(units[i], ends)) {
+      ends = source.EndsCharacter(units[i]);
+      memo.SetRunBit(units[i], ends);
+    }
+    if (ends) return i + 1 - position;
+  }
+  return source.GetCharacterLength(position);
+}
+
+template <class Word>
+uint32_t CharacterLengthAt(CUnicodeStringDataSource& source, internal::CUnitMemo&, Word&& word,
+                           const char16_t* units, uint32_t position, uint32_t length) {
+  if (units == nullptr) return source.GetCharacterLength(position);
+  uint32_t end = position + 1;
+  while (end < length && (word(units[end]) & kMarkWord) != 0) ++end;
+  return end - position;
+}
+
 // The calling thread's memos of one direction.
 template <class String>
 internal::CUnitMemos& ThreadUnitMemos() {
@@ -987,6 +1184,7 @@ uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, int32_t mo
   UnitMatches& matches = ThreadUnitMatches<String>();
   internal::CUnitMemos& memos = ThreadUnitMemos<String>();
   internal::CUnitMemo* memo = &memos.For({tables->id, lookupLanguage, mode});
+  CharacterMemo& characterMemo = ThreadCharacterMemo<String>();
   memo->StartRun();
   uint32_t run = memo->GetRun();
   const auto word = [&](char16_t unit) {
@@ -1019,13 +1217,47 @@ uint32_t ConvertRun(Source& source, uint32_t position, uint32_t stop, int32_t mo
       ++position;
       continue;
     }
+    next = 0;
+    // A character of several units that the memo knows joins the units
+    // gathered.
+    const uint32_t characterLength = std::clamp<uint32_t>(
+        CharacterLengthAt(source, *memo, word, units, position, length), 1, length - position);
+    if (characterLength >= 2 && characterLength <= SCharacterEntry::kMaxUnits) {
+      char16_t read[SCharacterEntry::kMaxUnits];
+      const char16_t* characterUnits = units != nullptr ? units + position : read;
+      if (units == nullptr) {
+        for (uint32_t i = 0; i < characterLength; ++i) {
+          read[i] = static_cast<char16_t>(source.GetAt(position + i));
+        }
+      }
+      bool known = false;
+      const SCharacterEntry* entry = CharacterEntry(characterMemo, *tables, lookupLanguage, mode,
+                                                    characterUnits, characterLength, known);
+      if (known && entry->alone) {
+        if (pendingCount + entry->count > std::size(pending)) {
+          output.append(pending, pendingCount);
+          pendingCount = 0;
+        }
+        for (uint32_t i = 0; i < entry->count; ++i) pending[pendingCount + i] = entry->converted[i];
+        pendingCount += entry->count;
+        // Room for the next unit's word, as above.
+        if (pendingCount > std::size(pending) - kMaxWordUnits) {
+          output.append(pending, pendingCount);
+          pendingCount = 0;
+        }
+        position += characterLength;
+        continue;
+      }
+    }
     output.append(pending, pendingCount);
     pendingCount = 0;
-    next = 0;
-    if (ConvertUnit(*tables, matches, source, unit, position, length, language, mode, output)) {
+    // A character of several units is never one that ConvertUnit knows.
+    if (characterLength == 1 &&
+        ConvertUnit(*tables, matches, source, unit, position, length, language, mode, output)) {
       ++position;
       continue;
     }
+    // The whole conversion remembers the character for the next time.
     uint32_t consumed = 0;
     Convert(source, position, length, language, mode, output, consumed);
     tables = &TablesOf();

@@ -15,6 +15,7 @@
 #include "sgutil/text/unicodeproperties.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstddef>
 #include <vector>
 
@@ -37,19 +38,42 @@ bool IsRightToLeftLanguage(sgutil::CSession* session, uint16_t language) {
 // each letter in front of its marks, as the way back expects: turning the
 // units round alone would put the marks first, and reading them back would
 // give them to the letter shown before, whatever the language.
+// Per unit, whether it is a non-spacing mark of the bidirectional
+// algorithm: asked at every unit of a text, so looked up once.
+const std::bitset<0x10000>& NonSpacingMarks() {
+  static const std::bitset<0x10000> marks = [] {
+    std::bitset<0x10000> bits;
+    for (uint32_t unit = 0; unit < 0x10000; ++unit) {
+      bits[unit] = sgutil::GetUnicodeBidiClass(static_cast<char16_t>(unit)) == sgutil::kBidiNSM;
+    }
+    return bits;
+  }();
+  return marks;
+}
+
 std::u16string DisplayOrder(const std::u16string& text, bool rightToLeft) {
-  std::u16string ordered = sgutil::ReorderBidiText(text, true, rightToLeft);
-  const auto isMark = [](char16_t unit) { return sgutil::GetUnicodeBidiClass(unit) == sgutil::kBidiNSM; };
+  const std::bitset<0x10000>& marks = NonSpacingMarks();
+  const auto isMark = [&marks](char16_t unit) { return marks[unit]; };
   // Most text has no marks: it is left as it is after a quick look.
-  if (std::none_of(ordered.begin(), ordered.end(), isMark)) return ordered;
+  if (std::none_of(text.begin(), text.end(), isMark)) {
+    return sgutil::ReorderBidiText(text, true, rightToLeft);
+  }
+  // The order gives the reordered text too, without reordering twice.
   const std::vector<int> order = sgutil::GetBidiVisualOrder(text, true, rightToLeft);
+  std::u16string ordered(text.size(), u'\0');
   for (std::size_t i = 0; i < ordered.size(); ++i) {
-    // Marks shown before the unit that they follow in the text.
-    std::size_t end = i;
+    ordered[i] = text[static_cast<std::size_t>(order[i])];
+  }
+  for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
+    // Marks shown before the unit that they follow in the text. Only a run
+    // turned round shows a unit before the one before it: asked first, as
+    // most text has none, while marks come anywhere.
+    if (order[i + 1] != order[i] - 1 || !isMark(ordered[i])) continue;
+    std::size_t end = i + 1;
     while (end + 1 < ordered.size() && isMark(ordered[end]) && order[end + 1] == order[end] - 1) {
       ++end;
     }
-    if (end == i || isMark(ordered[end])) continue;
+    if (isMark(ordered[end])) continue;
     std::reverse(ordered.begin() + static_cast<std::ptrdiff_t>(i),
                  ordered.begin() + static_cast<std::ptrdiff_t>(end) + 1);
     i = end;

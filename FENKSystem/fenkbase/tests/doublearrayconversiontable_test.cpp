@@ -81,6 +81,11 @@ TEST(DoubleArrayConversionTable, TellsWhetherALongerKeyBeginsWithAUnit) {
   EXPECT_FALSE(table.HasLongerKey(u'B', nullptr));
   EXPECT_TRUE(table.HasLongerKey(u'C', isNoMark));  // C has no key of its own
   EXPECT_FALSE(table.HasLongerKey(u'D', nullptr));
+  // A key of several units.
+  EXPECT_FALSE(table.HasLongerKey(u"A\u0301", 2, nullptr));
+  EXPECT_TRUE(table.HasLongerKey(u"C\u1234", 2, nullptr));
+  EXPECT_FALSE(table.HasLongerKey(u"C\u1234", 2, isMark));
+  EXPECT_FALSE(table.HasLongerKey(u"C\u1234D", 3, nullptr));
 }
 
 // FENK sources skip attribute codes inside a key; the search over bytes in

@@ -176,6 +176,25 @@ TEST_F(UnicodeConversion, AMatchThatEndsInsideACharacterIsNotUsed) {
       << "at the end of the text the match is used";
 }
 
+// A thread remembers the characters of several units it converted; where a
+// longer key goes on past such a character into the next one, what
+// follows still decides, wherever the character was met first.
+TEST_F(UnicodeConversion, ARememberedCharacterStillMatchesALongerKeyIntoTheNextOne) {
+  fenkunit::SConversionTables tables = fenkunit::StandardConversionTables();
+  tables.fenkToUnicode.push_back("861h,800h,81Bh = 51h");
+  tables.unicodeToFENK.push_back("41h,301h,62h = 848h");
+  system.WriteTables(tables);
+  system.ReloadTables();
+  const CFENKString accented = std::u16string(u"\x0861\x0800");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(FENKToUnicode(accented + LatinCodes("c"), kEnglish, 0), u"A\u0301c");
+    EXPECT_EQ(FENKToUnicode(accented + LatinCodes("b"), kEnglish, 0), u"Q");
+    EXPECT_EQ(UnicodeToFENK(u"A\u0301c", kEnglish, 0), accented + LatinCodes("c"));
+    EXPECT_EQ(UnicodeToFENK(u"A\u0301b", kEnglish, 0), std::u16string(u"\x0848"));
+  }
+}
+
 TEST_F(UnicodeConversion, AttributeAndStyleCodesAreSkippedInsideKeys) {
   // Bold (0xFC40) before A: the table's key for A still matches.
   EXPECT_EQ(FENKToUnicode(std::u16string(u"\xFC40\x0800"), kEnglish, 0), u"A");
@@ -232,6 +251,7 @@ TEST_F(UnicodeConversion, ArabicWithoutTableEntriesIsShaped) {
       {u"\u0628", u"\xBA82"},                          // isolated
       {u"\u0628\u0628\u0628", u"\xBA85\xBA84\xBA83"},  // initial, medial, final
       {u"\u0628\u064E", u"\xBB2D\xBA82"},              // a mark folds into its code first
+      {u"\u0628\u064E\u0628", u"\xBB2D\xBA85\xBA83"},  // the same letter, now joining
       {u"\u0627\u0628", u"\xBA80\xBA82"},              // alef does not join the next letter
   };
   for (const SCase& c : cases) {
@@ -253,6 +273,11 @@ TEST_F(UnicodeConversion, ArabicDiacriticsBeforeAKnownBaseBecomeMarksAfterIt) {
   const std::u16string codes = u"\xBB2D\xBB3A\xBA82";  // fatha, shadda, beh
   ConvertFENKBufferToUnicode(codes.data(), 3, kArabic, 0, output);
   EXPECT_EQ(output, u"\u0628\u064E\u0651");
+  // The same letter before a joining letter takes the mark between them.
+  output.clear();
+  const std::u16string joined = codes + u"\xBA85";
+  ConvertFENKBufferToUnicode(joined.data(), 4, kArabic, 0, output);
+  EXPECT_EQ(output, u"\u0628\u064E\u0651\u200F\u0628");
 }
 
 TEST_F(UnicodeConversion, CharacterConversionsReportWhatTheyConsumed) {

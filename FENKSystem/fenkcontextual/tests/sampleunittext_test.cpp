@@ -16,6 +16,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fenkbase/conversion/codepagetextconversion.h"
@@ -439,6 +440,54 @@ TEST_F(SampleUnitTextTest, PlainStretchesConvertAsStepByStep) {
     for (const fenk::CFENKString& input : {codes, mixed}) {
       EXPECT_EQ(fenk::FENKToUnicode(input, language, mode),
                 fenk::FENKToUnicode(input, language, mode, &toUnicode));
+    }
+  }
+}
+
+// A thread remembers the characters of several units it has converted. A
+// character met first among other neighbours must come out as a thread
+// that never saw it converts it: the same sentences in a fresh thread, and
+// again after their characters were converted shuffled.
+TEST_F(SampleUnitTextTest, RememberedCharactersConvertAsWhereTheyStand) {
+  const struct {
+    uint16_t language;
+    std::u16string text;
+  } kSentences[] = {
+      {1, u"¿Dónde está el niño? ¡Aquí, señor! pingüino, acción 12."},
+      {2, u"Grüße aus Köln, „schön“ – Übermaß, 12."},
+      {72, u"Ἐν ἀρχῇ ἦν ὁ λόγος, καὶ ὁ λόγος ἦν πρὸς τὸν θεόν. Ώρα ο λόγος· ϊϋΐΰ 12."},
+      {82, u"בְּרֵאשִׁית בָּרָא אֱלֹהִים אֵת הַשָּׁמַיִם וְאֵת הָאָרֶץ. שלום 12."},
+  };
+  std::mt19937 random(59);
+  for (const auto& sentence : kSentences) {
+    SCOPED_TRACE(sentence.language);
+    for (const int32_t mode : {0, 1}) {
+      fenk::CFENKString freshCodes;
+      std::u16string freshText;
+      std::thread([&] {
+        freshCodes = fenk::UnicodeToFENK(sentence.text, sentence.language, mode);
+        freshText = fenk::FENKToUnicode(freshCodes, sentence.language, mode);
+      }).join();
+      // Whole characters (a unit and its marks) in another order.
+      std::vector<std::u16string> characters;
+      for (const char16_t unit : Normalized(sentence.text, true)) {
+        if (!characters.empty() && u_charType(unit) == U_NON_SPACING_MARK) {
+          characters.back().push_back(unit);
+        } else {
+          characters.emplace_back(1, unit);
+        }
+      }
+      std::u16string shuffled;
+      for (int round = 0; round < 3; ++round) {
+        std::shuffle(characters.begin(), characters.end(), random);
+        for (const std::u16string& character : characters) shuffled += character;
+      }
+      std::thread([&] {
+        fenk::FENKToUnicode(fenk::UnicodeToFENK(shuffled, sentence.language, mode),
+                            sentence.language, mode);
+        EXPECT_EQ(fenk::UnicodeToFENK(sentence.text, sentence.language, mode), freshCodes);
+        EXPECT_EQ(fenk::FENKToUnicode(freshCodes, sentence.language, mode), freshText);
+      }).join();
     }
   }
 }

@@ -84,10 +84,20 @@ uint32_t CDoubleArrayConversionTable::AppendValue(uint32_t node, uint32_t value,
 }
 
 bool CDoubleArrayConversionTable::HasLongerKey(char16_t unit, bool (*continues)(char16_t)) const {
-  const char bytes[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-  return m_table.GetFirstTrie().HasLongerKey(bytes, 2, [continues](char16_t next) {
-    return continues == nullptr || continues(next);
-  });
+  return HasLongerKey(&unit, 1, continues);
+}
+
+bool CDoubleArrayConversionTable::HasLongerKey(const char16_t* units, uint32_t count,
+                                               bool (*continues)(char16_t)) const {
+  std::string bytes;
+  bytes.reserve(2 * std::size_t{count});
+  for (uint32_t i = 0; i < count; ++i) {
+    bytes.push_back(static_cast<char>(units[i] & 0xFF));
+    bytes.push_back(static_cast<char>(units[i] >> 8));
+  }
+  return m_table.GetFirstTrie().HasLongerKey(
+      bytes.data(), static_cast<uint32_t>(bytes.size()),
+      [continues](char16_t next) { return continues == nullptr || continues(next); });
 }
 
 }  // namespace sgutil

@@ -55,6 +55,9 @@ class CDoubleArrayConversionTable {
   // knows the units after its unit can then tell the longest match from
   // the unit alone.
   bool HasLongerKey(char16_t unit, bool (*continues)(char16_t)) const;
+  // The same for a key of several units: whether a longer key begins with
+  // all of them. Walked as the units stand, nothing skipped.
+  bool HasLongerKey(const char16_t* units, uint32_t count, bool (*continues)(char16_t)) const;
 
  private:
   CPairedTable m_table;

@@ -229,6 +229,21 @@ TEST(UnicodePropertiesTest, CombiningClassesMatchTheDatabase) {
   std::stable_sort(expected.begin(), expected.end(), [&](char16_t a, char16_t b) {
     return ref.combiningClass[a] < ref.combiningClass[b];
   });
+  // Runs of a letter's few marks are sorted another way than long ones:
+  // random runs of every length up to past that limit, against the model.
+  std::mt19937 random(61);
+  for (int round = 0; round < 2000; ++round) {
+    std::u16string run;
+    const std::size_t length = 1 + random() % 20;
+    for (std::size_t i = 0; i < length; ++i) run.push_back(marks[random() % marks.size()]);
+    std::u16string sorted = run;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](char16_t a, char16_t b) {
+      return ref.combiningClass[a] < ref.combiningClass[b];
+    });
+    std::u16string text = u"a" + run + u"b" + run;
+    ApplyCanonicalOrdering(text);
+    ASSERT_EQ(text, u"a" + sorted + u"b" + sorted) << "round " << round;
+  }
   ApplyCanonicalOrdering(marks);
   EXPECT_EQ(marks, expected);
 }

@@ -318,8 +318,10 @@ void ReorderParagraph(int8_t* cls, size_t start, size_t end, ClassSet present,
     }
   }
 
-  // European numbers in left-to-right text are left-to-right text.
-  if (has(kBidiEN)) {
+  // European numbers in left-to-right text are left-to-right text (none
+  // in a right-to-left paragraph without left-to-right letters: no step
+  // before makes one).
+  if (has(kBidiEN) && (has(kBidiL) || !rightToLeft)) {
     int8_t lastStrong = sor;
     for (size_t i = start; i < end; ++i) {
       int8_t& c = cls[i];
@@ -346,12 +348,18 @@ void ReorderParagraph(int8_t* cls, size_t start, size_t end, ClassSet present,
   levelOfClass[kBidiR + 1] = 1;
   levelOfClass[kBidiEN + 1] = 2;
   levelOfClass[kBidiAN + 1] = 2;
+  // The unit before, as resolved, is the unit before as classed here: only
+  // a neutral reads it, and a neutral followed by a neutral keeps its class
+  // (each rule needs a letter or number after it), as does every unit that
+  // is no neutral. So each unit reads the classes as they stand and none
+  // waits for the one before it to be resolved.
   uint8_t* levels = reinterpret_cast<uint8_t*>(cls);
   uint8_t highest = base;
   int8_t before = sor;
   for (size_t i = start; i < end; ++i) {
-    const int8_t c = kNeutralResolution.at[cls[i] + 1][before + 1][next(i) + 1];
-    before = c;
+    const int8_t own = cls[i];
+    const int8_t c = kNeutralResolution.at[own + 1][before + 1][next(i) + 1];
+    before = own;
     const uint8_t level = levelOfClass[static_cast<uint8_t>(c + 1)];
     levels[i] = level;
     highest = std::max(highest, level);
@@ -385,6 +393,13 @@ void Reorder(std::u16string_view text, bool marksFollowBase, bool rightToLeft, T
   for (size_t i = 0; i < n; ++i) {
     cls[i] = classes[text[i]];
     present |= ClassBit(cls[i]);
+  }
+  // A left-to-right paragraph without right-to-left letters or Arabic
+  // numbers resolves to its own level throughout (its European numbers
+  // follow left-to-right letters or its start): nothing moves.
+  if (!rightToLeft &&
+      (present & (ClassBit(kBidiR) | ClassBit(kBidiAL) | ClassBit(kBidiAN))) == 0) {
+    return;
   }
   size_t start = 0;
   while (start < n) {
@@ -438,7 +453,20 @@ void ApplyCanonicalOrdering(std::u16string& text) {
       continue;
     }
     auto runEnd = std::find_if_not(it, text.end(), hasClass);
-    if (runEnd - it > 1) std::stable_sort(it, runEnd, byClass);
+    // A letter's marks are a few: sorted in place, without the buffer a
+    // stable sort takes; a long run (only made-up text has one) is sorted
+    // as any.
+    constexpr std::ptrdiff_t kShortRun = 16;
+    if (runEnd - it > kShortRun) {
+      std::stable_sort(it, runEnd, byClass);
+    } else {
+      for (auto next = it + 1; next < runEnd; ++next) {
+        const char16_t mark = *next;
+        auto place = next;
+        for (; place != it && byClass(mark, *(place - 1)); --place) *place = *(place - 1);
+        *place = mark;
+      }
+    }
     it = runEnd;
   }
 }
