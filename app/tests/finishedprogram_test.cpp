@@ -1059,10 +1059,10 @@ TEST_F(FinishedProgram, ThreeVersesArePrinted) {
     EXPECT_NE(words.find(verse), std::string::npos) << verse << " not in:\n" << words;
   }
   EXPECT_EQ(words.find("How went the matter"), std::string::npos) << words;
-  // The page's footer names them, the publication, the book and the
-  // verses each standing apart, not run together ("2 Samuel101:1-3").
-  EXPECT_NE(words.find("King James Version 2 Samuel "), std::string::npos) << words;
-  EXPECT_NE(words.find(" 1:1-3"), std::string::npos) << words;
+  // The page's footer names them as a reader writes them: the
+  // publication, the book by its name (once, not its number beside it) and
+  // the verses, each standing apart.
+  EXPECT_NE(words.find("King James Version 2 Samuel 1:1-3"), std::string::npos) << words;
 
 }
 

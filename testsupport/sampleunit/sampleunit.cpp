@@ -211,6 +211,9 @@ struct SPublicationClueWords {
   // paragraphs, notes, volumes and articles (elements 7 to 11).
   std::array<std::vector<std::u16string>, 5> markers;
   std::u16string rangeWord;
+  // The Bible's books in their order: a Bible book's document holds its
+  // book's number, which a reference writes as the book's name.
+  std::vector<std::u16string> bookNames;
 };
 
 // A number in the FENK common digits (0xFA34 to 0xFA3C are 1 to 9, 0xFA3D
@@ -229,7 +232,9 @@ std::u16string CommonDigits(uint32_t value) {
 // sets 0 and 1 the publication's and the document's title templates, set
 // 2 the date formats (month, day and year parted by periods), sets 6 to 10
 // the location elements 7 to 11, each its kind "Number" and its marker
-// words (field entry 5), the verses also the joiner after the chapter.
+// words (field entry 5), the verses also the joiner after the chapter; set
+// 6, which a Bible book's number fills, names the books (its number words,
+// field entries 13, 14, 16 and 17), so that "10" reads "2 Samuel".
 std::string PublicationCluesFile(const SPublicationClueWords& words) {
   constexpr char16_t kSeparator = kClueItemSeparator;
   constexpr uint32_t kFirstRecord = 40;
@@ -277,10 +282,19 @@ std::string PublicationCluesFile(const SPublicationClueWords& words) {
   for (uint32_t element = 0; element < words.markers.size(); ++element) {
     entries[kFirstRecord + 20 * (6 + element) + 5] = joined(words.markers[element]);
   }
+  for (const uint32_t field : {13u, 14u, 16u, 17u}) {
+    entries[kFirstRecord + 20 * 6 + field] = joined(words.bookNames);
+  }
   // Set 10, the verses, joins a chapter and its verse with a colon (field
   // entry 15), as "2:31".
   entries[kFirstRecord + 20 * 10 + 15] = LatinCodes(":");
   return fenkdocument::StringFile(entries);
+}
+
+std::vector<std::u16string> FullBookNames(const BookForms& books) {
+  std::vector<std::u16string> names;
+  for (const std::vector<std::u16string>& forms : books) names.push_back(forms.front());
+  return names;
 }
 
 SPublicationClueWords EnglishPublicationClueWords() {
@@ -289,7 +303,7 @@ SPublicationClueWords EnglishPublicationClueWords() {
             {LatinCodes("n"), LatinCodes("note")},
             {LatinCodes("vol"), LatinCodes("volume")},
             {LatinCodes("art"), LatinCodes("article")}}},
-          LatinCodes("to")};
+          LatinCodes("to"), FullBookNames(EnglishMainBookNames())};
 }
 
 SPublicationClueWords SpanishPublicationClueWords() {
@@ -298,7 +312,7 @@ SPublicationClueWords SpanishPublicationClueWords() {
             {LatinCodes("n"), LatinCodes("nota")},
             {LatinCodes("vol"), LatinCodes("volumen")},
             {LatinCodes("art"), SpanishCodes(u"artículo")}}},
-          LatinCodes("a")};
+          LatinCodes("a"), FullBookNames(SpanishMainBookNames())};
 }
 
 }  // namespace

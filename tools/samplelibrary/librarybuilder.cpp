@@ -64,6 +64,10 @@ using internal::kTextSegment;
 constexpr uint32_t kGenesisOneVerses = 31;
 // The document index property that holds a document's Bible book.
 constexpr unsigned kBookProperty = 3;
+// The document index property that tells the document's kind, and the
+// kind of a Bible book: captions then name the book by its number.
+constexpr unsigned kKindProperty = 12;
+constexpr uint32_t kBibleBookKind = 2;
 
 char16_t Lower(char16_t unit) {
   if (unit >= u'A' && unit <= u'Z') return static_cast<char16_t>(unit + 32);
@@ -204,6 +208,7 @@ std::string PublicationFile(const STranslation& translation, const SLibraryConte
         internal::TakeDocumentId(index, publication, static_cast<uint32_t>(bookNumbers.size()));
     book->index.SetProperty(kIDProperty, id);
     book->index.SetProperty(kBookProperty, book->number);
+    book->index.SetProperty(kKindProperty, kBibleBookKind);
     index.books[{publication, book->number}] = id;
     librarywriter::SPublicationDocument document;
     document.name = CodePageName(book->name);
