@@ -38,4 +38,10 @@ bool COccurrenceList::TakeFirst(COccurrence& out) {
   return true;
 }
 
+bool COccurrenceList::PeekFirst(COccurrence& out) const {
+  if (IsEmpty()) return false;
+  out = m_items[m_first];
+  return true;
+}
+
 }  // namespace ure

@@ -17,6 +17,9 @@ class COccurrenceList {
   void Add(const COccurrence& occurrence);
   // The first occurrence, removed; false when the list is empty.
   bool TakeFirst(COccurrence& out);
+  // The first occurrence, kept; false when the list is empty.
+  bool PeekFirst(COccurrence& out) const;
+  size_t Size() const { return m_items.size() - m_first; }
 
  private:
   bool IsEmpty() const { return m_first == m_items.size(); }

@@ -93,7 +93,11 @@ bool COr::FindFirstDocument(const COccurrence& start, bool limited, COccurrence&
 
 bool COr::FindFirstDocumentOccurrences(const COccurrence& start, bool limited, COccurrence& out,
                                        int32_t& count, COccurrenceList& list) {
-  return Find(m_scope.Prepared(*this, start, *m_scope.own, true, kDocumentScope), limited, out,
+  // At publication scope the start is kept to its document, not moved
+  // back to its publication's.
+  const IOccurrenceUtil& truncation =
+      m_scope.ownKeys == 1 ? GetOccurrenceUtil(kDocumentScope) : *m_scope.own;
+  return Find(m_scope.Prepared(*this, start, truncation, true, kDocumentScope), limited, out,
               count, &list);
 }
 
@@ -168,18 +172,24 @@ bool COr::Core(COccurrence& out, bool limited, int32_t& count, COccurrenceList* 
 bool COr::MergedCore(COccurrence& out, bool limited, int32_t& count, COccurrenceList* list) {
   count = 0;
   if (list != nullptr) list->Clear();
+  // Walked by documents at publication scope, a call gathers the hits of
+  // one document: the publication's unit would take in those of the
+  // documents after it.
+  const bool byLimit = m_scope.LimitInsideOwn();
   SEntry* n = m_order.Take();
   while (n != nullptr) {
     if (m_scope.PastLimit(n->position, limited, count, out)) break;
     if (count == 0) out = m_scope.LimitUnit(n->position);
-    const COccurrence mark = m_scope.OwnUnit(n->position);
+    const COccurrence mark = byLimit ? m_scope.LimitUnit(n->position) : m_scope.OwnUnit(n->position);
     // Every operand's hits in the unit, in the order of their positions.
     SEntry* m = nullptr;
     for (;;) {
-      n->Consume(m_scope, mark, count, list);
+      n->Consume(m_scope, mark, count, list, byLimit);
       Insert(n);
       m = m_order.Take();
-      if (m == nullptr || m == n || m->pending == 0 || !m_scope.InUnit(mark, m->position)) break;
+      if (m == nullptr || m == n || m->pending == 0 ||
+          !(byLimit ? m_scope.InLimitUnit(mark, m->position) : m_scope.InUnit(mark, m->position)))
+        break;
       n = m;
     }
     if (m != nullptr) Insert(m);

@@ -432,8 +432,14 @@ void VerifyReferenceWork(sgutil::CSession* session, ure::IResearchConfiguration&
           std::fprintf(out, "  %s document %u: %zu ranges of \"%s\", the search gives %zu otherwise",
                        symbol.c_str(), d, expected.size(), platform::ToUtf8(word).c_str(),
                        found.size());
+          std::vector<std::pair<int32_t, int32_t>> extra;
+          std::set_difference(found.begin(), found.end(), expected.begin(), expected.end(),
+                              std::back_inserter(extra));
           if (!missing.empty()) {
             std::fprintf(out, " (not given: %d+%d)", missing.front().first, missing.front().second);
+          }
+          if (!extra.empty()) {
+            std::fprintf(out, " (given instead: %d+%d)", extra.front().first, extra.front().second);
           }
           std::fprintf(out, "\n");
         }

@@ -26,6 +26,7 @@ bool SOperand::Take(bool found) {
 
 bool SOperand::Position(EMove move, const COccurrence& at, bool collect) {
   IExpression& e = *operand;
+  split = false;
   if (collect) return Take(e.FindFirstOccurrences(at, false, position, pending, list));
   switch (move) {
     case EMove::kPublication:
@@ -73,7 +74,11 @@ int KeyFieldsOfScope(int32_t scope) {
 }
 
 void SOperand::Consume(const SOperatorScope& scope, const COccurrence& unit, int32_t& count,
-                       COccurrenceList* target) {
+                       COccurrenceList* target, bool byLimit) {
+  if (byLimit && target != nullptr) {
+    ConsumeLimitUnit(scope, unit, count, *target);
+    return;
+  }
   do {
     count += pending;
     pending = 0;
@@ -82,7 +87,33 @@ void SOperand::Consume(const SOperatorScope& scope, const COccurrence& unit, int
       while (list.TakeFirst(occurrence)) target->Add(occurrence);
     }
     Advance(scope.move, target != nullptr);
-  } while (has && scope.InUnit(unit, position));
+  } while (has && (byLimit ? scope.InLimitUnit(unit, position) : scope.InUnit(unit, position)));
+}
+
+void SOperand::ConsumeLimitUnit(const SOperatorScope& scope, const COccurrence& unit,
+                                int32_t& count, COccurrenceList& target) {
+  // The operand collects the hits of its own unit, which is wider than the
+  // limit's: those past the limit unit stay in its list for the calls that
+  // reach their unit.
+  do {
+    COccurrence occurrence;
+    while (list.PeekFirst(occurrence) && scope.InLimitUnit(unit, occurrence)) {
+      list.TakeFirst(occurrence);
+      target.Add(occurrence);
+      ++count;
+    }
+    if (list.PeekFirst(occurrence)) {
+      if (!split) resume = position;
+      split = true;
+      position = occurrence;
+      pending = static_cast<int32_t>(list.Size());
+      return;
+    }
+    pending = 0;
+    if (split) position = resume;
+    split = false;
+    Advance(scope.move, true);
+  } while (has && scope.InLimitUnit(unit, position));
 }
 
 void SOperatorScope::SetScope(int32_t number) {

@@ -38,6 +38,10 @@ struct SOperand {
   COccurrence position = COccurrence::End();
   int32_t pending = 0;
   COccurrenceList list;
+  // The list holds hits of later limit units, taken by later calls; the
+  // operand's own position, from which it moves on once they are taken.
+  bool split = false;
+  COccurrence resume;
 
   // Positions the operand at its first hit at or after `at`, with its own
   // list when collecting.
@@ -45,13 +49,16 @@ struct SOperand {
   // Moves the operand to its next hit.
   bool Advance(EMove move, bool collect);
   // Adds the operand's hits inside the unit (a unit start of the scope's
-  // own scope) to the count, moving their occurrences into `list` when one
-  // is given.
+  // own scope, or of its limit with `byLimit`) to the count, moving their
+  // occurrences into `list` when one is given.
   void Consume(const SOperatorScope& scope, const COccurrence& unit, int32_t& count,
-               COccurrenceList* list);
+               COccurrenceList* list, bool byLimit = false);
 
  private:
   bool Take(bool found);
+  // Consume for a limit unit inside the own scope's, collecting.
+  void ConsumeLimitUnit(const SOperatorScope& scope, const COccurrence& unit, int32_t& count,
+                        COccurrenceList& target);
 };
 
 // The number of leading key fields (publication on) that name a unit of the
@@ -154,6 +161,10 @@ struct SOperatorScope {
   bool LimitBefore(const COccurrence& a, const COccurrence& b) const {
     return limitKeys != 0 ? CompareKeyFields(a, b, limitKeys) < 0 : limit->IsBefore(a, b);
   }
+  // The limit's units lie inside the own scope's: a walk by documents at
+  // publication scope. The hits of one call are then those of the limit
+  // unit, not of the whole publication.
+  bool LimitInsideOwn() const { return ownKeys != 0 && limitKeys > ownKeys; }
   // The start of a find-first that prepares the operator: the start
   // truncated by the utility, with which the operator is prepared for the
   // limit scope. An operator that its parent prepared for the same walk

@@ -191,7 +191,8 @@ TEST_F(WordbreakParserTest, AnEntryAndItsWordsAtOnePlaceCountOnce) {
       ASSERT_TRUE(parser->Parse(Q(query), callback, condition, m_assistant));
       ure::IExpression& expression =
           *dynamic_cast<ure::CBooleanConditionClause&>(*condition).GetExpression();
-      for (const int32_t scope : {ure::kDocumentScope, ure::kParagraphScope, ure::kSentenceScope}) {
+      for (const int32_t scope : {ure::kPublicationScope, ure::kDocumentScope,
+                                  ure::kParagraphScope, ure::kSentenceScope}) {
         expression.SetScope(scope);
         std::vector<int32_t> counts;
         ure::COccurrence out;

@@ -361,10 +361,11 @@ TEST_F(LibraryBuilderTest, ReferenceWorksOpenThroughTheirCollectionAndFindTheirK
   // commentary.
   EXPECT_EQ(result.searches, 4u);
   EXPECT_EQ(result.differingSearches, 0u);
-  // The hits' ranges of "light" are compared in each work. (Under this
-  // test unit the search places the commentary's "light", after the
-  // heading "Verses 3-5", otherwise than the text's words do; on the
-  // sample unit the two agree.)
+  // The hits' ranges of "light" are compared in each work. (This test
+  // unit's character data leaves its Latin punctuation unclassified, like
+  // letters, so the search's range of the commentary's last word takes in
+  // the period after it: "light." where the text's words give "light"; on
+  // the sample unit the two agree.)
   EXPECT_EQ(result.rangeChecks, 2u);
 
   // A paragraph the library does not hold, and a work it does not list.
