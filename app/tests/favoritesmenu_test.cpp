@@ -141,7 +141,7 @@ class CQuillan {
       }
       if (!popup.has_value()) return m_program.Ended();
       const platform::Image now = m_view.Pixels(popup->id);
-      const bool settled = programdriver::DrawnPixels(now) > 0 && now.pixels == picture.pixels;
+      const bool settled = programdriver::IsMostly(now, programdriver::kMenuGround) && now.pixels == picture.pixels;
       picture = now;
       return settled;
     });

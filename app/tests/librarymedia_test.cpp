@@ -482,7 +482,7 @@ TEST_F(LibraryMediaUserActions, AWebAddressAmongTheUsersCommandsOpensInThePageVi
       popup = others.empty() ? std::nullopt : std::optional<STopLevel>(others.back());
       if (!popup.has_value()) return quillan.Program().Ended();
       const platform::Image now = quillan.Server().Pixels(popup->id);
-      const bool settled = programdriver::DrawnPixels(now) > 0 && now.pixels == menu.pixels;
+      const bool settled = programdriver::IsMostly(now, programdriver::kMenuGround) && now.pixels == menu.pixels;
       menu = now;
       return settled;
     });

@@ -68,6 +68,8 @@ constexpr uint32_t kEnd = 0xFF57;
 
 // The ground of a search hit marked in a document.
 constexpr uint32_t kSearchHitGround = 0x00FFFF;
+// The ground of a list's selected row while the list has the focus.
+constexpr uint32_t kFocusedSelection = 0x0A246A;
 // The ground of a place marked by synchronization.
 constexpr uint32_t kSynchronizedGround = 0xFFFF00;
 // The commentary's document on Genesis 1.
@@ -166,26 +168,45 @@ class LibraryUse : public testing::Test {
         return false;
       }
       typed = Settle();
-      if (InBar(before, typed, bar) || attempt == 2) break;
+      if (InBar(before, typed, bar)) break;
+      std::cout << "the query \"" << query << "\" did not reach the search bar: " << m_server->KeyboardReport()
+                << "\n";
+      if (attempt == 2) break;
     }
     if (!programdriver::PressKeys({programdriver::kReturn})) return false;
-    // The search has run once the window shows its results and rests.
-    WaitFor([&] { return m_server->Pixels(m_window->id).pixels != typed.pixels || m_program->Ended(); });
+    // The search has run once its hits' list has the focus with the first
+    // row selected: a row drawn in the focused selection's navy. A window
+    // that rests is not enough: a search on a busy machine may show nothing
+    // new for a while, and Return typed then would search again.
+    const bool listed = WaitFor([&] {
+      const platform::Image now = m_server->Pixels(m_window->id);
+      return FocusedRows(now) > 0 || m_program->Ended();
+    });
     Settle();
-    return true;
+    return listed && !m_program->Ended();
   }
 
-  // Whether the two pictures differ inside the rectangle.
+  // Pixels of the focused selection's navy in the research area's lists,
+  // below its search bar and groups.
+  static size_t FocusedRows(const platform::Image& image) {
+    size_t navy = 0;
+    for (uint32_t y = kFirstResultRow.y - 30; y < image.height; ++y) {
+      for (uint32_t x = 0; x < kEditorLeft && x < image.width; ++x) navy += (image.At(x, y) & 0xFFFFFF) == kFocusedSelection;
+    }
+    return navy;
+  }
+
+  // Whether the two pictures differ inside the rectangle by more than a
+  // caret's pixels: letters came.
   static bool InBar(const platform::Image& a, const platform::Image& b, const platform::Rect& r) {
     if (a.width != b.width || a.height != b.height) return true;
+    size_t changed = 0;
     for (int32_t y = std::max(r.top, 0); y < r.bottom && y < static_cast<int32_t>(a.height); ++y) {
       for (int32_t x = std::max(r.left, 0); x < r.right && x < static_cast<int32_t>(a.width); ++x) {
-        if (a.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) != b.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y))) {
-          return true;
-        }
+        changed += a.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) != b.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
       }
     }
-    return false;
+    return changed > 40;
   }
 
   // Presses Return, which opens the selected row of a list.

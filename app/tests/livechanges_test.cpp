@@ -251,7 +251,7 @@ bool ShownMenu(CRunningQuillan& quillan, platform::Image& picture) {
     }
     if (!menu.has_value()) return false;
     const platform::Image now = quillan.Server().Pixels(menu->id);
-    const bool settled = programdriver::DrawnPixels(now) > 0 && now.pixels == picture.pixels;
+    const bool settled = programdriver::IsMostly(now, programdriver::kMenuGround) && now.pixels == picture.pixels;
     picture = now;
     return settled;
   });
@@ -295,10 +295,21 @@ constexpr char kLinkedTopics[] =
 // it the focus); true once the window shows the hits and rests.
 bool Search(CRunningQuillan& quillan, const std::string& query) {
   const platform::Image before = quillan.Settle();
-  if (!programdriver::ClickAt(quillan.Window().x + kSearchBar.x, quillan.Window().y + kSearchBar.y) ||
-      !programdriver::PressKeys({programdriver::kControl, 'a'}) || !programdriver::TypeText(query + "\n")) {
-    return false;
+  // The query is typed again while the bar does not show it, with a word
+  // on where the keys went.
+  const platform::Rect bar{kSearchBar.x - 120, kSearchBar.y - 8, kSearchBar.x + 260, kSearchBar.y + 8};
+  for (int attempt = 0;; ++attempt) {
+    if (!programdriver::ClickAt(quillan.Window().x + kSearchBar.x, quillan.Window().y + kSearchBar.y) ||
+        !programdriver::PressKeys({programdriver::kControl, 'a'}) || !programdriver::TypeText(query)) {
+      return false;
+    }
+    // More than a caret's pixels: letters.
+    if (ChangedPixels(before, quillan.Settle(), bar) > 40) break;
+    std::cout << "the query \"" << query << "\" did not reach the search bar: " << quillan.Server().KeyboardReport()
+              << "\n";
+    if (attempt == 2) return false;
   }
+  if (!programdriver::PressKeys({programdriver::kReturn})) return false;
   // The research area, the window's left third, shows the hits (or the
   // page that says there are none).
   const platform::Rect area{0, static_cast<int32_t>(before.height / 10), static_cast<int32_t>(before.width / 3),
@@ -488,10 +499,7 @@ platform::Image MenuBar(const platform::Image& window) {
 // Accessibility switched on in the options starts the screen reader, which
 // speaks where the focus goes, and brings the Accessibility menu; switched
 // off, the menu goes and the reader is silent.
-// Held back: after the options dialog closes, the query it types often does
-// not reach the search bar (the focus stays elsewhere), and the test waits
-// on the search's page.
-TEST(QuillanLiveChanges, DISABLED_AccessibilitySwitchedOnAndOffStartsAndStopsTheScreenReader) {
+TEST(QuillanLiveChanges, AccessibilitySwitchedOnAndOffStartsAndStopsTheScreenReader) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "live-access");

@@ -272,6 +272,28 @@ bool COutsideView::Focus(xcb_window_t window) {
   return taken;
 }
 
+std::string COutsideView::KeyboardReport() {
+  const auto describe = [&](xcb_window_t window) {
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%x", window);
+    if (window == XCB_NONE) return std::string("none");
+    if (window == XCB_INPUT_FOCUS_POINTER_ROOT) return std::string("the pointer's window");
+    if (window == Root()) return std::string("the root");
+    return std::string(id) + " \"" + Name(window) + "\"";
+  };
+  std::string report = "keys go to ";
+  xcb_get_input_focus_reply_t* focus =
+      xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+  report += focus == nullptr ? std::string("?") : describe(focus->focus);
+  std::free(focus);
+  report += "; the pointer is over ";
+  xcb_query_pointer_reply_t* pointer =
+      xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, Root()), nullptr);
+  report += pointer == nullptr ? std::string("?") : describe(pointer->child);
+  std::free(pointer);
+  return report;
+}
+
 void COutsideView::AskToClose(xcb_window_t window) {
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
@@ -431,6 +453,12 @@ bool IsLinkTeal(uint32_t pixel) {
   const int green = static_cast<int>((pixel >> 8) & 0xFF);
   const int blue = static_cast<int>(pixel & 0xFF);
   return green - red >= 40 && std::abs(green - blue) <= 8;
+}
+
+bool IsMostly(const platform::Image& image, uint32_t color) {
+  const auto same = std::count_if(image.pixels.begin(), image.pixels.end(),
+                                  [color](uint32_t pixel) { return (pixel & 0xFFFFFF) == color; });
+  return !image.pixels.empty() && static_cast<size_t>(same) * 2 > image.pixels.size();
 }
 
 size_t DrawnPixels(const platform::Image& image) {

@@ -159,6 +159,10 @@ class COutsideView {
   void MoveOffScreen(xcb_window_t window);
   // Gives the window the keyboard; whether the server has it there.
   bool Focus(xcb_window_t window);
+  // Where typed keys go now: the window with the keyboard (the root when
+  // it follows the pointer) and the top-level window under the pointer,
+  // with their names; for a test's report when its typing went astray.
+  std::string KeyboardReport();
   // Asks the window to close, as a window manager's close button does.
   void AskToClose(xcb_window_t window);
 
@@ -216,6 +220,11 @@ std::optional<platform::Rect> BoundsOf(const platform::Image& image,
 bool IsLinkTeal(uint32_t pixel);
 // Pixels unlike the image's first: something is drawn.
 size_t DrawnPixels(const platform::Image& image);
+// Whether most of the image is the colour (0xRRGGBB): a menu that is not
+// painted yet shows what lies below it, a drawn one mostly its ground.
+bool IsMostly(const platform::Image& image, uint32_t color);
+// The ground of a drawn menu.
+inline constexpr uint32_t kMenuGround = 0xC0C0C0;
 
 // The display's clipboard as UTF-8 text, as another program pastes it
 // (empty without xclip).
