@@ -100,7 +100,11 @@ def main():
             if code != 0:
                 failed.append(path)
                 print(f"compilealone: {os.path.relpath(path, ROOT)} does not compile alone:")
-                print("\n".join(output.splitlines()[:20]), flush=True)
+                # Each error with the line of the source that led to it;
+                # the whole text of a template's errors would bury them.
+                lines = [line for line in output.splitlines()
+                         if "error:" in line or "required from here" in line]
+                print("\n".join(lines[:40]), flush=True)
     print(f"compilealone: {len(chosen) - len(failed)} of {len(chosen)} sources compile alone")
     return 1 if failed else 0
 
