@@ -3,6 +3,7 @@
 // selection, which the test sets.
 
 #include "fenkbase/styles/styleimpl.h"
+#include "fenkboimp/languages/suggestedlinebreakinfo.h"
 #include "fenkbrowser/caret/caretpositioniterator.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/ibrowserview.h"

@@ -22,6 +22,7 @@
 #include "platform/windows/messagequeue.h"
 #include "sgutil/text/uuid.h"
 #include "sgutil/threads/sharedmemory.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/system/utf.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "app/preferences/applicationpreferencesfacade.h"
 #include "app/tests/facadefixture.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace printcontextprovider_test {
 namespace {

@@ -18,6 +18,7 @@
 #include "app/controls/closeiconbutton.h"
 #include "app/navigation/collectionsviewsupplier.h"
 #include "app/navigation/publicationnavigationlistctrl.h"
+#include "fenkbase/styles/styleimpl.h"
 #include "guiwindow/testdisplay.h"
 #include "navigationfakes.h"
 #include "platform/graphics/devicecontext.h"
@@ -28,9 +29,14 @@
 #include "platform/windows/window.h"
 #include "stubpublication.h"
 #include "surfacecheck/surfacecheck.h"
+#include "ure/collections/ibiblecollection.h"
+#include "ure/collections/ireferenceworkcollection.h"
+#include "ure/config/iresearchconfiguration.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
 #include "ure/ureexceptions.h"
 #include "ure/views/ilibraryview.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 
 namespace publicationnavigationfindbar_test {
 namespace {

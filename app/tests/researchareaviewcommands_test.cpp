@@ -29,6 +29,7 @@
 #include "fenksystem/sessionunit.h"
 #include "libraryviewfakes.h"
 #include "platform/system/registry.h"
+#include "platform/system/utf.h"
 #include "platform/windows/clipboard.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"

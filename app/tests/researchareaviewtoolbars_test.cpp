@@ -19,6 +19,7 @@
 #include "app/win32/researchareaview.h"
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/widgets/display.h"
+#include "appframework/win32/profilememento.h"
 #include "appframework/win32/win32composite.h"
 #include "contentproviderfakes.h"
 #include "fenkapputil/documentstyleinfoadapter.h"

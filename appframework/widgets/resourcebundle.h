@@ -10,11 +10,10 @@
 #include <map>
 #include <string>
 
+#include "appframework/widgets/locale.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework::ext {
-
-class CLocale;
 
 class CResourceBundle {
  public:

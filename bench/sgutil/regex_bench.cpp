@@ -9,8 +9,13 @@
 // Then one search each of patterns that make a backtracking search run long
 // (they fail after a long greedy run, or nest repetitions), on 64 KB and
 // 1 MB subjects, beside PCRE2 with its start-of-match optimisations. Where
-// PCRE2 gives up on its match limit, its time is that of giving up; it runs
-// at 1 MB only after a run at 64 KB under 50 ms.
+// PCRE2 gives up on its match limit, its time is that of giving up. PCRE2
+// counts that limit afresh at every start position, so on the patterns it
+// backtracks quadratically one search of 64 KB takes it many minutes: it
+// works up to the subject from 1 KB in steps of four times the length, each
+// step only after the last took under 20 ms, and a case whose subject it
+// does not reach reports the longest subject it searched (pcre2_units) and
+// its time there, without a ratio.
 
 // GCC 12 warns of a maybe-uninitialized member inside <regex> when it is
 // instantiated with optimisation and the sanitizers; the warning is false.
@@ -22,12 +27,14 @@
 #include <benchmark/benchmark.h>
 #include <pcre2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 
 #include "sgutil/regex/regex.h"
 
@@ -202,34 +209,54 @@ std::string PathologicalSubject(const Pathological& test, size_t bytes) {
   return subject + test.tail;
 }
 
-void BM_RegExPathological(benchmark::State& state) {
-  const Pathological& test = kPathological[state.range(0)];
-  const std::string subject = PathologicalSubject(test, static_cast<size_t>(state.range(1)));
-  state.SetLabel(std::string(test.pattern) + " on " + std::to_string(subject.size()) + " units");
+struct SPcre2Run {
+  size_t units = 0;  // the subject's length; 0 when PCRE2 did not run
+  double seconds = 0;
+  int result = 0;
+};
 
+// PCRE2 on the case's subject of the given length, or on the longest
+// shorter one it reached (see above). Each length is searched once per
+// program: the benchmark calls a case several times to set its iterations.
+SPcre2Run Pcre2Run(int64_t testIndex, size_t bytes, benchmark::State& state) {
+  static std::map<std::pair<int64_t, size_t>, SPcre2Run> runs;
+  const Pathological& test = kPathological[testIndex];
   pcre2_code* code = CompilePcre2(test.pcre != nullptr ? test.pcre : test.pattern, state);
-  if (code == nullptr) return;
+  if (code == nullptr) return {};
   pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-  double pcreSeconds = 1e9;
-  int pcreResult = 0;
-  // Where PCRE2 backtracks quadratically, a 1 MB subject would take it
-  // minutes: it runs there only after a run at 64 KB under 50 ms.
-  static std::map<int64_t, double> pcreSecondsAt64K;
-  const auto at64K = pcreSecondsAt64K.find(state.range(0));
-  const bool pcreSkipped =
-      state.range(1) > (64 << 10) && (at64K == pcreSecondsAt64K.end() || at64K->second > 0.05);
-  for (int run = 0; run < 3 && !pcreSkipped; ++run) {
-    const auto start = Clock::now();
-    pcreResult = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
-                             0, data, nullptr);
-    const double seconds = SecondsSince(start);
-    pcreSeconds = std::min(pcreSeconds, seconds);
-    // One run of a slow search is enough.
-    if (seconds > 0.2) break;
+  SPcre2Run last;
+  for (size_t step = 1 << 10;; step = std::min(4 * step, bytes)) {
+    auto known = runs.find({testIndex, step});
+    if (known == runs.end()) {
+      const std::string subject = PathologicalSubject(test, step);
+      SPcre2Run run{subject.size(), 1e9, 0};
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto start = Clock::now();
+        run.result = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                                 subject.size(), 0, 0, data, nullptr);
+        const double seconds = SecondsSince(start);
+        run.seconds = std::min(run.seconds, seconds);
+        // One run of a slow search is enough.
+        if (seconds > 0.2) break;
+      }
+      known = runs.emplace(std::pair{testIndex, step}, run).first;
+    }
+    last = known->second;
+    if (step >= bytes || last.seconds >= 0.02) break;
   }
   pcre2_match_data_free(data);
   pcre2_code_free(code);
-  if (state.range(1) == (64 << 10)) pcreSecondsAt64K[state.range(0)] = pcreSeconds;
+  return last;
+}
+
+void BM_RegExPathological(benchmark::State& state) {
+  const Pathological& test = kPathological[state.range(0)];
+  const auto bytes = static_cast<size_t>(state.range(1));
+  const std::string subject = PathologicalSubject(test, bytes);
+  state.SetLabel(std::string(test.pattern) + " on " + std::to_string(subject.size()) + " units");
+
+  const SPcre2Run pcre = Pcre2Run(state.range(0), bytes, state);
+  if (pcre.units == 0) return;
 
   const sgutil::TRegEx<char> expression(test.pattern, 0);
   sgutil::TRegexMatch<char> match;
@@ -244,11 +271,13 @@ void BM_RegExPathological(benchmark::State& state) {
   ourSeconds /= static_cast<double>(state.iterations());
   state.counters["found"] = found;
   state.counters["error"] = match.GetError();
-  state.counters["pcre2_result"] = pcreResult;
+  state.counters["pcre2_result"] = pcre.result;
   state.counters["us"] = ourSeconds * 1e6;
-  if (!pcreSkipped) {
-    state.counters["pcre2_us"] = pcreSeconds * 1e6;
-    state.counters["vs_pcre2"] = ourSeconds / pcreSeconds;
+  state.counters["pcre2_us"] = pcre.seconds * 1e6;
+  if (pcre.units == subject.size()) {
+    state.counters["vs_pcre2"] = ourSeconds / pcre.seconds;
+  } else {
+    state.counters["pcre2_units"] = static_cast<double>(pcre.units);
   }
 }
 

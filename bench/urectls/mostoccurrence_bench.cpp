@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "fenkboimp/text/stringcompare.h"
+#include "fenksystem/conversionsystem.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/alphabetwriter.h"
+#include "fenkunit/conversiontables.h"
 #include "fenkunit/systemfiles.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
@@ -84,9 +86,11 @@ class CSupplier : public ureapputil::IMostOccurrenceSupplier {
 };
 
 // A test unit whose English alphabet has each letter's two cases on one
-// line.
+// line, with the conversion tables that turn the list's Latin FENK texts
+// into the ones it shows.
 struct SCaseUnit {
   SCaseUnit() {
+    fenksystem::StartConversionTables(system, fenkunit::LatinConversionTables());
     system.Unit().WriteSystemFile(u"ALPHASOR", fenkunit::AlphasorDocument());
     fenkunit::SAlphabet alphabet;
     for (char c = 'A'; c <= 'Z'; ++c) {
@@ -97,6 +101,7 @@ struct SCaseUnit {
     system.Unit().WriteLanguageFile(u"ENG", u"ALPHABET",
                                     fenkunit::TextDocument(fenkunit::AlphabetText(alphabet)));
   }
+  ~SCaseUnit() { fenksystem::CConversionFENKSystem::ReloadTables(); }
   fenksystem::CStandardFENKSystem system;
 };
 

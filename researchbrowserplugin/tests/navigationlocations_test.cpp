@@ -12,6 +12,7 @@
 #include "appframework/widgets/locale.h"
 #include "appframework/widgets/resourcebundle.h"
 #include "appframework/workbench/navigationhistory.h"
+#include "platform/windows/messagequeue.h"
 #include "platform/windows/window.h"
 #include "researchbrowserplugin/navigationhistoryawaretoolbar.h"
 #include "researchbrowserplugin/navigationlocations.h"

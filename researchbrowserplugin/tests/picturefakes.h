@@ -13,12 +13,17 @@
 #include <vector>
 
 #include "appframework/win32/profilememento.h"
+#include "ure/collections/ibiblecollection.h"
+#include "ure/collections/ipublicationcollectionobjectsprovider.h"
+#include "ure/collections/ireferenceworkcollection.h"
+#include "ure/config/iresearchconfiguration.h"
 #include "ure/multimedia/imultimediamanager.h"
+#include "ure/multimedia/imultimediamanagercollection.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
-#include "ureformats/multimedia/multimediaindex.h"
 #include "ureformats/multimedia/multimediaexceptions.h"
+#include "ureformats/multimedia/multimediaindex.h"
 
 namespace researchbrowserplugin::picturefakes {
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "appframework/preferences/scopedpreferencestore.h"
 #include "compositefixtures/compositefixtures.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/styles/autojustifyingstyleinfo.h"
@@ -35,6 +36,7 @@
 #include "platform/windows/clipboard.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
+#include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "queryfakes/queryfakes.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"

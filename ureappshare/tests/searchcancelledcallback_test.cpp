@@ -11,6 +11,7 @@
 #include "platform/windows/message.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
 
 namespace ureappshare {

@@ -9,6 +9,7 @@
 
 #include "commandfakes.h"
 #include "favoritefixtures/favoritefixtures.h"
+#include "fenkbase/styles/styleimpl.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/collections/ireferenceworkcollection.h"

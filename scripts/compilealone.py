@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Compiles every source of the tree on its own includes.
+
+A unity batch (CMAKE_UNITY_BUILD) compiles a source after others that may
+have included what it uses, and the test programs, benchmarks and fuzz
+replays are compiled with a precompiled header of the standard library and
+the test frameworks forced in: either can hide a missing include until a
+build without them fails. This configures a tree with neither (BUILD_DIR,
+default build/alone, tests and benchmarks on), makes the one generated
+header some sources include, and checks each source in its compile command
+with -fsyntax-only, which takes a fraction of a build and writes no objects.
+Sources generated into the build tree are left out.
+
+Prints each source that fails with its first errors and exits 1 if any did.
+
+Usage: compilealone.py [-j JOBS] [--build BUILD_DIR] [SUBSTRING...]
+       (only sources whose path holds one of the SUBSTRINGs, if given, in
+       the order of the first SUBSTRING each holds)
+"""
+
+import argparse
+import concurrent.futures
+import json
+import os
+import shlex
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# Generated files that sources include (not compile): made before the check.
+GENERATED_INCLUDES = ["platform/codepagetables.inc"]
+
+
+def configure(build):
+    subprocess.run(
+        ["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+         "-DSG_BUILD_TESTS=ON", "-DSG_BUILD_BENCH=ON", "-DCMAKE_UNITY_BUILD=OFF",
+         "-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"],
+        check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["ninja", "-C", build] + GENERATED_INCLUDES, check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def syntax_only(command):
+    """The compile command without its output, checking syntax only."""
+    args = shlex.split(command)
+    result = []
+    skip = False
+    for arg in args:
+        if skip:
+            skip = False
+            continue
+        if arg == "-o":
+            skip = True
+            continue
+        if arg == "-c":
+            continue
+        result.append(arg)
+    return result + ["-fsyntax-only"]
+
+
+def check(entry):
+    run = subprocess.run(syntax_only(entry["command"]), cwd=entry["directory"],
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return entry["file"], run.returncode, run.stdout
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("-j", "--jobs", type=int, default=2)
+    parser.add_argument("--build", default=os.path.join(ROOT, "build", "alone"))
+    parser.add_argument("only", nargs="*")
+    options = parser.parse_args()
+
+    build = os.path.abspath(options.build)
+    configure(build)
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+        entries = json.load(f)
+    seen = set()
+    chosen = []
+    for entry in entries:
+        path = entry["file"]
+        # A source in several targets (the fuzz replays) is checked once.
+        if path in seen or path.startswith(build + os.sep):
+            continue
+        if options.only and not any(part in path for part in options.only):
+            continue
+        seen.add(path)
+        chosen.append(entry)
+    if options.only:
+        # In the order the substrings were given, so that a check can start
+        # where a fault is likeliest.
+        chosen.sort(key=lambda entry: min(i for i, part in enumerate(options.only)
+                                          if part in entry["file"]))
+
+    failed = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
+        for path, code, output in pool.map(check, chosen):
+            if code != 0:
+                failed.append(path)
+                print(f"compilealone: {os.path.relpath(path, ROOT)} does not compile alone:")
+                # Each error with the line of the source that led to it;
+                # the whole text of a template's errors would bury them.
+                lines = [line for line in output.splitlines()
+                         if "error:" in line or "required from here" in line]
+                print("\n".join(lines[:40]), flush=True)
+    print(f"compilealone: {len(chosen) - len(failed)} of {len(chosen)} sources compile alone")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
