@@ -113,17 +113,18 @@ class CRunningQuillan {
       return m_program.Ended() || (window.has_value() && window->name.find(text) != std::string::npos);
     }) && !m_program.Ended();
   }
-  // The window's title once it no longer holds the text; empty when it
-  // keeps it or the program ended.
+  // The window's title once it no longer names the editor titled `text`
+  // (a viewer's own title may hold that text too); empty when it keeps
+  // naming it or the program ended.
   std::string WaitForTitleOtherThan(const std::string& text) {
     std::string name;
     WaitFor([&] {
       const std::optional<STopLevel> window = m_server.WindowOf(m_program.Pid(), kTitle);
       if (window.has_value()) m_window = window;
       name = window.has_value() ? window->name : std::string();
-      return m_program.Ended() || (window.has_value() && name.find(text) == std::string::npos);
+      return m_program.Ended() || (window.has_value() && !name.starts_with(text + " - "));
     });
-    return m_program.Ended() || name.find(text) != std::string::npos ? std::string() : name;
+    return m_program.Ended() || name.starts_with(text + " - ") ? std::string() : name;
   }
   // The program's windows other than the workbench window (a message box,
   // a menu).
