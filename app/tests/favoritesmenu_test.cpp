@@ -84,28 +84,6 @@ void InstallFolderOpener(const CProgramUser& user, const fs::path& note) {
   folder.Put("config/mimeapps.list", "[Default Applications]\ninode/directory=folderopener.desktop\n");
 }
 
-// The middle rows of the text lines of a pop-up menu's picture: runs of
-// pixel rows with a pixel darker than the menu's ground inside the border
-// (separators are thinner).
-std::vector<int32_t> TextRows(const platform::Image& menu) {
-  std::vector<int32_t> rows;
-  uint32_t run = 0;
-  for (uint32_t y = 0; y <= menu.height; ++y) {
-    bool dark = false;
-    for (uint32_t x = 3; y < menu.height && x + 3 < menu.width && !dark; ++x) {
-      const uint32_t pixel = menu.At(x, y);
-      dark = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 150;
-    }
-    if (dark) {
-      ++run;
-      continue;
-    }
-    if (run >= 4) rows.push_back(static_cast<int32_t>(y - run / 2));
-    run = 0;
-  }
-  return rows;
-}
-
 // Quillan run by the test's user on the test display.
 class CQuillan {
  public:
@@ -132,22 +110,9 @@ class CQuillan {
     m_view.Raise(m_window->id);
     m_view.Focus(m_window->id);
     if (!programdriver::PressKeys({programdriver::kAlt, 'f'})) return std::nullopt;
-    std::optional<STopLevel> popup;
-    platform::Image picture;
-    const bool shown = WaitFor([&] {
-      popup.reset();
-      for (const STopLevel& each : m_view.WindowsOf(m_program.Pid())) {
-        if (each.id != m_window->id) popup = each;
-      }
-      if (!popup.has_value()) return m_program.Ended();
-      const platform::Image now = m_view.Pixels(popup->id);
-      const bool settled = programdriver::IsMostly(now, programdriver::kMenuGround) && now.pixels == picture.pixels;
-      picture = now;
-      return settled;
-    });
+    const auto menu = programdriver::DrawnMenu(m_view, m_program.Pid(), m_window->id, [&] { return m_program.Ended(); });
     std::cout << testsupport::SaveSurface(shot, m_view.Pixels(m_view.Root())) << "\n";
-    if (!shown || !popup.has_value()) return std::nullopt;
-    return std::make_pair(*popup, picture);
+    return menu;
   }
 
   // The first window of the program titled `title`.
@@ -204,7 +169,7 @@ TEST(QuillanFavoritesMenu, AFavoriteAddedThroughTheMenuOpensAgainAfterARestart) 
     // Favorites by its key, then the add entry by the mouse.
     auto menu = quillan.OpenFavoritesMenu("favorites-menu-1-add");
     ASSERT_TRUE(menu.has_value()) << "the Favorites menu did not open";
-    const std::vector<int32_t> rows = TextRows(menu->second);
+    const std::vector<int32_t> rows = programdriver::MenuTextRows(menu->second);
     // Add, Manage; no favorite yet.
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_TRUE(programdriver::ClickAt(menu->first.x + static_cast<int32_t>(menu->first.width) / 2,
@@ -243,7 +208,7 @@ TEST(QuillanFavoritesMenu, AFavoriteAddedThroughTheMenuOpensAgainAfterARestart) 
   ASSERT_TRUE(quillan.Shows("Genesis"));
   const auto menu = quillan.OpenFavoritesMenu("favorites-menu-4-listed");
   ASSERT_TRUE(menu.has_value()) << "the Favorites menu did not open after the restart";
-  const std::vector<int32_t> rows = TextRows(menu->second);
+  const std::vector<int32_t> rows = programdriver::MenuTextRows(menu->second);
   ASSERT_EQ(rows.size(), 3u);
   ASSERT_TRUE(programdriver::ClickAt(menu->first.x + static_cast<int32_t>(menu->first.width) / 2,
                                      menu->first.y + rows[2]));

@@ -188,6 +188,18 @@ class LibraryMedia : public testing::Test {
     return programdriver::BoundsOf(m_quillan->Settle(), [colour](uint32_t pixel) { return Near(pixel, colour); });
   }
 
+  // The lowest row of the chart's regions; none when one of them is not
+  // shown.
+  std::optional<int32_t> ChartBottom() {
+    int32_t bottom = 0;
+    for (const samplelibrary::SChartRegion& each : samplelibrary::ChartRegions()) {
+      const std::optional<platform::Rect> region = Region(each.label);
+      if (!region.has_value()) return std::nullopt;
+      bottom = std::max(bottom, region->bottom);
+    }
+    return bottom;
+  }
+
   testsupport::CTestDisplay m_display;
   std::unique_ptr<CProgramUser> m_user;
   std::unique_ptr<CRunningQuillan> m_quillan;
@@ -265,12 +277,9 @@ std::vector<platform::Rect> IconsBelow(const platform::Image& image, int32_t lef
 TEST_F(LibraryMedia, ThePictureIconOpensTheChartInThePictureViewer) {
   CRunningQuillan& quillan = *m_quillan;
   // Below the chart, in the text: the icon.
-  int32_t chartBottom = 0;
-  for (const samplelibrary::SChartRegion& each : samplelibrary::ChartRegions()) {
-    const std::optional<platform::Rect> region = Region(each.label);
-    ASSERT_TRUE(region.has_value()) << each.label;
-    chartBottom = std::max(chartBottom, region->bottom);
-  }
+  const std::optional<int32_t> bottom = ChartBottom();
+  ASSERT_TRUE(bottom.has_value()) << "the chart is not shown";
+  const int32_t chartBottom = *bottom;
   const std::optional<platform::Rect> law = Region("Law");
   ASSERT_TRUE(law.has_value());
   // The two pages beside verses 2 and 3, then the chart's icon.
@@ -349,12 +358,9 @@ TEST_F(LibraryMedia, TheMultimediaCommandOpensThePsalmsMediaInTheMultimediaViewe
 // Genesis, with no box in the way; Back returns to Genesis each time.
 TEST_F(LibraryMedia, ThePageIconsOpenTheLibrarysPageAsHtmlAndAsPdf) {
   CRunningQuillan& quillan = *m_quillan;
-  int32_t chartBottom = 0;
-  for (const samplelibrary::SChartRegion& each : samplelibrary::ChartRegions()) {
-    const std::optional<platform::Rect> region = Region(each.label);
-    ASSERT_TRUE(region.has_value()) << each.label;
-    chartBottom = std::max(chartBottom, region->bottom);
-  }
+  const std::optional<int32_t> bottom = ChartBottom();
+  ASSERT_TRUE(bottom.has_value()) << "the chart is not shown";
+  const int32_t chartBottom = *bottom;
   const std::optional<platform::Rect> law = Region("Law");
   ASSERT_TRUE(law.has_value());
   const std::vector<platform::Rect> icons = IconsBelow(quillan.Settle(), law->left - 24, law->left, chartBottom + 8);
@@ -452,12 +458,9 @@ class LibraryMediaUserActions : public LibraryMedia {
 // number.
 TEST_F(LibraryMediaUserActions, AWebAddressAmongTheUsersCommandsOpensInThePageViewer) {
   CRunningQuillan& quillan = *m_quillan;
-  int32_t chartBottom = 0;
-  for (const samplelibrary::SChartRegion& each : samplelibrary::ChartRegions()) {
-    const std::optional<platform::Rect> region = Region(each.label);
-    ASSERT_TRUE(region.has_value()) << each.label;
-    chartBottom = std::max(chartBottom, region->bottom);
-  }
+  const std::optional<int32_t> bottom = ChartBottom();
+  ASSERT_TRUE(bottom.has_value()) << "the chart is not shown";
+  const int32_t chartBottom = *bottom;
   const std::optional<platform::Rect> law = Region("Law");
   ASSERT_TRUE(law.has_value());
 
@@ -476,40 +479,18 @@ TEST_F(LibraryMediaUserActions, AWebAddressAmongTheUsersCommandsOpensInThePageVi
     }
     if (helpRight < 0) return testing::AssertionFailure() << "no menu bar: " << quillan.Picture("no-menu-bar");
     if (!quillan.Click(helpRight - 6, 11)) return testing::AssertionFailure() << "no click";
-    std::optional<STopLevel> popup;
-    platform::Image menu;
-    const bool shown = WaitFor([&] {
-      const std::vector<STopLevel> others = quillan.OtherWindows();
-      popup = others.empty() ? std::nullopt : std::optional<STopLevel>(others.back());
-      if (!popup.has_value()) return quillan.Program().Ended();
-      const platform::Image now = quillan.Server().Pixels(popup->id);
-      const bool settled = programdriver::IsMostly(now, programdriver::kMenuGround) && now.pixels == menu.pixels;
-      menu = now;
-      return settled;
-    });
+    const auto menu = programdriver::DrawnMenu(quillan.Server(), quillan.Program().Pid(), quillan.Window().id,
+                                               [&] { return quillan.Program().Ended(); });
     std::cout << testsupport::SaveSurface("library_media_" + step, quillan.Server().Pixels(quillan.Server().Root()))
               << "\n";
-    if (!shown || !popup.has_value()) {
+    if (!menu.has_value()) {
       return testing::AssertionFailure() << "the Help menu did not open\n" << quillan.Program().Output();
     }
+    const STopLevel& popup = menu->first;
     // The rows of text: the help's two entries, then the user's commands.
-    std::vector<int32_t> rows;
-    uint32_t run = 0;
-    for (uint32_t y = 0; y <= menu.height; ++y) {
-      bool dark = false;
-      for (uint32_t x = 3; y < menu.height && x + 3 < menu.width && !dark; ++x) {
-        const uint32_t pixel = menu.At(x, y);
-        dark = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 150;
-      }
-      if (dark) {
-        ++run;
-        continue;
-      }
-      if (run >= 4) rows.push_back(static_cast<int32_t>(y - run / 2));
-      run = 0;
-    }
+    const std::vector<int32_t> rows = programdriver::MenuTextRows(menu->second);
     if (rows.size() != 4) return testing::AssertionFailure() << "the menu shows " << rows.size() << " rows, not 4";
-    if (!programdriver::ClickAt(popup->x + static_cast<int32_t>(popup->width) / 2, popup->y + rows[row])) {
+    if (!programdriver::ClickAt(popup.x + static_cast<int32_t>(popup.width) / 2, popup.y + rows[row])) {
       return testing::AssertionFailure() << "no click";
     }
     return testing::AssertionSuccess();

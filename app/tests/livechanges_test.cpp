@@ -148,30 +148,6 @@ TEST(QuillanLiveChanges, AFontConfigurationThatAppearsReachesTheResearchAreasTex
   quillan.Close();
 }
 
-// The rows of a menu's picture that carry text: runs of at least four
-// pixel rows holding a pixel darker than the menu's ground (separators
-// are thinner).
-int TextRows(const platform::Image& menu) {
-  int rows = 0;
-  uint32_t run = 0;
-  for (uint32_t y = 0; y <= menu.height; ++y) {
-    bool dark = false;
-    for (uint32_t x = 0; y < menu.height && x < menu.width && !dark; ++x) {
-      const uint32_t pixel = menu.pixels[y * menu.width + x];
-      const uint32_t sum = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
-      // Inside the border only.
-      dark = x > 2 && x + 3 < menu.width && sum < 3 * 150;
-    }
-    if (dark) {
-      ++run;
-      continue;
-    }
-    if (run >= 4) ++rows;
-    run = 0;
-  }
-  return rows;
-}
-
 // A print scheduler of the test's own: its configuration, spool, logs and
 // socket in a folder of its own, no printer at first; it ends with the
 // object.
@@ -243,18 +219,10 @@ size_t BlackPixels(const platform::Image& menu) {
 // Waits for a menu of the program's to show, other than its workbench
 // window, and gives its pixels once they stay the same.
 bool ShownMenu(CRunningQuillan& quillan, platform::Image& picture) {
-  std::optional<STopLevel> menu;
-  picture = {};
-  return WaitFor([&] {
-    for (const STopLevel& each : quillan.Server().WindowsOf(quillan.Program().Pid())) {
-      if (each.id != quillan.Window().id) menu = each;
-    }
-    if (!menu.has_value()) return false;
-    const platform::Image now = quillan.Server().Pixels(menu->id);
-    const bool settled = programdriver::IsMostly(now, programdriver::kMenuGround) && now.pixels == picture.pixels;
-    picture = now;
-    return settled;
-  });
+  const auto menu = programdriver::DrawnMenu(quillan.Server(), quillan.Program().Pid(), quillan.Window().id,
+                                             [&] { return quillan.Program().Ended(); });
+  picture = menu.has_value() ? menu->second : platform::Image{};
+  return menu.has_value();
 }
 
 TEST(QuillanLiveChanges, TheRightButtonOpensTheEditorsMenuWithOneSynchronizeForPlainText) {
@@ -280,7 +248,7 @@ TEST(QuillanLiveChanges, TheRightButtonOpensTheEditorsMenuWithOneSynchronizeForP
   // Copy, Copy With Caption, Select All, Print, Reference Works, Search,
   // Extract, Synchronize, Move To All Publications, Link Source: plain
   // text synchronizes itself, not a link.
-  EXPECT_EQ(TextRows(picture), 10);
+  EXPECT_EQ(programdriver::MenuTextRows(picture).size(), 10u);
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kEscape}));
   quillan.Close();
 }
@@ -368,7 +336,7 @@ TEST(QuillanLiveChanges, TheRightButtonOnALinkOpensTheEditorsMenuWithOneSynchron
             << testsupport::SaveSurface("live_link_menu_window", quillan.Server().Pixels(quillan.Server().Root()))
             << "\n";
   // As for plain text, with Synchronize Link in the place of Synchronize.
-  EXPECT_EQ(TextRows(picture), 10);
+  EXPECT_EQ(programdriver::MenuTextRows(picture).size(), 10u);
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kEscape}));
   quillan.Close();
 }

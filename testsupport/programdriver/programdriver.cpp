@@ -461,6 +461,45 @@ bool IsMostly(const platform::Image& image, uint32_t color) {
   return !image.pixels.empty() && static_cast<size_t>(same) * 2 > image.pixels.size();
 }
 
+std::optional<std::pair<STopLevel, platform::Image>> DrawnMenu(COutsideView& view, uint32_t pid,
+                                                                xcb_window_t main,
+                                                                const std::function<bool()>& ended) {
+  std::optional<STopLevel> popup;
+  platform::Image picture;
+  const bool shown = WaitFor([&] {
+    popup.reset();
+    for (const STopLevel& each : view.WindowsOf(pid)) {
+      if (each.id != main) popup = each;
+    }
+    if (!popup.has_value()) return ended();
+    const platform::Image now = view.Pixels(popup->id);
+    const bool settled = IsMostly(now, kMenuGround) && now.pixels == picture.pixels;
+    picture = now;
+    return settled;
+  });
+  if (!shown || !popup.has_value()) return std::nullopt;
+  return std::make_pair(*popup, picture);
+}
+
+std::vector<int32_t> MenuTextRows(const platform::Image& menu) {
+  std::vector<int32_t> rows;
+  uint32_t run = 0;
+  for (uint32_t y = 0; y <= menu.height; ++y) {
+    bool dark = false;
+    for (uint32_t x = 3; y < menu.height && x + 3 < menu.width && !dark; ++x) {
+      const uint32_t pixel = menu.At(x, y);
+      dark = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 150;
+    }
+    if (dark) {
+      ++run;
+      continue;
+    }
+    if (run >= 4) rows.push_back(static_cast<int32_t>(y - run / 2));
+    run = 0;
+  }
+  return rows;
+}
+
 size_t DrawnPixels(const platform::Image& image) {
   if (image.pixels.empty()) return 0;
   return static_cast<size_t>(std::count_if(image.pixels.begin(), image.pixels.end(),

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "childprocess/childprogram.h"
@@ -225,6 +226,16 @@ size_t DrawnPixels(const platform::Image& image);
 bool IsMostly(const platform::Image& image, uint32_t color);
 // The ground of a drawn menu.
 inline constexpr uint32_t kMenuGround = 0xC0C0C0;
+// The process's top-level window other than `main` (the last made, a
+// pop-up menu) once it is drawn and two looks in a row agree: the window
+// and its picture; none when none comes or `ended` says the program ended.
+std::optional<std::pair<STopLevel, platform::Image>> DrawnMenu(COutsideView& view, uint32_t pid,
+                                                                xcb_window_t main,
+                                                                const std::function<bool()>& ended);
+// The middle rows of the text lines of a menu's picture: runs of pixel rows
+// with a pixel darker than the menu's ground inside the border
+// (separators are thinner).
+std::vector<int32_t> MenuTextRows(const platform::Image& menu);
 
 // The display's clipboard as UTF-8 text, as another program pastes it
 // (empty without xclip).
