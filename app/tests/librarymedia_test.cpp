@@ -205,6 +205,19 @@ class LibraryMedia : public testing::Test {
   std::unique_ptr<CRunningQuillan> m_quillan;
 };
 
+// Dark pixels (a page's ink) from the chart's first region's top left
+// down to `bottom`, where the chart stood.
+size_t InkBelow(const platform::Image& image, const platform::Rect& first, int32_t bottom) {
+  size_t dark = 0;
+  for (uint32_t y = static_cast<uint32_t>(first.top); y < static_cast<uint32_t>(bottom) && y < image.height; ++y) {
+    for (uint32_t x = static_cast<uint32_t>(first.left); x + 40 < image.width; ++x) {
+      const uint32_t pixel = image.At(x, y);
+      if ((pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60) ++dark;
+    }
+  }
+  return dark;
+}
+
 // Pixels of the marked passage's red text.
 size_t MarkedPixels(const platform::Image& image) {
   size_t marked = 0;
@@ -378,16 +391,7 @@ TEST_F(LibraryMedia, ThePageIconsOpenTheLibrarysPageAsHtmlAndAsPdf) {
     // The page's heading and text in dark ink on white, where the chart
     // stood; the viewer lays the page out apart from the window, which
     // shows white until then.
-    const auto ink = [&](const platform::Image& image) {
-      size_t dark = 0;
-      for (uint32_t y = static_cast<uint32_t>(law->top); y < static_cast<uint32_t>(chartBottom) && y < image.height; ++y) {
-        for (uint32_t x = static_cast<uint32_t>(law->left); x + 40 < image.width; ++x) {
-          const uint32_t pixel = image.At(x, y);
-          if ((pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60) ++dark;
-        }
-      }
-      return dark;
-    };
+    const auto ink = [&](const platform::Image& image) { return InkBelow(image, *law, chartBottom); };
     platform::Image settled;
     WaitFor([&] {
       settled = quillan.Settle();
@@ -512,16 +516,7 @@ TEST_F(LibraryMediaUserActions, AWebAddressAmongTheUsersCommandsOpensInThePageVi
   EXPECT_TRUE(quillan.WaitForTitle(kAction)) << quillan.Window().name << "\n" << quillan.Program().Output();
   // The page's text in dark ink on white where the chart stood; the viewer
   // lays the page out apart from the window, which shows white until then.
-  const auto ink = [&](const platform::Image& image) {
-    size_t dark = 0;
-    for (uint32_t y = static_cast<uint32_t>(law->top); y < static_cast<uint32_t>(chartBottom) && y < image.height; ++y) {
-      for (uint32_t x = static_cast<uint32_t>(law->left); x + 40 < image.width; ++x) {
-        const uint32_t pixel = image.At(x, y);
-        if ((pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60) ++dark;
-      }
-    }
-    return dark;
-  };
+  const auto ink = [&](const platform::Image& image) { return InkBelow(image, *law, chartBottom); };
   // The chart's dark outlines count as ink too: the chart must be gone.
   const uint32_t chart = RegionColour("Law");
   platform::Image settled;
