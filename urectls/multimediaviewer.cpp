@@ -169,8 +169,12 @@ class CMultimediaViewer::CMMDataPlaylistItem : public IPlaylistItem {
     } else if (const auto* section = std::get_if<SDocumentSectionRecord>(&m_content)) {
       m_viewer->ShowDocument(data.Get(), m_item, path, section->page,
                              PlaylistText(section->namedDestination, data->GetLanguage()));
+    } else if (const auto* segment = std::get_if<SAudioSegmentRecord>(&m_content)) {
+      // A segment of sound kept in the set: the viewer starts on the first
+      // segment of a list, which would otherwise be silent.
+      m_viewer->PlayEmbeddedAudio(data.Get(), m_item, segment->start, segment->duration);
     }
-    // Segments and clips of embedded media have no way to play a range.
+    // Clips of video kept in the set have no way to play a range.
   }
   fenk::CFENKString GetTitle() const override { return m_title; }
   ure::CMultimediaLink GetLink() const override { return m_link; }
@@ -960,6 +964,78 @@ void CMultimediaViewer::PlayAudioFile(const std::u16string& path, uint8_t format
   } else {
     SetClip(start, duration);
     m_audioPlayer->SetPositions(start, start + duration, true);
+  }
+  Layout();
+}
+
+namespace {
+
+// The samples of a wave source from one time to another, cut at whole
+// sample frames; the format record is the source's. Times come from the
+// library's data: a start past the sound gives no samples, an end past it
+// ends with the sound.
+class CWaveStretch : public sgmmutil::CWaveOutDevice::IWaveSource {
+ public:
+  CWaveStretch(IWaveSource& source, int64_t start, int64_t duration) : m_source(source) {
+    m_format.resize(source.GetFormatSize());
+    source.GetFormat(m_format.data(), static_cast<uint32_t>(m_format.size()));
+    const auto field = [this](size_t at, size_t width) {
+      uint32_t value = 0;
+      for (size_t i = width; i > 0 && at + width <= m_format.size(); --i) value = (value << 8) | m_format[at + i - 1];
+      return value;
+    };
+    const uint32_t bytesPerSecond = field(8, 4);
+    const uint32_t frame = std::max<uint32_t>(field(12, 2), 1);
+    const uint32_t total = source.GetDataSize();
+    const auto offset = [&](int64_t time) -> uint64_t {
+      if (time <= 0 || bytesPerSecond == 0) return 0;
+      const auto units = static_cast<uint64_t>(time);
+      const uint64_t seconds = units / 10'000'000;
+      if (seconds > total / bytesPerSecond) return total;
+      uint64_t bytes = seconds * bytesPerSecond + units % 10'000'000 * bytesPerSecond / 10'000'000;
+      bytes -= bytes % frame;
+      return std::min<uint64_t>(bytes, total);
+    };
+    m_from = static_cast<uint32_t>(offset(start));
+    const bool toEnd = duration <= 0 || start < 0 || duration > std::numeric_limits<int64_t>::max() - start;
+    m_to = toEnd ? total : std::max(m_from, static_cast<uint32_t>(offset(start + duration)));
+  }
+  uint32_t GetFormatSize() override { return static_cast<uint32_t>(m_format.size()); }
+  void GetFormat(void* buffer, uint32_t size) override {
+    std::copy_n(m_format.data(), std::min<size_t>(size, m_format.size()), static_cast<uint8_t*>(buffer));
+  }
+  uint32_t GetDataSize() override { return m_to - m_from; }
+  void GetData(void* buffer, uint32_t size) override {
+    // The source gives its samples whole (compressed sound is decoded from
+    // its start); the stretch lies inside them.
+    std::vector<uint8_t> all(m_source.GetDataSize());
+    m_source.GetData(all.data(), static_cast<uint32_t>(all.size()));
+    if (m_to > all.size()) return;
+    std::copy_n(all.data() + m_from, std::min(size, m_to - m_from), static_cast<uint8_t*>(buffer));
+  }
+
+ private:
+  IWaveSource& m_source;
+  std::vector<uint8_t> m_format;
+  uint32_t m_from = 0;
+  uint32_t m_to = 0;
+};
+
+}  // namespace
+
+void CMultimediaViewer::PlayEmbeddedAudio(ure::IMultimediaData* data, uint32_t item, int64_t start,
+                                          int64_t duration) {
+  const SItemHeader header = PlaylistHeader(*data, item);
+  if (header.mediaType != kAudio || header.format == 3) return;
+  HideMediaViewers(true, true, false);
+  if (m_waveOut != nullptr) {
+    try {
+      ure::CWAVDecoder sound(data, item);
+      CWaveStretch stretch(sound, start, duration);
+      if (stretch.GetDataSize() > 0) m_waveOut->Play(stretch);
+    } catch (const sgutil::CException&) {
+      // A sound the device cannot play stays silent.
+    }
   }
   Layout();
 }

@@ -183,6 +183,11 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
   void PlayVideoFile(const std::u16string& path, int32_t segmentFormat, int64_t start, int64_t duration,
                      int32_t firstFrame, int32_t frameCount);
   void PlayAudioFile(const std::u16string& path, uint8_t format, int64_t start, int64_t duration);
+  // Plays the stretch of an audio item kept in the set (a segment of it)
+  // from `start` for `duration` (100-ns units; 0 or less: to the end) on
+  // the wave-out device. MP3 sound has no stretch to play; a stretch
+  // outside the sound, or sound the device cannot take, stays silent.
+  void PlayEmbeddedAudio(ure::IMultimediaData* data, uint32_t item, int64_t start, int64_t duration);
   // Plays the whole item that a multimedia link ("mmlink:…") names in its
   // own multimedia set; nothing for a link without a path or an item.
   void PlayLink(const std::u16string& text);

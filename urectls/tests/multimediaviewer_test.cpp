@@ -19,6 +19,7 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "surfacecheck/surfacecheck.h"
+#include "testenvironment/scopedwaveoutsetting.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "urectls/htmlviewer.h"
@@ -472,6 +473,75 @@ TEST_F(MultimediaViewerTest, AMultimediaLinkThatCannotBeFollowedPlaysNothing) {
     m_viewer.PlayItemAt(index, false);
     EXPECT_FALSE(m_viewer.GetImageViewer().HasImage()) << index;
   }
+}
+
+// Runs this thread's messages until the wave-out device reports a sound
+// played (the file device has then written its file).
+void PumpUntilPlayed() {
+  platform::Message message;
+  while (platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0) {
+    platform::DispatchMessage(message);
+    if (message.message == platform::kMmWomDone) return;
+  }
+}
+
+// The data chunk of a WAV file the test device wrote; empty when there is
+// none.
+std::string WrittenSamples(const std::filesystem::path& path) {
+  const std::string bytes = ReadBytes(path.string());
+  const size_t data = bytes.find("data");
+  return data == std::string::npos || bytes.size() - data < 8 ? std::string() : bytes.substr(data + 8);
+}
+
+// A segment of sound kept in the set plays its own stretch of the sound,
+// cut at whole samples; one that starts past the sound plays nothing.
+// The viewer starts a list on its first segment.
+TEST(MultimediaViewerEmbeddedSound, ASegmentPlaysItsStretchOfTheSound) {
+  using namespace librarywriter;
+  testenvironment::CTemporaryFolder folder;
+  const std::filesystem::path written = folder.Native("played.wav");
+  // The device is chosen when the viewer is made.
+  const testenvironment::CScopedWaveOutSetting device("file:" + written.string());
+  tests::OpenFenkSession();
+  Owner owner;
+  CMultimediaViewer viewer(true);
+  ASSERT_TRUE(viewer.Create(owner.GetHandle(), platform::kWsVisible, 9));
+  // Two seconds of 8 kHz 16-bit mono: 16,000 bytes a second.
+  const std::string format("\x01\x00\x01\x00\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00\x00\x00", 18);
+  std::string samples(32000, '\0');
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<char>(i * 7 % 251);
+  const auto word = [](uint32_t value) {
+    return std::string{static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+                       static_cast<char>(value >> 24)};
+  };
+  const std::string segments = ContentBlock(
+      0, {{0, ItemList({TimedItem(Fenk(u"First"), u"", 0, 10'000'000, NumberTarget(0)),
+                        // Its start falls inside a sample: the stretch starts at the sample.
+                        TimedItem(Fenk(u"Second"), u"", 10'000'625, 5'000'000, NumberTarget(0)),
+                        TimedItem(Fenk(u"Rest"), u"", 15'000'000, 0, NumberTarget(0)),
+                        TimedItem(Fenk(u"Past"), u"", 30'000'000, 10'000'000, NumberTarget(0))})}});
+  auto* data = new CTitledData;
+  const sgutil::TMngPointer<ure::IMultimediaManager> manager(
+      new CFakeManager(sgutil::TMngPointer<ure::IMultimediaData>(data)));
+  data->Push({1, CMultimediaViewer::kAudio, 0, word(18) + format + word(32000) + samples, segments, u""},
+             u"Reading");
+  viewer.AddItem(manager, 0, {}, {});
+  const struct {
+    int32_t flat;
+    size_t from;
+    size_t length;
+  } rows[] = {{0, 0, 16000}, {2, 16000, 8000}, {3, 24000, 8000}, {4, 0, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.flat);
+    std::filesystem::remove(written);
+    // The list's first entry, descended into, is the first segment.
+    viewer.PlayItemAt(row.flat, row.flat == 0);
+    if (row.length > 0) PumpUntilPlayed();
+    const std::string played = WrittenSamples(written);
+    EXPECT_EQ(played.size(), row.length);
+    EXPECT_TRUE(played == samples.substr(row.from, row.length)) << "not the segment's samples";
+  }
+  viewer.Stop();
 }
 
 TEST(MultimediaViewerText, TimeTextsCarryTheRate) {
