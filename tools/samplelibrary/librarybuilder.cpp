@@ -604,7 +604,7 @@ std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>&
         wholeGenesis[key] = id;
       }
     }
-    files.merge(MediaSetFiles(*media, bibles, wholeGenesis, context));
+    files.merge(MediaSetFiles(*media, bibles, wholeGenesis, index.referenceTitles, context));
   }
   const std::string base = std::string(kLibraryFolder) + "/" + kLibraryFolder;
   files[base + ".lidx"] = IndexFile(index, context);

@@ -186,7 +186,9 @@ std::string ReferenceWorkFile(const SReferenceWork& work, const SLibraryContext&
     }
     paragraphs.AddDivision(kMainTextDivision, static_cast<uint32_t>(document.paragraphs.size()));
     librarywriter::CDocumentIndexWriter documentIndex;
-    documentIndex.SetProperty(kIDProperty, TakeDocumentId(index, publication, number));
+    const uint32_t id = TakeDocumentId(index, publication, number);
+    index.referenceTitles.emplace(document.title, id);
+    documentIndex.SetProperty(kIDProperty, id);
     documentIndex.SetParagraphs(std::move(paragraphs));
     if (!citationGroups.empty()) {
       documentIndex.AddRawArea(kBibleCitationArea,

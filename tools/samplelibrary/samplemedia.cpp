@@ -38,6 +38,8 @@ constexpr uint32_t kPsalms = 19;
 // Where an index entry places its item: a chapter, or a verse of one.
 constexpr uint8_t kChapterPlace = 0;
 constexpr uint8_t kVersePlace = 1;
+// Or paragraphs by their numbers (from 1) in a document of another kind.
+constexpr uint8_t kParagraphPlace = 4;
 // Index entries that show the item itself (not a representative icon).
 constexpr uint8_t kShowItem = 0;
 // An icon of a picture standing for the item.
@@ -377,7 +379,8 @@ SSampleMedia MakeSampleMedia(const std::function<void(const std::string&)>& stag
 
 std::map<std::string, std::string> MediaSetFiles(
     const SSampleMedia& media, const std::vector<std::string>& bibles,
-    const std::map<std::pair<uint32_t, uint32_t>, uint32_t>& books, const SLibraryContext& context) {
+    const std::map<std::pair<uint32_t, uint32_t>, uint32_t>& books,
+    const std::map<std::string, uint32_t>& topics, const SLibraryContext& context) {
   std::map<std::string, std::string> files;
   const std::string folder = std::string(kLibraryFolder) + "/";
   const std::string mediaFolder = folder + kMediaFolder + "/";
@@ -477,27 +480,42 @@ std::map<std::string, std::string> MediaSetFiles(
     index.buckets = kBuckets;
     return index;
   };
+  // The place's numbers: a chapter and a verse, or the first and last
+  // paragraph (0: the first alone).
   const auto entry = [](const std::map<EMedium, uint32_t>& indexes, EMedium medium, uint8_t marker, uint8_t place,
-                        uint16_t chapter, uint8_t verse, librarywriter::CMultimediaIndexRecord& record) {
+                        uint16_t number, uint8_t subNumber, librarywriter::CMultimediaIndexRecord& record) {
     if (!indexes.contains(medium)) return;
     record.entries.push_back(
-        librarywriter::MultimediaIndexEntry(place, marker, chapter, verse, 0, 0, 0, indexes.at(medium)));
+        librarywriter::MultimediaIndexEntry(place, marker, number, subNumber, 0, 0, 0, indexes.at(medium)));
   };
 
   // The library's own set, which the multimedia list names too: every
-  // medium, the reading shown in each Bible's Psalm 23, and the words.
+  // medium; the reading shown in each Bible's Psalm 23, the clip placed at
+  // Genesis 1:1 and an icon of the chart in the reference works' topic of
+  // the Bible; and the words.
   std::map<EMedium, uint32_t> indexes;
   const std::string base = folder + kSetBase;
   files[base + ".mmdb"] = dataFile(
       makeItems({EMedium::kChart, EMedium::kReading, EMedium::kClip, EMedium::kPage, EMedium::kPdf}, indexes),
       context.language, kSetSymbol, kSetTitle);
   librarywriter::CMultimediaIndexWriter index = indexWriter(context.language);
-  for (const auto& [key, id] : books) {
-    if (key.second != kPsalms) continue;
+  const auto addRecord = [&index](uint32_t id, const std::function<void(librarywriter::CMultimediaIndexRecord&)>& fill) {
     librarywriter::CMultimediaIndexRecord record;
     record.id = id;
-    entry(indexes, EMedium::kReading, kShowItem, kVersePlace, 23, 1, record);
+    fill(record);
     if (!record.entries.empty()) index.records.push_back(std::move(record));
+  };
+  for (const auto& [key, id] : books) {
+    if (key.second == kPsalms) {
+      addRecord(id, [&](auto& record) { entry(indexes, EMedium::kReading, kShowItem, kVersePlace, 23, 1, record); });
+    } else if (key.second == kGenesis) {
+      addRecord(id, [&](auto& record) { entry(indexes, EMedium::kClip, kShowItem, kVersePlace, 1, 1, record); });
+    }
+  }
+  if (const auto topic = topics.find(kChartTopic); topic != topics.end()) {
+    addRecord(topic->second, [&](auto& record) {
+      entry(indexes, EMedium::kChart, kPictureIcon, kParagraphPlace, 1, 0, record);
+    });
   }
   files[base + ".mmrx"] = index.Build();
   // Words that find the items, in the language's order (plain lower-case

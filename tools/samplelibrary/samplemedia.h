@@ -12,7 +12,12 @@
 //                         per verse), the clip, the HTML page, the PDF
 //                         page (the last three as locations of the files
 //                         below)
-//   Sample/Sample.mmrx    the reading at Psalm 23:1 of each Bible
+//   Sample/Sample.mmrx    the reading at Psalm 23:1 of each Bible, the
+//                         clip at Genesis 1:1 (the Multimedia command
+//                         lists and plays it there; a text shows no mark
+//                         for a video), and an icon of the chart at the
+//                         first paragraph of the reference works' topic
+//                         "BIBLE"
 //   Sample/Sample.mmdx    words that find the items
 //   Multimedia.list       the library's set for the library, and each
 //                         Bible's set for its Bible under the symbol its
@@ -76,13 +81,18 @@ SSampleMedia MakeSampleMedia(const std::function<void(const std::string&)>& stag
 // The verses of Psalm 23 that the reading speaks.
 const std::vector<std::string>& PsalmVerses();
 
+// The topic of the reference works that shows the chart.
+inline constexpr char kChartTopic[] = "BIBLE";
+
 // The sets' files by their paths relative to the library folder. `bibles`
 // gives the symbol of each Bible publication (the first publications of
 // the library), `books` the document ID of each (publication, Bible book)
-// that the library holds.
+// that the library holds, `topics` the document ID of the reference works'
+// documents by their titles.
 std::map<std::string, std::string> MediaSetFiles(
     const SSampleMedia& media, const std::vector<std::string>& bibles,
-    const std::map<std::pair<uint32_t, uint32_t>, uint32_t>& books, const SLibraryContext& context);
+    const std::map<std::pair<uint32_t, uint32_t>, uint32_t>& books,
+    const std::map<std::string, uint32_t>& topics, const SLibraryContext& context);
 
 // A one-page PDF that shows the lines (ASCII) in Helvetica.
 std::string OnePagePdf(const std::vector<std::string>& lines);

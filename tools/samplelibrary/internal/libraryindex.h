@@ -50,6 +50,9 @@ struct SIndex {
   // The verses of each Bible book's first chapter that the source holds, by
   // publication and book number.
   std::map<std::pair<uint32_t, uint32_t>, uint32_t> firstChapterVerses;
+  // The ID of each reference work's documents by their titles, the first
+  // work's first when several share a title.
+  std::map<std::string, uint32_t> referenceTitles;
 };
 
 // A paragraph's body in its document's index: the number of words of each

@@ -15,6 +15,7 @@
 #include "libraryfixture.h"
 #include "platform/graphics/image.h"
 #include "platform/system/utf.h"
+#include "samplelibrary/referencesource.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/library.h"
 #include "ure/publication/ipublication.h"
@@ -206,6 +207,43 @@ TEST_F(SampleMediaTest, TheLibrarysSetAndEachBiblesSetShowTheMediaInGenesisAndTh
   const auto few = Build({{"KJV", "King James Version", &sample}}, {}, &media);
   EXPECT_EQ(few.count("Sample/KJV.mmdb"), 0u);
   EXPECT_EQ(few.count("Sample/Sample.mmdb"), 1u);
+}
+
+// With a clip, the library's set places it at Genesis 1:1 of each Bible
+// that holds the chapter whole; the reference works' topic of the Bible
+// shows an icon of the chart at its first paragraph.
+TEST_F(SampleMediaTest, TheClipStandsAtGenesisAndTheChartInTheTopicOfTheBible) {
+  SSampleMedia media = SmallMedia();
+  media.clip = "clip";
+  CVerseList verses(GenesisAndPsalm());
+  CReferenceList topics({{"ALTAR", {"ALTAR"}, {{"ALTAR"}, {"Built by Noah, Ge 8:20"}}},
+                         {kChartTopic, {kChartTopic}, {{kChartTopic}, {"See WORD OF GOD"}}}});
+  const auto library = Open(Build({{"KJV", "King James Version", &verses}},
+                                  {{"NAVE", "Nave's Topical Bible", &topics, 0, true}}, &media));
+  const auto manager = library->GetMultimediaManager();
+  ASSERT_TRUE(manager != nullptr && manager->HasIndex());
+  // The chart, the reading, the clip, the two pages.
+  const auto data = manager->GetData();
+  ASSERT_EQ(data->GetItemCount(), 5u);
+  const SItem clip = Header(*data, 2);
+  EXPECT_EQ(clip.major, 2u);
+  // Genesis (document 1), the Psalms (2), then the topics in the order of
+  // their titles (3 and 4).
+  const struct {
+    uint32_t document, item, kind, marker, number, subNumber;
+  } places[] = {{1, 2, 1, 0, 1, 1}, {2, 1, 1, 0, 23, 1}, {4, 0, 4, 3, 1, 0}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.document);
+    std::vector<ure::CMultimediaIndexEntry> entries;
+    ASSERT_EQ(manager->GetIndex()->GetEntries(place.document, entries), 1u);
+    EXPECT_EQ(entries[0].itemIndex, place.item);
+    EXPECT_EQ(entries[0].kind, place.kind);
+    EXPECT_EQ(entries[0].marker, place.marker);
+    EXPECT_EQ(entries[0].number, place.number);
+    EXPECT_EQ(entries[0].subNumber, place.subNumber);
+  }
+  std::vector<ure::CMultimediaIndexEntry> none;
+  EXPECT_EQ(manager->GetIndex()->GetEntries(3, none), 0u);
 }
 
 TEST(SampleMedia, TheChartIsAPictureOfItsRegionsAndTheReadingIsMarkedVerseByVerse) {
