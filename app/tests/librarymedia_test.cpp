@@ -57,7 +57,9 @@ std::string Bible() {
   }
   return text + kPsalm;
 }
-constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:3</def> </entryFree>\n";
+constexpr char kTopics[] =
+    "$$$BIBLE\n<entryFree n=\"BIBLE\"> <def> <lb/>See LAW OF MOSES <lb/>See WORD OF GOD</def> </entryFree>\n"
+    "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:3</def> </entryFree>\n";
 
 // The colour a region of the chart is filled with.
 uint32_t RegionColour(const std::string& label) {
@@ -531,6 +533,180 @@ TEST_F(LibraryMediaUserActions, AWebAddressAmongTheUsersCommandsOpensInThePageVi
   EXPECT_TRUE(quillan.OtherWindows().empty()) << page;
   EXPECT_FALSE(Region("Law").has_value()) << page;
   EXPECT_GT(ink(settled), 200u) << "the page is not drawn: " << page << "\n" << quillan.Program().Output();
+  quillan.Close();
+}
+
+// The window's pixels as they are now: a playing video never lets them
+// settle.
+platform::Image PixelsNow(CRunningQuillan& quillan) { return quillan.Server().Pixels(quillan.Window().id); }
+
+// Pixels of the test pattern's cyan and magenta bars left of the playlist,
+// the fewer of the two.
+size_t ColourBars(const platform::Image& image) {
+  size_t cyan = 0;
+  size_t magenta = 0;
+  for (uint32_t y = 60; y + 40 < image.height; ++y) {
+    for (uint32_t x = image.width / 3; x < image.width / 4 * 3 - 8; ++x) {
+      const uint32_t pixel = image.At(x, y);
+      const int red = static_cast<int>((pixel >> 16) & 0xFF);
+      const int green = static_cast<int>((pixel >> 8) & 0xFF);
+      const int blue = static_cast<int>(pixel & 0xFF);
+      if (red < 70 && green > 140 && blue > 140) ++cyan;
+      if (red > 140 && green < 70 && blue > 140) ++magenta;
+    }
+  }
+  return std::min(cyan, magenta);
+}
+
+// The middle of each row of text in the playlist (the editor's right
+// quarter), top first.
+std::vector<int32_t> PlaylistRows(const platform::Image& image) {
+  std::vector<int32_t> rows;
+  int32_t first = -1;
+  for (uint32_t y = 56; y < image.height && y < 400; ++y) {
+    bool text = false;
+    for (uint32_t x = image.width / 4 * 3 + 40; x + 60 < image.width && !text; ++x) {
+      const uint32_t pixel = image.At(x, y);
+      text = (pixel & 0xFF) > 0xC0 && ((pixel >> 8) & 0xFF) > 0xC0 && ((pixel >> 16) & 0xFF) > 0xC0;
+    }
+    if (text && first < 0) first = static_cast<int32_t>(y);
+    if (!text && first >= 0) {
+      rows.push_back((first + static_cast<int32_t>(y)) / 2);
+      first = -1;
+    }
+  }
+  return rows;
+}
+
+// Genesis 1 holds the library's video clip: the Multimedia command lists
+// it first, before the chart of the chapter, and the viewer starts on it,
+// showing the test pattern's colour bars. A click on the chart's entry and
+// Return show the chart in its place; a click on the clip's entry and
+// Return play the clip again.
+TEST_F(LibraryMedia, GenesisListsTheVideoClipWhichPlaysInTheMultimediaViewer) {
+  CRunningQuillan& quillan = *m_quillan;
+  // The reader first follows the chart's Law to Genesis 1:1-5.
+  const std::optional<platform::Rect> law = Region("Law");
+  ASSERT_TRUE(law.has_value());
+  ASSERT_TRUE(quillan.Click((law->left + law->right) / 2, (law->top + law->bottom) / 2));
+  ASSERT_TRUE(quillan.WaitForTitle("Genesis"));
+  quillan.Settle();
+  // View, Multimedia.
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, 'a'}));
+  ASSERT_TRUE(WaitFor([&] { return !quillan.OtherWindows().empty() || quillan.Program().Ended(); }));
+  ASSERT_TRUE(programdriver::PressKeys({'u'}));
+  const std::string title = quillan.WaitForTitleOtherThan("Genesis");
+  ASSERT_FALSE(title.empty()) << quillan.Program().Output();
+  std::cout << "multimedia viewer: " << title << "\n";
+  platform::Image shown;
+  const auto bars = [&] {
+    return WaitFor([&] {
+      shown = PixelsNow(quillan);
+      // The playlist beside the video, painted too.
+      return (ColourBars(shown) > 2000 && !PlaylistRows(shown).empty()) || quillan.Program().Ended();
+    }) && !quillan.Program().Ended();
+  };
+  const bool clipShown = bars();
+  std::cout << "step 12-genesis-media: " << testsupport::SaveSurface("library_media_12-genesis-media", shown) << "\n";
+  ASSERT_TRUE(clipShown) << "the clip does not play: " << quillan.Program().Output();
+  const std::vector<int32_t> rows = PlaylistRows(shown);
+  // The clip, the chart and its region of Genesis 1.
+  ASSERT_GE(rows.size(), 2u) << "the playlist shows " << rows.size() << " rows";
+
+  const int32_t listX = static_cast<int32_t>(shown.width) / 8 * 7;
+  ASSERT_TRUE(quillan.Click(listX, rows[1]) && programdriver::PressKeys({programdriver::kReturn}));
+  EXPECT_TRUE(WaitFor([&] {
+    shown = PixelsNow(quillan);
+    return (ColourBars(shown) < 100 &&
+            programdriver::BoundsOf(shown, [](uint32_t pixel) { return Near(pixel, RegionColour("Law")); })
+                .has_value()) ||
+           quillan.Program().Ended();
+  })) << "the chart is not shown";
+  std::cout << "step 13-the-chart-chosen: " << testsupport::SaveSurface("library_media_13-the-chart-chosen", shown)
+            << "\n";
+
+  ASSERT_TRUE(quillan.Click(listX, rows[0]) && programdriver::PressKeys({programdriver::kReturn}));
+  const bool again = bars();
+  std::cout << "step 14-the-clip-again: " << testsupport::SaveSurface("library_media_14-the-clip-again", shown)
+            << "\n";
+  EXPECT_TRUE(again) << "the clip does not play again";
+  EXPECT_TRUE(quillan.OtherWindows().empty()) << quillan.Program().Output();
+  quillan.Close();
+}
+
+// Sound goes to a file, as the test's wave-out device writes it.
+class LibraryMediaSoundToAFile : public LibraryMedia {
+ protected:
+  void Prepare() override { m_user->SetVariable("SG_WAVE_OUT", "file:" + Played().string()); }
+  std::filesystem::path Played() const { return m_user->Folder().Native("played.wav"); }
+};
+
+// The multimedia list of Psalm 23 starts on the reading's first verse and
+// plays it: the sound written is that verse, a few seconds, not the whole
+// reading of six verses.
+TEST_F(LibraryMediaSoundToAFile, ThePsalmsMultimediaListPlaysTheFirstVerse) {
+  CRunningQuillan& quillan = *m_quillan;
+  const std::optional<platform::Rect> poetry = Region("Poetry");
+  ASSERT_TRUE(poetry.has_value());
+  ASSERT_TRUE(quillan.Click((poetry->left + poetry->right) / 2, (poetry->top + poetry->bottom) / 2));
+  ASSERT_TRUE(quillan.WaitForTitle("Psalms")) << quillan.Program().Output();
+  quillan.Settle();
+  ASSERT_FALSE(std::filesystem::exists(Played())) << "sound before the list opened";
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, 'a'}));
+  ASSERT_TRUE(WaitFor([&] { return !quillan.OtherWindows().empty() || quillan.Program().Ended(); }));
+  ASSERT_TRUE(programdriver::PressKeys({'u'}));
+  EXPECT_FALSE(quillan.WaitForTitleOtherThan("Psalms").empty()) << quillan.Program().Output();
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(Played()) || quillan.Program().Ended(); }))
+      << "nothing played: " << quillan.Program().Output();
+  quillan.Picture("15-psalm-23-played");
+  // The file: RIFF header, the 16-byte format (bytes per second at 28),
+  // then the data's length at 40.
+  const std::string wave = m_user->Folder().Get("played.wav");
+  ASSERT_GE(wave.size(), 44u);
+  const auto word = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(wave[at])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(wave[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(wave[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(wave[at + 3])) << 24;
+  };
+  ASSERT_EQ(wave.substr(36, 4), "data");
+  ASSERT_GT(word(28), 0u);
+  const double seconds = static_cast<double>(word(40)) / word(28);
+  EXPECT_GT(seconds, 1.0);
+  EXPECT_LT(seconds, 8.0) << "more than the first verse played";
+  quillan.Close();
+}
+
+// The topical Bible's topic of the Bible shows an icon of the chart beside
+// its heading: a click on it opens the chart in the picture viewer.
+TEST_F(LibraryMedia, TheTopicOfTheBibleShowsTheChartsIconWhichOpensThePictureViewer) {
+  CRunningQuillan& quillan = *m_quillan;
+  // The research area's category "Reference Works", its one work, the
+  // work's first topic.
+  constexpr platform::Point kReferenceWorksRow{75, 199};
+  ASSERT_TRUE(quillan.Click(kReferenceWorksRow.x, kReferenceWorksRow.y) &&
+              quillan.Click(kReferenceWorksRow.x, kReferenceWorksRow.y));
+  quillan.Settle();
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
+  quillan.Settle();
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
+  ASSERT_TRUE(quillan.WaitForTitle("BIBLE")) << quillan.Picture("topic-not-opened");
+  const std::string topic = quillan.Picture("16-the-topic-of-the-bible");
+  EXPECT_FALSE(Region("Law").has_value()) << topic;
+  // The icon stands above the heading, at the text's left edge; the
+  // editor's text starts right of the research area.
+  const platform::Image shown = quillan.Settle();
+  const int32_t editor = static_cast<int32_t>(shown.width) / 3;
+  const std::vector<platform::Rect> icons = IconsBelow(shown, editor, editor + 30, 50);
+  ASSERT_FALSE(icons.empty()) << "no icon: " << topic;
+  const platform::Rect& icon = icons.front();
+  ASSERT_TRUE(quillan.Click((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
+  // The picture viewer shows the chart in place of the topic, its
+  // regions in their colours, with no message in the way.
+  EXPECT_TRUE(WaitFor([&] { return Region("Law").has_value() || quillan.Program().Ended(); }))
+      << quillan.Picture("chart-not-shown") << "\n" << quillan.Program().Output();
+  quillan.Picture("17-the-chart-from-the-topic");
+  EXPECT_TRUE(quillan.OtherWindows().empty()) << quillan.Program().Output();
   quillan.Close();
 }
 

@@ -212,7 +212,7 @@ bool MakeReading(const std::filesystem::path& folder, SSampleMedia& media, std::
 bool MakeClip(const std::filesystem::path& folder, std::string& clip) {
   const std::filesystem::path file = folder / "clip.mp4";
   const std::string pipeline =
-      "videotestsrc num-buffers=100 pattern=smpte ! video/x-raw,width=320,height=240,framerate=25/1 ! "
+      "videotestsrc num-buffers=250 pattern=smpte ! video/x-raw,width=320,height=240,framerate=25/1 ! "
       "x264enc ! mp4mux ! filesink location=\"" + file.string() + "\"";
   if (!platform::RunMediaPipeline(pipeline) || !std::filesystem::exists(file)) return false;
   clip = ReadAll(file);
@@ -490,8 +490,8 @@ std::map<std::string, std::string> MediaSetFiles(
   };
 
   // The library's own set, which the multimedia list names too: every
-  // medium; the reading shown in each Bible's Psalm 23, the clip placed at
-  // Genesis 1:1 and an icon of the chart in the reference works' topic of
+  // medium; the reading shown in each Bible's Psalm 23, the clip placed in
+  // Genesis 1 and an icon of the chart in the reference works' topic of
   // the Bible; and the words.
   std::map<EMedium, uint32_t> indexes;
   const std::string base = folder + kSetBase;
@@ -509,7 +509,7 @@ std::map<std::string, std::string> MediaSetFiles(
     if (key.second == kPsalms) {
       addRecord(id, [&](auto& record) { entry(indexes, EMedium::kReading, kShowItem, kVersePlace, 23, 1, record); });
     } else if (key.second == kGenesis) {
-      addRecord(id, [&](auto& record) { entry(indexes, EMedium::kClip, kShowItem, kVersePlace, 1, 1, record); });
+      addRecord(id, [&](auto& record) { entry(indexes, EMedium::kClip, kShowItem, kChapterPlace, 1, 0, record); });
     }
   }
   if (const auto topic = topics.find(kChartTopic); topic != topics.end()) {

@@ -13,7 +13,7 @@
 //                         page (the last three as locations of the files
 //                         below)
 //   Sample/Sample.mmrx    the reading at Psalm 23:1 of each Bible, the
-//                         clip at Genesis 1:1 (the Multimedia command
+//                         clip in Genesis 1 (the Multimedia command
 //                         lists and plays it there; a text shows no mark
 //                         for a video), and an icon of the chart at the
 //                         first paragraph of the reference works' topic

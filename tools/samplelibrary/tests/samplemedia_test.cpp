@@ -209,7 +209,7 @@ TEST_F(SampleMediaTest, TheLibrarysSetAndEachBiblesSetShowTheMediaInGenesisAndTh
   EXPECT_EQ(few.count("Sample/Sample.mmdb"), 1u);
 }
 
-// With a clip, the library's set places it at Genesis 1:1 of each Bible
+// With a clip, the library's set places it in Genesis 1 of each Bible
 // that holds the chapter whole; the reference works' topic of the Bible
 // shows an icon of the chart at its first paragraph.
 TEST_F(SampleMediaTest, TheClipStandsAtGenesisAndTheChartInTheTopicOfTheBible) {
@@ -231,7 +231,7 @@ TEST_F(SampleMediaTest, TheClipStandsAtGenesisAndTheChartInTheTopicOfTheBible) {
   // their titles (3 and 4).
   const struct {
     uint32_t document, item, kind, marker, number, subNumber;
-  } places[] = {{1, 2, 1, 0, 1, 1}, {2, 1, 1, 0, 23, 1}, {4, 0, 4, 3, 1, 0}};
+  } places[] = {{1, 2, 0, 0, 1, 0}, {2, 1, 1, 0, 23, 1}, {4, 0, 4, 3, 1, 0}};
   for (const auto& place : places) {
     SCOPED_TRACE(place.document);
     std::vector<ure::CMultimediaIndexEntry> entries;
