@@ -536,7 +536,11 @@ TEST(MultimediaViewerEmbeddedSound, ASegmentPlaysItsStretchOfTheSound) {
     std::filesystem::remove(written);
     // The list's first entry, descended into, is the first segment.
     viewer.PlayItemAt(row.flat, row.flat == 0);
-    if (row.length > 0) PumpUntilPlayed();
+    // The device makes its file when the sound starts, and finishes it on
+    // its own thread.
+    const bool started = std::filesystem::exists(written) || std::filesystem::exists(written.string() + ".partial");
+    EXPECT_EQ(started, row.length > 0);
+    if (started) PumpUntilPlayed();
     const std::string played = WrittenSamples(written);
     EXPECT_EQ(played.size(), row.length);
     EXPECT_TRUE(played == samples.substr(row.from, row.length)) << "not the segment's samples";
