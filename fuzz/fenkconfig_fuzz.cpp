@@ -58,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const char16_t* name : {u"Fuzzed", u"Again"}) {
     for (const char16_t* below :
          {u"\\DAS Keys", u"\\Resource Keys\\Font Keys", u"\\Resource Keys\\Table Keys"}) {
+      // Deleting below a key needs no right on it: asking for none spares
+      // the look at whether the folder can be written.
       platform::RegistryKey list;
-      if (root.Open(SessionPath(name) + below, platform::kKeyAllAccess, list) == 0) {
+      if (root.Open(SessionPath(name) + below, platform::kKeyEnumerateSubKeys, list) == 0) {
         std::u16string child;
         while (list.EnumSubKey(0, 512, child) == 0) {
           if (list.DeleteSubKey(child) != 0) break;

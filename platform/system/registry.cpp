@@ -172,6 +172,51 @@ class WriterLock {
   Descriptor m_file;
 };
 
+// The journal that was appended to last, kept open for the next append to
+// it: a write then costs no open and close. One for the process, since
+// stores are never released and a test makes many. While it is open, its
+// file's number cannot name another file, so a journal at the path with
+// that number is this file.
+class JournalWriter {
+ public:
+  // The kept descriptor if it is owner's and the stamp's file, else none.
+  JournalWriter(const void* owner, const FileStamp& journal) : m_guard(Slot().mutex) {
+    m_owner = owner;
+    Kept& slot = Slot();
+    if (slot.owner == owner && slot.file.Get() >= 0 && journal.exists &&
+        slot.device == journal.device && slot.inode == journal.inode) {
+      m_file = slot.file.Get();
+    }
+  }
+  int Get() const { return m_file; }
+  // Keeps file, the journal the stamp describes, in place of the last one.
+  void Keep(Descriptor file, const FileStamp& journal) {
+    Kept& slot = Slot();
+    slot.file = std::move(file);
+    slot.owner = m_owner;
+    slot.device = journal.device;
+    slot.inode = journal.inode;
+  }
+
+ private:
+  struct Kept {
+    std::mutex mutex;
+    const void* owner = nullptr;
+    Descriptor file;
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+  // Never destroyed: stores write from static destructors.
+  static Kept& Slot() {
+    static Kept* const slot = new Kept();
+    return *slot;
+  }
+
+  std::lock_guard<std::mutex> m_guard;
+  const void* m_owner = nullptr;
+  int m_file = -1;
+};
+
 // One compartment's store in one folder: the store file, which holds the
 // keys as they were at its generation, and the journal, which holds the
 // changes made since, one line each. The process keeps the keys in memory
@@ -251,18 +296,23 @@ class Store {
   // folder above it that exists) and an existing lock file must be writable.
   uint32_t CheckWritable() const {
     if (m_directory.empty()) return SetLastError(kErrorPathNotFound);
-    std::string folder = m_directory;
-    while (access(folder.c_str(), F_OK) != 0) {
-      const std::size_t slash = folder.find_last_of('/');
-      if (slash == std::string::npos) {
-        folder = ".";
-        break;
+    // The folder exists in the common case: one look at it, and one at the
+    // lock file, which may be missing.
+    if (access(m_directory.c_str(), W_OK | X_OK) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) return LastError();
+      std::string folder = m_directory;
+      while (access(folder.c_str(), F_OK) != 0) {
+        const std::size_t slash = folder.find_last_of('/');
+        if (slash == std::string::npos) {
+          folder = ".";
+          break;
+        }
+        folder.erase(slash == 0 ? 1 : slash);
       }
-      folder.erase(slash == 0 ? 1 : slash);
+      if (access(folder.c_str(), W_OK | X_OK) != 0) return LastError();
     }
-    if (access(folder.c_str(), W_OK | X_OK) != 0) return LastError();
     const std::string lock = PathOf(kLockFileName);
-    if (access(lock.c_str(), F_OK) == 0 && access(lock.c_str(), R_OK | W_OK) != 0) {
+    if (access(lock.c_str(), R_OK | W_OK) != 0 && errno != ENOENT && errno != ENOTDIR) {
       return LastError();
     }
     return kErrorSuccess;
@@ -394,29 +444,37 @@ class Store {
   }
 
   // Appends one record to the journal with one write, after cutting off the
-  // unfinished line of a write that was interrupted.
+  // unfinished line of a write that was interrupted. The caller holds the
+  // lock and has just compared the journal's path with m_journalStamp.
   uint32_t Append(const std::string& record) {
-    Descriptor file(open(PathOf(kJournalFileName).c_str(), O_WRONLY | O_CLOEXEC));
-    if (file.Get() < 0) return LastError();
+    JournalWriter writer(this, m_journalStamp);
+    int file = writer.Get();
+    off_t size = m_journalStamp.size;
+    Descriptor opened;
     struct stat info;
-    if (fstat(file.Get(), &info) != 0) return LastError();
-    if (!FileStamp::Of(info).SameFile(m_journalStamp)) {
-      // Replaced by hand under the lock: read everything again.
-      m_loaded = false;
-      return SetLastErrorWithCause(kErrorGenFailure,
-                                   PathOf(kJournalFileName) + ": replaced while being written");
+    if (file < 0) {
+      opened = Descriptor(open(PathOf(kJournalFileName).c_str(), O_WRONLY | O_CLOEXEC));
+      file = opened.Get();
+      if (file < 0) return LastError();
+      if (fstat(file, &info) != 0) return LastError();
+      if (!FileStamp::Of(info).SameFile(m_journalStamp)) {
+        // Replaced by hand under the lock: read everything again.
+        m_loaded = false;
+        return SetLastErrorWithCause(kErrorGenFailure,
+                                     PathOf(kJournalFileName) + ": replaced while being written");
+      }
+      size = info.st_size;
     }
-    if (info.st_size != m_journalEnd && ftruncate(file.Get(), m_journalEnd) != 0) {
-      return LastError();
-    }
-    if (!WriteAll(file.Get(), record, m_journalEnd)) {
+    if (size != m_journalEnd && ftruncate(file, m_journalEnd) != 0) return LastError();
+    if (!WriteAll(file, record, m_journalEnd)) {
       const uint32_t error = LastError();
-      if (ftruncate(file.Get(), m_journalEnd) != 0) m_loaded = false;
+      if (ftruncate(file, m_journalEnd) != 0) m_loaded = false;
       return error;
     }
     m_journalEnd += static_cast<off_t>(record.size());
     // Without a new stamp the next look reads the journal from its end.
-    if (fstat(file.Get(), &info) == 0) m_journalStamp = FileStamp::Of(info);
+    if (fstat(file, &info) == 0) m_journalStamp = FileStamp::Of(info);
+    if (opened.Get() >= 0) writer.Keep(std::move(opened), m_journalStamp);
     return kErrorSuccess;
   }
 

@@ -546,6 +546,33 @@ TEST_F(RegistryTest, AProcessSeesWhatAnotherWroteAfterItRewroteTheStore) {
   EXPECT_EQ(GetDword(key, u"Parent"), 1u);
 }
 
+// This process keeps the journal it appends to open between writes; once
+// another process has rewritten the store, its next write must reach the
+// new journal, not the old one that no longer has a name.
+TEST_F(RegistryTest, AWriteAfterAnotherProcessRewroteTheStoreReachesTheNewJournal) {
+  const RegistryKey key = CreateKey(u"Shared");
+  SetDword(key, u"Before", 1);
+  SetDword(key, u"Before", 2);
+  {
+    childprocess::ChildProgram peer(SG_IPC_PEER, {});
+    ASSERT_EQ(peer.Ask("set-value Shared Large 300000 1"), "set");
+    ASSERT_EQ(peer.Wait(), 0);
+  }
+  SetDword(key, u"After", 3);
+  // A replaced journal by hand, as an administrator's copy puts it back.
+  const std::string journal = ReadFile(UserJournal());
+  fs::remove(UserJournal());
+  WriteFile(UserJournal(), journal);
+  SetDword(key, u"Last", 4);
+  UseCopyOfUserFolder();
+  const RegistryKey copy = OpenKey(u"Shared", platform::kKeyRead);
+  EXPECT_EQ(GetDword(copy, u"Before"), 2u);
+  EXPECT_EQ(GetDword(copy, u"After"), 3u);
+  EXPECT_EQ(GetDword(copy, u"Last"), 4u);
+  uint32_t type = 0;
+  EXPECT_EQ(GetData(copy, u"Large", type).size(), 300000u);
+}
+
 // Both writers of a pair change the same key at once, each its own value
 // and one value in common; every write must succeed and none be lost.
 constexpr int kWritesPerWriter = 100;
