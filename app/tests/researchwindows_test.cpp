@@ -279,5 +279,82 @@ TEST_F(ResearchWindows, EachLinkIntoTheOpenDocumentMovesItsViewToThePlace) {
   EXPECT_EQ(m_server->WindowsOf(m_program->Pid()).size(), 1u) << up;
 }
 
+// Pixels of the playlist's blue sound icons.
+bool IsPlaylistBlue(uint32_t pixel) { return (pixel & 0xFF) > ((pixel >> 16) & 0xFF) + 80; }
+
+// The Psalm's media open in the multimedia viewer from the View menu. A
+// row of its playlist copied as a link names the set and the item, and no
+// research configuration: the library's own configuration is not one that
+// links name. Backspace in the playlist goes back to the Psalm.
+TEST_F(ResearchWindows, ThePlaylistCopiesItsRowsLinkAndBackspaceGoesBack) {
+  const std::optional<platform::Rect> poetry = programdriver::BoundsOf(Settle(), [](uint32_t pixel) {
+    const auto near = [pixel](int shift, int value) {
+      return std::abs(static_cast<int>((pixel >> shift) & 0xFF) - value) < 12;
+    };
+    return near(16, 0x5f) && near(8, 0x8f) && near(0, 0x4e);
+  });
+  ASSERT_TRUE(poetry.has_value()) << "Genesis does not show its chart: " << Picture("4-no-chart");
+  ASSERT_TRUE(Click((poetry->left + poetry->right) / 2, (poetry->top + poetry->bottom) / 2));
+  const std::string psalms = std::string("Psalms") + kTitle;
+  ASSERT_TRUE(WaitFor([&] { return m_server->Name(m_window->id) == psalms || m_program->Ended(); }))
+      << m_server->Name(m_window->id);
+  Settle();
+  // View, Multimedia.
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, 'a'}));
+  ASSERT_TRUE(WaitFor([&] { return m_server->WindowsOf(m_program->Pid()).size() > 1 || m_program->Ended(); }));
+  ASSERT_TRUE(programdriver::PressKeys({'u'}));
+  ASSERT_TRUE(WaitFor([&] {
+    const std::string name = m_server->Name(m_window->id);
+    return (name != psalms && name.ends_with(kTitle)) || m_program->Ended();
+  }));
+  const std::string viewerTitle = m_server->Name(m_window->id);
+  std::cout << "multimedia viewer: " << viewerTitle << "\n";
+  // The playlist on the editor's right: its first row's title, right of
+  // its icon.
+  std::optional<platform::Rect> icons;
+  ASSERT_TRUE(WaitFor([&] {
+    platform::Image shown = Settle();
+    for (uint32_t y = 0; y < shown.height; ++y) {
+      for (uint32_t x = 0; x < shown.width * 3 / 4 || (y < 60 && x < shown.width); ++x) shown.pixels[y * shown.width + x] = 0;
+    }
+    icons = programdriver::BoundsOf(shown, IsPlaylistBlue);
+    return icons.has_value() || m_program->Ended();
+  })) << "no playlist: " << Picture("4-no-playlist");
+  const std::string viewer = Picture("4-multimedia-viewer");
+  const platform::Point row{icons->right + 40, icons->top + 6};
+
+  // The row's menu: "Copy as Multimedia Hyperlink", its first entry.
+  ASSERT_TRUE(Click(row.x, row.y, 3));
+  const auto menu = programdriver::DrawnMenu(*m_server, m_program->Pid(), m_window->id,
+                                             [&] { return m_program->Ended(); });
+  ASSERT_TRUE(menu.has_value()) << "the playlist's menu did not open: " << viewer;
+  std::cout << "step 5-playlist-menu: "
+            << testsupport::SaveSurface("research-windows-5-playlist-menu", m_server->Pixels(m_server->Root())) << "\n";
+  const std::vector<int32_t> rows = programdriver::MenuTextRows(menu->second);
+  ASSERT_FALSE(rows.empty());
+  ASSERT_TRUE(programdriver::ClickAt(menu->first.x + static_cast<int32_t>(menu->first.width) / 2,
+                                     menu->first.y + rows.front()));
+  std::string copied;
+  EXPECT_TRUE(WaitFor([&] {
+    copied = programdriver::Paste(m_display.GetName());
+    return copied.find("mmindex=") != std::string::npos || m_program->Ended();
+  }, std::chrono::seconds(30)))
+      << "copied: \"" << copied << "\"";
+  std::cout << "copied link: " << copied << "\n";
+  EXPECT_NE(copied.find("collection="), std::string::npos) << copied;
+  EXPECT_NE(copied.find("mmsymbol="), std::string::npos) << copied;
+  EXPECT_EQ(copied.find("rsconfigid="), std::string::npos) << copied;
+
+  // Backspace in the playlist: back to the Psalm.
+  Settle();
+  ASSERT_TRUE(Click(row.x, row.y));
+  Settle();
+  EXPECT_EQ(m_server->Name(m_window->id), viewerTitle);
+  ASSERT_TRUE(programdriver::PressKeys({0xFF08}));
+  EXPECT_TRUE(WaitFor([&] { return m_server->Name(m_window->id) == psalms || m_program->Ended(); }))
+      << m_server->Name(m_window->id);
+  Picture("6-back-to-the-psalm");
+}
+
 }  // namespace
 }  // namespace research_windows_test
