@@ -22,6 +22,10 @@
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
+#include "launcher/handover.h"
+#include "launcherwriters/launcherwriters.h"
+#include "platform/graphics/printer.h"
+#include "platform/system/utf.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
 #include "programdriver/programdriver.h"
@@ -79,6 +83,8 @@ class ResearchWindows : public testing::Test {
     if (!m_display.IsNamed()) GTEST_SKIP() << "no test display";
     m_user = std::make_unique<CProgramUser>(m_display.GetName(), "research-windows");
     m_user->SetVariable("SG_WAVE_OUT", "null");
+    // A file printer is the default; no print server is asked.
+    m_user->SetVariable(platform::kDefaultPrinterVariable, "file:" + PrintedFile().string());
     std::string report;
     ASSERT_TRUE(m_user->MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
                                           {{"KJV.txt", Bible()}, {"Nave.txt", kTopics}, {"MHCC.txt", kCommentary}},
@@ -165,6 +171,8 @@ class ResearchWindows : public testing::Test {
     return {static_cast<int32_t>(m_window->width) * 34 / 100, 56, static_cast<int32_t>(m_window->width) - 24,
             static_cast<int32_t>(m_window->height) - 30};
   }
+
+  std::filesystem::path PrintedFile() const { return m_user->Folder().Native("printed.pdf"); }
 
   static constexpr platform::Point kSearchBar{132, 64};
 
@@ -354,6 +362,99 @@ TEST_F(ResearchWindows, ThePlaylistCopiesItsRowsLinkAndBackspaceGoesBack) {
   EXPECT_TRUE(WaitFor([&] { return m_server->Name(m_window->id) == psalms || m_program->Ended(); }))
       << m_server->Name(m_window->id);
   Picture("6-back-to-the-psalm");
+}
+
+// Sets a variable of the test process for its lifetime.
+class CVariable {
+ public:
+  CVariable(const char* name, const std::string& value) : m_name(name) {
+    if (const char* old = std::getenv(name); old != nullptr) m_old = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~CVariable() {
+    if (m_old) {
+      ::setenv(m_name, m_old->c_str(), 1);
+    } else {
+      ::unsetenv(m_name);
+    }
+  }
+  CVariable(const CVariable&) = delete;
+  CVariable& operator=(const CVariable&) = delete;
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+// The desktop's shell hands the running program "print" for a favorites
+// file: the program opens the favorite and prints it with its editor's own
+// print command, through the print dialog, to the default printer (a PDF
+// file here). "printto" prints the same way.
+TEST_F(ResearchWindows, AFavoriteHandedOverToBePrintedIsPrinted) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+  // The Psalms (the library's second document, after Genesis, which the
+  // program shows at its start), without a place in it.
+  launcherwriters::SFavoriteFile favorite;
+  favorite.language = 0;
+  favorite.documentId = 2;
+  favorite.start = 0xFFFFFFFF;
+  m_user->Folder().Put("psalms.sgfav", launcherwriters::FavoriteFileBytes(favorite));
+  const std::string favoritePath = m_user->Folder().Native("psalms.sgfav").string();
+
+  const struct {
+    const char* step;
+    std::string command;
+  } commands[] = {{"7-print", "[print(\"" + favoritePath + "\")]"},
+                  {"8-printto", "[printto(\"" + favoritePath + "\",\"Default\",\"driver\",\"port\")]"}};
+  for (const auto& each : commands) {
+    SCOPED_TRACE(each.step);
+    std::filesystem::remove(PrintedFile());
+    // The shell finds the program in the user's runtime folder, as the
+    // launcher does.
+    std::vector<SMainProgramWindow> programs;
+    {
+      const CVariable runtime("XDG_RUNTIME_DIR", m_user->Folder().Native("run").string());
+      ASSERT_EQ(FindMainProgramWindows(platform::FromUtf8(SG_QUILLAN_PROGRAM), programs), 1u);
+    }
+    // The answer comes once the print dialog was answered: the handover
+    // runs on a thread of its own meanwhile.
+    std::optional<EHandoverAnswer> answer;
+    std::thread shell([&] {
+      const CVariable wait("SG_HANDOVER_ANSWER_WAIT_MS", "120000");
+      answer = HandOverCommand(programs.front(), platform::FromUtf8(each.command));
+    });
+    bool answered = false;
+    const bool printed = WaitFor([&] {
+      const std::vector<STopLevel> windows = m_server->WindowsOf(m_program->Pid());
+      if (std::filesystem::exists(PrintedFile()) && windows.size() == 1) return true;
+      if (!answered && windows.size() == 2) {
+        const STopLevel& dialog = windows.front().id == m_window->id ? windows.back() : windows.front();
+        const platform::Image shown = m_server->Pixels(dialog.id);
+        if (dialog.height > 150 && programdriver::DrawnPixels(shown) > 500) {
+          m_server->SettledPixels(dialog.id, std::chrono::seconds(10));
+          std::cout << "step " << each.step << "-dialog: "
+                    << testsupport::SaveSurface(std::string("research-windows-") + each.step + "-dialog",
+                                                m_server->Pixels(m_server->Root()))
+                    << "\n";
+          // Its OK button, the left of the two at its bottom right.
+          answered = programdriver::ClickAt(dialog.x + static_cast<int32_t>(dialog.width) - 132,
+                                            dialog.y + static_cast<int32_t>(dialog.height) - 26);
+        }
+      }
+      return m_program->Ended();
+    });
+    shell.join();
+    const std::string picture = Picture(each.step);
+    ASSERT_TRUE(printed) << "nothing was printed: " << picture << "\n" << m_program->Output();
+    EXPECT_EQ(answer, EHandoverAnswer::kExecuted);
+    // The favorite's document is what was printed.
+    const std::filesystem::path text = m_user->Folder().Native("printed.txt");
+    ASSERT_EQ(m_user->RunTool("/usr/bin/env", {"pdftotext", PrintedFile().string(), text.string()}), 0);
+    const std::string printedText = m_user->Folder().Get("printed.txt");
+    EXPECT_NE(printedText.find("The LORD is my shepherd"), std::string::npos) << printedText;
+    EXPECT_EQ(printedText.find("In the beginning"), std::string::npos) << printedText;
+    EXPECT_EQ(m_server->Name(m_window->id), std::string("Psalms") + kTitle);
+  }
 }
 
 }  // namespace
