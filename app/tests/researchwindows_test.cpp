@@ -172,6 +172,21 @@ class ResearchWindows : public testing::Test {
             static_cast<int32_t>(m_window->height) - 30};
   }
 
+  // Whether the result pane shows something else: many of its pixels
+  // changed.
+  bool PaneChanged(const platform::Image& before, const platform::Image& after) const {
+    if (before.width != after.width || before.height != after.height) return true;
+    const platform::Rect pane = Pane();
+    size_t changed = 0;
+    for (int32_t y = pane.top; y < pane.bottom && y < static_cast<int32_t>(after.height); ++y) {
+      for (int32_t x = pane.left; x < pane.right && x < static_cast<int32_t>(after.width); ++x) {
+        changed += before.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) !=
+                   after.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+      }
+    }
+    return changed > 3000;
+  }
+
   std::filesystem::path PrintedFile() const { return m_user->Folder().Native("printed.pdf"); }
 
   static constexpr platform::Point kSearchBar{132, 64};
@@ -362,6 +377,62 @@ TEST_F(ResearchWindows, ThePlaylistCopiesItsRowsLinkAndBackspaceGoesBack) {
   EXPECT_TRUE(WaitFor([&] { return m_server->Name(m_window->id) == psalms || m_program->Ended(); }))
       << m_server->Name(m_window->id);
   Picture("6-back-to-the-psalm");
+}
+
+// A passage cited in the result pane, opened in the pane itself with its
+// link's "Open in all publications": Shift+Enter on the chapter's number,
+// which the commentary cites, follows it into the commentary's section,
+// shown in the pane.
+// Held back: Bible text shown in the pane (or in a document editor) gets
+// no links on its cited chapter and verse numbers, since neither names the
+// book to the browser. Taking the book from the index instead makes every
+// verse number a link whose only targets are the Bible's own verse, twice
+// ("KJV Ge 1:1"): the library's verse citation index lists the Bible
+// itself among the documents citing a verse.
+TEST_F(ResearchWindows, DISABLED_ShiftEnterOnACitedChapterInTheResultPaneOpensTheCitingDocument) {
+  ASSERT_TRUE(Search("Ge 1:5"));
+  const platform::Image found = Settle();
+  const std::vector<platform::Point> links = LinksIn(found, Pane());
+  ASSERT_EQ(links.size(), 1u) << Picture("9-no-citation");
+  // The link's menu, its second entry (mnemonic f).
+  ASSERT_TRUE(Click(links[0].x, links[0].y, 3));
+  ASSERT_TRUE(programdriver::DrawnMenu(*m_server, m_program->Pid(), m_window->id, [&] { return m_program->Ended(); })
+                  .has_value())
+      << "the link's menu did not open";
+  ASSERT_TRUE(programdriver::PressKeys({'f'}));
+  // Genesis in the pane, from its start: verse 3 is its fifth line.
+  ASSERT_TRUE(WaitFor([&] { return PaneChanged(found, Settle()) || m_program->Ended(); })) << Picture("9-not-in-pane");
+  // Its chapter and verse numbers that the commentary cites (its section
+  // on chapter 1) are links; the caret goes to the chapter's number, at
+  // the start.
+  const size_t numbers = LinksIn(Settle(), Pane()).size();
+  EXPECT_GE(numbers, 5u) << Picture("9-no-verse-links");
+  ASSERT_TRUE(Click(links[0].x + 100, links[0].y + 40));
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kControl, 0xFF50}));
+  Picture("9-genesis-in-the-pane");
+  const platform::Image genesis = Settle();
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kShift, programdriver::kReturn}));
+  // The chapter's citing documents to choose from (the section cites the
+  // chapter and its verse 1): the first.
+  const auto menu = programdriver::DrawnMenu(*m_server, m_program->Pid(), m_window->id,
+                                             [&] { return m_program->Ended(); });
+  ASSERT_TRUE(menu.has_value()) << "no choice of citing documents came: " << Picture("10-no-choice");
+  std::cout << "step 10-choice: "
+            << testsupport::SaveSurface("research-windows-10-choice", m_server->Pixels(m_server->Root())) << "\n";
+  const std::vector<int32_t> rows = programdriver::MenuTextRows(menu->second);
+  ASSERT_FALSE(rows.empty());
+  ASSERT_TRUE(programdriver::ClickAt(menu->first.x + static_cast<int32_t>(menu->first.width) / 2,
+                                     menu->first.y + rows.front()));
+  // The commentary's section in the pane: no verse numbers.
+  EXPECT_TRUE(WaitFor([&] {
+    const platform::Image now = Settle();
+    return (PaneChanged(genesis, now) && LinksIn(now, Pane()).size() < 3) || m_program->Ended();
+  }, std::chrono::seconds(30)));
+  const std::string shown = Picture("11-commentary-in-the-pane");
+  EXPECT_LT(LinksIn(Settle(), Pane()).size(), 3u) << "the pane still shows Genesis: " << shown;
+  // The editor keeps Genesis; no menu or box came.
+  EXPECT_EQ(m_server->Name(m_window->id), std::string("Genesis") + kTitle) << shown;
+  EXPECT_EQ(m_server->WindowsOf(m_program->Pid()).size(), 1u) << shown;
 }
 
 // Sets a variable of the test process for its lifetime.
