@@ -79,7 +79,12 @@ void CColumnTreeCtrl::PostPaintItem(platform::DeviceContext& context, controls::
   }
 }
 
-void CColumnTreeCtrl::OnMouse(uint32_t message, platform::Point point, platform::WParam) {
+void CColumnTreeCtrl::OnMouse(uint32_t message, platform::Point point, platform::WParam keys) {
+  // The right button asks for the context menu as in any tree.
+  if (message == platform::kWmRButtonUp) {
+    controls::CTreeCtrl::OnMouse(message, point, keys);
+    return;
+  }
   if (message != platform::kWmLButtonDown && message != platform::kWmLButtonDblClk) return;
   const bool down = message == platform::kWmLButtonDown;
   uint32_t flags = 0;

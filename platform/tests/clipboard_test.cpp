@@ -211,6 +211,31 @@ TEST(Clipboard, OtherProgramsPasteTheProgramsOwnFormatByItsNameAndLargeDataInPie
   CloseClipboard();
 }
 
+// A copy that holds 8-bit text alone (a link copied as plain text) is
+// offered to other programs by the text targets, as its Unicode text.
+TEST(Clipboard, OtherProgramsPasteEightBitTextAlone) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  if (std::system("xclip -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
+  ASSERT_TRUE(display.Open());
+  const std::string link = "sgmm:?collection=S%C3%A4mple&mmindex=1";
+  std::vector<uint8_t> bytes(link.begin(), link.end());
+  bytes.push_back(0);
+  ASSERT_TRUE(OpenClipboard(kNoWindow));
+  EmptyClipboard();
+  SetClipboardData(kCfText, bytes);
+  CloseClipboard();
+
+  const std::string targets = PasteElsewhere(display.GetName(), "TARGETS");
+  EXPECT_NE(targets.find("UTF8_STRING"), std::string::npos) << targets;
+  EXPECT_EQ(PasteElsewhere(display.GetName(), "UTF8_STRING"), link);
+  EXPECT_EQ(PasteElsewhere(display.GetName(), "text/plain"), link);
+
+  ASSERT_TRUE(OpenClipboard(kNoWindow));
+  EmptyClipboard();
+  CloseClipboard();
+}
+
 // What another program sees of a window: its property's type and bytes,
 // the events all programs watch on it, and a top-level window by name.
 struct SOtherView {

@@ -1113,13 +1113,23 @@ class X11Display final : public internal::DisplayBackend {
     return atom;
   }
 
+  // The format the text targets are served from: Unicode text, else the
+  // 8-bit text a copy may hold alone (the system makes one from the other
+  // for the programs that read it); 0 for neither.
+  static uint32_t TextFormat(const std::vector<uint32_t>& formats) {
+    const auto holds = [&formats](uint32_t format) {
+      return std::find(formats.begin(), formats.end(), format) != formats.end();
+    };
+    return holds(kCfUnicodeText) ? kCfUnicodeText : holds(kCfText) ? kCfText : 0;
+  }
+
   // The targets that serve the formats, in the formats' order: Unicode
   // text by the text targets, RTF as text/rtf, a format this process
   // registered (its own FENK codes) by its name; other formats have none.
   std::vector<xcb_atom_t> TargetsOf(const std::vector<uint32_t>& formats) {
     std::vector<xcb_atom_t> targets;
     for (const uint32_t format : formats) {
-      if (format == kCfUnicodeText) {
+      if (format == TextFormat(formats)) {
         targets.insert(targets.end(), {m_textPlainUtf8, m_utf8String, m_textPlain});
       } else if (format == RtfFormat()) {
         targets.push_back(m_textRtf);
@@ -1132,7 +1142,7 @@ class X11Display final : public internal::DisplayBackend {
 
   // The format a target is served from, among the formats; 0 for none.
   uint32_t FormatOf(xcb_atom_t target, const std::vector<uint32_t>& formats) {
-    if (IsTextTarget(target)) return kCfUnicodeText;
+    if (IsTextTarget(target)) return TextFormat(formats);
     if (target == m_textRtf) return RtfFormat();
     for (const uint32_t format : formats) {
       if (target != XCB_ATOM_NONE && NamedTarget(format) == target) return format;
@@ -1149,6 +1159,12 @@ class X11Display final : public internal::DisplayBackend {
       std::u16string text(data.size() / 2, u'\0');
       std::memcpy(text.data(), data.data(), text.size() * 2);
       return ToUtf8(std::u16string_view(text).substr(0, text.find(u'\0')));
+    }
+    if (format == kCfText) {
+      // This process's 8-bit text is UTF-8; bytes that are not come out
+      // replaced, never as broken UTF-8.
+      const std::string bytes(data.begin(), std::find(data.begin(), data.end(), uint8_t{0}));
+      return ToUtf8(FromUtf8(bytes));
     }
     const std::string bytes(data.begin(), data.end());
     if (format != RtfFormat()) return bytes;

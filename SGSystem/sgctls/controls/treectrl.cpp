@@ -287,6 +287,13 @@ void CTreeCtrl::NotifyDoubleClick() {
 void CTreeCtrl::OnMouse(uint32_t message, platform::Point point, platform::WParam) {
   if (message == platform::kWmLButtonDown || message == platform::kWmLButtonDblClk) {
     DefaultMouse(message, point);
+  } else if (message == platform::kWmRButtonUp) {
+    // The right button's release asks for a context menu at its point, as
+    // the list view's does; unanswered, the request goes on to the parent.
+    platform::Point screen = point;
+    platform::ClientToScreen(GetHandle(), screen);
+    platform::SendMessage(GetHandle(), platform::kWmContextMenu, static_cast<platform::WParam>(GetHandle()),
+                          LParamFromPoint(screen));
   }
 }
 
