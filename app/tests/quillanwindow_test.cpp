@@ -337,7 +337,7 @@ TEST(QuillanWindow, ADamagedUnitFileStopsTheStartAndIsNamed) {
     const char* name;
     const char* file;   // under the unit's folder
     const char* cause;  // what the program says of it
-  } cases[] = {{"scripts", "SYSTEM_TEXT/SCRIPTS", " cannot be read: Is a directory"},
+  } cases[] = {{"scripts", "SYSTEM_TEXT/SCRIPTS", " cannot be read: it is a folder"},
                {"conversion", "CONVERSION/m2u.dat", " is damaged: Bad double-array trie"}};
   for (const auto& each : cases) {
     SCOPED_TRACE(each.file);
@@ -373,18 +373,19 @@ TEST(QuillanWindow, ADamagedUnitFileStopsTheStartAndIsNamed) {
     // A start that stopped says so in its exit code.
     EXPECT_EQ(quillan.Wait(), 1) << quillan.Output();
 
-    // The box's text: the sentence for a damaged installation, a blank
+    // The box's text: the sentence for damaged system files, a blank
     // line, and what the error output names on the lines after its first.
     // The program's own box for a text given on its command line shows
     // exactly that text: the two boxes are drawn alike pixel for pixel.
     const std::string problem =
-        platform::ToUtf8(::CSorrelgateLibraryApp::LoadText(::CSorrelgateLibraryApp::kIdsProblem));
+        platform::ToUtf8(::CSorrelgateLibraryApp::LoadText(::CSorrelgateLibraryApp::kIdsSystemFilesUnavailable));
     const std::string said = quillan.Output();
     const size_t first = said.find("Quillan cannot start: " + problem);
     ASSERT_NE(first, std::string::npos) << said;
     const size_t lines = said.find('\n', first);
     ASSERT_NE(lines, std::string::npos) << said;
     std::string after = said.substr(lines + 1);
+    while (!after.empty() && after.front() == '\n') after.erase(0, 1);
     while (!after.empty() && after.back() == '\n') after.pop_back();
     EXPECT_NE(after.find(named), std::string::npos) << said;
     CProgram alike(SG_QUILLAN_PROGRAM, {"/shutdownmsg", problem + "\n\n" + after}, user.Environment());
