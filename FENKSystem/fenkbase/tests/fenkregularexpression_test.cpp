@@ -605,14 +605,14 @@ TEST_F(FENKRegularExpressionTest, BackReferencesAnswerAsTheTreesOwnMatcher) {
         const bool ignorable = below(4) == 0;
         for (uint32_t n = below(40); n > 0; --n) {
           const uint32_t pick = below(20);
-          const char* piece = pick < 12 ? "a" : pick < 14 ? "A" : pick < 16 ? "b" : pick < 17 ? "B" : pick < 18 ? " " : "~";
-          if (pick == 18 && ignorable) piece = "_";
+          const char* letter = pick < 12 ? "a" : pick < 14 ? "A" : pick < 16 ? "b" : pick < 17 ? "B" : pick < 18 ? " " : "~";
+          if (pick == 18 && ignorable) letter = "_";
           if (pick == 19) {
             text += bold;
             shown += "*";
           }
-          text += F(piece);
-          shown += piece;
+          text += F(letter);
+          shown += letter;
         }
         SCOPED_TRACE(std::string(pattern) + (caseInsensitive ? " (any case)" : "") + " in \"" + shown + "\"");
         const auto length = static_cast<uint32_t>(text.size());
