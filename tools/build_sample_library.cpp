@@ -221,27 +221,22 @@ void WriteBibleIndex(const std::filesystem::path& sourceFolder, const std::files
     throw std::runtime_error(path.string() + " holds no verse: the Bible text index is not written");
   }
   // Written under a name of this build's own and renamed into place, so
-  // that a build beside it or a killed one never leaves a half index (or
-  // none) under the name the program reads.
+  // that a build beside it or a killed one never leaves a half index under
+  // the name the program reads, and builds at once all succeed.
   const std::filesystem::path target = programFolder / name;
   const std::string suffix = std::to_string(::getpid()) + "-" + std::to_string(std::random_device()());
-  const std::filesystem::path building = programFolder / (name + ".building-" + suffix);
-  const std::filesystem::path old = programFolder / (name + ".old-" + suffix);
+  const std::filesystem::path building = programFolder / (name + ".new-" + suffix);
+  samplelibrary::RemoveInterruptedBuilds(target);
   std::filesystem::create_directories(building);
   try {
     bibleindexwriter::WriteFile((building / "postings").string(), bibleindexwriter::WritePostings(postings));
     bibleindexwriter::WriteFile((building / "rank").string(), bibleindexwriter::WriteRank(rank));
-    std::error_code none;
-    std::filesystem::rename(target, old, none);
-    std::filesystem::rename(building, target);
+    samplelibrary::PutFolderInPlace(building, target, ".old-" + suffix);
   } catch (...) {
     std::error_code ignored;
     std::filesystem::remove_all(building, ignored);
-    if (!std::filesystem::exists(target, ignored)) std::filesystem::rename(old, target, ignored);
     throw;
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(old, ignored);
   std::printf("Bible text index of %zu verses and %zu words in %s\n", rank.size(), postings.size(),
               target.c_str());
 }

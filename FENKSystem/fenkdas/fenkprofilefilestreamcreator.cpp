@@ -86,8 +86,13 @@ sgutil::TMngPointer<sgutil::IStreamBuffer> CFENKProfileFileStreamBufferCreator::
     }
   }
   if (found.location) {
+    // The folder serves but the file in it cannot be read: the file as the
+    // system names it, and why (missing, a folder in its place, no
+    // permission …), so that the unit can be mended.
+    const std::u16string file = CPath::Combine(*found.location, path);
     SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException,
-             CPath::Combine(*found.location, path) + u": This stream buffer is unavailable.");
+             platform::FromUtf8(platform::ToNativePath(file)) + u" " +
+                 fenk::DescribeUnreadableFile(file) + u".");
   }
   SG_THROW(sgdas::CStreamBufferCreatorBufferNotAvailableException, NoRootPath(key, locations));
 }

@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "app/startup/sorrelgatelibraryapp.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/graphics/image.h"
+#include "platform/system/utf.h"
 #include "programdriver/programdriver.h"
 #include "surfacecheck/surfacecheck.h"
 
@@ -320,12 +322,11 @@ TEST(QuillanWindow, AReadOnlyHomeIsNamed) {
   quillan.Kill();
 }
 
-// A damaged file of the FENK unit (the scripts garbled whole, the code
-// conversion cut short) keeps the program from starting: its box and its
-// error output name the file, and once the box is answered the program
-// ends without a workbench. (The scripts' first hundred bytes are a
-// reserved area that no reader looks at: a file garbled only there is not
-// damaged and the program rightly starts.)
+// A FENK unit file the program cannot use keeps it from starting: the
+// scripts unreadable (a folder in the file's place: root reads any file
+// whatever its mode), the code conversion cut short. Its box and its error
+// output name the file by its full path and say why, and once the box is
+// answered the program ends, failed.
 TEST(QuillanWindow, ADamagedUnitFileStopsTheStartAndIsNamed) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
@@ -334,8 +335,10 @@ TEST(QuillanWindow, ADamagedUnitFileStopsTheStartAndIsNamed) {
   ASSERT_TRUE(server.IsConnected());
   const struct {
     const char* name;
-    const char* file;  // under the unit's folder
-  } cases[] = {{"scripts", "SYSTEM_TEXT/SCRIPTS"}, {"conversion", "CONVERSION/m2u.dat"}};
+    const char* file;   // under the unit's folder
+    const char* cause;  // what the program says of it
+  } cases[] = {{"scripts", "SYSTEM_TEXT/SCRIPTS", " cannot be read: it is a folder"},
+               {"conversion", "CONVERSION/m2u.dat", " is damaged: Bad double-array trie"}};
   for (const auto& each : cases) {
     SCOPED_TRACE(each.file);
     CProgramUser user(display.GetName(), std::string("quillan-damaged-unit-") + each.name);
@@ -347,27 +350,54 @@ TEST(QuillanWindow, ADamagedUnitFileStopsTheStartAndIsNamed) {
         << report;
     const std::filesystem::path file = user.Folder().Native("data/quillan/unit") / each.file;
     ASSERT_TRUE(std::filesystem::exists(file));
-    const auto size = std::filesystem::file_size(file);
     if (std::string(each.name) == "scripts") {
-      std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
-      const std::string garbage(size, '\xA5');
-      bytes.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+      std::filesystem::remove(file);
+      std::filesystem::create_directory(file);
     } else {
-      std::filesystem::resize_file(file, size / 3);
+      std::filesystem::resize_file(file, std::filesystem::file_size(file) / 3);
     }
-    CProgram quillan("/bin/sh", {"-c", "exec \"$0\" 2>&1", SG_QUILLAN_PROGRAM}, user.Environment());
+    // Only its error output is read.
+    CProgram quillan("/bin/sh", {"-c", "exec \"$0\" 2>&1 >/dev/null", SG_QUILLAN_PROGRAM}, user.Environment());
     ASSERT_TRUE(quillan.Started());
-    const std::string named = file.filename().string();
-    ASSERT_TRUE(WaitFor([&] { return quillan.Said("Quillan cannot start") || quillan.Ended(); })) << quillan.Output();
-    EXPECT_TRUE(WaitFor([&] { return quillan.Said(named) || quillan.Ended(); })) << quillan.Output();
+    const std::string named = file.string() + each.cause;
+    ASSERT_TRUE(WaitFor([&] { return quillan.Said(named) || quillan.Ended(); })) << quillan.Output();
+    EXPECT_TRUE(quillan.Said("Quillan cannot start")) << quillan.Output();
+    EXPECT_TRUE(quillan.Said(named)) << quillan.Output();
     const std::optional<STopLevel> box =
         SaveItsFirstWindow(server, quillan, std::string("quillan_damaged_unit_") + each.name);
     ASSERT_TRUE(box.has_value());
+    const platform::Image shown = server.SettledPixels(box->id);
     server.Focus(box->id);
     ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
     EXPECT_TRUE(WaitFor([&] { return quillan.Ended(); })) << quillan.Output();
-    EXPECT_FALSE(quillan.Said("The workbench window is open")) << quillan.Output();
-    quillan.Kill();
+    // A start that stopped says so in its exit code.
+    EXPECT_EQ(quillan.Wait(), 1) << quillan.Output();
+
+    // The box's text: the sentence for damaged system files, a blank
+    // line, and what the error output names on the lines after its first.
+    // The program's own box for a text given on its command line shows
+    // exactly that text: the two boxes are drawn alike pixel for pixel.
+    const std::string problem =
+        platform::ToUtf8(::CSorrelgateLibraryApp::LoadText(::CSorrelgateLibraryApp::kIdsSystemFilesUnavailable));
+    const std::string said = quillan.Output();
+    const size_t first = said.find("Quillan cannot start: " + problem);
+    ASSERT_NE(first, std::string::npos) << said;
+    const size_t lines = said.find('\n', first);
+    ASSERT_NE(lines, std::string::npos) << said;
+    std::string after = said.substr(lines + 1);
+    while (!after.empty() && after.front() == '\n') after.erase(0, 1);
+    while (!after.empty() && after.back() == '\n') after.pop_back();
+    EXPECT_NE(after.find(named), std::string::npos) << said;
+    CProgram alike(SG_QUILLAN_PROGRAM, {"/shutdownmsg", problem + "\n\n" + after}, user.Environment());
+    ASSERT_TRUE(alike.Started());
+    const std::optional<STopLevel> given =
+        SaveItsFirstWindow(server, alike, std::string("quillan_damaged_unit_") + each.name + "_alike");
+    ASSERT_TRUE(given.has_value());
+    const platform::Image expected = server.SettledPixels(given->id);
+    EXPECT_EQ(shown.width, expected.width);
+    EXPECT_EQ(shown.height, expected.height);
+    EXPECT_TRUE(shown.pixels == expected.pixels) << "the box does not show the problem and \"" << after << "\"";
+    alike.Kill();
   }
 }
 

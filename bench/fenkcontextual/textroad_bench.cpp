@@ -4,9 +4,12 @@
 // FENK to Unicode and Unicode to FENK (the counters give the input's FENK
 // codes or Unicode units per second); then 1 MiB of each of the unit's
 // languages alone, both ways, each in its own language (goal: 50 M codes a
-// second for every one). Beside them, ICU's windows-1253 converter over the
-// same Unicode text both ways, as the yardstick of a table-driven
-// conversion.
+// second for every one). The languages' counters count FENK codes in both
+// directions, so that the two read against one goal: the input's codes from
+// FENK to Unicode, the output's codes from Unicode to FENK, which may be
+// more or fewer than the Unicode units read. Beside them, ICU's
+// windows-1253 converter over the same Unicode text both ways, as the
+// yardstick of a table-driven conversion.
 
 #include <benchmark/benchmark.h>
 #include <unicode/ucnv.h>

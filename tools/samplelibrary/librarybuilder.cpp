@@ -647,26 +647,50 @@ bool IsLibraryCurrent(const std::filesystem::path& folder) {
   return in >> version && version == kWriterVersion;
 }
 
+void PutFolderInPlace(const std::filesystem::path& fresh, const std::filesystem::path& target,
+                      const std::string& aside) {
+  // A folder is renamed over a missing or empty one only: a whole one
+  // standing in the place refuses the rename. It is moved aside first,
+  // and the rename tried again; a build beside this one may put its own
+  // folder there in between, or move the one there aside itself, which is
+  // why each round begins with the rename. Every round moves some folder
+  // into the place or out of it, so the rounds end once the other builds
+  // have put theirs there; their number is bounded all the same.
+  constexpr int kMostRounds = 1000;
+  std::vector<std::filesystem::path> movedAside;
+  std::error_code error;
+  for (int round = 0;; ++round) {
+    std::filesystem::rename(fresh, target, error);
+    if (!error) break;
+    if ((error != std::errc::directory_not_empty && error != std::errc::file_exists) ||
+        round == kMostRounds) {
+      throw std::filesystem::filesystem_error("cannot put the new folder in place", fresh, target, error);
+    }
+    const std::filesystem::path old = target.string() + aside + "-" + std::to_string(round);
+    std::error_code moved;
+    std::filesystem::rename(target, old, moved);
+    if (!moved) movedAside.push_back(old);
+  }
+  for (const std::filesystem::path& old : movedAside) std::filesystem::remove_all(old);
+}
+
 void InstallLibrary(const std::filesystem::path& folder,
                     const std::map<std::string, std::string>& files) {
   const std::filesystem::path target = std::filesystem::absolute(folder);
   std::random_device random;
   const std::string suffix = std::to_string(::getpid()) + "-" + std::to_string(random());
   const std::filesystem::path fresh = target.string() + ".new-" + suffix;
-  const std::filesystem::path old = target.string() + ".old-" + suffix;
   RemoveLeftovers(target);
   std::filesystem::create_directories(fresh);
   try {
     for (const auto& [relative, bytes] : files) WriteFile(fresh / relative, bytes);
     WriteFile(fresh / kStampFileName, std::to_string(kWriterVersion) + "\n");
-    if (std::filesystem::exists(target)) std::filesystem::rename(target, old);
-    std::filesystem::rename(fresh, target);
+    PutFolderInPlace(fresh, target, ".old-" + suffix);
   } catch (...) {
     std::error_code ignored;
     std::filesystem::remove_all(fresh, ignored);
     throw;
   }
-  std::filesystem::remove_all(old);
 }
 
 void RemoveInterruptedBuilds(const std::filesystem::path& folder) {

@@ -177,6 +177,17 @@ bool IsLibraryCurrent(const std::filesystem::path& folder);
 void InstallLibrary(const std::filesystem::path& folder,
                     const std::map<std::string, std::string>& files);
 
+// Puts the folder `fresh` in the place of `target` by renaming, so that
+// whoever looks finds the older folder whole, the new one whole, or none
+// for a moment, never a folder being written. A folder already there is
+// renamed aside first (to `target` + `aside` + a round number) and removed
+// afterwards. Builds doing this at once for one target all succeed, and
+// the target ends as one of their folders, whole. Throws
+// std::filesystem::filesystem_error when the rename fails for another
+// reason.
+void PutFolderInPlace(const std::filesystem::path& fresh, const std::filesystem::path& target,
+                      const std::string& aside);
+
 // Removes what an interrupted build left beside `folder` (a build killed
 // while it put the new library in place may leave the older one beside it).
 void RemoveInterruptedBuilds(const std::filesystem::path& folder);

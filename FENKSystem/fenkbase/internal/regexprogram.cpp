@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "fenkbase/regex/fenkregularexpressionliterals.h"
+#include "fenkbase/regex/findchartraits.h"
 
 namespace fenk::internal {
 
@@ -232,8 +233,11 @@ void CFENKRegExMachine::SetSlot(uint32_t slot, uint32_t value) {
 void CFENKRegExMachine::CountCharacters() {
   m_counted = true;
   std::vector<uint32_t> before(size_t{m_end - m_start} + 1, kInsideCharacter);
+  std::vector<uint32_t> starts{m_start};
   uint32_t characters = 0;
   before[0] = 0;
+  // A presentation may hide characters, which references then pass over.
+  bool plain = m_presentation == nullptr;
   for (uint32_t position = m_start; position < m_end;) {
     const char16_t* codes = nullptr;
     uint32_t count = 0;
@@ -243,10 +247,96 @@ void CFENKRegExMachine::CountCharacters() {
         after > m_end) {
       return;
     }
+    if (count == 0 || m_traits.IsIgnorable(codes[count - 1])) plain = false;
     before[after - m_start] = ++characters;
+    starts.push_back(after);
     position = after;
   }
   m_charactersBefore = std::move(before);
+  m_characterStarts = std::move(starts);
+  m_plainCharacters = plain;
+}
+
+bool CFENKRegExMachine::SameCharacters(uint32_t reference, uint32_t other) {
+  // The buffer's codes last only until its next call.
+  char16_t codes[CFENKRegularExpression::IBuffer::kMaxCharacterCodes];
+  const char16_t* read = nullptr;
+  uint32_t count = 0;
+  uint32_t after = 0;
+  if (!m_buffer.GetNextCharacter(m_characterStarts[reference], m_end, after, read, count)) {
+    return false;
+  }
+  std::copy(read, read + count, codes);
+  const char16_t* otherCodes = nullptr;
+  uint32_t otherCount = 0;
+  if (!m_buffer.GetNextCharacter(m_characterStarts[other], m_end, after, otherCodes, otherCount)) {
+    return false;
+  }
+  return m_traits.AreEqual(codes, count, otherCodes, otherCount);
+}
+
+// The Z-function of the characters from `from` on: agreement[k] is the
+// length of the longest run from character from + k that agrees, character
+// by character, with the run from `from`. Each comparison either extends
+// the rightmost run known to agree or settles one entry, so the pass takes
+// at most twice as many comparisons as there are characters.
+void CFENKRegExMachine::LearnAgreement(uint32_t from) {
+  const uint32_t characters = static_cast<uint32_t>(m_characterStarts.size() - 1);
+  const uint32_t length = characters - from;
+  std::vector<uint32_t> agreement(size_t{length} + 1, 0);
+  agreement[0] = length;
+  // [left, right) agrees with the run from `from`: [0, right - left).
+  uint32_t left = 0;
+  uint32_t right = 0;
+  for (uint32_t k = 1; k < length; ++k) {
+    uint32_t known = 0;
+    if (k < right) {
+      known = std::min(agreement[k - left], right - k);
+      if (known < right - k) {
+        agreement[k] = known;
+        continue;
+      }
+    }
+    while (k + known < length && SameCharacters(from + known, from + k + known)) ++known;
+    agreement[k] = known;
+    if (k + known > right) {
+      left = k;
+      right = k + known;
+    }
+  }
+  m_agreement = std::move(agreement);
+  m_agreementFrom = from;
+}
+
+void CFENKRegExMachine::NoteComparison(uint32_t first, uint32_t codes) {
+  if (first < m_start || first > m_end) return;
+  uint32_t& compared = Cell(m_comparedFrom, first - m_start, m_end - m_start + 1);
+  compared = codes > std::numeric_limits<uint32_t>::max() - compared
+                 ? std::numeric_limits<uint32_t>::max()
+                 : compared + codes;
+}
+
+bool CFENKRegExMachine::RecallComparison(uint32_t first, uint32_t last, uint32_t position,
+                                         bool& same, uint32_t& after) {
+  // TooFewCharactersLeft has counted the range.
+  if (!m_plainCharacters || m_charactersBefore.empty() || first < m_start || last > m_end ||
+      first > last || position < m_start || position > m_end) {
+    return false;
+  }
+  const uint32_t from = m_charactersBefore[first - m_start];
+  const uint32_t to = m_charactersBefore[last - m_start];
+  const uint32_t at = m_charactersBefore[position - m_start];
+  if (((from | to | at) & kInsideCharacter) != 0 || at < from) return false;
+  if (from != m_agreementFrom) {
+    // Learning costs a pass over the text after the start: worth it only
+    // once comparisons from there have read as much.
+    const uint32_t compared = Cell(m_comparedFrom, first - m_start, m_end - m_start + 1);
+    if (compared < m_end - first) return false;
+    LearnAgreement(from);
+  }
+  same = m_agreement[at - from] >= to - from;
+  after = same ? m_characterStarts[at + (to - from)] : position;
+  return true;
 }
 
 bool CFENKRegExMachine::TooFewCharactersLeft(uint32_t first, uint32_t last, uint32_t position) {
@@ -497,10 +587,16 @@ uint32_t CFENKRegExMachine::Run(uint32_t entry, uint32_t index, bool recording) 
             break;
           }
           uint32_t after = i;
-          const bool same = CFENKRegularExpressionBackRef::MatchAgain(
-              m_buffer, m_presentation, m_traits, first, last, i, m_end, after);
-          // Charged by the codes compared: a mismatch usually comes early.
-          Charge(1 + (after - i));
+          bool same = false;
+          if (RecallComparison(first, last, i, same, after)) {
+            Charge(1);
+          } else {
+            same = CFENKRegularExpressionBackRef::MatchAgain(m_buffer, m_presentation, m_traits,
+                                                             first, last, i, m_end, after);
+            // Charged by the codes compared: a mismatch usually comes early.
+            Charge(1 + (after - i));
+            NoteComparison(first, 1 + (after - i));
+          }
           if (!same) {
             alive = false;
             break;

@@ -14,13 +14,26 @@
 // remembered per position. A match is found without captures first, then
 // walked once more from its start recording them.
 //
-// Patterns with back references run without memory under a budget of
-// steps per start position; spending it ends the search with
+// Patterns with back references run without memory of pairs under a
+// budget of steps per start position; spending it ends the search with
 // CFENKRegExGiveUp, never with a wrong "no match". Every character a back
 // reference reads must meet a character of its own in the text, so a
 // reference that reads more characters than the text has left fails
 // without comparing: the machine counts the range's characters once, on
 // the first reference it meets.
+//
+// What references compare is remembered instead. References that read
+// from the same group start again and again (`^(.*)\1$` tries every length
+// of the group) would compare the same text over and over, quadratic in the
+// text; once the comparisons from one start have read more codes than the
+// range holds after it, the machine learns in one pass how many characters
+// at each later character agree with those from that start (the Z-function
+// of the text from there), and each reference from that start is then
+// answered by a look-up. This holds only where a reference compares the
+// characters one by one: no character of the range is passed over (an
+// ignorable code, or a presentation that hides one) and none is too long to
+// compare; elsewhere references compare as before. The traits' equality
+// must be symmetric and transitive, as an equality of folded codes is.
 
 #include <cstdint>
 #include <vector>
@@ -131,6 +144,17 @@ class CFENKRegExMachine {
   // span [first, last) holds; false when either cannot be told.
   bool TooFewCharactersLeft(uint32_t first, uint32_t last, uint32_t position);
   void CountCharacters();
+  // Answers a reference to [first, last) at the position from what earlier
+  // references from `first` learned: false when it cannot (the caller
+  // compares); else `same` and, when same, `after`.
+  bool RecallComparison(uint32_t first, uint32_t last, uint32_t position, bool& same,
+                        uint32_t& after);
+  // Counts codes compared from `first` by a reference.
+  void NoteComparison(uint32_t first, uint32_t codes);
+  // The agreement of the text from character `from` with itself at every
+  // later character.
+  void LearnAgreement(uint32_t from);
+  bool SameCharacters(uint32_t reference, uint32_t other);
 
   const Program& m_program;
   CFENKRegularExpression::IBuffer& m_buffer;
@@ -163,6 +187,21 @@ class CFENKRegExMachine {
   static constexpr uint32_t kInsideCharacter = 0x80000000u;
   std::vector<uint32_t> m_charactersBefore;
   bool m_counted = false;
+  // Where each character of the range starts, and the range's end; filled
+  // with m_charactersBefore.
+  std::vector<uint32_t> m_characterStarts;
+  // Whether references compare the range's characters one by one (see
+  // above): no character is passed over or too long.
+  bool m_plainCharacters = false;
+  // Per position: the codes that references reading from a group starting
+  // there have compared (saturating).
+  std::vector<uint32_t> m_comparedFrom;
+  // The character whose agreement is known (kNoCharacter: none), and per
+  // character from it on, how many characters from there agree with those
+  // from it.
+  static constexpr uint32_t kNoCharacter = 0xFFFFFFFFu;
+  uint32_t m_agreementFrom = kNoCharacter;
+  std::vector<uint32_t> m_agreement;
 };
 
 }  // namespace fenk::internal

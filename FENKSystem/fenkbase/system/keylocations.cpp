@@ -86,6 +86,8 @@ std::u16string DescribeUnreadableFile(const std::u16string& location) {
     return u"is missing";
   }
   if (error == platform::kErrorSuccess) return u"cannot be read";
+  // A folder in the file's place answers as a file without access would.
+  if (IsExistingFolder(location)) return u"cannot be read: it is a folder";
   std::u16string cause = platform::GetLastErrorCause();
   if (cause.empty()) {
     cause = error == platform::kErrorAccessDenied

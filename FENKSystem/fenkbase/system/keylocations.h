@@ -41,8 +41,9 @@ bool IsExistingFolder(const std::u16string& location);
 bool IsReadableFile(const std::u16string& location);
 
 // Why a file cannot be read, to follow its path in a message: "is
-// missing", or "cannot be read: " and the system's cause (a folder in its
-// place, no permission …). Does not throw.
+// missing", or "cannot be read: " and why ("it is a folder" where a
+// folder stands in its place, else the system's cause: no permission …).
+// Does not throw.
 std::u16string DescribeUnreadableFile(const std::u16string& location);
 
 // Why a location is no usable folder, in the same form: "is missing", "is

@@ -374,7 +374,9 @@ TEST_F(FENKRegularExpressionTest, KeepsItsStackAndTimeBounded) {
             fenk::kFENKRegExSuccess);
   EXPECT_EQ(replaced, F(std::string(40, 'a') + "cx"));
 
-  fenk::CFENKRegularExpressionMatcher runaway(kEnglish, F("(.*)\\1b").c_str(), false);
+  // Every length of the second repetition is tried for every length of the
+  // group: quadratic in each try.
+  fenk::CFENKRegularExpressionMatcher runaway(kEnglish, F("(.*).*\\1b").c_str(), false);
   EXPECT_FALSE(runaway.Search(line.data(), length, 0, length));
   EXPECT_EQ(runaway.GetError(), fenk::kFENKRegExStepBudgetExceeded);
   replaced.clear();
@@ -382,16 +384,25 @@ TEST_F(FENKRegularExpressionTest, KeepsItsStackAndTimeBounded) {
             fenk::kFENKRegExStepBudgetExceeded);
   EXPECT_EQ(replaced, line);
   CFENKString text = line;
-  EXPECT_EQ(fenk::ReplaceFENKRegularExpression(kEnglish, text, F("(.*)\\1b").c_str(),
+  EXPECT_EQ(fenk::ReplaceFENKRegularExpression(kEnglish, text, F("(.*).*\\1b").c_str(),
                                                F("x").c_str()),
             fenk::kFENKRegExStepBudgetExceeded);
   EXPECT_EQ(text, line);
+  // Each try of one group and its reference is linear in the text: a
+  // search over a short text tries every start without giving up.
+  fenk::CFENKRegularExpressionMatcher tries(kEnglish, F("(.*)\\1b").c_str(), false);
+  EXPECT_FALSE(tries.Search(line.data(), 500, 0, 500));
+  EXPECT_EQ(tries.GetError(), fenk::kFENKRegExSuccess);
 
-  // A back reference that reads more characters than the text has left
-  // fails without comparing: a text that repeats its first half is found
-  // in time linear in it, whether its letters repeat or not.
+  // A text that repeats its first half is found, and one whose halves
+  // differ in the last character is refused, in time linear in it, whether
+  // its letters repeat or not: a back reference that reads more characters
+  // than the text has left fails without comparing, and the references
+  // from the group's start, which try every length, are answered from what
+  // their comparisons learned (a uniform text agrees with itself for all
+  // but its last character at every length).
   for (const bool uniform : {true, false}) {
-    for (const size_t half : {size_t{8} * 1024, size_t{512} * 1024}) {
+    for (const size_t half : {size_t{8} * 1024, size_t{16} * 1024, size_t{512} * 1024}) {
       SCOPED_TRACE(testing::Message() << (uniform ? "uniform " : "mixed ") << half);
       std::string first(half, 'a');
       uint32_t seed = 7;
@@ -406,11 +417,14 @@ TEST_F(FENKRegularExpressionTest, KeepsItsStackAndTimeBounded) {
       ASSERT_TRUE(repeated.Search(doubled.data(), size, 0, size));
       EXPECT_EQ(repeated.GetError(), fenk::kFENKRegExSuccess);
       EXPECT_EQ(repeated.GetCaptures().at(1), Span(0, static_cast<uint32_t>(half)));
-      // Refused at once where the halves part early.
-      if (uniform) continue;
       CFENKString differs = doubled;
       differs.back() = F("%")[0];
       EXPECT_FALSE(repeated.Search(differs.data(), size, 0, size));
+      EXPECT_EQ(repeated.GetError(), fenk::kFENKRegExSuccess);
+      // One letter more: no length splits the text in equal halves.
+      if (!uniform) continue;
+      const CFENKString odd = doubled + F("a");
+      EXPECT_FALSE(repeated.Search(odd.data(), size + 1, 0, size + 1));
       EXPECT_EQ(repeated.GetError(), fenk::kFENKRegExSuccess);
     }
   }
@@ -558,6 +572,58 @@ TEST_F(FENKRegularExpressionTest, AnswersAsTheTreesOwnMatcher) {
       EXPECT_EQ(matcher.GetError(), fenk::kFENKRegExSuccess);
       EXPECT_EQ(matcher.GetCaptures(), expected);
       matches += found;
+    }
+  }
+  EXPECT_GT(matches, 1000);
+}
+
+// Back references that read from one group start again and again are
+// answered from what the earlier ones compared; on texts that agree with
+// themselves over long runs, in both cases, with characters of several
+// codes and with ignorable codes (which references pass over), with and
+// without case, they answer as the tree's own matcher does.
+TEST_F(FENKRegularExpressionTest, BackReferencesAnswerAsTheTreesOwnMatcher) {
+  std::mt19937 random(20261216);
+  const auto below = [&](uint32_t limit) {
+    return std::uniform_int_distribution<uint32_t>(0, limit - 1)(random);
+  };
+  static const char* const kPatterns[] = {
+      "^(.*)\\1$", "(.+)\\1", "(a.*)\\1b", "^(.*)\\1\\1$", "(.*?)\\1$", "(a+)b?\\1+",
+      "(.)\\1+",   "(.*)\\1.*\\1", "([ab]*)B?\\1$", "^(.*)(.*)\\2\\1$", "(a*)(?=\\1)"};
+  const CFENKString bold = {0xFC41};
+  int matches = 0;
+  for (const char* pattern : kPatterns) {
+    const auto root = Compile(pattern);
+    ASSERT_NE(root, nullptr) << pattern;
+    for (const bool caseInsensitive : {false, true}) {
+      fenk::CFENKRegularExpressionMatcher matcher(kEnglish, F(pattern).c_str(), caseInsensitive);
+      const fenk::CFindCharTraits traits(kEnglish, caseInsensitive, false, false);
+      for (int round = 0; round < 150; ++round) {
+        // Mostly one letter, so that the text agrees with itself at length.
+        CFENKString text;
+        std::string shown;
+        const bool ignorable = below(4) == 0;
+        for (uint32_t n = below(40); n > 0; --n) {
+          const uint32_t pick = below(20);
+          const char* letter = pick < 12 ? "a" : pick < 14 ? "A" : pick < 16 ? "b" : pick < 17 ? "B" : pick < 18 ? " " : "~";
+          if (pick == 18 && ignorable) letter = "_";
+          if (pick == 19) {
+            text += bold;
+            shown += "*";
+          }
+          text += F(letter);
+          shown += letter;
+        }
+        SCOPED_TRACE(std::string(pattern) + (caseInsensitive ? " (any case)" : "") + " in \"" + shown + "\"");
+        const auto length = static_cast<uint32_t>(text.size());
+        fenk::CBufferWithMemory buffer(text.data(), length);
+        fenk::FENKRegExCaptures expected;
+        const bool found = root->Search(buffer, nullptr, traits, 0, length, expected, true);
+        EXPECT_EQ(matcher.Search(text.data(), length, 0, length), found);
+        EXPECT_EQ(matcher.GetError(), fenk::kFENKRegExSuccess);
+        EXPECT_EQ(matcher.GetCaptures(), expected);
+        matches += found;
+      }
     }
   }
   EXPECT_GT(matches, 1000);

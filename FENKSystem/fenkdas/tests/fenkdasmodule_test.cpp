@@ -223,7 +223,7 @@ TEST_F(FenkdasUnit, ModesDecideWhichAlternateFolderServesAFile) {
        "DATA: Root path for stream buffer is unavailable. (" +
            platform::ToNativePath(missing) + " is missing)"},
       {kBackup, "a.txt", "a2"},
-      {kBackup, "b.txt", Utf8(alt2) + "\\b.txt: This stream buffer is unavailable."},
+      {kBackup, "b.txt", platform::ToNativePath(alt2 + u"\\b.txt") + " is missing."},
       {kMerge, "a.txt", "a2"},
       {kMerge, "b.txt", "b3"},
       {kMerge, "c.txt", "DATA: Root path for stream buffer is unavailable."},

@@ -6,11 +6,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -1402,6 +1406,78 @@ TEST(InstallLibrary, WhatAKilledInstallLeftBesideACurrentLibraryIsRemoved) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"library", "library-mine"}));
+}
+
+// Builds that install at once into one place (the library, and the index
+// beside the program, which goes in place the same way) all succeed, and
+// what stands there afterwards is one build's whole folder, stamped
+// current, with nothing of theirs left beside it.
+TEST(InstallLibrary, BuildsInstallingAtOnceAllSucceedAndLeaveOneWholeLibrary) {
+  testenvironment::CTemporaryFolder temporary;
+  const std::filesystem::path folder = temporary.Root() / "library";
+  const std::filesystem::path index = temporary.Root() / "program" / "BIBLEINDEX_EN";
+  const auto filesOf = [](int build) {
+    const std::string mark = std::to_string(build);
+    return std::map<std::string, std::string>{
+        {"Libraries.list", mark}, {"Sample/Sample.lib", mark}, {"Sample/Sample.lidx", mark}};
+  };
+  InstallLibrary(folder, filesOf(0));
+  constexpr int kBuilds = 4;
+  constexpr int kRounds = 30;
+  std::vector<pid_t> builds;
+  for (int build = 1; build <= kBuilds; ++build) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int status = 0;
+      try {
+        for (int round = 0; round < kRounds; ++round) {
+          InstallLibrary(folder, filesOf(build));
+          const std::string suffix = std::to_string(::getpid()) + "-" + std::to_string(round);
+          const std::filesystem::path fresh = index.string() + ".new-" + suffix;
+          std::filesystem::create_directories(fresh);
+          std::ofstream(fresh / "postings") << build;
+          std::ofstream(fresh / "rank") << build;
+          PutFolderInPlace(fresh, index, ".old-" + suffix);
+        }
+      } catch (const std::exception& failure) {
+        std::fprintf(stderr, "build %d: %s\n", build, failure.what());
+        status = 1;
+      }
+      std::fflush(nullptr);
+      ::_exit(status);
+    }
+    builds.push_back(pid);
+  }
+  for (const pid_t pid : builds) {
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a build failed: " << status;
+  }
+
+  EXPECT_TRUE(IsLibraryCurrent(folder));
+  const auto read = [](const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string text;
+    in >> text;
+    return text;
+  };
+  const std::string mark = read(folder / "Libraries.list");
+  EXPECT_NE(mark, "0");
+  EXPECT_EQ(read(folder / "Sample" / "Sample.lib"), mark);
+  EXPECT_EQ(read(folder / "Sample" / "Sample.lidx"), mark);
+  EXPECT_EQ(read(index / "rank"), read(index / "postings"));
+  for (const std::filesystem::path& parent : {temporary.Root(), index.parent_path()}) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(parent)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected =
+        parent == temporary.Root() ? std::vector<std::string>{"library", "program"}
+                                   : std::vector<std::string>{"BIBLEINDEX_EN"};
+    EXPECT_EQ(names, expected);
+  }
 }
 
 }  // namespace
