@@ -193,7 +193,7 @@ TEST(PublicationCitationFormatterWithoutSeparator, PartsAndNumbersStandApartByAB
   info.Set(11, 15, {Text(":")});
   info.Set(11, 3, {Text("-")});
   info.Set(8, 3, {Text("-")});
-  // A Bible book's number (part 7) read as the book's name, as far as the
+  // A Bible book's number (range B) read as the book's name, as far as the
   // names go.
   info.Set(7, 14, {Text("Genesis"), Text("Exodus")});
   struct SRow {
