@@ -332,6 +332,10 @@ TEST_F(LibraryMedia, TheMultimediaCommandOpensThePsalmsMediaInTheMultimediaViewe
   const std::string title = quillan.WaitForTitleOtherThan("Psalms");
   EXPECT_FALSE(title.empty()) << quillan.Program().Output();
   std::cout << "multimedia viewer: " << title << "\n";
+  // Its title names the Psalm and its verses: the library's Psalms hold
+  // Psalm 23 alone, whose verses must not read as the first Psalm's
+  // ("Psalms 1-3").
+  EXPECT_NE(title.find("Psalms 23:1"), std::string::npos) << title;
   quillan.Picture("6-the-psalms-media");
   EXPECT_TRUE(quillan.OtherWindows().empty()) << quillan.Program().Output();
   // The playlist beside the player lists the reading: its blue sound icons

@@ -95,6 +95,15 @@ void CMemoryIndex::GetParagraphNumberRange(int32_t& first, int32_t& last, bool& 
   numbered = m_data.paragraphNumberFlag;
 }
 
+bool CMemoryIndex::FindChapterByNumber(int32_t number, CChapterInfo& chapter) {
+  const auto found = m_data.chapterLeads.find(number);
+  if (found == m_data.chapterLeads.end()) return false;
+  // Only the number and the lead text are known; the lead text opens the
+  // chapter.
+  chapter = CChapterInfo(0, number, 0, 0, 0, found->second, 0, found->second, 0, 0);
+  return true;
+}
+
 bool CMemoryIndex::FindParagraph(CTextRange& paragraph, int32_t position) {
   for (uint32_t i = 0; i < m_data.paragraphs.size(); ++i) {
     const auto& [start, length, number] = m_data.paragraphs[i];
@@ -270,6 +279,7 @@ sgutil::TMngPointer<fenk::IDocument> CFakeBibleWalk::GetDocument(uint32_t docume
 sgutil::TMngPointer<ure::IDocumentIndex> CFakeBibleWalk::GetDocumentIndex(uint32_t document) {
   SIndexData data;
   data.documentId = documentIds.at(document);
+  data.chapterLeads = chapterLeads;
   return sgutil::TMngPointer<ure::IDocumentIndex>(new CMemoryIndex(data));
 }
 

@@ -73,6 +73,9 @@ struct SIndexData {
   // the index reports with their range
   std::vector<std::tuple<int32_t, int32_t, int32_t>> paragraphs;
   bool paragraphNumberFlag = false;
+  // Chapter number to the length of its lead text (a Psalm's title); the
+  // index has chapters when any is given.
+  std::map<int32_t, int32_t> chapterLeads;
   // (text start, text length) of dated texts
   std::vector<std::pair<int32_t, int32_t>> datedTexts;
 };
@@ -110,6 +113,8 @@ class CMemoryIndex : public stubs::CStubDocumentIndex {
                               int32_t& length) override;
   void GetBibleCitations(int32_t start, int32_t end,
                          std::vector<ure::CDocumentIndexBibleCitation>& citations) override;
+  bool HasChapters() override { return !m_data.chapterLeads.empty(); }
+  bool FindChapterByNumber(int32_t number, CChapterInfo& chapter) override;
   bool HasDatedTexts() override { return !m_data.datedTexts.empty(); }
   uint32_t GetDatedTextCount() override { return static_cast<uint32_t>(m_data.datedTexts.size()); }
   // The date fields are 0.
@@ -258,20 +263,13 @@ class CFakeBibleWalk : public uretest::CStubPublication, public virtual ure::IBi
   std::vector<SWalkCitation> script;
   fenk::CFENKString symbol;
   int versesHandedOn = 0;
-  // The citations whose start the Bible's index knows (none by default).
-  std::vector<fenk::CBibleCitation> indexedStarts;
+  // The chapters the books' indexes hold, each with the length of its lead
+  // text (none by default: the indexes have no chapters).
+  std::map<int32_t, int32_t> chapterLeads;
 
   bool FindBookDocument(uint32_t book, uint32_t& document) override;
   bool IsBookDocument(uint32_t) override { return false; }
-  bool GetCitationStart(const fenk::CBibleCitation& citation, uint32_t&, int32_t&) override {
-    for (const fenk::CBibleCitation& known : indexedStarts) {
-      if (known.GetBook() == citation.GetBook() && known.GetStartChapter() == citation.GetStartChapter() &&
-          known.GetStartVerse() == citation.GetStartVerse()) {
-        return true;
-      }
-    }
-    return false;
-  }
+  bool GetCitationStart(const fenk::CBibleCitation&, uint32_t&, int32_t&) override { return false; }
   bool GetCitationEnd(const fenk::CBibleCitation&, uint32_t&, int32_t&) override { return false; }
   bool GetCitationRange(const fenk::CBibleCitation&, uint32_t&, int32_t&, int32_t&) override {
     return false;

@@ -86,15 +86,24 @@ void CBibleCitationDocumentBuilder::Append(const fenk::CFENKString& text) {
 }
 
 fenk::CBibleCitation CBibleCitationDocumentBuilder::AsTheTextHasIt(const fenk::CBibleCitation& citation) {
-  // Verse 0 is a Psalm's superscription; a Bible whose text has none for
-  // the chapter starts (or ends) the citation at verse 1, so that the
-  // heading names no superscription the reader does not see.
+  // Verse 0 is a Psalm's superscription, the text its chapter has before
+  // the first verse. A Bible whose text has none for the chapter (its
+  // index gives the chapter no lead text, or lacks the chapter) starts (or
+  // ends) the citation at verse 1, so that the heading names no
+  // superscription the reader does not see. (Locating verse 0 is no test:
+  // it finds the whole chapter.) Without an index to ask, the citation
+  // stays as asked.
   const auto lacks = [&](uint8_t chapter, uint8_t verse) {
     if (verse != 0 || !m_hasBook) return false;
-    uint32_t document = 0;
-    int32_t start = 0;
     try {
-      return !m_bible->GetCitationStart(fenk::CBibleCitation(citation.GetBook(), chapter, 0), document, start);
+      uint32_t document = 0;
+      if (!m_bible->FindBookDocument(citation.GetBook(), document) || !m_bible->HasDocumentIndex(document)) {
+        return false;
+      }
+      const sgutil::TMngPointer<ure::IDocumentIndex> index = m_bible->GetDocumentIndex(document);
+      if (index == nullptr || !index->HasChapters()) return false;
+      ure::IDocumentIndex::CChapterInfo info;
+      return !index->FindChapterByNumber(chapter, info) || info.GetLeadTextLength() <= 0;
     } catch (const sgutil::CException&) {
       return false;
     }

@@ -229,9 +229,13 @@ bool COutlineDocumentDescriptionSupplier::DescribeWholeDocument(
   ure::IDocumentIndex::CChapterInfo first;
   index.GetChapter(first, 0);
   if (count == 1) {
-    citation.SetNumber(kChapterFirst, 1);
+    // A book of one chapter is described by its verses alone; a document
+    // that holds one chapter of a longer book (a text given in part) names
+    // that chapter, or its verses would read as the first chapter's.
+    const bool named = first.GetNumber() != 1;
+    citation.SetNumber(kChapterFirst, named ? first.GetNumber() : 1);
     citation.SetNumber(kVerseFirst, 1);
-    citation.SetFlag(kShowChapterFlag, 0);
+    citation.SetFlag(kShowChapterFlag, named ? 1 : 0);
     citation.SetNumber(kVerseLast, first.GetVerseCount());
     return true;
   }

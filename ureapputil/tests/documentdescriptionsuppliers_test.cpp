@@ -27,8 +27,8 @@ constexpr char16_t kNoSeparator = 0xFB58;
 CFENKString Bare(const std::string& ascii) { return kNoSeparator + Text(ascii) + kNoSeparator; }
 
 // An index with a page range (or none), an issue number (or none) and
-// chapters of the given verse counts (numbered from 1, the first with lead
-// text when asked).
+// chapters of the given verse counts (numbered from `firstChapter`, the
+// first with lead text when asked).
 class CIndexFake final : public stubs::CStubDocumentIndex {
  public:
   bool GetDocumentProperty3(int32_t&) override { return false; }
@@ -52,13 +52,14 @@ class CIndexFake final : public stubs::CStubDocumentIndex {
   bool HasVerses() override { return !chapters.empty(); }
   uint32_t GetChapterCount() override { return static_cast<uint32_t>(chapters.size()); }
   void GetChapter(CChapterInfo& chapter, uint32_t index) override {
-    chapter = CChapterInfo(static_cast<int32_t>(index), static_cast<int32_t>(index + 1), 0,
+    chapter = CChapterInfo(static_cast<int32_t>(index), firstChapter + static_cast<int32_t>(index), 0,
                            chapters.at(index), 0, 100, 0, leadText && index == 0 ? 5 : 0, 0, 0);
   }
 
   std::vector<int32_t> pages;
   bool issue = false;
   std::vector<int32_t> chapters;
+  int32_t firstChapter = 1;
   bool leadText = false;
 };
 
@@ -151,6 +152,12 @@ TEST_F(DocumentDescriptionSuppliersTest, BibleBooksAreDescribedByChaptersAndVers
   m_index->chapters = {25};
   m_index->leadText = false;
   EXPECT_EQ(Describe(book, 7), Text("1-25"));
+  // One chapter of a longer book, the only one a text given in part holds,
+  // is named: its verses alone would read as chapter 1's.
+  m_index->chapters = {3};
+  m_index->firstChapter = 23;
+  EXPECT_EQ(Describe(book, 7), Text("23:1-3"));
+  m_index->firstChapter = 1;
 
   // A format info that defines neither part describes no location.
   sgutil::TMngPointer<CReferenceFormatFake> titlesOnly(new CReferenceFormatFake());

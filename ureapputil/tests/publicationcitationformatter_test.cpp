@@ -37,6 +37,7 @@ enum : uint32_t {
   kDay = 2,
   kSecondIssue = 3,
   kFirstIssue = 4,
+  kRangeB = 6,
   kParagraph = 10,
   kVerse = 14,
   kLastVerse = 15,
@@ -192,6 +193,9 @@ TEST(PublicationCitationFormatterWithoutSeparator, PartsAndNumbersStandApartByAB
   info.Set(11, 15, {Text(":")});
   info.Set(11, 3, {Text("-")});
   info.Set(8, 3, {Text("-")});
+  // A Bible book's number (range B) read as the book's name, as far as the
+  // names go.
+  info.Set(7, 14, {Text("Genesis"), Text("Exodus")});
   struct SRow {
     const char* name;
     std::vector<uint32_t> parts;
@@ -222,6 +226,9 @@ TEST(PublicationCitationFormatterWithoutSeparator, PartsAndNumbersStandApartByAB
        Text("Genesis Genesis 1:1-3")},
       {"the last page deferred to the end", {8, 4}, {0, 3}, {{kPage, 5}, {kLastPage, 7}, {kFirstIssue, 9}},
        Text("5 9 7")},
+      // A result row's source: the publication and its book.
+      {"a book's number past the names", {1, 7}, {}, {{kRangeB, 58}}, Text("Genesis 58")},
+      {"a book's number named", {1, 7}, {}, {{kRangeB, 2}}, Text("Genesis Exodus")},
       {"a part with no text adds nothing",
        {10, 11, 4},
        {},

@@ -219,11 +219,12 @@ TEST_F(SmallLibraryTest, ABookOfTheLibraryIsDescribedAsABibleBook) {
   const ureapputil::CDocumentDescriptionFormat format = supplier->GetDescriptionFormat(7);
   EXPECT_EQ(format.LabelStyle, 1);
   EXPECT_EQ(format.PrimaryPairs.size(), 2u);
-  // The library holds chapter 3 of John: a book of one
-  // chapter, described by its verses (John 3 has 36).
+  // The library holds chapter 3 of John alone: described by that chapter
+  // and its verses (John 3 has 36), not by verses that would read as
+  // chapter 1's.
   CFENKString location;
   supplier->GetDescription(location, 7, format, 0, -1);
-  EXPECT_EQ(location, Text("1-36"));
+  EXPECT_EQ(location, Text("3:1-36"));
   CFENKString title;
   supplier->GetDescription(title, 2, supplier->GetDescriptionFormat(2), 0, -1);
   EXPECT_FALSE(title.empty());
@@ -283,7 +284,7 @@ TEST_F(SmallLibraryTest, TheConfigurationsCollectionsServeTheQueryAndTheDescript
   ASSERT_NE(supplier, nullptr);
   CFENKString location;
   supplier->GetDescription(location, 7, supplier->GetDescriptionFormat(7), 0, -1);
-  EXPECT_EQ(location, Text("1-36"));
+  EXPECT_EQ(location, Text("3:1-36"));
 }
 
 // Two translations in the library's Bible category: every verse of

@@ -68,6 +68,18 @@ int64_t ParagraphEnd(const CTextRange& paragraph) {
 }
 int32_t ParagraphNumber(const CTextRange& paragraph) { return paragraph.GetWord(3); }
 
+// Whether a citation of the document names its chapters. A book of one
+// chapter is cited by its verses alone ("Jude 3"); a document that holds
+// one chapter of a longer book (a text given in part) names it, or its
+// verses would read as the first chapter's.
+bool NamesItsChapters(IDocumentIndex& index) {
+  const uint32_t chapters = index.GetChapterCount();
+  if (chapters != 1) return chapters > 1;
+  IDocumentIndex::CChapterInfo only;
+  index.GetChapter(only, 0);
+  return only.GetNumber() != 1;
+}
+
 int64_t ChapterEnd(const CChapterInfo& chapter) {
   return int64_t{chapter.GetTextStart()} + chapter.GetTextLength();
 }
@@ -576,7 +588,7 @@ void CPublicationCitationBuilder::BuildFromDocumentIndex(IDocumentIndex& index, 
         if (to.verse != kNone) citation.SetNumber(number::kStartVerse, to.verse);
       }
     }
-    citation.SetFlag(flag::kSeveralChapters, index.GetChapterCount() > 1 ? 1 : 0);
+    citation.SetFlag(flag::kSeveralChapters, NamesItsChapters(index) ? 1 : 0);
   }
 }
 

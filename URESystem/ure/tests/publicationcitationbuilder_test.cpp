@@ -199,6 +199,32 @@ TEST(PublicationCitationBuilder, AnEndParagraphFromBeforeTheFirstPageEndsOnTheFi
                    1);
 }
 
+// A document of one chapter is cited by its verses alone when that
+// chapter is the book's first (a book of one chapter); one that holds a
+// later chapter alone (a text given in part) names it, or "Psalms 1-3"
+// would stand for Psalm 23's verses.
+TEST(PublicationCitationBuilder, ADocumentOfOneLaterChapterNamesIt) {
+  for (const uint32_t chapter : {1u, 23u}) {
+    SCOPED_TRACE(chapter);
+    CDocumentIndexWriter index;
+    index.SetProperty(1, 77);
+    CParagraphAreaWriter paragraphs;
+    paragraphs.AddDivision(1, 3);
+    for (int verse = 0; verse < 3; ++verse) paragraphs.AddParagraph(40, {}, 0);
+    index.SetParagraphs(paragraphs);
+    index.AddChapter(SIndexedChapter{chapter, 0, 120, 0, 0, {{1, 0, 40}, {2, 40, 40}, {3, 80, 40}}});
+    const std::string segment = index.Build();
+    const auto opened = OpenIndexSegment(segment);
+    CPublicationCitationBuilder builder({10, 11});
+    CPublicationCitationInfo citation;
+    builder.BuildFromDocumentIndex(*opened, 0, 120, citation);
+    EXPECT_EQ(citation.GetNumber(16), static_cast<int32_t>(chapter));
+    EXPECT_EQ(citation.GetNumber(14), 1);
+    EXPECT_EQ(citation.GetNumber(15), 3);
+    EXPECT_EQ(citation.GetFlag(5), chapter == 1 ? 0 : 1);
+  }
+}
+
 TEST(PublicationCitationBuilder, WholeDocumentCitesItsPagesAndValues) {
   const std::string segment = DocumentIndexSegment();
   const auto index = OpenIndexSegment(segment);

@@ -203,8 +203,9 @@ TEST_F(BibleCitationBuilder, TheHeadingNamesASuperscriptionOnlyWhenTheTextHasIt)
   const fenk::CBibleCitation chapter(kPsalms, 23, 0, 23, 6);
   for (const bool indexed : {false, true}) {
     SCOPED_TRACE(indexed ? "with its superscription" : "without its superscription");
-    walk->indexedStarts.clear();
-    if (indexed) walk->indexedStarts.push_back(fenk::CBibleCitation(kPsalms, 23, 0));
+    // The Psalm's chapter is in the index either way; only its lead text
+    // (the title) is missing from a Bible without it.
+    walk->chapterLeads = {{23, indexed ? 24 : 0}};
     walk->script = {{chapter, {Verse(1)}}};
     fenk::CFENKString caption;
     CBibleCitationDocumentBuilder processor(walk, library, 0, &caption,
