@@ -13,15 +13,22 @@ Sources generated into the build tree are left out.
 
 Prints each source that fails with its first errors and exits 1 if any did.
 
-Usage: compilealone.py [-j JOBS] [--build BUILD_DIR] [SUBSTRING...]
+Usage: compilealone.py [-j JOBS] [--build BUILD_DIR] [--since REVISION] [SUBSTRING...]
        (only sources whose path holds one of the SUBSTRINGs, if given, in
        the order of the first SUBSTRING each holds)
+
+With --since, only the sources changed since REVISION (committed or not)
+and those that include a changed header by its path: a check of a few
+minutes that fits a CI run, where the whole tree takes tens of minutes on
+two cores. A header's own missing include shows in the sources that
+include it first.
 """
 
 import argparse
 import concurrent.futures
 import json
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -40,6 +47,37 @@ def configure(build):
         check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["ninja", "-C", build] + GENERATED_INCLUDES, check=True,
                    stdout=subprocess.DEVNULL)
+
+
+def changed_since(revision):
+    """The sources to check after a change since `revision`: each changed
+    source, and each source that includes a changed header by its path
+    from the tree's top (as every include here names it) or, beside it,
+    by its file name."""
+    names = subprocess.run(["git", "-C", ROOT, "diff", "--name-only", "--diff-filter=AMR", revision],
+                           check=True, stdout=subprocess.PIPE, text=True).stdout.split()
+    names += subprocess.run(["git", "-C", ROOT, "ls-files", "--others", "--exclude-standard"],
+                            check=True, stdout=subprocess.PIPE, text=True).stdout.split()
+    sources = {os.path.join(ROOT, name) for name in names if name.endswith(".cpp")}
+    headers = [name for name in names if name.endswith(".h")]
+    if headers:
+        included = re.compile(r'#\s*include\s*"([^"]+)"')
+        listed = subprocess.run(["git", "-C", ROOT, "ls-files", "*.cpp"], check=True,
+                                stdout=subprocess.PIPE, text=True).stdout.split()
+        for name in listed:
+            path = os.path.join(ROOT, name)
+            try:
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    includes = included.findall(f.read())
+            except OSError:
+                continue
+            folder = os.path.dirname(name)
+            for include in includes:
+                if any(include == header or header.endswith("/" + include)
+                       or os.path.normpath(os.path.join(folder, include)) == header for header in headers):
+                    sources.add(path)
+                    break
+    return sources
 
 
 def syntax_only(command):
@@ -70,8 +108,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("-j", "--jobs", type=int, default=2)
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "alone"))
+    parser.add_argument("--since", metavar="REVISION")
     parser.add_argument("only", nargs="*")
     options = parser.parse_args()
+    changed = {os.path.realpath(path) for path in changed_since(options.since)} if options.since else None
+    if changed is not None and not changed:
+        print(f"compilealone: no source changed since {options.since}")
+        return 0
 
     build = os.path.abspath(options.build)
     configure(build)
@@ -85,6 +128,8 @@ def main():
         if path in seen or path.startswith(build + os.sep):
             continue
         if options.only and not any(part in path for part in options.only):
+            continue
+        if changed is not None and os.path.realpath(path) not in changed:
             continue
         seen.add(path)
         chosen.append(entry)
