@@ -87,13 +87,14 @@ void CMostOccurrenceSearchSupplier::Reset() {
 }
 
 bool CMostOccurrenceSearchSupplier::Evaluate(const ure::CSearchSettings& settings,
-                                             sgutil::TMngPointer<ure::IResultSet>& result, bool filtered) {
+                                             sgutil::TMngPointer<ure::IResultSet>& result, bool filtered,
+                                             ure::ISearchCancelledCallback* cancel) {
   ure::ILibrarian* librarian = m_library->GetLibrarian();
   if (librarian == nullptr || m_strategy == nullptr) return false;
   if (filtered && m_filter.Get() != nullptr) {
-    return librarian->Evaluate(settings, *m_strategy, settings.condition, *m_filter, result, m_cancel);
+    return librarian->Evaluate(settings, *m_strategy, settings.condition, *m_filter, result, cancel);
   }
-  return librarian->Evaluate(settings, *m_strategy, settings.condition, result, m_cancel);
+  return librarian->Evaluate(settings, *m_strategy, settings.condition, result, cancel);
 }
 
 bool CMostOccurrenceSearchSupplier::Search(ure::ISearchStrategy* strategy, int32_t scope,
@@ -116,7 +117,7 @@ bool CMostOccurrenceSearchSupplier::Search(ure::ISearchStrategy* strategy, int32
   m_strategy = strategy;
   m_library = library;
   m_filter = filter;
-  if (!Evaluate(m_settings, m_rows, true)) {
+  if (!Evaluate(m_settings, m_rows, true, m_cancel)) {
     Reset();
     return false;
   }
@@ -128,7 +129,7 @@ bool CMostOccurrenceSearchSupplier::Search(ure::ISearchStrategy* strategy, int32
   // count a publication of two categories twice.
   total.resultKind = kPerPublication;
   sgutil::TMngPointer<ure::IResultSet> counts;
-  if (Evaluate(total, counts, true) && counts.Get() != nullptr) {
+  if (Evaluate(total, counts, true, m_cancel) && counts.Get() != nullptr) {
     int64_t sum = 0;
     const uint32_t rows = counts->GetRowCount();
     for (uint32_t row = 0; row < rows; ++row) {
@@ -380,7 +381,7 @@ bool CMostOccurrenceSearchSupplier::GetHitRange(int32_t publication, int32_t doc
     m_documentHits.Reset();
     // A failed query keeps no pair: the next call asks again rather than
     // serving another document's hits, or none, for this one.
-    if (!Evaluate(m_settings, m_documentHits, false) || m_documentHits.Get() == nullptr) {
+    if (!Evaluate(m_settings, m_documentHits, false, nullptr) || m_documentHits.Get() == nullptr) {
       m_documentHits.Reset();
       m_hitPublication = -1;
       m_hitDocument = -1;

@@ -112,7 +112,11 @@ class CMostOccurrenceSearchSupplier : public ureapputil::IMostOccurrenceSupplier
   void FillItem(int32_t row, int32_t& publication, int32_t& document, int32_t& hits, int32_t& month, int32_t& day,
                 int32_t& year, fenk::CFENKString& category, fenk::CFENKString& citation, fenk::CFENKString& symbol,
                 fenk::CFENKString& title);
-  bool Evaluate(const ure::CSearchSettings& settings, sgutil::TMngPointer<ure::IResultSet>& result, bool filtered);
+  // During the search the search's cancel callback is asked between steps;
+  // a look-up made afterwards (a hit's place when the user opens it) goes
+  // without it, since the callback takes every key pending in the queue.
+  bool Evaluate(const ure::CSearchSettings& settings, sgutil::TMngPointer<ure::IResultSet>& result, bool filtered,
+                ure::ISearchCancelledCallback* cancel);
   void LoadPublicationInfo(int32_t number, const sgutil::TMngPointer<ure::IPublication>& publication);
   // The row's data when its publication cannot be had.
   void DescribeUnavailable(int32_t number, int32_t& month, int32_t& day, int32_t& year, fenk::CFENKString& citation,

@@ -155,37 +155,34 @@ class LibraryUse : public testing::Test {
   }
 
   // Types a query into the research area's search bar and searches it;
-  // the hits' list then has the focus with its first row selected.
+  // the hits' list then has the focus with its first row selected. The
+  // keys are typed once: the program takes them in order, so a query that
+  // does not arrive whole is a fault to report, not to type again.
   bool Search(const std::string& query) {
-    // A click that comes while the window is still busy with what it opened
-    // last may leave the focus where it was: the query is typed again until
-    // the bar shows it, and searched again until the hits' list has the
-    // focus with its first row selected (drawn in the focused selection's
-    // navy). A window that rests is not enough: a search on a busy machine
-    // may show nothing new for a while, and Return typed then would search
-    // again.
     const platform::Rect bar{kSearchBar.x - 120, kSearchBar.y - 8, kSearchBar.x + 260, kSearchBar.y + 8};
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      const platform::Image before = Settle();
-      if (!Click(kSearchBar.x, kSearchBar.y) || !programdriver::PressKeys({programdriver::kControl, 'a'}) ||
-          !programdriver::TypeText(query)) {
-        return false;
-      }
-      if (!InBar(before, Settle(), bar)) {
-        std::cout << "the query \"" << query << "\" did not reach the search bar: " << m_server->KeyboardReport()
-                  << "\n";
-        continue;
-      }
-      if (!programdriver::PressKeys({programdriver::kReturn})) return false;
-      if (WaitFor([&] { return FocusedRows(m_server->Pixels(m_window->id)) > 0 || m_program->Ended(); },
-                  std::chrono::seconds(20)) &&
-          !m_program->Ended()) {
-        Settle();
-        return true;
-      }
-      std::cout << "the search for \"" << query << "\" left its list without the focus ("
-                << m_server->KeyboardReport() << "): " << Picture("search-" + query) << "\n";
+    const platform::Image before = Settle();
+    if (!Click(kSearchBar.x, kSearchBar.y) || !programdriver::PressKeys({programdriver::kControl, 'a'}) ||
+        !programdriver::TypeText(query) || !programdriver::PressKeys({programdriver::kReturn})) {
+      return false;
     }
+    // The bar changes once the program has taken the click (a window that
+    // merely rests for a moment may not have taken it yet); the list that
+    // had the focus before has lost it then, so the navy below is the new
+    // search's. The search itself may take long on a busy machine.
+    if (!WaitFor([&] { return InBar(before, m_server->Pixels(m_window->id), bar) || m_program->Ended(); }) ||
+        m_program->Ended()) {
+      std::cout << "the search bar did not take the click for \"" << query << "\" ("
+                << m_server->KeyboardReport() << "): " << Picture("bar-" + query) << "\n";
+      return false;
+    }
+    if (WaitFor([&] { return FocusedRows(m_server->Pixels(m_window->id)) > 0 || m_program->Ended(); },
+                std::chrono::seconds(60)) &&
+        !m_program->Ended()) {
+      Settle();
+      return true;
+    }
+    std::cout << "the search for \"" << query << "\" left its list without the focus ("
+              << m_server->KeyboardReport() << "): " << Picture("search-" + query) << "\n";
     return false;
   }
 
@@ -271,10 +268,11 @@ class LibraryUse : public testing::Test {
 // "Bibles"; under it the commentary and the topical Bible, whose documents
 // open. A word that only the commentary holds and one that only a topic
 // holds are found and open their documents.
-// Held back: right after a document opens from a list, a click on the
-// search bar sometimes loses the focus again a moment later (to the new
-// document), on a busy machine even after the search gave its list the
-// focus; the typed query or the Return that opens a hit then goes astray.
+// Held back: on a loaded machine, about one run in three, the query typed
+// into the search bar right after a hit opened from the hits' list never
+// arrives, nor the Return after it; the click on the bar did (the bar has
+// the focus with its old text selected). Keys taken from the queue by the
+// list's hit look-ups are no longer the cause; the rest is not found yet.
 TEST_F(LibraryUse, DISABLED_TheReferenceWorksAreListedUnderTheirCategoryAndFound) {
   Picture("1-listed");
   // The category, its first work (the commentary) and that work's last

@@ -263,19 +263,24 @@ constexpr char kLinkedTopics[] =
 // it the focus); true once the window shows the hits and rests.
 bool Search(CRunningQuillan& quillan, const std::string& query) {
   const platform::Image before = quillan.Settle();
-  // The query is typed again while the bar does not show it, with a word
-  // on where the keys went.
+  // The query is typed once: the program takes the keys in order, so a bar
+  // that does not come to show letters is a fault, told with where the keys
+  // went. Its picture is waited for, not a window that merely rests for a
+  // moment, which a busy program may still show before it took the keys.
   const platform::Rect bar{kSearchBar.x - 120, kSearchBar.y - 8, kSearchBar.x + 260, kSearchBar.y + 8};
-  for (int attempt = 0;; ++attempt) {
-    if (!programdriver::ClickAt(quillan.Window().x + kSearchBar.x, quillan.Window().y + kSearchBar.y) ||
-        !programdriver::PressKeys({programdriver::kControl, 'a'}) || !programdriver::TypeText(query)) {
-      return false;
-    }
-    // More than a caret's pixels: letters.
-    if (ChangedPixels(before, quillan.Settle(), bar) > 40) break;
+  if (!programdriver::ClickAt(quillan.Window().x + kSearchBar.x, quillan.Window().y + kSearchBar.y) ||
+      !programdriver::PressKeys({programdriver::kControl, 'a'}) || !programdriver::TypeText(query)) {
+    return false;
+  }
+  // More than a caret's pixels: letters.
+  if (!WaitFor([&] {
+        return ChangedPixels(before, quillan.Server().Pixels(quillan.Window().id), bar) > 40 ||
+               quillan.Program().Ended();
+      }) ||
+      quillan.Program().Ended()) {
     std::cout << "the query \"" << query << "\" did not reach the search bar: " << quillan.Server().KeyboardReport()
               << "\n";
-    if (attempt == 2) return false;
+    return false;
   }
   if (!programdriver::PressKeys({programdriver::kReturn})) return false;
   // The research area, the window's left third, shows the hits (or the

@@ -67,8 +67,9 @@ class CLibrarian : public CFakeSearchLibrarian {
   }
   bool Evaluate(const ure::CSearchSettings& settings, ure::ISearchStrategy&,
                 const sgutil::TMngPointer<ure::IQueryCondition>&, sgutil::TMngPointer<ure::IResultSet>& result,
-                ure::ISearchCancelledCallback*) override {
+                ure::ISearchCancelledCallback* callback) override {
     ++evaluations[settings.resultKind];
+    if (callback != nullptr) ++cancellable[settings.resultKind];
     std::vector<std::vector<int32_t>> rows;
     switch (settings.resultKind) {
       case 7:
@@ -485,6 +486,22 @@ TEST(MostOccurrenceSearchSupplierTest, HitRangesOfADocumentAreQueriedOnceAndFail
   EXPECT_TRUE(f.supplier.GetHitRange(0, 2, 0, start, length));
   EXPECT_EQ(std::tie(start, length), std::make_tuple(44, 4));
   EXPECT_FALSE(f.supplier.GetHit(0, 2, -1, start, length));
+}
+
+// The search asks its cancel callback; a hit's place looked up when the
+// user opens it, later, does not: the callback takes every key pending in
+// the queue, and what the user typed meanwhile would be lost.
+TEST(MostOccurrenceSearchSupplierTest, AHitLookedUpAfterTheSearchGoesWithoutItsCancelCallback) {
+  Fixture f;
+  f.library->librarian.ranked = {{0, 1, 2}};
+  f.library->librarian.hits[{0, 1}] = {{10, 5}, {30, 6}};
+  ASSERT_TRUE(f.Search());
+  EXPECT_EQ(f.library->librarian.cancellable[7], 1);
+  int32_t start = -1;
+  int32_t length = -1;
+  ASSERT_TRUE(f.supplier.GetHitRange(0, 1, 1, start, length));
+  EXPECT_EQ(f.library->librarian.evaluations[8], 1);
+  EXPECT_EQ(f.library->librarian.cancellable[8], 0);
 }
 
 // The reading windows' session: a process knows the sessions of the first

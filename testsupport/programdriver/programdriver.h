@@ -163,6 +163,8 @@ class COutsideView {
   // Where typed keys go now: the window with the keyboard (the root when
   // it follows the pointer) and the top-level window under the pointer,
   // with their names; for a test's report when its typing went astray.
+  // The server knows only top-level windows: which control inside the
+  // program's window has the focus is the program's own and not told here.
   std::string KeyboardReport();
   // Asks the window to close, as a window manager's close button does.
   void AskToClose(xcb_window_t window);

@@ -211,6 +211,27 @@ TEST_F(OccurrenceSupplierTest, DocumentRowGivesItsHitRanges) {
   EXPECT_FALSE(supplier.GetOccurrence(0, 0, start, end));
 }
 
+// Only the search itself asks the cancel callback, which takes every key
+// pending in the queue: the per-publication and per-document look-ups made
+// afterwards, as the user opens rows, would throw away what the user typed
+// meanwhile.
+TEST_F(OccurrenceSupplierTest, LookUpsAfterTheSearchGoWithoutItsCancelCallback) {
+  BuildTree();
+  CLibraryViewOccurrenceSupplier& supplier = Supplier();
+  sgutil::TMngPointer<CFakeCancel> cancel(new CFakeCancel);
+  ASSERT_TRUE(Search(cancel.DynamicCast<ure::ISearchCancelledCallback>()));
+  EXPECT_EQ(Librarian().cancellable[2], 1);
+  ASSERT_TRUE(supplier.OpenRow(0));
+  ASSERT_GT(supplier.GetRowCount(), 0);
+  supplier.GoToTopLevel();
+  ASSERT_TRUE(supplier.OpenRow(2));
+  int32_t start = 0;
+  int32_t end = 0;
+  ASSERT_TRUE(supplier.GetOccurrence(0, 0, start, end));
+  EXPECT_GT(Librarian().evaluations[8], 0);
+  EXPECT_EQ(Librarian().cancellable[6] + Librarian().cancellable[4] + Librarian().cancellable[8], 0);
+}
+
 TEST_F(OccurrenceSupplierTest, ResetKeepsCountsAndDropsMarks) {
   BuildTree();
   CLibraryViewOccurrenceSupplier& supplier = Supplier();

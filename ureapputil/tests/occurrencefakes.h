@@ -82,8 +82,10 @@ class CFakeSearchLibrarian : public ure::ILibrarian {
   // Per (publication, document): the single hits (start, end); a
   // document's hit count is the number of its ranges.
   std::map<std::pair<int32_t, int32_t>, std::vector<std::pair<int32_t, int32_t>>> positions;
-  // Evaluations by result kind.
+  // Evaluations by result kind, and those of them that were handed a
+  // cancel callback.
   std::map<int32_t, int> evaluations;
+  std::map<int32_t, int> cancellable;
   bool fail = false;
   int32_t lastScope = 0;
   int32_t lastOption = 0;
@@ -97,8 +99,9 @@ class CFakeSearchLibrarian : public ure::ILibrarian {
   bool Evaluate(const ure::CSearchSettings& settings, ure::ISearchStrategy&,
                 const sgutil::TMngPointer<ure::IQueryCondition>&,
                 sgutil::TMngPointer<ure::IResultSet>& result,
-                ure::ISearchCancelledCallback*) override {
+                ure::ISearchCancelledCallback* callback) override {
     ++evaluations[settings.resultKind];
+    if (callback != nullptr) ++cancellable[settings.resultKind];
     lastScope = settings.scope;
     lastOption = settings.option;
     if (fail) return false;

@@ -165,7 +165,8 @@ sgutil::TMngPointer<ure::IPublication> CLibraryViewOccurrenceSupplier::FetchPubl
   return publication;
 }
 
-bool CLibraryViewOccurrenceSupplier::Evaluate(sgutil::TMngPointer<ure::IResultSet>& result) {
+bool CLibraryViewOccurrenceSupplier::Evaluate(sgutil::TMngPointer<ure::IResultSet>& result,
+                                              ure::ISearchCancelledCallback* cancel) {
   result = sgutil::TMngPointer<ure::IResultSet>();
   if (m_strategy == nullptr) return false;
   ure::ILibrarian* librarian = m_library->GetLibrarian();
@@ -173,9 +174,8 @@ bool CLibraryViewOccurrenceSupplier::Evaluate(sgutil::TMngPointer<ure::IResultSe
   const bool evaluated =
       m_restriction != nullptr
           ? librarian->Evaluate(m_settings, *m_strategy, m_settings.condition, *m_restriction,
-                                result, m_callback.Get())
-          : librarian->Evaluate(m_settings, *m_strategy, m_settings.condition, result,
-                                m_callback.Get());
+                                result, cancel)
+          : librarian->Evaluate(m_settings, *m_strategy, m_settings.condition, result, cancel);
   return evaluated && result != nullptr;
 }
 
@@ -191,7 +191,7 @@ CLibraryViewOccurrenceSupplier::PublicationHits(int32_t index) {
   m_settings.publication = index;
   m_settings.document = -1;
   sgutil::TMngPointer<ure::IResultSet> result;
-  if (!Evaluate(result)) return hits;
+  if (!Evaluate(result, nullptr)) return hits;
   hits.reserve(result->GetRowCount());
   for (result->Rewind(); !result->IsAtEnd(); result->Next()) {
     SDocumentHits row;
@@ -309,7 +309,7 @@ int32_t CLibraryViewOccurrenceSupplier::CountDocument(SRecord& record,
   m_settings.publication = reference.GetPublication();
   m_settings.document = reference.GetDocument();
   sgutil::TMngPointer<ure::IResultSet> result;
-  if (!Evaluate(result)) return 0;
+  if (!Evaluate(result, nullptr)) return 0;
   result->Rewind();
   if (result->IsAtEnd()) return 0;
   int32_t count = 0;
@@ -784,7 +784,7 @@ bool CLibraryViewOccurrenceSupplier::RunSearch(
   m_settings.option = 1;
   m_settings.limit = 0xFFFF;
   sgutil::TMngPointer<ure::IResultSet> result;
-  if (!Evaluate(result)) return false;
+  if (!Evaluate(result, m_callback.Get())) return false;
   if (m_callback != nullptr && m_callback->IsCancelled()) return false;
   // One pass over the library result; the items then look their
   // publication up instead of reading the result again.
@@ -843,7 +843,7 @@ bool CLibraryViewOccurrenceSupplier::GetOccurrence(int32_t row, int32_t hit, int
       m_settings.publication = publication;
       m_settings.document = document;
       sgutil::TMngPointer<ure::IResultSet> result;
-      if (Evaluate(result)) {
+      if (Evaluate(result, nullptr)) {
         // The text ranges come as a start and a length, answered here as
         // the range's start and end.
         for (result->Rewind(); !result->IsAtEnd(); result->Next()) {
