@@ -506,7 +506,6 @@ bool CSorrelgateLibraryApp::InitSteps() {
     // The settings stay those of the library asked for, so that they are
     // there again once it is mended.
     m_librarySymbol = libraries == 0 ? symbol : GetLibrarySymbol(chosen);
-    m_withoutLibrary = true;
   } else if (!failures.empty()) {
     // Another library opened: the one left out is named before the
     // program opens on it, with whatever else was left out.

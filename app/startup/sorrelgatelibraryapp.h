@@ -340,8 +340,6 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   std::u16string m_configurationName;
   std::u16string m_librarySymbol;
   std::u16string m_settingsKey;
-  // No library could be opened: the program runs without one.
-  bool m_withoutLibrary = false;
   bool m_cascade = true;
   // A new "ACCESSIBILITY" settings set: its defaults are written once the
   // plug-ins that keep the preferences have started.

@@ -1144,7 +1144,7 @@ TEST_F(SorrelgateLibraryApp, OnScreenTheErrorBoxComesWithTheSplashGone) {
   platform::Rect where;
   CFakeApp app;
   StartsNoProcess(app);
-  app.fault = EFault::kLibrary;
+  app.fault = EFault::kLibraryLanguage;
   app.duringLibrary = [&] {
     const platform::WindowHandle splash = app.GetSplashWindow();
     ASSERT_NE(splash, platform::kNoWindow);

@@ -177,6 +177,9 @@ std::vector<ure::CPublicationReference> ListedReferences(
 }  // namespace
 
 std::vector<ure::CPublicationReference> CCachedResearchObjectsProvider::GetBibleReferences() {
+  // The library lists its Bibles and reference works: without one open,
+  // there are none.
+  if (m_library == nullptr) return {};
   std::vector<ure::CPublicationChoice> choices;
   m_configuration->GetBibleChoices(m_libraryId, choices);
   return ListedReferences(choices, [this](uint32_t id) { return GetCollectionObjectsProvider(id); });
@@ -184,6 +187,7 @@ std::vector<ure::CPublicationReference> CCachedResearchObjectsProvider::GetBible
 
 std::vector<ure::CPublicationReference>
 CCachedResearchObjectsProvider::GetReferenceWorkReferences() {
+  if (m_library == nullptr) return {};
   std::vector<ure::CPublicationChoice> choices;
   m_configuration->GetReferenceWorkChoices(m_libraryId, choices);
   return ListedReferences(choices, [this](uint32_t id) { return GetCollectionObjectsProvider(id); });
@@ -279,6 +283,7 @@ void PickPreferred(const ure::CPublicationReference& chosen,
 }  // namespace
 
 sgutil::TMngPointer<ure::IBiblePublication> CCachedResearchObjectsProvider::GetPreferredBible() {
+  if (m_library == nullptr) return {};
   const ure::CPublicationReference chosen = m_configuration->GetPreferredBible(m_libraryId);
   if (chosen.GetPublication() == -1) {
     m_preferredBibleReference = chosen;
@@ -308,6 +313,7 @@ sgutil::TMngPointer<ure::IBiblePublication> CCachedResearchObjectsProvider::GetP
 
 sgutil::TMngPointer<ure::IReferenceWorkPublication>
 CCachedResearchObjectsProvider::GetPreferredReferenceWork() {
+  if (m_library == nullptr) return {};
   const ure::CPublicationReference chosen = m_configuration->GetPreferredReferenceWork(m_libraryId);
   if (chosen.GetPublication() == -1) {
     m_preferredReferenceWorkReference = chosen;

@@ -342,6 +342,11 @@ TEST_F(CachedResearchObjectsProviderTest, ALibraryThatCannotBeOpenedIsHeldAsNone
   EXPECT_EQ(provider.GetLibrary(), nullptr);
   EXPECT_EQ(provider.GetLibrary(), nullptr);
   EXPECT_EQ(configuration->opened[Id(kLibrary, 0)], 1);
+  // It lists no Bibles and no reference works, and prefers none.
+  EXPECT_TRUE(provider.GetBibleReferences().empty());
+  EXPECT_TRUE(provider.GetReferenceWorkReferences().empty());
+  EXPECT_EQ(provider.GetPreferredBible(), nullptr);
+  EXPECT_EQ(provider.GetPreferredReferenceWork(), nullptr);
   EXPECT_THROW(provider.GetCollectionObjectsProvider(Id(kLibrary, 0)), ure::CPublicationCollectionUnavailableException);
   configuration->current[kLibrary] = 1;
   EXPECT_NE(provider.GetLibrary(), nullptr);
