@@ -478,13 +478,25 @@ bool CSorrelgateLibraryApp::InitSteps() {
     // missing index).
     std::u16string named = LoadProblemsText();
     if (!failures.empty()) named += (named.empty() ? u"" : u"\n") + failures;
-    ShowStartupError(kIdsDataUnavailable,
-                     libraries == 0 ? u"The default research configuration does not have any libraries available."
-                                    : u"The library could not be loaded.",
-                     named);
-    return false;
-  }
-  if (!failures.empty()) {
+    if (named.empty()) {
+      // Nothing was left out: the configuration names no library at all.
+      ShowStartupError(kIdsDataUnavailable,
+                       libraries == 0 ? u"The default research configuration does not have any libraries available."
+                                      : u"The library could not be loaded.",
+                       named);
+      return false;
+    }
+    // Damaged files are the user's to mend (a copy, a new build): the
+    // program opens without a library and says which files kept it out,
+    // so that its menus, its options and its help stay at hand.
+    const std::u16string sentence = u"Quillan opens without a library: these files could not be read:";
+    std::fprintf(stderr, "%s\n%s\n", platform::ToUtf8(sentence).c_str(), platform::ToUtf8(named).c_str());
+    ShowStartupBox(sentence + u"\n\n" + named, LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconWarning);
+    if (StopRequested()) return false;
+    // The settings stay those of the library asked for, so that they are
+    // there again once it is mended.
+    m_librarySymbol = libraries == 0 ? symbol : GetLibrarySymbol(chosen);
+  } else if (!failures.empty()) {
     // Another library opened: the one left out is named before the
     // program opens on it, with whatever else was left out.
     std::u16string named = LoadProblemsText();

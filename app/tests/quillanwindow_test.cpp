@@ -151,10 +151,12 @@ TEST(QuillanWindow, TheResearchAreaListsTheLibraryLeftOfTheEditors) {
 
 // The program started on a library with one file damaged or missing. A
 // damaged publication is left out and named, and the program opens on the
-// rest; a damaged list, library information or a missing library index
-// leaves no library to open: the box that says so names the file, and so
-// does the program's error output.
-TEST(QuillanWindow, ADamagedLibraryFileIsNamed) {
+// rest. A damaged list or library information, or a missing library index,
+// leaves no library to open: a box names the file, and so does the
+// program's error output; the program then opens without a library and
+// stays usable: its menus and its options open, and closing its window
+// ends it.
+TEST(QuillanWindow, ADamagedLibraryFileIsNamedAndTheProgramOpens) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
@@ -171,7 +173,7 @@ TEST(QuillanWindow, ADamagedLibraryFileIsNamed) {
     const char* name;
     const char* file;
     EDamage damage;
-    bool opens;
+    bool library;  // whether the library still opens
   } cases[] = {{"pub", "Sample/KJV.PUB", EDamage::kGarbled, true},
                {"lib", "Sample/Sample.lib", EDamage::kGarbled, false},
                {"list", "Libraries.list", EDamage::kCut, false},
@@ -204,20 +206,61 @@ TEST(QuillanWindow, ADamagedLibraryFileIsNamed) {
     CProgram quillan("/bin/sh", {"-c", "exec \"$0\" 2>&1", SG_QUILLAN_PROGRAM}, user.Environment());
     ASSERT_TRUE(quillan.Started());
     const std::string named = std::filesystem::path(each.file).filename().string();
-    if (each.opens) {
+    const std::string shot = std::string("quillan_damaged_") + each.name;
+    if (each.library) {
       ASSERT_TRUE(WaitFor([&] { return quillan.Said("The workbench window is open") || quillan.Ended(); }) &&
                   !quillan.Ended())
           << quillan.Output();
       EXPECT_TRUE(quillan.Said("Left out: ")) << quillan.Output();
       EXPECT_TRUE(quillan.Said(named)) << quillan.Output();
-    } else {
-      ASSERT_TRUE(WaitFor([&] { return quillan.Said(named) || quillan.Ended(); })) << quillan.Output();
-      EXPECT_TRUE(quillan.Said("Quillan cannot start")) << quillan.Output();
-      EXPECT_TRUE(quillan.Said(named)) << quillan.Output();
+      SaveItsFirstWindow(server, quillan, shot);
+      quillan.Kill();
+      continue;
     }
-    // The box or the window, for the eye.
-    SaveItsFirstWindow(server, quillan, std::string("quillan_damaged_") + each.name);
-    quillan.Kill();
+    // The box that names the file, answered with its OK.
+    ASSERT_TRUE(WaitFor([&] { return quillan.Said("Quillan opens without a library") || quillan.Ended(); }) &&
+                !quillan.Ended())
+        << quillan.Output();
+    EXPECT_TRUE(quillan.Said(named)) << quillan.Output();
+    const std::optional<STopLevel> box = SaveItsFirstWindow(server, quillan, shot + "_box");
+    ASSERT_TRUE(box.has_value());
+    ASSERT_TRUE(server.Focus(box->id) && programdriver::PressKeys({programdriver::kReturn}));
+    ASSERT_TRUE(WaitFor([&] { return quillan.Said("The workbench window is open") || quillan.Ended(); }) &&
+                !quillan.Ended())
+        << quillan.Output();
+    std::optional<STopLevel> window;
+    ASSERT_TRUE(WaitFor([&] {
+      window = server.WindowOf(quillan.Pid(), kTitle);
+      return (window.has_value() && programdriver::DrawnPixels(server.Pixels(window->id)) > 0) || quillan.Ended();
+    }) && window.has_value())
+        << quillan.Output();
+    std::cout << testsupport::SaveSurface(shot + "_window", server.SettledPixels(window->id)) << "\n";
+    // The library menu (Alt+B) opens, and its options entry (O) opens the
+    // options; Escape closes them.
+    server.Raise(window->id);
+    ASSERT_TRUE(server.Focus(window->id) && programdriver::PressKeys({programdriver::kAlt, 'b'}));
+    const auto menu = programdriver::DrawnMenu(server, quillan.Pid(), window->id, [&] { return quillan.Ended(); });
+    ASSERT_TRUE(menu.has_value()) << quillan.Output();
+    std::cout << testsupport::SaveSurface(shot + "_menu", server.Pixels(server.Root())) << "\n";
+    ASSERT_TRUE(programdriver::PressKeys({'o'}));
+    std::optional<STopLevel> options;
+    ASSERT_TRUE(WaitFor([&] {
+      for (const STopLevel& other : server.WindowsOf(quillan.Pid())) {
+        if (other.id != window->id && other.id != menu->first.id && other.width > 200) options = other;
+      }
+      return options.has_value() || quillan.Ended();
+    }) && options.has_value())
+        << quillan.Output();
+    std::cout << testsupport::SaveSurface(shot + "_options", server.SettledPixels(options->id)) << "\n";
+    ASSERT_TRUE(server.Focus(options->id) && programdriver::PressKeys({programdriver::kEscape}));
+    ASSERT_TRUE(WaitFor([&] {
+      const std::vector<STopLevel> now = server.WindowsOf(quillan.Pid());
+      return quillan.Ended() || std::none_of(now.begin(), now.end(),
+                                             [&](const STopLevel& other) { return other.id == options->id; });
+    }));
+    ASSERT_FALSE(quillan.Ended()) << quillan.Output();
+    server.AskToClose(window->id);
+    EXPECT_EQ(quillan.Wait(), 0) << quillan.Output();
   }
 }
 

@@ -333,11 +333,6 @@ TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
        {},
        CSorrelgateLibraryApp::kIdsDataUnavailable,
        "session , engine, "},
-      // The chosen library fails, then the other one: both are named.
-      {EFault::kLibrary,
-       {},
-       CSorrelgateLibraryApp::kIdsDataUnavailable,
-       "session , engine, configuration Default, library 1, library 0, "},
       {EFault::kLibraryLanguage,
        {},
        CSorrelgateLibraryApp::kIdsSystemFilesUnavailable,
@@ -360,7 +355,6 @@ TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
     // A failure with a cause of its own names it below the fixed sentence.
     const std::u16string cause = c.fault == EFault::kSessionOpen ? u"\n\nThe specified FENK session is not available."
                                  : c.fault == EFault::kEngine    ? u"\n\nno engine"
-                                 : c.fault == EFault::kLibrary   ? u"\n\nsgx-sglib: removed\nsgx-other: removed"
                                                                  : u"";
     EXPECT_EQ(app.boxes[0], Box(0, CSorrelgateLibraryApp::LoadText(c.box) + cause));
     EXPECT_FALSE(app.IsInitialised());
@@ -411,6 +405,19 @@ TEST_F(SorrelgateLibraryApp, TheLibraryIsChosenBySymbolElseTheFirst) {
   ASSERT_EQ(fallback.boxes.size(), 1u);
   EXPECT_NE(fallback.boxes[0].find(u"sgx-sglib: removed"), std::u16string::npos);
   fallback.ExitInstance();
+  // When no library opens, the box names each one with its cause and the
+  // program opens without one, on the settings of the library asked for.
+  CFakeApp none;
+  none.fault = EFault::kLibrary;
+  ASSERT_TRUE(none.InitInstanceWith({}));
+  EXPECT_EQ(Joined(none.log),
+            "session , engine, configuration Default, library 1, library 0, research objects, plug-ins, printer, "
+            "workbench, help printing off");
+  EXPECT_EQ(none.boxes, std::vector<std::u16string>{Box(0, u"Quillan opens without a library: these files could not "
+                                                           u"be read:\n\nsgx-sglib: removed\nsgx-other: removed")});
+  EXPECT_EQ(none.GetSettingsKey(), u"X\\_Default\\sgx-sglib");
+  none.ExitInstance();
+  // A configuration that names no library at all has nothing to open.
   CFakeApp empty;
   empty.libraries.clear();
   EXPECT_FALSE(empty.InitInstanceWith({}));
@@ -1137,7 +1144,7 @@ TEST_F(SorrelgateLibraryApp, OnScreenTheErrorBoxComesWithTheSplashGone) {
   platform::Rect where;
   CFakeApp app;
   StartsNoProcess(app);
-  app.fault = EFault::kLibrary;
+  app.fault = EFault::kLibraryLanguage;
   app.duringLibrary = [&] {
     const platform::WindowHandle splash = app.GetSplashWindow();
     ASSERT_NE(splash, platform::kNoWindow);

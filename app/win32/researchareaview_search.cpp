@@ -245,8 +245,10 @@ bool CResearchAreaView::RunSearch(const fenk::CFENKString& query, int32_t groupC
   int32_t referenceCount = 0;
   if (referencesFound) {
     try {
-      referenceCount = static_cast<int32_t>(
-          std::min<uint32_t>(m_references.CountReferences(*m_researchObjects->GetLibrary()), INT32_MAX));
+      if (const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary(); library != nullptr) {
+        referenceCount =
+            static_cast<int32_t>(std::min<uint32_t>(m_references.CountReferences(*library), INT32_MAX));
+      }
     } catch (const sgutil::CException& failure) {
       Report("The references cannot be counted", failure);
     }
@@ -928,8 +930,10 @@ bool CResearchAreaView::FinishDocumentSearch(bool searchFound, bool citationsFou
   int32_t referenceCount = 0;
   if (referencesFound) {
     try {
-      referenceCount = static_cast<int32_t>(
-          std::min<uint32_t>(m_references.CountReferences(*m_researchObjects->GetLibrary()), INT32_MAX));
+      if (const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary(); library != nullptr) {
+        referenceCount =
+            static_cast<int32_t>(std::min<uint32_t>(m_references.CountReferences(*library), INT32_MAX));
+      }
     } catch (const sgutil::CException& failure) {
       Report("The references cannot be counted", failure);
     }

@@ -192,7 +192,7 @@ void CResearchAreaView::LoadResultDocument(int32_t group, SResultHolders& holder
                                            int32_t firstItem) {
   CNavigationBrowser& browser = m_browsers[group];
   const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
-  const uint16_t language = library->GetLanguage();
+  const uint16_t language = library != nullptr ? library->GetLanguage() : 0;
   if (m_linkStyle == nullptr) m_linkStyle.Reset(new CLinkStyleInfo(false));
   const bool shown = platform::IsWindowVisible(browser.GetHandle());
   if (shown) platform::ShowWindow(browser.GetHandle(), platform::kSwHide);
@@ -332,9 +332,10 @@ void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference
     return;
   }
   if (content.document == nullptr) return;
-  content.decider = Decider(content.document->GetProperties() != nullptr
-                                ? content.document->GetProperties()->GetLanguage()
-                                : m_researchObjects->GetLibrary()->GetLanguage());
+  const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
+  content.decider = Decider(content.document->GetProperties() != nullptr ? content.document->GetProperties()->GetLanguage()
+                            : library != nullptr                         ? library->GetLanguage()
+                                                                         : 0);
   if (m_linkStyle == nullptr) m_linkStyle.Reset(new CLinkStyleInfo(false));
   content.linkStyles = m_linkStyle;
   content.imageLinkStyle.Reset(new CImageLinkStyleInfo(false));

@@ -168,8 +168,15 @@ SCharDefinition LatinCharDefinition() {
   e[4] = DelimitedList(kListDelimiter, {LatinCodes("ae")});
   e[5] = std::u16string{kLatinUpperLigature};
   e[6] = DelimitedList(kListDelimiter, {LatinCodes("AE")});
+  // Brackets, quotation marks and the rest of the punctuation are no
+  // letters, as in an installed unit, so that words end at them; the marks
+  // that end a sentence belong to it.
+  e[7] = std::u16string{kLatinOpeningParenthesis};
+  e[8] = std::u16string{kLatinClosingParenthesis};
   e[9] = std::u16string{kLatinOpeningQuote};
   e[10] = std::u16string{kLatinClosingQuote};
+  e[14] = std::u16string{kLatinPeriod, kLatinQuestionMark, kLatinExclamationMark};
+  e[15] = std::u16string{kLatinColon, kLatinSemicolon, kLatinComma, kLatinApostrophe, kLatinHyphen};
   e[16] = std::u16string{0x0856};
   e[30] = kLatinDiacriticB + LatinCodes("i");
   e[31] = kLatinDiacriticC + LatinCodes("I");

@@ -26,11 +26,16 @@ namespace fenkunit {
 // characters are not written.
 std::u16string LatinCodes(std::string_view ascii);
 
-// Latin punctuation the standard files use ('.', ':', ',', ';').
+// Latin punctuation the standard files use ('.', ':', ',', ';', '-') and
+// the other marks the character data classifies.
 inline constexpr char16_t kLatinPeriod = 0x0843;
 inline constexpr char16_t kLatinColon = 0x0841;
 inline constexpr char16_t kLatinSemicolon = 0x0842;
 inline constexpr char16_t kLatinComma = 0x0844;
+inline constexpr char16_t kLatinApostrophe = 0x0846;
+inline constexpr char16_t kLatinQuestionMark = 0x0847;
+inline constexpr char16_t kLatinExclamationMark = 0x0848;
+inline constexpr char16_t kLatinHyphen = 0x084E;
 
 // --- "SCRIPTS" and "SCRIPT" ---------------------------------------------------
 
@@ -96,7 +101,9 @@ inline constexpr char16_t kListDelimiter = 0x021C;
 
 // The Latin character data: entry 1 a-z, the lower ligature and the sharp
 // s; entry 2 A-Z, the upper ligature and the sharp s again; ligatures
-// (entries 3-6) splitting into "ae" and "AE"; quotation marks (9, 10);
+// (entries 3-6) splitting into "ae" and "AE"; parentheses (7, 8) and
+// quotation marks (9, 10); the sentence ends '.', '?' and '!' (14) and the
+// other punctuation ':', ';', ',', the apostrophe and the hyphen (15);
 // the multi-code pair (30, 31) of diacritic B + "i" and diacritic C + "I";
 // the special sequence sharp s / "SS" (49, 50); the equivalent spelling
 // "ae" / lower ligature (53, 54).

@@ -64,10 +64,6 @@ std::vector<SFontRecord> SampleFonts() {
 constexpr char16_t kLatinTilde = 0x0863;
 constexpr char16_t kLatinLowerOE = 0x08A2;
 constexpr char16_t kLatinUpperOE = 0x08A3;
-constexpr char16_t kLatinQuestionMark = 0x0847;
-constexpr char16_t kLatinExclamationMark = 0x0848;
-constexpr char16_t kLatinApostrophe = 0x0846;
-constexpr char16_t kLatinHyphen = 0x084E;
 constexpr char16_t kEllipsis = 0x022E;
 constexpr char16_t kInvertedExclamationMark = 0x0201;
 constexpr char16_t kInvertedQuestionMark = 0x0202;

@@ -59,7 +59,7 @@ CCachedResearchObjectsProvider::CCachedResearchObjectsProvider(
     sgutil::TMngPointer<ure::IResearchConfiguration> configuration, std::u16string configurationId)
     : m_configuration(std::move(configuration)), m_configurationId(std::move(configurationId)) {
   m_libraryId = m_configuration->GetCurrentLibraryID();
-  m_library = m_configuration->GetLibrary(m_libraryId);
+  m_library = OpenLibrary(m_libraryId);
   if (m_configuration->GetMultimediaCollectionCount() != 0) {
     m_multimedia = m_configuration->GetCurrentMultimediaCollection();
   }
@@ -76,10 +76,22 @@ CCachedResearchObjectsProvider::CCachedResearchObjectsProvider(
 
 CCachedResearchObjectsProvider::~CCachedResearchObjectsProvider() = default;
 
+sgutil::TMngPointer<ure::ILibrary> CCachedResearchObjectsProvider::OpenLibrary(uint32_t id) {
+  // A library whose files are damaged or gone is held as none, for as long
+  // as it is current: the program runs on without it rather than failing
+  // in every window that asks, and the files are not read again on every
+  // question.
+  try {
+    return m_configuration->GetLibrary(id);
+  } catch (const sgutil::CException&) {
+    return {};
+  }
+}
+
 sgutil::TMngPointer<ure::ILibrary> CCachedResearchObjectsProvider::GetLibrary() {
   const uint32_t id = m_configuration->GetCurrentLibraryID();
   if (id != m_libraryId) {
-    sgutil::TMngPointer<ure::ILibrary> library = m_configuration->GetLibrary(id);
+    sgutil::TMngPointer<ure::ILibrary> library = OpenLibrary(id);
     m_library = library;
     m_libraryProvider = CollectionProvider();
     m_libraryTheme = sgutil::TMngPointer<ure::ILibraryTheme>();
@@ -165,6 +177,9 @@ std::vector<ure::CPublicationReference> ListedReferences(
 }  // namespace
 
 std::vector<ure::CPublicationReference> CCachedResearchObjectsProvider::GetBibleReferences() {
+  // The library lists its Bibles and reference works: without one open,
+  // there are none.
+  if (m_library == nullptr) return {};
   std::vector<ure::CPublicationChoice> choices;
   m_configuration->GetBibleChoices(m_libraryId, choices);
   return ListedReferences(choices, [this](uint32_t id) { return GetCollectionObjectsProvider(id); });
@@ -172,6 +187,7 @@ std::vector<ure::CPublicationReference> CCachedResearchObjectsProvider::GetBible
 
 std::vector<ure::CPublicationReference>
 CCachedResearchObjectsProvider::GetReferenceWorkReferences() {
+  if (m_library == nullptr) return {};
   std::vector<ure::CPublicationChoice> choices;
   m_configuration->GetReferenceWorkChoices(m_libraryId, choices);
   return ListedReferences(choices, [this](uint32_t id) { return GetCollectionObjectsProvider(id); });
@@ -267,6 +283,7 @@ void PickPreferred(const ure::CPublicationReference& chosen,
 }  // namespace
 
 sgutil::TMngPointer<ure::IBiblePublication> CCachedResearchObjectsProvider::GetPreferredBible() {
+  if (m_library == nullptr) return {};
   const ure::CPublicationReference chosen = m_configuration->GetPreferredBible(m_libraryId);
   if (chosen.GetPublication() == -1) {
     m_preferredBibleReference = chosen;
@@ -296,6 +313,7 @@ sgutil::TMngPointer<ure::IBiblePublication> CCachedResearchObjectsProvider::GetP
 
 sgutil::TMngPointer<ure::IReferenceWorkPublication>
 CCachedResearchObjectsProvider::GetPreferredReferenceWork() {
+  if (m_library == nullptr) return {};
   const ure::CPublicationReference chosen = m_configuration->GetPreferredReferenceWork(m_libraryId);
   if (chosen.GetPublication() == -1) {
     m_preferredReferenceWorkReference = chosen;
@@ -391,6 +409,11 @@ CCachedResearchObjectsProvider::GetCollectionObjectsProvider(uint32_t id) {
   if (id == library) {
     if (m_libraryId != library || m_libraryProvider == nullptr) {
       const auto current = GetLibrary();
+      // The objects of a library that could not be opened are as
+      // unavailable as the library itself.
+      if (current == nullptr) {
+        SG_THROW(ure::CPublicationCollectionUnavailableException, u"The library cannot be opened.");
+      }
       m_libraryProvider = MakeCollectionProvider(current.DynamicCast<ure::IPublicationCollection>());
     }
     return m_libraryProvider;

@@ -8,9 +8,11 @@
 // last document reference asked for. The Bible, reference-work and
 // multimedia lists are rebuilt only when the configuration's lists
 // changed. A fetch that throws leaves the cached state as it was: caches
-// are replaced only after the fetch returned. A publication that is not
-// available is left out of the lists and the preferred publications; every
-// other exception passes. One thread (the user-interface thread).
+// are replaced only after the fetch returned. A library that cannot be
+// opened (its files damaged or missing) is held as none, and a
+// publication that is not available is left out of the lists and the
+// preferred publications; every other exception passes. One thread (the
+// user-interface thread).
 
 #include <cstdint>
 #include <string>
@@ -80,6 +82,9 @@ class CCachedResearchObjectsProvider final : public IResearchObjectsProvider {
   void SetLibraryTheme(sgutil::TMngPointer<ure::ILibraryTheme> theme);
 
  private:
+  // The configuration's library of that id; none when it cannot be opened.
+  sgutil::TMngPointer<ure::ILibrary> OpenLibrary(uint32_t id);
+
   template <class P>
   struct SListEntry {
     ure::CPublicationReference reference;

@@ -61,7 +61,8 @@ class IResearchObjectsProvider {
 
   virtual sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() = 0;
   virtual std::u16string GetResearchConfigurationId() = 0;
-  // The configuration's current library, fetched again when it changed.
+  // The configuration's current library, fetched again when it changed;
+  // empty when it cannot be opened (its files damaged or missing).
   virtual sgutil::TMngPointer<ure::ILibrary> GetLibrary() = 0;
   // The id of the library held; GetLibrary first for the current one.
   virtual uint32_t GetLibraryId() = 0;

@@ -322,6 +322,37 @@ TEST_F(CachedResearchObjectsProviderTest, FollowsTheLibraryOnlyWhenAskedForIt) {
             provider.GetCollectionObjectsProvider(Id(kLists, 0)).Get());
 }
 
+// A library whose files are damaged throws as it is opened: the provider
+// is made all the same and holds it as none, without opening it again at
+// every question; its objects are as unavailable as the library; the next
+// library is fetched once it is current.
+TEST_F(CachedResearchObjectsProviderTest, ALibraryThatCannotBeOpenedIsHeldAsNone) {
+  class CDamagedFirstLibrary final : public CFakeConfiguration {
+   public:
+    sgutil::TMngPointer<ure::ILibrary> GetLibrary(uint32_t id) override {
+      ++opened[id];
+      if (id == Id(kLibrary, 0)) SG_THROW(sgutil::CFormatException, u"Sample.lib: damaged");
+      return CFakeConfiguration::GetLibrary(id);
+    }
+    std::map<uint32_t, int> opened;
+  };
+  sgutil::TMngPointer<CDamagedFirstLibrary> configuration(new CDamagedFirstLibrary);
+  configuration->kinds[kLibrary] = {true, true};
+  CCachedResearchObjectsProvider provider(configuration.DynamicCast<IResearchConfiguration>(), u"Fake");
+  EXPECT_EQ(provider.GetLibrary(), nullptr);
+  EXPECT_EQ(provider.GetLibrary(), nullptr);
+  EXPECT_EQ(configuration->opened[Id(kLibrary, 0)], 1);
+  // It lists no Bibles and no reference works, and prefers none.
+  EXPECT_TRUE(provider.GetBibleReferences().empty());
+  EXPECT_TRUE(provider.GetReferenceWorkReferences().empty());
+  EXPECT_EQ(provider.GetPreferredBible(), nullptr);
+  EXPECT_EQ(provider.GetPreferredReferenceWork(), nullptr);
+  EXPECT_THROW(provider.GetCollectionObjectsProvider(Id(kLibrary, 0)), ure::CPublicationCollectionUnavailableException);
+  configuration->current[kLibrary] = 1;
+  EXPECT_NE(provider.GetLibrary(), nullptr);
+  EXPECT_EQ(provider.GetLibraryId(), Id(kLibrary, 1));
+}
+
 TEST_F(CachedResearchObjectsProviderTest, MultimediaManagersFollowTheLibraryAndIndexesAreChecked) {
   sgutil::TMngPointer<ure::CRegisterOnlyMultimediaManagerCollection> media(
       new ure::CRegisterOnlyMultimediaManagerCollection(u"Media", u"MM"));

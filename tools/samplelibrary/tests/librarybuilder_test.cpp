@@ -365,12 +365,10 @@ TEST_F(LibraryBuilderTest, ReferenceWorksOpenThroughTheirCollectionAndFindTheirK
   // commentary.
   EXPECT_EQ(result.searches, 4u);
   EXPECT_EQ(result.differingSearches, 0u);
-  // The hits' ranges of "light" are compared in each work. (This test
-  // unit's character data leaves its Latin punctuation unclassified, like
-  // letters, so the search's range of the commentary's last word takes in
-  // the period after it: "light." where the text's words give "light"; on
-  // the sample unit the two agree.)
+  // The hits' ranges of "light" are compared in each work, and match the
+  // words' places: the commentary's last word ends before its period.
   EXPECT_EQ(result.rangeChecks, 2u);
+  EXPECT_EQ(result.differingRanges, 0u);
 
   // A paragraph the library does not hold, and a work it does not list.
   CReferenceList changed({{"AARON", {"AARON"}, {{"AARON"}, {"Brother of Aaron"}}}});
