@@ -80,17 +80,28 @@ bool HasSectionHeading(const std::string& body) {
   return false;
 }
 
-// The exporter writes a reference to a verse of the chapter as "#(18)"
-// ("ver. #(18)"), where the printed commentary has the number ("ver. 18").
-// The number is kept; the marker's "#" would be a word of the text of its
-// own, which the library's index does not count.
+// The exporter writes a reference to verses of the chapter as "#(18)" or
+// "#(25-26)" ("ver. #(18)"), where the printed commentary has the numbers
+// ("ver. 18", "ver. 25-26"). The numbers are kept; the marker's "#" would
+// be a word of the text of its own, which the library's index does not
+// count (and the search's walk through the text would, marking every
+// word after it one word early).
 std::string VerseMarkersAsNumbers(const std::string& text) {
+  const auto digit = [&text](size_t at) {
+    return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+  };
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     if (text.compare(i, 2, "#(") == 0) {
+      // Numbers, each after the first behind a dash or comma.
       size_t end = i + 2;
-      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) != 0) ++end;
+      while (digit(end)) {
+        while (digit(end)) ++end;
+        if (end + 1 < text.size() && (text[end] == '-' || text[end] == ',') && digit(end + 1)) {
+          ++end;
+        }
+      }
       if (end > i + 2 && end < text.size() && text[end] == ')') {
         out.append(text, i + 2, end - i - 2);
         i = end;

@@ -71,7 +71,7 @@ TEST(CommentaryReader, IntroductionsChaptersAndSectionsWithTheirVerses) {
       "<hi type=\"bold\">Verses 1-2</hi> <div type=\"x-p\"/> The first verse. <div "
       "type=\"x-p\"/> And the second.\n"
       "$$$Genesis 1:3\n<hi type=\"bold\">Verse 3</hi> God said, <reference "
-      "osisRef=\"1John.5.20\">1Jo 5:20</reference>, ver. #(3); #(x) #(.\n"
+      "osisRef=\"1John.5.20\">1Jo 5:20</reference>, ver. #(3); #(25-26), #(7,9) #(x) #(4-) #(.\n"
       "$$$Obadiah 1:1\n<title type=\"main\">Obadiah</title> Edom falls. <hi "
       "type=\"bold\">Verses 1-16</hi> Pride.\n");
   const auto section = [](const char* text, uint32_t book, uint32_t first, uint32_t last) {
@@ -89,7 +89,7 @@ TEST(CommentaryReader, IntroductionsChaptersAndSectionsWithTheirVerses) {
         section("The first verse.", 1, 1, 2),
         section("And the second.", 1, 1, 2),
         section("Verse 3", 1, 3, 3),
-        section("God said, 1Jo 5:20, ver. 3; #(x) #(.", 1, 3, 3)}},
+        section("God said, 1Jo 5:20, ver. 3; 25-26, 7,9 #(x) #(4-) #(.", 1, 3, 3)}},
       {"Obadiah", {"Obadiah"}, {{"Obadiah"}, {"Edom falls."}}},
       {"Obadiah 1",
        {"Obadiah 1", "Obadiah 1:1-16"},
