@@ -6,11 +6,11 @@
 // then places it (cascaded by 25 pixels per further running instance,
 // inside the work area) and shows it painted, maximized when the workbench
 // preference "ShowMaximized" says so, before its page and parts are laid
-// out in it: the user sees the window at once. Once the windows are open
-// it follows the accessibility settings: turning accessibility on or off
-// starts or stops the screen reader and applies its reading and
-// caret-frame settings and the workbench's high visibility. User-interface
-// thread only; it lives from start-up until the workbench is shut down.
+// out in it: the user sees the window at once. Once the windows are open it follows the accessibility settings:
+// turning accessibility on or off starts or stops the screen reader and
+// applies its reading and caret-frame settings and the workbench's high
+// visibility. User-interface thread only; it lives from start-up until
+// the workbench is shut down.
 
 #include <memory>
 #include <string>
