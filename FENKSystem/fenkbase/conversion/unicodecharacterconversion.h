@@ -49,7 +49,7 @@ void AppendUnconvertibleUnicodeToFENK(TICharacterDataSource<std::u16string>& sou
 // From the position, every character that starts before stop, converted
 // as a step of a whole-text conversion with no transforms converts it (in
 // the source's language, which must be fixed; a character nothing converts
-// is dropped); returns the position after the last, which may lie beyond
+// becomes the replacement character); returns the position after the last, which may lie beyond
 // stop. A source that tracks its language is left to the steps: the
 // position comes back unchanged. Lets a whole-text conversion take a
 // stretch without a step per character.
