@@ -511,6 +511,20 @@ TEST_F(FENKRegularExpressionTest, ComparesCharactersUnderTheTraitsFlags) {
   EXPECT_EQ(words.GetCaptures().at(0), Span(2, 4));
 }
 
+// The matcher searches the whole text as the compiled tree does: found or
+// not, without an error, with the tree's captures. Answers whether found.
+bool AnswersAsTheTree(const fenk::CFENKRegularExpression& root, const fenk::CFindCharTraits& traits,
+                      fenk::CFENKRegularExpressionMatcher& matcher, const CFENKString& text) {
+  const auto length = static_cast<uint32_t>(text.size());
+  fenk::CBufferWithMemory buffer(text.data(), length);
+  fenk::FENKRegExCaptures expected;
+  const bool found = root.Search(buffer, nullptr, traits, 0, length, expected, true);
+  EXPECT_EQ(matcher.Search(text.data(), length, 0, length), found);
+  EXPECT_EQ(matcher.GetError(), fenk::kFENKRegExSuccess);
+  EXPECT_EQ(matcher.GetCaptures(), expected);
+  return found;
+}
+
 // The searches run the tree as a program of their own; on random patterns
 // and texts they answer exactly as the tree's own matcher does, groups
 // included.
@@ -563,15 +577,7 @@ TEST_F(FENKRegularExpressionTest, AnswersAsTheTreesOwnMatcher) {
       std::string ascii(below(9), ' ');
       for (char& c : ascii) c = "aab1 ~_"[below(7)];
       SCOPED_TRACE(pattern + " in \"" + ascii + "\"");
-      const CFENKString text = F(ascii);
-      const auto length = static_cast<uint32_t>(text.size());
-      fenk::CBufferWithMemory buffer(text.data(), length);
-      fenk::FENKRegExCaptures expected;
-      const bool found = root->Search(buffer, nullptr, traits, 0, length, expected, true);
-      EXPECT_EQ(matcher.Search(text.data(), length, 0, length), found);
-      EXPECT_EQ(matcher.GetError(), fenk::kFENKRegExSuccess);
-      EXPECT_EQ(matcher.GetCaptures(), expected);
-      matches += found;
+      matches += AnswersAsTheTree(*root, traits, matcher, F(ascii));
     }
   }
   EXPECT_GT(matches, 1000);
@@ -615,14 +621,7 @@ TEST_F(FENKRegularExpressionTest, BackReferencesAnswerAsTheTreesOwnMatcher) {
           shown += letter;
         }
         SCOPED_TRACE(std::string(pattern) + (caseInsensitive ? " (any case)" : "") + " in \"" + shown + "\"");
-        const auto length = static_cast<uint32_t>(text.size());
-        fenk::CBufferWithMemory buffer(text.data(), length);
-        fenk::FENKRegExCaptures expected;
-        const bool found = root->Search(buffer, nullptr, traits, 0, length, expected, true);
-        EXPECT_EQ(matcher.Search(text.data(), length, 0, length), found);
-        EXPECT_EQ(matcher.GetError(), fenk::kFENKRegExSuccess);
-        EXPECT_EQ(matcher.GetCaptures(), expected);
-        matches += found;
+        matches += AnswersAsTheTree(*root, traits, matcher, text);
       }
     }
   }
