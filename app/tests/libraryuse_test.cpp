@@ -268,12 +268,7 @@ class LibraryUse : public testing::Test {
 // "Bibles"; under it the commentary and the topical Bible, whose documents
 // open. A word that only the commentary holds and one that only a topic
 // holds are found and open their documents.
-// Held back: on a loaded machine, about one run in three, the query typed
-// into the search bar right after a hit opened from the hits' list never
-// arrives, nor the Return after it; the click on the bar did (the bar has
-// the focus with its old text selected). Keys taken from the queue by the
-// list's hit look-ups are no longer the cause; the rest is not found yet.
-TEST_F(LibraryUse, DISABLED_TheReferenceWorksAreListedUnderTheirCategoryAndFound) {
+TEST_F(LibraryUse, TheReferenceWorksAreListedUnderTheirCategoryAndFound) {
   Picture("1-listed");
   // The category, its first work (the commentary) and that work's last
   // document (the first is the book's introduction).

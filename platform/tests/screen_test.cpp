@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include <xcb/xcb.h>
+
 #include "childprocess/childprogram.h"
 #include "guiwindow/testdisplay.h"
 #include "surfacecheck/surfacecheck.h"
@@ -45,8 +47,9 @@ class Screen : public ::testing::Test {
     ReleaseCapture();
     Recorder::Get().Reset();
   }
-  WindowHandle Make(const std::string& label, WindowHandle parent, uint32_t style, Rect at) {
-    WindowHandle made = Recorder::Get().Create(label, parent, style);
+  WindowHandle Make(const std::string& label, WindowHandle parent, uint32_t style, Rect at,
+                    uint32_t exStyle = 0) {
+    WindowHandle made = Recorder::Get().Create(label, parent, style, exStyle);
     MoveWindow(made, at.left, at.top, at.right - at.left, at.bottom - at.top, false);
     if (parent == kNoWindow) m_windows.push_back(made);
     return made;
@@ -1327,6 +1330,67 @@ TEST_F(Screen, ADisabledWindowTakesNoInputFromTheDisplay) {
   EXPECT_EQ(count("owner:0x0202"), 1);
   EXPECT_EQ(count("owner:0x0100"), 1);  // WM_KEYDOWN
   EXPECT_EQ(count("owner:0x0102"), 1);
+}
+
+// Where the display's focus follows the pointer (no window manager gave it
+// to a window, or it was left on the root), the display hands a key to the
+// window under the pointer: over a window that never activates, such as a
+// tool tip come up there, the key is still the focus's.
+TEST_F(Screen, AKeyTheDisplayGivesAWindowThatNeverActivatesGoesToTheFocus) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const WindowHandle owner = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
+  const WindowHandle tip = Make("tip", kNoWindow, kWsPopup, {400, 100, 500, 200}, kWsExNoActivate);
+  SetWindowText(tip, u"the tip under the pointer");
+  ShowWindow(owner, kSwShow);
+  ShowWindow(tip, kSwShow);
+  ASSERT_TRUE(SetForegroundWindow(owner));
+  SetFocus(owner);
+  SyncDisplay();
+  Pump();
+  ASSERT_EQ(GetFocus(), owner);
+
+  // The key as the display sends it to the tip's own window.
+  xcb_connection_t* connection = xcb_connect(display.GetName().c_str(), nullptr);
+  ASSERT_EQ(xcb_connection_has_error(connection), 0);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_window_t tipId = XCB_WINDOW_NONE;
+  if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr)) {
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+      xcb_get_property_reply_t* name = xcb_get_property_reply(
+          connection, xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64),
+          nullptr);
+      if (name == nullptr) continue;
+      const std::string text(static_cast<const char*>(xcb_get_property_value(name)),
+                             static_cast<size_t>(xcb_get_property_value_length(name)));
+      if (text == "the tip under the pointer") tipId = children[i];
+      free(name);
+    }
+    free(tree);
+  }
+  ASSERT_NE(tipId, static_cast<xcb_window_t>(XCB_WINDOW_NONE));
+  xcb_key_press_event_t key{};
+  key.response_type = XCB_KEY_PRESS;
+  key.detail = static_cast<uint8_t>(KeyCodeOfKeySymbol('a'));
+  key.root = root;
+  key.event = tipId;
+  key.same_screen = 1;
+  xcb_send_event(connection, 0, tipId, XCB_EVENT_MASK_KEY_PRESS, reinterpret_cast<const char*>(&key));
+  xcb_flush(connection);
+  free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  xcb_disconnect(connection);
+
+  std::vector<std::string> lines;
+  auto count = [&](const std::string& line) {
+    for (std::string& taken : recorder.Take()) lines.push_back(std::move(taken));
+    return std::count(lines.begin(), lines.end(), line);
+  };
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return count("owner:0x0102") > 0; }));  // WM_CHAR
+  EXPECT_EQ(count("owner:0x0100"), 1);  // WM_KEYDOWN
+  EXPECT_EQ(count("tip:0x0100"), 0);
+  EXPECT_EQ(count("tip:0x0102"), 0);
 }
 
 TEST_F(Screen, TheDefaultProcedureTurnsTheRightButtonShiftF10AndTheMenuKeyIntoContextMenus) {

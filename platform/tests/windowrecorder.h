@@ -61,9 +61,9 @@ class Recorder {
   // A window of the class with a label for the record.
   platform::WindowHandle Create(const std::string& label,
                                 platform::WindowHandle parent = platform::kNoWindow,
-                                uint32_t style = 0) {
+                                uint32_t style = 0, uint32_t exStyle = 0) {
     t_pendingLabel = label;
-    return platform::CreateWindowEx(0, ClassName(), u"", style, 0, 0, 0, 0, parent, 0, 0,
+    return platform::CreateWindowEx(exStyle, ClassName(), u"", style, 0, 0, 0, 0, parent, 0, 0,
                                     nullptr);
   }
 

@@ -2214,9 +2214,15 @@ class X11Display final : public internal::DisplayBackend {
       const uint32_t upper = character & ~0x20u;
       character = upper >= 'A' && upper <= 'Z' ? upper - 'A' + 1 : 0;
     }
+    // Keys are the focus's. The display hands them to the window under the
+    // pointer where its own focus follows the pointer (no window manager
+    // gave it to a window, or it was left on the root): a window that never
+    // activates (a tool tip come up under the pointer, a drop-down list)
+    // passes them on to the focus.
     const WindowHandle focus = GetFocus();
+    const bool passive = (static_cast<uint32_t>(GetWindowLongPtr(top, kGwlExStyle)) & kWsExNoActivate) != 0;
     const WindowHandle target =
-        focus != kNoWindow && internal::TopLevelOf(focus) == top ? focus : top;
+        focus != kNoWindow && (internal::TopLevelOf(focus) == top || passive) ? focus : top;
     const bool alt = (key->state & XCB_KEY_BUT_MASK_MOD_1) != 0 || m_altDown;
     LParam data = 1 | (static_cast<LParam>((code - 8) & 0xFF) << 16);
     if (alt) data |= LParam{1} << 29;
