@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/devicecontext.h"
+#include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 
