@@ -364,8 +364,16 @@ bool CResearchQueryParseUtility::CMultimediaItemLookupParser::HasDictionary() {
 }
 
 uint16_t CResearchQueryParseUtility::CMultimediaItemLookupParser::GetLanguage() {
-  if (HasDictionary()) return m_manager->GetDictionary()->GetLanguage();
-  if (HasIndex()) return m_manager->GetIndex()->GetLanguage();
+  if (HasDictionary()) return ReadIn(m_manager->GetDictionary()->GetLanguage());
+  if (HasIndex()) return ReadIn(m_manager->GetIndex()->GetLanguage());
+  return m_library != nullptr ? m_library->GetLanguage() : 0;
+}
+
+// A set whose items are the same in every language keeps no language in its
+// data (0xFFFF); its words and citations are read in the library's.
+uint16_t CResearchQueryParseUtility::CMultimediaItemLookupParser::ReadIn(uint16_t dataLanguage) const {
+  constexpr uint16_t kNoLanguage = 0xFFFF;
+  if (dataLanguage != kNoLanguage) return dataLanguage;
   return m_library != nullptr ? m_library->GetLanguage() : 0;
 }
 
@@ -488,7 +496,7 @@ bool CResearchQueryParseUtility::CMultimediaItemLookupParser::LookupBibleCitatio
                                                                                     CLookupItemMap& items) {
   if (!HasIndex()) return false;
   const sgutil::TMngPointer<ure::IMultimediaIndex> index = m_manager->GetIndex();
-  const uint16_t language = index->GetLanguage();
+  const uint16_t language = ReadIn(index->GetLanguage());
   const fenk::CFENKString rest = query.substr(position);
   bool stopped = false;
   int32_t stop = 0;

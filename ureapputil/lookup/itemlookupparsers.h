@@ -131,6 +131,8 @@ class CResearchQueryParseUtility::CMultimediaItemLookupParser : public CAbstract
   // that needs the missing one finds nothing.
   bool HasIndex();
   bool HasDictionary();
+  // The language the set's words and citations are read in.
+  uint16_t ReadIn(uint16_t dataLanguage) const;
 
   sgutil::TMngPointer<ure::ILibrary> m_library;
   ure::ISearchCancelledCallback* m_callback;

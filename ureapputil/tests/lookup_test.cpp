@@ -225,6 +225,31 @@ TEST_F(LookupTest, AManagerWithoutIndexStillLetsTheTopicsAndCitationsThrough) {
   EXPECT_EQ(Hits(items[1]), (std::vector<std::vector<int32_t>>{{2, 0, 1, 0}}));
 }
 
+TEST_F(LookupTest, ASetWithoutALanguageIsReadInTheLibrarys) {
+  // Pictures and pages that are the same in every language: the set's
+  // dictionary and index keep no language (0xFFFF). Its words, the topics
+  // and the citations are still found.
+  m_manager->dictionary->language = 0xFFFF;
+  m_manager->index.Reset(new lookupfakes::CFakeIndex);
+  m_manager->index->language = 0xFFFF;
+  ure::CMultimediaIndexEntry verse;
+  verse.kind = 1;
+  verse.number = 3;
+  verse.subNumber = 16;
+  verse.itemIndex = 1;
+  m_manager->index->records[1] = {verse};
+  for (const bool withDictionary : {true, false}) {
+    SCOPED_TRACE(withDictionary ? "dictionary and index" : "index only");
+    if (!withDictionary) m_manager->dictionary.Reset();
+    CLookupItemList items;
+    CFENKString display;
+    ASSERT_NO_THROW(EXPECT_TRUE(Lookup(Text("alpha Ge 3:16"), items, display)));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].keyText, Text("alpha"));
+    EXPECT_EQ(Hits(items[1]), (std::vector<std::vector<int32_t>>{{2, 0, 1, 0}}));
+  }
+}
+
 TEST_F(LookupTest, ATermMatchingTwoFormsGivesOneHit) {
   // Form 0 ("gamma") and form 1 (the 0xFA3D span) lead to the same pair.
   CFENKString plain{0xFBE4, 0xFA3D};

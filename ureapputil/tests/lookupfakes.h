@@ -151,8 +151,9 @@ class CFakeItems final : public ure::IMultimediaData {
 class CFakeIndex final : public ure::IMultimediaIndex {
  public:
   std::map<uint32_t, std::vector<ure::CMultimediaIndexEntry>> records;
+  uint16_t language = 0;
 
-  uint16_t GetLanguage() override { return 0; }
+  uint16_t GetLanguage() override { return language; }
   uint32_t GetEntries(uint32_t id, std::vector<ure::CMultimediaIndexEntry>& entries) override {
     const auto it = records.find(id);
     if (it == records.end()) return 0;
