@@ -109,8 +109,8 @@ constexpr size_t kRangeQueryCodes = 3800;
 // Where each unit of a paragraph's text begins among its stored codes: a
 // code may stand for several units, or a unit for several codes, so the
 // text is not converted back. The text is converted blank by blank (a blank
-// code is a blank and joins nothing), each piece's units found by halving;
-// a paragraph whose pieces do not add up to its text is halved whole.
+// code is a blank and joins nothing), each stretch's units found by halving;
+// a paragraph whose stretches do not add up to its text is halved whole.
 class CUnitPlaces {
  public:
   CUnitPlaces(sgutil::CSession* session, const std::u16string& codes, uint16_t language)
@@ -120,15 +120,15 @@ class CUnitPlaces {
     while (start <= codes.size()) {
       size_t end = codes.find(fenk::kRegularSpaceCode, start);
       if (end == std::u16string::npos) end = codes.size();
-      // A piece ends past its blank, so that pieces cover the codes.
+      // A stretch ends past its blank, so that stretches cover the codes.
       const size_t stop = end < codes.size() ? end + 1 : end;
-      m_pieces.push_back({start, stop, joined.size()});
+      m_stretches.push_back({start, stop, joined.size()});
       joined += Convert(codes.substr(start, stop - start));
       start = stop;
       if (stop == codes.size()) break;
     }
     m_text = Convert(codes);
-    if (joined != m_text) m_pieces = {{0, codes.size(), 0}};
+    if (joined != m_text) m_stretches = {{0, codes.size(), 0}};
   }
 
   const std::u16string& Text() const { return m_text; }
@@ -136,14 +136,14 @@ class CUnitPlaces {
   // The code at which the unit begins: the fewest codes whose text reaches
   // it.
   int32_t At(uint32_t unit) const {
-    auto piece = std::upper_bound(m_pieces.begin(), m_pieces.end(), unit,
-                                  [](uint32_t u, const SPiece& p) { return u < p.units; });
-    if (piece != m_pieces.begin()) --piece;
-    size_t low = piece->start;
-    size_t high = piece->end;
+    auto stretch = std::upper_bound(m_stretches.begin(), m_stretches.end(), unit,
+                                  [](uint32_t u, const SStretch& s) { return u < s.units; });
+    if (stretch != m_stretches.begin()) --stretch;
+    size_t low = stretch->start;
+    size_t high = stretch->end;
     while (low < high) {
       const size_t middle = low + (high - low) / 2;
-      if (piece->units + Convert(m_codes.substr(piece->start, middle - piece->start)).size() <
+      if (stretch->units + Convert(m_codes.substr(stretch->start, middle - stretch->start)).size() <
           unit) {
         low = middle + 1;
       } else {
@@ -154,10 +154,10 @@ class CUnitPlaces {
   }
 
  private:
-  struct SPiece {
+  struct SStretch {
     size_t start;
     size_t end;
-    // The units of the text before the piece.
+    // The units of the text before the stretch.
     size_t units;
   };
 
@@ -169,7 +169,7 @@ class CUnitPlaces {
   const std::u16string& m_codes;
   uint16_t m_language;
   std::u16string m_text;
-  std::vector<SPiece> m_pieces;
+  std::vector<SStretch> m_stretches;
 };
 
 // The text ranges (start, length in bytes) of each word's places in the
