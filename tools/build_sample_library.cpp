@@ -37,9 +37,10 @@
 //       counted in the text; reads every document of the reference works
 //       back through the configuration's reference-work collection and
 //       compares its title and paragraphs with DIR's texts, finds some of
-//       their keys among the works' keywords, and compares the text ranges
-//       of a few words' hits in each document with the words' places in
-//       its text; exit code 1 when any differs
+//       their keys among the works' keywords; in every document of every
+//       Bible and reference work, compares the text ranges of the hits of
+//       every word the index knows (words with digits aside) with the
+//       words' places in its text; exit code 1 when any differs
 //   build_sample_library --check-queries DIR
 //       runs twenty typed queries (AND, OR, XOR, NOT, phrases, wildcards,
 //       a verse range) over the King James Version of that library at verse
@@ -420,7 +421,8 @@ int Verify(const std::filesystem::path& sourceFolder) {
                  result.differingSearches == 0 && wanting == 0 &&
                  worksResult.differingDocuments == 0 && worksResult.differingKeywordFinds == 0 &&
                  worksResult.differingTitleFinds == 0 && worksResult.differingSearches == 0 &&
-                 worksResult.differingRanges == 0
+                 worksResult.ranges.differingDocuments == 0 &&
+                 result.ranges.differingDocuments == 0
              ? 0
              : 1;
 }

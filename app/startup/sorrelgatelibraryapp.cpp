@@ -506,12 +506,15 @@ bool CSorrelgateLibraryApp::InitSteps() {
     // The settings stay those of the library asked for, so that they are
     // there again once it is mended.
     m_librarySymbol = libraries == 0 ? symbol : GetLibrarySymbol(chosen);
-  } else if (!failures.empty()) {
-    // Another library opened: the one left out is named before the
-    // program opens on it, with whatever else was left out.
-    std::u16string named = LoadProblemsText();
-    named += (named.empty() ? u"" : u"\n") + failures;
-    const std::u16string sentence = u"Quillan opens without the library that could not be read:";
+  } else if (std::u16string named = LoadProblemsText(); !failures.empty() || !named.empty()) {
+    // A library opened: what was left out (another library, a damaged or
+    // missing publication, a list that cannot be read) is named before the
+    // program opens on the rest, so that the user knows what is missing
+    // and which file to mend.
+    if (!failures.empty()) named += (named.empty() ? u"" : u"\n") + failures;
+    const std::u16string sentence =
+        failures.empty() ? u"Quillan opens without these files, which could not be read:"
+                         : u"Quillan opens without the library that could not be read:";
     std::fprintf(stderr, "%s\n%s\n", platform::ToUtf8(sentence).c_str(), platform::ToUtf8(named).c_str());
     ShowStartupBox(sentence + u"\n\n" + named, LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconWarning);
     if (StopRequested()) return false;

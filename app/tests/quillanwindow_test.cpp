@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "app/startup/sorrelgatelibraryapp.h"
+#include "fenkunit/systemfiles.h"
 #include "guiwindow/testdisplay.h"
+#include "librarywriter/listfilewriter.h"
 #include "platform/graphics/image.h"
 #include "platform/system/utf.h"
 #include "programdriver/programdriver.h"
@@ -149,13 +151,15 @@ TEST(QuillanWindow, TheResearchAreaListsTheLibraryLeftOfTheEditors) {
   ASSERT_TRUE(painted) << quillan.Output();
 }
 
-// The program started on a library with one file damaged or missing. A
-// damaged publication is left out and named, and the program opens on the
-// rest. A damaged list or library information, or a missing library index,
-// leaves no library to open: a box names the file, and so does the
-// program's error output; the program then opens without a library and
-// stays usable: its menus and its options open, and closing its window
-// ends it.
+// The program started on a library with one file damaged or missing, or
+// in a language the unit does not support. A damaged publication is left
+// out, and the program opens on the rest after a box that names it. A
+// damaged list or library information, a missing library index or a
+// library in a language the unit lacks leaves no library to open: a box
+// names the file, and so does the program's error output; the program then
+// opens without a library and stays usable: its menus and its options
+// open, and closing its window ends it. Files are named by their full
+// native paths, as the user finds them.
 TEST(QuillanWindow, ADamagedLibraryFileIsNamedAndTheProgramOpens) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
@@ -168,16 +172,18 @@ TEST(QuillanWindow, ADamagedLibraryFileIsNamedAndTheProgramOpens) {
     const std::string garbage(64, '\xA5');
     bytes.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
   };
-  enum class EDamage { kGarbled, kCut, kRemoved };
+  enum class EDamage { kGarbled, kCut, kRemoved, kForeignLanguage };
   const struct {
     const char* name;
     const char* file;
     EDamage damage;
     bool library;  // whether the library still opens
   } cases[] = {{"pub", "Sample/KJV.PUB", EDamage::kGarbled, true},
+               {"pubgone", "Sample/NAVE.PUB", EDamage::kRemoved, true},
                {"lib", "Sample/Sample.lib", EDamage::kGarbled, false},
                {"list", "Libraries.list", EDamage::kCut, false},
-               {"lidx", "Sample/Sample.lidx", EDamage::kRemoved, false}};
+               {"lidx", "Sample/Sample.lidx", EDamage::kRemoved, false},
+               {"language", "Sample/Sample.lib", EDamage::kForeignLanguage, false}};
   for (const auto& each : cases) {
     SCOPED_TRACE(each.file);
     CProgramUser user(display.GetName(), std::string("quillan-damaged-") + each.name);
@@ -189,7 +195,8 @@ TEST(QuillanWindow, ADamagedLibraryFileIsNamedAndTheProgramOpens) {
                                          "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n"}},
                                        &report))
         << report;
-    const std::filesystem::path file = user.Folder().Native("data/quillan/library") / each.file;
+    const std::filesystem::path folder = user.Folder().Native("data/quillan/library");
+    const std::filesystem::path file = folder / each.file;
     ASSERT_TRUE(std::filesystem::exists(file));
     switch (each.damage) {
       case EDamage::kGarbled:
@@ -201,29 +208,60 @@ TEST(QuillanWindow, ADamagedLibraryFileIsNamedAndTheProgramOpens) {
       case EDamage::kRemoved:
         std::filesystem::remove(file);
         break;
+      case EDamage::kForeignLanguage: {
+        // The library's list names it in Hebrew, whose alphabet the unit
+        // no longer holds.
+        std::optional<std::filesystem::path> alphabet;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(user.Folder().Native(""))) {
+          const std::filesystem::path& path = entry.path();
+          if (path.filename() == "ALPHABET" && path.parent_path().filename() == "HEB") alphabet = path;
+        }
+        ASSERT_TRUE(alphabet.has_value());
+        std::filesystem::remove(*alphabet);
+        std::ofstream list(folder / "Libraries.list", std::ios::binary | std::ios::trunc);
+        const std::string bytes = librarywriter::ListFile(librarywriter::LibrariesListParagraphs(
+            fenkunit::LatinCodes("HEB"),
+            {{u"Sample", u"Sample", fenkunit::LatinCodes("Sample"), fenkunit::LatinCodes("SAMPLE")}}));
+        list.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        break;
+      }
     }
     // Its error output joins its report.
     CProgram quillan("/bin/sh", {"-c", "exec \"$0\" 2>&1", SG_QUILLAN_PROGRAM}, user.Environment());
     ASSERT_TRUE(quillan.Started());
-    const std::string named = std::filesystem::path(each.file).filename().string();
     const std::string shot = std::string("quillan_damaged_") + each.name;
+    // A box names the file by its full path, never by its path inside the
+    // library's data ("Sample\KJV.PUB").
+    ASSERT_TRUE(WaitFor([&] { return quillan.Said("Quillan opens without") || quillan.Ended(); }) &&
+                !quillan.Ended())
+        << quillan.Output();
+    EXPECT_TRUE(quillan.Said(file.string())) << quillan.Output();
+    EXPECT_FALSE(quillan.Said("Sample\\")) << quillan.Output();
+    if (each.damage == EDamage::kForeignLanguage) {
+      EXPECT_TRUE(quillan.Said("missing language support for the library")) << quillan.Output();
+    }
+    const std::optional<STopLevel> box = SaveItsFirstWindow(server, quillan, shot + "_box");
+    ASSERT_TRUE(box.has_value());
     if (each.library) {
+      EXPECT_TRUE(quillan.Said("Quillan opens without these files")) << quillan.Output();
+      ASSERT_TRUE(server.Focus(box->id) && programdriver::PressKeys({programdriver::kReturn}));
       ASSERT_TRUE(WaitFor([&] { return quillan.Said("The workbench window is open") || quillan.Ended(); }) &&
                   !quillan.Ended())
           << quillan.Output();
       EXPECT_TRUE(quillan.Said("Left out: ")) << quillan.Output();
-      EXPECT_TRUE(quillan.Said(named)) << quillan.Output();
-      SaveItsFirstWindow(server, quillan, shot);
-      quillan.Kill();
+      std::optional<STopLevel> window;
+      ASSERT_TRUE(WaitFor([&] {
+        window = server.WindowOf(quillan.Pid(), kTitle);
+        return (window.has_value() && programdriver::DrawnPixels(server.Pixels(window->id)) > 0) || quillan.Ended();
+      }) && window.has_value())
+          << quillan.Output();
+      std::cout << testsupport::SaveSurface(shot + "_window", server.SettledPixels(window->id)) << "\n";
+      server.AskToClose(window->id);
+      EXPECT_EQ(quillan.Wait(), 0) << quillan.Output();
       continue;
     }
-    // The box that names the file, answered with its OK.
-    ASSERT_TRUE(WaitFor([&] { return quillan.Said("Quillan opens without a library") || quillan.Ended(); }) &&
-                !quillan.Ended())
-        << quillan.Output();
-    EXPECT_TRUE(quillan.Said(named)) << quillan.Output();
-    const std::optional<STopLevel> box = SaveItsFirstWindow(server, quillan, shot + "_box");
-    ASSERT_TRUE(box.has_value());
+    EXPECT_TRUE(quillan.Said("Quillan opens without a library")) << quillan.Output();
+    // The box, answered with its OK.
     ASSERT_TRUE(server.Focus(box->id) && programdriver::PressKeys({programdriver::kReturn}));
     ASSERT_TRUE(WaitFor([&] { return quillan.Said("The workbench window is open") || quillan.Ended(); }) &&
                 !quillan.Ended())

@@ -100,43 +100,183 @@ void CountWords(const std::string& text, SDocument document, SWordCounts& counts
   }
 }
 
-// The words whose hits' text ranges are compared in every document of a
-// reference work that holds them.
-const std::vector<std::u16string> kRangeWords = {u"faith", u"love", u"light"};
+// The search's fixed OR operator.
+constexpr char16_t kOrCode = 0x0217;
+// Codes per query of the range check: under the parser's limit of 4,096,
+// with room for the last word and its operator.
+constexpr size_t kRangeQueryCodes = 3800;
 
-// The text ranges (start, length in bytes) of the word's places in the
+// Where each unit of a paragraph's text begins among its stored codes: a
+// code may stand for several units, or a unit for several codes, so the
+// text is not converted back. The text is converted blank by blank (a blank
+// code is a blank and joins nothing), each stretch's units found by halving;
+// a paragraph whose stretches do not add up to its text is halved whole.
+class CUnitPlaces {
+ public:
+  CUnitPlaces(sgutil::CSession* session, const std::u16string& codes, uint16_t language)
+      : m_session(session), m_codes(codes), m_language(language) {
+    std::u16string joined;
+    size_t start = 0;
+    while (start <= codes.size()) {
+      size_t end = codes.find(fenk::kRegularSpaceCode, start);
+      if (end == std::u16string::npos) end = codes.size();
+      // A stretch ends past its blank, so that stretches cover the codes.
+      const size_t stop = end < codes.size() ? end + 1 : end;
+      m_stretches.push_back({start, stop, joined.size()});
+      joined += Convert(codes.substr(start, stop - start));
+      start = stop;
+      if (stop == codes.size()) break;
+    }
+    m_text = Convert(codes);
+    if (joined != m_text) m_stretches = {{0, codes.size(), 0}};
+  }
+
+  const std::u16string& Text() const { return m_text; }
+
+  // The code at which the unit begins: the fewest codes whose text reaches
+  // it.
+  int32_t At(uint32_t unit) const {
+    auto stretch = std::upper_bound(m_stretches.begin(), m_stretches.end(), unit,
+                                  [](uint32_t u, const SStretch& s) { return u < s.units; });
+    if (stretch != m_stretches.begin()) --stretch;
+    size_t low = stretch->start;
+    size_t high = stretch->end;
+    while (low < high) {
+      const size_t middle = low + (high - low) / 2;
+      if (stretch->units + Convert(m_codes.substr(stretch->start, middle - stretch->start)).size() <
+          unit) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return static_cast<int32_t>(low);
+  }
+
+ private:
+  struct SStretch {
+    size_t start;
+    size_t end;
+    // The units of the text before the stretch.
+    size_t units;
+  };
+
+  std::u16string Convert(const std::u16string& codes) const {
+    return fenk::ConvertFENKToWString(m_session, codes, m_language, 0);
+  }
+
+  sgutil::CSession* m_session;
+  const std::u16string& m_codes;
+  uint16_t m_language;
+  std::u16string m_text;
+  std::vector<SStretch> m_stretches;
+};
+
+// The text ranges (start, length in bytes) of each word's places in the
 // document, counted in its own text: each paragraph's codes, each followed
 // by its end, and the words as the index reads them.
-TextRanges WordRanges(sgutil::CSession* session, const std::vector<std::u16string>& paragraphs,
-                      const std::u16string& word, uint16_t language) {
-  TextRanges ranges;
+std::map<std::u16string, TextRanges> DocumentWordRanges(sgutil::CSession* session,
+                                                        const std::vector<std::u16string>& paragraphs,
+                                                        uint16_t language) {
+  std::map<std::u16string, TextRanges> ranges;
   int32_t offset = 0;
   for (const std::u16string& codes : paragraphs) {
-    const std::u16string text = fenk::ConvertFENKToWString(session, codes, language, 0);
-    // The stored code at which the text's unit begins: the fewest codes
-    // whose text reaches it (a code may stand for several units, or a unit
-    // for several codes, so the text is not converted back).
-    const auto at = [&](uint32_t unit) {
-      size_t low = 0;
-      size_t high = codes.size();
-      while (low < high) {
-        const size_t middle = low + (high - low) / 2;
-        if (fenk::ConvertFENKToWString(session, codes.substr(0, middle), language, 0).size() < unit) {
-          low = middle + 1;
-        } else {
-          high = middle;
-        }
-      }
-      return static_cast<int32_t>(low);
-    };
-    for (const SVerseWord& each : VerseWords(text)) {
-      if (each.text != word) continue;
-      const int32_t start = at(each.start);
-      ranges.emplace(2 * (offset + start), 2 * (at(each.end) - start));
+    const CUnitPlaces places(session, codes, language);
+    for (const SVerseWord& each : VerseWords(places.Text())) {
+      const int32_t start = places.At(each.start);
+      ranges[each.text].emplace(2 * (offset + start), 2 * (places.At(each.end) - start));
     }
     offset += static_cast<int32_t>(codes.size()) + 1;
   }
   return ranges;
+}
+
+// Compares, in every document of the publication, the text ranges the
+// search gives for the document's words with the words' places in its text:
+// a walk through a document that counts words otherwise than the index
+// marks the wrong words from the first miscounted one on. Every word the
+// index knows is searched, many joined by OR in one query, so that each
+// document is walked a few times; a word that holds a digit is left out (a
+// number typed is read as a verse or a word's number, not as the word).
+void CheckDocumentRanges(sgutil::CSession* session, ure::ILibrarian& librarian,
+                         const internal::SFoundPublication& found, const std::string& symbol,
+                         SRangeCheckResult& result, std::FILE* out) {
+  ure::IPublication& publication = *found.publication;
+  const uint16_t language = publication.GetLanguage();
+  // Whether the index knows the word, asked once per word.
+  std::map<std::u16string, bool> known;
+  const auto isKnown = [&](const std::u16string& word) {
+    const auto [at, added] = known.emplace(word, false);
+    if (!added) return at->second;
+    if (std::any_of(word.begin(), word.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+      return false;
+    }
+    try {
+      ure::CBooleanStrategy strategy;
+      ParseQuery(librarian, strategy, fenk::ConvertWStringToFENK(session, word, language, 0));
+      at->second = true;
+    } catch (const std::runtime_error&) {
+      ++result.unknownWords;
+    }
+    return at->second;
+  };
+  const uint32_t count = publication.GetDocumentCount();
+  uint32_t differing = 0;
+  for (uint32_t d = 0; d < count; ++d) {
+    const auto words = DocumentWordRanges(session, ParagraphCodes(*publication.GetDocument(d)), language);
+    std::set<std::pair<int32_t, int32_t>> expected;
+    std::set<std::pair<int32_t, int32_t>> searched;
+    std::vector<fenk::CFENKString> queries(1);
+    for (const auto& [word, places] : words) {
+      if (!isKnown(word)) continue;
+      ++result.words;
+      expected.insert(places.begin(), places.end());
+      const fenk::CFENKString codes = fenk::ConvertWStringToFENK(session, word, language, 0);
+      if (queries.back().size() + codes.size() > kRangeQueryCodes) queries.emplace_back();
+      if (!queries.back().empty()) {
+        queries.back() += fenk::CFENKString{fenk::kRegularSpaceCode, kOrCode, fenk::kRegularSpaceCode};
+      }
+      queries.back() += codes;
+    }
+    if (expected.empty()) continue;
+    ++result.documents;
+    result.ranges += static_cast<uint32_t>(expected.size());
+    for (const fenk::CFENKString& query : queries) {
+      ure::CBooleanStrategy strategy;
+      const auto condition = ParseQuery(librarian, strategy, query);
+      const TextRanges given = SearchTextRanges(librarian, strategy, condition,
+                                                static_cast<int32_t>(found.entry),
+                                                static_cast<int32_t>(d));
+      searched.insert(given.begin(), given.end());
+    }
+    if (searched == expected) continue;
+    ++result.differingDocuments;
+    if (++differing > kShownDifferences) continue;
+    // The first place the search misses, with its word, and the first it
+    // gives instead.
+    std::vector<std::pair<int32_t, int32_t>> missing;
+    std::set_difference(expected.begin(), expected.end(), searched.begin(), searched.end(),
+                        std::back_inserter(missing));
+    std::vector<std::pair<int32_t, int32_t>> extra;
+    std::set_difference(searched.begin(), searched.end(), expected.begin(), expected.end(),
+                        std::back_inserter(extra));
+    std::fprintf(out, "  %s document %u: %zu of %zu word places differ", symbol.c_str(), d,
+                 missing.size(), expected.size());
+    if (!missing.empty()) {
+      for (const auto& [word, places] : words) {
+        if (places.count(missing.front()) == 0) continue;
+        std::fprintf(out, " (not given: \"%s\" at %d+%d)", platform::ToUtf8(word).c_str(),
+                     missing.front().first, missing.front().second);
+        break;
+      }
+    }
+    if (!extra.empty()) {
+      std::fprintf(out, " (given instead: %d+%d)", extra.front().first, extra.front().second);
+    }
+    std::fprintf(out, "\n");
+  }
+  std::fprintf(out, "%s: the ranges of every indexed word in %u documents, %u differ.\n",
+               symbol.c_str(), count, differing);
 }
 
 // Runs the checked queries and compares each one's documents and hits in
@@ -395,60 +535,11 @@ void VerifyReferenceWork(sgutil::CSession* session, ure::IResearchConfiguration&
     }
   }
   if (own.documents != count) ++own.differingDocuments;
-  // The hits' text ranges in each document that holds a range word, as
-  // the search gives them beside the word's places in the text: a walk
-  // through a document that counts words otherwise than the index marks
-  // the wrong words.
+  // The hits' text ranges of every word in each document beside the
+  // words' places in the text.
   {
-    // The library lives as long as its librarian is used.
     const sgutil::TMngPointer<ure::ILibrary> library = configuration.GetLibrary(entry.library);
-    ure::ILibrarian& librarian = *library->GetLibrarian();
-    std::vector<std::vector<std::u16string>> texts;
-    for (uint32_t d = 0; d < count; ++d) texts.push_back(ParagraphCodes(*work.GetDocument(d)));
-    for (const std::u16string& word : kRangeWords) {
-      std::vector<TextRanges> places;
-      for (const auto& text : texts) places.push_back(WordRanges(session, text, word, language));
-      // A word the work does not hold is not searched.
-      if (std::all_of(places.begin(), places.end(), [](const TextRanges& r) { return r.empty(); })) {
-        continue;
-      }
-      ure::CBooleanStrategy strategy;
-      const auto condition =
-          ParseQuery(librarian, strategy, fenk::ConvertWStringToFENK(session, word, language, 0));
-      uint32_t documents = 0;
-      uint32_t differing = 0;
-      for (uint32_t d = 0; d < count; ++d) {
-        const TextRanges& expected = places[d];
-        if (expected.empty()) continue;
-        ++documents;
-        const TextRanges found = SearchTextRanges(librarian, strategy, condition,
-                                                  static_cast<int32_t>(entry.entry),
-                                                  static_cast<int32_t>(d));
-        if (found == expected) continue;
-        if (++differing == 1) {
-          std::vector<std::pair<int32_t, int32_t>> missing;
-          std::set_difference(expected.begin(), expected.end(), found.begin(), found.end(),
-                              std::back_inserter(missing));
-          std::fprintf(out, "  %s document %u: %zu ranges of \"%s\", the search gives %zu otherwise",
-                       symbol.c_str(), d, expected.size(), platform::ToUtf8(word).c_str(),
-                       found.size());
-          std::vector<std::pair<int32_t, int32_t>> extra;
-          std::set_difference(found.begin(), found.end(), expected.begin(), expected.end(),
-                              std::back_inserter(extra));
-          if (!missing.empty()) {
-            std::fprintf(out, " (not given: %d+%d)", missing.front().first, missing.front().second);
-          }
-          if (!extra.empty()) {
-            std::fprintf(out, " (given instead: %d+%d)", extra.front().first, extra.front().second);
-          }
-          std::fprintf(out, "\n");
-        }
-      }
-      ++own.rangeChecks;
-      if (differing > 0) ++own.differingRanges;
-      std::fprintf(out, "  %s: the ranges of \"%s\" in %u documents, %u differ\n", symbol.c_str(),
-                   platform::ToUtf8(word).c_str(), documents, differing);
-    }
+    CheckDocumentRanges(session, *library->GetLibrarian(), entry, symbol, own.ranges, out);
   }
   SCheckResult searched;
   CheckSearch(session, *configuration.GetLibrary(entry.library)->GetLibrarian(), counts,
@@ -472,8 +563,7 @@ void VerifyReferenceWork(sgutil::CSession* session, ure::IResearchConfiguration&
   result.differingTitleFinds += own.differingTitleFinds;
   result.searches += own.searches;
   result.differingSearches += own.differingSearches;
-  result.rangeChecks += own.rangeChecks;
-  result.differingRanges += own.differingRanges;
+  result.ranges.Add(own.ranges);
 }
 
 }  // namespace
@@ -517,6 +607,15 @@ SCheckResult CheckLibrary(sgutil::CSession* session, ure::IResearchConfiguration
   }
   if (libraries.size() != 1) {
     throw std::runtime_error("the translations are not in one library of the configuration");
+  }
+  {
+    // The library lives as long as its librarian is used.
+    const sgutil::TMngPointer<ure::ILibrary> library = configuration.GetLibrary(*libraries.begin());
+    for (const SCheckedTranslation& translation : translations) {
+      CheckDocumentRanges(session, *library->GetLibrarian(),
+                          internal::FindPublication(session, configuration, translation.symbol),
+                          translation.symbol, result.ranges, out);
+    }
   }
   std::fprintf(out, "Words and queries searched in the library:\n");
   CheckSearch(session, *configuration.GetLibrary(*libraries.begin())->GetLibrarian(), counts,

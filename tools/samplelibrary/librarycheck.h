@@ -2,7 +2,9 @@
 // The check of a built library against its source: every verse read back
 // through a research configuration (configuration, library, publication,
 // document, text, Unicode) and compared with the source's text; each
-// Bible's structure (structurecheck.h); then a few
+// Bible's structure (structurecheck.h); the hits' text ranges of every word
+// the index knows, in every document, beside the words' places in its
+// text; then a few
 // words, and pairs of them joined by AND, searched through the library's
 // librarian and compared, per document with their hits, with the words
 // counted in the source.
@@ -32,6 +34,28 @@ struct SCheckedTranslation {
   IVerseSource* source = nullptr;
 };
 
+// The text ranges of every indexed word of a publication's documents, as
+// the search gives them, compared with the words' places in the text.
+struct SRangeCheckResult {
+  // Documents that hold an indexed word, the words (counted once per
+  // document) and their places compared, and the documents where some
+  // place differs.
+  uint32_t documents = 0;
+  uint32_t words = 0;
+  uint32_t ranges = 0;
+  uint32_t differingDocuments = 0;
+  // Words of the text (digits aside) the index does not know.
+  uint32_t unknownWords = 0;
+
+  void Add(const SRangeCheckResult& other) {
+    documents += other.documents;
+    words += other.words;
+    ranges += other.ranges;
+    differingDocuments += other.differingDocuments;
+    unknownWords += other.unknownWords;
+  }
+};
+
 struct SCheckResult {
   uint32_t verses = 0;
   uint32_t differingVerses = 0;
@@ -46,6 +70,8 @@ struct SCheckResult {
   uint32_t differingCitations = 0;
   uint32_t searches = 0;
   uint32_t differingSearches = 0;
+  // Every indexed word's hit ranges in each translation.
+  SRangeCheckResult ranges;
 };
 
 // Writes a line per translation and per search, and the first verses that
@@ -80,11 +106,8 @@ struct SReferenceCheckResult {
   // The words and pairs of CheckLibrary searched in each work's documents.
   uint32_t searches = 0;
   uint32_t differingSearches = 0;
-  // The words whose hits' text ranges were compared in each work's
-  // documents with their places in the text, and those that differ in
-  // some document.
-  uint32_t rangeChecks = 0;
-  uint32_t differingRanges = 0;
+  // Every indexed word's hit ranges in each work.
+  SRangeCheckResult ranges;
 };
 
 // Reads every document of each work back through the research
@@ -96,8 +119,8 @@ struct SReferenceCheckResult {
 // keyword found must begin so), and for a work in title order each
 // document's title in its table of contents; last searches the words of
 // CheckLibrary in its documents and compares them with those counted in the
-// source, and the text ranges of a few words' hits in every document that
-// holds them with the words' places in the document's text. Writes a line per work and the first documents and keys that
+// source, and the text ranges of every indexed word's hits in each document
+// with the words' places in the document's text. Writes a line per work and the first documents and keys that
 // differ to `out`. Throws std::runtime_error when a work is in no
 // reference-work collection of the configuration.
 SReferenceCheckResult CheckReferenceWorks(sgutil::CSession* session,

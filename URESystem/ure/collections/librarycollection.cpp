@@ -1,7 +1,10 @@
 #include "ure/collections/librarycollection.h"
 
+#include <string>
+
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
+#include "platform/system/utf.h"
 #include "sgdas/ifilestorage.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
@@ -45,12 +48,20 @@ void CLibraryCollection::AddLibrary(const std::u16string& path, const std::u16st
   sgdas::CRedirector& redirector = *sgdas::GetRedirector(m_session);
   if (m_verifyLibraries) {
     if (!redirector.Exists(information.key, information.path)) {
-      m_leftOut.push_back(information.path +
-                          u": the library's information file is missing; the library is left "
-                          u"out.");
+      // The information file as the user finds it missing.
+      m_leftOut.push_back(MissingFileText(m_session, information.key, information.path) +
+                          u"; the library is left out.");
       return;
     }
-    if (language != 0xFFFF && !fenk::IsLanguageAvailable(language, m_session)) return;
+    if (language != 0xFFFF && !fenk::IsLanguageAvailable(language, m_session)) {
+      // Named, so that a library installed without its language's support
+      // is not taken for no library at all.
+      m_leftOut.push_back(NativeFileName(m_session, information.key, information.path) +
+                          u": the FENK system is missing language support for the library "
+                          u"(language " + platform::FromUtf8(std::to_string(language)) +
+                          u"); the library is left out.");
+      return;
+    }
     // A damaged information file would fail every use of the library: it
     // is read whole now (it is small), and the library left out by name.
     try {
@@ -63,7 +74,8 @@ void CLibraryCollection::AddLibrary(const std::u16string& path, const std::u16st
       while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n')) {
         message.pop_back();
       }
-      m_leftOut.push_back(information.path + u": " + message + u" The library is left out.");
+      m_leftOut.push_back(NativeFileName(m_session, information.key, information.path) + u": " +
+                          message + u" The library is left out.");
       return;
     }
   }

@@ -9,6 +9,7 @@
 #include "sgutil/files/path.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ireferenceworkcollection.h"
+#include "ure/library/librarypaths.h"
 #include "ure/libraryfilenames.h"
 #include "ure/publication/publication.h"
 #include "ure/publication/volumeset.h"
@@ -60,16 +61,27 @@ bool TListCollection<Interface>::Add(SListEntry entry) {
   m_entries.push_back(std::move(entry));
   const uint32_t added = static_cast<uint32_t>(m_entries.size() - 1);
   if (!m_verifyEntries) return true;
-  const auto leaveOut = [&](const std::u16string& file, const std::u16string& cause) {
-    if (!file.empty()) m_leftOut.push_back(file + u": " + cause);
+  // Each left out is named by its file's native path, as the user finds it.
+  const auto leaveOut = [&](const std::u16string& text) {
+    if (!text.empty()) m_leftOut.push_back(text);
     m_entries.pop_back();
     return false;
   };
   if (!IsEntryAvailable(added)) {
-    return leaveOut(EntryFile(added),
-                    u"the publication's file is missing; the publication is left out.");
+    const SListEntry& e = m_entries.back();
+    const sgdas::CRedirector& redirector = *sgdas::GetRedirector(m_session);
+    std::u16string missing = MissingFileText(m_session, e.key, EntryFile(added));
+    for (size_t j = 0; j < e.volumeKeys.size() && redirector.Exists(e.key, EntryFile(added)); ++j) {
+      const std::u16string volume =
+          sgutil::CPath::Combine(e.volumePaths.at(j), e.volumeBaseFileNames.at(j)) + kPubExtension;
+      if (!redirector.Exists(e.volumeKeys[j], volume)) {
+        missing = MissingFileText(m_session, e.volumeKeys[j], volume);
+        break;
+      }
+    }
+    return leaveOut(missing + u"; the publication is left out.");
   }
-  if (!fenk::IsLanguageAvailable(m_entries.back().language, m_session)) return leaveOut({}, {});
+  if (!fenk::IsLanguageAvailable(m_entries.back().language, m_session)) return leaveOut({});
   // A publication whose header or chunk directory is damaged would fail on
   // every use: it is left out now, by name, instead. A volume set's file
   // and each of its volumes are read.
@@ -91,10 +103,12 @@ bool TListCollection<Interface>::Add(SListEntry entry) {
         message.pop_back();
       }
       const std::u16string file =
-          set ? EntryFile(added)
-              : sgutil::CPath::Combine(e.volumePaths.at(j), e.volumeBaseFileNames.at(j)) +
-                    kPubExtension;
-      return leaveOut(file, message + u" The publication is left out.");
+          set ? NativeFileName(m_session, e.key, EntryFile(added))
+              : NativeFileName(m_session, e.volumeKeys[j],
+                               sgutil::CPath::Combine(e.volumePaths.at(j),
+                                                      e.volumeBaseFileNames.at(j)) +
+                                   kPubExtension);
+      return leaveOut(file + u": " + message + u" The publication is left out.");
     }
   }
   return true;

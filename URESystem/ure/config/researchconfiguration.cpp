@@ -16,6 +16,7 @@
 #include "ure/collections/listbasedpublicationcollectionfactory.h"
 #include "ure/collections/referenceworkcollectionfactory.h"
 #include "ure/collections/ipublicationcollection.h"
+#include "ure/library/librarypaths.h"
 #include "ure/library/organisationswitches.h"
 #include "ure/collections/listcollection.h"
 #include "ure/libraryfilenames.h"
@@ -135,7 +136,8 @@ bool CResearchConfiguration::LoadList(const char16_t* file, Load&& load) {
     while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n')) {
       message.pop_back();
     }
-    AddLoadProblem(file, std::u16string(file) + u": " + message);
+    // The list as the user finds it on disk.
+    AddLoadProblem(file, NativeFileName(m_session, u"RESEARCH", file) + u": " + message);
     return false;
   }
 }
@@ -156,8 +158,9 @@ void CResearchConfiguration::LoadLibraries() {
   }
   m_librariesLoaded = true;
   if (m_libraries == nullptr) return;
+  // Each library left out names its own file.
   for (const std::u16string& leftOut : m_libraries->GetLeftOutEntries()) {
-    AddLoadProblem(kLibrariesListFile, std::u16string(kLibrariesListFile) + u": " + leftOut);
+    AddLoadProblem(kLibrariesListFile, leftOut);
   }
 }
 
@@ -193,8 +196,9 @@ template <class Interface>
 void CResearchConfiguration::AddLeftOutEntries(const char16_t* file, Interface* collection) {
   const auto* list = dynamic_cast<const TListCollection<Interface>*>(collection);
   if (list == nullptr) return;
+  // Each publication left out names its own file.
   for (const std::u16string& leftOut : list->GetLeftOutEntries()) {
-    AddLoadProblem(file, std::u16string(file) + u": " + leftOut);
+    AddLoadProblem(file, leftOut);
   }
 }
 

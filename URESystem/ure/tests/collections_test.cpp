@@ -918,9 +918,10 @@ TEST_F(ResearchConfigurationTest, AListThatFailsToLoadIsNamedAndTriedAgain) {
   for (const std::u16string& problem : m_configuration.GetLoadProblems()) {
     problems.push_back(platform::ToUtf8(problem));
   }
-  EXPECT_THAT(problems, ElementsAre(platform::ToUtf8(u"Refworks.list: The Title keyword is in an "
-                                                     u"invalid" +
-                                                     kGap16 + u"location in the Refworks.list file")));
+  // Named by the list's full path, as the user finds it.
+  EXPECT_THAT(problems, ElementsAre(::testing::EndsWith(platform::ToUtf8(
+                            u"/Refworks.list: The Title keyword is in an invalid" + kGap16 +
+                            u"location in the Refworks.list file"))));
   PutList("Refworks.list", librarywriter::ReferenceWorksListParagraphs(Symbol(), {}));
   EXPECT_EQ(m_configuration.GetReferenceWorkCollectionCount(), 1u);
   EXPECT_THAT(m_configuration.GetLoadProblems(), ::testing::IsEmpty());
@@ -1359,9 +1360,9 @@ TEST_F(ResearchEngineStartTest, TheDefaultConfigurationLeadsFromItsListsToDocume
   auto* loaded = dynamic_cast<CResearchConfiguration*>(configuration.Get());
   ASSERT_NE(loaded, nullptr);
   ASSERT_EQ(loaded->GetLoadProblems().size(), 1u);
-  EXPECT_EQ(platform::ToUtf8(loaded->GetLoadProblems()[0]),
-            platform::ToUtf8(u"Refworks.list: The Title keyword is in an invalid" + kGap16 +
-                             u"location in the Refworks.list file"));
+  EXPECT_THAT(platform::ToUtf8(loaded->GetLoadProblems()[0]),
+              ::testing::EndsWith(platform::ToUtf8(u"/Refworks.list: The Title keyword is in an invalid" +
+                                                   kGap16 + u"location in the Refworks.list file")));
 }
 
 }  // namespace

@@ -234,6 +234,12 @@ TEST_F(LibraryBuilderTest, TheCheckReadsEveryVerseBackThroughTheConfigurationAnd
   // "light", "beginning" and "light AND beginning".
   EXPECT_EQ(result.searches, 3u);
   EXPECT_EQ(result.differingSearches, 0u);
+  // Every word's hit ranges in both books (the printed numbers aside)
+  // lie where the text puts the words.
+  EXPECT_EQ(result.ranges.documents, 2u);
+  EXPECT_GE(result.ranges.words, 20u);
+  EXPECT_EQ(result.ranges.differingDocuments, 0u);
+  EXPECT_EQ(result.ranges.unknownWords, 0u);
 
   // A verse the library does not hold, and a word more than it indexed;
   // a verse numbered otherwise, which John's index places without text
@@ -365,10 +371,12 @@ TEST_F(LibraryBuilderTest, ReferenceWorksOpenThroughTheirCollectionAndFindTheirK
   // commentary.
   EXPECT_EQ(result.searches, 4u);
   EXPECT_EQ(result.differingSearches, 0u);
-  // The hits' ranges of "light" are compared in each work, and match the
-  // words' places: the commentary's last word ends before its period.
-  EXPECT_EQ(result.rangeChecks, 2u);
-  EXPECT_EQ(result.differingRanges, 0u);
+  // Every word's hit ranges are compared in each document of each work, and
+  // match the words' places: the commentary's last word ends before its
+  // period.
+  EXPECT_EQ(result.ranges.documents, 4u);
+  EXPECT_EQ(result.ranges.differingDocuments, 0u);
+  EXPECT_EQ(result.ranges.unknownWords, 0u);
 
   // A paragraph the library does not hold, and a work it does not list.
   CReferenceList changed({{"AARON", {"AARON"}, {{"AARON"}, {"Brother of Aaron"}}}});
