@@ -17,6 +17,7 @@
 #include "infobarplugin/infobar.h"
 #include "infobarplugin/infobarplugin.h"
 #include "platform/media/waveout.h"
+#include "sgutil/resources/applicationresources.h"
 
 namespace readaloudactions_test {
 namespace {
@@ -177,9 +178,37 @@ TEST_F(ReadAloudActionsTest, WithoutASoundDeviceTheInfoBarSaysSoAndNothingIsRead
     proxy.Run();
     EXPECT_EQ(inner->runs, c.runs ? 1 : 0);
     const std::u16string said = infobarplugin::CInfoBarPlugin::GetDefault()->GetMessage();
-    EXPECT_EQ(said.find(u"no sound device") != std::u16string::npos, !c.runs);
+    EXPECT_EQ(said.empty(), c.runs);
     proxy.Dispose();
   }
+}
+
+// The info bar says it in the interface's language, wholly: German under a
+// German desktop, English under an English one.
+TEST_F(ReadAloudActionsTest, TheMissingSoundDeviceIsToldInTheInterfacesLanguage) {
+  const CWaveOutSetting machine(nullptr);
+  if (platform::WaveOutDeviceCount() > 0) GTEST_SKIP() << "this machine has a sound card";
+  infobarplugin::EnumerateInfoBarPlugin();
+  const uint16_t before = sgutil::GetResourceLanguage();
+  struct SCase {
+    uint16_t language;
+    const char16_t* said;
+  };
+  for (const SCase& c : {SCase{0x0407, u"Kein Audiogerät: Es kann nichts vorgelesen werden."},
+                         SCase{0x0409, u"No sound device: nothing can be read aloud."},
+                         SCase{0x0809, u"No sound device: nothing can be read aloud."}}) {
+    SCOPED_TRACE(c.language);
+    sgutil::SetResourceLanguage(c.language);
+    auto* inner = new CInnerAction;
+    inner->SetId(u"ReadSelection");
+    const sgutil::TMngPointer<appframework::IAction> innerPointer(inner);
+    CReadAloudProxyAction proxy(innerPointer);
+    infobarplugin::CInfoBarPlugin::GetDefault()->SetMessage(u"");
+    proxy.Run();
+    EXPECT_EQ(infobarplugin::CInfoBarPlugin::GetDefault()->GetMessage(), c.said);
+    proxy.Dispose();
+  }
+  sgutil::SetResourceLanguage(before);
 }
 
 TEST_F(ReadAloudActionsTest, AProxyDestroyedWithoutDisposeHearsNothingLater) {
