@@ -13,6 +13,9 @@
 
 namespace {
 
+// The year the result rows give a publication without a first year.
+constexpr int32_t kUnknownYear = 9999;
+
 std::u16string SpokenNumber(int64_t value) {
   const std::string digits = std::to_string(value);
   return {digits.begin(), digits.end()};
@@ -145,7 +148,11 @@ std::u16string CMostOccurrencesSpeakableItemIterator::DescribeRow(int32_t row) {
       }
     }
   }
-  text += u", year: " + SpokenNumber(year) + u", count: " + SpokenNumber(count);
+  // A publication without a known year sorts last under 9999 and reads 0
+  // once its library is gone; its "Jahr" cell is empty, and the reader says
+  // no year either.
+  if (year > 0 && year < kUnknownYear) text += u", year: " + SpokenNumber(year);
+  text += u", count: " + SpokenNumber(count);
   return text;
 }
 

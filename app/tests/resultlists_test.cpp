@@ -583,17 +583,28 @@ TEST(MostOccurrencesSpeakableItemIterator, AListShrinkingDuringTheWalkStillEndsI
 }
 
 TEST(MostOccurrencesSpeakableItemIterator, ARowSaysItsPlaceTitleSpelledSymbolCardYearAndCount) {
-  ListFixture f({{1, 10, 5, 9999, u"Faith", u"ab-12", {}}, {0, 11, 3, 1987, u"Love", u"g-7", {}}});
+  ListFixture f({{1, 10, 5, 1954, u"Faith", u"ab-12", {}}, {0, 11, 3, 1987, u"Love", u"g-7", {}}});
   Iterator walk(&f.list, Objects(), true);
   walk.Next();
   EXPECT_EQ(walk.GetCurrentItem(),
-            u"results: most occurrences. item 1 of 2, Faith, symbol: a-b hyphen  1  2 , Card One, year: 9999, count: 5");
+            u"results: most occurrences. item 1 of 2, Faith, symbol: a-b hyphen  1  2 , Card One, year: 1954, count: 5");
   walk.Next();
   // Only the first row announces the list; a publication without a card
   // has no title part.
   EXPECT_EQ(walk.GetCurrentItem(),
             u"item 2 of 2, Love, symbol: g hyphen  7 , year: 1987, count: 3");
   EXPECT_FALSE(walk.HasNext());
+}
+
+// An undated publication sorts last under 9999 (0 once its library is
+// gone) and shows no year in its column: the reader says none either.
+TEST(MostOccurrencesSpeakableItemIterator, AnUnknownYearIsNotSaid) {
+  ListFixture f({{1, 10, 5, 9999, u"Faith", u"f", {}}, {0, 11, 3, 0, u"Love", u"l", {}}});
+  Iterator walk(&f.list, Objects(), false);
+  walk.Next();
+  EXPECT_EQ(walk.GetCurrentItem(), u"item 1 of 2, Faith, symbol: f, Card One, count: 5");
+  walk.Next();
+  EXPECT_EQ(walk.GetCurrentItem(), u"item 2 of 2, Love, symbol: l, count: 3");
 }
 
 TEST(MostOccurrencesSpeakableItemIterator, TheScreenReaderHearsTheListAndItsSelectedRowOnlyWithASelection) {
