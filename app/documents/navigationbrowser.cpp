@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/navigation/navigationactions.h"
-#include "app/shell/menuresource.h"
+#include "sgctls/menuresource.h"
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/retargetactions.h"
 #include "appframework/actions/separator.h"
@@ -518,7 +518,7 @@ void CNavigationBrowser::ShowContextMenu(const sggui::CPoint& point, const fenk:
   if (fenkctls::CFENKToolTipListener* tips = GetToolTipListener(); tips != nullptr) {
     tips->TextContextChanged(point.x, point.y, -1, -1, fenk::CFENKString(), GetDocumentLanguage(), false);
   }
-  const platform::MenuHandle menu = LoadMenuResource(kContextMenuId);
+  const platform::MenuHandle menu = sgctls::LoadMenuResource(kContextMenuId);
   if (menu == platform::kNoMenu) return;
   const platform::MenuHandle popup = platform::GetSubMenu(menu, 0);
   if (popup == platform::kNoMenu) {

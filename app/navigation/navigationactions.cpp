@@ -7,7 +7,7 @@
 #include "app/shell/applicationactionfactory.h"
 #include "app/shell/applicationids.h"
 #include "app/shell/iresearchareaview.h"
-#include "app/shell/menuresource.h"
+#include "sgctls/menuresource.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/widgets/display.h"
@@ -35,7 +35,7 @@ void SetIds(appframework::CAction& action, const std::u16string& id) {
 // The text of the menu's item with the command, looked for in the pop-up
 // at the position; empty when there is none.
 std::u16string MenuItemText(uint16_t menuId, int32_t popupPosition, uint32_t command) {
-  const platform::MenuHandle menu = LoadMenuResource(menuId);
+  const platform::MenuHandle menu = sgctls::LoadMenuResource(menuId);
   if (menu == platform::kNoMenu) return {};
   std::u16string text;
   if (const platform::MenuHandle popup = platform::GetSubMenu(menu, popupPosition);

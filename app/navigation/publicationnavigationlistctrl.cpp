@@ -10,7 +10,7 @@
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/text/istringcompare.h"
 #include "fenkbrowser/layout/lineformatter.h"
-#include "app/shell/menuresource.h"
+#include "sgctls/menuresource.h"
 #include "fenkctls/fenkwndadapter.h"
 #include "platform/graphics/devicecontext.h"
 #include "platform/graphics/font.h"
@@ -837,7 +837,7 @@ uint32_t CPublicationNavigationListCtrl::TrackContextMenu(platform::MenuHandle p
 }
 
 void CPublicationNavigationListCtrl::ShowContextMenu(platform::Point screen, bool full) {
-  const platform::MenuHandle menu = LoadMenuResource(kContextMenuId);
+  const platform::MenuHandle menu = sgctls::LoadMenuResource(kContextMenuId);
   if (menu == platform::kNoMenu) return;
   const platform::MenuHandle popup = platform::GetSubMenu(menu, 0);
   if (popup == platform::kNoMenu) {

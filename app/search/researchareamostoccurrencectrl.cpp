@@ -6,7 +6,7 @@
 #include "app/readaloud/mostoccurrencesspeakableitemiterator.h"
 #include "app/shell/applicationids.h"
 #include "app/shell/applicationplugin.h"
-#include "app/shell/menuresource.h"
+#include "sgctls/menuresource.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "fenkappframework/systemfonttext.h"
 #include "platform/windows/menu.h"
@@ -47,7 +47,7 @@ sgutil::TMngPointer<appframework::IPreferenceStore> ApplicationStore() {
 // written out when the resource is missing.
 std::vector<sgctls::controls::MenuEntry> ContextMenuTemplate() {
   std::vector<sgctls::controls::MenuEntry> entries;
-  const platform::MenuHandle menu = LoadMenuResource(CResearchAreaMostOccurrenceCtrl::kContextMenuId);
+  const platform::MenuHandle menu = sgctls::LoadMenuResource(CResearchAreaMostOccurrenceCtrl::kContextMenuId);
   if (menu != platform::kNoMenu) {
     const platform::MenuHandle popup = platform::GetSubMenu(menu, 0);
     for (int32_t position = 0; popup != platform::kNoMenu && position < platform::GetMenuItemCount(popup);

@@ -9,7 +9,7 @@
 #include "app/navigation/navigationactions.h"
 #include "app/search/searchoptionactions.h"
 #include "app/search/wordlistdlg.h"
-#include "app/shell/menuresource.h"
+#include "sgctls/menuresource.h"
 #include "app/startup/applicationedition.h"
 #include "app/startup/sorrelgatelibraryapp.h"
 #include "appframework/actions/actioncontributionitem.h"
@@ -58,7 +58,7 @@ constexpr uint32_t kWsExLayoutRtl = 0x00400000;
 // is missing.
 std::vector<sgctls::controls::MenuEntry> ContextMenuTemplate() {
   std::vector<sgctls::controls::MenuEntry> entries;
-  const platform::MenuHandle menu = LoadMenuResource(CSearchBarCtrl::kContextMenuId);
+  const platform::MenuHandle menu = sgctls::LoadMenuResource(CSearchBarCtrl::kContextMenuId);
   if (menu != platform::kNoMenu) {
     const platform::MenuHandle popup = platform::GetSubMenu(menu, 0);
     for (int32_t position = 0; popup != platform::kNoMenu && position < platform::GetMenuItemCount(popup);

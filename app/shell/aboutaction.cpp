@@ -4,7 +4,7 @@
 
 #include "app/controls/applicationdisplaysettings.h"
 #include "app/shell/applicationids.h"
-#include "app/shell/menuresource.h"
+#include "sgctls/menuresource.h"
 #include "platform/files/locations.h"
 #include "platform/windows/menu.h"
 #include "platform/windows/window.h"
@@ -29,7 +29,7 @@ std::u16string String(uint16_t id) { return sgutil::LoadApplicationString(id).va
 
 // The about entry's text in the main menu's sixth pop-up.
 std::u16string AboutMenuText() {
-  const platform::MenuHandle menu = LoadMenuResource(kIdrMainMenu);
+  const platform::MenuHandle menu = sgctls::LoadMenuResource(kIdrMainMenu);
   if (menu == platform::kNoMenu) return {};
   std::u16string text;
   const platform::MenuHandle help = platform::GetSubMenu(menu, 5);

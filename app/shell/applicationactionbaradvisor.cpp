@@ -16,7 +16,7 @@
 #include "app/shell/applicationids.h"
 #include "app/shell/applicationplugin.h"
 #include "app/shell/applicationworkbenchadvisor.h"
-#include "app/shell/menuresource.h"
+#include "sgctls/menuresource.h"
 #include "app/shell/shelluseraction.h"
 #include "app/startup/applicationfeatures.h"
 #include "app/synchronization/synchronizeaction.h"
@@ -523,7 +523,7 @@ bool CApplicationActionBarAdvisor::ShowAccessibilityMenu(bool show) {
   const auto configurer = GetActionBarConfigurer();
   auto* menuBar = dynamic_cast<appframework::CMenuManager*>(configurer->GetMenuManager().Get());
   if (show) {
-    const platform::MenuHandle loaded = LoadMenuResource(kAccessibilityMenuResource);
+    const platform::MenuHandle loaded = sgctls::LoadMenuResource(kAccessibilityMenuResource);
     const platform::MenuHandle popup = loaded != platform::kNoMenu ? platform::GetSubMenu(loaded, 0) : platform::kNoMenu;
     if (popup != platform::kNoMenu) {
       const std::u16string text = platform::GetMenuString(loaded, 0);

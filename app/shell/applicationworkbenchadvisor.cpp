@@ -4,7 +4,7 @@
 
 #include "app/shell/applicationids.h"
 #include "app/preferences/applicationpreferencesfacade.h"
-#include "app/shell/menuresource.h"
+#include "sgctls/menuresource.h"
 #include "app/shell/applicationworkbenchwindowadvisor.h"
 #include "app/shell/researchareabrowsingperspective.h"
 #include "app/startup/sorrelgatelibraryapp.h"
@@ -266,7 +266,7 @@ void UpdateWindowTitle(appframework::IWorkbenchWindow* window, const std::u16str
 
 int ShowSynchronizationOptionsMenu(int /*controlId*/, uint32_t screenPoint) {
   const auto& facade = CApplicationPreferencesFacade::GetInstance();
-  const platform::MenuHandle menu = LoadMenuResource(kIdrSynchronizationOptions);
+  const platform::MenuHandle menu = sgctls::LoadMenuResource(kIdrSynchronizationOptions);
   const platform::MenuHandle options = menu != platform::kNoMenu ? platform::GetSubMenu(menu, 0) : platform::kNoMenu;
   if (facade == nullptr || options == platform::kNoMenu) {
     if (menu != platform::kNoMenu) platform::DestroyMenu(menu);

@@ -14,7 +14,7 @@
 #include "app/shell/applicationids.h"
 #include "app/shell/applicationworkbenchadvisor.h"
 #include "app/shell/iresearchareaview.h"
-#include "app/shell/menuresource.h"
+#include "sgctls/menuresource.h"
 #include "app/synchronization/startsyncsessiondlg.h"
 #include "appframework/parts/partinitexception.h"
 #include "appframework/workbench/actionbaradvisor.h"
@@ -299,7 +299,7 @@ appframework::internal::win32::CMFCPageComposite* CApplicationWorkbenchWindowAdv
   appframework::internal::win32::CMFCPageComposite* composite =
       appframework::CWorkbenchWindowAdvisor::CreateWindowContents(shell);
   if (shell != nullptr && m_mainMenu == platform::kNoMenu) {
-    m_mainMenu = LoadMenuResource(kIdrMainMenu);
+    m_mainMenu = sgctls::LoadMenuResource(kIdrMainMenu);
     if (m_mainMenu != platform::kNoMenu) {
       platform::SetMenu(shell->GetHandle(), m_mainMenu);
       // The bar takes its height from the top of the window; the frame's

@@ -10,7 +10,7 @@
 #include "app/navigation/navigationactions.h"
 #include "app/preferences/applicationpreferencesfacade.h"
 #include "app/shell/applicationids.h"
-#include "app/shell/menuresource.h"
+#include "sgctls/menuresource.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/propertychange.h"
@@ -216,7 +216,7 @@ uint32_t CResearchAreaView::TrackTextSizeMenu(platform::MenuHandle menu, platfor
 
 bool CResearchAreaView::ShowTextSizeMenu(const sgctls::NmToolBar& notification, platform::LResult& result) {
   result = 0;
-  const platform::MenuHandle menu = LoadMenuResource(std::u16string_view(kTextSizeMenu));
+  const platform::MenuHandle menu = sgctls::LoadMenuResource(std::u16string_view(kTextSizeMenu));
   const platform::MenuHandle popup = menu != platform::kNoMenu ? platform::GetSubMenu(menu, 0) : platform::kNoMenu;
   if (popup == platform::kNoMenu) {
     if (menu != platform::kNoMenu) platform::DestroyMenu(menu);

@@ -34,9 +34,12 @@
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorfind.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditormultimedia.h"
+#include "sgctls/menuresource.h"
 #include "ureappframework/actions/researchactionfactory.h"
 #include "ureappframework/browser/findindocumentbrowser.h"
 #include "ureappframework/browser/researcheditorinputs.h"
+
+void RegisterResearchBrowserPluginResources();
 
 namespace researchbrowserplugin {
 
@@ -49,42 +52,21 @@ constexpr char16_t kEndOfDocument = 0xFB6A;
 constexpr uint32_t kVkBack = 0x08;
 constexpr uint32_t kVkReturn = 0x0D;
 
-// The entries of the browser's context menu, in the order of the commands
-// registered for it; the two pop-ups hold only a separator until their
-// items fill them. Kept as the editor's menu resource lays them out.
-platform::MenuHandle MakeContextMenuEntries() {
-  const platform::MenuHandle menu = platform::CreatePopupMenu();
-  if (menu == platform::kNoMenu) return menu;
-  const auto entry = [menu](uint32_t id, const char16_t* text) {
-    platform::AppendMenu(menu, platform::kMfString, id, text);
-  };
-  const auto separator = [](platform::MenuHandle holder) {
-    platform::AppendMenu(holder, platform::kMfSeparator, 0, u"");
-  };
-  const auto popup = [menu, &separator](const char16_t* text) {
-    const platform::MenuHandle sub = platform::CreatePopupMenu();
-    if (sub == platform::kNoMenu) return;
-    separator(sub);
-    if (!platform::AppendMenu(menu, platform::kMfPopup, static_cast<uintptr_t>(sub), text)) platform::DestroyMenu(sub);
-  };
-  entry(57634, u"&Kopieren\tStrg+C");
-  entry(32788, u"Kopieren mit &Quellenangabe\tStrg+Umschalt+C");
-  entry(57642, u"&Alles ausw\u00E4hlen\tStrg+A");
-  separator(menu);
-  entry(57607, u"&Drucken...\tStrg+P");
-  separator(menu);
-  popup(u"&Nachschlagewerke");
-  entry(32771, u"&Suchen\tStrg+S");
-  entry(33005, u"&Herausziehen...\tStrg+H");
-  separator(menu);
-  entry(32796, u"S&ynchronisieren\tStrg+Alt+S");
-  entry(30074, u"Link Syn&chronisieren\tStrg+Umschalt+S");
-  popup(u"Link Syn&chronisieren");
-  separator(menu);
-  entry(30002, u"Nach \"Alle Publikationen\" &verschieben\tStrg+M");
-  separator(menu);
-  entry(32852, u"&Linkquelle");
-  return menu;
+constexpr char16_t kEditorContextMenu[] = u"sg_ui_researchBrowserPlugin_contextMenu";
+
+// The entries of the browser's context menu, from the plug-in's menu
+// resource as the main window's menu comes from the application's, so that
+// a command both offer reads the same in each: the resource's first pop-up,
+// taken out of its bar for the caller to own; kNoMenu when the resource is
+// missing or damaged.
+platform::MenuHandle LoadContextMenuEntries() {
+  RegisterResearchBrowserPluginResources();
+  const platform::MenuHandle bar = sgctls::LoadMenuResource(std::u16string_view(kEditorContextMenu));
+  if (bar == platform::kNoMenu) return bar;
+  const platform::MenuHandle entries = platform::GetSubMenu(bar, 0);
+  if (entries != platform::kNoMenu) platform::RemoveMenu(bar, 0);
+  platform::DestroyMenu(bar);
+  return entries;
 }
 
 std::u16string GlobalId(const ureappframework::CResearchActionFactory* factory) { return factory->GetId(); }
@@ -458,7 +440,7 @@ void CResearchDocumentBrowserEditor::ShowContextMenu(platform::Point point) {
   // so each showing has a manager and entries of its own. The site
   // disposes every manager registered with it when it goes (before the
   // editor does): the editor keeps them until then.
-  const platform::MenuHandle entries = MakeContextMenuEntries();
+  const platform::MenuHandle entries = LoadContextMenuEntries();
   if (entries == platform::kNoMenu) return;
   const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager> menu(
       new appframework::ext::win32::CMFCMenuManager(entries, true, true));

@@ -12,6 +12,8 @@
 
 #include "platform/windows/menu.h"
 
+namespace sgctls {
+
 // A menu bar (top level made with platform::CreateMenu) from the template's
 // bytes; kNoMenu when they are damaged.
 platform::MenuHandle CreateMenuFromTemplate(std::span<const uint8_t> bytes);
@@ -21,3 +23,5 @@ platform::MenuHandle LoadMenuResource(uint16_t id);
 // The same for a menu resource with a name of letters, digits and
 // underscores.
 platform::MenuHandle LoadMenuResource(std::u16string_view name);
+
+}  // namespace sgctls

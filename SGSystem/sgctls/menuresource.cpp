@@ -1,9 +1,11 @@
-#include "app/shell/menuresource.h"
+#include "sgctls/menuresource.h"
 
 #include <optional>
 #include <string>
 
 #include "sgutil/resources/applicationresources.h"
+
+namespace sgctls {
 
 namespace {
 
@@ -91,3 +93,5 @@ platform::MenuHandle LoadMenuResource(std::u16string_view name) {
       sgutil::FindApplicationResource(sgutil::kResourceMenu, sgutil::CResourceName(name));
   return bytes ? CreateMenuFromTemplate(*bytes) : platform::kNoMenu;
 }
+
+}  // namespace sgctls
