@@ -261,7 +261,11 @@ bool CResearchAreaView::RunSearch(const fenk::CFENKString& query, int32_t groupC
                      referenceCount, topicsFound, m_topicText, CountHits(m_topics), groupChoice);
   // An operator spelled as a word was searched as that word: whatever the
   // results show, the user learns how operators are written.
-  if (HoldsWordOperator(query, QueryLanguage())) SetInfoBarMessage(OperatorHint());
+  // The message alone stays unseen while the bar is closed: it is opened.
+  if (HoldsWordOperator(query, QueryLanguage())) {
+    SetInfoBarMessage(OperatorHint());
+    OpenInfoBar();
+  }
   return searchFound || citationsFound || referencesFound || topicsFound;
 }
 
