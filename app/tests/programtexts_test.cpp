@@ -103,6 +103,11 @@ class CRunningQuillan {
   std::optional<std::pair<STopLevel, platform::Image>> Menu() {
     return programdriver::DrawnMenu(m_server, m_program.Pid(), m_window->id, [&] { return m_program.Ended(); });
   }
+  // Whether the program still shows the window.
+  bool Shows(xcb_window_t window) {
+    const std::vector<STopLevel> shown = m_server.WindowsOf(m_program.Pid());
+    return std::any_of(shown.begin(), shown.end(), [&](const STopLevel& each) { return each.id == window; });
+  }
   COutsideView& Server() { return m_server; }
   CProgram& Program() { return m_program; }
   const STopLevel& Window() const { return *m_window; }
@@ -189,7 +194,7 @@ TEST(ProgramTexts, TheEditorsContextMenuNamesItsCommandsAsTheEditMenuDoes) {
   ASSERT_TRUE(context.has_value()) << "no context menu came";
   std::cout << "menu_1_context: " << testsupport::SaveSurface("program_texts_menu_1_context", context->second) << "\n";
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kEscape}));
-  ASSERT_TRUE(WaitFor([&] { return quillan.Server().WindowsOf(quillan.Program().Pid()).size() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return !quillan.Shows(context->first.id) || quillan.Program().Ended(); }));
   // "Bearbeiten" on the menu bar, by the mouse too.
   ASSERT_TRUE(quillan.Click(kEditMenu));
   const auto edit = quillan.Menu();
@@ -278,7 +283,7 @@ TEST(ProgramTexts, TheBibleTextOptionsShowParenthesesAndQuotationMarksInTheirSam
   EXPECT_GT(ChangedPixels(parentheses, quoted, kSample), 20u) << "the sample did not change";
   // Cancelled: nothing kept.
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kEscape}));
-  EXPECT_TRUE(WaitFor([&] { return server.WindowsOf(quillan.Program().Pid()).size() == 1 || quillan.Program().Ended(); }));
+  EXPECT_TRUE(WaitFor([&] { return !quillan.Shows(dialog->id) || quillan.Program().Ended(); }));
   quillan.Close();
 }
 
