@@ -176,6 +176,16 @@ int CApplicationWorkbenchAdvisor::CountInstances() {
   return CountRunningInstances(program, windows);
 }
 
+void CApplicationWorkbenchAdvisor::WindowFrameMade(appframework::IWorkbenchWindow* window) {
+  // Only the first window of a start-up that this advisor runs; a test's
+  // application object shows its windows itself.
+  if (m_application == nullptr || m_firstWindowShown ||
+      m_application->GetStartupShowCommand() != platform::kSwHide) {
+    return;
+  }
+  ShowFirstWindow(window);
+}
+
 void CApplicationWorkbenchAdvisor::PostStartup() {
   // Windows opened later show as they are asked to.
   if (m_application != nullptr) m_application->SetStartupShowCommand(platform::kSwShowNormal);
@@ -183,9 +193,19 @@ void CApplicationWorkbenchAdvisor::PostStartup() {
   if (workbench.Get() == nullptr) return;
   const auto window = workbench->GetActiveWorkbenchWindow();
   if (window.Get() == nullptr || window->GetShell() == nullptr) return;
+  if (!m_firstWindowShown) {
+    ShowFirstWindow(window.Get());
+    return;
+  }
+  platform::UpdateWindow(window->GetShell()->GetHandle());
+}
+
+void CApplicationWorkbenchAdvisor::ShowFirstWindow(appframework::IWorkbenchWindow* window) {
+  if (window == nullptr || window->GetShell() == nullptr) return;
   const platform::WindowHandle shell = window->GetShell()->GetHandle();
   platform::Rect rect;
   if (!platform::GetWindowRect(shell, rect)) return;
+  m_firstWindowShown = true;
 
   const int instances = CountInstances();
   if (instances == 1) m_cascade = false;
@@ -200,7 +220,13 @@ void CApplicationWorkbenchAdvisor::PostStartup() {
                            platform::kSwpNoSize | platform::kSwpNoZOrder | platform::kSwpNoActivate);
   }
   platform::ShowWindow(shell, show);
-  platform::UpdateWindow(shell);
+  // The workbench shows the first window once more after its page is laid
+  // out, with the start-up command: it must keep the window as shown here,
+  // not hide it again.
+  if (m_application != nullptr) m_application->SetStartupShowCommand(show);
+  // Painted now, the frame before its bars: start-up goes on without a
+  // message loop.
+  PaintWaitingTree(shell);
 }
 
 void CApplicationWorkbenchAdvisor::RegisterPerspective() {
@@ -243,6 +269,16 @@ platform::Point CascadedWindowPosition(const platform::Rect& window, const platf
   if (m < 0) return {x, y};
   const int32_t k = (overflow / step) % (m + 1);
   return {x + k * step, y + k * step};
+}
+
+// Paints the window where it waits for its paint, then its children the
+// same way.
+void PaintWaitingTree(platform::WindowHandle window) {
+  platform::UpdateWindow(window);
+  for (platform::WindowHandle child = platform::GetWindow(window, platform::kGwChild);
+       child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
+    PaintWaitingTree(child);
+  }
 }
 
 void UpdateWindowTitle(appframework::IWorkbenchWindow* window, const std::u16string& applicationName) {

@@ -2,14 +2,15 @@
 // CApplicationWorkbenchAdvisor: the application's hooks into the life of
 // the workbench. It names the research perspective of new windows, makes
 // one window advisor per window (app/shell/applicationworkbenchwindowadvisor.h),
-// keeps the first window hidden until PostStartup has placed it (cascaded
-// by 25 pixels per further running instance, inside the work area) and
-// shows it, maximized when the workbench preference "ShowMaximized" says
-// so. Once the windows are open it follows the accessibility settings:
-// turning accessibility on or off starts or stops the screen reader and
-// applies its reading and caret-frame settings and the workbench's high
-// visibility. User-interface thread only; it lives from start-up until
-// the workbench is shut down.
+// keeps the first window hidden until its frame, menus and bars are made,
+// then places it (cascaded by 25 pixels per further running instance,
+// inside the work area) and shows it painted, maximized when the workbench
+// preference "ShowMaximized" says so, before its page and parts are laid
+// out in it: the user sees the window at once. Once the windows are open
+// it follows the accessibility settings: turning accessibility on or off
+// starts or stops the screen reader and applies its reading and
+// caret-frame settings and the workbench's high visibility. User-interface
+// thread only; it lives from start-up until the workbench is shut down.
 
 #include <memory>
 #include <string>
@@ -46,7 +47,11 @@ class CApplicationWorkbenchAdvisor : public appframework::CWorkbenchAdvisor,
   void OpenWindows() override;
   // The first window opens hidden.
   void PreStartup() override;
-  // Places and shows the first window.
+  // Places and shows the first window's frame, painted, while the program
+  // starts (the advisor's own application object).
+  void WindowFrameMade(appframework::IWorkbenchWindow* window) override;
+  // Places and shows the first window where its frame was not shown yet;
+  // paints what waits for its paint.
   void PostStartup() override;
 
   // False once PostStartup found this the only running instance, or when
@@ -79,6 +84,9 @@ class CApplicationWorkbenchAdvisor : public appframework::CWorkbenchAdvisor,
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_researchObjects;
   std::unique_ptr<CStartupApplication> m_application;
   bool m_listening = false;
+  bool m_firstWindowShown = false;
+
+  void ShowFirstWindow(appframework::IWorkbenchWindow* window);
 };
 
 // Replaces windows by the running programs of the executable (compared
@@ -101,6 +109,11 @@ platform::Point CascadedWindowPosition(const platform::Rect& window, const platf
 // as its preference is, and the chosen one turns its preference over.
 // The control id is not used; answers 1.
 int ShowSynchronizationOptionsMenu(int controlId, uint32_t screenPoint);
+
+// Paints the window where it waits for its paint, then its children the
+// same way: parents first, as a display uncovers them. For start-up, which
+// shows windows before any message loop runs.
+void PaintWaitingTree(platform::WindowHandle window);
 
 // The window's title: "<editor title> - <application name>" while its
 // active page has an active editor with a title, else the name alone.

@@ -148,16 +148,6 @@ void AbandonSpeechEngine(std::unique_ptr<sgctls::accessibility::CTextToSpeech> e
   abandoned->push_back(std::move(engine));
 }
 
-// Paints the window where it waits for its paint, then its children the
-// same way: parents first, as a display uncovers them.
-void PaintWaitingTree(platform::WindowHandle window) {
-  platform::UpdateWindow(window);
-  for (platform::WindowHandle child = platform::GetWindow(window, platform::kGwChild);
-       child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
-    PaintWaitingTree(child);
-  }
-}
-
 }  // namespace
 
 // A settings-set name from the command line names one key below the

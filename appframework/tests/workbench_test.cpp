@@ -70,8 +70,10 @@ TEST_F(WorkbenchTest, CreateWorkbenchRunsTheHooksInOrderAndShutdownEndsIt) {
   EXPECT_EQ(plugin.GetWorkbench().Get(), nullptr);
   ASSERT_EQ(CPlatformUI::CreateWorkbench(CPlatformUI::GetDefaultDisplay(), advisor), 0);
   EXPECT_EQ(advisor->log, (Log{"Initialize", "PreStartup", "PreWindowOpen", "CreateWindowContents",
-                               "FillActionBars 14", "OpenIntro", "PostWindowCreate", "PostWindowOpen",
-                               "PostStartup"}));
+                               "FillActionBars 14", "WindowFrameMade", "OpenIntro", "PostWindowCreate",
+                               "PostWindowOpen", "PostStartup"}));
+  // The frame was made, with its bars, before the page and its parts.
+  EXPECT_FALSE(advisor->frameHadPage);
 
   const sgutil::TMngPointer<IWorkbench> workbench = CPlatformUI::GetWorkbench();
   ASSERT_NE(workbench, nullptr);
@@ -234,6 +236,8 @@ TEST_F(WorkbenchTest, TheSavedWindowComesBackOnlyWhenSavingIsOnAndAPlacementWasS
     platform::WindowPlacement placement;
     ASSERT_TRUE(platform::GetWindowPlacement(window->GetShell()->GetHandle(), placement));
     EXPECT_EQ(placement.normalPosition == (platform::Rect{1120, 100, 1920, 700}), each.restored);
+    // The frame had its place already when the advisor could show it.
+    EXPECT_EQ(advisor->framePosition == (platform::Rect{1120, 100, 1920, 700}), each.restored);
     CPlatformUI::Shutdown(advisor);
   }
 }

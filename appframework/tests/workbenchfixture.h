@@ -19,6 +19,7 @@
 #include "appframework/preferences/dynamicinstantiator.h"
 #include "appframework/widgets/layout.h"
 #include "appframework/win32/win32composite.h"
+#include "appframework/win32/win32shell.h"
 #include "appframework/workbench/actionbaradvisor.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
@@ -138,6 +139,16 @@ class CRecordingAdvisor : public CWorkbenchAdvisor {
   }
   void PreStartup() override { log.push_back("PreStartup"); }
   void PostStartup() override { log.push_back("PostStartup"); }
+  // Notes what the window holds when its frame is made: a page (none
+  // expected yet) and the frame's place.
+  void WindowFrameMade(IWorkbenchWindow* window) override {
+    log.push_back("WindowFrameMade");
+    frameHadPage = window->GetActivePage().Get() != nullptr;
+    platform::WindowPlacement placement;
+    if (platform::GetWindowPlacement(window->GetShell()->GetHandle(), placement)) {
+      framePosition = placement.normalPosition;
+    }
+  }
   void PreWindowOpen(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer) override {
     log.push_back("PreWindowOpen");
     configurers.push_back(configurer.Get());
@@ -182,6 +193,8 @@ class CRecordingAdvisor : public CWorkbenchAdvisor {
   std::vector<IWorkbenchWindowConfigurer*> configurers;
   IWorkbenchWindow* filledWindow = nullptr;
   IActionBarConfigurer* filledConfigurer = nullptr;
+  bool frameHadPage = false;
+  platform::Rect framePosition{};
 };
 
 // Logs the part events it hears, of both kinds.

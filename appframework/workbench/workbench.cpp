@@ -108,6 +108,7 @@ void CWorkbench::RunOpenHooks(CWorkbenchWindow& window) {
 sgutil::TMngPointer<IWorkbenchWindow> CWorkbench::OpenWorkbenchWindow(const std::u16string& perspectiveId,
                                                                       IAdaptable* input) {
   const sgutil::TMngPointer<CWorkbenchWindow> window = MakeWindow();
+  m_advisor->WindowFrameMade(window.Get());
   window->OpenPage(perspectiveId, input);
   RunOpenHooks(*window);
   return sgutil::TMngPointer<IWorkbenchWindow>(window);
@@ -153,13 +154,16 @@ sgutil::TMngPointer<IStatus> CWorkbench::RestoreState() {
       ext::CPerspectiveRegistry::GetInstance()->FindPerspectiveWithId(perspectiveId).Get() == nullptr) {
     perspectiveId = m_advisor->GetInitialWindowPerspectiveId();
   }
+  // The frame takes its saved place before the advisor may show it, and
+  // before the page is laid out in it.
+  if (ext::win32::CWin32Shell* shell = window->GetShell()) {
+    platform::SetWindowPlacement(shell->GetHandle(), *placement);
+  }
+  m_advisor->WindowFrameMade(window.Get());
   window->RestorePage(perspectiveId, nullptr);
   window->SetRestored(true);
   RunOpenHooks(*window);
-  if (ext::win32::CWin32Shell* shell = window->GetShell()) {
-    platform::SetWindowPlacement(shell->GetHandle(), *placement);
-    platform::UpdateWindow(shell->GetHandle());
-  }
+  if (ext::win32::CWin32Shell* shell = window->GetShell()) platform::UpdateWindow(shell->GetHandle());
   return sgutil::TMngPointer<IStatus>(new CStatus(0));
 }
 

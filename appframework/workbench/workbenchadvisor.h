@@ -3,7 +3,9 @@
 // workbench. The application derives one class from it and hands an
 // instance to CPlatformUI::CreateWorkbench; the workbench holds it until it
 // is destroyed. The hooks run in this order: InternalBasicInitialize (which
-// calls Initialize), PreStartup, OpenWindows, PostStartup, and at the end
+// calls Initialize), PreStartup, OpenWindows (for each window it opens:
+// WindowFrameMade once the frame, its menus and bars exist, before the page
+// and its parts are made), PostStartup, and at the end
 // PreShutdown and PostShutdown. The default CreateWorkbenchWindowAdvisor
 // forwards every hook of every window to the window hooks below, with the
 // window's configurer. User-interface thread only.
@@ -50,6 +52,10 @@ class CWorkbenchAdvisor {
   // something was saved; otherwise opens the first-time window.
   virtual void OpenWindows();
   virtual void PreStartup() {}
+  // The window's frame, menus and bars exist, placed where it opens; its
+  // page and parts are not made yet. An advisor may show the frame now, so
+  // that the window is on screen while its parts are laid out.
+  virtual void WindowFrameMade(IWorkbenchWindow* /*window*/) {}
   virtual void PostStartup() {}
   virtual void PreWindowOpen(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& /*configurer*/) {}
   virtual void FillActionBars(IWorkbenchWindow* /*window*/,
