@@ -111,6 +111,13 @@ class CFrameWorkbenchAdvisor : public CApplicationWorkbenchAdvisor {
       const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer) override {
     return sgutil::TMngPointer<appframework::CWorkbenchWindowAdvisor>(new CFrameWindowAdvisor(configurer, m_synchronizer));
   }
+  // Notes whether the frame was on screen before its page was made.
+  void WindowFrameMade(appframework::IWorkbenchWindow* window) override {
+    CApplicationWorkbenchAdvisor::WindowFrameMade(window);
+    shownBeforePage = window->GetActivePage().Get() == nullptr && window->GetShell() != nullptr &&
+                      platform::IsWindowVisible(window->GetShell()->GetHandle());
+  }
+  bool shownBeforePage = false;
 
  protected:
   int CountInstances() override { return 1; }
@@ -189,6 +196,14 @@ class WorkbenchWindowFrame : public apptest::FacadeTest {
   sgutil::TMngPointer<appframework::IWorkbenchWindow> window;
   appframework::ext::win32::CWin32Shell* shell = nullptr;
 };
+
+// The user sees the frame while the page is laid out, and the window stays
+// shown once the workbench has opened it.
+TEST_F(WorkbenchWindowFrame, TheFirstWindowShowsBeforeItsPageIsMadeAndStaysShown) {
+  EXPECT_TRUE(advisor->shownBeforePage);
+  EXPECT_TRUE(platform::IsWindowVisible(shell->GetHandle()));
+  EXPECT_NE(window->GetActivePage().Get(), nullptr);
+}
 
 TEST_F(WorkbenchWindowFrame, TheMenuBarShowsTheMainMenuAboveTheRestAndTakesItsKeys) {
   sgctls::controls::CMenuBar* bar = MenuBar();
