@@ -25,12 +25,14 @@
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -248,6 +250,7 @@ void FirstPaintedWindow(benchmark::State& state, const char* program, EWaitedFor
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   double residentMb = 0;
+  std::vector<double> times;
   for (auto _ : state) {
     // Announcements of windows made before the spawn are not the program's.
     while (xcb_generic_event_t* old = xcb_poll_for_event(connection)) std::free(old);
@@ -305,9 +308,20 @@ void FirstPaintedWindow(benchmark::State& state, const char* program, EWaitedFor
       break;
     }
     state.SetIterationTime(seconds);
+    times.push_back(seconds);
   }
   posix_spawn_file_actions_destroy(&actions);
   state.counters["resident_MB"] = residentMb;
+  // Starts vary widely on a loaded machine: the median and the range say
+  // more than the mean.
+  if (!times.empty()) {
+    std::sort(times.begin(), times.end());
+    const size_t middle = times.size() / 2;
+    const double median = times.size() % 2 != 0 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    state.counters["median_ms"] = median * 1000;
+    state.counters["min_ms"] = times.front() * 1000;
+    state.counters["max_ms"] = times.back() * 1000;
+  }
   xcb_disconnect(connection);
 }
 
