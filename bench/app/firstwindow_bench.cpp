@@ -329,7 +329,8 @@ void BM_FirstWindow_Program(benchmark::State& state) {
   FirstPaintedWindow(state, SG_PROGRAM_PATH, EWaitedFor::kInk);
 }
 // The workbench window, the program's main window, bears the application's
-// name.
+// name; it shows painted with its frame, menus and bars before its page and
+// views are laid out in it.
 void BM_FirstWindow_Workbench(benchmark::State& state) {
   FirstPaintedWindow(state, SG_PROGRAM_PATH, EWaitedFor::kTitlePainted, "Sorrelgate Library");
 }
