@@ -28,14 +28,13 @@ class CLibraryVerseCitations : public IVerseCitations {
  public:
   explicit CLibraryVerseCitations(sgutil::TMngPointer<ureapputil::CVerseCitationIndex> index)
       : m_index(std::move(index)) {}
-  // The index answers a chapter through its first verse.
   bool HasCitingDocuments(int32_t book, int32_t chapter, int32_t verse) override {
-    return m_index->HasVerse(book, chapter, verse == 0 ? -1 : verse);
+    return m_index->HasCitingDocuments(book, chapter, verse);
   }
   void FindCitingDocuments(int32_t book, int32_t chapter, int32_t verse,
                            std::vector<SCitingDocument>& documents) override {
     std::vector<ureapputil::SVersePlace> places;
-    m_index->CollectVerseDocuments(book, chapter, verse == 0 ? -1 : verse, places);
+    m_index->FindCitingDocuments(book, chapter, verse, places);
     for (const ureapputil::SVersePlace& place : places) {
       documents.push_back({place.publication, place.document, place.position, place.verse});
     }
