@@ -380,16 +380,12 @@ TEST_F(ResearchWindows, ThePlaylistCopiesItsRowsLinkAndBackspaceGoesBack) {
 }
 
 // A passage cited in the result pane, opened in the pane itself with its
-// link's "Open in all publications": Shift+Enter on the chapter's number,
-// which the commentary cites, follows it into the commentary's section,
-// shown in the pane.
-// Held back: Bible text shown in the pane (or in a document editor) gets
-// no links on its cited chapter and verse numbers, since neither names the
-// book to the browser. Taking the book from the index instead makes every
-// verse number a link whose only targets are the Bible's own verse, twice
-// ("KJV Ge 1:1"): the library's verse citation index lists the Bible
-// itself among the documents citing a verse.
-TEST_F(ResearchWindows, DISABLED_ShiftEnterOnACitedChapterInTheResultPaneOpensTheCitingDocument) {
+// link's "Open in all publications": its verse numbers that other
+// documents cite are links, and Shift+Enter on one follows it to a citing
+// document (the commentary's section), shown in the pane. The pane names
+// no book to the browser: the text's own index does. (No document of the
+// sample library cites a whole chapter: a chapter's number is no link.)
+TEST_F(ResearchWindows, ShiftEnterOnACitedVerseInTheResultPaneOpensTheCitingDocument) {
   ASSERT_TRUE(Search("Ge 1:5"));
   const platform::Image found = Settle();
   const std::vector<platform::Point> links = LinksIn(found, Pane());
@@ -400,29 +396,20 @@ TEST_F(ResearchWindows, DISABLED_ShiftEnterOnACitedChapterInTheResultPaneOpensTh
                   .has_value())
       << "the link's menu did not open";
   ASSERT_TRUE(programdriver::PressKeys({'f'}));
-  // Genesis in the pane, from its start: verse 3 is its fifth line.
   ASSERT_TRUE(WaitFor([&] { return PaneChanged(found, Settle()) || m_program->Ended(); })) << Picture("9-not-in-pane");
-  // Its chapter and verse numbers that the commentary cites (its section
-  // on chapter 1) are links; the caret goes to the chapter's number, at
-  // the start.
-  const size_t numbers = LinksIn(Settle(), Pane()).size();
-  EXPECT_GE(numbers, 5u) << Picture("9-no-verse-links");
-  ASSERT_TRUE(Click(links[0].x + 100, links[0].y + 40));
-  ASSERT_TRUE(programdriver::PressKeys({programdriver::kControl, 0xFF50}));
-  Picture("9-genesis-in-the-pane");
+  // Genesis in the pane: the numbers of the verses the commentary cites
+  // are links.
   const platform::Image genesis = Settle();
+  const std::vector<platform::Point> numbers = LinksIn(genesis, Pane());
+  ASSERT_GE(numbers.size(), 5u) << Picture("9-no-verse-links");
+  Picture("9-genesis-in-the-pane");
+  // The caret on the last cited number shown: a click in its verse's text,
+  // then the line's start.
+  ASSERT_TRUE(Click(numbers.back().x + 120, numbers.back().y));
+  ASSERT_TRUE(programdriver::PressKeys({0xFF50}));
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kShift, programdriver::kReturn}));
-  // The chapter's citing documents to choose from (the section cites the
-  // chapter and its verse 1): the first.
-  const auto menu = programdriver::DrawnMenu(*m_server, m_program->Pid(), m_window->id,
-                                             [&] { return m_program->Ended(); });
-  ASSERT_TRUE(menu.has_value()) << "no choice of citing documents came: " << Picture("10-no-choice");
-  std::cout << "step 10-choice: "
-            << testsupport::SaveSurface("research-windows-10-choice", m_server->Pixels(m_server->Root())) << "\n";
-  const std::vector<int32_t> rows = programdriver::MenuTextRows(menu->second);
-  ASSERT_FALSE(rows.empty());
-  ASSERT_TRUE(programdriver::ClickAt(menu->first.x + static_cast<int32_t>(menu->first.width) / 2,
-                                     menu->first.y + rows.front()));
+  // Its one citer, the commentary's section, opens at once: were the
+  // Bible's own verse offered too, a choice would come and the pane stay.
   // The commentary's section in the pane: no verse numbers.
   EXPECT_TRUE(WaitFor([&] {
     const platform::Image now = Settle();
@@ -430,7 +417,7 @@ TEST_F(ResearchWindows, DISABLED_ShiftEnterOnACitedChapterInTheResultPaneOpensTh
   }, std::chrono::seconds(30)));
   const std::string shown = Picture("11-commentary-in-the-pane");
   EXPECT_LT(LinksIn(Settle(), Pane()).size(), 3u) << "the pane still shows Genesis: " << shown;
-  // The editor keeps Genesis; no menu or box came.
+  // The editor keeps Genesis; no other window came.
   EXPECT_EQ(m_server->Name(m_window->id), std::string("Genesis") + kTitle) << shown;
   EXPECT_EQ(m_server->WindowsOf(m_program->Pid()).size(), 1u) << shown;
 }

@@ -1,9 +1,11 @@
 #include "ureappframework/browser/textlinkproviders.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "fenkbase/document/document.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/library/ilibraryindex.h"
 #include "ure/search/idocumentindex.h"
 #include "ureapputil/caches/versecitationindexcache.h"
 
@@ -24,24 +26,40 @@ bool ByPosition(const fenk::CTextLink& a, const fenk::CTextLink& b) {
   return a.GetEnd() < b.GetEnd();
 }
 
+// The library's own answers. The index of citing places is made on the
+// first question, and only where the library's index holds citation lists:
+// a library without them has no citing documents, and showing its Bibles
+// must not wait for nor depend on walking its catalogue.
 class CLibraryVerseCitations : public IVerseCitations {
  public:
-  explicit CLibraryVerseCitations(sgutil::TMngPointer<ureapputil::CVerseCitationIndex> index)
-      : m_index(std::move(index)) {}
-  // The index answers a chapter through its first verse.
+  explicit CLibraryVerseCitations(sgutil::TMngPointer<ure::ILibrary> library) : m_library(std::move(library)) {}
   bool HasCitingDocuments(int32_t book, int32_t chapter, int32_t verse) override {
-    return m_index->HasVerse(book, chapter, verse == 0 ? -1 : verse);
+    ureapputil::CVerseCitationIndex* index = Index();
+    return index != nullptr && index->HasCitingDocuments(book, chapter, verse);
   }
   void FindCitingDocuments(int32_t book, int32_t chapter, int32_t verse,
                            std::vector<SCitingDocument>& documents) override {
+    ureapputil::CVerseCitationIndex* index = Index();
+    if (index == nullptr) return;
     std::vector<ureapputil::SVersePlace> places;
-    m_index->CollectVerseDocuments(book, chapter, verse == 0 ? -1 : verse, places);
+    index->FindCitingDocuments(book, chapter, verse, places);
     for (const ureapputil::SVersePlace& place : places) {
       documents.push_back({place.publication, place.document, place.position, place.verse});
     }
   }
 
  private:
+  ureapputil::CVerseCitationIndex* Index() {
+    if (!m_looked) {
+      m_looked = true;
+      const sgutil::TMngPointer<ure::ILibraryIndex> lists = m_library->GetLibraryIndex();
+      if (lists != nullptr && lists->HasBibleCitations()) m_index = ureapputil::GetCachedVerseCitationIndex(m_library);
+    }
+    return m_index.Get();
+  }
+
+  sgutil::TMngPointer<ure::ILibrary> m_library;
+  bool m_looked = false;
   sgutil::TMngPointer<ureapputil::CVerseCitationIndex> m_index;
 };
 
@@ -51,9 +69,7 @@ namespace tlp = text_link_providers;
 
 sgutil::TMngPointer<IVerseCitations> MakeLibraryVerseCitations(const sgutil::TMngPointer<ure::ILibrary>& library) {
   if (library == nullptr) return {};
-  const sgutil::TMngPointer<ureapputil::CVerseCitationIndex> index = ureapputil::GetCachedVerseCitationIndex(library);
-  if (index == nullptr) return {};
-  return sgutil::TMngPointer<IVerseCitations>(new tlp::CLibraryVerseCitations(index));
+  return sgutil::TMngPointer<IVerseCitations>(new tlp::CLibraryVerseCitations(library));
 }
 
 // --- Combined ---

@@ -51,7 +51,8 @@ class IVerseCitations {
                                    std::vector<SCitingDocument>& documents) = 0;
 };
 
-// The library's verse citation index (made once per library and kept).
+// The library's verse citation index (made on the first question and kept
+// per library); none for no library.
 sgutil::TMngPointer<IVerseCitations> MakeLibraryVerseCitations(const sgutil::TMngPointer<ure::ILibrary>& library);
 
 class CCombinedTextLinkProvider : public fenk::ITextLinkProvider {

@@ -4,7 +4,7 @@
 // verse with its number text (one code) followed by two letters. The index
 // answers the chapter and verse tables as the library's index does:
 // chapters with their number text as third range, verses with theirs as
-// second range. The verse citations name, per (chapter, verse), the
+// second range, and names the book it holds (John unless told). The verse citations name, per (chapter, verse), the
 // publications that cite it (verse 0: the chapter), and count questions.
 
 #include <cstdint>
@@ -20,6 +20,7 @@
 namespace ureappframework::bible_fixture {
 
 struct SBook {
+  int32_t number = 43;
   std::u16string codes;
   std::vector<ure::IDocumentIndex::CChapterInfo> chapters;
   std::vector<std::vector<ure::IDocumentIndex::CVerseInfo>> verses;
@@ -51,6 +52,10 @@ class CBookIndex : public stubs::CStubDocumentIndex {
   bool HasDivisionOfKind6() override { return false; }
   bool HasChapters() override { return true; }
   bool HasVerses() override { return true; }
+  bool GetDocumentProperty3(int32_t& book) override {
+    book = m_book.number;
+    return true;
+  }
   uint32_t GetChapterCount() override { return static_cast<uint32_t>(m_book.chapters.size()); }
   void GetChapter(CChapterInfo& chapter, uint32_t index) override { chapter = m_book.chapters.at(index); }
   void GetVerse(CVerseInfo& verse, const CChapterInfo& chapter, uint32_t index) override {
@@ -97,8 +102,8 @@ class CFakeVerseCitations : public IVerseCitations {
   bool HasCitingDocuments(int32_t book, int32_t chapter, int32_t verse) override {
     ++questions;
     asked.emplace_back(chapter, verse);
+    lastBook = book;
     return citeAll || cited.count({chapter, verse}) != 0;
-    static_cast<void>(book);
   }
   void FindCitingDocuments(int32_t, int32_t chapter, int32_t verse, std::vector<SCitingDocument>& documents) override {
     const auto found = cited.find({chapter, verse});
@@ -109,6 +114,7 @@ class CFakeVerseCitations : public IVerseCitations {
   std::map<std::pair<int32_t, int32_t>, std::vector<SCitingDocument>> cited;
   int questions = 0;
   std::vector<std::pair<int32_t, int32_t>> asked;
+  int32_t lastBook = 0;
 };
 
 }  // namespace ureappframework::bible_fixture

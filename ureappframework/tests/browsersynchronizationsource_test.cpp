@@ -31,6 +31,7 @@ class CCitingIndex : public stubs::CStubDocumentIndex {
  public:
   uint16_t GetLanguage() override { return 0; }
   bool HasDivisionOfKind6() override { return false; }
+  bool HasChapters() override { return false; }
   bool HasBibleCitations() override { return true; }
   bool HasPublicationCitations() override { return false; }
   bool FindBibleCitationRange(int32_t position, uint8_t& flag, int32_t& start, int32_t& length) override {

@@ -53,6 +53,7 @@ class CQuietLibrary : public stubs::CStubLibrary {
 class CCitationIndex : public stubs::CStubDocumentIndex {
  public:
   bool HasDivisionOfKind6() override { return false; }
+  bool HasChapters() override { return false; }
   bool HasPublicationCitations() override { return true; }
   uint16_t GetLanguage() override { return 0; }
   uint32_t GetPublicationCitationBlockCount() override { return 0; }

@@ -49,6 +49,7 @@ class CJohnIndex : public stubs::CStubDocumentIndex {
   bool HasTextCitations() override { return false; }
   bool HasGeneralLinks() override { return false; }
   bool HasDivisionOfKind6() override { return false; }
+  bool HasChapters() override { return false; }
 };
 
 class CJohnLink : public fenk::ITextLinkProvider {

@@ -120,6 +120,7 @@ class CRecordingOpenHandler : public IResearchDocumentOpenHandler {
 class CTwoCitationsIndex : public stubs::CStubDocumentIndex {
  public:
   bool HasDivisionOfKind6() override { return false; }
+  bool HasChapters() override { return false; }
   void GetTextCitations(int32_t, int32_t, std::vector<ure::CDocumentIndexTextCitationInfo>& citations) override {
     citations.clear();
     citations.emplace_back(0, ure::CDocumentTextCitationInfo(4711), 0, 0);
@@ -1536,7 +1537,6 @@ class CBibleObjects : public CBibleOnlyObjects {
 // Two Bible citations at every position: John 3:16-17 and Genesis 1-2.
 class CTwoBibleCitationsIndex : public CTwoCitationsIndex {
  public:
-  bool HasChapters() override { return false; }
   bool HasBibleCitations() override { return true; }
   ure::CDocumentTextReference MakeTextReference(int32_t start, int32_t length) override {
     return ure::CDocumentTextReference(5, 2, 9, start, length);
@@ -2464,6 +2464,57 @@ TEST_F(ResearchBrowserLinks, AVerseOneLinkOffersTheChaptersCitersThenTheVersesAn
   EXPECT_EQ(input->GetDocumentReference().GetPublication(), 2);
   EXPECT_EQ(input->GetDocumentReference().GetDocument(), 20);
   EXPECT_EQ(input->GetDocumentReference().GetTextStart(), 6);
+}
+
+// A library whose index holds no citation lists; its catalogue is not
+// for the browser to walk.
+class CListlessLibrary : public CCitingLibrary {
+ public:
+  sgutil::TMngPointer<ure::ILibraryIndex> GetLibraryIndex() override { return {}; }
+  bool FindCategory(const fenk::CFENKString&, uint32_t&) override {
+    throw std::logic_error("the catalogue was walked");
+  }
+};
+
+// Bible text names its book in its own index: cited numbers are links
+// although the caller names no book, and a library without citation lists
+// gives none, without a question to its catalogue.
+TEST_F(ResearchBrowserLinks, BibleTextLinksTheNumbersItsBooksCitersCiteUnlessTheLibraryListsNone) {
+  CRecordingOpenHandler handler;
+  const uint32_t verse2 = static_cast<uint32_t>(book.verses[0][1].GetTextStart());
+  const uint32_t textEnd = static_cast<uint32_t>(2 * book.codes.size());
+  const auto kindSevenLinks = [&] {
+    std::vector<fenk::CTextLink> links;
+    browser->GetModel()->GetTextLinkProvider()->GetLinksOverlappingRange(0, textEnd, links);
+    std::vector<uint32_t> starts;
+    for (const fenk::CTextLink& link : links) {
+      if (link.GetKind() == 7) starts.push_back(link.GetStart());
+    }
+    return starts;
+  };
+  sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(new bible_fixture::CFakeVerseCitations());
+  citations->cited[{1, 2}] = {{1, 10, 0, 2}};
+  book.number = 19;
+  CResearchDocumentBrowser::SContent content =
+      BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new bible_fixture::CBookIndex(book)),
+                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
+  content.verseCitations = citations;
+  browser->SetContent(content);
+  EXPECT_EQ(kindSevenLinks(), std::vector<uint32_t>{verse2});
+  EXPECT_EQ(citations->lastBook, 19);
+
+  auto* objects = new CLibraryObjects;
+  objects->library.Reset(new CListlessLibrary);
+  content.researchObjects.Reset(objects);
+  content.verseCitations = {};
+  browser->SetContent(content);
+  EXPECT_TRUE(kindSevenLinks().empty());
+  // Following a number there finds nothing to offer and opens nothing.
+  ure::CDocumentTextReference reference;
+  bool cancelled = true;
+  EXPECT_FALSE(browser->ResolvePublicationIndexLink(static_cast<int32_t>(verse2), reference, cancelled));
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(handler.opened, 0);
 }
 
 TEST_F(ResearchBrowserLinks, NewContentWhileTheTargetMenuIsOpenDropsTheChoice) {

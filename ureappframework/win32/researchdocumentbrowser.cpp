@@ -30,6 +30,7 @@
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "ureapputil/text/linkprovider.h"
+#include "ureappframework/browser/captioneddocument.h"
 #include "fenkappframework/systemfonttext.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "platform/media/beep.h"
@@ -251,11 +252,19 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
               new ureapputil::CLinkProvider(m_library, content.document, content.start, end, research->index));
         }
       }
-      if (research->bibleBook > 0) {
+      // Bible text names its book in its own index: every browser that
+      // shows a book (a document editor, the result pane) links its cited
+      // chapters and verses, not only those whose caller named the book.
+      int32_t book = research->bibleBook;
+      if (book <= 0 && CCaptionedDocument::IsBibleText(research->index.Get()) &&
+          !research->index->GetDocumentProperty3(book)) {
+        book = 0;
+      }
+      if (book > 0) {
         sgutil::TMngPointer<IVerseCitations> citations = research->verseCitations;
         if (citations == nullptr) citations = MakeLibraryVerseCitations(m_library);
         m_publicationIndexLinks.Reset(new CPublicationIndexTextLinkProvider(
-            citations, links, research->index, content.document, research->bibleBook));
+            citations, links, research->index, content.document, book));
         links = m_publicationIndexLinks;
       }
       if (content.links != nullptr) {

@@ -490,6 +490,57 @@ class CFirstPublicationsView : public ureapputil::CFixedLibraryView {
   }
 };
 
+// The documents that cite a verse or a chapter, from the library index's
+// citation lists: a commentary's sections and the citations written in its
+// text are citers, one place per paragraph at the paragraph's start; the
+// Bible's own verses, which the same lists hold, are not.
+TEST_F(SmallLibraryTest, TheCitersOfAVerseOrChapterAreTheLibrarysDocumentsOtherThanItsBibles) {
+  samplelibrary::CVerseList kjv({{1, "Genesis", 1, 1, "In the beginning God created the heaven."},
+                                 {1, "Genesis", 1, 2, "And the earth was without form."},
+                                 {1, "Genesis", 1, 3, "And God said, Let there be light."}});
+  samplelibrary::CReferenceList commentary(
+      {{"Genesis 1", {"Genesis 1"}, {{"Genesis 1"}, {"The beginning of all things.", 1, 1, 0, 1}}},
+       {"Light",
+        {"Light"},
+        {{"Light"}, {"Nothing yet."}, {"As Genesis 1:1 says, and Genesis 1:1 again.", 1, 1, 1, 1}}}});
+  Build({{"KJV", "King James Version", &kjv}}, {{"MHCC", "Commentary", &commentary}});
+  const fenkapputil::CBibleVerseTable table(*fenk::GetBibleInfo(u"ELQ", Session()));
+  ureapputil::CVerseCitationIndex index(m_library, table);
+  ASSERT_EQ(index.GetBiblePublications(), std::vector<uint32_t>{0});
+
+  struct SCase {
+    int32_t book, chapter, verse;
+    bool cited;
+  };
+  // Verse 0 is the whole chapter; numbers outside a citation's bytes are
+  // never cited.
+  const SCase cases[] = {{1, 1, 0, true},   {1, 1, 1, true},   {1, 1, 2, false}, {1, 1, 3, false},
+                         {1, 2, 1, false},  {43, 3, 16, false}, {0, 1, 1, false}, {1, 256, 1, false},
+                         {1, 1, -1, false}, {1, 1, 256, false}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.book << " " << c.chapter << ":" << c.verse);
+    EXPECT_EQ(index.HasCitingDocuments(c.book, c.chapter, c.verse), c.cited);
+    // Asked again, the kept answer.
+    EXPECT_EQ(index.HasCitingDocuments(c.book, c.chapter, c.verse), c.cited);
+  }
+
+  // Each place is a paragraph's start: the title and its end come first.
+  const int32_t sectionOfGenesis = 2 * (9 + 1);
+  const int32_t sectionOfLight = 2 * (5 + 1 + 12 + 1);
+  const uint32_t verse1 = table.GetVerseNumber(1, 1, 1);
+  std::vector<ureapputil::SVersePlace> places;
+  index.FindCitingDocuments(1, 1, 1, places);
+  EXPECT_EQ(places, (std::vector<ureapputil::SVersePlace>{{1, 0, sectionOfGenesis, verse1},
+                                                          {1, 1, sectionOfLight, verse1}}));
+  // Appended; a chapter's places carry its verse 1.
+  index.FindCitingDocuments(1, 1, 0, places);
+  ASSERT_EQ(places.size(), 3u);
+  EXPECT_EQ(places[2], (ureapputil::SVersePlace{1, 0, sectionOfGenesis, verse1}));
+  places.clear();
+  index.FindCitingDocuments(1, 1, 2, places);
+  EXPECT_TRUE(places.empty());
+}
+
 // A search limited to what a library view shows, over two Bibles and a
 // commentary that all hold the words: the view of every publication finds
 // them in all three, the view of the Bibles' category in the Bibles alone.

@@ -7,11 +7,15 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ireferenceworkcollection.h"
+#include "ure/library/ilibraryindex.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/library/ipublicationcard.h"
 #include "ure/publication/ipublication.h"
 #include "ure/search/idocumentindex.h"
 #include "ure/ureexceptions.h"
+#include "ureformats/libraryindex/indexedbiblecitationinfoset.h"
+#include "ureformats/occurrences/ioccurrenceinfo.h"
+#include "ureformats/occurrences/occurrence.h"
 
 namespace ureapputil {
 
@@ -293,6 +297,108 @@ void CVerseCitationIndex::CollectEntryVerseDocuments(ure::IReferenceWorkCollecti
   const sgutil::TMngPointer<ure::IPublication> publication = Provide(collection, entry);
   if (publication == nullptr) return;
   CollectRange(*publication, entry, static_cast<uint32_t>(book), first, last, places);
+}
+
+namespace verseindex {
+
+// A library index's list of the places that cite a book, chapter and
+// verse (verse 0: the chapter); empty when the index has none.
+sgutil::TMngPointer<ure::IOccurrenceInfo> CitingPlaces(ure::ILibrary& library, int32_t book,
+                                                       int32_t chapter, int32_t verse) {
+  // Citations name books, chapters and verses in one byte each.
+  if (book < 1 || book > 255 || chapter < 1 || chapter > 255 || verse < 0 || verse > 255) return {};
+  const sgutil::TMngPointer<ure::ILibraryIndex> index = library.GetLibraryIndex();
+  if (index == nullptr || !index->HasBibleCitations()) return {};
+  return index->GetBibleCitationInfoSet().GetOccurrences(
+      static_cast<uint32_t>(book), static_cast<uint32_t>(chapter), static_cast<uint32_t>(verse));
+}
+
+// Where a paragraph starts in a document; none when the document's index
+// does not have it (a library index that disagrees with the file).
+std::optional<int32_t> ParagraphStart(ure::IDocumentIndex& index, uint32_t section,
+                                      uint32_t paragraph) {
+  if (section >= index.GetDivisionCount()) return std::nullopt;
+  ure::IDocumentIndex::CDivisionInfo division;
+  index.GetDivision(division, section);
+  if (paragraph >= index.GetDivisionParagraphCount(division)) return std::nullopt;
+  ure::IDocumentIndex::CTextRange range;
+  index.GetDivisionParagraph(range, division, paragraph);
+  if (range.GetWord(1) < 0) return std::nullopt;
+  return range.GetWord(1);
+}
+
+// A list of a damaged index could name places without end: a link's menu
+// offers no more than these.
+constexpr size_t kMaxCitingPlaces = 1000;
+
+}  // namespace verseindex
+
+bool CVerseCitationIndex::HasCitingDocuments(int32_t book, int32_t chapter, int32_t verse) {
+  if (book < 1 || book > 255 || chapter < 1 || chapter > 255 || verse < 0 || verse > 255) return false;
+  const uint32_t key = (static_cast<uint32_t>(book) << 16) | (static_cast<uint32_t>(chapter) << 8) |
+                       static_cast<uint32_t>(verse);
+  const auto known = m_cited.find(key);
+  if (known != m_cited.end()) return known->second;
+  bool cited = false;
+  const sgutil::TMngPointer<ure::IOccurrenceInfo> list =
+      verseindex::CitingPlaces(*m_library, book, chapter, verse);
+  if (list != nullptr) {
+    ure::COccurrence occurrence;
+    // One look per publication: a Bible lists its own verses.
+    for (bool more = list->NextPublication(occurrence); more && !cited;
+         more = list->NextPublication(occurrence)) {
+      cited = std::find(m_bibles.begin(), m_bibles.end(), occurrence.publication) == m_bibles.end() &&
+              occurrence.publication < m_library->GetEntryCount();
+    }
+  }
+  m_cited.emplace(key, cited);
+  return cited;
+}
+
+void CVerseCitationIndex::FindCitingDocuments(int32_t book, int32_t chapter, int32_t verse,
+                                              std::vector<SVersePlace>& places) {
+  const sgutil::TMngPointer<ure::IOccurrenceInfo> list =
+      verseindex::CitingPlaces(*m_library, book, chapter, verse);
+  if (list == nullptr) return;
+  const std::optional<uint32_t> number = VerseNumber(book, chapter, verse == 0 ? -1 : verse);
+  const uint32_t verseNumber = number.value_or(0);
+  const size_t before = places.size();
+  ure::COccurrence occurrence;
+  bool more = list->First(occurrence);
+  while (more && places.size() - before < verseindex::kMaxCitingPlaces) {
+    const uint32_t entry = occurrence.publication;
+    if (std::find(m_bibles.begin(), m_bibles.end(), entry) != m_bibles.end() ||
+        entry >= m_library->GetEntryCount()) {
+      more = list->NextPublication(occurrence);
+      continue;
+    }
+    const sgutil::TMngPointer<ure::IPublication> publication = Provide(*m_library, entry);
+    if (publication == nullptr) {
+      more = list->NextPublication(occurrence);
+      continue;
+    }
+    const uint32_t document = occurrence.document;
+    sgutil::TMngPointer<ure::IDocumentIndex> index;
+    if (document < publication->GetDocumentCount() && publication->HasDocumentIndex(document)) {
+      index = publication->GetDocumentIndex(document);
+    }
+    if (index == nullptr) {
+      more = list->NextDocument(occurrence);
+      continue;
+    }
+    // Several citations in one paragraph are one place.
+    for (; more && occurrence.publication == entry && occurrence.document == document;
+         more = list->Next(occurrence)) {
+      const std::optional<int32_t> start =
+          verseindex::ParagraphStart(*index, occurrence.section, occurrence.paragraph);
+      if (!start) continue;
+      const SVersePlace place{entry, document, *start, verseNumber};
+      if (std::find(places.begin() + static_cast<std::ptrdiff_t>(before), places.end(), place) ==
+          places.end()) {
+        places.push_back(place);
+      }
+    }
+  }
 }
 
 }  // namespace ureapputil

@@ -18,6 +18,7 @@
 // for the life of the index. One thread at a time, no locks.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -69,6 +70,17 @@ class CVerseCitationIndex {
                                   int32_t book, uint32_t first, uint32_t last,
                                   std::vector<SVersePlace>& places);
 
+  // Which documents of the library cite a verse, or with verse 0 the whole
+  // chapter, as the library index lists them. A Bible's own verses are its
+  // text, not citations of it: the listed Bibles are left out. A citing
+  // place is the start of the paragraph that cites; its verse is the
+  // cited verse's number (a chapter's: its verse 1). Failures of the
+  // library index pass on.
+  bool HasCitingDocuments(int32_t book, int32_t chapter, int32_t verse);
+  // Appends, in the index's order.
+  void FindCitingDocuments(int32_t book, int32_t chapter, int32_t verse,
+                           std::vector<SVersePlace>& places);
+
  private:
   std::optional<uint32_t> VerseNumber(int32_t book, int32_t chapter, int32_t verse) const;
   // The publication of the entry, empty when it is absent or cannot be
@@ -84,6 +96,8 @@ class CVerseCitationIndex {
   std::vector<uint32_t> m_bibles;
   std::vector<bool> m_verses;
   std::vector<bool> m_books;
+  // Answers of HasCitingDocuments, by book, chapter and verse.
+  std::map<uint32_t, bool> m_cited;
 };
 
 }  // namespace ureapputil
