@@ -138,6 +138,13 @@ function(sg_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   sg_shared_pch(${name} sg_benchmark_pch OPTIONS sg_benchmark_options LINKS benchmark::benchmark
     HEADERS <benchmark/benchmark.h> ${SG_PRECOMPILED_STD_HEADERS})
+  # A tree with tests runs every case of the program once (label benchonce),
+  # so that a benchmark that can no longer run fails the tests.
+  if(SG_BUILD_TESTS)
+    add_test(NAME benchonce.${name}
+      COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/benchonce.py" $<TARGET_FILE:${name}>)
+    set_tests_properties(benchonce.${name} PROPERTIES LABELS benchonce)
+  endif()
 endfunction()
 
 # sg_fuzzer(NAME SOURCES ... DEPS ... [CORPUS folder...])
