@@ -3,8 +3,10 @@
 
     benchonce.py PROGRAM [ARGUMENT...]
 
-Each case runs one iteration (--benchmark_min_time=0); the report is read
-as JSON. The run fails when the program does not end by itself with exit
+Each benchmark runs one iteration (--benchmark_min_time=0) of its first
+case, which is its smallest where it measures growth over several sizes:
+the larger ones take most of the time and add nothing to the proof. The
+report is read as JSON. The run fails when the program does not end by itself with exit
 code 0, or when a case reports an error, except the errors of a case that
 skips because something from outside is missing here (a display, a font,
 the Xapian yardstick, a sample library): those are listed and pass. The
@@ -37,6 +39,27 @@ SKIPS = (
 LIMIT_SECONDS = 900
 
 
+def Literal(name):
+    """The case's name as a regular expression that matches only it."""
+    return "".join("\\" + c if c in "\\.^$|?*+()[]{}" else c for c in name)
+
+
+def FirstCases(program, environment):
+    """The first case of each benchmark, in the order the program lists them;
+    None when it lists none."""
+    try:
+        listed = subprocess.run([program, "--benchmark_list_tests=true"], env=environment,
+                                stdout=subprocess.PIPE, text=True, timeout=LIMIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        return None
+    if listed.returncode != 0:
+        return None
+    first = {}
+    for case in listed.stdout.split():
+        first.setdefault(case.split("/")[0], case)
+    return list(first.values()) or None
+
+
 def main(argv):
     if len(argv) < 2:
         print(__doc__.strip(), file=sys.stderr)
@@ -45,12 +68,18 @@ def main(argv):
     name = os.path.basename(program)
     with tempfile.TemporaryDirectory(prefix="benchonce.") as folder:
         report = os.path.join(folder, "report.json")
-        command = [program, "--benchmark_min_time=0", "--benchmark_repetitions=1",
-                   "--benchmark_out_format=json", "--benchmark_out=" + report] + argv[2:]
         environment = dict(os.environ)
         for variable, below in (("SG_REGISTRY_USER_DIR", "registry"), ("XDG_CONFIG_HOME", "config"),
                                 ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache")):
             environment[variable] = os.path.join(folder, below)
+        command = [program, "--benchmark_min_time=0", "--benchmark_repetitions=1",
+                   "--benchmark_out_format=json", "--benchmark_out=" + report]
+        first = FirstCases(program, environment)
+        if first is None:
+            print(f"benchonce: {name} does not list its cases", file=sys.stderr)
+            return 1
+        command.append("--benchmark_filter=^(" + "|".join(map(Literal, first)) + ")$")
+        command += argv[2:]
         try:
             status = subprocess.run(command, env=environment, timeout=LIMIT_SECONDS).returncode
         except subprocess.TimeoutExpired:
