@@ -32,6 +32,8 @@
 #include <string>
 #include <thread>
 
+#include "bench/fixediterations.h"
+
 extern char** environ;
 
 namespace {
@@ -328,12 +330,12 @@ void BM_FirstWindow_PlainXcbHarfBuzzCairo(benchmark::State& state) {
   FirstPaintedWindow(state, SG_PLAIN_WINDOW_PATH, EWaitedFor::kInk);
 }
 
-BENCHMARK(BM_FirstWindow_Workbench)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FirstWindow_Program)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FirstWindow_PublicationList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstWindow_Workbench)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(10));
+BENCHMARK(BM_FirstWindow_Program)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(10));
+BENCHMARK(BM_FirstWindow_PublicationList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(10));
 BENCHMARK(BM_FirstWindow_PlainXcbHarfBuzzCairo)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(benchsupport::FixedIterations(10));
 
 }  // namespace
