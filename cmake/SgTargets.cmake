@@ -136,8 +136,17 @@ function(sg_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   sg_benchmark_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  # bench/fixediterations.h, whatever the program links.
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   sg_shared_pch(${name} sg_benchmark_pch OPTIONS sg_benchmark_options LINKS benchmark::benchmark
     HEADERS <benchmark/benchmark.h> ${SG_PRECOMPILED_STD_HEADERS})
+  # A tree with tests runs every case of the program once (label benchonce),
+  # so that a benchmark that can no longer run fails the tests.
+  if(SG_BUILD_TESTS)
+    add_test(NAME benchonce.${name}
+      COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/benchonce.py" $<TARGET_FILE:${name}>)
+    set_tests_properties(benchonce.${name} PROPERTIES LABELS benchonce)
+  endif()
 endfunction()
 
 # sg_fuzzer(NAME SOURCES ... DEPS ... [CORPUS folder...])

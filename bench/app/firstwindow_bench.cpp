@@ -34,6 +34,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/fixediterations.h"
+
 extern char** environ;
 
 namespace {
@@ -343,12 +345,12 @@ void BM_FirstWindow_PlainXcbHarfBuzzCairo(benchmark::State& state) {
   FirstPaintedWindow(state, SG_PLAIN_WINDOW_PATH, EWaitedFor::kInk);
 }
 
-BENCHMARK(BM_FirstWindow_Workbench)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FirstWindow_Program)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FirstWindow_PublicationList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstWindow_Workbench)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(10));
+BENCHMARK(BM_FirstWindow_Program)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(10));
+BENCHMARK(BM_FirstWindow_PublicationList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(10));
 BENCHMARK(BM_FirstWindow_PlainXcbHarfBuzzCairo)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(benchsupport::FixedIterations(10));
 
 }  // namespace

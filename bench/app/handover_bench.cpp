@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fixediterations.h"
 #include "launcher/handover.h"
 #include "launcherwriters/launcherwriters.h"
 #include "platform/system/utf.h"
@@ -216,7 +217,7 @@ void BM_Handover_EmptyRoundTrip(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Handover_TessaryToFavoritePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Handover_EmptyRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_Handover_TessaryToFavoritePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(10));
+BENCHMARK(BM_Handover_EmptyRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(100));
 
 }  // namespace

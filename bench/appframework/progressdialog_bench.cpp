@@ -9,6 +9,7 @@
 
 #include "appframework/dialogs/progressmonitordialog.h"
 #include "appframework/widgets/display.h"
+#include "bench/fixediterations.h"
 #include "platform/processes/thread.h"
 #include "platform/windows/messagequeue.h"
 
@@ -45,7 +46,7 @@ void BM_ForkedJobReportingProgress(benchmark::State& state) {
   state.counters["reports"] = static_cast<double>(state.range(0));
 }
 // 0 reports: what opening, showing and closing the dialog cost alone.
-BENCHMARK(BM_ForkedJobReportingProgress)->Arg(0)->Arg(kReports)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ForkedJobReportingProgress)->Arg(0)->Arg(kReports)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(5));
 
 // The same second, with a worker that sleeps as the job does and then
 // posts one message to a thread waiting in its message loop.
@@ -64,6 +65,6 @@ void BM_PlainMessageLoopThroughTheSameSecond(benchmark::State& state) {
     worker.join();
   }
 }
-BENCHMARK(BM_PlainMessageLoopThroughTheSameSecond)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainMessageLoopThroughTheSameSecond)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(5));
 
 }  // namespace

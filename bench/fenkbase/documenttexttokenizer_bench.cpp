@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/fixediterations.h"
 #include "fenkbase/document/documenttexttokenizer.h"
 #include "fenkdocument/readcountingstream.h"
 #include "fenksystem/standardsystem.h"
@@ -69,6 +70,6 @@ void BM_SentenceEndAtEveryPosition(benchmark::State& state) {
   state.counters["bytes_read_per_position"] =
       static_cast<double>(text.GetBytesRead()) / static_cast<double>(positions);
 }
-BENCHMARK(BM_SentenceEndAtEveryPosition)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SentenceEndAtEveryPosition)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(3));
 
 }  // namespace

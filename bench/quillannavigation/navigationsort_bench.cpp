@@ -14,6 +14,7 @@
 
 #include "app/internal/navigationroworder.h"
 #include "app/navigation/publicationnavigationlistctrl.h"
+#include "bench/fixediterations.h"
 #include "fenkboimp/text/stringcompare.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/alphabetwriter.h"
@@ -109,7 +110,7 @@ void BM_NavigationListKeysAndSort(benchmark::State& state) {
   if (!list.list.IsSorted()) state.SkipWithError("the rows were not sorted");
   state.counters["rows"] = kRows;
 }
-BENCHMARK(BM_NavigationListKeysAndSort)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NavigationListKeysAndSort)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(1));
 
 void BM_StdSortOfTheSameKeys(benchmark::State& state) {
   SCaseUnit unit;
@@ -127,6 +128,6 @@ void BM_StdSortOfTheSameKeys(benchmark::State& state) {
   }
   state.counters["rows"] = kRows;
 }
-BENCHMARK(BM_StdSortOfTheSameKeys)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StdSortOfTheSameKeys)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(1));
 
 }  // namespace

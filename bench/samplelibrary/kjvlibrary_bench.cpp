@@ -49,6 +49,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/fixediterations.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
@@ -456,7 +457,7 @@ void BuildKjvLibrary(benchmark::State& state) {
     state.SkipWithError("a yardstick did not run (python3-xapian, /usr/bin/python3)");
   }
 }
-BENCHMARK(BuildKjvLibrary)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BuildKjvLibrary)->Unit(benchmark::kSecond)->Iterations(benchsupport::FixedIterations(1));
 
 // A source handed to the library's builder that keeps the words of each
 // paragraph it hands out, as the library's index holds them.
@@ -826,13 +827,13 @@ void PathologicalKjv(benchmark::State& state, const std::u16string& unit, int32_
   state.counters["codes"] = static_cast<double>(typed.size());
 }
 BENCHMARK_CAPTURE(PathologicalKjv, the_x1024_and, std::u16string(u"the"), 1024, 0)
-    ->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(3));
 BENCHMARK_CAPTURE(PathologicalKjv, the_x1024_adjacent, std::u16string(u"the"), 1024, 6)
-    ->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(3));
 BENCHMARK_CAPTURE(PathologicalKjv, in_the_phrase_x455, std::u16string(u"\"in the\""), 455, 0)
-    ->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(3));
 BENCHMARK_CAPTURE(PathologicalKjv, star_a_star_x819, std::u16string(u"*a*"), 819, 0)
-    ->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(3));
 
 // The first query of a library opened as the program opens it: the
 // library, its librarian and a strategy whose parser is made when the
@@ -862,7 +863,7 @@ void FirstQueryKjv(benchmark::State& state) {
   }
   state.counters["first_ms"] = total.count() / static_cast<double>(state.iterations());
 }
-BENCHMARK(FirstQueryKjv)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(FirstQueryKjv)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(20));
 
 const bool kRegistered = [] {
   for (const SQuery& query : Queries()) {

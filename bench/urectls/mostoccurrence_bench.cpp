@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fixediterations.h"
 #include "fenkboimp/text/stringcompare.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenksystem/standardsystem.h"
@@ -150,7 +151,7 @@ void BM_MostOccurrenceKeys(benchmark::State& state) {
   }
   state.counters["items"] = kItems;
 }
-BENCHMARK(BM_MostOccurrenceKeys)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MostOccurrenceKeys)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(1));
 
 void BM_MostOccurrenceColumn0Sort(benchmark::State& state) {
   SList list;
@@ -159,7 +160,7 @@ void BM_MostOccurrenceColumn0Sort(benchmark::State& state) {
   for (auto _ : state) list.ClickColumn0();
   state.counters["items"] = kItems;
 }
-BENCHMARK(BM_MostOccurrenceColumn0Sort)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MostOccurrenceColumn0Sort)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(1));
 
 void BM_IcuCollatorSort(benchmark::State& state) {
   UErrorCode status = U_ZERO_ERROR;
@@ -181,6 +182,6 @@ void BM_IcuCollatorSort(benchmark::State& state) {
     benchmark::DoNotOptimize(texts.data());
   }
 }
-BENCHMARK(BM_IcuCollatorSort)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IcuCollatorSort)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(1));
 
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/files/filesystem.h"
 #include "platform/internal/fontconfiguration.h"
@@ -321,6 +323,19 @@ std::u16string GetIconTitleFontFace() {
 std::u16string GetActualFontFace(std::u16string_view faceName, uint8_t charSet) {
   const std::string family = ToUtf8(faceName.substr(0, 31));
   const auto lock = internal::LockFontConfiguration();
+  // Settings ask for the same few faces over and over, and a match costs
+  // far more than the look-up: answers stand until the configuration
+  // changes. Faces come from the user's settings, so the memo is bounded.
+  static auto* const known = new std::map<std::pair<std::string, uint8_t>, std::u16string>();
+  static uint64_t knownGeneration = 0;
+  constexpr std::size_t kMaxKnownFaces = 64;
+  const uint64_t generation = internal::FontConfigurationGeneration();
+  if (knownGeneration != generation || known->size() >= kMaxKnownFaces) {
+    known->clear();
+    knownGeneration = generation;
+  }
+  const auto key = std::make_pair(family, charSet);
+  if (const auto found = known->find(key); found != known->end()) return found->second;
   PatternPtr pattern = FamilyPattern(family);
   if (!pattern) return {};
   AddLanguageOfCharSet(*pattern, charSet);
@@ -328,7 +343,9 @@ std::u16string GetActualFontFace(std::u16string_view faceName, uint8_t charSet) 
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   const PatternPtr font(FcFontMatch(nullptr, pattern.get(), &result));
-  return font ? FromUtf8(FamilyOf(font.get())) : std::u16string();
+  std::u16string face = font ? FromUtf8(FamilyOf(font.get())) : std::u16string();
+  known->emplace(key, face);
+  return face;
 }
 
 }  // namespace platform

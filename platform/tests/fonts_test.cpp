@@ -184,5 +184,40 @@ TEST(Fonts, TheActualFaceIsTheRequestWhenItHasFontsAndAStandInOtherwise) {
   EXPECT_EQ(GetActualFontFace(u"DejaVu Sans" + std::u16string(40, u' ') + u"x", 1), u"DejaVu Sans");
 }
 
+// The answer for a face is remembered, but only while the configuration
+// stands: a private font of that family added, then removed, changes it.
+TEST(Fonts, TheActualFaceFollowsPrivateFontsAddedAndRemoved) {
+  testenvironment::CTemporaryFolder folder;
+  ASSERT_TRUE(std::filesystem::exists(kDejaVuSans)) << "Debian fonts-dejavu-core is missing";
+  // The installed face under a family name of the same length, in its
+  // one-byte and its UTF-16 names alike.
+  std::filesystem::copy_file(kDejaVuSans, folder.Native("renamed.ttf"));
+  std::string bytes = folder.Get("renamed.ttf");
+  const auto rename = [&bytes](const std::string& from, const std::string& to) {
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1)) {
+      bytes.replace(at, to.size(), to);
+    }
+  };
+  const auto wide = [](const std::string& text) {
+    std::string units;
+    for (const char c : text) units += std::string{'\0', c};
+    return units;
+  };
+  rename("DejaVu Sans", "Quillan Tst");
+  rename(wide("DejaVu Sans"), wide("Quillan Tst"));
+  folder.Put("renamed.ttf", bytes);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_NE(GetActualFontFace(u"Quillan Tst", 1), u"Quillan Tst");
+    EXPECT_NE(GetActualFontFace(u"Quillan Tst", 1), u"Quillan Tst");
+    ASSERT_EQ(AddPrivateFont(folder.Windows("renamed.ttf")), kErrorSuccess);
+    EXPECT_EQ(GetActualFontFace(u"Quillan Tst", 1), u"Quillan Tst");
+    EXPECT_EQ(GetActualFontFace(u"Quillan Tst", 1), u"Quillan Tst");
+    RemovePrivateFonts();
+  }
+  EXPECT_NE(GetActualFontFace(u"Quillan Tst", 1), u"Quillan Tst");
+}
+
 }  // namespace
 }  // namespace platform

@@ -16,6 +16,9 @@ namespace {
 // buffers, as the data they walk was written under that limit.
 constexpr std::size_t kNameBufferLength = 261;
 constexpr std::size_t kDataBufferSize = 261;
+// The buffer a value is first read into: texts, numbers and the short
+// binary values settings hold fit it.
+constexpr std::size_t kFirstQueryBytes = 512;
 
 // "<text><error>\n\n<label> = <name>", the form of every registry failure.
 std::u16string Describe(const char16_t* text, uint32_t error, const char16_t* label,
@@ -236,10 +239,17 @@ void CRegistry::SetNumberValue(const std::u16string& valueName, uint32_t value) 
 bool CRegistry::QueryTypedValue(const std::u16string& valueName, uint32_t expectedType,
                                 const char16_t* method, std::vector<uint8_t>& data) {
   EnsureOpen();
-  data.resize(GetValueSize(valueName));
+  // One look at the store for a value that fits the first buffer, as most
+  // do; a larger one is asked for again at the size the store gave, which
+  // another process may have grown meanwhile.
+  data.resize(kFirstQueryBytes);
   uint32_t type = 0;
   uint32_t size = 0;
-  const uint32_t error = m_key.QueryValue(valueName, type, data, size);
+  uint32_t error = m_key.QueryValue(valueName, type, data, size);
+  for (int again = 0; error == platform::kErrorMoreData && size > data.size() && again < 3; ++again) {
+    data.resize(size);
+    error = m_key.QueryValue(valueName, type, data, size);
+  }
   if (error == platform::kErrorFileNotFound) return false;
   if (TypeReported(error) && type != expectedType) return false;
   const std::u16string call = std::u16string(u"The RegQueryValueEx call in the ") + method;

@@ -236,6 +236,27 @@ TEST_F(RegistryTest, DeleteRegistryRecursiveRemovesWholeTrees) {
                   u"= 2\n\nsubKey = Tree"));
 }
 
+// A value is first read into a buffer of a few hundred bytes and asked for
+// again when it is larger: every size around that buffer comes back whole.
+TEST_F(RegistryTest, ValuesOfAnySizeAreReadWhole) {
+  CRegistry writer(kRegistryUser, u"Software\\Sizes", 6);
+  CRegistry reader(kRegistryUser, u"Software\\Sizes", 1);
+  for (const std::size_t size : {0u, 1u, 255u, 511u, 512u, 513u, 1024u, 70000u}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + size);
+    writer.SetBinaryValue(u"Bytes", bytes);
+    std::vector<uint8_t> read;
+    EXPECT_TRUE(reader.GetBinaryValue(u"Bytes", read));
+    EXPECT_EQ(read, bytes);
+    const std::u16string text(size / 2, u'\u00E9');
+    writer.SetStringValue(u"Text", text);
+    std::u16string readText;
+    EXPECT_TRUE(reader.GetStringValue(u"Text", readText));
+    EXPECT_EQ(readText, text);
+  }
+}
+
 TEST_F(RegistryTest, CopyRegistryRecursiveCopiesLargeValuesWhole) {
   const std::vector<uint8_t> large(1000, 0xAB);
   const std::u16string longName(300, u'n');
