@@ -438,6 +438,35 @@ TEST_F(SampleUnitLibraryTest, ASectionCitingItsOwnVersesListsEachPlaceOnceInOrde
             (std::set<std::pair<int32_t, int32_t>>{{0, 1}}));
 }
 
+// A section on several verses is cited at each of them; a chapter or a
+// range that holds them finds its place once, and a word at the cited
+// place marks it with the citation as one range.
+TEST_F(SampleUnitLibraryTest, ASectionOnSeveralVersesIsOnePlaceOfTheirChapter) {
+  CVerseList verses({{1, "Genesis", 1, 3, "And God said, Let there be light: and there was light."},
+                     {1, "Genesis", 1, 4, "And God saw the light, that it was good."},
+                     {1, "Genesis", 1, 5, "And God called the light Day."}});
+  CReferenceList commentary(
+      {{"Genesis 1", {"Genesis 1"}, {{"Genesis 1"}, {"Light made and parted", 1, 1, 3, 5}}}});
+  const auto library = Open(
+      Build({{"KJV", "King James Version", &verses}}, {{"MHCC", "Commentary", &commentary}}));
+  ure::ILibrarian& librarian = *library->GetLibrarian();
+  // The Bible's verses each count; the commentary's section once.
+  for (const auto& [typed, verseHits] :
+       std::vector<std::pair<const char*, int32_t>>{{"Genesis 1", 3}, {"Genesis 1:3-5", 3}, {"Genesis 1:4-5", 2}}) {
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(Search(*library, typed), (Rows{{0, 0, verseHits}, {1, 0, 1}}));
+  }
+  // The section's first word, "Light", 10 codes after the heading.
+  const TextRanges light{{2 * 10, 10}};
+  for (const char* typed : {"Genesis 1", "Genesis 1:4 | light", "light | Genesis 1:3-5"}) {
+    SCOPED_TRACE(typed);
+    ure::CBooleanStrategy strategy;
+    EXPECT_EQ(SearchTextRanges(librarian, strategy,
+                               ParseQuery(librarian, strategy, fenkunit::LatinCodes(typed)), 1, 0),
+              light);
+  }
+}
+
 // Each Bible citation written in a work's text is a group of its document
 // index over the text of the citation: "Ge 1:3; Joh 1:5" two groups, "Ex
 // 3:19,29" one (its second verse is not Exodus's), a chapter one citation
