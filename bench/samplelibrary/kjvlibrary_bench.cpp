@@ -18,6 +18,11 @@
 // the hits are also counted in the text, so that a result that differs
 // shows.
 //
+// Queries as long as a query may be that repeat a word, a phrase or a
+// wildcard word, or join wide wildcard words, are answered or refused over
+// the King James Version and, at every scope, over the whole sample
+// library, each with its time, its parse's share and its peak memory.
+//
 // With SG_SAMPLE_SOURCE naming a folder of exported texts as scripts/run
 // makes them (KJV.txt, WEB.txt, RV.txt, Nave.txt, MHCC.txt), the same
 // queries also run over the whole sample library built from them
@@ -662,13 +667,18 @@ void SearchKjv(benchmark::State& state, const SQuery& query) {
   CountMedians(state, cpu, wall, kjv.Xapian(), query.yardstick);
 }
 
+CWholeLibrary& Whole() {
+  static CWholeLibrary* whole = new CWholeLibrary(Kjv());
+  return *whole;
+}
+
 // The same query over the whole sample library, beside Xapian over the
 // same paragraphs.
 void SearchLibrary(benchmark::State& state, const SQuery& query) {
   if (Skipped(state)) return;
   CKjv& kjv = Kjv();
   kjv.Librarian();
-  static CWholeLibrary* whole = new CWholeLibrary(kjv);
+  CWholeLibrary* whole = &Whole();
   ure::ILibrarian* librarian = whole->Librarian(kjv.Session());
   if (librarian == nullptr) {
     state.SkipWithError("SG_SAMPLE_SOURCE names no folder of the exported texts");
@@ -784,33 +794,57 @@ double ResidentMegabytes() {
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Queries just under the length limit that repeat a common word, a phrase
-// or a wildcard word: each is answered (or refused) in bounded time and
-// memory. A strategy of its own each run, with the space operator given
-// (0 AND, 6 adjacency); "ms" is the time of a run, "peak_mb" what the
-// run's memory rose to above what the process held before it, "refused"
-// the runs that ended in a refusal.
-void PathologicalKjv(benchmark::State& state, const std::u16string& unit, int32_t count,
-                     int32_t space) {
-  if (Skipped(state)) return;
-  CKjv& kjv = Kjv();
-  ure::ILibrarian& librarian = kjv.Librarian();
+// or a wildcard word, or that multiply work otherwise: each is answered
+// (or refused) in bounded time and memory. A strategy of its own each run,
+// with the space operator given (0 AND, 1 OR, 6 adjacency); "ms" is the
+// time of a run, "peak_mb" what the run's memory rose to above what the
+// process held before it, "refused" the runs that ended in a refusal.
+struct SLongQuery {
   std::u16string typed;
-  for (int32_t k = 0; k < count; ++k) typed += (k == 0 ? u"" : u" ") + unit;
-  const fenk::CFENKString codes = kjv.Codes(typed);
+  int32_t space;
+};
+
+std::u16string Repeated(const std::u16string& unit, int32_t count,
+                        const std::u16string& between = u" ") {
+  std::u16string typed;
+  for (int32_t k = 0; k < count; ++k) typed += (k == 0 ? u"" : between) + unit;
+  return typed;
+}
+
+// Different wildcard words over common letters, as many as fit.
+std::u16string DifferentWildcardWords() {
+  const std::u16string letters = u"etaoinshrdlucmfwyp";
+  std::u16string typed;
+  for (const char16_t x : letters) {
+    for (const char16_t y : letters) {
+      if (x == y) continue;
+      const std::u16string word{x, u'*', y};
+      if (typed.size() + word.size() + 1 > 4096) return typed;
+      typed += (typed.empty() ? u"" : u" ") + word;
+    }
+  }
+  return typed;
+}
+
+void Pathological(benchmark::State& state, ure::ILibrarian& librarian, CKjv& kjv,
+                  const SLongQuery& query, int32_t scope) {
+  const fenk::CFENKString codes = kjv.Codes(query.typed);
   double refused = 0;
   double peak = 0;
   double hits = 0;
   std::chrono::duration<double, std::milli> total{0};
+  std::chrono::duration<double, std::milli> parsing{0};
   for (auto _ : state) {
     const double before = ResidentMegabytes();
     ResetPeak();
     const auto start = std::chrono::steady_clock::now();
     try {
       ure::CBooleanStrategy strategy;
-      strategy.SetDefaultOperator(space);
+      strategy.SetDefaultOperator(query.space);
       const auto condition = samplelibrary::ParseQuery(librarian, strategy, codes);
+      parsing += std::chrono::steady_clock::now() - start;
       const samplelibrary::DocumentRows rows =
-          samplelibrary::EvaluateDocuments(librarian, strategy, condition, kVerseScope);
+          samplelibrary::EvaluateDocuments(librarian, strategy, condition, scope);
       hits = 0;
       for (const auto& row : rows) hits += std::get<2>(row);
     } catch (const std::exception&) {
@@ -821,19 +855,49 @@ void PathologicalKjv(benchmark::State& state, const std::u16string& unit, int32_
   }
   const auto runs = static_cast<double>(state.iterations());
   state.counters["ms"] = total.count() / runs;
+  // The parse's share of the answered runs' time.
+  state.counters["parse_ms"] = parsing.count() / runs;
   state.counters["peak_mb"] = peak;
   state.counters["refused"] = refused / runs;
   state.counters["hits"] = hits;
-  state.counters["codes"] = static_cast<double>(typed.size());
+  state.counters["codes"] = static_cast<double>(query.typed.size());
 }
-BENCHMARK_CAPTURE(PathologicalKjv, the_x1024_and, std::u16string(u"the"), 1024, 0)
-    ->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(3));
-BENCHMARK_CAPTURE(PathologicalKjv, the_x1024_adjacent, std::u16string(u"the"), 1024, 6)
-    ->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(3));
-BENCHMARK_CAPTURE(PathologicalKjv, in_the_phrase_x455, std::u16string(u"\"in the\""), 455, 0)
-    ->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(3));
-BENCHMARK_CAPTURE(PathologicalKjv, star_a_star_x819, std::u16string(u"*a*"), 819, 0)
-    ->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(3));
+
+void PathologicalKjv(benchmark::State& state, const SLongQuery& query) {
+  if (Skipped(state)) return;
+  CKjv& kjv = Kjv();
+  Pathological(state, kjv.Librarian(), kjv, query, kVerseScope);
+}
+
+// The same queries over the whole sample library at every scope (0 the
+// publication … 5 adjacent words).
+void PathologicalLibrary(benchmark::State& state, const SLongQuery& query, int32_t scope) {
+  if (Skipped(state)) return;
+  CKjv& kjv = Kjv();
+  kjv.Librarian();
+  ure::ILibrarian* librarian = Whole().Librarian(kjv.Session());
+  if (librarian == nullptr) {
+    state.SkipWithError("SG_SAMPLE_SOURCE names no folder of the exported texts");
+    return;
+  }
+  Pathological(state, *librarian, kjv, query, scope);
+}
+
+const std::vector<std::pair<std::string, SLongQuery>>& LongQueries() {
+  static const std::vector<std::pair<std::string, SLongQuery>> queries = {
+      {"the_x1024_and", {Repeated(u"the", 1024), 0}},
+      {"the_x1024_adjacent", {Repeated(u"the", 1024), 6}},
+      {"the_x1024_or", {Repeated(u"the", 1024), 1}},
+      {"in_the_phrase_x455", {Repeated(u"\"in the\"", 455), 0}},
+      {"phrase_of_1022_the", {u"\"" + Repeated(u"the", 1022) + u"\"", 0}},
+      {"star_a_star_x819", {Repeated(u"*a*", 819), 0}},
+      {"the_and_adjacent_or_x409", {Repeated(u"the and", 409, u" | "), 6}},
+      {"different_wildcard_words", {DifferentWildcardWords(), 0}},
+      {"five_vowel_wildcards_or", {u"*a* | *e* | *i* | *o* | *u*", 0}},
+      {"five_vowel_wildcards_and", {u"*a* *e* *i* *o* *u*", 0}},
+  };
+  return queries;
+}
 
 // The first query of a library opened as the program opens it: the
 // library, its librarian and a strategy whose parser is made when the
@@ -875,6 +939,20 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark(("SearchLibrary/" + std::string(query.yardstick)).c_str(),
                                  SearchLibrary, query)
         ->Unit(benchmark::kMillisecond);
+  }
+  for (const auto& [name, query] : LongQueries()) {
+    benchmark::RegisterBenchmark(("PathologicalKjv/" + name).c_str(), PathologicalKjv, query)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(benchsupport::FixedIterations(3));
+  }
+  for (int32_t scope = 0; scope <= 5; ++scope) {
+    for (const auto& [name, query] : LongQueries()) {
+      benchmark::RegisterBenchmark(
+          ("PathologicalLibrary/" + name + "/scope:" + std::to_string(scope)).c_str(),
+          PathologicalLibrary, query, scope)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(benchsupport::FixedIterations(3));
+    }
   }
   return true;
 }();
