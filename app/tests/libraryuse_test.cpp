@@ -268,11 +268,7 @@ class LibraryUse : public testing::Test {
 // "Bibles"; under it the commentary and the topical Bible, whose documents
 // open. A word that only the commentary holds and one that only a topic
 // holds are found and open their documents.
-// Held back: on a loaded machine a search typed right after a hit opened
-// can leave its list without the focus (seen in a fresh clone's full run,
-// after keys over a tool tip were given to the focus); the cause is not
-// found yet.
-TEST_F(LibraryUse, DISABLED_TheReferenceWorksAreListedUnderTheirCategoryAndFound) {
+TEST_F(LibraryUse, TheReferenceWorksAreListedUnderTheirCategoryAndFound) {
   Picture("1-listed");
   // The category, its first work (the commentary) and that work's last
   // document (the first is the book's introduction).
