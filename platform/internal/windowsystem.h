@@ -156,7 +156,8 @@ struct LoopEntry {
 // Where a message typed on the keyboard goes: posted messages go to the
 // window they name; keyboard input to the thread's focus as it is when the
 // message is taken, when the focus lies in the top-level window it names
-// (or anywhere, for a window that never activates), else to that window.
+// or in one that window owns (or anywhere, for a window that never
+// activates), else to that window.
 enum class KeyRoute : uint8_t { kAsPosted, kFocusInside, kFocusAnywhere };
 
 // A posted message; a key message that came from the keyboard carries the

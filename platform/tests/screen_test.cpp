@@ -1464,6 +1464,48 @@ TEST_F(Screen, KeysReadBeforeTheClickAheadOfThemIsHandledGoToTheWindowItFocused)
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "first:0x0102"), 0);
 }
 
+// A key read while a field had the focus, taken once a box that its window
+// owns has opened and taken the focus (a command opened it meanwhile), is
+// the box's: the field's window is disabled then.
+TEST_F(Screen, KeysReadBeforeABoxOpenedAreTheBoxs) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const WindowHandle top = Make("top", kNoWindow, kWsPopup, {100, 100, 300, 200});
+  const WindowHandle field = Make("field", top, kWsChild | kWsVisible, {10, 10, 60, 30});
+  ShowWindow(top, kSwShow);
+  ASSERT_TRUE(SetForegroundWindow(top));
+  SetFocus(field);
+  SyncDisplay();
+  Pump();
+  ASSERT_EQ(GetFocus(), field);
+  recorder.Take();
+
+  const uint32_t a = KeyCodeOfKeySymbol('a');
+  ASSERT_NE(a, 0u);
+  ASSERT_TRUE(SynthesizeKey(a, true));
+  ASSERT_TRUE(SynthesizeKey(a, false));
+  SyncDisplay();
+  Message key;
+  bool keyWaits = false;
+  for (int look = 0; look < 20 && !keyWaits; ++look) {
+    keyWaits = PeekMessage(key, kNoWindow, kWmKeyDown, kWmChar, kPmNoRemove);
+  }
+  ASSERT_TRUE(keyWaits);
+  const WindowHandle box = Make("box", top, kWsPopup | kWsVisible, {150, 150, 250, 200});
+  const WindowHandle boxField = Make("box field", box, kWsChild | kWsVisible, {10, 10, 60, 30});
+  EnableWindow(top, false);
+  SetFocus(boxField);
+
+  Pump();
+  const std::vector<std::string> lines = recorder.Take();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "box field:0x0102"), 1);  // WM_CHAR
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "field:0x0102"), 0);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "top:0x0102"), 0);
+  DestroyWindow(box);
+  EnableWindow(top, true);
+}
+
 TEST_F(Screen, TheDefaultProcedureTurnsTheRightButtonShiftF10AndTheMenuKeyIntoContextMenus) {
   const WindowHandle top = Make("top", kNoWindow, kWsVisible, {100, 50, 400, 250});
   const WindowHandle child = Make("child", top, kWsChild | kWsVisible, {10, 20, 110, 70});

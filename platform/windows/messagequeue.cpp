@@ -10,6 +10,7 @@
 #include <deque>
 #include <limits>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/internal/atomtable.h"
 #include "platform/internal/display.h"
@@ -460,17 +461,25 @@ void RunLoopCallbacks(ThreadQueue& queue, const std::vector<pollfd>& polled, std
 
 // Retrieval.
 
-// The thread's focus and its top-level window, read outside the queue's
-// lock (they ask the window table, which is locked before a queue).
+// The thread's focus, its top-level window and that window's owners, read
+// outside the queue's lock (they ask the window table, which is locked
+// before a queue).
 struct FocusNow {
   WindowHandle focus = kNoWindow;
   WindowHandle top = kNoWindow;
+  std::vector<WindowHandle> owners;
 };
 
 FocusNow ReadFocus() {
+  constexpr int kDeepestOwners = 16;
   FocusNow now;
   now.focus = GetFocus();
-  if (now.focus != kNoWindow) now.top = internal::TopLevelOf(now.focus);
+  if (now.focus == kNoWindow) return now;
+  now.top = internal::TopLevelOf(now.focus);
+  for (WindowHandle owner = GetWindow(now.top, kGwOwner);
+       owner != kNoWindow && static_cast<int>(now.owners.size()) < kDeepestOwners; owner = GetWindow(owner, kGwOwner)) {
+    now.owners.push_back(owner);
+  }
   return now;
 }
 
@@ -480,7 +489,13 @@ WindowHandle WindowOf(const PostedMessage& posted, const FocusNow& now) {
     case internal::KeyRoute::kAsPosted:
       break;
     case internal::KeyRoute::kFocusInside:
-      if (now.focus != kNoWindow && now.top == posted.message.window) return now.focus;
+      // Also when the focus went on to a window it owns since: keys typed
+      // as a box opens are the box's.
+      if (now.focus != kNoWindow &&
+          (now.top == posted.message.window ||
+           std::find(now.owners.begin(), now.owners.end(), posted.message.window) != now.owners.end())) {
+        return now.focus;
+      }
       break;
     case internal::KeyRoute::kFocusAnywhere:
       if (now.focus != kNoWindow) return now.focus;
