@@ -221,8 +221,8 @@ void WakeLocked(ThreadQueue& queue);
 // focus as `route` says when it is taken, and the key's state (none for a
 // virtual key of -1) changes then. When it cannot be posted the state
 // changes at once.
-bool PostKeyboardMessage(WindowHandle top, KeyRoute route, uint32_t message, WParam wParam, LParam lParam,
-                         int32_t virtualKey, bool down);
+bool PostKeyboardMessage(WindowHandle top, KeyRoute route, uint32_t message, WParam wParam,
+                         LParam lParam, int32_t virtualKey, bool down);
 
 // Calls the window's procedure (0 when the window has gone); no hooks.
 LResult CallProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);

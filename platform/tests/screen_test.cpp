@@ -1346,7 +1346,8 @@ TEST_F(Screen, AKeyTheDisplayGivesAWindowThatNeverActivatesGoesToTheFocus) {
   ASSERT_TRUE(SetForegroundWindow(owner));
   for (const bool tipGoes : {false, true}) {
     SCOPED_TRACE(tipGoes ? "the tip goes before the key is taken" : "the tip stays");
-    const WindowHandle tip = Make("tip", kNoWindow, kWsPopup, {400, 100, 500, 200}, kWsExNoActivate);
+    const WindowHandle tip =
+        Make("tip", kNoWindow, kWsPopup, {400, 100, 500, 200}, kWsExNoActivate);
     SetWindowText(tip, u"the tip under the pointer");
     ShowWindow(tip, kSwShow);
     SetFocus(owner);
@@ -1360,11 +1361,13 @@ TEST_F(Screen, AKeyTheDisplayGivesAWindowThatNeverActivatesGoesToTheFocus) {
     ASSERT_EQ(xcb_connection_has_error(connection), 0);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     xcb_window_t tipId = XCB_WINDOW_NONE;
-    if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr)) {
+    if (xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr)) {
       const xcb_window_t* children = xcb_query_tree_children(tree);
       for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
         xcb_get_property_reply_t* name = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64),
+            connection,
+            xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64),
             nullptr);
         if (name == nullptr) continue;
         const std::string text(static_cast<const char*>(xcb_get_property_value(name)),
@@ -1381,7 +1384,8 @@ TEST_F(Screen, AKeyTheDisplayGivesAWindowThatNeverActivatesGoesToTheFocus) {
     key.root = root;
     key.event = tipId;
     key.same_screen = 1;
-    xcb_send_event(connection, 0, tipId, XCB_EVENT_MASK_KEY_PRESS, reinterpret_cast<const char*>(&key));
+    xcb_send_event(connection, 0, tipId, XCB_EVENT_MASK_KEY_PRESS,
+                   reinterpret_cast<const char*>(&key));
     xcb_flush(connection);
     free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
@@ -1402,8 +1406,9 @@ TEST_F(Screen, AKeyTheDisplayGivesAWindowThatNeverActivatesGoesToTheFocus) {
       for (std::string& taken : recorder.Take()) lines.push_back(std::move(taken));
       return std::count(lines.begin(), lines.end(), line);
     };
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return count("owner:0x0102") > 0; }));  // WM_CHAR
-    EXPECT_EQ(count("owner:0x0100"), 1);  // WM_KEYDOWN
+    // WM_CHAR, WM_KEYDOWN
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return count("owner:0x0102") > 0; }));
+    EXPECT_EQ(count("owner:0x0100"), 1);
     EXPECT_EQ(count("tip:0x0100"), 0);
     EXPECT_EQ(count("tip:0x0102"), 0);
     if (!tipGoes) DestroyWindow(tip);
@@ -1428,10 +1433,11 @@ TEST_F(Screen, KeysReadBeforeTheClickAheadOfThemIsHandledGoToTheWindowItFocused)
   Pump();
   ASSERT_EQ(GetFocus(), first);
   // A press focuses the window pressed, as an edit field does.
-  recorder.SetReaction([](WindowHandle window, uint32_t message, WParam, LParam) -> std::optional<LResult> {
-    if (message == kWmLButtonDown) SetFocus(window);
-    return std::nullopt;
-  });
+  recorder.SetReaction(
+      [](WindowHandle window, uint32_t message, WParam, LParam) -> std::optional<LResult> {
+        if (message == kWmLButtonDown) SetFocus(window);
+        return std::nullopt;
+      });
   recorder.Take();
 
   // A click on the second window and a key right after it, in one burst.
@@ -1453,7 +1459,8 @@ TEST_F(Screen, KeysReadBeforeTheClickAheadOfThemIsHandledGoToTheWindowItFocused)
   }
   ASSERT_TRUE(keyWaits);
   std::vector<std::string> lines = recorder.Take();
-  ASSERT_EQ(std::count(lines.begin(), lines.end(), "second:0x0201"), 0) << "the click was handled first";
+  ASSERT_EQ(std::count(lines.begin(), lines.end(), "second:0x0201"), 0)
+      << "the click was handled first";
 
   Pump();
   for (std::string& line : recorder.Take()) lines.push_back(std::move(line));

@@ -22,6 +22,7 @@
 #include "platform/system/errors.h"
 #include "platform/system/lasterror.h"
 #include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace platform {
 
@@ -477,7 +478,8 @@ FocusNow ReadFocus() {
   if (now.focus == kNoWindow) return now;
   now.top = internal::TopLevelOf(now.focus);
   for (WindowHandle owner = GetWindow(now.top, kGwOwner);
-       owner != kNoWindow && static_cast<int>(now.owners.size()) < kDeepestOwners; owner = GetWindow(owner, kGwOwner)) {
+       owner != kNoWindow && static_cast<int>(now.owners.size()) < kDeepestOwners;
+       owner = GetWindow(owner, kGwOwner)) {
     now.owners.push_back(owner);
   }
   return now;
@@ -491,9 +493,9 @@ WindowHandle WindowOf(const PostedMessage& posted, const FocusNow& now) {
     case internal::KeyRoute::kFocusInside:
       // Also when the focus went on to a window it owns since: keys typed
       // as a box opens are the box's.
-      if (now.focus != kNoWindow &&
-          (now.top == posted.message.window ||
-           std::find(now.owners.begin(), now.owners.end(), posted.message.window) != now.owners.end())) {
+      if (now.focus != kNoWindow && (now.top == posted.message.window ||
+                                     std::find(now.owners.begin(), now.owners.end(),
+                                               posted.message.window) != now.owners.end())) {
         return now.focus;
       }
       break;
@@ -510,8 +512,8 @@ enum class Taken { kNothing, kMessage, kFocusNeeded };
 // outside the queue's lock. Keyboard input in the queue needs the focus:
 // without `now` the answer is kFocusNeeded, and the caller asks again with
 // it.
-Taken TakePosted(ThreadQueue& queue, Message& message, WindowHandle filter, uint32_t first, uint32_t last,
-                 bool remove, PostedMessage& keyState, const FocusNow* now) {
+Taken TakePosted(ThreadQueue& queue, Message& message, WindowHandle filter, uint32_t first,
+                 uint32_t last, bool remove, PostedMessage& keyState, const FocusNow* now) {
   std::lock_guard<std::mutex> guard(queue.lock);
   queue.changeBits = 0;
   queue.lastLookTick.store(TickCount(), std::memory_order_relaxed);
@@ -538,8 +540,8 @@ Taken TakePosted(ThreadQueue& queue, Message& message, WindowHandle filter, uint
   return Taken::kNothing;
 }
 
-bool TakePosted(ThreadQueue& queue, Message& message, WindowHandle filter, uint32_t first, uint32_t last,
-                bool remove, PostedMessage& keyState) {
+bool TakePosted(ThreadQueue& queue, Message& message, WindowHandle filter, uint32_t first,
+                uint32_t last, bool remove, PostedMessage& keyState) {
   const Taken taken = TakePosted(queue, message, filter, first, last, remove, keyState, nullptr);
   if (taken != Taken::kFocusNeeded) return taken == Taken::kMessage;
   const FocusNow now = ReadFocus();
@@ -758,8 +760,8 @@ void ForgetWindow(ThreadQueue& queue, WindowHandle window) {
   for (auto& sent : released) Reply(*sent, 0);
 }
 
-bool PostKeyboardMessage(WindowHandle top, KeyRoute route, uint32_t message, WParam wParam, LParam lParam,
-                         int32_t virtualKey, bool down) {
+bool PostKeyboardMessage(WindowHandle top, KeyRoute route, uint32_t message, WParam wParam,
+                         LParam lParam, int32_t virtualKey, bool down) {
   const PostedMessage posted{{top, message, wParam, lParam, TickCount()}, virtualKey, down, route};
   const bool done = AddForWindow(top, [&](ThreadQueue& queue) {
     return PostLocked(queue, posted, kQueueErrorInvalidWindowHandle);

@@ -2222,7 +2222,8 @@ class X11Display final : public internal::DisplayBackend {
     // root): a window that never activates (a tool tip come up under the
     // pointer, a drop-down list) passes them on to the focus.
     const bool passive = (static_cast<uint32_t>(GetWindowLongPtr(top, kGwlExStyle)) & kWsExNoActivate) != 0;
-    const internal::KeyRoute route = passive ? internal::KeyRoute::kFocusAnywhere : internal::KeyRoute::kFocusInside;
+    const internal::KeyRoute route =
+        passive ? internal::KeyRoute::kFocusAnywhere : internal::KeyRoute::kFocusInside;
     const bool alt = (key->state & XCB_KEY_BUT_MASK_MOD_1) != 0 || m_altDown;
     LParam data = 1 | (static_cast<LParam>((code - 8) & 0xFF) << 16);
     if (alt) data |= LParam{1} << 29;
@@ -2230,7 +2231,8 @@ class X11Display final : public internal::DisplayBackend {
     if (virtualKey != 0) {
       const uint32_t message = alt || virtualKey == 0x12 ? (down ? kWmSysKeyDown : kWmSysKeyUp)
                                                          : (down ? kWmKeyDown : kWmKeyUp);
-      internal::PostKeyboardMessage(top, route, message, virtualKey, data, static_cast<int32_t>(virtualKey), down);
+      internal::PostKeyboardMessage(top, route, message, virtualKey, data,
+                                    static_cast<int32_t>(virtualKey), down);
     }
     if (character == 0 || character == 0x7F || alt) return;
     const auto postCharacter = [&](uint32_t unit) {
