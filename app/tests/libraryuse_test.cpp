@@ -246,7 +246,7 @@ class LibraryUse : public testing::Test {
     return link;
   }
 
-  // Places in the window (960 by 768 pixels, as a new user's opens): the
+  // Places in the window (1440 by 810 pixels, as a new user's opens): the
   // research area fills its left third below the menu bar.
   static constexpr platform::Point kSearchBar{132, 64};
   static constexpr platform::Point kReferenceWorksRow{75, 199};
