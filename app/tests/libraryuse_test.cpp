@@ -209,6 +209,17 @@ class LibraryUse : public testing::Test {
     return changed > 40;
   }
 
+  // Whether the research area shows cited text (link teal) below its
+  // groups: a verse's citation group is open.
+  static bool CitedInResearchArea(const platform::Image& image) {
+    size_t teal = 0;
+    for (uint32_t y = kFirstResultRow.y - 30; y < image.height; ++y) {
+      for (uint32_t x = 0; x < kEditorLeft && x < image.width; ++x)
+        teal += programdriver::IsLinkTeal(image.At(x, y));
+    }
+    return teal > 20;
+  }
+
   // Presses Return, which opens the selected row of a list.
   static bool Open() { return programdriver::PressKeys({programdriver::kReturn}); }
 
@@ -246,10 +257,12 @@ class LibraryUse : public testing::Test {
     return link;
   }
 
-  // Places in the window (960 by 768 pixels, as a new user's opens): the
+  // Places in the window (1440 by 810 pixels, as a new user's opens): the
   // research area fills its left third below the menu bar.
   static constexpr platform::Point kSearchBar{132, 64};
   static constexpr platform::Point kReferenceWorksRow{75, 199};
+  // The search-results group, first of the groups.
+  static constexpr platform::Point kResultsGroup{100, 97};
   static constexpr platform::Point kCategorizedTab{247, 729};
   // The first row of the hits when only the search-results group and
   // "Alle Publikationen" show.
@@ -267,12 +280,9 @@ class LibraryUse : public testing::Test {
 // The publication list shows the category "Reference Works" beside
 // "Bibles"; under it the commentary and the topical Bible, whose documents
 // open. A word that only the commentary holds and one that only a topic
-// holds are found and open their documents.
-// Held back: on a loaded machine a search typed right after a hit opened
-// can leave its list without the focus (seen in a fresh clone's full run,
-// after keys over a tool tip were given to the focus); the cause is not
-// found yet.
-TEST_F(LibraryUse, DISABLED_TheReferenceWorksAreListedUnderTheirCategoryAndFound) {
+// holds are found and open their documents; a verse finds the Bible's,
+// the topic's and the commentary's paragraphs about it.
+TEST_F(LibraryUse, TheReferenceWorksAreListedUnderTheirCategoryAndFound) {
   Picture("1-listed");
   // The category, its first work (the commentary) and that work's last
   // document (the first is the book's introduction).
@@ -299,6 +309,33 @@ TEST_F(LibraryUse, DISABLED_TheReferenceWorksAreListedUnderTheirCategoryAndFound
   Picture("1-figurative-found");
   ASSERT_TRUE(Open());
   EXPECT_EQ(WaitForTitle(Title("LIGHT")), Title("LIGHT")) << Picture("1-figurative-opened");
+
+  // A verse: the citations' group shows its text, and the search results
+  // hold the paragraphs about it, the Bible's and both works'.
+  Settle();
+  ASSERT_TRUE(Click(kSearchBar.x, kSearchBar.y) &&
+              programdriver::PressKeys({programdriver::kControl, 'a'}) &&
+              programdriver::TypeText("Ge 1:3") &&
+              programdriver::PressKeys({programdriver::kReturn}));
+  ASSERT_TRUE(WaitFor(
+      [&] { return CitedInResearchArea(m_server->Pixels(m_window->id)) || m_program->Ended(); },
+      std::chrono::seconds(60)))
+      << "no verse shown for \"Ge 1:3\" (" << m_server->KeyboardReport()
+      << "): " << Picture("1-verse-cited");
+  Picture("1-verse-cited");
+  ASSERT_TRUE(Click(kResultsGroup.x, kResultsGroup.y));
+  ASSERT_TRUE(WaitFor([&] {
+    return FocusedRows(m_server->Pixels(m_window->id)) > 0 || m_program->Ended();
+  })) << Picture("1-verse-no-results");
+  Picture("1-verse-found");
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(WaitForTitle(Title("Genesis")), Title("Genesis")) << Picture("1-verse-bible");
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kDown}) && Open());
+  EXPECT_EQ(WaitForTitle(Title("LIGHT")), Title("LIGHT")) << Picture("1-verse-topic");
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kDown}) && Open());
+  EXPECT_EQ(WaitForTitle(Title(kCommentaryDocument)), Title(kCommentaryDocument))
+      << Picture("1-verse-commentary");
+  Picture("1-verse-commentary-opened");
 }
 
 // A topic opened from the hits, its citation followed: Back (the View

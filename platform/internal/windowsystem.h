@@ -153,14 +153,25 @@ struct LoopEntry {
   std::shared_ptr<LoopCallback> callback;
 };
 
+// Where a message typed on the keyboard goes: posted messages go to the
+// window they name; keyboard input to the thread's focus as it is when the
+// message is taken, when the focus lies in the top-level window it names
+// or in one that window owns (or anywhere, for a window that never
+// activates), else to that window.
+enum class KeyRoute : uint8_t { kAsPosted, kFocusInside, kFocusAnywhere };
+
 // A posted message; a key message that came from the keyboard carries the
 // key's new state, which the thread's key state takes when the message is
 // taken from the queue (so that a key read while a message is handled is
 // as it was when that message was typed, however far input ran ahead).
+// For the same reason its window is found when it is taken: keys typed
+// right after a click belong to the window the click gave the focus, even
+// when they were read before the click was handled.
 struct PostedMessage {
   Message message;
   int32_t virtualKey = -1;  // -1: no key state comes with it
   bool down = false;
+  KeyRoute route = KeyRoute::kAsPosted;
 };
 
 struct ThreadQueue {
@@ -205,11 +216,13 @@ std::shared_ptr<ThreadQueue> CurrentQueueShared();
 // Under the queue's lock: wakes its owner if it sleeps.
 void WakeLocked(ThreadQueue& queue);
 
-// Posts a key message typed on the keyboard to the window's thread: the
-// key's state changes when the message is taken. When it cannot be posted
-// the state changes at once.
-bool PostKeyboardMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lParam, int32_t virtualKey,
-                         bool down);
+// Posts a key or character message typed on the keyboard, which the display
+// gave the top-level window `top`, to that window's thread: it goes to the
+// focus as `route` says when it is taken, and the key's state (none for a
+// virtual key of -1) changes then. When it cannot be posted the state
+// changes at once.
+bool PostKeyboardMessage(WindowHandle top, KeyRoute route, uint32_t message, WParam wParam,
+                         LParam lParam, int32_t virtualKey, bool down);
 
 // Calls the window's procedure (0 when the window has gone); no hooks.
 LResult CallProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);

@@ -1335,62 +1335,182 @@ TEST_F(Screen, ADisabledWindowTakesNoInputFromTheDisplay) {
 // Where the display's focus follows the pointer (no window manager gave it
 // to a window, or it was left on the root), the display hands a key to the
 // window under the pointer: over a window that never activates, such as a
-// tool tip come up there, the key is still the focus's.
+// tool tip come up there, the key is still the focus's, also when the tip
+// goes before the program takes the key.
 TEST_F(Screen, AKeyTheDisplayGivesAWindowThatNeverActivatesGoesToTheFocus) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
   const WindowHandle owner = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
-  const WindowHandle tip = Make("tip", kNoWindow, kWsPopup, {400, 100, 500, 200}, kWsExNoActivate);
-  SetWindowText(tip, u"the tip under the pointer");
   ShowWindow(owner, kSwShow);
-  ShowWindow(tip, kSwShow);
   ASSERT_TRUE(SetForegroundWindow(owner));
-  SetFocus(owner);
+  for (const bool tipGoes : {false, true}) {
+    SCOPED_TRACE(tipGoes ? "the tip goes before the key is taken" : "the tip stays");
+    const WindowHandle tip =
+        Make("tip", kNoWindow, kWsPopup, {400, 100, 500, 200}, kWsExNoActivate);
+    SetWindowText(tip, u"the tip under the pointer");
+    ShowWindow(tip, kSwShow);
+    SetFocus(owner);
+    SyncDisplay();
+    Pump();
+    ASSERT_EQ(GetFocus(), owner);
+    recorder.Take();
+
+    // The key as the display sends it to the tip's own window.
+    xcb_connection_t* connection = xcb_connect(display.GetName().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_window_t tipId = XCB_WINDOW_NONE;
+    if (xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr)) {
+      const xcb_window_t* children = xcb_query_tree_children(tree);
+      for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        xcb_get_property_reply_t* name = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64),
+            nullptr);
+        if (name == nullptr) continue;
+        const std::string text(static_cast<const char*>(xcb_get_property_value(name)),
+                               static_cast<size_t>(xcb_get_property_value_length(name)));
+        if (text == "the tip under the pointer") tipId = children[i];
+        free(name);
+      }
+      free(tree);
+    }
+    ASSERT_NE(tipId, static_cast<xcb_window_t>(XCB_WINDOW_NONE));
+    xcb_key_press_event_t key{};
+    key.response_type = XCB_KEY_PRESS;
+    key.detail = static_cast<uint8_t>(KeyCodeOfKeySymbol('a'));
+    key.root = root;
+    key.event = tipId;
+    key.same_screen = 1;
+    xcb_send_event(connection, 0, tipId, XCB_EVENT_MASK_KEY_PRESS,
+                   reinterpret_cast<const char*>(&key));
+    xcb_flush(connection);
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
+    if (tipGoes) {
+      // Read, not taken, as the tip goes.
+      Message waiting;
+      bool read = false;
+      for (int look = 0; look < 20 && !read; ++look) {
+        SyncDisplay();
+        read = PeekMessage(waiting, kNoWindow, kWmKeyDown, kWmChar, kPmNoRemove);
+      }
+      ASSERT_TRUE(read);
+      DestroyWindow(tip);
+    }
+
+    std::vector<std::string> lines;
+    auto count = [&](const std::string& line) {
+      for (std::string& taken : recorder.Take()) lines.push_back(std::move(taken));
+      return std::count(lines.begin(), lines.end(), line);
+    };
+    // WM_CHAR, WM_KEYDOWN
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return count("owner:0x0102") > 0; }));
+    EXPECT_EQ(count("owner:0x0100"), 1);
+    EXPECT_EQ(count("tip:0x0100"), 0);
+    EXPECT_EQ(count("tip:0x0102"), 0);
+    if (!tipGoes) DestroyWindow(tip);
+  }
+}
+
+// Input is read from the display ahead of its handling: a program that
+// looks for keys while a click waits in its queue reads the keys typed
+// after the click before the click has moved the focus. Those keys are
+// still the window's that the click focused, as the user typed them.
+TEST_F(Screen, KeysReadBeforeTheClickAheadOfThemIsHandledGoToTheWindowItFocused) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const WindowHandle top = Make("top", kNoWindow, kWsPopup, {100, 100, 300, 200});
+  const WindowHandle first = Make("first", top, kWsChild | kWsVisible, {10, 10, 60, 30});
+  const WindowHandle second = Make("second", top, kWsChild | kWsVisible, {100, 10, 150, 30});
+  ShowWindow(top, kSwShow);
+  ASSERT_TRUE(SetForegroundWindow(top));
+  SetFocus(first);
   SyncDisplay();
   Pump();
-  ASSERT_EQ(GetFocus(), owner);
+  ASSERT_EQ(GetFocus(), first);
+  // A press focuses the window pressed, as an edit field does.
+  recorder.SetReaction(
+      [](WindowHandle window, uint32_t message, WParam, LParam) -> std::optional<LResult> {
+        if (message == kWmLButtonDown) SetFocus(window);
+        return std::nullopt;
+      });
+  recorder.Take();
 
-  // The key as the display sends it to the tip's own window.
-  xcb_connection_t* connection = xcb_connect(display.GetName().c_str(), nullptr);
-  ASSERT_EQ(xcb_connection_has_error(connection), 0);
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  xcb_window_t tipId = XCB_WINDOW_NONE;
-  if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr)) {
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-      xcb_get_property_reply_t* name = xcb_get_property_reply(
-          connection, xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64),
-          nullptr);
-      if (name == nullptr) continue;
-      const std::string text(static_cast<const char*>(xcb_get_property_value(name)),
-                             static_cast<size_t>(xcb_get_property_value_length(name)));
-      if (text == "the tip under the pointer") tipId = children[i];
-      free(name);
-    }
-    free(tree);
+  // A click on the second window and a key right after it, in one burst.
+  ASSERT_TRUE(SynthesizePointerMove(225, 120));
+  ASSERT_TRUE(SynthesizeButton(1, true));
+  ASSERT_TRUE(SynthesizeButton(1, false));
+  const uint32_t a = KeyCodeOfKeySymbol('a');
+  ASSERT_NE(a, 0u);
+  ASSERT_TRUE(SynthesizeKey(a, true));
+  ASSERT_TRUE(SynthesizeKey(a, false));
+  SyncDisplay();
+  // Looks for keys alone read on past the waiting click (the display's
+  // events are all with the program once it has synced: a look reads one
+  // press, or what follows it, at a time).
+  Message key;
+  bool keyWaits = false;
+  for (int look = 0; look < 20 && !keyWaits; ++look) {
+    keyWaits = PeekMessage(key, kNoWindow, kWmKeyDown, kWmChar, kPmNoRemove);
   }
-  ASSERT_NE(tipId, static_cast<xcb_window_t>(XCB_WINDOW_NONE));
-  xcb_key_press_event_t key{};
-  key.response_type = XCB_KEY_PRESS;
-  key.detail = static_cast<uint8_t>(KeyCodeOfKeySymbol('a'));
-  key.root = root;
-  key.event = tipId;
-  key.same_screen = 1;
-  xcb_send_event(connection, 0, tipId, XCB_EVENT_MASK_KEY_PRESS, reinterpret_cast<const char*>(&key));
-  xcb_flush(connection);
-  free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-  xcb_disconnect(connection);
+  ASSERT_TRUE(keyWaits);
+  std::vector<std::string> lines = recorder.Take();
+  ASSERT_EQ(std::count(lines.begin(), lines.end(), "second:0x0201"), 0)
+      << "the click was handled first";
 
-  std::vector<std::string> lines;
-  auto count = [&](const std::string& line) {
-    for (std::string& taken : recorder.Take()) lines.push_back(std::move(taken));
-    return std::count(lines.begin(), lines.end(), line);
-  };
-  EXPECT_TRUE(testsupport::PumpUntil([&] { return count("owner:0x0102") > 0; }));  // WM_CHAR
-  EXPECT_EQ(count("owner:0x0100"), 1);  // WM_KEYDOWN
-  EXPECT_EQ(count("tip:0x0100"), 0);
-  EXPECT_EQ(count("tip:0x0102"), 0);
+  Pump();
+  for (std::string& line : recorder.Take()) lines.push_back(std::move(line));
+  EXPECT_EQ(GetFocus(), second);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "second:0x0201"), 1);  // WM_LBUTTONDOWN
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "second:0x0100"), 1);  // WM_KEYDOWN
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "second:0x0102"), 1);  // WM_CHAR
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "first:0x0102"), 0);
+}
+
+// A key read while a field had the focus, taken once a box that its window
+// owns has opened and taken the focus (a command opened it meanwhile), is
+// the box's: the field's window is disabled then.
+TEST_F(Screen, KeysReadBeforeABoxOpenedAreTheBoxs) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const WindowHandle top = Make("top", kNoWindow, kWsPopup, {100, 100, 300, 200});
+  const WindowHandle field = Make("field", top, kWsChild | kWsVisible, {10, 10, 60, 30});
+  ShowWindow(top, kSwShow);
+  ASSERT_TRUE(SetForegroundWindow(top));
+  SetFocus(field);
+  SyncDisplay();
+  Pump();
+  ASSERT_EQ(GetFocus(), field);
+  recorder.Take();
+
+  const uint32_t a = KeyCodeOfKeySymbol('a');
+  ASSERT_NE(a, 0u);
+  ASSERT_TRUE(SynthesizeKey(a, true));
+  ASSERT_TRUE(SynthesizeKey(a, false));
+  SyncDisplay();
+  Message key;
+  bool keyWaits = false;
+  for (int look = 0; look < 20 && !keyWaits; ++look) {
+    keyWaits = PeekMessage(key, kNoWindow, kWmKeyDown, kWmChar, kPmNoRemove);
+  }
+  ASSERT_TRUE(keyWaits);
+  const WindowHandle box = Make("box", top, kWsPopup | kWsVisible, {150, 150, 250, 200});
+  const WindowHandle boxField = Make("box field", box, kWsChild | kWsVisible, {10, 10, 60, 30});
+  EnableWindow(top, false);
+  SetFocus(boxField);
+
+  Pump();
+  const std::vector<std::string> lines = recorder.Take();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "box field:0x0102"), 1);  // WM_CHAR
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "field:0x0102"), 0);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "top:0x0102"), 0);
+  DestroyWindow(box);
+  EnableWindow(top, true);
 }
 
 TEST_F(Screen, TheDefaultProcedureTurnsTheRightButtonShiftF10AndTheMenuKeyIntoContextMenus) {

@@ -10,8 +10,10 @@
 #include <deque>
 #include <limits>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/internal/atomtable.h"
+#include "platform/internal/display.h"
 #include "platform/internal/signal.h"
 #include "platform/internal/windowsystem.h"
 #include "platform/processes/sync.h"
@@ -20,6 +22,7 @@
 #include "platform/system/errors.h"
 #include "platform/system/lasterror.h"
 #include "platform/windows/screen.h"
+#include "platform/windows/window.h"
 
 namespace platform {
 
@@ -459,28 +462,90 @@ void RunLoopCallbacks(ThreadQueue& queue, const std::vector<pollfd>& polled, std
 
 // Retrieval.
 
+// The thread's focus, its top-level window and that window's owners, read
+// outside the queue's lock (they ask the window table, which is locked
+// before a queue).
+struct FocusNow {
+  WindowHandle focus = kNoWindow;
+  WindowHandle top = kNoWindow;
+  std::vector<WindowHandle> owners;
+};
+
+FocusNow ReadFocus() {
+  constexpr int kDeepestOwners = 16;
+  FocusNow now;
+  now.focus = GetFocus();
+  if (now.focus == kNoWindow) return now;
+  now.top = internal::TopLevelOf(now.focus);
+  for (WindowHandle owner = GetWindow(now.top, kGwOwner);
+       owner != kNoWindow && static_cast<int>(now.owners.size()) < kDeepestOwners;
+       owner = GetWindow(owner, kGwOwner)) {
+    now.owners.push_back(owner);
+  }
+  return now;
+}
+
+// The window a posted message goes to now.
+WindowHandle WindowOf(const PostedMessage& posted, const FocusNow& now) {
+  switch (posted.route) {
+    case internal::KeyRoute::kAsPosted:
+      break;
+    case internal::KeyRoute::kFocusInside:
+      // Also when the focus went on to a window it owns since: keys typed
+      // as a box opens are the box's.
+      if (now.focus != kNoWindow && (now.top == posted.message.window ||
+                                     std::find(now.owners.begin(), now.owners.end(),
+                                               posted.message.window) != now.owners.end())) {
+        return now.focus;
+      }
+      break;
+    case internal::KeyRoute::kFocusAnywhere:
+      if (now.focus != kNoWindow) return now.focus;
+      break;
+  }
+  return posted.message.window;
+}
+
+enum class Taken { kNothing, kMessage, kFocusNeeded };
+
 // A key state that came with a taken message is applied by the caller,
-// outside the queue's lock.
-bool TakePosted(ThreadQueue& queue, Message& message, WindowHandle filter, uint32_t first,
-                uint32_t last, bool remove, PostedMessage& keyState) {
+// outside the queue's lock. Keyboard input in the queue needs the focus:
+// without `now` the answer is kFocusNeeded, and the caller asks again with
+// it.
+Taken TakePosted(ThreadQueue& queue, Message& message, WindowHandle filter, uint32_t first,
+                 uint32_t last, bool remove, PostedMessage& keyState, const FocusNow* now) {
   std::lock_guard<std::mutex> guard(queue.lock);
   queue.changeBits = 0;
   queue.lastLookTick.store(TickCount(), std::memory_order_relaxed);
   for (auto at = queue.posted.begin(); at != queue.posted.end(); ++at) {
-    if (!WindowPasses(at->message.window, filter) || !InRange(at->message.message, first, last)) continue;
+    WindowHandle window = at->message.window;
+    if (at->route != internal::KeyRoute::kAsPosted) {
+      if (now == nullptr) return Taken::kFocusNeeded;
+      window = WindowOf(*at, *now);
+    }
+    if (!WindowPasses(window, filter) || !InRange(at->message.message, first, last)) continue;
     message = at->message;
+    message.window = window;
     if (remove) {
       keyState = *at;
       queue.posted.erase(at);
     }
-    return true;
+    return Taken::kMessage;
   }
   if (queue.quit) {
     message = {kNoWindow, kWmQuit, static_cast<WParam>(queue.quitCode), 0, TickCount()};
     if (remove) queue.quit = false;
-    return true;
+    return Taken::kMessage;
   }
-  return false;
+  return Taken::kNothing;
+}
+
+bool TakePosted(ThreadQueue& queue, Message& message, WindowHandle filter, uint32_t first,
+                uint32_t last, bool remove, PostedMessage& keyState) {
+  const Taken taken = TakePosted(queue, message, filter, first, last, remove, keyState, nullptr);
+  if (taken != Taken::kFocusNeeded) return taken == Taken::kMessage;
+  const FocusNow now = ReadFocus();
+  return TakePosted(queue, message, filter, first, last, remove, keyState, &now) == Taken::kMessage;
 }
 
 // Polls the loop's descriptors without waiting and runs the callbacks of the
@@ -669,6 +734,13 @@ void ForgetWindow(ThreadQueue& queue, WindowHandle window) {
   std::vector<PostedMessage> keyStates;
   {
     std::lock_guard<std::mutex> guard(queue.lock);
+    // Keys given to a window that never activates are the focus's, which
+    // outlives such a window (a tool tip goes while keys for it wait).
+    for (PostedMessage& posted : queue.posted) {
+      if (posted.message.window == window && posted.route == KeyRoute::kFocusAnywhere) {
+        posted.message.window = kNoWindow;
+      }
+    }
     // The keys of the window's dropped key messages were typed all the
     // same: their states are not lost with them.
     for (const PostedMessage& posted : queue.posted) {
@@ -688,13 +760,13 @@ void ForgetWindow(ThreadQueue& queue, WindowHandle window) {
   for (auto& sent : released) Reply(*sent, 0);
 }
 
-bool PostKeyboardMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lParam, int32_t virtualKey,
-                         bool down) {
-  const PostedMessage posted{{window, message, wParam, lParam, TickCount()}, virtualKey, down};
-  const bool done = AddForWindow(window, [&](ThreadQueue& queue) {
+bool PostKeyboardMessage(WindowHandle top, KeyRoute route, uint32_t message, WParam wParam,
+                         LParam lParam, int32_t virtualKey, bool down) {
+  const PostedMessage posted{{top, message, wParam, lParam, TickCount()}, virtualKey, down, route};
+  const bool done = AddForWindow(top, [&](ThreadQueue& queue) {
     return PostLocked(queue, posted, kQueueErrorInvalidWindowHandle);
   });
-  if (!done) SetKeyDown(virtualKey, down);
+  if (!done && virtualKey >= 0) SetKeyDown(virtualKey, down);
   return done;
 }
 

@@ -2214,15 +2214,16 @@ class X11Display final : public internal::DisplayBackend {
       const uint32_t upper = character & ~0x20u;
       character = upper >= 'A' && upper <= 'Z' ? upper - 'A' + 1 : 0;
     }
-    // Keys are the focus's. The display hands them to the window under the
-    // pointer where its own focus follows the pointer (no window manager
-    // gave it to a window, or it was left on the root): a window that never
-    // activates (a tool tip come up under the pointer, a drop-down list)
-    // passes them on to the focus.
-    const WindowHandle focus = GetFocus();
+    // Keys are the focus's, as it is when the program takes them: input is
+    // read ahead of its handling, and keys typed right after a click belong
+    // to the window that the click gives the focus. The display hands them
+    // to the window under the pointer where its own focus follows the
+    // pointer (no window manager gave it to a window, or it was left on the
+    // root): a window that never activates (a tool tip come up under the
+    // pointer, a drop-down list) passes them on to the focus.
     const bool passive = (static_cast<uint32_t>(GetWindowLongPtr(top, kGwlExStyle)) & kWsExNoActivate) != 0;
-    const WindowHandle target =
-        focus != kNoWindow && (internal::TopLevelOf(focus) == top || passive) ? focus : top;
+    const internal::KeyRoute route =
+        passive ? internal::KeyRoute::kFocusAnywhere : internal::KeyRoute::kFocusInside;
     const bool alt = (key->state & XCB_KEY_BUT_MASK_MOD_1) != 0 || m_altDown;
     LParam data = 1 | (static_cast<LParam>((code - 8) & 0xFF) << 16);
     if (alt) data |= LParam{1} << 29;
@@ -2230,15 +2231,19 @@ class X11Display final : public internal::DisplayBackend {
     if (virtualKey != 0) {
       const uint32_t message = alt || virtualKey == 0x12 ? (down ? kWmSysKeyDown : kWmSysKeyUp)
                                                          : (down ? kWmKeyDown : kWmKeyUp);
-      internal::PostKeyboardMessage(target, message, virtualKey, data, static_cast<int32_t>(virtualKey), down);
+      internal::PostKeyboardMessage(top, route, message, virtualKey, data,
+                                    static_cast<int32_t>(virtualKey), down);
     }
     if (character == 0 || character == 0x7F || alt) return;
+    const auto postCharacter = [&](uint32_t unit) {
+      internal::PostKeyboardMessage(top, route, kWmChar, unit, data, -1, false);
+    };
     if (character < 0x10000) {
-      PostMessage(target, kWmChar, character, data);
+      postCharacter(character);
     } else if (character <= 0x10FFFF) {
       const uint32_t offset = character - 0x10000;
-      PostMessage(target, kWmChar, 0xD800 + (offset >> 10), data);
-      PostMessage(target, kWmChar, 0xDC00 + (offset & 0x3FF), data);
+      postCharacter(0xD800 + (offset >> 10));
+      postCharacter(0xDC00 + (offset & 0x3FF));
     }
   }
 
