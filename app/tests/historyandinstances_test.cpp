@@ -88,9 +88,11 @@ constexpr uint32_t kSynchronizedGround = 0xFFFF00;
 constexpr platform::Point kSearchBar{132, 64};
 constexpr platform::Point kBiblesRow{44, 180};
 constexpr platform::Point kReferenceWorksRow{75, 199};
-constexpr platform::Point kAllPublications{97, 150};
-// How much lower the list's rows are while a search's two groups show.
-constexpr int32_t kGroupsBelowSearch = 53;
+// After a verse's search ("Suchergebnisse", "Bibelstellen" and
+// "Nachschlagewerke" above it) the library's group and its list's rows
+// are lower.
+constexpr platform::Point kAllPublications{97, 174};
+constexpr int32_t kGroupsBelowSearch = 77;
 constexpr uint32_t kBackSpace = 0xFF08;
 constexpr platform::Point kFirstResultRow{75, 209};
 constexpr platform::Point kCategorizedTab{277, 771};
@@ -219,6 +221,26 @@ class HistoryAndInstances : public testing::Test {
       if (!programdriver::ClickAt(m_first.window->x + x, m_first.window->y + y)) return false;
     }
     return true;
+  }
+
+  // Presses the keys once the window rests and waits for the research
+  // area's list to change, as its user looks at each level before going
+  // on: a key pressed while the list still fills is taken by the filling.
+  bool PressInList(const std::vector<uint32_t>& keys) {
+    const platform::Image before = Settle();
+    if (!programdriver::PressKeys(keys)) return false;
+    const bool changed = WaitFor([&] {
+      const platform::Image now = m_server->Pixels(m_first.window->id);
+      if (now.width != before.width || now.height != before.height) return true;
+      for (uint32_t y = kFirstResultRow.y - 30; y < now.height; ++y) {
+        for (uint32_t x = 0; x < kEditorLeft - 10; ++x) {
+          if (now.At(x, y) != before.At(x, y)) return true;
+        }
+      }
+      return m_first.program->Ended();
+    });
+    Settle();
+    return changed;
   }
 
   // Whether the tool bar's arrow at `at` is drawn green (enabled) rather
@@ -421,11 +443,10 @@ TEST_F(HistoryAndInstances, EveryWayToAPlaceIsRecordedAndGoneBackFrom) {
 
   // A book opened from the library's list: Bibles, the Bible, Exodus.
   ASSERT_TRUE(Click(kBiblesRow.x, kBiblesRow.y, 2));
-  ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
   ASSERT_TRUE(WaitFor([&] { return FocusedRows(Settle()) > 0 || m_first.program->Ended(); }));
+  ASSERT_TRUE(PressInList({programdriver::kReturn}));
   Picture("history-3-books");
-  ASSERT_TRUE(programdriver::PressKeys({programdriver::kDown}) &&
-              programdriver::PressKeys({programdriver::kReturn}));
+  ASSERT_TRUE(PressInList({programdriver::kDown}) && programdriver::PressKeys({programdriver::kReturn}));
   ASSERT_EQ(WaitForTitle(Title("Exodus")), Title("Exodus")) << Picture("history-3-no-exodus");
   backAndForth("history-3-book-from-the-list", EMeans::kKeys, tomorrow, Title("Exodus"));
 
@@ -441,12 +462,12 @@ TEST_F(HistoryAndInstances, EveryWayToAPlaceIsRecordedAndGoneBackFrom) {
   // Bible, its topic), and its citation link followed.
   ASSERT_TRUE(Click(kAllPublications.x, kAllPublications.y));
   Picture("history-5-all-publications");
-  // With the search's groups above it, the list starts lower.
-  ASSERT_TRUE(Click(kBiblesRow.x, kBiblesRow.y + kGroupsBelowSearch) && programdriver::PressKeys({kBackSpace}) &&
-              programdriver::PressKeys({kBackSpace}));
+  ASSERT_TRUE(Click(kBiblesRow.x, kBiblesRow.y + kGroupsBelowSearch) && PressInList({kBackSpace}) &&
+              PressInList({kBackSpace}));
   Picture("history-5-categories");
   ASSERT_TRUE(Click(kReferenceWorksRow.x, kReferenceWorksRow.y + kGroupsBelowSearch, 2));
-  ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
+  ASSERT_TRUE(WaitFor([&] { return FocusedRows(Settle()) > 0 || m_first.program->Ended(); }));
+  ASSERT_TRUE(PressInList({programdriver::kReturn}));
   Picture("history-5-topics");
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
   ASSERT_EQ(WaitForTitle(Title("LIGHT")), Title("LIGHT")) << Picture("history-5-no-topic");
@@ -494,8 +515,7 @@ TEST_F(HistoryAndInstances, AHitOpenedFromEitherListIsMarkedInTheMiddleOfTheEdit
   // The categories' first (Bibles), its Bible, its book: Genesis, whose
   // sixteenth verse holds the word.
   ASSERT_TRUE(Click(kFirstResultRow.x, kFirstResultRow.y));
-  ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}) &&
-              programdriver::PressKeys({programdriver::kReturn}));
+  ASSERT_TRUE(PressInList({programdriver::kReturn}) && PressInList({programdriver::kReturn}));
   Picture("hit-3-categorized-book");
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
   const uint32_t categorized = hitRows("hit-4-categorized-opened");
