@@ -9,6 +9,8 @@
 #include "platform/processes/environment.h"
 #include "platform/processes/sharedmemory.h"
 #include "platform/processes/sync.h"
+#include "platform/system/errors.h"
+#include "platform/system/lasterror.h"
 #include "platform/system/utf.h"
 #include "platform/windows/messagequeue.h"
 #include "sgutil/messages/toomanylistenersexception.h"
@@ -168,8 +170,14 @@ CSynchronizer::CSynchronizer(const SOptions& options) : m_lockTimeoutMs(options.
 CSynchronizer::~CSynchronizer() = default;
 
 void CSynchronizer::RecordFailure(const char16_t* what, uint32_t error) {
-  m_failure = std::u16string(u"the synchronization ") + what + u" cannot be opened (error " +
-              platform::FromUtf8(std::to_string(error)) + u")";
+  // The number alone tells the user nothing: the common case is named and
+  // the system's cause added while it is still the failure's own.
+  std::u16string why = u"error " + platform::FromUtf8(std::to_string(error));
+  if (error == platform::kErrorAccessDenied) why += u", access is denied";
+  if (error != platform::kErrorSuccess && platform::GetLastError() == error) {
+    if (const std::u16string cause = platform::GetLastErrorCause(); !cause.empty()) why += u": " + cause;
+  }
+  m_failure = std::u16string(u"the synchronization ") + what + u" cannot be opened (" + why + u")";
   try {
     sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kTraceCategory,
                           u"Synchronization is off: the %s cannot be opened (error %u).", what,

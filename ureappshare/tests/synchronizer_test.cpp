@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/processes/sharedmemory.h"
+#include "platform/system/utf.h"
 #include "platform/windows/window.h"
 #include "sgutil/messages/toomanylistenersexception.h"
 #include "ureappshare/tests/synchronizertesting.h"
@@ -337,8 +339,11 @@ TEST(Synchronizer, ABlockThatCannotBeMadeLeavesItUnavailableAndTheProgramRunning
   ASSERT_EQ(chmod(planted.c_str(), 0644), 0);
   CSynchronizer synchronizer(options);
   EXPECT_FALSE(synchronizer.IsAvailable());
-  // It says what failed and how, for the program to report.
-  EXPECT_EQ(synchronizer.GetFailure(), u"the synchronization block cannot be opened (error 5)");
+  // It says what failed and why, naming the object in the way, for the
+  // program to report.
+  EXPECT_EQ(synchronizer.GetFailure(),
+            u"the synchronization block cannot be opened (error 5, access is denied: the shared memory object " +
+                platform::FromUtf8(platform::SharedMemoryObjectName(options.blockName)) + u" is not this user's alone)");
   EXPECT_FALSE(synchronizer.Synchronize(MakeEvent()));
   EXPECT_EQ(synchronizer.GetListenerCount(), 0u);
   EXPECT_EQ(synchronizer.ReadEvent().Get(), nullptr);
