@@ -33,7 +33,7 @@ namespace ureappframework {
 
 class CDailyTextEditorInput;
 
-// The editor that shows research documents on the stand-in page.
+// The editor that shows research documents on the workbench page.
 inline constexpr char16_t kDailyTextEditorId[] = u"ResearchDocumentBrowserEditorId";
 
 // Link kinds of the navigation line.

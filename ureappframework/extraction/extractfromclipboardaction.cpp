@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "appframework/dialogs/messagebox.h"
+#include "appframework/workbench/iworkbench.h"
+#include "appframework/workbench/iworkbenchwindow.h"
+#include "appframework/workbench/platformui.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/bible/biblecitation.h"
@@ -119,6 +122,14 @@ void CExtractFromClipboardAction::Run() {
     return;
   }
   const sgutil::TMngPointer<appframework::IEditorInput> input(new CExtractEditorInput(m_provider, items, false));
+  // A command made with a perspective shows it first (the program's own is
+  // made with none); the extract opens on the page that shows it.
+  if (!m_perspectiveId.empty()) {
+    const sgutil::TMngPointer<appframework::IWorkbench> workbench = appframework::CPlatformUI::GetWorkbench();
+    const sgutil::TMngPointer<appframework::IWorkbenchWindow> window =
+        workbench != nullptr ? workbench->GetActiveWorkbenchWindow() : sgutil::TMngPointer<appframework::IWorkbenchWindow>();
+    if (window != nullptr) workbench->ShowPerspective(m_perspectiveId, window.Get());
+  }
   OpenEditorInActivePage(input, m_editorId);
 }
 

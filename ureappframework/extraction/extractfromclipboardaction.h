@@ -28,7 +28,7 @@ inline constexpr char16_t kExtractFromClipboardActionId[] = u"Extract from Clipb
 class CExtractFromClipboardAction : public appframework::CAction {
  public:
   // editorId: the editor that shows the extract; perspectiveId: shown
-  // first when not empty (the stand-in page has none to show).
+  // first when not empty (the program's command has none).
   CExtractFromClipboardAction(const std::u16string& editorId, const std::u16string& perspectiveId,
                               const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
 

@@ -112,6 +112,18 @@ TEST_F(ExtractFromClipboard, OpensTheCitationsOfBooksTheBibleHoldsInTextOrder) {
   EXPECT_EQ(action.reports, 0);
 }
 
+TEST_F(ExtractFromClipboard, ACommandMadeWithAPerspectiveShowsItBeforeTheExtractOpens) {
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new CBibleObjects({}));
+  CCountingAction action(kEditorId, appframework::workbenchtest::kReadingPerspective, objects);
+  PutOnClipboard(platform::kCfUnicodeText, UnicodeBlock(u"Joh 3:16"));
+  ASSERT_NE(workbencheditors::ActivePage(), nullptr);
+  ASSERT_NE(workbencheditors::ActivePage()->GetPerspective()->GetId(), appframework::workbenchtest::kReadingPerspective);
+  action.Run();
+  ASSERT_NE(workbencheditors::ActivePage(), nullptr);
+  EXPECT_EQ(workbencheditors::ActivePage()->GetPerspective()->GetId(), appframework::workbenchtest::kReadingPerspective);
+  EXPECT_EQ(OpenedItems().size(), 1u);
+}
+
 // The text another program copied to the display's clipboard.
 TEST_F(ExtractFromClipboard, TextCopiedByAnotherProgramIsExtracted) {
   testsupport::CTestDisplay display;
