@@ -26,6 +26,7 @@
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
 #include "programdriver/programdriver.h"
+#include "programdriver/runningprogram.h"
 #include "platform/system/registry.h"
 #include "samplelibrary/samplemedia.h"
 #include "sgutil/registry/registry.h"
@@ -78,35 +79,15 @@ bool Near(uint32_t pixel, uint32_t colour) {
 }
 
 // The program started for the user, with its workbench window shown and
-// painted; other windows of the program moved out of the way.
-class CRunningQuillan {
+// painted; its boxes and menus stay where they come up, for the tests
+// look at them there.
+class CRunningQuillan : public programdriver::CRunningProgram {
  public:
   CRunningQuillan(testsupport::CTestDisplay& display, CProgramUser& user)
-      : m_server(display.GetName()), m_program(SG_QUILLAN_PROGRAM, {}, user.Environment()) {}
+      : CRunningProgram(display.GetName(), SG_QUILLAN_PROGRAM, {}, user.Environment(), kTitle) {
+    m_othersOutOfTheWay = false;
+  }
 
-  testing::AssertionResult Show() {
-    if (!m_server.IsConnected() || !m_program.Started()) return testing::AssertionFailure() << "not started";
-    if (!WaitFor([&] {
-          m_window = m_server.WindowOf(m_program.Pid(), kTitle);
-          return (m_window.has_value() && m_program.Said("Showing \"")) || m_program.Ended();
-        }) ||
-        !m_window.has_value()) {
-      return testing::AssertionFailure() << "the workbench window did not open:\n" << m_program.Output();
-    }
-    Settle();
-    return testing::AssertionSuccess();
-  }
-  // The window's pixels once they stay the same.
-  platform::Image Settle() {
-    platform::Image picture;
-    WaitFor([&] {
-      const platform::Image now = m_server.Pixels(m_window->id);
-      const bool same = !now.pixels.empty() && now.pixels == picture.pixels;
-      picture = now;
-      return same;
-    });
-    return picture;
-  }
   // The window's title once it holds the text.
   bool WaitForTitle(const std::string& text) {
     return WaitFor([&] {
@@ -145,18 +126,6 @@ class CRunningQuillan {
   bool Click(int32_t x, int32_t y, uint32_t button = 1) {
     return programdriver::ClickAt(m_window->x + x, m_window->y + y, button);
   }
-  COutsideView& Server() { return m_server; }
-  CProgram& Program() { return m_program; }
-  const STopLevel& Window() const { return *m_window; }
-  void Close() {
-    m_server.AskToClose(m_window->id);
-    EXPECT_EQ(m_program.Wait(), 0);
-  }
-
- private:
-  COutsideView m_server;
-  CProgram m_program;
-  std::optional<STopLevel> m_window;
 };
 
 class LibraryMedia : public testing::Test {

@@ -25,6 +25,7 @@
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
 #include "programdriver/programdriver.h"
+#include "programdriver/runningprogram.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
 
@@ -58,50 +59,10 @@ constexpr platform::Point kPrintButton{70, 158};
 
 // The program started for the user, with its workbench window shown and
 // painted; other windows of the program moved out of the way.
-class CRunningQuillan {
+class CRunningQuillan : public programdriver::CRunningProgram {
  public:
   CRunningQuillan(testsupport::CTestDisplay& display, CProgramUser& user, const std::vector<std::string>& arguments = {})
-      : m_server(display.GetName()), m_program(SG_QUILLAN_PROGRAM, arguments, user.Environment()) {}
-
-  // False, with what the program said, when its window does not come.
-  testing::AssertionResult Show() {
-    if (!m_server.IsConnected() || !m_program.Started()) return testing::AssertionFailure() << "not started";
-    if (!WaitFor([&] {
-          m_window = m_server.WindowOf(m_program.Pid(), kTitle);
-          return (m_window.has_value() && m_program.Said("Showing \"")) || m_program.Ended();
-        }) ||
-        !m_window.has_value()) {
-      return testing::AssertionFailure() << "the workbench window did not open:\n" << m_program.Output();
-    }
-    Settle();
-    return testing::AssertionSuccess();
-  }
-  // The window's pixels once they stay the same; others out of the way.
-  platform::Image Settle() {
-    platform::Image picture;
-    WaitFor([&] {
-      for (const STopLevel& each : m_server.WindowsOf(m_program.Pid())) {
-        if (each.id != m_window->id) m_server.MoveOffScreen(each.id);
-      }
-      const platform::Image now = m_server.Pixels(m_window->id);
-      const bool same = !now.pixels.empty() && now.pixels == picture.pixels;
-      picture = now;
-      return same;
-    });
-    return picture;
-  }
-  COutsideView& Server() { return m_server; }
-  CProgram& Program() { return m_program; }
-  const STopLevel& Window() const { return *m_window; }
-  void Close() {
-    m_server.AskToClose(m_window->id);
-    EXPECT_EQ(m_program.Wait(), 0);
-  }
-
- private:
-  COutsideView m_server;
-  CProgram m_program;
-  std::optional<STopLevel> m_window;
+      : CRunningProgram(display.GetName(), SG_QUILLAN_PROGRAM, arguments, user.Environment(), kTitle) {}
 };
 
 // The pixels of a rectangle that differ between two pictures of one size.

@@ -23,6 +23,7 @@
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
 #include "programdriver/programdriver.h"
+#include "programdriver/runningprogram.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace program_texts_test {
@@ -59,37 +60,11 @@ constexpr platform::Rect kSample{20, 60, 460, 160};
 
 // The program started for the user, with its workbench window shown and
 // painted; other windows of the program moved out of the way.
-class CRunningQuillan {
+class CRunningQuillan : public programdriver::CRunningProgram {
  public:
   CRunningQuillan(testsupport::CTestDisplay& display, CProgramUser& user)
-      : m_server(display.GetName()), m_program(SG_QUILLAN_PROGRAM, {}, user.Environment()) {}
+      : CRunningProgram(display.GetName(), SG_QUILLAN_PROGRAM, {}, user.Environment(), kTitle) {}
 
-  testing::AssertionResult Show() {
-    if (!m_server.IsConnected() || !m_program.Started()) return testing::AssertionFailure() << "not started";
-    if (!WaitFor([&] {
-          m_window = m_server.WindowOf(m_program.Pid(), kTitle);
-          return (m_window.has_value() && m_program.Said("Showing \"")) || m_program.Ended();
-        }) ||
-        !m_window.has_value()) {
-      return testing::AssertionFailure() << "the workbench window did not open:\n" << m_program.Output();
-    }
-    Settle();
-    return testing::AssertionSuccess();
-  }
-  // The window's pixels once they stay the same; others out of the way.
-  platform::Image Settle() {
-    platform::Image picture;
-    WaitFor([&] {
-      for (const STopLevel& each : m_server.WindowsOf(m_program.Pid())) {
-        if (each.id != m_window->id) m_server.MoveOffScreen(each.id);
-      }
-      const platform::Image now = m_server.Pixels(m_window->id);
-      const bool same = !now.pixels.empty() && now.pixels == picture.pixels;
-      picture = now;
-      return same;
-    });
-    return picture;
-  }
   // A picture of the window, saved under the name; its path.
   std::string Shot(const std::string& name) {
     const std::string path = testsupport::SaveSurface("program_texts_" + name, Settle());
@@ -108,18 +83,6 @@ class CRunningQuillan {
     const std::vector<STopLevel> shown = m_server.WindowsOf(m_program.Pid());
     return std::any_of(shown.begin(), shown.end(), [&](const STopLevel& each) { return each.id == window; });
   }
-  COutsideView& Server() { return m_server; }
-  CProgram& Program() { return m_program; }
-  const STopLevel& Window() const { return *m_window; }
-  void Close() {
-    m_server.AskToClose(m_window->id);
-    EXPECT_EQ(m_program.Wait(), 0) << m_program.Output();
-  }
-
- private:
-  COutsideView m_server;
-  CProgram m_program;
-  std::optional<STopLevel> m_window;
 };
 
 // A user of the test's own with the few verses' library.
