@@ -1,6 +1,7 @@
 // The document editor's command table: the global commands it answers and
 // their order, Select All, Find and Find Next, the browser's keys, the
-// Multimedia command's matching of places, and saved readings.
+// Multimedia command's matching of places, the library's pictures in the
+// text, and saved readings.
 
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
 
@@ -15,6 +16,8 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,8 @@
 #include "fenksystem/sessionunit.h"
 #include "fenkappframework/fenklocale.h"
 #include "guiwindow/testdisplay.h"
+#include "librarywriter/contentblockwriter.h"
+#include "librarywriter/picturewriter.h"
 #include "platform/windows/menu.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
@@ -37,6 +42,7 @@
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
+#include "researchbrowserplugin/tests/picturefakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditorfind.h"
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditormultimedia.h"
@@ -44,6 +50,9 @@
 #include "speechfakes/fakevoice.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ureappframework/tests/contentproviderfakes.h"
+#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "urectls/imageadornment.h"
+#include "urectls/multimediabrowsermodeladapter.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
 
@@ -440,7 +449,8 @@ class CMediaManager : public ure::IMultimediaManager {
   }
   bool HasDictionary() override { return false; }
   sgutil::TMngPointer<ure::IMultimediaDictionary> GetDictionary() override { return {}; }
-  sgutil::TMngPointer<ure::IMultimediaData> GetData() override { return {}; }
+  sgutil::TMngPointer<ure::IMultimediaData> GetData() override { return data; }
+  sgutil::TMngPointer<ure::IMultimediaData> data;
 };
 
 class CMediaCollection : public ure::IMultimediaManagerCollection {
@@ -566,6 +576,94 @@ TEST_F(EditorCommandTable, MultimediaReferencesAreLookedUpUnderTheBookAndTheDocu
   indexed->index->records.erase(7);
   Open(content);
   EXPECT_FALSE(editor->GetCommand(u"sg.ui.ureappframework.multimedia")->IsEnabled());
+}
+
+// The library's pictures in the text. A picture whose map has one region,
+// linking to another item at the same place, shows as itself while the
+// user keeps linked pictures (the default) and as the linked item when
+// actual sizes are preferred.
+class CPictureParagraphIndex : public compositefixtures::CMemoryIndex {
+ public:
+  CPictureParagraphIndex() : CMemoryIndex(Data()) {}
+  uint16_t GetLanguage() override { return 0; }
+  bool HasVerses() override { return false; }
+  bool HasQuestionTexts() override { return false; }
+  bool HasReferenceFootnotes() override { return false; }
+  bool HasIndexReferences() override { return false; }
+  uint32_t GetParagraphCount() override { return 1; }
+  void GetParagraph(CTextRange& paragraph, uint32_t index) override {
+    if (index != 0) throw std::out_of_range("paragraph");
+    paragraph = CTextRange(0, 0, 40, 1);
+  }
+
+ private:
+  static compositefixtures::SIndexData Data() {
+    compositefixtures::SIndexData data;
+    data.documentId = 7;
+    data.paragraphs = {{0, 40, 1}};
+    return data;
+  }
+};
+
+class CPictureLibrary : public ureappframework::content_fakes::CLanguageLibrary {
+ public:
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override { return manager; }
+  sgutil::TMngPointer<ure::IMultimediaManager> manager;
+};
+
+class CPictureContent : public CFakeProvider {
+ public:
+  using CFakeProvider::CFakeProvider;
+  bool HasLibrary() override { return true; }
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return index; }
+  int32_t GetDocumentId() override { return 7; }
+  sgutil::TMngPointer<CPictureLibrary> library{new CPictureLibrary};
+  sgutil::TMngPointer<ure::IDocumentIndex> index{new CPictureParagraphIndex};
+};
+
+TEST_F(EditorCommandTable, APictureLinkingOnceElsewhereShowsAsItselfUnlessActualSizesArePreferred) {
+  sgutil::TMngPointer<picturefakes::CPictureData> data(new picturefakes::CPictureData);
+  const std::string map = librarywriter::ContentBlock(
+      1, {{0, librarywriter::ItemList({librarywriter::MultipleLinkItem(u"Chart", u"", 1, {0, 0, 20, 20},
+                                                                       librarywriter::NumberTarget(1))})}});
+  data->items = {{librarywriter::GreyGridJpeg(40, 30), map, u"Chart", 100},
+                 {librarywriter::GreyGridJpeg(30, 20), "", u"Detail", 101}};
+  sgutil::TMngPointer<CMediaManager> manager(new CMediaManager);
+  manager->data = data;
+  manager->index.Reset(new CMediaIndex);
+  const auto atParagraphOne = [](uint32_t item) {
+    ure::CMultimediaIndexEntry entry = Reference(4, 1, 0);
+    entry.itemIndex = item;
+    // Shown in the text, not only listed.
+    entry.marker = 0;
+    return entry;
+  };
+  manager->index->records[7] = {atParagraphOne(0), atParagraphOne(1)};
+  auto content = sgutil::TMngPointer<CPictureContent>(new CPictureContent(sgutil::TMngPointer<fenk::IDocument>(
+      new printfixture::CTextDocument({u"In the beginning God created the heaven and the earth."}))));
+  content->library->manager = manager;
+
+  struct Case {
+    std::optional<bool> preferActualSize;
+    int32_t shownItem;
+  };
+  // The default first: nothing stored yet.
+  for (const Case& each : {Case{std::nullopt, 0}, Case{true, 1}, Case{false, 0}}) {
+    SCOPED_TRACE(each.preferActualSize.has_value() ? (*each.preferActualSize ? "actual size" : "kept") : "default");
+    if (each.preferActualSize.has_value()) Put(u"PreferActualSizeImages", *each.preferActualSize);
+    Open(content);
+    urectls::CMultimediaBrowserModelAdapter* model = editor->GetBrowser()->GetMultimediaModel();
+    ASSERT_NE(model, nullptr);
+    // The other item's entry at the picture's place is taken into it.
+    ASSERT_EQ(model->GetGraphicCount(), 1);
+    EXPECT_EQ(model->GetGraphicRecord(0).itemId, each.shownItem);
+    // The chart keeps its region; the item it links to has none.
+    ASSERT_NE(model->GetImageAdornment(0), nullptr);
+    EXPECT_EQ(model->GetImageAdornment(0)->GetLinkCount(), each.shownItem == 0 ? 1 : 0);
+    editor->Dispose();
+    editor.reset();
+  }
 }
 
 // --- reading aloud ---
