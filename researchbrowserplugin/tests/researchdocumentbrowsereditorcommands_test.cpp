@@ -492,9 +492,7 @@ class CMediaCollection : public ure::IMultimediaManagerCollection {
 class CMediaConfiguration : public compositefixtures::CFakeResearchConfiguration {
  public:
   sgutil::TMngPointer<CMediaCollection> media{new CMediaCollection};
-  // Every collection is the one above.
-  uint32_t collections = 1;
-  uint32_t GetMultimediaCollectionCount() override { return collections; }
+  uint32_t GetMultimediaCollectionCount() override { return 1; }
   sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaCollection(uint32_t) override { return media; }
 };
 
@@ -549,16 +547,6 @@ TEST_F(EditorCommandTable, MultimediaReferencesAreLookedUpUnderTheBookAndTheDocu
     }
     EXPECT_EQ(items, each.items);
   }
-  // A set reached through two collections (the library's own set, which
-  // the multimedia list names too) is listed once.
-  configuration->collections = 2;
-  multimedia::SPlace genesis;
-  genesis.book = 1;
-  genesis.documentId = 7;
-  std::vector<int32_t> once;
-  for (const auto& entry : multimedia::Gather(*configuration, genesis)) once.push_back(entry.item);
-  EXPECT_EQ(once, (std::vector<int32_t>{2, 1}));
-  configuration->collections = 1;
 
   // The command is enabled by the document's references; content that
   // names no place still opens nothing when it runs.

@@ -1,7 +1,6 @@
 #include "researchbrowserplugin/win32/researchdocumentbrowsereditormultimedia.h"
 
 #include <algorithm>
-#include <set>
 
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/widgets/display.h"
@@ -129,12 +128,8 @@ std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> GroupMatche
 std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> Gather(
     ure::IResearchConfiguration& configuration, const SPlace& place) {
   std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> result;
-  // A set is named by its symbol: one that two collections hold (the
-  // library's own set, which the multimedia list names too) is listed once.
-  std::set<fenk::CFENKString> sets;
   ForEachIndex(configuration, [&](ure::IMultimediaManagerCollection& collection, ure::IMultimediaManager& manager,
                                   ure::IMultimediaIndex& index) {
-    if (!sets.insert(manager.GetSymbol()).second) return true;
     std::vector<ure::CMultimediaIndexEntry> references;
     if (place.book >= 1 && place.book <= 66) index.GetEntries(static_cast<uint32_t>(place.book), references);
     if (place.documentId >= 0) index.GetEntries(static_cast<uint32_t>(place.documentId), references);
