@@ -19,6 +19,11 @@ void SetInfoBarMessage(const std::u16string& message) {
   if (auto* plugin = Plugin()) plugin->SetMessage(message);
 }
 
+std::u16string InfoBarMessage() {
+  auto* plugin = Plugin();
+  return plugin != nullptr ? plugin->GetMessage() : std::u16string();
+}
+
 void OpenInfoBar() {
   if (auto* plugin = Plugin()) plugin->Open();
 }

@@ -8,5 +8,7 @@
 #include <string>
 
 void SetInfoBarMessage(const std::u16string& message);
+// The message set last; empty without the plug-in.
+std::u16string InfoBarMessage();
 void OpenInfoBar();
 void HideInfoBar();

@@ -232,13 +232,14 @@ TEST(ProgramTexts, TheBibleTextOptionsShowParenthesesAndQuotationMarksInTheirSam
   ASSERT_TRUE(programdriver::ClickAt(dialog->x + kBibleTextsTab.x, dialog->y + kBibleTextsTab.y));
   const platform::Image page = ChangedFrom(server, *dialog, first);
   std::cout << "options_1_bible_texts: " << testsupport::SaveSurface("program_texts_options_1_bible_texts", page) << "\n";
-  // "Klammern" ticked: the sample changes.
+  // "Klammern" (ticked at first) clicked off: the sample's caption loses its
+  // brackets.
   ASSERT_TRUE(programdriver::ClickAt(dialog->x + kParenthesesBox.x, dialog->y + kParenthesesBox.y));
   const platform::Image parentheses = ChangedFrom(server, *dialog, page);
   std::cout << "options_2_parentheses: "
             << testsupport::SaveSurface("program_texts_options_2_parentheses", parentheses) << "\n";
   EXPECT_GT(ChangedPixels(page, parentheses, kSample), 20u) << "the sample did not change";
-  // "Anführungszeichen" ticked: the sample changes again.
+  // "Anführungszeichen" ticked: the sample's verse is quoted.
   ASSERT_TRUE(programdriver::ClickAt(dialog->x + kQuotationMarksBox.x, dialog->y + kQuotationMarksBox.y));
   const platform::Image quoted = ChangedFrom(server, *dialog, parentheses);
   std::cout << "options_3_quotation_marks: "
@@ -311,6 +312,15 @@ TEST(ProgramTexts, AnOperatorSpelledAsAWordIsExplainedBesideItsHitsAndTheBarDoes
       return InfoBarPixels(hinted) > 2000 || quillan.Program().Ended();
     })) << "no info bar";
     quillan.Shot("operators_2_hint");
+    // The hint goes with its query: the next search without an operator
+    // closes the bar.
+    ASSERT_TRUE(Search(quillan, "God earth"));
+    EXPECT_TRUE(WaitFor([&] { return InfoBarPixels(quillan.Settle()) == 0 || quillan.Program().Ended(); }))
+        << "the operators' hint stayed after a query without an operator";
+    quillan.Shot("operators_2b_next_query");
+    // Started again with the bar opened once: it must not come back empty.
+    ASSERT_TRUE(Search(quillan, "God AND earth"));
+    EXPECT_TRUE(WaitFor([&] { return InfoBarPixels(quillan.Settle()) > 2000 || quillan.Program().Ended(); }));
     quillan.Close();
   }
   // Started again: the bar's place was kept, its message was not; no empty

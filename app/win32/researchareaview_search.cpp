@@ -265,6 +265,10 @@ bool CResearchAreaView::RunSearch(const fenk::CFENKString& query, int32_t groupC
   if (HoldsWordOperator(query, QueryLanguage())) {
     SetInfoBarMessage(OperatorHint());
     OpenInfoBar();
+  } else if (InfoBarMessage() == OperatorHint()) {
+    // The hint belonged to the query before: it goes with it.
+    SetInfoBarMessage(u"");
+    HideInfoBar();
   }
   return searchFound || citationsFound || referencesFound || topicsFound;
 }
