@@ -90,6 +90,20 @@ function(sg_shared_pch target pch)
   target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
+# sg_add_test(NAME COMMAND PROGRAM [ARGUMENT...])
+# Registers a test that runs under the test guard (testsupport/testguard):
+# what it leaves running is ended when it ends, and it is ended when it
+# outlasts its time, so that no test can hold the run. PROGRAM may name a
+# target of the tree.
+function(sg_add_test name)
+  cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+  list(POP_FRONT ARG_COMMAND program)
+  if(TARGET ${program})
+    set(program "$<TARGET_FILE:${program}>")
+  endif()
+  add_test(NAME ${name} COMMAND "$<TARGET_FILE:testguard>" "${program}" ${ARG_COMMAND})
+endfunction()
+
 # sg_test(NAME SOURCES ... DEPS ...)
 # The one test program of a library, registered with CTest as NAME.shardK.
 function(sg_test name)
@@ -108,7 +122,7 @@ function(sg_test name)
   list(LENGTH ARG_SOURCES cost)
   math(EXPR last "${SG_TEST_SHARDS} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${name}.shard${shard} COMMAND ${name})
+    sg_add_test(${name}.shard${shard} COMMAND ${name})
     # Each shard writes its report where scripts/test counts the skipped
     # tests.
     set_tests_properties(${name}.shard${shard} PROPERTIES COST ${cost} ENVIRONMENT
@@ -143,7 +157,7 @@ function(sg_benchmark name)
   # A tree with tests runs every case of the program once (label benchonce),
   # so that a benchmark that can no longer run fails the tests.
   if(SG_BUILD_TESTS)
-    add_test(NAME benchonce.${name}
+    sg_add_test(benchonce.${name}
       COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/benchonce.py" $<TARGET_FILE:${name}>)
     set_tests_properties(benchonce.${name} PROPERTIES LABELS benchonce)
   endif()
@@ -165,7 +179,7 @@ function(sg_fuzzer name)
       set(ARG_CORPUS "${stem}")
     endif()
     list(TRANSFORM ARG_CORPUS PREPEND "${CMAKE_SOURCE_DIR}/fuzz/corpus/")
-    add_test(NAME fuzzreplay.${name} COMMAND ${name} ${ARG_CORPUS})
+    sg_add_test(fuzzreplay.${name} COMMAND ${name} ${ARG_CORPUS})
     set_tests_properties(fuzzreplay.${name} PROPERTIES LABELS fuzzreplay)
     return()
   endif()
