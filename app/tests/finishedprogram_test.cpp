@@ -49,6 +49,7 @@
 #include "platform/system/registry.h"
 #include "platform/windows/display.h"
 #include "platform/windows/messagequeue.h"
+#include "programdriver/programdriver.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
 
@@ -604,11 +605,12 @@ class FinishedProgram : public ::testing::Test {
     for (const fs::path& block : blocks) fs::remove(block, error);
   }
 
+  // A tool run to its end; its exit code (a launcher that starts a program
+  // holding its output open is no end: the wait has a limit).
   int RunTool(const std::string& program, const std::vector<std::string>& arguments) {
-    childprocess::ChildProgram tool(program, arguments, m_environment);
+    programdriver::CProgram tool(program, arguments, m_environment);
     if (!tool.Started()) return -1;
-    while (!tool.AtEnd()) tool.ReadLine();
-    return tool.Wait();
+    return tool.Wait(std::chrono::minutes(10));
   }
 
   // The program started and the first three verses of its first document

@@ -98,6 +98,10 @@ std::string ChildProgram::ReadLine() {
   }
 }
 
+void ChildProgram::EndOutput() {
+  if (m_socket >= 0) shutdown(m_socket, SHUT_RDWR);
+}
+
 std::string ChildProgram::Ask(std::string_view line) {
   Send(line);
   return ReadLine();

@@ -38,6 +38,10 @@ class ChildProgram {
   // Whether its output has ended: an empty ReadLine is then the end, not
   // an empty line it wrote.
   bool AtEnd() const { return m_atEnd; }
+  // Shuts the test's end of its input and output: a ReadLine waiting on
+  // another thread returns at the end, even where a program this one
+  // started still holds the output open.
+  void EndOutput();
   // Send, then ReadLine.
   std::string Ask(std::string_view line);
   // Ends its input, waits for it to end and returns its exit code (128 and

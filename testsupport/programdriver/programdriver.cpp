@@ -68,15 +68,13 @@ void CProgramUser::SetVariable(const std::string& name, const std::string& value
   m_environment.push_back(prefix + value);
 }
 
-int CProgramUser::RunTool(const std::string& path, const std::vector<std::string>& arguments,
-                          std::string* output) const {
-  childprocess::ChildProgram tool(path, arguments, m_environment);
+int CProgramUser::RunTool(const std::string& path, const std::vector<std::string>& arguments, std::string* output,
+                          std::chrono::seconds limit) const {
+  CProgram tool(path, arguments, m_environment);
   if (!tool.Started()) return -1;
-  while (!tool.AtEnd()) {
-    const std::string line = tool.ReadLine();
-    if (output != nullptr && !tool.AtEnd()) *output += line + "\n";
-  }
-  return tool.Wait();
+  const int code = tool.Wait(limit);
+  if (output != nullptr) *output += tool.Output();
+  return code;
 }
 
 bool CProgramUser::MakeSampleLibrary(const std::string& writeUnit, const std::string& buildLibrary,
@@ -105,7 +103,9 @@ CProgram::CProgram(const std::string& path, const std::vector<std::string>& argu
       const std::lock_guard<std::mutex> guard(m_lock);
       m_output += line + "\n";
     }
+    const std::lock_guard<std::mutex> guard(m_lock);
     m_ended = true;
+    m_endedSignal.notify_all();
   });
 }
 
@@ -123,21 +123,37 @@ std::string CProgram::Output() const {
   return m_output;
 }
 
-int CProgram::Wait() {
+int CProgram::Wait(std::chrono::seconds limit) {
   if (m_code) return *m_code;
   if (!m_program.Started()) return -1;
-  // Its report ends when it does; the wait for its exit code follows.
+  bool ended = false;
+  {
+    std::unique_lock<std::mutex> lock(m_lock);
+    ended = m_endedSignal.wait_for(lock, limit, [this] { return m_ended.load(); });
+  }
+  if (!ended) {
+    // Killed, it ends its report, unless a program it started holds that
+    // open: the test's end of it is shut, which ends the reader either way.
+    ::kill(m_program.Pid(), SIGKILL);
+    m_program.EndOutput();
+    {
+      const std::lock_guard<std::mutex> guard(m_lock);
+      m_output += "[still running after " + std::to_string(limit.count()) + " s: killed]\n";
+    }
+  }
   if (m_reader.joinable()) m_reader.join();
   m_code = m_program.Wait();
+  if (!ended) m_code = kStillRunning;
   return *m_code;
 }
 
 int CProgram::Kill() {
   if (m_code) return *m_code;
   if (!m_program.Started()) return -1;
-  // Killed, it ends its report, which ends the reader.
   ::kill(m_program.Pid(), SIGKILL);
-  return Wait();
+  // Killed, it ends its report at once, unless a program it started holds
+  // that open.
+  return Wait(std::chrono::seconds(10));
 }
 
 // ---- the server from outside

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -62,9 +63,11 @@ class CProgramUser {
   void SetVariable(const std::string& name, const std::string& value);
 
   // Runs a tool (to its end) in the user's environment; its exit code, -1
-  // when it could not be started. Its output goes to `output` when given.
-  int RunTool(const std::string& path, const std::vector<std::string>& arguments,
-              std::string* output = nullptr) const;
+  // when it could not be started, CProgram::kStillRunning when it (or what
+  // it started with its output) still ran after `limit`. Its output goes to
+  // `output` when given.
+  int RunTool(const std::string& path, const std::vector<std::string>& arguments, std::string* output = nullptr,
+              std::chrono::seconds limit = std::chrono::minutes(10)) const;
   // Installs the sample unit and builds the sample library from the texts
   // given (file name in the source folder, e.g. "KJV.txt", to the text as
   // the module exporter writes it) with the real tools, a Bible of fewer
@@ -99,8 +102,12 @@ class CProgram {
   std::string Output() const;
   // Its report ended: it is gone or going.
   bool Ended() const { return m_ended; }
-  // Waits for it to end (as long as it takes) and returns its exit code.
-  int Wait();
+  // Waits for its report to end and returns its exit code. A program that
+  // has not ended within `limit` (or whose report something it started
+  // still holds open) is killed; the wait then returns kStillRunning and
+  // the report says so.
+  int Wait(std::chrono::seconds limit = kGiveUp);
+  static constexpr int kStillRunning = -2;
   // Ends it at once; its exit code.
   int Kill();
 
@@ -110,6 +117,7 @@ class CProgram {
   std::thread m_reader;
   mutable std::mutex m_lock;
   std::string m_output;
+  std::condition_variable m_endedSignal;
   std::atomic<bool> m_ended{false};
   std::optional<int> m_code;
 };
