@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -84,6 +85,12 @@ TEST(SettingChange, AUsersFontConfigurationReachesTheWindowsOnceAndTheInterfaceF
              "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
              "  <alias binding=\"strong\"><family>sans-serif</family><prefer><family>" +
                  other + "</family></prefer></alias>\n</fontconfig>\n");
+  // Dated a little back: where files are stamped by a clock a second ahead
+  // of the process's (a virtual machine's shared folder), fontconfig would
+  // find the file newer than the configuration it has just loaded, and the
+  // second look would see a change.
+  std::filesystem::last_write_time(folder.Native("config/fontconfig/fonts.conf"),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::seconds(10));
   EXPECT_TRUE(CheckSettingChanges());
   EXPECT_EQ(g_settingChanges, 1);
   EXPECT_EQ(GetIconTitleFontFace(), FromUtf8(other));
