@@ -83,6 +83,13 @@ std::vector<pid_t> Descendants(pid_t root) {
   return found;
 }
 
+// Whether the process has ended and waits only to be collected.
+bool IsEnded(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return close == std::string::npos || stat.compare(close + 1, 2, " Z") == 0;
+}
+
 std::string Describe(pid_t pid) {
   const std::string folder = "/proc/" + std::to_string(pid);
   std::string command = ReadFile(folder + "/cmdline");
@@ -192,11 +199,13 @@ int main(int argc, char** argv) {
     EndDescendants();
     return 1;
   }
-  const std::vector<pid_t> left = Descendants(getpid());
+  std::vector<pid_t> left = Descendants(getpid());
+  // Ended ones only wait to be collected.
+  std::erase_if(left, IsEnded);
   if (!left.empty()) {
     Say("ending " + std::to_string(left.size()) + " process(es) that " + name + " left running:");
     for (const pid_t pid : left) Say("  " + Describe(pid));
-    EndDescendants();
   }
+  EndDescendants();
   return ExitCodeOf(status);
 }
