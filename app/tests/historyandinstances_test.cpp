@@ -524,7 +524,11 @@ TEST_F(HistoryAndInstances, AHitOpenedFromEitherListIsMarkedInTheMiddleOfTheEdit
   ASSERT_TRUE(Click(kHomeButton.x, kHomeButton.y));
   ASSERT_TRUE(WaitForNewTitle(Title("Genesis")).starts_with("Text für ")) << Picture("hit-5-no-daily-text");
   ASSERT_TRUE(Click(kRankedTab.x, kRankedTab.y));
+  Settle();
+  // The row taken (the list has the focus) before Return, as its user sees
+  // it taken: on a loaded machine the key could come before the click.
   ASSERT_TRUE(Click(kFirstResultRow.x, kFirstResultRow.y));
+  ASSERT_TRUE(WaitFor([&] { return FocusedRows(Settle()) > 0 || m_first.program->Ended(); }));
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
   const uint32_t ranked = hitRows("hit-6-ranked-opened");
   EXPECT_LE(std::max(categorized, ranked) - std::min(categorized, ranked), 20u);
