@@ -15,6 +15,7 @@
 // The exit code is the command's (128 + the signal that ended it), or 1
 // when the guard ended it for its time.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -28,8 +29,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -41,9 +40,21 @@ constexpr double kDefaultLimitSeconds = 1500;
 
 void Say(const std::string& text) { std::fprintf(stderr, "testguard: %s\n", text.c_str()); }
 
+// A file's text; what could be read of it where reading fails (a process
+// whose /proc files go while they are read).
 std::string ReadFile(const std::string& path) {
-  std::ifstream stream(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  std::string text;
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(file, buffer, sizeof(buffer));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  close(file);
+  return text;
 }
 
 // Every process's parent.
