@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -151,8 +152,11 @@ uint32_t OpenIfExists(const std::string& path, Descriptor& file, FileStamp& stam
 // before its descriptor closes.
 class WriterLock {
  public:
-  ~WriterLock() {
+  ~WriterLock() { Release(); }
+  bool Held() const { return m_file.Get() >= 0; }
+  void Release() {
     if (m_file.Get() >= 0) flock(m_file.Get(), LOCK_UN);
+    m_file = Descriptor();
   }
   uint32_t Take(const std::string& path, const std::string& directory, mode_t directoryMode,
                 mode_t fileMode) {
@@ -249,53 +253,168 @@ class Store {
   template <class Query>
   uint32_t Read(const Query& query) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    if (const uint32_t error = Refresh(false)) return error;
+    // While this process holds the lock for a burst of writes, no other
+    // writer can have changed the files; a burst of reads looks at them
+    // once, at its first read.
+    ReadBurst* const reads = ReadBurst::Of(this);
+    if (!m_loaded || (!m_burstHeld && (reads == nullptr || !reads->looked))) {
+      if (const uint32_t error = Refresh(false)) return error;
+      if (reads != nullptr) reads->looked = true;
+    }
     return query(static_cast<const RegistryNode&>(m_root));
+  }
+
+  // A burst of reads of this store on the calling thread.
+  struct ReadBurst {
+    Store* store = nullptr;
+    int depth = 0;
+    bool looked = false;
+
+    static std::vector<ReadBurst>& OfThread() {
+      thread_local std::vector<ReadBurst> bursts;
+      return bursts;
+    }
+    static ReadBurst* Of(const Store* store) {
+      for (ReadBurst& burst : OfThread()) {
+        if (burst.store == store) return &burst;
+      }
+      return nullptr;
+    }
+  };
+
+  void BeginReadBurst() {
+    if (ReadBurst* burst = ReadBurst::Of(this)) {
+      ++burst->depth;
+      return;
+    }
+    ReadBurst::OfThread().push_back(ReadBurst{this, 1, false});
+  }
+
+  void EndReadBurst() {
+    auto& bursts = ReadBurst::OfThread();
+    const auto it = std::find_if(bursts.begin(), bursts.end(),
+                                 [&](const ReadBurst& burst) { return burst.store == this; });
+    if (it != bursts.end() && --it->depth == 0) bursts.erase(it);
+  }
+
+  // The burst that holds this store's lock for the calling thread.
+  struct Burst {
+    Store* store = nullptr;
+    int depth = 0;
+    WriterLock lock;
+
+    static std::vector<std::unique_ptr<Burst>>& OfThread() {
+      thread_local std::vector<std::unique_ptr<Burst>> bursts;
+      return bursts;
+    }
+    static Burst* Of(const Store* store) {
+      for (const auto& burst : OfThread()) {
+        if (burst->store == store) return burst.get();
+      }
+      return nullptr;
+    }
+  };
+
+  void BeginBurst() {
+    if (Burst* burst = Burst::Of(this)) {
+      ++burst->depth;
+      return;
+    }
+    auto burst = std::make_unique<Burst>();
+    burst->store = this;
+    burst->depth = 1;
+    Burst::OfThread().push_back(std::move(burst));
+  }
+
+  void EndBurst() {
+    auto& bursts = Burst::OfThread();
+    const auto it = std::find_if(bursts.begin(), bursts.end(),
+                                 [&](const auto& burst) { return burst->store == this; });
+    if (it == bursts.end() || --(*it)->depth > 0) return;
+    {
+      std::lock_guard<std::mutex> guard(m_mutex);
+      m_burstHeld = false;
+    }
+    bursts.erase(it);  // releases the lock
   }
 
   // Asks the plan, under the folder's lock and on the current keys, for the
   // change to make; the plan reports an error (nothing is written) or
-  // leaves the change empty when nothing is to change.
+  // leaves the change empty when nothing is to change. A plan may be asked
+  // twice, the keys read again in between.
   using Plan =
       std::function<uint32_t(const RegistryNode& root, std::optional<RegistryChange>& change)>;
 
   uint32_t Write(const Plan& plan) {
     if (m_directory.empty()) return SetLastError(kErrorPathNotFound);
+    // The lock is taken before the mutex: a thread that waits for another
+    // thread's burst to end must not keep that thread from its next write.
+    WriterLock own;
+    Burst* const burst = Burst::Of(this);
+    WriterLock& lock = burst != nullptr ? burst->lock : own;
+    const bool held = lock.Held();
+    if (!held) {
+      if (const uint32_t error =
+              lock.Take(PathOf(kLockFileName), m_directory, m_directoryMode, m_fileMode)) {
+        return error;
+      }
+    }
     std::lock_guard<std::mutex> guard(m_mutex);
-    WriterLock lock;
-    if (const uint32_t error =
-            lock.Take(PathOf(kLockFileName), m_directory, m_directoryMode, m_fileMode)) {
-      return error;
+    if (!held) {
+      // The journal may be writable where the folder is not; the store is
+      // rewritten in the folder, so the folder decides, for every write
+      // alike (a burst's writes at its first).
+      if (access(m_directory.c_str(), W_OK | X_OK) != 0) {
+        const uint32_t error = LastError();
+        lock.Release();
+        return error;
+      }
     }
-    // The journal may be writable where the folder is not; the store is
-    // rewritten in the folder, so the folder decides, for every write alike.
-    if (access(m_directory.c_str(), W_OK | X_OK) != 0) return LastError();
-    if (const uint32_t error = Refresh(true)) return error;
-    std::optional<RegistryChange> change;
-    if (const uint32_t error = plan(m_root, change); error != kErrorSuccess || !change) {
-      return error;
-    }
-    const int64_t growth = internal::StoredSizeChange(m_root, *change);
-    if (growth > 0 && m_size + growth > static_cast<int64_t>(internal::kMaxStoreSize)) {
-      return SetLastError(kErrorRegistryQuotaLimit);
-    }
-    const std::string record = internal::JournalRecord(*change);
-    const int64_t journalSize = static_cast<int64_t>(m_journalEnd + record.size());
-    if (!m_journalApplies || journalSize > std::max(kMinJournalSizeToCompact, m_size)) {
+    // Under a burst's lock no other writer changed the files since its
+    // first write looked at them; only a hand edit can have, and the look
+    // before a rewrite of the store keeps that.
+    bool looked = false;
+    for (;;) {
+      if (!held || !m_loaded || looked) {
+        if (const uint32_t error = Refresh(true)) {
+          lock.Release();
+          if (burst != nullptr) m_burstHeld = false;
+          return error;
+        }
+      }
+      if (burst != nullptr) m_burstHeld = true;
+      std::optional<RegistryChange> change;
+      if (const uint32_t error = plan(m_root, change); error != kErrorSuccess || !change) {
+        return error;
+      }
+      const int64_t growth = internal::StoredSizeChange(m_root, *change);
+      if (growth > 0 && m_size + growth > static_cast<int64_t>(internal::kMaxStoreSize)) {
+        return SetLastError(kErrorRegistryQuotaLimit);
+      }
+      const std::string record = internal::JournalRecord(*change);
+      const int64_t journalSize = static_cast<int64_t>(m_journalEnd + record.size());
+      if (!m_journalApplies || journalSize > std::max(kMinJournalSizeToCompact, m_size)) {
+        if (held && !looked) {
+          looked = true;
+          continue;
+        }
+        internal::ApplyChange(m_root, *change);
+        m_size += growth;
+        return Compact();
+      }
+      if (const uint32_t error = Append(record)) return error;
       internal::ApplyChange(m_root, *change);
       m_size += growth;
-      return Compact();
+      return kErrorSuccess;
     }
-    if (const uint32_t error = Append(record)) return error;
-    internal::ApplyChange(m_root, *change);
-    m_size += growth;
-    return kErrorSuccess;
   }
 
   // Whether this process may write the store: the folder (or the nearest
   // folder above it that exists) and an existing lock file must be writable.
   uint32_t CheckWritable() const {
     if (m_directory.empty()) return SetLastError(kErrorPathNotFound);
+    // A burst's first write found the folder writable.
+    if (m_burstHeld) return kErrorSuccess;
     // The folder exists in the common case: one look at it, and one at the
     // lock file, which may be missing.
     if (access(m_directory.c_str(), W_OK | X_OK) != 0) {
@@ -531,6 +650,9 @@ class Store {
   const mode_t m_directoryMode;
   const mode_t m_fileMode;
   std::mutex m_mutex;
+  // This process holds the lock for a burst of writes (set and cleared
+  // under m_mutex; read without it by CheckWritable).
+  std::atomic<bool> m_burstHeld{false};
   bool m_loaded = false;
   RegistryNode m_root;
   uint64_t m_generation = 0;  // of the store file
@@ -661,6 +783,28 @@ RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
 }
 
 void RegistryKey::Close() { *this = RegistryKey(); }
+
+RegistryWriteBurst::RegistryWriteBurst(int compartment) {
+  if (compartment != kRegistryMachine && compartment != kRegistryUser) return;
+  Store& store = StoreOf(compartment);
+  store.BeginBurst();
+  m_store = &store;
+}
+
+RegistryWriteBurst::~RegistryWriteBurst() {
+  if (m_store != nullptr) static_cast<Store*>(m_store)->EndBurst();
+}
+
+RegistryReadBurst::RegistryReadBurst(int compartment) {
+  if (compartment != kRegistryMachine && compartment != kRegistryUser) return;
+  Store& store = StoreOf(compartment);
+  store.BeginReadBurst();
+  m_store = &store;
+}
+
+RegistryReadBurst::~RegistryReadBurst() {
+  if (m_store != nullptr) static_cast<Store*>(m_store)->EndReadBurst();
+}
 
 uint32_t RegistryKey::Open(std::u16string_view subKey, uint32_t access, RegistryKey& result) const {
   if (IsNull()) return SetLastError(kErrorInvalidHandle);
@@ -808,7 +952,8 @@ uint32_t RegistryKey::SetValue(std::u16string_view name, uint32_t type,
   return StoreOf(m_compartment)
       .Write([&](const RegistryNode& root, std::optional<RegistryChange>& change) {
         if (!FindKey(root, m_upperPath)) return SetLastError(kErrorKeyDeleted);
-        change = std::move(set);
+        // A copy: the store may ask again after a look at its files.
+        change = set;
         return kErrorSuccess;
       });
 }

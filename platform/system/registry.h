@@ -13,9 +13,10 @@
 // appends its own to the journal as one checked line, so that processes and
 // threads writing at once lose nothing and a crash leaves each value old or
 // new, never a mix. A read of an unchanged store costs one stat; a write
-// costs in proportion to its change. A store that cannot be read makes every
-// operation on its compartment fail with kErrorRegistryCorrupt; it is never
-// overwritten.
+// costs in proportion to its change. A burst of reads (RegistryReadBurst)
+// looks at the files once, a burst of writes (RegistryWriteBurst) takes the
+// lock once. A store that cannot be read makes every operation on its
+// compartment fail with kErrorRegistryCorrupt; it is never overwritten.
 //
 // Thread safety: RegistryKey objects are independent; any number of them may
 // be used on different threads at once.
@@ -91,6 +92,43 @@ struct RegistryKeyInfo {
 // trailing or doubled backslash is ignored, a leading one is
 // kErrorBadPathname, a component of more than 255 characters or a path
 // deeper than 512 keys kErrorInvalidParameter.
+class RegistryKey;
+
+// Holds a compartment's store for the writes this thread makes while the
+// object lives, as one save of many small values (a page's layout) wants:
+// the first write takes the folder's lock and catches up with the files,
+// each later one appends its line at once, and the lock goes with the
+// object. Every write still answers for itself. Other processes' writers
+// wait for the end; reads of the compartment, here or elsewhere, go on and
+// see each write as it is made. Nestable; used on the thread that made it.
+class RegistryWriteBurst {
+ public:
+  explicit RegistryWriteBurst(int compartment);
+  ~RegistryWriteBurst();
+  RegistryWriteBurst(const RegistryWriteBurst&) = delete;
+  RegistryWriteBurst& operator=(const RegistryWriteBurst&) = delete;
+
+ private:
+  void* m_store = nullptr;  // the compartment's store, or none
+};
+
+// Lets the reads of a compartment this thread makes while the object lives
+// look at the store's files once, at the first of them: they see the store
+// as it was then, with this process's own writes, and the next read after
+// the object sees what other processes and hand edits changed meanwhile.
+// For the reads of one question (a key and its values); nestable; used on
+// the thread that made it.
+class RegistryReadBurst {
+ public:
+  explicit RegistryReadBurst(int compartment);
+  ~RegistryReadBurst();
+  RegistryReadBurst(const RegistryReadBurst&) = delete;
+  RegistryReadBurst& operator=(const RegistryReadBurst&) = delete;
+
+ private:
+  void* m_store = nullptr;  // the compartment's store, or none
+};
+
 class RegistryKey {
  public:
   RegistryKey() = default;

@@ -1,6 +1,9 @@
 #include "platform/system/registry.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -571,6 +574,113 @@ TEST_F(RegistryTest, AWriteAfterAnotherProcessRewroteTheStoreReachesTheNewJourna
   EXPECT_EQ(GetDword(copy, u"Last"), 4u);
   uint32_t type = 0;
   EXPECT_EQ(GetData(copy, u"Large", type).size(), 300000u);
+}
+
+// A burst of writes holds the folder's lock from its first write to the end
+// of its outermost object, so that no other writer comes between its
+// writes, and each write is in the journal as soon as it is made.
+TEST_F(RegistryTest, AWriteBurstHoldsTheLockFromItsFirstWriteAndEachWriteLandsAtOnce) {
+  const RegistryKey key = CreateKey(u"Burst");
+  const auto name = [](uint32_t i) {
+    const std::string digits = std::to_string(i);
+    return u"V" + std::u16string(digits.begin(), digits.end());
+  };
+  const auto lockedElsewhere = [&] {
+    // Another open of the lock file, as another process's writer takes it.
+    const int file = open((m_root / "user" / "registry.lock").c_str(), O_RDWR | O_CLOEXEC);
+    EXPECT_GE(file, 0);
+    const bool locked = flock(file, LOCK_EX | LOCK_NB) != 0;
+    close(file);
+    return locked;
+  };
+  {
+    const platform::RegistryWriteBurst burst(platform::kRegistryUser);
+    EXPECT_FALSE(lockedElsewhere());
+    std::size_t lines = Lines(ReadFile(UserJournal()));
+    for (uint32_t i = 0; i < 40; ++i) {
+      {
+        const platform::RegistryWriteBurst inner(platform::kRegistryUser);
+        SetDword(key, name(i), i);
+      }
+      EXPECT_TRUE(lockedElsewhere());
+      EXPECT_EQ(Lines(ReadFile(UserJournal())), ++lines);
+    }
+  }
+  EXPECT_FALSE(lockedElsewhere());
+  UseCopyOfUserFolder();
+  const RegistryKey copy = OpenKey(u"Burst", platform::kKeyRead);
+  for (uint32_t i = 0; i < 40; ++i) {
+    EXPECT_EQ(GetDword(copy, name(i)), i);
+  }
+}
+
+// A write of a burst that rewrites the store looks at the files first, so
+// that a hand edit made while the burst held the lock is kept.
+TEST_F(RegistryTest, AStoreEditedByHandDuringAWriteBurstIsKeptWhenTheBurstRewritesIt) {
+  const RegistryKey key = CreateKey(u"Edited");
+  {
+    const platform::RegistryWriteBurst burst(platform::kRegistryUser);
+    SetDword(key, u"Before", 1);
+    std::string store = ReadFile(UserStore());
+    const std::size_t end = store.rfind("end\n");
+    ASSERT_NE(end, std::string::npos);
+    store.insert(end, "key \"ByHand\"\n");
+    WriteFile(UserStore(), store);
+    // Larger than the store: the journal is folded into a new store.
+    ASSERT_EQ(key.SetValue(u"Large", platform::kRegBinary, std::vector<uint8_t>(300000, 1)), 0u);
+  }
+  UseCopyOfUserFolder();
+  EXPECT_EQ(GetDword(OpenKey(u"Edited"), u"Before"), 1u);
+  uint32_t type = 0;
+  EXPECT_EQ(GetData(OpenKey(u"Edited"), u"Large", type).size(), 300000u);
+  RegistryKey byHand;
+  EXPECT_EQ(RegistryKey::Root(platform::kRegistryUser).Open(u"ByHand", platform::kKeyRead, byHand),
+            0u);
+}
+
+// Another thread's write waits for the burst's lock without holding up the
+// burst's own next writes, then lands.
+TEST_F(RegistryTest, AnotherThreadsWriteWaitsForAWriteBurstAndBothLand) {
+  const RegistryKey key = CreateKey(u"Burst");
+  std::thread other;
+  {
+    const platform::RegistryWriteBurst burst(platform::kRegistryUser);
+    SetDword(key, u"Burst", 0);
+    other = std::thread([&] { SetDword(key, u"Other", 7); });
+    for (uint32_t i = 1; i <= 200; ++i) SetDword(key, u"Burst", i);
+  }
+  other.join();
+  UseCopyOfUserFolder();
+  const RegistryKey copy = OpenKey(u"Burst", platform::kKeyRead);
+  EXPECT_EQ(GetDword(copy, u"Burst"), 200u);
+  EXPECT_EQ(GetDword(copy, u"Other"), 7u);
+}
+
+// The reads of a burst look at the files once: they answer from the store
+// as it was at the first of them, with this process's own writes, and the
+// first read after the burst sees what another process wrote meanwhile.
+TEST_F(RegistryTest, AReadBurstAnswersFromItsFirstLookAndTheNextReadSeesOtherProcessesWrites) {
+  const RegistryKey key = CreateKey(u"Shared");
+  ASSERT_EQ(key.SetValue(u"Child", platform::kRegBinary, Bytes({1})), 0u);
+  childprocess::ChildProgram peer(SG_IPC_PEER, {});
+  uint32_t type = 0;
+  {
+    const platform::RegistryReadBurst reads(platform::kRegistryUser);
+    EXPECT_EQ(GetData(key, u"Child", type), Bytes({1}));
+    ASSERT_EQ(peer.Ask("set-value Shared Child 1 7"), "set");
+    EXPECT_EQ(GetData(key, u"Child", type), Bytes({1}));
+    {
+      const platform::RegistryReadBurst inner(platform::kRegistryUser);
+      EXPECT_EQ(GetData(key, u"Child", type), Bytes({1}));
+    }
+    EXPECT_EQ(GetData(key, u"Child", type), Bytes({1}));
+    SetDword(key, u"Own", 5);
+    EXPECT_EQ(GetDword(key, u"Own"), 5u);
+  }
+  EXPECT_EQ(GetData(key, u"Child", type), Bytes({7}));
+  ASSERT_EQ(peer.Ask("set-value Shared Child 1 9"), "set");
+  EXPECT_EQ(GetData(key, u"Child", type), Bytes({9}));
+  ASSERT_EQ(peer.Wait(), 0);
 }
 
 // Both writers of a pair change the same key at once, each its own value
