@@ -160,6 +160,8 @@ CProfilePreferences::~CProfilePreferences() {
 }
 
 void CProfilePreferences::LoadValues() {
+  // The node's values as one look at the store.
+  const platform::RegistryReadBurst reads(platform::kRegistryUser);
   uint32_t count = 0;
   try {
     count = m_profile.GetNumberOfValues();
@@ -493,6 +495,8 @@ void CProfilePreferences::MarkRemoved() {
 
 void CProfilePreferences::RemoveNode() {
   if (!m_exists) SG_THROW(CIllegalStateException, u"Attempting to remove nonexistent node");
+  // A tree of keys goes key by key: one lock of the store for all of them.
+  const platform::RegistryWriteBurst burst(platform::kRegistryUser);
   bool failed = false;
   for (const auto& child : m_children) {
     if (!child->NodeExists(u"")) continue;

@@ -38,6 +38,7 @@
 #include "appframework/workbench/workbenchadvisor.h"
 #include "appframework/workbench/workbenchexception.h"
 #include "appframework/workbench/workbenchwindow.h"
+#include "platform/system/registry.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"
 #include "platform/windows/window.h"
@@ -475,6 +476,9 @@ void CWorkbenchPage::FinishClose() {
   const sgutil::TMngPointer<IWorkbenchConfigurer> configurer =
       advisor != nullptr ? advisor->GetWorkbenchConfigurer() : sgutil::TMngPointer<IWorkbenchConfigurer>();
   if (configurer.Get() != nullptr && configurer->GetSaveAndRestore()) {
+    // The layout is many small values: one lock of the settings store for
+    // all of them.
+    const platform::RegistryWriteBurst burst(platform::kRegistryUser);
     // The state goes into the store's node first, so that the save takes
     // it to disk.
     SaveState();

@@ -10,6 +10,7 @@
 #include "fenkbase/strings/namedconstants.h"
 #include "platform/files/locations.h"
 #include "platform/system/errors.h"
+#include "platform/system/registry.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/threads/mutexlock.h"
 #include "sgutil/files/path.h"
@@ -227,6 +228,8 @@ std::u16string FindPersonalFolder(const std::u16string& unitFolder, std::u16stri
 
 TMngPointer<CConfigEntry> CFENKConfigManager::ReadSessionConfiguration(
     int compartment, const std::u16string& sessionKeyPath, const std::u16string& sessionName) {
+  // The whole session as one look at the store, so that its values agree.
+  const platform::RegistryReadBurst reads(compartment);
   CProfile session(compartment, sessionKeyPath, sgutil::kRegistryRead);
   TMngPointer<CConfigEntry> root(new CConfigEntry(u"Session"));
   root->AddAttribute(u"name", sessionName);
@@ -274,6 +277,8 @@ void CFENKConfigManager::WriteSessionConfiguration(const IConfigEntry& root, int
     SG_THROW(CFENKConfigManagerException);
   }
   sgutil::CMutexLock lock(internal::ConfigurationMutex());
+  // Copy, delete and write take the store's lock once for all their keys.
+  const platform::RegistryWriteBurst writes(compartment);
   internal::CSessionKeyReplacement replacement(compartment, name);
   replacement.Begin();
   try {

@@ -5,6 +5,7 @@
 #include "fenkbase/system/fenkconfignames.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemstatenotifier.h"
+#include "platform/system/registry.h"
 #include "sgdas/sgdas.h"
 #include "sgres/resourcemanagerexceptions.h"
 #include "sgutil/registry/profile.h"
@@ -29,6 +30,8 @@ std::u16string ReadTableKeyValue(const sgutil::CSession& session, const std::u16
   path = sgutil::CProfile::CombineKeyPath(path, fenk::GetTableKeysKeyName());
   path = sgutil::CProfile::CombineKeyPath(path, key);
   std::u16string value;
+  // The key and its value as one look at the store.
+  const platform::RegistryReadBurst reads(kUserCompartment);
   if (!sgutil::CProfile::KeyExists(kUserCompartment, path)) return value;
   sgutil::CProfile profile(kUserCompartment, path, kRead);
   if (!profile.GetStringValue(fenk::GetTableKeyValueValueName(), value)) value.clear();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/system/errors.h"
+#include "platform/system/registry.h"
 #include "platform/system/utf.h"
 #include "sgutil/text/stringutil.h"
 
@@ -122,6 +123,8 @@ const platform::RegistryKey& CRegistry::Open(int compartment, const std::u16stri
   return m_key;
 }
 
+// The reads of one operation (opening the key, then asking it) look at the
+// store once: a read burst each.
 void CRegistry::EnsureOpen() {
   if (m_key.IsNull()) Open(m_compartment, m_keyPath, m_flags);
 }
@@ -177,6 +180,7 @@ void CRegistry::DeleteRegistryRecursive(const platform::RegistryKey& root,
 }
 
 bool CRegistry::SubKeyExists(const std::u16string& subKeyPath) {
+  const platform::RegistryReadBurst reads(m_compartment);
   if (m_key.IsNull() && !KeyExists(m_compartment, m_keyPath)) return false;
   EnsureOpen();
   platform::RegistryKey subKey;
@@ -184,6 +188,7 @@ bool CRegistry::SubKeyExists(const std::u16string& subKeyPath) {
 }
 
 bool CRegistry::ValueExists(const std::u16string& valueName) {
+  const platform::RegistryReadBurst reads(m_compartment);
   if (m_key.IsNull() && !KeyExists(m_compartment, m_keyPath)) return false;
   EnsureOpen();
   // Names are compared exactly, but no two of a key differ only in case:
@@ -209,6 +214,7 @@ void CRegistry::DeleteRegistryRecursive(const std::u16string& subKeyPath) {
 }
 
 bool CRegistry::GetNumberValue(const std::u16string& valueName, uint32_t& value) {
+  const platform::RegistryReadBurst reads(m_compartment);
   EnsureOpen();
   uint8_t data[4] = {};
   uint32_t type = 0;
@@ -238,6 +244,7 @@ void CRegistry::SetNumberValue(const std::u16string& valueName, uint32_t value) 
 
 bool CRegistry::QueryTypedValue(const std::u16string& valueName, uint32_t expectedType,
                                 const char16_t* method, std::vector<uint8_t>& data) {
+  const platform::RegistryReadBurst reads(m_compartment);
   EnsureOpen();
   // One look at the store for a value that fits the first buffer, as most
   // do; a larger one is asked for again at the size the store gave, which
@@ -352,6 +359,7 @@ platform::RegistryKeyInfo QueryInfo(const platform::RegistryKey& key, const char
 }  // namespace
 
 uint32_t CRegistry::GetNumberOfSubKeys() {
+  const platform::RegistryReadBurst reads(m_compartment);
   EnsureOpen();
   return QueryInfo(
              m_key,
@@ -360,6 +368,7 @@ uint32_t CRegistry::GetNumberOfSubKeys() {
 }
 
 uint32_t CRegistry::GetNumberOfValues() {
+  const platform::RegistryReadBurst reads(m_compartment);
   EnsureOpen();
   return QueryInfo(m_key,
                    u"The RegQueryInfoKey call in the GetNumberOfValues method failed.  Error Id = ")
@@ -386,6 +395,7 @@ uint32_t CRegistry::GetLongestValueNameLength() {
 // name; only a longer one costs a look at the key's longest, which walks
 // all its names, so that enumerating a key takes time linear in its size.
 std::u16string CRegistry::GetSubKeyAtPosition(int index) {
+  const platform::RegistryReadBurst reads(m_compartment);
   EnsureOpen();
   std::u16string name;
   uint32_t error = m_key.EnumSubKey(static_cast<uint32_t>(index), kNameBufferLength, name);
@@ -403,6 +413,7 @@ std::u16string CRegistry::GetSubKeyAtPosition(int index) {
 }
 
 std::u16string CRegistry::GetValueNameAtPosition(int index) {
+  const platform::RegistryReadBurst reads(m_compartment);
   EnsureOpen();
   std::u16string name;
   uint32_t type = 0;
@@ -424,10 +435,12 @@ std::u16string CRegistry::GetValueNameAtPosition(int index) {
 }
 
 bool CRegistry::GetStringValueAtPosition(int index, std::u16string& value) {
+  const platform::RegistryReadBurst reads(m_compartment);
   return GetStringValue(GetValueNameAtPosition(index), value);
 }
 
 bool CRegistry::GetStringValueAtPosition(int index, std::vector<std::u16string>& values) {
+  const platform::RegistryReadBurst reads(m_compartment);
   return GetStringValue(GetValueNameAtPosition(index), values);
 }
 
