@@ -400,10 +400,18 @@ CProfilePreferences* CProfilePreferences::LiveChild(std::u16string_view name) co
   return nullptr;
 }
 
+void CProfilePreferences::SetAside(const CProfilePreferences* child) {
+  const auto found = std::find_if(m_children.begin(), m_children.end(),
+                                  [&](const auto& held) { return held.Get() == child; });
+  if (found == m_children.end()) return;
+  m_removedChildren.push_back(*found);
+  m_children.erase(found);
+}
+
 CProfilePreferences* CProfilePreferences::ChildNode(const std::u16string& name) {
   if (auto* child = LiveChild(name)) return child;
-  // A removed child of the name stays in the list, since stores and
-  // listeners may still hold it; the key gets a node of its own.
+  // A removed child of the name stays allocated, since stores and listeners
+  // may still hold it; the key gets a node of its own.
   auto* child = new CProfilePreferences(this, sgutil::CProfile::CombineKeyPath(m_keyPath, name),
                                         JoinPath(m_absolutePath, name));
   m_children.push_back(sgutil::TMngPointer<IEclipsePreferences>(child));
@@ -498,7 +506,9 @@ void CProfilePreferences::RemoveNode() {
   // A tree of keys goes key by key: one lock of the store for all of them.
   const platform::RegistryWriteBurst burst(platform::kRegistryUser);
   bool failed = false;
-  for (const auto& child : m_children) {
+  // A copy: each removed child sets itself aside.
+  const auto children = m_children;
+  for (const auto& child : children) {
     if (!child->NodeExists(u"")) continue;
     try {
       child->RemoveNode();
@@ -518,7 +528,9 @@ void CProfilePreferences::RemoveNode() {
   } catch (const sgutil::CRegistryUnableToOpenException&) {
     failed = true;
   }
+  auto* const parent = dynamic_cast<CProfilePreferences*>(m_parent);
   MarkRemoved();
+  if (parent != nullptr) parent->SetAside(this);
   if (failed) SG_THROW(CBackingStoreException, u"Failed to remove node");
 }
 
@@ -547,6 +559,7 @@ void CProfilePreferences::Sync() {
       node->Sync();
     } else {
       node->MarkRemoved();
+      SetAside(node);
     }
   }
   for (const auto& name : subKeys) {

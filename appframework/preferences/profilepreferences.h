@@ -75,6 +75,8 @@ class CProfilePreferences : public CPreferenceNode {
   // no longer holds it.
   void WriteCached(const std::u16string& key);
   void MarkRemoved();
+  // Moves a removed child from the children to the removed ones.
+  void SetAside(const CProfilePreferences* child);
   // The child of the name that is not removed; null when none.
   CProfilePreferences* LiveChild(std::u16string_view name) const;
   // That child, made when there is none.
@@ -92,6 +94,9 @@ class CProfilePreferences : public CPreferenceNode {
   std::set<std::u16string> m_unwritten;
   std::vector<std::u16string> m_childNames;
   bool m_childNamesRead = false;
+  // Removed children, out of the way of the look-ups among the children and
+  // kept for whoever still holds them.
+  std::vector<sgutil::TMngPointer<IEclipsePreferences>> m_removedChildren;
 };
 
 }  // namespace appframework::internal
