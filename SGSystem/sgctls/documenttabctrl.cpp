@@ -184,17 +184,30 @@ void CDocumentTabCtrl::CImageListMenu::DrawItem(const controls::DrawItemRequest&
 
 // --- The tab control ---
 
+namespace {
+
+// The tabs' font, one for every tab control as the controls' default font
+// is: a font made per control opened and freed its font file with each
+// page's view and editor stacks.
+std::shared_ptr<const platform::Font> TabFont() {
+  static const std::shared_ptr<const platform::Font> font = [] {
+    platform::LogFont request;
+    request.faceName = u"DejaVu Sans";
+    request.height = -11;
+    std::shared_ptr<const platform::Font> made = platform::Font::Create(request, 96);
+    return made ? made : controls::GetDefaultControlFont();
+  }();
+  return font;
+}
+
+}  // namespace
+
 CDocumentTabCtrl::CDocumentTabCtrl()
     : m_commands{{u"Close", kClose, true},
                  {u"Close Group", kCloseGroup, true},
                  {u"Close Others", kCloseOthers, true},
-                 {u"Close All", kCloseAll, true}} {
-  platform::LogFont request;
-  request.faceName = u"DejaVu Sans";
-  request.height = -11;
-  m_tabFont = platform::Font::Create(request, 96);
-  if (!m_tabFont) m_tabFont = controls::GetDefaultControlFont();
-}
+                 {u"Close All", kCloseAll, true}},
+      m_tabFont(TabFont()) {}
 
 bool CDocumentTabCtrl::Create(uint32_t style, const platform::Rect& rect,
                               platform::WindowHandle parent, int32_t id) {
