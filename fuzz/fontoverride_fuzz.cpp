@@ -20,6 +20,7 @@
 #include "fenkres/fenkprofilescriptdefaultfonttablesupplier.h"
 #include "fenksystem/standardsystem.h"
 #include "fuzz/entryrecords.h"
+#include "platform/system/registry.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/profile.h"
 #include "sgutil/registry/registry.h"
@@ -66,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   standard.Unit().HoldInMemory(u"FONTINFO\\FUZZ.DAT", std::move(bytes));
   fenkres::CFENKProfileScriptDefaultFontTableSupplier supplier(*standard.System().GetSession());
+  // The table key is the same for every script: one look at the store.
+  const platform::RegistryReadBurst reads(platform::kRegistryUser);
   try {
     supplier.GetTable(kKey, u"0");
   } catch (const sgutil::CException&) {

@@ -30,6 +30,7 @@
 #include "appframework/workbench/workbench.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "appframework/workbench/workbenchwindow.h"
+#include "platform/system/registry.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework::fuzzing {
@@ -304,9 +305,14 @@ class CPageStateFuzzer {
       // next page takes it, not when it is released after that.
       page->ForgetComposite();
     }
-    RemoveState();
-    CPageStateFuzzInput input(data, size);
-    WritePageStateFuzzTree(Root()->Node(u"perspectives"), input);
+    {
+      // The input's tree is many small writes, as a page's save is: one
+      // lock of the store for all of them.
+      const platform::RegistryWriteBurst burst(platform::kRegistryUser);
+      RemoveState();
+      CPageStateFuzzInput input(data, size);
+      WritePageStateFuzzTree(Root()->Node(u"perspectives"), input);
+    }
     window->RestorePage(kPageStateFuzzPerspective, nullptr);
   }
 
