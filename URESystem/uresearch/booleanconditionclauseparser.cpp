@@ -293,18 +293,20 @@ void CBooleanConditionClauseParser::ThrowTermError(const SParseContext& context,
   throw CSearchTermInvalidException(context.query, position, length, message, kSourceFile, line);
 }
 
+uint64_t CBooleanConditionClauseParser::QueryWork(const SParseContext& context) {
+  return internal::WorkListed() - context.workAtStart - context.workLeftOut;
+}
+
 void CBooleanConditionClauseParser::CheckTermCount(const SParseContext& context, int32_t position,
                                                    int32_t length) {
-  if (internal::TermsMade() - context.termsAtStart > kMaxQueryTerms) {
+  if (QueryWork(context) > kMaxQueryOccurrences) {
     ThrowTermError(context, position, length, u"Too many words match the wildcards.", 2407);
   }
 }
 
 void CBooleanConditionClauseParser::CheckQueryWork(const SParseContext& context, int32_t position,
                                                    int32_t length) {
-  const uint64_t listed =
-      internal::OccurrencesListed() - context.occurrencesAtStart - context.occurrencesLeftOut;
-  if (listed > kMaxQueryOccurrences) {
+  if (QueryWork(context) > kMaxQueryOccurrences) {
     ThrowTermError(context, position, length, u"The query is too large to search.", 2409);
   }
 }
@@ -939,12 +941,12 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
   // The pending operand repeats a sibling and was not read.
   bool pendingRepeated = false;
   SToken pending;
-  // The occurrences listed by the terms of the operand read last (those
-  // its own repeats left out already taken off), and of the pending one.
+  // The work of the terms of the operand read last (that of its own
+  // repeats left out already taken off), and of the pending one.
   uint64_t operandListed = 0;
   uint64_t pendingListed = 0;
   const auto listedSince = [&](uint64_t listed, uint64_t leftOut) {
-    return (internal::OccurrencesListed() - listed) - (context.occurrencesLeftOut - leftOut);
+    return (internal::WorkListed() - listed) - (context.workLeftOut - leftOut);
   };
   expression.Reset();
   depth = 0;
@@ -1015,8 +1017,8 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
       operandListed = pendingListed;
     } else {
       bool isOperand = false;
-      const uint64_t listedBefore = internal::OccurrencesListed();
-      const uint64_t leftOutBefore = context.occurrencesLeftOut;
+      const uint64_t listedBefore = internal::WorkListed();
+      const uint64_t leftOutBefore = context.workLeftOut;
       do {
         inner = 0;
         if (operands > 0 && joinsSiblings(currentOperator)) {
@@ -1044,7 +1046,7 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
 
     if (repeated) {
       // Left out: the node stays as it is, and its terms are not walked.
-      context.occurrencesLeftOut += operandListed;
+      context.workLeftOut += operandListed;
     } else if (operands == 0) {
       expression = operand.expression;
       depth = operand.depth;
@@ -1098,8 +1100,8 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
           break;
         }
       }
-      const uint64_t listedBefore = internal::OccurrencesListed();
-      const uint64_t leftOutBefore = context.occurrencesLeftOut;
+      const uint64_t listedBefore = internal::WorkListed();
+      const uint64_t leftOutBefore = context.workLeftOut;
       nextIsOperand = ParseOperand(context, pos, bits, next);
       if (context.cancelled) return cancel();
       pendingListed = listedSince(listedBefore, leftOutBefore);

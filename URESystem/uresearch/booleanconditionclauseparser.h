@@ -115,11 +115,6 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
   static constexpr int32_t kMaxQueryLength = 4096;
   static constexpr int32_t kMaxGroupDepth = 64;
   static constexpr int32_t kMaxTreeDepth = 256;
-  // The terms one query may expand into (its wildcard words' matches and
-  // their variations, with every other word): a query past it is refused
-  // with "Too many words match the wildcards." over the word that crossed
-  // it, so that its terms' cursors stay within some tens of megabytes.
-  static constexpr uint64_t kMaxQueryTerms = 100000;
   // The work one query's wildcard words may spend finding their words, over
   // all of them: a place read from a character's list counts one, a
   // candidate word as many as the pattern's elements times its length. A
@@ -129,14 +124,20 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
   // pattern matched before (in this query or an earlier one) costs nothing.
   static constexpr uint64_t kMaxWildcardWork = 20000000;
   // The occurrences the lists of one query's terms may hold together, each
-  // term counted as often as the query walks it: evaluating a query reads
-  // each of its terms' lists, so this bounds its work whatever operators
-  // it uses (a word repeated a thousand times in an adjacency or a phrase
-  // walks its list a thousand times). A query past it is refused with "The
-  // query is too large to search." over the operand that crossed it,
-  // before any list is walked. A library of several Bibles and reference
-  // works holds a few million occurrences, so a query that names each of
-  // its words once passes.
+  // term counted as often as the query walks it, and each term besides as
+  // internal::kTermWork occurrences (opening and stepping its list):
+  // evaluating a query reads each of its terms' lists, so this bounds its
+  // work whatever operators it uses (a word repeated a thousand times in an
+  // adjacency or a phrase walks its list a thousand times; a wildcard word
+  // that matches thousands of words keeps a cursor for each). A query past
+  // it is refused before any list is walked: with "Too many words match the
+  // wildcards." over the wildcard word that crossed it (before its terms
+  // are made, where its matches alone cross it), else with "The query is
+  // too large to search." over the operand that crossed it. A library of
+  // several Bibles and reference works holds a few million occurrences, so
+  // a query that names each of its words once passes; so does a wildcard
+  // word of some ten thousand matches, and the bound keeps the cursors of
+  // a query's terms within some tens of megabytes.
   static constexpr uint64_t kMaxQueryOccurrences = 8000000;
 
   // What the parser reads of the library index. Without the word list
@@ -196,14 +197,13 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
     // position is read as a token more than once (a run looks one token
     // ahead), and asking the citation parser is costly. Made on first use.
     std::vector<char> noCitationAt;
-    // The count of terms made on the thread when the parse began.
-    uint64_t termsAtStart = internal::TermsMade();
     // The work the query's wildcard words spent so far (kMaxWildcardWork).
     uint64_t wildcardWork = 0;
-    // The occurrences listed on the thread when the parse began, and those
-    // of operands made and then left out as repeats (kMaxQueryOccurrences).
-    uint64_t occurrencesAtStart = internal::OccurrencesListed();
-    uint64_t occurrencesLeftOut = 0;
+    // The work of the terms made on the thread when the parse began, and
+    // that of operands made and then left out as repeats
+    // (kMaxQueryOccurrences).
+    uint64_t workAtStart = internal::WorkListed();
+    uint64_t workLeftOut = 0;
   };
 
   explicit CBooleanConditionClauseParser(const SIndexParts& index);
@@ -292,13 +292,15 @@ class CBooleanConditionClauseParser : public IConditionClauseParser {
                                               int32_t line);
   [[noreturn]] static void ThrowTermError(const SParseContext& context, int32_t position,
                                           int32_t length, const char16_t* message, int32_t line);
+  // The work of the terms the query keeps so far (those of operands left
+  // out as repeats taken off), as kMaxQueryOccurrences counts it.
+  static uint64_t QueryWork(const SParseContext& context);
   // Throws CSearchTermInvalidException "Too many words match the
-  // wildcards." over the range once the parse has made more than
-  // kMaxQueryTerms terms.
+  // wildcards." over the range (a wildcard word, or a run that holds one)
+  // once the query's work passes kMaxQueryOccurrences.
   static void CheckTermCount(const SParseContext& context, int32_t position, int32_t length);
   // Throws CSearchTermInvalidException "The query is too large to search."
-  // over the range once the terms kept in the query list more than
-  // kMaxQueryOccurrences occurrences.
+  // over the range once the query's work passes kMaxQueryOccurrences.
   static void CheckQueryWork(const SParseContext& context, int32_t position, int32_t length);
   // Adds the work to the parse's wildcard work and throws the same
   // exception over the range once it passes kMaxWildcardWork.

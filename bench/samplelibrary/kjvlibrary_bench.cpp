@@ -19,7 +19,8 @@
 // shows.
 //
 // Queries as long as a query may be that repeat a word, a phrase or a
-// wildcard word, or join wide wildcard words, are answered or refused over
+// wildcard word, or join wide wildcard words, and single wildcard words
+// that match thousands of words, are answered or refused over
 // the King James Version and, at every scope, over the whole sample
 // library, each with its time, its parse's share and its peak memory.
 //
@@ -794,7 +795,8 @@ double ResidentMegabytes() {
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Queries just under the length limit that repeat a common word, a phrase
-// or a wildcard word, or that multiply work otherwise: each is answered
+// or a wildcard word, or that multiply work otherwise, and single wildcard
+// words that match thousands of words: each is answered
 // (or refused) in bounded time and memory. A strategy of its own each run,
 // with the space operator given (0 AND, 1 OR, 6 adjacency); "ms" is the
 // time of a run, "peak_mb" what the run's memory rose to above what the
@@ -891,6 +893,8 @@ const std::vector<std::pair<std::string, SLongQuery>>& LongQueries() {
       {"in_the_phrase_x455", {Repeated(u"\"in the\"", 455), 0}},
       {"phrase_of_1022_the", {u"\"" + Repeated(u"the", 1022) + u"\"", 0}},
       {"star_a_star_x819", {Repeated(u"*a*", 819), 0}},
+      {"star_a_star", {u"*a*", 0}},
+      {"star_s", {u"*s", 0}},
       {"the_and_adjacent_or_x409", {Repeated(u"the and", 409, u" | "), 6}},
       {"different_wildcard_words", {DifferentWildcardWords(), 0}},
       {"five_vowel_wildcards_or", {u"*a* | *e* | *i* | *o* | *u*", 0}},

@@ -324,7 +324,8 @@ TEST_F(ClauseParserTest, RepeatedOperandsOfAnAndOrAnOrAreLeftOut) {
 }
 
 // Evaluating a query reads the lists of all the terms it keeps, so the
-// occurrences those lists hold together are bounded before any is walked:
+// occurrences those lists hold together (with what opening each list
+// costs) are bounded before any is walked:
 // a common word repeated where repeats are not left out (XOR, a phrase,
 // an adjacency) is refused over the operand that crosses the bound, while
 // the word alone, or repeated under an AND (where repeats are left out,
@@ -339,7 +340,8 @@ TEST_F(ClauseParserTest, AQueryWhoseTermsListTooManyOccurrencesIsRefused) {
   }
   m_index = builder.Build();
   m_parser = MakeParser(CBooleanConditionClauseParser::kModeBoolean, 0);
-  const uint64_t allowed = CBooleanConditionClauseParser::kMaxQueryOccurrences / kListed;
+  const uint64_t allowed =
+      CBooleanConditionClauseParser::kMaxQueryOccurrences / (kListed + ure::internal::kTermWork);
   ASSERT_GT(allowed, 1u);
   // The operand that crosses the bound: number `allowed` counted from 0.
   const auto repeated = [&](std::u16string_view joiner, uint64_t count) {

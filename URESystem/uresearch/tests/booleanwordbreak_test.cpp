@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ure/search/defaultparserassistant.h"
+#include "uresearch/internal/termcount.h"
 #include "uresearch/null.h"
 #include "uresearch/searchphraseinvalidexception.h"
 #include "uresearch/searchterminvalidexception.h"
@@ -21,6 +22,7 @@ using ure::CBooleanWordbreak;
 using wordbreaktest::CNeverCancelled;
 using wordbreaktest::CTestAssistant;
 using wordbreaktest::CTestWordbreakIndex;
+using wordbreaktest::Narrow;
 using wordbreaktest::Records;
 using wordbreaktest::Show;
 
@@ -390,6 +392,58 @@ TEST(BooleanWordbreakTest, SplitsThroughWildcardsOfManyWordsAreBounded) {
   // The words of the expression, with one split beyond the bound.
   const auto words = static_cast<std::size_t>(std::count(text.begin(), text.end(), '|') + 1);
   EXPECT_LE(words, CBooleanWordbreak::kMaxTreeNodes + 20 * 600);
+}
+
+// The words a run's wildcards match are weighed against the work the
+// query's terms may still take before their terms are made: a run past it
+// is refused over itself having made none, one within it is built, and a
+// run of plain words is left to its parser to weigh.
+TEST(BooleanWordbreakTest, AWildcardRunIsWeighedBeforeItsTermsAreMade) {
+  std::vector<std::u16string> sentences;
+  for (int s = 0; s < 60; ++s) {
+    std::u16string sentence;
+    for (int w = 0; w < 10; ++w) {
+      const int number = s * 10 + w;
+      sentence += {u'a', static_cast<char16_t>(u'a' + number % 26),
+                   static_cast<char16_t>(u'a' + number / 26), u' '};
+    }
+    sentences.push_back(sentence);
+  }
+  auto index = Index(sentences);
+  // Each of the 600 words "a*" matches lists one occurrence.
+  constexpr uint64_t kWordWork = ure::internal::kTermWork + 1;
+  const struct {
+    std::u16string query;
+    uint64_t workLeft;
+    const char* outcome;
+  } cases[] = {
+      {u"a*", 600 * kWordWork, "built"},
+      {u"a*", 599 * kWordWork, "Too many words match the wildcards. 0 2"},
+      {u"aab a*", 10 * kWordWork, "Too many words match the wildcards. 0 6"},
+      {u"aab", 0, "built"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.query) + " " + std::to_string(c.workLeft));
+    CBooleanWordbreak builder(0, *index, true, false);
+    ure::CDefaultParserAssistant assistant;
+    CNeverCancelled callback;
+    bool cancelled = false;
+    ure::TExpressionPointer expression;
+    const fenk::CFENKString text(c.query);
+    const uint64_t before = ure::internal::TermsMade();
+    std::string outcome;
+    try {
+      builder.BuildExpression(callback, cancelled, text, kJoinCode, Records(c.query), expression,
+                              assistant, nullptr, c.workLeft);
+      outcome = expression != nullptr ? "built" : "none";
+    } catch (const ure::CSearchTermInvalidException& e) {
+      const std::u16string message = e.sgutil::CException::GetMessage();
+      outcome = Narrow(message.substr(0, message.find(u'\r'))) + " " +
+                std::to_string(e.GetStart()) + " " + std::to_string(e.GetEnd() - e.GetStart());
+      EXPECT_EQ(ure::internal::TermsMade(), before);
+    }
+    EXPECT_EQ(outcome, c.outcome);
+  }
 }
 
 TEST(BooleanWordbreakTest, ExponentiallyManySplitsAreBounded) {

@@ -13,6 +13,7 @@
 #include "ure/search/defaultparserassistant.h"
 #include "ure/search/iquerycondition.h"
 #include "uresearch/booleanconditionclause.h"
+#include "uresearch/internal/termcount.h"
 #include "uresearch/occurrenceutil.h"
 #include "uresearch/searchoperatorlogicexception.h"
 #include "uresearch/searchterminvalidexception.h"
@@ -217,8 +218,9 @@ TEST_F(WordbreakParserTest, AnEntryAndItsWordsAtOnePlaceCountOnce) {
 // The words a query's wildcards expand into are bounded: a query that
 // repeats a wildcard word matching thousands of words, each time in a group
 // of another depth (an AND keeps one of operands that repeat each other's
-// text), is refused over the word that crosses the bound, and one below it
-// parses.
+// text), is refused over the word that crosses the bound (each word's terms
+// counted with their occurrences and the opening of their lists), and one
+// below it parses.
 TEST_F(WordbreakParserTest, AQueryThatExpandsIntoTooManyTermsIsRefused) {
   // A system without character information: words have no variations.
   fenksystem::CTestFENKSystem::Install();
@@ -253,11 +255,16 @@ TEST_F(WordbreakParserTest, AQueryThatExpandsIntoTooManyTermsIsRefused) {
     }
     return condition != nullptr ? "parsed" : "<none>";
   };
-  EXPECT_EQ(parse(30), "parsed");
-  // 40 words of 2,500 terms each reach the bound; the 41st crosses it.
-  // The 41st word's wildcard word starts after 40 words, their blanks and
-  // brackets (4 × 40 + 2 × 780) and its own 40 opening brackets.
-  EXPECT_EQ(parse(60), "Too many words match the wildcards. 1760 3");
+  // Each word's 2,500 terms list one occurrence each.
+  const int allowed = static_cast<int>(CBooleanConditionClauseParser::kMaxQueryOccurrences /
+                                       (2500 * (1 + ure::internal::kTermWork)));
+  ASSERT_GT(allowed, 2);
+  EXPECT_EQ(parse(allowed), "parsed");
+  // `allowed` words reach the bound; the next crosses it. Word n's wildcard
+  // word starts after n words, their blanks and brackets (4n + n(n - 1))
+  // and its own n opening brackets.
+  EXPECT_EQ(parse(60), "Too many words match the wildcards. " +
+                           std::to_string(allowed * allowed + 4 * allowed) + " 3");
 }
 
 // Many different wildcard words that each match a few words but walk long

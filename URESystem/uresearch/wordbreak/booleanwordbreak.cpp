@@ -16,6 +16,7 @@
 #include "ureformats/libraryindex/indexedwordcharacterlengthtable.h"
 #include "ureformats/libraryindex/indexedwordinfoset.h"
 #include "uresearch/booleanconditionclauseparser.h"
+#include "uresearch/internal/termcount.h"
 #include "uresearch/null.h"
 #include "uresearch/searchphraseinvalidexception.h"
 #include "uresearch/searchterminvalidexception.h"
@@ -199,9 +200,10 @@ bool CBooleanWordbreak::BuildExpression(ISearchCancelledCallback& callback, bool
                                         const std::vector<SWordbreakRecord>& records,
                                         TExpressionPointer& expression,
                                         IConditionClauseParser::IParserAssistant& assistant,
-                                        uint64_t* wildcardWork) {
+                                        uint64_t* wildcardWork, uint64_t termWorkLeft) {
   uint64_t buildWork = 0;
   m_wildcardWork = wildcardWork != nullptr ? wildcardWork : &buildWork;
+  m_termWorkLeft = termWorkLeft;
   m_callback = &callback;
   m_cancelled = &cancelled;
   m_query = &query;
@@ -368,6 +370,17 @@ void CBooleanWordbreak::Segment(TExpressionPointer& expression) {
   m_checkMoves = 0;
   Walk(0, count, 0);
   if (*m_cancelled) return;
+  // The words a wildcard matched are weighed before their terms are made:
+  // tens of thousands of them take most of a second to make and walk, and
+  // tens of megabytes, only to be refused after.
+  if (m_tree->GetWordCount() > m_termWorkLeft / (internal::kTermWork + 1) &&
+      std::any_of(m_items.begin(), m_items.end(),
+                  [](const SItem& item) { return IsWildcard(item.kind); })) {
+    const SItem& last = m_items.back();
+    const int32_t from = m_items.front().position;
+    throw CSearchTermInvalidException(*m_query, from, last.position + last.length - from,
+                                      u"Too many words match the wildcards.", kSourceFile, 2407);
+  }
   expression = m_tree->MakeExpression(*m_callback, *m_cancelled);
   if (*m_cancelled) {
     expression.Release();

@@ -124,12 +124,17 @@ class CBooleanWordbreak {
   // work the query's wildcard spans spent before this run (null: none),
   // counted on; past CBooleanConditionClauseParser::kMaxWildcardWork the
   // build throws CSearchTermInvalidException "Too many words match the
-  // wildcards." over the span being matched.
+  // wildcards." over the span being matched. termWorkLeft is the work the
+  // query's terms may still take (CBooleanConditionClauseParser::
+  // kMaxQueryOccurrences less what its terms so far take): a run that
+  // holds a wildcard and whose words would take more, counting each word
+  // as internal::kTermWork and one occurrence, throws the same exception
+  // over the run before their terms are made.
   bool BuildExpression(ISearchCancelledCallback& callback, bool& cancelled,
                        const fenk::CFENKString& query, int32_t joinCode,
                        const std::vector<SWordbreakRecord>& records, TExpressionPointer& expression,
                        IConditionClauseParser::IParserAssistant& assistant,
-                       uint64_t* wildcardWork = nullptr);
+                       uint64_t* wildcardWork = nullptr, uint64_t termWorkLeft = UINT64_MAX);
 
   // The query ranges (position, length) of the words the last build could
   // not place (languages with separators).
@@ -222,6 +227,7 @@ class CBooleanWordbreak {
 
   // The build in progress.
   uint64_t* m_wildcardWork = nullptr;
+  uint64_t m_termWorkLeft = UINT64_MAX;
   ISearchCancelledCallback* m_callback = nullptr;
   bool* m_cancelled = nullptr;
   const fenk::CFENKString* m_query = nullptr;

@@ -1,5 +1,7 @@
 #include "uresearch/wordbreak/booleanwordbreakparser.h"
 
+#include <algorithm>
+
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "sgutil/core/exception.h"
 #include "uresearch/internal/wordstepper.h"
@@ -84,12 +86,20 @@ bool CBooleanWordbreakParser::ParseTerm(SParseContext& context, int32_t position
     return false;
   }
   TExpressionPointer expression;
-  const bool built = m_builder.BuildExpression(context.callback, context.cancelled, context.query,
-                                               kind * 256 + runOperator, records, expression,
-                                               context.assistant, &context.wildcardWork);
+  const uint64_t work = QueryWork(context);
+  const bool built = m_builder.BuildExpression(
+      context.callback, context.cancelled, context.query, kind * 256 + runOperator, records,
+      expression, context.assistant, &context.wildcardWork,
+      work < kMaxQueryOccurrences ? kMaxQueryOccurrences - work : 0);
   token.Clear();
   if (!built) return false;
-  CheckTermCount(context, position, length);
+  // The words a run's wildcards matched are refused as such; a run of
+  // plain words is weighed with its operand (CheckQueryWork).
+  if (std::any_of(records.begin(), records.end(), [](const SWordbreakRecord& record) {
+        return record.kind == kTokenAnyCharacters || record.kind == kTokenOneCharacter;
+      })) {
+    CheckTermCount(context, position, length);
+  }
   token.kind = kTokenTerm;
   token.length = length;
   token.expression = expression;

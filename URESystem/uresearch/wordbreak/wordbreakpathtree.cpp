@@ -412,6 +412,24 @@ TExpressionPointer CWordbreakPathTree::MakeExpression(ISearchCancelledCallback& 
   return Build(m_root, m_words, callback, cancelled);
 }
 
+std::size_t CWordbreakPathTree::GetWordCount() const {
+  std::size_t words = 0;
+  std::vector<const SNode*> pending;
+  if (m_root != nullptr) pending.push_back(m_root);
+  while (!pending.empty()) {
+    const SNode* node = pending.back();
+    pending.pop_back();
+    if (node->kind == kWordNode) {
+      ++words;
+      continue;
+    }
+    for (const SNode* cell = node->first; cell != nullptr; cell = cell->next) {
+      pending.push_back(cell->first);
+    }
+  }
+  return words;
+}
+
 std::size_t CWordbreakPathTree::GetSerializedSize() const {
   return m_root == nullptr ? 0 : SizeOf(m_root);
 }

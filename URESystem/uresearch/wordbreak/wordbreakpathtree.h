@@ -51,6 +51,9 @@ class CWordbreakPathTree {
   bool IsEmpty() const { return m_root == nullptr; }
   // The nodes made since the tree was last cleared.
   std::size_t GetNodeCount() const { return m_nodes; }
+  // The words of the tree: the terms MakeExpression makes (a word with
+  // variations makes one for each variation the list holds besides).
+  std::size_t GetWordCount() const;
   // Merges the path of choices [0, count). In phrase mode the words of
   // plain choices are plain words; a candidate set's words never are.
   void AddPath(const SWordbreakChoice* choices, uint32_t count, bool phraseMode);

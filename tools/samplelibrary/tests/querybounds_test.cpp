@@ -1,4 +1,5 @@
-// Queries as long as a query may be, over the whole sample library built
+// Queries as long as a query may be, and wildcard words that match
+// thousands of words, over the whole sample library built
 // from the installed modules' export as scripts/run builds it: each is
 // refused while it is parsed, or evaluated at every scope within a bounded
 // number of cursor steps and a bounded rise of the heap. The work is
@@ -153,6 +154,8 @@ std::vector<SLongQuery> LongQueries() {
       {"\"in the\" x455", Repeated(u"\"in the\"", 455), 0},
       {"phrase of 1022 the", u"\"" + Repeated(u"the", 1022) + u"\"", 0},
       {"*a* x819", Repeated(u"*a*", 819), 0},
+      {"*a*", u"*a*", 0},
+      {"*s", u"*s", 0},
       {"the and | x409 adjacent", Repeated(u"the and", 409, u" | "), 6},
       {"different wildcard words", ManyWildcardWords(), 0},
       {"five vowel wildcards", u"*a* *e* *i* *o* *u*", 0},
@@ -163,7 +166,9 @@ std::vector<SLongQuery> LongQueries() {
 using WholeLibraryTest = TLibraryTest<CSampleUnitSystem>;
 
 // The bounds: no evaluation steps its cursors more often than twice the
-// occurrences a query may list, and none raises the heap by 100 MB.
+// occurrences a query may list, and none raises the heap by 64 MB (well
+// within the 100 MB a query may take: the widest wildcard word answered,
+// `*s`, raises it by some 33 MB).
 TEST_F(WholeLibraryTest, EveryQueryUnderTheLengthLimitIsRefusedOrAnsweredAtEveryScopeWithinItsBounds) {
   testenvironment::CTemporaryFolder folder;
   const fs::path source = folder.Native("source");
@@ -202,7 +207,7 @@ TEST_F(WholeLibraryTest, EveryQueryUnderTheLengthLimitIsRefusedOrAnsweredAtEvery
   ure::ILibrarian& librarian = *library->GetLibrarian();
 
   constexpr uint64_t kMaxSteps = 2 * ure::CBooleanConditionClauseParser::kMaxQueryOccurrences;
-  constexpr int64_t kMaxHeapRise = 100 << 20;
+  constexpr int64_t kMaxHeapRise = 64 << 20;
   const bool heap = CHeapRise::Available();
   if (!heap) std::printf("the heap's rise is not followed here: no sanitizer's hooks\n");
   for (const SLongQuery& query : LongQueries()) {
