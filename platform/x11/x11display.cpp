@@ -1057,7 +1057,13 @@ class X11Display final : public internal::DisplayBackend {
 
   void PutPixels(TopWindow& top, const Image& pixels, int32_t x, int32_t y) {
     const size_t bytes = pixels.pixels.size() * 4;
-    if (EnsureSharedMemory(bytes)) {
+    // A picture larger than the segment goes through the connection the
+    // first time: the segment's pages are new to both sides, and taking
+    // them in (a fault each, here and in the server) cost more than sending
+    // it, more so while the program starts. A picture as large that comes
+    // again (a window scrolled or repainted) makes the segment.
+    const bool again = bytes <= m_largestPlainPicture;
+    if ((bytes <= m_segmentBytes || again) && EnsureSharedMemory(bytes)) {
       std::memcpy(m_segmentAddress, pixels.pixels.data(), bytes);
       xcb_shm_put_image(m_connection, top.id, top.gc, static_cast<uint16_t>(pixels.width),
                         static_cast<uint16_t>(pixels.height), 0, 0,
@@ -1069,6 +1075,7 @@ class X11Display final : public internal::DisplayBackend {
       Sync();
       return;
     }
+    m_largestPlainPicture = std::max(m_largestPlainPicture, bytes);
     // Plain requests, in bands of rows that fit the request size.
     const size_t maximum = size_t{xcb_get_maximum_request_length(m_connection)} * 4 - 64;
     const size_t rowBytes = size_t{pixels.width} * 4;
@@ -2341,6 +2348,8 @@ class X11Display final : public internal::DisplayBackend {
   xcb_shm_seg_t m_segment = 0;
   uint8_t* m_segmentAddress = nullptr;
   size_t m_segmentBytes = 0;
+  // The largest picture put through plain requests so far (bytes).
+  size_t m_largestPlainPicture = 0;
   uint32_t m_firstKeyCode = 8;
   uint32_t m_symbolsPerKey = 1;
   std::vector<xcb_keysym_t> m_keySymbols;
