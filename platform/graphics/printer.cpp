@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <map>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "platform/files/filesystem.h"
@@ -100,6 +101,13 @@ void ApplyQueueOption(std::string_view name, std::string_view value, PrinterSett
                       : value == "two-sided-short-edge" ? kDuplexShortEdge
                                                         : kDuplexSimplex;
   }
+}
+
+void PreloadPrintServer() {
+  if (!FilePrinterFromEnvironment().empty()) return;
+  // Detached: the loader's state outlives every thread, and a process that
+  // ends while the libraries load ends the load with it.
+  std::thread([] { PrintServer(); }).detach();
 }
 
 bool GetDefaultPrinterSettings(PrinterSettings& settings) {

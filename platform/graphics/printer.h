@@ -63,6 +63,13 @@ std::vector<std::string> ListPrinterQueues();
 // not asked.
 inline constexpr const char* kDefaultPrinterVariable = "SG_DEFAULT_PRINTER";
 bool GetDefaultPrinterSettings(PrinterSettings& settings);
+// Starts loading the print server's client and its libraries on a thread
+// of its own and returns at once, so that a program which asks for the
+// default printer while it starts need not load them on its own thread.
+// The loader's lock is held meanwhile: the program's thread still waits
+// wherever it needs the loader (a thread-local object's first use among
+// others). Nothing is loaded when a file printer is named.
+void PreloadPrintServer();
 // The files in which CUPS keeps the user's and the system's default queue
 // and options (lpoptions) and the local scheduler its queues and its
 // default (printers.conf): a change of any may change the default.
