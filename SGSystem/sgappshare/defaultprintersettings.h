@@ -12,6 +12,8 @@ namespace sgappshare {
 class CDefaultPrinterSettings {
  public:
   CDefaultPrinterSettings() : m_found(platform::GetDefaultPrinterSettings(m_settings)) {}
+  // The answer without a default printer, the print service not asked.
+  static CDefaultPrinterSettings None() { return CDefaultPrinterSettings(false); }
 
   bool HasDefaults() const { return m_found; }
   int16_t GetPaperSize() const { return m_found && m_settings.paperSize != 0 ? m_settings.paperSize : 1; }
@@ -19,6 +21,8 @@ class CDefaultPrinterSettings {
   const platform::PrinterSettings& GetSettings() const { return m_settings; }
 
  private:
+  explicit CDefaultPrinterSettings(bool found) : m_found(found) {}
+
   platform::PrinterSettings m_settings;
   bool m_found;
 };

@@ -43,9 +43,11 @@ void InitializeAccessibilityPluginDefaults() {
   node->PutBoolean(kPrefSynchHighlight, true);
   const int32_t margin = LeadingNumber(LoadText(kStringPageMargin).value_or(u""));
   // The printer's values as it reports them, 0 included.
-  const sgappshare::CDefaultPrinterSettings printer;
-  node->PutInt(u"PrintPaperSizeID", printer.HasDefaults() ? printer.GetSettings().paperSize : 1);
-  node->PutInt(u"PrintOrientation", printer.HasDefaults() ? printer.GetSettings().orientation : 1);
+  preferencedefaults::PutPrinterDefaults([](const sgappshare::CDefaultPrinterSettings& printer) {
+    IEclipsePreferences* paper = appframework::CDefaultScope().GetNode(kResearchAccPluginId);
+    paper->PutInt(u"PrintPaperSizeID", printer.HasDefaults() ? printer.GetSettings().paperSize : 1);
+    paper->PutInt(u"PrintOrientation", printer.HasDefaults() ? printer.GetSettings().orientation : 1);
+  });
   for (const char16_t* key : {u"TopMargin", u"LeftMargin", u"BottomMargin", u"RightMargin"}) {
     node->PutDouble(key, static_cast<double>(margin));
   }

@@ -2,16 +2,55 @@
 
 #include <exception>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "app/internal/preferencekeys.h"
 #include "appframework/preferences/ipreferences.h"
 #include "fenkbase/fonts/defaultfontscriptmap.h"
 #include "fenkbase/fonts/fenkfontdatabase.h"
 #include "platform/graphics/fonts.h"
+#include "sgappshare/defaultprintersettings.h"
 #include "sgappshare/sharedservices.h"
 #include "sgutil/resources/applicationresources.h"
 
 namespace preferencedefaults {
+
+namespace {
+
+struct SHeldPrinterDefaults {
+  bool holding = false;
+  std::vector<PrinterDefaults> held;
+};
+
+SHeldPrinterDefaults& Held() {
+  static SHeldPrinterDefaults held;
+  return held;
+}
+
+}  // namespace
+
+void PutPrinterDefaults(PrinterDefaults put) {
+  SHeldPrinterDefaults& held = Held();
+  if (!held.holding) {
+    put(sgappshare::CDefaultPrinterSettings());
+    return;
+  }
+  put(sgappshare::CDefaultPrinterSettings::None());
+  held.held.push_back(std::move(put));
+}
+
+void HoldPrinterDefaults() { Held().holding = true; }
+
+void PutHeldPrinterDefaults() {
+  SHeldPrinterDefaults& held = Held();
+  held.holding = false;
+  std::vector<PrinterDefaults> puts;
+  puts.swap(held.held);
+  if (puts.empty()) return;
+  const sgappshare::CDefaultPrinterSettings printer;
+  for (const PrinterDefaults& put : puts) put(printer);
+}
 
 std::optional<std::u16string> LoadText(uint16_t id) { return sgutil::LoadApplicationString(id); }
 

@@ -5,6 +5,7 @@
 // the program's string table).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,7 +35,25 @@ void InitializeFontScriptDefaults(appframework::IEclipsePreferences* node, const
 // default faces; empty when the session's font tables cannot be read.
 std::u16string GetDefaultFENKFontForScript(uint32_t script);
 
+namespace sgappshare {
+class CDefaultPrinterSettings;
+}
+
 namespace preferencedefaults {
+
+// Puts a node's defaults that follow the default printer (paper size,
+// orientation) from its settings. At once, asking the print service; or,
+// while the printer's defaults are held back, from no printer now and from
+// the printer when they are put.
+using PrinterDefaults = std::function<void(const sgappshare::CDefaultPrinterSettings& printer)>;
+void PutPrinterDefaults(PrinterDefaults put);
+// While the program starts, the print service (its client loaded, a
+// connection or two) is not asked: that took the first window's time.
+// Holds the printer's defaults back until PutHeldPrinterDefaults, which
+// puts those held with one answer of the print service and asks at once
+// from then on.
+void HoldPrinterDefaults();
+void PutHeldPrinterDefaults();
 
 // The text of a string of the program's table; nothing when it is absent.
 std::optional<std::u16string> LoadText(uint16_t id);

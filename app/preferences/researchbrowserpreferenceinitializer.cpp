@@ -54,9 +54,11 @@ void CResearchBrowserPreferenceInitializer::InitializeDefaultPreferences() {
   node->PutBoolean(kPrefSynchHighlight, true);
 
   // This node never takes a paper size or orientation of 0.
-  const sgappshare::CDefaultPrinterSettings printer;
-  node->PutInt(u"PrintPaperSizeID", printer.GetPaperSize());
-  node->PutInt(u"PrintOrientation", printer.GetOrientation());
+  preferencedefaults::PutPrinterDefaults([](const sgappshare::CDefaultPrinterSettings& printer) {
+    appframework::IEclipsePreferences* paper = appframework::CDefaultScope().GetNode(kResearchBrowserPluginId);
+    paper->PutInt(u"PrintPaperSizeID", printer.GetPaperSize());
+    paper->PutInt(u"PrintOrientation", printer.GetOrientation());
+  });
   const double margin = LeadingNumber(LoadText(kStringPageMargin).value_or(u""));
   for (const char16_t* key : {u"TopMargin", u"LeftMargin", u"BottomMargin", u"RightMargin"}) {
     node->PutDouble(key, margin);

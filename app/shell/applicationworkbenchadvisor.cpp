@@ -26,6 +26,7 @@
 #include "appframework/workbench/embeddedaccessibilityplatformui.h"
 #include "appframework/workbench/platformui.h"
 #include "platform/files/locations.h"
+#include "platform/graphics/printer.h"
 #include "platform/processes/messageport.h"
 #include "platform/windows/menu.h"
 #include "sgctls/accessibility/screenreader.h"
@@ -227,6 +228,9 @@ void CApplicationWorkbenchAdvisor::ShowFirstWindow(appframework::IWorkbenchWindo
   // Painted now, the frame before its bars: start-up goes on without a
   // message loop.
   PaintWaitingTree(shell);
+  // The default printer is asked for once the page is laid out; its
+  // client's libraries load meanwhile.
+  platform::PreloadPrintServer();
 }
 
 void CApplicationWorkbenchAdvisor::RegisterPerspective() {

@@ -9,7 +9,6 @@
 #include "app/startup/applicationcommandline.h"
 #include "app/startup/sorrelgatelibraryapp.h"
 #include "platform/graphics/fonts.h"
-#include "platform/graphics/printer.h"
 #include "platform/processes/process.h"
 #include "platform/system/utf.h"
 #include "platform/windows/display.h"
@@ -32,9 +31,6 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
   // Windows and controls paint through large buffers made again and again.
   platform::KeepMemoryForLargeBuffers();
-  // The default printer is asked for before the first window shows; its
-  // client's libraries load meanwhile.
-  platform::PreloadPrintServer();
   platform::PreloadFontConfiguration();
   platform::OpenDisplayFromEnvironment();
   int major = 0;

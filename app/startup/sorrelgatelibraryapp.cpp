@@ -16,6 +16,7 @@
 #include "app/shell/applicationids.h"
 #include "app/shell/applicationplugin.h"
 #include "app/preferences/applicationpreferencesfacade.h"
+#include "app/preferences/preferencedefaults.h"
 #include "app/shell/applicationresourcebundles.h"
 #include "app/startup/applicationversion.h"
 #include "app/shell/applicationworkbenchadvisor.h"
@@ -253,6 +254,9 @@ bool CSorrelgateLibraryApp::InitInstance() {
   // together; the block is lifted however start-up ends.
   auto& synchronization = ureappframework::CSynchronizationManager::GetInstance();
   synchronization.Suspend();
+  // The paper the preferences take from the default printer is put once
+  // the window shows (InitSteps), however start-up ends.
+  preferencedefaults::HoldPrinterDefaults();
   bool started = false;
   try {
     started = InitSteps();
@@ -267,6 +271,7 @@ bool CSorrelgateLibraryApp::InitInstance() {
     ShowStartupError(kIdsProblem, u"");
   }
   if (!started && m_exitCode == 0 && !m_quietEnd) m_exitCode = 1;
+  preferencedefaults::PutHeldPrinterDefaults();
   m_splash.reset();
   synchronization.Resume();
   // A place another instance published while the window was being put
@@ -555,9 +560,6 @@ bool CSorrelgateLibraryApp::InitSteps() {
     m_quietEnd = true;
     return false;
   }
-  CheckDefaultPrinter();
-  if (StopRequested()) return false;
-
   if (!HasDisplay()) {
     std::printf("No display: the workbench window is not shown.\n");
     m_quietEnd = true;
@@ -569,6 +571,12 @@ bool CSorrelgateLibraryApp::InitSteps() {
     return false;
   }
   m_mainWindow = FindMainWindow();
+  // Asked once the window shows: the print service's answer (its client
+  // loaded, a connection or two) took the first paint's time, and nothing
+  // the window shows before a document opens follows it.
+  CheckDefaultPrinter();
+  preferencedefaults::PutHeldPrinterDefaults();
+  if (StopRequested()) return false;
   // From now on the windows hear of changed desktop fonts, X resources and
   // default printers as Windows' broadcast would tell them.
   WatchSettingChanges();

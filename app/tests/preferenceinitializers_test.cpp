@@ -3,13 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/internal/preferencekeys.h"
 #include "app/preferences/preferencedefaults.h"
 #include "appframework/preferences/preferencesservice.h"
 #include "appframework/preferences/scopecontexts.h"
 #include "facadefixture.h"
+#include "platform/graphics/printer.h"
+#include "sgappshare/defaultprintersettings.h"
 
 namespace apptest {
 namespace {
@@ -92,6 +97,34 @@ TEST(PreferenceDefaultsTest, LeadingNumbersOfStringTexts) {
 }
 
 TEST(PreferenceDefaultsTest, AnEmptyFaceIsNotInstalled) { EXPECT_FALSE(IsFontInstalled(u"")); }
+
+// While the program starts, the paper defaults come from no printer and
+// the print service is not asked; once they are put, every node held gets
+// the printer's answer, and nodes made later ask at once. A file printer
+// named in the environment stands for the service's answer.
+TEST(PrinterDefaults, HeldWhileTheProgramStartsThenPutFromThePrinter) {
+  const char* old = std::getenv(platform::kDefaultPrinterVariable);
+  const std::optional<std::string> saved = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+  ::setenv(platform::kDefaultPrinterVariable, "file:/nonexistent/held.pdf", 1);
+  std::vector<bool> asked;
+  const auto put = [&](const sgappshare::CDefaultPrinterSettings& printer) { asked.push_back(printer.HasDefaults()); };
+  preferencedefaults::HoldPrinterDefaults();
+  preferencedefaults::PutPrinterDefaults(put);
+  preferencedefaults::PutPrinterDefaults(put);
+  const std::vector<bool> held = asked;
+  preferencedefaults::PutHeldPrinterDefaults();
+  const std::vector<bool> once = asked;
+  preferencedefaults::PutHeldPrinterDefaults();
+  preferencedefaults::PutPrinterDefaults(put);
+  if (saved) {
+    ::setenv(platform::kDefaultPrinterVariable, saved->c_str(), 1);
+  } else {
+    ::unsetenv(platform::kDefaultPrinterVariable);
+  }
+  EXPECT_EQ(held, (std::vector<bool>{false, false}));
+  EXPECT_EQ(once, (std::vector<bool>{false, false, true, true}));
+  EXPECT_EQ(asked, (std::vector<bool>{false, false, true, true, true}));
+}
 
 }  // namespace
 }  // namespace apptest

@@ -302,7 +302,7 @@ TEST_F(SorrelgateLibraryApp, StartsInOrderAndShutsDownOnce) {
   EXPECT_EQ(m_app.waveOutAsked, 1);
   EXPECT_EQ(m_app.GetWaveOutDevice(), nullptr);
   EXPECT_EQ(Joined(m_app.log),
-            "session , engine, configuration Default, library 1, research objects, plug-ins, printer, workbench, "
+            "session , engine, configuration Default, library 1, research objects, plug-ins, workbench, printer, "
             "help printing off, first documents, shut workbench, close session");
   EXPECT_TRUE(m_app.IsInitialised());
   EXPECT_TRUE(m_app.boxes.empty());
@@ -341,7 +341,6 @@ TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
        {},
        CSorrelgateLibraryApp::kIdsProblem,
        "session , engine, configuration Default, library 1, research objects, locale 2, plug-ins, "
-       "printer, "
        "workbench, "},
   };
   for (const SCase& c : cases) {
@@ -411,8 +410,8 @@ TEST_F(SorrelgateLibraryApp, TheLibraryIsChosenBySymbolElseTheFirst) {
   none.fault = EFault::kLibrary;
   ASSERT_TRUE(none.InitInstanceWith({}));
   EXPECT_EQ(Joined(none.log),
-            "session , engine, configuration Default, library 1, library 0, research objects, plug-ins, printer, "
-            "workbench, help printing off");
+            "session , engine, configuration Default, library 1, library 0, research objects, plug-ins, workbench, "
+            "printer, help printing off");
   EXPECT_EQ(none.boxes, std::vector<std::u16string>{Box(0, u"Quillan opens without a library: these files could not "
                                                            u"be read:\n\nsgx-sglib: removed\nsgx-other: removed")});
   EXPECT_EQ(none.GetSettingsKey(), u"X\\_Default\\sgx-sglib");
@@ -702,7 +701,7 @@ TEST_F(SorrelgateLibraryApp, AFirstStartCarriesFavoritesOverAndRegistersTheFileT
   EXPECT_TRUE(std::filesystem::is_regular_file(current / "a.sgfav"));
   EXPECT_TRUE(std::filesystem::is_regular_file(current / "sub" / "b.sgfav"));
   EXPECT_EQ(starts, std::vector<std::u16string>{m_user.Folder().Windows("build/launcher/tessary") + u" /register"});
-  EXPECT_NE(Joined(m_app.log).find("workbench, help printing off"), std::string::npos);
+  EXPECT_NE(Joined(m_app.log).find("workbench, printer, help printing off"), std::string::npos);
 }
 
 }  // namespace
@@ -732,11 +731,12 @@ TEST(SorrelgateLibraryAppFile, AFileOnTheCommandLineOpensAfterTheFirstDocuments)
     std::vector<std::u16string> arguments;
     const char* opened;
   } cases[] = {
-      {{u"/home/u/a.sgfav"}, "workbench, help printing off, first documents, open /home/u/a.sgfav, shut workbench"},
+      {{u"/home/u/a.sgfav"},
+       "workbench, printer, help printing off, first documents, open /home/u/a.sgfav, shut workbench"},
       {{u"-Lib", u"sgx-sglib", u"/home/u/b c.sgfav"},
-       "workbench, help printing off, first documents, open /home/u/b c.sgfav, shut workbench"},
-      {{u"-Features", u"/home/u/a.sgfav"}, "workbench, help printing off, first documents, shut workbench"},
-      {{}, "workbench, help printing off, first documents, shut workbench"},
+       "workbench, printer, help printing off, first documents, open /home/u/b c.sgfav, shut workbench"},
+      {{u"-Features", u"/home/u/a.sgfav"}, "workbench, printer, help printing off, first documents, shut workbench"},
+      {{}, "workbench, printer, help printing off, first documents, shut workbench"},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.opened);
@@ -897,15 +897,15 @@ TEST_F(SorrelgateLibraryApp, SpeechFollowsTheAccessibilitySettings) {
     std::vector<std::u16string> spoken;
     const char* steps;
   } cases[] = {
-      {false, false, {}, "plug-ins, printer, workbench, help printing off"},
+      {false, false, {}, "plug-ins, workbench, printer, help printing off"},
       {true,
        false,
        {},
-       "plug-ins, speech engine, screen reader on, printer, workbench, help printing off"},
+       "plug-ins, speech engine, screen reader on, workbench, printer, help printing off"},
       {true,
        true,
        {greeting, farewell},
-       "plug-ins, speech engine, screen reader on, printer, workbench, help printing off"},
+       "plug-ins, speech engine, screen reader on, workbench, printer, help printing off"},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.accessibility << c.reading);
@@ -1036,7 +1036,7 @@ TEST_F(SorrelgateLibraryApp, WithoutSynthesizerTheSpeechSetupIsOffered) {
     EXPECT_EQ(app.boxes,
               c.box ? std::vector<std::u16string>{Box(CSorrelgateLibraryApp::kIdsSpeechUnavailable)}
                     : std::vector<std::u16string>{});
-    EXPECT_EQ(Joined(app.log).find("printer, workbench") != std::string::npos, c.started);
+    EXPECT_EQ(Joined(app.log).find("workbench, printer") != std::string::npos, c.started);
   }
 }
 
@@ -1384,13 +1384,13 @@ TEST(StartUpHelp, IsOfferedOnceAndCannotEndStartUp) {
     const char* steps;
     bool box;
   } cases[] = {
-      {"printed", true, true, true, 0, "workbench, help printing, help printing off, ", false},
-      {"printer error", true, true, true, 1, "workbench, help printing, help printing off, ", true},
-      {"other failure", true, true, true, 2, "workbench, help printing, help printing off, ", true},
-      {"no printer", true, false, true, 0, "workbench, help printing off, ", false},
-      {"switched off", false, true, true, 0, "workbench, ", false},
+      {"printed", true, true, true, 0, "workbench, printer, help printing, help printing off, ", false},
+      {"printer error", true, true, true, 1, "workbench, printer, help printing, help printing off, ", true},
+      {"other failure", true, true, true, 2, "workbench, printer, help printing, help printing off, ", true},
+      {"no printer", true, false, true, 0, "workbench, printer, help printing off, ", false},
+      {"switched off", false, true, true, 0, "workbench, printer, ", false},
       // The switch stays for a program that will print the document.
-      {"cannot print yet", true, true, false, 0, "workbench, ", false},
+      {"cannot print yet", true, true, false, 0, "workbench, printer, ", false},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -602,6 +602,39 @@ TEST_F(Screen, ShrinkingAWindowWithChildrenLeavesNoTraceOnTheDisplay) {
   }));
 }
 
+// A window as large as a program's main window goes to the server in
+// several requests, a small one in one: each shows every row in its place,
+// the last and partial band of the large one included.
+TEST_F(Screen, LargeAndSmallWindowsShowEveryRowInItsPlace) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  const auto grey = [](uint32_t y) { return ((y * 5) & 0xFF) * 0x010101u; };
+  Recorder::Get().SetReaction([&](WindowHandle window, uint32_t message, WParam, LParam) -> std::optional<LResult> {
+    if (message != kWmPaint) return std::nullopt;
+    PaintStruct paint;
+    DeviceContext* context = BeginPaint(window, paint);
+    Rect client;
+    GetClientRect(window, client);
+    for (int32_t y = 0; context != nullptr && y < client.bottom; ++y) {
+      context->FillRect({0, y, client.right, y + 1}, Brush{kBsSolid, grey(static_cast<uint32_t>(y)), 0});
+    }
+    EndPaint(window, paint);
+    return 0;
+  });
+  for (const Rect& at : {Rect{20, 20, 1460, 830}, Rect{40, 40, 100, 80}}) {
+    const WindowHandle top = Make("banded", kNoWindow, 0, at);
+    ShowWindow(top, kSwShow);
+    const Image shown = testsupport::ReadDisplayedWindowWhenPainted(top);
+    const std::string name = "rows-on-display-" + std::to_string(at.right - at.left);
+    testsupport::SaveSurface(name, shown);
+    ASSERT_EQ(shown.width, static_cast<uint32_t>(at.right - at.left));
+    ASSERT_EQ(shown.height, static_cast<uint32_t>(at.bottom - at.top));
+    EXPECT_TRUE(testsupport::SurfaceMatches(name, shown, [&](uint32_t, uint32_t y) { return 0xFF000000u | grey(y); }));
+    DestroyWindow(top);
+  }
+}
+
 // A shown child that is hidden or destroyed must leave nothing of its
 // image in its parent, which paints the area again.
 TEST_F(Screen, HidingOrDestroyingAChildLeavesNoTraceOnTheDisplay) {

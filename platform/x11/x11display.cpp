@@ -1057,7 +1057,12 @@ class X11Display final : public internal::DisplayBackend {
 
   void PutPixels(TopWindow& top, const Image& pixels, int32_t x, int32_t y) {
     const size_t bytes = pixels.pixels.size() * 4;
-    if (EnsureSharedMemory(bytes)) {
+    // Only small pictures go through the segment. A segment's pages are new
+    // to both sides, taken in a fault each, here and in the server: one
+    // for a whole window cost the first window 70-100 ms where sending the
+    // picture cost 20, and once the server holds its buffers a plain
+    // picture of a whole window costs about 1 ms, as the segment does.
+    if (bytes <= kLargestSharedPicture && EnsureSharedMemory(bytes)) {
       std::memcpy(m_segmentAddress, pixels.pixels.data(), bytes);
       xcb_shm_put_image(m_connection, top.id, top.gc, static_cast<uint16_t>(pixels.width),
                         static_cast<uint16_t>(pixels.height), 0, 0,
@@ -1069,8 +1074,10 @@ class X11Display final : public internal::DisplayBackend {
       Sync();
       return;
     }
-    // Plain requests, in bands of rows that fit the request size.
-    const size_t maximum = size_t{xcb_get_maximum_request_length(m_connection)} * 4 - 64;
+    // Plain requests, in bands of rows that fit the request size and the
+    // buffer the server keeps for its requests.
+    const size_t maximum =
+        std::min(size_t{xcb_get_maximum_request_length(m_connection)} * 4 - 64, kLargestPlainRequest);
     const size_t rowBytes = size_t{pixels.width} * 4;
     const uint32_t band = static_cast<uint32_t>(std::max<size_t>(1, maximum / std::max<size_t>(rowBytes, 1)));
     for (uint32_t row = 0; row < pixels.height; row += band) {
@@ -2337,6 +2344,8 @@ class X11Display final : public internal::DisplayBackend {
   static constexpr uint32_t kIconicState = 3;
   bool m_shapeExtension = false;
   bool m_sharedMemory = false;
+  static constexpr size_t kLargestSharedPicture = size_t{256} << 10;
+  static constexpr size_t kLargestPlainRequest = size_t{256} << 10;
   bool m_testExtension = false;
   xcb_shm_seg_t m_segment = 0;
   uint8_t* m_segmentAddress = nullptr;
