@@ -14,6 +14,7 @@
 #include "fenkbase/document/document.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "platform/system/utf.h"
 #include "samplelibrary/documentsearch.h"
 #include "samplelibrary/exportedmodulereader.h"
@@ -111,10 +112,16 @@ constexpr size_t kRangeQueryCodes = 3800;
 // text is not converted back. The text is converted blank by blank (a blank
 // code is a blank and joins nothing), each stretch's units found by halving;
 // a paragraph whose stretches do not add up to its text is halved whole.
+// A place is always a character's start: the accent of "ó" is a code of its
+// own before the letter and converts alone to a unit, so the codes that
+// first reach a word's end may stop inside its last character.
 class CUnitPlaces {
  public:
   CUnitPlaces(sgutil::CSession* session, const std::u16string& codes, uint16_t language)
-      : m_session(session), m_codes(codes), m_language(language) {
+      : m_session(session),
+        m_codes(codes),
+        m_language(language),
+        m_scripts(fenk::CFENKSystemObjectsProvider::GetScriptsInfo(session)) {
     std::u16string joined;
     size_t start = 0;
     while (start <= codes.size()) {
@@ -150,6 +157,7 @@ class CUnitPlaces {
         high = middle;
       }
     }
+    while (low > 0 && low < m_codes.size() && !EndsCharacter(m_codes[low - 1])) ++low;
     return static_cast<int32_t>(low);
   }
 
@@ -165,9 +173,14 @@ class CUnitPlaces {
     return fenk::ConvertFENKToWString(m_session, codes, m_language, 0);
   }
 
+  bool EndsCharacter(char16_t code) const {
+    return m_scripts->HasScript(code) && m_scripts->IsCharacterEnd(code);
+  }
+
   sgutil::CSession* m_session;
   const std::u16string& m_codes;
   uint16_t m_language;
+  fenk::IScriptsInfo* m_scripts;
   std::u16string m_text;
   std::vector<SStretch> m_stretches;
 };

@@ -786,7 +786,8 @@ TEST(VerseWords, SplitsAccentedWordsAndSentences) {
 
 // A Spanish translation beside an English one, in the sample unit.
 std::vector<SVerse> SpanishVerses() {
-  return {{1, "Genesis", 1, 5, "Y llamó Dios á la luz Día, y á las tinieblas llamó Noche."},
+  return {{1, "Genesis", 1, 1, "En el principio crió Dios los cielos y la tierra."},
+          {1, "Genesis", 1, 5, "Y llamó Dios á la luz Día, y á las tinieblas llamó Noche."},
           {19, "Psalms", 44, 15, "Cada día mi vergüenza está delante de mí."},
           {44, "Acts", 9, 5, "Y él dijo: ¿Quién eres, Señor? ¡Yo soy Jesús!"},
           {44, "Acts", 9, 6, "Y el Señor le dijo: Levántate, y se te dirá en el día."}};
@@ -815,6 +816,15 @@ TEST_F(SampleUnitLibraryTest, ASpanishTranslationReadsBackAndItsAccentedWordsAre
   EXPECT_EQ(search(u"SEÑOR"), (Rows{{1, 2, 2}}));
   // ñ is a letter of its own, not n: "senor" is no word of the index.
   EXPECT_THROW(search(u"senor"), ure::CSearchPhraseInvalidException);
+  // The hit of "crió" covers its five codes, the accent's before the "o"
+  // among them, past the verse's number (its style code, digit and blank)
+  // and "En el principio ".
+  const fenk::CFENKString crio = fenk::ConvertWStringToFENK(m_system.Session(), u"crió", 1, 0);
+  EXPECT_EQ(crio.size(), 5u);
+  ure::CBooleanStrategy strategy;
+  ure::ILibrarian& librarian = *library->GetLibrarian();
+  EXPECT_EQ(SearchTextRanges(librarian, strategy, ParseQuery(librarian, strategy, crio), 1, 0),
+            (TextRanges{{2 * (3 + 16), 2 * 5}}));
 
   ure::CResearchConfiguration configuration(m_system.Session(), true, false);
   ASSERT_TRUE(OpenConfiguration(configuration));
@@ -830,11 +840,16 @@ TEST_F(SampleUnitLibraryTest, ASpanishTranslationReadsBackAndItsAccentedWordsAre
   const SCheckResult result = CheckLibrary(m_system.Session(), configuration,
                                            {{"KJV", &englishAgain}, {"RV", &spanishAgain}}, out);
   std::fclose(out);
-  EXPECT_EQ(result.verses, 10u);
+  EXPECT_EQ(result.verses, 11u);
   EXPECT_EQ(result.differingVerses, 0u);
   EXPECT_EQ(result.chapters, 6u);
   EXPECT_EQ(result.differingStructures, 0u);
   EXPECT_EQ(result.differingSearches, 0u);
+  // A word that ends in an accented letter ("crió", "llamó") is marked to
+  // the end of its letter, whose accent is a code of its own.
+  EXPECT_EQ(result.ranges.documents, 5u);
+  EXPECT_EQ(result.ranges.differingDocuments, 0u);
+  EXPECT_EQ(result.ranges.unknownWords, 0u);
 }
 
 // Typed queries of each kind give the verses that the brute-force
