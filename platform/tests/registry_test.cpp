@@ -64,6 +64,16 @@ class RegistryTest : public testenvironment::RegistrySandboxTest {
   fs::path UserStore() const { return m_root / "user" / "registry.txt"; }
   fs::path UserJournal() const { return m_root / "user" / "registry.log"; }
 
+  // Adds the key "ByHand" to the user's store as a hand edit does, in the
+  // file, beneath whatever journal there is.
+  void AddKeyByHand() {
+    std::string store = ReadFile(UserStore());
+    const std::size_t end = store.rfind("end\n");
+    ASSERT_NE(end, std::string::npos);
+    store.insert(end, "key \"ByHand\"\n");
+    WriteFile(UserStore(), store);
+  }
+
   // Reads the user compartment from a copy of its folder, as a process
   // started afterwards would: from the files, not from this process's
   // memory.
@@ -518,11 +528,7 @@ TEST_F(RegistryTest, AJournalOfAnotherGenerationThanTheStoreIsNotApplied) {
 TEST_F(RegistryTest, AStoreEditedByHandBeneathItsJournalIsNotOverwritten) {
   const RegistryKey key = CreateKey(u"Edited");
   SetDword(key, u"Before", 1);
-  std::string store = ReadFile(UserStore());
-  const std::size_t end = store.rfind("end\n");
-  ASSERT_NE(end, std::string::npos);
-  store.insert(end, "key \"ByHand\"\n");
-  WriteFile(UserStore(), store);
+  ASSERT_NO_FATAL_FAILURE(AddKeyByHand());
   SetDword(key, u"After", 2);
   UseCopyOfUserFolder();
   EXPECT_EQ(GetDword(OpenKey(u"Edited"), u"Before"), 1u);
@@ -621,11 +627,7 @@ TEST_F(RegistryTest, AStoreEditedByHandDuringAWriteBurstIsKeptWhenTheBurstRewrit
   {
     const platform::RegistryWriteBurst burst(platform::kRegistryUser);
     SetDword(key, u"Before", 1);
-    std::string store = ReadFile(UserStore());
-    const std::size_t end = store.rfind("end\n");
-    ASSERT_NE(end, std::string::npos);
-    store.insert(end, "key \"ByHand\"\n");
-    WriteFile(UserStore(), store);
+    ASSERT_NO_FATAL_FAILURE(AddKeyByHand());
     // Larger than the store: the journal is folded into a new store.
     ASSERT_EQ(key.SetValue(u"Large", platform::kRegBinary, std::vector<uint8_t>(300000, 1)), 0u);
   }
