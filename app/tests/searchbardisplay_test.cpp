@@ -258,7 +258,11 @@ TEST(SampleBibleIndex, TheSampleToolsWriteTheTextIndexBesideTheProgram) {
   const std::filesystem::path index = program / "BIBLEINDEX_ENG";
   ASSERT_TRUE(std::filesystem::exists(index / "postings"));
   ASSERT_TRUE(std::filesystem::exists(index / "rank"));
-  EXPECT_FALSE(std::filesystem::exists(program / "BIBLEINDEX_ENG.building"));
+  // Nothing of the build is left beside it (it is written under another
+  // name and renamed).
+  for (const auto& entry : std::filesystem::directory_iterator(program)) {
+    EXPECT_EQ(entry.path().filename(), "BIBLEINDEX_ENG");
+  }
 }
 
 std::string FileBytes(const std::filesystem::path& path) {
