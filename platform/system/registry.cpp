@@ -876,6 +876,14 @@ uint32_t RegistryKey::Create(std::u16string_view subKey, uint32_t access, Regist
 }
 
 uint32_t RegistryKey::DeleteSubKey(std::u16string_view subKey) const {
+  return DeleteKey(subKey, false);
+}
+
+uint32_t RegistryKey::DeleteTree(std::u16string_view subKey) const {
+  return DeleteKey(subKey, true);
+}
+
+uint32_t RegistryKey::DeleteKey(std::u16string_view subKey, bool withSubKeys) const {
   if (IsNull()) return SetLastError(kErrorInvalidHandle);
   std::vector<std::u16string> names;
   if (const uint32_t error = SplitSubKeyPath(subKey, names)) return error;
@@ -889,7 +897,8 @@ uint32_t RegistryKey::DeleteSubKey(std::u16string_view subKey) const {
     if (!FindKey(root, m_upperPath)) return SetLastError(kErrorKeyDeleted);
     const RegistryNode* target = FindKey(root, path);
     if (!target) return SetLastError(kErrorFileNotFound);
-    return target->children.empty() ? kErrorSuccess : SetLastError(kErrorAccessDenied);
+    return withSubKeys || target->children.empty() ? kErrorSuccess
+                                                   : SetLastError(kErrorAccessDenied);
   };
   Store& store = StoreOf(m_compartment);
   if (const uint32_t error = store.Read(check)) return error;

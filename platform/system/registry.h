@@ -156,6 +156,10 @@ class RegistryKey {
   // Deletes a sub-key that has no sub-keys of its own (kErrorAccessDenied when
   // it has some; an empty path deletes this key, never a root).
   uint32_t DeleteSubKey(std::u16string_view subKey) const;
+  // Deletes a sub-key with its values and everything below it, as one
+  // change of the store: other processes see the whole tree or none of it
+  // gone (an empty path deletes this key, never a root).
+  uint32_t DeleteTree(std::u16string_view subKey) const;
 
   // Type and data size of a value (needs kKeyQueryValue).
   uint32_t QueryValue(std::u16string_view name, uint32_t& type, uint32_t& size) const;
@@ -189,6 +193,7 @@ class RegistryKey {
 
  private:
   RegistryKey(int compartment, std::vector<std::u16string> upperPath, uint32_t access);
+  uint32_t DeleteKey(std::u16string_view subKey, bool withSubKeys) const;
   // A null buffer asks for type and size only.
   uint32_t QueryValue(std::u16string_view name, uint32_t& type, std::span<uint8_t>* buffer,
                       uint32_t& size) const;

@@ -419,6 +419,34 @@ TEST_F(RegistryTest, WritesAppendToTheJournalUntilItIsAsLargeAsTheStore) {
   EXPECT_EQ(again.QueryValue(u"One", type, size), platform::kErrorFileNotFound);
 }
 
+// A tree goes as one change: one line of the journal however many keys it
+// holds, and a process reading the files afterwards finds none of them.
+TEST_F(RegistryTest, ATreeIsDeletedAsOneChangeWithEverythingBelowIt) {
+  const RegistryKey tree = CreateKey(u"Keep\\Tree");
+  for (const char16_t* path : {u"Keep\\Tree\\A", u"Keep\\Tree\\A\\Deep", u"Keep\\Tree\\B"}) {
+    SetDword(CreateKey(path), u"v", 1);
+  }
+  SetDword(tree, u"own", 2);
+  SetDword(CreateKey(u"Keep\\Treeside"), u"v", 3);
+  const RegistryKey root = RegistryKey::Root(platform::kRegistryUser);
+  const std::size_t lines = Lines(ReadFile(UserJournal()));
+  ASSERT_EQ(root.DeleteTree(u"keep\\tree"), 0u);
+  EXPECT_EQ(Lines(ReadFile(UserJournal())), lines + 1);
+  uint32_t type = 0;
+  uint32_t size = 0;
+  EXPECT_EQ(tree.QueryValue(u"own", type, size), platform::kErrorKeyDeleted);
+  EXPECT_EQ(root.DeleteTree(u"Keep\\Tree"), platform::kErrorFileNotFound);
+  EXPECT_EQ(root.DeleteTree(u""), platform::kErrorAccessDenied);  // a compartment's root stays
+
+  UseCopyOfUserFolder();
+  RegistryKey key;
+  for (const char16_t* path : {u"Keep\\Tree", u"Keep\\Tree\\A\\Deep", u"Keep\\Tree\\B"}) {
+    SCOPED_TRACE(std::string(path, path + std::char_traits<char16_t>::length(path)));
+    EXPECT_EQ(root.Open(path, platform::kKeyRead, key), platform::kErrorFileNotFound);
+  }
+  EXPECT_EQ(GetDword(OpenKey(u"Keep\\Treeside", platform::kKeyRead), u"v"), 3u);
+}
+
 TEST_F(RegistryTest, AStoreOfTheFirstFormIsReplacedByTheFirstWrite) {
   fs::create_directories(m_root / "user");
   WriteFile(UserStore(),

@@ -13,8 +13,8 @@ namespace sgutil {
 namespace {
 
 // Windows limits the names it enumerates into fixed buffers to 260
-// characters and a terminator; the recursive copy and delete use such
-// buffers, as the data they walk was written under that limit.
+// characters and a terminator; the recursive copy uses such buffers, as
+// the data it walks was written under that limit.
 constexpr std::size_t kNameBufferLength = 261;
 constexpr std::size_t kDataBufferSize = 261;
 // The buffer a value is first read into: texts, numbers and the short
@@ -162,15 +162,11 @@ void CRegistry::DeleteRegistryRecursive(const platform::RegistryKey& root,
                    u"Error Id = ",
                    error, u"subKey", subKey));
     }
-    // Each pass removes the first child, so position 0 is asked every time.
-    // The walk ends at the last child, and also on any failure to enumerate:
-    // the key then still has children and its own deletion below reports it.
-    std::u16string child;
-    while (key.EnumSubKey(0, kNameBufferLength, child) == platform::kErrorSuccess) {
-      DeleteRegistryRecursive(key, child);
-    }
   }
-  if (const uint32_t error = root.DeleteSubKey(subKey)) {
+  // The whole tree as one change of the store: a tree of many keys (a
+  // page's saved layout) costs one line of its journal, not one a key, and
+  // no reader sees it half gone.
+  if (const uint32_t error = root.DeleteTree(subKey)) {
     SG_THROW_PLATFORM_FAILURE(
         CRegistryLogicException,
         Describe(u"The RegDeleteKey call in the DeleteRegistryRecursive method failed. "
