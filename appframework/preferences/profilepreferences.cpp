@@ -503,25 +503,28 @@ void CProfilePreferences::MarkRemoved() {
 
 void CProfilePreferences::RemoveNode() {
   if (!m_exists) SG_THROW(CIllegalStateException, u"Attempting to remove nonexistent node");
-  // A tree of keys goes key by key: one lock of the store for all of them.
   const platform::RegistryWriteBurst burst(platform::kRegistryUser);
-  bool failed = false;
-  // A copy: each removed child sets itself aside.
-  const auto children = m_children;
-  for (const auto& child : children) {
-    if (!child->NodeExists(u"")) continue;
-    try {
-      child->RemoveNode();
-    } catch (const CBackingStoreException&) {
-      failed = true;
+  if (m_absolutePath.empty()) {
+    // A scope root stays; each child goes with its own key.
+    // A copy: each removed child sets itself aside.
+    const auto children = m_children;
+    for (const auto& child : children) {
+      if (!child->NodeExists(u"")) continue;
+      try {
+        child->RemoveNode();
+      } catch (const CBackingStoreException&) {
+      }
     }
+    return;
   }
-  if (m_absolutePath.empty()) return;
   // The node's own key, by its last component: a scope root's name is not
-  // the name of its key.
+  // the name of its key. Its children's keys lie below it, so one deletion
+  // of the tree removes them all: one change of the store, however many
+  // nodes the tree holds.
   const size_t separator = m_keyPath.rfind(u'\\');
   const std::u16string parentPath = separator == std::u16string::npos ? std::u16string() : m_keyPath.substr(0, separator);
   const std::u16string ownName = separator == std::u16string::npos ? m_keyPath : m_keyPath.substr(separator + 1);
+  bool failed = false;
   try {
     sgutil::CRegistry parentKey(sgutil::kRegistryUser, parentPath, sgutil::kRegistryRead | sgutil::kRegistryWrite);
     if (parentKey.SubKeyExists(ownName)) parentKey.DeleteRegistryRecursive(ownName);

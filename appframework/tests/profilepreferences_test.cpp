@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "appframework/preferences/memorypreferences.h"
 #include "appframework/preferences/preferenceexceptions.h"
@@ -144,6 +146,29 @@ TEST_F(ProfilePreferencesTest, RemoveNodeDeletesItsOwnKeyOnly) {
   q->PutInt(u"k", 2);
   q->Remove(u"k");
   EXPECT_FALSE(sgutil::CProfile::KeyExists(sgutil::kRegistryUser, kQKey));
+}
+
+// A node removed with a tree below it costs the store one change, not one a
+// key (a page's saved layout is such a tree, removed at every close), and
+// every node object of the tree is removed with it.
+TEST_F(ProfilePreferencesTest, ANodeTreeIsRemovedAsOneChangeOfTheStore) {
+  IEclipsePreferences* q = Q();
+  std::vector<IEclipsePreferences*> below;
+  for (const char16_t* path : {u"a", u"a/deep", u"a/deep/er", u"b", u"c"}) {
+    below.push_back(q->Node(path));
+    below.back()->PutInt(u"n", 1);
+  }
+  const std::filesystem::path journal = m_sandbox.Folder().Root() / "user" / "registry.log";
+  const auto lines = [&] {
+    std::ifstream file(journal);
+    return std::count(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>(), '\n');
+  };
+  const auto before = lines();
+  q->RemoveNode();
+  EXPECT_EQ(lines(), before + 1);
+  EXPECT_FALSE(sgutil::CProfile::KeyExists(sgutil::kRegistryUser, kQKey));
+  for (IEclipsePreferences* node : below) EXPECT_FALSE(node->NodeExists(u""));
+  EXPECT_FALSE(Root()->Node(u"/instance")->NodeExists(u"q"));
 }
 
 // Deletes a key of the user's store with everything below it.
