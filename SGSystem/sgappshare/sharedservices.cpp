@@ -23,13 +23,20 @@ constexpr size_t kCommandLineLimit = 32768;
 }  // namespace
 
 std::u16string GetApplicationName() {
-  std::u16string path;
-  if (platform::ProgramPath(path) != 0) return std::u16string();
-  std::u16string name = CVersionInfo(path).GetProductName();
-  if (!name.empty()) return name;
-  name = path.substr(path.find_last_of(u'/') + 1);
-  const size_t dot = name.find_last_of(u'.');
-  return dot == std::u16string::npos || dot == 0 ? name : name.substr(0, dot);
+  // Found once: the running program and its version strings stay what they
+  // were, and every settings key of a program without a profile of its own
+  // asks for the name (it costs reading the program file's notes). Never
+  // destroyed: settings are written from static destructors too.
+  static const std::u16string* const name = new std::u16string([] {
+    std::u16string path;
+    if (platform::ProgramPath(path) != 0) return std::u16string();
+    std::u16string product = CVersionInfo(path).GetProductName();
+    if (!product.empty()) return product;
+    std::u16string file = path.substr(path.find_last_of(u'/') + 1);
+    const size_t dot = file.find_last_of(u'.');
+    return dot == std::u16string::npos || dot == 0 ? file : file.substr(0, dot);
+  }());
+  return *name;
 }
 
 bool StartProcess(const std::u16string& programPath, const std::u16string& workingFolder,
