@@ -280,12 +280,31 @@ void COutsideView::MoveOffScreen(xcb_window_t window) {
 }
 
 bool COutsideView::Focus(xcb_window_t window) {
-  xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
-  xcb_get_input_focus_reply_t* focus =
-      xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
-  const bool taken = focus != nullptr && focus->focus == window;
-  std::free(focus);
-  return taken;
+  // The program may pass the keyboard on to a child of the window (a box
+  // to its default button) as soon as it has it, and a busy program may
+  // still be finishing an earlier move of the focus: the window has the
+  // keyboard when the focus is the window or inside it.
+  const auto inside = [&](xcb_window_t focus) {
+    for (int depth = 0; focus != XCB_NONE && depth < 64; ++depth) {
+      if (focus == window) return true;
+      xcb_query_tree_reply_t* tree =
+          xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, focus), nullptr);
+      if (tree == nullptr) return false;
+      focus = tree->parent;
+      std::free(tree);
+    }
+    return false;
+  };
+  return WaitFor(
+      [&] {
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        xcb_get_input_focus_reply_t* focus =
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+        const xcb_window_t taken = focus != nullptr ? focus->focus : XCB_NONE;
+        std::free(focus);
+        return inside(taken);
+      },
+      std::chrono::seconds(10));
 }
 
 std::string COutsideView::KeyboardReport() {
