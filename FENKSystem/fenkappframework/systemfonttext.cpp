@@ -5,6 +5,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/fonts/defaultfontscriptmap.h"
 #include "fenkbase/fonts/fontinfo.h"
+#include "fenkbase/fonts/substitutechardatatransform.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/languages/ilanguage.h"
 #include "fenkboimp/languages/ilanguagesinfo.h"

@@ -2,6 +2,7 @@
 
 #include "fenkbase/conversion/codepagetextconversion.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/fonts/substitutechardatatransform.h"
 #include "platform/graphics/font.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/window.h"

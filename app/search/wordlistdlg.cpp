@@ -12,6 +12,7 @@
 #include "app/shell/iresearchareaview.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/fonts/fontinfo.h"
+#include "fenkbase/fonts/substitutechardatatransform.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/scripts/iscript.h"

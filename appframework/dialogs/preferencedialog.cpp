@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "appframework/dialogs/dialogfont.h"
-#include "appframework/widgets/layout.h"
+#include "appframework/win32/layout.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "appframework/widgets/ishellprovider.h"
-#include "appframework/widgets/layout.h"
+#include "appframework/win32/layout.h"
 #include "appframework/win32/win32composite.h"
 #include "sggui/rect.h"
 #include "sgutil/core/mngpointer.h"

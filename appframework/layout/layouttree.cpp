@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "appframework/layout/layoutpartsash.h"
 #include "appframework/layout/partsashcontainer.h"
 #include "appframework/layout/partstack.h"
 #include "appframework/layout/viewsashcontainer.h"
 #include "appframework/layout/viewstack.h"
-#include "appframework/win32/layoutpartsash.h"
 
 namespace appframework::internal {
 

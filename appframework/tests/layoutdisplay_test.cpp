@@ -4,10 +4,10 @@
 
 #include "appframework/layout/editorsashcontainer.h"
 #include "appframework/layout/editorstack.h"
+#include "appframework/layout/layoutpartsash.h"
 #include "appframework/layout/stackpresentationsite.h"
 #include "appframework/layout/viewsashcontainer.h"
 #include "appframework/layout/viewstack.h"
-#include "appframework/win32/layoutpartsash.h"
 #include "appframework/win32/pagecomposite.h"
 #include "appframework/win32/win32shell.h"
 #include "guiwindow/testdisplay.h"

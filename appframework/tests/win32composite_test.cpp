@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "appframework/widgets/layout.h"
+#include "appframework/win32/layout.h"
 #include "platform/graphics/devicecontext.h"
 #include "platform/windows/systemmetrics.h"
 #include "sggui/icaret.h"

@@ -17,7 +17,7 @@
 #include "appframework/perspectives/perspectivedescriptor.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/dynamicinstantiator.h"
-#include "appframework/widgets/layout.h"
+#include "appframework/win32/layout.h"
 #include "appframework/win32/win32composite.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/actionbaradvisor.h"

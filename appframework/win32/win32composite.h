@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "appframework/widgets/idisposelistener.h"
-#include "appframework/widgets/layout.h"
+#include "appframework/win32/layout.h"
 #include "sggui/win32/win32scrollcanvas.h"
 #include "sgutil/core/mngpointer.h"
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fenkbase/fonts/fontinfo.h"
+#include "fenkbase/fonts/substitutechardatatransform.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/systemfiles.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "appframework/widgets/layout.h"
+#include "appframework/win32/layout.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"
 #include "platform/windows/window.h"

@@ -11,9 +11,9 @@
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/search/idocumentindex.h"
-#include "ureappframework/browser/browsersynchronizationsource.h"
 #include "ureappframework/browser/captioneddocument.h"
 #include "ureappframework/browser/researchannotationmodel.h"
+#include "ureappframework/win32/browsersynchronizationsource.h"
 #include "ureappframework/win32/researchdocumentbrowser.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 

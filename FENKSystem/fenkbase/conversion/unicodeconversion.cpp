@@ -5,7 +5,6 @@
 #include "fenkbase/conversion/ifenkencodingconversion.h"
 #include "fenkbase/internal/conversionsteps.h"
 #include "fenkbase/internal/services.h"
-#include "fenkbase/conversion/substitutechardatatransform.h"
 #include "fenkbase/conversion/unicodecharacterconversion.h"
 #include "fenkbase/strings/unicodestringdatasource.h"
 #include "fenkboimp/languages/ilanguage.h"
@@ -179,34 +178,6 @@ std::u16string ConvertFENKToWString(sgutil::CSession* session, const CFENKString
 
 std::u16string FENKToWString(const CFENKString& text, uint16_t language, int32_t mode) {
   return FENKToUnicode(text, language, mode);
-}
-
-}  // namespace fenk
-
-namespace fenk {
-
-std::u16string ConvertFENKToUnicodeWithSubstitute(sgutil::CSession* session,
-                                                  const CFENKString& text, const CFontInfo& font,
-                                                  uint16_t language, int32_t mode) {
-  CUnicodeSubstituteCharDataTransform substitute(font);
-  return ConvertFENKToUnicode(session, text, language, mode, nullptr, nullptr, &substitute);
-}
-
-std::u16string FENKToUnicodeWithSubstitute(const CFENKString& text, const CFontInfo& font,
-                                           uint16_t language, int32_t mode) {
-  return ConvertFENKToUnicodeWithSubstitute(Provider::GetDefaultSession(), text, font, language,
-                                            mode);
-}
-
-std::u16string ConvertFENKToWStringWithSubstitute(sgutil::CSession* session,
-                                                  const CFENKString& text, const CFontInfo& font,
-                                                  uint16_t language, int32_t mode) {
-  return ConvertFENKToUnicodeWithSubstitute(session, text, font, language, mode);
-}
-
-std::u16string FENKToWStringWithSubstitute(const CFENKString& text, const CFontInfo& font,
-                                           uint16_t language, int32_t mode) {
-  return FENKToUnicodeWithSubstitute(text, font, language, mode);
 }
 
 }  // namespace fenk

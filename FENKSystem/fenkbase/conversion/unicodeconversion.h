@@ -34,8 +34,6 @@ class CSession;
 
 namespace fenk {
 
-class CFontInfo;
-
 CFENKString ConvertUnicodeToFENK(sgutil::CSession* session, const std::u16string& text,
                                  uint16_t language, int32_t mode,
                                  IUnicodeToFENKDataTransform* preTransform = nullptr,
@@ -63,19 +61,5 @@ std::u16string FENKToUnicode(const CFENKString& text, uint16_t language, int32_t
 std::u16string ConvertFENKToWString(sgutil::CSession* session, const CFENKString& text,
                                     uint16_t language, int32_t mode);
 std::u16string FENKToWString(const CFENKString& text, uint16_t language, int32_t mode);
-
-// With the font's substitutes for the characters it cannot show
-// (CUnicodeSubstituteCharDataTransform as output transform; the font
-// description must outlive the call).
-std::u16string ConvertFENKToUnicodeWithSubstitute(sgutil::CSession* session,
-                                                  const CFENKString& text, const CFontInfo& font,
-                                                  uint16_t language, int32_t mode);
-std::u16string FENKToUnicodeWithSubstitute(const CFENKString& text, const CFontInfo& font,
-                                           uint16_t language, int32_t mode);
-std::u16string ConvertFENKToWStringWithSubstitute(sgutil::CSession* session,
-                                                  const CFENKString& text, const CFontInfo& font,
-                                                  uint16_t language, int32_t mode);
-std::u16string FENKToWStringWithSubstitute(const CFENKString& text, const CFontInfo& font,
-                                           uint16_t language, int32_t mode);
 
 }  // namespace fenk

@@ -11,7 +11,7 @@
 #include "fenkbase/strings/fenkcodes.h"
 #include "fenkbase/fonts/fenkfontdatabase.h"
 #include "fenkbase/fonts/fontinfo.h"
-#include "fenkbase/conversion/substitutechardatatransform.h"
+#include "fenkbase/fonts/substitutechardatatransform.h"
 #include "fenkbase/strings/unicodestringcharacterdatasource.h"
 #include "fenkunit/fontdatabasewriter.h"
 #include "sgutil/core/exception.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fenkbase/fonts/fontinfo.h"
+#include "fenkbase/fonts/substitutechardatatransform.h"
 #include "fenkbase/tests/tablesystem.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkunit/systemfiles.h"

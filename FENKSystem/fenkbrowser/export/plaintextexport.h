@@ -23,9 +23,9 @@
 #include <string_view>
 #include <vector>
 
-#include "fenkbase/conversion/substitutechardatatransform.h"
 #include "fenkbase/document/documentconvertor.h"
 #include "fenkbase/fonts/fontinfo.h"
+#include "fenkbase/fonts/substitutechardatatransform.h"
 
 namespace fenk {
 

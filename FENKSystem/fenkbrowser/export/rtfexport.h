@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/conversion/substitutechardatatransform.h"
 #include "fenkbase/document/documentconvertor.h"
 #include "fenkbase/document/itextpresentation.h"
+#include "fenkbase/fonts/substitutechardatatransform.h"
 #include "fenkbase/styles/documentstyle.h"
 #include "sgutil/core/mngpointer.h"
 

@@ -11,7 +11,7 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "platform/windows/winevent.h"
-#include "sgctls/accessibility/accessibleobject.h"
+#include "sgctls/accessibility/iaccessibleobject.h"
 
 namespace sgctls::controls {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "fenkbase/document/document.h"
+#include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
-#include "ure/collections/library.h"
 #include "ure/library/documentwords.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/library/ilibrarian.h"

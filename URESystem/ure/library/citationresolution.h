@@ -19,17 +19,17 @@ class IDocument;
 namespace ure {
 
 class CDocumentTextReference;
-class CLibrary;
 class CPublicationCitationInfo;
 class IDocumentIndex;
 class ILibrarian;
+class ILibrary;
 class IPublication;
 class IPublicationCitationBuilder;
 class IPublicationCollectionObjectsProvider;
 
 class CCitationResolution {
  public:
-  CCitationResolution(ILibrarian& librarian, CLibrary& library, uint32_t collectionIdentity,
+  CCitationResolution(ILibrarian& librarian, ILibrary& library, uint32_t collectionIdentity,
                       IPublicationCollectionObjectsProvider& provider)
       : m_librarian(librarian),
         m_library(library),
@@ -72,7 +72,7 @@ class CCitationResolution {
   sgutil::TMngPointer<IDocumentIndex> IndexOf(const CDocumentTextReference& reference);
 
   ILibrarian& m_librarian;
-  CLibrary& m_library;
+  ILibrary& m_library;
   uint32_t m_identity;
   IPublicationCollectionObjectsProvider& m_provider;
 };

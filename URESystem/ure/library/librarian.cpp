@@ -9,7 +9,7 @@
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/languages/pubcluesinfo.h"
 #include "sgutil/core/exception.h"
-#include "ure/collections/library.h"
+#include "ure/collections/ilibrary.h"
 #include "ure/collections/simplepublicationcollectionobjectsprovider.h"
 #include "ure/library/citationresolution.h"
 #include "ure/library/documentclassificationcursor.h"
@@ -58,7 +58,7 @@ bool IsPlace(const CDocumentReference& reference) {
 }  // namespace
 
 CLibrarian::CLibrarian(sgutil::CSession* session, const std::u16string& indexAssociationKey,
-                       const std::u16string& indexPath, CLibrary& library,
+                       const std::u16string& indexPath, ILibrary& library,
                        const ILibraryInformation& information, uint32_t collectionIdentity)
     : m_session(session),
       m_library(&library),

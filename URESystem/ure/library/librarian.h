@@ -31,8 +31,8 @@ class CBibleVerseSet;
 class CIndexedDocumentClassificationInfo;
 class CVisibleWordSet;
 class CWordSet;
-class CLibrary;
 class IPublicationReferenceFormatInfo;
+class ILibrary;
 class ILibraryInformation;
 
 class CLibrarian : public ILibrarian {
@@ -41,7 +41,7 @@ class CLibrarian : public ILibrarian {
   // path); the reader's exceptions propagate. The library and its
   // information are not owned and must outlive the librarian.
   CLibrarian(sgutil::CSession* session, const std::u16string& indexAssociationKey,
-             const std::u16string& indexPath, CLibrary& library,
+             const std::u16string& indexPath, ILibrary& library,
              const ILibraryInformation& information, uint32_t collectionIdentity);
   ~CLibrarian() override;
   CLibrarian(const CLibrarian&) = delete;
@@ -148,7 +148,7 @@ class CLibrarian : public ILibrarian {
   // The text reference with the librarian's collection identity.
   void SetCollection(CDocumentTextCitationInfo& citation, const CDocumentTextReference& reference);
 
-  CLibrary* m_library;
+  ILibrary* m_library;
   const ILibraryInformation* m_information;
   uint32_t m_collectionIdentity;
   CLibraryIndex m_index;

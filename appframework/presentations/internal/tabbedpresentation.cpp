@@ -7,7 +7,7 @@
 #include "appframework/parts/iworkbenchpartreference.h"
 #include "appframework/presentations/ipresentablepart.h"
 #include "appframework/presentations/win32/win32iconimage.h"
-#include "appframework/widgets/layout.h"
+#include "appframework/win32/layout.h"
 #include "appframework/win32/mfcimagelistimage.h"
 #include "appframework/win32/win32composite.h"
 #include "platform/windows/screen.h"

@@ -6,12 +6,19 @@
 //   CCodePageSubstituteCharDataTransform  code-page bytes
 // A transform holds the font description it was given (not owned, which must
 // outlive it) and lives for one conversion on one thread. The substitutes
-// returned stay valid to the end of the process.
+// returned stay valid to the end of the process. Also the conversions of
+// FENK text to Unicode with a font's substitutes
+// (fenkbase/conversion/unicodeconversion.h with the transform).
 
 #include <cstdint>
 #include <string>
 
 #include "fenkbase/conversion/datatransform.h"
+#include "fenkbase/strings/fenkstring.h"
+
+namespace sgutil {
+class CSession;
+}
 
 namespace fenk {
 
@@ -47,5 +54,19 @@ class CCodePageSubstituteCharDataTransform : public ICodePageDataTransform {
   uint32_t m_codePage;
   bool m_doubleByteSystem;
 };
+
+// With the font's substitutes for the characters it cannot show
+// (CUnicodeSubstituteCharDataTransform as output transform; the font
+// description must outlive the call).
+std::u16string ConvertFENKToUnicodeWithSubstitute(sgutil::CSession* session,
+                                                  const CFENKString& text, const CFontInfo& font,
+                                                  uint16_t language, int32_t mode);
+std::u16string FENKToUnicodeWithSubstitute(const CFENKString& text, const CFontInfo& font,
+                                           uint16_t language, int32_t mode);
+std::u16string ConvertFENKToWStringWithSubstitute(sgutil::CSession* session,
+                                                  const CFENKString& text, const CFontInfo& font,
+                                                  uint16_t language, int32_t mode);
+std::u16string FENKToWStringWithSubstitute(const CFENKString& text, const CFontInfo& font,
+                                           uint16_t language, int32_t mode);
 
 }  // namespace fenk

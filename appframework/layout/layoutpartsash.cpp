@@ -1,4 +1,4 @@
-#include "appframework/win32/layoutpartsash.h"
+#include "appframework/layout/layoutpartsash.h"
 
 #include <algorithm>
 #include <cstdint>

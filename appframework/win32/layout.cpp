@@ -1,4 +1,4 @@
-#include "appframework/widgets/layout.h"
+#include "appframework/win32/layout.h"
 
 #include <algorithm>
 #include <memory>

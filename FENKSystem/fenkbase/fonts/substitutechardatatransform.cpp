@@ -1,10 +1,12 @@
-#include "fenkbase/conversion/substitutechardatatransform.h"
+#include "fenkbase/fonts/substitutechardatatransform.h"
 
 #include <memory>
 #include <string_view>
 
-#include "fenkbase/fonts/fontinfo.h"
 #include "fenkbase/conversion/languagecodepages.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/fonts/fontinfo.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "sgutil/core/platforminfo.h"
 
 namespace fenk {
@@ -80,6 +82,30 @@ const char* CCodePageSubstituteCharDataTransform::Transform(DataSource& source, 
   }
   count = static_cast<uint32_t>(bytes.size());
   return substitute;
+}
+
+std::u16string ConvertFENKToUnicodeWithSubstitute(sgutil::CSession* session,
+                                                  const CFENKString& text, const CFontInfo& font,
+                                                  uint16_t language, int32_t mode) {
+  CUnicodeSubstituteCharDataTransform substitute(font);
+  return ConvertFENKToUnicode(session, text, language, mode, nullptr, nullptr, &substitute);
+}
+
+std::u16string FENKToUnicodeWithSubstitute(const CFENKString& text, const CFontInfo& font,
+                                           uint16_t language, int32_t mode) {
+  return ConvertFENKToUnicodeWithSubstitute(CFENKSystemObjectsProvider::GetDefaultSession(), text,
+                                            font, language, mode);
+}
+
+std::u16string ConvertFENKToWStringWithSubstitute(sgutil::CSession* session,
+                                                  const CFENKString& text, const CFontInfo& font,
+                                                  uint16_t language, int32_t mode) {
+  return ConvertFENKToUnicodeWithSubstitute(session, text, font, language, mode);
+}
+
+std::u16string FENKToWStringWithSubstitute(const CFENKString& text, const CFontInfo& font,
+                                           uint16_t language, int32_t mode) {
+  return FENKToUnicodeWithSubstitute(text, font, language, mode);
 }
 
 }  // namespace fenk

@@ -1,4 +1,4 @@
-#include "ureappframework/browser/browsersynchronizationsource.h"
+#include "ureappframework/win32/browsersynchronizationsource.h"
 
 #include <algorithm>
 #include <vector>
