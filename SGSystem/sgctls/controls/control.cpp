@@ -239,7 +239,10 @@ void CControl::Paint() {
   if (target != nullptr) {
     platform::Rect client;
     platform::GetClientRect(m_window, client);
-    if (!client.IsEmpty()) {
+    if (!client.IsEmpty() && m_paintsInPlace) {
+      target->SelectFont(m_font);
+      OnPaint(*target, client);
+    } else if (!client.IsEmpty()) {
       // Drawn off-screen first so that a control never shows half-drawn.
       // The buffer's memory serves the next paint of this thread: a fresh
       // window-sized buffer at each paint was memory new to the process,
