@@ -2,7 +2,8 @@
 // white in a memory context's first state with the control's font, whatever
 // the paint before it (of this control or another, larger or smaller) left
 // in the buffer, and a paint inside another paint does not draw into the
-// outer one's buffer.
+// outer one's buffer. A control that paints in place draws in its window's
+// own context instead.
 
 #include <gtest/gtest.h>
 
