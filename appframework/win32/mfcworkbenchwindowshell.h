@@ -88,7 +88,10 @@ inline constexpr uint8_t kCommandRefused = 0;
 
 class CMFCWorkbenchWindowShell : public ext::win32::CWin32Shell {
  public:
-  CMFCWorkbenchWindowShell() = default;
+  // Its own area shows only its ground (its bars and page lie over it): it
+  // paints in place, and the window's frame shows without a window-sized
+  // buffer made first.
+  CMFCWorkbenchWindowShell() { SetPaintsInPlace(true); }
   // Only for a shell whose window was never made; one with a window
   // deletes itself.
   ~CMFCWorkbenchWindowShell() override;

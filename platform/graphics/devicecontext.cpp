@@ -540,6 +540,16 @@ DeviceContext::DeviceContext(int32_t width, int32_t height, uint32_t pixelsPerIn
   surface.pixels.assign(size_t{surface.width} * surface.height, 0xFFFFFFFF);
 }
 
+DeviceContext::DeviceContext(int32_t width, int32_t height, std::vector<uint32_t>&& storage, uint32_t pixelsPerInch)
+    : pixelsPerInchX(pixelsPerInch), pixelsPerInchY(pixelsPerInch) {
+  surface.pixels = std::move(storage);
+  surface.pixels.clear();
+  if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxImagePixels) return;
+  surface.width = static_cast<uint32_t>(width);
+  surface.height = static_cast<uint32_t>(height);
+  surface.pixels.assign(size_t{surface.width} * surface.height, 0xFFFFFFFF);
+}
+
 DeviceContext GetScreenDeviceContext() { return DeviceContext{}; }
 
 int DeviceContext::GetDeviceCaps(int index) const {

@@ -228,6 +228,11 @@ class DeviceContext {
   // A memory context of a white surface of that size, or of none when the
   // size is not positive or larger than kMaxImagePixels (IsValid false).
   DeviceContext(int32_t width, int32_t height, uint32_t pixelsPerInch = 96);
+  // The same, its surface made in the storage of pixels no longer needed
+  // (taken whatever the size; its contents are overwritten). Memory the
+  // process has written before is taken at once, where fresh memory comes
+  // a page fault at a time.
+  DeviceContext(int32_t width, int32_t height, std::vector<uint32_t>&& storage, uint32_t pixelsPerInch = 96);
 
   // The surface; its pixels may be read and written directly.
   Image surface;

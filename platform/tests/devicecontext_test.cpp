@@ -42,6 +42,31 @@ uint32_t Rop3Model(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
   return result | 0xFF000000;
 }
 
+// A context made in the storage of an earlier surface is white and of its
+// own size whatever that storage held, smaller or larger; a size no
+// surface can have leaves it empty, as a fresh context.
+TEST(DeviceContext, AContextMadeInUsedStorageIsWhiteAndOfItsOwnSize) {
+  struct Case {
+    int32_t width;
+    int32_t height;
+    bool valid;
+  };
+  for (const Case& each : {Case{40, 30, true}, Case{200, 150, true}, Case{0, 10, false}, Case{-5, 10, false},
+                           Case{int32_t{1} << 14, int32_t{1} << 14, false}}) {
+    SCOPED_TRACE(std::to_string(each.width) + " x " + std::to_string(each.height));
+    DeviceContext used(100, 80);
+    std::mt19937 random(7);
+    FillRandom(used, random);
+    DeviceContext context(each.width, each.height, std::move(used.surface.pixels));
+    const DeviceContext fresh(each.width, each.height);
+    EXPECT_EQ(context.surface.width, fresh.surface.width);
+    EXPECT_EQ(context.surface.height, fresh.surface.height);
+    ASSERT_EQ(context.surface.pixels.size(), each.valid ? size_t(each.width) * size_t(each.height) : 0u);
+    EXPECT_EQ(context.surface.pixels, fresh.surface.pixels);
+    EXPECT_EQ(context.pixelsPerInchX, fresh.pixelsPerInchX);
+  }
+}
+
 TEST(DeviceContext, EveryRasterOperationCombinesPatternSourceAndDestinationBitByBit) {
   std::mt19937 random(46);
   DeviceContext source(24, 16);

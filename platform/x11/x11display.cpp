@@ -228,17 +228,35 @@ class X11Display final : public internal::DisplayBackend {
       if (shown == nullptr || !shown->mapped) return;
     }
     // One image per thread, its memory reused: a fresh one for every paint
-    // of a window being put together cost start-up much of its time.
+    // of a window being put together cost start-up much of its time. A
+    // large area is composed and sent a band of rows at a time, each band
+    // one request: a picture of the whole window would be memory new to the
+    // process at the first paint, and memory is slow to take in (on a
+    // virtual machine some milliseconds a megabyte), slower than composing
+    // the bands.
     thread_local Image pixels;
-    internal::Compose(topLevel, area, pixels);
-    if (pixels.pixels.empty()) return;
+    const int64_t width = int64_t{area.right} - area.left;
+    if (width <= 0 || area.bottom <= area.top) return;
+    const bool large = width * (int64_t{area.bottom} - area.top) * 4 > int64_t{kLargestSharedPicture};
+    const int32_t bandRows =
+        large ? static_cast<int32_t>(std::max<int64_t>(1, int64_t{kLargestPlainRequest} / (width * 4)))
+              : area.bottom - area.top;
     uint8_t alpha = 255;
     GetWindowOpacity(topLevel, alpha);
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    TopWindow* top = Find(topLevel);
-    if (top == nullptr) return;
-    if (top->translucent) Premultiply(pixels, alpha);
-    PutPixels(*top, pixels, area.left, area.top);
+    for (int32_t row = area.top; row < area.bottom; row += bandRows) {
+      const Rect band{area.left, row, area.right, std::min(area.bottom, row + bandRows)};
+      internal::Compose(topLevel, band, pixels);
+      if (pixels.pixels.empty()) return;
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      TopWindow* top = Find(topLevel);
+      if (top == nullptr) return;
+      if (top->translucent) Premultiply(pixels, alpha);
+      PutPixels(*top, pixels, band.left, band.top, large);
+    }
+    if (large) {
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      xcb_flush(m_connection);
+    }
   }
 
   bool GetPointer(Point& screen) override {
@@ -1055,14 +1073,16 @@ class X11Display final : public internal::DisplayBackend {
     m_segmentBytes = 0;
   }
 
-  void PutPixels(TopWindow& top, const Image& pixels, int32_t x, int32_t y) {
+  // A band of a larger area always goes as plain requests, and the caller
+  // flushes after its last band.
+  void PutPixels(TopWindow& top, const Image& pixels, int32_t x, int32_t y, bool ofLargerArea = false) {
     const size_t bytes = pixels.pixels.size() * 4;
     // Only small pictures go through the segment. A segment's pages are new
     // to both sides, taken in a fault each, here and in the server: one
     // for a whole window cost the first window 70-100 ms where sending the
     // picture cost 20, and once the server holds its buffers a plain
     // picture of a whole window costs about 1 ms, as the segment does.
-    if (bytes <= kLargestSharedPicture && EnsureSharedMemory(bytes)) {
+    if (!ofLargerArea && bytes <= kLargestSharedPicture && EnsureSharedMemory(bytes)) {
       std::memcpy(m_segmentAddress, pixels.pixels.data(), bytes);
       xcb_shm_put_image(m_connection, top.id, top.gc, static_cast<uint16_t>(pixels.width),
                         static_cast<uint16_t>(pixels.height), 0, 0,
@@ -1088,7 +1108,7 @@ class X11Display final : public internal::DisplayBackend {
                     top.depth, static_cast<uint32_t>(rowBytes * rows),
                     reinterpret_cast<const uint8_t*>(pixels.pixels.data() + size_t{row} * pixels.width));
     }
-    xcb_flush(m_connection);
+    if (!ofLargerArea) xcb_flush(m_connection);
   }
 
   // --- The clipboard as the CLIPBOARD selection ---

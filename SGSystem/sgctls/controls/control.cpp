@@ -1,6 +1,7 @@
 #include "sgctls/controls/control.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/system/lasterror.h"
 #include "platform/windows/messagequeue.h"
@@ -238,12 +239,23 @@ void CControl::Paint() {
   if (target != nullptr) {
     platform::Rect client;
     platform::GetClientRect(m_window, client);
-    if (!client.IsEmpty()) {
+    if (!client.IsEmpty() && m_paintsInPlace) {
+      target->SelectFont(m_font);
+      OnPaint(*target, client);
+    } else if (!client.IsEmpty()) {
       // Drawn off-screen first so that a control never shows half-drawn.
-      platform::DeviceContext buffer(client.right, client.bottom);
+      // The buffer's memory serves the next paint of this thread: a fresh
+      // window-sized buffer at each paint was memory new to the process,
+      // slow to take in, the first window's frame's largest cost. (A paint
+      // inside this one finds no spare and takes its own.)
+      thread_local std::vector<uint32_t> spare;
+      platform::DeviceContext buffer(client.right, client.bottom, std::move(spare));
       buffer.SelectFont(m_font);
       OnPaint(buffer, client);
       target->BitBlt(0, 0, client.right, client.bottom, &buffer, 0, 0, platform::kSrcCopy);
+      // Kept up to a large screen's size.
+      constexpr size_t kLargestSpare = size_t{3840} * 2160;
+      if (buffer.surface.pixels.capacity() <= kLargestSpare) spare = std::move(buffer.surface.pixels);
     }
   }
   platform::EndPaint(m_window, paint);

@@ -158,8 +158,14 @@ class CControl {
   platform::LResult Default(uint32_t message, platform::WParam wParam, platform::LParam lParam);
 
   virtual void OnCreate() {}
-  // Draws the whole client area into an off-screen context of its size.
+  // Draws the whole client area into an off-screen context of its size
+  // (the window's own context for a control that paints in place).
   virtual void OnPaint(platform::DeviceContext& context, const platform::Rect& client);
+  // For a control whose painting sets every pixel it paints without reading
+  // what lies there (a plain ground): it draws straight into its window's
+  // context, clipped to the area to paint, which the display shows once
+  // the paint ends, and no buffer of the window's size is made for it.
+  void SetPaintsInPlace(bool inPlace) { m_paintsInPlace = inPlace; }
   virtual void OnSize(int32_t /*width*/, int32_t /*height*/) {}
   // True when the key was handled (no default processing follows).
   virtual bool OnKeyDown(int32_t /*key*/) { return false; }
@@ -192,6 +198,7 @@ class CControl {
 
   platform::WindowHandle m_window = platform::kNoWindow;
   std::shared_ptr<const platform::Font> m_font = GetDefaultControlFont();
+  bool m_paintsInPlace = false;
 };
 
 }  // namespace sgctls::controls

@@ -2,7 +2,8 @@
 // white in a memory context's first state with the control's font, whatever
 // the paint before it (of this control or another, larger or smaller) left
 // in the buffer, and a paint inside another paint does not draw into the
-// outer one's buffer.
+// outer one's buffer. A control that paints in place draws in its window's
+// own context instead.
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,10 @@ struct SFound {
 
 class Painted : public controls::CControl {
  public:
-  Painted(const platform::Rect& at, std::function<void(platform::DeviceContext&, const platform::Rect&)> paint)
+  Painted(const platform::Rect& at, std::function<void(platform::DeviceContext&, const platform::Rect&)> paint,
+          bool inPlace = false)
       : m_paint(std::move(paint)) {
+    SetPaintsInPlace(inPlace);
     CreateControl(0, platform::kWsPopup | platform::kWsVisible, at, platform::kNoWindow, 0);
   }
   std::vector<SFound> found;
@@ -137,6 +140,31 @@ TEST(ControlPaint, APaintInsideAnotherPaintDrawsInABufferOfItsOwn) {
   platform::GetClientRect(inner.GetHandle(), client);
   EXPECT_EQ(CountOther(inner, kGreen), static_cast<size_t>((client.right - client.right / 2) * client.bottom))
       << "the inner window's right half stays white";
+}
+
+// A control that paints in place draws into its window's own context: it
+// finds there what the window showed before, only the area to paint
+// changes, and the window shows what it drew.
+TEST(ControlPaint, AControlPaintingInPlaceDrawsOnlyTheAreaToPaintInItsWindow) {
+  uint32_t color = kGreen;
+  Painted ground(
+      {0, 0, 120, 80},
+      [&color](platform::DeviceContext& context, const platform::Rect& client) {
+        context.FillRect(client, platform::Brush{platform::kBsSolid, color, 0});
+      },
+      true);
+  Repaint(ground);
+  EXPECT_EQ(CountOther(ground, kGreen), 0u);
+
+  color = kBlue;
+  const platform::Rect part{0, 0, 60, 40};
+  platform::InvalidateRect(ground.GetHandle(), &part, false);
+  platform::UpdateWindow(ground.GetHandle());
+  ASSERT_EQ(ground.found.size(), 2u);
+  EXPECT_EQ(ground.found.back().corner, 0xFF00FF00u) << "what the window showed, not a fresh buffer's white";
+  EXPECT_EQ(ground.found.back().clipBox, part);
+  EXPECT_EQ(CountOther(ground, kGreen), size_t{60} * 40) << "only the area to paint turned blue";
+  EXPECT_EQ(CountOther(ground, kBlue), size_t{120} * 80 - size_t{60} * 40);
 }
 
 }  // namespace controlpaint_test
