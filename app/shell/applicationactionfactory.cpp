@@ -3,9 +3,8 @@
 #include <ctime>
 
 #include "app/preferences/applicationpreferencesfacade.h"
-#include "app/shell/applicationids.h"
-#include "app/win32/researchareaview.h"
-#include "appframework/parts/iviewpart.h"
+#include "app/shell/activeworkbenchpage.h"
+#include "app/shell/iresearchareaview.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/workbenchpage.h"
@@ -42,10 +41,8 @@ void CHomeActionFactory::CHomeAction::Run() {
   if (window.Get() == nullptr) return;
   const sgutil::TMngPointer<appframework::IWorkbenchPage> page = window->GetActivePage();
   if (page.Get() == nullptr) return;
-  const sgutil::TMngPointer<appframework::IViewPart> view = page->FindView(kResearchAreaViewId);
-  if (view.Get() == nullptr) return;
-  auto* researchArea = static_cast<CResearchAreaView*>(view->GetAdapter(typeid(CResearchAreaView)));
-  if (researchArea == nullptr) return;
+  const CResearchAreaViewOnPage researchArea(page.Get());
+  if (!researchArea) return;
   OpenTodaysDailyText(*page, researchArea->GetResearchObjectsProvider());
 }
 
