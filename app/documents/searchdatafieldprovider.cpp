@@ -5,7 +5,7 @@
 
 #include "app/documents/datafieldtexts.h"
 #include "app/shell/activeworkbenchpage.h"
-#include "app/win32/researchareaview.h"
+#include "app/shell/iresearchareaview.h"
 #include "appframework/widgets/display.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "platform/system/utf.h"
@@ -28,7 +28,7 @@ class CWordListSearchRunner : public sgutil::CThread {
       : sgutil::CThread(1), m_query(std::move(query)), m_start(start), m_end(end) {}
   uint32_t Run() override {
     const CResearchAreaViewOnPage onPage;
-    if (auto* view = dynamic_cast<CResearchAreaView*>(onPage.Get())) view->RunSearchFromWordList(m_query, m_start, m_end);
+    if (onPage) onPage->RunSearchFromWordList(m_query, m_start, m_end);
     return 0;
   }
 

@@ -88,6 +88,11 @@ class IResearchAreaView {
   virtual bool HasSearchHistory() = 0;
   virtual void ClearSearchHistory() = 0;
   virtual void OpenWordList() = 0;
+  // The word list over the part [partStart, partEnd) of a query: the
+  // chosen words replace the part and the new query is searched. False
+  // when the list was cancelled.
+  virtual bool RunSearchFromWordList(const fenk::CFENKString& query, int32_t partStart,
+                                     int32_t partEnd) = 0;
   virtual void ShowHelp() = 0;
 
   // Documents. Showing a document in the view's navigation browser at the

@@ -38,6 +38,7 @@ class CFakeResearchAreaView : public IResearchAreaView {
   bool HasSearchHistory() override { return false; }
   void ClearSearchHistory() override {}
   void OpenWordList() override {}
+  bool RunSearchFromWordList(const fenk::CFENKString&, int32_t, int32_t) override { return false; }
   void ShowHelp() override {}
   void ShowNavigationDocument(const ure::CDocumentTextReference&) override {}
   void ShowInAllPublications(const ure::CDocumentReference&, bool) override {}

@@ -419,7 +419,7 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // The word list over the part [partStart, partEnd) of the query; the
   // chosen words replace the part and the new query is searched. False
   // when the list was cancelled.
-  virtual bool RunSearchFromWordList(const fenk::CFENKString& query, int32_t partStart, int32_t partEnd);
+  bool RunSearchFromWordList(const fenk::CFENKString& query, int32_t partStart, int32_t partEnd) override;
 
   // Searches the text of a document range: a Bible citation as it
   // stands, other text as a phrase, with the citations, references and
