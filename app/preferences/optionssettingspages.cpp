@@ -7,7 +7,6 @@
 #include "app/preferences/accessibilitydisplayoptionsdlg.h"
 #include "app/preferences/applicationpreferencesfacade.h"
 #include "app/preferences/optionsdialog.h"
-#include "app/startup/sorrelgatelibraryapp.h"
 #include "appframework/plugins/plugin.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "fenkappframework/fenklocale.h"
@@ -25,6 +24,7 @@
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkctls/browserwnd.h"
 #include "fenkctls/fenkownerdrawnstatic.h"
+#include "sgutil/resources/applicationresources.h"
 #include "sgutil/streams/memstream.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/publication/ipublication.h"
@@ -46,7 +46,7 @@ namespace {
 
 const std::shared_ptr<CApplicationPreferencesFacade>& Facade() { return CApplicationPreferencesFacade::GetInstance(); }
 
-std::u16string Text(uint16_t id) { return CSorrelgateLibraryApp::LoadText(id); }
+std::u16string Text(uint16_t id) { return sgutil::LoadApplicationString(id).value_or(u""); }
 
 // A decimal number of a string resource; the default when it is missing or
 // no number.

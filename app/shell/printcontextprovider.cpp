@@ -5,7 +5,6 @@
 
 #include "app/preferences/applicationpreferencesfacade.h"
 #include "app/shell/activeworkbenchpage.h"
-#include "app/startup/sorrelgatelibraryapp.h"
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/plugins/plugin.h"
 #include "appframework/preferences/scopedpreferencestore.h"
@@ -198,9 +197,9 @@ void PrintStartUpHelpDocument(const sgutil::TMngPointer<ureapputil::IResearchObj
   if (!FindHelpPublication(provider, publication, entry, collection) || publication.Get() == nullptr) return;
   const std::u16string question = sgutil::LoadApplicationString(kIdsHelpQuestion).value_or(u"");
   if (question.empty()) return;
+  const std::u16string caption = sgutil::LoadApplicationString(kIdsApplicationTitle).value_or(u"");
   const bool yes = hooks.ask ? hooks.ask(question)
-                             : appframework::OpenQuestion(platform::kNoWindow,
-                                                          CSorrelgateLibraryApp::LoadText(kIdsApplicationTitle), question);
+                             : appframework::OpenQuestion(platform::kNoWindow, caption, question);
   if (!yes) return;
   const ure::CDocumentReference reference(0, static_cast<int32_t>(entry), collection);
   const sgutil::TMngPointer<fenk::IDocument> document = provider->GetDocument(reference);

@@ -15,7 +15,6 @@
 #include "app/shell/activeworkbenchpage.h"
 #include "app/shell/applicationids.h"
 #include "app/shell/printcontextprovider.h"
-#include "app/startup/sorrelgatelibraryapp.h"
 #include "app/win32/researchareaview.h"
 #include "appframework/actions/separator.h"
 #include "appframework/win32/menumanager.h"
@@ -319,7 +318,9 @@ intptr_t CResearchAreaView::RunExtractWizard(ureappframework::CExtractDialog& wi
 bool CResearchAreaView::IsShiftHeld() { return platform::GetKeyState(platform::kVkShift) < 0; }
 
 void CResearchAreaView::ShowWarning(const std::u16string& message) {
-  appframework::OpenWarning(CompositeWindow(), CSorrelgateLibraryApp::LoadText(kApplicationTitleId), message);
+  appframework::OpenWarning(CompositeWindow(),
+                            sgutil::LoadApplicationString(kApplicationTitleId).value_or(u""),
+                            message);
 }
 
 void CResearchAreaView::PostOpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input) {
