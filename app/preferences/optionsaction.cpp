@@ -3,7 +3,7 @@
 #include "app/preferences/optionsdialog.h"
 #include "app/shell/applicationids.h"
 #include "app/shell/applicationplugin.h"
-#include "app/startup/sorrelgatelibraryapp.h"
+#include "app/shell/runningapplication.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/win32/win32shell.h"
 #include "appframework/workbench/iworkbench.h"
@@ -13,6 +13,7 @@
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
+#include "sgutil/resources/applicationresources.h"
 
 namespace {
 
@@ -47,14 +48,15 @@ void COptionsAction::RunOptionsDialog(const sgutil::TMngPointer<ureapputil::IRes
   const int32_t startPage = store.Get() != nullptr ? store->GetInt(kPrefActivePageIndex) : 0;
   bool closeRequested = false;
   {
-    COptionsDialog dialog(CSorrelgateLibraryApp::LoadText(kIdsCaption), provider, parent, startPage);
+    COptionsDialog dialog(sgutil::LoadApplicationString(kIdsCaption).value_or(u""), provider,
+                          parent, startPage);
     dialog.DoModal();
     if (store.Get() != nullptr) store->SetValue(kPrefActivePageIndex, dialog.GetActivePageIndex());
     closeRequested = dialog.IsMainWindowCloseRequested();
   }
   if (!closeRequested) return;
   // Only now that the dialog and its pages are gone does the program close.
-  CSorrelgateLibraryApp* app = CSorrelgateLibraryApp::GetCurrent();
+  IRunningApplication* app = GetRunningApplication();
   platform::WindowHandle main = app != nullptr ? app->GetMainWindow() : platform::kNoWindow;
   if (main == platform::kNoWindow) main = parent;
   if (main != platform::kNoWindow) platform::PostMessage(main, platform::kWmClose, 0, 0);

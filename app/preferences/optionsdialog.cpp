@@ -2,7 +2,7 @@
 
 #include "app/controls/applicationdisplaysettings.h"
 #include "app/preferences/applicationpreferencesfacade.h"
-#include "app/startup/sorrelgatelibraryapp.h"
+#include "app/shell/runningapplication.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/navigationhistory.h"
@@ -12,6 +12,7 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "sgctls/accessibility/texttospeech.h"
+#include "sgutil/resources/applicationresources.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace {
@@ -25,7 +26,7 @@ bool SpeechAvailable() {
 }
 
 bool AskToStartSpeechSetup() {
-  CSorrelgateLibraryApp* app = CSorrelgateLibraryApp::GetCurrent();
+  IRunningApplication* app = GetRunningApplication();
   return app != nullptr && app->AskToStartSpeechSupportSetup();
 }
 
@@ -40,7 +41,8 @@ bool HistoryHasEntries() {
 }
 
 void ShowMessage(platform::WindowHandle owner, const std::u16string& text) {
-  platform::MessageBox(owner, text, CSorrelgateLibraryApp::LoadText(57344), platform::kMbOk | platform::kMbIconExclamation);
+  platform::MessageBox(owner, text, sgutil::LoadApplicationString(57344).value_or(u""),
+                       platform::kMbOk | platform::kMbIconExclamation);
 }
 
 // The documents' HTML views are the program's own, which read every
@@ -96,8 +98,10 @@ intptr_t COptionsDialog::DoModal() { return CPropertySheet::DoModal(m_parent); }
 
 bool COptionsDialog::OnInitDialog() {
   const bool result = CPropertySheet::OnInitDialog();
-  platform::SetWindowText(GetDlgItem(sgctls::controls::kIdOk), CSorrelgateLibraryApp::LoadText(kIdsOk));
-  platform::SetWindowText(GetDlgItem(sgctls::controls::kIdCancel), CSorrelgateLibraryApp::LoadText(kIdsCancel));
+  platform::SetWindowText(GetDlgItem(sgctls::controls::kIdOk),
+                          sgutil::LoadApplicationString(kIdsOk).value_or(u""));
+  platform::SetWindowText(GetDlgItem(sgctls::controls::kIdCancel),
+                          sgutil::LoadApplicationString(kIdsCancel).value_or(u""));
   platform::SetWindowText(GetDlgItem(kApplyId), u"");
   return result;
 }

@@ -9,9 +9,9 @@
 #include "app/navigation/navigationactions.h"
 #include "app/search/searchoptionactions.h"
 #include "app/search/wordlistdlg.h"
+#include "app/shell/runningapplication.h"
 #include "sgctls/menuresource.h"
 #include "app/startup/applicationedition.h"
-#include "app/startup/sorrelgatelibraryapp.h"
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/groupmarker.h"
 #include "appframework/actions/separator.h"
@@ -139,7 +139,7 @@ fenk::CFENKString WordNumberMark() {
 }
 
 std::u16string DefaultHistoryKey() {
-  const CSorrelgateLibraryApp* app = CSorrelgateLibraryApp::GetCurrent();
+  const IRunningApplication* app = GetRunningApplication();
   const std::u16string settings = app != nullptr ? app->GetSettingsKey() : std::u16string(u"Default");
   return std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\" + settings + u"\\ResearchAreaView";
 }

@@ -4,10 +4,10 @@
 
 #include "app/shell/applicationids.h"
 #include "app/preferences/applicationpreferencesfacade.h"
+#include "app/shell/runningapplication.h"
 #include "sgctls/menuresource.h"
 #include "app/shell/applicationworkbenchwindowadvisor.h"
 #include "app/shell/researchareabrowsingperspective.h"
-#include "app/startup/sorrelgatelibraryapp.h"
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iworkbenchpage.h"
@@ -74,7 +74,7 @@ class CApplicationWorkbenchAdvisor::CStartupApplication : public appframework::I
  public:
   bool OnIdle(int32_t /*count*/) override { return false; }
   bool OnDDECommand(const std::u16string& command) override {
-    CSorrelgateLibraryApp* application = CSorrelgateLibraryApp::GetCurrent();
+    IRunningApplication* application = GetRunningApplication();
     return application != nullptr && application->OnDDECommand(command);
   }
   int32_t GetStartupShowCommand() override { return m_show; }

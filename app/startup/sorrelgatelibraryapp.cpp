@@ -225,6 +225,8 @@ CSorrelgateLibraryApp::~CSorrelgateLibraryApp() {
 
 CSorrelgateLibraryApp* CSorrelgateLibraryApp::GetCurrent() { return g_current.load(); }
 
+IRunningApplication* GetRunningApplication() { return CSorrelgateLibraryApp::GetCurrent(); }
+
 std::u16string CSorrelgateLibraryApp::LoadText(uint16_t id) {
   return sgutil::LoadApplicationString(id).value_or(u"");
 }

@@ -30,6 +30,7 @@
 
 #include "app/startup/applicationcommandline.h"
 #include "app/startup/applicationinstallation.h"
+#include "app/shell/runningapplication.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemmessage.h"
 #include "fenkbase/system/fenksystemsession.h"
@@ -67,7 +68,8 @@ uint16_t InterfaceLanguageForDesktop(uint16_t desktopLanguage);
 
 class CDDEMessageManager;
 
-class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENKSystemMessage> {
+class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENKSystemMessage>,
+                              public IRunningApplication {
  public:
   // Message ids of the application's string table.
   static constexpr uint16_t kIdsDataUnavailable = 32044;
@@ -144,21 +146,21 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   const std::u16string& GetDdeServiceName() const { return m_ddeService; }
   const std::u16string& GetDdeTopic() const { return m_ddeTopic; }
   const std::u16string& GetConfigurationName() const { return m_configurationName; }
-  const std::u16string& GetSettingsKey() const { return m_settingsKey; }
+  const std::u16string& GetSettingsKey() const override { return m_settingsKey; }
   bool GetCascade() const { return m_cascade; }
-  platform::WindowHandle GetMainWindow() const { return m_mainWindow; }
+  platform::WindowHandle GetMainWindow() const override { return m_mainWindow; }
   uintptr_t GetMaintenanceTimer() const { return m_maintenanceTimer; }
 
   // A command handed over by another program (the launcher's handover),
   // carried out by the DDE manager; false before it exists.
-  bool OnDDECommand(const std::u16string& command);
+  bool OnDDECommand(const std::u16string& command) override;
   // A data request of a conversation; false when not answered.
   bool OnDDERequest(const std::u16string& item, std::u16string& answer);
 
   // Asks whether to install speech support and starts the setup program
   // the installation records; true when the user agreed and it started. A
   // missing or unreadable record counts as not started.
-  bool AskToStartSpeechSupportSetup();
+  bool AskToStartSpeechSupportSetup() override;
   // Accessibility on, with its display: the settings a new accessibility
   // settings set starts with. Each change is announced to the facade's
   // listeners.
