@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/shell/applicationresourcebundles.h"
+#include "app/shell/runningapplication.h"
 #include "app/startup/applicationedition.h"
 #include "app/startup/applicationfeatures.h"
 #include "appframework/widgets/resourcebundle.h"
@@ -312,6 +313,16 @@ TEST_F(SorrelgateLibraryApp, StartsInOrderAndShutsDownOnce) {
   EXPECT_EQ(Joined(m_app.log).find("close session"), Joined(m_app.log).rfind("close session"));
   // The preferences are written once, at the end.
   EXPECT_EQ(m_app.preferencesShutDown, 1);
+}
+
+// The windows reach the living application object through its interface
+// and see what start-up settled.
+TEST_F(SorrelgateLibraryApp, IsTheRunningApplicationWhileItLives) {
+  IRunningApplication* running = GetRunningApplication();
+  ASSERT_EQ(running, static_cast<IRunningApplication*>(&m_app));
+  ASSERT_TRUE(m_app.InitInstanceWith({u"-LIB", u"sgx-sglib"}));
+  EXPECT_EQ(running->GetSettingsKey(), u"X\\_Default\\sgx-sglib");
+  m_app.ExitInstance();
 }
 
 // Each failing step shows its box once and ends through the shut-down.
