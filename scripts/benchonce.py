@@ -69,7 +69,7 @@ def main(argv):
     with tempfile.TemporaryDirectory(prefix="benchonce.") as folder:
         report = os.path.join(folder, "report.json")
         environment = dict(os.environ)
-        # Benchmarks of a fixed number of runs make one (bench/fixediterations.h).
+        # Benchmarks of a fixed number of runs make one (testing/bench/fixediterations.h).
         environment["SG_BENCHMARK_ONCE"] = "1"
         for variable, below in (("SG_REGISTRY_USER_DIR", "registry"), ("XDG_CONFIG_HOME", "config"),
                                 ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache")):

@@ -2,7 +2,7 @@
 """Counts the tests that skipped and says why.
 
 Reads the XML reports the test programs wrote (one per program and shard,
-GTEST_OUTPUT in cmake/SgTargets.cmake) and prints how many tests skipped,
+GTEST_OUTPUT in tools/cmake/SgTargets.cmake) and prints how many tests skipped,
 then one line per reason, the most frequent first, with the number of tests
 that gave it and, for a reason few tests gave, their names.
 

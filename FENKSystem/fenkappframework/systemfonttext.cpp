@@ -10,7 +10,7 @@
 #include "fenkboimp/languages/ilanguage.h"
 #include "fenkboimp/languages/ilanguagesinfo.h"
 #include "fenkbrowser/text/fenkpreparedtext.h"
-#include "fenkbrowser/win32/truetypefont.h"
+#include "fenkbrowser/nativewindow/truetypefont.h"
 #include "platform/graphics/fonts.h"
 #include "platform/system/systeminfo.h"
 #include "sgutil/core/exception.h"

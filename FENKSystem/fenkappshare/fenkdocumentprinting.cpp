@@ -19,8 +19,8 @@
 #include "sgappshare/printdialog.h"
 #include "sgappshare/printprogressdlg.h"
 #include "sgappshare/sharedservices.h"
-#include "sggui/win32/win32graphics.h"
-#include "sggui/win32/windowutilities.h"
+#include "sggui/nativewindow/win32graphics.h"
+#include "sggui/nativewindow/windowutilities.h"
 #include "sgutil/core/exception.h"
 
 namespace fenkappshare {

@@ -8,7 +8,7 @@
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "platform/windows/window.h"
 #include "sgappshare/applicationprinter.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "sgutil/core/exception.h"
 
 namespace fenkappshare {

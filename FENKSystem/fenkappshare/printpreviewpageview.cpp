@@ -7,7 +7,7 @@
 #include "platform/graphics/devicecontext.h"
 #include "sggui/color.h"
 #include "sggui/iscrollbar.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace fenkappshare {
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "fenkbase/fonts/defaultfontscriptmap.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace fenkapputil {
 namespace {

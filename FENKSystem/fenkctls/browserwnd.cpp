@@ -12,7 +12,7 @@
 #include "platform/windows/winevent.h"
 #include "sggui/icursor.h"
 #include "sggui/igraphics.h"
-#include "sggui/win32/win32cursor.h"
+#include "sggui/nativewindow/win32cursor.h"
 
 namespace fenkctls {
 namespace browserwnd {

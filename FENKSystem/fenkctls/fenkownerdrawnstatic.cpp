@@ -6,7 +6,7 @@
 #include "fenkbrowser/text/textpresentations.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace fenkctls {
 namespace {

@@ -10,8 +10,8 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"
 #include "platform/windows/window.h"
-#include "sggui/win32/win32graphics.h"
-#include "sggui/win32/windowutilities.h"
+#include "sggui/nativewindow/win32graphics.h"
+#include "sggui/nativewindow/windowutilities.h"
 #include "sgutil/core/exception.h"
 
 namespace fenkctls {

@@ -6,7 +6,7 @@
 #include "fenkbase/system/fenkconfignames.h"
 #include "fenkbase/system/keylocations.h"
 #include "fenkres/internal/truetypename.h"
-#include "sggui/win32/privatefontregistry.h"
+#include "sggui/nativewindow/privatefontregistry.h"
 #include "sgres/resourcemanagerexceptions.h"
 #include "sgutil/files/path.h"
 #include "sgutil/registry/profile.h"

@@ -16,7 +16,7 @@
 #include "sgctls/controls/simplecontrols.h"
 #include "sgctls/controls/updown.h"
 #include "sggui/color.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace sgappshare {
 namespace {

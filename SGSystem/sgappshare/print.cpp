@@ -7,7 +7,7 @@
 #include "platform/graphics/printer.h"
 #include "platform/system/clock.h"
 #include "platform/windows/messagequeue.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace sgappshare {
 namespace {

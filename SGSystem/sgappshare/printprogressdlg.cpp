@@ -6,7 +6,7 @@
 #include "platform/windows/window.h"
 #include "sgctls/controls/simplecontrols.h"
 #include "sgctls/progressdialog.h"
-#include "sggui/win32/windowutilities.h"
+#include "sggui/nativewindow/windowutilities.h"
 
 namespace sgappshare {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/windows/window.h"
 #include "sgctls/controls/popupmenu.h"
 #include "sggui/color.h"
-#include "sggui/win32/windowutilities.h"
+#include "sggui/nativewindow/windowutilities.h"
 #include "sgutil/messages/trace.h"
 
 namespace sgctls {

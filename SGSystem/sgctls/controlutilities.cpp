@@ -2,7 +2,7 @@
 
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
-#include "sggui/win32/windowutilities.h"
+#include "sggui/nativewindow/windowutilities.h"
 
 namespace sgctls {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sggui/win32/win32dataflavor.h"
+#include "sggui/nativewindow/win32dataflavor.h"
 
 namespace sgctls {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "sggui/win32/win32dataflavor.h"
+#include "sggui/nativewindow/win32dataflavor.h"
 
 namespace sggui {
 

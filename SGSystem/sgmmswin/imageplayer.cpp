@@ -8,7 +8,7 @@
 #include "platform/system/lasterror.h"
 #include "platform/windows/systemmetrics.h"
 #include "sggui/iwindow.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "sgmmswin/internal/videowindow.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/filestream.h"

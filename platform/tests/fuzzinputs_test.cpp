@@ -1,5 +1,5 @@
 // Replays the seeds of the picture decoders' fuzz targets and the inputs
-// that once made them fail (fuzz/corpus/bmp/, fuzz/corpus/jpeg/) through the
+// that once made them fail (testing/fuzz/corpus/bmp/, testing/fuzz/corpus/jpeg/) through the
 // targets' own bodies.
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
-// The bodies of the picture decoders' fuzz targets (fuzz/bmp_fuzz.cpp,
-// fuzz/jpeg_fuzz.cpp), shared with the test that replays their seeds and the
+// The bodies of the picture decoders' fuzz targets (testing/fuzz/bmp_fuzz.cpp,
+// testing/fuzz/jpeg_fuzz.cpp), shared with the test that replays their seeds and the
 // inputs they once failed on. Any result of untrusted bytes is fine; a
 // crash, a sanitizer report, pixels that do not fill the picture, or a
 // refusal that leaves no reason in the last error are faults and end the

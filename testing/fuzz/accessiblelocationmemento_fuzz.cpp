@@ -1,4 +1,4 @@
-// libFuzzer target: see researchaccplugin/tests/locationmementofuzzing.h.
+// libFuzzer target: see Application/plugins/researchaccplugin/tests/locationmementofuzzing.h.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// libFuzzer target: see ureappframework/tests/appendedcompositefuzzing.h.
+// libFuzzer target: see Application/research/ureappframework/tests/appendedcompositefuzzing.h.
 // Text-unit queries read the scripts of the FENK system: the print
 // fixture's session provides it for the whole run.
 

@@ -11,7 +11,7 @@
 // and the standard files are held in memory; the file under test takes
 // the place of its standard file for one input. Bad data must end in an
 // exception of the family or the standard library's out-of-range error,
-// never in a crash or a hang. Seeds in fuzz/corpus/bibledata/.
+// never in a crash or a hang. Seeds in testing/fuzz/corpus/bibledata/.
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-// libFuzzer target: see ureappframework/tests/captionedcopyfuzzing.h.
+// libFuzzer target: see Application/research/ureappframework/tests/captionedcopyfuzzing.h.
 
 #include <cstddef>
 #include <cstdint>

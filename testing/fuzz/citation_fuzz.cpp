@@ -8,7 +8,7 @@
 //   odd: little-endian 16-bit codes as they stand.
 // Whatever the text, the parse must end without a crash or hang, and what
 // it reports must lie inside the text and the Bible. Seeds in
-// fuzz/corpus/citation/.
+// testing/fuzz/corpus/citation/.
 
 #include <cstddef>
 #include <cstdint>

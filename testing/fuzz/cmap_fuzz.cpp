@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "sggui/win32/internal/charactermap.h"
+#include "sggui/nativewindow/internal/charactermap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::optional<sggui::win32::internal::CCharacterMap> map =

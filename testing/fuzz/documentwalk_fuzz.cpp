@@ -4,7 +4,7 @@
 // styles and text hold, the walks must end in an exception of the family or
 // with what they were given: no character of more than 25 codes, no more
 // codes handed out than the text holds, and the adapter's bytes those of
-// the text. Seeds: fuzz/corpus/documentstream/.
+// the text. Seeds: testing/fuzz/corpus/documentstream/.
 
 #include <cstddef>
 #include <cstdint>

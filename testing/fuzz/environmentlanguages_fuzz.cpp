@@ -3,7 +3,7 @@
 // asked for every environment's formats, tokens and languages. Bad data
 // must end in an exception of the family or the standard library's
 // out-of-range error, never in a crash or a hang. Seeds in
-// fuzz/corpus/environmentlanguages/.
+// testing/fuzz/corpus/environmentlanguages/.
 
 #include <cstddef>
 #include <cstdint>

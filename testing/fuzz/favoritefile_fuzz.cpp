@@ -1,7 +1,7 @@
 // Favorites files, whole: read, saved to memory, re-anchored against a
 // fixture document; the body and what it checks:
-// ureapputil/tests/favoritefilefuzzing.h.
-//   build/fuzz/fuzz/favoritefile_fuzz corpus/favoritefile corpus/launcher
+// Application/research/ureapputil/tests/favoritefilefuzzing.h.
+//   build/fuzz/testing/fuzz/favoritefile_fuzz corpus/favoritefile corpus/launcher
 
 #include <cstddef>
 #include <cstdint>

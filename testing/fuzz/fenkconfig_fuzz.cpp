@@ -6,7 +6,7 @@
 // data, each a length byte and that many bytes (names as Latin-1). The
 // session read is written back as a session of its own and read again: the
 // second reading and the writing of it must agree, and nothing may crash.
-// Seeds in fuzz/corpus/fenkconfig/.
+// Seeds in testing/fuzz/corpus/fenkconfig/.
 
 #include <cstddef>
 #include <cstdint>

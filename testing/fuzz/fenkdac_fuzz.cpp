@@ -3,7 +3,7 @@
 // header's format exception, and every question about a read file must
 // answer or throw one of the metrics' exceptions. The file is held in
 // memory as the metrics of font 7 of the standard test unit. Seeds in
-// fuzz/corpus/fenkdac/.
+// testing/fuzz/corpus/fenkdac/.
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 //     (at most 32) a keyword and the title of a document with one kind-1
 //     entry, written into a publication by the test writers.
 // Every search answers within the entries or ends in the exception for
-// damaged data, never in a crash or a hang. Seeds in fuzz/corpus/findentries/.
+// damaged data, never in a crash or a hang. Seeds in testing/fuzz/corpus/findentries/.
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // FENK system are made once; the file is held in memory for a supplier made
 // anew, which is then asked for the fonts of every script. A file either
 // applies or ends in the resource manager's exception; a table is served for
-// every script either way. Seeds in fuzz/corpus/fontoverride/.
+// every script either way. Seeds in testing/fuzz/corpus/fontoverride/.
 
 #include <cstddef>
 #include <cstdint>

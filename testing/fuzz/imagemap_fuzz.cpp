@@ -1,4 +1,4 @@
-// libFuzzer target: see urectls/tests/imagemapfuzzing.h.
+// libFuzzer target: see Application/research/urectls/tests/imagemapfuzzing.h.
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 //     little-endian codes), inside a FENK document;
 //   3 the rest as one rule.
 // Bad data must end in an exception of the family, never in a crash or a
-// hang. Seeds in fuzz/corpus/keywordfile/.
+// hang. Seeds in testing/fuzz/corpus/keywordfile/.
 
 #include <cstddef>
 #include <cstdint>

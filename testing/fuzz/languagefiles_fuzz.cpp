@@ -14,7 +14,7 @@
 // over it (not through the system's shared objects, which would need the
 // system restarted), and the standard file is put back afterwards. An object that loads is then asked the questions that
 // walk its tables. Bad data must end in an exception of the family, never in
-// a crash or a hang. Seeds in fuzz/corpus/languagefiles/.
+// a crash or a hang. Seeds in testing/fuzz/corpus/languagefiles/.
 
 #include <cstddef>
 #include <cstdint>

@@ -16,7 +16,7 @@
 // say, clue fields exist exactly up to their count. Bad data must end in
 // an exception of the family (or, for clue fields, the documented
 // out-of-range error), never in a crash, a hang or a wrong answer. Seeds
-// in fuzz/corpus/languagetexts/.
+// in testing/fuzz/corpus/languagetexts/.
 
 #include <algorithm>
 #include <cstddef>

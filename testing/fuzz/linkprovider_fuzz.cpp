@@ -1,6 +1,6 @@
 // Document index records of every link group through the link provider;
-// the body and what it checks: ureapputil/tests/linkfuzzing.h.
-//   build/fuzz/fuzz/linkprovider_fuzz -max_len=600 corpus/
+// the body and what it checks: Application/research/ureapputil/tests/linkfuzzing.h.
+//   build/fuzz/testing/fuzz/linkprovider_fuzz -max_len=600 corpus/
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Places of the plug-in's editors (document, video, list, picture)
 // restored from random mementos; the body
-// and what it checks: researchbrowserplugin/tests/locationmementofuzzing.h.
+// and what it checks: Application/plugins/researchbrowserplugin/tests/locationmementofuzzing.h.
 // The editors are made once, over a document of three paragraphs, with
 // both registry compartments in a scratch folder for the life of the
 // process:
-//   build/fuzz/fuzz/locationmemento_fuzz -max_len=64
+//   build/fuzz/testing/fuzz/locationmemento_fuzz -max_len=64
 
 #include <stdlib.h>
 

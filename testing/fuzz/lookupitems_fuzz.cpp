@@ -1,8 +1,8 @@
 // Queries through the reference lookup over a reference work and a
 // multimedia dictionary made from the input, and through a scripted
 // parser, over the sample unit's English data (made once per process); the
-// body and what it checks: ureapputil/tests/lookupfuzzing.h.
-//   build/fuzz/fuzz/lookupitems_fuzz -max_len=400 corpus/
+// body and what it checks: Application/research/ureapputil/tests/lookupfuzzing.h.
+//   build/fuzz/testing/fuzz/lookupitems_fuzz -max_len=400 corpus/
 
 #include <cstddef>
 #include <cstdint>

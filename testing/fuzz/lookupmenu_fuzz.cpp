@@ -1,8 +1,8 @@
 // Look-up texts through the look-up menu over reference works, multimedia
 // managers and choices made from the input, over the sample unit's English
 // data (made once per process); the body and what it checks:
-// ureappframework/lookup/tests/lookupmenufuzzing.h.
-//   build/fuzz/fuzz/lookupmenu_fuzz -max_len=200 corpus/
+// Application/research/ureappframework/lookup/tests/lookupmenufuzzing.h.
+//   build/fuzz/testing/fuzz/lookupmenu_fuzz -max_len=200 corpus/
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // the reader: even parses the rest (little-endian 16-bit codes) as a
 // number range, which must succeed or end in CNumberRangeException; odd
 // reads counted strings from the rest until the stream ends, and each must
-// hold no more codes than bytes arrived. Seeds in fuzz/corpus/numberrange/.
+// hold no more codes than bytes arrived. Seeds in testing/fuzz/corpus/numberrange/.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// libFuzzer target: see appframework/tests/pagestatefuzzing.h. Both
+// libFuzzer target: see Application/appframework/tests/pagestatefuzzing.h. Both
 // registry compartments live in a scratch folder for the life of the
 // process, and one workbench runs for many inputs. It is started afresh
 // after a number of them: a page removes its saved nodes before it writes

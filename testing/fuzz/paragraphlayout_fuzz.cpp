@@ -27,7 +27,7 @@
 #include "platform/graphics/devicecontext.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "appframework/preferences/profilepreferences.h"
 #include "appframework/preferences/typedpresence.h"
-#include "appframework/win32/profilememento.h"
+#include "appframework/nativewindow/profilememento.h"
 #include "platform/system/registry.h"
 #include "sgappshare/sharedservices.h"
 #include "sgutil/core/exception.h"

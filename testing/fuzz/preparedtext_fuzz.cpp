@@ -21,7 +21,7 @@
 #include "fenkunit/fenkunit.h"
 #include "platform/graphics/devicecontext.h"
 #include "sampleunit/sampleunit.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Chapter and verse records of any values through the publication-index
 // link provider; the body and what it checks:
-// ureappframework/tests/publicationindexlinkfuzzing.h.
-//   build/fuzz/fuzz/publicationindexlinks_fuzz -max_len=300 corpus/
+// Application/research/ureappframework/tests/publicationindexlinkfuzzing.h.
+//   build/fuzz/testing/fuzz/publicationindexlinks_fuzz -max_len=300 corpus/
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Typed queries through the query utility's three extractions over the
 // sample unit's English data (made once per process); the body and what it
-// checks: ureapputil/tests/queryextractionfuzzing.h.
-//   build/fuzz/fuzz/queryextraction_fuzz -max_len=800 corpus/
+// checks: Application/research/ureapputil/tests/queryextractionfuzzing.h.
+//   build/fuzz/testing/fuzz/queryextraction_fuzz -max_len=800 corpus/
 
 #include <cstddef>
 #include <cstdint>

@@ -9,7 +9,7 @@
 // Whatever the query, a parse must end without a crash or hang, either
 // with a condition or with a parse exception whose range lies at or inside
 // the end of the query; the questions about query texts must answer too.
-// Seeds in fuzz/corpus/queryparser/.
+// Seeds in testing/fuzz/corpus/queryparser/.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Reading documents aloud over any text, index records and links (body
-// in ureappframework/tests/readingwalkfuzzing.h), in the sample unit's
+// in Application/research/ureappframework/tests/readingwalkfuzzing.h), in the sample unit's
 // session.
 
 #include <cstddef>

@@ -7,7 +7,7 @@
 //   2 of a reference works list; 3 of a Bibles list; 4 of a list of
 //     libraries.
 // Bad data must end in an exception of the family, never in a crash or a
-// hang. Seeds in fuzz/corpus/researchkeywordfile/.
+// hang. Seeds in testing/fuzz/corpus/researchkeywordfile/.
 
 #include <stdlib.h>
 

@@ -1,7 +1,7 @@
 // Texts typed into the research area's search bar (UTF-16 units, a zero
 // unit presses Enter) and searched over the small fixture library of the
-// app tests; the body and what it checks: app/tests/searchrunfakes.h.
-//   build/fuzz/fuzz/searchbar_fuzz -max_len=2048 corpus/
+// app tests; the body and what it checks: Programs/app/tests/searchrunfakes.h.
+//   build/fuzz/testing/fuzz/searchbar_fuzz -max_len=2048 corpus/
 
 #include <stdlib.h>
 

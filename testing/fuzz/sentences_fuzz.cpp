@@ -26,7 +26,7 @@
 #include "fenkunit/fenkunit.h"
 #include "platform/graphics/devicecontext.h"
 #include "sampleunit/sampleunit.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "sgutil/core/exception.h"
 
 namespace {

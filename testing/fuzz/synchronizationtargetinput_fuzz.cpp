@@ -1,7 +1,7 @@
 // Synchronization events of any values through the target inputs over a
 // fixture library; the body and what it checks:
-// ureappframework/tests/synchronizationtargetinputfuzzing.h.
-//   build/fuzz/fuzz/synchronizationtargetinput_fuzz -max_len=120 corpus/
+// Application/research/ureappframework/tests/synchronizationtargetinputfuzzing.h.
+//   build/fuzz/testing/fuzz/synchronizationtargetinput_fuzz -max_len=120 corpus/
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // give the same result or fail alike. The first byte picks the language
 // and the mode; the conversions of one process share their per-thread
 // state, so inputs in other languages and modes run between any two.
-// Seeds in fuzz/corpus/textconversion/.
+// Seeds in testing/fuzz/corpus/textconversion/.
 
 #include <cstddef>
 #include <cstdint>

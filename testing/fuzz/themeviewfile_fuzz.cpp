@@ -1,6 +1,6 @@
 // Theme files and view files (ure/tests/themeviewfilefuzzing.h), over a
 // FENK system with the standard parse tables and Latin conversion tables.
-// Seeds in fuzz/corpus/themeviewfile/.
+// Seeds in testing/fuzz/corpus/themeviewfile/.
 
 #include <cstddef>
 #include <cstdint>

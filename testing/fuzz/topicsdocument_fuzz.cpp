@@ -1,4 +1,4 @@
-// libFuzzer target: see app/tests/topicsdocumentfuzzing.h. Headings and
+// libFuzzer target: see Programs/app/tests/topicsdocumentfuzzing.h. Headings and
 // sentences convert through the test FENK system's tables.
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Questions to the verse citation index over a library of fake Bibles made
 // from the input; the body and what it checks:
-// ureapputil/tests/versefuzzing.h.
-//   build/fuzz/fuzz/versecitationindex_fuzz -max_len=600 corpus/
+// Application/research/ureapputil/tests/versefuzzing.h.
+//   build/fuzz/testing/fuzz/versecitationindex_fuzz -max_len=600 corpus/
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Random library views walked by the library view supplier and, after a
 // search with random results, by the occurrence supplier, with random
 // moves, opens, marks and look-ups; the body and what it checks:
-// ureapputil/tests/viewsupplierfuzzing.h.
-//   build/fuzz/fuzz/viewsupplier_fuzz -max_len=600 corpus/
+// Application/research/ureapputil/tests/viewsupplierfuzzing.h.
+//   build/fuzz/testing/fuzz/viewsupplier_fuzz -max_len=600 corpus/
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Texts typed into the word list over 1,000 words, with the sample unit's
 // English data (made once per process); the body and what it checks:
-// app/tests/wordlistfakes.h.
-//   build/fuzz/fuzz/wordlistdialog_fuzz -max_len=400 corpus/
+// Programs/app/tests/wordlistfakes.h.
+//   build/fuzz/testing/fuzz/wordlistdialog_fuzz -max_len=400 corpus/
 
 #include <cstddef>
 #include <cstdint>

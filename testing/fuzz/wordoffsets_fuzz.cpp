@@ -1,4 +1,4 @@
-// libFuzzer target: see ureapputil/tests/wordoffsetsfuzzing.h.
+// libFuzzer target: see Application/research/ureapputil/tests/wordoffsetsfuzzing.h.
 
 #include <cstddef>
 #include <cstdint>

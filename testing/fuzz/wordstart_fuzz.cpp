@@ -1,4 +1,4 @@
-// libFuzzer target: see ureappframework/tests/wordstartfuzzing.h.
+// libFuzzer target: see Application/research/ureappframework/tests/wordstartfuzzing.h.
 
 #include <cstddef>
 #include <cstdint>

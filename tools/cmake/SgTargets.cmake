@@ -91,7 +91,7 @@ function(sg_shared_pch target pch)
 endfunction()
 
 # sg_add_test(NAME COMMAND PROGRAM [ARGUMENT...])
-# Registers a test that runs under the test guard (testsupport/testguard):
+# Registers a test that runs under the test guard (testing/testsupport/testguard):
 # what it leaves running is ended when it ends, and it is ended when it
 # outlasts its time, so that no test can hold the run. PROGRAM may name a
 # target of the tree.
@@ -150,7 +150,7 @@ function(sg_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   sg_benchmark_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  # bench/fixediterations.h, whatever the program links.
+  # testing/bench/fixediterations.h, whatever the program links.
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   sg_shared_pch(${name} sg_benchmark_pch OPTIONS sg_benchmark_options LINKS benchmark::benchmark
     HEADERS <benchmark/benchmark.h> ${SG_PRECOMPILED_STD_HEADERS})
@@ -166,27 +166,27 @@ endfunction()
 # sg_fuzzer(NAME SOURCES ... DEPS ... [CORPUS folder...])
 # A libFuzzer target (clang++ only) in a fuzz tree. In a test tree the same
 # body is built with a main that replays an empty input and the target's
-# seeds (fuzz/corpus/<NAME without _fuzz>, or the CORPUS folders), one
+# seeds (testing/fuzz/corpus/<NAME without _fuzz>, or the CORPUS folders), one
 # test per target, label fuzzreplay: a target that cannot start fails CI.
 function(sg_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;CORPUS" ${ARGN})
   if(NOT SG_BUILD_FUZZ)
-    add_executable(${name} ${ARG_SOURCES} "${CMAKE_SOURCE_DIR}/fuzz/fuzzreplay.cpp")
+    add_executable(${name} ${ARG_SOURCES} "${CMAKE_SOURCE_DIR}/testing/fuzz/fuzzreplay.cpp")
     sg_test_options(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
     string(REGEX REPLACE "_fuzz$" "" stem "${name}")
-    if(NOT ARG_CORPUS AND EXISTS "${CMAKE_SOURCE_DIR}/fuzz/corpus/${stem}")
+    if(NOT ARG_CORPUS AND EXISTS "${CMAKE_SOURCE_DIR}/testing/fuzz/corpus/${stem}")
       set(ARG_CORPUS "${stem}")
     endif()
-    list(TRANSFORM ARG_CORPUS PREPEND "${CMAKE_SOURCE_DIR}/fuzz/corpus/")
+    list(TRANSFORM ARG_CORPUS PREPEND "${CMAKE_SOURCE_DIR}/testing/fuzz/corpus/")
     sg_add_test(fuzzreplay.${name} COMMAND ${name} ${ARG_CORPUS})
     set_tests_properties(fuzzreplay.${name} PROPERTIES LABELS fuzzreplay)
     return()
   endif()
-  # The sanitizer defaults every target starts with (fuzz/sanitizeroptions.cpp),
+  # The sanitizer defaults every target starts with (testing/fuzz/sanitizeroptions.cpp),
   # compiled once for all of them.
   if(NOT TARGET sg_fuzzer_options)
-    add_library(sg_fuzzer_options OBJECT "${CMAKE_SOURCE_DIR}/fuzz/sanitizeroptions.cpp")
+    add_library(sg_fuzzer_options OBJECT "${CMAKE_SOURCE_DIR}/testing/fuzz/sanitizeroptions.cpp")
     target_compile_options(sg_fuzzer_options PRIVATE ${SG_WARNINGS})
   endif()
   add_executable(${name} ${ARG_SOURCES})

@@ -4,22 +4,22 @@
 # source of its library or test program in a batch.
 set(SG_UNITY_SKIP
   URESystem/ure/library/libraryconfiguration.cpp
-  ureapputil/citations/publicationcitationformatter.cpp
-  ureapputil/descriptions/documentdescriptionsuppliers.cpp
+  Application/research/ureapputil/citations/publicationcitationformatter.cpp
+  Application/research/ureapputil/descriptions/documentdescriptionsuppliers.cpp
   platform/desktop/defaultapplication.cpp
   platform/processes/sync.cpp
-  researchbrowserplugin/win32/researchimageviewereditor.cpp
-  app/search/searchbarctrl.cpp
-  app/win32/researchareaview_documents.cpp
-  app/win32/researchareaview_lists.cpp
-  app/win32/researchareaview_results.cpp
-  app/win32/researchareaview_search.cpp
-  app/win32/researchareaview_topics.cpp
-  app/win32/researchareaview_print.cpp
-  app/win32/researchareaview_lookup.cpp
-  app/win32/researchareaview_reading.cpp
-  app/win32/researchareaview_commands.cpp
-  app/win32/researchareaview_toolbars.cpp
+  Application/plugins/researchbrowserplugin/editors/researchimageviewereditor.cpp
+  Programs/app/search/searchbarctrl.cpp
+  Programs/app/researchareaview/researchareaview_documents.cpp
+  Programs/app/researchareaview/researchareaview_lists.cpp
+  Programs/app/researchareaview/researchareaview_results.cpp
+  Programs/app/researchareaview/researchareaview_search.cpp
+  Programs/app/researchareaview/researchareaview_topics.cpp
+  Programs/app/researchareaview/researchareaview_print.cpp
+  Programs/app/researchareaview/researchareaview_lookup.cpp
+  Programs/app/researchareaview/researchareaview_reading.cpp
+  Programs/app/researchareaview/researchareaview_commands.cpp
+  Programs/app/researchareaview/researchareaview_toolbars.cpp
   platform/windows/screen.cpp
   platform/windows/window.cpp
   FENKSystem/fenkboimp/internal/diccontext.cpp

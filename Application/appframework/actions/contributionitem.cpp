@@ -1,6 +1,6 @@
 #include "appframework/actions/contributionitem.h"
 
-#include "appframework/win32/menuitemtocontributionitemmapper.h"
+#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
 
 namespace appframework {
 

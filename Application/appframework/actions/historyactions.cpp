@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "appframework/win32/menumanager.h"
+#include "appframework/nativewindow/menumanager.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/workbenchpage.h"

@@ -16,7 +16,7 @@
 #include "appframework/actions/internal/windowpagefollower.h"
 #include "appframework/actions/workbenchaction.h"
 #include "appframework/parts/ipartlistener.h"
-#include "appframework/win32/menumanager.h"
+#include "appframework/nativewindow/menumanager.h"
 
 namespace appframework::internal {
 

@@ -1,6 +1,6 @@
 #include "appframework/actions/separator.h"
 
-#include "appframework/win32/menuitemtocontributionitemmapper.h"
+#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
 
 namespace appframework {
 

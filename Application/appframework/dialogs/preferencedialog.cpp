@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "appframework/dialogs/dialogfont.h"
-#include "appframework/win32/layout.h"
+#include "appframework/nativewindow/layout.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
-#include "sggui/win32/windowutilities.h"
+#include "sggui/nativewindow/windowutilities.h"
 #include "sgutil/core/exception.h"
 
 namespace appframework {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "appframework/dialogs/preferencenode.h"
-#include "appframework/win32/win32composite.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/simplecontrols.h"
 #include "sgctls/controls/treectrl.h"

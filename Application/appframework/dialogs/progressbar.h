@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "appframework/win32/win32composite.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "sgctls/busygradientbar.h"
 #include "sgctls/controls/simplecontrols.h"
 #include "sgutil/core/mngpointer.h"

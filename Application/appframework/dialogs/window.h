@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "appframework/widgets/ishellprovider.h"
-#include "appframework/win32/layout.h"
-#include "appframework/win32/win32composite.h"
+#include "appframework/nativewindow/layout.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "sggui/rect.h"
 #include "sgutil/core/mngpointer.h"
 

@@ -1,6 +1,6 @@
 #include "appframework/layout/layoutpart.h"
 
-#include "appframework/win32/win32composite.h"
+#include "appframework/nativewindow/win32composite.h"
 
 namespace appframework::internal {
 

@@ -8,7 +8,7 @@
 #include "appframework/layout/layoutpart.h"
 #include "appframework/parts/iworkbenchpart.h"
 #include "appframework/parts/iworkbenchpartreference.h"
-#include "appframework/win32/win32composite.h"
+#include "appframework/nativewindow/win32composite.h"
 
 namespace appframework::internal {
 

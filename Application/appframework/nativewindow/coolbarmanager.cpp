@@ -1,7 +1,7 @@
-#include "appframework/win32/coolbarmanager.h"
+#include "appframework/nativewindow/coolbarmanager.h"
 
-#include "appframework/win32/framelayout.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/framelayout.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "sgctls/controls/rebar.h"

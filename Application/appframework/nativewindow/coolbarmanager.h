@@ -17,8 +17,8 @@
 
 #include "appframework/actions/contributionitem.h"
 #include "appframework/actions/contributionmanager.h"
-#include "appframework/win32/imenumanager.h"
-#include "appframework/win32/toolbarmanager.h"
+#include "appframework/nativewindow/imenumanager.h"
+#include "appframework/nativewindow/toolbarmanager.h"
 #include "sgctls/controls/rebar.h"
 #include "sgutil/core/mngpointer.h"
 

@@ -1,4 +1,4 @@
-#include "appframework/win32/defaultprintermanager.h"
+#include "appframework/nativewindow/defaultprintermanager.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "appframework/win32/framelayout.h"
+#include "appframework/nativewindow/framelayout.h"
 
 #include <algorithm>
 

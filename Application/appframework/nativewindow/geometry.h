@@ -6,7 +6,7 @@
 #include "platform/windows/message.h"
 #include "sggui/iwindow.h"
 #include "sggui/rect.h"
-#include "sggui/win32/iwin32platformwindow.h"
+#include "sggui/nativewindow/iwin32platformwindow.h"
 
 namespace appframework::ext::win32 {
 

@@ -1,11 +1,11 @@
-#include "appframework/win32/layout.h"
+#include "appframework/nativewindow/layout.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "appframework/win32/win32composite.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "platform/graphics/devicecontext.h"
 #include "platform/graphics/font.h"
 #include "platform/windows/messagequeue.h"

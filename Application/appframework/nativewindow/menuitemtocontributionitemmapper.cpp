@@ -1,4 +1,4 @@
-#include "appframework/win32/menuitemtocontributionitemmapper.h"
+#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
 
 #include <iterator>
 

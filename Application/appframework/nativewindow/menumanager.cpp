@@ -1,12 +1,12 @@
-#include "appframework/win32/menumanager.h"
+#include "appframework/nativewindow/menumanager.h"
 
 #include <algorithm>
 #include <set>
 
 #include "appframework/actions/groupmarker.h"
 #include "appframework/actions/iaction.h"
-#include "appframework/win32/menuitemtocontributionitemmapper.h"
-#include "appframework/win32/menutomenumanagermapper.h"
+#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
+#include "appframework/nativewindow/menutomenumanagermapper.h"
 
 namespace appframework {
 

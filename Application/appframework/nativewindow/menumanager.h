@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "appframework/actions/contributionmanager.h"
-#include "appframework/win32/imenumanager.h"
-#include "appframework/win32/nativemenu.h"
+#include "appframework/nativewindow/imenumanager.h"
+#include "appframework/nativewindow/nativemenu.h"
 #include "platform/windows/message.h"
 #include "sgutil/core/collection.h"
 #include "sgutil/core/mngpointer.h"

@@ -1,11 +1,11 @@
-#include "appframework/win32/menumanagerbitmapmenurenderer.h"
+#include "appframework/nativewindow/menumanagerbitmapmenurenderer.h"
 
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/iaction.h"
-#include "appframework/win32/menuitemtocontributionitemmapper.h"
-#include "appframework/win32/menumanager.h"
-#include "appframework/win32/mfcimagedescriptor.h"
-#include "appframework/win32/mfcimagelistimage.h"
+#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
+#include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/mfcimagedescriptor.h"
+#include "appframework/nativewindow/mfcimagelistimage.h"
 #include "platform/graphics/devicecontext.h"
 #include "sgutil/core/platforminfo.h"
 

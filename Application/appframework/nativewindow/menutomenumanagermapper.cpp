@@ -1,4 +1,4 @@
-#include "appframework/win32/menutomenumanagermapper.h"
+#include "appframework/nativewindow/menutomenumanagermapper.h"
 
 #include "platform/windows/window.h"
 

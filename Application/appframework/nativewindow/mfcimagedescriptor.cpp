@@ -1,6 +1,6 @@
-#include "appframework/win32/mfcimagedescriptor.h"
+#include "appframework/nativewindow/mfcimagedescriptor.h"
 
-#include "appframework/win32/mfcimagelistimage.h"
+#include "appframework/nativewindow/mfcimagelistimage.h"
 #include "platform/graphics/devicecontext.h"
 #include "sgctls/toolbarresource.h"
 #include "sgutil/core/exception.h"

@@ -1,7 +1,7 @@
-#include "appframework/win32/mfcmenumanager.h"
+#include "appframework/nativewindow/mfcmenumanager.h"
 
 #include "appframework/actions/iaction.h"
-#include "appframework/win32/menuitemtocontributionitemmapper.h"
+#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
 #include "sgctls/controlutilities.h"
 
 namespace appframework::ext::win32 {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <set>
 
-#include "appframework/win32/menumanager.h"
+#include "appframework/nativewindow/menumanager.h"
 
 namespace appframework::ext::win32 {
 

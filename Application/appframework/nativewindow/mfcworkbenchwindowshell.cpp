@@ -1,6 +1,6 @@
-#include "appframework/win32/mfcworkbenchwindowshell.h"
+#include "appframework/nativewindow/mfcworkbenchwindowshell.h"
 
-#include "appframework/win32/mfcmenumanager.h"
+#include "appframework/nativewindow/mfcmenumanager.h"
 
 #include <functional>
 #include <vector>
@@ -19,11 +19,11 @@
 #include "appframework/parts/iactionbars.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchsite.h"
-#include "appframework/win32/coolbarmanager.h"
-#include "appframework/win32/framelayout.h"
-#include "appframework/win32/menumanager.h"
-#include "appframework/win32/statuslinemanager.h"
-#include "appframework/win32/toolbarmanager.h"
+#include "appframework/nativewindow/coolbarmanager.h"
+#include "appframework/nativewindow/framelayout.h"
+#include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/statuslinemanager.h"
+#include "appframework/nativewindow/toolbarmanager.h"
 #include "appframework/widgets/display.h"
 #include "appframework/workbench/actionbarconfigurer.h"
 #include "appframework/workbench/iapplication.h"

@@ -50,8 +50,8 @@
 
 #include "appframework/actions/iaction.h"
 #include "appframework/actions/icontributionitem.h"
-#include "appframework/win32/pagecomposite.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/pagecomposite.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "platform/processes/messageport.h"
 #include "sgutil/core/mngpointer.h"
 

@@ -1,4 +1,4 @@
-#include "appframework/win32/pagecomposite.h"
+#include "appframework/nativewindow/pagecomposite.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,8 +6,8 @@
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
-#include "sggui/win32/win32graphics.h"
-#include "sggui/win32/windowutilities.h"
+#include "sggui/nativewindow/win32graphics.h"
+#include "sggui/nativewindow/windowutilities.h"
 
 namespace appframework::internal::win32 {
 

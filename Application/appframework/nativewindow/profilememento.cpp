@@ -1,4 +1,4 @@
-#include "appframework/win32/profilememento.h"
+#include "appframework/nativewindow/profilememento.h"
 
 #include <cstring>
 

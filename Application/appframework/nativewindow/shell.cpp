@@ -1,4 +1,4 @@
-#include "appframework/win32/shell.h"
+#include "appframework/nativewindow/shell.h"
 
 #include "appframework/widgets/componentorientation.h"
 #include "appframework/widgets/ishelllistener.h"

@@ -1,16 +1,16 @@
-#include "appframework/win32/statuslinemanager.h"
+#include "appframework/nativewindow/statuslinemanager.h"
 
 #include <algorithm>
 
 #include "appframework/actions/iaction.h"
 #include "appframework/actions/statuslinecontributionitem.h"
 #include "appframework/dialogs/progressmonitor.h"
-#include "appframework/win32/framelayout.h"
-#include "appframework/win32/menumanager.h"
-#include "appframework/win32/mfcmenumanager.h"
-#include "appframework/win32/mfcstatusbarcontributionitem.h"
-#include "appframework/win32/shell.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/framelayout.h"
+#include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/mfcmenumanager.h"
+#include "appframework/nativewindow/mfcstatusbarcontributionitem.h"
+#include "appframework/nativewindow/shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "sgutil/core/exception.h"

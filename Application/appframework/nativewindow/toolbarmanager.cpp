@@ -1,7 +1,7 @@
-#include "appframework/win32/toolbarmanager.h"
+#include "appframework/nativewindow/toolbarmanager.h"
 
 #include "appframework/actions/actioncontributionitem.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/window.h"
 #include "sgctls/sgtoolbar.h"

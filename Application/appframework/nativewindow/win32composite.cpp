@@ -1,4 +1,4 @@
-#include "appframework/win32/win32composite.h"
+#include "appframework/nativewindow/win32composite.h"
 
 #include <algorithm>
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "appframework/widgets/idisposelistener.h"
-#include "appframework/win32/layout.h"
-#include "sggui/win32/win32scrollcanvas.h"
+#include "appframework/nativewindow/layout.h"
+#include "sggui/nativewindow/win32scrollcanvas.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {

@@ -1,14 +1,14 @@
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 
 #include <vector>
 
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/widgets/jfaceresourcebundle.h"
 #include "appframework/widgets/locale.h"
-#include "appframework/win32/menuitemtocontributionitemmapper.h"
-#include "appframework/win32/menumanager.h"
-#include "appframework/win32/menumanagerbitmapmenurenderer.h"
-#include "appframework/win32/mfcmenumanager.h"
+#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
+#include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/menumanagerbitmapmenurenderer.h"
+#include "appframework/nativewindow/mfcmenumanager.h"
 #include "platform/windows/menu.h"
 #include "platform/windows/window.h"
 #include "sgctls/controls/popupmenu.h"

@@ -1,6 +1,6 @@
 #include "appframework/parts/abstracteditorpart.h"
 
-#include "appframework/win32/geometry.h"
+#include "appframework/nativewindow/geometry.h"
 #include "sggui/iwindow.h"
 
 namespace appframework::ext {

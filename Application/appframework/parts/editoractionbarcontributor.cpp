@@ -1,10 +1,10 @@
 #include "appframework/parts/editoractionbarcontributor.h"
 
 #include "appframework/parts/iactionbars.h"
-#include "appframework/win32/coolbarmanager.h"
-#include "appframework/win32/imenumanager.h"
-#include "appframework/win32/statuslinemanager.h"
-#include "appframework/win32/toolbarmanager.h"
+#include "appframework/nativewindow/coolbarmanager.h"
+#include "appframework/nativewindow/imenumanager.h"
+#include "appframework/nativewindow/statuslinemanager.h"
+#include "appframework/nativewindow/toolbarmanager.h"
 
 namespace appframework {
 

@@ -15,10 +15,10 @@
 
 #include "appframework/actions/propertychange.h"
 #include "appframework/parts/iactionbars.h"
-#include "appframework/win32/coolbarmanager.h"
-#include "appframework/win32/imenumanager.h"
-#include "appframework/win32/statuslinemanager.h"
-#include "appframework/win32/toolbarmanager.h"
+#include "appframework/nativewindow/coolbarmanager.h"
+#include "appframework/nativewindow/imenumanager.h"
+#include "appframework/nativewindow/statuslinemanager.h"
+#include "appframework/nativewindow/toolbarmanager.h"
 #include "appframework/workbench/resilientlistenercollection.h"
 #include "sgutil/core/mngpointer.h"
 

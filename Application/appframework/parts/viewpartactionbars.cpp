@@ -1,9 +1,9 @@
 #include "appframework/parts/viewpartactionbars.h"
 
 #include "appframework/actions/iaction.h"
-#include "appframework/win32/menumanager.h"
-#include "appframework/win32/statuslinemanager.h"
-#include "appframework/win32/toolbarmanager.h"
+#include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/statuslinemanager.h"
+#include "appframework/nativewindow/toolbarmanager.h"
 #include "appframework/workbench/actionbarconfigurer.h"
 #include "appframework/workbench/workbenchwindow.h"
 

@@ -17,9 +17,9 @@
 
 #include "appframework/actions/propertychange.h"
 #include "appframework/parts/iactionbars.h"
-#include "appframework/win32/menumanager.h"
-#include "appframework/win32/statuslinemanager.h"
-#include "appframework/win32/toolbarmanager.h"
+#include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/statuslinemanager.h"
+#include "appframework/nativewindow/toolbarmanager.h"
 #include "appframework/workbench/resilientlistenercollection.h"
 #include "sgutil/core/mngpointer.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "appframework/presentations/isizeprovider.h"
-#include "appframework/win32/statuslinemanager.h"
+#include "appframework/nativewindow/statuslinemanager.h"
 #include "platform/windows/message.h"
 #include "sgutil/core/mngpointer.h"
 

@@ -11,7 +11,7 @@
 #include "appframework/actions/groupmarker.h"
 #include "appframework/actions/internal/updatescheduler.h"
 #include "appframework/actions/separator.h"
-#include "appframework/win32/menuitemtocontributionitemmapper.h"
+#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
 #include "platform/windows/messagequeue.h"
 #include "sgutil/core/exception.h"
 

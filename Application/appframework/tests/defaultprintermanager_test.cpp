@@ -1,7 +1,7 @@
 // The default printer's cache and its listeners, over a fake list of CUPS
 // queues, and the settings change a changed printer defaults file brings.
 
-#include "appframework/win32/defaultprintermanager.h"
+#include "appframework/nativewindow/defaultprintermanager.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "appframework/parts/workbenchpart.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/widgets/display.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "guiwindow/testdisplay.h"

@@ -15,7 +15,7 @@
 #include "appframework/layout/viewpane.h"
 #include "appframework/layout/viewsashcontainer.h"
 #include "appframework/layout/viewstack.h"
-#include "appframework/win32/pagecomposite.h"
+#include "appframework/nativewindow/pagecomposite.h"
 #include "layoutfakes.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"

@@ -1,4 +1,4 @@
-#include "appframework/win32/menumanager.h"
+#include "appframework/nativewindow/menumanager.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include "appframework/actions/groupmarker.h"
 #include "appframework/actions/internal/updatescheduler.h"
 #include "appframework/actions/separator.h"
-#include "appframework/win32/menuitemtocontributionitemmapper.h"
-#include "appframework/win32/menutomenumanagermapper.h"
-#include "appframework/win32/mfcmenumanager.h"
+#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
+#include "appframework/nativewindow/menutomenumanagermapper.h"
+#include "appframework/nativewindow/mfcmenumanager.h"
 #include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 

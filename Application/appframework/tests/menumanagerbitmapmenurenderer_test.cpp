@@ -1,4 +1,4 @@
-#include "appframework/win32/menumanagerbitmapmenurenderer.h"
+#include "appframework/nativewindow/menumanagerbitmapmenurenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/groupmarker.h"
 #include "appframework/actions/separator.h"
-#include "appframework/win32/menuitemtocontributionitemmapper.h"
-#include "appframework/win32/menumanager.h"
-#include "appframework/win32/mfcimagedescriptor.h"
+#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
+#include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/mfcimagedescriptor.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/windows/display.h"
 #include "platform/windows/messagequeue.h"

@@ -1,11 +1,11 @@
-#include "appframework/win32/mfcimagedescriptor.h"
+#include "appframework/nativewindow/mfcimagedescriptor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "appframework/win32/mfcimagelistimage.h"
+#include "appframework/nativewindow/mfcimagelistimage.h"
 #include "platform/graphics/devicecontext.h"
 #include "sgutil/core/exception.h"
 

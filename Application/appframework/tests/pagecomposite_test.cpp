@@ -1,10 +1,10 @@
-#include "appframework/win32/pagecomposite.h"
+#include "appframework/nativewindow/pagecomposite.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "appframework/win32/framelayout.h"
+#include "appframework/nativewindow/framelayout.h"
 #include "appframework/workbench/workbenchexception.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"

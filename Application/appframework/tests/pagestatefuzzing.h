@@ -1,5 +1,5 @@
 #pragma once
-// The body of the fuzz target fuzz/pagestate_fuzz.cpp, kept here so that
+// The body of the fuzz target testing/fuzz/pagestate_fuzz.cpp, kept here so that
 // the tests run it over their seeds: a page's saved state of random shape
 // written into the instance scope, then a page opened from it with the
 // restore flag, which rebuilds the perspectives from it, and closed again.

@@ -8,7 +8,7 @@
 #include "appframework/layout/editorstack.h"
 #include "appframework/layout/presentablepart.h"
 #include "appframework/parts/editorreference.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/windows/screen.h"

@@ -15,8 +15,8 @@
 #include "appframework/parts/editorsite.h"
 #include "appframework/parts/viewpartactionbars.h"
 #include "appframework/parts/viewsite.h"
-#include "appframework/parts/win32/mfcabstracteditorpart.h"
-#include "appframework/win32/win32composite.h"
+#include "appframework/parts/nativewindow/mfcabstracteditorpart.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "platform/windows/window.h"
 
 namespace appframework {

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "appframework/win32/geometry.h"
+#include "appframework/nativewindow/geometry.h"
 
 namespace appframework {
 namespace {

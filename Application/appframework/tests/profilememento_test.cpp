@@ -1,6 +1,6 @@
 // Mementos in the registry sandbox, below the test application's profile key.
 
-#include "appframework/win32/profilememento.h"
+#include "appframework/nativewindow/profilememento.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "appframework/actions/actioncontributionitem.h"
-#include "appframework/win32/menumanager.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "commandfakes.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/windows/menu.h"

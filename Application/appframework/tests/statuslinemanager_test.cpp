@@ -1,4 +1,4 @@
-#include "appframework/win32/statuslinemanager.h"
+#include "appframework/nativewindow/statuslinemanager.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "appframework/actions/statuslinecontributionitem.h"
-#include "appframework/win32/framelayout.h"
-#include "appframework/win32/mfcstatusbarcontributionitem.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/framelayout.h"
+#include "appframework/nativewindow/mfcstatusbarcontributionitem.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"

@@ -1,4 +1,4 @@
-#include "appframework/win32/win32composite.h"
+#include "appframework/nativewindow/win32composite.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "appframework/win32/layout.h"
+#include "appframework/nativewindow/layout.h"
 #include "platform/graphics/devicecontext.h"
 #include "platform/windows/systemmetrics.h"
 #include "sggui/icaret.h"

@@ -1,4 +1,4 @@
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@
 #include "appframework/widgets/ishelllistener.h"
 #include "appframework/widgets/locale.h"
 #include "appframework/widgets/resourcebundle.h"
-#include "appframework/win32/layout.h"
-#include "appframework/win32/menuitemtocontributionitemmapper.h"
-#include "appframework/win32/menumanager.h"
-#include "appframework/win32/menumanagerbitmapmenurenderer.h"
-#include "appframework/win32/win32composite.h"
+#include "appframework/nativewindow/layout.h"
+#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
+#include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/menumanagerbitmapmenurenderer.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/windows/display.h"
 #include "platform/windows/menu.h"

@@ -15,7 +15,7 @@
 #include "appframework/preferences/product.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/presentations/workbenchpresentationfactory.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "appframework/workbench/iapplication.h"
 #include "appframework/workbench/windowstate.h"

@@ -14,7 +14,7 @@
 #include "appframework/layout/viewsashcontainer.h"
 #include "appframework/layout/viewstack.h"
 #include "appframework/parts/viewreference.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "guiwindow/nullgraphics.h"
 #include "appframework/workbench/workbenchexception.h"
 #include "appframework/workbench/workbenchwindow.h"

@@ -14,7 +14,7 @@
 #include "appframework/actions/action.h"
 #include "appframework/actions/imagedescriptor.h"
 #include "appframework/parts/workbenchpart.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/actionbarconfigurer.h"
 #include "appframework/workbench/workbenchwindow.h"
 #include "platform/windows/messagequeue.h"

@@ -14,7 +14,7 @@
 #include "appframework/layout/viewstack.h"
 #include "appframework/parts/viewreference.h"
 #include "appframework/preferences/scopecontexts.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "pagestatefuzzing.h"
 #include "platform/windows/messagequeue.h"
@@ -171,7 +171,7 @@ TEST_F(WorkbenchPageStateTest, ADamagedTreeRestoresWhatItCan) {
   EXPECT_EQ(Page()->GetPerspective()->GetId(), kTwoViewsPerspective);
 }
 
-// The seeds of fuzz/corpus/pagestate (two views in a stack, three
+// The seeds of testing/fuzz/corpus/pagestate (two views in a stack, three
 // perspectives, a damaged tree, no entries) and generated inputs through
 // the fuzz target's body, which ends the process on a fault.
 TEST_F(WorkbenchPageStateTest, FuzzBodyRestoresItsSeedsAndGeneratedTrees) {

@@ -11,8 +11,8 @@
 #include "appframework/parts/iselectionprovider.h"
 #include "appframework/parts/viewpart.h"
 #include "appframework/parts/viewsite.h"
-#include "appframework/parts/win32/mfcabstractviewpart.h"
-#include "appframework/win32/win32composite.h"
+#include "appframework/parts/nativewindow/mfcabstractviewpart.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "platform/windows/window.h"
 
 namespace appframework {

@@ -4,8 +4,8 @@
 // still closes the page with Yes and No prompts; a session end that was
 // called off keeps the window working, a real one tears it down once.
 
-#include "appframework/win32/mfcmenumanager.h"
-#include "appframework/win32/mfcworkbenchwindowshell.h"
+#include "appframework/nativewindow/mfcmenumanager.h"
+#include "appframework/nativewindow/mfcworkbenchwindowshell.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,8 @@
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/parts/workbenchpart.h"
 #include "appframework/preferences/scopecontexts.h"
-#include "appframework/win32/menumanager.h"
-#include "appframework/win32/toolbarmanager.h"
+#include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/toolbarmanager.h"
 #include "appframework/widgets/display.h"
 #include "appframework/workbench/actionbarconfigurer.h"
 #include "appframework/workbench/iapplication.h"

@@ -1,6 +1,6 @@
 #include "appframework/widgets/frameworkresourcebundle.h"
 
-// Made by sg_resources from appframework/resources/appframework.sgrc.
+// Made by sg_resources from Application/appframework/resources/appframework.sgrc.
 void RegisterAppFrameworkResources();
 
 namespace appframework::internal::win32 {

@@ -1,9 +1,9 @@
 #include "appframework/workbench/actionbaradvisor.h"
 
 #include "appframework/actions/actionfactory.h"
-#include "appframework/win32/coolbarmanager.h"
-#include "appframework/win32/imenumanager.h"
-#include "appframework/win32/statuslinemanager.h"
+#include "appframework/nativewindow/coolbarmanager.h"
+#include "appframework/nativewindow/imenumanager.h"
+#include "appframework/nativewindow/statuslinemanager.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
 
 namespace appframework {

@@ -1,10 +1,10 @@
 #include "appframework/workbench/actionbarconfigurer.h"
 
 #include "appframework/actions/actionfactory.h"
-#include "appframework/win32/coolbarmanager.h"
-#include "appframework/win32/menumanager.h"
-#include "appframework/win32/statuslinemanager.h"
-#include "appframework/win32/win32commandidtoactionmapper.h"
+#include "appframework/nativewindow/coolbarmanager.h"
+#include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/statuslinemanager.h"
+#include "appframework/nativewindow/win32commandidtoactionmapper.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "sgutil/core/exception.h"
 

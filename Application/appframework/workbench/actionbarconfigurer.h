@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "appframework/win32/coolbarmanager.h"
-#include "appframework/win32/menumanager.h"
-#include "appframework/win32/statuslinemanager.h"
+#include "appframework/nativewindow/coolbarmanager.h"
+#include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/statuslinemanager.h"
 #include "appframework/workbench/actionbaradvisor.h"
 
 namespace appframework {

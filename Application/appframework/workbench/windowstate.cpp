@@ -5,7 +5,7 @@
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"
-#include "sggui/win32/windowutilities.h"
+#include "sggui/nativewindow/windowutilities.h"
 
 namespace appframework::internal {
 

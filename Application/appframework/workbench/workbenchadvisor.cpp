@@ -1,7 +1,7 @@
 #include "appframework/workbench/workbenchadvisor.h"
 
 #include "appframework/actions/status.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "appframework/workbench/workbenchwindowadvisorthunk.h"
 

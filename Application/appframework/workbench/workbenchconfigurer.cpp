@@ -5,7 +5,7 @@
 #include "appframework/workbench/workbench.h"
 #include "appframework/workbench/workbenchwindow.h"
 #include "appframework/workbench/workbenchwindowconfigurer.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "platform/windows/screen.h"
 
 namespace appframework::internal {

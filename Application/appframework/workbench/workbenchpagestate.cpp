@@ -19,7 +19,7 @@
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/presentations/ipresentablepart.h"
-#include "appframework/win32/profilememento.h"
+#include "appframework/nativewindow/profilememento.h"
 #include "appframework/workbench/pagelayouthost.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "sgutil/core/exception.h"

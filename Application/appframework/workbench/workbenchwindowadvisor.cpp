@@ -1,6 +1,6 @@
 #include "appframework/workbench/workbenchwindowadvisor.h"
 
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/actionbaradvisor.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
 

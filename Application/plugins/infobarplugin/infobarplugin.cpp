@@ -5,7 +5,7 @@
 #include "appframework/preferences/dynamicinstantiator.h"
 #include "appframework/widgets/display.h"
 #include "infobarplugin/infobarmanager.h"
-#include "infobarplugin/win32/infobarview.h"
+#include "infobarplugin/barwindow/infobarview.h"
 #include "sgutil/messages/moduleprotocol.h"
 
 namespace infobarplugin {

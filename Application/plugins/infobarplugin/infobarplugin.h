@@ -5,7 +5,7 @@
 // acts at once; opening and hiding are posted to the display and happen
 // when it runs them. The module registers the plug-in (started on first
 // use) and the view when the plug-in loader enumerates it. Other code
-// reaches the plug-in through the registry only (infobarplugin/infobar.h).
+// reaches the plug-in through the registry only (Application/plugins/infobarplugin/infobar.h).
 // User-interface thread only.
 
 #include <string>

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "appframework/parts/iworkbenchsite.h"
-#include "appframework/win32/profilememento.h"
+#include "appframework/nativewindow/profilememento.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/platformui.h"

@@ -6,7 +6,7 @@
 #include "appframework/plugins/pluginregistry.h"
 #include "researchaccplugin/accessiblebrowsermatchingstrategy.h"
 #include "researchaccplugin/researchaccessibilityplugin.h"
-#include "researchaccplugin/win32/accessiblebrowserpart.h"
+#include "researchaccplugin/browserpart/accessiblebrowserpart.h"
 #include "sgutil/messages/moduleprotocol.h"
 
 namespace researchaccplugin {

@@ -5,7 +5,7 @@
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/ipatheditorinput.h"
 #include "appframework/parts/iworkbenchsite.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "researchbrowserplugin/extractprogressmonitor.h"
 #include "researchbrowserplugin/pathbrowsercontentprovider.h"

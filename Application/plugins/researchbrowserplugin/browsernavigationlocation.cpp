@@ -5,7 +5,7 @@
 
 #include "appframework/parts/editorpart.h"
 #include "appframework/parts/iworkbenchsite.h"
-#include "appframework/win32/profilememento.h"
+#include "appframework/nativewindow/profilememento.h"
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "fenkbrowser/model/browsermodel.h"

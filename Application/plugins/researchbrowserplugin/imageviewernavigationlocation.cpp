@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "appframework/parts/ieditorpart.h"
-#include "appframework/win32/profilememento.h"
-#include "researchbrowserplugin/win32/researchimageviewereditor.h"
+#include "appframework/nativewindow/profilememento.h"
+#include "researchbrowserplugin/editors/researchimageviewereditor.h"
 
 namespace researchbrowserplugin {
 

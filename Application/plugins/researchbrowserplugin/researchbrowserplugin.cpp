@@ -7,11 +7,11 @@
 #include "appframework/plugins/pluginregistry.h"
 #include "researchbrowserplugin/editoractionbarcontributors.h"
 #include "researchbrowserplugin/editormatchingstrategies.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
-#include "researchbrowserplugin/win32/researchhtmlbrowsereditor.h"
-#include "researchbrowserplugin/win32/researchimageviewereditor.h"
-#include "researchbrowserplugin/win32/researchmultimediaviewereditor.h"
-#include "researchbrowserplugin/win32/researchvideoviewereditor.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/editors/researchhtmlbrowsereditor.h"
+#include "researchbrowserplugin/editors/researchimageviewereditor.h"
+#include "researchbrowserplugin/editors/researchmultimediaviewereditor.h"
+#include "researchbrowserplugin/editors/researchvideoviewereditor.h"
 #include "sgutil/messages/moduleprotocol.h"
 
 namespace researchbrowserplugin {

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "platform/graphics/devicecontext.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "sgutil/resources/applicationresources.h"
 
 void RegisterUrectlsResources();

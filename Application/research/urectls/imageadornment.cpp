@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "sgmms/iimageplayer.h"
 #include "sgmms/mmconductor.h"
 #include "sgmms/sgmms.h"

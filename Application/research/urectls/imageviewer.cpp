@@ -14,7 +14,7 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"
 #include "platform/windows/window.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "sgmms/iimageplayer.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/messages/toomanylistenersexception.h"

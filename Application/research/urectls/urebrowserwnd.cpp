@@ -9,7 +9,7 @@
 #include "platform/windows/screen.h"
 #include "sggui/icursor.h"
 #include "sggui/igraphics.h"
-#include "sggui/win32/win32cursor.h"
+#include "sggui/nativewindow/win32cursor.h"
 #include "sgutil/core/exception.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/search/idocumentindex.h"

@@ -7,7 +7,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "sgmms/ivideoplayer.h"
 #include "sgmms/mmconductor.h"
 #include "sgmms/sgmms.h"

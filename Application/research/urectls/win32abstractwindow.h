@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "sggui/iwindow.h"
-#include "sggui/win32/abstractwindow.h"
+#include "sggui/nativewindow/abstractwindow.h"
 
 namespace urectls {
 

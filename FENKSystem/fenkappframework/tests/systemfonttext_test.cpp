@@ -16,7 +16,7 @@
 #include "fenkboimp/languages/ilanguagesinfo.h"
 #include "fenkbrowser/text/fenkpreparedtext.h"
 #include "fenkbrowser/text/preparedtextshared.h"
-#include "fenkbrowser/win32/truetypefont.h"
+#include "fenkbrowser/nativewindow/truetypefont.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/graphics/fonts.h"
 #include "printfixture/printfixture.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/windows/screen.h"
-#include "sggui/win32/win32cursor.h"
+#include "sggui/nativewindow/win32cursor.h"
 
 namespace fenkappshare::internal {
 namespace {

@@ -23,7 +23,7 @@
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "sgappshare/print.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace fenkappshare {

@@ -19,8 +19,8 @@
 #include "platform/windows/window.h"
 #include "printfixture/printfixture.h"
 #include "sgappshare/applicationprinter.h"
-#include "sggui/win32/win32cursor.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32cursor.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace fenkappshare {

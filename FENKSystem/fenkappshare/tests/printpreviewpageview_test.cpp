@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fenkappshare/printhandler.h"
-#include "fenkbrowser/win32/abstractfenkwindow.h"
+#include "fenkbrowser/nativewindow/abstractfenkwindow.h"
 #include "fenksystem/sessionunit.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/graphics/image.h"
@@ -21,7 +21,7 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "printfixture/printfixture.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace fenkappshare {

@@ -13,7 +13,7 @@
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/fenkunit.h"
 #include "sampleunit/sampleunit.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "sgutil/sessions/sessionmanager.h"
 
 namespace fenkapputil {

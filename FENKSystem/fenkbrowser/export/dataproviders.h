@@ -27,7 +27,7 @@
 
 #include "fenkbase/document/itextpresentation.h"
 #include "sggui/idataflavor.h"
-#include "sggui/win32/win32dataflavor.h"
+#include "sggui/nativewindow/win32dataflavor.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace fenk {

@@ -24,7 +24,7 @@
 #include "fenkbrowser/export/exportcodes.h"
 #include "fenkbrowser/export/plaintextexport.h"
 #include "platform/system/systeminfo.h"
-#include "sggui/win32/glyphcoverage.h"
+#include "sggui/nativewindow/glyphcoverage.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/text/stringutil.h"
 #include "sgutil/text/unicodeproperties.h"

@@ -4,7 +4,7 @@
 
 #include "platform/graphics/devicecontext.h"
 #include "sggui/igraphics.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace fenk {
 

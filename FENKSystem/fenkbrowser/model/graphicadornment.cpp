@@ -1,7 +1,7 @@
 #include "fenkbrowser/model/graphicadornment.h"
 
 #include "sggui/igraphics.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace fenk {
 

@@ -1,6 +1,6 @@
-#include "fenkbrowser/win32/abstractfenkwindow.h"
+#include "fenkbrowser/nativewindow/abstractfenkwindow.h"
 
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace fenk::win32 {
 

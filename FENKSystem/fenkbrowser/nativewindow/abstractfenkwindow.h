@@ -10,7 +10,7 @@
 
 #include "fenkbrowser/ifenkkeylistener.h"
 #include "fenkbrowser/ifenkwindow.h"
-#include "sggui/win32/abstractwindow.h"
+#include "sggui/nativewindow/abstractwindow.h"
 #include "sgutil/core/collection.h"
 
 namespace fenk::win32 {

@@ -1,4 +1,4 @@
-#include "fenkbrowser/win32/fenkkeymapper.h"
+#include "fenkbrowser/nativewindow/fenkkeymapper.h"
 
 #include "platform/windows/screen.h"
 

@@ -1,4 +1,4 @@
-#include "fenkbrowser/win32/truetypefont.h"
+#include "fenkbrowser/nativewindow/truetypefont.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "fenkbrowser/win32/win32fenkscrollcanvas.h"
+#include "fenkbrowser/nativewindow/win32fenkscrollcanvas.h"
 
 #include <string>
 
 #include "sggui/inputevent.h"
-#include "sggui/win32/internal/canvasmessages.h"
+#include "sggui/nativewindow/internal/canvasmessages.h"
 #include "sgutil/core/exception.h"
 
 namespace fenk::win32 {

@@ -20,8 +20,8 @@
 #include <memory>
 #include <string_view>
 
-#include "fenkbrowser/win32/abstractfenkwindow.h"
-#include "fenkbrowser/win32/fenkkeymapper.h"
+#include "fenkbrowser/nativewindow/abstractfenkwindow.h"
+#include "fenkbrowser/nativewindow/fenkkeymapper.h"
 
 namespace fenk::win32 {
 

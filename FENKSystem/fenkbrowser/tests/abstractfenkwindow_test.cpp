@@ -1,4 +1,4 @@
-#include "fenkbrowser/win32/abstractfenkwindow.h"
+#include "fenkbrowser/nativewindow/abstractfenkwindow.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "fenkbrowser/model/graphicadornment.h"
 #include "fenkbrowser/model/textlink.h"
 #include "printfixture/browserfixtures.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace fenk {

@@ -12,7 +12,7 @@
 #include "fenkboimp/languageexceptions.h"
 #include "fenksystem/standardsystem.h"
 #include "platform/graphics/devicecontext.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace fenk {
 namespace fontinfodecider_test {

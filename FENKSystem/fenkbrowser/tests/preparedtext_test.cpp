@@ -22,7 +22,7 @@
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkbrowser/text/textpresentations.h"
-#include "fenkbrowser/win32/truetypefont.h"
+#include "fenkbrowser/nativewindow/truetypefont.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/dacwriter.h"
@@ -35,7 +35,7 @@
 #include "platform/graphics/printer.h"
 #include "platform/system/utf.h"
 #include "sampleunit/sampleunit.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "surfacecheck/surfacecheck.h"
 

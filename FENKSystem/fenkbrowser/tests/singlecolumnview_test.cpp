@@ -16,7 +16,7 @@
 #include "guiwindow/testdisplay.h"
 #include "platform/windows/display.h"
 #include "surfacecheck/surfacecheck.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "sgutil/messages/toomanylistenersexception.h"
 #include "viewfixture.h"
 

@@ -1,6 +1,6 @@
 // System and FENK TrueType fonts: choosing, keeping and placing glyphs.
 
-#include "fenkbrowser/win32/truetypefont.h"
+#include "fenkbrowser/nativewindow/truetypefont.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "fenkbrowser/controller/browsercontroller.h"
 #include "fenkbrowser/view/singlecolumncontrollablebrowserview.h"
-#include "fenkbrowser/win32/win32fenkscrollcanvas.h"
+#include "fenkbrowser/nativewindow/win32fenkscrollcanvas.h"
 #include "layoutfixture.h"
 #include "printfixture/scrollingstrategy.h"
 #include "platform/windows/screen.h"

@@ -12,7 +12,7 @@
 #include "fenksystem/sessionunit.h"
 #include "platform/graphics/devicecontext.h"
 #include "printfixture/printfixture.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace fenk {
 namespace {

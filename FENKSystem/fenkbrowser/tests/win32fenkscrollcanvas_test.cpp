@@ -2,7 +2,7 @@
 // the mapper (and only then), the wheel scrolls its bar, and its listeners
 // paint the window.
 
-#include "fenkbrowser/win32/win32fenkscrollcanvas.h"
+#include "fenkbrowser/nativewindow/win32fenkscrollcanvas.h"
 
 #include <gtest/gtest.h>
 

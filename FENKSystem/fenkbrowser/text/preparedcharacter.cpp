@@ -13,9 +13,9 @@
 #include "fenkbrowser/fonts/fenkfontmetrics.h"
 #include "fenkbrowser/text/fenkpreparedtext.h"
 #include "fenkbrowser/text/preparedtextshared.h"
-#include "fenkbrowser/win32/truetypefont.h"
+#include "fenkbrowser/nativewindow/truetypefont.h"
 #include "platform/graphics/devicecontext.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace fenk {
 

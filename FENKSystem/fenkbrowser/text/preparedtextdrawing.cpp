@@ -14,12 +14,12 @@
 #include "fenkbrowser/fonts/fenkfontmetrics.h"
 #include "fenkbrowser/text/fenkpreparedtext.h"
 #include "fenkbrowser/text/preparedtextshared.h"
-#include "fenkbrowser/win32/truetypefont.h"
+#include "fenkbrowser/nativewindow/truetypefont.h"
 #include "fenkboimp/languages/ilanguage.h"
 #include "fenkboimp/languages/ilanguagesinfo.h"
 #include "platform/graphics/devicecontext.h"
 #include "platform/graphics/textlayout.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "sgutil/registry/profile.h"
 
 namespace fenk {

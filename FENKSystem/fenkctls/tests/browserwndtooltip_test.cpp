@@ -28,7 +28,7 @@
 #include "platform/windows/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace fenkctls::browserwndtooltiptest {

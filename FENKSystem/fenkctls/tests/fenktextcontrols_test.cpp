@@ -13,7 +13,7 @@
 #include "fenkctls/tests/samplefonts.h"
 #include "platform/graphics/devicecontext.h"
 #include "platform/windows/window.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace fenkctls {

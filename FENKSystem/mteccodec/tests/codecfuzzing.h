@@ -1,5 +1,5 @@
 #pragma once
-// The bodies of the codec fuzz targets (fuzz/), shared with the tests that
+// The bodies of the codec fuzz targets (testing/fuzz/), shared with the tests that
 // replay the inputs the fuzzers found. Each decodes untrusted bytes the way
 // the library readers do; the codecs' exceptions are the expected outcome of
 // bad data and are swallowed, anything else (a crash, a sanitizer report, an

@@ -14,7 +14,7 @@ class TIRStream;
 
 namespace mteccodec::tests {
 
-// The shared codec session (testsupport/codecsession), also the default
+// The shared codec session (testing/testsupport/codecsession), also the default
 // session.
 using codecsession::CodecSession;
 

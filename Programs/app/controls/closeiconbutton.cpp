@@ -5,7 +5,7 @@
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
-#include "sggui/win32/sgxptheme.h"
+#include "sggui/nativewindow/sgxptheme.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/threads/thread.h"
 #include "ure/references/documenttextreference.h"
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 
 namespace appframework {
 class IWorkbenchPage;

@@ -1,4 +1,4 @@
-#include "app/readaloud/classicoccurrencesspeakableitemiterator.h"
+#include "app/navigation/classicoccurrencesspeakableitemiterator.h"
 
 #include <string>
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/readaloud/publicationnavigationspeakableitemiterator.h"
+#include "app/navigation/publicationnavigationspeakableitemiterator.h"
 
 class CPublicationNavigationSearchListCtrl;
 namespace ureapputil {

@@ -22,7 +22,7 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"
 #include "platform/windows/window.h"
-#include "sggui/win32/windowutilities.h"
+#include "sggui/nativewindow/windowutilities.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ure/collections/ilibrary.h"

@@ -1,6 +1,6 @@
 #include "app/navigation/publicationnavigationlistctrl.h"
 
-#include "app/readaloud/publicationnavigationspeakableitemiterator.h"
+#include "app/navigation/publicationnavigationspeakableitemiterator.h"
 
 #include <algorithm>
 #include <array>

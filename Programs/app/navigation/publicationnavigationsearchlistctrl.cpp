@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/internal/navigationroworder.h"
-#include "app/readaloud/classicoccurrencesspeakableitemiterator.h"
+#include "app/navigation/classicoccurrencesspeakableitemiterator.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkboimp/text/istringcompare.h"
 #include "platform/windows/messagequeue.h"

@@ -1,4 +1,4 @@
-#include "app/readaloud/publicationnavigationspeakableitemiterator.h"
+#include "app/navigation/publicationnavigationspeakableitemiterator.h"
 
 #include <algorithm>
 #include <string>

@@ -5,7 +5,7 @@
 #include "app/shell/applicationplugin.h"
 #include "app/shell/runningapplication.h"
 #include "appframework/preferences/scopedpreferencestore.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"

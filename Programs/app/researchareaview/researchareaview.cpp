@@ -1,4 +1,4 @@
-#include "app/win32/researchareaview.h"
+#include "app/researchareaview/researchareaview.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,13 +13,13 @@
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/parts/viewsite.h"
 #include "appframework/workbench/iworkbenchwindow.h"
-#include "appframework/win32/mfcmenumanager.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/mfcmenumanager.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/widgets/display.h"
-#include "appframework/win32/profilememento.h"
-#include "appframework/win32/shell.h"
+#include "appframework/nativewindow/profilememento.h"
+#include "appframework/nativewindow/shell.h"
 #include "app/controls/applicationdisplaysettings.h"
-#include "appframework/win32/win32composite.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/strings/fenkstring.h"

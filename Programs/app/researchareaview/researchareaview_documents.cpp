@@ -16,7 +16,7 @@
 #include "app/internal/resultdocumenttext.h"
 #include "app/preferences/applicationpreferencesfacade.h"
 #include "app/shell/activeworkbenchpage.h"
-#include "app/win32/researchareaview.h"
+#include "app/researchareaview/researchareaview.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/emptyfenkdocument.h"
 #include "fenkboimp/languages/pubcluesinfo.h"

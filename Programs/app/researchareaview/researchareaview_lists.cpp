@@ -2,7 +2,7 @@
 // most-occurrence list made with its pictures and columns, and the switch
 // between the ranked and the categorized form of the hits.
 
-#include "app/win32/researchareaview.h"
+#include "app/researchareaview/researchareaview.h"
 
 #include "app/preferences/applicationpreferencesfacade.h"
 #include "platform/windows/screen.h"

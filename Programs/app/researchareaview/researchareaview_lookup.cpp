@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/win32/researchareaview.h"
+#include "app/researchareaview/researchareaview.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "sgutil/core/exception.h"

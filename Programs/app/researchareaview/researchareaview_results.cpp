@@ -10,7 +10,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "app/win32/researchareaview.h"
+#include "app/researchareaview/researchareaview.h"
 #include "appframework/parts/ieditorinput.h"
 #include "fenkbrowser/model/textlink.h"
 #include "appframework/parts/ieditorpart.h"
@@ -20,7 +20,7 @@
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/widgets/annotation.h"
 #include "appframework/widgets/position.h"
-#include "appframework/win32/statuslinemanager.h"
+#include "appframework/nativewindow/statuslinemanager.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/media/beep.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/preferences/applicationpreferencesfacade.h"
-#include "app/readaloud/classicoccurrencesspeakableitemiterator.h"
-#include "app/readaloud/mostoccurrencesspeakableitemiterator.h"
+#include "app/navigation/classicoccurrencesspeakableitemiterator.h"
+#include "app/search/mostoccurrencesspeakableitemiterator.h"
 #include "app/documents/searchdatafieldprovider.h"
 #include "app/search/mostoccurrencesearchsupplier.h"
-#include "app/win32/researchareaview.h"
+#include "app/researchareaview/researchareaview.h"
 #include "fenkapputil/bibleindexsearch.h"
 #include "fenkapputil/bibleversetable.h"
 #include "fenkappframework/fenklocale.h"

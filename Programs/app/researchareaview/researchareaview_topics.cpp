@@ -12,7 +12,7 @@
 #include "app/documents/topicsdatafieldprovider.h"
 #include "app/internal/resultdocumenttext.h"
 #include "app/preferences/applicationpreferencesfacade.h"
-#include "app/win32/researchareaview.h"
+#include "app/researchareaview/researchareaview.h"
 #include "fenkbase/document/emptyfenkdocument.h"
 #include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkbrowser/controller/ibrowsercontroller.h"

@@ -1,4 +1,4 @@
-#include "app/readaloud/mostoccurrencesspeakableitemiterator.h"
+#include "app/search/mostoccurrencesspeakableitemiterator.h"
 
 #include <algorithm>
 #include <cwctype>

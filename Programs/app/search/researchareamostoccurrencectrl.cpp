@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/readaloud/mostoccurrencesspeakableitemiterator.h"
+#include "app/search/mostoccurrencesspeakableitemiterator.h"
 #include "app/shell/applicationids.h"
 #include "app/shell/applicationplugin.h"
 #include "sgctls/menuresource.h"
@@ -13,7 +13,7 @@
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
-#include "sggui/win32/windowutilities.h"
+#include "sggui/nativewindow/windowutilities.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ure/libraryfilenames.h"

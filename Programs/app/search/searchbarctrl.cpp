@@ -15,7 +15,7 @@
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/groupmarker.h"
 #include "appframework/actions/separator.h"
-#include "appframework/win32/mfcmenumanager.h"
+#include "appframework/nativewindow/mfcmenumanager.h"
 #include "fenkappframework/fenklocale.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"

@@ -23,7 +23,7 @@
 #include "platform/windows/systemmetrics.h"
 #include "platform/windows/window.h"
 #include "sgctls/controls/edit.h"
-#include "sggui/win32/windowutilities.h"
+#include "sggui/nativewindow/windowutilities.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ure/library/ilibrarian.h"

@@ -10,7 +10,7 @@
 #include "app/shell/editoractiondelegates.h"
 #include "app/shell/researchareabrowsingperspective.h"
 #include "app/synchronization/synchronizelinkcompoundcontributionitem.h"
-#include "app/win32/researchareaview.h"
+#include "app/researchareaview/researchareaview.h"
 #include "appframework/actions/actionfactory.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/plugins/pluginregistry.h"

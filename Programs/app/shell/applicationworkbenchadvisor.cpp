@@ -17,7 +17,7 @@
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/dynamicinstantiator.h"
 #include "appframework/preferences/scopedpreferencestore.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/editorinterfaces.h"
 #include "appframework/workbench/iapplication.h"
 #include "appframework/workbench/iworkbench.h"

@@ -1,7 +1,7 @@
 #pragma once
 // CApplicationWorkbenchAdvisor: the application's hooks into the life of
 // the workbench. It names the research perspective of new windows, makes
-// one window advisor per window (app/shell/applicationworkbenchwindowadvisor.h),
+// one window advisor per window (Programs/app/shell/applicationworkbenchwindowadvisor.h),
 // keeps the first window hidden until its frame, menus and bars are made,
 // then places it (cascaded by 25 pixels per further running instance,
 // inside the work area) and shows it painted, maximized when the workbench

@@ -9,7 +9,7 @@
 #include "app/shell/iresearchareaview.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iworkbenchpage.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"

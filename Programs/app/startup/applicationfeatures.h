@@ -1,7 +1,7 @@
 #pragma once
 // CApplicationFeatures: the switches of the application's optional
 // features, off at program start and switched on by the features file
-// (app/startup/featuresconfigurationparser.h). The only one is reading the
+// (Programs/app/startup/featuresconfigurationparser.h). The only one is reading the
 // selection into an audio file. User-interface thread only.
 
 #include "app/startup/featuresconfigurationparser.h"

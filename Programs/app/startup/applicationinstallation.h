@@ -1,7 +1,7 @@
 #pragma once
 // CApplicationInstallation: how the program finds its installation and the
 // user's favorites. The installation folder is the value named by the
-// application id (app/startup/applicationedition.h) under the machine's location
+// application id (Programs/app/startup/applicationedition.h) under the machine's location
 // key of the language; the favorites folder lies in the user's data folder
 // ($XDG_DATA_HOME, not made), or in the installation folder when there is
 // none: Sorrelgate\Research Favorites\<language name>. On the first run of

@@ -4,7 +4,7 @@
 // program one of the running instances that others count and hand files
 // to) and, on the thread's message loop, takes each handed-over command,
 // has the executor carry it out and answers 'T' or 'F' in the sender's
-// block. Blocks are read within their bounds only (launcher/handover.h).
+// block. Blocks are read within their bounds only (Programs/launcher/handover.h).
 // Made and destroyed on the user-interface thread.
 
 #include <functional>

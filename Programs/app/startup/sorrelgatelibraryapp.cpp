@@ -36,7 +36,7 @@
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/widgets/locale.h"
 #include "appframework/widgets/resourcebundle.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"

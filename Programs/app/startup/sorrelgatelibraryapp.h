@@ -234,7 +234,7 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   virtual void ShutdownPreferences();
   // Once the loop starts: the default Bible's first book and the first
   // reference work's first document in the workbench's document editor
-  // (app/startup/firstdocuments.h).
+  // (Programs/app/startup/firstdocuments.h).
   virtual void OpenFirstDocuments();
   // The favorites file the command line names, opened in the workbench.
   virtual void OpenFavoritesFile(const std::u16string& path);

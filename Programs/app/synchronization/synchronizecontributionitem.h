@@ -14,7 +14,7 @@
 
 #include "appframework/actions/propertychange.h"
 #include "appframework/preferences/ipreferences.h"
-#include "appframework/win32/mfcstatusbarcontributionitem.h"
+#include "appframework/nativewindow/mfcstatusbarcontributionitem.h"
 
 class CSynchronizeContributionItem : public appframework::ext::win32::CMFCStatusBarContributionItem,
                                      public appframework::IPropertyChangeListener,

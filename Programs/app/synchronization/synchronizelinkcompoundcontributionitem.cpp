@@ -1,6 +1,6 @@
 #include "app/synchronization/synchronizelinkcompoundcontributionitem.h"
 
-#include "appframework/win32/mfcimagedescriptor.h"
+#include "appframework/nativewindow/mfcimagedescriptor.h"
 #include "sgutil/core/exception.h"
 
 sgutil::TMngPointer<appframework::CImageDescriptor> CSynchronizeLinkCompoundContributionItem::GetItemImageDescriptor() {

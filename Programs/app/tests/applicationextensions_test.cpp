@@ -3,7 +3,7 @@
 // editor and the research view made by their ids, the plug-ins, the
 // research perspective's layout, and the document editor's context menu
 // filed once with a delegate of its own per item. The registries are the
-// process's: these tests run in a process of their own (app/CMakeLists.txt).
+// process's: these tests run in a process of their own (Programs/app/CMakeLists.txt).
 
 #include "app/shell/applicationextensions.h"
 
@@ -18,7 +18,7 @@
 #include "app/shell/applicationids.h"
 #include "app/shell/researchareabrowsingperspective.h"
 #include "app/synchronization/synchronizelinkcompoundcontributionitem.h"
-#include "app/win32/researchareaview.h"
+#include "app/researchareaview/researchareaview.h"
 #include "appframework/perspectives/ipagelayout.h"
 #include "appframework/perspectives/iviewlayout.h"
 #include "appframework/plugins/extensionregistries.h"
@@ -27,7 +27,7 @@
 #include "appframework/preferences/product.h"
 #include "appframework/presentations/nominaleditorpresentationfactory.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "sgappshare/sharedservices.h"
 #include "ureappframework/ureappframeworkplugin.h"
 

@@ -15,7 +15,7 @@
 
 #include "app/shell/iresearchareaview.h"
 #include "app/tests/fakeresearchareaview.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "platform/files/mountwatch.h"
 #include "platform/windows/messagebox.h"
 #include "platform/windows/messagequeue.h"

@@ -25,7 +25,7 @@
 #include "appframework/workbench/platformui.h"
 #include "appframework/tests/nullpage.h"
 #include "appframework/tests/partfakes.h"
-#include "appframework/win32/menuitemtocontributionitemmapper.h"
+#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
 #include "fenkappframework/systemfonttext.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"

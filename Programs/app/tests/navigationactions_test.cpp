@@ -18,7 +18,7 @@
 #include "app/shell/editoractiondelegates.h"
 #include "app/tests/facadefixture.h"
 #include "app/tests/recordingresearchareaview.h"
-#include "app/win32/researchareaview.h"
+#include "app/researchareaview/researchareaview.h"
 #include "appframework/parts/iactionbars.h"
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/parts/workbenchpart.h"

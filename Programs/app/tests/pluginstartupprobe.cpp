@@ -1,5 +1,5 @@
 // The program's plug-in start-up over the fixture module table m1 to m5
-// (testsupport/pluginmodules): prints the accepted modules and the started
+// (testing/testsupport/pluginmodules): prints the accepted modules and the started
 // plug-ins as the program does.
 //
 // With --module-failing-once, m6 follows the table and fails its first

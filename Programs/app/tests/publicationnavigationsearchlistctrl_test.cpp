@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/readaloud/classicoccurrencesspeakableitemiterator.h"
-#include "app/readaloud/publicationnavigationspeakableitemiterator.h"
+#include "app/navigation/classicoccurrencesspeakableitemiterator.h"
+#include "app/navigation/publicationnavigationspeakableitemiterator.h"
 #include "searchoccurrencefakes.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"

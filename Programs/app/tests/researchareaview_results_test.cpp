@@ -16,7 +16,7 @@
 
 #include "appframework/tests/preferencefixture.h"
 #include "app/tests/facadefixture.h"
-#include "app/win32/researchareaview.h"
+#include "app/researchareaview/researchareaview.h"
 #include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"
 #include "fenkbrowser/model/textlink.h"
@@ -24,7 +24,7 @@
 #include "fenkunit/conversiontables.h"
 #include "libraryviewfakes.h"
 #include "appframework/widgets/display.h"
-#include "appframework/win32/win32composite.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "guiwindow/testdisplay.h"
 #include "searchoccurrencefakes.h"
 #include "platform/windows/messagequeue.h"

@@ -5,7 +5,7 @@
 // lists of new publications after the library.
 
 #include "appframework/tests/preferencefixture.h"
-#include "app/win32/researchareaview.h"
+#include "app/researchareaview/researchareaview.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include "app/navigation/collectionsviewsupplier.h"
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/widgets/display.h"
-#include "appframework/win32/profilememento.h"
-#include "appframework/win32/win32composite.h"
+#include "appframework/nativewindow/profilememento.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "contentproviderfakes.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"

@@ -16,7 +16,7 @@
 #include "app/documents/linkrangelist.h"
 #include "app/documents/searchdatafieldprovider.h"
 #include "app/shell/activeworkbenchpage.h"
-#include "app/win32/researchareaview.h"
+#include "app/researchareaview/researchareaview.h"
 #include "appframework/tests/nullpage.h"
 #include "appframework/widgets/display.h"
 #include "compositefixtures/compositefixtures.h"

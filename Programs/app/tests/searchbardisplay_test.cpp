@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "appframework/tests/preferencefixture.h"
-#include "app/win32/researchareaview.h"
+#include "app/researchareaview/researchareaview.h"
 #include "childprocess/childprogram.h"
 #include "fenkapputil/bibleindexsearch.h"
 #include "testenvironment/temporaryfolder.h"
 #include "usersandbox.h"
 #include "appframework/widgets/display.h"
-#include "appframework/win32/win32composite.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"

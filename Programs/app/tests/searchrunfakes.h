@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/search/searchbarctrl.h"
-#include "app/win32/researchareaview.h"
-#include "appframework/win32/win32composite.h"
+#include "app/researchareaview/researchareaview.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "contentproviderfakes.h"
 #include "fenkunit/systemfiles.h"
 #include "libraryviewfakes.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The body of the fuzz target fuzz/topicsdocument_fuzz.cpp, kept here so
+// The body of the fuzz target testing/fuzz/topicsdocument_fuzz.cpp, kept here so
 // that the tests run it too: the references and topics documents composed
 // from random references and topic hits over a multimedia set of random
 // items (kinds, sub-kinds, storage types, locations and tagged content

@@ -15,7 +15,7 @@
 #include "platform/graphics/devicecontext.h"
 #include "platform/windows/screen.h"
 #include "sgctls/controls/dialog.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace sgappshare {
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/printer.h"
 #include "platform/system/clock.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace sgappshare {
 namespace {

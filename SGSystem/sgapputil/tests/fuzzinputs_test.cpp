@@ -1,5 +1,5 @@
 // Replays the seeds and the inputs that once made the postings fuzz target
-// fail (fuzz/corpus/postings/) through the target's own body.
+// fail (testing/fuzz/corpus/postings/) through the target's own body.
 
 #include <gtest/gtest.h>
 

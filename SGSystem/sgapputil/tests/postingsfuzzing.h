@@ -1,5 +1,5 @@
 #pragma once
-// The body of the postings file's fuzz target (fuzz/postings_fuzz.cpp),
+// The body of the postings file's fuzz target (testing/fuzz/postings_fuzz.cpp),
 // shared with the test that replays its seeds and the inputs it found. Any
 // bytes are read as a postings file and searched with a few fixed queries:
 // words, a phrase, near chains of two distances, and words cut into

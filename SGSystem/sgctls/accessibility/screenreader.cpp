@@ -16,7 +16,7 @@
 #include "sgctls/controls/popupmenu.h"
 #include "sgctls/controls/simplecontrols.h"
 #include "sgctls/documenttabctrl.h"
-#include "sggui/win32/windowutilities.h"
+#include "sggui/nativewindow/windowutilities.h"
 
 namespace sgctls::accessibility {
 namespace {

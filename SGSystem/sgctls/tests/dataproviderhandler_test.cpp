@@ -11,7 +11,7 @@
 #include "platform/windows/clipboard.h"
 #include "platform/windows/dragdrop.h"
 #include "sggui/stringdataprovider.h"
-#include "sggui/win32/win32dataflavor.h"
+#include "sggui/nativewindow/win32dataflavor.h"
 
 namespace sgctls {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "sgctls/controlutilities.h"
-#include "sggui/win32/abstractwindow.h"
+#include "sggui/nativewindow/abstractwindow.h"
 
 namespace sgctls {
 namespace {

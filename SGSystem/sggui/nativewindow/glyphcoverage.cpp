@@ -1,4 +1,4 @@
-#include "sggui/win32/glyphcoverage.h"
+#include "sggui/nativewindow/glyphcoverage.h"
 
 #include "platform/graphics/devicecontext.h"
 #include "platform/graphics/font.h"

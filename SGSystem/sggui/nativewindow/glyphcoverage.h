@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "sggui/win32/internal/charactermap.h"
+#include "sggui/nativewindow/internal/charactermap.h"
 
 namespace platform {
 class Font;

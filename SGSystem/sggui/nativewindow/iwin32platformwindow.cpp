@@ -1,4 +1,4 @@
-#include "sggui/win32/iwin32platformwindow.h"
+#include "sggui/nativewindow/iwin32platformwindow.h"
 
 #include "sggui/iwindow.h"
 #include "sgutil/core/exception.h"

@@ -1,4 +1,4 @@
-#include "sggui/win32/privatefontregistry.h"
+#include "sggui/nativewindow/privatefontregistry.h"
 
 #include <algorithm>
 

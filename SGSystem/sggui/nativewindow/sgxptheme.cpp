@@ -1,4 +1,4 @@
-#include "sggui/win32/sgxptheme.h"
+#include "sggui/nativewindow/sgxptheme.h"
 
 namespace sggui::win32 {
 

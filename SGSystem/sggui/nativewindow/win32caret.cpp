@@ -1,8 +1,8 @@
-#include "sggui/win32/win32caret.h"
+#include "sggui/nativewindow/win32caret.h"
 
 #include "platform/windows/screen.h"
 #include "sggui/iwindow.h"
-#include "sggui/win32/iwin32platformwindow.h"
+#include "sggui/nativewindow/iwin32platformwindow.h"
 
 namespace sggui::win32 {
 

@@ -1,4 +1,4 @@
-#include "sggui/win32/win32cursor.h"
+#include "sggui/nativewindow/win32cursor.h"
 
 namespace sggui::win32 {
 

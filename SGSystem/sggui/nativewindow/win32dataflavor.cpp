@@ -1,4 +1,4 @@
-#include "sggui/win32/win32dataflavor.h"
+#include "sggui/nativewindow/win32dataflavor.h"
 
 #include <vector>
 

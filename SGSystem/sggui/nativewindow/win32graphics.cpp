@@ -1,4 +1,4 @@
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "sggui/win32/win32scrollcanvas.h"
+#include "sggui/nativewindow/win32scrollcanvas.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "sggui/inputevent.h"
-#include "sggui/win32/internal/canvasmessages.h"
-#include "sggui/win32/internal/wheelscroll.h"
+#include "sggui/nativewindow/internal/canvasmessages.h"
+#include "sggui/nativewindow/internal/wheelscroll.h"
 
 namespace sggui::win32 {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sggui/win32/abstractwindow.h"
+#include "sggui/nativewindow/abstractwindow.h"
 
 namespace sggui::win32 {
 

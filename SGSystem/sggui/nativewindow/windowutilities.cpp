@@ -1,4 +1,4 @@
-#include "sggui/win32/windowutilities.h"
+#include "sggui/nativewindow/windowutilities.h"
 
 #include <functional>
 

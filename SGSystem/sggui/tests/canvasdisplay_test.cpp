@@ -14,7 +14,7 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "sggui/listeners.h"
-#include "sggui/win32/win32scrollcanvas.h"
+#include "sggui/nativewindow/win32scrollcanvas.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace sggui::win32 {

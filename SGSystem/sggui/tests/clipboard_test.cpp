@@ -6,7 +6,7 @@
 
 #include "platform/windows/clipboard.h"
 #include "sggui/stringdataprovider.h"
-#include "sggui/win32/win32dataflavor.h"
+#include "sggui/nativewindow/win32dataflavor.h"
 #include "sgutil/core/exception.h"
 #include "testenvironment/throwsat.h"
 

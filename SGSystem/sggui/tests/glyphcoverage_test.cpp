@@ -1,4 +1,4 @@
-#include "sggui/win32/glyphcoverage.h"
+#include "sggui/nativewindow/glyphcoverage.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "fontwriter/cmapwriter.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/fonts.h"
-#include "sggui/win32/internal/charactermap.h"
-#include "sggui/win32/privatefontregistry.h"
+#include "sggui/nativewindow/internal/charactermap.h"
+#include "sggui/nativewindow/privatefontregistry.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace sggui::win32 {

@@ -1,4 +1,4 @@
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include "guiwindow/nullgraphics.h"
 #include "guiwindow/nullwindow.h"
 #include "sggui/exceptions.h"
-#include "sggui/win32/iwin32platformwindow.h"
+#include "sggui/nativewindow/iwin32platformwindow.h"
 #include "sgutil/core/exception.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/throwsat.h"

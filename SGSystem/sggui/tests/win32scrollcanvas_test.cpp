@@ -1,4 +1,4 @@
-#include "sggui/win32/win32scrollcanvas.h"
+#include "sggui/nativewindow/win32scrollcanvas.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

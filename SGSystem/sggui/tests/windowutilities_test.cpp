@@ -1,4 +1,4 @@
-#include "sggui/win32/windowutilities.h"
+#include "sggui/nativewindow/windowutilities.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
-#include "sggui/win32/sgxptheme.h"
-#include "sggui/win32/win32caret.h"
-#include "sggui/win32/win32scrollcanvas.h"
+#include "sggui/nativewindow/sgxptheme.h"
+#include "sggui/nativewindow/win32caret.h"
+#include "sggui/nativewindow/win32scrollcanvas.h"
 
 namespace sggui::win32 {
 namespace {

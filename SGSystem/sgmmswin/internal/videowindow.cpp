@@ -5,8 +5,8 @@
 #include "platform/graphics/image.h"
 #include "platform/windows/messagequeue.h"
 #include "sggui/iwindow.h"
-#include "sggui/win32/iwin32platformwindow.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/iwin32platformwindow.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace sgmmswin::internal {
 

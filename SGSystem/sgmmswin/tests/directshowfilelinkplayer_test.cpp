@@ -9,7 +9,7 @@
 #include "platform/graphics/image.h"
 #include "platform/system/errors.h"
 #include "platform/system/lasterror.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "sgmms/mmconductor.h"
 #include "sgmms/sgmms.h"
 #include "sgmmswin/tests/testwindow.h"

@@ -8,7 +8,7 @@
 #include "mediawriters/bmpwriter.h"
 #include "platform/system/errors.h"
 #include "platform/system/lasterror.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "sgmmswin/tests/testwindow.h"
 #include "sgutil/streams/memstream.h"
 #include "testenvironment/errnocause.h"

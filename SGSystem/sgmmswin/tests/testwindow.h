@@ -19,7 +19,7 @@
 #include "platform/windows/systemmetrics.h"
 #include "platform/windows/window.h"
 #include "guiwindow/nullwindow.h"
-#include "sggui/win32/iwin32platformwindow.h"
+#include "sggui/nativewindow/iwin32platformwindow.h"
 #include "sgmms/ivideoplayer.h"
 #include "testenvironment/temporaryfolder.h"
 

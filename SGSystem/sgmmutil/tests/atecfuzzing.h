@@ -1,5 +1,5 @@
 #pragma once
-// The body of the ATEC decoder's fuzz target (fuzz/atec_fuzz.cpp), shared
+// The body of the ATEC decoder's fuzz target (testing/fuzz/atec_fuzz.cpp), shared
 // with the test that replays the inputs the fuzzer found. It decodes
 // untrusted bytes the way the wave decoder does: the information from the
 // header, then the samples into a buffer sized from it. The decoder's own

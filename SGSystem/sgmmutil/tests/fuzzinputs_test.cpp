@@ -1,5 +1,5 @@
 // Replays the seeds and the inputs that once made the ATEC fuzz target fail
-// (fuzz/corpus/atec/) through the target's own body.
+// (testing/fuzz/corpus/atec/) through the target's own body.
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The body of the fuzz target publicationreferences_fuzz (fuzz/), shared
+// The body of the fuzz target publicationreferences_fuzz (testing/fuzz/), shared
 // with the test that replays its seeds: any text, as 16-bit codes, read for
 // publication references over the library of referencelibrary.h. The parse
 // answers without a fault, reports an error range that runs from inside

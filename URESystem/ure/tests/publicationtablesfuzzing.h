@@ -1,5 +1,5 @@
 #pragma once
-// The body of the fuzz target publicationtables_fuzz (fuzz/), shared with
+// The body of the fuzz target publicationtables_fuzz (testing/fuzz/), shared with
 // the test that replays its seeds: the tables a publication decodes itself.
 // The first byte picks the reader: 0 a chapter table, 1 a section table, 2
 // a document index segment. Each decoded table answers lookups of what it

@@ -1,5 +1,5 @@
 #pragma once
-// The body of the fuzz target themeviewfile_fuzz (fuzz/), shared with the
+// The body of the fuzz target themeviewfile_fuzz (testing/fuzz/), shared with the
 // test that replays its seeds: theme files and view files over a session
 // with the standard parse tables. The first byte picks (its value modulo
 // 2): 0 the rest as the text of a theme file (little-endian codes inside a

@@ -1,5 +1,5 @@
 #pragma once
-// The body of the fuzz target wavedecoder_fuzz (fuzz/), shared with the test
+// The body of the fuzz target wavedecoder_fuzz (testing/fuzz/), shared with the test
 // that replays its seeds: an audio item as the wave-out device takes it.
 // The first byte is the item's minor type (0 a format and samples, 1 the
 // same behind markers, 2 compressed sound, 3 none), the rest its content.

@@ -1,5 +1,5 @@
 #pragma once
-// The bodies of the library-format fuzz targets (fuzz/), shared with the
+// The bodies of the library-format fuzz targets (testing/fuzz/), shared with the
 // test that replays the inputs they found. Each reads untrusted bytes the
 // way the library object model does; the readers' format exceptions are the
 // expected outcome of bad data and are swallowed, anything else (a crash, a

@@ -1,4 +1,4 @@
-// Replays the fuzz targets' seeds (fuzz/corpus/<target>/) and the inputs
+// Replays the fuzz targets' seeds (testing/fuzz/corpus/<target>/) and the inputs
 // that once made a target fail (tests/data/fuzz/<target>/) through the
 // targets' own bodies, which end the process on a fault.
 
@@ -32,7 +32,7 @@ TEST(FormatFuzzInputs, DecodeOrFailCleanly) {
   ASSERT_NE(data, nullptr);
   // This library's tests/data lies four levels below the source root (and
   // need not exist, so the path is resolved lexically).
-  const fs::path corpus = (fs::path(data) / "../../../../fuzz/corpus").lexically_normal();
+  const fs::path corpus = (fs::path(data) / "../../../../testing/fuzz/corpus").lexically_normal();
   struct STarget {
     const char* name;
     void (*body)(const uint8_t*, size_t);

@@ -1,5 +1,5 @@
 #pragma once
-// The body of the fuzz target multimediafiles_fuzz (fuzz/), shared with the
+// The body of the fuzz target multimediafiles_fuzz (testing/fuzz/), shared with the
 // test that replays its seeds. The multimedia set's files come from the
 // library: any bytes must open as a data, index or dictionary file or throw
 // the reader's format exception (or the header's); every item of a data

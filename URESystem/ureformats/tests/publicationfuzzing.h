@@ -1,5 +1,5 @@
 #pragma once
-// The bodies of the publication-format fuzz targets (fuzz/), shared with the
+// The bodies of the publication-format fuzz targets (testing/fuzz/), shared with the
 // test that replays the inputs they found: BTEC codes and coded value
 // sequences, titles indexes, catalogue records, publication files and
 // volume-set files. Each reads untrusted bytes as the library object model

@@ -1,5 +1,5 @@
 #pragma once
-// The bodies of the fuzz targets (fuzz/) over the library index sections
+// The bodies of the fuzz targets (testing/fuzz/) over the library index sections
 // that describe publications and documents, and over the library
 // information file, shared with the test that replays the inputs they
 // found. Format exceptions are the expected outcome of bad data and are

@@ -1,5 +1,5 @@
 #pragma once
-// The bodies of the fuzz targets (fuzz/) over the word list and the index
+// The bodies of the fuzz targets (testing/fuzz/) over the word list and the index
 // sections that serve word searches, shared with the test that replays the
 // inputs they found. Format exceptions are the expected outcome of bad data
 // and are swallowed; anything else ends the process.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/readaloud/mostoccurrencesspeakableitemiterator.h"
+#include "app/search/mostoccurrencesspeakableitemiterator.h"
 #include "app/search/researchareamostoccurrencectrl.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/win32/researchareaview.h"
-#include "appframework/win32/win32composite.h"
+#include "app/researchareaview/researchareaview.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "platform/system/utf.h"

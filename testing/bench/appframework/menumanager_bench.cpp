@@ -10,7 +10,7 @@
 
 #include "appframework/actions/action.h"
 #include "appframework/actions/internal/updatescheduler.h"
-#include "appframework/win32/menumanager.h"
+#include "appframework/nativewindow/menumanager.h"
 #include "platform/windows/menu.h"
 
 namespace {

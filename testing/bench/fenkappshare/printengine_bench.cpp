@@ -14,7 +14,7 @@
 #include "printfixture/printfixture.h"
 #include "sampleunit/sampleunit.h"
 #include "sgappshare/print.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 //
 // The yardstick is Xapian's NEAR over the same verses: with the environment
 // variable SG_NEAR_VERSES set to a path, the verses are written there one a
-// line, and bench/yardsticks/xapiansearch.py times the queries of
-// bench/fenkapputil/invertedfilenear.queries over that file.
+// line, and testing/bench/yardsticks/xapiansearch.py times the queries of
+// testing/bench/fenkapputil/invertedfilenear.queries over that file.
 
 #include <benchmark/benchmark.h>
 

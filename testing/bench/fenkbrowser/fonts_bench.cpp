@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "fenkbase/fonts/fenkfontdatabase.h"
-#include "fenkbrowser/win32/truetypefont.h"
+#include "fenkbrowser/nativewindow/truetypefont.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/fontdatabasewriter.h"
 #include "platform/graphics/font.h"
-#include "sggui/win32/glyphcoverage.h"
+#include "sggui/nativewindow/glyphcoverage.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "fenkbrowser/view/multiplecolumncontrollablebrowserview.h"
 #include "fenkbrowser/view/nullbrowsercontrollerstrategy.h"
 #include "fenkbrowser/view/singlecolumncontrollablebrowserview.h"
-#include "fenkbrowser/win32/win32fenkscrollcanvas.h"
+#include "fenkbrowser/nativewindow/win32fenkscrollcanvas.h"
 #include "platform/windows/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"

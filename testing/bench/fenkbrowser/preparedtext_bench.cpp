@@ -25,7 +25,7 @@
 #include "platform/graphics/devicecontext.h"
 #include "platform/graphics/font.h"
 #include "sampleunit/sampleunit.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace {
 

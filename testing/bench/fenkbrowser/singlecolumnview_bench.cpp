@@ -16,14 +16,14 @@
 #include "fenkbrowser/controller/browsercontroller.h"
 #include "fenkbrowser/view/nullbrowsercontrollerstrategy.h"
 #include "fenkbrowser/view/singlecolumncontrollablebrowserview.h"
-#include "fenkbrowser/win32/win32fenkscrollcanvas.h"
+#include "fenkbrowser/nativewindow/win32fenkscrollcanvas.h"
 #include "platform/graphics/devicecontext.h"
 #include "platform/graphics/font.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/graphics/font.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace {
 

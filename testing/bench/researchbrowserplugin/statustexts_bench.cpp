@@ -21,7 +21,7 @@
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "testenvironment/registrysandbox.h"
 
 namespace {

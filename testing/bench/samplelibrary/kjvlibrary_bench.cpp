@@ -1,6 +1,6 @@
 // The sample library's King James Version, built and searched beside Xapian
-// (bench/yardsticks/xapiansearch.py) and SQLite's FTS5 in memory
-// (bench/yardsticks/sqlitesearch.py) over the same 31,102 verses, one
+// (testing/bench/yardsticks/xapiansearch.py) and SQLite's FTS5 in memory
+// (testing/bench/yardsticks/sqlitesearch.py) over the same 31,102 verses, one
 // document per verse, in the same run:
 // - building the library (documents and index) from the exporter's text,
 //   beside each yardstick indexing the verses; the index's size beside

@@ -1,7 +1,7 @@
 // Searches of a library on disk whose index holds a corpus the size of a
 // Bible (biblecorpus.h: the books as documents, a verse a sentence),
 // through its librarian at verse scope, beside Xapian over the same verses
-// as documents and the same queries (bench/yardsticks/xapiansearch.py, run
+// as documents and the same queries (testing/bench/yardsticks/xapiansearch.py, run
 // once with /usr/bin/python3; its median time per query is the yardstick):
 // - the documents with hits (kind 5) of a two-word AND and of a two-word
 //   phrase; goal: under 50 ms;

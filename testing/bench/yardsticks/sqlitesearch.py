@@ -4,7 +4,7 @@
 xapiansearch.py, whose input and output it shares.
 
 Usage:
-    /usr/bin/python3 bench/yardsticks/sqlitesearch.py VERSES QUERIES [RUNS]
+    /usr/bin/python3 testing/bench/yardsticks/sqlitesearch.py VERSES QUERIES [RUNS]
 
 VERSES   UTF-8 text, one verse per line; each line becomes one row (its
          rowid the line's number from 1) of a contentless FTS5 table with

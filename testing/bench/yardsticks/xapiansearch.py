@@ -3,7 +3,7 @@
 the search benchmarks.
 
 Usage:
-    /usr/bin/python3 bench/yardsticks/xapiansearch.py VERSES QUERIES [RUNS]
+    /usr/bin/python3 testing/bench/yardsticks/xapiansearch.py VERSES QUERIES [RUNS]
 
 VERSES   UTF-8 text, one verse per line; each line becomes one document, its
          words (split at white space, taken as they stand: no case folding,

@@ -19,7 +19,7 @@
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkbrowser/view/multiplecolumncontrollablebrowserview.h"
 #include "fenkbrowser/view/singlecolumncontrollablebrowserview.h"
-#include "fenkbrowser/win32/win32fenkscrollcanvas.h"
+#include "fenkbrowser/nativewindow/win32fenkscrollcanvas.h"
 #include "fenkctls/browserwnd.h"
 #include "guiwindow/testdisplay.h"
 #include "libraryfixture.h"

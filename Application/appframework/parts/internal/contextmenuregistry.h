@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "appframework/parts/iselectionprovider.h"
-#include "appframework/win32/imenumanager.h"
+#include "appframework/nativewindow/imenumanager.h"
 
 namespace appframework::internal {
 

@@ -5,7 +5,7 @@
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchpartreference.h"
 #include "appframework/presentations/ipresentablepart.h"
-#include "appframework/win32/win32composite.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "platform/windows/window.h"
 
 namespace appframework::internal {

@@ -14,7 +14,7 @@
 #include "appframework/parts/abstractviewpart.h"
 #include "appframework/presentations/isizeprovider.h"
 #include "infobarplugin/infobarmanager.h"
-#include "infobarplugin/win32/infobarwnd.h"
+#include "infobarplugin/barwindow/infobarwnd.h"
 #include "sgutil/threads/thread.h"
 
 namespace infobarplugin {

@@ -1,4 +1,4 @@
-#include "infobarplugin/win32/infobarwnd.h"
+#include "infobarplugin/barwindow/infobarwnd.h"
 
 #include <algorithm>
 #include <cstdlib>

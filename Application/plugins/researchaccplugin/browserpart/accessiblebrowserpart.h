@@ -28,10 +28,10 @@
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/ipartlistener.h"
 #include "appframework/parts/iselectionprovider.h"
-#include "appframework/parts/win32/mfcabstracteditorpart.h"
+#include "appframework/parts/nativewindow/mfcabstracteditorpart.h"
 #include "appframework/preferences/ipreferences.h"
-#include "appframework/win32/defaultprintermanager.h"
-#include "appframework/win32/toolbarmanager.h"
+#include "appframework/nativewindow/defaultprintermanager.h"
+#include "appframework/nativewindow/toolbarmanager.h"
 #include "sgctls/controls/popupmenu.h"
 #include "sgctls/controls/rebar.h"
 #include "sgctls/sgtoolbar.h"
@@ -51,7 +51,7 @@
 #include "ureappframework/browser/scriptbasedfontpreferencemanager.h"
 #include "researchaccplugin/fenktextitemproperties.h"
 #include "ureappframework/browser/researchpartinterfaces.h"
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 
 namespace fenkapputil {
 class CDocumentStyleInfoAdapter;

@@ -1,4 +1,4 @@
-#include "researchaccplugin/win32/accessiblebrowserpart.h"
+#include "researchaccplugin/browserpart/accessiblebrowserpart.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include "appframework/parts/partinitexception.h"
 #include "appframework/plugins/editorregistry.h"
 #include "appframework/tests/partfakes.h"
-#include "appframework/win32/profilememento.h"
+#include "appframework/nativewindow/profilememento.h"
 #include "appframework/plugins/extensionregistries.h"
-#include "appframework/win32/defaultprintermanager.h"
+#include "appframework/nativewindow/defaultprintermanager.h"
 #include "fenkapputil/documentstyleinfoadapter.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/graphics/printer.h"
@@ -53,7 +53,7 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditorfind.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditorfind.h"
 #include "guiwindow/nullgraphics.h"
 #include "compositefixtures/compositefixtures.h"
 #include "ureappframework/ureappframeworkplugin.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "appframework/win32/statuslinemanager.h"
+#include "appframework/nativewindow/statuslinemanager.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenksystem/sessionunit.h"
@@ -25,7 +25,7 @@
 #include "platform/windows/window.h"
 #include "printfixture/printfixture.h"
 #include "researchaccplugin/tests/pluginfixture.h"
-#include "researchaccplugin/win32/accessiblebrowserpart.h"
+#include "researchaccplugin/browserpart/accessiblebrowserpart.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"

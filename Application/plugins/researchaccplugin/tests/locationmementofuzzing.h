@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "appframework/win32/profilememento.h"
+#include "appframework/nativewindow/profilememento.h"
 #include "researchaccplugin/browsernavigationlocation.h"
 #include "researchaccplugin/researchaccessibilityplugin.h"
 

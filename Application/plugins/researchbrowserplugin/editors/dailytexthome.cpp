@@ -1,4 +1,4 @@
-#include "researchbrowserplugin/win32/dailytexthome.h"
+#include "researchbrowserplugin/editors/dailytexthome.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "researchbrowserplugin/win32/editortoolbar.h"
+#include "researchbrowserplugin/editors/editortoolbar.h"
 
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/separator.h"

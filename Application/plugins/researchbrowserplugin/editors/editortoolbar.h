@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "appframework/actions/iaction.h"
-#include "appframework/win32/toolbarmanager.h"
+#include "appframework/nativewindow/toolbarmanager.h"
 #include "platform/graphics/geometry.h"
 #include "platform/windows/message.h"
 #include "sgctls/controls/rebar.h"

@@ -1,4 +1,4 @@
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,8 +12,8 @@
 #include "appframework/widgets/display.h"
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/workbenchpage.h"
-#include "appframework/win32/statuslinemanager.h"
-#include "appframework/win32/win32composite.h"
+#include "appframework/nativewindow/statuslinemanager.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "fenkappframework/systemfonttext.h"
 #include "fenkapputil/documentstyleinfoadapter.h"
 #include "fenkbase/styles/styleimpl.h"

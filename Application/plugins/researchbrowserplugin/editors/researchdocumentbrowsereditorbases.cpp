@@ -9,7 +9,7 @@
 #include "platform/windows/systemmetrics.h"
 #include "researchbrowserplugin/browsernavigationlocation.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "sgctls/accessibility/screenreader.h"
 #include "sggui/color.h"
 #include "sggui/igraphics.h"

@@ -3,7 +3,7 @@
 // states that follow the selection and the content, Select All, Find, the
 // browser's context menu and its keys.
 
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditorcommands.h"
 
 #include <algorithm>
 #include <ctime>
@@ -14,9 +14,9 @@
 #include "appframework/parts/iactionbars.h"
 #include "appframework/parts/editorsite.h"
 #include "appframework/parts/iworkbenchsite.h"
-#include "appframework/win32/menumanager.h"
-#include "appframework/win32/mfcmenumanager.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/mfcmenumanager.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/widgets/locale.h"
 #include "appframework/widgets/resourcebundle.h"
 #include "appframework/workbench/iworkbenchwindow.h"
@@ -28,12 +28,12 @@
 #include "platform/windows/menu.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/waitcursor.h"
-#include "researchbrowserplugin/win32/dailytexthome.h"
+#include "researchbrowserplugin/editors/dailytexthome.h"
 #include "ure/search/idocumentindex.h"
 #include "platform/windows/window.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditorfind.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditormultimedia.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditorfind.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditormultimedia.h"
 #include "sgctls/menuresource.h"
 #include "ureappframework/actions/researchactionfactory.h"
 #include "ureappframework/browser/findindocumentbrowser.h"

@@ -10,8 +10,8 @@
 
 #include "appframework/actions/action.h"
 #include "appframework/dialogs/progressmonitor.h"
-#include "appframework/win32/defaultprintermanager.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "appframework/nativewindow/defaultprintermanager.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 
 namespace researchbrowserplugin {
 

@@ -1,4 +1,4 @@
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditorfind.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditorfind.h"
 
 #include "appframework/dialogs/messagebox.h"
 #include "fenkbase/conversion/unicodeconversion.h"

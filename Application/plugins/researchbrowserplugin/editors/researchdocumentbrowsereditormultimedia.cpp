@@ -1,4 +1,4 @@
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditormultimedia.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditormultimedia.h"
 
 #include <algorithm>
 

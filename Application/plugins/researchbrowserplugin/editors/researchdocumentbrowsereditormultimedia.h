@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditorcommands.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureformats/multimedia/multimediaindex.h"
 

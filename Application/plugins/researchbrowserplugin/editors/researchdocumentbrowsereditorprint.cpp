@@ -20,7 +20,7 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/actions/documentrangecaption.h"

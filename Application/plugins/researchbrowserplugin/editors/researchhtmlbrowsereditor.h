@@ -32,9 +32,9 @@
 
 #include "appframework/actions/action.h"
 #include "appframework/parts/iselectionprovider.h"
-#include "appframework/parts/win32/mfcabstracteditorpart.h"
+#include "appframework/parts/nativewindow/mfcabstracteditorpart.h"
 #include "appframework/preferences/ipreferences.h"
-#include "appframework/win32/toolbarmanager.h"
+#include "appframework/nativewindow/toolbarmanager.h"
 #include "appframework/workbench/navigationlocation.h"
 #include "sgctls/accessibility/accessibleobject.h"
 #include "sgctls/controls/rebar.h"

@@ -1,6 +1,6 @@
-#include "researchbrowserplugin/win32/researchimageviewereditor.h"
+#include "researchbrowserplugin/editors/researchimageviewereditor.h"
 
-#include "researchbrowserplugin/win32/editortoolbar.h"
+#include "researchbrowserplugin/editors/editortoolbar.h"
 
 #include <algorithm>
 #include <ctime>
@@ -9,7 +9,7 @@
 
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/actionfactory.h"
-#include "appframework/win32/menumanager.h"
+#include "appframework/nativewindow/menumanager.h"
 #include "appframework/actions/groupmarker.h"
 #include "appframework/actions/separator.h"
 #include "appframework/parts/editorsite.h"
@@ -21,8 +21,8 @@
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/widgets/componentorientation.h"
 #include "appframework/widgets/locale.h"
-#include "appframework/win32/statuslinemanager.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/statuslinemanager.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/workbenchpage.h"
@@ -38,8 +38,8 @@
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "sgctls/accessibility/screenreader.h"
-#include "researchbrowserplugin/win32/dailytexthome.h"
-#include "researchbrowserplugin/win32/viewereditorframe.h"
+#include "researchbrowserplugin/editors/dailytexthome.h"
+#include "researchbrowserplugin/editors/viewereditorframe.h"
 #include "sggui/igraphics.h"
 #include "sgmms/iimageplayer.h"
 #include "sgmmutil/waveoutdevice.h"

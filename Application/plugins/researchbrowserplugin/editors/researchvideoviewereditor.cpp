@@ -1,4 +1,4 @@
-#include "researchbrowserplugin/win32/researchvideoviewereditor.h"
+#include "researchbrowserplugin/editors/researchvideoviewereditor.h"
 
 #include <algorithm>
 #include <ctime>
@@ -16,8 +16,8 @@
 #include "platform/windows/window.h"
 #include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
-#include "researchbrowserplugin/win32/dailytexthome.h"
-#include "researchbrowserplugin/win32/viewereditorframe.h"
+#include "researchbrowserplugin/editors/dailytexthome.h"
+#include "researchbrowserplugin/editors/viewereditorframe.h"
 #include "sgctls/accessibility/screenreader.h"
 #include "sgctls/controls/control.h"
 #include "sgutil/core/exception.h"

@@ -27,7 +27,7 @@
 #include "appframework/actions/action.h"
 #include "appframework/parts/ipartlistener.h"
 #include "appframework/parts/iselectionprovider.h"
-#include "appframework/parts/win32/mfcabstracteditorpart.h"
+#include "appframework/parts/nativewindow/mfcabstracteditorpart.h"
 #include "appframework/workbench/navigationlocation.h"
 #include "sgctls/accessibility/itexttospeechlistener.h"
 #include "sgmms/ivideoplayer.h"

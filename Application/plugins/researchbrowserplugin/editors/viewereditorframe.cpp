@@ -1,8 +1,8 @@
-#include "researchbrowserplugin/win32/viewereditorframe.h"
+#include "researchbrowserplugin/editors/viewereditorframe.h"
 
 #include <algorithm>
 
-#include "appframework/win32/layout.h"
+#include "appframework/nativewindow/layout.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"
 #include "platform/windows/window.h"

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "appframework/widgets/iselection.h"
-#include "appframework/win32/win32composite.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "platform/graphics/geometry.h"
 #include "sggui/color.h"
 #include "sggui/listeners.h"

@@ -18,15 +18,15 @@
 #include <map>
 #include <string>
 
-#include "appframework/win32/profilememento.h"
+#include "appframework/nativewindow/profilememento.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "researchbrowserplugin/browsernavigationlocation.h"
 #include "researchbrowserplugin/imageviewernavigationlocation.h"
 #include "researchbrowserplugin/navigationlocations.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
-#include "researchbrowserplugin/win32/researchimageviewereditor.h"
-#include "researchbrowserplugin/win32/researchmultimediaviewereditor.h"
-#include "researchbrowserplugin/win32/researchvideoviewereditor.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/editors/researchimageviewereditor.h"
+#include "researchbrowserplugin/editors/researchmultimediaviewereditor.h"
+#include "researchbrowserplugin/editors/researchvideoviewereditor.h"
 
 namespace researchbrowserplugin::locationfuzzing {
 

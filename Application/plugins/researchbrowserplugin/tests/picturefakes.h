@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "appframework/win32/profilememento.h"
+#include "appframework/nativewindow/profilememento.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/collections/ireferenceworkcollection.h"

@@ -1,4 +1,4 @@
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "platform/windows/screen.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
-#include "appframework/win32/profilememento.h"
+#include "appframework/nativewindow/profilememento.h"
 #include "guiwindow/nullgraphics.h"
 #include "platform/windows/systemmetrics.h"
 #include "sgctls/accessibility/screenreader.h"

@@ -3,7 +3,7 @@
 // Multimedia command's matching of places, the library's pictures in the
 // text, and saved readings.
 
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditorcommands.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +44,13 @@
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/picturefakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditorfind.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditormultimedia.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditorfind.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditormultimedia.h"
 #include "sgutil/core/exception.h"
 #include "speechfakes/fakevoice.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ureappframework/tests/contentproviderfakes.h"
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "urectls/imageadornment.h"
 #include "urectls/multimediabrowsermodeladapter.h"
 #include "ureformats/multimedia/multimediadata.h"

@@ -45,7 +45,7 @@
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
 #include "researchbrowserplugin/tests/researchlinkplacefuzzing.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "sgappshare/applicationprinter.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/profile.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "appframework/win32/statuslinemanager.h"
+#include "appframework/nativewindow/statuslinemanager.h"
 #include "fenksystem/sessionunit.h"
 #include "guiwindow/testdisplay.h"
 #include "printfixture/browserfixtures.h"
@@ -16,7 +16,7 @@
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace researchbrowserplugin {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "appframework/tests/workbenchfixture.h"
-#include "appframework/win32/statuslinemanager.h"
+#include "appframework/nativewindow/statuslinemanager.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
@@ -27,11 +27,11 @@
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditorfind.h"
-#include "researchbrowserplugin/win32/researchhtmlbrowsereditor.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditorfind.h"
+#include "researchbrowserplugin/editors/researchhtmlbrowsereditor.h"
 #include "sgutil/files/fileurl.h"
 #include "testenvironment/temporaryfolder.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
 #include "sgcodec/sgcodec.h"

@@ -20,8 +20,8 @@
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditorcommands.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditorcommands.h"
 
 namespace researchbrowserplugin {
 namespace {

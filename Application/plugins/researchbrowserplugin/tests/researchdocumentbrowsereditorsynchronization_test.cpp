@@ -25,7 +25,7 @@
 #include "researchbrowserplugin/browsernavigationlocation.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
-#include "researchbrowserplugin/win32/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "ureappframework/favorites/synchronizationmanager.h"
 #include "ureappshare/tests/builderfixture.h"
 #include "ureappshare/tests/synchronizertesting.h"

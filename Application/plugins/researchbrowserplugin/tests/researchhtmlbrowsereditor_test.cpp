@@ -38,7 +38,7 @@
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/htmleditorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
-#include "researchbrowserplugin/win32/researchhtmlbrowsereditor.h"
+#include "researchbrowserplugin/editors/researchhtmlbrowsereditor.h"
 #include "sgutil/files/fileurl.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"

@@ -19,7 +19,7 @@
 #include "researchbrowserplugin/tests/pluginfixture.h"
 #include "researchbrowserplugin/tests/testclip.h"
 #include "researchbrowserplugin/tests/viewerfakes.h"
-#include "researchbrowserplugin/win32/researchmultimediaviewereditor.h"
+#include "researchbrowserplugin/editors/researchmultimediaviewereditor.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 

@@ -17,8 +17,8 @@
 #include "researchbrowserplugin/tests/pluginfixture.h"
 #include "researchbrowserplugin/tests/testclip.h"
 #include "researchbrowserplugin/tests/viewerfakes.h"
-#include "researchbrowserplugin/win32/researchvideoviewereditor.h"
-#include "researchbrowserplugin/win32/viewereditorframe.h"
+#include "researchbrowserplugin/editors/researchvideoviewereditor.h"
+#include "researchbrowserplugin/editors/viewereditorframe.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 
 namespace researchbrowserplugin {

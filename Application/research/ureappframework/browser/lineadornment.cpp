@@ -2,7 +2,7 @@
 
 #include "platform/windows/window.h"
 #include "sggui/igraphics.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 
 namespace ureappframework {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "fenkapputil/documentstyleinfoadapter.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/styles/styleimpl.h"
@@ -13,8 +13,8 @@
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/captioneddocument.h"
 #include "ureappframework/browser/researchannotationmodel.h"
-#include "ureappframework/win32/browsersynchronizationsource.h"
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/browsersynchronizationsource.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace ureappframework {

@@ -2,7 +2,7 @@
 
 #include "appframework/actions/imagedescriptor.h"
 #include "appframework/widgets/locale.h"
-#include "appframework/win32/mfcimagelistimage.h"
+#include "appframework/nativewindow/mfcimagelistimage.h"
 #include "appframework/widgets/resourcebundle.h"
 #include "fenkappframework/systemfonttext.h"
 #include "fenkbase/conversion/unicodeconversion.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fenkbrowser/export/plaintextexport.h"
-#include "sggui/win32/win32dataflavor.h"
+#include "sggui/nativewindow/win32dataflavor.h"
 
 namespace ureappframework {
 

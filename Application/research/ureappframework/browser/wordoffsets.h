@@ -1,7 +1,7 @@
 #pragma once
 // Word offsets of research links ("rslink:?"): the link's text form carries
 // paragraphs, words and pad as signed numbers, with (-1, -1) for the end of
-// a paragraph. The walks themselves are ureapputil's (ureapputil/text/
+// a paragraph. The walks themselves are ureapputil's (Application/research/ureapputil/text/
 // wordoffsets.h), over unsigned values; this maps a link's values onto them.
 
 #include <cstdint>

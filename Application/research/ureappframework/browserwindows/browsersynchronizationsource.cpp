@@ -1,4 +1,4 @@
-#include "ureappframework/win32/browsersynchronizationsource.h"
+#include "ureappframework/browserwindows/browsersynchronizationsource.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "fenkbrowser/model/browsermodel.h"
 #include "ureappframework/favorites/synchronizationmanager.h"
 #include "ureappframework/synchronization/linksynchronization.h"
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "ureappshare/synchronizer.h"
 #include "ureapputil/synchronization/synchronizationevent.h"
 

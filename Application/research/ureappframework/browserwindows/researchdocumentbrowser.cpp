@@ -1,4 +1,4 @@
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 
 #include <algorithm>
 #include <optional>
@@ -36,7 +36,7 @@
 #include "platform/media/beep.h"
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/basicaction.h"
-#include "appframework/win32/menumanager.h"
+#include "appframework/nativewindow/menumanager.h"
 #include "ureappframework/browser/imenuadjuster.h"
 #include "platform/desktop/urlopener.h"
 #include "ure/publication/ipublication.h"
@@ -50,11 +50,11 @@
 #include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/accessibility/iaccessiblebrowserview.h"
 #include "ureappframework/browser/activeeditor.h"
-#include "ureappframework/win32/browsersynchronizationsource.h"
+#include "ureappframework/browserwindows/browsersynchronizationsource.h"
 #include "ureappframework/browser/linkcontextproviders.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "ureappframework/lookup/lookupcontextmenu.h"
 
 namespace ureappframework {

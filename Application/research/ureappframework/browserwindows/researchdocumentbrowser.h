@@ -24,7 +24,7 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbrowser/ifenkkeylistener.h"
-#include "fenkbrowser/win32/fenkkeymapper.h"
+#include "fenkbrowser/nativewindow/fenkkeymapper.h"
 #include "sgctls/accessibility/itexttospeechlistener.h"
 #include "sgctls/dataproviderhandler.h"
 #include "sgctls/controls/tooltipctrl.h"

@@ -15,7 +15,7 @@
 #include "ureappframework/accessibility/plaintextspeakableitemiterator.h"
 #include "sgctls/accessibility/texttospeechadapter.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 
 namespace ureappframework {
 

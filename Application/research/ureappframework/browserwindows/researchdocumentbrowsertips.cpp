@@ -8,8 +8,8 @@
 
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/basicaction.h"
-#include "appframework/win32/menumanager.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "fenkappframework/systemfonttext.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/ibrowserview.h"
@@ -26,7 +26,7 @@
 #include "ureappframework/accessibility/documentspeakableitemiterators.h"
 #include "ureappframework/lookup/frameworkimages.h"
 #include "ureappframework/lookup/lookupcontextmenu.h"
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "ureapputil/citations/publicationcitationformatter.h"
 #include "urectls/mediaadornments.h"
 

@@ -1,4 +1,4 @@
-#include "ureappframework/win32/researchimageviewer.h"
+#include "ureappframework/browserwindows/researchimageviewer.h"
 
 #include "fenkboimp/languages/suggestedlinebreakinfo.h"
 #include "fenkbrowser/fonts/fontinfodeciderfactory.h"

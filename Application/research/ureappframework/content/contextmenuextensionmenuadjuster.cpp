@@ -2,7 +2,7 @@
 
 #include "appframework/actions/separator.h"
 #include "appframework/parts/iworkbenchsite.h"
-#include "appframework/win32/menumanager.h"
+#include "appframework/nativewindow/menumanager.h"
 
 namespace ureappframework {
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "appframework/win32/menumanager.h"
+#include "appframework/nativewindow/menumanager.h"
 #include "ureappframework/browser/imenuadjuster.h"
 
 namespace appframework {

@@ -4,7 +4,7 @@
 
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/ieditorpart.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/waitcursor.h"

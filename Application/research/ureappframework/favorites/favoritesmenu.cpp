@@ -4,8 +4,8 @@
 #include <set>
 
 #include "appframework/actions/separator.h"
-#include "appframework/win32/menuitemtocontributionitemmapper.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "platform/desktop/defaultapplication.h"
 #include "ureappframework/favorites/favoritesmanager.h"

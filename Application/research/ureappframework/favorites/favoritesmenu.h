@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "appframework/actions/actioncontributionitem.h"
-#include "appframework/win32/menumanager.h"
+#include "appframework/nativewindow/menumanager.h"
 #include "platform/windows/menu.h"
 #include "sgutil/core/mngpointer.h"
 #include "ureappframework/favorites/favoritesactions.h"

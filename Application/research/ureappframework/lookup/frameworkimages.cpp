@@ -1,6 +1,6 @@
 #include "ureappframework/lookup/frameworkimages.h"
 
-#include "appframework/win32/mfcimagedescriptor.h"
+#include "appframework/nativewindow/mfcimagedescriptor.h"
 
 // The framework's compiled resources (resources/ureappframework.sgrc).
 void RegisterUREAppFrameworkResources();

@@ -6,8 +6,8 @@
 
 #include "appframework/actions/basicaction.h"
 #include "appframework/actions/separator.h"
-#include "appframework/win32/menumanager.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "fenkappframework/systemfonttext.h"
 #include "fenkapputil/bibleversetable.h"
 #include "fenkbase/document/document.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The body of the fuzz target fuzz/appendedcomposite_fuzz.cpp, kept here so
+// The body of the fuzz target testing/fuzz/appendedcomposite_fuzz.cpp, kept here so
 // that the tests run it over their seeds: a composite document built from
 // random pieces (literal codes, one code, ranges of a source document
 // appended shared or borrowed, at any start and of any length) beside a

@@ -34,7 +34,7 @@
 #include "speechfakes/fakevoice.h"
 #include "testenvironment/scopedwaveoutsetting.h"
 #include "testenvironment/temporaryfolder.h"
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 
 namespace ureappframework::browser_reading_test {
 namespace {

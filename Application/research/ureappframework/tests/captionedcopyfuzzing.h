@@ -1,5 +1,5 @@
 #pragma once
-// The body of the fuzz target fuzz/captionedcopy_fuzz.cpp, kept here so
+// The body of the fuzz target testing/fuzz/captionedcopy_fuzz.cpp, kept here so
 // that the tests run it over their seeds: a plain captioned copy of any
 // range (first and last from bytes 0-7, little-endian, signed) of a source
 // document (the rest of the input, two bytes a code) after a caption of

@@ -8,7 +8,7 @@
 #include "compositefixtures/compositefixtures.h"
 #include "fenksystem/sessionunit.h"
 #include "printfixture/printfixture.h"
-#include "sggui/win32/win32dataflavor.h"
+#include "sggui/nativewindow/win32dataflavor.h"
 #include "ureappframework/browser/captioneddocument.h"
 #include "ureappframework/browser/fenkcompositedocument.h"
 #include "ureappframework/browser/rtfhyperlinkdataprovider.h"

@@ -31,7 +31,7 @@
 #include "samplelibrary/versesource.h"
 #include "sgcodec/sgcodec.h"
 #include "sgctls/dataproviderhandler.h"
-#include "sggui/win32/win32dataflavor.h"
+#include "sggui/nativewindow/win32dataflavor.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/researchdataaccess.h"
 #include "ure/collections/library.h"
@@ -42,7 +42,7 @@
 #include "ureappframework/browser/wordoffsets.h"
 #include "ureappframework/content/extractcontentprovider.h"
 #include "ureappframework/tests/contentproviderfakes.h"
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 

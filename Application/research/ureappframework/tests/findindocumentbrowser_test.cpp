@@ -21,7 +21,7 @@
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "surfacecheck/surfacecheck.h"
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 
 namespace ureappframework::find_in_browser_test {
 namespace {

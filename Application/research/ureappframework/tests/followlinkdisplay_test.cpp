@@ -27,7 +27,7 @@
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/tests/workbencheditors.h"
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 
 namespace ureappframework {
 namespace follow_link_display_test {

@@ -22,7 +22,7 @@
 #include "ure/records/documentindexcitations.h"
 #include "ureappframework/browser/linkcontextproviders.h"
 #include "ureappframework/contexttext/contexttextproviders.h"
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 
 namespace ureappframework::link_tooltip_display_test {
 namespace {

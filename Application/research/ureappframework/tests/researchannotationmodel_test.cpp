@@ -8,7 +8,7 @@
 
 #include "guiwindow/nullgraphics.h"
 #include "platform/graphics/devicecontext.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "ureappframework/browser/lineadornment.h"
 #include "ureappframework/browser/rangeselection.h"
 

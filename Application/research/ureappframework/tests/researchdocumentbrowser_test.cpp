@@ -1,4 +1,4 @@
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "fenksystem/sessionunit.h"
 #include "guiwindow/testdisplay.h"
 #include "sgctls/controls/popupmenu.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "librarystubs.h"
 #include "platform/windows/dragdrop.h"
 #include "platform/windows/messagequeue.h"
@@ -56,7 +56,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "ureappframework/browser/imenuadjuster.h"
 #include "appframework/actions/basicaction.h"
-#include "appframework/win32/menumanager.h"
+#include "appframework/nativewindow/menumanager.h"
 #include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"

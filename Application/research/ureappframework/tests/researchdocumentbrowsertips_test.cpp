@@ -25,7 +25,7 @@
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "urectls/mediaadornments.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"

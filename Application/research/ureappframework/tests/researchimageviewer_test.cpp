@@ -14,7 +14,7 @@
 #include "sgutil/core/exception.h"
 #include "ure/multimedia/contentdata.h"
 #include "ureappframework/content/tests/multimedialistfakes.h"
-#include "ureappframework/win32/researchimageviewer.h"
+#include "ureappframework/browserwindows/researchimageviewer.h"
 
 namespace ureappframework {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The body of the synchronization target input fuzz target
-// (fuzz/synchronizationtargetinput_fuzz.cpp), shared with the test that
+// (testing/fuzz/synchronizationtargetinput_fuzz.cpp), shared with the test that
 // replays generated inputs through it, and its fixture: John 3:16 in a
 // Bible book document, a document of this library (id 700) of three
 // paragraphs with three index references, the library's synchronization

@@ -8,7 +8,7 @@
 
 #include "appframework/plugins/pluginregistry.h"
 #include "appframework/tests/preferencefixture.h"
-#include "appframework/win32/mfcimagelistimage.h"
+#include "appframework/nativewindow/mfcimagelistimage.h"
 #include "platform/graphics/devicecontext.h"
 #include "appframework/preferences/ipreferences.h"
 #include "appframework/preferences/scopecontexts.h"

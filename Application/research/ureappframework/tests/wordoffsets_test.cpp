@@ -1,5 +1,5 @@
 // A research link's signed word offsets onto the unsigned walks
-// (ureapputil/tests/wordoffsets_test.cpp tests the walks themselves).
+// (Application/research/ureapputil/tests/wordoffsets_test.cpp tests the walks themselves).
 
 #include "ureappframework/browser/wordoffsets.h"
 

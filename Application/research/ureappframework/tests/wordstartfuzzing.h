@@ -1,5 +1,5 @@
 #pragma once
-// The body of the fuzz target fuzz/wordstart_fuzz.cpp, kept here so that
+// The body of the fuzz target testing/fuzz/wordstart_fuzz.cpp, kept here so that
 // the tests run it over their seeds: the compound-word scans over any FENK
 // text at any position. Bytes 0-3 are the position, 4-7 the end of the
 // shown range (little-endian, signed), 8-9 the byte position of the text's

@@ -48,7 +48,7 @@ class CResearchQueryParseUtility {
  public:
   CResearchQueryParseUtility() = delete;
 
-  // The item lookup parsers of LookupItems (ureapputil/lookup/itemlookupparsers.h).
+  // The item lookup parsers of LookupItems (Application/research/ureapputil/lookup/itemlookupparsers.h).
   class IItemLookupParser;
   class CAbstractItemLookupParser;
   class CRefworkItemLookupParser;

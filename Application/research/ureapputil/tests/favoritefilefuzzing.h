@@ -1,5 +1,5 @@
 #pragma once
-// The body of the favorites file's fuzz target (fuzz/favoritefile_fuzz.cpp),
+// The body of the favorites file's fuzz target (testing/fuzz/favoritefile_fuzz.cpp),
 // also run over generated inputs by the test program: any bytes are parsed
 // and saved to memory (saving what was read and parsing it again gives the
 // same contents), then read as a file, resolved and re-anchored against a

@@ -1,5 +1,5 @@
 #pragma once
-// The body of the link provider fuzz target (fuzz/linkprovider_fuzz.cpp),
+// The body of the link provider fuzz target (testing/fuzz/linkprovider_fuzz.cpp),
 // shared with the test that replays generated inputs through it: index
 // records of every group from the input (any start and length, negative,
 // zero and near 2^31 among them), marks and ranges asked.

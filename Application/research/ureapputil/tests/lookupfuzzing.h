@@ -1,5 +1,5 @@
 #pragma once
-// The body of the lookup fuzz target (fuzz/lookupitems_fuzz.cpp), shared
+// The body of the lookup fuzz target (testing/fuzz/lookupitems_fuzz.cpp), shared
 // with the test that replays generated inputs through it. The input makes
 // a reference work of topics and a multimedia dictionary over a small
 // alphabet (so that topics meet the query often), then a query of

@@ -1,5 +1,5 @@
 #pragma once
-// The body of the query extraction fuzz target (fuzz/queryextraction_fuzz.cpp),
+// The body of the query extraction fuzz target (testing/fuzz/queryextraction_fuzz.cpp),
 // shared with the test that replays generated inputs through it. The first
 // byte picks the parsers: the given ELQ citation parser or a fake whose
 // answers come from the input (success with any stop position, also 0,

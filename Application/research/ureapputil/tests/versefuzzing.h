@@ -1,6 +1,6 @@
 #pragma once
 // The body of the verse citation index fuzz target
-// (fuzz/versecitationindex_fuzz.cpp), shared with the test that replays
+// (testing/fuzz/versecitationindex_fuzz.cpp), shared with the test that replays
 // generated inputs through it. The input makes a library of up to four
 // fake Bibles (some missing or withheld), each with up to three book
 // documents of citation entries whose book, chapter and verse bytes come

@@ -1,5 +1,5 @@
 #pragma once
-// The body of the fuzz target fuzz/wordoffsets_fuzz.cpp, kept here so that
+// The body of the fuzz target testing/fuzz/wordoffsets_fuzz.cpp, kept here so that
 // the tests run it over their seeds: word offsets over any text. Bytes 0-11
 // are paragraphs, words and pad (little-endian, unsigned), byte 12 the
 // stop-at-paragraph-end flag and the first of two range ends, byte 13 the

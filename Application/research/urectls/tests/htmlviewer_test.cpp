@@ -144,7 +144,7 @@ TEST_F(HTMLViewerTest, PdfPagesOfAnySizeAreScaledToFitNotCropped) {
   }
 }
 
-// Pages and PDFs that once stopped or stalled the viewer (fuzz/corpus/):
+// Pages and PDFs that once stopped or stalled the viewer (testing/fuzz/corpus/):
 // each opens from disk and shows a page or the blank view.
 TEST_F(HTMLViewerTest, DocumentsThatOnceStoppedTheViewerOpenFromDisk) {
   testenvironment::CTemporaryFolder copies;

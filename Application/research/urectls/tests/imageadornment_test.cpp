@@ -4,7 +4,7 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "platform/system/utf.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
 #include "urectls/tests/fenksession.h"

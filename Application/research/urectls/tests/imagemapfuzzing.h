@@ -1,5 +1,5 @@
 #pragma once
-// The body of the fuzz target imagemap_fuzz (fuzz/), shared with the test
+// The body of the fuzz target imagemap_fuzz (testing/fuzz/), shared with the test
 // that replays its seeds and random variations of them. An image map comes
 // from the library: any bytes, as a tagged block or as a bare item list,
 // must load into a picture's link list without an exception leaving it;
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "mediawriters/bmpwriter.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "sgmms/sgmms.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/sessions/sessionmanager.h"

@@ -1,4 +1,4 @@
-// Replays the seeds of imagemap_fuzz (fuzz/corpus/imagemap/) and random
+// Replays the seeds of imagemap_fuzz (testing/fuzz/corpus/imagemap/) and random
 // variations of them through the fuzz target's body.
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/graphics/devicecontext.h"
-#include "sggui/win32/win32graphics.h"
+#include "sggui/nativewindow/win32graphics.h"
 #include "surfacecheck/surfacecheck.h"
 #include "urectls/documentadornment.h"
 #include "urectls/iconresources.h"

@@ -11,7 +11,7 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "sggui/rect.h"
-#include "sggui/win32/internal/wheelscroll.h"
+#include "sggui/nativewindow/internal/wheelscroll.h"
 #include "sgutil/core/exception.h"
 
 namespace sggui::win32::internal {

@@ -1,4 +1,4 @@
-#include "sggui/win32/internal/charactermap.h"
+#include "sggui/nativewindow/internal/charactermap.h"
 
 namespace sggui::win32::internal {
 

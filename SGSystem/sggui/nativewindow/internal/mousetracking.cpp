@@ -1,4 +1,4 @@
-#include "sggui/win32/internal/mousetracking.h"
+#include "sggui/nativewindow/internal/mousetracking.h"
 
 #include <cstdio>
 

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "appframework/actions/action.h"
-#include "appframework/win32/mfcimagelistimage.h"
+#include "appframework/nativewindow/mfcimagelistimage.h"
 #include "commandfakes.h"
 #include "queryfakes/queryfakes.h"
 #include "ure/references/publicationcitationinfo.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "appframework/actions/actioncontributionitem.h"
-#include "appframework/win32/menuitemtocontributionitemmapper.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "compositefixtures/compositefixtures.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/browserviewproxy.h"

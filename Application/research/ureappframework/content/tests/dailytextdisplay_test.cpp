@@ -22,7 +22,7 @@
 #include "ureappframework/content/multimediamultiplecontentprovider.h"
 #include "ureappframework/content/tests/dailytextfakes.h"
 #include "ureappframework/content/tests/multimedialistfakes.h"
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 
 namespace ureappframework {
 namespace daily_text_display_test {

@@ -1,6 +1,6 @@
 #pragma once
 // The body of the clipboard extraction fuzz target
-// (fuzz/clipboardextraction_fuzz.cpp), shared with the test that replays
+// (testing/fuzz/clipboardextraction_fuzz.cpp), shared with the test that replays
 // generated inputs through it. The first byte picks the parser: the given
 // ELQ parser, or a stand-in whose answers the input's second byte seeds
 // (success with a stop before, at, inside or past the text, also 0); its

@@ -38,7 +38,7 @@
 #include "ureappframework/tests/workbencheditors.h"
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "ureapputil/favorites/favoritefile.h"

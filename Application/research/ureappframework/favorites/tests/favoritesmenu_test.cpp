@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "appframework/win32/menuitemtocontributionitemmapper.h"
+#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
 #include "favoritesactionfakes.h"
 #include "fenksystem/conversionsystem.h"
 #include "platform/desktop/defaultapplication.h"

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "favoritesactionfakes.h"
 #include "fenksystem/conversionsystem.h"
 #include "guiwindow/testdisplay.h"

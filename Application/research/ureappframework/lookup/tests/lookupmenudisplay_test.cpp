@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkctls/tests/samplefonts.h"
@@ -37,7 +37,7 @@
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/tests/workbencheditors.h"
 #include "ureappframework/tests/contentproviderfakes.h"
-#include "ureappframework/win32/researchdocumentbrowser.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "appframework/actions/actioncontributionitem.h"
-#include "appframework/win32/menumanager.h"
-#include "appframework/win32/win32shell.h"
+#include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "lookupfakes.h"
 #include "sgutil/core/exception.h"
 #include "ure/references/documenttextreference.h"

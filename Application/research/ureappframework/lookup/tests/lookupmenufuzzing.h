@@ -1,5 +1,5 @@
 #pragma once
-// The body of the look-up menu fuzz target (fuzz/lookupmenu_fuzz.cpp),
+// The body of the look-up menu fuzz target (testing/fuzz/lookupmenu_fuzz.cpp),
 // shared with the test that replays generated inputs through it. The input
 // makes reference works of topics and titled documents (titles may hold
 // "&"; a work may fail to read its keywords), two multimedia managers whose
