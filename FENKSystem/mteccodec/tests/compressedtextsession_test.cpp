@@ -25,7 +25,7 @@
 #include "sgutil/streams/stream.h"
 #include "testenvironment/temporaryfolder.h"
 
-namespace sgdas::tests {
+namespace mteccodec::tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,16 +58,16 @@ std::string ReadRest(sgcodec::CCODECDecompressorStreamAdapter& adapter) {
   return bytes;
 }
 
-class CompressedTextTest : public testing::Test {
+class CompressedTextSessionTest : public testing::Test {
  protected:
   void SetUp() override {
     m_session = sgutil::CSessionManager::GetInstance().GetSession(u"compressed text");
-    ASSERT_TRUE(InitializeDataAccessServices(u"", m_session));
+    ASSERT_TRUE(sgdas::InitializeDataAccessServices(u"", m_session));
     ASSERT_TRUE(sgcodec::InitializeCodecServices(u"", m_session));
   }
   void TearDown() override {
     sgcodec::ReleaseCodecServices(m_session);
-    ReleaseDataAccessServices(m_session);
+    sgdas::ReleaseDataAccessServices(m_session);
   }
 
   std::u16string WriteFile(const std::string& bytes) const {
@@ -76,19 +76,20 @@ class CompressedTextTest : public testing::Test {
   }
 
   sgutil::TMngPointer<sgutil::IStreamBuffer> Open(const std::u16string& path, uint32_t flags) {
-    return GetRedirector(m_session)->CreateStreamBuffer(kFileSystemAssociationKey, path, flags);
+    return sgdas::GetRedirector(m_session)->CreateStreamBuffer(sgdas::kFileSystemAssociationKey,
+                                                               path, flags);
   }
 
   testenvironment::CTemporaryFolder m_folder;
   sgutil::CSession* m_session = nullptr;
 };
 
-TEST_F(CompressedTextTest, ReadsBackExactlyThroughTheSessionsServices) {
+TEST_F(CompressedTextSessionTest, ReadsBackExactlyThroughTheSessionsServices) {
   const SPublication publication = MakePublication();
   const std::u16string path = WriteFile(publication.file);
   // The file itself, the cached read-only opens that the library readers
   // use, and a cache opened for writing in front of the file.
-  for (const uint32_t flags : {uint32_t{OpenRead}, 0x3A1u, 0x2A1u, 0x83u}) {
+  for (const uint32_t flags : {uint32_t{sgdas::OpenRead}, 0x3A1u, 0x2A1u, 0x83u}) {
     SCOPED_TRACE(flags);
     const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer = Open(path, flags);
     sgutil::TStream<char> stream(buffer.Get());
@@ -107,7 +108,7 @@ TEST_F(CompressedTextTest, ReadsBackExactlyThroughTheSessionsServices) {
   }
 }
 
-TEST_F(CompressedTextTest, AFileCutByOneByteIsInvalidData) {
+TEST_F(CompressedTextSessionTest, AFileCutByOneByteIsInvalidData) {
   const SPublication publication = MakePublication();
   const std::u16string path = WriteFile(publication.file.substr(0, publication.file.size() - 1));
   const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer = Open(path, 0x3A1);
@@ -121,4 +122,4 @@ TEST_F(CompressedTextTest, AFileCutByOneByteIsInvalidData) {
 }
 
 }  // namespace
-}  // namespace sgdas::tests
+}  // namespace mteccodec::tests
