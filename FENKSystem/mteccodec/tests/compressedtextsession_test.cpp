@@ -25,7 +25,7 @@
 #include "sgutil/streams/stream.h"
 #include "testenvironment/temporaryfolder.h"
 
-namespace mteccodec::tests {
+namespace mteccodec::tests::session {
 namespace {
 
 namespace fs = std::filesystem;
@@ -122,4 +122,4 @@ TEST_F(CompressedTextSessionTest, AFileCutByOneByteIsInvalidData) {
 }
 
 }  // namespace
-}  // namespace mteccodec::tests
+}  // namespace mteccodec::tests::session
