@@ -28,8 +28,8 @@
 #include "fenkboimp/bible/elqbibleverseformatinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/biblefiles.h"
-#include "fuzz/entryrecords.h"
-#include "fuzz/heldfiles.h"
+#include "testing/fuzz/entryrecords.h"
+#include "testing/fuzz/heldfiles.h"
 #include "sgutil/core/exception.h"
 
 namespace {

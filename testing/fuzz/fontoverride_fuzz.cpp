@@ -19,7 +19,7 @@
 #include "fenkdocument/documentwriter.h"
 #include "fenkres/fenkprofilescriptdefaultfonttablesupplier.h"
 #include "fenksystem/standardsystem.h"
-#include "fuzz/entryrecords.h"
+#include "testing/fuzz/entryrecords.h"
 #include "platform/system/registry.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/profile.h"

@@ -32,8 +32,8 @@
 #include "fenkboimp/scripts/scriptsinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
-#include "fuzz/entryrecords.h"
-#include "fuzz/heldfiles.h"
+#include "testing/fuzz/entryrecords.h"
+#include "testing/fuzz/heldfiles.h"
 #include "sgutil/core/exception.h"
 
 namespace {

@@ -37,7 +37,7 @@
 #include "fenkunit/alphabetwriter.h"
 #include "fenkunit/biblefiles.h"
 #include "fenkunit/systemfiles.h"
-#include "fuzz/entryrecords.h"
+#include "testing/fuzz/entryrecords.h"
 #include "sgutil/core/exception.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "fenkbase/parsing/parsetable.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/keywordfiles.h"
-#include "fuzz/entryrecords.h"
+#include "testing/fuzz/entryrecords.h"
 #include "sgutil/core/exception.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
-#include "testsupport/guiwindow/windowdriver.h"
+#include "guiwindow/windowdriver.h"
 
 namespace appframework {
 namespace dialog_test {

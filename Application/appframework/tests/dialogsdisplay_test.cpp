@@ -14,8 +14,8 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "surfacecheck/surfacecheck.h"
-#include "testsupport/guiwindow/testdisplay.h"
-#include "testsupport/guiwindow/windowdriver.h"
+#include "guiwindow/testdisplay.h"
+#include "guiwindow/windowdriver.h"
 
 namespace appframework {
 namespace dialogs_display_test {

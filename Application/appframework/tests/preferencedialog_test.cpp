@@ -8,7 +8,7 @@
 #include "platform/windows/message.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
-#include "testsupport/guiwindow/windowdriver.h"
+#include "guiwindow/windowdriver.h"
 
 namespace appframework {
 namespace preference_dialog_test {

@@ -34,7 +34,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/fixediterations.h"
+#include "testing/bench/fixediterations.h"
 
 extern char** environ;
 

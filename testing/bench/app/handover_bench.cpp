@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/fixediterations.h"
+#include "testing/bench/fixediterations.h"
 #include "launcher/handover.h"
 #include "launcherwriters/launcherwriters.h"
 #include "platform/system/utf.h"

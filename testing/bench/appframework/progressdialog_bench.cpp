@@ -9,7 +9,7 @@
 
 #include "appframework/dialogs/progressmonitordialog.h"
 #include "appframework/widgets/display.h"
-#include "bench/fixediterations.h"
+#include "testing/bench/fixediterations.h"
 #include "platform/processes/thread.h"
 #include "platform/windows/messagequeue.h"
 

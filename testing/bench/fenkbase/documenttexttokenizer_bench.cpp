@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bench/fixediterations.h"
+#include "testing/bench/fixediterations.h"
 #include "fenkbase/document/documenttexttokenizer.h"
 #include "fenkdocument/readcountingstream.h"
 #include "fenksystem/standardsystem.h"

@@ -14,7 +14,7 @@
 
 #include "app/internal/navigationroworder.h"
 #include "app/navigation/publicationnavigationlistctrl.h"
-#include "bench/fixediterations.h"
+#include "testing/bench/fixediterations.h"
 #include "fenkboimp/text/stringcompare.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/alphabetwriter.h"

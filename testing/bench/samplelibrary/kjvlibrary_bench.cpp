@@ -55,7 +55,7 @@
 #include <tuple>
 #include <vector>
 
-#include "bench/fixediterations.h"
+#include "testing/bench/fixediterations.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"

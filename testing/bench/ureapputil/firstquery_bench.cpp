@@ -19,7 +19,7 @@
 #include <sstream>
 #include <string>
 
-#include "bench/fixediterations.h"
+#include "testing/bench/fixediterations.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/fixediterations.h"
+#include "testing/bench/fixediterations.h"
 #include "fenkboimp/text/stringcompare.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenksystem/standardsystem.h"
