@@ -244,7 +244,7 @@ double Median(std::vector<double> values) {
 SYardstick RunYardstick(const char* script, const std::filesystem::path& verses,
                         const std::filesystem::path& queries) {
   SYardstick result;
-  const std::string command = "/usr/bin/python3 " SG_SOURCE_DIR "/bench/yardsticks/" +
+  const std::string command = "/usr/bin/python3 " SG_SOURCE_DIR "/testing/bench/yardsticks/" +
                               std::string(script) + " " + verses.string() + " " +
                               queries.string() + " " + std::to_string(kYardstickRuns);
   FILE* output = popen(command.c_str(), "r");

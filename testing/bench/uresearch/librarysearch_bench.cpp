@@ -130,7 +130,7 @@ const std::map<std::string, std::pair<double, double>>& Xapian() {
                                             << Query("PHRASE", kPhraseFirst, kPhraseSecond) << '\n';
     }
     const std::string command =
-        "/usr/bin/python3 " SG_SOURCE_DIR "/bench/yardsticks/xapiansearch.py " +
+        "/usr/bin/python3 " SG_SOURCE_DIR "/testing/bench/yardsticks/xapiansearch.py " +
         (folder / "verses.txt").string() + " " + (folder / "queries.txt").string() + " 20";
     if (FILE* output = popen(command.c_str(), "r")) {
       char line[512];
