@@ -11,8 +11,8 @@
 #include "sggui/nativewindow/win32graphics.h"
 #include "sgmmswin/internal/videowindow.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/streams/filestream.h"
 #include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/filestream.h"
 
 namespace sgmmswin {
 

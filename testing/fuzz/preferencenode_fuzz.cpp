@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "appframework/nativewindow/profilememento.h"
 #include "appframework/preferences/profilepreferences.h"
 #include "appframework/preferences/typedpresence.h"
-#include "appframework/nativewindow/profilememento.h"
 #include "platform/system/registry.h"
 #include "sgappshare/sharedservices.h"
 #include "sgutil/core/exception.h"

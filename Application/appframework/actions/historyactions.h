@@ -15,8 +15,8 @@
 #include "appframework/actions/internal/perwindowactionfactory.h"
 #include "appframework/actions/internal/windowpagefollower.h"
 #include "appframework/actions/workbenchaction.h"
-#include "appframework/parts/ipartlistener.h"
 #include "appframework/nativewindow/menumanager.h"
+#include "appframework/parts/ipartlistener.h"
 
 namespace appframework::internal {
 

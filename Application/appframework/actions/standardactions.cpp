@@ -2,10 +2,10 @@
 
 #include "appframework/dialogs/preferencedialog.h"
 #include "appframework/dialogs/preferencenode.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchpartreference.h"
 #include "appframework/plugins/extensionregistries.h"
-#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "appframework/widgets/ishellprovider.h"
 #include "appframework/nativewindow/layout.h"
 #include "appframework/nativewindow/win32composite.h"
+#include "appframework/widgets/ishellprovider.h"
 #include "sggui/rect.h"
 #include "sgutil/core/mngpointer.h"
 

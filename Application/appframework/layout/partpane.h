@@ -6,9 +6,9 @@
 // when the part is released. User-interface thread only.
 
 #include "appframework/layout/layoutpart.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "appframework/parts/iworkbenchpart.h"
 #include "appframework/parts/iworkbenchpartreference.h"
-#include "appframework/nativewindow/win32composite.h"
 
 namespace appframework::internal {
 

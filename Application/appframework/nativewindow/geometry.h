@@ -5,8 +5,8 @@
 #include "platform/graphics/geometry.h"
 #include "platform/windows/message.h"
 #include "sggui/iwindow.h"
-#include "sggui/rect.h"
 #include "sggui/nativewindow/iwin32platformwindow.h"
+#include "sggui/rect.h"
 
 namespace appframework::ext::win32 {
 

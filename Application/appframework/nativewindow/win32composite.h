@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "appframework/widgets/idisposelistener.h"
 #include "appframework/nativewindow/layout.h"
+#include "appframework/widgets/idisposelistener.h"
 #include "sggui/nativewindow/win32scrollcanvas.h"
 #include "sgutil/core/mngpointer.h"
 

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "appframework/actions/actioncontributionitem.h"
-#include "appframework/widgets/jfaceresourcebundle.h"
-#include "appframework/widgets/locale.h"
 #include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
 #include "appframework/nativewindow/menumanager.h"
 #include "appframework/nativewindow/menumanagerbitmapmenurenderer.h"
 #include "appframework/nativewindow/mfcmenumanager.h"
+#include "appframework/widgets/jfaceresourcebundle.h"
+#include "appframework/widgets/locale.h"
 #include "platform/windows/menu.h"
 #include "platform/windows/window.h"
 #include "sgctls/controls/popupmenu.h"

@@ -1,10 +1,10 @@
 #include "appframework/parts/editoractionbarcontributor.h"
 
-#include "appframework/parts/iactionbars.h"
 #include "appframework/nativewindow/coolbarmanager.h"
 #include "appframework/nativewindow/imenumanager.h"
 #include "appframework/nativewindow/statuslinemanager.h"
 #include "appframework/nativewindow/toolbarmanager.h"
+#include "appframework/parts/iactionbars.h"
 
 namespace appframework {
 

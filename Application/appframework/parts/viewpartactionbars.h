@@ -16,10 +16,10 @@
 #include <string>
 
 #include "appframework/actions/propertychange.h"
-#include "appframework/parts/iactionbars.h"
 #include "appframework/nativewindow/menumanager.h"
 #include "appframework/nativewindow/statuslinemanager.h"
 #include "appframework/nativewindow/toolbarmanager.h"
+#include "appframework/parts/iactionbars.h"
 #include "appframework/workbench/resilientlistenercollection.h"
 #include "sgutil/core/mngpointer.h"
 

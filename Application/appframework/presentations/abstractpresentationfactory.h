@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "appframework/presentations/isizeprovider.h"
 #include "appframework/nativewindow/statuslinemanager.h"
+#include "appframework/presentations/isizeprovider.h"
 #include "platform/windows/message.h"
 #include "sgutil/core/mngpointer.h"
 

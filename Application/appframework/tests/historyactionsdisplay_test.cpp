@@ -7,15 +7,15 @@
 #include <string>
 
 #include "appframework/actions/historyactions.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/parts/workbenchpart.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/widgets/display.h"
-#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "guiwindow/testdisplay.h"
-#include "platform/windows/messagequeue.h"
 #include "platform/windows/menu.h"
+#include "platform/windows/messagequeue.h"
 #include "sgctls/controls/popupmenu.h"
 #include "surfacecheck/surfacecheck.h"
 #include "workbenchfixture.h"

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "appframework/actions/action.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "appframework/parts/abstracteditorpart.h"
 #include "appframework/parts/editoractionbarcontributor.h"
 #include "appframework/parts/editorpart.h"
 #include "appframework/parts/editorpartactionbars.h"
 #include "appframework/parts/editorsite.h"
+#include "appframework/parts/nativewindow/mfcabstracteditorpart.h"
 #include "appframework/parts/viewpartactionbars.h"
 #include "appframework/parts/viewsite.h"
-#include "appframework/parts/nativewindow/mfcabstracteditorpart.h"
-#include "appframework/nativewindow/win32composite.h"
 #include "platform/windows/window.h"
 
 namespace appframework {

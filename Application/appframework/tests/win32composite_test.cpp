@@ -9,13 +9,13 @@
 
 #include "appframework/nativewindow/layout.h"
 #include "platform/graphics/devicecontext.h"
-#include "platform/windows/systemmetrics.h"
-#include "sggui/icaret.h"
-#include "sggui/listeners.h"
 #include "platform/graphics/font.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
+#include "platform/windows/systemmetrics.h"
 #include "platform/windows/window.h"
+#include "sggui/icaret.h"
+#include "sggui/listeners.h"
 
 namespace appframework::ext::win32 {
 namespace {

@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/plugins/plugin.h"
 #include "appframework/preferences/product.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/presentations/workbenchpresentationfactory.h"
-#include "appframework/nativewindow/win32shell.h"
-#include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "appframework/workbench/iapplication.h"
+#include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "appframework/workbench/windowstate.h"
 #include "appframework/workbench/workbenchexception.h"
 #include "appframework/workbench/workbenchwindow.h"

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "appframework/nativewindow/layout.h"
+#include "appframework/nativewindow/win32composite.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/parts/ipartlistener.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchpartreference.h"
@@ -17,9 +20,6 @@
 #include "appframework/perspectives/perspectivedescriptor.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/dynamicinstantiator.h"
-#include "appframework/nativewindow/layout.h"
-#include "appframework/nativewindow/win32composite.h"
-#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/actionbaradvisor.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"

@@ -13,11 +13,11 @@
 #include "appframework/layout/viewpane.h"
 #include "appframework/layout/viewsashcontainer.h"
 #include "appframework/layout/viewstack.h"
-#include "appframework/parts/viewreference.h"
 #include "appframework/nativewindow/win32shell.h"
-#include "guiwindow/nullgraphics.h"
+#include "appframework/parts/viewreference.h"
 #include "appframework/workbench/workbenchexception.h"
 #include "appframework/workbench/workbenchwindow.h"
+#include "guiwindow/nullgraphics.h"
 #include "platform/windows/screen.h"
 #include "workbenchfixture.h"
 

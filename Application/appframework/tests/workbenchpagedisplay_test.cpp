@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "appframework/layout/viewstack.h"
 #include "appframework/layout/viewpane.h"
-#include "appframework/parts/viewreference.h"
+#include "appframework/layout/viewstack.h"
 #include "appframework/nativewindow/pagecomposite.h"
 #include "appframework/nativewindow/win32shell.h"
+#include "appframework/parts/viewreference.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/windows/screen.h"

@@ -6,16 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "appframework/layout/editorpane.h"
-#include "appframework/layout/editorstack.h"
 #include "appframework/layout/editorsashcontainer.h"
+#include "appframework/layout/editorstack.h"
 #include "appframework/layout/viewpane.h"
 #include "appframework/layout/viewstack.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/parts/editorreference.h"
 #include "appframework/parts/viewreference.h"
 #include "appframework/parts/workbenchpart.h"
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/preferences/scopedpreferencestore.h"
-#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/windows/messagequeue.h"

@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "appframework/nativewindow/win32composite.h"
 #include "appframework/parts/abstractviewpart.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iselectionprovider.h"
+#include "appframework/parts/nativewindow/mfcabstractviewpart.h"
 #include "appframework/parts/viewpart.h"
 #include "appframework/parts/viewsite.h"
-#include "appframework/parts/nativewindow/mfcabstractviewpart.h"
-#include "appframework/nativewindow/win32composite.h"
 #include "platform/windows/window.h"
 
 namespace appframework {

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "appframework/actions/action.h"
+#include "appframework/nativewindow/mfcworkbenchwindowshell.h"
+#include "appframework/nativewindow/pagecomposite.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/parts/ipartlistener.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/perspectives/perspectivedescriptor.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/widgets/locale.h"
-#include "appframework/nativewindow/mfcworkbenchwindowshell.h"
-#include "appframework/nativewindow/pagecomposite.h"
-#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/actionbaradvisor.h"
 #include "appframework/workbench/actionbarconfigurer.h"
 #include "appframework/workbench/platformui.h"

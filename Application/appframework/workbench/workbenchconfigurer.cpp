@@ -1,11 +1,11 @@
 #include "appframework/workbench/workbenchconfigurer.h"
 
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iapplication.h"
 #include "appframework/workbench/platformui.h"
 #include "appframework/workbench/workbench.h"
 #include "appframework/workbench/workbenchwindow.h"
 #include "appframework/workbench/workbenchwindowconfigurer.h"
-#include "appframework/nativewindow/win32shell.h"
 #include "platform/windows/screen.h"
 
 namespace appframework::internal {

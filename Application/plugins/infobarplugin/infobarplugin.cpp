@@ -4,8 +4,8 @@
 #include "appframework/plugins/pluginregistry.h"
 #include "appframework/preferences/dynamicinstantiator.h"
 #include "appframework/widgets/display.h"
-#include "infobarplugin/infobarmanager.h"
 #include "infobarplugin/barwindow/infobarview.h"
+#include "infobarplugin/infobarmanager.h"
 #include "sgutil/messages/moduleprotocol.h"
 
 namespace infobarplugin {

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "appframework/parts/iworkbenchsite.h"
 #include "appframework/nativewindow/profilememento.h"
+#include "appframework/parts/iworkbenchsite.h"
+#include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/platformui.h"
-#include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
-#include "sgutil/core/exception.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "researchaccplugin/researchaccessibilityplugin.h"
 #include "researchaccplugin/researchaccessibilitypluginpreferencesutil.h"
+#include "sgutil/core/exception.h"
 #include "ureappframework/accessibility/iaccessiblebrowserview.h"
 
 namespace researchaccplugin {

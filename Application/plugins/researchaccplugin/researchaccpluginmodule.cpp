@@ -5,8 +5,8 @@
 #include "appframework/plugins/pluginloader.h"
 #include "appframework/plugins/pluginregistry.h"
 #include "researchaccplugin/accessiblebrowsermatchingstrategy.h"
-#include "researchaccplugin/researchaccessibilityplugin.h"
 #include "researchaccplugin/browserpart/accessiblebrowserpart.h"
+#include "researchaccplugin/researchaccessibilityplugin.h"
 #include "sgutil/messages/moduleprotocol.h"
 
 namespace researchaccplugin {

@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/ipatheditorinput.h"
 #include "appframework/parts/iworkbenchsite.h"
-#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "researchbrowserplugin/extractprogressmonitor.h"
 #include "researchbrowserplugin/pathbrowsercontentprovider.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "appframework/nativewindow/profilememento.h"
 #include "appframework/parts/editorpart.h"
 #include "appframework/parts/iworkbenchsite.h"
-#include "appframework/nativewindow/profilememento.h"
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "fenkbrowser/model/browsermodel.h"

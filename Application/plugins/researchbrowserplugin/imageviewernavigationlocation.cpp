@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "appframework/parts/ieditorpart.h"
 #include "appframework/nativewindow/profilememento.h"
+#include "appframework/parts/ieditorpart.h"
 #include "researchbrowserplugin/editors/researchimageviewereditor.h"
 
 namespace researchbrowserplugin {

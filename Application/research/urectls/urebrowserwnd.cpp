@@ -13,10 +13,10 @@
 #include "sgutil/core/exception.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/search/idocumentindex.h"
-#include "ureformats/multimedia/multimediadata.h"
 #include "urectls/iconresources.h"
 #include "urectls/imageadornment.h"
 #include "urectls/mediaadornments.h"
+#include "ureformats/multimedia/multimediadata.h"
 
 namespace urectls {
 

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "fenkbrowser/fonts/fontinfodeciderfactory.h"
 #include "fenkboimp/languageexceptions.h"
+#include "fenkbrowser/fonts/fontinfodeciderfactory.h"
 #include "fenksystem/standardsystem.h"
 #include "platform/graphics/devicecontext.h"
 #include "sggui/nativewindow/win32graphics.h"

@@ -15,9 +15,9 @@
 #include "fenkbrowser/model/browserdocument.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/windows/display.h"
-#include "surfacecheck/surfacecheck.h"
 #include "sggui/nativewindow/win32graphics.h"
 #include "sgutil/messages/toomanylistenersexception.h"
+#include "surfacecheck/surfacecheck.h"
 #include "viewfixture.h"
 
 namespace fenk::viewtest {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "fenkbrowser/controller/browsercontroller.h"
-#include "fenkbrowser/view/singlecolumncontrollablebrowserview.h"
 #include "fenkbrowser/nativewindow/win32fenkscrollcanvas.h"
+#include "fenkbrowser/view/singlecolumncontrollablebrowserview.h"
 #include "layoutfixture.h"
-#include "printfixture/scrollingstrategy.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
+#include "printfixture/scrollingstrategy.h"
 
 namespace fenk::viewtest {
 

@@ -11,9 +11,9 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
 #include "fenkbrowser/fonts/fenkfontmetrics.h"
+#include "fenkbrowser/nativewindow/truetypefont.h"
 #include "fenkbrowser/text/fenkpreparedtext.h"
 #include "fenkbrowser/text/preparedtextshared.h"
-#include "fenkbrowser/nativewindow/truetypefont.h"
 #include "platform/graphics/devicecontext.h"
 #include "sggui/nativewindow/win32graphics.h"
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "fenkbase/fonts/defaultfontscriptmap.h"
-#include "fenkbrowser/fonts/fenkfontmetrics.h"
-#include "fenkbrowser/text/fenkpreparedtext.h"
-#include "fenkbrowser/text/preparedtextshared.h"
-#include "fenkbrowser/nativewindow/truetypefont.h"
 #include "fenkboimp/languages/ilanguage.h"
 #include "fenkboimp/languages/ilanguagesinfo.h"
+#include "fenkbrowser/fonts/fenkfontmetrics.h"
+#include "fenkbrowser/nativewindow/truetypefont.h"
+#include "fenkbrowser/text/fenkpreparedtext.h"
+#include "fenkbrowser/text/preparedtextshared.h"
 #include "platform/graphics/devicecontext.h"
 #include "platform/graphics/textlayout.h"
 #include "sggui/nativewindow/win32graphics.h"

@@ -29,9 +29,9 @@
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/search/entrycleaners.h"
 #include "ure/views/ilibraryview.h"
-#include "urectls/iconresources.h"
 #include "ureapputil/views/librarycategoryview.h"
 #include "ureapputil/views/librarypublicationsview.h"
+#include "urectls/iconresources.h"
 
 namespace {
 

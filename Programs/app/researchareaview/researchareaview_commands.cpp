@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "app/controls/applicationdisplaysettings.h"
-#include "app/shell/applicationids.h"
 #include "app/researchareaview/researchareaview.h"
+#include "app/shell/applicationids.h"
 #include "appframework/actions/actionfactory.h"
+#include "appframework/nativewindow/imenumanager.h"
 #include "appframework/parts/iactionbars.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/widgets/display.h"
-#include "appframework/nativewindow/imenumanager.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbrowser/export/dataproviders.h"
 #include "fenkbrowser/model/browserdocument.h"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/controls/applicationdisplaysettings.h"
+#include "app/navigation/classicoccurrencesspeakableitemiterator.h"
+#include "app/navigation/publicationnavigationspeakableitemiterator.h"
 #include "app/preferences/applicationpreferencesfacade.h"
 #include "app/readaloud/audiofilename.h"
-#include "app/navigation/classicoccurrencesspeakableitemiterator.h"
-#include "app/search/mostoccurrencesspeakableitemiterator.h"
-#include "app/navigation/publicationnavigationspeakableitemiterator.h"
 #include "app/researchareaview/researchareaview.h"
+#include "app/search/mostoccurrencesspeakableitemiterator.h"
 #include "appframework/actions/propertychange.h"
 #include "appframework/dialogs/progressmonitordialog.h"
 #include "appframework/widgets/display.h"

@@ -5,15 +5,15 @@
 #include <utility>
 
 #include "app/preferences/applicationpreferencesfacade.h"
-#include "app/shell/activeworkbenchpage.h"
 #include "app/search/lookupactions.h"
+#include "app/shell/activeworkbenchpage.h"
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/separator.h"
+#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
+#include "appframework/nativewindow/mfcimagedescriptor.h"
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/widgets/display.h"
-#include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
-#include "appframework/nativewindow/mfcimagedescriptor.h"
 #include "appframework/workbench/openeditorrunner.h"
 #include "fenkappframework/systemfonttext.h"
 #include "fenkapputil/bibleversetable.h"

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "app/controls/applicationdisplaysettings.h"
+#include "app/shell/activeworkbenchpage.h"
 #include "app/shell/applicationids.h"
 #include "app/shell/applicationplugin.h"
-#include "appframework/preferences/scopedpreferencestore.h"
-#include "app/shell/activeworkbenchpage.h"
 #include "app/shell/iresearchareaview.h"
+#include "appframework/preferences/scopedpreferencestore.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/fonts/fontinfo.h"
 #include "fenkbase/fonts/substitutechardatatransform.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/shell/applicationids.h"
 #include "app/preferences/applicationpreferencesfacade.h"
-#include "app/shell/runningapplication.h"
-#include "sgctls/menuresource.h"
+#include "app/shell/applicationids.h"
 #include "app/shell/applicationworkbenchwindowadvisor.h"
 #include "app/shell/researchareabrowsingperspective.h"
+#include "app/shell/runningapplication.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iworkbenchpage.h"
@@ -17,22 +17,22 @@
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/dynamicinstantiator.h"
 #include "appframework/preferences/scopedpreferencestore.h"
-#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/editorinterfaces.h"
+#include "appframework/workbench/embeddedaccessibilityplatformui.h"
 #include "appframework/workbench/iapplication.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
-#include "appframework/workbench/embeddedaccessibilityplatformui.h"
 #include "appframework/workbench/platformui.h"
 #include "platform/files/locations.h"
 #include "platform/graphics/printer.h"
 #include "platform/processes/messageport.h"
 #include "platform/windows/menu.h"
-#include "sgctls/accessibility/screenreader.h"
-#include "sgctls/controls/popupmenu.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
+#include "sgctls/accessibility/screenreader.h"
+#include "sgctls/controls/popupmenu.h"
+#include "sgctls/menuresource.h"
 
 namespace {
 

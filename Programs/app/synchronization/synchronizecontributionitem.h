@@ -13,8 +13,8 @@
 #include <functional>
 
 #include "appframework/actions/propertychange.h"
-#include "appframework/preferences/ipreferences.h"
 #include "appframework/nativewindow/mfcstatusbarcontributionitem.h"
+#include "appframework/preferences/ipreferences.h"
 
 class CSynchronizeContributionItem : public appframework::ext::win32::CMFCStatusBarContributionItem,
                                      public appframework::IPropertyChangeListener,

@@ -14,11 +14,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/researchareaview/researchareaview.h"
 #include "app/search/referenceworksmenu.h"
 #include "app/shell/applicationids.h"
 #include "app/shell/researchareabrowsingperspective.h"
 #include "app/synchronization/synchronizelinkcompoundcontributionitem.h"
-#include "app/researchareaview/researchareaview.h"
 #include "appframework/perspectives/ipagelayout.h"
 #include "appframework/perspectives/iviewlayout.h"
 #include "appframework/plugins/extensionregistries.h"
@@ -26,8 +26,8 @@
 #include "appframework/plugins/pluginregistry.h"
 #include "appframework/preferences/product.h"
 #include "appframework/presentations/nominaleditorpresentationfactory.h"
-#include "researchbrowserplugin/researchbrowserplugin.h"
 #include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/researchbrowserplugin.h"
 #include "sgappshare/sharedservices.h"
 #include "ureappframework/ureappframeworkplugin.h"
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "app/researchareaview/researchareaview.h"
 #include "app/search/searchoptionactions.h"
 #include "app/shell/activeworkbenchpage.h"
 #include "app/shell/applicationids.h"
 #include "app/shell/editoractiondelegates.h"
 #include "app/tests/facadefixture.h"
 #include "app/tests/recordingresearchareaview.h"
-#include "app/researchareaview/researchareaview.h"
 #include "appframework/parts/iactionbars.h"
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/parts/workbenchpart.h"

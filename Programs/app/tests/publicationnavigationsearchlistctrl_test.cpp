@@ -16,10 +16,10 @@
 
 #include "app/navigation/classicoccurrencesspeakableitemiterator.h"
 #include "app/navigation/publicationnavigationspeakableitemiterator.h"
-#include "searchoccurrencefakes.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
+#include "searchoccurrencefakes.h"
 #include "sgctls/progressdialog.h"
 
 namespace publicationnavigationsearchlistctrl_test {

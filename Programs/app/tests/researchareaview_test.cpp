@@ -4,8 +4,8 @@
 // outlive the view, a document opened from the publication list, and the
 // lists of new publications after the library.
 
-#include "appframework/tests/preferencefixture.h"
 #include "app/researchareaview/researchareaview.h"
+#include "appframework/tests/preferencefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "app/navigation/collectionsviewsupplier.h"
-#include "appframework/parts/ieditorinput.h"
-#include "appframework/widgets/display.h"
 #include "appframework/nativewindow/profilememento.h"
 #include "appframework/nativewindow/win32composite.h"
+#include "appframework/parts/ieditorinput.h"
+#include "appframework/widgets/display.h"
 #include "contentproviderfakes.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "app/researchareaview/researchareaview.h"
 #include "app/shell/applicationids.h"
 #include "app/shell/printcontextprovider.h"
 #include "app/tests/facadefixture.h"
-#include "app/researchareaview/researchareaview.h"
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/separator.h"
 #include "appframework/nativewindow/menumanager.h"
@@ -37,8 +37,8 @@
 #include "platform/graphics/printer.h"
 #include "platform/windows/window.h"
 #include "printfixture/printfixture.h"
-#include "surfacecheck/surfacecheck.h"
 #include "sgappshare/applicationprinter.h"
+#include "surfacecheck/surfacecheck.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureapputil/views/ilocationsupplier.h"

@@ -15,8 +15,8 @@
 
 #include "app/documents/linkrangelist.h"
 #include "app/documents/searchdatafieldprovider.h"
-#include "app/shell/activeworkbenchpage.h"
 #include "app/researchareaview/researchareaview.h"
+#include "app/shell/activeworkbenchpage.h"
 #include "appframework/tests/nullpage.h"
 #include "appframework/widgets/display.h"
 #include "compositefixtures/compositefixtures.h"

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "appframework/tests/preferencefixture.h"
 #include "app/controls/simpletabctrl.h"
-#include "app/search/mostoccurrencesspeakableitemiterator.h"
-#include "app/search/mostoccurrencesnavigationtoolbar.h"
-#include "app/search/researchareamostoccurrencectrl.h"
 #include "app/researchareaview/researchareaview.h"
+#include "app/search/mostoccurrencesnavigationtoolbar.h"
+#include "app/search/mostoccurrencesspeakableitemiterator.h"
+#include "app/search/researchareamostoccurrencectrl.h"
 #include "appframework/dialogs/progressmonitor.h"
-#include "appframework/widgets/display.h"
 #include "appframework/nativewindow/win32composite.h"
+#include "appframework/tests/preferencefixture.h"
+#include "appframework/widgets/display.h"
 #include "contentproviderfakes.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/conversionsystem.h"

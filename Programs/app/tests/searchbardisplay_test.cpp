@@ -17,14 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "appframework/tests/preferencefixture.h"
 #include "app/researchareaview/researchareaview.h"
+#include "appframework/nativewindow/win32composite.h"
+#include "appframework/tests/preferencefixture.h"
+#include "appframework/widgets/display.h"
 #include "childprocess/childprogram.h"
 #include "fenkapputil/bibleindexsearch.h"
-#include "testenvironment/temporaryfolder.h"
-#include "usersandbox.h"
-#include "appframework/widgets/display.h"
-#include "appframework/nativewindow/win32composite.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
@@ -41,6 +39,7 @@
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/registrysandbox.h"
 #include "testenvironment/researchdataaccess.h"
+#include "testenvironment/temporaryfolder.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ireferenceworkcollection.h"
@@ -55,6 +54,7 @@
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 #include "uresearch/booleanstrategy.h"
+#include "usersandbox.h"
 
 namespace searchbardisplay_test {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/search/searchbarctrl.h"
 #include "app/researchareaview/researchareaview.h"
+#include "app/search/searchbarctrl.h"
 #include "appframework/nativewindow/win32composite.h"
 #include "contentproviderfakes.h"
 #include "fenkunit/systemfiles.h"

@@ -10,8 +10,8 @@
 
 #include "platform/windows/clipboard.h"
 #include "platform/windows/dragdrop.h"
-#include "sggui/stringdataprovider.h"
 #include "sggui/nativewindow/win32dataflavor.h"
+#include "sggui/stringdataprovider.h"
 
 namespace sgctls {
 namespace {

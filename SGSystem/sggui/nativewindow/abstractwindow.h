@@ -44,9 +44,9 @@
 #include "sgutil/core/collection.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/messages/toomanylistenersexception.h"
 #include "sgutil/threads/mutex.h"
 #include "sgutil/threads/mutexlock.h"
-#include "sgutil/messages/toomanylistenersexception.h"
 
 namespace sggui::win32 {
 

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "platform/windows/clipboard.h"
-#include "sggui/stringdataprovider.h"
 #include "sggui/nativewindow/win32dataflavor.h"
+#include "sggui/stringdataprovider.h"
 #include "sgutil/core/exception.h"
 #include "testenvironment/throwsat.h"
 

@@ -13,8 +13,8 @@
 #include "sgmms/mmconductor.h"
 #include "sgmms/sgmms.h"
 #include "sgmmswin/tests/testwindow.h"
-#include "sgutil/sessions/sessionmanager.h"
 #include "sgutil/messages/toomanylistenersexception.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/errnocause.h"
 
 namespace sgmmswin {

@@ -12,13 +12,13 @@
 #include <functional>
 #include <string>
 
-#include "platform/system/lasterror.h"
+#include "guiwindow/nullwindow.h"
 #include "platform/media/mediapipeline.h"
-#include "platform/windows/messagequeue.h"
+#include "platform/system/lasterror.h"
 #include "platform/system/utf.h"
+#include "platform/windows/messagequeue.h"
 #include "platform/windows/systemmetrics.h"
 #include "platform/windows/window.h"
-#include "guiwindow/nullwindow.h"
 #include "sggui/nativewindow/iwin32platformwindow.h"
 #include "sgmms/ivideoplayer.h"
 #include "testenvironment/temporaryfolder.h"

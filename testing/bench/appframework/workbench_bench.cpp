@@ -14,13 +14,13 @@
 #include <filesystem>
 #include <string>
 
+#include "appframework/nativewindow/win32composite.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/viewpart.h"
 #include "appframework/perspectives/ipagelayout.h"
 #include "appframework/plugins/extensionregistries.h"
 #include "appframework/preferences/product.h"
-#include "appframework/nativewindow/win32composite.h"
-#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "fenkbrowser/controller/browsercontroller.h"
+#include "fenkbrowser/nativewindow/win32fenkscrollcanvas.h"
 #include "fenkbrowser/view/multiplecolumncontrollablebrowserview.h"
 #include "fenkbrowser/view/nullbrowsercontrollerstrategy.h"
 #include "fenkbrowser/view/singlecolumncontrollablebrowserview.h"
-#include "fenkbrowser/nativewindow/win32fenkscrollcanvas.h"
 #include "platform/windows/window.h"
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"

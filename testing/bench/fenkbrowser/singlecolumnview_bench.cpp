@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "fenkbrowser/controller/browsercontroller.h"
+#include "fenkbrowser/nativewindow/win32fenkscrollcanvas.h"
 #include "fenkbrowser/view/nullbrowsercontrollerstrategy.h"
 #include "fenkbrowser/view/singlecolumncontrollablebrowserview.h"
-#include "fenkbrowser/nativewindow/win32fenkscrollcanvas.h"
 #include "platform/graphics/devicecontext.h"
 #include "platform/graphics/font.h"
 #include "platform/windows/screen.h"

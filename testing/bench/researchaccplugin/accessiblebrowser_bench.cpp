@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "appframework/nativewindow/statuslinemanager.h"
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/tests/preferencefixture.h"
-#include "appframework/nativewindow/statuslinemanager.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenksystem/sessionunit.h"
@@ -32,11 +32,11 @@
 #include "platform/windows/display.h"
 #include "platform/windows/window.h"
 #include "printfixture/printfixture.h"
-#include "researchaccplugin/researchaccessibilityplugin.h"
 #include "researchaccplugin/browserpart/accessiblebrowserpart.h"
+#include "researchaccplugin/researchaccessibilityplugin.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
-#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"

@@ -20,8 +20,8 @@
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
-#include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/tests/editorfakes.h"
 #include "testenvironment/registrysandbox.h"
 
 namespace {

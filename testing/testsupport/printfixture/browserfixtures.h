@@ -15,8 +15,8 @@
 #include "fenkbrowser/model/textlink.h"
 #include "platform/graphics/devicecontext.h"
 #include "sggui/color.h"
-#include "sggui/rect.h"
 #include "sggui/nativewindow/win32graphics.h"
+#include "sggui/rect.h"
 
 namespace printfixture {
 

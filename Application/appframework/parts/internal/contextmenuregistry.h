@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "appframework/parts/iselectionprovider.h"
 #include "appframework/nativewindow/imenumanager.h"
+#include "appframework/parts/iselectionprovider.h"
 
 namespace appframework::internal {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "appframework/nativewindow/win32composite.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchpartreference.h"
 #include "appframework/presentations/ipresentablepart.h"
-#include "appframework/nativewindow/win32composite.h"
 #include "platform/windows/window.h"
 
 namespace appframework::internal {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "appframework/nativewindow/layout.h"
+#include "appframework/nativewindow/mfcimagelistimage.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchpartreference.h"
 #include "appframework/presentations/ipresentablepart.h"
 #include "appframework/presentations/nativewindow/win32iconimage.h"
-#include "appframework/nativewindow/layout.h"
-#include "appframework/nativewindow/mfcimagelistimage.h"
-#include "appframework/nativewindow/win32composite.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "sgctls/sgimagelist.h"

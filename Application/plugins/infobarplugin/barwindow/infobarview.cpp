@@ -1,9 +1,9 @@
 #include "infobarplugin/barwindow/infobarview.h"
 
+#include "appframework/nativewindow/win32composite.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/widgets/display.h"
-#include "appframework/nativewindow/win32composite.h"
 #include "platform/windows/screen.h"
 #include "sgutil/core/exception.h"
 

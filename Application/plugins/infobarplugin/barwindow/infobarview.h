@@ -13,8 +13,8 @@
 
 #include "appframework/parts/abstractviewpart.h"
 #include "appframework/presentations/isizeprovider.h"
-#include "infobarplugin/infobarmanager.h"
 #include "infobarplugin/barwindow/infobarwnd.h"
+#include "infobarplugin/infobarmanager.h"
 #include "sgutil/threads/thread.h"
 
 namespace infobarplugin {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "appframework/plugins/pluginregistry.h"
+#include "infobarplugin/barwindow/infobarview.h"
+#include "infobarplugin/barwindow/infobarwnd.h"
 #include "infobarplugin/infobar.h"
 #include "infobarplugin/infobarmanager.h"
 #include "infobarplugin/infobarplugin.h"
-#include "infobarplugin/barwindow/infobarview.h"
-#include "infobarplugin/barwindow/infobarwnd.h"
 #include "platform/system/utf.h"
 #include "platform/windows/message.h"
 #include "platform/windows/messagequeue.h"

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "fenkapputil/documentstyleinfoadapter.h"
-#include "fenkbase/document/document.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/document/document.h"
 #include "fenkbrowser/export/dataproviders.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/waitcursor.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/internal/copysettings.h"
 #include "researchbrowserplugin/researchlinkplace.h"
-#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "sggui/nativewindow/win32dataflavor.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/profile.h"

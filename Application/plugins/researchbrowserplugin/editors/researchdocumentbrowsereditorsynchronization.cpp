@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "appframework/widgets/annotation.h"
 #include "appframework/widgets/position.h"
-#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "fenkbrowser/caret/caretpositioniterator.h"
 #include "fenkbrowser/model/browserdocument.h"
@@ -19,8 +19,8 @@
 #include "fenkbrowser/model/textlink.h"
 #include "fenkbrowser/sentences/sentencefinder.h"
 #include "fenkbrowser/view/ibrowserview.h"
-#include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/publication/ipublication.h"
 #include "ure/search/idocumentindex.h"

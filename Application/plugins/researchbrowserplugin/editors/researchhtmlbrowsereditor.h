@@ -31,10 +31,10 @@
 #include <vector>
 
 #include "appframework/actions/action.h"
+#include "appframework/nativewindow/toolbarmanager.h"
 #include "appframework/parts/iselectionprovider.h"
 #include "appframework/parts/nativewindow/mfcabstracteditorpart.h"
 #include "appframework/preferences/ipreferences.h"
-#include "appframework/nativewindow/toolbarmanager.h"
 #include "appframework/workbench/navigationlocation.h"
 #include "sgctls/accessibility/accessibleobject.h"
 #include "sgctls/controls/rebar.h"

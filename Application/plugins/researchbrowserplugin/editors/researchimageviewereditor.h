@@ -21,13 +21,13 @@
 #include <vector>
 
 #include "appframework/actions/action.h"
+#include "appframework/nativewindow/mfcmenumanager.h"
+#include "appframework/nativewindow/toolbarmanager.h"
+#include "appframework/nativewindow/win32composite.h"
 #include "appframework/parts/ipartlistener.h"
 #include "appframework/parts/iselectionprovider.h"
 #include "appframework/parts/nativewindow/mfcabstracteditorpart.h"
 #include "appframework/preferences/ipreferences.h"
-#include "appframework/nativewindow/mfcmenumanager.h"
-#include "appframework/nativewindow/toolbarmanager.h"
-#include "appframework/nativewindow/win32composite.h"
 #include "appframework/workbench/navigationlocation.h"
 #include "sgctls/accessibility/accessibleobject.h"
 #include "sgctls/accessibility/itexttospeechlistener.h"

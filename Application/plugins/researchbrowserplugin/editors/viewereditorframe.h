@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "appframework/widgets/iselection.h"
 #include "appframework/nativewindow/win32composite.h"
+#include "appframework/widgets/iselection.h"
 #include "platform/graphics/geometry.h"
 #include "sggui/color.h"
 #include "sggui/listeners.h"

@@ -14,14 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "appframework/nativewindow/statuslinemanager.h"
+#include "appframework/nativewindow/win32composite.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/parts/editorsite.h"
 #include "appframework/parts/iactionbars.h"
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/ipatheditorinput.h"
 #include "appframework/tests/nullpage.h"
-#include "appframework/nativewindow/statuslinemanager.h"
-#include "appframework/nativewindow/win32composite.h"
-#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/styles/styleimpl.h"
@@ -33,8 +33,8 @@
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
-#include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureappframework/browser/researcheditorinputs.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace researchbrowserplugin::editorfakes {
 

@@ -21,12 +21,12 @@
 #include "appframework/nativewindow/profilememento.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "researchbrowserplugin/browsernavigationlocation.h"
-#include "researchbrowserplugin/imageviewernavigationlocation.h"
-#include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/editors/researchimageviewereditor.h"
 #include "researchbrowserplugin/editors/researchmultimediaviewereditor.h"
 #include "researchbrowserplugin/editors/researchvideoviewereditor.h"
+#include "researchbrowserplugin/imageviewernavigationlocation.h"
+#include "researchbrowserplugin/navigationlocations.h"
 
 namespace researchbrowserplugin::locationfuzzing {
 

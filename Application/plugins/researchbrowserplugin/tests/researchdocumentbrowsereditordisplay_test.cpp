@@ -14,9 +14,9 @@
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
-#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace researchbrowserplugin {

@@ -18,10 +18,10 @@
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
-#include "researchbrowserplugin/tests/editorfakes.h"
-#include "researchbrowserplugin/tests/pluginfixture.h"
 #include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/editors/researchdocumentbrowsereditorcommands.h"
+#include "researchbrowserplugin/tests/editorfakes.h"
+#include "researchbrowserplugin/tests/pluginfixture.h"
 
 namespace researchbrowserplugin {
 namespace {

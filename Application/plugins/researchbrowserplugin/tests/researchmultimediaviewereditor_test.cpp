@@ -14,12 +14,12 @@
 #include "librarywriter/contentblockwriter.h"
 #include "platform/windows/window.h"
 #include "printfixture/printfixture.h"
+#include "researchbrowserplugin/editors/researchmultimediaviewereditor.h"
 #include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
 #include "researchbrowserplugin/tests/testclip.h"
 #include "researchbrowserplugin/tests/viewerfakes.h"
-#include "researchbrowserplugin/editors/researchmultimediaviewereditor.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 

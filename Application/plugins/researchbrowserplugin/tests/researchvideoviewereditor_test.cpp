@@ -12,13 +12,13 @@
 #include "fenksystem/sessionunit.h"
 #include "platform/windows/window.h"
 #include "printfixture/printfixture.h"
+#include "researchbrowserplugin/editors/researchvideoviewereditor.h"
+#include "researchbrowserplugin/editors/viewereditorframe.h"
 #include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
 #include "researchbrowserplugin/tests/testclip.h"
 #include "researchbrowserplugin/tests/viewerfakes.h"
-#include "researchbrowserplugin/editors/researchvideoviewereditor.h"
-#include "researchbrowserplugin/editors/viewereditorframe.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 
 namespace researchbrowserplugin {

@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "appframework/actions/actioncontributionitem.h"
-#include "appframework/parts/ieditorinput.h"
-#include "appframework/parts/ieditorpart.h"
 #include "appframework/nativewindow/menuitemtocontributionitemmapper.h"
 #include "appframework/nativewindow/win32shell.h"
+#include "appframework/parts/ieditorinput.h"
+#include "appframework/parts/ieditorpart.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"

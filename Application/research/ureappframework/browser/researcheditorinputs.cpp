@@ -1,8 +1,8 @@
 #include "ureappframework/browser/researcheditorinputs.h"
 
 #include "appframework/actions/imagedescriptor.h"
-#include "appframework/widgets/locale.h"
 #include "appframework/nativewindow/mfcimagelistimage.h"
+#include "appframework/widgets/locale.h"
 #include "appframework/widgets/resourcebundle.h"
 #include "fenkappframework/systemfonttext.h"
 #include "fenkbase/conversion/unicodeconversion.h"
@@ -14,9 +14,9 @@
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/multimedia/imultimediamanagercollection.h"
-#include "ureformats/multimedia/multimediadata.h"
 #include "ureappshare/publicationiconlists.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureformats/multimedia/multimediadata.h"
 
 namespace ureappframework {
 

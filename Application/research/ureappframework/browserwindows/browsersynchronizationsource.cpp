@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "fenkbrowser/model/browsermodel.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "ureappframework/favorites/synchronizationmanager.h"
 #include "ureappframework/synchronization/linksynchronization.h"
-#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "ureappshare/synchronizer.h"
 #include "ureapputil/synchronization/synchronizationevent.h"
 

@@ -6,14 +6,14 @@
 
 #include "appframework/dialogs/progressmonitor.h"
 #include "fenkbase/document/document.h"
-#include "fenkbrowser/sentences/sentencefinder.h"
 #include "fenkbrowser/model/browsermodel.h"
+#include "fenkbrowser/sentences/sentencefinder.h"
 #include "fenkbrowser/view/ibrowserview.h"
+#include "sgctls/accessibility/texttospeechadapter.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/accessibility/chainedtexttospeechitemiterator.h"
 #include "ureappframework/accessibility/documentspeakableitemiterators.h"
 #include "ureappframework/accessibility/plaintextspeakableitemiterator.h"
-#include "sgctls/accessibility/texttospeechadapter.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browserwindows/researchdocumentbrowser.h"
 

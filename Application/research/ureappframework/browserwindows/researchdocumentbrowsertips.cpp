@@ -22,13 +22,13 @@
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/references/publicationcitationbuilder.h"
 #include "ure/search/idocumentindex.h"
-#include "ureformats/multimedia/multimediadata.h"
 #include "ureappframework/accessibility/documentspeakableitemiterators.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "ureappframework/lookup/frameworkimages.h"
 #include "ureappframework/lookup/lookupcontextmenu.h"
-#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "ureapputil/citations/publicationcitationformatter.h"
 #include "urectls/mediaadornments.h"
+#include "ureformats/multimedia/multimediadata.h"
 
 namespace ureappframework {
 

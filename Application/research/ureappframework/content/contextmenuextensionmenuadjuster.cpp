@@ -1,8 +1,8 @@
 #include "ureappframework/content/contextmenuextensionmenuadjuster.h"
 
 #include "appframework/actions/separator.h"
-#include "appframework/parts/iworkbenchsite.h"
 #include "appframework/nativewindow/menumanager.h"
+#include "appframework/parts/iworkbenchsite.h"
 
 namespace ureappframework {
 

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/ieditorpart.h"
-#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/waitcursor.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "appframework/dialogs/messagebox.h"
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/parts/ieditorinput.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchsite.h"
-#include "appframework/nativewindow/win32shell.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "fenkbase/document/document.h"
 #include "fenkbrowser/model/browserdocument.h"

@@ -40,9 +40,9 @@
 #include "ureappframework/browser/researchbrowsereditor.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/wordoffsets.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "ureappframework/content/extractcontentprovider.h"
 #include "ureappframework/tests/contentproviderfakes.h"
-#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 

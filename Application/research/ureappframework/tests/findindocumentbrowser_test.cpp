@@ -11,10 +11,10 @@
 
 #include "compositefixtures/compositefixtures.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkboimp/text/istringcompare.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkbrowser/view/ibrowserview.h"
-#include "fenkboimp/text/istringcompare.h"
 #include "fenksystem/sessionunit.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/windows/window.h"

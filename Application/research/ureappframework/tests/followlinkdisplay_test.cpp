@@ -23,11 +23,11 @@
 #include "ure/multimedia/imultimediamanagercollection.h"
 #include "ure/publication/ipublication.h"
 #include "ure/records/documentindexcitations.h"
-#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/tests/workbencheditors.h"
 #include "ureappframework/browserwindows/researchdocumentbrowser.h"
+#include "ureappframework/tests/workbencheditors.h"
+#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 
 namespace ureappframework {
 namespace follow_link_display_test {

@@ -21,8 +21,8 @@
 #include "surfacecheck/surfacecheck.h"
 #include "ure/records/documentindexcitations.h"
 #include "ureappframework/browser/linkcontextproviders.h"
-#include "ureappframework/contexttext/contexttextproviders.h"
 #include "ureappframework/browserwindows/researchdocumentbrowser.h"
+#include "ureappframework/contexttext/contexttextproviders.h"
 
 namespace ureappframework::link_tooltip_display_test {
 namespace {

@@ -13,8 +13,8 @@
 #include "printfixture/printfixture.h"
 #include "sgutil/core/exception.h"
 #include "ure/multimedia/contentdata.h"
-#include "ureappframework/content/tests/multimedialistfakes.h"
 #include "ureappframework/browserwindows/researchimageviewer.h"
+#include "ureappframework/content/tests/multimedialistfakes.h"
 
 namespace ureappframework {
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "appframework/plugins/pluginregistry.h"
-#include "appframework/tests/preferencefixture.h"
 #include "appframework/nativewindow/mfcimagelistimage.h"
-#include "platform/graphics/devicecontext.h"
+#include "appframework/plugins/pluginregistry.h"
 #include "appframework/preferences/ipreferences.h"
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/preferences/scopedpreferencestore.h"
+#include "appframework/tests/preferencefixture.h"
+#include "platform/graphics/devicecontext.h"
 #include "ure/config/collectionidprovider.h"
 #include "ureappframework/extraction/preferenceextractionoptions.h"
 #include "ureappframework/lookup/frameworkimages.h"

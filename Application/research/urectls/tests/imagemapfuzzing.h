@@ -23,10 +23,10 @@
 #include "sgmms/sgmms.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/sessions/sessionmanager.h"
-#include "ureformats/multimedia/multimediadata.h"
-#include "ureformats/multimedia/multimediaexceptions.h"
 #include "urectls/imageadornment.h"
 #include "urectls/imageassistant.h"
+#include "ureformats/multimedia/multimediadata.h"
+#include "ureformats/multimedia/multimediaexceptions.h"
 
 namespace urectls::fuzzing {
 

@@ -10,8 +10,8 @@
 #include "platform/windows/message.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
-#include "sggui/rect.h"
 #include "sggui/nativewindow/internal/wheelscroll.h"
+#include "sggui/rect.h"
 #include "sgutil/core/exception.h"
 
 namespace sggui::win32::internal {

@@ -14,10 +14,10 @@
 #include "commandfakes.h"
 #include "queryfakes/queryfakes.h"
 #include "ure/references/publicationcitationinfo.h"
-#include "ureappframework/tests/contentproviderfakes.h"
 #include "ureappframework/actions/documentrangecaption.h"
 #include "ureappframework/actions/researchactiondelegates.h"
 #include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/tests/contentproviderfakes.h"
 
 namespace ureappframework {
 namespace researchactions_test {

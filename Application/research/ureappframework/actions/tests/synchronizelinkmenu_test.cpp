@@ -18,14 +18,14 @@
 #include "partfakes.h"
 #include "platform/windows/menu.h"
 #include "printfixture/printfixture.h"
-#include "workbenchfixture.h"
-#include "ureappframework/tests/workbencheditors.h"
 #include "ure/records/documentindexcitations.h"
 #include "ureappframework/actions/synchronizelinkcompoundcontributionitem.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/researchpartinterfaces.h"
 #include "ureappframework/synchronization/linksynchronization.h"
 #include "ureappframework/tests/contentproviderfakes.h"
+#include "ureappframework/tests/workbencheditors.h"
+#include "workbenchfixture.h"
 
 namespace ureappframework {
 namespace synchronizelinkmenu_test {

@@ -17,12 +17,12 @@
 #include "surfacecheck/surfacecheck.h"
 #include "ureappframework/browser/researchbrowsereditor.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/tests/workbencheditors.h"
+#include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "ureappframework/content/dailytextcontentprovider.h"
 #include "ureappframework/content/multimediamultiplecontentprovider.h"
 #include "ureappframework/content/tests/dailytextfakes.h"
 #include "ureappframework/content/tests/multimedialistfakes.h"
-#include "ureappframework/browserwindows/researchdocumentbrowser.h"
+#include "ureappframework/tests/workbencheditors.h"
 
 namespace ureappframework {
 namespace daily_text_display_test {

@@ -18,13 +18,13 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "testenvironment/temporaryfolder.h"
-#include "ureappframework/tests/workbencheditors.h"
 #include "ureappframework/favorites/addfavoritedirectactiondelegate.h"
 #include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
 #include "ureappframework/favorites/favoritetexts.h"
 #include "ureappframework/favorites/researchfavoritesactionfactory.h"
 #include "ureappframework/favorites/researchfavoritesdroptarget.h"
+#include "ureappframework/tests/workbencheditors.h"
 #include "ureapputil/favorites/favoritefile.h"
 
 namespace ureappframework::favorites::win32 {

@@ -23,12 +23,12 @@
 #include "sgctls/controls/simplecontrols.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
-#include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/tests/workbencheditors.h"
+#include "ureappframework/favorites/favoritesmanager.h"
 #include "ureappframework/favorites/favoritesmenu.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
 #include "ureappframework/favorites/researchfavoritesdroptarget.h"
+#include "ureappframework/tests/workbencheditors.h"
 #include "ureapputil/favorites/favoritefile.h"
 
 namespace ureappframework::favorites::win32 {

@@ -35,9 +35,9 @@
 #include "ureappframework/browser/researchbrowsereditor.h"
 #include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/tests/workbencheditors.h"
-#include "ureappframework/tests/contentproviderfakes.h"
 #include "ureappframework/browserwindows/researchdocumentbrowser.h"
+#include "ureappframework/tests/contentproviderfakes.h"
+#include "ureappframework/tests/workbencheditors.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
