@@ -1,7 +1,7 @@
 #pragma once
 // Data transfer: a kind of data (IDataFlavor), a source that offers its data
 // in several flavours (IFlavoredDataProvider) and a factory of such sources.
-// win32/win32dataflavor.h gives the flavours of the clipboard.
+// nativewindow/win32dataflavor.h gives the flavours of the clipboard.
 
 #include <cstdint>
 #include <vector>

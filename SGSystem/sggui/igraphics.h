@@ -3,8 +3,8 @@
 // Colours, pen, brush, scale and origin are state of the object. Lengths in
 // "points" are tenths of a typographic point on a scale of 723 per inch,
 // twips 1440 per inch, each converted with the resolution of the reference
-// context and rounded half away from zero. win32/win32graphics.h gives the
-// behaviour of each operation.
+// context and rounded half away from zero. nativewindow/win32graphics.h
+// gives the behaviour of each operation.
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // day table counts the text entries up to that day; each text entry names a
 // reference (publication and document) and a text position. Dates are
 // (year, month 1 to 12, day) in 16-bit values; day numbers count from 1
-// January of year 1 (ure/daynumber.h).
+// January of year 1 (ureformats/libraryindex/daynumber.h).
 //
 // The section is read whole and its publication list and references loaded
 // when the decoder is built. Entries that name a missing reference or a day
