@@ -533,12 +533,7 @@ int Region::GetBox(Rect& box) const {
 // --- Device context --------------------------------------------------------------
 
 DeviceContext::DeviceContext(int32_t width, int32_t height, uint32_t pixelsPerInch)
-    : pixelsPerInchX(pixelsPerInch), pixelsPerInchY(pixelsPerInch) {
-  if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxImagePixels) return;
-  surface.width = static_cast<uint32_t>(width);
-  surface.height = static_cast<uint32_t>(height);
-  surface.pixels.assign(size_t{surface.width} * surface.height, 0xFFFFFFFF);
-}
+    : DeviceContext(width, height, std::vector<uint32_t>(), pixelsPerInch) {}
 
 DeviceContext::DeviceContext(int32_t width, int32_t height, std::vector<uint32_t>&& storage, uint32_t pixelsPerInch)
     : pixelsPerInchX(pixelsPerInch), pixelsPerInchY(pixelsPerInch) {
