@@ -814,9 +814,13 @@ TEST_F(Screen, AWindowManagerFindsPlacesAndStacksTheWindowsByTheirHints) {
     frames = Ids(OutputOf(manager.Tool("xdotool search --onlyvisible --name '^Framed '")));
     return !frames.empty();
   }));
-  const std::string framedHints = OutputOf(manager.Tool("xprop -id " + std::to_string(frames.at(0))));
-  for (const char* hint : {"program specified minimum size: 136 by 39", "WM_NAME(UTF8_STRING)",
-                           "_NET_WM_NAME(UTF8_STRING)"}) {
+  // Read as a reader of UTF-8 reads it: the compound text's segment and the
+  // new property give the same title.
+  const std::string framedHints =
+      OutputOf(manager.Tool("env LC_ALL=C.UTF-8 xprop -id " + std::to_string(frames.at(0))));
+  for (const char* hint : {"program specified minimum size: 136 by 39",
+                           "WM_NAME(COMPOUND_TEXT) = \"Framed \u05D0\u05D1\"",
+                           "_NET_WM_NAME(UTF8_STRING) = \"Framed \u05D0\u05D1\""}) {
     EXPECT_NE(framedHints.find(hint), std::string::npos) << hint << "\n" << framedHints;
   }
   EXPECT_EQ(framedHints.find("Framed ??"), std::string::npos) << framedHints;

@@ -599,6 +599,7 @@ class X11Display final : public internal::DisplayBackend {
         {"_NET_WM_WINDOW_TYPE_POPUP_MENU", &m_typePopupMenu},
         {"_NET_WM_WINDOW_TYPE_TOOLTIP", &m_typeToolTip},
         {"UTF8_STRING", &m_utf8String},
+        {"COMPOUND_TEXT", &m_compoundText},
         {"_NET_WM_WINDOW_OPACITY", &m_netWmWindowOpacity},
         {"WM_CHANGE_STATE", &m_wmChangeState},
         {"_NET_ACTIVE_WINDOW", &m_netActiveWindow},
@@ -842,15 +843,17 @@ class X11Display final : public internal::DisplayBackend {
     const std::string title = ToUtf8(text);
     Property(id, m_netWmName, m_utf8String, 8, title.data(), title.size());
     // The old property in Latin-1 where the title has nothing else; other
-    // titles go there in UTF-8 too, typed so, rather than with letters
-    // turned into question marks.
+    // titles go there as compound text, the old property's other type,
+    // whose one segment holds the title in UTF-8 (a compound text reader
+    // takes it whole), rather than with letters turned into question marks.
     std::string latin;
     const bool isLatin = std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x100; });
     if (isLatin) {
       for (char16_t unit : text) latin.push_back(static_cast<char>(unit));
       Property(id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, latin.data(), latin.size());
     } else {
-      Property(id, XCB_ATOM_WM_NAME, m_utf8String, 8, title.data(), title.size());
+      const std::string compound = "\x1b%G" + title + "\x1b%@";
+      Property(id, XCB_ATOM_WM_NAME, m_compoundText, 8, compound.data(), compound.size());
     }
     static constexpr char kClass[] = "quillan\0Quillan";  // instance, then class
     Property(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, kClass, sizeof kClass);
@@ -2304,6 +2307,7 @@ class X11Display final : public internal::DisplayBackend {
   xcb_atom_t m_typePopupMenu = XCB_ATOM_NONE;
   xcb_atom_t m_typeToolTip = XCB_ATOM_NONE;
   xcb_atom_t m_utf8String = XCB_ATOM_NONE;
+  xcb_atom_t m_compoundText = XCB_ATOM_NONE;
   xcb_atom_t m_netWmWindowOpacity = XCB_ATOM_NONE;
   xcb_atom_t m_wmChangeState = XCB_ATOM_NONE;
   xcb_visualid_t m_argbVisual = 0;
