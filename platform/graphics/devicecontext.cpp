@@ -1269,6 +1269,16 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
     if (horizontal == kTaRight) startX -= total;
     if (horizontal == kTaCenter) startX -= total / 2;
     const Point start = LPtoDP(Point{Saturate(startX), y});
+    // Where the text starts on the device, between pixels where a scaled
+    // context puts it there: text drawn a piece at a time (a line's
+    // letters one by one, laid out for the printer and shown small) keeps
+    // the gaps its layout gives, as text drawn at its advances does.
+    double startDeviceX = start.x;
+    if (unit != 1.0) {
+      const State& s = m_state;
+      const double exact = double(startX - s.windowOrg.x) * s.viewportExt.x / s.windowExt.x + s.viewportOrg.x;
+      startDeviceX = mirrored ? double(surface.width) - 1 - exact : exact;
+    }
     const uint32_t vertical = m_state.textAlign & kTaBaseline;
     int64_t baseline = start.y;
     if (vertical == kTaTop) baseline += metrics.ascent;
@@ -1276,11 +1286,11 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
     const int64_t top = baseline - metrics.ascent;
     // The device x of the text's left edge; characters drawn as given on
     // a context that runs leftwards go from its right edge.
-    const double leftEdge = sign > 0 ? double(start.x) : double(start.x) - span + (mirrored ? 1 : 0);
+    const double leftEdge = sign > 0 ? startDeviceX : startDeviceX - span + (mirrored ? 1 : 0);
     const bool shaped = (options & kEtoIgnoreLanguage) == 0;
     auto deviceX = [&](const PlacedGlyph& glyph) {
       if (shaped || sign > 0) return leftEdge + glyph.x;
-      return mirrored && scaleX > 0 ? double(start.x) - glyph.x - glyph.width + 1 : double(start.x) - glyph.x;
+      return mirrored && scaleX > 0 ? startDeviceX - glyph.x - glyph.width + 1 : startDeviceX - glyph.x;
     };
     auto edge = [](double value) {
       return Saturate(static_cast<int64_t>(std::clamp(std::round(value), -0x1p62, 0x1p62)));
@@ -1341,16 +1351,17 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
           continue;
         }
         // A glyph that a scaled context places between whole pixels (text
-        // at its mapped advances) is rendered there to a quarter pixel:
-        // rounding each glyph to the pixel grid would move neighbours a
-        // pixel closer, letters touching at small sizes.
+        // at its mapped advances, or starting between pixels) is rendered
+        // there to an eighth of a pixel: rounding each glyph to the pixel
+        // grid would move neighbours a pixel closer, letters touching at
+        // small sizes.
         double pixelX = std::floor(glyphX);
-        auto quarters = static_cast<int>(std::lround((glyphX - pixelX) * 4));
-        if (quarters == 4 || unit == 1.0) {
+        auto eighths = static_cast<int>(std::lround((glyphX - pixelX) * 8));
+        if (eighths == 8 || unit == 1.0) {
           pixelX = std::round(glyphX);
-          quarters = 0;
+          eighths = 0;
         }
-        const std::shared_ptr<const GlyphBitmap> rendered = glyph.font->GetRenderedGlyph(glyph.index, quarters);
+        const std::shared_ptr<const GlyphBitmap> rendered = glyph.font->GetRenderedGlyph(glyph.index, eighths);
         if (rendered == nullptr || rendered->width <= 0 || rendered->height <= 0) continue;
         const GlyphBitmap& bitmap = *rendered;
         const double gx = pixelX + bitmap.left;

@@ -307,19 +307,19 @@ std::shared_ptr<const GlyphBitmap> Font::GetRenderedGlyph(uint32_t index) const 
   return RenderLocked(index);
 }
 
-std::shared_ptr<const GlyphBitmap> Font::GetRenderedGlyph(uint32_t index, int quarters) const {
+std::shared_ptr<const GlyphBitmap> Font::GetRenderedGlyph(uint32_t index, int eighths) const {
   std::lock_guard lock(m_mutex);
-  return RenderLocked(index, std::clamp(quarters, 0, 3));
+  return RenderLocked(index, std::clamp(eighths, 0, 7));
 }
 
-std::shared_ptr<const GlyphBitmap> Font::RenderLocked(uint32_t index, int quarters) const {
+std::shared_ptr<const GlyphBitmap> Font::RenderLocked(uint32_t index, int eighths) const {
   // Glyph indexes stay below 2^16: the shift keeps the four placements apart.
-  const uint64_t key = uint64_t{index} | uint64_t(quarters) << 32;
+  const uint64_t key = uint64_t{index} | uint64_t(eighths) << 32;
   if (const auto kept = m_glyphs.find(key); kept != m_glyphs.end()) return kept->second;
   FT_Face face = FaceOf(m_face);
   if (FT_Load_Glyph(face, index, m_loadFlags) != 0) return nullptr;
-  if (quarters != 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-    FT_Outline_Translate(&face->glyph->outline, quarters * 16, 0);
+  if (eighths != 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_Outline_Translate(&face->glyph->outline, eighths * 8, 0);
   }
   if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
   if (m_glyphs.size() >= kGlyphsKept) m_glyphs.clear();

@@ -107,9 +107,9 @@ class Font {
   // The kept glyph itself, shared rather than copied (it stays valid after
   // the font lets it go); null when FreeType cannot render it.
   std::shared_ptr<const GlyphBitmap> GetRenderedGlyph(uint32_t index) const;
-  // The glyph rendered `quarters` quarter pixels (0 to 3) right of the pixel
+  // The glyph rendered `eighths` eighths of a pixel (0 to 7) right of the pixel
   // grid, for text placed between whole pixels.
-  std::shared_ptr<const GlyphBitmap> GetRenderedGlyph(uint32_t index, int quarters) const;
+  std::shared_ptr<const GlyphBitmap> GetRenderedGlyph(uint32_t index, int eighths) const;
   static constexpr size_t kGlyphsKept = 512;
 
   // A face of the same style and size that has a glyph for the character,
@@ -157,7 +157,7 @@ class Font {
                                           double exactEm = 0);
   // Caller holds m_mutex.
   uint32_t GlyphLocked(char32_t character) const;
-  std::shared_ptr<const GlyphBitmap> RenderLocked(uint32_t index, int quarters = 0) const;
+  std::shared_ptr<const GlyphBitmap> RenderLocked(uint32_t index, int eighths = 0) const;
 
   void* m_face = nullptr;  // FT_Face
   mutable void* m_shaper = nullptr;  // hb_font_t over m_face, made on first use

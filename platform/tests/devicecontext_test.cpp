@@ -509,8 +509,10 @@ TEST(DeviceContext, ScaledContextDrawsTheFontAtItsDeviceSize) {
         context->SetBkColor(0x00FF00);
         context->SetTextColor(0x800000);
       }
-      // Logical y runs up when the window extent is negative.
-      const Point point = {5, mapping.windowExt.y < 0 ? -4 : 4};
+      // Logical y runs up when the window extent is negative. The point is
+      // a whole device pixel under every mapping (text starting between
+      // pixels is drawn there, not at the rounded pixel).
+      const Point point = {4, mapping.windowExt.y < 0 ? -4 : 4};
       const Point origin = scaled.LPtoDP(point);
       const Point start = {mapping.layout == kLayoutRtl ? 90 - 1 - origin.x : origin.x, origin.y};
       const Point step = scaled.LPtoDP(Point{point.x + 14, point.y});
@@ -535,7 +537,8 @@ TEST(DeviceContext, ScaledContextDrawsTheFontAtItsDeviceSize) {
 // puts it and as large as the layout has it: rounded to the pixel grid or
 // to a whole-pixel size, letters come a pixel closer and touch ("rm").
 TEST(DeviceContext, ScaledTextKeepsTheShapeAndPlacesOfItsLetters) {
-  const auto font = Font::Create({-50, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"});
+  const auto font =
+      Font::Create({-50, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"});
   ASSERT_NE(font, nullptr);
   const std::u16string word = u"form";
   std::vector<int32_t> advances;
@@ -544,9 +547,13 @@ TEST(DeviceContext, ScaledTextKeepsTheShapeAndPlacesOfItsLetters) {
     double centre;    // of the ink's columns, weighted by coverage
     double variance;  // of the same, less a pixel's own (1/12)
   };
-  // Each letter drawn alone where the word puts it: the others blanks.
-  const auto inkOfLetters = [&](int32_t viewport, int32_t window) {
+  // Each letter drawn alone where the word puts it: in the word at its
+  // advances, the others blanks, or by a call of its own at its place (as
+  // a line drawn a letter at a time draws it).
+  const auto inkOfLetters = [&](int32_t viewport, int32_t window, bool oneByOne) {
     std::vector<SInk> inks;
+    // At every scale below the word starts on a whole pixel.
+    int32_t place = 100;
     for (size_t i = 0; i < word.size(); ++i) {
       std::u16string alone(word.size(), u' ');
       alone[i] = word[i];
@@ -557,7 +564,12 @@ TEST(DeviceContext, ScaledTextKeepsTheShapeAndPlacesOfItsLetters) {
       context.SelectFont(font);
       context.SetBkMode(kTransparent);
       context.SetTextColor(0x000000);
-      context.ExtTextOut(10, 10, 0, nullptr, alone, advances.data());
+      if (oneByOne) {
+        context.ExtTextOut(place, 10, 0, nullptr, std::u16string(1, word[i]));
+        place += advances[i];
+      } else {
+        context.ExtTextOut(100, 10, 0, nullptr, alone, advances.data());
+      }
       double total = 0, sum = 0, squares = 0;
       for (uint32_t py = 0; py < context.surface.height; ++py) {
         for (uint32_t px = 0; px < context.surface.width; ++px) {
@@ -572,21 +584,28 @@ TEST(DeviceContext, ScaledTextKeepsTheShapeAndPlacesOfItsLetters) {
     }
     return inks;
   };
-  const std::vector<SInk> full = inkOfLetters(1, 1);
-  for (const auto& [viewport, window] : {std::pair{29, 100}, std::pair{45, 100}, std::pair{55, 100}, std::pair{63, 100}}) {
-    const double scale = double(viewport) / window;
-    const std::vector<SInk> small = inkOfLetters(viewport, window);
-    for (size_t i = 0; i < word.size(); ++i) {
-      SCOPED_TRACE(testing::Message() << "scale " << scale << ", " << char(word[i]));
-      // Places from the first letter's: the word's start is a whole pixel.
-      EXPECT_NEAR(small[i].centre - small[0].centre, (full[i].centre - full[0].centre) * scale, 0.15);
-      EXPECT_NEAR(std::sqrt(small[i].variance / full[i].variance) / scale, 1.0, 0.04);
+  const std::vector<SInk> full = inkOfLetters(1, 1, false);
+  for (const bool oneByOne : {false, true}) {
+    for (const auto& [viewport, window] :
+         {std::pair{29, 100}, std::pair{45, 100}, std::pair{55, 100}, std::pair{63, 100}}) {
+      const double scale = double(viewport) / window;
+      const std::vector<SInk> small = inkOfLetters(viewport, window, oneByOne);
+      for (size_t i = 0; i < word.size(); ++i) {
+        SCOPED_TRACE(testing::Message()
+                     << (oneByOne ? "a letter a call" : "the word at its advances") << ", scale "
+                     << scale << ", " << char(word[i]));
+        // Places from the first letter's: the word's start is a whole pixel.
+        EXPECT_NEAR(small[i].centre - small[0].centre, (full[i].centre - full[0].centre) * scale,
+                    0.15);
+        EXPECT_NEAR(std::sqrt(small[i].variance / full[i].variance) / scale, 1.0, 0.04);
+      }
     }
   }
 }
 
 TEST(DeviceContext, ScaledContextMeasuresTextInLogicalUnits) {
-  const auto font = Font::Create({-12, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"});
+  const auto font =
+      Font::Create({-12, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"});
   ASSERT_NE(font, nullptr);
   DeviceContext plain(10, 10);
   plain.SelectFont(font);
