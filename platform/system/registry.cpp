@@ -403,7 +403,7 @@ class Store {
         return Compact();
       }
       if (const uint32_t error = Append(record)) return error;
-      internal::ApplyChange(m_root, *change);
+      internal::ApplyChange(m_root, std::move(*change));
       m_size += growth;
       return kErrorSuccess;
     }
@@ -669,11 +669,31 @@ class Store {
 Store& StoreOf(int compartment) {
   static std::mutex mutex;
   static auto* stores = new std::map<std::string, std::unique_ptr<Store>>();
+  // Every operation asks for its store. The last store of each compartment
+  // that its folder variable named is remembered with that value, so that
+  // while the variable stays the same a look at it is all it costs; a
+  // folder that comes from elsewhere in the environment is looked up anew.
+  struct Named {
+    std::string variable;
+    Store* store = nullptr;
+  };
+  static auto* named = new Named[2];
+  const char* variable = nullptr;
+  if (compartment == kRegistryMachine || compartment == kRegistryUser) {
+    variable = std::getenv(compartment == kRegistryMachine ? kRegistryMachineDirVariable
+                                                           : kRegistryUserDirVariable);
+    if (variable != nullptr && *variable == '\0') variable = nullptr;
+  }
+  std::lock_guard<std::mutex> guard(mutex);
+  if (variable != nullptr && named[compartment].store != nullptr &&
+      named[compartment].variable == variable) {
+    return *named[compartment].store;
+  }
   const std::string directory = RegistryDirectory(compartment);
   const std::string key = std::to_string(compartment) + ":" + directory;
-  std::lock_guard<std::mutex> guard(mutex);
   auto& store = (*stores)[key];
   if (!store) store = std::make_unique<Store>(directory, compartment == kRegistryUser);
+  if (variable != nullptr && directory == variable) named[compartment] = Named{directory, store.get()};
   return *store;
 }
 
@@ -693,10 +713,14 @@ uint32_t SplitSubKeyPath(std::u16string_view subKey, std::vector<std::u16string>
   return kErrorSuccess;
 }
 
-std::vector<std::u16string> UpperCased(const std::vector<std::u16string>& names) {
-  std::vector<std::u16string> upper;
-  for (const std::u16string& name : names) upper.push_back(internal::UpperCaseUnits(name));
-  return upper;
+// The handle's path followed by the names in upper case.
+std::vector<std::u16string> UpperPathOf(const std::vector<std::u16string>& upperPath,
+                                        const std::vector<std::u16string>& names) {
+  std::vector<std::u16string> path;
+  path.reserve(upperPath.size() + names.size());
+  path = upperPath;
+  for (const std::u16string& name : names) path.push_back(internal::UpperCaseUnits(name));
+  return path;
 }
 
 const RegistryNode* FindKey(const RegistryNode& root,
@@ -813,8 +837,7 @@ uint32_t RegistryKey::Open(std::u16string_view subKey, uint32_t access, Registry
   if (m_upperPath.size() + names.size() > internal::kMaxKeyDepth) {
     return SetLastError(kErrorInvalidParameter);
   }
-  std::vector<std::u16string> path = m_upperPath;
-  for (std::u16string& upper : UpperCased(names)) path.push_back(std::move(upper));
+  std::vector<std::u16string> path = UpperPathOf(m_upperPath, names);
   Store& store = StoreOf(m_compartment);
   const uint32_t error = store.Read([&](const RegistryNode& root) {
     if (!FindKey(root, m_upperPath)) return SetLastError(kErrorKeyDeleted);
@@ -837,8 +860,7 @@ uint32_t RegistryKey::Create(std::u16string_view subKey, uint32_t access, Regist
   if (m_upperPath.size() + names.size() > internal::kMaxKeyDepth) {
     return SetLastError(kErrorInvalidParameter);
   }
-  std::vector<std::u16string> path = m_upperPath;
-  for (std::u16string& upper : UpperCased(names)) path.push_back(std::move(upper));
+  std::vector<std::u16string> path = UpperPathOf(m_upperPath, names);
 
   // Whether the key is to be made; the store is written only then.
   const auto check = [&](const RegistryNode& root, bool& missing) {
@@ -887,8 +909,7 @@ uint32_t RegistryKey::DeleteKey(std::u16string_view subKey, bool withSubKeys) co
   if (IsNull()) return SetLastError(kErrorInvalidHandle);
   std::vector<std::u16string> names;
   if (const uint32_t error = SplitSubKeyPath(subKey, names)) return error;
-  std::vector<std::u16string> path = m_upperPath;
-  for (std::u16string& upper : UpperCased(names)) path.push_back(std::move(upper));
+  std::vector<std::u16string> path = UpperPathOf(m_upperPath, names);
   if (path.empty()) return SetLastError(kErrorAccessDenied);  // a compartment's root stays
 
   // Answers from the current store first, so that a key that is missing is
@@ -953,16 +974,16 @@ uint32_t RegistryKey::SetValue(std::u16string_view name, uint32_t type,
   name = UntilNul(name);
   if (name.size() > internal::kMaxValueNameLength) return SetLastError(kErrorInvalidParameter);
   if (data.size() > internal::kMaxStoreSize) return SetLastError(kErrorRegistryQuotaLimit);
-  RegistryChange set{RegistryChange::Kind::kSetValue, m_upperPath, {}};
-  set.value.name = std::u16string(name);
-  set.value.upper = internal::UpperCaseUnits(name);
-  set.value.type = type;
-  set.value.data.assign(data.begin(), data.end());
   return StoreOf(m_compartment)
       .Write([&](const RegistryNode& root, std::optional<RegistryChange>& change) {
         if (!FindKey(root, m_upperPath)) return SetLastError(kErrorKeyDeleted);
-        // A copy: the store may ask again after a look at its files.
-        change = set;
+        // Made at each ask: the store may ask again after a look at its
+        // files, and takes the change it is given.
+        change.emplace(RegistryChange{RegistryChange::Kind::kSetValue, m_upperPath, {}});
+        change->value.name = std::u16string(name);
+        change->value.upper = internal::UpperCaseUnits(name);
+        change->value.type = type;
+        change->value.data.assign(data.begin(), data.end());
         return kErrorSuccess;
       });
 }
