@@ -699,9 +699,12 @@ Store& StoreOf(int compartment) {
 
 std::u16string_view UntilNul(std::u16string_view text) { return text.substr(0, text.find(u'\0')); }
 
-uint32_t SplitSubKeyPath(std::u16string_view subKey, std::vector<std::u16string>& names) {
+uint32_t SplitSubKeyPath(std::u16string_view subKey, std::vector<std::u16string_view>& names) {
   subKey = UntilNul(subKey);
   if (!subKey.empty() && subKey.front() == u'\\') return SetLastError(kErrorBadPathname);
+  // Room for the names at once; a path of more is refused further on.
+  const auto separators = static_cast<std::size_t>(std::count(subKey.begin(), subKey.end(), u'\\'));
+  names.reserve(names.size() + std::min(separators + 1, internal::kMaxKeyDepth + 1));
   std::size_t start = 0;
   while (start < subKey.size()) {
     std::size_t end = subKey.find(u'\\', start);
@@ -715,11 +718,11 @@ uint32_t SplitSubKeyPath(std::u16string_view subKey, std::vector<std::u16string>
 
 // The handle's path followed by the names in upper case.
 std::vector<std::u16string> UpperPathOf(const std::vector<std::u16string>& upperPath,
-                                        const std::vector<std::u16string>& names) {
+                                        const std::vector<std::u16string_view>& names) {
   std::vector<std::u16string> path;
   path.reserve(upperPath.size() + names.size());
   path = upperPath;
-  for (const std::u16string& name : names) path.push_back(internal::UpperCaseUnits(name));
+  for (const std::u16string_view name : names) path.push_back(internal::UpperCaseUnits(name));
   return path;
 }
 
@@ -832,7 +835,7 @@ RegistryReadBurst::~RegistryReadBurst() {
 
 uint32_t RegistryKey::Open(std::u16string_view subKey, uint32_t access, RegistryKey& result) const {
   if (IsNull()) return SetLastError(kErrorInvalidHandle);
-  std::vector<std::u16string> names;
+  std::vector<std::u16string_view> names;
   if (const uint32_t error = SplitSubKeyPath(subKey, names)) return error;
   if (m_upperPath.size() + names.size() > internal::kMaxKeyDepth) {
     return SetLastError(kErrorInvalidParameter);
@@ -855,7 +858,7 @@ uint32_t RegistryKey::Create(std::u16string_view subKey, uint32_t access, Regist
                              bool* created) const {
   if (IsNull()) return SetLastError(kErrorInvalidHandle);
   if (!(m_access & kKeyCreateSubKey)) return SetLastError(kErrorAccessDenied);
-  std::vector<std::u16string> names;
+  std::vector<std::u16string_view> names;
   if (const uint32_t error = SplitSubKeyPath(subKey, names)) return error;
   if (m_upperPath.size() + names.size() > internal::kMaxKeyDepth) {
     return SetLastError(kErrorInvalidParameter);
@@ -887,7 +890,7 @@ uint32_t RegistryKey::Create(std::u16string_view subKey, uint32_t access, Regist
           // The handle's own keys exist (their upper-case names find them);
           // the new ones keep the caller's spelling.
           change = RegistryChange{RegistryChange::Kind::kCreateKey, m_upperPath, {}};
-          change->path.insert(change->path.end(), names.begin(), names.end());
+          for (const std::u16string_view name : names) change->path.emplace_back(name);
           return kErrorSuccess;
         });
     if (error) return error;
@@ -907,7 +910,7 @@ uint32_t RegistryKey::DeleteTree(std::u16string_view subKey) const {
 
 uint32_t RegistryKey::DeleteKey(std::u16string_view subKey, bool withSubKeys) const {
   if (IsNull()) return SetLastError(kErrorInvalidHandle);
-  std::vector<std::u16string> names;
+  std::vector<std::u16string_view> names;
   if (const uint32_t error = SplitSubKeyPath(subKey, names)) return error;
   std::vector<std::u16string> path = UpperPathOf(m_upperPath, names);
   if (path.empty()) return SetLastError(kErrorAccessDenied);  // a compartment's root stays
