@@ -114,10 +114,13 @@ int64_t QuotedSize(std::u16string_view text, std::string& scratch) {
   return static_cast<int64_t>(scratch.size());
 }
 
-int64_t KeyLineSize(const std::vector<const std::u16string*>& path, std::string& scratch) {
+// A key line without its line break: "key", then a blank and the quoted
+// name of each key of the path. A key below grows its parent's by its own
+// name, so that a tree is measured with each name quoted once.
+int64_t KeyLinePrefixSize(const std::vector<const std::u16string*>& path, std::string& scratch) {
   int64_t size = 3;  // "key"
   for (const std::u16string* name : path) size += 1 + QuotedSize(*name, scratch);
-  return size + 1;
+  return size;
 }
 
 int64_t ValueLineSize(const RegistryValue& value, bool atRoot, std::string& scratch) {
@@ -126,13 +129,13 @@ int64_t ValueLineSize(const RegistryValue& value, bool atRoot, std::string& scra
   return static_cast<int64_t>(scratch.size()) + (atRoot ? 1 : 3);
 }
 
-int64_t SubtreeSize(const RegistryNode& node, std::vector<const std::u16string*>& path,
-                    std::string& scratch) {
-  path.push_back(&node.name);
-  int64_t size = KeyLineSize(path, scratch);
+// The lines of the key and everything below it, the key line of its parent
+// being parentLine long.
+int64_t SubtreeSize(const RegistryNode& node, int64_t parentLine, std::string& scratch) {
+  const int64_t line = parentLine + 1 + QuotedSize(node.name, scratch);
+  int64_t size = line + 1;
   for (const RegistryValue& value : node.values) size += ValueLineSize(value, false, scratch);
-  for (const RegistryNode& child : node.children) size += SubtreeSize(child, path, scratch);
-  path.pop_back();
+  for (const RegistryNode& child : node.children) size += SubtreeSize(child, line, scratch);
   return size;
 }
 
@@ -155,11 +158,12 @@ std::size_t Walk(const RegistryNode& root, const std::vector<std::u16string>& na
 
 // The key lines of the keys that the path would add below the found ones.
 int64_t MissingKeysSize(const std::vector<std::u16string>& names, std::size_t found,
-                        std::vector<const std::u16string*>& path, std::string& scratch) {
+                        const std::vector<const std::u16string*>& path, std::string& scratch) {
   int64_t size = 0;
+  int64_t line = KeyLinePrefixSize(path, scratch);
   for (std::size_t i = found; i < names.size(); ++i) {
-    path.push_back(&names[i]);
-    size += KeyLineSize(path, scratch);
+    line += 1 + QuotedSize(names[i], scratch);
+    size += line + 1;
   }
   return size;
 }
@@ -190,7 +194,7 @@ int64_t StoredSizeChange(const RegistryNode& root, const RegistryChange& change)
     case RegistryChange::Kind::kDeleteKey:
       if (!complete || change.path.empty()) return 0;
       path.pop_back();
-      return -SubtreeSize(*node, path, scratch);
+      return -SubtreeSize(*node, KeyLinePrefixSize(path, scratch), scratch);
     case RegistryChange::Kind::kSetValue: {
       const bool atRoot = change.path.empty();
       if (!complete) {
