@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/internal/casefold.h"
 #include "platform/internal/registrysyntax.h"
@@ -104,28 +105,37 @@ bool ReadRecord(std::string_view line, RegistryChange& change) {
 }
 
 // The sizes of lines of the stored text, as SerializeRegistry lays it out: a key
-// line names the whole path; value lines of keys are indented by two.
-int64_t KeyLineSize(const std::vector<const std::u16string*>& path) {
-  std::string line = "key";
-  for (const std::u16string* name : path) {
-    line += ' ';
-    AppendQuoted(line, *name);
-  }
-  return static_cast<int64_t>(line.size()) + 1;
+// line names the whole path; value lines of keys are indented by two. Each
+// write asks for a few of them: the text is laid out in one scratch buffer
+// that the measuring of one change reuses.
+int64_t QuotedSize(std::u16string_view text, std::string& scratch) {
+  scratch.clear();
+  AppendQuoted(scratch, text);
+  return static_cast<int64_t>(scratch.size());
 }
 
-int64_t ValueLineSize(const RegistryValue& value, bool atRoot) {
-  std::string line;
-  AppendValue(line, value);
-  return static_cast<int64_t>(line.size()) + (atRoot ? 1 : 3);
+// A key line without its line break: "key", then a blank and the quoted
+// name of each key of the path. A key below grows its parent's by its own
+// name, so that a tree is measured with each name quoted once.
+int64_t KeyLinePrefixSize(const std::vector<const std::u16string*>& path, std::string& scratch) {
+  int64_t size = 3;  // "key"
+  for (const std::u16string* name : path) size += 1 + QuotedSize(*name, scratch);
+  return size;
 }
 
-int64_t SubtreeSize(const RegistryNode& node, std::vector<const std::u16string*>& path) {
-  path.push_back(&node.name);
-  int64_t size = KeyLineSize(path);
-  for (const RegistryValue& value : node.values) size += ValueLineSize(value, false);
-  for (const RegistryNode& child : node.children) size += SubtreeSize(child, path);
-  path.pop_back();
+int64_t ValueLineSize(const RegistryValue& value, bool atRoot, std::string& scratch) {
+  scratch.clear();
+  AppendValue(scratch, value);
+  return static_cast<int64_t>(scratch.size()) + (atRoot ? 1 : 3);
+}
+
+// The lines of the key and everything below it, the key line of its parent
+// being parentLine long.
+int64_t SubtreeSize(const RegistryNode& node, int64_t parentLine, std::string& scratch) {
+  const int64_t line = parentLine + 1 + QuotedSize(node.name, scratch);
+  int64_t size = line + 1;
+  for (const RegistryValue& value : node.values) size += ValueLineSize(value, false, scratch);
+  for (const RegistryNode& child : node.children) size += SubtreeSize(child, line, scratch);
   return size;
 }
 
@@ -135,8 +145,9 @@ std::size_t Walk(const RegistryNode& root, const std::vector<std::u16string>& na
                  const RegistryNode*& node, std::vector<const std::u16string*>& path) {
   node = &root;
   std::size_t found = 0;
+  path.reserve(names.size() + 1);
   for (const std::u16string& name : names) {
-    const RegistryNode* child = node->FindChild(UpperCaseUnits(name));
+    const RegistryNode* child = node->FindChildAnyCase(name);
     if (!child) break;
     node = child;
     path.push_back(&child->name);
@@ -147,19 +158,22 @@ std::size_t Walk(const RegistryNode& root, const std::vector<std::u16string>& na
 
 // The key lines of the keys that the path would add below the found ones.
 int64_t MissingKeysSize(const std::vector<std::u16string>& names, std::size_t found,
-                        std::vector<const std::u16string*>& path) {
+                        const std::vector<const std::u16string*>& path, std::string& scratch) {
   int64_t size = 0;
+  int64_t line = KeyLinePrefixSize(path, scratch);
   for (std::size_t i = found; i < names.size(); ++i) {
-    path.push_back(&names[i]);
-    size += KeyLineSize(path);
+    line += 1 + QuotedSize(names[i], scratch);
+    size += line + 1;
   }
   return size;
 }
 
-RegistryNode* FindKey(RegistryNode& root, const std::vector<std::u16string>& names) {
+// The key of the first count names of the path, or null.
+RegistryNode* FindKey(RegistryNode& root, const std::vector<std::u16string>& names,
+                      std::size_t count) {
   RegistryNode* node = &root;
-  for (const std::u16string& name : names) {
-    node = node->FindChild(UpperCaseUnits(name));
+  for (std::size_t i = 0; i < count; ++i) {
+    node = node->FindChildAnyCase(names[i]);
     if (!node) return nullptr;
   }
   return node;
@@ -172,33 +186,42 @@ int64_t StoredSizeChange(const RegistryNode& root, const RegistryChange& change)
   std::vector<const std::u16string*> path;
   const std::size_t found = Walk(root, change.path, node, path);
   const bool complete = found == change.path.size();
+  std::string scratch;
+  scratch.reserve(256);
   switch (change.kind) {
     case RegistryChange::Kind::kCreateKey:
-      return MissingKeysSize(change.path, found, path);
+      return MissingKeysSize(change.path, found, path, scratch);
     case RegistryChange::Kind::kDeleteKey:
       if (!complete || change.path.empty()) return 0;
       path.pop_back();
-      return -SubtreeSize(*node, path);
+      return -SubtreeSize(*node, KeyLinePrefixSize(path, scratch), scratch);
     case RegistryChange::Kind::kSetValue: {
       const bool atRoot = change.path.empty();
       if (!complete) {
-        return MissingKeysSize(change.path, found, path) + ValueLineSize(change.value, atRoot);
+        return MissingKeysSize(change.path, found, path, scratch) +
+               ValueLineSize(change.value, atRoot, scratch);
       }
       const RegistryValue* old = node->values.Find(change.value.upper);
-      if (!old) return ValueLineSize(change.value, atRoot);
-      RegistryValue replaced = change.value;
-      replaced.name = old->name;
-      return ValueLineSize(replaced, atRoot) - ValueLineSize(*old, atRoot);
+      if (!old) return ValueLineSize(change.value, atRoot, scratch);
+      // The value keeps its stored name, which its line holds once.
+      const int64_t replaced = ValueLineSize(change.value, atRoot, scratch) -
+                               QuotedSize(change.value.name, scratch) +
+                               QuotedSize(old->name, scratch);
+      return replaced - ValueLineSize(*old, atRoot, scratch);
     }
     case RegistryChange::Kind::kDeleteValue: {
       const RegistryValue* old = complete ? node->values.Find(change.value.upper) : nullptr;
-      return old ? -ValueLineSize(*old, change.path.empty()) : 0;
+      return old ? -ValueLineSize(*old, change.path.empty(), scratch) : 0;
     }
   }
   return 0;
 }
 
-void ApplyChange(RegistryNode& root, const RegistryChange& change) {
+namespace {
+
+// Change is a RegistryChange, const or one whose value may be taken.
+template <class Change>
+void ApplyChangeTo(RegistryNode& root, Change&& change) {
   switch (change.kind) {
     case RegistryChange::Kind::kCreateKey: {
       RegistryNode* node = &root;
@@ -207,8 +230,7 @@ void ApplyChange(RegistryNode& root, const RegistryChange& change) {
     }
     case RegistryChange::Kind::kDeleteKey: {
       if (change.path.empty()) return;
-      const std::vector<std::u16string> parentPath(change.path.begin(), change.path.end() - 1);
-      if (RegistryNode* parent = FindKey(root, parentPath)) {
+      if (RegistryNode* parent = FindKey(root, change.path, change.path.size() - 1)) {
         parent->EraseChild(UpperCaseUnits(change.path.back()));
       }
       return;
@@ -218,16 +240,26 @@ void ApplyChange(RegistryNode& root, const RegistryChange& change) {
       for (const std::u16string& name : change.path) node = &node->ChildFor(name);
       if (RegistryValue* value = node->values.Find(change.value.upper)) {
         value->type = change.value.type;
-        value->data = change.value.data;
+        value->data = std::forward<Change>(change).value.data;
       } else {
-        node->values.Add(change.value);
+        node->values.Add(std::forward<Change>(change).value);
       }
       return;
     }
     case RegistryChange::Kind::kDeleteValue:
-      if (RegistryNode* node = FindKey(root, change.path)) node->values.Erase(change.value.upper);
+      if (RegistryNode* node = FindKey(root, change.path, change.path.size())) {
+        node->values.Erase(change.value.upper);
+      }
       return;
   }
+}
+
+}  // namespace
+
+void ApplyChange(RegistryNode& root, const RegistryChange& change) { ApplyChangeTo(root, change); }
+
+void ApplyChange(RegistryNode& root, RegistryChange&& change) {
+  ApplyChangeTo(root, std::move(change));
 }
 
 std::string JournalHeader(uint64_t generation) {
@@ -236,37 +268,39 @@ std::string JournalHeader(uint64_t generation) {
 }
 
 std::string JournalRecord(const RegistryChange& change) {
-  std::string body;
+  // The change is laid out behind room for its check, which is filled in
+  // once the change is there: the line is made in one string.
+  std::string line(kCheckDigits + 1, ' ');
+  line.reserve(128);
   switch (change.kind) {
     case RegistryChange::Kind::kCreateKey:
-      body = "create";
-      AppendPath(body, change.path);
+      line += "create";
+      AppendPath(line, change.path);
       break;
     case RegistryChange::Kind::kDeleteKey:
-      body = "delete-key";
-      AppendPath(body, change.path);
+      line += "delete-key";
+      AppendPath(line, change.path);
       break;
     case RegistryChange::Kind::kSetValue:
-      body = "set " + std::to_string(change.path.size());
-      AppendPath(body, change.path);
-      body += ' ';
-      AppendValue(body, change.value);
+      line += "set ";
+      line += std::to_string(change.path.size());
+      AppendPath(line, change.path);
+      line += ' ';
+      AppendValue(line, change.value);
       break;
     case RegistryChange::Kind::kDeleteValue:
-      body = "delete-value " + std::to_string(change.path.size());
-      AppendPath(body, change.path);
-      body += ' ';
-      AppendQuoted(body, change.value.name);
+      line += "delete-value ";
+      line += std::to_string(change.path.size());
+      AppendPath(line, change.path);
+      line += ' ';
+      AppendQuoted(line, change.value.name);
       break;
   }
   static constexpr char kDigits[] = "0123456789abcdef";
-  const uint32_t check = Crc32(body);
-  std::string line(kCheckDigits, '0');
+  const uint32_t check = Crc32(std::string_view(line).substr(kCheckDigits + 1));
   for (std::size_t i = 0; i < kCheckDigits; ++i) {
     line[i] = kDigits[(check >> (4 * (kCheckDigits - 1 - i))) & 0xF];
   }
-  line += ' ';
-  line += body;
   line += '\n';
   return line;
 }

@@ -37,6 +37,8 @@ struct RegistryChange {
 int64_t StoredSizeChange(const RegistryNode& root, const RegistryChange& change);
 
 void ApplyChange(RegistryNode& root, const RegistryChange& change);
+// The same, taking the value of a change that is no longer needed.
+void ApplyChange(RegistryNode& root, RegistryChange&& change);
 
 // The journal's first line: it names the generation of the store file that
 // its changes follow.

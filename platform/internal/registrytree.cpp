@@ -85,6 +85,28 @@ class FlatTree {
   std::map<std::pair<std::size_t, std::u16string>, std::size_t> m_index;
 };
 
+// How an upper-case name compares with the upper case of another name, in
+// the order of std::u16string's own comparison, without making that upper
+// case.
+int CompareWithUpperCase(std::u16string_view upper, std::u16string_view name) {
+  const std::size_t common = std::min(upper.size(), name.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const char16_t other = UpperCaseUnit(name[i]);
+    if (upper[i] != other) return upper[i] < other ? -1 : 1;
+  }
+  return upper.size() < name.size() ? -1 : upper.size() > name.size() ? 1 : 0;
+}
+
+// The first of the children sorted by upper-case name that is not before
+// the name's upper case.
+std::vector<RegistryNode>::const_iterator LowerBoundAnyCase(
+    const std::vector<RegistryNode>& children, std::u16string_view name) {
+  return std::lower_bound(children.begin(), children.end(), name,
+                          [](const RegistryNode& node, std::u16string_view key) {
+                            return CompareWithUpperCase(node.upper, key) < 0;
+                          });
+}
+
 bool ReadHeader(LineCursor& cursor, uint64_t& generation) {
   std::string_view magic;
   uint32_t version = 0;
@@ -135,16 +157,26 @@ const RegistryNode* RegistryNode::FindChild(std::u16string_view upperName) const
   return it != children.end() && it->upper == upperName ? &*it : nullptr;
 }
 
+RegistryNode* RegistryNode::FindChildAnyCase(std::u16string_view name) {
+  return const_cast<RegistryNode*>(std::as_const(*this).FindChildAnyCase(name));
+}
+
+const RegistryNode* RegistryNode::FindChildAnyCase(std::u16string_view name) const {
+  const auto it = LowerBoundAnyCase(children, name);
+  return it != children.end() && CompareWithUpperCase(it->upper, name) == 0 ? &*it : nullptr;
+}
+
 RegistryNode& RegistryNode::ChildFor(std::u16string_view name) {
-  std::u16string upperName = UpperCaseUnits(name);
-  auto it = std::lower_bound(
-      children.begin(), children.end(), upperName,
-      [](const RegistryNode& node, const std::u16string& key) { return node.upper < key; });
-  if (it != children.end() && it->upper == upperName) return *it;
+  // Most writes go to keys that exist: the name is upper-cased only for a
+  // key that is made.
+  const auto found = LowerBoundAnyCase(children, name);
+  if (found != children.end() && CompareWithUpperCase(found->upper, name) == 0) {
+    return children[static_cast<std::size_t>(found - children.begin())];
+  }
   RegistryNode child;
   child.name = std::u16string(name);
-  child.upper = std::move(upperName);
-  return *children.insert(it, std::move(child));
+  child.upper = UpperCaseUnits(name);
+  return *children.insert(found, std::move(child));
 }
 
 bool RegistryNode::EraseChild(std::u16string_view upperName) {

@@ -67,6 +67,10 @@ struct RegistryNode {
   // The child of that upper-case name, or null.
   RegistryNode* FindChild(std::u16string_view upperName);
   const RegistryNode* FindChild(std::u16string_view upperName) const;
+  // The child of that name in any case, or null; the name is compared as
+  // its upper case without being copied.
+  RegistryNode* FindChildAnyCase(std::u16string_view name);
+  const RegistryNode* FindChildAnyCase(std::u16string_view name) const;
   // The child of that name (any case), created in its sorted place when
   // missing.
   RegistryNode& ChildFor(std::u16string_view name);

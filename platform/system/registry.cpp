@@ -403,7 +403,7 @@ class Store {
         return Compact();
       }
       if (const uint32_t error = Append(record)) return error;
-      internal::ApplyChange(m_root, *change);
+      internal::ApplyChange(m_root, std::move(*change));
       m_size += growth;
       return kErrorSuccess;
     }
@@ -669,19 +669,42 @@ class Store {
 Store& StoreOf(int compartment) {
   static std::mutex mutex;
   static auto* stores = new std::map<std::string, std::unique_ptr<Store>>();
+  // Every operation asks for its store. The last store of each compartment
+  // that its folder variable named is remembered with that value, so that
+  // while the variable stays the same a look at it is all it costs; a
+  // folder that comes from elsewhere in the environment is looked up anew.
+  struct Named {
+    std::string variable;
+    Store* store = nullptr;
+  };
+  static auto* named = new Named[2];
+  const char* variable = nullptr;
+  if (compartment == kRegistryMachine || compartment == kRegistryUser) {
+    variable = std::getenv(compartment == kRegistryMachine ? kRegistryMachineDirVariable
+                                                           : kRegistryUserDirVariable);
+    if (variable != nullptr && *variable == '\0') variable = nullptr;
+  }
+  std::lock_guard<std::mutex> guard(mutex);
+  if (variable != nullptr && named[compartment].store != nullptr &&
+      named[compartment].variable == variable) {
+    return *named[compartment].store;
+  }
   const std::string directory = RegistryDirectory(compartment);
   const std::string key = std::to_string(compartment) + ":" + directory;
-  std::lock_guard<std::mutex> guard(mutex);
   auto& store = (*stores)[key];
   if (!store) store = std::make_unique<Store>(directory, compartment == kRegistryUser);
+  if (variable != nullptr && directory == variable) named[compartment] = Named{directory, store.get()};
   return *store;
 }
 
 std::u16string_view UntilNul(std::u16string_view text) { return text.substr(0, text.find(u'\0')); }
 
-uint32_t SplitSubKeyPath(std::u16string_view subKey, std::vector<std::u16string>& names) {
+uint32_t SplitSubKeyPath(std::u16string_view subKey, std::vector<std::u16string_view>& names) {
   subKey = UntilNul(subKey);
   if (!subKey.empty() && subKey.front() == u'\\') return SetLastError(kErrorBadPathname);
+  // Room for the names at once; a path of more is refused further on.
+  const auto separators = static_cast<std::size_t>(std::count(subKey.begin(), subKey.end(), u'\\'));
+  names.reserve(names.size() + std::min(separators + 1, internal::kMaxKeyDepth + 1));
   std::size_t start = 0;
   while (start < subKey.size()) {
     std::size_t end = subKey.find(u'\\', start);
@@ -693,10 +716,14 @@ uint32_t SplitSubKeyPath(std::u16string_view subKey, std::vector<std::u16string>
   return kErrorSuccess;
 }
 
-std::vector<std::u16string> UpperCased(const std::vector<std::u16string>& names) {
-  std::vector<std::u16string> upper;
-  for (const std::u16string& name : names) upper.push_back(internal::UpperCaseUnits(name));
-  return upper;
+// The handle's path followed by the names in upper case.
+std::vector<std::u16string> UpperPathOf(const std::vector<std::u16string>& upperPath,
+                                        const std::vector<std::u16string_view>& names) {
+  std::vector<std::u16string> path;
+  path.reserve(upperPath.size() + names.size());
+  path = upperPath;
+  for (const std::u16string_view name : names) path.push_back(internal::UpperCaseUnits(name));
+  return path;
 }
 
 const RegistryNode* FindKey(const RegistryNode& root,
@@ -808,13 +835,12 @@ RegistryReadBurst::~RegistryReadBurst() {
 
 uint32_t RegistryKey::Open(std::u16string_view subKey, uint32_t access, RegistryKey& result) const {
   if (IsNull()) return SetLastError(kErrorInvalidHandle);
-  std::vector<std::u16string> names;
+  std::vector<std::u16string_view> names;
   if (const uint32_t error = SplitSubKeyPath(subKey, names)) return error;
   if (m_upperPath.size() + names.size() > internal::kMaxKeyDepth) {
     return SetLastError(kErrorInvalidParameter);
   }
-  std::vector<std::u16string> path = m_upperPath;
-  for (std::u16string& upper : UpperCased(names)) path.push_back(std::move(upper));
+  std::vector<std::u16string> path = UpperPathOf(m_upperPath, names);
   Store& store = StoreOf(m_compartment);
   const uint32_t error = store.Read([&](const RegistryNode& root) {
     if (!FindKey(root, m_upperPath)) return SetLastError(kErrorKeyDeleted);
@@ -832,13 +858,12 @@ uint32_t RegistryKey::Create(std::u16string_view subKey, uint32_t access, Regist
                              bool* created) const {
   if (IsNull()) return SetLastError(kErrorInvalidHandle);
   if (!(m_access & kKeyCreateSubKey)) return SetLastError(kErrorAccessDenied);
-  std::vector<std::u16string> names;
+  std::vector<std::u16string_view> names;
   if (const uint32_t error = SplitSubKeyPath(subKey, names)) return error;
   if (m_upperPath.size() + names.size() > internal::kMaxKeyDepth) {
     return SetLastError(kErrorInvalidParameter);
   }
-  std::vector<std::u16string> path = m_upperPath;
-  for (std::u16string& upper : UpperCased(names)) path.push_back(std::move(upper));
+  std::vector<std::u16string> path = UpperPathOf(m_upperPath, names);
 
   // Whether the key is to be made; the store is written only then.
   const auto check = [&](const RegistryNode& root, bool& missing) {
@@ -865,7 +890,7 @@ uint32_t RegistryKey::Create(std::u16string_view subKey, uint32_t access, Regist
           // The handle's own keys exist (their upper-case names find them);
           // the new ones keep the caller's spelling.
           change = RegistryChange{RegistryChange::Kind::kCreateKey, m_upperPath, {}};
-          change->path.insert(change->path.end(), names.begin(), names.end());
+          for (const std::u16string_view name : names) change->path.emplace_back(name);
           return kErrorSuccess;
         });
     if (error) return error;
@@ -885,10 +910,9 @@ uint32_t RegistryKey::DeleteTree(std::u16string_view subKey) const {
 
 uint32_t RegistryKey::DeleteKey(std::u16string_view subKey, bool withSubKeys) const {
   if (IsNull()) return SetLastError(kErrorInvalidHandle);
-  std::vector<std::u16string> names;
+  std::vector<std::u16string_view> names;
   if (const uint32_t error = SplitSubKeyPath(subKey, names)) return error;
-  std::vector<std::u16string> path = m_upperPath;
-  for (std::u16string& upper : UpperCased(names)) path.push_back(std::move(upper));
+  std::vector<std::u16string> path = UpperPathOf(m_upperPath, names);
   if (path.empty()) return SetLastError(kErrorAccessDenied);  // a compartment's root stays
 
   // Answers from the current store first, so that a key that is missing is
@@ -953,16 +977,16 @@ uint32_t RegistryKey::SetValue(std::u16string_view name, uint32_t type,
   name = UntilNul(name);
   if (name.size() > internal::kMaxValueNameLength) return SetLastError(kErrorInvalidParameter);
   if (data.size() > internal::kMaxStoreSize) return SetLastError(kErrorRegistryQuotaLimit);
-  RegistryChange set{RegistryChange::Kind::kSetValue, m_upperPath, {}};
-  set.value.name = std::u16string(name);
-  set.value.upper = internal::UpperCaseUnits(name);
-  set.value.type = type;
-  set.value.data.assign(data.begin(), data.end());
   return StoreOf(m_compartment)
       .Write([&](const RegistryNode& root, std::optional<RegistryChange>& change) {
         if (!FindKey(root, m_upperPath)) return SetLastError(kErrorKeyDeleted);
-        // A copy: the store may ask again after a look at its files.
-        change = set;
+        // Made at each ask: the store may ask again after a look at its
+        // files, and takes the change it is given.
+        change.emplace(RegistryChange{RegistryChange::Kind::kSetValue, m_upperPath, {}});
+        change->value.name = std::u16string(name);
+        change->value.upper = internal::UpperCaseUnits(name);
+        change->value.type = type;
+        change->value.data.assign(data.begin(), data.end());
         return kErrorSuccess;
       });
 }

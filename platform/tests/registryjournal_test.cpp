@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/internal/casefold.h"
@@ -128,12 +129,12 @@ TEST(RegistryJournal, HeaderStates) {
   }
 }
 
-// Random changes over a few names, applied to one tree directly and to
+// Random changes over the names, applied to one tree directly and to
 // another through journal records: both trees agree, and the sizes that
-// the changes announce add up to the size of the stored text.
-TEST(RegistryJournal, RecordedChangesAgreeWithTheDirectOnesAndTheirSizes) {
-  std::mt19937 random(7);
-  const std::vector<std::u16string> names = {u"a", u"B", u"\u00E9", u"Long name"};
+// the changes announce add up to the size of the stored text. The direct
+// tree takes every other change as one whose value it may keep.
+void CheckRandomChanges(const std::vector<std::u16string>& names, unsigned seed) {
+  std::mt19937 random(seed);
   const auto pick = [&](std::size_t count) { return random() % count; };
   RegistryNode direct;
   RegistryNode replayed;
@@ -144,14 +145,18 @@ TEST(RegistryJournal, RecordedChangesAgreeWithTheDirectOnesAndTheirSizes) {
     const auto kind = static_cast<Kind>(pick(4));
     std::vector<uint8_t> data(pick(6));
     for (uint8_t& byte : data) byte = static_cast<uint8_t>(pick(3));
-    const RegistryChange change =
+    RegistryChange change =
         Change(kind, path, names[pick(names.size())], static_cast<uint32_t>(pick(8)), data);
     if ((kind == Kind::kCreateKey || kind == Kind::kDeleteKey) && path.empty()) continue;
     SCOPED_TRACE(JournalRecord(change));
 
     size += platform::internal::StoredSizeChange(direct, change);
-    ApplyChange(direct, change);
     const std::string record = JournalRecord(change);
+    if (step % 2 == 0) {
+      ApplyChange(direct, change);
+    } else {
+      ApplyChange(direct, std::move(change));
+    }
     std::size_t pos = 0;
     std::vector<RegistryChange> read;
     ASSERT_TRUE(ReadJournalRecords(record, pos, read));
@@ -162,6 +167,18 @@ TEST(RegistryJournal, RecordedChangesAgreeWithTheDirectOnesAndTheirSizes) {
     ASSERT_EQ(Text(replayed), text);
     ASSERT_EQ(size, static_cast<int64_t>(text.size()));
   }
+}
+
+TEST(RegistryJournal, RecordedChangesAgreeWithTheDirectOnesAndTheirSizes) {
+  CheckRandomChanges({u"a", u"B", u"\u00E9", u"Long name"}, 7);
+}
+
+// Keys and values named again in another case: a key is found whatever the
+// case, a replaced value keeps its stored name, and the sizes follow the
+// stored names, also where the other case is shorter or longer in UTF-8
+// (long s and dotless i upper-case to ASCII letters).
+TEST(RegistryJournal, ChangesNamingKeysAndValuesInAnotherCaseAgreeWithTheirSizes) {
+  CheckRandomChanges({u"a", u"A", u"\u00E9", u"\u00C9", u"s", u"\u017F", u"I", u"\u0131"}, 11);
 }
 
 TEST(RegistryJournal, EveryCutReadsAsTheRecordsBeforeIt) {

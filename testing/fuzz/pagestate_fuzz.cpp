@@ -6,12 +6,23 @@
 // preferences do (callers may still hold them), so a workbench kept for the
 // whole run would grow without end. The last workbench is never ended: at
 // exit that would run after objects of the libraries it uses are gone.
+//
+// For the same reason every input ends with more blocks allocated than it
+// began with (the removed nodes), and libFuzzer answers that by running the
+// input a second time and then a leak check over the whole heap, for each
+// of the first thousand inputs, before it gives up on it by itself: most of
+// a minute's run. So the target starts with that per-input check off unless
+// the command line asks for it (-detect_leaks=1); LeakSanitizer still looks
+// for leaks when the process ends, and the replay tests run every seed
+// under it.
 
 #include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "appframework/tests/pagestatefuzzing.h"
 #include "platform/system/registry.h"
@@ -21,6 +32,22 @@ namespace {
 constexpr int kInputsPerWorkbench = 1000;
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  for (int i = 1; i < *argc; ++i) {
+    if (std::strncmp((*argv)[i], "-detect_leaks=", 14) == 0) return 0;
+  }
+  // libFuzzer reads its flags after this returns; the array lives as long
+  // as the process.
+  static std::vector<char*> arguments;
+  static char noLeakCheck[] = "-detect_leaks=0";
+  arguments.assign(*argv, *argv + *argc);
+  arguments.insert(arguments.begin() + 1, noLeakCheck);
+  arguments.push_back(nullptr);
+  *argc = static_cast<int>(arguments.size()) - 1;
+  *argv = arguments.data();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool sandboxed = [] {

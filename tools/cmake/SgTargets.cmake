@@ -34,6 +34,28 @@ function(sg_library name)
   get_filename_component(parent "${CMAKE_CURRENT_SOURCE_DIR}" DIRECTORY)
   target_include_directories(${name} PUBLIC "${parent}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_SYSTEM_DEPS})
+  # The fuzz tree also knows a twin of the library without coverage
+  # instrumentation (the sanitizers stay), NAME_harness, built only for the
+  # fuzz targets that use the library as their harness (sg_fuzzer HARNESS):
+  # its counters and compare hooks would run on every input of such a
+  # target and steer it towards nothing it tests. A library that builds a
+  # source of its own making, or needs more than these settings, gives its
+  # twin the same after this call.
+  if(SG_BUILD_FUZZ)
+    add_library(${name}_harness STATIC EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    target_compile_options(${name}_harness PRIVATE ${SG_WARNINGS} -fno-sanitize=fuzzer-no-link
+      -Wno-unused-command-line-argument)
+    target_include_directories(${name}_harness PUBLIC "${parent}")
+    set(twins)
+    foreach(dep IN LISTS ARG_DEPS)
+      if(TARGET ${dep}_harness)
+        list(APPEND twins ${dep}_harness)
+      else()
+        list(APPEND twins ${dep})
+      endif()
+    endforeach()
+    target_link_libraries(${name}_harness PUBLIC ${twins} PRIVATE ${ARG_SYSTEM_DEPS})
+  endif()
 endfunction()
 
 # CTest runs every test program as this many shards (GoogleTest's own
@@ -169,7 +191,7 @@ endfunction()
 # seeds (testing/fuzz/corpus/<NAME without _fuzz>, or the CORPUS folders), one
 # test per target, label fuzzreplay: a target that cannot start fails CI.
 function(sg_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;CORPUS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;CORPUS;HARNESS" ${ARGN})
   if(NOT SG_BUILD_FUZZ)
     add_executable(${name} ${ARG_SOURCES} "${CMAKE_SOURCE_DIR}/testing/fuzz/fuzzreplay.cpp")
     sg_test_options(${name})
@@ -191,7 +213,16 @@ function(sg_fuzzer name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${SG_WARNINGS} -fsanitize=fuzzer)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} sg_fuzzer_options)
+  # The HARNESS libraries' twins without coverage take their place: they
+  # come first on the link line, and lld takes each symbol from the first
+  # archive that defines it, wherever a later one is named, so nothing of
+  # the instrumented library is linked. Other linkers would take objects of
+  # both: there the target keeps the instrumented libraries.
+  set(harness)
+  if(SG_HAVE_LLD)
+    list(TRANSFORM ARG_HARNESS APPEND _harness OUTPUT_VARIABLE harness)
+  endif()
+  target_link_libraries(${name} PRIVATE ${harness} ${ARG_DEPS} sg_fuzzer_options)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "appframework/preferences/preferenceexceptions.h"
 #include "appframework/preferences/preferencepaths.h"
@@ -385,7 +387,7 @@ namespace {
 
 // Node names that would alias another key: empty (a doubled backslash, or
 // the parent itself) or holding the registry's own separator.
-bool ProfileIsRegistryNodeName(const std::u16string& name) {
+bool ProfileIsRegistryNodeName(std::u16string_view name) {
   return !name.empty() && name.find(u'\\') == std::u16string::npos;
 }
 
@@ -408,12 +410,13 @@ void CProfilePreferences::SetAside(const CProfilePreferences* child) {
   m_children.erase(found);
 }
 
-CProfilePreferences* CProfilePreferences::ChildNode(const std::u16string& name) {
+CProfilePreferences* CProfilePreferences::ChildNode(std::u16string_view name) {
   if (auto* child = LiveChild(name)) return child;
   // A removed child of the name stays allocated, since stores and listeners
   // may still hold it; the key gets a node of its own.
-  auto* child = new CProfilePreferences(this, sgutil::CProfile::CombineKeyPath(m_keyPath, name),
-                                        JoinPath(m_absolutePath, name));
+  const std::u16string ownName(name);
+  auto* child = new CProfilePreferences(this, sgutil::CProfile::CombineKeyPath(m_keyPath, ownName),
+                                        JoinPath(m_absolutePath, ownName));
   m_children.push_back(sgutil::TMngPointer<IEclipsePreferences>(child));
   return child;
 }
@@ -421,9 +424,10 @@ CProfilePreferences* CProfilePreferences::ChildNode(const std::u16string& name) 
 IEclipsePreferences* CProfilePreferences::Node(const std::u16string& path) {
   if (!m_exists) SG_THROW(CIllegalStateException, u"Attempting to access nonexistent node");
   if (path.empty() || path == m_absolutePath) return this;
-  std::u16string relative = path;
+  std::optional<std::u16string> below;
+  std::u16string_view relative = path;
   if (path.front() == u'/') {
-    const auto below = RelativeBelow(m_absolutePath, path);
+    below = RelativeBelow(m_absolutePath, path);
     if (!below) {
       IEclipsePreferences* root = FindRoot(this);
       if (root == this) SG_THROW(CIllegalStateException, u"No preference node \"" + path + u"\" below " + m_absolutePath);
@@ -432,23 +436,24 @@ IEclipsePreferences* CProfilePreferences::Node(const std::u16string& path) {
     relative = *below;
   }
   if (relative.empty()) return this;
-  // The common case, one qualifier below a scope root, without splitting.
-  if (relative.find(u'/') == std::u16string::npos) {
-    if (!ProfileIsRegistryNodeName(relative)) {
-      SG_THROW(CIllegalStateException, u"Preference node name not allowed in \"" + relative + u"\"");
+  // The segments as the path holds them, a trailing slash ending the last;
+  // every one is checked before any node is made, then each is found or
+  // made below the one before.
+  const auto forEachSegment = [&](auto&& action) {
+    for (size_t start = 0; start < relative.size();) {
+      const size_t slash = std::min(relative.find(u'/', start), relative.size());
+      action(relative.substr(start, slash - start));
+      start = slash + 1;
     }
-    return ChildNode(relative);
-  }
-  const auto segments = SplitPath(relative);
-  for (const auto& segment : segments) {
+  };
+  forEachSegment([&](std::u16string_view segment) {
     if (!ProfileIsRegistryNodeName(segment)) {
-      SG_THROW(CIllegalStateException, u"Preference node name not allowed in \"" + relative + u"\"");
+      SG_THROW(CIllegalStateException, u"Preference node name not allowed in \"" + std::u16string(relative) + u"\"");
     }
-  }
-  if (segments.empty()) return this;
-  CProfilePreferences* child = ChildNode(segments.front());
-  if (segments.size() == 1) return child;
-  return child->Node(relative.substr(segments.front().size() + 1));
+  });
+  CProfilePreferences* node = this;
+  forEachSegment([&](std::u16string_view segment) { node = node->ChildNode(segment); });
+  return node;
 }
 
 bool CProfilePreferences::NodeExists(const std::u16string& path) {

@@ -80,7 +80,7 @@ class CProfilePreferences : public CPreferenceNode {
   // The child of the name that is not removed; null when none.
   CProfilePreferences* LiveChild(std::u16string_view name) const;
   // That child, made when there is none.
-  CProfilePreferences* ChildNode(const std::u16string& name);
+  CProfilePreferences* ChildNode(std::u16string_view name);
 
   std::u16string m_keyPath;
   std::u16string m_absolutePath;
