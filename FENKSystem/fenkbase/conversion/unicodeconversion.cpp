@@ -33,10 +33,6 @@ bool IsRightToLeftLanguage(sgutil::CSession* session, uint16_t language) {
   return object != nullptr && object->IsRightToLeft();
 }
 
-// The text in display order, as FENK keeps it. A run turned round keeps
-// each letter in front of its marks, as the way back expects: turning the
-// units round alone would put the marks first, and reading them back would
-// give them to the letter shown before, whatever the language.
 // Per unit, whether it is a non-spacing mark of the bidirectional
 // algorithm: asked at every unit of a text, so looked up once.
 const std::bitset<0x10000>& NonSpacingMarks() {
@@ -50,6 +46,10 @@ const std::bitset<0x10000>& NonSpacingMarks() {
   return marks;
 }
 
+// The text in display order, as FENK keeps it. A run turned round keeps
+// each letter in front of its marks, as the way back expects: turning the
+// units round alone would put the marks first, and reading them back would
+// give them to the letter shown before, whatever the language.
 std::u16string DisplayOrder(const std::u16string& text, bool rightToLeft) {
   const std::bitset<0x10000>& marks = NonSpacingMarks();
   const auto isMark = [&marks](char16_t unit) { return marks[unit]; };
