@@ -110,7 +110,9 @@ class Font {
   // The glyph rendered `eighths` eighths of a pixel (0 to 7) right of the pixel
   // grid, for text placed between whole pixels.
   std::shared_ptr<const GlyphBitmap> GetRenderedGlyph(uint32_t index, int eighths) const;
-  static constexpr size_t kGlyphsKept = 512;
+  // Enough for a page's letters at each of their eight placements (a page
+  // shown small), so that its paints render no letter twice.
+  static constexpr size_t kGlyphsKept = 1024;
 
   // A face of the same style and size that has a glyph for the character,
   // for text this face lacks it in: fontconfig's fall-back list for this
