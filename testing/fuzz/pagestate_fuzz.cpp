@@ -1,8 +1,8 @@
 // libFuzzer target: see Application/appframework/tests/pagestatefuzzing.h. Both
 // registry compartments live in a scratch folder for the life of the
 // process, and one workbench runs for many inputs. It is started afresh
-// after a number of them: a page removes its saved nodes before it writes
-// them again, and removed nodes stay allocated for as long as the
+// after a number of them: each input's tree is removed before the next one
+// is written, and removed nodes stay allocated for as long as the
 // preferences do (callers may still hold them), so a workbench kept for the
 // whole run would grow without end. The last workbench is never ended: at
 // exit that would run after objects of the libraries it uses are gone.
