@@ -26,6 +26,15 @@
 
 #include "appframework/tests/pagestatefuzzing.h"
 #include "platform/system/registry.h"
+#include "sanitizeroptions.h"
+
+// An input allocates thousands of small blocks (the tree's nodes and texts,
+// the page's parts), and AddressSanitizer records the stack of each: with
+// its default depth of 30 frames that was a fifth of the run. Two frames
+// still name the allocating function and its caller in a report of a use
+// after free; the faulting access's own stack is always whole. For whole
+// allocation stacks, run with ASAN_OPTIONS=malloc_context_size=30.
+extern "C" SG_NOT_INSTRUMENTED const char* SgFuzzTargetAsanOptions() { return "malloc_context_size=2"; }
 
 namespace {
 
