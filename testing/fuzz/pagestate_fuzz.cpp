@@ -30,11 +30,14 @@
 
 // An input allocates thousands of small blocks (the tree's nodes and texts,
 // the page's parts), and AddressSanitizer records the stack of each: with
-// its default depth of 30 frames that was a fifth of the run. Two frames
-// still name the allocating function and its caller in a report of a use
-// after free; the faulting access's own stack is always whole. For whole
-// allocation stacks, run with ASAN_OPTIONS=malloc_context_size=30.
-extern "C" SG_NOT_INSTRUMENTED const char* SgFuzzTargetAsanOptions() { return "malloc_context_size=2"; }
+// its default depth of 30 frames that was about a quarter of the run. Two
+// frames (the allocator and the function that called it) still say in a
+// report of a use after free where the block came from and went; the
+// faulting access's own stack is always whole. For whole allocation
+// stacks, run with ASAN_OPTIONS=malloc_context_size=30.
+extern "C" SG_NOT_INSTRUMENTED const char* SgFuzzTargetAsanOptions() {
+  return "malloc_context_size=2";
+}
 
 namespace {
 

@@ -303,7 +303,8 @@ class CPageStateFuzzer {
   void Restore(const uint8_t* data, size_t size) {
     internal::CWorkbenchWindow* window = Window();
     if (internal::CWorkbenchPage* page = Page()) {
-      const sgutil::TMngPointer<IWorkbenchConfigurer> configurer = m_advisor->GetWorkbenchConfigurer();
+      const sgutil::TMngPointer<IWorkbenchConfigurer> configurer =
+          m_advisor->GetWorkbenchConfigurer();
       if (configurer.Get() == nullptr) __builtin_trap();
       configurer->SetSaveAndRestore(false);
       page->CloseUnrefused(false);
