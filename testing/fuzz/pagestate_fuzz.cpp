@@ -1,8 +1,8 @@
 // libFuzzer target: see Application/appframework/tests/pagestatefuzzing.h. Both
 // registry compartments live in a scratch folder for the life of the
 // process, and one workbench runs for many inputs. It is started afresh
-// after a number of them: a page removes its saved nodes before it writes
-// them again, and removed nodes stay allocated for as long as the
+// after a number of them: each input's tree is removed before the next one
+// is written, and removed nodes stay allocated for as long as the
 // preferences do (callers may still hold them), so a workbench kept for the
 // whole run would grow without end. The last workbench is never ended: at
 // exit that would run after objects of the libraries it uses are gone.
@@ -26,6 +26,18 @@
 
 #include "appframework/tests/pagestatefuzzing.h"
 #include "platform/system/registry.h"
+#include "sanitizeroptions.h"
+
+// An input allocates thousands of small blocks (the tree's nodes and texts,
+// the page's parts), and AddressSanitizer records the stack of each: with
+// its default depth of 30 frames that was about a quarter of the run. Two
+// frames (the allocator and the function that called it) still say in a
+// report of a use after free where the block came from and went; the
+// faulting access's own stack is always whole. For whole allocation
+// stacks, run with ASAN_OPTIONS=malloc_context_size=30.
+extern "C" SG_NOT_INSTRUMENTED const char* SgFuzzTargetAsanOptions() {
+  return "malloc_context_size=2";
+}
 
 namespace {
 

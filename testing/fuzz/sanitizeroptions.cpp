@@ -12,13 +12,22 @@
 // Not instrumented: the sanitizer runtime asks for these options before
 // anything else of the program has run.
 
-#if defined(__clang__)
-#define SG_NOT_INSTRUMENTED __attribute__((no_sanitize("address", "undefined", "coverage")))
-#else
-#define SG_NOT_INSTRUMENTED
-#endif
+#include "sanitizeroptions.h"
+
+#include <cstddef>
 
 extern "C" SG_NOT_INSTRUMENTED __attribute__((used, visibility("default"))) const char*
 __asan_default_options() {
-  return "quarantine_size_mb=16";
+  static const char kCommon[] = "quarantine_size_mb=16";
+  const char* own = SgFuzzTargetAsanOptions != nullptr ? SgFuzzTargetAsanOptions() : nullptr;
+  if (own == nullptr || *own == '\0') return kCommon;
+  // No library call this early: the runtime is not set up yet. What does
+  // not fit of a target's options is cut.
+  static char options[512];
+  size_t at = 0;
+  for (const char* c = kCommon; *c != '\0' && at + 1 < sizeof options; ++c) options[at++] = *c;
+  if (at + 1 < sizeof options) options[at++] = ':';
+  for (const char* c = own; *c != '\0' && at + 1 < sizeof options; ++c) options[at++] = *c;
+  options[at] = '\0';
+  return options;
 }

@@ -294,13 +294,21 @@ class CPageStateFuzzer {
     internal::CPreferencesService::ReleaseForNextTest();
   }
 
-  // Closes the page (it writes its layout, as at the end of a session),
-  // puts the input's state in place of what it wrote and opens a page from
-  // that state.
+  // Closes the page, puts the input's state in its place and opens a page
+  // from that state as the program opens its first page. The close only
+  // makes room for the next page: what it would write (the whole layout,
+  // about a hundred values, and the preference store) is removed again
+  // before any restore reads it, so saving is off for the close, as it is
+  // in a workbench that does not save, and on again for the restore.
   void Restore(const uint8_t* data, size_t size) {
     internal::CWorkbenchWindow* window = Window();
     if (internal::CWorkbenchPage* page = Page()) {
+      const sgutil::TMngPointer<IWorkbenchConfigurer> configurer =
+          m_advisor->GetWorkbenchConfigurer();
+      if (configurer.Get() == nullptr) __builtin_trap();
+      configurer->SetSaveAndRestore(false);
       page->CloseUnrefused(false);
+      configurer->SetSaveAndRestore(true);
       // The closed page lets go of the window's page composite before the
       // next page takes it, not when it is released after that.
       page->ForgetComposite();
