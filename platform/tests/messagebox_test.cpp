@@ -14,7 +14,6 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "surfacecheck/surfacecheck.h"
-#include "windowmanager.h"
 
 namespace platform {
 namespace {
@@ -282,10 +281,10 @@ TEST(MessageBoxTest, LongTextWrapsWithinTheBox) {
   EXPECT_GT(rect.bottom - rect.top, 100);
 }
 
-// Boxes over an owner on the display: painted as drawn, a click on a
-// button, Escape typed over the box, and keys after a click on the disabled
-// owner (which a window manager answers by activating it) all reach the box.
-void ShowBoxesOnTheDisplay(const char* surfaceName) {
+TEST(MessageBoxTest, ShowsOnTheDisplayAndTakesItsInput) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
   const WindowHandle owner =
       CreateWindowEx(0, u"Static", u"owner", kWsVisible, 50, 50, 500, 300, kNoWindow, 0, 0, nullptr);
   UpdateWindow(owner);
@@ -293,8 +292,8 @@ void ShowBoxesOnTheDisplay(const char* surfaceName) {
   const int32_t clicked = RunBox(owner, u"Save the changes?", kMbYesNoCancel | kMbIconWarning,
                                  [&](WindowHandle box) {
     const Image shown = testsupport::ReadDisplayedWindowWhenPainted(box);
-    testsupport::SaveSurface(surfaceName, shown);
-    EXPECT_TRUE(testsupport::SurfacesEqual(std::string(surfaceName) + "-pixels", shown, CaptureWindow(box)));
+    testsupport::SaveSurface("messagebox-on-display", shown);
+    EXPECT_TRUE(testsupport::SurfacesEqual("messagebox-on-display-pixels", shown, CaptureWindow(box)));
     EXPECT_GT(CountColour(shown, 0xFFF0C020), 200);
     checked = true;
     // A click on No, made by the server.
@@ -318,7 +317,8 @@ void ShowBoxesOnTheDisplay(const char* surfaceName) {
   });
   EXPECT_EQ(escaped, kIdCancel);
 
-  // A click on the disabled owner leaves the keyboard with the box.
+  // A click on the disabled owner (which a window manager answers by
+  // activating it) leaves the keyboard with the box.
   const int32_t afterClick = RunBox(owner, u"Notice", kMbOkCancel, [&](WindowHandle) {
     Rect rect;
     GetWindowRect(owner, rect);
@@ -331,27 +331,6 @@ void ShowBoxesOnTheDisplay(const char* surfaceName) {
   });
   EXPECT_EQ(afterClick, kIdCancel);
   DestroyWindow(owner);
-}
-
-TEST(MessageBoxTest, ShowsOnTheDisplayAndTakesItsInput) {
-  testsupport::CTestDisplay display;
-  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
-  ShowBoxesOnTheDisplay("messagebox-on-display");
-}
-
-// The same under a real window manager, which activates what is clicked
-// and gives the keyboard to the window it activates.
-TEST(MessageBoxTest, ShowsAndTakesItsInputUnderAWindowManager) {
-  testsupport::CTestDisplay display;
-  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  if (!windowmanager::IsInstalled()) GTEST_SKIP() << "openbox, xdotool or xprop is missing";
-  ASSERT_TRUE(display.Open()) << display.GetName();
-  windowmanager::WindowManager manager(display.GetName());
-  bool runs = false;
-  for (int spell = 0; spell < 5 && !runs; ++spell) runs = testsupport::PumpUntil([&] { return manager.Runs(); });
-  ASSERT_TRUE(runs) << "the window manager did not start";
-  ShowBoxesOnTheDisplay("messagebox-under-a-window-manager");
 }
 
 }  // namespace

@@ -32,7 +32,6 @@
 #include "platform/windows/systemmetrics.h"
 #include "platform/windows/window.h"
 #include "platform/windows/winevent.h"
-#include "windowmanager.h"
 #include "windowrecorder.h"
 
 namespace platform {
@@ -698,7 +697,16 @@ TEST_F(Screen, AWindowShowsWhatItPaintedWhileHidden) {
   }
 }
 
-using windowmanager::OutputOf;
+// What a command prints; empty when it cannot run.
+std::string OutputOf(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
 
 // The window ids in what the X tools print, in decimal or in hex.
 std::vector<unsigned long> Ids(const std::string& text) {
@@ -724,7 +732,35 @@ bool PumpPatientlyUntil(const std::function<bool()>& done) {
   return false;
 }
 
-using windowmanager::WindowManager;
+// A window manager on the test display for as long as it lives. It is
+// this test's own child, and gone when the test gives the display up: a
+// manager still ending meanwhile would take the next test's windows over
+// (another program's tests among them) and move their input elsewhere.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& display)
+      : m_display(display),
+        m_program("/bin/sh", {"-c", "exec openbox --sm-disable >/dev/null 2>&1"},
+                  {"DISPLAY=" + display}) {}
+  ~WindowManager() {
+    if (!m_program.Started()) return;
+    kill(m_program.Pid(), SIGTERM);
+    m_program.Wait();
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool Runs() const {
+    return m_program.Started() && OutputOf(Tool("xprop -root _NET_SUPPORTING_WM_CHECK"))
+                                          .find("window id") != std::string::npos;
+  }
+  std::string Tool(const std::string& command) const {
+    return "DISPLAY='" + m_display + "' timeout 10 " + command + " 2>/dev/null";
+  }
+
+ private:
+  std::string m_display;
+  childprocess::ChildProgram m_program;
+};
 
 // Under a real window manager: the windows are found by the program's
 // class and by their names, placed where the program asked, and a dialog
@@ -732,7 +768,8 @@ using windowmanager::WindowManager;
 TEST_F(Screen, AWindowManagerFindsPlacesAndStacksTheWindowsByTheirHints) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  if (!windowmanager::IsInstalled()) {
+  if (std::system("command -v openbox >/dev/null && command -v xdotool >/dev/null && "
+                  "command -v xprop >/dev/null") != 0) {
     GTEST_SKIP() << "openbox, xdotool or xprop is missing: the hints are not checked";
   }
   ASSERT_TRUE(display.Open()) << display.GetName();
