@@ -398,9 +398,15 @@ TEST_F(ResearchWindows, ShiftEnterOnACitedVerseInTheResultPaneOpensTheCitingDocu
   ASSERT_TRUE(programdriver::PressKeys({'f'}));
   ASSERT_TRUE(WaitFor([&] { return PaneChanged(found, Settle()) || m_program->Ended(); })) << Picture("9-not-in-pane");
   // Genesis in the pane: the numbers of the verses the commentary cites
-  // are links.
-  const platform::Image genesis = Settle();
-  const std::vector<platform::Point> numbers = LinksIn(genesis, Pane());
+  // are links. The first change may be the closed menu's area, cleared
+  // and not yet repainted while the program lays Genesis out.
+  platform::Image genesis;
+  std::vector<platform::Point> numbers;
+  WaitFor([&] {
+    genesis = Settle();
+    numbers = LinksIn(genesis, Pane());
+    return numbers.size() >= 5 || m_program->Ended();
+  }, std::chrono::seconds(30));
   ASSERT_GE(numbers.size(), 5u) << Picture("9-no-verse-links");
   Picture("9-genesis-in-the-pane");
   // The caret on the last cited number shown: a click in its verse's text,
