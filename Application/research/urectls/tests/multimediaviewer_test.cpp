@@ -537,8 +537,9 @@ TEST(MultimediaViewerEmbeddedSound, ASegmentPlaysItsStretchOfTheSound) {
     // The list's first entry, descended into, is the first segment.
     viewer.PlayItemAt(row.flat, row.flat == 0);
     // The device makes its file when the sound starts, and finishes it on
-    // its own thread.
-    const bool started = std::filesystem::exists(written) || std::filesystem::exists(written.string() + ".partial");
+    // its own thread by renaming it: the part is looked for first, so that
+    // a rename between the two looks is not missed.
+    const bool started = std::filesystem::exists(written.string() + ".partial") || std::filesystem::exists(written);
     EXPECT_EQ(started, row.length > 0);
     if (started) PumpUntilPlayed();
     const std::string played = WrittenSamples(written);
