@@ -14,11 +14,12 @@
 #include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/stream.h"
+#include "scratchfolder.h"
 
 namespace {
 
 const std::string& TextFile() {
-  static const std::string path = "/tmp/conversiontable_fuzz." + std::to_string(::getpid());
+  static const std::string path = fuzzscratch::FilePath("conversiontable_fuzz." + std::to_string(::getpid()));
   return path;
 }
 

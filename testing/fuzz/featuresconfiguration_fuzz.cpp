@@ -14,6 +14,7 @@
 #include "app/startup/featuresconfigurationparser.h"
 #include "platform/system/utf.h"
 #include "sgutil/core/exception.h"
+#include "scratchfolder.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ volatile std::size_t g_sink = 0;
 
 std::string TemporaryFile() {
   static const std::string path = [] {
-    char pattern[] = "/tmp/featuresconfiguration-fuzz-XXXXXX";
-    const int descriptor = mkstemp(pattern);
+    std::string pattern = fuzzscratch::FilePath("featuresconfiguration-fuzz-XXXXXX");
+    const int descriptor = mkstemp(pattern.data());
     if (descriptor >= 0) close(descriptor);
-    return std::string(pattern);
+    return pattern;
   }();
   return path;
 }

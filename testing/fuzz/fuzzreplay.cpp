@@ -3,21 +3,64 @@
 // folders named on the command line (its seeds and the inputs that once
 // made it fail). A target that cannot start, or an input that fails it,
 // ends the process as it would end a fuzzing run, and its test fails.
+// The target's temporary files go into a folder of the run, removed when
+// the inputs are done: targets keep what they set up (a FENK unit, a
+// settings store) for the life of the process and never tidy it away.
+
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
+namespace {
+
+// Points TMPDIR at a folder of its own while it lives.
+class CScratchFolder {
+ public:
+  CScratchFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "sg-fuzzreplay-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      std::perror("mkdtemp");
+      std::exit(1);
+    }
+    m_folder = pattern;
+    if (const char* old = std::getenv("TMPDIR"); old != nullptr) m_old = old;
+    setenv("TMPDIR", m_folder.c_str(), 1);
+  }
+  ~CScratchFolder() {
+    if (m_old) {
+      setenv("TMPDIR", m_old->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+  }
+  CScratchFolder(const CScratchFolder&) = delete;
+  CScratchFolder& operator=(const CScratchFolder&) = delete;
+
+ private:
+  std::filesystem::path m_folder;
+  std::optional<std::string> m_old;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
+  const CScratchFolder scratch;
   const uint8_t empty = 0;
   LLVMFuzzerTestOneInput(&empty, 0);
   size_t replayed = 1;

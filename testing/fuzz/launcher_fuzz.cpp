@@ -19,6 +19,7 @@
 #include "launcher/lowlevelfavoritefile.h"
 #include "platform/internal/portpacket.h"
 #include "platform/system/utf.h"
+#include "scratchfolder.h"
 #include "sgutil/files/versionnote.h"
 
 namespace {
@@ -53,7 +54,8 @@ void Command(std::span<const uint8_t> bytes) {
 }
 
 void Favorites(std::span<const uint8_t> bytes) {
-  static const std::string path = "/tmp/launcher_fuzz-" + std::to_string(getpid()) + ".sgfav";
+  static const std::string path =
+      fuzzscratch::FilePath("launcher_fuzz-" + std::to_string(getpid()) + ".sgfav");
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return;
   std::fwrite(bytes.data(), 1, bytes.size(), file);

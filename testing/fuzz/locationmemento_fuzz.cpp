@@ -26,6 +26,7 @@
 #include "researchbrowserplugin/tests/locationmementofuzzing.h"
 #include "researchbrowserplugin/tests/viewerfakes.h"
 #include "ureappframework/browser/researcheditorinputs.h"
+#include "scratchfolder.h"
 
 namespace {
 
@@ -33,10 +34,9 @@ using namespace researchbrowserplugin;
 
 struct SWorld {
   SWorld() {
-    char folder[] = "/tmp/locationmemento_fuzz.XXXXXX";
-    if (mkdtemp(folder) == nullptr) __builtin_trap();
-    setenv(platform::kRegistryUserDirVariable, (std::string(folder) + "/user").c_str(), 1);
-    setenv(platform::kRegistryMachineDirVariable, (std::string(folder) + "/machine").c_str(), 1);
+    const std::string folder = fuzzscratch::NewFolder("locationmemento_fuzz");
+    setenv(platform::kRegistryUserDirVariable, (folder + "/user").c_str(), 1);
+    setenv(platform::kRegistryMachineDirVariable, (folder + "/machine").c_str(), 1);
     // The preference scopes live under a product's keys.
     appframework::ext::CProductExtensions::GetInstance()->AddProduct(
         sgutil::TMngPointer<appframework::IProduct>(new appframework::ext::CProduct(

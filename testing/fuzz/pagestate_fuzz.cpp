@@ -20,13 +20,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "appframework/tests/pagestatefuzzing.h"
 #include "platform/system/registry.h"
 #include "sanitizeroptions.h"
+#include "scratchfolder.h"
 
 // An input allocates thousands of small blocks (the tree's nodes and texts,
 // the page's parts), and AddressSanitizer records the stack of each: with
@@ -63,10 +66,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool sandboxed = [] {
-    char folder[] = "/tmp/pagestate_fuzz.XXXXXX";
-    if (mkdtemp(folder) == nullptr) __builtin_trap();
-    setenv(platform::kRegistryUserDirVariable, (std::string(folder) + "/user").c_str(), 1);
-    setenv(platform::kRegistryMachineDirVariable, (std::string(folder) + "/machine").c_str(), 1);
+    static const std::string folder = fuzzscratch::NewFolder("pagestate_fuzz");
+    setenv(platform::kRegistryUserDirVariable, (folder + "/user").c_str(), 1);
+    setenv(platform::kRegistryMachineDirVariable, (folder + "/machine").c_str(), 1);
+    // The folder goes with the process, whatever the last workbench left
+    // in it.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    });
     return true;
   }();
   (void)sandboxed;

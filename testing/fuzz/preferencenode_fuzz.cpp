@@ -23,6 +23,7 @@
 #include "sgappshare/sharedservices.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/registry.h"
+#include "scratchfolder.h"
 
 namespace {
 
@@ -124,9 +125,7 @@ void ReadThroughMemento(const std::vector<PreferenceFuzzValue>& values) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const bool sandboxed = [] {
-    char folder[] = "/tmp/preferencenode_fuzz.XXXXXX";
-    if (mkdtemp(folder) == nullptr) __builtin_trap();
-    setenv(platform::kRegistryUserDirVariable, folder, 1);
+    setenv(platform::kRegistryUserDirVariable, fuzzscratch::NewFolder("preferencenode_fuzz").c_str(), 1);
     sgappshare::SetApplicationProfile(u"Fuzz", u"Profile");
     return true;
   }();

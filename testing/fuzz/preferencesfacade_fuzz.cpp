@@ -19,6 +19,7 @@
 #include "appframework/preferences/product.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "platform/system/registry.h"
+#include "scratchfolder.h"
 
 namespace {
 
@@ -125,9 +126,7 @@ void CallEveryGetter(CApplicationPreferencesFacade& facade) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const bool ready = [] {
-    char folder[] = "/tmp/preferencesfacade_fuzz.XXXXXX";
-    if (mkdtemp(folder) == nullptr) __builtin_trap();
-    setenv(platform::kRegistryUserDirVariable, folder, 1);
+    setenv(platform::kRegistryUserDirVariable, fuzzscratch::NewFolder("preferencesfacade_fuzz").c_str(), 1);
     appframework::ext::CProductExtensions::GetInstance()->AddProduct(
         sgutil::TMngPointer<appframework::IProduct>(new appframework::ext::CProduct(
             u"F.product", u"F", u"F.application", u"",

@@ -30,6 +30,7 @@
 #include "ure/collections/refworksfileloader.h"
 #include "ure/config/collectionidprovider.h"
 #include "ure/library/libraryconfiguration.h"
+#include "scratchfolder.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ volatile uint32_t g_sink = 0;
 // which the plain file system serves.
 struct SEnvironment {
   SEnvironment() {
-    char pattern[] = "/tmp/sg-fuzz-XXXXXX";
-    folder = mkdtemp(pattern);
+    folder = fuzzscratch::NewFolder("sg-fuzz");
   }
   fenksystem::CConversionFENKSystem system{fenkunit::LatinConversionTables()};
   std::filesystem::path folder;

@@ -15,6 +15,7 @@
 #include "fenkunit/conversiontables.h"
 #include "platform/system/registry.h"
 #include "researcharea/researcharea.h"
+#include "scratchfolder.h"
 
 namespace {
 
@@ -22,10 +23,9 @@ namespace {
 // in the user's.
 struct SRegistryFolder {
   SRegistryFolder() {
-    char folder[] = "/tmp/searchbar_fuzz.XXXXXX";
-    if (mkdtemp(folder) == nullptr) __builtin_trap();
-    setenv(platform::kRegistryUserDirVariable, (std::string(folder) + "/user").c_str(), 1);
-    setenv(platform::kRegistryMachineDirVariable, (std::string(folder) + "/machine").c_str(), 1);
+    const std::string folder = fuzzscratch::NewFolder("searchbar_fuzz");
+    setenv(platform::kRegistryUserDirVariable, (folder + "/user").c_str(), 1);
+    setenv(platform::kRegistryMachineDirVariable, (folder + "/machine").c_str(), 1);
   }
 };
 
