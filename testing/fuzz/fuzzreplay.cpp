@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "scratchfolder.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
@@ -28,14 +30,7 @@ namespace {
 // Points TMPDIR at a folder of its own while it lives.
 class CScratchFolder {
  public:
-  CScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "sg-fuzzreplay-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      std::perror("mkdtemp");
-      std::exit(1);
-    }
-    m_folder = pattern;
+  CScratchFolder() : m_folder(fuzzscratch::NewFolder("sg-fuzzreplay")) {
     if (const char* old = std::getenv("TMPDIR"); old != nullptr) m_old = old;
     setenv("TMPDIR", m_folder.c_str(), 1);
   }
