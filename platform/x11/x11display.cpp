@@ -893,14 +893,19 @@ class X11Display final : public internal::DisplayBackend {
   }
 
   // Placed where the program asked, at the size it asked; a dialog, laid
-  // out for its size, keeps it.
+  // out for its size, keeps it. The place is the window's own, not its
+  // frame's: a decorating manager puts its frame around the window where it
+  // stands (static gravity) rather than the frame's corner at the place
+  // asked, which would put the window a title bar lower than the program
+  // believes, and a place stored from where it then stands lower again at
+  // every start.
   void SizeHints(WindowHandle window, xcb_window_t id, const Rect& rect) {
     constexpr uint32_t kUserPosition = 1, kUserSize = 2, kProgramPosition = 4, kProgramSize = 8,
-                       kMinimumSize = 16, kMaximumSize = 32;
+                       kMinimumSize = 16, kMaximumSize = 32, kWindowGravity = 512, kStaticGravity = 10;
     const int32_t width = std::max(rect.right - rect.left, 1);
     const int32_t height = std::max(rect.bottom - rect.top, 1);
     Point minimum = internal::GetMinimumTrackSize(window);
-    uint32_t flags = kUserPosition | kUserSize | kProgramPosition | kProgramSize;
+    uint32_t flags = kUserPosition | kUserSize | kProgramPosition | kProgramSize | kWindowGravity;
     if (GetWindowRole(window) == WindowRole::kDialog) {
       minimum = {width, height};
       flags |= kMaximumSize;
@@ -914,7 +919,9 @@ class X11Display final : public internal::DisplayBackend {
                                 static_cast<uint32_t>(std::max(minimum.x, 1)),
                                 static_cast<uint32_t>(std::max(minimum.y, 1)),
                                 static_cast<uint32_t>(width),
-                                static_cast<uint32_t>(height)};
+                                static_cast<uint32_t>(height),
+                                0, 0, 0, 0, 0, 0, 0, 0,
+                                kStaticGravity};
     Property(id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, hints, 18);
   }
 
