@@ -57,8 +57,10 @@ SG_PACKAGES=(
   # extension.
   libxcb-damage0-dev
   # A window manager and a window finder: the windows' hints are checked by
-  # what a real manager does with them.
-  openbox xdotool
+  # what a real manager does with them, and the program-level tests run
+  # under the manager, as on every user's desktop. xprop (of the X
+  # utilities) reads what the manager set.
+  openbox xdotool x11-utils
   # Reading aloud: the speech synthesizer and its voices; the synthesizer's
   # own program checks the markup and the sound files the reader makes.
   libespeak-ng-dev espeak-ng-data espeak-ng

@@ -47,7 +47,7 @@ constexpr platform::Point kSearchBar{132, 64};
 constexpr platform::Point kPaneText{60, 240};
 
 TEST(CitationCaptions, APsalmWithoutItsTitleInTheTextIsHeadedFromVerseOne) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "citation-captions");
   std::string report;

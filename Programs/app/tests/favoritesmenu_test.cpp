@@ -138,7 +138,7 @@ class CQuillan {
 };
 
 TEST(QuillanFavoritesMenu, AFavoriteAddedThroughTheMenuOpensAgainAfterARestart) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
 
   CProgramUser user(display.GetName(), "favorites-menu");

@@ -192,49 +192,29 @@ struct STopLevel {
   int32_t y = 0;
 };
 
-// The server as another client sees it.
+// The server as another client sees it: the program driver's view, which
+// finds the program's windows inside a window manager's frames.
 class COutsideView {
  public:
-  explicit COutsideView(const std::string& display) : m_connection(xcb_connect(display.c_str(), nullptr)) {}
-  ~COutsideView() { xcb_disconnect(m_connection); }
-  COutsideView(const COutsideView&) = delete;
-  COutsideView& operator=(const COutsideView&) = delete;
+  explicit COutsideView(const std::string& display) : m_view(display) {}
 
-  bool IsConnected() const { return xcb_connection_has_error(m_connection) == 0; }
+  bool IsConnected() const { return m_view.IsConnected(); }
 
   // The process's viewable workbench window.
   std::optional<STopLevel> WorkbenchWindow(uint32_t pid) {
-    std::optional<STopLevel> found;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, Root()), nullptr);
-    if (tree == nullptr) return found;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-      if (!IsViewable(children[i]) || Cardinal(children[i], Atom("_NET_WM_PID")) != pid) continue;
-      const std::string name = Name(children[i]);
-      if (!name.ends_with(kTitle)) continue;
-      xcb_get_geometry_reply_t* geometry =
-          xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, children[i]), nullptr);
-      if (geometry == nullptr) continue;
-      found = STopLevel{children[i], name, geometry->x, geometry->y};
-      std::free(geometry);
+    for (const programdriver::STopLevel& each : m_view.WindowsOf(pid)) {
+      if (each.name.ends_with(kTitle)) return STopLevel{each.id, each.name, each.x, each.y};
     }
-    std::free(tree);
-    return found;
+    return std::nullopt;
   }
 
   // The process's viewable top-level windows other than `except` (its
   // dialogs and pop-up menus).
   std::vector<xcb_window_t> OtherWindows(uint32_t pid, xcb_window_t except) {
     std::vector<xcb_window_t> found;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, Root()), nullptr);
-    if (tree == nullptr) return found;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-      if (children[i] != except && IsViewable(children[i]) && Cardinal(children[i], Atom("_NET_WM_PID")) == pid) {
-        found.push_back(children[i]);
-      }
+    for (const programdriver::STopLevel& each : m_view.WindowsOf(pid)) {
+      if (each.id != except) found.push_back(each.id);
     }
-    std::free(tree);
     return found;
   }
 
@@ -245,102 +225,19 @@ class COutsideView {
     uint32_t height = 0;
   };
   std::optional<SPlace> Place(xcb_window_t window) {
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
-    if (geometry == nullptr) return std::nullopt;
-    const SPlace place{STopLevel{window, {}, geometry->x, geometry->y}, geometry->width, geometry->height};
-    std::free(geometry);
-    return place;
+    for (const programdriver::STopLevel& each : m_view.Viewable()) {
+      if (each.id == window) return SPlace{STopLevel{each.id, each.name, each.x, each.y}, each.width, each.height};
+    }
+    return std::nullopt;
   }
 
-  // How many viewable top-level windows the process shows.
-  size_t CountViewable(uint32_t pid) {
-    size_t count = 0;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, Root()), nullptr);
-    if (tree == nullptr) return count;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-      if (IsViewable(children[i]) && Cardinal(children[i], Atom("_NET_WM_PID")) == pid) ++count;
-    }
-    std::free(tree);
-    return count;
-  }
-
-  platform::Image Pixels(xcb_window_t window) {
-    platform::Image image;
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
-    if (geometry == nullptr) return image;
-    const uint16_t width = geometry->width;
-    const uint16_t height = geometry->height;
-    std::free(geometry);
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        m_connection, xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u),
-        nullptr);
-    if (reply == nullptr) return image;
-    const uint8_t* bytes = xcb_get_image_data(reply);
-    if (static_cast<size_t>(xcb_get_image_data_length(reply)) >= size_t{width} * height * 4) {
-      image.width = width;
-      image.height = height;
-      image.pixels.resize(size_t{width} * height);
-      for (size_t i = 0; i < image.pixels.size(); ++i) {
-        image.pixels[i] = 0xFF000000u | bytes[4 * i] | (bytes[4 * i + 1] << 8) | (bytes[4 * i + 2] << 16);
-      }
-    }
-    std::free(reply);
-    return image;
-  }
+  platform::Image Pixels(xcb_window_t window) { return m_view.Pixels(window); }
 
   // Asks the window to close, as a window manager's close button does.
-  void AskToClose(xcb_window_t window) {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = Atom("WM_PROTOCOLS");
-    event.data.data32[0] = Atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(m_connection);
-  }
+  void AskToClose(xcb_window_t window) { m_view.AskToClose(window); }
 
  private:
-  xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
-  std::string Name(xcb_window_t window) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256), nullptr);
-    if (reply == nullptr) return {};
-    std::string name(static_cast<const char*>(xcb_get_property_value(reply)),
-                     static_cast<size_t>(xcb_get_property_value_length(reply)));
-    std::free(reply);
-    return name;
-  }
-  uint32_t Cardinal(xcb_window_t window, xcb_atom_t property) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-    uint32_t value = 0;
-    if (reply != nullptr && xcb_get_property_value_length(reply) >= 4) {
-      std::memcpy(&value, xcb_get_property_value(reply), 4);
-    }
-    std::free(reply);
-    return value;
-  }
-  bool IsViewable(xcb_window_t window) {
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
-    const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(attributes);
-    return viewable;
-  }
-  xcb_atom_t Atom(const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply == nullptr ? static_cast<xcb_atom_t>(XCB_ATOM_NONE) : reply->atom;
-    std::free(reply);
-    return atom;
-  }
-
-  xcb_connection_t* m_connection;
+  programdriver::COutsideView m_view;
 };
 
 uint32_t Rgb(const platform::Image& image, uint32_t x, uint32_t y) { return image.At(x, y) & 0xFFFFFF; }
@@ -752,7 +649,7 @@ class FinishedProgram : public ::testing::Test {
     return m_sandbox.Native(name);
   }
 
-  testsupport::CTestDisplay m_display;
+  testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
   testenvironment::CTemporaryFolder m_sandbox;
   std::string m_scope;
   std::vector<std::string> m_environment;

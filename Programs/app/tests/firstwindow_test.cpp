@@ -57,7 +57,7 @@ using programdriver::STopLevel;
 using programdriver::WaitFor;
 
 TEST(QuillanFirstWindow, ASecondInstanceSits25PixelsDownAndRight) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
 
   // The killed instances leave their synchronization block behind: the
@@ -160,7 +160,7 @@ class CVariable {
 };
 
 TEST(QuillanFirstWindow, AHandedOverFavoriteOpensInTheRunningInstance) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
 
   CProgramUser user(display.GetName(), "handover");

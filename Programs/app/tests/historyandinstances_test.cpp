@@ -364,7 +364,7 @@ class HistoryAndInstances : public testing::Test {
     return programdriver::ClickAt(menu->first.x + 40, menu->first.y + rows[row]);
   }
 
-  testsupport::CTestDisplay m_display;
+  testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
   std::unique_ptr<CProgramUser> m_user;
   std::unique_ptr<COutsideView> m_server;
   SInstance m_first;

@@ -171,7 +171,7 @@ class LibraryMedia : public testing::Test {
     return bottom;
   }
 
-  testsupport::CTestDisplay m_display;
+  testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
   std::unique_ptr<CProgramUser> m_user;
   std::unique_ptr<CRunningQuillan> m_quillan;
 };

@@ -270,7 +270,7 @@ class LibraryUse : public testing::Test {
   static constexpr platform::Point kViewMenu{185, 10};
   static constexpr uint32_t kEditorLeft = 320;
 
-  testsupport::CTestDisplay m_display;
+  testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
   std::unique_ptr<CProgramUser> m_user;
   std::unique_ptr<COutsideView> m_server;
   std::unique_ptr<CProgram> m_program;

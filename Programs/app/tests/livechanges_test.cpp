@@ -78,7 +78,7 @@ size_t ChangedPixels(const platform::Image& a, const platform::Image& b, const p
 }
 
 TEST(QuillanLiveChanges, AFontConfigurationThatAppearsReachesTheResearchAreasTexts) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "live-fonts");
   std::string report;
@@ -187,7 +187,7 @@ bool ShownMenu(CRunningQuillan& quillan, platform::Image& picture) {
 }
 
 TEST(QuillanLiveChanges, TheRightButtonOpensTheEditorsMenuWithOneSynchronizeForPlainText) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "live-context-menu");
   std::string report;
@@ -257,7 +257,7 @@ bool Search(CRunningQuillan& quillan, const std::string& query) {
 }
 
 TEST(QuillanLiveChanges, TheRightButtonOnALinkOpensTheEditorsMenuWithOneSynchronize) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "live-link-menu");
   std::string report;
@@ -311,7 +311,7 @@ TEST(QuillanLiveChanges, TheRightButtonOnALinkOpensTheEditorsMenuWithOneSynchron
 // once there is a printer to print on; the printer comes while the
 // program runs, from a scheduler of the test's own.
 TEST(QuillanLiveChanges, ADefaultPrinterAddedWhileTheProgramRunsEnablesTheResearchAreasPrintCommands) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   if (!CPrintScheduler::IsInstalled()) {
     GTEST_SKIP() << "no print scheduler (" << CPrintScheduler::kScheduler << ", " << CPrintScheduler::kAdministration
@@ -434,7 +434,7 @@ platform::Image MenuBar(const platform::Image& window) {
 // speaks where the focus goes, and brings the Accessibility menu; switched
 // off, the menu goes and the reader is silent.
 TEST(QuillanLiveChanges, AccessibilitySwitchedOnAndOffStartsAndStopsTheScreenReader) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "live-access");
   std::string report;

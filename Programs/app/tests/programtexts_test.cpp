@@ -141,7 +141,7 @@ std::vector<InkRun> RowRuns(const platform::Image& menu, int32_t middle) {
 }
 
 TEST(ProgramTexts, TheEditorsContextMenuNamesItsCommandsAsTheEditMenuDoes) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "texts-context-menu");
   ASSERT_TRUE(MakeLibrary(user));
@@ -216,7 +216,7 @@ platform::Image ChangedFrom(COutsideView& server, const STopLevel& dialog, const
 }
 
 TEST(ProgramTexts, TheBibleTextOptionsShowParenthesesAndQuotationMarksInTheirSample) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "texts-bible-options");
   ASSERT_TRUE(MakeLibrary(user));
@@ -290,7 +290,7 @@ bool Search(CRunningQuillan& quillan, const std::string& query) {
 // without says nothing. The bar, open when the program ends, does not come
 // back empty at the next start.
 TEST(ProgramTexts, AnOperatorSpelledAsAWordIsExplainedBesideItsHitsAndTheBarDoesNotReturnEmpty) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "texts-operators");
   ASSERT_TRUE(MakeLibrary(user));

@@ -52,7 +52,7 @@ std::optional<STopLevel> SaveItsFirstWindow(COutsideView& server, CProgram& quil
 }
 
 TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "quillan-window");
   std::string report;
@@ -103,7 +103,7 @@ TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
 // Publikationen" and below it the publication list over the sample
 // library, a third of the window wide.
 TEST(QuillanWindow, TheResearchAreaListsTheLibraryLeftOfTheEditors) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "quillan-research-area");
   std::string report;
@@ -161,7 +161,7 @@ TEST(QuillanWindow, TheResearchAreaListsTheLibraryLeftOfTheEditors) {
 // open, and closing its window ends it. Files are named by their full
 // native paths, as the user finds them.
 TEST(QuillanWindow, ADamagedLibraryFileIsNamedAndTheProgramOpens) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
   COutsideView server(display.GetName());
@@ -307,7 +307,7 @@ TEST(QuillanWindow, ADamagedLibraryFileIsNamedAndTheProgramOpens) {
 // source file of the program, and a damaged store is not taken for a
 // damaged installation.
 TEST(QuillanWindow, ADamagedSettingsStoreIsNamed) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
   COutsideView server(display.GetName());
@@ -342,7 +342,7 @@ TEST(QuillanWindow, ADamagedSettingsStoreIsNamed) {
 // and the system's cause, never a source file of the program. Root gets a
 // read-only mount of its own; another user a home without write rights.
 TEST(QuillanWindow, AReadOnlyHomeIsNamed) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
   COutsideView server(display.GetName());
@@ -409,7 +409,7 @@ TEST(QuillanWindow, AReadOnlyHomeIsNamed) {
 // output name the file by its full path and say why, and once the box is
 // answered the program ends, failed.
 TEST(QuillanWindow, ADamagedUnitFileStopsTheStartAndIsNamed) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
   COutsideView server(display.GetName());

@@ -82,7 +82,7 @@ platform::Image Settled(COutsideView& server, xcb_window_t window) {
 }
 
 TEST(ReadmeTour, TheWorkbenchASearchAndTheOptionsDialogAsANewUserSeesThem) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "readme-tour");
   std::string report;

@@ -191,7 +191,7 @@ class ResearchWindows : public testing::Test {
 
   static constexpr platform::Point kSearchBar{132, 64};
 
-  testsupport::CTestDisplay m_display;
+  testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
   std::unique_ptr<CProgramUser> m_user;
   std::unique_ptr<COutsideView> m_server;
   std::unique_ptr<CProgram> m_program;

@@ -61,7 +61,7 @@ platform::Image Settled(COutsideView& view, xcb_window_t window) {
 }
 
 TEST(QuillanStartupPlace, TheWindowComesBackWhereItWasAfterAClosedOrKilledRun) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "startup-place");
   std::string report;
@@ -109,7 +109,7 @@ TEST(QuillanStartupPlace, TheWindowComesBackWhereItWasAfterAClosedOrKilledRun) {
 // Page setup (Ctrl+Shift+P in the document editor) is one of the shared
 // dialogs, whose texts come in English and German.
 TEST(QuillanStartupPlace, TheSharedDialogsSpeakTheDesktopsLanguage) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "startup-language");
   std::string report;
@@ -165,7 +165,7 @@ TEST(QuillanStartupPlace, TheSharedDialogsSpeakTheDesktopsLanguage) {
 // holds a citation: Extract from Clipboard (Ctrl+Alt+C) opens it as a
 // document of extracted texts.
 TEST(QuillanStartupPlace, ExtractFromTheClipboardOpensTheCitationsOfTheProgramsOwnCopy) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "startup-extract");
   std::string report;
@@ -201,7 +201,7 @@ TEST(QuillanStartupPlace, ExtractFromTheClipboardOpensTheCitationsOfTheProgramsO
 // holds the group's description in the tool-tip font's size: a line of
 // text, not a page of one word.
 TEST(QuillanStartupPlace, TheCardOverAResultGroupShowsItsDescriptionInTheToolTipsSize) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "startup-card");
   std::string report;

@@ -55,7 +55,7 @@ std::optional<STopLevel> StartedWindow(COutsideView& view) {
 }
 
 TEST(QuillanStartedWithAFavorite, TheLauncherStartsQuillanShowingTheFavoriteInFront) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
 
   CProgramUser user(display.GetName(), "start-with-favorite");

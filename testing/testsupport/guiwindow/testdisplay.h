@@ -1,6 +1,9 @@
 #pragma once
 // For tests on a real display: the X server that SG_TEST_DISPLAY names
-// (the test scripts start a virtual one), and a pump that delivers the
+// (the test scripts start a virtual one), or for tests that meet the
+// display as a user's desktop has it, the server with a window manager
+// that SG_TEST_WM_DISPLAY names (the scripts start one with openbox on
+// it); and a pump that delivers the
 // thread's messages until a condition holds. The server must be started
 // with -noreset, as the scripts start it: otherwise it resets whenever its
 // last client leaves, and a test that connects during the reset (right
@@ -25,6 +28,11 @@
 
 namespace testsupport {
 
+// Which test display a test runs on: the bare server, where a window sits
+// where it asks and nothing comes between the test and its windows, or the
+// server a window manager manages, as every user's desktop is.
+enum class Desktop { kBare, kWithWindowManager };
+
 // Closes the display it opened when it goes. While it is open no other
 // test, in this process or another, has the display: the shards of the test
 // programs run at once, and their windows, clicks, keys and screenshots
@@ -32,8 +40,8 @@ namespace testsupport {
 // machine's: runs of the tests on other servers go on meanwhile.
 class CTestDisplay {
  public:
-  CTestDisplay() {
-    const char* name = std::getenv("SG_TEST_DISPLAY");
+  explicit CTestDisplay(Desktop desktop = Desktop::kBare) : m_desktop(desktop) {
+    const char* name = std::getenv(Variable());
     if (name != nullptr) m_name = name;
   }
   ~CTestDisplay() {
@@ -50,9 +58,14 @@ class CTestDisplay {
   bool IsNamed() const {
     const char* ci = std::getenv("CI");
     if (m_name.empty() && ci != nullptr && std::string_view(ci) == "true") {
-      throw std::runtime_error("CI=true, but SG_TEST_DISPLAY names no X server: the display tests cannot run");
+      throw std::runtime_error(std::string("CI=true, but ") + Variable() +
+                               " names no X server: the display tests cannot run");
     }
     return !m_name.empty();
+  }
+  // The variable that names this test's display, for a skip's reason.
+  const char* Variable() const {
+    return m_desktop == Desktop::kWithWindowManager ? "SG_TEST_WM_DISPLAY" : "SG_TEST_DISPLAY";
   }
   const std::string& GetName() const { return m_name; }
   bool Open() {
@@ -91,6 +104,7 @@ class CTestDisplay {
     return u"Global\\sg-test-display-" + platform::FromUtf8(server);
   }
 
+  Desktop m_desktop;
   std::string m_name;
   std::unique_ptr<platform::Mutex> m_turn;  // the display's turn, held while open
   bool m_held = false;

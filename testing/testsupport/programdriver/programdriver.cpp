@@ -183,24 +183,72 @@ std::vector<STopLevel> COutsideView::Viewable() {
   const SFree<xcb_query_tree_reply_t> freeTree{tree};
   const xcb_window_t* children = xcb_query_tree_children(tree);
   for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-    if (!IsViewable(children[i])) continue;
+    const xcb_window_t client = ClientOf(children[i]);
+    if (!IsViewable(client)) continue;
     STopLevel window;
-    window.id = children[i];
-    const std::vector<uint32_t> pid = Cardinals(children[i], "_NET_WM_PID");
+    window.id = client;
+    const std::vector<uint32_t> pid = Cardinals(client, "_NET_WM_PID");
     window.pid = pid.empty() ? 0 : pid[0];
-    window.name = Name(children[i]);
+    window.name = Name(client);
     xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, children[i]), nullptr);
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, client), nullptr);
     if (geometry != nullptr) {
-      window.x = geometry->x;
-      window.y = geometry->y;
       window.width = geometry->width;
       window.height = geometry->height;
     }
     std::free(geometry);
+    // In a frame the geometry counts from the frame: the place on the
+    // screen is where the root sees the window's corner.
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, client, Root(), 0, 0), nullptr);
+    if (place != nullptr) {
+      window.x = place->dst_x;
+      window.y = place->dst_y;
+    }
+    std::free(place);
     found.push_back(window);
   }
   return found;
+}
+
+bool COutsideView::HasWindowManager() {
+  // The manager names a window of its own on the root and on that window
+  // (a manager that died leaves a stale name on the root).
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      m_connection,
+      xcb_get_property(m_connection, 0, Root(), Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+  if (reply == nullptr) return false;
+  const SFree<xcb_get_property_reply_t> freeReply{reply};
+  if (xcb_get_property_value_length(reply) < 4) return false;
+  xcb_window_t check;
+  std::memcpy(&check, xcb_get_property_value(reply), sizeof check);
+  xcb_get_property_reply_t* own = xcb_get_property_reply(
+      m_connection,
+      xcb_get_property(m_connection, 0, check, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+  const bool runs = own != nullptr && xcb_get_property_value_length(own) >= 4;
+  std::free(own);
+  return runs;
+}
+
+xcb_window_t COutsideView::ClientOf(xcb_window_t window) {
+  // A manager marks the windows it manages with WM_STATE and reparents them
+  // into frames of its own, one or two levels down; a window without the
+  // mark anywhere below (no manager, or one the manager leaves alone) is
+  // its own client.
+  std::vector<xcb_window_t> level{window};
+  for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+    std::vector<xcb_window_t> below;
+    for (const xcb_window_t each : level) {
+      if (HasProperty(each, "WM_STATE")) return each;
+      xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, each), nullptr);
+      if (tree == nullptr) continue;
+      const xcb_window_t* children = xcb_query_tree_children(tree);
+      below.insert(below.end(), children, children + xcb_query_tree_children_length(tree));
+      std::free(tree);
+    }
+    level = std::move(below);
+  }
+  return window;
 }
 
 std::optional<STopLevel> COutsideView::WindowOf(uint32_t pid, const std::string& title) {
@@ -324,7 +372,7 @@ std::string COutsideView::KeyboardReport() {
   report += "; the pointer is over ";
   xcb_query_pointer_reply_t* pointer =
       xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, Root()), nullptr);
-  report += pointer == nullptr ? std::string("?") : describe(pointer->child);
+  report += pointer == nullptr ? std::string("?") : describe(ClientOf(pointer->child));
   std::free(pointer);
   return report;
 }
@@ -334,10 +382,20 @@ void COutsideView::AskToClose(xcb_window_t window) {
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
   event.window = window;
-  event.type = Atom("WM_PROTOCOLS");
-  event.data.data32[0] = Atom("WM_DELETE_WINDOW");
-  event.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+  if (HasWindowManager()) {
+    // The manager's close button: the manager asks the window in turn.
+    event.type = Atom("_NET_CLOSE_WINDOW");
+    event.data.data32[0] = XCB_CURRENT_TIME;
+    event.data.data32[1] = 2;  // on the user's behalf
+    xcb_send_event(m_connection, 0, Root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+  } else {
+    event.type = Atom("WM_PROTOCOLS");
+    event.data.data32[0] = Atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+  }
   xcb_flush(m_connection);
 }
 

@@ -4,7 +4,8 @@
 // data, configuration and runtime folders, registry compartments and a
 // synchronization scope), the programs started as processes in it, and the
 // X server as another client sees it (top-level windows by process id and
-// title, their pixels, closing a window as a window manager asks it to).
+// title, found inside a window manager's frames, their pixels, closing a
+// window as a window manager's close button does).
 // Pointer and keys go through the display the test opened
 // (testsupport::CTestDisplay), so the program receives them as real input.
 // Waits are on conditions, each with a limit that only a hang reaches.
@@ -144,8 +145,12 @@ class COutsideView {
   bool IsConnected() const;
   xcb_window_t Root() const;
 
-  // The viewable top-level windows, bottom first.
+  // The viewable top-level windows, bottom first: under a window manager
+  // the programs' own windows inside the manager's frames, at their place
+  // on the screen.
   std::vector<STopLevel> Viewable();
+  // Whether a window manager runs on the server.
+  bool HasWindowManager();
   // The process's viewable window whose name holds `title` (the
   // workbench window's name ends with the application's name, after the
   // title of the editor it shows); the topmost of several.
@@ -174,7 +179,8 @@ class COutsideView {
   // The server knows only top-level windows: which control inside the
   // program's window has the focus is the program's own and not told here.
   std::string KeyboardReport();
-  // Asks the window to close, as a window manager's close button does.
+  // Asks the window to close: through the window manager where one runs,
+  // as its close button does, else as a manager asks it.
   void AskToClose(xcb_window_t window);
 
   // The window's pixels as shown (empty when it is gone).
@@ -186,13 +192,16 @@ class COutsideView {
 
   // From now on the server tells this client of every top-level window
   // made; MadeSizes gives their sizes as made, in order (also of those
-  // gone since).
+  // gone since; under a window manager its frames too).
   void WatchTopLevels();
   std::vector<std::pair<uint16_t, uint16_t>> MadeSizes();
 
  private:
   xcb_atom_t Atom(const char* name);
   bool IsViewable(xcb_window_t window);
+  // The program's window at or below a child of the root (a manager's
+  // frame holds it).
+  xcb_window_t ClientOf(xcb_window_t window);
   void Sync();
 
   xcb_connection_t* m_connection;
