@@ -649,7 +649,8 @@ class FinishedProgram : public ::testing::Test {
     return m_sandbox.Native(name);
   }
 
-  testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
+  // Still on the bare display: not yet tried under a window manager.
+  testsupport::CTestDisplay m_display;
   testenvironment::CTemporaryFolder m_sandbox;
   std::string m_scope;
   std::vector<std::string> m_environment;

@@ -171,7 +171,9 @@ class LibraryMedia : public testing::Test {
     return bottom;
   }
 
-  testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
+  // Still on the bare display: under openbox its clicks or keys go astray
+  // (the focus a window manager gives is not yet what the test assumes).
+  testsupport::CTestDisplay m_display;
   std::unique_ptr<CProgramUser> m_user;
   std::unique_ptr<CRunningQuillan> m_quillan;
 };

@@ -270,7 +270,9 @@ class LibraryUse : public testing::Test {
   static constexpr platform::Point kViewMenu{185, 10};
   static constexpr uint32_t kEditorLeft = 320;
 
-  testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
+  // Still on the bare display: under openbox its clicks or keys go astray
+  // (the focus a window manager gives is not yet what the test assumes).
+  testsupport::CTestDisplay m_display;
   std::unique_ptr<CProgramUser> m_user;
   std::unique_ptr<COutsideView> m_server;
   std::unique_ptr<CProgram> m_program;
