@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,17 @@ struct Image {
   uint32_t height = 0;
   std::vector<uint32_t> pixels;
 
-  uint32_t At(uint32_t x, uint32_t y) const { return pixels[size_t{y} * width + x]; }
+  // The pixel at (x, y); std::out_of_range for a place outside the picture
+  // (or a picture whose pixels fall short of its size), which an empty
+  // picture has everywhere.
+  uint32_t At(uint32_t x, uint32_t y) const {
+    const size_t index = size_t{y} * width + x;
+    if (x >= width || y >= height || index >= pixels.size()) {
+      throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") outside a picture of " +
+                              std::to_string(width) + " by " + std::to_string(height));
+    }
+    return pixels[index];
+  }
 };
 
 // A JPEG (baseline or progressive; grey, colour or CMYK) or a BMP (core or

@@ -103,6 +103,28 @@ TEST(ImageTest, DecodesEveryBmpVariant) {
   }
 }
 
+// A pixel is read only inside the picture: a place past an edge, in an
+// empty picture, or in one whose pixels fall short of its size throws
+// rather than reading past the pixels.
+TEST(ImageTest, APixelOutsideThePictureIsRefused) {
+  const Image picture{3, 2, {1, 2, 3, 4, 5, 6}};
+  EXPECT_EQ(picture.At(0, 0), 1u);
+  EXPECT_EQ(picture.At(2, 1), 6u);
+  const Image empty;
+  const Image shortOfItsSize{3, 2, {1, 2, 3}};
+  const struct {
+    const Image* image;
+    uint32_t x;
+    uint32_t y;
+  } outside[] = {{&picture, 3, 0},          {&picture, 0, 2},          {&picture, 2, 2},
+                 {&picture, UINT32_MAX, 0}, {&picture, 0, UINT32_MAX}, {&empty, 0, 0},
+                 {&empty, 20, 15},          {&shortOfItsSize, 0, 1}};
+  for (const auto& each : outside) {
+    SCOPED_TRACE(std::to_string(each.x) + ", " + std::to_string(each.y));
+    EXPECT_THROW(each.image->At(each.x, each.y), std::out_of_range);
+  }
+}
+
 // Every proper prefix of a picture fails to decode, except those that lack
 // only the last row's padding.
 TEST(ImageTest, RefusesTruncatedBmps) {
