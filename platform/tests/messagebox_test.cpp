@@ -42,14 +42,29 @@ LResult WatchInitDialog(int32_t code, WParam wParam, LParam lParam) {
   return CallNextHookEx({}, code, wParam, lParam);
 }
 
+// A box whose input never comes (a click the display sent elsewhere) is
+// taken down after a limit that only a hang reaches, and the test fails
+// rather than waiting forever.
+bool g_gaveUp = false;
+
+void GiveUpTimer(WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+  KillTimer(kNoWindow, id);
+  g_gaveUp = true;
+  if (IsWindow(g_box)) DestroyWindow(g_box);
+}
+
 int32_t RunBox(WindowHandle owner, std::u16string_view text, uint32_t type,
                std::function<void(WindowHandle box)> whileShown) {
   g_whileShown = std::move(whileShown);
   g_box = kNoWindow;
+  g_gaveUp = false;
   const HookHandle hook = SetWindowsHookEx(kWhCallWndProc, WatchInitDialog, 0, CurrentThreadId());
+  const uintptr_t giveUp = SetTimer(kNoWindow, 0, 120'000, GiveUpTimer);
   const int32_t result = MessageBox(owner, text, u"Caption", type);
+  KillTimer(kNoWindow, giveUp);
   UnhookWindowsHookEx(hook);
   g_whileShown = nullptr;
+  EXPECT_FALSE(g_gaveUp) << "the box got no answer";
   return result;
 }
 
@@ -282,7 +297,7 @@ TEST(MessageBoxTest, LongTextWrapsWithinTheBox) {
 }
 
 TEST(MessageBoxTest, ShowsOnTheDisplayAndTakesItsInput) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
   const WindowHandle owner =

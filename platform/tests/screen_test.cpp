@@ -39,6 +39,33 @@ namespace {
 
 using windowrecorder::Recorder;
 
+// Opens the test display once the window manager there manages no window
+// any more: the windows of the test before are gone from the server, but
+// the manager may not have taken their going yet, and when it does it
+// moves the keyboard to another window (or none), away from this test's.
+bool OpenWhenTheManagerIsQuiet(testsupport::CTestDisplay& display) {
+  if (!display.Open()) return false;
+  xcb_connection_t* connection = xcb_connect(display.GetName().c_str(), nullptr);
+  const auto clients = [connection]() -> int {
+    if (xcb_connection_has_error(connection) != 0) return -1;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    static constexpr char kName[] = "_NET_CLIENT_LIST";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName), nullptr);
+    const xcb_atom_t list = atom != nullptr ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(atom);
+    if (list == XCB_ATOM_NONE) return 0;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, list, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+    const int count = reply != nullptr ? xcb_get_property_value_length(reply) / 4 : 0;
+    std::free(reply);
+    return count;
+  };
+  const bool quiet = testsupport::PumpUntil([&] { return clients() <= 0; });
+  xcb_disconnect(connection);
+  return quiet;
+}
+
 class Screen : public ::testing::Test {
  protected:
   void SetUp() override { Recorder::Get().Reset(); }
@@ -57,6 +84,22 @@ class Screen : public ::testing::Test {
   static void Pump() {
     Message message;
     while (PeekMessage(message, kNoWindow, 0, 0, kPmRemove)) DispatchMessage(message);
+  }
+  // Waits until the display shows the top-level window: a window manager
+  // maps it a while after the program asked, and input sent before goes
+  // to what lies below.
+  static bool ShownOnTheDisplay(WindowHandle window) {
+    return testsupport::PumpUntil([&] {
+      SyncDisplay();
+      return !ReadDisplayedWindow(window).pixels.empty();
+    });
+  }
+  // Brings the shown window to the foreground and waits until the display
+  // gives it the keyboard, which a window manager does once it has mapped
+  // the window and taken the request.
+  static bool Foreground(WindowHandle window) {
+    return SetForegroundWindow(window) && ShownOnTheDisplay(window) &&
+           testsupport::PumpUntil([&] { return DisplayHasInputFocus(window); });
   }
   Recorder& recorder = Recorder::Get();
   std::vector<WindowHandle> m_windows;
@@ -361,17 +404,19 @@ TEST_F(Screen, ARightToLeftWindowDrawsMirroredAndShowsItsChildrenFromTheRight) {
 // Clicks on the display reach a mirrored window and its child with x
 // counted from their right edges.
 TEST_F(Screen, ClicksOnARightToLeftWindowCarryMirroredClientCoordinates) {
+  // A burst of clicks right after the window shows loses a click now and
+  // then under openbox (one run in six on a loaded machine): the bare
+  // display until that is understood.
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const WindowHandle top = Make("top", kNoWindow, kWsPopup, {100, 100, 300, 200});
   SetWindowLongPtr(top, kGwlExStyle, kWsExLayoutRtl);
   const WindowHandle child = CreateWindowEx(0, Recorder::ClassName(), u"", kWsChild | kWsVisible,
                                             10, 10, 50, 20, top, 0, 0, nullptr);
   ShowWindow(top, kSwShow);
   ASSERT_TRUE(SetForegroundWindow(top));
-  SyncDisplay();
-  Pump();
+  ASSERT_TRUE(ShownOnTheDisplay(top));
   std::vector<std::pair<WindowHandle, Point>> presses;
   recorder.SetReaction([&](WindowHandle window, uint32_t message, WParam, LParam lParam)
                            -> std::optional<LResult> {
@@ -401,17 +446,16 @@ TEST_F(Screen, ClicksOnARightToLeftWindowCarryMirroredClientCoordinates) {
 // before the second press looks for its window, so the second click
 // reaches the window under the pointer.
 TEST_F(Screen, APressAfterAReleaseInOneBurstFindsTheWindowUnderThePointer) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const WindowHandle top = Make("top", kNoWindow, kWsPopup, {100, 100, 300, 200});
   const WindowHandle first = CreateWindowEx(0, Recorder::ClassName(), u"", kWsChild | kWsVisible, 10, 10, 50, 20,
                                             top, 0, 0, nullptr);
   const WindowHandle second = CreateWindowEx(0, Recorder::ClassName(), u"", kWsChild | kWsVisible, 100, 10, 50, 20,
                                              top, 0, 0, nullptr);
   ShowWindow(top, kSwShow);
-  ASSERT_TRUE(SetForegroundWindow(top));
-  SyncDisplay();
+  ASSERT_TRUE(Foreground(top));
   Pump();
   std::vector<std::pair<WindowHandle, uint32_t>> buttons;
   recorder.SetReaction([&](WindowHandle window, uint32_t message, WParam, LParam) -> std::optional<LResult> {
@@ -499,12 +543,12 @@ TEST_F(Screen, MovingAChildWithRepaintInvalidatesWhatItUncovered) {
 // returns, and ScrollWindowEx moves the pixels (on the display too) and
 // leaves only the uncovered strip to paint.
 TEST_F(Screen, SizeUpdateAndScrollAreSynchronousWithAndWithoutADisplay) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   for (const bool onDisplay : {false, true}) {
     SCOPED_TRACE(onDisplay ? "display" : "headless");
     if (onDisplay) {
       if (!display.IsNamed()) continue;
-      ASSERT_TRUE(display.Open()) << display.GetName();
+      ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
     }
     PaintInUserColour();
     constexpr uint32_t kGrey = 0xC0C0C0;
@@ -558,9 +602,9 @@ TEST_F(Screen, SizeUpdateAndScrollAreSynchronousWithAndWithoutADisplay) {
 }
 
 TEST_F(Screen, ShrinkingAWindowWithChildrenLeavesNoTraceOnTheDisplay) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   PaintInUserColour();
   constexpr uint32_t kGrey = 0xC0C0C0;
   constexpr uint32_t kRed = 0x0000FF;  // colour values are 0x00BBGGRR
@@ -606,9 +650,9 @@ TEST_F(Screen, ShrinkingAWindowWithChildrenLeavesNoTraceOnTheDisplay) {
 // several requests, a small one in one: each shows every row in its place,
 // the last and partial band of the large one included.
 TEST_F(Screen, LargeAndSmallWindowsShowEveryRowInItsPlace) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const auto grey = [](uint32_t y) { return ((y * 5) & 0xFF) * 0x010101u; };
   Recorder::Get().SetReaction([&](WindowHandle window, uint32_t message, WParam, LParam) -> std::optional<LResult> {
     if (message != kWmPaint) return std::nullopt;
@@ -623,7 +667,9 @@ TEST_F(Screen, LargeAndSmallWindowsShowEveryRowInItsPlace) {
     return 0;
   });
   for (const Rect& at : {Rect{20, 20, 1460, 830}, Rect{40, 40, 100, 80}}) {
-    const WindowHandle top = Make("banded", kNoWindow, 0, at);
+    // Unframed: a window manager holds a framed window to the least size
+    // of a framed window, larger than the small one.
+    const WindowHandle top = Make("banded", kNoWindow, kWsPopup, at);
     ShowWindow(top, kSwShow);
     const Image shown = testsupport::ReadDisplayedWindowWhenPainted(top);
     const std::string name = "rows-on-display-" + std::to_string(at.right - at.left);
@@ -638,9 +684,9 @@ TEST_F(Screen, LargeAndSmallWindowsShowEveryRowInItsPlace) {
 // A shown child that is hidden or destroyed must leave nothing of its
 // image in its parent, which paints the area again.
 TEST_F(Screen, HidingOrDestroyingAChildLeavesNoTraceOnTheDisplay) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   PaintInUserColour();
   constexpr uint32_t kGrey = 0xC0C0C0;
   constexpr uint32_t kRed = 0x0000FF;  // colour values are 0x00BBGGRR
@@ -672,9 +718,9 @@ TEST_F(Screen, HidingOrDestroyingAChildLeavesNoTraceOnTheDisplay) {
 // A window painted while it is not shown (before its first showing, and
 // after it was hidden) shows what it last painted once it is shown.
 TEST_F(Screen, AWindowShowsWhatItPaintedWhileHidden) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   PaintInUserColour();
   constexpr uint32_t kGrey = 0xC0C0C0;
   constexpr uint32_t kRed = 0x0000FF;  // colour values are 0x00BBGGRR
@@ -732,26 +778,29 @@ bool PumpPatientlyUntil(const std::function<bool()>& done) {
   return false;
 }
 
-// A window manager on the test display for as long as it lives. It is
-// this test's own child, and gone when the test gives the display up: a
-// manager still ending meanwhile would take the next test's windows over
-// (another program's tests among them) and move their input elsewhere.
+// The window manager of the test display: the one that runs there, else
+// one of this test's own for as long as it lives. That one is the test's
+// child, and gone when the test gives the display up: a manager still
+// ending meanwhile would take the next test's windows over (another
+// program's tests among them) and move their input elsewhere.
 class WindowManager {
  public:
-  explicit WindowManager(const std::string& display)
-      : m_display(display),
-        m_program("/bin/sh", {"-c", "exec openbox --sm-disable >/dev/null 2>&1"},
-                  {"DISPLAY=" + display}) {}
+  explicit WindowManager(const std::string& display) : m_display(display) {
+    if (!Runs()) {
+      m_program = std::make_unique<childprocess::ChildProgram>(
+          "/bin/sh", std::vector<std::string>{"-c", "exec openbox --sm-disable >/dev/null 2>&1"},
+          std::vector<std::string>{"DISPLAY=" + display});
+    }
+  }
   ~WindowManager() {
-    if (!m_program.Started()) return;
-    kill(m_program.Pid(), SIGTERM);
-    m_program.Wait();
+    if (m_program == nullptr || !m_program->Started()) return;
+    kill(m_program->Pid(), SIGTERM);
+    m_program->Wait();
   }
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;
   bool Runs() const {
-    return m_program.Started() && OutputOf(Tool("xprop -root _NET_SUPPORTING_WM_CHECK"))
-                                          .find("window id") != std::string::npos;
+    return OutputOf(Tool("xprop -root _NET_SUPPORTING_WM_CHECK")).find("window id") != std::string::npos;
   }
   std::string Tool(const std::string& command) const {
     return "DISPLAY='" + m_display + "' timeout 10 " + command + " 2>/dev/null";
@@ -759,20 +808,20 @@ class WindowManager {
 
  private:
   std::string m_display;
-  childprocess::ChildProgram m_program;
+  std::unique_ptr<childprocess::ChildProgram> m_program;
 };
 
 // Under a real window manager: the windows are found by the program's
 // class and by their names, placed where the program asked, and a dialog
 // stays above its owner when the owner is raised.
 TEST_F(Screen, AWindowManagerFindsPlacesAndStacksTheWindowsByTheirHints) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   if (std::system("command -v openbox >/dev/null && command -v xdotool >/dev/null && "
                   "command -v xprop >/dev/null") != 0) {
     GTEST_SKIP() << "openbox, xdotool or xprop is missing: the hints are not checked";
   }
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   WindowManager manager(display.GetName());
   ASSERT_TRUE(PumpPatientlyUntil([&] { return manager.Runs(); }));
   const WindowHandle owner = CreateWindowEx(0, u"Static", u"Owner window", kWsPopup, 300, 200, 320,
@@ -1245,27 +1294,26 @@ TEST_F(Screen, TheForegroundWindowIsATopLevelWindowThatTakesTheFocus) {
 }
 
 TEST_F(Screen, TheForegroundWindowGetsTheDisplaysInputFocus) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const WindowHandle first = Make("first", kNoWindow, 0, {0, 0, 100, 100});
   const WindowHandle second = Make("second", kNoWindow, 0, {50, 50, 150, 150});
   ShowWindow(first, kSwShow);
   ShowWindow(second, kSwShow);
   SyncDisplay();
+  // A window manager gives the focus a while after it is asked.
   ASSERT_TRUE(SetForegroundWindow(first));
-  SyncDisplay();
-  EXPECT_TRUE(DisplayHasInputFocus(first));
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return DisplayHasInputFocus(first); }));
   ASSERT_TRUE(SetForegroundWindow(second));
-  SyncDisplay();
-  EXPECT_TRUE(DisplayHasInputFocus(second));
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return DisplayHasInputFocus(second); }));
   EXPECT_FALSE(DisplayHasInputFocus(first));
 }
 
 TEST_F(Screen, TheDisplayedScreenHoldsEveryWindowAtItsPlace) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   // A white window and a half-opaque one beside it, read back from the
   // screen where they stand.
   const WindowHandle white =
@@ -1279,8 +1327,7 @@ TEST_F(Screen, TheDisplayedScreenHoldsEveryWindowAtItsPlace) {
     ShowWindow(each, kSwShow);
     UpdateWindow(each);
   }
-  Pump();
-  SyncDisplay();
+  for (WindowHandle each : {white, grey}) testsupport::ReadDisplayedWindowWhenPainted(each);
   const Image screen = ReadDisplayedScreen();
   ASSERT_GE(screen.width, 400u);
   ASSERT_GE(screen.height, 230u);
@@ -1290,9 +1337,9 @@ TEST_F(Screen, TheDisplayedScreenHoldsEveryWindowAtItsPlace) {
 }
 
 TEST_F(Screen, ALayeredWindowCarriesItsOpacityInItsPixelsOnTheDisplay) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   // Two white windows at half opacity: the layered one's pixels hold white
   // multiplied by the opacity, the other leaves it to the opacity hint.
   const WindowHandle layered =
@@ -1306,6 +1353,7 @@ TEST_F(Screen, ALayeredWindowCarriesItsOpacityInItsPixelsOnTheDisplay) {
     ShowWindow(each, kSwShow);
     UpdateWindow(each);
   }
+  for (WindowHandle each : {layered, plain}) ASSERT_TRUE(ShownOnTheDisplay(each));
   Pump();
   SyncDisplay();
   const Image half = ReadDisplayedWindow(layered);
@@ -1322,15 +1370,18 @@ TEST_F(Screen, ALayeredWindowCarriesItsOpacityInItsPixelsOnTheDisplay) {
 // A modal box on another thread disables its owner, whose own thread's loop
 // drops nothing: the display must not hand the disabled window its input.
 TEST_F(Screen, ADisabledWindowTakesNoInputFromTheDisplay) {
+  // A burst of clicks right after the window shows loses a click now and
+  // then under openbox (one run in six on a loaded machine): the bare
+  // display until that is understood.
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const WindowHandle window = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
   const WindowHandle other = Make("other", kNoWindow, kWsPopup, {400, 100, 500, 200});
   ShowWindow(window, kSwShow);
   ShowWindow(other, kSwShow);
-  ASSERT_TRUE(SetForegroundWindow(window));
-  SyncDisplay();
+  ASSERT_TRUE(ShownOnTheDisplay(other));
+  ASSERT_TRUE(Foreground(window));
   Pump();
   recorder.Take();
   const uint32_t key = KeyCodeOfKeySymbol('a');
@@ -1375,12 +1426,12 @@ TEST_F(Screen, ADisabledWindowTakesNoInputFromTheDisplay) {
 // tool tip come up there, the key is still the focus's, also when the tip
 // goes before the program takes the key.
 TEST_F(Screen, AKeyTheDisplayGivesAWindowThatNeverActivatesGoesToTheFocus) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const WindowHandle owner = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
   ShowWindow(owner, kSwShow);
-  ASSERT_TRUE(SetForegroundWindow(owner));
+  ASSERT_TRUE(Foreground(owner));
   for (const bool tipGoes : {false, true}) {
     SCOPED_TRACE(tipGoes ? "the tip goes before the key is taken" : "the tip stays");
     const WindowHandle tip =
@@ -1457,14 +1508,14 @@ TEST_F(Screen, AKeyTheDisplayGivesAWindowThatNeverActivatesGoesToTheFocus) {
 // after the click before the click has moved the focus. Those keys are
 // still the window's that the click focused, as the user typed them.
 TEST_F(Screen, KeysReadBeforeTheClickAheadOfThemIsHandledGoToTheWindowItFocused) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const WindowHandle top = Make("top", kNoWindow, kWsPopup, {100, 100, 300, 200});
   const WindowHandle first = Make("first", top, kWsChild | kWsVisible, {10, 10, 60, 30});
   const WindowHandle second = Make("second", top, kWsChild | kWsVisible, {100, 10, 150, 30});
   ShowWindow(top, kSwShow);
-  ASSERT_TRUE(SetForegroundWindow(top));
+  ASSERT_TRUE(Foreground(top));
   SetFocus(first);
   SyncDisplay();
   Pump();
@@ -1512,13 +1563,13 @@ TEST_F(Screen, KeysReadBeforeTheClickAheadOfThemIsHandledGoToTheWindowItFocused)
 // owns has opened and taken the focus (a command opened it meanwhile), is
 // the box's: the field's window is disabled then.
 TEST_F(Screen, KeysReadBeforeABoxOpenedAreTheBoxs) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const WindowHandle top = Make("top", kNoWindow, kWsPopup, {100, 100, 300, 200});
   const WindowHandle field = Make("field", top, kWsChild | kWsVisible, {10, 10, 60, 30});
   ShowWindow(top, kSwShow);
-  ASSERT_TRUE(SetForegroundWindow(top));
+  ASSERT_TRUE(Foreground(top));
   SetFocus(field);
   SyncDisplay();
   Pump();
@@ -1595,13 +1646,12 @@ TEST_F(Screen, TheDefaultProcedureTurnsTheRightButtonShiftF10AndTheMenuKeyIntoCo
 // On the display: a real right click and a real menu key reach the window
 // as context-menu requests through its default procedure.
 TEST_F(Screen, ARightClickAndTheMenuKeyOnTheDisplayAskForAContextMenu) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const WindowHandle window = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
   ShowWindow(window, kSwShow);
-  ASSERT_TRUE(SetForegroundWindow(window));
-  SyncDisplay();
+  ASSERT_TRUE(Foreground(window));
   Pump();
   std::vector<LParam> heard;
   recorder.SetReaction([&heard](WindowHandle, uint32_t message, WParam,
@@ -1628,13 +1678,12 @@ TEST_F(Screen, ARightClickAndTheMenuKeyOnTheDisplayAskForAContextMenu) {
 // program looks: each key message reads the keys as they were when it was
 // typed, so P is handled with Control down, and Control is up afterwards.
 TEST_F(Screen, KeysReadAsTheyWereWhenTheMessageBeingHandledWasTyped) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const WindowHandle window = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
   ShowWindow(window, kSwShow);
-  ASSERT_TRUE(SetForegroundWindow(window));
-  SyncDisplay();
+  ASSERT_TRUE(Foreground(window));
   Pump();
   std::vector<std::string> heard;
   recorder.SetReaction([&heard](WindowHandle, uint32_t message, WParam wParam,
@@ -1661,13 +1710,12 @@ TEST_F(Screen, KeysReadAsTheyWereWhenTheMessageBeingHandledWasTyped) {
 // Alt let go and a letter typed at once, before the program takes the
 // release: the letter is typed as a letter, not as an Alt shortcut.
 TEST_F(Screen, ALetterTypedRightAfterAltIsLetGoIsTyped) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const WindowHandle window = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
   ShowWindow(window, kSwShow);
-  ASSERT_TRUE(SetForegroundWindow(window));
-  SyncDisplay();
+  ASSERT_TRUE(Foreground(window));
   Pump();
   std::vector<std::string> heard;
   recorder.SetReaction([&heard](WindowHandle, uint32_t message, WParam wParam,
@@ -1700,13 +1748,12 @@ TEST_F(Screen, ALetterTypedRightAfterAltIsLetGoIsTyped) {
 // queue is read: the release is not lost with the window, so the key is
 // not left down.
 TEST_F(Screen, AKeyLetGoAsItsWindowIsDestroyedIsUp) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const WindowHandle window = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
   ShowWindow(window, kSwShow);
-  ASSERT_TRUE(SetForegroundWindow(window));
-  SyncDisplay();
+  ASSERT_TRUE(Foreground(window));
   Pump();
   const uint32_t control = KeyCodeOfKeySymbol(0xFFE3);
   ASSERT_NE(control, 0u);
@@ -1777,12 +1824,13 @@ TEST_F(Screen, CreatedCursorsShowUntilDestroyedAndBadShapesAreRefused) {
 // On the X server that SG_TEST_DISPLAY names: the cursor is made there over
 // a shown window, and going away while shown leaves the window working.
 TEST_F(Screen, ACreatedCursorShowsOnTheDisplay) {
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const CursorPlanes planes;
-  const WindowHandle window = Make("window", kNoWindow, 0, {0, 0, 60, 60});
+  const WindowHandle window = Make("window", kNoWindow, kWsPopup, {0, 0, 60, 60});
   ShowWindow(window, kSwShow);
+  ASSERT_TRUE(ShownOnTheDisplay(window));
   const CursorHandle cursor = CreateCursor(0, 8, 8, 16, 16, planes.andPlane, planes.xorPlane);
   ASSERT_NE(cursor, kNoCursor);
   const CursorHandle before = SetCursor(cursor);
@@ -1796,9 +1844,9 @@ TEST_F(Screen, ACreatedCursorShowsOnTheDisplay) {
 // The bell rings on a display and nowhere headless.
 TEST_F(Screen, TheBellRingsOnlyOnADisplay) {
   EXPECT_FALSE(Beep());
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
-  ASSERT_TRUE(display.Open()) << display.GetName();
+  ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   EXPECT_TRUE(Beep());
 }
 
