@@ -66,6 +66,12 @@ std::optional<platform::WindowPlacement> ReadSavedPlacement(IPreferenceStore& st
   if (y > workBottom - (3 * caption) / 4) dy += workBottom - height - y;
   if (x + width < work.x + 2 * icon) dx += work.x - x;
   if (y + height < work.y + caption) dy += work.y - y;
+  // What is still past an edge of the work area comes in, so that the
+  // window's edges and its status line show: the moves above bring back
+  // only a window that is nearly gone. The window is no larger than the
+  // work area.
+  dx += std::max<int64_t>(work.x, std::min<int64_t>(x + dx, workRight - width)) - (x + dx);
+  dy += std::max<int64_t>(work.y, std::min<int64_t>(y + dy, workBottom - height)) - (y + dy);
 
   platform::WindowPlacement placement;
   placement.showCommand = store.GetBoolean(u"ShowMaximized") ? platform::kSwShowMaximized : platform::kSwShowNormal;

@@ -1,5 +1,6 @@
 // Quillan as a user finds it, on the test display: the window comes back
-// where it was at each start, also after the program was killed (its
+// where it was at each start, also under a window manager's frame and
+// after the program was killed (its
 // handover port left behind counts no instance); the shared dialogs speak
 // the desktop's language where the program has it (English for an English
 // locale, German otherwise); Extract from Clipboard answers the program's
@@ -83,9 +84,16 @@ TEST(QuillanStartupPlace, TheWindowComesBackWhereItWasAfterAClosedOrKilledRun) {
     view.AskToClose(first->id);
     ASSERT_EQ(program.Wait(), 0) << program.Output();
   }
-  // Each later start: once after a run that closed its window, then after
-  // one that was killed, then again after that.
-  for (const bool kill : {false, true, false}) {
+  // The window lies wholly on the screen.
+  const platform::Image screen = platform::ReadDisplayedScreen();
+  EXPECT_GE(first->x, 0);
+  EXPECT_GE(first->y, 0);
+  EXPECT_LE(first->x + static_cast<int64_t>(first->width), static_cast<int64_t>(screen.width));
+  EXPECT_LE(first->y + static_cast<int64_t>(first->height), static_cast<int64_t>(screen.height));
+  // Each later start: four times after a run that closed its window (a
+  // window manager's frame must not move it a little further each time),
+  // then after one that was killed, then again after that.
+  for (const bool kill : {false, false, false, false, true, false}) {
     SCOPED_TRACE(kill ? "after a killed run" : "after a closed run");
     CProgram program(SG_QUILLAN_PROGRAM, {}, user.Environment());
     const std::optional<STopLevel> window = OpenWindow(view, program);
