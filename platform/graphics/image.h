@@ -34,8 +34,9 @@ struct Image {
   uint32_t At(uint32_t x, uint32_t y) const {
     const size_t index = size_t{y} * width + x;
     if (x >= width || y >= height || index >= pixels.size()) {
-      throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") outside a picture of " +
-                              std::to_string(width) + " by " + std::to_string(height));
+      throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                              ") outside a picture of " + std::to_string(width) + " by " +
+                              std::to_string(height));
     }
     return pixels[index];
   }

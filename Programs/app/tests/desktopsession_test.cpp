@@ -36,8 +36,10 @@ constexpr char kOpen[] = "The workbench window is open";
 constexpr char kDialogTitle[] = "Favorit hinzufügen";
 constexpr char kBible[] =
     "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
-    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n";
-constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
+    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of "
+    "the deep.\n";
+constexpr char kTopics[] =
+    "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
 
 // An instance's workbench window once it is open; none when the program
 // ended first.
@@ -52,7 +54,8 @@ std::optional<STopLevel> OpenWindow(COutsideView& view, CProgram& program) {
 }
 
 // The program's window named `title`, once it shows.
-std::optional<STopLevel> WindowNamed(COutsideView& view, CProgram& program, const std::string& title) {
+std::optional<STopLevel> WindowNamed(COutsideView& view, CProgram& program,
+                                     const std::string& title) {
   std::optional<STopLevel> found;
   WaitFor([&] {
     found.reset();
@@ -76,7 +79,8 @@ bool IsGone(COutsideView& view, CProgram& program, xcb_window_t window) {
 // Saves the whole screen, frames and all, for the eye.
 void Shot(const std::string& step) {
   std::cout << "step " << step << ": "
-            << testsupport::SaveSurface("desktop-session-" + step, platform::ReadDisplayedScreen()) << "\n";
+            << testsupport::SaveSurface("desktop-session-" + step, platform::ReadDisplayedScreen())
+            << "\n";
 }
 
 // The middle of the dialog's rightmost push button: the lowest edge (a
@@ -109,7 +113,8 @@ std::optional<platform::Point> RightmostButton(const platform::Image& dialog) {
 
 TEST(DesktopSession, AMenuAModalDialogASecondWindowAndClosingUnderAWindowManager) {
   testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
-  if (!display.IsNamed()) GTEST_SKIP() << "no display with a window manager: set " << display.Variable();
+  if (!display.IsNamed())
+    GTEST_SKIP() << "no display with a window manager: set " << display.Variable();
   CProgramUser user(display.GetName(), "desktop-session");
   std::string report;
   ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
@@ -132,8 +137,10 @@ TEST(DesktopSession, AMenuAModalDialogASecondWindowAndClosingUnderAWindowManager
   // The Favorites menu by its key, its first entry by the mouse; a modal
   // dialog comes, which Escape cancels.
   const auto addByMenu = [&](const std::string& step) -> std::optional<STopLevel> {
-    if (!view.Focus(window->id) || !programdriver::PressKeys({programdriver::kAlt, 'f'})) return std::nullopt;
-    const auto menu = programdriver::DrawnMenu(view, first.Pid(), window->id, [&] { return first.Ended(); });
+    if (!view.Focus(window->id) || !programdriver::PressKeys({programdriver::kAlt, 'f'}))
+      return std::nullopt;
+    const auto menu =
+        programdriver::DrawnMenu(view, first.Pid(), window->id, [&] { return first.Ended(); });
     Shot(step + "-menu");
     if (!menu.has_value()) return std::nullopt;
     const std::vector<int32_t> rows = programdriver::MenuTextRows(menu->second);
@@ -180,8 +187,10 @@ TEST(DesktopSession, AMenuAModalDialogASecondWindowAndClosingUnderAWindowManager
   ASSERT_TRUE(other.has_value()) << second.Output();
   view.SettledPixels(other->id);
   EXPECT_TRUE(view.IsAbove(other->id, window->id));
-  ASSERT_TRUE(programdriver::ClickAt(window->x + 10, window->y + static_cast<int32_t>(window->height) - 10));
-  EXPECT_TRUE(WaitFor([&] { return view.IsAbove(window->id, other->id); })) << view.KeyboardReport();
+  ASSERT_TRUE(programdriver::ClickAt(window->x + 10,
+                                     window->y + static_cast<int32_t>(window->height) - 10));
+  EXPECT_TRUE(WaitFor([&] { return view.IsAbove(window->id, other->id); }))
+      << view.KeyboardReport();
   Shot("6-two-windows");
 
   // Closed through the manager, each program ends.
