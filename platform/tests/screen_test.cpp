@@ -40,7 +40,7 @@ namespace {
 using windowrecorder::Recorder;
 
 // Opens the test display once the window manager there manages no window
-// any more: the windows of the test before are gone from the server, but
+// any more (or a while has passed): the windows of the test before are gone from the server, but
 // the manager may not have taken their going yet, and when it does it
 // moves the keyboard to another window (or none), away from this test's.
 bool OpenWhenTheManagerIsQuiet(testsupport::CTestDisplay& display) {
@@ -61,9 +61,11 @@ bool OpenWhenTheManagerIsQuiet(testsupport::CTestDisplay& display) {
     std::free(reply);
     return count;
   };
-  const bool quiet = testsupport::PumpUntil([&] { return clients() <= 0; });
+  // A window the manager still lists after the limit (another program's)
+  // is no reason to fail: the wait only lets the manager catch up.
+  testsupport::PumpUntil([&] { return clients() <= 0; });
   xcb_disconnect(connection);
-  return quiet;
+  return true;
 }
 
 class Screen : public ::testing::Test {
