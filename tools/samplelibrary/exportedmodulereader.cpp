@@ -241,6 +241,10 @@ bool CExportedModuleReader::Next(SVerse& verse) {
       continue;
     }
     if (chapter == 0 || number == 0) continue;
+    SChapterVerse& last = m_lastKeys[bookNumber];
+    if (chapter > last.chapter || (chapter == last.chapter && number > last.verse)) {
+      last = {chapter, number};
+    }
     std::string text = NormalizeWhitespace(WithoutMarkers(VerseText(body)));
     while (text.rfind(kPilcrow, 0) == 0) text = NormalizeWhitespace(text.substr(2));
     if (text.empty()) continue;

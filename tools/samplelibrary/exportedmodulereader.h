@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <istream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "samplelibrary/exportcheck.h"
 #include "samplelibrary/internal/exportedentries.h"
 #include "samplelibrary/versesource.h"
 
@@ -44,10 +46,14 @@ class CExportedModuleReader final : public IVerseSource {
   bool Next(SVerse& verse) override;
   // The books left out so far, in the order met.
   const std::vector<std::string>& GetOmittedBooks() const { return m_omitted; }
+  // Each canonical book's last key read so far (chapter and verse), empty
+  // verses included: where the export of the book ends.
+  const std::map<uint32_t, SChapterVerse>& GetLastKeys() const { return m_lastKeys; }
 
  private:
   internal::CExportedEntries m_entries;
   std::vector<std::string> m_omitted;
+  std::map<uint32_t, SChapterVerse> m_lastKeys;
 };
 
 }  // namespace samplelibrary
