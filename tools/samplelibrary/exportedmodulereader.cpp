@@ -198,6 +198,10 @@ uint32_t BookNumber(const std::string& exportedName) {
   return found == std::end(kBooks) ? 0 : static_cast<uint32_t>(found - std::begin(kBooks) + 1);
 }
 
+std::string ExportedBookName(uint32_t book) {
+  return book >= 1 && book <= std::size(kBooks) ? kBooks[book - 1] : std::string();
+}
+
 std::string NormalizeWhitespace(const std::string& text) {
   std::string out;
   bool blank = false;

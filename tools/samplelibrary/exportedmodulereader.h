@@ -32,6 +32,8 @@ std::string VerseText(const std::string& markup);
 // "Song of Solomon", "Revelation of John"); 0 for a book outside the
 // 66-book canon.
 uint32_t BookNumber(const std::string& exportedName);
+// The exporter's name of a canonical book (1 to 66); empty for any other.
+std::string ExportedBookName(uint32_t book);
 
 // Reads the exporter's output, the verses' markup read by VerseText. Headings of the module and its
 // testaments ("$$$[ ... ]"), entries of verse 0 (chapter and book

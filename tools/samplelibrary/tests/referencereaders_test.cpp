@@ -249,11 +249,25 @@ TEST(ExportCheck, ABibleExportCutShortNamesTheBookWhereItStops) {
     std::string expected;
   } cases[] = {
       {"whole", [](auto&) {}, ""},
-      {"more verses than numbered", [](auto& keys) { keys[5] = {2, 4}; }, ""},
-      {"more chapters than numbered", [](auto& keys) { keys[5] = {3, 1}; }, ""},
-      {"last book cut", [](auto& keys) { keys[66] = {2, 2}; },
+      {"more verses than numbered",
+       [](auto& keys) {
+         keys[5] = {2, 4};
+       },
+       ""},
+      {"more chapters than numbered",
+       [](auto& keys) {
+         keys[5] = {3, 1};
+       },
+       ""},
+      {"last book cut",
+       [](auto& keys) {
+         keys[66] = {2, 2};
+       },
        "book 66 ends at 2:2, before its last verse 2:3"},
-      {"last chapter missing", [](auto& keys) { keys[40] = {1, 3}; },
+      {"last chapter missing",
+       [](auto& keys) {
+         keys[40] = {1, 3};
+       },
        "book 40 ends at 1:3, before its last verse 2:3"},
       {"book missing", [](auto& keys) { keys.erase(10); }, "book 10 is missing"},
       {"cut after a few books", [](auto& keys) { keys.erase(keys.find(20), keys.end()); },
@@ -304,9 +318,15 @@ TEST(ExportCheck, AReferenceWorkCutShortIsToldApart) {
       {"empty topics", {}, false, 0, "it holds no entry"},
       {"empty commentary", {}, true, 0, "it holds no entry"},
       {"whole commentary", {section(1, 1), section(66, 2)}, true, 0, ""},
-      {"commentary cut", {section(1, 1), section(30, 2)}, true, 0,
+      {"commentary cut",
+       {section(1, 1), section(30, 2)},
+       true,
+       0,
        "its sections end at book 30 chapter 2, before book 66 chapter 2"},
-      {"commentary cut in its last book", {section(66, 1)}, true, 0,
+      {"commentary cut in its last book",
+       {section(66, 1)},
+       true,
+       0,
        "its sections end at book 66 chapter 1, before book 66 chapter 2"},
       {"topics as many as the module's", topics(50), false, 50, ""},
       {"topics nine in ten", topics(45), false, 50, ""},

@@ -172,7 +172,8 @@ bool CResearchQueryParseUtility::ParseQuery(const fenk::CFENKString& query,
       if (reason != nullptr) {
         // The parser's own words, without the kind's heading or line ends.
         *reason = refused.sgutil::CException::GetMessage();
-        while (!reason->empty() && (reason->back() == u'\r' || reason->back() == u'\n')) reason->pop_back();
+        while (!reason->empty() && (reason->back() == u'\r' || reason->back() == u'\n'))
+          reason->pop_back();
       }
       return false;
     }

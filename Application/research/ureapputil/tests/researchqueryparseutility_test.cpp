@@ -265,8 +265,8 @@ TEST_F(QueryParseUtilityTest, ParseQueryGivesTheErrorRangeAndSwallowsExceptions)
     int32_t start = -1;
     int32_t end = -1;
     std::u16string reason;
-    EXPECT_EQ(CResearchQueryParseUtility::ParseQuery(Text(c.query), parser, callback, clause,
-                                                     start, end, &reason),
+    EXPECT_EQ(CResearchQueryParseUtility::ParseQuery(Text(c.query), parser, callback, clause, start,
+                                                     end, &reason),
               c.result);
     EXPECT_EQ(start, c.start);
     EXPECT_EQ(end, c.end);
