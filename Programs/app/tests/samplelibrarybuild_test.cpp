@@ -70,10 +70,16 @@ TEST(SampleLibraryBuild, AnExportCutShortIsRefusedAndTheLibraryAndIndexThereWere
     for (const auto& [name, text] : texts) user.Folder().Put("source/" + name, text);
   };
   const auto build = [&](std::vector<std::string> extra, std::string* report) {
-    std::vector<std::string> arguments{"--source", source.string(), "--bible-index",
+    // Its error output, where it says why it refuses, joins its report.
+    std::vector<std::string> arguments{"-c",
+                                       "exec \"$0\" \"$@\" 2>&1",
+                                       SG_BUILD_SAMPLE_LIBRARY,
+                                       "--source",
+                                       source.string(),
+                                       "--bible-index",
                                        program.string()};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    return user.RunTool(SG_BUILD_SAMPLE_LIBRARY, arguments, report);
+    return user.RunTool("/bin/sh", arguments, report);
   };
   const std::map<std::string, std::string> whole = {
       {"KJV.txt", Bible()},
