@@ -10,7 +10,7 @@
 // CReadAloudProxyAction shows a read-aloud command of the research plug-ins
 // to the workbench: it runs the inner command, follows its enabled and
 // checked states, and is enabled only while the application's
-// "ReadAloudActivated" is on. It keeps the inner command alive and listens
+// "ReadAloudActivated" or "AccessibilityEnabled" is on. It keeps the inner command alive and listens
 // to it and to the instance-scope node "SorrelgateLibrary" until Dispose
 // (or its destruction, should Dispose never run), so no later change
 // reaches a proxy that is gone.
