@@ -112,7 +112,8 @@ void CFontRegistry::GetSubstituteFaceName(const std::u16string& faceName, std::u
 std::u16string CFontRegistry::SubstituteFaceName(const std::u16string& faceName) {
   // A changed font configuration (a user's fonts.conf) may name other
   // substitutes.
-  if (const uint64_t generation = platform::GetFontConfigurationGeneration(); generation != m_substituteGeneration) {
+  if (const uint64_t generation = platform::GetFontConfigurationGeneration();
+      generation != m_substituteGeneration) {
     m_substituteFaces.clear();
     m_substituteGeneration = generation;
   }

@@ -154,7 +154,8 @@ void CReadAloudProxyAction::UpdateEnablement() {
   // Switching accessibility on is how a user asks for reading aloud: the
   // Accessibility menu it brings must not be all grey.
   const bool activated =
-      service.Get() != nullptr && (service->GetBoolean(kApplicationPluginId, kPrefReadAloudActivated, false, {}) ||
-                                   service->GetBoolean(kApplicationPluginId, kPrefAccessibilityEnabled, false, {}));
+      service.Get() != nullptr &&
+      (service->GetBoolean(kApplicationPluginId, kPrefReadAloudActivated, false, {}) ||
+       service->GetBoolean(kApplicationPluginId, kPrefAccessibilityEnabled, false, {}));
   SetEnabled(activated && m_inner->IsEnabled());
 }

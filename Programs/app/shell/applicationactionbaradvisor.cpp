@@ -92,8 +92,9 @@ struct SAccelerator {
 // Read Links In Paragraph is reached through its menu entry.
 constexpr SAccelerator kAccessibilityAccelerators[] = {
     {'A', kControl | kShift, 32879}, {'L', kControl | kShift, 32880},
-    {'H', kControl | kShift, 32883}, {'Q', kControl | kShift, 30000}, {'N', kControl | kShift, 32884},
-    {'B', kControl | kShift, 32885}, {'X', kControl | kShift, 32886},
+    {'H', kControl | kShift, 32883}, {'Q', kControl | kShift, 30000},
+    {'N', kControl | kShift, 32884}, {'B', kControl | kShift, 32885},
+    {'X', kControl | kShift, 32886},
 };
 
 ActionPtr FromResearchFactory(ureappframework::CResearchActionFactory* factory, appframework::IWorkbenchWindow* window) {

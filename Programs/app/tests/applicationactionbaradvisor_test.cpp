@@ -318,13 +318,18 @@ std::optional<SShownKey> ShownKey(const std::u16string& entry) {
   for (std::size_t plus = rest.find(u'+'); plus != std::u16string::npos && plus + 1 < rest.size();
        plus = rest.find(u'+')) {
     const std::u16string modifier = rest.substr(0, plus);
-    if (modifier == u"Strg") shown.control = true;
-    else if (modifier == u"Umschalt") shown.shift = true;
-    else if (modifier == u"Alt") shown.alt = true;
-    else return std::nullopt;
+    if (modifier == u"Strg")
+      shown.control = true;
+    else if (modifier == u"Umschalt")
+      shown.shift = true;
+    else if (modifier == u"Alt")
+      shown.alt = true;
+    else
+      return std::nullopt;
     rest.erase(0, plus + 1);
   }
-  if (rest.size() == 1 && ((rest[0] >= u'A' && rest[0] <= u'Z') || (rest[0] >= u'0' && rest[0] <= u'9'))) {
+  if (rest.size() == 1 &&
+      ((rest[0] >= u'A' && rest[0] <= u'Z') || (rest[0] >= u'0' && rest[0] <= u'9'))) {
     shown.key = rest[0];
   } else if (rest.size() >= 2 && rest.size() <= 3 && rest[0] == u'F') {
     shown.key = 0x70 + static_cast<uint32_t>(std::stoi(platform::ToUtf8(rest.substr(1)))) - 1;
@@ -343,12 +348,14 @@ TEST_F(WorkbenchWindowFrameMenus, TheAccessibilityKeysRunTheEntriesThatShowThem)
   CApplicationPreferencesFacade::GetInstance()->SetAccessibilityEnabled(true);
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_TRUE(AccessibilityPopupShown());
-  const bool accessible = GetFrameAcceleratorTable(shell->GetHandle()) == kAccessibilityAcceleratorTable;
+  const bool accessible =
+      GetFrameAcceleratorTable(shell->GetHandle()) == kAccessibilityAcceleratorTable;
   EXPECT_TRUE(accessible);
   size_t checked = 0;
   const std::function<void(platform::MenuHandle)> walk = [&](platform::MenuHandle menu) {
     for (int32_t i = 0; i < platform::GetMenuItemCount(menu); ++i) {
-      if (const platform::MenuHandle sub = platform::GetSubMenu(menu, i); sub != platform::kNoMenu) {
+      if (const platform::MenuHandle sub = platform::GetSubMenu(menu, i);
+          sub != platform::kNoMenu) {
         walk(sub);
         continue;
       }
@@ -362,7 +369,8 @@ TEST_F(WorkbenchWindowFrameMenus, TheAccessibilityKeysRunTheEntriesThatShowThem)
       // An entry the menu manager made carries an id of its own: the key
       // then runs the entry's action.
       const uint32_t id = platform::GetMenuItemID(menu, i);
-      EXPECT_TRUE(command == id || (ActionOfCommand(id) != nullptr && ActionOfCommand(command) == ActionOfCommand(id)))
+      EXPECT_TRUE(command == id || (ActionOfCommand(id) != nullptr &&
+                                    ActionOfCommand(command) == ActionOfCommand(id)))
           << "the key runs " << command << ", the entry is " << id;
       ++checked;
     }
