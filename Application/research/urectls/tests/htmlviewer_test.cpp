@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string_view>
 #include <fstream>
+#include <iterator>
 
 #include "platform/system/utf.h"
 #include "platform/windows/messagequeue.h"
@@ -101,7 +103,19 @@ TEST_F(HTMLViewerTest, AnEmbeddedPdfOpensAtItsNamedDestinationOrPage) {
   EXPECT_EQ(m_viewer.GetShownPage(), 0);
 }
 
-TEST_F(HTMLViewerTest, DamagedDocumentsShowNothing) {
+// The dark pixels: the message's letters where the viewer shows no
+// document (a PDF's background is a lighter grey).
+size_t Ink(const platform::Image& image) {
+  size_t ink = 0;
+  for (const uint32_t pixel : image.pixels) {
+    ink += Channel(pixel, 0) < 0x60 && Channel(pixel, 8) < 0x60 && Channel(pixel, 16) < 0x60 ? 1 : 0;
+  }
+  return ink;
+}
+
+// A document that cannot be read shows the message; an item of no document
+// kind, or none at all, shows white.
+TEST_F(HTMLViewerTest, DamagedDocumentsShowTheMessageAndUnknownOnesNothing) {
   CFakeMultimediaData data;
   std::string pdf = tests::TwoPagePdf();
   data.items.push_back({1, 3, CHTMLViewer::kPdf, pdf.substr(0, pdf.size() / 3), "", u""});
@@ -110,8 +124,13 @@ TEST_F(HTMLViewerTest, DamagedDocumentsShowNothing) {
   for (uint32_t item = 0; item < 4; ++item) {
     SCOPED_TRACE(item);
     m_viewer.ShowMultimediaItem(&data, item, u"#page=1", 14);
-    const platform::Image shown = m_viewer.Render(50, 40);
-    EXPECT_EQ(shown.At(25, 20), 0xFFFFFFFFu);
+    const platform::Image shown = m_viewer.Render(300, 40);
+    if (item < 2) {
+      testsupport::SaveSurface("htmlviewer-damaged-" + std::to_string(item), shown);
+      EXPECT_GT(Ink(shown), 50u) << "the message";
+    } else {
+      EXPECT_EQ(Ink(shown), 0u);
+    }
   }
 }
 
@@ -149,7 +168,7 @@ TEST_F(HTMLViewerTest, PdfPagesOfAnySizeAreScaledToFitNotCropped) {
 TEST_F(HTMLViewerTest, DocumentsThatOnceStoppedTheViewerOpenFromDisk) {
   testenvironment::CTemporaryFolder copies;
   int opened = 0;
-  for (const char* folder : {"htmlpage", "pdfpage"}) {
+  for (const char* folder : {"htmlpage", "pdfpage", "svgpicture"}) {
     for (const std::filesystem::directory_entry& entry :
          std::filesystem::directory_iterator(std::filesystem::path(SG_FUZZ_CORPUS) / folder)) {
       SCOPED_TRACE(entry.path().string());
@@ -377,6 +396,52 @@ TEST_F(HTMLViewerTest, AWindowClosedOrGivenAnotherPageWhileItsPageIsLaidOutStops
       EXPECT_EQ(platform::CaptureWindow(window).pixels, viewer.Render(120, 80).pixels);
     }
   }
+}
+
+// Documents that cost more than the renderers' budget (testing/fuzz/corpus/):
+// the window goes on answering while each is drawn elsewhere, then shows
+// the message, and paints again without drawing the document again;
+// printing it gives nothing.
+TEST_F(HTMLViewerTest, DocumentsOverTheBudgetShowTheMessageWhileTheWindowAnswers) {
+  const auto seed = [](const char* path) {
+    std::ifstream in(std::filesystem::path(SG_FUZZ_CORPUS) / path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  CFakeMultimediaData data;
+  data.items.push_back({1, 3, CHTMLViewer::kPdf, seed("pdfpage/forms-drawn-tenfold.pdf"), "", u""});
+  data.items.push_back({1, 3, CHTMLViewer::kSvg, seed("svgpicture/uses-tenfold.svg"), "", u""});
+  data.items.push_back({1, 3, CHTMLViewer::kHtmlText, seed("htmlpage/table-chains").substr(1), "", u""});
+  std::atomic<int> draws = 0;
+  CHtmlLayoutWorker::SetBeforeDrawForTesting([&draws](std::stop_token) { ++draws; });
+  const platform::WindowHandle window = m_viewer.GetHandle();
+  platform::MoveWindow(window, 0, 0, 300, 80, true);
+  for (uint32_t item = 0; item < data.items.size(); ++item) {
+    SCOPED_TRACE(item);
+    draws = 0;
+    m_viewer.ShowMultimediaItem(&data, item, u"", 14);
+    // A message posted behind the paint is handled while the document is
+    // drawn: the loop below handles the thread's messages in order.
+    platform::PostMessage(m_parent.GetHandle(), platform::kWmUser + 9, 0, 0);
+    platform::Image shown;
+    platform::Message message;
+    bool answered = false;
+    for (;;) {
+      platform::UpdateWindow(window);
+      shown = platform::CaptureWindow(window);
+      if (Ink(shown) > 50) break;
+      ASSERT_GT(platform::GetMessage(message, platform::kNoWindow, 0, 0), 0);
+      if (message.message == platform::kWmUser + 9) answered = true;
+      platform::DispatchMessage(message);
+    }
+    EXPECT_TRUE(answered || item == 2) << "the window answered before the drawing was given up";
+    testsupport::SaveSurface("htmlviewer-over-budget-" + std::to_string(item), shown);
+    m_viewer.Invalidate();
+    platform::UpdateWindow(window);
+    EXPECT_EQ(platform::CaptureWindow(window).pixels, shown.pixels);
+    EXPECT_LE(draws.load(), 1) << "a failed drawing is not tried again at the same size";
+    EXPECT_EQ(m_viewer.RenderPrintPage(1, 300, 80), std::nullopt);
+  }
+  CHtmlLayoutWorker::SetBeforeDrawForTesting(nullptr);
 }
 
 }  // namespace htmlviewer_test
