@@ -29,7 +29,7 @@ namespace platform {
 // the surface and the copy handed back).
 struct RenderBudget {
   std::chrono::milliseconds time{1500};
-  uint64_t memory = uint64_t{192} << 20;
+  uint64_t memory = uint64_t{160} << 20;
 };
 
 class PdfDocument {

@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -392,17 +394,62 @@ class LibraryMediaUserActions : public LibraryMedia {
  protected:
   static constexpr char kAction[] = "Library notes";
 
-  void Prepare() override {
-    const testenvironment::CTemporaryFolder& folder = m_user->Folder();
+  // The user's commands (the lines of USER_ACTIONS), with the files they
+  // need put into the user's folder.
+  virtual std::string UserActions(const testenvironment::CTemporaryFolder& folder) {
     folder.Put("notes/notes.html",
                "<html><head><title>Notes</title></head><body><h1>Notes on the library</h1>"
                "<p>Written by the reader beside the Bible: the chart, the reading of the Psalm and the "
                "pages about the library, all of them kept on this computer.</p>"
                "<h1>More notes</h1><p>Every line of this page is dark ink on white.</p></body></html>");
-    folder.Put("personal/USER_ACTIONS", std::string("# the reader's own commands\n") + "url\tall\tnotes\t" +
-                                            kAction + "\tfile://" + folder.Native("notes/notes.html").string() +
-                                            "\n" + "shell\tall\tnote\tWrite a note\t" +
-                                            folder.Native("note.sh").string() + "\tGenesis $(DocId)\n");
+    return std::string("url\tall\tnotes\t") + kAction + "\tfile://" + folder.Native("notes/notes.html").string() +
+           "\n" + "shell\tall\tnote\tWrite a note\t" + folder.Native("note.sh").string() + "\tGenesis $(DocId)\n";
+  }
+
+  // Opens the Help menu by its title, the menu bar's last (the rightmost
+  // text along its top rows), and clicks the menu's row of text `row` of
+  // the `rows` it shows; kCloseMenu closes the menu with Escape instead.
+  static constexpr size_t kCloseMenu = ~size_t{0};
+  testing::AssertionResult ChooseHelpRow(size_t row, size_t rows, const std::string& step) {
+    CRunningQuillan& quillan = *m_quillan;
+    const platform::Image window = quillan.Settle();
+    int32_t helpRight = -1;
+    for (uint32_t y = 4; y < 18 && y < window.height; ++y) {
+      for (uint32_t x = 0; x < window.width / 2; ++x) {
+        const uint32_t pixel = window.At(x, y);
+        if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 100) {
+          helpRight = std::max(helpRight, static_cast<int32_t>(x));
+        }
+      }
+    }
+    if (helpRight < 0) return testing::AssertionFailure() << "no menu bar: " << quillan.Picture("no-menu-bar");
+    if (!quillan.Click(helpRight - 6, 11)) return testing::AssertionFailure() << "no click";
+    const auto menu = programdriver::DrawnMenu(quillan.Server(), quillan.Program().Pid(), quillan.Window().id,
+                                               [&] { return quillan.Program().Ended(); });
+    std::cout << testsupport::SaveSurface("library_media_" + step, quillan.Server().Pixels(quillan.Server().Root()))
+              << "\n";
+    if (!menu.has_value()) {
+      return testing::AssertionFailure() << "the Help menu did not open\n" << quillan.Program().Output();
+    }
+    const STopLevel& popup = menu->first;
+    // The rows of text: the help's two entries, then the user's commands.
+    const std::vector<int32_t> shown = programdriver::MenuTextRows(menu->second);
+    if (shown.size() != rows) {
+      return testing::AssertionFailure() << "the menu shows " << shown.size() << " rows, not " << rows;
+    }
+    if (row == kCloseMenu) {
+      if (!programdriver::PressKeys({programdriver::kEscape})) return testing::AssertionFailure() << "no key";
+      return testing::AssertionSuccess();
+    }
+    if (!programdriver::ClickAt(popup.x + static_cast<int32_t>(popup.width) / 2, popup.y + shown[row])) {
+      return testing::AssertionFailure() << "no click";
+    }
+    return testing::AssertionSuccess();
+  }
+
+  void Prepare() override {
+    const testenvironment::CTemporaryFolder& folder = m_user->Folder();
+    folder.Put("personal/USER_ACTIONS", "# the reader's own commands\n" + UserActions(folder));
     // A command of the user's: it writes what it is given.
     folder.Put("note.sh", "#!/bin/sh\nprintf '%s ' \"$@\" > '" + folder.Native("note.txt").string() + ".part'\nmv '" +
                               folder.Native("note.txt").string() + ".part' '" + folder.Native("note.txt").string() + "'\n");
@@ -443,37 +490,7 @@ TEST_F(LibraryMediaUserActions, AWebAddressAmongTheUsersCommandsOpensInThePageVi
   const std::optional<platform::Rect> law = Region("Law");
   ASSERT_TRUE(law.has_value());
 
-  // Opens the Help menu by its title, the menu bar's last (the rightmost
-  // text along its top rows), and clicks the menu's row of text `row`.
-  const auto choose = [&](size_t row, const std::string& step) -> testing::AssertionResult {
-    const platform::Image window = quillan.Settle();
-    int32_t helpRight = -1;
-    for (uint32_t y = 4; y < 18 && y < window.height; ++y) {
-      for (uint32_t x = 0; x < window.width / 2; ++x) {
-        const uint32_t pixel = window.At(x, y);
-        if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 100) {
-          helpRight = std::max(helpRight, static_cast<int32_t>(x));
-        }
-      }
-    }
-    if (helpRight < 0) return testing::AssertionFailure() << "no menu bar: " << quillan.Picture("no-menu-bar");
-    if (!quillan.Click(helpRight - 6, 11)) return testing::AssertionFailure() << "no click";
-    const auto menu = programdriver::DrawnMenu(quillan.Server(), quillan.Program().Pid(), quillan.Window().id,
-                                               [&] { return quillan.Program().Ended(); });
-    std::cout << testsupport::SaveSurface("library_media_" + step, quillan.Server().Pixels(quillan.Server().Root()))
-              << "\n";
-    if (!menu.has_value()) {
-      return testing::AssertionFailure() << "the Help menu did not open\n" << quillan.Program().Output();
-    }
-    const STopLevel& popup = menu->first;
-    // The rows of text: the help's two entries, then the user's commands.
-    const std::vector<int32_t> rows = programdriver::MenuTextRows(menu->second);
-    if (rows.size() != 4) return testing::AssertionFailure() << "the menu shows " << rows.size() << " rows, not 4";
-    if (!programdriver::ClickAt(popup.x + static_cast<int32_t>(popup.width) / 2, popup.y + rows[row])) {
-      return testing::AssertionFailure() << "no click";
-    }
-    return testing::AssertionSuccess();
-  };
+  const auto choose = [&](size_t row, const std::string& step) { return ChooseHelpRow(row, 4, step); };
 
   // The command started with the open document's number.
   const std::filesystem::path note = m_user->Folder().Native("note.txt");
@@ -506,6 +523,70 @@ TEST_F(LibraryMediaUserActions, AWebAddressAmongTheUsersCommandsOpensInThePageVi
   EXPECT_TRUE(quillan.OtherWindows().empty()) << page;
   EXPECT_FALSE(Region("Law").has_value()) << page;
   EXPECT_GT(ink(settled), 200u) << "the page is not drawn: " << page << "\n" << quillan.Program().Output();
+  quillan.Close();
+}
+
+// Documents from outside that cost more to draw than the viewer allows
+// (testing/fuzz/corpus/): a PDF page of forms each drawing the one below
+// ten times, an SVG picture of groups each using the one below ten times,
+// an HTML page of two hundred chains of four nested tables.
+class LibraryMediaCostlyDocuments : public LibraryMediaUserActions {
+ protected:
+  static constexpr const char* kDocuments[][2] = {{"Costly PDF", "pdfpage/forms-drawn-tenfold.pdf"},
+                                                  {"Costly picture", "svgpicture/uses-tenfold.svg"},
+                                                  {"Costly page", "htmlpage/table-chains"}};
+
+  std::string UserActions(const testenvironment::CTemporaryFolder& folder) override {
+    std::string actions;
+    for (const auto& [name, seed] : kDocuments) {
+      std::ifstream in(std::filesystem::path(SG_FUZZ_CORPUS) / seed, std::ios::binary);
+      std::string bytes{std::istreambuf_iterator<char>(in), {}};
+      const std::string file = std::filesystem::path(seed).filename().string();
+      // A page's seed starts with its fuzz target's width byte.
+      const bool page = file.find('.') == std::string::npos;
+      const std::string path = "costly/" + file + (page ? ".html" : "");
+      folder.Put(path, page ? bytes.substr(1) : bytes);
+      actions += std::string("url\tall\tcostly\t") + name + "\tfile://" + folder.Native(path).string() + "\n";
+    }
+    return actions;
+  }
+};
+
+// Each document opens in the page viewer under its command's name and
+// shows the viewer's message where the chart stood, the window answering
+// all the while: the Help menu opens on a click while the document is
+// drawn elsewhere, and the window closes when asked.
+TEST_F(LibraryMediaCostlyDocuments, DocumentsTooCostlyToDrawShowTheMessageAndTheWindowAnswers) {
+  CRunningQuillan& quillan = *m_quillan;
+  ASSERT_TRUE(ChartBottom().has_value()) << "the chart is not shown";
+  const std::optional<platform::Rect> law = Region("Law");
+  ASSERT_TRUE(law.has_value());
+  // The message stands in the middle of the viewer, lower than the chart
+  // reached: ink down to the status bar.
+  const auto ink = [&](const platform::Image& image) {
+    return InkBelow(image, *law, static_cast<int32_t>(image.height) - 30);
+  };
+  const uint32_t chart = RegionColour("Law");
+  for (size_t document = 0; document < std::size(kDocuments); ++document) {
+    const std::string name = kDocuments[document][0];
+    SCOPED_TRACE(name);
+    const std::string step = std::to_string(12 + document) + "-costly";
+    ASSERT_TRUE(ChooseHelpRow(2 + document, 2 + std::size(kDocuments), step + "-menu"));
+    EXPECT_TRUE(quillan.WaitForTitle(name)) << quillan.Window().name << "\n" << quillan.Program().Output();
+    EXPECT_TRUE(ChooseHelpRow(kCloseMenu, 2 + std::size(kDocuments), step + "-answers"));
+    platform::Image settled;
+    WaitFor([&] {
+      settled = quillan.Settle();
+      const bool chartShown =
+          programdriver::BoundsOf(settled, [chart](uint32_t pixel) { return Near(pixel, chart); }).has_value();
+      return (ink(settled) > 200 && !chartShown) || quillan.Program().Ended();
+    });
+    const std::string picture = testsupport::SaveSurface("library_media_" + step, settled);
+    std::cout << "step " << step << ": " << picture << "\n";
+    EXPECT_GT(ink(settled), 200u) << "the message is not shown: " << picture << "\n" << quillan.Program().Output();
+    EXPECT_LT(ink(settled), 3000u) << "more than a line of text: " << picture;
+    EXPECT_FALSE(quillan.Program().Ended()) << quillan.Program().Output();
+  }
   quillan.Close();
 }
 

@@ -622,21 +622,28 @@ TEST_F(HTMLBrowserEditor, ThePdfPageShowsOnTheDisplay) {
   objects->data->items = {htmlfakes::Item(3, 0, 0, Reference("a.pdf"), Map({{12, u"ch3"}}))};
   Open(ItemInput(0, 0));
   editor->Size(sggui::CSize(640, 480));
-  const platform::Image picture = testsupport::ReadDisplayedWindowWhenPainted(Host().shell.GetHandle());
-  testsupport::SaveSurface("htmlbrowsereditor_pdfpage", picture);
-  ASSERT_EQ(picture.width, 640u);
   // The strip above the viewer is the button face; the page (a blue bar
   // as wide as the page's number tells) lies on the grey document ground.
   // Across the middle, the bar of page 5 (the destination's) is 50 of the
-  // page's 200 points.
+  // page's 200 points. The page is drawn apart from the window, which
+  // shows the ground until then.
+  platform::Image picture;
   int blue = 0;
   int page = 0;
-  for (uint32_t x = 0; x < picture.width; ++x) {
-    const uint32_t pixel = picture.At(x, picture.height / 2);
-    const bool bar = (pixel & 0xFF) > 0xA0 && ((pixel >> 16) & 0xFF) < 0x60;
-    blue += bar;
-    page += bar || (pixel & 0xFFFFFF) == 0xFFFFFF;
-  }
+  testsupport::PumpUntil([&] {
+    picture = testsupport::ReadDisplayedWindowWhenPainted(Host().shell.GetHandle());
+    blue = 0;
+    page = 0;
+    for (uint32_t x = 0; x < picture.width; ++x) {
+      const uint32_t pixel = picture.At(x, picture.height / 2);
+      const bool bar = (pixel & 0xFF) > 0xA0 && ((pixel >> 16) & 0xFF) < 0x60;
+      blue += bar;
+      page += bar || (pixel & 0xFFFFFF) == 0xFFFFFF;
+    }
+    return page > 100;
+  });
+  testsupport::SaveSurface("htmlbrowsereditor_pdfpage", picture);
+  ASSERT_EQ(picture.width, 640u);
   ASSERT_GT(page, 100);
   EXPECT_NEAR(double(blue) / page, 0.25, 0.05);
   // The windows go while the display is open.

@@ -107,12 +107,17 @@ bool CResearchHTMLViewer::ExecutePrint(bool prompt) {
     const int32_t margin = static_cast<int32_t>(printer.GetSettings().pixelsPerInch / 2);
     const int32_t width = std::max(1, context.GetDeviceCaps(platform::kHorzRes) - 2 * margin);
     const int32_t height = std::max(1, context.GetDeviceCaps(platform::kVertRes) - 2 * margin);
-    if (const std::optional<platform::Image> picture = RenderPrintPage(page, width, height)) {
-      const int32_t left = margin + (width - int32_t(picture->width)) / 2;
-      const int32_t top = margin + (height - int32_t(picture->height)) / 2;
-      platform::DrawImage(context, *picture, {0, 0, int32_t(picture->width), int32_t(picture->height)},
-                          {left, top, int32_t(picture->width), int32_t(picture->height)});
+    // A page that cannot be drawn (damaged, or over the renderers'
+    // budget) ends the print: a blank sheet would pass for the page.
+    const std::optional<platform::Image> picture = RenderPrintPage(page, width, height);
+    if (!picture) {
+      printer.AbortDoc();
+      return false;
     }
+    const int32_t left = margin + (width - int32_t(picture->width)) / 2;
+    const int32_t top = margin + (height - int32_t(picture->height)) / 2;
+    platform::DrawImage(context, *picture, {0, 0, int32_t(picture->width), int32_t(picture->height)},
+                        {left, top, int32_t(picture->width), int32_t(picture->height)});
     if (printer.EndPage() <= 0) {
       printer.AbortDoc();
       return false;

@@ -16,6 +16,7 @@
 #include "guiwindow/windowdriver.h"
 #include "pdfcheck/pdfcheck.h"
 #include "platform/graphics/printer.h"
+#include "platform/system/utf.h"
 #include "platform/windows/screen.h"
 #include "sgappshare/applicationprinter.h"
 #include "sgctls/controls/control.h"
@@ -95,6 +96,21 @@ TEST_F(ResearchHTMLViewer, PrintingPrintsTheShownPagesAndNothingBeforeADocument)
   // A cancelled choice prints nothing.
   viewer.SetPrinterChooser([](bool, int32_t) { return CResearchHTMLViewer::SPrintJob{}; });
   EXPECT_FALSE(viewer.Print());
+}
+
+// A document over the renderers' budget (a PDF page of forms each drawing
+// the one below ten times) is not printed: no blank sheet stands for it.
+TEST_F(ResearchHTMLViewer, ADocumentThatCannotBeDrawnIsNotPrinted) {
+  int calls = 0;
+  bool prompted = false;
+  viewer.SetPrinterChooser(FilePrinter(calls, prompted));
+  const std::filesystem::path costly =
+      std::filesystem::path(SG_FUZZ_CORPUS) / "pdfpage" / "forms-drawn-tenfold.pdf";
+  viewer.Navigate(u"file://" + platform::FromUtf8(costly.string()), u"", u"", 0);
+  ASSERT_EQ(viewer.GetPrintPageCount(), 1);
+  EXPECT_FALSE(viewer.PrintWithoutPrompt());
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder.Native("printed.pdf")));
 }
 
 TEST_F(ResearchHTMLViewer, WithoutAChooserItPrintsOnTheApplicationsPrinterAskingInThePrintDialog) {
