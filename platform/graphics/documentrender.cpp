@@ -43,16 +43,18 @@ std::map<std::string, int32_t> PdfDocument::GetNamedDestinations() const {
   return m_data->document->GetNamedDestinations();
 }
 
-std::optional<Image> PdfDocument::RenderPage(int32_t page, int32_t width, int32_t height, std::stop_token stop,
+std::optional<Image> PdfDocument::RenderPage(int32_t page, int32_t width, int32_t height,
+                                             std::stop_token stop,
                                              const RenderBudget& budget) const {
   if (page < 1 || page > GetPageCount()) return std::nullopt;
-  return internal::RenderInHelper({internal::ERenderKind::kPdf, page, width, height, m_data->bytes}, budget,
-                                  std::move(stop));
+  return internal::RenderInHelper({internal::ERenderKind::kPdf, page, width, height, m_data->bytes},
+                                  budget, std::move(stop));
 }
 
-std::optional<Image> RenderSvg(std::span<const uint8_t> bytes, int32_t width, int32_t height, std::stop_token stop,
-                               const RenderBudget& budget) {
-  return internal::RenderInHelper({internal::ERenderKind::kSvg, 1, width, height, bytes}, budget, std::move(stop));
+std::optional<Image> RenderSvg(std::span<const uint8_t> bytes, int32_t width, int32_t height,
+                               std::stop_token stop, const RenderBudget& budget) {
+  return internal::RenderInHelper({internal::ERenderKind::kSvg, 1, width, height, bytes}, budget,
+                                  std::move(stop));
 }
 
 }  // namespace platform

@@ -11,8 +11,8 @@
 // stop token, gives nothing soon, whatever the document holds. Each drawing
 // waits for its helper; call it from a thread that may wait that long.
 
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,8 +47,8 @@ class PdfDocument {
   // The 1-based page, scaled to fit width × height keeping its proportions;
   // nothing for a page outside the document or an empty size, and for a
   // drawing over the budget or stopped.
-  std::optional<Image> RenderPage(int32_t page, int32_t width, int32_t height, std::stop_token stop = {},
-                                  const RenderBudget& budget = {}) const;
+  std::optional<Image> RenderPage(int32_t page, int32_t width, int32_t height,
+                                  std::stop_token stop = {}, const RenderBudget& budget = {}) const;
 
  private:
   struct Data;

@@ -22,8 +22,12 @@ bool ParseRenderNumber(const char* text, Number& number) {
 }  // namespace
 
 std::vector<std::string> RenderHelperArguments(const SRenderJob& job, const RenderBudget& budget) {
-  return {std::string(kKindNames[size_t(job.kind)]), std::to_string(job.page), std::to_string(job.width),
-          std::to_string(job.height), std::to_string(budget.time.count()), std::to_string(budget.memory)};
+  return {std::string(kKindNames[size_t(job.kind)]),
+          std::to_string(job.page),
+          std::to_string(job.width),
+          std::to_string(job.height),
+          std::to_string(budget.time.count()),
+          std::to_string(budget.memory)};
 }
 
 std::optional<SRenderHelperCall> ParseRenderHelperArguments(int argc, const char* const* argv) {
@@ -39,8 +43,8 @@ std::optional<SRenderHelperCall> ParseRenderHelperArguments(int argc, const char
       !ParseRenderNumber(argv[6], call.budget.memory)) {
     return std::nullopt;
   }
-  if (call.width <= 0 || call.height <= 0 || uint64_t(call.width) * uint64_t(call.height) > kMaxImagePixels ||
-      milliseconds <= 0) {
+  if (call.width <= 0 || call.height <= 0 ||
+      uint64_t(call.width) * uint64_t(call.height) > kMaxImagePixels || milliseconds <= 0) {
     return std::nullopt;
   }
   call.budget.time = std::chrono::milliseconds(milliseconds);

@@ -32,8 +32,10 @@ std::string FindRenderHelper() {
     const std::string path = folder + kRenderHelper;
     if (access(path.c_str(), X_OK) == 0) return path;
   }
-  std::fprintf(stderr, "The helper %s was not found beside the program or its modules: documents are not drawn\n",
-               kRenderHelper);
+  std::fprintf(
+      stderr,
+      "The helper %s was not found beside the program or its modules: documents are not drawn\n",
+      kRenderHelper);
   return {};
 }
 
@@ -119,8 +121,10 @@ void EndHelper(pid_t pid) {
 
 }  // namespace
 
-std::optional<Image> RenderInHelper(const SRenderJob& job, const RenderBudget& budget, std::stop_token stop) {
-  if (job.width <= 0 || job.height <= 0 || uint64_t(job.width) * uint64_t(job.height) > kMaxImagePixels ||
+std::optional<Image> RenderInHelper(const SRenderJob& job, const RenderBudget& budget,
+                                    std::stop_token stop) {
+  if (job.width <= 0 || job.height <= 0 ||
+      uint64_t(job.width) * uint64_t(job.height) > kMaxImagePixels ||
       (job.document.empty() && job.kind != ERenderKind::kHtml) || stop.stop_requested()) {
     return std::nullopt;
   }
@@ -179,7 +183,8 @@ std::optional<Image> RenderInHelper(const SRenderJob& job, const RenderBudget& b
         into = reinterpret_cast<uint8_t*>(image.pixels.data()) + pixelBytesRead;
         wanted = image.pixels.size() * 4 - pixelBytesRead;
       }
-      const ssize_t step = wanted > 0 ? read(output.Get(), into, wanted) : read(output.Get(), header, 1);
+      const ssize_t step =
+          wanted > 0 ? read(output.Get(), into, wanted) : read(output.Get(), header, 1);
       if (step < 0 && (errno == EAGAIN || errno == EINTR)) continue;
       if (step <= 0) {
         // The end of the helper's output, or an error reading it.

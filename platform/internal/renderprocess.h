@@ -40,7 +40,8 @@ inline constexpr const char* kRenderHelper = "sgrenderhelper";
 
 // The picture the helper drew; nothing when it could not be started, the
 // document cannot be drawn, the budget ran out or the stop token was set.
-std::optional<Image> RenderInHelper(const SRenderJob& job, const RenderBudget& budget, std::stop_token stop);
+std::optional<Image> RenderInHelper(const SRenderJob& job, const RenderBudget& budget,
+                                    std::stop_token stop);
 
 // The helper's own arguments and the parsing of them, shared by both sides.
 std::vector<std::string> RenderHelperArguments(const SRenderJob& job, const RenderBudget& budget);

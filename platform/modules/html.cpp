@@ -73,8 +73,9 @@ class CHtmlContainer : public litehtml::document_container {
     m_height = height;
   }
 
-  litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight, litehtml::font_style italic,
-                                 unsigned int decoration, litehtml::font_metrics* fm) override {
+  litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight,
+                                 litehtml::font_style italic, unsigned int decoration,
+                                 litehtml::font_metrics* fm) override {
     ThrowIfStopped();
     auto* font = new SHtmlFont;
     font->face = "DejaVu Sans";
@@ -128,11 +129,13 @@ class CHtmlContainer : public litehtml::document_container {
     auto* cr = reinterpret_cast<cairo_t*>(hdc);
     SetColor(cr, marker.color);
     const double size = std::max(1, marker.pos.width);
-    cairo_arc(cr, marker.pos.x + size / 2, marker.pos.y + marker.pos.height / 2.0, size / 2, 0, 6.2832);
+    cairo_arc(cr, marker.pos.x + size / 2, marker.pos.y + marker.pos.height / 2.0, size / 2, 0,
+              6.2832);
     cairo_fill(cr);
   }
   void load_image(const litehtml::tchar_t*, const litehtml::tchar_t*, bool) override {}
-  void get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*, litehtml::size& size) override {
+  void get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*,
+                      litehtml::size& size) override {
     size.width = 0;
     size.height = 0;
   }
@@ -143,8 +146,8 @@ class CHtmlContainer : public litehtml::document_container {
     cairo_rectangle(cr, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height);
     cairo_fill(cr);
   }
-  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& box,
-                    bool) override {
+  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+                    const litehtml::position& box, bool) override {
     auto* cr = reinterpret_cast<cairo_t*>(hdc);
     const auto side = [&](const litehtml::border& border, double x, double y, double w, double h) {
       if (border.width <= 0 || border.style == litehtml::border_style_none ||
@@ -156,7 +159,8 @@ class CHtmlContainer : public litehtml::document_container {
       cairo_fill(cr);
     };
     side(borders.top, box.x, box.y, box.width, borders.top.width);
-    side(borders.bottom, box.x, box.bottom() - borders.bottom.width, box.width, borders.bottom.width);
+    side(borders.bottom, box.x, box.bottom() - borders.bottom.width, box.width,
+         borders.bottom.width);
     side(borders.left, box.x, box.y, borders.left.width, box.height);
     side(borders.right, box.right() - borders.right.width, box.y, borders.right.width, box.height);
   }
@@ -169,8 +173,10 @@ class CHtmlContainer : public litehtml::document_container {
   void set_cursor(const litehtml::tchar_t*) override {}
   void transform_text(litehtml::tstring& text, litehtml::text_transform transform) override {
     for (char& unit : text) {
-      if (transform == litehtml::text_transform_uppercase && unit >= 'a' && unit <= 'z') unit = char(unit - 32);
-      if (transform == litehtml::text_transform_lowercase && unit >= 'A' && unit <= 'Z') unit = char(unit + 32);
+      if (transform == litehtml::text_transform_uppercase && unit >= 'a' && unit <= 'z')
+        unit = char(unit - 32);
+      if (transform == litehtml::text_transform_lowercase && unit >= 'A' && unit <= 'Z')
+        unit = char(unit + 32);
     }
   }
   // Style sheets of other files are not read: a page shows with its own.
@@ -184,8 +190,9 @@ class CHtmlContainer : public litehtml::document_container {
     client.width = m_width;
     client.height = m_height;
   }
-  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-                                                    const std::shared_ptr<litehtml::document>&) override {
+  std::shared_ptr<litehtml::element> create_element(
+      const litehtml::tchar_t*, const litehtml::string_map&,
+      const std::shared_ptr<litehtml::document>&) override {
     return nullptr;
   }
   void get_media_features(litehtml::media_features& media) const override {
@@ -209,12 +216,14 @@ class CHtmlContainer : public litehtml::document_container {
     if (stopped.load(std::memory_order_relaxed)) throw SHtmlStopped{};
   }
   static void Select(cairo_t* cr, const SHtmlFont& font) {
-    cairo_select_font_face(cr, font.face.c_str(), font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+    cairo_select_font_face(cr, font.face.c_str(),
+                           font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                            font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, font.size);
   }
   static void SetColor(cairo_t* cr, const litehtml::web_color& color) {
-    cairo_set_source_rgba(cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0);
+    cairo_set_source_rgba(cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0,
+                          color.alpha / 255.0);
   }
 
   cairo_surface_t* m_surface = nullptr;
@@ -340,7 +349,8 @@ void ArenaRelease(SParseArena& arena) {
 
 const GumboVector* Children(const GumboNode& node) {
   if (node.type == GUMBO_NODE_DOCUMENT) return &node.v.document.children;
-  if (node.type == GUMBO_NODE_ELEMENT || node.type == GUMBO_NODE_TEMPLATE) return &node.v.element.children;
+  if (node.type == GUMBO_NODE_ELEMENT || node.type == GUMBO_NODE_TEMPLATE)
+    return &node.v.element.children;
   return nullptr;
 }
 
@@ -349,8 +359,8 @@ const GumboVector* Children(const GumboNode& node) {
 // growing past the largest any span takes.
 std::optional<int64_t> SpanNumber(std::string_view text) {
   size_t at = 0;
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\f' ||
-                              text[at] == '\r')) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' ||
+                              text[at] == '\f' || text[at] == '\r')) {
     ++at;
   }
   if (at < text.size() && text[at] == '+') ++at;
@@ -368,7 +378,8 @@ std::optional<int64_t> SpanNumber(std::string_view text) {
 // span of millions costs seconds and gigabytes before any layout.
 int64_t ClampedSpan(std::string_view name, const char* value) {
   const std::optional<int64_t> number = SpanNumber(value != nullptr ? value : "");
-  if (name == "colspan") return number && *number > 0 ? std::min<int64_t>(*number, kMaxColumnSpan) : 1;
+  if (name == "colspan")
+    return number && *number > 0 ? std::min<int64_t>(*number, kMaxColumnSpan) : 1;
   return number ? std::min<int64_t>(*number, kMaxRowSpan) : 1;
 }
 
@@ -376,7 +387,8 @@ int64_t ClampedSpan(std::string_view name, const char* value) {
 // clamped value, with that value, for the copy litehtml is given.
 // The cell's columns: litehtml's grid holds one cell per column a cell
 // spans, each measured at every layout.
-int64_t CollectSpanEdits(const GumboElement& element, std::string_view html, std::vector<SSpanEdit>& edits) {
+int64_t CollectSpanEdits(const GumboElement& element, std::string_view html,
+                         std::vector<SSpanEdit>& edits) {
   int64_t columns = 1;
   for (unsigned i = 0; i < element.attributes.length; ++i) {
     const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
@@ -389,12 +401,16 @@ int64_t CollectSpanEdits(const GumboElement& element, std::string_view html, std
     const GumboStringPiece& original = attribute->original_value;
     // Only text of the page itself is rewritten; an attribute without a
     // value gets one after its name.
-    const char* at = original.length > 0 ? original.data : attribute->original_name.data + attribute->original_name.length;
+    const char* at = original.length > 0
+                         ? original.data
+                         : attribute->original_name.data + attribute->original_name.length;
     const size_t length = original.length > 0 ? original.length : 0;
-    if (at < html.data() || size_t(at - html.data()) > html.size() || length > html.size() - size_t(at - html.data())) {
+    if (at < html.data() || size_t(at - html.data()) > html.size() ||
+        length > html.size() - size_t(at - html.data())) {
       continue;
     }
-    edits.push_back({size_t(at - html.data()), length, (original.length > 0 ? "\"" : "=\"") + clamped + "\""});
+    edits.push_back(
+        {size_t(at - html.data()), length, (original.length > 0 ? "\"" : "=\"") + clamped + "\""});
   }
   return columns;
 }
@@ -453,8 +469,10 @@ std::optional<std::string> FittedPage(std::string_view html) {
   try {
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
     std::vector<SSpanEdit> edits;
-    if (output != nullptr && output->document != nullptr && TreeFits(*output->document, html, edits)) {
-      std::sort(edits.begin(), edits.end(), [](const SSpanEdit& a, const SSpanEdit& b) { return a.at < b.at; });
+    if (output != nullptr && output->document != nullptr &&
+        TreeFits(*output->document, html, edits)) {
+      std::sort(edits.begin(), edits.end(),
+                [](const SSpanEdit& a, const SSpanEdit& b) { return a.at < b.at; });
       std::string copy;
       size_t done = 0;
       for (const SSpanEdit& edit : edits) {
@@ -487,7 +505,8 @@ std::unique_ptr<HtmlBackend> LoadLitehtmlPage(std::string_view html) {
   // every call into it answers "no page" or an empty picture instead.
   try {
     page->context.load_master_stylesheet(kHtmlMasterStyles);
-    page->document = litehtml::document::createFromUTF8(text->c_str(), &page->container, &page->context);
+    page->document =
+        litehtml::document::createFromUTF8(text->c_str(), &page->container, &page->context);
   } catch (...) {
     return nullptr;
   }
@@ -513,7 +532,8 @@ int32_t CLitehtmlPage::Layout(int32_t width) {
 
 Image CLitehtmlPage::Render(int32_t width, int32_t height, int32_t top) {
   Image image;
-  if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxImagePixels) return image;
+  if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxImagePixels)
+    return image;
   if (laidOutWidth != width) Layout(width);
   if (broken) return image;
   container.SetViewport(width, height);

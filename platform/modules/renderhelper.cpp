@@ -74,7 +74,8 @@ std::vector<uint8_t> ReadDocument() {
   return bytes;
 }
 
-std::optional<platform::Image> Draw(const SRenderHelperCall& call, const std::vector<uint8_t>& document) {
+std::optional<platform::Image> Draw(const SRenderHelperCall& call,
+                                    const std::vector<uint8_t>& document) {
   switch (call.kind) {
     case ERenderKind::kPdf: {
       const auto pdf = platform::internal::LoadPopplerDocument(document);
@@ -111,7 +112,8 @@ bool WriteAll(const void* data, size_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::optional<SRenderHelperCall> call = platform::internal::ParseRenderHelperArguments(argc, argv);
+  const std::optional<SRenderHelperCall> call =
+      platform::internal::ParseRenderHelperArguments(argc, argv);
   if (!call) {
     std::fprintf(stderr, "%s: this helper is started by the program to draw a document\n", argv[0]);
     return 2;
@@ -127,7 +129,8 @@ int main(int argc, char** argv) {
   }
   if (!image || image->width == 0 || image->height == 0) _exit(1);
   const uint32_t size[2] = {image->width, image->height};
-  const bool sent = WriteAll(size, sizeof size) && WriteAll(image->pixels.data(), image->pixels.size() * 4);
+  const bool sent =
+      WriteAll(size, sizeof size) && WriteAll(image->pixels.data(), image->pixels.size() * 4);
   // No clean-up of the libraries: the process ends here.
   _exit(sent ? 0 : 1);
 }

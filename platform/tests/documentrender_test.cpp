@@ -20,7 +20,8 @@ std::vector<uint8_t> Seed(const char* folder, const char* name) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string Nested(const std::string& open, const std::string& close, int times, const std::string& inside) {
+std::string Nested(const std::string& open, const std::string& close, int times,
+                   const std::string& inside) {
   std::string text;
   for (int i = 0; i < times; ++i) text += open;
   text += inside;
@@ -63,18 +64,21 @@ TEST(BoundedRenderTest, HtmlPagesAreDrawnApartAsHereAndStoppedAtTheBudget) {
   const std::unique_ptr<HtmlPage> page = HtmlPage::Load(html);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(apart->pixels, page->Render(120, 40, 0).pixels);
-  EXPECT_EQ(RenderHtmlWithin("<p>deep" + Nested("<div>", "", 5000, ""), 120, 40), std::nullopt) << "refused";
+  EXPECT_EQ(RenderHtmlWithin("<p>deep" + Nested("<div>", "", 5000, ""), 120, 40), std::nullopt)
+      << "refused";
 
-  const std::string slow = Nested("<table><tr><td>", "</td></tr></table>", 4,
-                                  Nested("<ul><li>", "</li></ul>", 40, "x"));
-  EXPECT_EQ(RenderHtmlWithin(slow, 120, 40, {}, RenderBudget{std::chrono::milliseconds(50)}), std::nullopt);
+  const std::string slow =
+      Nested("<table><tr><td>", "</td></tr></table>", 4, Nested("<ul><li>", "</li></ul>", 40, "x"));
+  EXPECT_EQ(RenderHtmlWithin(slow, 120, 40, {}, RenderBudget{std::chrono::milliseconds(50)}),
+            std::nullopt);
 }
 
 // The memory budget holds whatever the library asks for: with next to none
 // even a small picture gives nothing; a stop given ends the drawing.
 TEST(BoundedRenderTest, TheMemoryBudgetAndAStopEndTheDrawing) {
   const std::vector<uint8_t> circle = Seed("svgpicture", "circle.svg");
-  EXPECT_EQ(RenderSvg(circle, 100, 80, {}, RenderBudget{std::chrono::seconds(30), 1 << 20}), std::nullopt);
+  EXPECT_EQ(RenderSvg(circle, 100, 80, {}, RenderBudget{std::chrono::seconds(30), 1 << 20}),
+            std::nullopt);
   EXPECT_TRUE(RenderSvg(circle, 100, 80));
 
   // Stopped from another thread while the helper works on a page that
@@ -82,9 +86,11 @@ TEST(BoundedRenderTest, TheMemoryBudgetAndAStopEndTheDrawing) {
   std::stop_source stop;
   std::optional<Image> stopped;
   std::thread drawing([&] {
-    const std::unique_ptr<PdfDocument> document = PdfDocument::Load(Seed("pdfpage", "forms-drawn-tenfold.pdf"));
+    const std::unique_ptr<PdfDocument> document =
+        PdfDocument::Load(Seed("pdfpage", "forms-drawn-tenfold.pdf"));
     ASSERT_NE(document, nullptr);
-    stopped = document->RenderPage(1, 100, 100, stop.get_token(), RenderBudget{std::chrono::minutes(30)});
+    stopped =
+        document->RenderPage(1, 100, 100, stop.get_token(), RenderBudget{std::chrono::minutes(30)});
   });
   stop.request_stop();
   drawing.join();

@@ -55,8 +55,9 @@ TEST(HtmlPageTest, NestingIsCountedAsTheParserBuildsTheTree) {
     EXPECT_EQ(HtmlPage::Load(row.html), nullptr);
   }
   // The same elements shallow enough load.
-  for (const std::string& html : {Repeat("<div/>", 300) + "x", "<!-->" + Repeat("<div>", 300) + "x-->",
-                                  "<script>a</SCRIPT>" + Repeat("<div>", 300) + "x"}) {
+  for (const std::string& html :
+       {Repeat("<div/>", 300) + "x", "<!-->" + Repeat("<div>", 300) + "x-->",
+        "<script>a</SCRIPT>" + Repeat("<div>", 300) + "x"}) {
     EXPECT_NE(HtmlPage::Load(html), nullptr) << html.substr(0, 40);
   }
 }
@@ -71,7 +72,8 @@ TEST(HtmlPageTest, TablesNestOnlyAFewLevels) {
   ASSERT_NE(three, nullptr);
   EXPECT_GT(three->Layout(300), 0);
   // Unclosed tables nest as well.
-  for (const std::string& html : {nested(8), Repeat("<table><tr><td>", 8) + "x", Repeat("<table><td>", 40)}) {
+  for (const std::string& html :
+       {nested(8), Repeat("<table><tr><td>", 8) + "x", Repeat("<table><td>", 40)}) {
     EXPECT_EQ(HtmlPage::Load(html), nullptr) << html.substr(0, 60);
   }
 }
@@ -94,12 +96,18 @@ TEST(HtmlPageTest, CellSpansAreClampedAsBrowsersClampThem) {
     const char* span;
     const char* as;
   } rows[] = {
-      {"colspan=10000000", "colspan=1000"},  {"colspan='2147483647'", "colspan=1000"},
-      {"colspan=99999999999999999999", "colspan=1000"}, {"colspan=0", "colspan=1"},
-      {"colspan=-3", "colspan=1"},           {"colspan=abc", "colspan=1"},
-      {"colspan", "colspan=1"},              {"colspan=' +2x'", "colspan=2"},
-      {"colspan=&#50;", "colspan=2"},        {"rowspan=99999999", "rowspan=65534"},
-      {"rowspan=x", "rowspan=1"},            {"colspan=5000000 rowspan=5000000", "colspan=1000 rowspan=65534"},
+      {"colspan=10000000", "colspan=1000"},
+      {"colspan='2147483647'", "colspan=1000"},
+      {"colspan=99999999999999999999", "colspan=1000"},
+      {"colspan=0", "colspan=1"},
+      {"colspan=-3", "colspan=1"},
+      {"colspan=abc", "colspan=1"},
+      {"colspan", "colspan=1"},
+      {"colspan=' +2x'", "colspan=2"},
+      {"colspan=&#50;", "colspan=2"},
+      {"rowspan=99999999", "rowspan=65534"},
+      {"rowspan=x", "rowspan=1"},
+      {"colspan=5000000 rowspan=5000000", "colspan=1000 rowspan=65534"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.span);
@@ -127,7 +135,8 @@ TEST(HtmlPageTest, PagesStandingForTooMuchTableWorkAreRefused) {
   } rows[] = {
       {"many four-deep chains", Repeat(chain, 200), Repeat(chain, 10)},
       {"a long list four tables deep", inTables(4, items), inTables(1, items)},
-      {"wide spans in many rows", "<table>" + Repeat("<tr><td colspan=1000>x</td></tr>", 1000) + "</table>",
+      {"wide spans in many rows",
+       "<table>" + Repeat("<tr><td colspan=1000>x</td></tr>", 1000) + "</table>",
        "<table>" + Repeat("<tr><td colspan=2>x</td></tr>", 1000) + "</table>"},
   };
   for (const auto& row : rows) {
@@ -153,7 +162,8 @@ TEST(HtmlPageTest, PagesTheLibraryThrowsOnAreNoPage) {
 // A page given up stops drawing, whichever thread says so: its layout
 // and drawing, at a new width or at the old one, come back empty.
 TEST(HtmlPageTest, AStoppedPageLaysOutAndDrawsNothing) {
-  const std::unique_ptr<HtmlPage> page = HtmlPage::Load("<p>first</p><table><tr><td>cell</td></tr></table>");
+  const std::unique_ptr<HtmlPage> page =
+      HtmlPage::Load("<p>first</p><table><tr><td>cell</td></tr></table>");
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->Render(200, 50, 0).width, 200u);
   std::thread([&page] { page->Stop(); }).join();

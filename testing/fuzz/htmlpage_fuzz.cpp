@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::unique_ptr<platform::HtmlPage> page = platform::HtmlPage::Load(html);
   if (page == nullptr) return 0;
   const platform::RenderBudget budget{std::chrono::milliseconds(800)};
-  const std::optional<platform::Image> drawn = platform::RenderHtmlWithin(html, width, 64, {}, budget);
+  const std::optional<platform::Image> drawn =
+      platform::RenderHtmlWithin(html, width, 64, {}, budget);
   if (!drawn) return 0;
   if (drawn->width != uint32_t(width) || drawn->height != 64) __builtin_trap();
   const int32_t height = page->Layout(width);

@@ -12,7 +12,8 @@
 #include "platform/graphics/documentrender.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::unique_ptr<platform::PdfDocument> document = platform::PdfDocument::Load(std::span(data, size));
+  const std::unique_ptr<platform::PdfDocument> document =
+      platform::PdfDocument::Load(std::span(data, size));
   if (document == nullptr) return 0;
   const platform::RenderBudget budget{std::chrono::milliseconds(800)};
   const std::optional<platform::Image> page = document->RenderPage(1, 96, 64, {}, budget);

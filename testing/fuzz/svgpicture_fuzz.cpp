@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const platform::RenderBudget budget{std::chrono::milliseconds(800)};
-  const std::optional<platform::Image> picture = platform::RenderSvg(std::span(data, size), 96, 64, {}, budget);
+  const std::optional<platform::Image> picture =
+      platform::RenderSvg(std::span(data, size), 96, 64, {}, budget);
   if (picture && (picture->width > 96 || picture->height > 64)) __builtin_trap();
   return 0;
 }

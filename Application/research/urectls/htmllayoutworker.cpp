@@ -22,8 +22,7 @@ void CHtmlLayoutWorker::SetBeforeDrawForTesting(std::function<void(std::stop_tok
 }
 
 CHtmlLayoutWorker::CHtmlLayoutWorker(platform::WindowHandle window, uint32_t message)
-    : m_window(window), m_message(message),
-      m_thread([this](std::stop_token stop) { Run(stop); }) {}
+    : m_window(window), m_message(message), m_thread([this](std::stop_token stop) { Run(stop); }) {}
 
 CHtmlLayoutWorker::~CHtmlLayoutWorker() {
   // The stop callback below cuts short the page being drawn; the thread
@@ -40,7 +39,8 @@ void CHtmlLayoutWorker::Request(std::shared_ptr<CSharedHtmlPage> page, const SKe
   m_wake.notify_one();
 }
 
-std::optional<std::pair<CHtmlLayoutWorker::SKey, std::optional<platform::Image>>> CHtmlLayoutWorker::Take() {
+std::optional<std::pair<CHtmlLayoutWorker::SKey, std::optional<platform::Image>>>
+CHtmlLayoutWorker::Take() {
   std::lock_guard lock(m_lock);
   auto done = std::move(m_done);
   m_done.reset();

@@ -107,7 +107,8 @@ void CHTMLViewer::SetHtml(std::unique_ptr<platform::HtmlPage> page, std::string 
   // A layout of the page given up that is still under way ends soon.
   if (m_html != nullptr) m_html->page->Stop();
   m_html = page != nullptr ? std::make_shared<CSharedHtmlPage>(std::move(page)) : nullptr;
-  m_htmlSource = m_html != nullptr ? std::make_shared<const std::string>(std::move(source)) : nullptr;
+  m_htmlSource =
+      m_html != nullptr ? std::make_shared<const std::string>(std::move(source)) : nullptr;
   // Every document shown gets a number of its own, whatever its kind: a
   // picture drawn for one given up meanwhile is dropped.
   ++m_htmlNumber;
@@ -148,7 +149,8 @@ void CHTMLViewer::OnMouse(uint32_t message, platform::Point point, platform::WPa
     link = m_html->page->Click(point.x, point.y);
   }
   // Only research links lead anywhere: pages never navigate by themselves.
-  if (link && HtmlStartsWithoutCase(platform::FromUtf8(*link), u"fenkrs:")) Navigate(platform::FromUtf8(*link), 0);
+  if (link && HtmlStartsWithoutCase(platform::FromUtf8(*link), u"fenkrs:"))
+    Navigate(platform::FromUtf8(*link), 0);
 }
 
 void CHTMLViewer::ShowBlank() {
@@ -181,13 +183,14 @@ void CHTMLViewer::Navigate(const std::u16string& url, uint32_t) {
   }
   if (!HtmlStartsWithoutCase(url, u"file://")) return;
   const size_t hash = url.find(u'#');
-  const std::u16string path = HtmlPercentDecode(url.substr(7, hash == std::u16string::npos ? std::u16string::npos : hash - 7));
+  const std::u16string path = HtmlPercentDecode(
+      url.substr(7, hash == std::u16string::npos ? std::u16string::npos : hash - 7));
   const std::u16string fragment = hash == std::u16string::npos ? u"" : url.substr(hash);
   const std::u16string extension = HtmlLowerExtension(path);
-  const uint8_t format = extension == u".pdf"   ? kPdf
-                         : extension == u".svg" ? kSvg
+  const uint8_t format = extension == u".pdf"                             ? kPdf
+                         : extension == u".svg"                           ? kSvg
                          : extension == u".mht" || extension == u".mhtml" ? kMht
-                                                                           : kHtmlText;
+                                                                          : kHtmlText;
   std::ifstream in(platform::ToUtf8(path), std::ios::binary);
   if (!in) return;
   in.seekg(0, std::ios::end);
@@ -208,8 +211,8 @@ void CHTMLViewer::NavigateFile(const std::u16string& url, const std::u16string& 
   m_hasContent = true;
 }
 
-void CHTMLViewer::ShowMultimediaItem(ure::IMultimediaData* data, uint32_t item, const std::u16string& fragment,
-                                     uint32_t) {
+void CHTMLViewer::ShowMultimediaItem(ure::IMultimediaData* data, uint32_t item,
+                                     const std::u16string& fragment, uint32_t) {
   m_hasContent = false;
   m_title.clear();
   m_subtitle.clear();
@@ -230,7 +233,8 @@ void CHTMLViewer::ShowMultimediaItem(ure::IMultimediaData* data, uint32_t item, 
   Invalidate();
 }
 
-bool CHTMLViewer::ShowBytes(std::vector<uint8_t> bytes, uint8_t format, const std::u16string& fragment) {
+bool CHTMLViewer::ShowBytes(std::vector<uint8_t> bytes, uint8_t format,
+                            const std::u16string& fragment) {
   Clear();
   bool shown = false;
   if (format == kPdf) {
@@ -281,8 +285,10 @@ void CHTMLViewer::ApplyFragment(const std::u16string& fragment) {
       int64_t number = 0;
       bool digits = !value.empty() && value.size() <= 9;
       for (const char16_t unit : value) {
-        if (unit < u'0' || unit > u'9') digits = false;
-        else number = number * 10 + (unit - u'0');
+        if (unit < u'0' || unit > u'9')
+          digits = false;
+        else
+          number = number * 10 + (unit - u'0');
       }
       if (digits) page = static_cast<int32_t>(number);
     } else if (name == u"nameddest") {
@@ -300,7 +306,8 @@ namespace {
 // The size an HTML page is laid out and drawn at for width × height at the
 // scale: text and boxes grow together.
 std::pair<int32_t, int32_t> HtmlLaidSize(int32_t width, int32_t height, double scale) {
-  return {std::max(1, static_cast<int32_t>(width / scale)), std::max(1, static_cast<int32_t>(height / scale))};
+  return {std::max(1, static_cast<int32_t>(width / scale)),
+          std::max(1, static_cast<int32_t>(height / scale))};
 }
 
 // The picture drawn at HtmlLaidSize scaled to width × height, nearest pixel.
@@ -333,42 +340,52 @@ int32_t CHTMLViewer::GetPrintPageCount() const {
 }
 
 CHtmlLayoutWorker::SKey CHTMLViewer::KeyFor(int32_t width, int32_t height) const {
-  return {m_htmlNumber, width, height, m_html != nullptr ? m_textScale : 1.0, m_pdf != nullptr ? m_page : 0};
+  return {m_htmlNumber, width, height, m_html != nullptr ? m_textScale : 1.0,
+          m_pdf != nullptr ? m_page : 0};
 }
 
-CHtmlLayoutWorker::Draw CHTMLViewer::DrawFor(const CHtmlLayoutWorker::SKey& key, bool layOut) const {
+CHtmlLayoutWorker::Draw CHTMLViewer::DrawFor(const CHtmlLayoutWorker::SKey& key,
+                                             bool layOut) const {
   // Everything the drawing needs goes with it: the window may show another
   // document before it is done.
   if (m_pdf != nullptr) {
-    return [pdf = m_pdf, key](std::stop_token stop) { return pdf->RenderPage(key.part, key.width, key.height, stop); };
+    return [pdf = m_pdf, key](std::stop_token stop) {
+      return pdf->RenderPage(key.part, key.width, key.height, stop);
+    };
   }
   if (m_svg != nullptr) {
-    return [svg = m_svg, key](std::stop_token stop) { return platform::RenderSvg(*svg, key.width, key.height, stop); };
+    return [svg = m_svg, key](std::stop_token stop) {
+      return platform::RenderSvg(*svg, key.width, key.height, stop);
+    };
   }
   if (m_html == nullptr) return [](std::stop_token) { return std::optional<platform::Image>(); };
-  return [html = m_html, source = m_htmlSource, key, layOut](std::stop_token stop) -> std::optional<platform::Image> {
+  return [html = m_html, source = m_htmlSource, key,
+          layOut](std::stop_token stop) -> std::optional<platform::Image> {
     const auto [laidWidth, laidHeight] = HtmlLaidSize(key.width, key.height, key.scale);
     // Drawn apart first, where a page over the budget is stopped; one that
     // is drawn there lays out here as fast, for the clicks in it.
-    std::optional<platform::Image> laid = platform::RenderHtmlWithin(*source, laidWidth, laidHeight, stop);
+    std::optional<platform::Image> laid =
+        platform::RenderHtmlWithin(*source, laidWidth, laidHeight, stop);
     if (!laid) return std::nullopt;
     if (layOut) html->page->Layout(laidWidth);
     return HtmlScaled(std::move(*laid), key.width, key.height, key.scale);
   };
 }
 
-std::optional<platform::Image> CHTMLViewer::RenderPrintPage(int32_t page, int32_t width, int32_t height) {
+std::optional<platform::Image> CHTMLViewer::RenderPrintPage(int32_t page, int32_t width,
+                                                            int32_t height) {
   if (page < 1 || page > GetPrintPageCount() || width <= 0 || height <= 0) return std::nullopt;
   CHtmlLayoutWorker::SKey key = KeyFor(width, height);
   if (m_pdf != nullptr) key.part = page;
   return DrawFor(key, false)(std::stop_token());
 }
 
-platform::Image CHTMLViewer::Compose(int32_t width, int32_t height, const std::optional<platform::Image>& page,
-                                     bool refused) {
+platform::Image CHTMLViewer::Compose(int32_t width, int32_t height,
+                                     const std::optional<platform::Image>& page, bool refused) {
   const bool pdf = m_pdf != nullptr;
   platform::Image picture{uint32_t(std::max(width, 0)), uint32_t(std::max(height, 0)), {}};
-  picture.pixels.assign(size_t(picture.width) * picture.height, pdf ? 0xFF000000 | kDocumentBackground : 0xFFFFFFFF);
+  picture.pixels.assign(size_t(picture.width) * picture.height,
+                        pdf ? 0xFF000000 | kDocumentBackground : 0xFFFFFFFF);
   if (width <= 0 || height <= 0) return picture;
   if (refused) {
     // The message on white, centred, in the window's font.
@@ -391,7 +408,8 @@ platform::Image CHTMLViewer::Compose(int32_t width, int32_t height, const std::o
 }
 
 platform::Image CHTMLViewer::Render(int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0 || !HasDocument()) return Compose(width, height, std::nullopt, m_refused);
+  if (width <= 0 || height <= 0 || !HasDocument())
+    return Compose(width, height, std::nullopt, m_refused);
   std::optional<platform::Image> page;
   if (m_html != nullptr) {
     // Waits for a layout under way on the layout thread.
@@ -404,12 +422,15 @@ platform::Image CHTMLViewer::Render(int32_t width, int32_t height) {
 }
 
 platform::Image CHTMLViewer::Painted(int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0 || !HasDocument()) return Compose(width, height, std::nullopt, m_refused);
+  if (width <= 0 || height <= 0 || !HasDocument())
+    return Compose(width, height, std::nullopt, m_refused);
   const CHtmlLayoutWorker::SKey key = KeyFor(width, height);
   // Drawn once for each size, a failure included.
-  if (m_drawn && m_drawn->first == key) return Compose(width, height, m_drawn->second, !m_drawn->second);
+  if (m_drawn && m_drawn->first == key)
+    return Compose(width, height, m_drawn->second, !m_drawn->second);
   if (m_asked != key) {
-    if (m_layout == nullptr) m_layout = std::make_unique<CHtmlLayoutWorker>(GetHandle(), kHtmlDrawnMessage);
+    if (m_layout == nullptr)
+      m_layout = std::make_unique<CHtmlLayoutWorker>(GetHandle(), kHtmlDrawnMessage);
     m_layout->Request(m_html, key, DrawFor(key, true));
     m_asked = key;
   }
@@ -420,7 +441,8 @@ platform::Image CHTMLViewer::Painted(int32_t width, int32_t height) {
   return Compose(width, height, std::nullopt, false);
 }
 
-platform::LResult CHTMLViewer::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CHTMLViewer::WindowProc(uint32_t message, platform::WParam wParam,
+                                          platform::LParam lParam) {
   if (message != kHtmlDrawnMessage) return CControl::WindowProc(message, wParam, lParam);
   if (m_layout == nullptr) return 0;
   auto drawn = m_layout->Take();

@@ -58,8 +58,8 @@ class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
   // "about:blank", "FENKRS:…" or a "file://" URL (percent-encoded) with
   // open parameters after "#" ("page=", "nameddest=").
   void Navigate(const std::u16string& url, uint32_t flags);
-  void NavigateFile(const std::u16string& url, const std::u16string& title, const std::u16string& subtitle,
-                    uint32_t flags);
+  void NavigateFile(const std::u16string& url, const std::u16string& title,
+                    const std::u16string& subtitle, uint32_t flags);
   bool HasContent() const { return m_hasContent; }
   std::u16string GetTitle() const { return m_title; }
   std::u16string GetSubtitle() const { return m_subtitle; }
@@ -90,7 +90,9 @@ class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
   platform::WindowHandle GetWindow() const override { return GetHandle(); }
   void ShowBlank() override;
   void StopNavigation() override {}
-  void NavigateFile(const std::u16string& url, uint32_t flags) override { NavigateFile(url, u"", u"", flags); }
+  void NavigateFile(const std::u16string& url, uint32_t flags) override {
+    NavigateFile(url, u"", u"", flags);
+  }
   void ShowMultimediaItem(ure::IMultimediaData* data, uint32_t item, const std::u16string& fragment,
                           uint32_t flags) override;
 
@@ -101,7 +103,8 @@ class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
   void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override;
   void OnDestroy() override;
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
 
  private:
   void Clear();

@@ -28,14 +28,17 @@ namespace {
 
 class CViewerParent : public sgctls::controls::CControl {
  public:
-  CViewerParent() { CreateControl(0, platform::kWsPopup, {0, 0, 300, 300}, platform::kNoWindow, 0); }
+  CViewerParent() {
+    CreateControl(0, platform::kWsPopup, {0, 0, 300, 300}, platform::kNoWindow, 0);
+  }
   ~CViewerParent() override { DestroyControl(); }
 };
 
 // Pixels darker than light grey: the page's text.
 int Ink(const platform::Image& image) {
   int ink = 0;
-  for (const uint32_t pixel : image.pixels) ink += ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 128;
+  for (const uint32_t pixel : image.pixels)
+    ink += ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 128;
   return ink;
 }
 
@@ -123,16 +126,18 @@ TEST_F(ResearchHTMLViewer, WithoutAChooserItPrintsOnTheApplicationsPrinterAsking
 
   // Cancelled in the dialog: nothing printed.
   {
-    const testsupport::CWindowDriver cancel(
-        u"Print", [](platform::WindowHandle window) { testsupport::dialogtest::PostKey(window, sgctls::controls::kVkEscape); });
+    const testsupport::CWindowDriver cancel(u"Print", [](platform::WindowHandle window) {
+      testsupport::dialogtest::PostKey(window, sgctls::controls::kVkEscape);
+    });
     EXPECT_FALSE(viewer.Print());
     EXPECT_TRUE(testsupport::CWindowDriver::Seen());
   }
   EXPECT_FALSE(std::filesystem::exists(path));
   // Accepted: the page goes to the printer the dialog offered.
   {
-    const testsupport::CWindowDriver accept(
-        u"Print", [](platform::WindowHandle window) { testsupport::dialogtest::PostKey(window, sgctls::controls::kVkReturn); });
+    const testsupport::CWindowDriver accept(u"Print", [](platform::WindowHandle window) {
+      testsupport::dialogtest::PostKey(window, sgctls::controls::kVkReturn);
+    });
     EXPECT_TRUE(viewer.Print());
     EXPECT_TRUE(testsupport::CWindowDriver::Seen());
   }
