@@ -53,6 +53,8 @@ std::string MimePackage() {
 )";
 }
 
+// Opening is the entry's own command; printing is its action "Print",
+// which the desktop offers beside it for a favorites file.
 std::string DesktopEntry(const std::string& execArgument) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
@@ -61,7 +63,12 @@ std::string DesktopEntry(const std::string& execArgument) {
          "Exec=" + execArgument + " %f\n"
          "MimeType=" + platform::ToUtf8(kFavoritesMimeType) + ";\n"
          "NoDisplay=true\n"
-         "Terminal=false\n";
+         "Terminal=false\n"
+         "Actions=Print;\n"
+         "\n"
+         "[Desktop Action Print]\n"
+         "Name=Drucken\n"
+         "Exec=" + execArgument + " /p %f\n";
 }
 
 // Writes the file whole, making its folder; false on any failure.

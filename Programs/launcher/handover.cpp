@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "platform/processes/environment.h"
 #include "platform/windows/messagequeue.h"
@@ -73,10 +74,18 @@ bool SendOpenCommandToWindow(const SMainProgramWindow& window, const std::u16str
   return HandOverCommand(window, command) == EHandoverAnswer::kExecuted;
 }
 
-std::u16string MakeOpenCommand(const std::u16string& path) {
+namespace {
+
+std::u16string MakeShellCommand(std::u16string_view verb, const std::u16string& path) {
   if (path.find_first_of(u"\"\r\n") != std::u16string::npos) return {};
-  return u"[open(\"" + path + u"\")]";
+  return u"[" + std::u16string(verb) + u"(\"" + path + u"\")]";
 }
+
+}  // namespace
+
+std::u16string MakeOpenCommand(const std::u16string& path) { return MakeShellCommand(u"open", path); }
+
+std::u16string MakePrintCommand(const std::u16string& path) { return MakeShellCommand(u"print", path); }
 
 bool IsSingleCommand(const std::u16string& text) {
   if (text.size() < 2 || text.front() != u'[') return false;

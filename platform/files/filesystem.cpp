@@ -82,6 +82,8 @@ std::string ToNativePath(std::u16string_view path) {
   return ToUtf8(text);
 }
 
+std::u16string ToNativePathText(std::u16string_view path) { return FromUtf8(ToNativePath(path)); }
+
 std::u16string FromNativePath(std::string_view nativePath) {
   std::u16string path = FromUtf8(nativePath);
   for (char16_t& c : path) {

@@ -20,6 +20,9 @@ namespace platform {
 //   //server/share/x, which Linux reads as /server/share/x).
 // A POSIX path comes back unchanged.
 std::string ToNativePath(std::u16string_view path);
+// The same as a text shown to the user: a path in a dialog or a message
+// reads as the desktop's own programs write it.
+std::u16string ToNativePathText(std::u16string_view path);
 
 // The Windows form of a native path that the system hands up (a folder it
 // found, the program's own path): UTF-16, every slash a backslash, so that

@@ -35,6 +35,7 @@ TEST(ToNativePath, WindowsFormsBecomeLinuxPaths) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(platform::ToNativePath(c.input), c.expected);
+    EXPECT_EQ(platform::ToNativePathText(c.input), platform::FromUtf8(c.expected));
   }
 }
 

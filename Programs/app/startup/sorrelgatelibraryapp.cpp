@@ -1344,10 +1344,16 @@ void CSorrelgateLibraryApp::StartPlugins() {
 void CSorrelgateLibraryApp::OpenCommandLineFile() {
   // A file named on the command line ("quillan /home/u/a.sgfav", or the
   // launcher's start for a file) is what the user asked to see: it opens
-  // over the first documents, in front.
-  if (m_commandLine.m_nShellCommand != sgappshare::CCommandLineInfo::FileOpen || m_commandLine.m_strFileName.empty()) {
+  // over the first documents, in front. After "/p" it is printed, and the
+  // program, started for that alone, ends once it has printed.
+  const auto command = m_commandLine.m_nShellCommand;
+  if (m_commandLine.m_strFileName.empty()) return;
+  if ((command == sgappshare::CCommandLineInfo::FilePrint || command == sgappshare::CCommandLineInfo::FilePrintTo) &&
+      m_ddeManager != nullptr) {
+    m_ddeManager->PrintFavorite(m_commandLine.m_strFileName);
     return;
   }
+  if (command != sgappshare::CCommandLineInfo::FileOpen) return;
   try {
     OpenFavoritesFile(m_commandLine.m_strFileName);
   } catch (const std::exception& error) {

@@ -53,11 +53,12 @@ class Receiver {
   int m_pid = 0;
 };
 
-// The launcher program, run to its end on one argument.
-int RunTessary(const std::string& argument) {
-  childprocess::ChildProgram tessary(SG_TESSARY, {argument});
+// The launcher program, run to its end on its arguments.
+int RunTessary(const std::vector<std::string>& arguments) {
+  childprocess::ChildProgram tessary(SG_TESSARY, arguments);
   return tessary.Wait();
 }
+int RunTessary(const std::string& argument) { return RunTessary(std::vector<std::string>{argument}); }
 
 class HandoverTest : public LauncherTest {
  protected:
@@ -81,6 +82,20 @@ TEST_F(HandoverTest, FirstReceiverThatAnswersGetsTheCommandOnce) {
 
 // A program that refused the file (and told its user why) has answered:
 // the file goes to no other program and no new one starts to say the same.
+// "/p" before the file asks for it to be printed: a running program gets
+// the print command; with none running, one starts to print it.
+TEST_F(HandoverTest, APrintGoesToTheRunningProgramOrStartsOneToPrint) {
+  const std::string path = Favorites("print.sgfav", 0);
+  Receiver accepting(ProgramPath(), "T");
+  EXPECT_EQ(RunTessary({"/p", path}), 0);
+  EXPECT_EQ(accepting.Commands(), (std::vector<std::string>{"command [print(\"" + path + "\")]", "count 1"}));
+  accepting.Kill();
+  EXPECT_EQ(RunTessary({"/p", path}), 0);
+  EXPECT_EQ(StartReport(), "started /p " + path + " in " + InstallFolder());
+  EXPECT_EQ(MakePrintCommand(u"/a/b.sgfav"), u"[print(\"/a/b.sgfav\")]");
+  EXPECT_EQ(MakePrintCommand(u"/a/x\")][open(\"y"), u"");
+}
+
 TEST_F(HandoverTest, RefusalEndsTheHandoverWithoutANewProgram) {
   const std::string path = Favorites("refused.sgfav", 0);
   const std::string command = "command [open(\"" + path + "\")]";

@@ -69,11 +69,27 @@ TEST(CommandLineOptionsTest, ServerSwitchesSuppressTheSplashScreen) {
 }
 
 TEST(CommandLineOptionsTest, PrintToFillsPrinterDriverAndPort) {
-  Parsed parsed({u"/pt", u"Laser", u"drv", u"lpt"});
+  Parsed parsed({u"/pt", u"a.fav", u"Laser", u"drv", u"lpt"});
   EXPECT_EQ(parsed.options.m_nShellCommand, CCommandLineInfo::FilePrintTo);
+  EXPECT_EQ(parsed.options.m_strFileName, u"a.fav");
   EXPECT_EQ(parsed.options.m_strPrinterName, u"Laser");
   EXPECT_EQ(parsed.options.m_strDriverName, u"drv");
   EXPECT_EQ(parsed.options.m_strPortName, u"lpt");
+}
+
+// The file after a print switch is the file to print, in either order.
+TEST(CommandLineOptionsTest, ThePrintSwitchTakesTheFileToPrint) {
+  for (const std::vector<std::u16string>& arguments :
+       {std::vector<std::u16string>{u"/p", u"a.fav"}, {u"a.fav", u"-P"},
+        {u"/Lib", u"x", u"/p", u"a.fav"}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments.front()));
+    Parsed parsed(arguments);
+    EXPECT_EQ(parsed.options.m_nShellCommand, CCommandLineInfo::FilePrint);
+    EXPECT_EQ(parsed.options.m_strFileName, u"a.fav");
+    std::u16string value = u"?";
+    EXPECT_TRUE(parsed.options.GetOption(u"p", value));
+    EXPECT_EQ(value, u"");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ureappframework/favorites/addfavoritedialog.h"
 
+#include "platform/files/filesystem.h"
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/edit.h"
 #include "sgutil/files/filesystem.h"
@@ -54,7 +55,7 @@ bool CAddFavoriteDialog::OnInitDialog() {
   if (auto* folders = dynamic_cast<sgctls::controls::CComboBox*>(GetItem(kAddFavoriteFolderId))) {
     for (size_t i = 0; i < m_folders.size(); ++i) {
       // The given folder by its path; its sub-folders by their names.
-      folders->AddString(i == 0 ? m_folders[i] : FolderNameOf(m_folders[i]));
+      folders->AddString(i == 0 ? platform::ToNativePathText(m_folders[i]) : FolderNameOf(m_folders[i]));
     }
     folders->SetCurSel(0);
   }

@@ -331,7 +331,7 @@ void CExploreFavoritesAction::Run() {
   // A desktop without a file manager for folders opens nothing: the user
   // is told where the favorites are instead of seeing nothing happen.
   if (!platform::OpenWithDefaultApplication(folder)) {
-    ShowFavoritesInfo(FormatFavoritesText(u"FAVORITES_FOLDERNOTOPENED", folder));
+    ShowFavoritesInfo(FormatFavoritesPathText(u"FAVORITES_FOLDERNOTOPENED", folder));
   }
 }
 

@@ -237,10 +237,28 @@ bool CFavoritesUIManager::PrepareFavorite(ureapputil::CFavoriteFile& favorite,
 bool CFavoritesUIManager::PrintFavoriteFile(const std::u16string& path, uint16_t language,
                                             const ProviderPointer& provider,
                                             const std::u16string& editorId) {
-  // Opening reports its own failures; a favorite that opened but was not
-  // printed is said to be so, never answered as printed.
+  // Opening reports its own failures; one that throws is reported as not
+  // printed.
+  bool threw = false;
   try {
     if (!OpenFavoriteFile(path, language, provider, editorId)) return false;
+  } catch (...) {
+    threw = true;
+  }
+  if (threw) {
+    try {
+      ShowInFavoritesInfoBar(u"FAVORITES_NOTPRINTED", path);
+    } catch (...) {
+    }
+    return false;
+  }
+  return PrintShownFavorite(path);
+}
+
+bool CFavoritesUIManager::PrintShownFavorite(const std::u16string& path) {
+  // A favorite that opened but was not printed is said to be so, never
+  // answered as printed.
+  try {
     const sgutil::TMngPointer<appframework::IAdaptable> editor = GetActiveEditor();
     if (editor != nullptr && FavoritesPrintSlot() && FavoritesPrintSlot()(*editor)) return true;
   } catch (...) {

@@ -13,6 +13,7 @@
 #include "favoritesactionfakes.h"
 #include "fenksystem/conversionsystem.h"
 #include "platform/desktop/defaultapplication.h"
+#include "platform/system/utf.h"
 #include "platform/windows/filedroptarget.h"
 #include "platform/windows/menu.h"
 #include "platform/windows/screen.h"
@@ -267,7 +268,7 @@ TEST_F(FavoritesMenuTest, AnEmptyFolderDropsTheSeparatorAndRemovedPopupsGo) {
 }
 
 // A folder that no program opens (here: gone) is named in the info bar
-// rather than nothing happening.
+// rather than nothing happening, by its path as the desktop writes it.
 TEST_F(FavoritesMenuTest, ManagingAFolderThatNothingOpensSaysWhereTheFavoritesAre) {
   std::filesystem::create_directories(m_folder.Native("gone"));
   CFavoritesManager::GetInstance().SetFavoritesFolder(m_folder.Windows() + u"\\gone");
@@ -275,7 +276,9 @@ TEST_F(FavoritesMenuTest, ManagingAFolderThatNothingOpensSaysWhereTheFavoritesAr
   CExploreFavoritesAction().Run();
   ASSERT_EQ(m_bar_texts.size(), 1u);
   EXPECT_NE(m_bar_texts[0].find(u"Favoritenordner"), std::u16string::npos);
-  EXPECT_NE(m_bar_texts[0].find(u"gone"), std::u16string::npos);
+  EXPECT_NE(m_bar_texts[0].find(platform::FromUtf8(m_folder.Native("gone").string())), std::u16string::npos)
+      << platform::ToUtf8(m_bar_texts[0]);
+  EXPECT_EQ(m_bar_texts[0].find(u'\\'), std::u16string::npos);
 }
 
 TEST_F(FavoritesMenuTest, AMenuBarWithoutTheAnchorIsLeftAloneUntilItHasOne) {
