@@ -102,3 +102,12 @@ bool LocateMainProgram(const std::u16string& languageSymbol, std::u16string& pro
   }
   return LocateRegisteredApplication(programPath, workingDirectory);
 }
+
+bool LocateAnyMainProgram(std::u16string& programPath, std::u16string& workingDirectory) {
+  sgutil::CProfile location(sgutil::kRegistryMachine, kLocationKey, sgutil::kRegistryRead);
+  const uint32_t count = location.GetNumberOfSubKeys();
+  for (uint32_t i = 0; i < count; ++i) {
+    if (LocateEdition(location.GetSubKeyAtPosition(static_cast<int>(i)), programPath, workingDirectory)) return true;
+  }
+  return LocateRegisteredApplication(programPath, workingDirectory);
+}

@@ -45,7 +45,12 @@ int RunLauncher(const std::vector<std::u16string>& arguments, const std::u16stri
   }
   if (path.empty()) return 0;
   uint16_t languageIndex = 0xFFFF;
-  if (!sgutil::FileExists(path) || !ReadFavoritesFileHeader(path, languageIndex)) return 0;
+  if (!sgutil::FileExists(path)) return 0;
+  // A favorites file of a version or a language that the launcher does not
+  // know still goes to the program, which tells its user why it cannot
+  // open it; dropped here, the user would be told nothing at all.
+  const bool known = ReadFavoritesFileHeader(path, languageIndex);
+  if (!known && !HasFavoritesMagic(path)) return 0;
   // The running program has a working directory of its own: the path it
   // gets must not depend on the launcher's.
   if (path.front() != u'/' && sgutil::CPath::IsRelative(path)) {
@@ -53,15 +58,19 @@ int RunLauncher(const std::vector<std::u16string>& arguments, const std::u16stri
         sgutil::CPath::Combine(sgutil::GetCurrentDirectoryPath(), path)));
   }
   std::u16string languageSymbol;
-  try {
-    languageSymbol = SGLanguageInfoUtil::GetLanguageSymbol(languageIndex);
-  } catch (const sgutil::CException&) {
-    return 1;  // no installation serves a language the table does not know
+  if (known) {
+    try {
+      languageSymbol = SGLanguageInfoUtil::GetLanguageSymbol(languageIndex);
+    } catch (const sgutil::CException&) {
+      // A language the table does not know: any installation says so.
+    }
   }
   std::u16string programPath;
   std::u16string workingDirectory;
   try {
-    if (!LocateMainProgram(languageSymbol, programPath, workingDirectory)) return 1;
+    const bool located = languageSymbol.empty() ? LocateAnyMainProgram(programPath, workingDirectory)
+                                                : LocateMainProgram(languageSymbol, programPath, workingDirectory);
+    if (!located) return 1;
   } catch (const sgutil::CProfileLogicException&) {
     return 1;
   }

@@ -14,7 +14,10 @@ bool StartMainProgram(const std::u16string& programPath, const std::u16string& f
 
 // Runs the launcher on its arguments (those after the program's name) and
 // returns its exit code: 0 when the file was handed over or a main program
-// started with it, and for anything that is not a favorites file; 1 when no
+// started with it, and for anything that is not a favorites file (one with
+// the favorites magic but of a version or language unknown here goes to
+// any installation, whose program tells its user why it cannot open it); 1
+// when no
 // installation serves the file's language, the registry cannot be read, the
 // path cannot be handed over, or the program cannot be started. With an
 // argument that is "/register" itself, the result of

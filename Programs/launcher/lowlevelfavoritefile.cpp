@@ -60,3 +60,13 @@ bool ReadFavoritesFileHeader(const std::u16string& path, uint16_t& languageIndex
     return false;
   }
 }
+
+bool HasFavoritesMagic(const std::u16string& path) {
+  try {
+    sgutil::TFileStream<char> stream(path, sgutil::kFileStreamRead);
+    char magic[4];
+    return ReadExactly(stream, magic, sizeof magic) && std::memcmp(magic, "HLGS", 4) == 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}

@@ -44,32 +44,36 @@ TEST_F(LauncherTest, CommandLinesGiveTheirExitCodesAndStarts) {
     std::string name;
     std::u16string commandLine;
     int exitCode;
-    bool starts;
+    std::string started;  // the file the program was started with; empty: none started
   };
+  const std::string flag = m_files.Native("flag.sgfav").string();
+  const std::string shortFile = m_files.Native("short.sgfav").string();
   const Case cases[] = {
-      {"empty", u"", 0, false},
-      {"lone quote", u"\"", 0, false},
+      {"empty", u"", 0, ""},
+      {"lone quote", u"\"", 0, ""},
       // Neither handed over nor opened: a start would report before the
       // next case's.
-      {"path that would close the command", U(quoted), 1, false},
-      {"unquoted path", U(english), 0, true},
-      {"quoted path", u"\"" + U(english) + u"\"", 0, true},
-      {"quote and any last character", u"\"" + U(english) + u"x", 0, true},
-      {"folder", U(m_files.Native("install").string()), 0, false},
-      {"missing file", U(m_files.Native("missing.sgfav").string()), 0, false},
-      {"byte after the magic not 0", U(m_files.Native("flag.sgfav").string()), 0, false},
-      {"file ends inside the header", U(m_files.Native("short.sgfav").string()), 0, false},
-      {"other magic", U(m_files.Native("other.sgfav").string()), 0, false},
-      {"language without installation", U(german), 1, false},
-      {"language missing from the table", U(unknown), 1, false},
-      {"program cannot be started", U(noProgram), 1, false},
+      {"path that would close the command", U(quoted), 1, ""},
+      {"unquoted path", U(english), 0, english},
+      {"quoted path", u"\"" + U(english) + u"\"", 0, english},
+      {"quote and any last character", u"\"" + U(english) + u"x", 0, english},
+      {"folder", U(m_files.Native("install").string()), 0, ""},
+      {"missing file", U(m_files.Native("missing.sgfav").string()), 0, ""},
+      {"other magic", U(m_files.Native("other.sgfav").string()), 0, ""},
+      {"language without installation", U(german), 1, ""},
+      {"program cannot be started", U(noProgram), 1, ""},
+      // Favorites the launcher cannot read further go to an installation,
+      // whose program tells its user why it cannot open them.
+      {"byte after the magic not 0", U(flag), 0, flag},
+      {"file ends inside the header", U(shortFile), 0, shortFile},
+      {"language missing from the table", U(unknown), 0, unknown},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(RunLauncher({c.commandLine}, u""), c.exitCode);
     // Whether nothing started cannot be waited for; a start can.
-    if (!c.starts) continue;
-    EXPECT_EQ(StartReport(), "started " + english + " in " + InstallFolder());
+    if (c.started.empty()) continue;
+    EXPECT_EQ(StartReport(), "started " + c.started + " in " + InstallFolder());
   }
 }
 
