@@ -31,6 +31,11 @@ std::u16string ToNativePathText(std::u16string_view path);
 // a backslash cannot be told apart from a folder separator in this form.
 std::u16string FromNativePath(std::string_view nativePath);
 
+// Whether files can be made in the native folder or, while it does not
+// exist yet, in the nearest folder above it that exists (which would hold
+// it): false on a read-only file system or without write rights.
+bool CanCreateIn(const std::string& nativeFolder);
+
 // ToNativePath, then, when nothing exists under that exact name, each
 // component is looked up in its folder ignoring case (Windows rules, see
 // internal/casefold.h) and the name on disk is taken; among several entries

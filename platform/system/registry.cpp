@@ -36,7 +36,7 @@ using internal::RegistryChange;
 using internal::RegistryNode;
 using internal::WriteAll;
 
-constexpr const char* kStoreFileName = "registry.txt";
+constexpr const char* kStoreFileName = kRegistryStoreFileName;
 constexpr const char* kJournalFileName = "registry.log";
 constexpr const char* kLockFileName = "registry.lock";
 

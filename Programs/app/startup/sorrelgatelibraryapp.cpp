@@ -54,6 +54,8 @@
 #include "platform/files/filesystem.h"
 #include "platform/files/locations.h"
 #include "platform/processes/thread.h"
+#include "platform/system/errors.h"
+#include "platform/system/registry.h"
 #include "platform/system/systeminfo.h"
 #include "platform/system/utf.h"
 #include "platform/windows/display.h"
@@ -286,11 +288,41 @@ bool CSorrelgateLibraryApp::InitInstance() {
   return started;
 }
 
+std::u16string CSorrelgateLibraryApp::SettingsStoreText(EStoreProblem problem, const std::u16string& place) {
+  std::u16string text =
+      LoadText(problem == EStoreProblem::kDamaged ? kIdsSettingsStoreDamaged : kIdsSettingsStoreUnwritable);
+  const std::size_t at = text.find(u"%s");
+  if (at != std::u16string::npos) text.replace(at, 2, platform::ToNativePathText(place));
+  return text;
+}
+
+CSorrelgateLibraryApp::EStoreProblem CSorrelgateLibraryApp::FindSettingsStoreProblem(std::u16string& place) {
+  const std::string folder = platform::RegistryDirectory(platform::kRegistryUser);
+  if (folder.empty()) return EStoreProblem::kNone;
+  platform::RegistryKey key;
+  if (platform::RegistryKey::Root(platform::kRegistryUser).Open(u"Software", platform::kKeyRead, key) ==
+      platform::kErrorRegistryCorrupt) {
+    place = platform::FromUtf8(folder + "/" + platform::kRegistryStoreFileName);
+    return EStoreProblem::kDamaged;
+  }
+  if (!platform::CanCreateIn(folder)) {
+    place = platform::FromUtf8(folder);
+    return EStoreProblem::kUnwritable;
+  }
+  return EStoreProblem::kNone;
+}
+
 void CSorrelgateLibraryApp::ShowStartupError(uint16_t id, const std::u16string& detail,
                                              const std::u16string& named) {
   std::u16string text = LoadText(id);
   if (m_detail && !detail.empty()) text = detail;
   if (!named.empty()) text += u"\n\n" + named;
+  // A store that cannot be used fails many steps, each in its own words;
+  // the user is told the one thing to mend.
+  std::u16string place;
+  if (const EStoreProblem problem = FindSettingsStoreProblem(place); problem != EStoreProblem::kNone && !m_detail) {
+    text = SettingsStoreText(problem, place);
+  }
   std::fprintf(stderr, "Quillan cannot start: %s%s%s%s%s\n", platform::ToUtf8(LoadText(id)).c_str(),
                detail.empty() ? "" : " ", platform::ToUtf8(detail).c_str(), named.empty() ? "" : "\n",
                platform::ToUtf8(named).c_str());

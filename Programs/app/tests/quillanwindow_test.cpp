@@ -51,6 +51,20 @@ std::optional<STopLevel> SaveItsFirstWindow(COutsideView& server, CProgram& quil
   return shown;
 }
 
+// Whether the box shows the text: the program's own box for a text given
+// on its command line shows exactly that text, so the two boxes are drawn
+// alike pixel for pixel. Saves the box it drew under NAME.
+bool BoxShowsText(COutsideView& server, const platform::Image& shown, const std::u16string& text,
+                  const std::vector<std::string>& environment, const std::string& name) {
+  CProgram alike(SG_QUILLAN_PROGRAM, {"/shutdownmsg", platform::ToUtf8(text)}, environment);
+  if (!alike.Started()) return false;
+  const std::optional<STopLevel> given = SaveItsFirstWindow(server, alike, name);
+  if (!given.has_value()) return false;
+  const platform::Image expected = server.SettledPixels(given->id);
+  alike.Kill();
+  return shown.width == expected.width && shown.height == expected.height && shown.pixels == expected.pixels;
+}
+
 TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
@@ -332,7 +346,16 @@ TEST(QuillanWindow, ADamagedSettingsStoreIsNamed) {
   EXPECT_TRUE(quillan.Said(store.string() + ": not a store of a known version, or damaged")) << quillan.Output();
   EXPECT_FALSE(quillan.Said("neu installieren")) << quillan.Output();
   EXPECT_FALSE(quillan.Said(".cpp")) << quillan.Output();
-  SaveItsFirstWindow(server, quillan, "quillan_damaged_store");
+  // The box says, in the interface's language, which file is damaged and
+  // that moving it aside lets a fresh store be made.
+  const std::optional<STopLevel> box = SaveItsFirstWindow(server, quillan, "quillan_damaged_store");
+  ASSERT_TRUE(box.has_value());
+  const std::u16string text = ::CSorrelgateLibraryApp::SettingsStoreText(
+      ::CSorrelgateLibraryApp::EStoreProblem::kDamaged, platform::FromUtf8(store.string()));
+  EXPECT_NE(text.find(u"Verschiebe die Datei"), std::u16string::npos);
+  EXPECT_TRUE(BoxShowsText(server, server.SettledPixels(box->id), text, user.Environment(),
+                           "quillan_damaged_store_alike"))
+      << "the box does not show: " << platform::ToUtf8(text);
   quillan.Kill();
 }
 
@@ -399,8 +422,16 @@ TEST(QuillanWindow, AReadOnlyHomeIsNamed) {
   EXPECT_TRUE(quillan.Said(user.Folder().Native("user").string())) << quillan.Output();
   EXPECT_TRUE(quillan.Said(root ? "Read-only file system" : "Permission denied")) << quillan.Output();
   EXPECT_FALSE(quillan.Said(".cpp")) << quillan.Output();
-  SaveItsFirstWindow(server, quillan, "quillan_read_only_home");
+  // The box names the folder that cannot be written and asks for a
+  // writable home, in the interface's language.
+  const std::optional<STopLevel> box = SaveItsFirstWindow(server, quillan, "quillan_read_only_home");
+  ASSERT_TRUE(box.has_value());
+  const platform::Image shown = server.SettledPixels(box->id);
   quillan.Kill();
+  const std::u16string text = ::CSorrelgateLibraryApp::SettingsStoreText(
+      ::CSorrelgateLibraryApp::EStoreProblem::kUnwritable, platform::FromUtf8(user.Folder().Native("user").string()));
+  EXPECT_TRUE(BoxShowsText(server, shown, text, user.Environment(), "quillan_read_only_home_alike"))
+      << "the box does not show: " << platform::ToUtf8(text);
 }
 
 // A FENK unit file the program cannot use keeps it from starting: the
