@@ -41,8 +41,8 @@ std::filesystem::path DefaultFolder() {
 
 // What the user's registry says of the installed unit.
 struct SInstalled {
-  bool present = false;     // a default session whose key exists
-  bool sample = false;      // and it is the sample unit's session
+  bool present = false;          // a default session whose key exists
+  bool sample = false;           // and it is the sample unit's session
   std::filesystem::path folder;  // the sample unit's folder
   bool sessionCurrent = false;   // its session key names both table suppliers
 };
@@ -75,11 +75,12 @@ SInstalled FindInstalledUnit() {
 // not readable); empty when it can.
 std::string UnreadableStore() {
   platform::RegistryKey key;
-  if (platform::RegistryKey::Root(platform::kRegistryUser).Open(u"Software", platform::kKeyRead, key) !=
-      platform::kErrorRegistryCorrupt) {
+  if (platform::RegistryKey::Root(platform::kRegistryUser)
+          .Open(u"Software", platform::kKeyRead, key) != platform::kErrorRegistryCorrupt) {
     return {};
   }
-  return platform::RegistryDirectory(platform::kRegistryUser) + "/" + platform::kRegistryStoreFileName;
+  return platform::RegistryDirectory(platform::kRegistryUser) + "/" +
+         platform::kRegistryStoreFileName;
 }
 
 }  // namespace
@@ -106,9 +107,10 @@ int main(int argc, char** argv) {
         const std::filesystem::path damaged = fenkunit::FindDamagedSampleFile(installed.folder);
         if (damaged.empty() && installed.sessionCurrent) return 0;
         if (!damaged.empty()) {
-          std::printf("The sample FENK unit's file %s is missing, damaged or out of date; the "
-                      "unit is written again.\n",
-                      (installed.folder / damaged).c_str());
+          std::printf(
+              "The sample FENK unit's file %s is missing, damaged or out of date; the "
+              "unit is written again.\n",
+              (installed.folder / damaged).c_str());
         }
       }
       if (folder.empty()) folder = installed.folder;
@@ -127,7 +129,8 @@ int main(int argc, char** argv) {
     // report is for whoever looks into it further.
     if (const std::string store = UnreadableStore(); !store.empty()) {
       std::fprintf(stderr,
-                   "write_sample_unit: the settings store %s is damaged or cannot be read. Move it aside (rename "
+                   "write_sample_unit: the settings store %s is damaged or cannot be read. Move it "
+                   "aside (rename "
                    "it) and run again: a fresh store is then made.\n",
                    store.c_str());
     }

@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "platform/processes/environment.h"
-#include "platform/windows/messagequeue.h"
 #include "platform/processes/messageport.h"
+#include "platform/windows/messagequeue.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/threads/sharedmemory.h"
 #include "sgutil/text/uuid.h"
+#include "sgutil/threads/sharedmemory.h"
 
 namespace {
 
@@ -83,9 +83,13 @@ std::u16string MakeShellCommand(std::u16string_view verb, const std::u16string& 
 
 }  // namespace
 
-std::u16string MakeOpenCommand(const std::u16string& path) { return MakeShellCommand(u"open", path); }
+std::u16string MakeOpenCommand(const std::u16string& path) {
+  return MakeShellCommand(u"open", path);
+}
 
-std::u16string MakePrintCommand(const std::u16string& path) { return MakeShellCommand(u"print", path); }
+std::u16string MakePrintCommand(const std::u16string& path) {
+  return MakeShellCommand(u"print", path);
+}
 
 bool IsSingleCommand(const std::u16string& text) {
   if (text.size() < 2 || text.front() != u'[') return false;
@@ -111,8 +115,7 @@ CHandoverReceiver::CHandoverReceiver(const std::u16string& programPath, Handler 
   uint32_t error = 0;
   m_port = platform::MessagePort::Open(message, programPath, error);
   if (!m_port) {
-    SG_THROW_PLATFORM_FAILURE(sgutil::CException,
-                              u"The handover port cannot be opened.");
+    SG_THROW_PLATFORM_FAILURE(sgutil::CException, u"The handover port cannot be opened.");
   }
 }
 
@@ -156,7 +159,8 @@ bool CHandoverReceiver::HandlePending() {
       // they stand; a bracketed command must stand alone, so that a path
       // cannot carry further commands after its own.
       const bool bracketed = !command.empty() && command.front() == u'[';
-      executed = (!bracketed || IsSingleCommand(command)) && message->SenderWaits() && m_handler(command);
+      executed =
+          (!bracketed || IsSingleCommand(command)) && message->SenderWaits() && m_handler(command);
     }
   }
   units[0] = executed ? kExecuted : kRefused;

@@ -54,8 +54,8 @@ int RunLauncher(const std::vector<std::u16string>& arguments, const std::u16stri
   // The running program has a working directory of its own: the path it
   // gets must not depend on the launcher's.
   if (path.front() != u'/' && sgutil::CPath::IsRelative(path)) {
-    path = platform::FromUtf8(platform::ToNativePath(
-        sgutil::CPath::Combine(sgutil::GetCurrentDirectoryPath(), path)));
+    path = platform::FromUtf8(
+        platform::ToNativePath(sgutil::CPath::Combine(sgutil::GetCurrentDirectoryPath(), path)));
   }
   std::u16string languageSymbol;
   if (known) {
@@ -68,8 +68,9 @@ int RunLauncher(const std::vector<std::u16string>& arguments, const std::u16stri
   std::u16string programPath;
   std::u16string workingDirectory;
   try {
-    const bool located = languageSymbol.empty() ? LocateAnyMainProgram(programPath, workingDirectory)
-                                                : LocateMainProgram(languageSymbol, programPath, workingDirectory);
+    const bool located = languageSymbol.empty()
+                             ? LocateAnyMainProgram(programPath, workingDirectory)
+                             : LocateMainProgram(languageSymbol, programPath, workingDirectory);
     if (!located) return 1;
   } catch (const sgutil::CProfileLogicException&) {
     return 1;

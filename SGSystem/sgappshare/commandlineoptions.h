@@ -4,7 +4,8 @@
 // a switch (its name compared in upper case); the plain argument right
 // after it is its value, and a switch with no plain argument after it has
 // the empty value. The print switches "p" and "pt" are options with the
-// empty value: the plain argument after them is the file to print. Not thread-safe; read it after ParseCommandLine.
+// empty value: the plain argument after them is the file to print. Not thread-safe; read it after
+// ParseCommandLine.
 
 #include <map>
 #include <string>

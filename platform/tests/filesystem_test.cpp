@@ -1,7 +1,6 @@
 #include "platform/files/filesystem.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -44,19 +43,17 @@ TEST(ToNativePath, WindowsFormsBecomeLinuxPaths) {
 TEST(CanCreateIn, AsksTheNearestFolderThatExists) {
   testenvironment::CTemporaryFolder folder;
   std::filesystem::create_directories(folder.Native("closed"));
-  std::filesystem::permissions(folder.Native("closed"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(folder.Native("closed"), std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_exec);
   const bool root = ::geteuid() == 0;  // root writes in any folder of a writable file system
   folder.Put("file", "x");
   const struct {
     std::string folder;
     bool can;
   } cases[] = {
-      {folder.Native("").string(), true},
-      {folder.Native("not/yet/there").string(), true},
-      {folder.Native("closed").string(), root},
-      {folder.Native("closed/not/yet").string(), root},
-      {folder.Native("file").string(), false},
-      {folder.Native("file/below").string(), false},
+      {folder.Native("").string(), true},       {folder.Native("not/yet/there").string(), true},
+      {folder.Native("closed").string(), root}, {folder.Native("closed/not/yet").string(), root},
+      {folder.Native("file").string(), false},  {folder.Native("file/below").string(), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);

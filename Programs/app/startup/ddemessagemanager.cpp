@@ -2,8 +2,8 @@
 
 #include <exception>
 #include <optional>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "app/preferences/applicationpreferencesfacade.h"
 #include "appframework/widgets/display.h"
@@ -75,8 +75,9 @@ std::optional<std::u16string> NextQuotedField(std::u16string_view& rest) {
 
 }  // namespace
 
-CDDEMessageManager::CDDEMessageManager(sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> provider,
-                                       std::function<void()> closeAfterPrinting)
+CDDEMessageManager::CDDEMessageManager(
+    sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> provider,
+    std::function<void()> closeAfterPrinting)
     : m_provider(std::move(provider)),
       m_closeAfterPrinting(std::move(closeAfterPrinting)),
       m_self(std::make_shared<CDDEMessageManager*>(this)) {
@@ -219,7 +220,7 @@ namespace {
 
 class CJobRunner : public sgutil::CThread {
  public:
-  explicit CJobRunner(std::function<void()> job) : m_job(std::move(job)) {}
+  explicit CJobRunner(std::function<void()> job) : sgutil::CThread(1), m_job(std::move(job)) {}
   uint32_t Run() override {
     m_job();
     return 0;
@@ -232,7 +233,8 @@ class CJobRunner : public sgutil::CThread {
 }  // namespace
 
 void CDDEMessageManager::RunLater(std::function<void()> job) {
-  appframework::CDisplay::GetDefault()->RunLater(sgutil::TMngPointer<sgutil::CThread>(new CJobRunner(std::move(job))));
+  appframework::CDisplay::GetDefault()->RunLater(
+      sgutil::TMngPointer<sgutil::CThread>(new CJobRunner(std::move(job))));
 }
 
 void CDDEMessageManager::CloseAfterPrinting() {

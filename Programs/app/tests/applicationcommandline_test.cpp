@@ -77,7 +77,8 @@ TEST(ApplicationCommandLine, MainsArgumentsAreBoundedBeforeTheyAreConverted) {
   const std::string huge(5 * CApplicationCommandLine::kMaxArgumentLength, 'a');
   std::vector<const char*> argv = {"quillan", "/Lib", huge.c_str(), "a.sgfav"};
   for (int i = 0; i < 100; ++i) argv.push_back("x");
-  const auto arguments = CApplicationCommandLine::ArgumentsOfMain(static_cast<int>(argv.size()), argv.data());
+  const auto arguments =
+      CApplicationCommandLine::ArgumentsOfMain(static_cast<int>(argv.size()), argv.data());
   ASSERT_EQ(arguments.size(), CApplicationCommandLine::kMaxArguments + 1);
   EXPECT_GT(arguments[1].size(), CApplicationCommandLine::kMaxArgumentLength);
   CApplicationCommandLine line;

@@ -91,8 +91,10 @@ TEST(DDEMessageManager, CommandsAreParsedAnsweredAndCarriedOut) {
     CRecordingManager manager;
     EXPECT_EQ(manager.OnDDECommand(c.text), c.answer);
     EXPECT_EQ(manager.GetCommandKind(), c.kind);
-    EXPECT_EQ(manager.opened, c.opened ? std::vector<std::u16string>{c.opened} : std::vector<std::u16string>{});
-    EXPECT_EQ(manager.printed, c.printed ? std::vector<std::u16string>{c.printed} : std::vector<std::u16string>{});
+    EXPECT_EQ(manager.opened,
+              c.opened ? std::vector<std::u16string>{c.opened} : std::vector<std::u16string>{});
+    EXPECT_EQ(manager.printed,
+              c.printed ? std::vector<std::u16string>{c.printed} : std::vector<std::u16string>{});
     if (c.kind >= M::kConnect) {
       EXPECT_EQ(manager.GetArguments(), c.arguments);
       EXPECT_EQ(manager.GetArgument(), c.argument);
@@ -172,8 +174,9 @@ TEST(DDEMessageManager, ADataRequestForConnectIsAnsweredWithTheId) {
   const struct {
     const char16_t* item;
     bool answered;
-  } cases[] = {{u"Connect", true}, {u"Connect,anything", true}, {u"GetText", false},
-               {u"Pronounce,x", false}, {u"", false}, {u"[open(\"a\")]", false}};
+  } cases[] = {{u"Connect", true},  {u"Connect,anything", true},
+               {u"GetText", false}, {u"Pronounce,x", false},
+               {u"", false},        {u"[open(\"a\")]", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::ToUtf8(c.item));
     CRecordingManager manager;
@@ -186,11 +189,13 @@ TEST(DDEMessageManager, ADataRequestForConnectIsAnsweredWithTheId) {
 
 TEST(DDEMessageManager, OverlongTextsAreRefusedUnread) {
   CRecordingManager manager;
-  std::u16string text = u"[open(\"" + std::u16string(CDDEMessageManager::kMaxCommandLength, u'a') + u"\")]";
+  std::u16string text =
+      u"[open(\"" + std::u16string(CDDEMessageManager::kMaxCommandLength, u'a') + u"\")]";
   EXPECT_FALSE(manager.OnDDECommand(text));
   EXPECT_TRUE(manager.opened.empty());
   std::u16string answer;
-  EXPECT_FALSE(manager.OnDDERequest(u"Connect," + std::u16string(CDDEMessageManager::kMaxCommandLength, u'x'), answer));
+  EXPECT_FALSE(manager.OnDDERequest(
+      u"Connect," + std::u16string(CDDEMessageManager::kMaxCommandLength, u'x'), answer));
 }
 
 }  // namespace

@@ -48,21 +48,25 @@ constexpr char kTitle[] = " - Sorrelgate Library";
 // Genesis 1 longer than the editor is high, its verses told apart by their
 // numbers' words; a topic.
 std::string Bible() {
-  const char* numbers[] = {"one",      "two",      "three",     "four",     "five",      "six",       "seven",
-                           "eight",    "nine",     "ten",       "eleven",   "twelve",    "thirteen",  "fourteen",
-                           "fifteen",  "sixteen",  "seventeen", "eighteen", "nineteen",  "twenty",    "twentyone",
-                           "twentytwo", "twentythree", "twentyfour", "twentyfive", "twentysix", "twentyseven",
-                           "twentyeight", "twentynine", "thirty", "thirtyone"};
+  const char* numbers[] = {"one",       "two",         "three",       "four",       "five",
+                           "six",       "seven",       "eight",       "nine",       "ten",
+                           "eleven",    "twelve",      "thirteen",    "fourteen",   "fifteen",
+                           "sixteen",   "seventeen",   "eighteen",    "nineteen",   "twenty",
+                           "twentyone", "twentytwo",   "twentythree", "twentyfour", "twentyfive",
+                           "twentysix", "twentyseven", "twentyeight", "twentynine", "thirty",
+                           "thirtyone"};
   std::string text;
   for (int verse = 1; verse <= 31; ++verse) {
     text += "$$$Genesis 1:" + std::to_string(verse) + "\nAnd on the day " + numbers[verse - 1] +
-            " the waters were gathered together unto one place, and the dry land appeared, and the grass brought "
+            " the waters were gathered together unto one place, and the dry land appeared, and the "
+            "grass brought "
             "forth seed after his kind.\n";
   }
   return text;
 }
-constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1 <lb/>Figurative, of the "
-                           "righteous</def> </entryFree>\n";
+constexpr char kTopics[] =
+    "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1 <lb/>Figurative, of the "
+    "righteous</def> </entryFree>\n";
 
 // The favorites file of the topic LIGHT (document 2, after Genesis).
 std::string FavoriteOfLight() {
@@ -92,14 +96,17 @@ class FavoritesByHand : public testing::Test {
  protected:
   void SetUp() override {
     if (!m_display.IsNamed()) GTEST_SKIP() << "no test display";
-    if (::access("/usr/bin/pdftotext", X_OK) != 0) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    if (::access("/usr/bin/pdftotext", X_OK) != 0)
+      GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     m_user = std::make_unique<CProgramUser>(m_display.GetName(), "favorites-by-hand");
     std::string report;
     ASSERT_TRUE(m_user->MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
                                           {{"KJV.txt", Bible()}, {"Nave.txt", kTopics}}, &report))
         << report;
     // The launcher finds the program through the installation's record.
-    ASSERT_EQ(m_user->RunTool(SG_REGISTER_INSTALLATION, {fs::path(SG_QUILLAN_PROGRAM).parent_path().string()}), 0);
+    ASSERT_EQ(m_user->RunTool(SG_REGISTER_INSTALLATION,
+                              {fs::path(SG_QUILLAN_PROGRAM).parent_path().string()}),
+              0);
     m_user->SetVariable(platform::kDefaultPrinterVariable, "file:" + Printed().string());
     m_user->Folder().Put("light.sgfav", FavoriteOfLight());
     ASSERT_TRUE(m_display.Open()) << m_display.GetName();
@@ -120,12 +127,15 @@ class FavoritesByHand : public testing::Test {
 
   // Starts Quillan and waits for its workbench window.
   void Start() {
-    m_program = std::make_unique<CProgram>(SG_QUILLAN_PROGRAM, std::vector<std::string>{}, m_user->Environment());
+    m_program = std::make_unique<CProgram>(SG_QUILLAN_PROGRAM, std::vector<std::string>{},
+                                           m_user->Environment());
     ASSERT_TRUE(m_program->Started());
     ASSERT_TRUE(WaitFor([&] {
-      m_window = m_server->WindowOf(m_program->Pid(), kTitle);
-      return (m_window.has_value() && m_program->Said("Showing \"")) || m_program->Ended();
-    }) && m_window.has_value())
+                  m_window = m_server->WindowOf(m_program->Pid(), kTitle);
+                  return (m_window.has_value() && m_program->Said("Showing \"")) ||
+                         m_program->Ended();
+                }) &&
+                m_window.has_value())
         << "the workbench window did not open:\n"
         << m_program->Output();
     Settle(m_window->id);
@@ -172,12 +182,17 @@ class FavoritesByHand : public testing::Test {
       return false;
     }
     Picture(step + "-print-dialog", Settle(dialog->id));
-    if (!m_server->Focus(dialog->id) || !programdriver::PressKeys({programdriver::kReturn})) return false;
+    if (!m_server->Focus(dialog->id) || !programdriver::PressKeys({programdriver::kReturn}))
+      return false;
     return WaitFor([&] {
-      const std::vector<STopLevel> now = m_server->WindowsOf(pid);
-      const bool gone = std::none_of(now.begin(), now.end(), [&](const STopLevel& w) { return w.id == dialog->id; });
-      return (gone && fs::exists(Printed()) && pdfcheck::PageCount(Printed().string()) > 0) || ended();
-    }) && fs::exists(Printed());
+             const std::vector<STopLevel> now = m_server->WindowsOf(pid);
+             const bool gone = std::none_of(now.begin(), now.end(),
+                                            [&](const STopLevel& w) { return w.id == dialog->id; });
+             return (gone && fs::exists(Printed()) &&
+                     pdfcheck::PageCount(Printed().string()) > 0) ||
+                    ended();
+           }) &&
+           fs::exists(Printed());
   }
 
   testsupport::CTestDisplay m_display;
@@ -195,7 +210,8 @@ TEST_F(FavoritesByHand, AFavoriteHandedOverToPrintIsPrintedByTheRunningProgram) 
   Start();
   if (HasFatalFailure()) return;
   EXPECT_EQ(Tessary({"/p", m_user->Folder().Native("light.sgfav").string()}), 0);
-  ASSERT_TRUE(PrintThroughTheDialog(m_program->Pid(), m_window->id, [&] { return m_program->Ended(); }, "running"))
+  ASSERT_TRUE(PrintThroughTheDialog(
+      m_program->Pid(), m_window->id, [&] { return m_program->Ended(); }, "running"))
       << m_program->Output();
   Picture("running-printed", Settle(m_window->id));
   const std::string words = Words(Printed().string());

@@ -109,7 +109,8 @@ TEST_F(LauncherTest, OnlyTheRegisterArgumentSelectsRegistration) {
   const std::string entry = m_files.Get("data/applications/tessary.desktop");
   EXPECT_THAT(entry, testing::HasSubstr("Exec=\"/opt/sg/tessary\" %f\n"));
   EXPECT_THAT(entry, testing::HasSubstr("Actions=Print;\n"));
-  EXPECT_THAT(entry, testing::HasSubstr("[Desktop Action Print]\nName=Drucken\nExec=\"/opt/sg/tessary\" /p %f\n"));
+  EXPECT_THAT(entry, testing::HasSubstr(
+                         "[Desktop Action Print]\nName=Drucken\nExec=\"/opt/sg/tessary\" /p %f\n"));
   unsetenv("XDG_DATA_HOME");
   unsetenv("XDG_CONFIG_HOME");
 }

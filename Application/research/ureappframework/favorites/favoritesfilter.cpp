@@ -58,8 +58,8 @@ bool CFavoritesFilter::ValidateName(const std::u16string& name,
 int CFavoritesFilter::ReportPathTooLong(const std::u16string& path, int kind) const {
   ShowFavoritesWarning(m_owner, FavoritesText(u"FAVORITES_APPLICATIONNAME"),
                        FormatFavoritesPathText(kind == kFolder ? u"ERROR_FOLDERPATHTOOLONGTOCREATE"
-                                                           : u"ERROR_FILEPATHTOOLONGTOCREATE",
-                                           path));
+                                                               : u"ERROR_FILEPATHTOOLONGTOCREATE",
+                                               path));
   return 0;
 }
 

@@ -194,7 +194,8 @@ bool CFavoritesUIManager::OpenFavorite(ureapputil::CFavoriteFile& favorite,
     // moved; the marks made on the first input go with it.
     InputPointer opened = MakeFavoriteInput(favorite, provider);
     opened->SetAnnotationModel(input->GetAnnotationModel());
-    const sgutil::TMngPointer<appframework::IEditorPart> editor = OpenEditorInActivePage(opened, editorId);
+    const sgutil::TMngPointer<appframework::IEditorPart> editor =
+        OpenEditorInActivePage(opened, editorId);
     if (editor == nullptr) return false;
     // An editor that already showed the document (not the active one) was
     // brought forward instead of a new one; when it kept its own input, the
@@ -249,6 +250,7 @@ bool CFavoritesUIManager::PrintFavoriteFile(const std::u16string& path, uint16_t
     try {
       ShowInFavoritesInfoBar(u"FAVORITES_NOTPRINTED", path);
     } catch (...) {
+      // No info bar to tell: nothing more can be done.
     }
     return false;
   }
