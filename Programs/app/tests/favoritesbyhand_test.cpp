@@ -29,6 +29,7 @@
 #include "pdfcheck/pdfcheck.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/printer.h"
+#include "platform/system/utf.h"
 #include "programdriver/programdriver.h"
 #include "surfacecheck/surfacecheck.h"
 #include "ureapputil/favorites/favoritefile.h"
@@ -90,6 +91,18 @@ std::string Words(const std::string& pdf) {
     }
   }
   return words;
+}
+
+// How many pixels of the editor's upper half (the right two thirds of the
+// window, below the tool bar) differ between two pictures of one size: a
+// scrolled document differs in thousands, a moved caret in a few.
+size_t EditorDifference(const platform::Image& a, const platform::Image& b) {
+  if (a.width != b.width || a.height != b.height) return a.width * a.height;
+  size_t differing = 0;
+  for (uint32_t y = 60; y < a.height / 2; ++y) {
+    for (uint32_t x = a.width / 3; x < a.width; ++x) differing += a.At(x, y) != b.At(x, y);
+  }
+  return differing;
 }
 
 class FavoritesByHand : public testing::Test {
@@ -245,6 +258,72 @@ TEST_F(FavoritesByHand, AFavoriteToPrintWithNoProgramRunningStartsOneThatPrintsA
   // Started only to print, it goes once it has printed.
   EXPECT_TRUE(WaitFor([&] { return m_server->WindowsOf(killWhenGone.pid).empty(); }))
       << "the program started to print is still there";
+}
+
+// A favorite saved with only the caret in the text (no selection), through
+// Favoriten, "Zu Favoriten hinzufügen..." and the dialog's default button,
+// keeps the caret's place: the file holds it, and opened again from the
+// desktop the favorite shows the end of Genesis, not its top.
+TEST_F(FavoritesByHand, AFavoriteWithoutASelectionKeepsTheCaretsPlace) {
+  Start();
+  if (HasFatalFailure()) return;
+  const platform::Image top = Settle(m_window->id);
+  Picture("caret-top", top);
+  // The caret at the chapter's end: a click in the text, then Ctrl+End.
+  ASSERT_TRUE(programdriver::ClickAt(m_window->x + static_cast<int32_t>(top.width) * 3 / 4,
+                                     m_window->y + static_cast<int32_t>(top.height) * 3 / 4));
+  Settle(m_window->id);
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kControl, 0xFF57}));  // End
+  const platform::Image end = Settle(m_window->id);
+  Picture("caret-end", end);
+  ASSERT_GT(EditorDifference(end, top), 5000u) << "Ctrl+End did not go to the end of Genesis";
+  // Favoriten (Alt+F), its first entry, and the dialog's Hinzufügen.
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, 'f'}));
+  ASSERT_TRUE(programdriver::DrawnMenu(*m_server, m_program->Pid(), m_window->id, [&] {
+                return m_program->Ended();
+              }).has_value());
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
+  std::optional<STopLevel> dialog;
+  ASSERT_TRUE(WaitFor([&] {
+                for (const STopLevel& other : m_server->WindowsOf(m_program->Pid())) {
+                  if (other.id != m_window->id && other.height > 100) dialog = other;
+                }
+                return dialog.has_value() || m_program->Ended();
+              }) &&
+              dialog.has_value());
+  Picture("caret-dialog", Settle(dialog->id));
+  ASSERT_TRUE(m_server->Focus(dialog->id) && programdriver::PressKeys({programdriver::kReturn}));
+  const fs::path folder = m_user->Folder().Native("data/Sorrelgate");
+  std::optional<fs::path> saved;
+  ASSERT_TRUE(WaitFor([&] {
+                std::error_code error;
+                for (fs::recursive_directory_iterator entry(folder, error), last;
+                     !error && entry != last; entry.increment(error)) {
+                  if (entry->path().extension() == ".sgfav") saved = entry->path();
+                }
+                return saved.has_value() || m_program->Ended();
+              }) &&
+              saved.has_value())
+      << m_program->Output();
+  ureapputil::CFavoriteFile favorite(platform::FromUtf8(saved->string()));
+  EXPECT_GT(favorite.GetSelectionStart(), 0u);
+  EXPECT_NE(favorite.GetSelectionStart(), 0xFFFFFFFFu);
+  EXPECT_EQ(favorite.GetSelectionLength(), 0u);
+
+  // Back at the top, then the favorite opened from the desktop: the end
+  // again, not the top.
+  ASSERT_TRUE(m_server->Focus(m_window->id));
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kControl, 0xFF50}));  // Home
+  const platform::Image home = Settle(m_window->id);
+  EXPECT_EQ(Tessary({saved->string()}), 0);
+  platform::Image reopened;
+  EXPECT_TRUE(WaitFor([&] {
+    reopened = m_server->Pixels(m_window->id);
+    return !(reopened.pixels == home.pixels) || m_program->Ended();
+  }));
+  reopened = Settle(m_window->id);
+  Picture("caret-reopened", reopened);
+  EXPECT_GT(EditorDifference(reopened, top), 5000u) << "the favorite opened at the top of Genesis";
 }
 
 }  // namespace
