@@ -282,7 +282,8 @@ TEST_F(FavoritesByHand, AFavoriteWithoutASelectionKeepsTheCaretsPlace) {
   ASSERT_TRUE(programdriver::DrawnMenu(*m_server, m_program->Pid(), m_window->id, [&] {
                 return m_program->Ended();
               }).has_value());
-  ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kDown}) &&
+              programdriver::PressKeys({programdriver::kReturn}));
   std::optional<STopLevel> dialog;
   ASSERT_TRUE(WaitFor([&] {
                 for (const STopLevel& other : m_server->WindowsOf(m_program->Pid())) {
