@@ -13,7 +13,8 @@
 // killed afterwards.
 //
 // Runs on the server that SG_TEST_DISPLAY (else DISPLAY) names, with the
-// user's installed unit and the sample library that scripts/run builds.
+// user's installed unit and the sample library that scripts/run builds
+// (the tests' run of it writes a small library of its own).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
