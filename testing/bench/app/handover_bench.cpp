@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "testing/bench/fixediterations.h"
 #include "launcher/handover.h"
 #include "launcherwriters/launcherwriters.h"
 #include "platform/system/utf.h"
+#include "testing/bench/fixediterations.h"
 
 extern char** environ;
 
@@ -41,14 +41,16 @@ constexpr uint16_t kBand = 60;
 constexpr char kApplication[] = "Sorrelgate Library";
 
 std::string DisplayName() {
-  if (const char* test = std::getenv("SG_TEST_DISPLAY"); test != nullptr && *test != '\0') return test;
+  if (const char* test = std::getenv("SG_TEST_DISPLAY"); test != nullptr && *test != '\0')
+    return test;
   if (const char* display = std::getenv("DISPLAY"); display != nullptr) return display;
   return {};
 }
 
 std::string Title(xcb_connection_t* connection, xcb_window_t window) {
   xcb_get_property_reply_t* property = xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+      connection,
+      xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
       nullptr);
   if (property == nullptr) return {};
   std::string title(static_cast<const char*>(xcb_get_property_value(property)),
@@ -59,7 +61,8 @@ std::string Title(xcb_connection_t* connection, xcb_window_t window) {
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+      connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name),
+      nullptr);
   const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   std::free(reply);
   return atom;
@@ -67,7 +70,8 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 
 std::vector<xcb_window_t> Children(xcb_connection_t* connection, xcb_window_t window) {
   std::vector<xcb_window_t> children;
-  if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr)) {
+  if (xcb_query_tree_reply_t* tree =
+          xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr)) {
     const xcb_window_t* first = xcb_query_tree_children(tree);
     children.assign(first, first + xcb_query_tree_children_length(tree));
     std::free(tree);
@@ -77,7 +81,8 @@ std::vector<xcb_window_t> Children(xcb_connection_t* connection, xcb_window_t wi
 
 bool HasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
+      connection,
+      xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
   const bool has = reply != nullptr && reply->type != XCB_ATOM_NONE;
   std::free(reply);
   return has;
@@ -137,14 +142,15 @@ bool Painted(xcb_connection_t* connection, xcb_window_t window) {
   if (width < 200 || height < 200) return false;
   xcb_get_image_reply_t* image = xcb_get_image_reply(
       connection,
-      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, static_cast<int16_t>((height - kBand) / 2),
-                    width, kBand, ~0u),
+      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0,
+                    static_cast<int16_t>((height - kBand) / 2), width, kBand, ~0u),
       nullptr);
   if (image == nullptr) return false;
   size_t light = 0;
   const uint8_t* data = xcb_get_image_data(image);
   const int length = xcb_get_image_data_length(image);
-  for (int i = 0; i + 3 < length; i += 4) light += data[i] >= 0xB0 && data[i + 1] >= 0xB0 && data[i + 2] >= 0xB0;
+  for (int i = 0; i + 3 < length; i += 4)
+    light += data[i] >= 0xB0 && data[i + 1] >= 0xB0 && data[i + 2] >= 0xB0;
   std::free(image);
   return 2 * light >= size_t{width} * kBand;
 }
@@ -187,17 +193,20 @@ class CProgram {
     }
     m_folder = pattern;
     // The sample library's first two Bible books (document ids 1 and 2).
-    for (const auto& [file, document] : {std::pair{"genesis.sgfav", 1u}, std::pair{"exodus.sgfav", 2u}}) {
+    for (const auto& [file, document] :
+         {std::pair{"genesis.sgfav", 1u}, std::pair{"exodus.sgfav", 2u}}) {
       launcherwriters::SFavoriteFile favorite;
       favorite.documentId = document;
       favorite.start = 0xFFFFFFFF;
-      std::ofstream(m_folder + "/" + file, std::ios::binary) << launcherwriters::FavoriteFileBytes(favorite);
+      std::ofstream(m_folder + "/" + file, std::ios::binary)
+          << launcherwriters::FavoriteFileBytes(favorite);
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     char* argv[] = {const_cast<char*>(SG_PROGRAM_PATH), nullptr};
-    const bool started = posix_spawn(&m_pid, SG_PROGRAM_PATH, &actions, nullptr, argv, environ) == 0;
+    const bool started =
+        posix_spawn(&m_pid, SG_PROGRAM_PATH, &actions, nullptr, argv, environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     if (!started) {
       m_error = "cannot start the program";
@@ -207,7 +216,8 @@ class CProgram {
     const auto start = std::chrono::steady_clock::now();
     while (m_window == XCB_NONE && std::chrono::steady_clock::now() - start < kGiveUp) {
       for (const xcb_window_t window : ClientWindows(m_connection, root)) {
-        if (Title(m_connection, window).find(kApplication) != std::string::npos && Painted(m_connection, window)) {
+        if (Title(m_connection, window).find(kApplication) != std::string::npos &&
+            Painted(m_connection, window)) {
           m_window = window;
         }
       }
@@ -283,7 +293,12 @@ void BM_Handover_EmptyRoundTrip(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Handover_TessaryToFavoritePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(10));
-BENCHMARK(BM_Handover_EmptyRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(100));
+BENCHMARK(BM_Handover_TessaryToFavoritePainted)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(10));
+BENCHMARK(BM_Handover_EmptyRoundTrip)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(100));
 
 }  // namespace
